@@ -1,0 +1,158 @@
+// HRESULT and the status codes the components use, with their documented values.
+#pragma once
+
+#include "core/types.h"
+
+using HRESULT = LONG;
+
+#define SUCCEEDED(hr) (((HRESULT)(hr)) >= 0)
+#define FAILED(hr) (((HRESULT)(hr)) < 0)
+#define HRESULT_CODE(hr) ((hr) & 0xFFFF)
+#define HRESULT_FACILITY(hr) (((hr) >> 16) & 0x1fff)
+#define HRESULT_SEVERITY(hr) (((hr) >> 31) & 0x1)
+#define MAKE_HRESULT(sev, fac, code) \
+  ((HRESULT)(((unsigned long)(sev) << 31) | ((unsigned long)(fac) << 16) | ((unsigned long)(code))))
+
+inline constexpr int FACILITY_NULL = 0;
+inline constexpr int FACILITY_RPC = 1;
+inline constexpr int FACILITY_DISPATCH = 2;
+inline constexpr int FACILITY_STORAGE = 3;
+inline constexpr int FACILITY_ITF = 4;
+inline constexpr int FACILITY_WIN32 = 7;
+inline constexpr int FACILITY_INTERNET = 12;
+
+constexpr HRESULT HRESULT_FROM_WIN32(unsigned long x) {
+  return static_cast<HRESULT>(x) <= 0 ? static_cast<HRESULT>(x)
+                                       : static_cast<HRESULT>((x & 0x0000FFFF) | (FACILITY_WIN32 << 16) | 0x80000000);
+}
+
+#define FOLIO_HR(x) static_cast<HRESULT>(static_cast<DWORD>(x))
+
+inline constexpr HRESULT S_OK = 0;
+inline constexpr HRESULT S_FALSE = 1;
+inline constexpr HRESULT NOERROR = 0;
+
+inline constexpr HRESULT E_UNEXPECTED = FOLIO_HR(0x8000FFFF);
+inline constexpr HRESULT E_NOTIMPL = FOLIO_HR(0x80004001);
+inline constexpr HRESULT E_OUTOFMEMORY = FOLIO_HR(0x8007000E);
+inline constexpr HRESULT E_INVALIDARG = FOLIO_HR(0x80070057);
+inline constexpr HRESULT E_NOINTERFACE = FOLIO_HR(0x80004002);
+inline constexpr HRESULT E_POINTER = FOLIO_HR(0x80004003);
+inline constexpr HRESULT E_HANDLE = FOLIO_HR(0x80070006);
+inline constexpr HRESULT E_ABORT = FOLIO_HR(0x80004004);
+inline constexpr HRESULT E_FAIL = FOLIO_HR(0x80004005);
+inline constexpr HRESULT E_ACCESSDENIED = FOLIO_HR(0x80070005);
+inline constexpr HRESULT E_PENDING = FOLIO_HR(0x8000000A);
+inline constexpr HRESULT E_BOUNDS = FOLIO_HR(0x8000000B);
+
+inline constexpr HRESULT CO_E_NOTINITIALIZED = FOLIO_HR(0x800401F0);
+inline constexpr HRESULT CO_E_ALREADYINITIALIZED = FOLIO_HR(0x800401F1);
+inline constexpr HRESULT CO_E_CLASSSTRING = FOLIO_HR(0x800401F3);
+inline constexpr HRESULT CO_E_DLLNOTFOUND = FOLIO_HR(0x800401F8);
+inline constexpr HRESULT CO_E_ERRORINDLL = FOLIO_HR(0x800401F9);
+inline constexpr HRESULT CO_E_OBJNOTCONNECTED = FOLIO_HR(0x800401FD);
+inline constexpr HRESULT REGDB_E_CLASSNOTREG = FOLIO_HR(0x80040154);
+inline constexpr HRESULT REGDB_E_READREGDB = FOLIO_HR(0x80040150);
+inline constexpr HRESULT REGDB_E_WRITEREGDB = FOLIO_HR(0x80040151);
+inline constexpr HRESULT REGDB_E_KEYMISSING = FOLIO_HR(0x80040152);
+inline constexpr HRESULT CLASS_E_NOAGGREGATION = FOLIO_HR(0x80040110);
+inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = FOLIO_HR(0x80040111);
+inline constexpr HRESULT CONNECT_E_NOCONNECTION = FOLIO_HR(0x80040200);
+inline constexpr HRESULT CONNECT_E_ADVISELIMIT = FOLIO_HR(0x80040201);
+inline constexpr HRESULT CONNECT_E_CANNOTCONNECT = FOLIO_HR(0x80040202);
+inline constexpr HRESULT OLE_E_NOCONNECTION = FOLIO_HR(0x80040004);
+inline constexpr HRESULT OLE_E_BLANK = FOLIO_HR(0x80040007);
+inline constexpr HRESULT RPC_E_WRONG_THREAD = FOLIO_HR(0x8001010E);
+inline constexpr HRESULT RPC_E_CHANGED_MODE = FOLIO_HR(0x80010106);
+inline constexpr HRESULT RPC_E_DISCONNECTED = FOLIO_HR(0x80010108);
+inline constexpr HRESULT RPC_E_CALL_REJECTED = FOLIO_HR(0x80010001);
+
+inline constexpr HRESULT DISP_E_UNKNOWNINTERFACE = FOLIO_HR(0x80020001);
+inline constexpr HRESULT DISP_E_MEMBERNOTFOUND = FOLIO_HR(0x80020003);
+inline constexpr HRESULT DISP_E_PARAMNOTFOUND = FOLIO_HR(0x80020004);
+inline constexpr HRESULT DISP_E_TYPEMISMATCH = FOLIO_HR(0x80020005);
+inline constexpr HRESULT DISP_E_UNKNOWNNAME = FOLIO_HR(0x80020006);
+inline constexpr HRESULT DISP_E_NONAMEDARGS = FOLIO_HR(0x80020007);
+inline constexpr HRESULT DISP_E_BADVARTYPE = FOLIO_HR(0x80020008);
+inline constexpr HRESULT DISP_E_EXCEPTION = FOLIO_HR(0x80020009);
+inline constexpr HRESULT DISP_E_OVERFLOW = FOLIO_HR(0x8002000A);
+inline constexpr HRESULT DISP_E_BADINDEX = FOLIO_HR(0x8002000B);
+inline constexpr HRESULT DISP_E_UNKNOWNLCID = FOLIO_HR(0x8002000C);
+inline constexpr HRESULT DISP_E_ARRAYISLOCKED = FOLIO_HR(0x8002000D);
+inline constexpr HRESULT DISP_E_BADPARAMCOUNT = FOLIO_HR(0x8002000E);
+inline constexpr HRESULT DISP_E_PARAMNOTOPTIONAL = FOLIO_HR(0x8002000F);
+inline constexpr HRESULT DISP_E_BADCALLEE = FOLIO_HR(0x80020010);
+inline constexpr HRESULT DISP_E_NOTACOLLECTION = FOLIO_HR(0x80020011);
+inline constexpr HRESULT DISP_E_DIVBYZERO = FOLIO_HR(0x80020012);
+inline constexpr HRESULT TYPE_E_ELEMENTNOTFOUND = FOLIO_HR(0x8002802B);
+inline constexpr HRESULT TYPE_E_LIBNOTREGISTERED = FOLIO_HR(0x8002801D);
+inline constexpr HRESULT TYPE_E_TYPEMISMATCH = FOLIO_HR(0x80028CA0);
+
+inline constexpr HRESULT STG_E_FILENOTFOUND = FOLIO_HR(0x80030002);
+inline constexpr HRESULT STG_E_PATHNOTFOUND = FOLIO_HR(0x80030003);
+inline constexpr HRESULT STG_E_ACCESSDENIED = FOLIO_HR(0x80030005);
+inline constexpr HRESULT STG_E_INVALIDPOINTER = FOLIO_HR(0x80030009);
+inline constexpr HRESULT STG_E_READFAULT = FOLIO_HR(0x8003001E);
+inline constexpr HRESULT STG_E_WRITEFAULT = FOLIO_HR(0x8003001D);
+inline constexpr HRESULT STG_E_INVALIDFUNCTION = FOLIO_HR(0x80030001);
+inline constexpr HRESULT STG_E_MEDIUMFULL = FOLIO_HR(0x80030070);
+
+inline constexpr HRESULT INET_E_INVALID_URL = FOLIO_HR(0x800C0002);
+inline constexpr HRESULT INET_E_NO_SESSION = FOLIO_HR(0x800C0003);
+inline constexpr HRESULT INET_E_CANNOT_CONNECT = FOLIO_HR(0x800C0004);
+inline constexpr HRESULT INET_E_RESOURCE_NOT_FOUND = FOLIO_HR(0x800C0005);
+inline constexpr HRESULT INET_E_OBJECT_NOT_FOUND = FOLIO_HR(0x800C0006);
+inline constexpr HRESULT INET_E_DATA_NOT_AVAILABLE = FOLIO_HR(0x800C0007);
+inline constexpr HRESULT INET_E_DOWNLOAD_FAILURE = FOLIO_HR(0x800C0008);
+inline constexpr HRESULT INET_E_AUTHENTICATION_REQUIRED = FOLIO_HR(0x800C0009);
+inline constexpr HRESULT INET_E_NO_VALID_MEDIA = FOLIO_HR(0x800C000A);
+inline constexpr HRESULT INET_E_CONNECTION_TIMEOUT = FOLIO_HR(0x800C000B);
+inline constexpr HRESULT INET_E_INVALID_REQUEST = FOLIO_HR(0x800C000C);
+inline constexpr HRESULT INET_E_UNKNOWN_PROTOCOL = FOLIO_HR(0x800C000D);
+inline constexpr HRESULT INET_E_SECURITY_PROBLEM = FOLIO_HR(0x800C000E);
+inline constexpr HRESULT INET_E_CANNOT_LOAD_DATA = FOLIO_HR(0x800C000F);
+inline constexpr HRESULT INET_E_CANNOT_INSTANTIATE_OBJECT = FOLIO_HR(0x800C0010);
+inline constexpr HRESULT INET_E_REDIRECT_FAILED = FOLIO_HR(0x800C0014);
+inline constexpr HRESULT INET_E_REDIRECTING = FOLIO_HR(0x800C0014);
+inline constexpr HRESULT INET_E_DEFAULT_ACTION = FOLIO_HR(0x800C0011);
+inline constexpr HRESULT INET_E_USE_DEFAULT_PROTOCOLHANDLER = FOLIO_HR(0x800C0011);
+inline constexpr HRESULT INET_E_RESULT_DISPATCHED = FOLIO_HR(0x800C0200);
+
+// Win32 error codes that components read through GetLastError or wrap in an HRESULT.
+inline constexpr DWORD ERROR_SUCCESS = 0;
+inline constexpr DWORD ERROR_INVALID_FUNCTION = 1;
+inline constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
+inline constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
+inline constexpr DWORD ERROR_ACCESS_DENIED = 5;
+inline constexpr DWORD ERROR_INVALID_HANDLE = 6;
+inline constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr DWORD ERROR_INVALID_DATA = 13;
+inline constexpr DWORD ERROR_OUTOFMEMORY = 14;
+inline constexpr DWORD ERROR_NO_MORE_FILES = 18;
+inline constexpr DWORD ERROR_WRITE_FAULT = 29;
+inline constexpr DWORD ERROR_READ_FAULT = 30;
+inline constexpr DWORD ERROR_HANDLE_EOF = 38;
+inline constexpr DWORD ERROR_NOT_SUPPORTED = 50;
+inline constexpr DWORD ERROR_FILE_EXISTS = 80;
+inline constexpr DWORD ERROR_INVALID_PARAMETER = 87;
+inline constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+inline constexpr DWORD ERROR_INVALID_NAME = 123;
+inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;
+inline constexpr DWORD ERROR_ALREADY_EXISTS = 183;
+inline constexpr DWORD ERROR_MORE_DATA = 234;
+inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+inline constexpr DWORD ERROR_INVALID_FLAGS = 1004;
+inline constexpr DWORD ERROR_BADKEY = 1010;
+inline constexpr DWORD ERROR_CANTOPEN = 1011;
+inline constexpr DWORD ERROR_CANTREAD = 1012;
+inline constexpr DWORD ERROR_CANTWRITE = 1013;
+inline constexpr DWORD ERROR_KEY_DELETED = 1018;
+inline constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
+inline constexpr DWORD ERROR_TIMEOUT = 1460;
+inline constexpr DWORD ERROR_NO_UNICODE_TRANSLATION = 1113;
+inline constexpr DWORD ERROR_CANCELLED = 1223;
+
+// The calling thread's last error, as GetLastError/SetLastError keep it.
+DWORD GetLastError();
+void SetLastError(DWORD error);

@@ -1,0 +1,388 @@
+#include "core/codepage.h"
+
+#include <iconv.h>
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/hresult.h"
+#include "core/wtext.h"
+
+namespace {
+
+// A narrow code page as lookup tables, built once from iconv's tables so
+// that conversion is a table walk and "what is a lead byte" is exact.
+struct CodePageTable {
+  bool dbcs = false;
+  std::array<char16_t, 256> single{};  // 0xFFFF: not a character by itself
+  std::array<bool, 256> lead{};
+  std::vector<char16_t> pair;  // (lead << 8 | trail) for lead >= 0x80; 0xFFFF: undefined
+  // UTF-16 unit -> bytes: 0 unmapped, else 0x01bb for one byte, lead<<8|trail for two.
+  std::vector<std::uint16_t> reverse;
+};
+
+constexpr char16_t kNone = 0xFFFF;
+
+const char* IconvName(UINT cp) {
+  switch (cp) {
+    case 949: return "CP949";
+    case 932: return "CP932";
+    case 1252: return "CP1252";
+    default: return nullptr;
+  }
+}
+
+// Decodes one byte sequence with iconv; returns kNone unless it makes
+// exactly one UTF-16 unit.
+char16_t DecodeOne(iconv_t cd, const unsigned char* bytes, size_t n) {
+  char16_t out[4];
+  char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(bytes));
+  size_t inLeft = n;
+  char* o = reinterpret_cast<char*>(out);
+  size_t outLeft = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1) || inLeft != 0) return kNone;
+  if (sizeof out - outLeft != 2) return kNone;
+  return out[0];
+}
+
+std::unique_ptr<CodePageTable> BuildTable(UINT cp) {
+  const char* name = IconvName(cp);
+  iconv_t dec = iconv_open("UTF-16LE", name);
+  iconv_t enc = iconv_open(name, "UTF-16LE");
+  if (dec == reinterpret_cast<iconv_t>(-1) || enc == reinterpret_cast<iconv_t>(-1)) {
+    if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
+    if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
+    return nullptr;
+  }
+  auto t = std::make_unique<CodePageTable>();
+  t->dbcs = cp == 949 || cp == 932;
+  for (int b = 0; b < 256; ++b) {
+    unsigned char byte = static_cast<unsigned char>(b);
+    t->single[b] = DecodeOne(dec, &byte, 1);
+    // Windows gives the five unassigned bytes of 1252 their C1 code points.
+    if (cp == 1252 && t->single[b] == kNone) t->single[b] = static_cast<char16_t>(b);
+  }
+  if (t->dbcs) {
+    t->pair.assign(0x8000, kNone);
+    for (int l = 0x81; l <= 0xFE; ++l) {
+      for (int tr = 0x40; tr <= 0xFE; ++tr) {
+        unsigned char two[2] = {static_cast<unsigned char>(l), static_cast<unsigned char>(tr)};
+        t->pair[((l - 0x80) << 8) | tr] = DecodeOne(dec, two, 2);
+      }
+      // The lead-byte ranges are fixed by the code page, holes in its table included.
+      t->lead[l] = cp == 949 || l <= 0x9F || (l >= 0xE0 && l <= 0xFC);
+    }
+  }
+  t->reverse.assign(0x10000, 0);
+  for (unsigned u = 1; u < 0x10000; ++u) {
+    if (u >= 0xD800 && u <= 0xDFFF) continue;
+    char16_t in16 = static_cast<char16_t>(u);
+    char* in = reinterpret_cast<char*>(&in16);
+    size_t inLeft = 2;
+    unsigned char out[8];
+    char* o = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    iconv(enc, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(enc, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) continue;
+    size_t n = sizeof out - outLeft;
+    if (n == 1) {
+      // Keep only round trips: iconv's best fits are not what Windows writes.
+      if (t->single[out[0]] == in16) t->reverse[u] = static_cast<std::uint16_t>(0x0100 | out[0]);
+    } else if (n == 2 && t->dbcs && out[0] >= 0x80) {
+      if (t->pair[((out[0] - 0x80) << 8) | out[1]] == in16)
+        t->reverse[u] = static_cast<std::uint16_t>((out[0] << 8) | out[1]);
+    }
+  }
+  if (cp == 1252)
+    for (int b : {0x81, 0x8D, 0x8F, 0x90, 0x9D}) t->reverse[b] = static_cast<std::uint16_t>(0x0100 | b);
+  iconv_close(dec);
+  iconv_close(enc);
+  return t;
+}
+
+const CodePageTable* TableFor(UINT cp) {
+  static std::once_flag once949, once932, once1252;
+  static std::unique_ptr<CodePageTable> t949, t932, t1252;
+  switch (cp) {
+    case 949: std::call_once(once949, [] { t949 = BuildTable(949); }); return t949.get();
+    case 932: std::call_once(once932, [] { t932 = BuildTable(932); }); return t932.get();
+    case 1252: std::call_once(once1252, [] { t1252 = BuildTable(1252); }); return t1252.get();
+    default: return nullptr;
+  }
+}
+
+UINT InitialSystemCodePage() {
+  if (const char* env = std::getenv("FOLIO_ACP")) {
+    UINT cp = static_cast<UINT>(std::strtoul(env, nullptr, 10));
+    if (IsValidCodePage(cp)) return cp;
+  }
+  return 949;
+}
+
+std::atomic<UINT> g_systemCodePage{InitialSystemCodePage()};
+thread_local UINT t_threadCodePage = 0;
+
+// Writes units to dst (or only counts them when dst is null); fails with
+// ERROR_INSUFFICIENT_BUFFER when they do not fit.
+template <class Unit>
+class Sink {
+ public:
+  Sink(Unit* dst, int cap) : m_dst(dst), m_cap(cap) {}
+  bool Put(Unit u) {
+    if (m_dst) {
+      if (m_count >= m_cap) return false;
+      m_dst[m_count] = u;
+    }
+    ++m_count;
+    return true;
+  }
+  int Count() const { return m_count; }
+
+ private:
+  Unit* m_dst;
+  int m_cap;
+  int m_count = 0;
+};
+
+bool PutUtf16(Sink<WCHAR>& sink, char32_t cp) {
+  if (cp >= 0x10000) {
+    cp -= 0x10000;
+    return sink.Put(static_cast<WCHAR>(0xD800 + (cp >> 10))) && sink.Put(static_cast<WCHAR>(0xDC00 + (cp & 0x3FF)));
+  }
+  return sink.Put(static_cast<WCHAR>(cp));
+}
+
+// Returns -1 for an insufficient buffer, -2 for refused input, else the count.
+int DecodeUtf8(const unsigned char* s, size_t n, bool strict, Sink<WCHAR>& sink) {
+  size_t i = 0;
+  while (i < n) {
+    unsigned c = s[i];
+    char32_t cp;
+    size_t len;
+    if (c < 0x80) cp = c, len = 1;
+    else {
+      int extra;
+      unsigned min;
+      if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F, min = 0x80;
+      else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F, min = 0x800;
+      else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07, min = 0x10000;
+      else extra = -1, min = 0;
+      size_t j = i + 1;
+      bool ok = extra > 0;
+      for (int k = 0; ok && k < extra; ++k, ++j) {
+        if (j >= n || (s[j] & 0xC0) != 0x80) ok = false;
+        else cp = (cp << 6) | (s[j] & 0x3F);
+      }
+      if (ok && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+      if (!ok) {
+        if (strict) return -2;
+        cp = 0xFFFD;
+        len = std::max<size_t>(j - i, 1);
+        if (extra < 0) len = 1;
+      } else {
+        len = j - i;
+      }
+    }
+    if (!PutUtf16(sink, cp)) return -1;
+    i += len;
+  }
+  return sink.Count();
+}
+
+int DecodeTable(const CodePageTable& t, const unsigned char* s, size_t n, bool strict, Sink<WCHAR>& sink) {
+  size_t i = 0;
+  while (i < n) {
+    unsigned char b = s[i];
+    char16_t c;
+    if (t.dbcs && t.lead[b]) {
+      // A byte below 0x40 is never a trail byte: the lead stands alone and
+      // the byte after it is read as itself.
+      if (i + 1 < n && s[i + 1] >= 0x40) {
+        c = t.pair[((b - 0x80) << 8) | s[i + 1]];
+        i += 2;
+      } else {
+        c = kNone;
+        i += 1;
+      }
+    } else {
+      c = t.single[b];
+      i += 1;
+    }
+    if (c == kNone) {
+      if (strict) return -2;
+      c = u'?';
+    }
+    if (!sink.Put(c)) return -1;
+  }
+  return sink.Count();
+}
+
+}  // namespace
+
+BOOL IsValidCodePage(UINT codePage) {
+  return codePage == CP_UTF8 || TableFor(codePage) != nullptr;
+}
+
+UINT GetACP() { return g_systemCodePage.load(); }
+UINT GetOEMCP() { return g_systemCodePage.load(); }
+
+BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
+  const CodePageTable* t = TableFor(folio::core::ResolveCodePage(codePage));
+  return t && t->dbcs && t->lead[testChar];
+}
+
+BOOL IsDBCSLeadByte(BYTE testChar) { return IsDBCSLeadByteEx(CP_ACP, testChar); }
+
+int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
+  codePage = folio::core::ResolveCodePage(codePage);
+  const CodePageTable* table = codePage == CP_UTF8 ? nullptr : TableFor(codePage);
+  if ((!table && codePage != CP_UTF8) || !src || cbSrc < -1 || cchDst < 0 || (dst == nullptr && cchDst != 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = cbSrc == -1 ? std::strlen(src) + 1 : static_cast<size_t>(cbSrc);
+  if (n == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Sink<WCHAR> sink(cchDst ? dst : nullptr, cchDst);
+  bool strict = flags & MB_ERR_INVALID_CHARS;
+  auto bytes = reinterpret_cast<const unsigned char*>(src);
+  int r = table ? DecodeTable(*table, bytes, n, strict, sink) : DecodeUtf8(bytes, n, strict, sink);
+  if (r == -1) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (r == -2) {
+    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+    return 0;
+  }
+  return r;
+}
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst,
+                        LPCSTR defaultChar, LPBOOL usedDefaultChar) {
+  codePage = folio::core::ResolveCodePage(codePage);
+  const CodePageTable* table = codePage == CP_UTF8 ? nullptr : TableFor(codePage);
+  if ((!table && codePage != CP_UTF8) || !src || cchSrc < -1 || cbDst < 0 || (dst == nullptr && cbDst != 0) ||
+      (codePage == CP_UTF8 && (defaultChar || usedDefaultChar))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  size_t n = cchSrc == -1 ? folio::core::WcsLen(src) + 1 : static_cast<size_t>(cchSrc);
+  if (n == 0) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  Sink<char> sink(cbDst ? dst : nullptr, cbDst);
+  bool usedDefault = false;
+  std::string fallback = defaultChar ? std::string(defaultChar) : std::string("?");
+  for (size_t i = 0; i < n; ++i) {
+    char32_t cp = src[i];
+    bool pair = cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && src[i + 1] >= 0xDC00 && src[i + 1] <= 0xDFFF;
+    if (pair) cp = 0x10000 + ((cp - 0xD800) << 10) + (src[++i] - 0xDC00);
+    bool ok = true;
+    if (!table) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) {
+        if (flags & WC_ERR_INVALID_CHARS) {
+          SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+          return 0;
+        }
+        cp = 0xFFFD;
+      }
+      unsigned char buf[4];
+      int len;
+      if (cp < 0x80) buf[0] = static_cast<unsigned char>(cp), len = 1;
+      else if (cp < 0x800) buf[0] = 0xC0 | (cp >> 6), buf[1] = 0x80 | (cp & 0x3F), len = 2;
+      else if (cp < 0x10000)
+        buf[0] = 0xE0 | (cp >> 12), buf[1] = 0x80 | ((cp >> 6) & 0x3F), buf[2] = 0x80 | (cp & 0x3F), len = 3;
+      else
+        buf[0] = 0xF0 | (cp >> 18), buf[1] = 0x80 | ((cp >> 12) & 0x3F), buf[2] = 0x80 | ((cp >> 6) & 0x3F),
+        buf[3] = 0x80 | (cp & 0x3F), len = 4;
+      for (int k = 0; k < len && ok; ++k) ok = sink.Put(static_cast<char>(buf[k]));
+    } else {
+      std::uint16_t code = cp == 0 ? 0x0100 : (cp < 0x10000 ? table->reverse[cp] : 0);
+      if (code == 0) {
+        usedDefault = true;
+        for (char c : fallback)
+          if (ok) ok = sink.Put(c);
+      } else if (code >> 8 == 0x01) {
+        ok = sink.Put(static_cast<char>(code & 0xFF));
+      } else {
+        ok = sink.Put(static_cast<char>(code >> 8)) && sink.Put(static_cast<char>(code & 0xFF));
+      }
+    }
+    if (!ok) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return 0;
+    }
+  }
+  if (usedDefaultChar) *usedDefaultChar = usedDefault;
+  return sink.Count();
+}
+
+namespace folio::core {
+
+void SetSystemAnsiCodePage(UINT codePage) {
+  if (IsValidCodePage(codePage)) g_systemCodePage = codePage;
+}
+
+void SetThreadAnsiCodePage(UINT codePage) { t_threadCodePage = codePage; }
+
+UINT ResolveCodePage(UINT codePage) {
+  switch (codePage) {
+    case CP_ACP:
+    case CP_OEMCP:
+    case CP_MACCP: return GetACP();
+    case CP_THREAD_ACP: return t_threadCodePage ? t_threadCodePage : GetACP();
+    default: return codePage;
+  }
+}
+
+std::u16string ToWide(std::string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::u16string out(static_cast<size_t>(n), u'\0');
+  if (n) MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+  return out;
+}
+
+std::string ToNarrow(std::u16string_view text, UINT codePage) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<size_t>(n), '\0');
+  if (n)
+    WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage) {
+  if (text.size() <= maxBytes) return text.size();
+  codePage = ResolveCodePage(codePage);
+  auto at = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+  if (codePage == CP_UTF8) {
+    size_t cut = maxBytes;
+    // Back off to the start of the character that straddles the cut.
+    while (cut > 0 && (at(cut) & 0xC0) == 0x80) --cut;
+    return cut;
+  }
+  const CodePageTable* t = TableFor(codePage);
+  if (!t || !t->dbcs) return maxBytes;
+  // Walk whole characters from the start: only a forward walk knows whether
+  // a byte is a lead or a trail.
+  size_t i = 0;
+  while (i < maxBytes) {
+    size_t len = t->lead[at(i)] && i + 1 < text.size() ? 2 : 1;
+    if (i + len > maxBytes) break;
+    i += len;
+  }
+  return i;
+}
+
+}  // namespace folio::core

@@ -1,0 +1,294 @@
+#include "core/wtext.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace folio::core {
+
+size_t WcsLen(const WCHAR* s) {
+  if (!s) return 0;
+  size_t n = 0;
+  while (s[n]) ++n;
+  return n;
+}
+
+int WcsCmp(const WCHAR* a, const WCHAR* b) {
+  if (!a) a = u"";
+  if (!b) b = u"";
+  while (*a && *a == *b) ++a, ++b;
+  return *a < *b ? -1 : (*a > *b ? 1 : 0);
+}
+
+int WcsNCmp(const WCHAR* a, const WCHAR* b, size_t n) {
+  if (!a) a = u"";
+  if (!b) b = u"";
+  for (size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+    if (!a[i]) break;
+  }
+  return 0;
+}
+
+int WcsICmpAscii(std::u16string_view a, std::u16string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    WCHAR x = ToLowerAscii(a[i]), y = ToLowerAscii(b[i]);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool WcsIEqualAscii(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && WcsICmpAscii(a, b) == 0;
+}
+
+int StrICmpAscii(std::string_view a, std::string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StrIEqualAscii(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && StrICmpAscii(a, b) == 0;
+}
+
+std::u16string ToUpperAscii(std::u16string_view s) {
+  std::u16string r(s);
+  for (auto& c : r) c = ToUpperAscii(c);
+  return r;
+}
+
+std::u16string ToLowerAscii(std::u16string_view s) {
+  std::u16string r(s);
+  for (auto& c : r) c = ToLowerAscii(c);
+  return r;
+}
+
+std::u16string Utf8ToUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  const size_t n = s.size();
+  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  while (i < n) {
+    unsigned c = byte(i);
+    if (c < 0x80) {
+      out.push_back(static_cast<char16_t>(c));
+      ++i;
+      continue;
+    }
+    int extra;
+    unsigned cp, min;
+    if (c >= 0xC2 && c <= 0xDF) extra = 1, cp = c & 0x1F, min = 0x80;
+    else if (c >= 0xE0 && c <= 0xEF) extra = 2, cp = c & 0x0F, min = 0x800;
+    else if (c >= 0xF0 && c <= 0xF4) extra = 3, cp = c & 0x07, min = 0x10000;
+    else {
+      out.push_back(u'\uFFFD');
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    bool ok = true;
+    for (int k = 0; k < extra; ++k, ++j) {
+      if (j >= n || (byte(j) & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (byte(j) & 0x3F);
+    }
+    if (!ok || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      out.push_back(u'\uFFFD');
+      i = j;  // skip the broken prefix, one replacement for it
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i = j;
+  }
+  return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned cp = s[i];
+    if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      cp = 0x10000 + ((cp - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+      ++i;
+    } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+      cp = 0xFFFD;
+    }
+    if (cp < 0x80) {
+      out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+      out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::u16string Widen(std::string_view ascii) {
+  std::u16string r;
+  r.reserve(ascii.size());
+  for (char c : ascii) r.push_back(static_cast<unsigned char>(c));
+  return r;
+}
+
+namespace {
+
+bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Narrows an ASCII number text; anything outside ASCII cannot be part of one.
+bool NarrowNumber(std::u16string_view s, std::string& out) {
+  out.clear();
+  out.reserve(s.size());
+  for (char16_t c : s) {
+    if (c > 0x7F) return false;
+    out.push_back(static_cast<char>(c));
+  }
+  return true;
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+std::optional<long long> ParseInt64(std::string_view s) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ParseDouble(std::string_view s) {
+  s = Trim(s);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  double v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow has no finite value.
+    bool tiny = false;
+    for (const char* q = s.data(); q < p; ++q)
+      if (*q == 'e' || *q == 'E') tiny = q + 1 < p && q[1] == '-';
+    if (!tiny || p != s.data() + s.size()) return std::nullopt;
+    return 0.0;
+  }
+  if (ec != std::errc() || p != s.data() + s.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<long long> ParseInt64(std::u16string_view s) {
+  std::string n;
+  if (!NarrowNumber(s, n)) return std::nullopt;
+  return ParseInt64(std::string_view(n));
+}
+
+std::optional<double> ParseDouble(std::u16string_view s) {
+  std::string n;
+  if (!NarrowNumber(s, n)) return std::nullopt;
+  return ParseDouble(std::string_view(n));
+}
+
+long WToL(const WCHAR* s) {
+  if (!s) return 0;
+  while (IsBlank(*s)) ++s;
+  bool neg = false;
+  if (*s == u'+' || *s == u'-') neg = *s++ == u'-';
+  unsigned long long v = 0;
+  while (*s >= u'0' && *s <= u'9') {
+    v = v * 10 + (*s++ - u'0');
+    if (v > 0x80000000ull) v = 0x80000000ull;  // saturate as strtol does
+  }
+  if (!neg && v > 0x7FFFFFFF) return 0x7FFFFFFF;
+  return neg ? static_cast<long>(-static_cast<long long>(v)) : static_cast<long>(v);
+}
+
+double WToF(const WCHAR* s) {
+  if (!s) return 0;
+  while (IsBlank(*s)) ++s;
+  std::string n;
+  for (; *s && *s < 0x80; ++s) {
+    char c = static_cast<char>(*s);
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) break;
+    n.push_back(c);
+  }
+  const char* b = n.c_str();
+  if (*b == '+') ++b;
+  double v = 0;
+  // from_chars stops at the longest number it can read; the rest is ignored.
+  std::from_chars(b, n.c_str() + n.size(), v, std::chars_format::general);
+  return v;
+}
+
+std::u16string FormatInt(long long value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return Widen(std::string_view(buf, r.ptr - buf));
+}
+
+std::u16string FormatUInt(unsigned long long value) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return Widen(std::string_view(buf, r.ptr - buf));
+}
+
+std::u16string FormatDouble(double value) {
+  char buf[40];
+  auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return Widen(std::string_view(buf, r.ptr - buf));
+}
+
+std::u16string FormatDoubleG(double value, int digits) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  std::u16string out = Widen(std::string_view(buf, r.ptr - buf));
+  for (auto& c : out)
+    if (c == u'e') c = u'E';
+  return out;
+}
+
+}  // namespace folio::core
+
+int lstrlenW(LPCWSTR s) { return static_cast<int>(folio::core::WcsLen(s)); }
+int lstrcmpW(LPCWSTR a, LPCWSTR b) { return folio::core::WcsCmp(a, b); }
+int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+  return folio::core::WcsICmpAscii(a ? a : u"", b ? b : u"");
+}
+LPWSTR lstrcpynW(LPWSTR dst, LPCWSTR src, int max) {
+  if (!dst || max <= 0) return dst;
+  int i = 0;
+  for (; src && i < max - 1 && src[i]; ++i) dst[i] = src[i];
+  dst[i] = 0;
+  return dst;
+}

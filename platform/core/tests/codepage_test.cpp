@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include "core/codepage.h"
+#include "core/hresult.h"
+#include "core/wtext.h"
+
+using folio::core::CutToBytes;
+using folio::core::ToNarrow;
+using folio::core::ToWide;
+
+namespace {
+
+struct RoundTrip {
+  UINT codePage;
+  std::u16string text;
+  std::string bytes;  // as the code page writes it
+};
+
+}  // namespace
+
+TEST(CodePage, RoundTripsKoreanJapaneseAndWesternTexts) {
+  const RoundTrip cases[] = {
+      {949, u"\uD55C\uAE00 OK", "\xC7\xD1\xB1\xDB OK"},             // 한글 OK
+      {949, u"\uAC02", "\x81\x41"},                                 // an extended (UHC) syllable
+      {932, u"\u65E5\u672C\u8A9E", "\x93\xFA\x96\x7B\x8C\xEA"},     // 日本語
+      {932, u"\uFF76\uFF85 x", "\xB6\xC5 x"},                       // half-width kana are single bytes
+      {932, u"\u8868", "\x95\x5C"},                                 // a trail byte that is "\"
+      {1252, u"caf\u00E9 \u20AC", "caf\xE9 \x80"},
+      {65001, u"\uD55C \U0001F600", "\xED\x95\x9C \xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(ToNarrow(c.text, c.codePage), c.bytes);
+    EXPECT_EQ(ToWide(c.bytes, c.codePage), c.text);
+  }
+}
+
+TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
+  BOOL used = FALSE;
+  const std::u16string text = u"a\uD55Cb";  // Hangul has no place in 1252
+  char out[16];
+  int n = WideCharToMultiByte(1252, 0, text.data(), 3, out, sizeof out, nullptr, &used);
+  EXPECT_EQ(std::string(out, n), "a?b");
+  EXPECT_TRUE(used);
+
+  n = WideCharToMultiByte(949, 0, u"\u0E01", 1, out, sizeof out, "*", &used);  // Thai in Korean
+  EXPECT_EQ(std::string(out, n), "*");
+  EXPECT_TRUE(used);
+
+  n = WideCharToMultiByte(949, 0, u"abc", 3, out, sizeof out, nullptr, &used);
+  EXPECT_EQ(n, 3);
+  EXPECT_FALSE(used);
+
+  // UTF-8 takes no default character.
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"a", 1, out, sizeof out, "?", nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(CodePage, BrokenNarrowInputIsReplacedOrRefused) {
+  // A lone lead byte at the end, and a lead byte followed by a byte that is no trail.
+  EXPECT_EQ(ToWide("ab\xC7", 949), u"ab?");
+  EXPECT_EQ(ToWide("\xC7\x31x", 949), u"?1x");
+  EXPECT_EQ(ToWide("a\xFF\xFE", CP_UTF8), u"a\uFFFD\uFFFD");
+  EXPECT_EQ(ToWide("\xE2\x82", CP_UTF8), u"\uFFFD");
+
+  WCHAR out[8];
+  EXPECT_EQ(MultiByteToWideChar(949, MB_ERR_INVALID_CHARS, "ab\xC7", 3, out, 8), 0);
+  EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, "\xC0\x80", 2, out, 8), 0);
+  EXPECT_EQ(GetLastError(), ERROR_NO_UNICODE_TRANSLATION);
+}
+
+TEST(CodePage, FollowsTheWindowsCallingRules) {
+  // -1: zero-terminated, the terminator converted and counted.
+  EXPECT_EQ(MultiByteToWideChar(949, 0, "abc", -1, nullptr, 0), 4);
+  WCHAR wide[4];
+  EXPECT_EQ(MultiByteToWideChar(949, 0, "abc", -1, wide, 4), 4);
+  EXPECT_EQ(wide[3], 0);
+  // Too small a buffer.
+  EXPECT_EQ(MultiByteToWideChar(949, 0, "abc", -1, wide, 3), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  char narrow[3];
+  EXPECT_EQ(WideCharToMultiByte(949, 0, u"\uD55C\uAE00", 2, narrow, 3, nullptr, nullptr), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(WideCharToMultiByte(949, 0, u"\uD55C\uAE00", -1, nullptr, 0, nullptr, nullptr), 5);
+  // Unknown code pages and bad arguments.
+  EXPECT_EQ(MultiByteToWideChar(12345, 0, "a", 1, wide, 4), 0);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(MultiByteToWideChar(949, 0, nullptr, 1, wide, 4), 0);
+  EXPECT_FALSE(IsValidCodePage(50001));
+  EXPECT_TRUE(IsValidCodePage(949) && IsValidCodePage(932) && IsValidCodePage(1252) && IsValidCodePage(CP_UTF8));
+}
+
+TEST(CodePage, SystemAndThreadCodePagesAreSettings) {
+  UINT saved = GetACP();
+  folio::core::SetSystemAnsiCodePage(932);
+  EXPECT_EQ(GetACP(), 932u);
+  EXPECT_EQ(ToNarrow(u"\u65E5", CP_ACP), "\x93\xFA");
+  folio::core::SetThreadAnsiCodePage(1252);
+  EXPECT_EQ(ToNarrow(u"\u00E9", CP_THREAD_ACP), "\xE9");
+  EXPECT_EQ(ToNarrow(u"\u65E5", CP_ACP), "\x93\xFA");
+  folio::core::SetThreadAnsiCodePage(0);
+  EXPECT_EQ(folio::core::ResolveCodePage(CP_THREAD_ACP), 932u);
+  folio::core::SetSystemAnsiCodePage(12345);  // refused, unchanged
+  EXPECT_EQ(GetACP(), 932u);
+  folio::core::SetSystemAnsiCodePage(saved);
+}
+
+TEST(CodePage, LeadBytes) {
+  struct Case {
+    UINT cp;
+    BYTE b;
+    bool lead;
+  } cases[] = {{949, 0x81, true}, {949, 0xC7, true}, {949, 0xFE, true},  {949, 0x80, false}, {949, 0x41, false},
+               {932, 0x81, true}, {932, 0x9F, true}, {932, 0xA0, false}, {932, 0xB6, false}, {932, 0xE0, true},
+               {932, 0xFC, true}, {932, 0xFD, false}, {1252, 0xE9, false}, {CP_UTF8, 0xED, false}};
+  for (const auto& c : cases) EXPECT_EQ(IsDBCSLeadByteEx(c.cp, c.b) != 0, c.lead) << c.cp << " " << int(c.b);
+}
+
+TEST(CodePage, CuttingNeverSplitsACharacter) {
+  struct Text {
+    UINT cp;
+    std::u16string text;
+  } texts[] = {{949, u"a\uD55C\uAE00b\uAC02 cd\uAC00"},
+               {932, u"\u65E5\uFF76x\u8868\u672C\u8A9E"},
+               {CP_UTF8, u"a\uD55C\U0001F600b\u00E9"}};
+  for (const auto& t : texts) {
+    std::string bytes = ToNarrow(t.text, t.cp);
+    for (size_t max = 0; max <= bytes.size() + 1; ++max) {
+      size_t cut = CutToBytes(bytes, max, t.cp);
+      ASSERT_LE(cut, std::min(max, bytes.size()));
+      // The prefix is whole characters: it converts without a replacement,
+      // and one more byte would either overflow max or split a character.
+      std::u16string back = ToWide(bytes.substr(0, cut), t.cp);
+      EXPECT_EQ(back.find_first_of(u"?\uFFFD"), std::u16string::npos) << t.cp << " max " << max;
+      EXPECT_EQ(ToNarrow(back, t.cp), bytes.substr(0, cut));
+      EXPECT_GE(cut + 4, std::min(max, bytes.size()));
+    }
+  }
+  EXPECT_EQ(CutToBytes("abcdef", 3, 1252), 3u);
+  // A trail byte that looks like a lead byte: 0xB1 0xDB is one character.
+  EXPECT_EQ(CutToBytes("\xC7\xD1\xB1\xDB", 3, 949), 2u);
+}

@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/wtext.h"
+
+using namespace folio::core;
+
+TEST(WideText, LengthsAndComparisons) {
+  EXPECT_EQ(WcsLen(nullptr), 0u);
+  EXPECT_EQ(lstrlenW(u"\uD55C\uAE00"), 2);
+  EXPECT_LT(lstrcmpW(u"abc", u"abd"), 0);
+  EXPECT_EQ(lstrcmpiW(u"DataID", u"dataid"), 0);
+  EXPECT_NE(lstrcmpiW(u"\u00C4", u"\u00E4"), 0);  // only ASCII letters fold
+  EXPECT_TRUE(WcsIEqualAscii(u"ROWSTATUS", u"RowStatus"));
+  EXPECT_FALSE(WcsIEqualAscii(u"Row", u"Rows"));
+  EXPECT_LT(WcsICmpAscii(u"row", u"ROWS"), 0);
+  EXPECT_EQ(WcsNCmp(u"abcX", u"abcY", 3), 0);
+  EXPECT_EQ(ToUpperAscii(std::u16string_view(u"a\u00E9z")), u"A\u00E9Z");
+  WCHAR buf[4];
+  lstrcpynW(buf, u"abcdef", 4);
+  EXPECT_EQ(std::u16string(buf), u"abc");
+}
+
+TEST(WideText, Utf8ConversionHandlesSurrogatesAndBrokenInput) {
+  EXPECT_EQ(Utf8ToUtf16("a\xF0\x9F\x98\x80"), u"a\U0001F600");
+  EXPECT_EQ(Utf16ToUtf8(u"a\U0001F600\uD55C"), "a\xF0\x9F\x98\x80\xED\x95\x9C");
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+  EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");
+  EXPECT_EQ(Utf8ToUtf16("x\xE2\x82"), u"x\uFFFD");
+  EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), u"\uFFFD");  // an encoded surrogate
+}
+
+TEST(WideText, ParsesNumbersWithoutLocale) {
+  EXPECT_EQ(ParseInt64(u" 42 "), 42);
+  EXPECT_EQ(ParseInt64(u"+7"), 7);
+  EXPECT_EQ(ParseInt64(u"-9223372036854775808"), INT64_MIN);
+  EXPECT_FALSE(ParseInt64(u"9223372036854775808"));
+  EXPECT_FALSE(ParseInt64(u"4x"));
+  EXPECT_FALSE(ParseInt64(u""));
+  EXPECT_EQ(ParseDouble(u"2.5"), 2.5);
+  EXPECT_EQ(ParseDouble(u"-1e3"), -1000.0);
+  EXPECT_FALSE(ParseDouble(u"2,5"));
+  EXPECT_FALSE(ParseDouble(u"1e999"));
+  EXPECT_EQ(ParseDouble(u"1e-999"), 0.0);
+  EXPECT_EQ(WToI(u"  -12abc"), -12);
+  EXPECT_EQ(WToI(u"abc"), 0);
+  EXPECT_EQ(WToL(u"99999999999"), 2147483647);
+  EXPECT_EQ(WToF(u" 3.25xyz"), 3.25);
+}
+
+TEST(WideText, FormatsNumbersWithoutLocale) {
+  EXPECT_EQ(FormatInt(-12345), u"-12345");
+  EXPECT_EQ(FormatUInt(18446744073709551615ull), u"18446744073709551615");
+  EXPECT_EQ(FormatDouble(0.1), u"0.1");
+  EXPECT_EQ(FormatDoubleG(1e20, 15), u"1E+20");
+  EXPECT_EQ(FormatDoubleG(0.000015, 15), u"1.5E-05");
+  EXPECT_EQ(FormatDoubleG(1.0 / 3, 15), u"0.333333333333333");
+}
