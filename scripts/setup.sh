@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs the Debian packages in scripts/packages.txt that are missing.
+# Installs the Debian packages listed in scripts/packages.d/*.txt that are missing.
 # Idempotent: when everything is there it changes nothing and needs no network.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -11,7 +11,7 @@ while read -r pkg; do
   [ -n "$pkg" ] || continue
   status="$(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null || true)"
   [ "$status" = "install ok installed" ] || missing+=("$pkg")
-done < "$here/packages.txt"
+done < <(cat "$here"/packages.d/*.txt)
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
