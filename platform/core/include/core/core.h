@@ -11,4 +11,5 @@
 #include "core/types.h"
 #include "core/unknown.h"
 #include "core/variant.h"
+#include "core/windef.h"
 #include "core/wtext.h"
