@@ -38,6 +38,12 @@ bool SeedDecryptEcb(const SeedKey& userKey, std::span<BYTE> data) { return Ecb<S
 
 SeedKey SeedKeyFromSessionKey(std::string_view keyText) { return SeedKeyFromText(keyText, SessionKeyMask()); }
 
+SeedKey DocumentEnvelopeKey() { return SeedKeyFromText(DocumentPassString(), DocumentKeyBlock()); }
+
+SeedKey InstallInfoEnvelopeKey(std::string_view passString) {
+  return SeedKeyFromText(passString, InstallInfoKeyBlock());
+}
+
 std::vector<BYTE> SeedEncryptBuffer(std::string_view keyText, std::span<const BYTE> data) {
   const size_t remainder = data.size() % kSeedBlockSize;
   const size_t padding = remainder == 0 ? 0 : kSeedBlockSize - remainder;

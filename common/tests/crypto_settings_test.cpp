@@ -62,3 +62,18 @@ TEST_F(CryptoSettingsTest, ValuesOfTheRightFormReplaceTheDefaults) {
   std::vector<BYTE> other = SeedEncryptBuffer("0123456789ABCDEF", plain);
   EXPECT_NE(body, other);
 }
+
+TEST_F(CryptoSettingsTest, EachEnvelopeKeyComesFromItsOwnSettings) {
+  SeedKey documentKey = SeedKeyFromText("QZ58VN31K", SeedKey{});
+  const SeedKey block = DocumentKeyBlock();
+  for (size_t i = 0; i < documentKey.size(); ++i) documentKey[i] ^= block[i];
+  EXPECT_EQ(DocumentEnvelopeKey(), documentKey);
+  EXPECT_EQ(InstallInfoEnvelopeKey("example.com"), SeedKeyFromText("example.com", InstallInfoKeyBlock()));
+
+  Serve({{u"DocumentPassString", "OTHERPASS"}, {u"InstallInfoKeyBlock", std::string(16, '\x01')}});
+  EXPECT_EQ(DocumentEnvelopeKey(), SeedKeyFromText("OTHERPASS", block));
+  SeedKey ones;
+  ones.fill(0x01);
+  EXPECT_EQ(InstallInfoEnvelopeKey("example.com"), SeedKeyFromText("example.com", ones));
+  EXPECT_NE(InstallInfoEnvelopeKey("example.com"), SeedKeyFromText("example.com", block));
+}

@@ -24,8 +24,14 @@ SeedKey SeedKeyFromText(std::string_view text, const SeedKey& fixedBlock);
 bool SeedEncryptEcb(const SeedKey& userKey, std::span<BYTE> data);
 bool SeedDecryptEcb(const SeedKey& userKey, std::span<BYTE> data);
 
-// Session-key texts use SessionKeyMask() as their fixed block.
+// The derivations of each use, each with its own fixed-block setting:
+// session-key texts (data-set loads, transactions);
 SeedKey SeedKeyFromSessionKey(std::string_view keyText);
+// enciphered screen documents, under the document pass string;
+SeedKey DocumentEnvelopeKey();
+// enciphered install information, under the pass string the envelope calls
+// for (the stored InstallInfoPassString() or a domain).
+SeedKey InstallInfoEnvelopeKey(std::string_view passString);
 
 // Enciphers data under a session-key text. A length that is not a multiple of
 // 16 is padded to the next multiple: the padding is zero bytes except the
