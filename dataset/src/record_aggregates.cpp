@@ -10,7 +10,7 @@ namespace {
 BSTR AllocBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
 
 void SetEmptyText(VARIANT* v) {
-  VariantInit(v);
+  VariantClear(v);
   v->vt = VT_BSTR;
   v->bstrVal = SysAllocStringLen(u"", 0);
 }
@@ -65,7 +65,7 @@ int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
       default: real += m_pages.At<double>(r, c->offset); break;
     }
   }
-  VariantInit(value);
+  VariantClear(value);
   if (c->type == kTypeDecimal) {
     value->vt = VT_R8;
     value->dblVal = RoundToDecimals(real, c->decimals);
@@ -88,7 +88,7 @@ int CPaxelRecord::GetMax(int column, VARIANT* value, int first, int end) {
   const ColumnRecord* c = Column(column);
   if (!value || !c) return 0;
   if (c->property == kPropConst) {
-    VariantInit(value);
+    VariantClear(value);
     value->vt = VT_BSTR;
     value->bstrVal = AllocBstr(m_constants[c->offset]);
     return 1;
@@ -100,7 +100,7 @@ int CPaxelRecord::GetMin(int column, VARIANT* value, int first, int end) {
   const ColumnRecord* c = Column(column);
   if (!value || !c) return 0;
   if (c->property == kPropConst) {
-    VariantInit(value);
+    VariantClear(value);
     value->vt = VT_BSTR;
     value->bstrVal = AllocBstr(m_constants[c->offset]);
     return 1;
@@ -114,7 +114,7 @@ int CPaxelRecord::Extreme(int column, VARIANT* value, int first, int end, int si
   const ColumnRecord& c = m_columns[column];
   if (end > GetRowCount()) end = GetRowCount();
   RowId best = At(m_live, first);
-  VariantInit(value);
+  VariantClear(value);
   if (best == kNoRow || c.offset < 0) {
     // No row to read: the column's empty value.
     if (c.type == kTypeDecimal) {

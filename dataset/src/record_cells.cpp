@@ -37,7 +37,7 @@ int CPaxelRecord::ReadCell(bool hidden, bool original, int row, int column, VARI
       *text = AllocBstr(m_constants[c->offset]);
       return 1;
     }
-    VariantInit(value);
+    VariantClear(value);
     value->vt = VT_BSTR;
     value->bstrVal = AllocBstr(m_constants[c->offset]);
     return 1;
@@ -48,7 +48,7 @@ int CPaxelRecord::ReadCell(bool hidden, bool original, int row, int column, VARI
     *text = AllocBstr(CellText(r, column));
     return 1;
   }
-  VariantInit(value);
+  VariantClear(value);
   switch (c->type) {
     case kTypeInt: value->vt = VT_I4, value->lVal = CellInt(r, column); break;
     case kTypeDecimal: value->vt = VT_R8, value->dblVal = CellDouble(r, column); break;

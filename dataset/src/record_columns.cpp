@@ -221,7 +221,7 @@ int CPaxelRecord::GetConstValue(int column, VARIANT* value) {
   if (!c || !value) return 0;
   if (c->property != kPropConst) return GetCellValue(0, column, value) || GetHiddenCellValue(0, column, value);
   std::u16string_view text = m_constants[c->offset];
-  VariantInit(value);
+  VariantClear(value);
   switch (c->type) {
     case kTypeInt:
       value->vt = VT_I4;

@@ -79,7 +79,9 @@ class CPaxelRecord {
   virtual int GetKey(int position, BSTR* id, int* value);
   virtual int GetIndex(int position, BSTR* id, int* direction);
 
-  // ---- Reading cells (out values are overwritten, not freed) -------------
+  // ---- Reading cells ----------------------------------------------------
+  // An out VARIANT must hold a valid value (at least VT_EMPTY): it is cleared
+  // before the answer goes in. An out BSTR is overwritten, not freed.
   virtual int GetConstValue(int column, VARIANT* value);
   virtual int GetConstString(int column, BSTR* text);
   virtual int GetCellValue(int row, int column, VARIANT* value);
