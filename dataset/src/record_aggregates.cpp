@@ -56,14 +56,19 @@ int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
   // column's type is answered as a double.
   __int128 whole = 0;
   double real = 0;
-  for (int row = first; row < end; ++row) {
-    RowId r = m_live[row];
-    if (Level(r) > 0 || Status(r) == kRowDeleted) continue;
-    switch (c->type) {
-      case kTypeInt: whole += m_pages.At<std::int32_t>(r, c->offset); break;
-      case kTypeBigint: whole += m_pages.At<std::int64_t>(r, c->offset); break;
-      default: real += m_pages.At<double>(r, c->offset); break;
+  auto add = [&](auto typed, auto& total) {
+    using T = decltype(typed);
+    for (int row = first; row < end; ++row) {
+      RowPages::Place p = RowPages::Locate(m_live[row]);
+      if (m_pages.At<std::uint16_t>(p, kLevelField) > 0 || m_pages.At<std::uint8_t>(p, kStatusField) == kRowDeleted)
+        continue;
+      total += m_pages.At<T>(p, c->offset);
     }
+  };
+  switch (c->type) {
+    case kTypeInt: add(std::int32_t{}, whole); break;
+    case kTypeBigint: add(std::int64_t{}, whole); break;
+    default: add(double{}, real); break;
   }
   VariantClear(value);
   if (c->type == kTypeDecimal) {

@@ -6,15 +6,6 @@
 
 namespace folio::dataset {
 
-RowPages::Place RowPages::Locate(RowId row) {
-  if (row < kGrowingRows) {
-    std::uint32_t page = static_cast<std::uint32_t>(std::bit_width(row / kFirstPage + 1)) - 1;
-    return {page, row - kFirstPage * ((1u << page) - 1), kFirstPage << page};
-  }
-  std::uint32_t rest = row - kGrowingRows;
-  return {kGrowingPages + rest / kPage, rest % kPage, kPage};
-}
-
 void RowPages::Layout() {
   // Widest fields first: with page capacities a multiple of 8 every field
   // array then starts on its own alignment.

@@ -6,6 +6,7 @@
 // Freed slots are reused before new ones are taken.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -36,10 +37,25 @@ class RowPages {
   // Copies every field of one slot over another.
   void CopyRow(RowId from, RowId to);
 
+  // Where a row sits; one lookup serves every field of the row.
+  struct Place {
+    std::uint32_t page, index, capacity;
+  };
+  static Place Locate(RowId row) {
+    if (row < kGrowingRows) {
+      std::uint32_t page = static_cast<std::uint32_t>(std::bit_width(row / kFirstPage + 1)) - 1;
+      return {page, row - kFirstPage * ((1u << page) - 1), kFirstPage << page};
+    }
+    std::uint32_t rest = row - kGrowingRows;
+    return {kGrowingPages + rest / kPage, rest % kPage, kPage};
+  }
+  template <class T>
+  T& At(const Place& p, int field) {
+    return reinterpret_cast<T*>(m_pages[p.page] + static_cast<std::size_t>(p.capacity) * m_fields[field].prefix)[p.index];
+  }
   template <class T>
   T& At(RowId row, int field) {
-    Place p = Locate(row);
-    return reinterpret_cast<T*>(m_pages[p.page] + static_cast<std::size_t>(p.capacity) * m_fields[field].prefix)[p.index];
+    return At<T>(Locate(row), field);
   }
   template <class T>
   const T& At(RowId row, int field) const {
@@ -54,16 +70,11 @@ class RowPages {
     int width;
     std::size_t prefix;  // bytes per row of the fields laid out before it
   };
-  struct Place {
-    std::uint32_t page, index, capacity;
-  };
-
   static constexpr std::uint32_t kFirstPage = 16;
   static constexpr std::uint32_t kGrowingPages = 8;  // 16, 32, ..., 2048 rows
   static constexpr std::uint32_t kPage = kFirstPage << kGrowingPages;
   static constexpr std::uint32_t kGrowingRows = kFirstPage * ((1u << kGrowingPages) - 1);
 
-  static Place Locate(RowId row);
   static std::uint32_t PageCapacity(std::uint32_t page) {
     return page < kGrowingPages ? kFirstPage << page : kPage;
   }
