@@ -90,33 +90,24 @@ int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
 }
 
 int CPaxelRecord::GetMax(int column, VARIANT* value, int first, int end) {
-  const ColumnRecord* c = Column(column);
-  if (!value || !c) return 0;
-  if (c->property == kPropConst) {
-    VariantClear(value);
-    value->vt = VT_BSTR;
-    value->bstrVal = AllocBstr(m_constants[c->offset]);
-    return 1;
-  }
   return Extreme(column, value, first, end, 1);
 }
 
 int CPaxelRecord::GetMin(int column, VARIANT* value, int first, int end) {
-  const ColumnRecord* c = Column(column);
-  if (!value || !c) return 0;
-  if (c->property == kPropConst) {
-    VariantClear(value);
-    value->vt = VT_BSTR;
-    value->bstrVal = AllocBstr(m_constants[c->offset]);
-    return 1;
-  }
   return Extreme(column, value, first, end, -1);
 }
 
 // The row at first seeds the result whatever its level or status; later rows
 // of the range replace it only when strictly beyond it.
 int CPaxelRecord::Extreme(int column, VARIANT* value, int first, int end, int sign) {
+  if (!value || !Column(column)) return 0;
   const ColumnRecord& c = m_columns[column];
+  if (c.property == kPropConst) {
+    VariantClear(value);
+    value->vt = VT_BSTR;
+    value->bstrVal = AllocBstr(m_constants[c.offset]);
+    return 1;
+  }
   if (end > GetRowCount()) end = GetRowCount();
   RowId best = At(m_live, first);
   VariantClear(value);

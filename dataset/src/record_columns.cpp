@@ -200,19 +200,17 @@ int CPaxelRecord::AddIndex(LPCWSTR id, int direction) {
 int CPaxelRecord::GetKeyCount() { return static_cast<int>(m_keys.size()); }
 int CPaxelRecord::GetIndexCount() { return static_cast<int>(m_index.size()); }
 
-int CPaxelRecord::GetKey(int position, BSTR* id, int* value) {
-  if (position < 0 || position >= static_cast<int>(m_keys.size())) return 0;
-  if (id) *id = m_keys[position].id.Copy();
-  if (value) *value = m_keys[position].value;
+namespace {
+int ReadItem(const std::vector<KeyItem>& list, int position, BSTR* id, int* value) {
+  if (position < 0 || position >= static_cast<int>(list.size())) return 0;
+  if (id) *id = list[position].id.Copy();
+  if (value) *value = list[position].value;
   return 1;
 }
+}  // namespace
 
-int CPaxelRecord::GetIndex(int position, BSTR* id, int* direction) {
-  if (position < 0 || position >= static_cast<int>(m_index.size())) return 0;
-  if (id) *id = m_index[position].id.Copy();
-  if (direction) *direction = m_index[position].value;
-  return 1;
-}
+int CPaxelRecord::GetKey(int position, BSTR* id, int* value) { return ReadItem(m_keys, position, id, value); }
+int CPaxelRecord::GetIndex(int position, BSTR* id, int* direction) { return ReadItem(m_index, position, id, direction); }
 
 // ---- Constants ----------------------------------------------------------
 

@@ -106,6 +106,22 @@ class ItemArrayBase {
   }
   void RemoveAll() { SetSize(0); }
 
+  // Index of the first slot holding the same item (the same pointer for
+  // pointer arrays), -1 when none.
+  template <class Item>
+  int Find(const Item& item) const {
+    for (int i = 0; i < m_count; ++i)
+      if (m_items[i] == item) return i;
+    return -1;
+  }
+  // Find, then RemoveAt; answers the index or -1.
+  template <class Item>
+  int RemoveItem(const Item& item) {
+    int index = Find(item);
+    if (index >= 0) RemoveAt(index);
+    return index;
+  }
+
  protected:
   bool InRange(int index) const { return index >= 0 && index < m_count; }
   Slot* Slots() { return m_items; }
@@ -131,16 +147,6 @@ class CItemArray : public ItemArrayBase<void*, HeapStorage, CItemArray> {
   static void Release(void*) {}
   int Add(void* item) { return AddSlot(item); }
   int InsertAt(int index, void* item) { return InsertSlot(index, item); }
-  int Find(const void* item) const {
-    for (int i = 0; i < GetCount(); ++i)
-      if (GetAt(i) == item) return i;
-    return -1;
-  }
-  int RemoveItem(const void* item) {
-    int index = Find(item);
-    if (index >= 0) RemoveAt(index);
-    return index;
-  }
 };
 
 // Values held by value in the slots; the caller owns what they refer to.
@@ -182,16 +188,6 @@ class COwningItemArray : public ItemArrayBase<T*, HeapStorage, COwningItemArray<
     else
       slot = new T(source);
     return 1;
-  }
-  int Find(const T* item) const {
-    for (int i = 0; i < this->GetCount(); ++i)
-      if (this->GetAt(i) == item) return i;
-    return -1;
-  }
-  int RemoveItem(const T* item) {
-    int index = Find(item);
-    if (index >= 0) this->RemoveAt(index);
-    return index;
   }
 };
 

@@ -53,16 +53,6 @@ class CTextArrayT : public ItemArrayBase<C*, TaskStorage, CTextArrayT<C>> {
       if (Compare(this->GetAt(i), text) == 0) return i;
     return -1;
   }
-  int Find(const C* item) const {
-    for (int i = 0; i < this->GetCount(); ++i)
-      if (this->GetAt(i) == item) return i;
-    return -1;
-  }
-  int RemoveItem(const C* item) {
-    int index = Find(item);
-    if (index >= 0) this->RemoveAt(index);
-    return index;
-  }
 
  private:
   static C* Dup(const C* text) {
