@@ -353,14 +353,17 @@ TEST(HttpTransfer, AbortFromInsideAnEventCompletesRightAfterIt) {
 }
 
 TEST(HttpTransfer, CookiesAreKeptForTheProcessAsABrowserKeepsThem) {
+  // The jar lives as long as the process: each run gets paths of its own.
+  static int run = 0;
+  std::string base = "/cookie-test-" + std::to_string(++run);
   TestServer server;
   Reply login = Reply::Text("welcome");
-  login.headers.push_back({"Set-Cookie", "session=s3cr3t; Path=/cookie-test"});
-  server.Answer("/cookie-test/login", login);
-  server.Answer("/cookie-test/data", Reply::Text("data"));
-  server.Answer("/elsewhere", Reply::Text("other"));
+  login.headers.push_back({"Set-Cookie", "session=s3cr3t; Path=" + base});
+  server.Answer(base + "/login", login);
+  server.Answer(base + "/data", Reply::Text("data"));
+  server.Answer(base + "-elsewhere", Reply::Text("other"));
 
-  for (const char* path : {"/cookie-test/login", "/cookie-test/data", "/elsewhere"}) {
+  for (const std::string& path : {base + "/login", base + "/data", base + "-elsewhere"}) {
     auto sink = Fetch(Get(server.WUrl(path)));
     ASSERT_TRUE(sink->WaitComplete());
     EXPECT_EQ(sink->Result(), S_OK);
