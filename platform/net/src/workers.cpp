@@ -1,5 +1,7 @@
 #include "workers.h"
 
+#include <system_error>
+
 namespace folio::net::detail {
 
 Workers::~Workers() {
@@ -14,14 +16,20 @@ Workers::~Workers() {
 }
 
 void Workers::Run(std::shared_ptr<TransferChannel> channel, std::function<void(TransferChannel&)> work) {
-  std::lock_guard lock(m_lock);
-  JoinFinishedLocked();
   auto done = std::make_shared<std::atomic<bool>>(false);
   std::weak_ptr<TransferChannel> weak = channel;
-  std::thread thread([channel = std::move(channel), work = std::move(work), done] {
-    work(*channel);
-    done->store(true);
-  });
+  std::thread thread;
+  try {
+    thread = std::thread([channel, work = std::move(work), done] {
+      work(*channel);
+      done->store(true);
+    });
+  } catch (const std::system_error&) {
+    channel->Complete(E_OUTOFMEMORY, u"No thread could be started for the download.");
+    return;
+  }
+  std::lock_guard lock(m_lock);
+  JoinFinishedLocked();
   m_workers.push_back(Worker{std::move(thread), std::move(done), std::move(weak)});
 }
 

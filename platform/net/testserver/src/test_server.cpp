@@ -337,15 +337,26 @@ Reply TestServer::Choose(const ServerRequest& request) {
   return Reply::Status(404, "<h1>Not Found</h1>");
 }
 
-Reply TestServer::ServeFile(const std::filesystem::path& directory, std::string_view relative) {
+Reply TestServer::ServeFile(const std::filesystem::path& directory, std::string_view escaped) {
+  std::string relative;
+  for (size_t i = 0; i < escaped.size(); ++i) {
+    if (escaped[i] == '%' && i + 2 < escaped.size()) {
+      auto byte = ParseSize(escaped.substr(i + 1, 2), 16);
+      if (!byte || *byte == 0) return Reply::Status(400, "<h1>Bad Request</h1>");
+      relative += static_cast<char>(*byte);
+      i += 2;
+    } else {
+      relative += escaped[i];
+    }
+  }
   for (size_t start = 0; start <= relative.size();) {
     auto end = relative.find('/', start);
-    if (relative.substr(start, end == std::string_view::npos ? end : end - start) == "..")
+    if (relative.substr(start, end == std::string::npos ? end : end - start) == "..")
       return Reply::Status(403, "<h1>Forbidden</h1>");
-    if (end == std::string_view::npos) break;
+    if (end == std::string::npos) break;
     start = end + 1;
   }
-  std::filesystem::path file = directory / std::filesystem::path(std::string(relative));
+  std::filesystem::path file = directory / std::filesystem::path(relative);
   std::ifstream in(file, std::ios::binary);
   if (!in || std::filesystem::is_directory(file)) return Reply::Status(404, "<h1>Not Found</h1>");
   std::ostringstream content;

@@ -107,8 +107,8 @@ class TestServer {
   // path replaces the earlier one.
   void Answer(std::string path, Reply reply);
   void Answer(std::string path, std::function<Reply(const ServerRequest&)> handler);
-  // Answers GET prefix/relative with the file directory/relative; names that
-  // would leave the directory are refused (403).
+  // Answers GET prefix/relative with the file directory/relative (escapes
+  // decoded); names that would leave the directory are refused (403).
   void ServeFiles(std::string prefix, std::filesystem::path directory);
 
   // Every request read so far, in order. A request is recorded before its
@@ -123,7 +123,7 @@ class TestServer {
   void AcceptLoop();
   void Serve(Connection& connection);
   Reply Choose(const ServerRequest& request);
-  Reply ServeFile(const std::filesystem::path& directory, std::string_view relative);
+  Reply ServeFile(const std::filesystem::path& directory, std::string_view escaped);
   bool Write(Connection& connection, const Reply& reply, bool close);
 
   int m_listener = -1;
