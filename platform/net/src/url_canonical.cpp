@@ -8,7 +8,6 @@ namespace folio::net {
 namespace {
 
 using detail::AppendEscapedBytes;
-using detail::HexValue;
 using detail::IsEscapeAt;
 
 bool IsUnreserved(char16_t c) {

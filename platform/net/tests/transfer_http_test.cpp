@@ -42,6 +42,16 @@ net::Request Get(const std::u16string& url, DWORD flags = 0) {
   return r;
 }
 
+// Serves the pieces at the path, each only when the test releases it.
+std::shared_ptr<Pacer> AnswerPaced(TestServer& server, const std::string& path, std::vector<std::string> pieces) {
+  auto pacer = std::make_shared<Pacer>();
+  Reply reply = Reply::Text("");
+  reply.pieces = std::move(pieces);
+  reply.pacer = pacer;
+  server.Answer(path, reply);
+  return pacer;
+}
+
 // A loopback port with nothing listening on it.
 int ClosedPort() {
   int fd = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -108,20 +118,17 @@ TEST(HttpTransfer, AChunkedAnswerArrivesWholeWithoutATotalSize) {
 
 TEST(HttpTransfer, AnAnswerReleasedPieceByPieceArrivesPieceByPiece) {
   TestServer server;
-  auto pacer = std::make_shared<Pacer>();
-  Reply reply = Reply::Text("");
-  reply.pieces = {"one;", "two;", "three;"};
-  reply.pacer = pacer;
-  server.Answer("/slow", reply);
+  const std::vector<std::string> pieces = {"one;", "two;", "three;"};
+  auto pacer = AnswerPaced(server, "/slow", pieces);
 
   auto sink = Fetch(Get(server.WUrl("/slow")));
   std::string expected;
-  for (size_t i = 0; i < reply.pieces.size(); ++i) {
+  for (size_t i = 0; i < pieces.size(); ++i) {
     pacer->Release();
-    expected += reply.pieces[i];
+    expected += pieces[i];
     ASSERT_TRUE(sink->WaitData(expected.size()));
     EXPECT_EQ(sink->Data(), expected);
-    if (i + 1 < reply.pieces.size()) {
+    if (i + 1 < pieces.size()) {
       EXPECT_EQ(sink->Completions(), 0);
     }
   }
@@ -304,11 +311,7 @@ TEST(HttpTransfer, AConnectionClosedMidAnswerEndsInOneFailure) {
 
 TEST(HttpTransfer, AbortInTheMiddleDeliversNoMoreDataAndOneCompletion) {
   TestServer server;
-  auto pacer = std::make_shared<Pacer>();
-  Reply reply = Reply::Text("");
-  reply.pieces = {"first;", "second;", "third;"};
-  reply.pacer = pacer;
-  server.Answer("/slow", reply);
+  auto pacer = AnswerPaced(server, "/slow", {"first;", "second;", "third;"});
 
   std::shared_ptr<net::Transfer> transfer;
   auto sink = Fetch(Get(server.WUrl("/slow")), &transfer);
