@@ -102,7 +102,10 @@ RegionData DeviceContext::EffectiveClip() const {
 }
 
 UINT DeviceContext::CodePage() const {
-  BYTE charset = state.font ? state.font->lf.lfCharSet : DEFAULT_CHARSET;
+  return CodePageOfCharset(state.font ? state.font->lf.lfCharSet : DEFAULT_CHARSET);
+}
+
+UINT CodePageOfCharset(BYTE charset) {
   UINT cp;
   switch (charset) {
     case ANSI_CHARSET: case SYMBOL_CHARSET: cp = 1252; break;

@@ -129,6 +129,9 @@ class DeviceContext final : public GdiObject {
   mutable bool m_transformValid = false;
 };
 
+// The code page narrow texts take in a font of the character set.
+UINT CodePageOfCharset(BYTE charset);
+
 std::shared_ptr<DeviceContext> GetDc(HDC dc);
 HDC MakeDc(std::shared_ptr<DeviceContext> dc);
 // A fresh state with the default objects selected.

@@ -37,6 +37,8 @@ class PrintJob {
   RenderTarget* PageTarget();
   const std::string& OutputPath() const { return m_finalPath; }
 
+  ABORTPROC abortProc = nullptr;
+
  private:
   class Page;
   PageSetup m_setup;

@@ -7,6 +7,8 @@
 #include "core/types.h"
 #include "core/windef.h"
 
+using LPINT = INT*;
+
 // ---- Object kinds (GetObjectType) ----
 inline constexpr DWORD OBJ_PEN = 1;
 inline constexpr DWORD OBJ_BRUSH = 2;
