@@ -212,10 +212,20 @@ int DrawTextCore(HDC handle, std::u16string_view input, LPRECT rect, UINT format
     return ToLogicalY(*dc, result);
   }
 
+  auto lineLeft = [&](const Line& line) {
+    if (format & DT_CENTER) return static_cast<int>(device.left + (width - line.width) / 2);
+    if (format & DT_RIGHT) return static_cast<int>(device.right - line.width);
+    return static_cast<int>(device.left);
+  };
   if (scope.Logging()) {
-    RECT drawn{device.left, top, device.left + maxWidth, top + total};
+    RECT drawn{INT32_MAX, top, INT32_MIN, top + total};
     std::string text;
-    for (const Line& line : lines) text += (text.empty() ? "" : "|") + folio::core::Utf16ToUtf8(line.text);
+    for (const Line& line : lines) {
+      drawn.left = std::min<LONG>(drawn.left, lineLeft(line));
+      drawn.right = std::max<LONG>(drawn.right, lineLeft(line) + line.width);
+      text += (text.empty() ? "" : "|") + folio::core::Utf16ToUtf8(line.text);
+    }
+    if (lines.empty()) drawn.left = drawn.right = device.left;
     char flags[16];
     std::snprintf(flags, sizeof flags, "0x%X", format);
     scope.Log(QuoteText(input) + "," + FormatInts({rect->left, rect->top, rect->right, rect->bottom}) + "," + flags,
@@ -226,9 +236,7 @@ int DrawTextCore(HDC handle, std::u16string_view input, LPRECT rect, UINT format
   UINT options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
   for (size_t i = 0; i < lines.size(); ++i) {
     const Line& line = lines[i];
-    int x = device.left;
-    if (format & DT_CENTER) x = device.left + (width - line.width) / 2;
-    else if (format & DT_RIGHT) x = device.right - line.width;
+    int x = lineLeft(line);
     int y = top + static_cast<int>(i) * lineHeight;
     if (!(format & DT_NOCLIP) && y >= device.bottom) break;
     POINT at = dc->ToLogical({x, y});

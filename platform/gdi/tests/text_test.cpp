@@ -1,33 +1,31 @@
 #include <gtest/gtest.h>
 
 #include "core/codepage.h"
+#include "gdi/surface.h"
 #include "test_canvas.h"
 
 using folio::gdi::testing::TestCanvas;
 using folio::gdi::testing::TestFont;
 
-namespace {
-struct FontScope {
-  FontScope(HDC dc, HFONT font) : dc(dc), font(font), old(SelectObject(dc, font)) {}
-  ~FontScope() {
-    SelectObject(dc, old);
-    DeleteObject(font);
-  }
-  HDC dc;
-  HFONT font;
-  HGDIOBJ old;
-};
-}  // namespace
-
 TEST(Text, Probe) {
-  TestCanvas c(120, 40);
-  FontScope f(c.Dc(), TestFont(-13));
-  SIZE size;
-  ASSERT_TRUE(GetTextExtentPoint32W(c.Dc(), u"Hello", 5, &size));
-  TEXTMETRICW tm;
-  GetTextMetricsW(c.Dc(), &tm);
-  printf("extent %d x %d, tm h=%d a=%d d=%d il=%d el=%d ave=%d max=%d\n", size.cx, size.cy, tm.tmHeight, tm.tmAscent,
-         tm.tmDescent, tm.tmInternalLeading, tm.tmExternalLeading, tm.tmAveCharWidth, tm.tmMaxCharWidth);
-  TextOutW(c.Dc(), 2, 2, u"Hello \uD55C\uAE00", 8);
-  printf("%s", c.Picture().c_str());
+  auto surface = std::make_shared<folio::gdi::DrawingSurface>(240, 120);
+  HDC dc = folio::gdi::CreateSurfaceDC(surface, {0, 0}, nullptr);
+  HFONT font = TestFont(-13);
+  HGDIOBJ old = SelectObject(dc, font);
+  TextOutW(dc, 2, 2, u"Hello \uD55C\uAE00 \u3072\u3089\u304C\u306A", 12);
+  RECT r{2, 24, 120, 100};
+  DrawTextW(dc, u"The quick brown fox jumps over the lazy dog", -1, &r, DT_WORDBREAK);
+  FrameRect(dc, &r, (HBRUSH)GetStockObject(BLACK_BRUSH));
+  HBRUSH b = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 0, 255));
+  SelectObject(dc, b);
+  Ellipse(dc, 130, 30, 230, 110);
+  RECT e{130, 2, 230, 26};
+  DrawEdge(dc, &e, EDGE_RAISED, BF_RECT | BF_MIDDLE);
+  DrawFrameControl(dc, &e, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_CHECKED);
+  SelectObject(dc, GetStockObject(WHITE_BRUSH));
+  DeleteObject(b);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  DeleteDC(dc);
+  surface->SavePng("/tmp/probe.png");
 }
