@@ -48,8 +48,9 @@ const Affine& DeviceContext::Transform() const {
 }
 
 namespace {
+// Half away from zero, as MulDiv rounds.
 LONG RoundToLong(double v) {
-  v = std::floor(v + 0.5);
+  v = std::round(v);
   if (v > 2147483647.0) return INT32_MAX;
   if (v < -2147483648.0) return INT32_MIN;
   return static_cast<LONG>(v);

@@ -113,9 +113,19 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
     // A positive height is the cell height (ascent + descent): find the
     // character height that gives it.
     int cell = lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
+    // The largest character height whose cell is no taller, near the
+    // estimate from the face's proportions.
     sized(cell);
-    if (font->height > 0 && font->height != cell) sized(Round(double(cell) * cell / font->height));
-    for (int i = 0; i < 3 && font->height > cell && font->emPixels > 1; ++i) sized(font->emPixels - 1);
+    int estimate = font->height > 0 ? Round(double(cell) * cell / font->height) : cell;
+    int best = 1;
+    for (int em = estimate + 2; em >= std::max(1, estimate - 3); --em) {
+      sized(em);
+      if (font->height <= cell) {
+        best = em;
+        break;
+      }
+    }
+    sized(best);
   }
   font->maxCharWidth = std::max(font->aveCharWidth, Width(*font, u"W"));
   m_cache->fonts.emplace(cacheKey, font);
