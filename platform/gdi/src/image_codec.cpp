@@ -39,10 +39,20 @@ std::optional<Image> DecodeBmp(const BYTE* data, size_t size) {
   image.width = format.width;
   image.height = format.height;
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  // 32-bit rows may carry alpha in their fourth byte; all zero means none.
+  const BYTE* bits = data + offBits;
+  bool alpha = false;
+  if (format.bpp == 32 && format.compression == BI_RGB)
+    for (size_t i = 3; i < format.ImageSize() && !alpha; i += 4) alpha = bits[i] != 0;
   for (int y = 0; y < image.height; ++y) {
     std::uint32_t* row = &image.pixels[static_cast<size_t>(y) * image.width];
-    format.ReadRow(data + offBits, y, row);
-    for (int x = 0; x < image.width; ++x) row[x] |= 0xFF000000;
+    format.ReadRow(bits, y, row);
+    const BYTE* source = bits + format.Stride() * static_cast<size_t>(format.topDown ? y : image.height - 1 - y);
+    for (int x = 0; x < image.width; ++x) {
+      std::uint32_t a = alpha ? source[4 * x + 3] : 255;
+      row[x] = (row[x] & 0xFFFFFF) | (a << 24);
+      if (a != 255) image.hasAlpha = true;
+    }
   }
   return image;
 }
