@@ -54,6 +54,17 @@ std::vector<int> StylePattern(int style) {
 
 }  // namespace
 
+// The source pixels of a blit, converted for the destination: a monochrome
+// source takes the destination's text colour for black and background
+// colour for white; a colour source copied to monochrome turns its
+// background colour white and everything else black.
+struct SourcePixels {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::vector<BYTE> alpha;
+  std::vector<bool> present;
+};
+
 std::uint32_t Paint::At(int x, int y, bool* opaque) const {
   if (IsSolid()) {
     if (opaque) *opaque = true;
@@ -346,17 +357,6 @@ void Canvas::FillRect(const RECT& rect, const Paint& paint, DWORD rop3) {
 
 namespace {
 
-// The source pixels of a blit, converted for the destination: a monochrome
-// source takes the destination's text colour for black and background
-// colour for white; a colour source copied to monochrome turns its
-// background colour white and everything else black.
-struct SourcePixels {
-  int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels;
-  std::vector<BYTE> alpha;
-  std::vector<bool> present;
-};
-
 SourcePixels ReadSource(const BlitSource& source, bool destMono, std::uint32_t destText, std::uint32_t destBk,
                         bool wantAlpha) {
   SourcePixels out;
@@ -420,6 +420,50 @@ cairo_surface_t* SourceImage(const SourcePixels& src, std::uint32_t transparent,
 
 }  // namespace
 
+void Canvas::PaintImage(const RECT& dest, cairo_surface_t* image, int width, int height, bool flipX, bool flipY,
+                        cairo_operator_t op) {
+  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  cairo_t* cr = VectorContext(&dest);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_matrix_t m;
+  double sx = double(width) / dw, sy = double(height) / dh;
+  cairo_matrix_init(&m, flipX ? -sx : sx, 0, 0, flipY ? -sy : sy, flipX ? width + dest.left * sx : -dest.left * sx,
+                    flipY ? height + dest.top * sy : -dest.top * sy);
+  cairo_pattern_set_matrix(pattern, &m);
+  cairo_set_source(cr, pattern);
+  cairo_set_operator(cr, op);
+  cairo_rectangle(cr, dest.left, dest.top, dw, dh);
+  cairo_fill(cr);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(image);
+  cairo_destroy(cr);
+}
+
+void Canvas::EachSourcePixel(const RECT& dest, const SourcePixels& src, bool flipX, bool flipY,
+                             const std::function<void(std::uint32_t&, size_t, int, int)>& apply) {
+  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  RECT d = ToTarget(dest);
+  RECT b = Limit(d);
+  if (Empty(b)) return;
+  m_target->BeforeAccess(b);
+  {
+    PixelView view(m_target->CairoSurface());
+    for (const RECT& c : m_clip.Rects()) {
+      RECT r = Intersect(c, b);
+      for (int y = r.top; y < r.bottom; ++y) {
+        int syi = SourceIndex(y - d.top, dh, src.height, flipY);
+        std::uint32_t* row = view.Row(y);
+        for (int x = r.left; x < r.right; ++x) {
+          size_t i = static_cast<size_t>(syi) * src.width + SourceIndex(x - d.left, dw, src.width, flipX);
+          if (src.present[i]) apply(row[x], i, x - m_origin.x, y - m_origin.y);
+        }
+      }
+    }
+  }
+  Written(b);
+}
+
 void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optional<Paint>& paint, DWORD rop3,
                   std::uint32_t destText, std::uint32_t destBk) {
   if (!Active()) return;
@@ -439,46 +483,16 @@ void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optiona
     if (code == 0x33)  // NOTSRCCOPY
       for (auto& p : shown.pixels) p = ~p & 0xFFFFFF;
     cairo_surface_t* image = SourceImage(shown, 0, false, 255, false);
-    cairo_t* cr = VectorContext(&dest);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_matrix_t m;
-    double sx = double(src.width) / dw, sy = double(src.height) / dh;
-    cairo_matrix_init(&m, source->flipX ? -sx : sx, 0, 0, source->flipY ? -sy : sy,
-                      source->flipX ? src.width + dest.left * sx : -dest.left * sx,
-                      source->flipY ? src.height + dest.top * sy : -dest.top * sy);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(cr, pattern);
-    cairo_set_operator(cr, code == 0xCC || code == 0x33 ? CAIRO_OPERATOR_OVER : VectorOperator(rop2));
-    cairo_rectangle(cr, dest.left, dest.top, dw, dh);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(image);
-    cairo_destroy(cr);
+    PaintImage(dest, image, src.width, src.height, source->flipX, source->flipY,
+               code == 0xCC || code == 0x33 ? CAIRO_OPERATOR_OVER : VectorOperator(rop2));
     return;
   }
-  RECT d = ToTarget(dest);
-  RECT b = Limit(d);
-  if (Empty(b)) return;
-  m_target->BeforeAccess(b);
-  {
-    PixelView view(m_target->CairoSurface());
-    for (const RECT& c : m_clip.Rects()) {
-      RECT r = Intersect(c, b);
-      for (int y = r.top; y < r.bottom; ++y) {
-        int syi = SourceIndex(y - d.top, dh, src.height, source->flipY);
-        std::uint32_t* row = view.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-          size_t i = static_cast<size_t>(syi) * src.width + SourceIndex(x - d.left, dw, src.width, source->flipX);
-          if (!src.present[i]) continue;
-          bool opaque = true;
-          std::uint32_t p = paint ? paint->At(x - m_origin.x, y - m_origin.y, &opaque) : 0;
-          row[x] = ApplyRop3(code, p, src.pixels[i], row[x]);
-        }
-      }
-    }
-  }
-  Written(b);
+  BYTE rop = code;
+  EachSourcePixel(dest, src, source->flipX, source->flipY, [&](std::uint32_t& d, size_t i, int x, int y) {
+    bool opaque = true;
+    std::uint32_t p = paint ? paint->At(x, y, &opaque) : 0;
+    d = ApplyRop3(rop, p, src.pixels[i], d);
+  });
 }
 
 void Canvas::AlphaBlend(const RECT& dest, const BlitSource& source, BLENDFUNCTION blend) {
@@ -489,50 +503,21 @@ void Canvas::AlphaBlend(const RECT& dest, const BlitSource& source, BLENDFUNCTIO
   if (src.pixels.empty() || dw <= 0 || dh <= 0) return;
   if (!IsRaster()) {
     cairo_surface_t* image = SourceImage(src, 0, false, blend.SourceConstantAlpha, perPixel);
-    cairo_t* cr = VectorContext(&dest);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, double(src.width) / dw, 0, 0, double(src.height) / dh, -dest.left * double(src.width) / dw,
-                      -dest.top * double(src.height) / dh);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(cr, pattern);
-    cairo_rectangle(cr, dest.left, dest.top, dw, dh);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(image);
-    cairo_destroy(cr);
+    PaintImage(dest, image, src.width, src.height, false, false, CAIRO_OPERATOR_OVER);
     return;
   }
-  RECT d = ToTarget(dest);
-  RECT b = Limit(d);
-  if (Empty(b)) return;
   unsigned ca = blend.SourceConstantAlpha;
-  m_target->BeforeAccess(b);
-  {
-    PixelView view(m_target->CairoSurface());
-    for (const RECT& c : m_clip.Rects()) {
-      RECT r = Intersect(c, b);
-      for (int y = r.top; y < r.bottom; ++y) {
-        int syi = SourceIndex(y - d.top, dh, src.height, false);
-        std::uint32_t* row = view.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-          size_t i = static_cast<size_t>(syi) * src.width + SourceIndex(x - d.left, dw, src.width, false);
-          if (!src.present[i]) continue;
-          std::uint32_t s = src.pixels[i], dp = row[x];
-          // With per-pixel alpha the source is premultiplied.
-          unsigned keep = perPixel ? 255 - (src.alpha[i] * ca) / 255 : 255 - ca;
-          std::uint32_t out = 0;
-          for (int shift = 0; shift <= 16; shift += 8) {
-            unsigned sc = (s >> shift) & 255, dc = (dp >> shift) & 255;
-            unsigned v = (sc * ca + dc * keep + 127) / 255;
-            out |= std::min(v, 255u) << shift;
-          }
-          row[x] = out;
-        }
-      }
+  EachSourcePixel(dest, src, false, false, [&](std::uint32_t& d, size_t i, int, int) {
+    std::uint32_t s = src.pixels[i], dp = d;
+    // With per-pixel alpha the source is premultiplied.
+    unsigned keep = perPixel ? 255 - (src.alpha[i] * ca) / 255 : 255 - ca;
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+      unsigned sc = (s >> shift) & 255, dc = (dp >> shift) & 255;
+      out |= std::min((sc * ca + dc * keep + 127) / 255, 255u) << shift;
     }
-  }
-  Written(b);
+    d = out;
+  });
 }
 
 void Canvas::TransparentBlt(const RECT& dest, const BlitSource& source, std::uint32_t transparent) {
@@ -542,40 +527,12 @@ void Canvas::TransparentBlt(const RECT& dest, const BlitSource& source, std::uin
   if (src.pixels.empty() || dw <= 0 || dh <= 0) return;
   if (!IsRaster()) {
     cairo_surface_t* image = SourceImage(src, transparent, true, 255, false);
-    cairo_t* cr = VectorContext(&dest);
-    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
-    cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
-    cairo_matrix_t m;
-    cairo_matrix_init(&m, double(src.width) / dw, 0, 0, double(src.height) / dh, -dest.left * double(src.width) / dw,
-                      -dest.top * double(src.height) / dh);
-    cairo_pattern_set_matrix(pattern, &m);
-    cairo_set_source(cr, pattern);
-    cairo_rectangle(cr, dest.left, dest.top, dw, dh);
-    cairo_fill(cr);
-    cairo_pattern_destroy(pattern);
-    cairo_surface_destroy(image);
-    cairo_destroy(cr);
+    PaintImage(dest, image, src.width, src.height, false, false, CAIRO_OPERATOR_OVER);
     return;
   }
-  RECT d = ToTarget(dest);
-  RECT b = Limit(d);
-  if (Empty(b)) return;
-  m_target->BeforeAccess(b);
-  {
-    PixelView view(m_target->CairoSurface());
-    for (const RECT& c : m_clip.Rects()) {
-      RECT r = Intersect(c, b);
-      for (int y = r.top; y < r.bottom; ++y) {
-        int syi = SourceIndex(y - d.top, dh, src.height, false);
-        std::uint32_t* row = view.Row(y);
-        for (int x = r.left; x < r.right; ++x) {
-          size_t i = static_cast<size_t>(syi) * src.width + SourceIndex(x - d.left, dw, src.width, false);
-          if (src.present[i] && src.pixels[i] != transparent) row[x] = src.pixels[i];
-        }
-      }
-    }
-  }
-  Written(b);
+  EachSourcePixel(dest, src, false, false, [&](std::uint32_t& d, size_t i, int, int) {
+    if (src.pixels[i] != transparent) d = src.pixels[i];
+  });
 }
 
 void Canvas::SetPixel(int x, int y, std::uint32_t color, int rop2) {

@@ -78,6 +78,13 @@ class Canvas {
   RECT Limit(const RECT& r) const;  // target-space rectangle cut to the clip box
   cairo_t* VectorContext(const RECT* extraClip);
   void Shape(const RECT& bounds, const std::function<void(cairo_t*)>& draw, const Paint& paint, int rop2);
+  // Stretches an image onto a vector page (taking ownership of it).
+  void PaintImage(const RECT& dest, cairo_surface_t* image, int width, int height, bool flipX, bool flipY,
+                  cairo_operator_t op);
+  // Calls `apply` for each destination pixel inside the clip with the index
+  // of the source pixel it takes and its device position.
+  void EachSourcePixel(const RECT& dest, const struct SourcePixels& src, bool flipX, bool flipY,
+                       const std::function<void(std::uint32_t&, size_t, int, int)>& apply);
   void Written(const RECT& targetRect);
 
   DeviceContext& m_dc;

@@ -26,6 +26,11 @@ int ToLogicalY(const DeviceContext& dc, int pixels) {
   return static_cast<int>(std::lround(pixels / (s > 0 ? s : 1)));
 }
 
+int NarrowCharLength(UINT cp, unsigned char lead) {
+  if (cp == CP_UTF8) return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+  return IsDBCSLeadByteEx(cp, lead) ? 2 : 1;
+}
+
 std::u16string WidenText(const DeviceContext& dc, LPCSTR text, int count, const INT* dx, std::vector<INT>* wideDx) {
   if (!text) return {};
   if (count < 0) count = static_cast<int>(std::strlen(text));
@@ -34,11 +39,7 @@ std::u16string WidenText(const DeviceContext& dc, LPCSTR text, int count, const 
   // One character at a time, so that each keeps the advances of its bytes.
   int i = 0;
   while (i < count) {
-    int n = 1;
-    unsigned char b = static_cast<unsigned char>(text[i]);
-    if (cp == CP_UTF8) n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    else if (IsDBCSLeadByteEx(cp, b)) n = 2;
-    n = std::min(n, count - i);
+    int n = std::min(NarrowCharLength(cp, static_cast<unsigned char>(text[i])), count - i);
     std::u16string part = folio::core::ToWide(std::string_view(text + i, n), cp);
     if (wideDx && dx) {
       int sum = 0;
@@ -206,10 +207,7 @@ BOOL GetTextExtentExPointA(HDC handle, LPCSTR text, int count, int maxExtent, LP
   UINT cp = dc->CodePage();
   int byte = 0, byteFit = 0;
   for (size_t i = 0; i < wide.size() && byte < count; ++i) {
-    int n = 1;
-    unsigned char b = static_cast<unsigned char>(text[byte]);
-    if (cp == CP_UTF8) n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-    else if (IsDBCSLeadByteEx(cp, b)) n = 2;
+    int n = NarrowCharLength(cp, static_cast<unsigned char>(text[byte]));
     if (n == 4 && i + 1 < wide.size()) ++i;
     for (int k = 0; k < n && byte < count; ++k, ++byte)
       if (dx) dx[byte] = wideDx[i];

@@ -9,6 +9,8 @@
 namespace folio::gdi {
 
 std::shared_ptr<const RealFont> FontOf(const DeviceContext& dc);
+// Bytes of the narrow character that starts with `lead` in the code page.
+int NarrowCharLength(UINT codePage, unsigned char lead);
 // A narrow text in the DC's code page, as UTF-16, with the per-byte
 // advances (when given) summed per character.
 std::u16string WidenText(const DeviceContext& dc, LPCSTR text, int count, const INT* dx, std::vector<INT>* wideDx);
