@@ -279,8 +279,7 @@ HGDIOBJ SelectObject(HDC handle, HGDIOBJ object) {
     case Kind::Bitmap: {
       if (dc->type != DcType::Memory) return nullptr;
       auto bitmap = std::static_pointer_cast<Bitmap>(obj);
-      // A bitmap can be selected into one memory DC at a time, and only
-      // into one whose depth it matches (colour, or monochrome).
+      // A bitmap can be selected into one memory DC at a time.
       if (!bitmap->IsStock() && bitmap->selectedInto && bitmap->selectedInto != dc.get()) return nullptr;
       auto old = dc->state.bitmap;
       if (old && old->selectedInto == dc.get()) old->selectedInto = nullptr;
