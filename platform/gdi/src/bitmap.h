@@ -1,0 +1,93 @@
+// Bitmaps: device-dependent bitmaps (colour or monochrome) and DIB sections,
+// whose bits the caller reads and writes in the layout it asked for.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "handles.h"
+#include "render_target.h"
+
+namespace folio::gdi {
+
+class DeviceContext;
+
+// The layout of device-independent bits: size, row order, depth, colour
+// table or channel masks.
+struct DibFormat {
+  LONG width = 0;
+  LONG height = 0;  // always positive; topDown tells the row order
+  bool topDown = false;
+  WORD bpp = 0;
+  DWORD compression = BI_RGB;
+  DWORD masks[3] = {0, 0, 0};  // red, green, blue for 16 and 32 bits
+  std::vector<RGBQUAD> colors;
+
+  size_t Stride() const { return ((static_cast<size_t>(width) * bpp + 31) / 32) * 4; }
+  size_t ImageSize() const { return Stride() * static_cast<size_t>(height); }
+  // Reads row y (0 = top) into pixels, and writes pixels [x0, x1) of row y.
+  void ReadRow(const BYTE* bits, int y, std::uint32_t* out) const;
+  void WriteRow(BYTE* bits, int y, const std::uint32_t* in, int x0, int x1) const;
+  // Bytes of a BITMAPINFO describing this format (header, masks, colours).
+  size_t InfoSize() const;
+  void WriteInfo(BITMAPINFO* info) const;
+};
+
+// Largest bitmap the layer makes, in pixels, so that sizes read from files or
+// callers cannot ask for unbounded memory.
+inline constexpr long long kMaxBitmapPixels = 1LL << 28;
+
+// Reads a BITMAPINFO. `available` is the number of bytes readable at `info`
+// when it comes from a buffer of known size. DIB_PAL_COLORS entries are
+// resolved through `palette` (the default palette when none). Refuses
+// headers it cannot draw (unsupported depth or compression, sizes out of
+// range).
+bool ParseBitmapInfo(const BITMAPINFO* info, UINT usage, DibFormat& out, size_t available = SIZE_MAX,
+                     const std::vector<PALETTEENTRY>* palette = nullptr);
+
+class Bitmap final : public GdiObject, public RenderTarget {
+ public:
+  ~Bitmap() override;
+  // A device-dependent bitmap: 32 bits per pixel, or monochrome.
+  static std::shared_ptr<Bitmap> CreateDdb(int width, int height, bool mono);
+  // A DIB section with its own bits in `format`, initially zero.
+  static std::shared_ptr<Bitmap> CreateDibSection(const DibFormat& format);
+
+  Kind ObjectKind() const override { return Kind::Bitmap; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int BitsPixel() const { return m_bitsPixel; }
+  bool IsDib() const { return m_isDib; }
+  const DibFormat& Dib() const { return m_dib; }
+  BYTE* Bits() { return m_bits.get(); }
+
+  cairo_surface_t* CairoSurface() override { return m_surface; }
+  bool IsMono() const override { return m_mono; }
+  SIZE PixelSize() const override { return {m_width, m_height}; }
+  void BeforeAccess(const RECT& rect) override;
+  void AfterWrite(const RECT& rect) override;
+  bool HasAlpha() const override { return m_isDib && m_dib.bpp == 32 && m_dib.compression == BI_RGB; }
+  BYTE AlphaAt(int x, int y) const override;
+
+  // Whole-bitmap pixel copies (top-down rows), synchronised with DIB bits.
+  std::vector<std::uint32_t> ReadPixels();
+  void WritePixels(const std::vector<std::uint32_t>& pixels);
+
+  DeviceContext* selectedInto = nullptr;
+
+ private:
+  Bitmap() = default;
+  RECT Clamp(const RECT& rect) const;
+
+  int m_width = 0, m_height = 0, m_bitsPixel = 32;
+  bool m_mono = false;
+  bool m_isDib = false;
+  DibFormat m_dib;
+  std::unique_ptr<BYTE[]> m_bits;
+  cairo_surface_t* m_surface = nullptr;
+};
+
+// Makes a DDB or DIB section from the pixels of `source` (top-down rows).
+std::shared_ptr<Bitmap> CopyBitmap(Bitmap& source);
+
+}  // namespace folio::gdi

@@ -1,0 +1,26 @@
+// The object behind an icon handle.
+#pragma once
+
+#include <memory>
+
+#include "bitmap.h"
+#include "handles.h"
+
+namespace folio::gdi {
+
+class Icon final : public GdiObject {
+ public:
+  Kind ObjectKind() const override { return Kind::Icon; }
+  // Copies the bitmaps. Without a colour bitmap the mask is twice as high:
+  // the AND mask above the XOR image.
+  static std::shared_ptr<Icon> Make(Bitmap* mask, Bitmap* color, bool isIcon, DWORD hotX, DWORD hotY);
+
+  std::shared_ptr<Bitmap> mask;
+  std::shared_ptr<Bitmap> color;
+  bool isIcon = true;
+  DWORD hotX = 0, hotY = 0;
+  int width = 0, height = 0;
+  bool hasAlpha = false;
+};
+
+}  // namespace folio::gdi

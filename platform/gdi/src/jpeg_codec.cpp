@@ -1,0 +1,144 @@
+// JPEG through libjpeg. The library reports errors by calling a function
+// that must not return: it jumps back to the call that started the work,
+// from frames that hold nothing needing destruction.
+// The platform's types come first: libjpeg's headers define INT32 and TRUE
+// and FALSE only when nothing has (XMD_H keeps its INT32 out).
+#include "image_codec.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#define XMD_H
+#include <jpeglib.h>
+
+namespace folio::gdi {
+namespace {
+
+struct ErrorManager {
+  jpeg_error_mgr pub;
+  std::jmp_buf jump;
+  char message[JMSG_LENGTH_MAX];
+};
+
+void OnError(j_common_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  (*cinfo->err->format_message)(cinfo, err->message);
+  std::longjmp(err->jump, 1);
+}
+
+void OnMessage(j_common_ptr) {}  // warnings are not shown
+
+// Decodes into `image`, whose object the caller owns. Answers false on any
+// error; the decompressor is destroyed either way.
+bool Decode(const BYTE* data, size_t size, Image* image) {
+  jpeg_decompress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = OnError;
+  err.pub.output_message = OnMessage;
+  if (setjmp(err.jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  jpeg_create_decompress(&cinfo);
+  jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK ||
+      static_cast<long long>(cinfo.image_width) * cinfo.image_height > kMaxPicturePixels || !cinfo.image_width ||
+      !cinfo.image_height) {
+    jpeg_destroy_decompress(&cinfo);
+    return false;
+  }
+  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_start_decompress(&cinfo);
+  image->width = static_cast<int>(cinfo.output_width);
+  image->height = static_cast<int>(cinfo.output_height);
+  image->pixels.resize(static_cast<size_t>(image->width) * image->height);
+  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                              cinfo.output_width * cinfo.output_components, 1);
+  while (cinfo.output_scanline < cinfo.output_height) {
+    JDIMENSION y = cinfo.output_scanline;
+    jpeg_read_scanlines(&cinfo, row, 1);
+    std::uint32_t* out = &image->pixels[static_cast<size_t>(y) * image->width];
+    const JSAMPLE* in = row[0];
+    for (int x = 0; x < image->width; ++x) {
+      unsigned r, g, b;
+      if (cmyk) {
+        // Adobe writes CMYK inverted: each sample is already 255 - ink.
+        unsigned c = in[4 * x], m = in[4 * x + 1], yl = in[4 * x + 2], k = in[4 * x + 3];
+        r = c * k / 255, g = m * k / 255, b = yl * k / 255;
+      } else {
+        r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
+      }
+      out[x] = 0xFF000000 | (r << 16) | (g << 8) | b;
+    }
+  }
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return true;
+}
+
+// Encodes into a buffer the library allocates; the caller frees it.
+bool Encode(const Image* image, int quality, unsigned char** buffer, unsigned long* length, char* message) {
+  jpeg_compress_struct cinfo;
+  ErrorManager err;
+  cinfo.err = jpeg_std_error(&err.pub);
+  err.pub.error_exit = OnError;
+  err.pub.output_message = OnMessage;
+  if (setjmp(err.jump)) {
+    std::memcpy(message, err.message, sizeof err.message);
+    jpeg_destroy_compress(&cinfo);
+    return false;
+  }
+  jpeg_create_compress(&cinfo);
+  jpeg_mem_dest(&cinfo, buffer, length);
+  cinfo.image_width = static_cast<JDIMENSION>(image->width);
+  cinfo.image_height = static_cast<JDIMENSION>(image->height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                              cinfo.image_width * 3, 1);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const std::uint32_t* in = &image->pixels[static_cast<size_t>(cinfo.next_scanline) * image->width];
+    for (int x = 0; x < image->width; ++x) {
+      row[0][3 * x] = JSAMPLE(in[x] >> 16);
+      row[0][3 * x + 1] = JSAMPLE(in[x] >> 8);
+      row[0][3 * x + 2] = JSAMPLE(in[x]);
+    }
+    jpeg_write_scanlines(&cinfo, row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  return true;
+}
+
+}  // namespace
+
+std::optional<Image> DecodeJpeg(const BYTE* data, size_t size) {
+  if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return std::nullopt;
+  Image image;
+  if (!Decode(data, size, &image)) return std::nullopt;
+  return image;
+}
+
+bool EncodeJpegImage(const Image& image, int quality, std::vector<BYTE>& out, std::string* error) {
+  if (!image.Valid()) {
+    if (error) *error = "Invalid input data";
+    return false;
+  }
+  unsigned char* buffer = nullptr;
+  unsigned long length = 0;
+  char message[JMSG_LENGTH_MAX] = {};
+  bool ok = Encode(&image, quality < 1 ? 1 : quality > 100 ? 100 : quality, &buffer, &length, message);
+  if (ok) out.assign(buffer, buffer + length);
+  else if (error) *error = message;
+  std::free(buffer);
+  return ok;
+}
+
+}  // namespace folio::gdi

@@ -1,0 +1,63 @@
+// PNG through libpng's simplified interface, which reports errors instead
+// of jumping out.
+#include <png.h>
+
+#include <cstring>
+
+#include "image_codec.h"
+
+namespace folio::gdi {
+
+std::optional<Image> DecodePng(const BYTE* data, size_t size) {
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, data, size)) return std::nullopt;
+  if (png.width == 0 || png.height == 0 ||
+      static_cast<long long>(png.width) * png.height > kMaxPicturePixels) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
+  Image image;
+  image.width = static_cast<int>(png.width);
+  image.height = static_cast<int>(png.height);
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  for (std::uint32_t p : image.pixels)
+    if ((p >> 24) != 255) {
+      image.hasAlpha = true;
+      break;
+    }
+  return image;
+}
+
+bool EncodePngImage(const Image& image, std::vector<BYTE>& out) {
+  if (!image.Valid()) return false;
+  png_image png;
+  std::memset(&png, 0, sizeof png);
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  // Opaque images are written without an alpha channel.
+  std::vector<BYTE> bytes;
+  const void* buffer = image.pixels.data();
+  png.format = PNG_FORMAT_BGRA;
+  if (!image.hasAlpha) {
+    png.format = PNG_FORMAT_BGR;
+    bytes.reserve(image.pixels.size() * 3);
+    for (std::uint32_t p : image.pixels) bytes.insert(bytes.end(), {BYTE(p), BYTE(p >> 8), BYTE(p >> 16)});
+    buffer = bytes.data();
+  }
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&png, nullptr, &size, 0, buffer, 0, nullptr)) return false;
+  out.resize(size);
+  if (!png_image_write_to_memory(&png, out.data(), &size, 0, buffer, 0, nullptr)) return false;
+  out.resize(size);
+  return true;
+}
+
+}  // namespace folio::gdi

@@ -1,0 +1,87 @@
+#include "gdi/surface.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "dc.h"
+#include "image_codec.h"
+
+namespace folio::gdi {
+
+DeviceCaps ScreenCaps();
+
+class DrawingSurface::Target final : public RenderTarget {
+ public:
+  Target(int width, int height) { Make(width, height); }
+  ~Target() override { cairo_surface_destroy(m_surface); }
+  cairo_surface_t* CairoSurface() override { return m_surface; }
+  SIZE PixelSize() const override { return m_size; }
+
+  void Make(int width, int height) {
+    cairo_surface_t* next = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
+    cairo_t* cr = cairo_create(next);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    if (m_surface) {
+      cairo_set_source_surface(cr, m_surface, 0, 0);
+      cairo_paint(cr);
+      cairo_surface_destroy(m_surface);
+    }
+    cairo_destroy(cr);
+    m_surface = next;
+    m_size = {std::max(width, 1), std::max(height, 1)};
+  }
+
+ private:
+  cairo_surface_t* m_surface = nullptr;
+  SIZE m_size{};
+};
+
+DrawingSurface::DrawingSurface(int width, int height) : target(std::make_shared<Target>(width, height)) {}
+DrawingSurface::~DrawingSurface() = default;
+int DrawingSurface::Width() const { return target->PixelSize().cx; }
+int DrawingSurface::Height() const { return target->PixelSize().cy; }
+void DrawingSurface::Resize(int width, int height) { target->Make(width, height); }
+
+COLORREF DrawingSurface::Pixel(int x, int y) const {
+  PixelView view(target->CairoSurface());
+  if (!view.Contains(x, y)) return CLR_INVALID;
+  return ToColorRef(view.Row(y)[x]);
+}
+
+HRESULT DrawingSurface::EncodePng(std::vector<BYTE>& out) const {
+  Image image;
+  PixelView view(target->CairoSurface());
+  image.width = view.Width();
+  image.height = view.Height();
+  image.pixels.reserve(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) image.pixels.push_back(0xFF000000 | (view.Row(y)[x] & 0xFFFFFF));
+  return EncodePngImage(image, out) ? S_OK : E_FAIL;
+}
+
+HRESULT DrawingSurface::SavePng(const std::string& path) const {
+  std::vector<BYTE> bytes;
+  HRESULT hr = EncodePng(bytes);
+  if (FAILED(hr)) return hr;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return out ? S_OK : STG_E_WRITEFAULT;
+}
+
+HDC CreateSurfaceDC(std::shared_ptr<DrawingSurface> surface, POINT origin, HRGN visible, int dpi) {
+  if (!surface) return nullptr;
+  DeviceCaps caps = ScreenCaps();
+  caps.dpiX = caps.dpiY = dpi;
+  auto dc = std::make_shared<DeviceContext>(DcType::Surface, caps);
+  dc->surface = surface->target;
+  dc->surfaceOrigin = origin;
+  if (visible) {
+    auto region = Lookup<Region>(visible);
+    if (!region) return nullptr;
+    dc->visibleRegion = region->data;
+  }
+  return MakeDc(dc);
+}
+
+}  // namespace folio::gdi

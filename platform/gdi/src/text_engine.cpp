@@ -1,0 +1,197 @@
+#include "text_engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "core/wtext.h"
+#include "font_names.h"
+
+namespace folio::gdi {
+
+RealFont::~RealFont() {
+  if (desc) pango_font_description_free(desc);
+}
+
+struct TextEngine::Cache {
+  std::map<std::string, std::shared_ptr<const RealFont>> fonts;
+};
+
+TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
+  m_fontMap = pango_cairo_font_map_new();
+  m_context = pango_font_map_create_context(m_fontMap);
+  // Whole-pixel advances and fixed hinting, so that measurements do not
+  // depend on the desktop's settings.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+  pango_cairo_context_set_font_options(m_context, options);
+  cairo_font_options_destroy(options);
+  pango_context_set_round_glyph_positions(m_context, TRUE);
+}
+
+TextEngine::~TextEngine() {
+  m_cache.reset();
+  g_object_unref(m_context);
+  g_object_unref(m_fontMap);
+}
+
+TextEngine& TextEngine::ForThread() {
+  thread_local TextEngine engine;
+  return engine;
+}
+
+namespace {
+
+int Round(double v) { return static_cast<int>(std::lround(v)); }
+
+std::string CacheKey(const LOGFONTW& lf, int cell) {
+  std::string key(reinterpret_cast<const char*>(&lf), offsetof(LOGFONTW, lfFaceName));
+  key += folio::core::Utf16ToUtf8(std::u16string_view(lf.lfFaceName));
+  key += "/" + std::to_string(cell);
+  return key;
+}
+
+// Metrics of the description's first font for the language, in pixels.
+void ReadMetrics(PangoContext* context, RealFont& f) {
+  PangoLanguage* language = f.language.empty() ? nullptr : pango_language_from_string(f.language.c_str());
+  PangoFontMetrics* m = pango_context_get_metrics(context, f.desc, language);
+  f.ascent = Round(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE));
+  f.descent = Round(pango_font_metrics_get_descent(m) / double(PANGO_SCALE));
+  f.height = f.ascent + f.descent;
+  int lineHeight = Round(pango_font_metrics_get_height(m) / double(PANGO_SCALE));
+  f.externalLeading = std::max(0, lineHeight - f.height);
+  f.internalLeading = std::max(0, f.height - f.emPixels);
+  f.aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE));
+  pango_font_metrics_unref(m);
+}
+
+PangoAttrList* Attributes(const RealFont& f, int charExtra) {
+  PangoAttrList* attrs = pango_attr_list_new();
+  if (!f.language.empty()) pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(f.language.c_str())));
+  pango_attr_list_insert(attrs, pango_attr_font_features_new("kern 0, liga 0, clig 0, calt 0"));
+  if (f.underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+  if (f.strikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
+  if (charExtra) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(charExtra * PANGO_SCALE));
+  return attrs;
+}
+
+}  // namespace
+
+std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double scaleY, int dpiY) {
+  // The cell or character height in device pixels; 0 asks for the default.
+  int deviceHeight = lf.lfHeight == 0 ? 0 : std::max(1, Round(std::fabs(lf.lfHeight * scaleY)));
+  int key = lf.lfHeight < 0 ? -deviceHeight : lf.lfHeight == 0 ? -1000000 - dpiY : deviceHeight;
+  std::string cacheKey = CacheKey(lf, key);
+  if (auto it = m_cache->fonts.find(cacheKey); it != m_cache->fonts.end()) return it->second;
+  if (m_cache->fonts.size() > 256) m_cache->fonts.clear();
+
+  auto font = std::make_shared<RealFont>();
+  font->face = std::u16string(lf.lfFaceName);
+  font->charset = lf.lfCharSet;
+  font->pitchAndFamily = lf.lfPitchAndFamily;
+  font->language = LanguageOfCharset(lf.lfCharSet);
+  font->underline = lf.lfUnderline != 0;
+  font->strikeOut = lf.lfStrikeOut != 0;
+  font->italic = lf.lfItalic != 0;
+  font->weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
+  font->desc = pango_font_description_new();
+  std::string family = FamilyForFace(font->face, lf.lfPitchAndFamily);
+  pango_font_description_set_family(font->desc, family.c_str());
+  pango_font_description_set_weight(font->desc, static_cast<PangoWeight>(font->weight));
+  pango_font_description_set_style(font->desc, font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  auto sized = [&](int em) {
+    font->emPixels = std::max(1, em);
+    pango_font_description_set_absolute_size(font->desc, font->emPixels * double(PANGO_SCALE));
+    ReadMetrics(m_context, *font);
+  };
+  if (lf.lfHeight < 0) {
+    sized(deviceHeight);
+  } else {
+    // A positive height is the cell height (ascent + descent): find the
+    // character height that gives it.
+    int cell = lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
+    // The largest character height whose cell is no taller, near the
+    // estimate from the face's proportions.
+    sized(cell);
+    int estimate = font->height > 0 ? Round(double(cell) * cell / font->height) : cell;
+    int best = 1;
+    for (int em = estimate + 2; em >= std::max(1, estimate - 3); --em) {
+      sized(em);
+      if (font->height <= cell) {
+        best = em;
+        break;
+      }
+    }
+    sized(best);
+  }
+  font->maxCharWidth = std::max(font->aveCharWidth, Width(*font, u"W"));
+  m_cache->fonts.emplace(cacheKey, font);
+  return font;
+}
+
+TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int charExtra) {
+  // Control characters draw nothing and take no room.
+  std::u16string shown(text);
+  for (auto& c : shown)
+    if (c < 0x20 || c == 0x7F) c = 0x200B;
+  std::string utf8 = folio::core::Utf16ToUtf8(shown);
+  TextLine line;
+  line.layout.reset(pango_layout_new(m_context));
+  PangoLayout* layout = line.layout.get();
+  pango_layout_set_font_description(layout, font.desc);
+  PangoAttrList* attrs = Attributes(font, charExtra);
+  pango_layout_set_attributes(layout, attrs);
+  pango_attr_list_unref(attrs);
+  pango_layout_set_text(layout, utf8.data(), static_cast<int>(utf8.size()));
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  PangoRectangle logical;
+  pango_layout_get_extents(layout, nullptr, &logical);
+  line.width = Round(logical.width / double(PANGO_SCALE));
+  line.baseline = Round(pango_layout_get_baseline(layout) / double(PANGO_SCALE));
+
+  // Cluster start positions by byte index, then per UTF-16 boundary.
+  std::vector<int> atByte(utf8.size() + 1, -1);
+  atByte[utf8.size()] = line.width;
+  PangoLayoutIter* iter = pango_layout_get_iter(layout);
+  do {
+    PangoRectangle cluster;
+    pango_layout_iter_get_cluster_extents(iter, nullptr, &cluster);
+    int index = pango_layout_iter_get_index(iter);
+    if (index >= 0 && static_cast<size_t>(index) < utf8.size())
+      atByte[index] = Round(cluster.x / double(PANGO_SCALE));
+  } while (pango_layout_iter_next_cluster(iter));
+  pango_layout_iter_free(iter);
+  // Bytes inside a cluster take the cluster's start.
+  for (size_t i = 0; i < utf8.size(); ++i)
+    if (atByte[i] < 0) atByte[i] = i ? atByte[i - 1] : 0;
+  line.positions.assign(shown.size() + 1, line.width);
+  size_t byte = 0;
+  for (size_t i = 0; i < shown.size(); ++i) {
+    line.positions[i] = atByte[byte];
+    char16_t c = shown[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < shown.size()) {
+      line.positions[i + 1] = atByte[byte];
+      byte += 4;
+      ++i;
+    } else {
+      byte += c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+  }
+  return line;
+}
+
+int TextEngine::Width(const RealFont& font, std::u16string_view text, int charExtra) {
+  return Layout(font, text, charExtra).width;
+}
+
+}  // namespace folio::gdi
+
+// Fontconfig loses a few bytes while it parses its configuration, once per
+// process (inside FcInitLoadConfigAndFonts). The leak checker's fast stacks
+// stop at the library, so the suppression names the library.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\n";
+}

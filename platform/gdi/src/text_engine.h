@@ -1,0 +1,68 @@
+// Text through pango and fontconfig: fonts realised at a device size, their
+// metrics as GDI reports them, and laid-out single lines with the advances
+// of each character. Kerning and ligatures are off, so that the width of a
+// text is the sum of its characters' widths, as GDI measures it.
+#pragma once
+
+#include "core/types.h"  // before glib: its TRUE and FALSE macros must not shadow the platform's
+
+#include <pango/pangocairo.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/gdi_types.h"
+
+namespace folio::gdi {
+
+struct RealFont {
+  ~RealFont();
+  PangoFontDescription* desc = nullptr;
+  std::string language;
+  bool underline = false, strikeOut = false;
+  int emPixels = 0;
+  // As GetTextMetrics reports them, in device pixels.
+  int ascent = 0, descent = 0, height = 0, internalLeading = 0, externalLeading = 0;
+  int aveCharWidth = 0, maxCharWidth = 0;
+  LONG weight = FW_NORMAL;
+  bool italic = false;
+  BYTE charset = DEFAULT_CHARSET;
+  BYTE pitchAndFamily = 0;
+  std::u16string face;
+};
+
+struct LayoutDeleter {
+  void operator()(PangoLayout* layout) const { g_object_unref(layout); }
+};
+using LayoutPtr = std::unique_ptr<PangoLayout, LayoutDeleter>;
+
+// One laid-out line of text.
+struct TextLine {
+  LayoutPtr layout;
+  int width = 0;     // device pixels, character spacing included
+  int baseline = 0;  // pixels from the layout's top to its baseline
+  // x of each UTF-16 index boundary, 0 .. size (device pixels).
+  std::vector<int> positions;
+};
+
+class TextEngine {
+ public:
+  static TextEngine& ForThread();
+  ~TextEngine();
+
+  // The font for `lf` with a height of |lfHeight| x `scaleY` device pixels
+  // (a height of 0 gives the default, 16 pixels at 96 dpi).
+  std::shared_ptr<const RealFont> Realize(const LOGFONTW& lf, double scaleY, int dpiY);
+  TextLine Layout(const RealFont& font, std::u16string_view text, int charExtra = 0);
+  int Width(const RealFont& font, std::u16string_view text, int charExtra = 0);
+
+ private:
+  TextEngine();
+  PangoFontMap* m_fontMap = nullptr;
+  PangoContext* m_context = nullptr;
+  struct Cache;
+  std::unique_ptr<Cache> m_cache;
+};
+
+}  // namespace folio::gdi

@@ -1,0 +1,143 @@
+// Device-independent bits in and out of bitmaps, and DIB sections whose
+// bits and drawing stay in step.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "test_canvas.h"
+
+using folio::gdi::testing::TestCanvas;
+
+namespace {
+
+struct Info8 {
+  BITMAPINFOHEADER header;
+  RGBQUAD colors[256];
+};
+
+TEST(Dib, GetDIBitsInEachDepth) {
+  TestCanvas c(3, 2);
+  c.Set(0, 0, RGB(255, 0, 0));
+  c.Set(1, 0, RGB(0, 0, 0));
+  c.Set(2, 1, RGB(0, 0, 255));
+  HBITMAP bitmap = c.Bitmap();
+  // The header alone: the bitmap's own size and depth.
+  BITMAPINFO query{};
+  query.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  ASSERT_TRUE(GetDIBits(c.Dc(), bitmap, 0, 0, nullptr, &query, DIB_RGB_COLORS));
+  EXPECT_EQ(query.bmiHeader.biWidth, 3);
+  EXPECT_EQ(query.bmiHeader.biBitCount, 32);
+
+  // 24 bits, bottom-up: the first row in the buffer is the bottom one.
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 3, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  BYTE bits24[2 * 12] = {};
+  ASSERT_EQ(GetDIBits(c.Dc(), bitmap, 0, 2, bits24, &info, DIB_RGB_COLORS), 2);
+  EXPECT_EQ(info.bmiHeader.biSizeImage, 24u);
+  EXPECT_EQ(bits24[6], 255);          // (2, 1) blue
+  EXPECT_EQ(bits24[12 + 2], 255);     // (0, 0) red
+  EXPECT_EQ(bits24[12 + 3 + 0], 0);   // (1, 0) black
+
+  // 1 bit: black and white, nearest.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } mono{};
+  mono.header = {sizeof(BITMAPINFOHEADER), 3, -2, 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+  BYTE bits1[8] = {};
+  ASSERT_EQ(GetDIBits(c.Dc(), bitmap, 0, 2, bits1, reinterpret_cast<BITMAPINFO*>(&mono), DIB_RGB_COLORS), 2);
+  EXPECT_EQ(mono.colors[1].rgbRed, 255);
+  EXPECT_EQ(bits1[0] & 0xE0, 0x20);  // top row: red and black are nearer black, then white
+  EXPECT_EQ(bits1[4] & 0xE0, 0xC0);  // bottom row: white, white, blue
+}
+
+TEST(Dib, SetDIBitsFromPaletteFormats) {
+  TestCanvas c(4, 1);
+  Info8 info{};
+  info.header = {sizeof(BITMAPINFOHEADER), 4, 1, 1, 8, BI_RGB, 0, 0, 0, 3, 0};
+  info.colors[0] = {0, 0, 0, 0};
+  info.colors[1] = {0, 255, 0, 0};
+  info.colors[2] = {255, 0, 0, 0};
+  const BYTE bits[4] = {2, 1, 0, 2};
+  ASSERT_EQ(SetDIBits(c.Dc(), c.Bitmap(), 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS), 1);
+  EXPECT_EQ(c.At(0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(c.At(1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(c.At(2, 0), RGB(0, 0, 0));
+  // 4 bits: two pixels a byte, high nibble first.
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[16];
+  } info4{};
+  info4.header = {sizeof(BITMAPINFOHEADER), 4, 1, 1, 4, BI_RGB, 0, 0, 0, 16, 0};
+  info4.colors[3] = {1, 2, 3, 0};
+  info4.colors[10] = {9, 8, 7, 0};
+  const BYTE nibbles[4] = {0x3A, 0xA3, 0, 0};
+  SetDIBits(c.Dc(), c.Bitmap(), 0, 1, nibbles, reinterpret_cast<BITMAPINFO*>(&info4), DIB_RGB_COLORS);
+  EXPECT_EQ(c.At(0, 0), RGB(3, 2, 1));
+  EXPECT_EQ(c.At(1, 0), RGB(7, 8, 9));
+  EXPECT_EQ(c.At(3, 0), RGB(3, 2, 1));
+}
+
+TEST(Dib, DrawingOnAPaletteDibSectionWritesPaletteIndexes) {
+  Info8 info{};
+  info.header = {sizeof(BITMAPINFOHEADER), 4, -2, 1, 8, BI_RGB, 0, 0, 0, 3, 0};
+  info.colors[0] = {255, 255, 255, 0};
+  info.colors[1] = {0, 0, 255, 0};
+  info.colors[2] = {0, 0, 0, 0};
+  BYTE* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                 reinterpret_cast<void**>(&bits), nullptr, 0);
+  ASSERT_TRUE(dib);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  HBRUSH red = CreateSolidBrush(RGB(250, 10, 10));
+  RECT left{0, 0, 2, 2};
+  FillRect(dc, &left, red);
+  DeleteObject(red);
+  EXPECT_EQ(bits[0], 1);  // nearest entry: red
+  EXPECT_EQ(bits[4], 1);
+  EXPECT_EQ(bits[2], 0);  // untouched: white
+  // Bits written by the caller show in the next drawing that reads them.
+  bits[3] = 2;
+  EXPECT_EQ(GetPixel(dc, 3, 0), RGB(0, 0, 0));
+  TestCanvas copy(4, 2);
+  BitBlt(copy.Dc(), 0, 0, 4, 2, dc, 0, 0, SRCCOPY);
+  EXPECT_EQ(copy.At(3, 0), RGB(0, 0, 0));
+  EXPECT_EQ(copy.At(1, 1), RGB(255, 0, 0));
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+TEST(Dib, SixteenBitAndBottomUpSections) {
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 16, BI_RGB, 0, 0, 0, 0, 0};
+  WORD* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+  ASSERT_TRUE(dib);
+  bits[0] = 0x7C00;  // 5-5-5 red, bottom-left pixel
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
+  SetPixel(dc, 1, 0, RGB(0, 255, 0));
+  EXPECT_EQ(bits[2 + 1], 0x03E0);  // top-right pixel lives in the second row of bits
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+TEST(Dib, BadHeadersAreRefused) {
+  for (auto header : {BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 7, BI_RGB, 0, 0, 0, 0, 0},
+                      BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 0, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+                      BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 100000, 100000, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+                      BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), 4, 4, 1, 24, BI_RLE8, 0, 0, 0, 0, 0},
+                      BITMAPINFOHEADER{12, 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0}}) {
+    BITMAPINFO info{};
+    info.bmiHeader = header;
+    void* bits = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+    EXPECT_EQ(bits, nullptr);
+  }
+}
+
+}  // namespace
