@@ -10,7 +10,9 @@ function(folio_module)
 endfunction()
 
 # folio_tests(NAME <name> SOURCES ... [DEPS ...])
-#   A GoogleTest program <name>_tests registered with CTest, one test per case.
+#   A GoogleTest program <name>_tests registered with CTest as one test: a
+#   process per program, not per case, keeps start-up costs (sanitizer
+#   runtimes, font configuration) from dominating the run.
 function(folio_tests)
   if(NOT FOLIO_TESTS)
     return()
@@ -18,6 +20,6 @@ function(folio_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${T_NAME}_tests ${T_SOURCES})
   target_link_libraries(${T_NAME}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
-  gtest_discover_tests(${T_NAME}_tests DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
