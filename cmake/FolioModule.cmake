@@ -1,9 +1,17 @@
-# folio_module(NAME <name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# folio_module(NAME <name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #   A static library folio_<name> (alias folio::<name>) whose public headers
 #   live in include/ beside its CMakeLists.txt.
+#   SHARED makes it a shared library instead: a module that keeps per-process
+#   state (the clock, apartments, the registry, the global interface table)
+#   must exist once in a process, however many component libraries the
+#   process loads, so those modules are shared.
 function(folio_module)
-  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(folio_${M_NAME} STATIC ${M_SOURCES})
+  cmake_parse_arguments(M "SHARED" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(M_SHARED)
+    add_library(folio_${M_NAME} SHARED ${M_SOURCES})
+  else()
+    add_library(folio_${M_NAME} STATIC ${M_SOURCES})
+  endif()
   add_library(folio::${M_NAME} ALIAS folio_${M_NAME})
   target_include_directories(folio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
