@@ -29,3 +29,15 @@ function(folio_tests)
   gtest_discover_tests(${T_NAME}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
+
+# folio_server(NAME <name> SOURCES ... [DEPS ...])
+#   An in-process COM server: the shared library lib<name>.so, loaded with
+#   dlopen by CoCreateInstance. Only its entry points (DllGetClassObject,
+#   DllCanUnloadNow, DllRegisterServer, DllUnregisterServer) are exported, so
+#   that servers never see each other's code.
+function(folio_server)
+  cmake_parse_arguments(S "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${S_NAME} SHARED ${S_SOURCES})
+  set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${S_NAME} PRIVATE folio::com ${S_DEPS})
+endfunction()

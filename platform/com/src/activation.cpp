@@ -17,34 +17,49 @@ namespace folio::com {
 namespace {
 
 using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
+using ServerFn = HRESULT (*)();
 
 std::mutex g_lock;
-std::unordered_map<std::string, GetClassObjectFn> g_servers;  // by library path; never unloaded
+std::unordered_map<std::string, void*> g_libraries;  // by path; never unloaded
 std::unordered_map<CLSID, ClassObjectGetter> g_runtimeClasses;
 
 std::u16string ClassKey(REFCLSID clsid) { return u"CLSID\\" + folio::core::GuidToWString(clsid); }
 
 // Loads a server library once and keeps it for the life of the process.
-HRESULT LoadServer(const std::string& path, GetClassObjectFn* entry) {
+HRESULT LoadServerLibrary(const std::string& path, void** library) {
   std::lock_guard lock(g_lock);
-  if (auto it = g_servers.find(path); it != g_servers.end()) {
-    *entry = it->second;
+  if (auto it = g_libraries.find(path); it != g_libraries.end()) {
+    *library = it->second;
     return S_OK;
   }
-  void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) {
     const char* why = ::dlerror();
     std::fprintf(stderr, "folio: cannot load the in-process server %s: %s\n", path.c_str(), why ? why : "");
     return CO_E_DLLNOTFOUND;
   }
-  auto fn = reinterpret_cast<GetClassObjectFn>(::dlsym(library, "DllGetClassObject"));
-  if (!fn) {
-    std::fprintf(stderr, "folio: %s does not export DllGetClassObject\n", path.c_str());
+  g_libraries.emplace(path, handle);
+  *library = handle;
+  return S_OK;
+}
+
+template <class Fn>
+HRESULT Entry(const std::string& path, const char* name, Fn* fn) {
+  void* library = nullptr;
+  HRESULT hr = LoadServerLibrary(path, &library);
+  if (FAILED(hr)) return hr;
+  *fn = reinterpret_cast<Fn>(::dlsym(library, name));
+  if (!*fn) {
+    std::fprintf(stderr, "folio: %s does not export %s\n", path.c_str(), name);
     return CO_E_ERRORINDLL;
   }
-  g_servers.emplace(path, fn);
-  *entry = fn;
   return S_OK;
+}
+
+HRESULT CallServer(const std::string& path, const char* name) {
+  ServerFn fn = nullptr;
+  HRESULT hr = Entry(path, name, &fn);
+  return FAILED(hr) ? hr : fn();
 }
 
 HRESULT StringOut(const std::u16string& text, LPOLESTR* out) {
@@ -60,6 +75,17 @@ HRESULT StringOut(const std::u16string& text, LPOLESTR* out) {
 void RegisterRuntimeClass(REFCLSID clsid, ClassObjectGetter getter) {
   std::lock_guard lock(g_lock);
   g_runtimeClasses[clsid] = getter;
+}
+
+HRESULT RegisterServerLibrary(const std::string& path) { return CallServer(path, "DllRegisterServer"); }
+HRESULT UnregisterServerLibrary(const std::string& path) { return CallServer(path, "DllUnregisterServer"); }
+
+HRESULT ServerLibraryCanUnload(const std::string& path) {
+  {
+    std::lock_guard lock(g_lock);
+    if (!g_libraries.count(path)) return S_FALSE;
+  }
+  return CallServer(path, "DllCanUnloadNow");
 }
 
 std::u16string ClassThreadingModel(REFCLSID clsid) {
@@ -88,7 +114,7 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
       path.empty())
     return REGDB_E_CLASSNOTREG;
   GetClassObjectFn entry = nullptr;
-  HRESULT hr = LoadServer(folio::core::Utf16ToUtf8(path), &entry);
+  HRESULT hr = Entry(folio::core::Utf16ToUtf8(path), "DllGetClassObject", &entry);
   if (FAILED(hr)) return hr;
   return entry(rclsid, riid, ppv);
 }

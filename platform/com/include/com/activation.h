@@ -45,15 +45,24 @@ HRESULT IIDFromString(LPCOLESTR lpsz, LPIID lpiid);
 
 namespace folio::com {
 
+// `&ptr` of a ComPtr<T> gives the T** wanted here.
 template <class T>
-HRESULT CreateInstance(REFCLSID clsid, ComPtr<T>* out, IUnknown* outer = nullptr) {
+HRESULT CreateInstance(REFCLSID clsid, T** out, IUnknown* outer = nullptr) {
   if (!out) return E_POINTER;
-  return ::CoCreateInstance(clsid, outer, CLSCTX_INPROC_SERVER, T::iid, out->put_void());
+  return ::CoCreateInstance(clsid, outer, CLSCTX_INPROC_SERVER, T::iid, reinterpret_cast<void**>(out));
 }
 
 // The threading model a registered class declares ("Apartment", "Both",
 // "Free", or empty), for hosts that care.
 std::u16string ClassThreadingModel(REFCLSID clsid);
+
+// What `regsvr` does: loads a server library (and keeps it) and calls its
+// DllRegisterServer or DllUnregisterServer. CO_E_DLLNOTFOUND when it cannot
+// be loaded, CO_E_ERRORINDLL when it lacks the entry point.
+HRESULT RegisterServerLibrary(const std::string& path);
+HRESULT UnregisterServerLibrary(const std::string& path);
+// DllCanUnloadNow of a loaded server library (S_FALSE when not loaded).
+HRESULT ServerLibraryCanUnload(const std::string& path);
 
 using ClassObjectGetter = HRESULT (*)(REFIID riid, void** ppv);
 // Makes a class of the runtime itself creatable without registration.

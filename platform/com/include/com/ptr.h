@@ -93,20 +93,18 @@ class ComPtr {
     *out = nullptr;
     return m_p ? m_p->QueryInterface(riid, out) : E_NOINTERFACE;
   }
+  // `p.As(&other)` with a ComPtr<U> other: its & gives the U** wanted.
   template <class U>
-  HRESULT As(ComPtr<U>* out) const noexcept {
+  HRESULT As(U** out) const noexcept {
     if (!out) return E_POINTER;
-    if (!m_p) {
-      out->Reset();
-      return E_NOINTERFACE;
-    }
-    return m_p->QueryInterface(U::iid, out->put_void());
+    *out = nullptr;
+    return m_p ? m_p->QueryInterface(U::iid, reinterpret_cast<void**>(out)) : E_NOINTERFACE;
   }
   // The object's U, or null when it has none.
   template <class U>
   ComPtr<U> As() const noexcept {
     ComPtr<U> out;
-    As(std::addressof(out));
+    As(out.put());
     return out;
   }
 
