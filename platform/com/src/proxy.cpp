@@ -346,25 +346,26 @@ bool IsProxy(IUnknown* p) {
 
 namespace detail {
 
-HRESULT ProxyGetTypeInfoCount(InterfaceProxyBase& proxy, IDispatch* target, UINT* count) {
+HRESULT ProxyGetTypeInfoCount(InterfaceProxyBase& proxy, DispatchOf disp, UINT* count) {
   if (!count) return E_POINTER;
-  return ProxyAccess::Run(proxy, [&] { return target->GetTypeInfoCount(count); });
+  return ProxyAccess::Run(proxy, [&] { return disp(ProxyAccess::Target(proxy))->GetTypeInfoCount(count); });
 }
 
 // Type information objects are immutable and free-threaded here, so the
 // object's own is handed over.
-HRESULT ProxyGetTypeInfo(InterfaceProxyBase& proxy, IDispatch* target, UINT index, LCID lcid, ITypeInfo** info) {
+HRESULT ProxyGetTypeInfo(InterfaceProxyBase& proxy, DispatchOf disp, UINT index, LCID lcid, ITypeInfo** info) {
   if (!info) return E_POINTER;
   *info = nullptr;
-  return ProxyAccess::Run(proxy, [&] { return target->GetTypeInfo(index, lcid, info); });
+  return ProxyAccess::Run(proxy, [&] { return disp(ProxyAccess::Target(proxy))->GetTypeInfo(index, lcid, info); });
 }
 
-HRESULT ProxyGetIDsOfNames(InterfaceProxyBase& proxy, IDispatch* target, REFIID riid, LPOLESTR* names, UINT count,
+HRESULT ProxyGetIDsOfNames(InterfaceProxyBase& proxy, DispatchOf disp, REFIID riid, LPOLESTR* names, UINT count,
                            LCID lcid, DISPID* ids) {
-  return ProxyAccess::Run(proxy, [&] { return target->GetIDsOfNames(riid, names, count, lcid, ids); });
+  return ProxyAccess::Run(
+      proxy, [&] { return disp(ProxyAccess::Target(proxy))->GetIDsOfNames(riid, names, count, lcid, ids); });
 }
 
-HRESULT ProxyInvoke(InterfaceProxyBase& proxy, IDispatch* target, DISPID id, REFIID riid, LCID lcid, WORD flags,
+HRESULT ProxyInvoke(InterfaceProxyBase& proxy, DispatchOf disp, DISPID id, REFIID riid, LCID lcid, WORD flags,
                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr) {
   const ApartmentId caller = ProxyAccess::Caller(proxy);
   const ApartmentId owner = ProxyAccess::Owner(proxy);
@@ -384,6 +385,7 @@ HRESULT ProxyInvoke(InterfaceProxyBase& proxy, IDispatch* target, DISPID id, REF
       }
       local.rgvarg = args.data();
     }
+    IDispatch* target = disp(ProxyAccess::Target(proxy));
     HRESULT hr = target->Invoke(id, riid, lcid, flags, params ? &local : nullptr, result, excepInfo, argErr);
     if (SUCCEEDED(hr) && result) {
       IUnknown* original = (result->vt == VT_DISPATCH || result->vt == VT_UNKNOWN) ? result->punkVal : nullptr;

@@ -86,11 +86,14 @@ class InterfaceProxyUnknown : public I, public InterfaceProxyBase {
 };
 
 namespace detail {
-HRESULT ProxyGetTypeInfoCount(InterfaceProxyBase& proxy, IDispatch* target, UINT* count);
-HRESULT ProxyGetTypeInfo(InterfaceProxyBase& proxy, IDispatch* target, UINT index, LCID lcid, ITypeInfo** info);
-HRESULT ProxyGetIDsOfNames(InterfaceProxyBase& proxy, IDispatch* target, REFIID riid, LPOLESTR* names, UINT count,
+// `target` is the object's interface, a dual one (turned into IDispatch only
+// on the object's thread, where it is known to be alive).
+using DispatchOf = IDispatch* (*)(IUnknown* target);
+HRESULT ProxyGetTypeInfoCount(InterfaceProxyBase& proxy, DispatchOf disp, UINT* count);
+HRESULT ProxyGetTypeInfo(InterfaceProxyBase& proxy, DispatchOf disp, UINT index, LCID lcid, ITypeInfo** info);
+HRESULT ProxyGetIDsOfNames(InterfaceProxyBase& proxy, DispatchOf disp, REFIID riid, LPOLESTR* names, UINT count,
                            LCID lcid, DISPID* ids);
-HRESULT ProxyInvoke(InterfaceProxyBase& proxy, IDispatch* target, DISPID id, REFIID riid, LCID lcid, WORD flags,
+HRESULT ProxyInvoke(InterfaceProxyBase& proxy, DispatchOf disp, DISPID id, REFIID riid, LCID lcid, WORD flags,
                     DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
 
 // Lets the non-template helpers reach Run.
@@ -99,6 +102,7 @@ class ProxyAccess {
   static HRESULT Run(InterfaceProxyBase& proxy, const std::function<HRESULT()>& f) { return proxy.Run(f); }
   static ApartmentId Owner(const InterfaceProxyBase& proxy) { return proxy.OwnerApartment(); }
   static ApartmentId Caller(const InterfaceProxyBase& proxy) { return proxy.CallerApartment(); }
+  static IUnknown* Target(const InterfaceProxyBase& proxy) { return proxy.Target(); }
 };
 }  // namespace detail
 
@@ -115,20 +119,20 @@ template <class I>
 class InterfaceProxy<I> : public InterfaceProxyUnknown<I> {
  public:
   using InterfaceProxyUnknown<I>::InterfaceProxyUnknown;
-  HRESULT GetTypeInfoCount(UINT* count) override { return detail::ProxyGetTypeInfoCount(*this, Disp(), count); }
+  HRESULT GetTypeInfoCount(UINT* count) override { return detail::ProxyGetTypeInfoCount(*this, &Disp, count); }
   HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override {
-    return detail::ProxyGetTypeInfo(*this, Disp(), index, lcid, info);
+    return detail::ProxyGetTypeInfo(*this, &Disp, index, lcid, info);
   }
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
-    return detail::ProxyGetIDsOfNames(*this, Disp(), riid, names, count, lcid, ids);
+    return detail::ProxyGetIDsOfNames(*this, &Disp, riid, names, count, lcid, ids);
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* excepInfo, UINT* argErr) override {
-    return detail::ProxyInvoke(*this, Disp(), id, riid, lcid, flags, params, result, excepInfo, argErr);
+    return detail::ProxyInvoke(*this, &Disp, id, riid, lcid, flags, params, result, excepInfo, argErr);
   }
 
  private:
-  IDispatch* Disp() const { return static_cast<I*>(this->Target()); }
+  static IDispatch* Disp(IUnknown* target) { return static_cast<I*>(target); }
 };
 
 using ProxyFactory = InterfaceProxyBase* (*)(ProxyContext context);
