@@ -8,6 +8,13 @@
 #include "com/com.h"
 #include "test_support.h"
 
+// A custom interface that crosses apartments through a proxy of its own.
+struct ITally : IUnknown {
+  FOLIO_IID("3A9C1B22-5D4E-4F60-8172-93A4B5C6D7E8");
+  // Adds n and says on which thread it ran.
+  virtual HRESULT Bump(LONG n, DWORD* thread) = 0;
+};
+
 namespace {
 
 using folio::com::ComPtr;
@@ -338,6 +345,58 @@ TEST(ConnectionPoint, SinksInTheGlobalTableAreCalledOnTheirOwnThread) {
   EXPECT_EQ(source->m_events.Unadvise(cookie), S_OK);
   sink = nullptr;
   EXPECT_EQ(alive, 0);
+}
+
+class Tally final : public folio::com::Object<ITally> {
+ public:
+  HRESULT Bump(LONG n, DWORD* thread) override {
+    total += n;
+    *thread = GetCurrentThreadId();
+    return S_OK;
+  }
+  LONG total = 0;
+};
+
+class TallyProxy final : public folio::com::InterfaceProxy<ITally> {
+ public:
+  using InterfaceProxy::InterfaceProxy;
+  HRESULT Bump(LONG n, DWORD* thread) override {
+    return Call([&](ITally* target) { return target->Bump(n, thread); });
+  }
+};
+
+TEST(GlobalInterfaceTable, RegisteredProxiesCarryOtherInterfaces) {
+  folio::com::testing::StaThread sta;
+  IGlobalInterfaceTable* git = folio::com::GlobalInterfaceTable();
+  auto tally = folio::com::Make<Tally>();
+  DWORD cookie = 0;
+  ASSERT_EQ(git->RegisterInterfaceInGlobal(static_cast<ITally*>(tally.get()), ITally::iid, &cookie), S_OK);
+  // Calls Bump from another apartment while this one serves the calls.
+  auto fromAnotherApartment = [&] {
+    std::pair<HRESULT, DWORD> result{E_FAIL, 0};
+    auto job = MessageQueue::Current()->BeginOperation("caller");
+    std::thread caller([&, job = std::move(job)]() mutable {
+      CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+      {
+        ComPtr<ITally> proxy;
+        result.first = git->GetInterfaceFromGlobal(cookie, ITally::iid, proxy.put_void());
+        if (SUCCEEDED(result.first)) result.first = proxy->Bump(5, &result.second);
+      }
+      CoUninitialize();
+      job.End();
+    });
+    folio::com::RunMessageLoop();
+    caller.join();
+    return result;
+  };
+  // Without a proxy for the interface, another apartment cannot have it.
+  EXPECT_EQ(fromAnotherApartment().first, E_NOINTERFACE);
+  folio::com::RegisterProxy<ITally, TallyProxy>();
+  auto after = fromAnotherApartment();
+  EXPECT_EQ(after.first, S_OK);
+  EXPECT_EQ(after.second, GetCurrentThreadId());
+  EXPECT_EQ(tally->total, 5);
+  git->RevokeInterfaceFromGlobal(cookie);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "../src/registry_store.h"
+#include "com/categories.h"
+#include "com/com.h"
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "test_support.h"
@@ -287,6 +289,30 @@ TEST_F(RegistryTest, ATransactionWritesTheFileOnceAtItsEnd) {
     EXPECT_EQ(transaction.Commit(), ERROR_SUCCESS);
   }
   EXPECT_NE(ReadFile(folio::com::RegistryFile()).find("Batch"), std::string::npos);
+}
+
+TEST_F(RegistryTest, TheCategoriesManagerWritesClassCategories) {
+  folio::com::testing::StaThread sta;
+  const CLSID someClass = folio::core::MakeGuid("6B1D2C3E-0000-4000-8000-00000000A001");
+  folio::com::ComPtr<ICatRegister> categories;
+  ASSERT_EQ(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER, ICatRegister::iid,
+                             categories.put_void()),
+            S_OK);
+  CATID safe[] = {CATID_SafeForScripting, CATID_SafeForInitializing};
+  ASSERT_EQ(categories->RegisterClassImplCategories(someClass, 2, safe), S_OK);
+  EXPECT_TRUE(folio::com::ClassImplementsCategory(someClass, CATID_SafeForScripting));
+  EXPECT_TRUE(folio::com::ClassImplementsCategory(someClass, CATID_SafeForInitializing));
+  ASSERT_EQ(categories->UnRegisterClassImplCategories(someClass, 1, safe), S_OK);
+  EXPECT_FALSE(folio::com::ClassImplementsCategory(someClass, CATID_SafeForScripting));
+  CATEGORYINFO info{CATID_SafeForScripting, 0x409, {}};
+  std::u16string text = u"Controls that are safely scriptable";
+  std::copy(text.begin(), text.end(), info.szDescription);
+  ASSERT_EQ(categories->RegisterCategories(1, &info), S_OK);
+  std::u16string value;
+  ASSERT_EQ(RegGetString(HKEY_CLASSES_ROOT, u"Component Categories\\" + folio::core::GuidToWString(CATID_SafeForScripting),
+                         u"409", &value),
+            ERROR_SUCCESS);
+  EXPECT_EQ(value, text);
 }
 
 }  // namespace
