@@ -60,7 +60,7 @@ HRESULT ReadText(IStream* s, std::u16string& text) {
   return ReadBytes(s, text.data(), n * sizeof(char16_t));
 }
 
-bool Storable(VARTYPE vt) { return vt == VT_EMPTY || vt == VT_NULL || vt == VT_BSTR || detail::VtValueSize(vt) > 0; }
+bool Storable(VARTYPE vt) { return vt == VT_EMPTY || vt == VT_NULL || vt == VT_BSTR || core::ScalarSize(vt) > 0; }
 
 HRESULT WriteValue(IStream* s, const VARIANT& v) {
   HRESULT hr = WriteBytes(s, &v.vt, sizeof v.vt);

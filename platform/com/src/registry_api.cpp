@@ -79,6 +79,23 @@ Key* Walk(Tree& tree, const OpenKey& open) {
 
 const Key* Walk(const Tree& tree, const OpenKey& open) { return Walk(const_cast<Tree&>(tree), open); }
 
+// The key a handle names and the one a subkey path below it names.
+LONG ResolvePath(HKEY key, LPCWSTR subKey, OpenKey& base, OpenKey& target) {
+  auto resolved = Resolve(key);
+  if (!resolved) return ERROR_INVALID_HANDLE;
+  base = *resolved;
+  target = base;
+  return SplitPath(subKey, target.path);
+}
+
+// Removes the key `target` names from its parent.
+void RemoveKey(Tree& tree, const OpenKey& target) {
+  OpenKey parent = target;
+  std::u16string leaf = parent.path.back();
+  parent.path.pop_back();
+  Walk(tree, parent)->Remove(leaf);
+}
+
 LONG KeyGone(HKEY key) { return IsPredefined(key) ? ERROR_FILE_NOT_FOUND : ERROR_KEY_DELETED; }
 
 std::u16string_view ValueName(LPCWSTR name) { return name ? std::u16string_view(name) : std::u16string_view(); }
@@ -121,15 +138,13 @@ using namespace folio::com::registry;
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  auto base = Resolve(hKey);
-  if (!base) return ERROR_INVALID_HANDLE;
-  OpenKey target = *base;
-  target.access = samDesired;
-  LONG status = SplitPath(lpSubKey, target.path);
+  OpenKey base, target;
+  LONG status = ResolvePath(hKey, lpSubKey, base, target);
   if (status != ERROR_SUCCESS) return status;
+  target.access = samDesired;
   status = target.store->Read([&](const Tree& tree) -> LONG {
     if (Walk(tree, target)) return ERROR_SUCCESS;
-    return Walk(tree, *base) ? ERROR_FILE_NOT_FOUND : KeyGone(hKey);
+    return Walk(tree, base) ? ERROR_FILE_NOT_FOUND : KeyGone(hKey);
   });
   if (status == ERROR_SUCCESS) *phkResult = NewHandle(std::move(target));
   return status;
@@ -139,18 +154,16 @@ LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSA
                         const LPSECURITY_ATTRIBUTES, PHKEY phkResult, LPDWORD lpdwDisposition) {
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
-  auto base = Resolve(hKey);
-  if (!base) return ERROR_INVALID_HANDLE;
-  OpenKey target = *base;
-  target.access = samDesired;
-  LONG status = SplitPath(lpSubKey, target.path);
+  OpenKey base, target;
+  LONG status = ResolvePath(hKey, lpSubKey, base, target);
   if (status != ERROR_SUCCESS) return status;
-  if (target.path.size() > base->path.size() && !(base->access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
+  target.access = samDesired;
+  if (target.path.size() > base.path.size() && !(base.access & KEY_CREATE_SUB_KEY)) return ERROR_ACCESS_DENIED;
   bool created = false;
   status = target.store->Write([&](Tree& tree, bool& changed) -> LONG {
-    Key* k = Walk(tree, *base);
+    Key* k = Walk(tree, base);
     if (!k) return KeyGone(hKey);
-    for (size_t i = base->path.size(); i < target.path.size(); ++i) {
+    for (size_t i = base.path.size(); i < target.path.size(); ++i) {
       bool added = false;
       k = k->FindOrAdd(target.path[i], &added);
       created = created || added;
@@ -209,48 +222,37 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType
 
 LSTATUS RegDeleteKeyW(HKEY hKey, LPCWSTR lpSubKey) {
   if (!lpSubKey) return ERROR_INVALID_PARAMETER;
-  auto base = Resolve(hKey);
-  if (!base) return ERROR_INVALID_HANDLE;
-  OpenKey target = *base;
-  LONG status = SplitPath(lpSubKey, target.path);
+  OpenKey base, target;
+  LONG status = ResolvePath(hKey, lpSubKey, base, target);
   if (status != ERROR_SUCCESS) return status;
-  if (target.path.empty()) return ERROR_ACCESS_DENIED;  // a root or the key itself through its own handle
-  OpenKey parent = target;
-  std::u16string leaf = parent.path.back();
-  parent.path.pop_back();
+  if (target.path.size() == base.path.size()) return ERROR_ACCESS_DENIED;  // the key itself, or a root
   return target.store->Write([&](Tree& tree, bool& changed) -> LONG {
-    if (!Walk(tree, *base)) return KeyGone(hKey);
+    if (!Walk(tree, base)) return KeyGone(hKey);
     Key* k = Walk(tree, target);
     if (!k) return ERROR_FILE_NOT_FOUND;
     if (!k->subkeys.empty()) return ERROR_ACCESS_DENIED;
-    Walk(tree, parent)->Remove(leaf);
+    RemoveKey(tree, target);
     changed = true;
     return ERROR_SUCCESS;
   });
 }
 
 LSTATUS RegDeleteTreeW(HKEY hKey, LPCWSTR lpSubKey) {
-  auto base = Resolve(hKey);
-  if (!base) return ERROR_INVALID_HANDLE;
-  OpenKey target = *base;
-  LONG status = SplitPath(lpSubKey, target.path);
+  OpenKey base, target;
+  LONG status = ResolvePath(hKey, lpSubKey, base, target);
   if (status != ERROR_SUCCESS) return status;
   return target.store->Write([&](Tree& tree, bool& changed) -> LONG {
-    if (!Walk(tree, *base)) return KeyGone(hKey);
+    if (!Walk(tree, base)) return KeyGone(hKey);
     Key* k = Walk(tree, target);
     if (!k) return ERROR_FILE_NOT_FOUND;
-    bool whole = lpSubKey && target.path.size() > base->path.size();
-    if (!whole) {
-      // Empty the key itself and keep it.
+    if (target.path.size() == base.path.size()) {
+      // No subkey named: empty the key itself and keep it.
       changed = !k->subkeys.empty() || !k->values.empty();
       k->subkeys.clear();
       k->values.clear();
       return ERROR_SUCCESS;
     }
-    OpenKey parent = target;
-    std::u16string leaf = parent.path.back();
-    parent.path.pop_back();
-    Walk(tree, parent)->Remove(leaf);
+    RemoveKey(tree, target);
     changed = true;
     return ERROR_SUCCESS;
   });
@@ -371,10 +373,8 @@ LSTATUS RegSetDword(HKEY root, std::u16string_view subKey, std::u16string_view v
 LSTATUS RegGetString(HKEY root, std::u16string_view subKey, std::u16string_view valueName, std::u16string* value) {
   if (!value) return ERROR_INVALID_PARAMETER;
   std::u16string path = Terminated(subKey), name = Terminated(valueName);
-  auto base = registry::Resolve(root);
-  if (!base) return ERROR_INVALID_HANDLE;
-  registry::OpenKey target = *base;
-  LONG status = registry::SplitPath(path.c_str(), target.path);
+  registry::OpenKey base, target;
+  LONG status = registry::ResolvePath(root, path.c_str(), base, target);
   if (status != ERROR_SUCCESS) return status;
   return target.store->Read([&](const registry::Tree& tree) -> LONG {
     const registry::Key* k = registry::Walk(tree, target);

@@ -187,7 +187,6 @@ struct Keep {
   ComPtr<IUnknown> unknown;
 };
 
-size_t VtValueSize(VARTYPE vt);
 bool VtIsInteger(VARTYPE vt);
 
 template <class T>
@@ -205,7 +204,7 @@ struct ValueTraits<T> {
                                       : sizeof(T) == 4 ? (std::is_signed_v<T> ? VT_I4 : VT_UI4)
                                                        : (std::is_signed_v<T> ? VT_I8 : VT_UI8);
   static bool Accepts(VARTYPE vt) {
-    if (VtValueSize(vt) != sizeof(T)) return false;
+    if (core::ScalarSize(vt) != sizeof(T)) return false;
     if constexpr (std::is_floating_point_v<T>) return vt == VT_R4 || vt == VT_R8 || vt == VT_DATE;
     else return VtIsInteger(vt) || vt == VT_BOOL || vt == VT_ERROR;
   }
