@@ -12,13 +12,6 @@ namespace folio::com {
 
 namespace {
 
-struct ThreadApartment {
-  ApartmentId id = kNoApartment;
-  int initCount = 0;
-  std::shared_ptr<MessageQueue> queue;
-};
-thread_local ThreadApartment t_apartment;
-
 std::mutex g_lock;
 std::unordered_set<ApartmentId> g_liveApartments;
 int g_mtaThreads = 0;
@@ -32,6 +25,45 @@ void EndApartment(ApartmentId id) {
   }
   for (auto& listener : listeners) listener(id);
 }
+
+struct ThreadApartment {
+  ApartmentId id = kNoApartment;
+  int initCount = 0;
+  std::shared_ptr<MessageQueue> queue;
+
+  // Leaves the apartment (the last CoUninitialize).
+  void Leave() {
+    const ApartmentId ending = id;
+    if (ending == kMultithreadedApartment) {
+      bool last;
+      {
+        std::lock_guard lock(g_lock);
+        last = --g_mtaThreads == 0;
+      }
+      if (last) {
+        EndApartment(ending);
+        std::lock_guard lock(g_lock);
+        g_liveApartments.erase(ending);
+      }
+    } else {
+      EndApartment(ending);
+      {
+        std::lock_guard lock(g_lock);
+        g_liveApartments.erase(ending);
+      }
+      if (queue) queue->Close();
+    }
+    queue.reset();
+    id = kNoApartment;
+    initCount = 0;
+  }
+  // A thread that ends inside its apartment leaves it, so that nothing keeps
+  // pointing at it (its id may be given to a new thread).
+  ~ThreadApartment() {
+    if (initCount > 0) Leave();
+  }
+};
+thread_local ThreadApartment t_apartment;
 
 }  // namespace
 
@@ -102,28 +134,7 @@ HRESULT CoInitialize(LPVOID reserved) { return CoInitializeEx(reserved, COINIT_A
 void CoUninitialize() {
   ThreadApartment& t = t_apartment;
   if (t.initCount == 0 || --t.initCount > 0) return;
-  const ApartmentId id = t.id;
-  if (id == kMultithreadedApartment) {
-    bool last;
-    {
-      std::lock_guard lock(g_lock);
-      last = --g_mtaThreads == 0;
-    }
-    if (last) {
-      EndApartment(id);
-      std::lock_guard lock(g_lock);
-      g_liveApartments.erase(id);
-    }
-  } else {
-    EndApartment(id);
-    {
-      std::lock_guard lock(g_lock);
-      g_liveApartments.erase(id);
-    }
-    if (t.queue) t.queue->Close();
-  }
-  t.queue.reset();
-  t.id = kNoApartment;
+  t.Leave();
 }
 
 DWORD GetCurrentThreadId() { return static_cast<DWORD>(::gettid()); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "apartment_internal.h"
+#include "com/errorinfo.h"
 #include "com/git.h"
 
 namespace folio::com {
@@ -29,6 +30,7 @@ class RemoteObject {
       if (m_disconnected) return RPC_E_DISCONNECTED;
     }
     HRESULT result = S_OK;
+    ComPtr<IErrorInfo> error;
     HRESULT hr = CallInApartment(m_owner, [&] {
       bool disconnected;
       {
@@ -36,8 +38,12 @@ class RemoteObject {
         disconnected = m_disconnected;
       }
       result = disconnected ? RPC_E_DISCONNECTED : f();
+      // The error a failing call left travels back with it.
+      if (FAILED(result) && !disconnected && GetErrorInfo(0, error.put()) != S_OK) error = nullptr;
     });
-    return FAILED(hr) ? hr : result;
+    if (FAILED(hr)) return hr;
+    if (error) SetErrorInfo(0, error.get());
+    return result;
   }
 
   // The object's interface riid, held here for a proxy.

@@ -15,6 +15,12 @@ struct ITally : IUnknown {
   virtual HRESULT Bump(LONG n, DWORD* thread) = 0;
 };
 
+// One that nobody writes a proxy for.
+struct IUnproxied : IUnknown {
+  FOLIO_IID("3A9C1B22-5D4E-4F60-8172-93A4B5C6D7E9");
+  virtual HRESULT Nothing() = 0;
+};
+
 namespace {
 
 using folio::com::ComPtr;
@@ -347,11 +353,13 @@ TEST(ConnectionPoint, SinksInTheGlobalTableAreCalledOnTheirOwnThread) {
   EXPECT_EQ(alive, 0);
 }
 
-class Tally final : public folio::com::Object<ITally> {
+class Tally final : public folio::com::Object<ITally, IUnproxied> {
  public:
+  HRESULT Nothing() override { return S_OK; }
   HRESULT Bump(LONG n, DWORD* thread) override {
-    total += n;
     *thread = GetCurrentThreadId();
+    if (n < 0) return folio::com::ReportError(CLSID_NULL, ITally::iid, u"cannot count down", E_INVALIDARG);
+    total += n;
     return S_OK;
   }
   LONG total = 0;
@@ -372,6 +380,7 @@ TEST(GlobalInterfaceTable, RegisteredProxiesCarryOtherInterfaces) {
   DWORD cookie = 0;
   ASSERT_EQ(git->RegisterInterfaceInGlobal(static_cast<ITally*>(tally.get()), ITally::iid, &cookie), S_OK);
   // Calls Bump from another apartment while this one serves the calls.
+  std::u16string refusal;
   auto fromAnotherApartment = [&] {
     std::pair<HRESULT, DWORD> result{E_FAIL, 0};
     auto job = MessageQueue::Current()->BeginOperation("caller");
@@ -381,6 +390,14 @@ TEST(GlobalInterfaceTable, RegisteredProxiesCarryOtherInterfaces) {
         ComPtr<ITally> proxy;
         result.first = git->GetInterfaceFromGlobal(cookie, ITally::iid, proxy.put_void());
         if (SUCCEEDED(result.first)) result.first = proxy->Bump(5, &result.second);
+        // A failure's error information comes back with it.
+        DWORD ignored = 0;
+        if (proxy && proxy->Bump(-1, &ignored) == E_INVALIDARG) {
+          ComPtr<IErrorInfo> error;
+          folio::core::Bstr text;
+          if (GetErrorInfo(0, error.put()) == S_OK) error->GetDescription(&text);
+          refusal = text.view();
+        }
       }
       CoUninitialize();
       job.End();
@@ -389,13 +406,28 @@ TEST(GlobalInterfaceTable, RegisteredProxiesCarryOtherInterfaces) {
     caller.join();
     return result;
   };
-  // Without a proxy for the interface, another apartment cannot have it.
-  EXPECT_EQ(fromAnotherApartment().first, E_NOINTERFACE);
   folio::com::RegisterProxy<ITally, TallyProxy>();
   auto after = fromAnotherApartment();
   EXPECT_EQ(after.first, S_OK);
   EXPECT_EQ(after.second, GetCurrentThreadId());
   EXPECT_EQ(tally->total, 5);
+  EXPECT_EQ(refusal, u"cannot count down");
+
+  // Without a proxy for an interface, another apartment cannot have it.
+  auto job = MessageQueue::Current()->BeginOperation("caller");
+  HRESULT unproxied = S_OK;
+  std::thread caller([&, job = std::move(job)]() mutable {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    {
+      ComPtr<IUnproxied> none;
+      unproxied = git->GetInterfaceFromGlobal(cookie, IUnproxied::iid, none.put_void());
+    }
+    CoUninitialize();
+    job.End();
+  });
+  folio::com::RunMessageLoop();
+  caller.join();
+  EXPECT_EQ(unproxied, E_NOINTERFACE);
   git->RevokeInterfaceFromGlobal(cookie);
 }
 
