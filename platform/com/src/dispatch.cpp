@@ -106,8 +106,8 @@ void ResolveParam(Param& p, const detail::SlotShape& shape, const std::u16string
   }
 }
 
-Accessor BuildAccessor(const MemberDecl& decl, const detail::AccessorDecl& a, const std::vector<Param>& names,
-                       VARTYPE valueVt, const std::u16string& table, const std::u16string& member) {
+Accessor BuildAccessor(const detail::AccessorDecl& a, const std::vector<Param>& names, VARTYPE valueVt,
+                       const std::u16string& table, const std::u16string& member) {
   Accessor out;
   out.kind = a.kind;
   const size_t n = a.slots.size();
@@ -148,7 +148,6 @@ Accessor BuildAccessor(const MemberDecl& decl, const detail::AccessorDecl& a, co
   for (const Param& p : out.params)
     if (p.flags & PARAMFLAG_FOPT) ++out.optionalCount;
   out.handler = a.bind(retval, a.memberPointer.get());
-  (void)decl;
   return out;
 }
 
@@ -176,7 +175,7 @@ DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, std::vect
     } else {
       for (const detail::AccessorDecl& a : decl.m_accessors) {
         if (m.Find(a.kind)) Fault(m_name, m.name, "a form of the member is declared twice");
-        m.accessors.push_back(BuildAccessor(decl, a, decl.m_params, decl.m_valueVt, m_name, m.name));
+        m.accessors.push_back(BuildAccessor(a, decl.m_params, decl.m_valueVt, m_name, m.name));
       }
       const Accessor* get = m.Find(INVOKE_PROPERTYGET);
       const Accessor* put = m.Find(INVOKE_PROPERTYPUT);
