@@ -1,9 +1,17 @@
-# folio_module(NAME <name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# folio_module(NAME <name> [SHARED] SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 #   A static library folio_<name> (alias folio::<name>) whose public headers
 #   live in include/ beside its CMakeLists.txt.
+#   SHARED makes it a shared library instead: a module that keeps per-process
+#   state (the clock, apartments, the registry, the global interface table)
+#   must exist once in a process, however many component libraries the
+#   process loads, so those modules are shared.
 function(folio_module)
-  cmake_parse_arguments(M "" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(folio_${M_NAME} STATIC ${M_SOURCES})
+  cmake_parse_arguments(M "SHARED" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  if(M_SHARED)
+    add_library(folio_${M_NAME} SHARED ${M_SOURCES})
+  else()
+    add_library(folio_${M_NAME} STATIC ${M_SOURCES})
+  endif()
   add_library(folio::${M_NAME} ALIAS folio_${M_NAME})
   target_include_directories(folio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
@@ -22,4 +30,16 @@ function(folio_tests)
   target_link_libraries(${T_NAME}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+endfunction()
+
+# folio_server(NAME <name> SOURCES ... [DEPS ...])
+#   An in-process COM server: the shared library lib<name>.so, loaded with
+#   dlopen by CoCreateInstance. Only its entry points (DllGetClassObject,
+#   DllCanUnloadNow, DllRegisterServer, DllUnregisterServer) are exported, so
+#   that servers never see each other's code.
+function(folio_server)
+  cmake_parse_arguments(S "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(${S_NAME} SHARED ${S_SOURCES})
+  set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${S_NAME} PRIVATE folio::com ${S_DEPS})
 endfunction()

@@ -20,23 +20,8 @@ static_assert(sizeof(Prefix) == 16);
 Prefix* PrefixOf(SAFEARRAY* psa) { return reinterpret_cast<Prefix*>(reinterpret_cast<char*>(psa) - sizeof(Prefix)); }
 
 ULONG ElementSize(VARTYPE vt) {
+  if (size_t n = folio::core::ScalarSize(vt)) return static_cast<ULONG>(n);
   switch (vt) {
-    case VT_UI1:
-    case VT_I1: return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL: return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR: return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE: return 8;
     case VT_BSTR:
     case VT_UNKNOWN:
     case VT_DISPATCH: return sizeof(void*);

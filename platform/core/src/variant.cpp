@@ -617,28 +617,6 @@ HRESULT Convert(const VARIANT& src, USHORT flags, VARTYPE vt, VARIANT& result) {
   }
 }
 
-size_t ByRefSize(VARTYPE base) {
-  switch (base) {
-    case VT_I1:
-    case VT_UI1: return 1;
-    case VT_I2:
-    case VT_UI2:
-    case VT_BOOL: return 2;
-    case VT_I4:
-    case VT_UI4:
-    case VT_INT:
-    case VT_UINT:
-    case VT_R4:
-    case VT_ERROR: return 4;
-    case VT_I8:
-    case VT_UI8:
-    case VT_R8:
-    case VT_CY:
-    case VT_DATE: return 8;
-    default: return 0;
-  }
-}
-
 }  // namespace
 
 void VariantInit(VARIANTARG* pvarg) {
@@ -721,7 +699,7 @@ HRESULT VariantCopyInd(VARIANT* dest, const VARIANTARG* src) {
   } else if (base == VT_DECIMAL) {
     value.decVal = *src->pdecVal;
     value.vt = VT_DECIMAL;
-  } else if (size_t n = ByRefSize(base)) {
+  } else if (size_t n = folio::core::ScalarSize(base)) {
     std::memcpy(&value.llVal, src->byref, n);
     value.vt = base;
   } else {
@@ -785,6 +763,28 @@ INT VariantTimeToSystemTime(DOUBLE date, SYSTEMTIME* st) {
 }
 
 namespace folio::core {
+
+size_t ScalarSize(VARTYPE base) {
+  switch (base) {
+    case VT_I1:
+    case VT_UI1: return 1;
+    case VT_I2:
+    case VT_UI2:
+    case VT_BOOL: return 2;
+    case VT_I4:
+    case VT_UI4:
+    case VT_INT:
+    case VT_UINT:
+    case VT_R4:
+    case VT_ERROR: return 4;
+    case VT_I8:
+    case VT_UI8:
+    case VT_R8:
+    case VT_CY:
+    case VT_DATE: return 8;
+    default: return 0;
+  }
+}
 
 Variant Variant::Missing() {
   Variant v;

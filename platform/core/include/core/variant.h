@@ -217,6 +217,11 @@ class Variant : public VARIANT {
   HRESULT ChangeType(VARTYPE to, USHORT flags = 0) { return VariantChangeType(this, this, flags, to); }
 };
 
+// The size in bytes of a scalar of type vt held in a VARIANT (VT_I1 .. VT_UI8,
+// VT_INT, VT_UINT, VT_R4, VT_R8, VT_CY, VT_DATE, VT_BOOL, VT_ERROR); 0 for
+// every other type.
+size_t ScalarSize(VARTYPE vt);
+
 // Text of a VARIANT by the locale-independent rules ("" when it has none).
 std::u16string VariantToText(const VARIANT& v);
 

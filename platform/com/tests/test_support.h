@@ -1,0 +1,53 @@
+// Helpers shared by the COM runtime tests: a private $FOLIO_HOME and a
+// thread in a single-threaded apartment.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "com/apartment.h"
+#include "com/message_queue.h"
+
+namespace folio::com::testing {
+
+// Points FOLIO_HOME at a new empty folder for the life of the object.
+class TempHome {
+ public:
+  TempHome() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "folio-home-XXXXXX").string();
+    m_dir = ::mkdtemp(pattern.data());
+    if (const char* old = std::getenv("FOLIO_HOME")) m_previous = old;
+    ::setenv("FOLIO_HOME", m_dir.c_str(), 1);
+  }
+  ~TempHome() {
+    if (m_previous) ::setenv("FOLIO_HOME", m_previous->c_str(), 1);
+    else ::unsetenv("FOLIO_HOME");
+    std::error_code ignored;
+    std::filesystem::remove_all(m_dir, ignored);
+  }
+  TempHome(const TempHome&) = delete;
+  TempHome& operator=(const TempHome&) = delete;
+  const std::string& dir() const { return m_dir; }
+
+ private:
+  std::string m_dir;
+  std::optional<std::string> m_previous;
+};
+
+// The test's thread as a single-threaded apartment.
+class StaThread {
+ public:
+  StaThread() { EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK); }
+  ~StaThread() {
+    PumpMessages();
+    CoUninitialize();
+  }
+  StaThread(const StaThread&) = delete;
+  StaThread& operator=(const StaThread&) = delete;
+};
+
+}  // namespace folio::com::testing
