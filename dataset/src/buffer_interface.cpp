@@ -49,17 +49,19 @@ HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* s
 HRESULT BuildSendTextW(CPaxelRecord& store, const BufferContext& context, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
+  core::Bstr header;
+  if (store.GetSendHeaderText(&header) == 0) return S_OK;
+  BSTR result = header.Detach();  // the rows are appended to it
   try {
-    core::Bstr result;
-    if (store.GetSendHeaderText(&result) == 0) return S_OK;
     if (context.useChangeInfo)
       store.GetChangedRowsText(&result, context.useUpdate);
     else
       store.GetInsertedRowsText(&result);
-    *text = result.Detach();
   } catch (const std::bad_alloc&) {
+    SysFreeString(result);
     return E_OUTOFMEMORY;
   }
+  *text = result;
   return S_OK;
 }
 

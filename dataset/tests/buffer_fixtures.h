@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/codepage.h"
 #include "core/taskmem.h"
@@ -88,7 +89,7 @@ inline std::string Wrap(char kind, std::string_view body) {
 }
 
 inline std::string Int(std::uint32_t v) { return Bytes().u32(v).s; }
-inline std::string Text(std::string_view t) { return std::string(t) + '\0'; }
+inline std::string Terminated(std::string_view t) { return std::string(t) + '\0'; }
 
 // A body as a server sends it: constants in the trailing section, a url as
 // text (code 10), data of any length (code 11) and attached data (code 9).
@@ -104,8 +105,8 @@ inline std::string ServerBody() {
                {"n", 2, 15, 10, 0, 4},
                {"big", 13, 15, 20, 0, 8},
                {"land", 1, 15, 3, 0, 2}},
-              {Record(2, {Text("a1"), Int(5), Text("http://x/a.jpg"), std::string("long memo\0", 10), "\x01\x02"}),
-               Record(2, {Text("a2"), "", "", "", ""})},
+              {Record(2, {Terminated("a1"), Int(5), Terminated("http://x/a.jpg"), std::string("long memo\0", 10), "\x01\x02"}),
+               Record(2, {Terminated("a2"), "", "", "", ""})},
               trailer);
 }
 
@@ -131,6 +132,31 @@ inline void AddMixedRows(CPaxelRecord& store, int first, int count) {
     store.AppendRowTextW(line.c_str(), kRowNormal, 0);
   }
 }
+
+// A codec that stands for the security plug-in: hex text, and a record of
+// what it was given to encode.
+class HexCodec : public IValueCodec {
+ public:
+  bool ready = true;
+  std::vector<std::string> seen;
+  bool Ready() override { return ready; }
+  bool Encode(std::string_view bytes, std::string& text) override {
+    seen.emplace_back(bytes);
+    static const char* digits = "0123456789abcdef";
+    for (unsigned char b : bytes) text += digits[b >> 4], text += digits[b & 15];
+    return true;
+  }
+  bool Decode(std::string_view text, std::string& bytes) override {
+    auto digit = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1; };
+    if (text.size() % 2) return false;
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+      int high = digit(text[i]), low = digit(text[i + 1]);
+      if (high < 0 || low < 0) return false;
+      bytes.push_back(static_cast<char>(high * 16 + low));
+    }
+    return true;
+  }
+};
 
 // The wrapped image of a store, as GetBuffer2 gives it ("" when it fails).
 inline std::string ImageOf(CPaxelRecord& store, BufferContext& context, long* rows = nullptr, HRESULT* hr = nullptr) {

@@ -175,25 +175,6 @@ TEST_F(BufferImageTest, LongTextsAreCutAtWholeCharacters) {
   EXPECT_EQ(values[0].bytes, core::ToNarrow(u"가나", 949) + '\0');
 }
 
-// A codec that stands for the security plug-in: hex text.
-class HexCodec : public IValueCodec {
- public:
-  bool ready = true;
-  std::vector<std::string> seen;
-  bool Ready() override { return ready; }
-  bool Encode(std::string_view bytes, std::string& text) override {
-    seen.emplace_back(bytes);
-    static const char* digits = "0123456789abcdef";
-    for (unsigned char b : bytes) text += digits[b >> 4], text += digits[b & 15];
-    return true;
-  }
-  bool Decode(std::string_view text, std::string& bytes) override {
-    if (text.size() % 2) return false;
-    for (size_t i = 0; i < text.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(std::string(text.substr(i, 2)), nullptr, 16)));
-    return true;
-  }
-};
-
 TEST_F(BufferImageTest, EncodedColumnsCarryThePluginsText) {
   store.AddColumn(u"secret", kTypeString, kPropNormal, 10, 0);
   store.AddColumn(u"pin", kTypeInt, kPropNormal, 10, 0);
