@@ -93,7 +93,7 @@ int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& conte
   long long total = 0;
   for (const WireColumn& c : buffer.Columns()) {
     // Texts are declared without their NUL.
-    long long declared = c.size - (c.code == wire::kString || c.code == wire::kUrl ? 1 : 0);
+    long long declared = static_cast<long long>(c.size) - (c.code == wire::kString || c.code == wire::kUrl ? 1 : 0);
     if (declared > kMaxColumnSize) {
       detail = u"Column : [" + core::ToWide(c.id, context.codePage) + u"] Size : [" + core::FormatInt(declared) + u"]";
       return kErrorColumnSize;

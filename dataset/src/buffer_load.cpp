@@ -1,4 +1,5 @@
 // Importing a data-set buffer into the record store.
+#include <algorithm>
 #include <cstdint>
 
 #include "core/codepage.h"
@@ -66,7 +67,9 @@ int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int a
       }
       const int base = wire::BaseCode(c.code);
       const bool exact = base == wire::kInt || base == wire::kDecimal || base == wire::kBigint;
-      AddColumn(id.c_str(), StoreType(c.code), StoreProperty(c.flags), exact ? c.size : c.size - 1,
+      // Texts are declared without their NUL; a size below 1 leaves the
+      // store its default.
+      AddColumn(id.c_str(), StoreType(c.code), StoreProperty(c.flags), exact ? c.size : std::max(c.size, 1) - 1,
                 exact ? c.decimals : 0);
       if (c.flags == wire::kFlagKeyValue) AddKey(id.c_str(), 1);
     }

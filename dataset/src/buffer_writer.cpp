@@ -60,6 +60,7 @@ class RecordWriter {
 
   int Write(bool changedOnly, bool useUpdate) {
     if (m_buffer.Columns().empty()) return 0;
+    if (m_buffer.Columns().size() != WireColumnCount()) return kWriteFailed;  // not this store's column table
     int written = 0, failure = 0;
     try {
       m_store.ForEachSentRow(changedOnly, useUpdate, [&](const SentRow& row) {
@@ -82,7 +83,7 @@ class RecordWriter {
       const ColumnRecord& c = *m_store.Column(i);
       if (c.property == kPropRef) continue;
       if (c.property == kPropConst) {  // constants travel without a value
-        ++w;
+        w += c.type == kTypeUrl ? 3 : 1;
         continue;
       }
       if (c.type == kTypeUrl) {
@@ -104,6 +105,15 @@ class RecordWriter {
       ++w;
     }
     return m_buffer.AddRow(WireStatus(row.letter)) ? 0 : kWriteNoMemory;
+  }
+
+  std::size_t WireColumnCount() {
+    std::size_t count = 0;
+    for (int i = 0; i < m_store.GetColumnCount(); ++i) {
+      const ColumnRecord& c = *m_store.Column(i);
+      if (c.property != kPropRef) count += c.type == kTypeUrl ? 3 : 1;
+    }
+    return count;
   }
 
   // A text as it travels: in the code page, at most 8191 bytes, with its NUL.

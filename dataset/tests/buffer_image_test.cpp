@@ -126,6 +126,40 @@ TEST_F(BufferImageTest, UrlColumnsBecomeThreeWireColumnsAndRefColumnsNone) {
   EXPECT_EQ(values[1].integer, 0);
   EXPECT_TRUE(values[2].empty);
   EXPECT_EQ(values[3].integer, 3);
+
+  // A constant url keeps its three columns; only the data column is constant.
+  CPaxelRecord constant;
+  constant.AddColumn(u"cu", kTypeUrl, kPropConst, 0, 0);
+  constant.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  constant.AppendRowTextW(u"4", kRowInserted, 0);
+  image = ImageOf(constant, context);
+  CBinaryDataBuffer read;
+  ASSERT_EQ(read.LoadWrapped(image.data(), image.size()), 1);
+  ASSERT_EQ(read.Columns().size(), 4u);
+  EXPECT_EQ(read.Columns()[2].flags, 15);
+  read.GetRow(1, values);
+  EXPECT_TRUE(values[0].empty && values[1].empty);
+  EXPECT_EQ(values[3].integer, 4);
+}
+
+// Constants given with the column table travel in the trailing section.
+TEST_F(BufferImageTest, ConstantsGivenWithTheTableAreWrittenAfterTheRecords) {
+  CBinaryDataBuffer buffer;
+  ASSERT_EQ(buffer.SetColumns({{"n", 2, 0, 10, 0, {}}, {"c", 1, 15, 3, 0, "KR"}, {"i", 2, 15, 10, 0, Int(9)}}), 1);
+  buffer.ClearRowValues();
+  buffer.SetInt(0, 1);
+  ASSERT_EQ(buffer.AddRow(2), 1);
+  LPSTR data = nullptr;
+  long size = 0;
+  ASSERT_GT(buffer.Pack(&data, &size), 0);
+  std::string image(data, static_cast<size_t>(size));
+  CoTaskMemFree(data);
+  EXPECT_EQ(image, Wrap('G', Body("", {{"n", 2, 0, 10, 0}, {"c", 1, 15, 3, 0, 2}, {"i", 2, 15, 10, 0, 4}},
+                                  {Record(2, {Int(1)})}, "KR" + Int(9))));
+  CBinaryDataBuffer read;
+  ASSERT_EQ(read.LoadWrapped(image.data(), image.size()), 1);
+  EXPECT_EQ(read.Constant(1).bytes, "KR");
+  EXPECT_EQ(read.Constant(2).integer, 9);
 }
 
 // The order of records and their statuses follow the send order.

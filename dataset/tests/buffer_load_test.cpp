@@ -296,6 +296,26 @@ TEST_F(BufferLoadTest, SizeCheckRefusesWideColumnsBeforeTheTableIsTouched) {
   EXPECT_EQ(Load(target, context, image(9000, 4)).outcome, BufferLoad::kLoaded);
 }
 
+// Sizes from the wire at the ends of their range (found by fuzzing: a text
+// column of the smallest size overflowed when its NUL was taken off).
+TEST_F(BufferLoadTest, ExtremeColumnSizesLoad) {
+  for (bool check : {false, true}) {
+    context.sizeOverCheck = check;
+    for (std::uint32_t size : {0x80000000u, 0x7FFFFFFFu, 0u, 0xFFFFFFFFu}) {
+      std::string body = Body("t", {{"s", 1, 0, 0, 0}, {"u", 10, 0, 0, 0}, {"n", 2, 0, 0, 0}, {"d", 4, 0, 0, 0}},
+                              {Record(2, {"", "", Int(1), ""})});
+      for (std::size_t column = 0; column < 4; ++column)
+        body.replace(80 + 64 * column + 56, 4, Bytes().u32(size).s);
+      CPaxelRecord loaded;
+      BufferLoad load = Load(loaded, context, Wrap('G', body));
+      EXPECT_TRUE(load.outcome == BufferLoad::kLoaded || load.outcome == BufferLoad::kTooLarge) << size;
+      if (load.outcome == BufferLoad::kLoaded) {
+        EXPECT_EQ(Text(loaded, 0, 2), "1");
+      }
+    }
+  }
+}
+
 TEST_F(BufferLoadTest, EncodedValuesAreDecodedOrLeftEmpty) {
   HexCodec codec;
   context.codec = &codec;
