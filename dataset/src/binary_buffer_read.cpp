@@ -12,15 +12,9 @@
 namespace folio::dataset {
 namespace {
 
-// The text of a value: its bytes up to the first NUL.
-std::string_view UpToNul(std::string_view bytes) {
-  std::size_t nul = bytes.find('\0');
-  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
-}
-
 double ParseNumber(std::string_view bytes) {
   // Numbers travel as ASCII; the parse reads at most 127 bytes of them.
-  return ParseDoublePrefix(core::Widen(UpToNul(bytes).substr(0, 127)));
+  return ParseDoublePrefix(core::Widen(wire::TextOf(bytes).substr(0, 127)));
 }
 
 // Bytes a constant of this code takes in the trailing section.
@@ -106,13 +100,13 @@ bool CBinaryDataBuffer::ParseBody(const unsigned char* body, std::size_t length,
                                  std::uint64_t(trailerSize);
   if (expected != length) return false;
 
-  m_name.assign(UpToNul({reinterpret_cast<const char*>(body), wire::kNameSize}));
+  m_name.assign(wire::TextOf({reinterpret_cast<const char*>(body), wire::kNameSize}));
   const unsigned char* p = body + wire::kHeaderSize;
   std::vector<std::int32_t> constLengths(columnCount);
   m_columns.resize(columnCount);
   for (std::int32_t i = 0; i < columnCount; ++i, p += wire::kColumnSize) {
     WireColumn& c = m_columns[i];
-    c.id.assign(UpToNul({reinterpret_cast<const char*>(p), wire::kIdSize}));
+    c.id.assign(wire::TextOf({reinterpret_cast<const char*>(p), wire::kIdSize}));
     constLengths[i] = wire::GetInt32(p + wire::kConstLength);
     c.code = wire::GetInt32(p + wire::kCode);
     c.flags = wire::GetInt32(p + wire::kFlags);
@@ -193,7 +187,7 @@ void CBinaryDataBuffer::ReadValue(int column, std::string_view bytes, WireValue&
   int code = c.code;
   if (wire::IsEncoded(code)) {
     decoded.clear();
-    if (!m_codec || !m_codec->Ready() || !m_codec->Decode(UpToNul(bytes), decoded)) return;
+    if (!m_codec || !m_codec->Ready() || !m_codec->Decode(wire::TextOf(bytes), decoded)) return;
     bytes = decoded;
     code = wire::BaseCode(code);
   }

@@ -26,6 +26,23 @@ BufferLoad Failed(BufferLoad::Outcome outcome, HRESULT hr, int error) {
   return load;
 }
 
+// Reads a wrapped buffer or a body alone, whole and checked, before the
+// table is touched; then imports it: the first part replaces the table, a
+// further part appends to it.
+BufferLoad ReadAndImport(CPaxelRecord& store, const BufferContext& context, const void* data, long size, bool wrapped,
+                         bool further) {
+  CBinaryDataBuffer buffer(context.codePage);
+  buffer.SetCodec(context.codec);
+  try {
+    const std::size_t length = static_cast<std::size_t>(size);
+    if ((wrapped ? buffer.LoadWrapped(data, length) : buffer.LoadBodyMP(data, length)) < 0)
+      return Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
+  } catch (const std::bad_alloc&) {
+    return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
+  }
+  return ImportDataSetBuffer(store, context, buffer, !further, further ? -1 : 0, further ? 99 : 0);
+}
+
 }  // namespace
 
 HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* size, LPSTR* data) {
@@ -133,21 +150,10 @@ BufferLoad LoadDataSetBuffer(CPaxelRecord& store, const BufferContext& context, 
   if (bytes[0] != wire::kMarker || !known) return Failed(BufferLoad::kRefused, E_FAIL, kErrorBadFormat);
 
   BufferLoad load;
-  if (kind == wire::kEndParts) {
+  if (kind == wire::kEndParts)
     load.outcome = BufferLoad::kLoaded;
-  } else {
-    // The whole body is read and checked before the table is touched.
-    CBinaryDataBuffer buffer(context.codePage);
-    buffer.SetCodec(context.codec);
-    try {
-      if (buffer.LoadWrapped(data, static_cast<std::size_t>(size)) < 0)
-        return Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
-    } catch (const std::bad_alloc&) {
-      return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
-    }
-    const bool further = kind == wire::kNextPart;
-    load = ImportDataSetBuffer(store, context, buffer, !further, further ? -1 : 0, further ? 99 : 0);
-  }
+  else
+    load = ReadAndImport(store, context, data, size, true, kind == wire::kNextPart);
   // A load refused by the size check has already been reported as failed.
   load.completes = load.outcome == BufferLoad::kLoaded && (kind == wire::kWhole || kind == wire::kEndParts);
   load.inParts = kind == wire::kFirstPart || kind == wire::kNextPart;
@@ -161,20 +167,10 @@ BufferLoad LoadDataSetBufferPart(CPaxelRecord& store, const BufferContext& conte
   if (!accepted) return Failed(BufferLoad::kRefused, E_FAIL, kErrorBadFormat);
 
   BufferLoad load;
-  if (nCFlag == 2) {
+  if (nCFlag == 2)
     load.outcome = BufferLoad::kLoaded;
-  } else {
-    CBinaryDataBuffer buffer(context.codePage);
-    buffer.SetCodec(context.codec);
-    try {
-      if (buffer.LoadBodyMP(data, static_cast<std::size_t>(size)) < 0)
-        return Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
-    } catch (const std::bad_alloc&) {
-      return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
-    }
-    const bool further = nCFlag == 1;
-    load = ImportDataSetBuffer(store, context, buffer, !further, further ? -1 : 0, further ? 99 : 0);
-  }
+  else
+    load = ReadAndImport(store, context, data, size, false, nCFlag == 1);
   load.completes = load.outcome == BufferLoad::kLoaded && nCFlag == 2;
   load.inParts = nPType == 1 && nCFlag != 2;
   return load;

@@ -14,7 +14,7 @@ namespace {
 
 // At most n characters, never ending on the first half of a surrogate pair.
 std::u16string Wide(std::string_view narrow, UINT codePage, std::size_t n) {
-  std::u16string text = core::ToWide(narrow.substr(0, narrow.find('\0')), codePage);
+  std::u16string text = core::ToWide(wire::TextOf(narrow), codePage);
   if (text.size() > n) {
     if (text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
     text.resize(n);
@@ -92,7 +92,7 @@ int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int a
         case wire::kBigint: SetFromInt64(row, i, v.integer); break;
         case wire::kDecimal: SetFromDouble(row, i, v.real); break;
         default:
-          text.assign(v.bytes.substr(0, v.bytes.find('\0')));
+          text.assign(wire::TextOf(v.bytes));
           SetFromTextA(row, i, codePage, text.c_str());
           break;
       }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace folio::dataset::wire {
 
@@ -73,6 +74,9 @@ inline constexpr int kStatusDeleted = 4;
 
 // A constant's value in the trailing section takes these many bytes.
 inline constexpr std::size_t kConstDecimalSize = 32;
+
+// The text of a value or a name: its bytes up to the first NUL.
+inline std::string_view TextOf(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 // Big-endian integers.
 inline std::uint32_t Get32(const unsigned char* p) {
