@@ -26,6 +26,9 @@ BufferLoad Failed(BufferLoad::Outcome outcome, HRESULT hr, int error) {
   return load;
 }
 
+// A row writer's failure as the caller sees it.
+HRESULT WriteFailure(int answer) { return answer == kWriteNoMemory ? E_OUTOFMEMORY : E_FAIL; }
+
 // Reads a wrapped buffer or a body alone, whole and checked, before the
 // table is touched; then imports it: the first part replaces the table, a
 // further part appends to it.
@@ -55,8 +58,7 @@ HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* s
   if (columns == 0) return S_OK;
   int rows = context.useChangeInfo ? store.GetChangedRowsBuffer(context, out, context.useUpdate)
                                    : store.GetInsertedRowsBuffer(context, out);
-  if (rows == kWriteNoMemory) return E_OUTOFMEMORY;
-  if (rows < 0) return E_FAIL;
+  if (rows < 0) return WriteFailure(rows);
   if (out.size() > static_cast<std::size_t>(LONG_MAX)) return E_OUTOFMEMORY;
   *size = static_cast<long>(out.size());
   *data = out.Detach();
@@ -93,8 +95,7 @@ HRESULT BuildDataSetBuffer(CPaxelRecord& store, BufferContext& context, long* si
   if (columns == 0) return S_OK;
   int written = context.useChangeInfo ? store.GetChangedRowsBinary(context, buffer, context.useUpdate)
                                       : store.GetInsertedRowsBinary(context, buffer);
-  if (written == kWriteNoMemory) return E_OUTOFMEMORY;
-  if (written < 0) return E_FAIL;
+  if (written < 0) return WriteFailure(written);
   try {
     if (buffer.Pack(data, size) < 0) return E_OUTOFMEMORY;
   } catch (const std::bad_alloc&) {
