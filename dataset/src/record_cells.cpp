@@ -130,8 +130,17 @@ int CPaxelRecord::TrackedStore(RowId row, int column, const Given& given) {
     if (status == kRowUpdated && result == kChanged && original != kNoRow && EqualsOriginal(row, original) == 0)
       DropOriginal(row);
   }
+  // A url value written here was given on this client: only such a value
+  // may name a file to attach.
+  if (result == kChanged && m_columns[column].clientField >= 0)
+    m_pages.At<std::uint8_t>(row, m_columns[column].clientField) = 1;
   MaybeCompactTexts();
   return result;
+}
+
+bool CPaxelRecord::UrlSetOnClient(RowId row, int column) const {
+  const ColumnRecord* c = Column(column);
+  return row != kNoRow && c && c->clientField >= 0 && m_pages.At<std::uint8_t>(row, c->clientField) != 0;
 }
 
 int CPaxelRecord::WriteCell(bool hidden, int row, int column, const Given& given, bool track) {

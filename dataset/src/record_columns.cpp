@@ -131,6 +131,7 @@ int CPaxelRecord::AddColumn(LPCWSTR id, int type, int property, int size, int de
     m_constants.emplace_back();
   } else {
     c.offset = m_pages.AddField(type == kTypeInt || IsTextType(type) ? 4 : 8);
+    if (type == kTypeUrl) c.clientField = m_pages.AddField(1);
   }
   m_columns.push_back(std::move(c));
   ComputeLayout();

@@ -19,6 +19,7 @@
 // answer -1 for it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,10 @@
 
 namespace folio::dataset {
 
+class CBinaryDataBuffer;
+class TaskBuffer;
+struct BufferContext;
+
 struct ColumnRecord {
   core::Bstr id;
   int type = 0;
@@ -42,6 +47,18 @@ struct ColumnRecord {
   int offset = -1;  // const column: index in the constant list; else its value field, -1 for none
   int spare1 = -1;
   int spare2 = 0;
+  // A url column: the row field that tells whether the value was set on
+  // this client (by the user or a script) since the row was loaded.
+  int clientField = -1;
+};
+
+// One row as the send forms send it (see CPaxelRecord::ForEachSentRow).
+struct SentRow {
+  RowId values;      // the row whose values go: the row itself, or its original copy
+  RowId row;         // the row itself
+  char letter;       // 'D' deleted, 'U' updated, 'I' inserted
+  bool attached;     // url columns carry attached data
+  int number;        // 0 for a deleted row out of view, else the live position + 1 or -(filtered position + 1)
 };
 
 // An entry of the key list (value: the key value) or of the sort index list
@@ -168,6 +185,49 @@ class CPaxelRecord {
 
   // Rows first..first+count-1 (1-based) as comma-separated lines ending in CR LF.
   virtual int ExportText(int first, int count, int withConst, BSTR* text);
+
+  // ---- Send text form (send_text.cpp) --------------------------------------
+  // Wide: the header line (answers the columns written), the changed rows or
+  // every row as inserted, appended to `text` (answer the rows written).
+  virtual int GetSendHeaderText(BSTR* text);
+  virtual int GetChangedRowsText(BSTR* text, bool useUpdate);
+  virtual int GetInsertedRowsText(BSTR* text);
+  // Narrow, in the code page, with attached data: the header answers the
+  // columns written or -1; the rows the rows written, or kWriteNoMemory or
+  // kWriteFailed (the buffer then given up).
+  virtual int GetSendHeaderA(UINT codePage, TaskBuffer& out);
+  virtual int GetChangedRowsBuffer(const BufferContext& context, TaskBuffer& out, bool useUpdate);
+  virtual int GetInsertedRowsBuffer(const BufferContext& context, TaskBuffer& out);
+  // The row sent n-th (1-based) among the changed rows: the number of
+  // SentRow, 0 for none.
+  virtual int FindErrorRow(int n, bool useUpdate);
+  // The data-header text of the columns (answers the columns written).
+  virtual int GetDataHeaderText(BSTR* text);
+
+  // ---- Data-set buffer (buffer_writer.cpp, buffer_load.cpp) -----------------
+  // The column table: answers the wire columns, 0 when there is none, -1
+  // when the table is refused. Consumes the context's send-data-header flag.
+  virtual int BuildBinaryHeader(BufferContext& context, CBinaryDataBuffer& buffer);
+  // The records: answer the records written, or kWriteFailed, kWriteNoFile
+  // or kWriteNoMemory.
+  virtual int GetChangedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer, bool useUpdate);
+  virtual int GetInsertedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer);
+  // Imports a buffer read whole. Without the append flag (its low 16 bits)
+  // and the part flag the columns are built from its column table; every
+  // record becomes a normal row at the end, its values stored untracked.
+  // Answers 1. Throws std::bad_alloc when memory runs out.
+  int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag);
+
+  // Walks the rows to send in send order, until `visit` answers false.
+  // Changed rows: deleted rows out of view, deleted live then filtered rows,
+  // then updated rows (with use-update: as D of the old values where a url
+  // changed, U where none did, then I of the new values where one did;
+  // without: D of every updated row's old values, then I of its new ones),
+  // then inserted rows. Otherwise every row that is neither deleted nor
+  // subtotal, as I. A url column forces use-update on.
+  void ForEachSentRow(bool changedOnly, bool useUpdate, const std::function<bool(const SentRow&)>& visit);
+  // Whether a url cell's value was set on this client since the row was loaded.
+  bool UrlSetOnClient(RowId row, int column) const;
 
   // ---- Per-row conversions (the row given by its RowId) --------------------
   // Text of a cell; a view with a null data pointer when the column is const,

@@ -1,0 +1,66 @@
+// The data set's side of IDataSetBuf over its record store: what the
+// control's GetBuffer, GetBuffer2, SetBuffer2 and SetBufferMP (and the Text
+// property) do short of COM. The control checks the current row before a
+// send and fires the load events around a load; these calls do the rest.
+#pragma once
+
+#include <string>
+
+#include "core/hresult.h"
+#include "core/types.h"
+#include "dataset/buffer_context.h"
+
+namespace folio::dataset {
+
+class CBinaryDataBuffer;
+class CPaxelRecord;
+
+// GetBuffer: the narrow send text, in a task-allocator block the caller
+// frees. S_OK with no data when no column is sent; E_OUTOFMEMORY; E_FAIL
+// when attached data cannot be read. Outputs are zeroed on failure.
+HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* size, LPSTR* data);
+// The Text property: the wide send text; empty when no column is sent.
+HRESULT BuildSendTextW(CPaxelRecord& store, const BufferContext& context, BSTR* text);
+// GetBuffer2: the wrapped data-set buffer and the records written. S_OK
+// with no data when no column is sent; E_OUTOFMEMORY; E_FAIL when attached
+// data cannot be read. Consumes the send-data-header flag.
+HRESULT BuildDataSetBuffer(CPaxelRecord& store, BufferContext& context, long* size, LPSTR* data, long* rows);
+
+// What a load did, for the control to report and notify. The store is
+// unchanged unless the outcome is kLoaded.
+struct BufferLoad {
+  enum Outcome {
+    kNoData,     // no bytes given: S_OK, nothing else happens
+    kLoaded,     // loaded (for "X" and the end call: nothing to load)
+    kRefused,    // a first byte, letter or flag pair that is not accepted: 50014 through the load-failure steps
+    kBadFormat,  // the body breaks the format: Status 2 and 50014, E_FAIL at once
+    kTooLarge,   // refused by the size check: 50085 or 50084 with the detail through the load-failure steps,
+                 // then the remaining steps without completion; S_OK
+    kNoMemory,   // memory ran out while importing (the store may hold part of the data): 50013
+  } outcome = kNoData;
+  HRESULT hr = S_OK;
+  int error = 0;          // catalogue number to report
+  std::u16string detail;  // the detail that follows it
+  bool completes = false; // "G", "X", the end call: Status 4 and OnLoadCompleted
+  bool inParts = false;   // a part of a table sent in parts: OnLoadProcess
+};
+
+// SetBuffer2: a wrapped buffer; "G" and "S" replace the table, "F" appends
+// to it, "X" ends a table sent in parts.
+BufferLoad LoadDataSetBuffer(CPaxelRecord& store, const BufferContext& context, const void* data, long size);
+// SetBufferMP: an unwrapped body. nCFlag 0 first (or only) part, 1 a
+// further part, 2 the end (no data read); nPType 1 a table in parts, 0 one
+// body followed by the end call.
+BufferLoad LoadDataSetBufferPart(CPaxelRecord& store, const BufferContext& context, const void* data, long size,
+                                 int nCFlag, int nPType);
+// Imports a body already read: the size check, then (with `replace`) the
+// store cleared, then the columns and rows loaded as by
+// CPaxelRecord::LoadFromBuffer. For every reader of data-set buffers.
+BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer,
+                               bool replace, int appendFlag, int partFlag);
+// The size check of loads (only with SizeOverCheck and rows to load): a
+// column over 6144 bytes gives 50085, a table over 8192 bytes 50084, with
+// the detail; else 0.
+int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& context, std::u16string& detail);
+
+}  // namespace folio::dataset

@@ -1,0 +1,180 @@
+#include "dataset/buffer_interface.h"
+
+#include <climits>
+#include <new>
+
+#include "core/bstr.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dataset/binary_buffer.h"
+#include "dataset/buffer_format.h"
+#include "dataset/record_store.h"
+#include "dataset/task_buffer.h"
+
+namespace folio::dataset {
+namespace {
+
+constexpr int kErrorNoMemory = 50013;
+constexpr int kMaxColumnSize = 6144;
+constexpr long long kMaxTableSize = 8192;
+
+BufferLoad Failed(BufferLoad::Outcome outcome, HRESULT hr, int error) {
+  BufferLoad load;
+  load.outcome = outcome;
+  load.hr = hr;
+  load.error = error;
+  return load;
+}
+
+// A row writer's failure as the caller sees it.
+HRESULT WriteFailure(int answer) { return answer == kWriteNoMemory ? E_OUTOFMEMORY : E_FAIL; }
+
+// Reads a wrapped buffer or a body alone, whole and checked, before the
+// table is touched; then imports it: the first part replaces the table, a
+// further part appends to it.
+BufferLoad ReadAndImport(CPaxelRecord& store, const BufferContext& context, const void* data, long size, bool wrapped,
+                         bool further) {
+  CBinaryDataBuffer buffer(context.codePage);
+  buffer.SetCodec(context.codec);
+  try {
+    const std::size_t length = static_cast<std::size_t>(size);
+    if ((wrapped ? buffer.LoadWrapped(data, length) : buffer.LoadBodyMP(data, length)) < 0)
+      return Failed(BufferLoad::kBadFormat, E_FAIL, kErrorBadFormat);
+  } catch (const std::bad_alloc&) {
+    return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
+  }
+  return ImportDataSetBuffer(store, context, buffer, !further, further ? -1 : 0, further ? 99 : 0);
+}
+
+}  // namespace
+
+HRESULT BuildSendText(CPaxelRecord& store, const BufferContext& context, long* size, LPSTR* data) {
+  if (!size || !data) return E_POINTER;
+  *size = 0;
+  *data = nullptr;
+  TaskBuffer out;
+  int columns = store.GetSendHeaderA(context.codePage, out);
+  if (columns < 0) return E_OUTOFMEMORY;
+  if (columns == 0) return S_OK;
+  int rows = context.useChangeInfo ? store.GetChangedRowsBuffer(context, out, context.useUpdate)
+                                   : store.GetInsertedRowsBuffer(context, out);
+  if (rows < 0) return WriteFailure(rows);
+  if (out.size() > static_cast<std::size_t>(LONG_MAX)) return E_OUTOFMEMORY;
+  *size = static_cast<long>(out.size());
+  *data = out.Detach();
+  return S_OK;
+}
+
+HRESULT BuildSendTextW(CPaxelRecord& store, const BufferContext& context, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  core::Bstr header;
+  if (store.GetSendHeaderText(&header) == 0) return S_OK;
+  BSTR result = header.Detach();  // the rows are appended to it
+  try {
+    if (context.useChangeInfo)
+      store.GetChangedRowsText(&result, context.useUpdate);
+    else
+      store.GetInsertedRowsText(&result);
+  } catch (const std::bad_alloc&) {
+    SysFreeString(result);
+    return E_OUTOFMEMORY;
+  }
+  *text = result;
+  return S_OK;
+}
+
+HRESULT BuildDataSetBuffer(CPaxelRecord& store, BufferContext& context, long* size, LPSTR* data, long* rows) {
+  if (!size || !data || !rows) return E_POINTER;
+  *size = 0;
+  *data = nullptr;
+  *rows = 0;
+  CBinaryDataBuffer buffer(context.codePage);
+  int columns = store.BuildBinaryHeader(context, buffer);
+  if (columns < 0) return E_OUTOFMEMORY;
+  if (columns == 0) return S_OK;
+  int written = context.useChangeInfo ? store.GetChangedRowsBinary(context, buffer, context.useUpdate)
+                                      : store.GetInsertedRowsBinary(context, buffer);
+  if (written < 0) return WriteFailure(written);
+  try {
+    if (buffer.Pack(data, size) < 0) return E_OUTOFMEMORY;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+  *rows = written;
+  return S_OK;
+}
+
+int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& context, std::u16string& detail) {
+  detail.clear();
+  if (!context.sizeOverCheck || buffer.RowCount() == 0) return 0;
+  long long total = 0;
+  for (const WireColumn& c : buffer.Columns()) {
+    // Texts are declared without their NUL.
+    long long declared = static_cast<long long>(c.size) - (c.code == wire::kString || c.code == wire::kUrl ? 1 : 0);
+    if (declared > kMaxColumnSize) {
+      detail = u"Column : [" + core::ToWide(c.id, context.codePage) + u"] Size : [" + core::FormatInt(declared) + u"]";
+      return kErrorColumnSize;
+    }
+    total += declared;
+  }
+  if (total > kMaxTableSize) {
+    detail = u"Total Size : [" + core::FormatInt(total) + u"]";
+    return kErrorDataSetSize;
+  }
+  return 0;
+}
+
+BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer,
+                               bool replace, int appendFlag, int partFlag) {
+  BufferLoad load;
+  load.error = CheckBufferSizes(buffer, context, load.detail);
+  if (load.error) {
+    load.outcome = BufferLoad::kTooLarge;
+    return load;
+  }
+  try {
+    if (replace) store.ClearAll();
+    store.LoadFromBuffer(buffer, context.codePage, appendFlag, partFlag);
+  } catch (const std::bad_alloc&) {
+    return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
+  }
+  load.outcome = BufferLoad::kLoaded;
+  return load;
+}
+
+BufferLoad LoadDataSetBuffer(CPaxelRecord& store, const BufferContext& context, const void* data, long size) {
+  if (!data || size <= 0) return BufferLoad();
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  const char kind = size >= 2 ? static_cast<char>(bytes[1]) : 0;
+  const bool known = kind == wire::kWhole || kind == wire::kFirstPart || kind == wire::kNextPart || kind == wire::kEndParts;
+  if (bytes[0] != wire::kMarker || !known) return Failed(BufferLoad::kRefused, E_FAIL, kErrorBadFormat);
+
+  BufferLoad load;
+  if (kind == wire::kEndParts)
+    load.outcome = BufferLoad::kLoaded;
+  else
+    load = ReadAndImport(store, context, data, size, true, kind == wire::kNextPart);
+  // A load refused by the size check has already been reported as failed.
+  load.completes = load.outcome == BufferLoad::kLoaded && (kind == wire::kWhole || kind == wire::kEndParts);
+  load.inParts = kind == wire::kFirstPart || kind == wire::kNextPart;
+  return load;
+}
+
+BufferLoad LoadDataSetBufferPart(CPaxelRecord& store, const BufferContext& context, const void* data, long size,
+                                 int nCFlag, int nPType) {
+  if ((!data || size <= 0) && nCFlag != 2) return BufferLoad();
+  const bool accepted = (nPType == 0 && (nCFlag == 0 || nCFlag == 2)) || (nPType == 1 && nCFlag >= 0 && nCFlag <= 2);
+  if (!accepted) return Failed(BufferLoad::kRefused, E_FAIL, kErrorBadFormat);
+
+  BufferLoad load;
+  if (nCFlag == 2)
+    load.outcome = BufferLoad::kLoaded;
+  else
+    load = ReadAndImport(store, context, data, size, false, nCFlag == 1);
+  load.completes = load.outcome == BufferLoad::kLoaded && nCFlag == 2;
+  load.inParts = nPType == 1 && nCFlag != 2;
+  return load;
+}
+
+}  // namespace folio::dataset

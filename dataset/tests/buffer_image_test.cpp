@@ -1,0 +1,266 @@
+// The data-set buffer as the data set writes it, byte for byte.
+#include <gtest/gtest.h>
+
+#include "buffer_fixtures.h"
+#include "dataset/binary_buffer.h"
+#include "dataset/buffer_format.h"
+
+namespace folio::dataset::testing {
+namespace {
+
+using namespace fixtures;
+
+// The wire sizes of the column table of an image.
+std::vector<int> WireSizes(const std::string& image) {
+  std::vector<int> sizes;
+  const auto* body = reinterpret_cast<const unsigned char*>(image.data()) + wire::kWrapperSize;
+  std::uint32_t columns = wire::Get32(body + wire::kColumnCount);
+  for (std::uint32_t i = 0; i < columns; ++i)
+    sizes.push_back(wire::GetInt32(body + wire::kHeaderSize + i * wire::kColumnSize + wire::kSize));
+  return sizes;
+}
+
+// Statuses of the records of an image, read back.
+std::vector<int> Statuses(const std::string& image) {
+  CBinaryDataBuffer buffer;
+  std::vector<int> statuses;
+  int rows = buffer.LoadWrapped(image.data(), image.size());
+  std::vector<WireValue> values;
+  for (int n = 1; n <= rows; ++n) statuses.push_back(buffer.GetRow(n, values));
+  return statuses;
+}
+
+class BufferImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { context.ownId = u"ds1"; }
+  CPaxelRecord store;
+  BufferContext context;
+};
+
+TEST_F(BufferImageTest, SmallTableIsWrittenByteForByte) {
+  store.AddColumn(u"s", kTypeString, kPropKeyValue, 10, 0);
+  store.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  store.AddColumn(u"d", kTypeDecimal, kPropNotNull, 10, 2);
+  store.AddConstColumn(u"c", u"X");
+  store.AppendRowTextW(u"ab,-2,2.5", kRowInserted, 0);
+  store.AppendRowTextW(u",7,0", kRowInserted, 0);
+  long rows = 0;
+  std::string image = ImageOf(store, context, &rows);
+  EXPECT_EQ(rows, 2);
+
+  std::string first = Bytes().u32(2).u32(0).u32(3).u32(7).raw(std::string("ab\0", 3)).u32(0xFFFFFFFEu).raw(std::string_view("2.5", 4)).s;
+  std::string second = Bytes().u32(2).u32(0).u32(1).u32(5).raw(std::string("\0", 1)).u32(7).raw(std::string_view("0", 2)).s;
+  std::string body = Header("ds1", static_cast<std::uint32_t>(first.size() + second.size()), 2, 2, 4, 0) +
+                     Entry({"s", 1, 3, 11, 0}) + Entry({"n", 2, 0, 10, 0}) + Entry({"d", 4, 1, 10, 2}) +
+                     Entry({"c", 1, 15, 2, 0}) +  // the constant travels without its value
+                     Bytes().u32(0).u32(static_cast<std::uint32_t>(first.size())).s +
+                     Bytes().u32(static_cast<std::uint32_t>(first.size())).u32(static_cast<std::uint32_t>(second.size())).s +
+                     first + second;
+  EXPECT_EQ(image, Wrap('G', body));
+  EXPECT_EQ(image.substr(0, 13), "\xFFG       " + std::to_string(body.size()) + "\xFF");
+}
+
+TEST_F(BufferImageTest, TextColumnsCarryTheirTerminatorUnlessTheSendHeaderFlagIsSet) {
+  store.AddColumn(u"a", kTypeString, kPropNormal, 10, 0);
+  store.AddColumn(u"b", kTypeString, kPropNormal, 10, 0);
+  store.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  EXPECT_EQ(WireSizes(ImageOf(store, context)), (std::vector<int>{11, 11, 10}));
+  context.sendDataHeader = true;
+  EXPECT_EQ(WireSizes(ImageOf(store, context)), (std::vector<int>{10, 10, 10}));
+  EXPECT_FALSE(context.sendDataHeader);  // one build consumes it
+  EXPECT_EQ(WireSizes(ImageOf(store, context)), (std::vector<int>{11, 11, 10}));
+
+  CPaxelRecord other;
+  other.AddColumn(u"day", kTypeDate, kPropNormal, 0, 0);
+  other.AddColumn(u"ch", kTypeChar, kPropNormal, 4, 0);
+  other.AddColumn(u"u", kTypeUrl, kPropNormal, 0, 0);
+  EXPECT_EQ(WireSizes(ImageOf(other, context)), (std::vector<int>{9, 5, 64, 14, 2048}));
+  context.sendDataHeader = true;
+  EXPECT_EQ(WireSizes(ImageOf(other, context)), (std::vector<int>{8, 4, 64, 14, 2047}));
+}
+
+TEST_F(BufferImageTest, EmptyTableIsHeaderAndColumnTableOnly) {
+  for (int count : {1, 3, 7}) {
+    CPaxelRecord table;
+    for (int i = 0; i < count; ++i) table.AddColumn(core::FormatInt(i).c_str(), kTypeInt, kPropNormal, 4, 0);
+    long rows = -1;
+    HRESULT hr = E_FAIL;
+    std::string image = ImageOf(table, context, &rows, &hr);
+    EXPECT_EQ(hr, S_OK);
+    EXPECT_EQ(rows, 0);
+    ASSERT_EQ(image.size(), 13u + 80 + 64 * count);
+    EXPECT_EQ(image[1], 'G');
+    EXPECT_EQ(std::stoi(image.substr(2, 10)), 80 + 64 * count);
+  }
+  CPaxelRecord none;
+  long size = 5, rows = 5;
+  LPSTR data = reinterpret_cast<LPSTR>(&size);
+  EXPECT_EQ(BuildDataSetBuffer(none, context, &size, &data, &rows), S_OK);
+  EXPECT_EQ(data, nullptr);
+  EXPECT_EQ(size, 0);
+  EXPECT_EQ(rows, 0);
+}
+
+TEST_F(BufferImageTest, UrlColumnsBecomeThreeWireColumnsAndRefColumnsNone) {
+  store.AddColumn(u"r", kTypeString, kPropRef, 10, 0);
+  store.AddColumn(u"pic", kTypeUrl, kPropKeyValue, 0, 0);
+  store.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  store.AppendRowTextW(u"ref,,3", kRowInserted, 0);
+  std::string image = ImageOf(store, context);
+  CBinaryDataBuffer buffer;
+  ASSERT_EQ(buffer.LoadWrapped(image.data(), image.size()), 1);
+  const auto& columns = buffer.Columns();
+  ASSERT_EQ(columns.size(), 4u);
+  EXPECT_EQ(columns[0].id, "pic_type");
+  EXPECT_EQ(columns[0].code, 1);
+  EXPECT_EQ(columns[1].id, "pic_size");
+  EXPECT_EQ(columns[1].code, 2);
+  EXPECT_EQ(columns[2].id, "pic");
+  EXPECT_EQ(columns[2].code, 9);
+  EXPECT_EQ(columns[2].flags, 3);
+  EXPECT_EQ(columns[0].flags, 0);
+  // An empty url: an empty type, size 0 and no data.
+  std::vector<WireValue> values;
+  EXPECT_EQ(buffer.GetRow(1, values), 2);
+  EXPECT_EQ(values[0].bytes, std::string_view("\0", 1));
+  EXPECT_EQ(values[1].integer, 0);
+  EXPECT_TRUE(values[2].empty);
+  EXPECT_EQ(values[3].integer, 3);
+
+  // A constant url keeps its three columns; only the data column is constant.
+  CPaxelRecord constant;
+  constant.AddColumn(u"cu", kTypeUrl, kPropConst, 0, 0);
+  constant.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  constant.AppendRowTextW(u"4", kRowInserted, 0);
+  image = ImageOf(constant, context);
+  CBinaryDataBuffer read;
+  ASSERT_EQ(read.LoadWrapped(image.data(), image.size()), 1);
+  ASSERT_EQ(read.Columns().size(), 4u);
+  EXPECT_EQ(read.Columns()[2].flags, 15);
+  read.GetRow(1, values);
+  EXPECT_TRUE(values[0].empty && values[1].empty);
+  EXPECT_EQ(values[3].integer, 4);
+}
+
+// Constants given with the column table travel in the trailing section.
+TEST_F(BufferImageTest, ConstantsGivenWithTheTableAreWrittenAfterTheRecords) {
+  CBinaryDataBuffer buffer;
+  ASSERT_EQ(buffer.SetColumns({{"n", 2, 0, 10, 0, {}}, {"c", 1, 15, 3, 0, "KR"}, {"i", 2, 15, 10, 0, Int(9)}}), 1);
+  buffer.ClearRowValues();
+  buffer.SetInt(0, 1);
+  ASSERT_EQ(buffer.AddRow(2), 1);
+  LPSTR data = nullptr;
+  long size = 0;
+  ASSERT_GT(buffer.Pack(&data, &size), 0);
+  std::string image(data, static_cast<size_t>(size));
+  CoTaskMemFree(data);
+  EXPECT_EQ(image, Wrap('G', Body("", {{"n", 2, 0, 10, 0}, {"c", 1, 15, 3, 0, 2}, {"i", 2, 15, 10, 0, 4}},
+                                  {Record(2, {Int(1)})}, "KR" + Int(9))));
+  CBinaryDataBuffer read;
+  ASSERT_EQ(read.LoadWrapped(image.data(), image.size()), 1);
+  EXPECT_EQ(read.Constant(1).bytes, "KR");
+  EXPECT_EQ(read.Constant(2).integer, 9);
+}
+
+// The order of records and their statuses follow the send order.
+TEST_F(BufferImageTest, UpdatedRowsTravelByTheUpdateSwitch) {
+  store.AddColumn(u"k", kTypeString, kPropKeyValue, 10, 0);
+  store.AddColumn(u"v", kTypeString, kPropNormal, 10, 0);
+  store.AppendRowTextW(u"1,a", kRowNormal, 0);
+  store.AppendRowTextW(u"2,b", kRowNormal, 0);
+  store.SetCellString(0, 1, u"A", true);
+  store.SetCellString(1, 1, u"B", true);
+  context.useUpdate = false;
+  std::string image = ImageOf(store, context);
+  EXPECT_EQ(Statuses(image), (std::vector<int>{4, 4, 2, 2}));
+  CBinaryDataBuffer buffer;
+  buffer.LoadWrapped(image.data(), image.size());
+  std::vector<std::string> texts;
+  std::vector<WireValue> values;
+  for (int n = 1; n <= 4; ++n) buffer.GetRow(n, values), texts.emplace_back(values[1].bytes.data());
+  EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "A", "B"}));
+  context.useUpdate = true;
+  EXPECT_EQ(Statuses(ImageOf(store, context)), (std::vector<int>{3, 3}));
+
+  // A url column forces updates on.
+  CPaxelRecord withUrl;
+  withUrl.AddColumn(u"v", kTypeString, kPropNormal, 10, 0);
+  withUrl.AddColumn(u"u", kTypeUrl, kPropNormal, 0, 0);
+  withUrl.AppendRowTextW(u"a,", kRowNormal, 0);
+  withUrl.SetCellString(0, 0, u"b", true);
+  context.useUpdate = false;
+  EXPECT_EQ(Statuses(ImageOf(withUrl, context)), (std::vector<int>{3}));
+  // Without change information every row goes as inserted.
+  context.useChangeInfo = false;
+  EXPECT_EQ(Statuses(ImageOf(store, context)), (std::vector<int>{2, 2}));
+}
+
+// Texts are cut to the column in bytes of the code page, never inside a
+// character, and keep their terminator.
+TEST_F(BufferImageTest, LongTextsAreCutAtWholeCharacters) {
+  store.AddColumn(u"s", kTypeString, kPropNormal, 6, 0);
+  store.AppendRowTextW(u"가나다라", kRowInserted, 0);  // 8 bytes in 949, 7 fit
+  context.sendDataHeader = true;                       // wire size 6: 5 bytes and the NUL
+  std::string image = ImageOf(store, context);
+  CBinaryDataBuffer buffer;
+  ASSERT_EQ(buffer.LoadWrapped(image.data(), image.size()), 1);
+  std::vector<WireValue> values;
+  buffer.GetRow(1, values);
+  EXPECT_EQ(values[0].bytes, core::ToNarrow(u"가나", 949) + '\0');
+}
+
+TEST_F(BufferImageTest, EncodedColumnsCarryThePluginsText) {
+  store.AddColumn(u"secret", kTypeString, kPropNormal, 10, 0);
+  store.AddColumn(u"pin", kTypeInt, kPropNormal, 10, 0);
+  store.AddColumn(u"amount", kTypeDecimal, kPropNormal, 10, 2);
+  store.AddColumn(u"Plain", kTypeString, kPropNormal, 10, 0);
+  store.AppendRowTextW(u"ab,258,1.5,x", kRowInserted, 0);
+  HexCodec codec;
+  context.codec = &codec;
+  context.encodeColumns = {u"secret", u"pin", u"amount", u"plain"};  // ids compare exactly
+  std::string image = ImageOf(store, context);
+  CBinaryDataBuffer buffer;
+  buffer.SetCodec(&codec);
+  ASSERT_EQ(buffer.LoadWrapped(image.data(), image.size()), 1);
+  std::vector<int> codes;
+  for (const auto& c : buffer.Columns()) codes.push_back(c.code);
+  EXPECT_EQ(codes, (std::vector<int>{0xF1, 0xF2, 0xF4, 1}));
+  ASSERT_EQ(codec.seen.size(), 3u);
+  EXPECT_EQ(codec.seen[0], std::string("ab\0", 3));
+  EXPECT_EQ(codec.seen[1], std::string("\x02\x01\0\0", 4));  // little-endian
+  EXPECT_EQ(codec.seen[2], "           1.50");
+  std::vector<WireValue> values;
+  buffer.GetRow(1, values);
+  EXPECT_EQ(values[0].bytes, std::string("ab\0", 3));
+  EXPECT_EQ(values[3].bytes, std::string("x\0", 2));
+
+  // Without a ready plug-in the encoded values stay empty.
+  codec.ready = false;
+  image = ImageOf(store, context);
+  CBinaryDataBuffer unready;
+  ASSERT_EQ(unready.LoadWrapped(image.data(), image.size()), 1);
+  unready.GetRow(1, values);
+  EXPECT_TRUE(values[0].empty && values[1].empty && values[2].empty);
+  EXPECT_FALSE(values[3].empty);
+}
+
+TEST_F(BufferImageTest, ColumnTablesTheWriterRefuses) {
+  CBinaryDataBuffer buffer;
+  EXPECT_EQ(buffer.SetColumns({{"", 1, 0, 5, 0, {}}}), 0);   // no id
+  EXPECT_EQ(buffer.SetColumns({{"a", 1, 0, 0, 0, {}}}), 0);  // no size
+  EXPECT_EQ(buffer.SetColumns({{"a", 3, 0, 5, 0, {}}}), 0);  // unknown code
+  EXPECT_EQ(buffer.SetColumns({{"a", 0xF3, 0, 5, 0, {}}}), 0);
+  EXPECT_EQ(buffer.AddRow(2), 0);  // no columns
+  EXPECT_EQ(buffer.SetColumns({{"a", 0xFD, 0, 5, 0, {}}}), 1);
+  EXPECT_EQ(buffer.SetColumns({{"b", 1, 0, 5, 0, {}}}), 0);  // columns are set once
+
+  CPaxelRecord unnamed;
+  unnamed.AddColumn(u"", kTypeString, kPropNormal, 5, 0);
+  long size = 0, rows = 0;
+  LPSTR data = nullptr;
+  EXPECT_EQ(BuildDataSetBuffer(unnamed, context, &size, &data, &rows), E_OUTOFMEMORY);
+  EXPECT_EQ(data, nullptr);
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing
