@@ -96,7 +96,10 @@ HRESULT Binding::BindToStorage(const std::u16string& url, IBindCtx* pbc, REFIID 
 HRESULT Binding::Start(Request request) {
   if (m_callback) {
     HRESULT hr = m_callback->OnStartBinding(0, this);
-    if (FAILED(hr)) return hr;  // refused: the bind ends before it began
+    if (FAILED(hr)) {
+      m_callback = nullptr;  // refused: the bind ends before it began
+      return hr;
+    }
     LONG priority = 0;
     if (SUCCEEDED(m_callback->GetPriority(&priority))) m_priority = priority;
   }
