@@ -5,10 +5,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "core/wtext.h"
 #include "net_testserver/test_server.h"
 
 namespace folio::net::testing {
@@ -45,5 +50,30 @@ inline int ClosedPort() {
   ::close(fd);
   return ntohs(address.sin_port);
 }
+
+// A directory of its own for the running test, removed with it.
+class TempDirectory {
+ public:
+  TempDirectory()
+      : m_path(std::filesystem::temp_directory_path() /
+               ("folio-net-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+    std::filesystem::create_directories(m_path);
+  }
+  ~TempDirectory() { std::filesystem::remove_all(m_path); }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+
+  const std::filesystem::path& Path() const { return m_path; }
+  // Writes the file (name relative to the directory) and answers its path.
+  std::u16string Write(const std::string& name, const std::string& content) const {
+    auto path = m_path / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return core::Utf8ToUtf16(path.string());
+  }
+
+ private:
+  std::filesystem::path m_path;
+};
 
 }  // namespace folio::net::testing
