@@ -18,6 +18,18 @@ const std::u16string kAbortedText = u"The download was aborted.";
 
 ULONG Clamp(ULONGLONG value) { return static_cast<ULONG>(std::min<ULONGLONG>(value, 0xFFFFFFFFu)); }
 
+// The URL as the page host may show it in a report of pending work: no
+// user name or password, no query (which may carry a session key).
+std::string DescribeUrl(std::u16string_view url) {
+  UrlParts parts = SplitUrl(url);
+  if (parts.hasAuthority) {
+    Authority authority = SplitAuthority(parts.authority);
+    parts.authority = authority.host + (authority.hasPort ? u":" + authority.port : u"");
+  }
+  parts.hasQuery = parts.hasFragment = false;
+  return core::Utf16ToUtf8(JoinUrl(parts));
+}
+
 bool IsHttp(std::u16string_view url) {
   auto scheme = UrlScheme(url);
   return scheme == u"http" || scheme == u"https";
@@ -103,7 +115,7 @@ HRESULT Binding::Start(Request request) {
     LONG priority = 0;
     if (SUCCEEDED(m_callback->GetPriority(&priority))) m_priority = priority;
   }
-  if (m_async) m_pending = m_queue->BeginOperation("download of " + core::Utf16ToUtf8(m_url));
+  if (m_async) m_pending = m_queue->BeginOperation("download of " + DescribeUrl(m_url));
   if (IsHttp(m_url)) m_negotiate = FindHttpNegotiate(m_callback.get());
   if (m_negotiate) {
     LPWSTR more = nullptr;

@@ -82,7 +82,7 @@ TEST_P(MonikerBindings, SynchronousAndAsynchronousBindsDeliverTheSameBytesWithFl
                                                               "BeginningTransaction " + server.Url("/data.bin?id=7")}));
       auto pending = com::MessageQueue::Current()->DescribePending();
       ASSERT_EQ(pending.size(), 1u);
-      EXPECT_EQ(pending[0], "download of " + server.Url("/data.bin?id=7"));
+      EXPECT_EQ(pending[0], "download of " + server.Url("/data.bin"));
       ASSERT_TRUE(RunUntilIdle());
     } else {
       EXPECT_EQ(hr, S_OK);

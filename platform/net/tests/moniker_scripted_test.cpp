@@ -243,3 +243,56 @@ TEST_F(ScriptedMoniker, AFailureAfterSomeDataEndsWithoutTheLastNotification) {
   EXPECT_EQ(callback->StopText(), u"The server stopped.");
   EXPECT_TRUE(callback->ProgressOf(BINDSTATUS_ENDDOWNLOADDATA).empty());
 }
+
+TEST_F(ScriptedMoniker, AnAbortDropsTheNotificationsAlreadyWaitingInTheQueue) {
+  // The whole answer is in before this thread looks: the abort in the first
+  // data notification still ends the binding there, aborted.
+  m_source->On(u"http://server.test/data", Script().Respond(200).Data("a").Data("b").Finish());
+  auto callback = Callback(true);
+  callback->afterData = [](RecordingCallback& c) { c.Binding()->Abort(); };
+  ASSERT_EQ(BindUrl(u"http://server.test/data", callback.get()), MK_S_ASYNCHRONOUS);
+  EXPECT_EQ(m_source->Running(), 0u);
+  com::PumpMessages();
+  auto calls = callback->Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(Calls(calls.end() - 2, calls.end()), (Calls{"OnDataAvailable 1 1", "OnStopBinding 80004004"}));
+  EXPECT_EQ(callback->Stops(), 1);
+  EXPECT_FALSE(callback->BrokeTheRules());
+}
+
+TEST_F(ScriptedMoniker, ARefusalInTheHttpNegotiationEndsTheBindingWithIt) {
+  m_source->On(u"http://server.test/*", Script::Ok("data"));
+  struct Case {
+    const char* name;
+    std::function<void(RecordingCallback&)> setUp;
+    size_t requests;
+  };
+  const Case cases[] = {
+      {"before the request", [](RecordingCallback& c) { c.beginResult = E_ACCESSDENIED; }, 0},
+      {"at the response", [](RecordingCallback& c) { c.responseResult = E_ACCESSDENIED; }, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto callback = Callback(true);
+    c.setUp(*callback);
+    size_t before = m_source->Requests().size();
+    ASSERT_EQ(BindUrl(u"http://server.test/a", callback.get()), MK_S_ASYNCHRONOUS);
+    com::PumpMessages();
+    EXPECT_EQ(m_source->Requests().size() - before, c.requests);
+    EXPECT_TRUE(callback->DataNotes().empty());
+    EXPECT_EQ(callback->Stops(), 1);
+    EXPECT_EQ(callback->StopResult(), E_ACCESSDENIED);
+    EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
+  }
+}
+
+TEST_F(ScriptedMoniker, ThePendingWorkNamesTheDownloadWithoutItsPasswordOrQuery) {
+  m_source->On(u"http://*server.test/x", Script().Respond(200));  // then nothing
+  auto callback = Callback(true);
+  ASSERT_EQ(BindUrl(u"http://user:secret@server.test/x?a=1", callback.get()), MK_S_ASYNCHRONOUS);
+  EXPECT_EQ(com::MessageQueue::Current()->DescribePending(),
+            (std::vector<std::string>{"download of http://server.test/x"}));
+  callback->Binding()->Abort();
+  com::PumpMessages();
+  EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
+}

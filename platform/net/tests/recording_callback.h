@@ -45,6 +45,8 @@ class RecordingCallback final : public com::Object<IBindStatusCallback, IHttpNeg
   std::u16string extraHeaders;  // BeginningTransaction's answer
   HRESULT bindInfoResult = S_OK;
   HRESULT startResult = S_OK;
+  HRESULT beginResult = S_OK;     // BeginningTransaction's answer
+  HRESULT responseResult = S_OK;  // OnResponse's answer
   // Run at the end of OnStartBinding and OnDataAvailable.
   std::function<void(RecordingCallback&)> afterStart;
   std::function<void(RecordingCallback&)> afterData;
@@ -209,7 +211,7 @@ class RecordingCallback final : public com::Object<IBindStatusCallback, IHttpNeg
       *additional = static_cast<LPWSTR>(CoTaskMemAlloc((extraHeaders.size() + 1) * sizeof(WCHAR)));
       std::memcpy(*additional, extraHeaders.c_str(), (extraHeaders.size() + 1) * sizeof(WCHAR));
     }
-    return Leave(S_OK);
+    return Leave(beginResult);
   }
   HRESULT OnResponse(DWORD code, LPCWSTR headers, LPCWSTR, LPWSTR* additional) override {
     Enter("OnResponse " + std::to_string(code));
@@ -219,7 +221,7 @@ class RecordingCallback final : public com::Object<IBindStatusCallback, IHttpNeg
       m_responseHeaders = headers ? headers : u"";
     }
     *additional = nullptr;
-    return Leave(S_OK);
+    return Leave(responseResult);
   }
 
   static std::string Hex(HRESULT hr) {
