@@ -122,7 +122,7 @@ HRESULT CreateURLMoniker(IMoniker* pmkContext, LPCWSTR szURL, IMoniker** ppmk) {
   if (!szURL || !*szURL) return E_INVALIDARG;
   try {
     std::u16string url = szURL;
-    if (pmkContext) {
+    if (pmkContext && !UrlScheme(url)) {
       std::u16string base;
       HRESULT hr = detail::DisplayNameOf(pmkContext, base);
       if (FAILED(hr)) return hr;

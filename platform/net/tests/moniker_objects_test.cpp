@@ -55,6 +55,7 @@ TEST(UrlMoniker, ResolvesItsUrlAgainstTheContext) {
       {u"/home/user/my app/page.htm", u"data.csv", S_OK, u"file:///home/user/my%20app/data.csv"},
       {nullptr, u"/home/user/app/data.csv", S_OK, u"/home/user/app/data.csv"},
       {u"pages/page.htm", u"x.csv", INET_E_INVALID_URL, nullptr},
+      {u"pages/page.htm", u"http://a/x.csv", S_OK, u"http://a/x.csv"},
       {nullptr, u"", E_INVALIDARG, nullptr},
   };
   for (const auto& c : cases) {

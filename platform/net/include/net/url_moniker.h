@@ -12,6 +12,10 @@
 // OnStartBinding, GetPriority and BeginningTransaction are called inside
 // BindToStorage in both cases, so the callback holds the binding (and can
 // abort it) as soon as BindToStorage returns.
+//
+// A synchronous bind waits for the transfer's threads; over the scripted
+// source, steps due later than the start come only when another thread
+// advances the virtual clock.
 #pragma once
 
 #include <string>
@@ -24,10 +28,11 @@
 
 inline constexpr CLSID CLSID_StdURLMoniker = folio::core::MakeGuid("79EAC9E0-BAF9-11CE-8C82-00AA004BA90B");
 
-// A moniker for szURL, resolved against the display name of pmkContext
-// when one is given (RFC 3986; a local path as context counts as its file:
-// URL). E_INVALIDARG for an empty URL; INET_E_INVALID_URL when a relative
-// URL cannot be resolved against the context.
+// A moniker for szURL; a URL without a scheme is resolved against the
+// display name of pmkContext when one is given (RFC 3986; a local path as
+// context counts as its file: URL). E_INVALIDARG for an empty URL;
+// INET_E_INVALID_URL when a relative URL cannot be resolved against the
+// context.
 HRESULT CreateURLMoniker(IMoniker* pmkContext, LPCWSTR szURL, IMoniker** ppmk);
 
 // What a page offers its components for binding: monikers made relative to
