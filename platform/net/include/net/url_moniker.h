@@ -3,9 +3,10 @@
 // downloads it as a stream, reporting to the callback registered on the
 // bind context (net/bind_status.h).
 //
-// Synchronous binds (no BINDF_ASYNCHRONOUS) run to the end inside
-// BindToStorage, which makes every callback call on the calling thread and
-// answers the stream with all the data (or the failure). Asynchronous binds
+// Synchronous binds (no BINDF_ASYNCHRONOUS, or no callback) run to the end
+// inside BindToStorage, which makes every callback call on the calling
+// thread and answers the stream with all the data, where the callback's
+// reads left it (or the failure). Asynchronous binds
 // answer MK_S_ASYNCHRONOUS at once; their notifications come later, on the
 // calling thread, through its message queue, and count as pending work of
 // that queue until OnStopBinding has been delivered. GetBindInfo,
