@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/wtext.h"
+#include "net/file_url.h"
 #include "net/url.h"
 
 namespace folio::net {
@@ -79,6 +80,7 @@ std::optional<std::u16string> UrlDomain(std::u16string_view url) {
 }
 
 std::optional<std::string> SecurityId(std::u16string_view url) {
+  if (IsLocalPath(url)) return std::string("file:");
   auto o = OriginOf(url);
   if (!o) return std::nullopt;
   if (o->scheme == u"file") {

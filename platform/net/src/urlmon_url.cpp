@@ -5,7 +5,7 @@
 #include "net/file_url.h"
 #include "net/security_id.h"
 #include "net/url.h"
-#include "net/urlmon.h"
+#include "net/internet_url.h"
 
 namespace {
 

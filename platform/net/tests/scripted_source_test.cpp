@@ -3,11 +3,13 @@
 #include "core/clock.h"
 #include "net/scripted_source.h"
 #include "recording_sink.h"
+#include "watchdog.h"
 
 using namespace folio;
 using namespace std::chrono_literals;
 using net::Script;
 using net::testing::RecordingSink;
+using net::testing::Watchdog;
 using Events = std::vector<std::string>;
 
 namespace {
@@ -36,31 +38,6 @@ class ScriptedTransfer : public ::testing::Test {
   core::ScopedClock m_scope;
   std::shared_ptr<net::ScriptedSource> m_source;
   net::ScopedSource m_installed;
-};
-
-// What a component's time-out does: abort the transfer when the interval
-// passes before the wait is stopped. Runs on the virtual clock.
-class Watchdog {
- public:
-  Watchdog(std::shared_ptr<core::VirtualClock> clock, core::Clock::duration interval)
-      : m_clock(std::move(clock)), m_deadline(m_clock->Now() + interval) {
-    m_token = m_clock->Subscribe([this] {
-      if (m_transfer && m_clock->Now() >= m_deadline) {
-        fired = true;
-        m_transfer->Abort();
-      }
-    });
-  }
-  ~Watchdog() { m_clock->Unsubscribe(m_token); }
-  void Watch(std::shared_ptr<net::Transfer> transfer) { m_transfer = std::move(transfer); }
-  void Stop() { m_transfer = nullptr; }
-  bool fired = false;
-
- private:
-  std::shared_ptr<core::VirtualClock> m_clock;
-  core::Clock::time_point m_deadline;
-  std::shared_ptr<net::Transfer> m_transfer;
-  int m_token = 0;
 };
 
 }  // namespace
@@ -107,11 +84,11 @@ TEST_F(ScriptedTransfer, ATimeOutTakesNoRealTime) {
   Watchdog watchdog(m_clock, 120s);
   std::shared_ptr<net::Transfer> transfer;
   auto sink = Fetch(u"http://server.test/hang", &transfer);
-  watchdog.Watch(transfer);
+  watchdog.Watch([transfer] { transfer->Abort(); });
   m_clock->Advance(119s);
   EXPECT_EQ(sink->Completions(), 0);
   m_clock->Advance(1s);
-  EXPECT_TRUE(watchdog.fired);
+  EXPECT_TRUE(watchdog.Fired());
   EXPECT_EQ(sink->Result(), E_ABORT);
   EXPECT_EQ(sink->Events(), (Events{"start", "response 200", "complete"}));
   m_clock->Advance(1h);
@@ -127,11 +104,11 @@ TEST_F(ScriptedTransfer, AWaitCoveringOnlyTheFirstDataLetsASlowAnswerFinish) {
   std::shared_ptr<net::Transfer> transfer;
   auto sink = Fetch(u"http://server.test/slow", &transfer);
   sink->onData = [&](RecordingSink&) { watchdog.Stop(); };
-  watchdog.Watch(transfer);
+  watchdog.Watch([transfer] { transfer->Abort(); });
   m_clock->Advance(119s);
   EXPECT_EQ(sink->Data(), "first");
   m_clock->Advance(200s);
-  EXPECT_FALSE(watchdog.fired);
+  EXPECT_FALSE(watchdog.Fired());
   EXPECT_EQ(sink->Result(), S_OK);
   EXPECT_EQ(sink->Data(), "firstrest");
 }

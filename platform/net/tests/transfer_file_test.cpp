@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "net/file_url.h"
 #include "net/transfer.h"
+#include "net_test_support.h"
 #include "recording_sink.h"
 
 using namespace folio;
@@ -15,19 +15,9 @@ namespace {
 
 class FileTransfer : public ::testing::Test {
  protected:
-  void SetUp() override {
-    m_dir = std::filesystem::temp_directory_path() /
-            ("folio-net-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(m_dir / "a dir");
-  }
-  void TearDown() override { std::filesystem::remove_all(m_dir); }
+  void SetUp() override { std::filesystem::create_directories(m_dir.Path() / "a dir"); }
 
-  std::u16string Write(const std::string& name, const std::string& content) {
-    auto path = m_dir / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return core::Utf8ToUtf16(path.string());
-  }
+  std::u16string Write(const std::string& name, const std::string& content) { return m_dir.Write(name, content); }
 
   static std::shared_ptr<RecordingSink> Fetch(const std::u16string& url) {
     auto sink = std::make_shared<RecordingSink>();
@@ -37,7 +27,7 @@ class FileTransfer : public ::testing::Test {
     return sink;
   }
 
-  std::filesystem::path m_dir;
+  net::testing::TempDirectory m_dir;
 };
 
 }  // namespace
@@ -68,7 +58,7 @@ TEST_F(FileTransfer, AnEmptyFileEndsWithoutData) {
 }
 
 TEST_F(FileTransfer, WhatIsNotAFileEndsInOneFailure) {
-  for (auto path : {m_dir / "missing.txt", m_dir / "a dir"}) {
+  for (auto path : {m_dir.Path() / "missing.txt", m_dir.Path() / "a dir"}) {
     auto sink = Fetch(core::Utf8ToUtf16(path.string()));
     ASSERT_TRUE(sink->WaitComplete());
     EXPECT_EQ(sink->Result(), INET_E_RESOURCE_NOT_FOUND) << path;

@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <thread>
 
 #include "net/transfer.h"
 #include "net_testserver/test_server.h"
+#include "net_test_support.h"
 #include "recording_sink.h"
 
 using namespace folio;
+using net::testing::AnswerPaced;
+using net::testing::Bytes;
+using net::testing::ClosedPort;
 using net::testing::Pacer;
 using net::testing::RecordingSink;
 using net::testing::Reply;
@@ -18,15 +18,6 @@ using net::testing::TestServer;
 using Events = std::vector<std::string>;
 
 namespace {
-
-std::string Bytes(size_t size, unsigned seed) {
-  std::string out(size, '\0');
-  for (size_t i = 0; i < size; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    out[i] = static_cast<char>(seed >> 16);
-  }
-  return out;
-}
 
 std::shared_ptr<RecordingSink> Fetch(net::Request request, std::shared_ptr<net::Transfer>* transfer = nullptr) {
   auto sink = std::make_shared<RecordingSink>();
@@ -40,29 +31,6 @@ net::Request Get(const std::u16string& url, DWORD flags = 0) {
   r.url = url;
   r.flags = flags;
   return r;
-}
-
-// Serves the pieces at the path, each only when the test releases it.
-std::shared_ptr<Pacer> AnswerPaced(TestServer& server, const std::string& path, std::vector<std::string> pieces) {
-  auto pacer = std::make_shared<Pacer>();
-  Reply reply = Reply::Text("");
-  reply.pieces = std::move(pieces);
-  reply.pacer = pacer;
-  server.Answer(path, reply);
-  return pacer;
-}
-
-// A loopback port with nothing listening on it.
-int ClosedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(fd);
-  return ntohs(address.sin_port);
 }
 
 }  // namespace

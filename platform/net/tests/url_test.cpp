@@ -182,6 +182,7 @@ TEST(SecurityId, IsTheSameExactlyForTheSameSchemeHostAndPort) {
       {u"http://user@www.example.com/", "http:www.example.com"},
       {u"file:///home/user/page.htm", "file:"},
       {u"file://localhost/tmp/data.txt", "file:"},
+      {u"/home/user/page.htm", "file:"},
       {u"pages/page.htm", nullptr},
       {u"http:///nohost", nullptr},
   };

@@ -1,0 +1,340 @@
+#include "binding.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "bind_ctx_internal.h"
+#include "bind_request.h"
+#include "core/wtext.h"
+#include "net/url.h"
+#include "task_string.h"
+
+namespace folio::net::detail {
+
+namespace {
+
+constexpr DWORD kAspectContent = 1;  // DVASPECT_CONTENT
+const std::u16string kAbortedText = u"The download was aborted.";
+
+ULONG Clamp(ULONGLONG value) { return static_cast<ULONG>(std::min<ULONGLONG>(value, 0xFFFFFFFFu)); }
+
+// The URL as the page host may show it in a report of pending work: no
+// user name or password, no query (which may carry a session key).
+std::string DescribeUrl(std::u16string_view url) {
+  UrlParts parts = SplitUrl(url);
+  if (parts.hasAuthority) {
+    Authority authority = SplitAuthority(parts.authority);
+    parts.authority = authority.host + (authority.hasPort ? u":" + authority.port : u"");
+  }
+  parts.hasQuery = parts.hasFragment = false;
+  return core::Utf16ToUtf8(JoinUrl(parts));
+}
+
+bool IsHttp(std::u16string_view url) {
+  auto scheme = UrlScheme(url);
+  return scheme == u"http" || scheme == u"https";
+}
+
+}  // namespace
+
+// Hands the transfer's events to the binding. It holds the binding until the
+// transfer lets it go after the completion.
+class Binding::Sink final : public TransferSink {
+ public:
+  explicit Sink(com::ComPtr<Binding> binding) : m_binding(std::move(binding)) {}
+
+  void OnRedirect(const std::u16string& newUrl) override {
+    Pass(Event{Event::Kind::Redirect, newUrl, {}, {}, S_OK});
+  }
+  void OnResponse(const Response& response) override {
+    Pass(Event{Event::Kind::Response, {}, response, {}, S_OK});
+  }
+  void OnData(std::string_view bytes) override {
+    Pass(Event{Event::Kind::Data, {}, {}, std::string(bytes), S_OK});
+  }
+  void OnComplete(HRESULT result, const std::u16string& text) override {
+    Pass(Event{Event::Kind::Complete, text, {}, {}, result});
+  }
+
+ private:
+  void Pass(Event event) {
+    try {
+      m_binding->Enqueue(std::move(event));
+    } catch (const std::bad_alloc&) {
+      // The event is lost: end the binding rather than deliver a gap.
+      m_binding->Cancel(E_OUTOFMEMORY, u"Out of memory while downloading.");
+    }
+  }
+
+  com::ComPtr<Binding> m_binding;
+};
+
+Binding::Binding(std::u16string url, com::ComPtr<IBindStatusCallback> callback, bool async)
+    : m_url(url),
+      m_async(async),
+      m_stream(com::Make<DownloadStream>(url)),
+      m_queue(async ? com::MessageQueue::Current() : nullptr),
+      m_callback(std::move(callback)),
+      m_currentUrl(std::move(url)) {}
+
+HRESULT Binding::BindToStorage(const std::u16string& url, IBindCtx* pbc, REFIID riid, void** ppvObj) {
+  if (!ppvObj) return E_POINTER;
+  *ppvObj = nullptr;
+  if (!pbc) return E_INVALIDARG;
+  if (riid != IStream::iid && riid != ISequentialStream::iid && riid != IID_IUnknown) return E_NOINTERFACE;
+  try {
+    com::ComPtr<IBindStatusCallback> callback = RegisteredCallback(pbc);
+    Request request;
+    request.url = url;
+    DWORD bindFlags = 0;
+    HRESULT hr = ReadBindInfo(callback.get(), request, bindFlags);
+    if (FAILED(hr)) return hr;
+    bool async = callback && (bindFlags & BINDF_ASYNCHRONOUS);
+    com::ComPtr<Binding> binding;
+    hr = com::MakeInto(std::addressof(binding), url, callback, async);
+    if (FAILED(hr)) return hr;
+    if (!binding->m_stream) return E_OUTOFMEMORY;
+    hr = binding->Start(std::move(request));
+    if (FAILED(hr)) return hr;
+    if (async) return MK_S_ASYNCHRONOUS;
+    binding->RunToCompletion();
+    if (FAILED(binding->m_result)) return binding->m_result;
+    return binding->m_stream->QueryInterface(riid, ppvObj);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  }
+}
+
+HRESULT Binding::Start(Request request) {
+  if (m_callback) {
+    HRESULT hr = m_callback->OnStartBinding(0, this);
+    if (FAILED(hr)) {
+      m_callback = nullptr;  // refused: the bind ends before it began
+      return hr;
+    }
+    LONG priority = 0;
+    if (SUCCEEDED(m_callback->GetPriority(&priority))) m_priority = priority;
+  }
+  if (m_async) m_pending = m_queue->BeginOperation("download of " + DescribeUrl(m_url));
+  if (IsHttp(m_url)) m_negotiate = FindHttpNegotiate(m_callback.get());
+  if (m_negotiate) {
+    LPWSTR more = nullptr;
+    HRESULT hr = m_negotiate->BeginningTransaction(m_url.c_str(), u"", 0, &more);
+    if (SUCCEEDED(hr) && more) request.headers += NormalizeHeaderLines(more);
+    CoTaskMemFree(more);
+    if (FAILED(hr)) {
+      Enqueue(Event{Event::Kind::Complete, u"The request was refused before it was sent.", {}, {}, hr});
+      return S_OK;
+    }
+  }
+  m_requestHeaders = request.headers;
+  if (CancelRequested()) {  // aborted from OnStartBinding or GetPriority
+    Enqueue(Event{Event::Kind::Complete, kAbortedText, {}, {}, E_ABORT});
+    return S_OK;
+  }
+  auto transfer = StartTransfer(std::move(request), std::make_shared<Sink>(com::ComPtr<Binding>(this)));
+  bool abortNow;
+  {
+    std::lock_guard lock(m_lock);
+    m_transfer = transfer;
+    abortNow = m_cancelled;
+  }
+  if (abortNow) transfer->Abort();  // Abort came from another thread meanwhile
+  return S_OK;
+}
+
+void Binding::RunToCompletion() {
+  while (!m_stopped) {
+    {
+      std::unique_lock lock(m_lock);
+      m_arrived.wait(lock, [&] { return !m_events.empty(); });
+    }
+    Drain();
+  }
+}
+
+void Binding::Enqueue(Event event) {
+  {
+    std::lock_guard lock(m_lock);
+    m_events.push_back(std::move(event));
+  }
+  if (!m_async) {
+    m_arrived.notify_all();
+    return;
+  }
+  com::ComPtr<Binding> self(this);
+  if (!m_queue->PostWork([self] { self->Drain(); })) {
+    // The apartment has gone: nobody is left to hear the rest.
+    std::shared_ptr<Transfer> transfer;
+    {
+      std::lock_guard lock(m_lock);
+      transfer = m_transfer;
+    }
+    if (transfer) transfer->Abort();
+  }
+}
+
+void Binding::Drain() {
+  // A notification running further up this thread's stack (a callback that
+  // runs a message loop) goes on with the queue once it returns.
+  if (m_delivering) return;
+  m_delivering = true;
+  com::ComPtr<Binding> keep(this);
+  while (!m_stopped) {
+    Event event;
+    {
+      std::lock_guard lock(m_lock);
+      if (m_events.empty()) break;
+      event = std::move(m_events.front());
+      m_events.pop_front();
+    }
+    Deliver(event);
+  }
+  m_delivering = false;
+}
+
+void Binding::Deliver(Event& event) {
+  if (event.kind == Event::Kind::Complete) {
+    DeliverStop(event.result, std::move(event.text));
+    return;
+  }
+  if (CancelRequested()) return;  // nothing more after Abort but the stop
+  switch (event.kind) {
+    case Event::Kind::Redirect:
+      m_currentUrl = event.text;
+      Progress(0, 0, BINDSTATUS_REDIRECTING, event.text);
+      break;
+    case Event::Kind::Response:
+      DeliverResponse(event.response);
+      break;
+    case Event::Kind::Data:
+      DeliverData(event.bytes);
+      break;
+    case Event::Kind::Complete:
+      break;
+  }
+}
+
+void Binding::DeliverResponse(const Response& response) {
+  m_totalSize = response.totalSize;
+  if (m_negotiate && response.statusCode != 0) {
+    LPWSTR more = nullptr;
+    HRESULT hr = m_negotiate->OnResponse(response.statusCode, response.headers.c_str(), m_requestHeaders.c_str(),
+                                         &more);
+    CoTaskMemFree(more);  // headers for a second attempt: none is made
+    if (FAILED(hr)) {
+      Cancel(hr, u"The response was refused.");
+      return;
+    }
+  }
+  // An error status ends the transfer next, without a body to type.
+  if (response.statusCode < 400 && !response.mimeType.empty())
+    Progress(0, 0, BINDSTATUS_MIMETYPEAVAILABLE, response.mimeType);
+}
+
+void Binding::DeliverData(const std::string& bytes) {
+  m_stream->Append(bytes);
+  bool first = m_dataNotifications == 0;
+  Progress(Received(), m_totalSize ? Clamp(*m_totalSize) : 0,
+           first ? BINDSTATUS_BEGINDOWNLOADDATA : BINDSTATUS_DOWNLOADINGDATA, m_currentUrl);
+  if (CancelRequested()) return;
+  NotifyData(first ? BSCF_FIRSTDATANOTIFICATION : BSCF_INTERMEDIATEDATANOTIFICATION);
+}
+
+void Binding::DeliverStop(HRESULT result, std::u16string text) {
+  {
+    std::lock_guard lock(m_lock);
+    m_ended = true;
+    if (m_cancelled) {
+      result = m_cancelReason;
+      text = m_cancelText;
+    }
+    m_result = result;
+    m_resultText = text;
+  }
+  if (SUCCEEDED(result)) {
+    ULONG received = Received();
+    Progress(received, m_totalSize ? Clamp(*m_totalSize) : received, BINDSTATUS_ENDDOWNLOADDATA, m_currentUrl);
+    NotifyData(BSCF_LASTDATANOTIFICATION | (m_dataNotifications == 0 ? BSCF_FIRSTDATANOTIFICATION : 0));
+  }
+  m_stream->Finish();
+  m_stopped = true;
+  {
+    std::lock_guard lock(m_lock);
+    m_transfer.reset();  // it has completed
+  }
+  m_negotiate = nullptr;
+  com::ComPtr<IBindStatusCallback> callback = std::move(m_callback);
+  if (callback) callback->OnStopBinding(result, text.empty() ? nullptr : text.c_str());
+  m_pending.End();
+}
+
+void Binding::Progress(ULONG progress, ULONG maximum, ULONG status, const std::u16string& text) {
+  com::ComPtr<IBindStatusCallback> callback = m_callback;
+  if (callback) callback->OnProgress(progress, maximum, status, text.empty() ? nullptr : text.c_str());
+}
+
+void Binding::NotifyData(DWORD flags) {
+  ++m_dataNotifications;
+  com::ComPtr<IBindStatusCallback> callback = m_callback;
+  if (!callback) return;
+  FORMATETC format{0, nullptr, kAspectContent, -1, TYMED_ISTREAM};
+  STGMEDIUM medium{};
+  medium.tymed = TYMED_ISTREAM;
+  medium.pstm = m_stream.get();
+  medium.pUnkForRelease = nullptr;
+  callback->OnDataAvailable(flags, Received(), &format, &medium);
+}
+
+ULONG Binding::Received() const { return Clamp(m_stream->Size()); }
+
+HRESULT Binding::Cancel(HRESULT reason, std::u16string text) {
+  std::shared_ptr<Transfer> transfer;
+  {
+    std::lock_guard lock(m_lock);
+    if (m_ended) return INET_E_RESULT_DISPATCHED;
+    if (m_cancelled) return E_FAIL;
+    m_cancelled = true;
+    m_cancelReason = reason;
+    m_cancelText = std::move(text);
+    transfer = m_transfer;
+  }
+  // The transfer completes, and its completion brings the stop. A binding
+  // whose transfer has not started yet starts none.
+  if (transfer) transfer->Abort();
+  return S_OK;
+}
+
+bool Binding::CancelRequested() const {
+  std::lock_guard lock(m_lock);
+  return m_cancelled;
+}
+
+HRESULT Binding::Abort() { return Cancel(E_ABORT, kAbortedText); }
+
+HRESULT Binding::SetPriority(LONG nPriority) {
+  m_priority = nPriority;  // kept for GetPriority; transfers run at one priority here
+  return S_OK;
+}
+
+HRESULT Binding::GetPriority(LONG* pnPriority) {
+  if (!pnPriority) return E_INVALIDARG;
+  *pnPriority = m_priority;
+  return S_OK;
+}
+
+HRESULT Binding::GetBindResult(CLSID* pclsidProtocol, DWORD* pdwResult, LPOLESTR* pszResult, DWORD*) {
+  if (!pdwResult || !pszResult) return E_INVALIDARG;
+  *pszResult = nullptr;
+  std::lock_guard lock(m_lock);
+  if (!m_ended) return E_UNEXPECTED;
+  if (pclsidProtocol) *pclsidProtocol = CLSID{};
+  *pdwResult = static_cast<DWORD>(m_result);
+  if (!m_resultText.empty()) {
+    *pszResult = TaskString(m_resultText);
+    if (!*pszResult) return E_OUTOFMEMORY;
+  }
+  return S_OK;
+}
+
+}  // namespace folio::net::detail

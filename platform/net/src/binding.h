@@ -1,0 +1,101 @@
+// The binding behind IMoniker::BindToStorage of a URL moniker: it asks the
+// callback what to send, runs a transfer, and turns the transfer's events
+// into the callback's notifications on the binding's thread (the thread
+// that called BindToStorage). The transfer reports from its own threads;
+// its events wait in the binding's queue until that thread takes them: a
+// synchronous bind takes them itself inside BindToStorage, an asynchronous
+// one has its thread's message queue run them.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "com/message_queue.h"
+#include "com/object.h"
+#include "download_stream.h"
+#include "net/bind_status.h"
+#include "net/transfer.h"
+
+namespace folio::net::detail {
+
+class Binding final : public com::Object<IBinding> {
+ public:
+  // BindToStorage of the URL: see net/url_moniker.h.
+  static HRESULT BindToStorage(const std::u16string& url, IBindCtx* pbc, REFIID riid, void** ppvObj);
+
+  Binding(std::u16string url, com::ComPtr<IBindStatusCallback> callback, bool async);
+
+  HRESULT Abort() override;
+  HRESULT Suspend() override { return E_NOTIMPL; }
+  HRESULT Resume() override { return E_NOTIMPL; }
+  HRESULT SetPriority(LONG nPriority) override;
+  HRESULT GetPriority(LONG* pnPriority) override;
+  HRESULT GetBindResult(CLSID* pclsidProtocol, DWORD* pdwResult, LPOLESTR* pszResult, DWORD* pdwReserved) override;
+
+ private:
+  struct Event {
+    enum class Kind { Redirect, Response, Data, Complete };
+    Kind kind = Kind::Complete;
+    std::u16string text;  // the new URL, or the completion's text
+    Response response;
+    std::string bytes;
+    HRESULT result = S_OK;
+  };
+  class Sink;
+
+  // On the binding's thread.
+  HRESULT Start(Request request);
+  void RunToCompletion();
+  void Drain();
+  void Deliver(Event& event);
+  void DeliverResponse(const Response& response);
+  void DeliverData(const std::string& bytes);
+  void DeliverStop(HRESULT result, std::u16string text);
+  void Progress(ULONG progress, ULONG maximum, ULONG status, const std::u16string& text);
+  void NotifyData(DWORD flags);
+  ULONG Received() const;
+
+  // From any thread.
+  void Enqueue(Event event);
+  // Ends the binding early with `reason` unless it has ended or is ending.
+  // Answers Abort's result.
+  HRESULT Cancel(HRESULT reason, std::u16string text);
+  bool CancelRequested() const;
+
+  const std::u16string m_url;
+  const bool m_async;
+  const com::ComPtr<DownloadStream> m_stream;
+  const std::shared_ptr<com::MessageQueue> m_queue;  // asynchronous binds: where the notifications run
+
+  // The binding's thread only.
+  com::ComPtr<IBindStatusCallback> m_callback;  // released once OnStopBinding is delivered
+  com::ComPtr<IHttpNegotiate> m_negotiate;
+  com::PendingOperation m_pending;             // asynchronous binds, until OnStopBinding
+  std::u16string m_currentUrl;                 // the URL after the redirections so far
+  std::u16string m_requestHeaders;
+  std::optional<ULONGLONG> m_totalSize;
+  int m_dataNotifications = 0;
+  bool m_delivering = false;
+  bool m_stopped = false;
+
+  std::atomic<LONG> m_priority{0};
+
+  // Shared with the transfer's threads and with Abort.
+  mutable std::mutex m_lock;
+  std::condition_variable m_arrived;
+  std::deque<Event> m_events;
+  std::shared_ptr<Transfer> m_transfer;
+  bool m_cancelled = false;
+  HRESULT m_cancelReason = S_OK;
+  std::u16string m_cancelText;
+  bool m_ended = false;  // the stop is being or has been delivered
+  HRESULT m_result = S_OK;
+  std::u16string m_resultText;
+};
+
+}  // namespace folio::net::detail

@@ -1,0 +1,71 @@
+#include "net/security_manager.h"
+
+#include <cstring>
+
+#include "com/object.h"
+#include "net/security_id.h"
+#include "security_id_out.h"
+
+namespace folio::net::detail {
+
+HRESULT CopySecurityId(std::u16string_view url, BYTE* pbSecurityId, DWORD* pcbSecurityId) {
+  if (!pcbSecurityId) return E_INVALIDARG;
+  auto id = SecurityId(url);
+  if (!id) return E_INVALIDARG;
+  DWORD size = static_cast<DWORD>(id->size());
+  if (*pcbSecurityId < size) {
+    *pcbSecurityId = size;
+    return E_NOT_SUFFICIENT_BUFFER;
+  }
+  if (!pbSecurityId) return E_INVALIDARG;
+  std::memcpy(pbSecurityId, id->data(), size);
+  *pcbSecurityId = size;
+  return S_OK;
+}
+
+namespace {
+
+class SecurityManager final : public com::Object<IInternetSecurityManager> {
+ public:
+  HRESULT SetSecuritySite(IInternetSecurityMgrSite* pSite) override {
+    m_site = pSite;
+    return S_OK;
+  }
+  HRESULT GetSecuritySite(IInternetSecurityMgrSite** ppSite) override {
+    if (!ppSite) return E_INVALIDARG;
+    return m_site.CopyTo(ppSite);
+  }
+  HRESULT MapUrlToZone(LPCWSTR, DWORD*, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetSecurityId(LPCWSTR pwszUrl, BYTE* pbSecurityId, DWORD* pcbSecurityId, DWORD_PTR) override {
+    if (!pwszUrl) return E_INVALIDARG;
+    return CopySecurityId(pwszUrl, pbSecurityId, pcbSecurityId);
+  }
+  HRESULT ProcessUrlAction(LPCWSTR, DWORD, BYTE*, DWORD, BYTE*, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+  HRESULT QueryCustomPolicy(LPCWSTR, REFGUID, BYTE** ppPolicy, DWORD* pcbPolicy, BYTE*, DWORD, DWORD) override {
+    if (ppPolicy) *ppPolicy = nullptr;
+    if (pcbPolicy) *pcbPolicy = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT SetZoneMapping(DWORD, LPCWSTR, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetZoneMappings(DWORD, IEnumString** ppenumString, DWORD) override {
+    if (ppenumString) *ppenumString = nullptr;
+    return E_NOTIMPL;
+  }
+
+ private:
+  com::ComPtr<IInternetSecurityMgrSite> m_site;
+};
+
+}  // namespace
+
+}  // namespace folio::net::detail
+
+HRESULT CoInternetCreateSecurityManager(IServiceProvider*, IInternetSecurityManager** ppSM, DWORD) {
+  if (!ppSM) return E_POINTER;
+  *ppSM = nullptr;
+  folio::com::ComPtr<folio::net::detail::SecurityManager> manager;
+  HRESULT hr = folio::com::MakeInto(std::addressof(manager));
+  if (FAILED(hr)) return hr;
+  *ppSM = manager.Detach();
+  return S_OK;
+}
