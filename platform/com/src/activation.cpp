@@ -63,11 +63,8 @@ HRESULT CallServer(const std::string& path, const char* name) {
 }
 
 HRESULT StringOut(const std::u16string& text, LPOLESTR* out) {
-  auto* p = static_cast<LPOLESTR>(CoTaskMemAlloc((text.size() + 1) * sizeof(OLECHAR)));
-  if (!p) return E_OUTOFMEMORY;
-  std::memcpy(p, text.c_str(), (text.size() + 1) * sizeof(OLECHAR));
-  *out = p;
-  return S_OK;
+  *out = folio::core::TaskMemString(text);
+  return *out ? S_OK : E_OUTOFMEMORY;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "bind_request.h"
 
-#include "net/service_provider.h"
+#include "com/ole.h"
 
 namespace folio::net::detail {
 

@@ -7,7 +7,7 @@
 #include "bind_request.h"
 #include "core/wtext.h"
 #include "net/url.h"
-#include "task_string.h"
+#include "core/taskmem.h"
 
 namespace folio::net::detail {
 
@@ -331,7 +331,7 @@ HRESULT Binding::GetBindResult(CLSID* pclsidProtocol, DWORD* pdwResult, LPOLESTR
   if (pclsidProtocol) *pclsidProtocol = CLSID{};
   *pdwResult = static_cast<DWORD>(m_result);
   if (!m_resultText.empty()) {
-    *pszResult = TaskString(m_resultText);
+    *pszResult = folio::core::TaskMemString(m_resultText);
     if (!*pszResult) return E_OUTOFMEMORY;
   }
   return S_OK;

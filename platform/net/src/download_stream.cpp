@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "task_string.h"
+#include "core/taskmem.h"
 
 namespace folio::net::detail {
 
@@ -111,7 +111,7 @@ HRESULT DownloadStream::Stat(STATSTG* pstatstg, DWORD grfStatFlag) {
     pstatstg->cbSize.QuadPart = m_bytes.size();
   }
   if (!(grfStatFlag & STATFLAG_NONAME)) {
-    pstatstg->pwcsName = TaskString(m_name);
+    pstatstg->pwcsName = folio::core::TaskMemString(m_name);
     if (!pstatstg->pwcsName) return E_OUTOFMEMORY;
   }
   return S_OK;

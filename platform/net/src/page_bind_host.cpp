@@ -1,6 +1,6 @@
 #include "com/object.h"
 #include "net/security_manager.h"
-#include "net/service_provider.h"
+#include "com/ole.h"
 #include "net/url_moniker.h"
 #include "security_id_out.h"
 

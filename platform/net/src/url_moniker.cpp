@@ -4,7 +4,7 @@
 #include "core/taskmem.h"
 #include "net/file_url.h"
 #include "net/url.h"
-#include "task_string.h"
+#include "core/taskmem.h"
 
 namespace folio::net::detail {
 
@@ -93,7 +93,7 @@ class UrlMoniker final : public com::Object<IMoniker> {
   }
   HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* ppszDisplayName) override {
     if (!ppszDisplayName) return E_POINTER;
-    *ppszDisplayName = TaskString(m_url);
+    *ppszDisplayName = folio::core::TaskMemString(m_url);
     return *ppszDisplayName ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG* pchEaten, IMoniker** ppmkOut) override {

@@ -6,7 +6,7 @@
 #include "com/message_queue.h"
 #include "net/file_url.h"
 #include "net/scripted_source.h"
-#include "net/service_provider.h"
+#include "com/ole.h"
 #include "net_test_support.h"
 #include "recording_callback.h"
 

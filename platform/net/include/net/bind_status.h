@@ -29,13 +29,6 @@
 #include "net/moniker.h"
 #include "net/storage_medium.h"
 
-// Declared with BINDINFO, which carries one; nothing here reads it.
-struct SECURITY_ATTRIBUTES {
-  DWORD nLength;
-  LPVOID lpSecurityDescriptor;
-  BOOL bInheritHandle;
-};
-
 // Bind flags (GetBindInfo).
 inline constexpr DWORD BINDF_ASYNCHRONOUS = 0x00000001;
 inline constexpr DWORD BINDF_ASYNCSTORAGE = 0x00000002;

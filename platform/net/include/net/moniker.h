@@ -6,7 +6,7 @@
 #include "com/stream.h"
 #include "core/guid.h"
 #include "core/unknown.h"
-#include "net/persist_stream.h"
+#include "com/persist.h"
 
 struct IEnumMoniker;
 struct IEnumString;

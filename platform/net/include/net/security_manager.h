@@ -13,7 +13,6 @@
 struct IEnumString;
 
 inline constexpr DWORD MAX_SIZE_SECURITY_ID = 512;
-inline constexpr HRESULT E_NOT_SUFFICIENT_BUFFER = FOLIO_HR(0x8007007A);
 
 inline constexpr CLSID CLSID_InternetSecurityManager =
     folio::core::MakeGuid("7B8A2D94-0AC9-11D1-896C-00C04FB6BFC4");
