@@ -28,7 +28,7 @@ void DropBlankText(xmlNodePtr parent) {
     pending.pop_back();
     for (xmlNodePtr child = node->children; child;) {
       xmlNodePtr next = child->next;
-      if (child->type == XML_TEXT_NODE && IsBlankText(child->content) && xmlNodeGetSpacePreserve(child) != 1) {
+      if (child->type == XML_TEXT_NODE && IsBlankText(child->content) && xmlNodeGetSpacePreserve(node) != 1) {
         xmlUnlinkNode(child);
         xmlFreeNode(child);
       } else if (child->type == XML_ELEMENT_NODE) {
