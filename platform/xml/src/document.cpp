@@ -13,6 +13,7 @@
 #include "libxml.h"
 #include "net/file_url.h"
 #include "node_list.h"
+#include "out.h"
 #include "parse_error.h"
 #include "serialize.h"
 #include "xpath.h"
@@ -236,8 +237,7 @@ HRESULT DomDocument::getProperty(BSTR name, VARIANT* value) {
   else if (property == u"SelectionNamespaces") text = m_settings.selectionNamespaces;
   else return Fail(u"Unknown property: " + std::u16string(property), E_INVALIDARG);
   value->vt = VT_BSTR;
-  value->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return S_OK;
+  return TextOut(text, &value->bstrVal);
 }
 
 }  // namespace folio::xml

@@ -1,7 +1,5 @@
 #include "fetch.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -34,37 +32,63 @@ HRESULT ReadFile(const std::u16string& path, std::string* bytes, std::u16string*
   return S_OK;
 }
 
-HRESULT Download(std::u16string_view url, std::string* bytes, std::u16string* reason) {
-  std::u16string target(url);
+std::u16string QueryText(HINTERNET request, DWORD level) {
+  DWORD size = 0;
+  HttpQueryInfoW(request, level, nullptr, &size, nullptr);
+  if (size == 0) return {};
+  std::u16string text(size / sizeof(char16_t) + 1, u'\0');
+  DWORD capacity = static_cast<DWORD>(text.size() * sizeof(char16_t));
+  if (!HttpQueryInfoW(request, level, text.data(), &capacity, nullptr)) return {};
+  text.resize(capacity / sizeof(char16_t));
+  return text;
+}
+
+HRESULT FailureOf(DWORD error) {
+  switch (error) {
+    case ERROR_INTERNET_TIMEOUT: return INET_E_CONNECTION_TIMEOUT;
+    case ERROR_INTERNET_NAME_NOT_RESOLVED: return INET_E_RESOURCE_NOT_FOUND;
+    case ERROR_INTERNET_INVALID_URL:
+    case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return INET_E_INVALID_URL;
+    case ERROR_INTERNET_CANNOT_CONNECT: return INET_E_CANNOT_CONNECT;
+    default: return INET_E_DOWNLOAD_FAILURE;
+  }
+}
+
+}  // namespace
+
+HRESULT HttpGet(std::u16string_view url, std::u16string_view extraHeaders, GetAnswer* answer, std::u16string* reason) {
+  *answer = {};
+  std::u16string target(url), headers(extraHeaders);
   InternetHandle session(InternetOpenW(u"folio", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  InternetHandle request(session ? InternetOpenUrlW(session.get(), target.c_str(), nullptr, 0, 0, 0) : nullptr);
+  InternetHandle request(session ? InternetOpenUrlW(session.get(), target.c_str(), headers.c_str(),
+                                                    static_cast<DWORD>(headers.size()), 0, 0)
+                                 : nullptr);
   if (!request) {
-    DWORD error = GetLastError();
-    *reason = u"The document cannot be fetched: " + target;
-    return error == ERROR_INTERNET_NAME_NOT_RESOLVED ? INET_E_RESOURCE_NOT_FOUND
-           : error == ERROR_INTERNET_TIMEOUT        ? INET_E_CONNECTION_TIMEOUT
-           : error == ERROR_INTERNET_INVALID_URL     ? INET_E_INVALID_URL
-                                                     : INET_E_CANNOT_CONNECT;
+    *reason = u"The request failed: " + target;
+    return FailureOf(GetLastError());
   }
   DWORD status = 0, size = sizeof status;
-  if (HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) &&
-      status >= 400) {
-    *reason = u"The server answered with status " + folio::core::FormatInt(status) + u": " + target;
-    return status == 404 || status == 410 ? INET_E_OBJECT_NOT_FOUND : INET_E_DOWNLOAD_FAILURE;
+  if (HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
+    answer->status = static_cast<LONG>(status);
+    answer->statusText = QueryText(request.get(), HTTP_QUERY_STATUS_TEXT);
+    std::u16string raw = QueryText(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF);
+    size_t firstLineEnd = raw.find(u"\r\n");
+    if (firstLineEnd != std::u16string::npos) answer->headers = raw.substr(firstLineEnd + 2);
+  } else {
+    answer->status = 200;  // a local file answers as found
+    answer->statusText = u"OK";
   }
   char buffer[16384];
   for (;;) {
     DWORD read = 0;
     if (!InternetReadFile(request.get(), buffer, sizeof buffer, &read)) {
-      *reason = u"The download broke off: " + target;
-      return GetLastError() == ERROR_INTERNET_TIMEOUT ? INET_E_CONNECTION_TIMEOUT : INET_E_DOWNLOAD_FAILURE;
+      *reason = u"The answer broke off: " + target;
+      return FailureOf(GetLastError());
     }
     if (read == 0) return S_OK;
-    bytes->append(buffer, read);
+    answer->body.append(buffer, read);
   }
 }
-
-}  // namespace
 
 HRESULT FetchBytes(std::u16string_view url, std::string* bytes, std::u16string* reason) {
   bytes->clear();
@@ -78,7 +102,14 @@ HRESULT FetchBytes(std::u16string_view url, std::string* bytes, std::u16string* 
     }
     return ReadFile(*path, bytes, reason);
   }
-  return Download(url, bytes, reason);
+  GetAnswer answer;
+  if (HRESULT hr = HttpGet(url, u"", &answer, reason); FAILED(hr)) return hr;
+  if (answer.status >= 400) {
+    *reason = u"The server answered with status " + folio::core::FormatInt(answer.status) + u": " + std::u16string(url);
+    return answer.status == 404 || answer.status == 410 ? INET_E_OBJECT_NOT_FOUND : INET_E_DOWNLOAD_FAILURE;
+  }
+  *bytes = std::move(answer.body);
+  return S_OK;
 }
 
 }  // namespace folio::xml

@@ -72,26 +72,6 @@ HRESULT DomNodeList::Create(IXMLDOMNode* root, NodeQuery query, IXMLDOMNodeList*
   return S_OK;
 }
 
-HRESULT DomNodeList::get_item(LONG index, IXMLDOMNode** item) { return NodeOut(m_nodes.At(index), item); }
-
-HRESULT DomNodeList::get_length(LONG* length) {
-  if (!length) return E_POINTER;
-  if (HRESULT hr = m_nodes.Refresh(); FAILED(hr)) return hr;
-  *length = static_cast<LONG>(m_nodes.nodes().size());
-  return S_OK;
-}
-
-HRESULT DomNodeList::nextNode(IXMLDOMNode** next) {
-  ComPtr<IXMLDOMNode> node = m_nodes.At(m_cursor);
-  if (node) ++m_cursor;
-  return NodeOut(node, next);
-}
-
-HRESULT DomNodeList::reset() {
-  m_cursor = 0;
-  return S_OK;
-}
-
 HRESULT DomNamedNodeMap::Create(IXMLDOMNode* element, IXMLDOMNamedNodeMap** map) {
   ComPtr<DomNamedNodeMap> made;
   if (HRESULT hr = folio::com::MakeInto(std::addressof(made), element); FAILED(hr)) return hr;
@@ -130,26 +110,6 @@ HRESULT DomNamedNodeMap::removeNamedItem(BSTR name, IXMLDOMNode** outItem) {
   ComPtr<IXMLDOMNode> removed = outItem ? Wrap(core, reinterpret_cast<xmlNodePtr>(found)) : nullptr;
   edit::Detach(core.tree, reinterpret_cast<xmlNodePtr>(found));
   return outItem ? NodeOut(removed, outItem) : S_OK;
-}
-
-HRESULT DomNamedNodeMap::get_item(LONG index, IXMLDOMNode** item) { return NodeOut(m_nodes.At(index), item); }
-
-HRESULT DomNamedNodeMap::get_length(LONG* length) {
-  if (!length) return E_POINTER;
-  m_nodes.Refresh();
-  *length = static_cast<LONG>(m_nodes.nodes().size());
-  return S_OK;
-}
-
-HRESULT DomNamedNodeMap::nextNode(IXMLDOMNode** next) {
-  ComPtr<IXMLDOMNode> node = m_nodes.At(m_cursor);
-  if (node) ++m_cursor;
-  return NodeOut(node, next);
-}
-
-HRESULT DomNamedNodeMap::reset() {
-  m_cursor = 0;
-  return S_OK;
 }
 
 }  // namespace folio::xml

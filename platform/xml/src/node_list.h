@@ -54,41 +54,48 @@ class LiveNodes {
   unsigned long m_generation = 0;
 };
 
-class DomNodeList final
-    : public folio::com::Object<folio::com::DispatchImpl<IXMLDOMNodeList, NodeListTable>,
-                                folio::com::SupportErrorInfoImpl<IXMLDOMNodeList>> {
+// The members node lists and attribute maps share.
+template <class I, const folio::com::DispatchTable& (*Table)()>
+class LiveList : public folio::com::Object<folio::com::DispatchImpl<I, Table>, folio::com::SupportErrorInfoImpl<I>> {
  public:
-  static HRESULT Create(IXMLDOMNode* root, NodeQuery query, IXMLDOMNodeList** list);
-  explicit DomNodeList(IXMLDOMNode* root, NodeQuery query) : m_nodes(root, std::move(query)) {}
+  HRESULT get_item(LONG index, IXMLDOMNode** item) override { return NodeOut(m_nodes.At(index), item); }
+  HRESULT get_length(LONG* length) override {
+    if (!length) return E_POINTER;
+    if (HRESULT hr = m_nodes.Refresh(); FAILED(hr)) return hr;
+    *length = static_cast<LONG>(m_nodes.nodes().size());
+    return S_OK;
+  }
+  HRESULT nextNode(IXMLDOMNode** next) override {
+    folio::com::ComPtr<IXMLDOMNode> node = m_nodes.At(m_cursor);
+    if (node) ++m_cursor;
+    return NodeOut(node, next);
+  }
+  HRESULT reset() override {
+    m_cursor = 0;
+    return S_OK;
+  }
 
-  HRESULT get_item(LONG index, IXMLDOMNode** item) override;
-  HRESULT get_length(LONG* length) override;
-  HRESULT nextNode(IXMLDOMNode** next) override;
-  HRESULT reset() override;
+ protected:
+  LiveList(IXMLDOMNode* root, NodeQuery query) : m_nodes(root, std::move(query)) {}
 
- private:
   LiveNodes m_nodes;
   LONG m_cursor = 0;
 };
 
-class DomNamedNodeMap final
-    : public folio::com::Object<folio::com::DispatchImpl<IXMLDOMNamedNodeMap, NamedNodeMapTable>,
-                                folio::com::SupportErrorInfoImpl<IXMLDOMNamedNodeMap>> {
+class DomNodeList final : public LiveList<IXMLDOMNodeList, NodeListTable> {
+ public:
+  static HRESULT Create(IXMLDOMNode* root, NodeQuery query, IXMLDOMNodeList** list);
+  DomNodeList(IXMLDOMNode* root, NodeQuery query) : LiveList(root, std::move(query)) {}
+};
+
+class DomNamedNodeMap final : public LiveList<IXMLDOMNamedNodeMap, NamedNodeMapTable> {
  public:
   static HRESULT Create(IXMLDOMNode* element, IXMLDOMNamedNodeMap** map);
-  explicit DomNamedNodeMap(IXMLDOMNode* element) : m_nodes(element, NodeQuery::Attributes()) {}
+  explicit DomNamedNodeMap(IXMLDOMNode* element) : LiveList(element, NodeQuery::Attributes()) {}
 
   HRESULT getNamedItem(BSTR name, IXMLDOMNode** item) override;
   HRESULT setNamedItem(IXMLDOMNode* newItem, IXMLDOMNode** outItem) override;
   HRESULT removeNamedItem(BSTR name, IXMLDOMNode** outItem) override;
-  HRESULT get_item(LONG index, IXMLDOMNode** item) override;
-  HRESULT get_length(LONG* length) override;
-  HRESULT nextNode(IXMLDOMNode** next) override;
-  HRESULT reset() override;
-
- private:
-  LiveNodes m_nodes;
-  LONG m_cursor = 0;
 };
 
 }  // namespace folio::xml

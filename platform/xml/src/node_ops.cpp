@@ -6,6 +6,7 @@
 #include "edit.h"
 #include "libxml.h"
 #include "node_list.h"
+#include "out.h"
 #include "parse.h"
 #include "serialize.h"
 
@@ -15,12 +16,6 @@ using folio::com::ComPtr;
 using folio::core::Bstr;
 
 namespace {
-
-HRESULT TextOut(std::u16string_view text, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return S_OK;
-}
 
 HRESULT NodeOutOf(const NodeCore& core, xmlNodePtr node, IXMLDOMNode** out) {
   return NodeOut(Wrap(core, node), out);

@@ -8,6 +8,7 @@
 #include "edit.h"
 #include "libxml.h"
 #include "node_list.h"
+#include "out.h"
 
 namespace folio::xml {
 
@@ -118,10 +119,7 @@ HRESULT DomElement::getElementsByTagName(BSTR tagName, IXMLDOMNodeList** list) {
 
 template <class I, const folio::com::DispatchTable& (*Table)()>
 HRESULT DomCharacterData<I, Table>::get_data(BSTR* data) {
-  if (!data) return E_POINTER;
-  std::u16string text = ContentOf(this->m_core.node);
-  *data = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return S_OK;
+  return TextOut(ContentOf(this->m_core.node), data);
 }
 
 template <class I, const folio::com::DispatchTable& (*Table)()>
@@ -143,11 +141,6 @@ template class DomCharacterData<IXMLDOMText, TextTable>;
 template class DomCharacterData<IXMLDOMCDATASection, CDataTable>;
 template class DomCharacterData<IXMLDOMComment, CommentTable>;
 
-HRESULT DomProcessingInstruction::get_data(BSTR* data) {
-  if (!data) return E_POINTER;
-  std::u16string text = ContentOf(m_core.node);
-  *data = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return S_OK;
-}
+HRESULT DomProcessingInstruction::get_data(BSTR* data) { return TextOut(ContentOf(m_core.node), data); }
 
 }  // namespace folio::xml

@@ -1,6 +1,6 @@
 #include "xmlhttp.h"
 
-#include <memory>
+#include <cstring>
 
 #include "com/stream.h"
 #include "core/bstr.h"
@@ -8,7 +8,8 @@
 #include "core/wtext.h"
 #include "document.h"
 #include "encoding.h"
-#include "net/wininet.h"
+#include "fetch.h"
+#include "out.h"
 
 namespace folio::xml {
 
@@ -17,30 +18,8 @@ using folio::core::BstrView;
 
 namespace {
 
-struct InternetCloser {
-  void operator()(void* handle) const { InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<void, InternetCloser>;
-
 bool IsMissing(const VARIANT& v) {
   return v.vt == VT_EMPTY || v.vt == VT_NULL || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND);
-}
-
-std::u16string QueryText(HINTERNET request, DWORD level) {
-  DWORD size = 0;
-  HttpQueryInfoW(request, level, nullptr, &size, nullptr);
-  if (size == 0) return {};
-  std::u16string text(size / sizeof(char16_t) + 1, u'\0');
-  DWORD capacity = static_cast<DWORD>(text.size() * sizeof(char16_t));
-  if (!HttpQueryInfoW(request, level, text.data(), &capacity, nullptr)) return {};
-  text.resize(capacity / sizeof(char16_t));
-  return text;
-}
-
-HRESULT TextOut(std::u16string_view text, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return S_OK;
 }
 
 // The value of a header line of that name (ASCII case ignored), or nothing.
@@ -106,41 +85,13 @@ HRESULT XmlHttpRequest::send(VARIANT body) {
   const VARIANT* b = body.vt == (VT_BYREF | VT_VARIANT) ? body.pvarVal : &body;
   if (!IsMissing(*b) && !(b->vt == VT_BSTR && SysStringLen(b->bstrVal) == 0))
     return Refuse(u"A GET request carries no body.");
-  InternetHandle session(InternetOpenW(u"folio", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-  InternetHandle request(session ? InternetOpenUrlW(session.get(), m_url.c_str(), m_requestHeaders.c_str(),
-                                                    static_cast<DWORD>(m_requestHeaders.size()), 0, 0)
-                                 : nullptr);
-  if (!request) {
-    DWORD error = GetLastError();
-    return Refuse(u"The request failed: " + m_url,
-                  error == ERROR_INTERNET_TIMEOUT ? INET_E_CONNECTION_TIMEOUT
-                  : error == ERROR_INTERNET_NAME_NOT_RESOLVED ? INET_E_RESOURCE_NOT_FOUND
-                  : error == ERROR_INTERNET_INVALID_URL || error == ERROR_INTERNET_UNRECOGNIZED_SCHEME
-                      ? INET_E_INVALID_URL
-                      : INET_E_CANNOT_CONNECT);
-  }
-  DWORD status = 0, size = sizeof status;
-  if (HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
-    m_status = static_cast<LONG>(status);
-    m_statusText = QueryText(request.get(), HTTP_QUERY_STATUS_TEXT);
-    std::u16string raw = QueryText(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF);
-    size_t firstLineEnd = raw.find(u"\r\n");
-    m_responseHeaders = firstLineEnd == std::u16string::npos ? u"" : raw.substr(firstLineEnd + 2);
-  } else {
-    m_status = 200;  // a local file answers as found
-    m_statusText = u"OK";
-    m_responseHeaders.clear();
-  }
-  m_body.clear();
-  char buffer[16384];
-  for (;;) {
-    DWORD read = 0;
-    if (!InternetReadFile(request.get(), buffer, sizeof buffer, &read))
-      return Refuse(u"The answer broke off: " + m_url,
-                    GetLastError() == ERROR_INTERNET_TIMEOUT ? INET_E_CONNECTION_TIMEOUT : INET_E_DOWNLOAD_FAILURE);
-    if (read == 0) break;
-    m_body.append(buffer, read);
-  }
+  GetAnswer answer;
+  std::u16string reason;
+  if (HRESULT hr = HttpGet(m_url, m_requestHeaders, &answer, &reason); FAILED(hr)) return Refuse(reason, hr);
+  m_status = answer.status;
+  m_statusText = std::move(answer.statusText);
+  m_responseHeaders = std::move(answer.headers);
+  m_body = std::move(answer.body);
   m_readyState = 4;
   return S_OK;
 }
