@@ -1,3 +1,6 @@
+#include <thread>
+#include <vector>
+
 #include "xml_test_util.h"
 
 namespace folio::xml::testing {
@@ -128,6 +131,35 @@ TEST_F(DocumentTest, FlagsAreRememberedAndLoadsCompleteAtOnce) {
   LONG state = 0;
   doc->get_readyState(&state);
   EXPECT_EQ(4, state);
+}
+
+// A worker thread (an import) parses in its own apartment while the page's
+// thread goes on: each sees its own documents and its own parse errors.
+TEST_F(DocumentTest, ThreadsParseTheirOwnDocuments) {
+  auto work = [](int seed, LONG* line) {
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    {
+      ComPtr<IXMLDOMDocument2> own;
+      CreateDocument(std::addressof(own));
+      std::u16string text = u"<r>";
+      for (int i = 0; i < seed; ++i) text += u"\n<item/>";
+      text += u"\n<bad></r>";
+      for (int round = 0; round < 50; ++round) {
+        VARIANT_BOOL ok = VARIANT_TRUE;
+        own->loadXML(Bstr(text), &ok);
+        ComPtr<IXMLDOMParseError> error;
+        own->get_parseError(&error);
+        error->get_line(line);
+        if (ok) *line = -1;
+      }
+    }
+    CoUninitialize();
+  };
+  std::vector<LONG> lines(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) threads.emplace_back(work, 10 * (t + 1), &lines[static_cast<size_t>(t)]);
+  for (auto& t : threads) t.join();
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(10 * (t + 1) + 2, lines[static_cast<size_t>(t)]);
 }
 
 }  // namespace

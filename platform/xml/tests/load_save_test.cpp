@@ -97,6 +97,17 @@ TEST_F(LoadSaveTest, SaveWritesTheDeclaredEncodingAndReadsBack) {
   }
 }
 
+TEST_F(LoadSaveTest, SavesUtf16WithItsByteOrderMark) {
+  ASSERT_TRUE(LoadXml(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><r>셋</r>"));
+  auto path = dir.Path("u16.xml");
+  ASSERT_EQ(S_OK, doc->save(Variant(Wide(path))));
+  std::string bytes = TempDir::Read(path);
+  ASSERT_GE(bytes.size(), 4u);
+  EXPECT_EQ(std::string("\xFF\xFE<\0", 4), bytes.substr(0, 4));
+  ASSERT_TRUE(Load(Wide(path)));
+  EXPECT_EQ(u"셋", TextOf(ComPtr<IXMLDOMNode>(Root().get())));
+}
+
 TEST_F(LoadSaveTest, CharactersTheEncodingLacksAreSavedAsReferences) {
   ASSERT_TRUE(LoadXml(u"<?xml version=\"1.0\" encoding=\"euc-kr\"?><r>한 日 😀</r>"));
   auto path = dir.Path("refs.xml");
