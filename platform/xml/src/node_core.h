@@ -53,6 +53,13 @@ HRESULT NodeOut(const folio::com::ComPtr<IXMLDOMNode>& node, I** out) {
   return node->QueryInterface(I::iid, reinterpret_cast<void**>(out));
 }
 
+// Whether the DOM shows the node's libxml2 children as its own: an
+// attribute's text, the content of an entity reference and the declarations
+// of a document type are not nodes of their own here.
+inline bool ShowsChildren(const xmlNode* node) {
+  return node->type != XML_ATTRIBUTE_NODE && node->type != XML_ENTITY_REF_NODE && node->type != XML_DTD_NODE;
+}
+
 // Leaves an error description for the caller and returns hr.
 HRESULT Fail(std::u16string_view description, HRESULT hr = E_FAIL);
 

@@ -33,7 +33,7 @@ HRESULT NodeQuery::Run(const NodeCore& root, std::vector<xmlNodePtr>* nodes) con
   xmlNodePtr node = root.node;
   switch (kind) {
     case Kind::Children:
-      if (node->type != XML_ATTRIBUTE_NODE && node->type != XML_ENTITY_REF_NODE)
+      if (ShowsChildren(node))
         for (xmlNodePtr c = node->children; c; c = c->next) nodes->push_back(c);
       return S_OK;
     case Kind::Attributes:

@@ -32,12 +32,7 @@ bool HasValue(const xmlNode* node) {
   }
 }
 
-// The children the DOM shows: an attribute's text and the content of an
-// entity reference are not nodes of their own here.
-xmlNodePtr Children(const xmlNode* node) {
-  if (node->type == XML_ATTRIBUTE_NODE || node->type == XML_ENTITY_REF_NODE) return nullptr;
-  return node->children;
-}
+xmlNodePtr Children(const xmlNode* node) { return ShowsChildren(node) ? node->children : nullptr; }
 xmlNodePtr LastOf(const xmlNode* node) { return Children(node) ? node->last : nullptr; }
 
 bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
@@ -190,6 +185,7 @@ HRESULT ReplaceChild(const NodeCore& core, IXMLDOMNode* newChild, IXMLDOMNode* o
   NodeCore* oldCore = CoreOf(oldChild);
   if (!oldCore || oldCore->node->parent != core.node || oldCore->node->type == XML_ATTRIBUTE_NODE)
     return Fail(u"The node to replace is not a child of this node.", E_INVALIDARG);
+  if (oldCore->node->type == XML_DTD_NODE) return Fail(u"The document type cannot be replaced.");
   if (newChild == oldChild || (CoreOf(newChild) && CoreOf(newChild)->node == oldCore->node)) {
     if (out) {
       *out = oldChild;
@@ -216,6 +212,8 @@ HRESULT RemoveChild(const NodeCore& core, IXMLDOMNode* child, IXMLDOMNode** out)
   NodeCore* childCore = CoreOf(child);
   if (!childCore || childCore->node->parent != core.node || childCore->node->type == XML_ATTRIBUTE_NODE)
     return Fail(u"The node to remove is not a child of this node.", E_INVALIDARG);
+  // The references to the entities it declares would outlive it.
+  if (childCore->node->type == XML_DTD_NODE) return Fail(u"The document type cannot be removed.");
   ComPtr<IXMLDOMNode> keep(child);
   edit::Detach(core.tree, childCore->node);
   if (out) *out = keep.Detach();

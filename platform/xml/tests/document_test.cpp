@@ -133,6 +133,25 @@ TEST_F(DocumentTest, FlagsAreRememberedAndLoadsCompleteAtOnce) {
   EXPECT_EQ(4, state);
 }
 
+TEST_F(DocumentTest, DocumentTypeIsALeafNodeThatStays) {
+  ASSERT_TRUE(LoadXml(u"<!DOCTYPE r [<!ELEMENT r ANY><!ENTITY e 'x'>]><r>&e;</r>"));
+  ComPtr<IXMLDOMNode> doctype;
+  doc->get_firstChild(&doctype);
+  DOMNodeType type{};
+  doctype->get_nodeType(&type);
+  EXPECT_EQ(NODE_DOCUMENT_TYPE, type);
+  VARIANT_BOOL has = VARIANT_TRUE;
+  doctype->hasChildNodes(&has);
+  EXPECT_EQ(VARIANT_FALSE, has);
+  EXPECT_EQ(u"x", TextOf(ComPtr<IXMLDOMNode>(Root().get())));
+  // Its entities are referred to from the tree: it cannot go.
+  EXPECT_TRUE(FAILED(doc->removeChild(doctype.get(), nullptr)));
+  ComPtr<IXMLDOMElement> other;
+  doc->createElement(Bstr(u"other"), &other);
+  EXPECT_TRUE(FAILED(doc->replaceChild(other.get(), doctype.get(), nullptr)));
+  EXPECT_EQ(u"<!DOCTYPE r [\n<!ELEMENT r ANY>\n<!ENTITY e \"x\">\n]>\r\n<r>&e;</r>\r\n", XmlOf(doc));
+}
+
 // A worker thread (an import) parses in its own apartment while the page's
 // thread goes on: each sees its own documents and its own parse errors.
 TEST_F(DocumentTest, ThreadsParseTheirOwnDocuments) {
