@@ -13,7 +13,6 @@
 namespace folio::xml::node_ops {
 
 using folio::com::ComPtr;
-using folio::core::Bstr;
 
 namespace {
 
