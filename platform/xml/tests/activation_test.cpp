@@ -44,7 +44,7 @@ TEST_F(ActivationTest, DocumentsAreCreatedByTheProgIdsAndClassesComponentsName) 
     ASSERT_EQ(S_OK, CLSIDFromProgID(c.progId, &clsid));
     EXPECT_EQ(c.clsid, clsid);
     ComPtr<IXMLDOMDocument> created;
-    ASSERT_EQ(S_OK, folio::com::CreateInstance(clsid, std::addressof(created)));
+    ASSERT_EQ(S_OK, folio::com::CreateInstance(clsid, &created));
     VARIANT_BOOL ok = VARIANT_FALSE;
     created->loadXML(Bstr(u"<r/>"), &ok);
     EXPECT_EQ(VARIANT_TRUE, ok);
@@ -65,7 +65,7 @@ TEST_F(ActivationTest, HttpRequestGetsSynchronously) {
   ASSERT_EQ(S_OK, CLSIDFromProgID(u"Msxml2.XMLHTTP", &clsid));
   EXPECT_EQ(CLSID_XMLHTTP26, clsid);
   ComPtr<IXMLHTTPRequest> http;
-  ASSERT_EQ(S_OK, folio::com::CreateInstance(CLSID_XMLHTTP26, std::addressof(http)));
+  ASSERT_EQ(S_OK, folio::com::CreateInstance(CLSID_XMLHTTP26, &http));
   LONG state = -1;
   http->get_readyState(&state);
   EXPECT_EQ(0, state);
@@ -111,7 +111,7 @@ TEST_F(ActivationTest, HttpRequestGetsSynchronously) {
 
 TEST_F(ActivationTest, HttpRequestRefusesWhatItCannotDo) {
   ComPtr<IXMLHTTPRequest> http;
-  ASSERT_EQ(S_OK, folio::com::CreateInstance(CLSID_XMLHTTP26, std::addressof(http)));
+  ASSERT_EQ(S_OK, folio::com::CreateInstance(CLSID_XMLHTTP26, &http));
   EXPECT_EQ(E_NOTIMPL, http->open(Bstr(u"GET"), Bstr(u"http://127.0.0.1:1/"), Variant::Missing(), Variant::Missing(),
                                   Variant::Missing()));  // asynchronous by default
   EXPECT_EQ(E_NOTIMPL, http->open(Bstr(u"POST"), Bstr(u"http://127.0.0.1:1/"), Variant(false), Variant::Missing(),
