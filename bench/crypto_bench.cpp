@@ -1,0 +1,57 @@
+// Throughput of the codecs an enciphered load or post runs over its body.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "common/base64.h"
+#include "common/seed_ecb.h"
+#include "common/session_key.h"
+
+using namespace folio::common;
+
+namespace {
+
+std::vector<BYTE> Body(size_t size) {
+  std::vector<BYTE> body(size);
+  for (size_t i = 0; i < size; ++i) body[i] = static_cast<BYTE>(i * 131 + 7);
+  return body;
+}
+
+void SeedEcbEncrypt(benchmark::State& state) {
+  auto data = Body(static_cast<size_t>(state.range(0)));
+  const SeedKey key = SeedKeyFromSessionKey("1A2B3C4DABCDEF01");
+  for (auto _ : state) {
+    SeedEncryptEcb(key, data);
+    benchmark::DoNotOptimize(data.data());
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(SeedEcbEncrypt)->Arg(1 << 20);
+
+void Base64EncodeBody(benchmark::State& state) {
+  const auto data = Body(static_cast<size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(Base64Encode(data));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(Base64EncodeBody)->Arg(1 << 20);
+
+void Base64DecodeBody(benchmark::State& state) {
+  const std::string text = Base64Encode(Body(static_cast<size_t>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(Base64Decode(std::string_view(text)));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(Base64DecodeBody)->Arg(1 << 20);
+
+// A whole enciphered packet body: SEED deciphering, then Base64 decoding.
+void DecipherBody(benchmark::State& state) {
+  const auto body = EncipherSessionBody("1A2B3C4DABCDEF01", Body(static_cast<size_t>(state.range(0))));
+  std::vector<BYTE> work;
+  for (auto _ : state) {
+    work = body;
+    benchmark::DoNotOptimize(DecipherSessionBody("1A2B3C4DABCDEF01", work));
+  }
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(DecipherBody)->Arg(1 << 20);
+
+}  // namespace

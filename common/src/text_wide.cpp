@@ -1,0 +1,66 @@
+#include "common/text_functions.h"
+#include "core/wtext.h"
+#include "text_generic.h"
+
+namespace folio::common {
+
+int TxtLenW(LPCWSTR text) { return detail::Len(text); }
+
+LPWSTR TxtAllocW(int count) {
+  if (count <= 0) return nullptr;
+  return static_cast<LPWSTR>(CoTaskMemAlloc(static_cast<size_t>(count) * sizeof(WCHAR)));
+}
+
+int TxtCopyW(LPWSTR target, LPCWSTR source) { return detail::Copy(target, source); }
+int TxtCopyNW(LPWSTR target, LPCWSTR source, int count) { return detail::CopyN(target, source, count); }
+int TxtCmpW(LPCWSTR a, LPCWSTR b) { return detail::Compare<WCHAR, false>(a, b, -1); }
+int TxtCmpNW(LPCWSTR a, LPCWSTR b, int count) {
+  return count <= 0 ? 0 : detail::Compare<WCHAR, false>(a, b, count);
+}
+int TxtCmpIW(LPCWSTR a, LPCWSTR b) { return detail::Compare<WCHAR, true>(a, b, -1); }
+int TxtCmpNIW(LPCWSTR a, LPCWSTR b, int count) { return count <= 0 ? 0 : detail::Compare<WCHAR, true>(a, b, count); }
+int TxtCatW(LPWSTR target, LPCWSTR source) { return detail::Cat(target, source); }
+int TxtSkipBlanksW(LPCWSTR text) { return detail::SkipBlanks(text); }
+int TxtFindCharW(LPCWSTR text, WCHAR ch, int start) { return detail::FindChar(text, ch, start); }
+LPWSTR TxtDupW(LPCWSTR text) { return detail::Dup(text); }
+
+void AppendQuotedW(std::u16string& out, std::u16string_view text) {
+  out.push_back(u'"');
+  for (WCHAR c : text) {
+    if (c == u'"' || c == u'\\') out.push_back(u'\\');
+    out.push_back(c);
+  }
+  out.push_back(u'"');
+}
+
+int TxtQuoteW(LPCWSTR text, LPWSTR buffer, size_t capacity) {
+  size_t length = static_cast<size_t>(TxtLenW(text));
+  if (!buffer || capacity < length * 2 + 3) return -1;
+  std::u16string quoted;
+  AppendQuotedW(quoted, {text ? text : u"", length});
+  quoted.copy(buffer, quoted.size());
+  buffer[quoted.size()] = 0;
+  return static_cast<int>(quoted.size());
+}
+
+void TxtUnquoteTrimW(LPWSTR text, bool unquote) { detail::UnquoteTrim(text, unquote); }
+
+int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) {
+  int textLength = TxtLenW(text), needleLength = TxtLenW(needle);
+  int found = -1;
+  if (needleLength <= textLength) {
+    for (int start = 0; start <= textLength - needleLength; ++start) {
+      if (TxtCmpNIW(text + start, needle, needleLength) == 0) {
+        found = start + 1;
+        break;
+      }
+    }
+    if (needleLength == 0) found = 1;
+  }
+  if (position) *position = found;
+  return found > 0 ? 1 : 0;
+}
+
+int TxtToIntW(LPCWSTR text) { return core::WToI(text); }
+
+}  // namespace folio::common

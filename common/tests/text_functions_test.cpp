@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/text_functions.h"
+
+using namespace folio::common;
+
+namespace {
+
+TEST(TextFunctions, NullIsEmptyAndComparisonsOrderByUnit) {
+  EXPECT_EQ(TxtLenW(nullptr), 0);
+  EXPECT_EQ(TxtCmpW(nullptr, u""), 0);
+  EXPECT_LT(TxtCmpW(nullptr, u"a"), 0);
+  EXPECT_EQ(TxtCmpW(u"b", u"a"), 1);
+  EXPECT_GT(TxtCmpW(u"\uAC00", u"a"), 0);  // unsigned 16-bit units
+  EXPECT_LT(TxtCmpA("\xB0", "a"), 0);       // signed bytes
+  EXPECT_EQ(TxtCmpIW(u"ABC", u"abc"), 0);
+  EXPECT_NE(TxtCmpIW(u"\u00C4", u"\u00E4"), 0);  // only ASCII folds
+  EXPECT_EQ(TxtCmpNW(u"abc", u"abd", 2), 0);
+  EXPECT_EQ(TxtCmpNW(u"a", u"b", 0), 0);
+  EXPECT_EQ(TxtCmpNA(nullptr, nullptr, 3), 0);
+  EXPECT_LT(TxtCmpNA(nullptr, "a", 3), 0);
+  EXPECT_GT(TxtCmpNA("a", nullptr, 3), 0);
+}
+
+TEST(TextFunctions, CopyDupAndFind) {
+  WCHAR buffer[8];
+  EXPECT_EQ(TxtCopyNW(buffer, u"abcdef", 3), 3);
+  EXPECT_EQ(std::u16string(buffer), u"abc");
+  EXPECT_EQ(TxtCopyW(buffer, nullptr), 0);
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_EQ(TxtCatW(buffer, u"xy"), 2);
+  EXPECT_EQ(TxtDupW(u""), nullptr);
+  EXPECT_EQ(TxtDupW(nullptr), nullptr);
+  EXPECT_EQ(TxtFindCharW(u"abcb", u'b', 2), 3);
+  EXPECT_EQ(TxtFindCharW(u"ab", u'b', 5), -1);
+  EXPECT_EQ(TxtFindLastCharA("abcb", 'b'), 3);
+  EXPECT_EQ(TxtSkipBlanksW(u" \t x"), 3);
+  EXPECT_EQ(TxtToIntW(u" -42x"), -42);
+  EXPECT_EQ(TxtDigitsA("20-24/01.5"), "2024015");
+}
+
+TEST(TextFunctions, FindNoCase) {
+  struct Case {
+    const char16_t *text, *needle;
+    int result, position;
+  } cases[] = {{u"ABC", u"bc", 1, 2}, {u"abc", u"ABC", 1, 1}, {u"ab", u"abc", 0, -1},
+               {u"abc", u"x", 0, -1}, {u"abc", u"", 1, 1}};
+  for (const auto& c : cases) {
+    int position = 99;
+    EXPECT_EQ(TxtFindNoCaseW(c.text, c.needle, &position), c.result);
+    EXPECT_EQ(position, c.position);
+  }
+}
+
+TEST(TextFunctions, QuoteAndUnquote) {
+  WCHAR buffer[16];
+  EXPECT_EQ(TxtQuoteW(u"a\"b\\", buffer, 16), 8);
+  EXPECT_EQ(std::u16string(buffer), u"\"a\\\"b\\\\\"");
+  EXPECT_EQ(TxtQuoteW(nullptr, buffer, 3), 2);
+  EXPECT_EQ(std::u16string(buffer), u"\"\"");
+  EXPECT_EQ(TxtQuoteW(u"abcd", buffer, 10), -1);  // needs 11
+
+  WCHAR quoted[] = u"  x \"in\\\"side\" tail";
+  TxtUnquoteTrimW(quoted, true);
+  EXPECT_EQ(std::u16string(quoted), u"in\"side");
+  WCHAR open[] = u"\"unterminated";
+  TxtUnquoteTrimW(open, true);
+  EXPECT_EQ(std::u16string(open), u"unterminated");
+  char blanks[] = " \t a b \t";
+  TxtUnquoteTrimA(blanks, false);
+  EXPECT_EQ(std::string(blanks), "a b");
+}
+
+TEST(TextFunctions, NarrowLines) {
+  const char* text = "one\r\ntwo\nthree";
+  EXPECT_EQ(TxtLineEndA(text), 3);
+  EXPECT_EQ(TxtNextLineA(text, 0), 5);
+  EXPECT_EQ(TxtNextLineA(text, 5), 9);
+  EXPECT_EQ(TxtNextLineA(text, 9), 14);
+  EXPECT_EQ(TxtIsNumberA(" -1.5"), 1);
+  EXPECT_EQ(TxtIsNumberA("1e5"), 0);
+  EXPECT_EQ(TxtIsNumberA(""), 0);
+}
+
+}  // namespace

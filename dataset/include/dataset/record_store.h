@@ -1,0 +1,321 @@
+// CPaxelRecord: the in-memory table behind every data set: typed columns,
+// constants, rows with their status, the original copies kept for undo, the
+// rows taken out of view by the filter, the key list and the sort index.
+//
+// Rows and columns are 0-based positions. Rows live in one of three lists:
+// live (in view, display order), filtered (taken out of view by the filter)
+// and detached (original copies of updated rows, and deleted rows taken out
+// of view). A row is named by its RowId, which stays the same while the row
+// moves between lists.
+//
+// Storage: row values sit in RowPages, column by column within each page,
+// with no allocation per cell: 4 bytes per int cell, 8 per decimal or bigint
+// cell, and 4 per text cell plus the text itself in the TextHeap. Row
+// headers (status, mark, user status, level, original) take 10 bytes.
+//
+// Texts returned as views (CellText and its siblings) stay valid until the
+// next operation on the store. Operations answer by value and never raise,
+// except std::bad_alloc when memory runs out outside the row creations that
+// answer -1 for it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/bstr.h"
+#include "core/variant.h"
+#include "dataset/record_codes.h"
+#include "dataset/row_pages.h"
+#include "dataset/text_heap.h"
+
+namespace folio::dataset {
+
+struct ColumnRecord {
+  core::Bstr id;
+  int type = 0;
+  int property = 0;
+  int size = 0;
+  int decimals = 0;
+  int storage = 0;  // bytes the value takes in the wire-compatible row size
+  int offset = -1;  // const column: index in the constant list; else its value field, -1 for none
+  int spare1 = -1;
+  int spare2 = 0;
+};
+
+// An entry of the key list (value: the key value) or of the sort index list
+// (value: 1 ascending, -1 descending), resolved against the columns.
+struct KeyItem {
+  core::Bstr id;
+  int column = -1;
+  int type = 0;
+  int offset = -1;
+  int value = 1;
+};
+
+class CPaxelRecord {
+ public:
+  CPaxelRecord();
+  virtual ~CPaxelRecord();
+  CPaxelRecord(const CPaxelRecord&) = delete;
+  CPaxelRecord& operator=(const CPaxelRecord&) = delete;
+
+  // ---- Columns, constants, keys and sort index --------------------------
+  virtual void SetRecordSize(int size);  // hook after the layout changes
+  virtual int HasChangedIndexColumn();
+  virtual int GetColumnIndex(LPCWSTR id);
+  virtual int AddConstColumn(LPCWSTR id, LPCWSTR value);
+  virtual int AddColumn(LPCWSTR id, int type, int property, int size, int decimals);
+  virtual int GetColumnCount();
+  virtual int GetColumnInfo(int column, BSTR* id, int* type, int* property, int* size, int* decimals);
+  virtual int ClearAll();
+  virtual void ClearKeys();
+  virtual void ClearIndex();
+  virtual int AddKey(LPCWSTR id, int value);
+  virtual int AddIndex(LPCWSTR id, int direction);
+  virtual int GetKeyCount();
+  virtual int GetIndexCount();
+  virtual int GetKey(int position, BSTR* id, int* value);
+  virtual int GetIndex(int position, BSTR* id, int* direction);
+
+  // ---- Reading cells ----------------------------------------------------
+  // An out VARIANT must hold a valid value (at least VT_EMPTY): it is cleared
+  // before the answer goes in. An out BSTR is overwritten, not freed.
+  virtual int GetConstValue(int column, VARIANT* value);
+  virtual int GetConstString(int column, BSTR* text);
+  virtual int GetCellValue(int row, int column, VARIANT* value);
+  virtual int GetCellString(int row, int column, BSTR* text);
+  virtual int GetHiddenCellValue(int row, int column, VARIANT* value);
+  virtual int GetHiddenCellString(int row, int column, BSTR* text);
+  virtual int GetOrgValue(int row, int column, VARIANT* value);
+  virtual int GetOrgString(int row, int column, BSTR* text);
+  virtual int GetHiddenOrgValue(int row, int column, VARIANT* value);
+  virtual int GetHiddenOrgString(int row, int column, BSTR* text);
+
+  // ---- Aggregates over live rows [first, end) ----------------------------
+  virtual int GetSum(int column, VARIANT* value, int first, int end);
+  virtual int GetMax(int column, VARIANT* value, int first, int end);
+  virtual int GetMin(int column, VARIANT* value, int first, int end);
+  virtual int GetRealRowCount(int first, int end);
+
+  // ---- Writing constants and cells ----------------------------------------
+  virtual int SetConstValue(int column, const VARIANT& value, bool check);
+  virtual int SetConstString(int column, LPCWSTR text, bool check);
+  virtual int SetConstStringA(int column, UINT codePage, LPCSTR text, bool check);
+  virtual int SetCellValue(int row, int column, const VARIANT& value, bool track);
+  virtual int SetCellString(int row, int column, LPCWSTR text, bool track);
+  virtual int SetCellStringCP(int row, int column, UINT codePage, LPCWSTR text, bool track);
+  virtual int SetHiddenCellValue(int row, int column, const VARIANT& value, bool track);
+  virtual int SetHiddenCellString(int row, int column, LPCWSTR text, bool track);
+  virtual int SetHiddenCellStringCP(int row, int column, UINT codePage, LPCWSTR text, bool track);
+  virtual int SetCellStringA(int row, int column, UINT codePage, LPCSTR text, bool track);
+
+  // ---- Rows -----------------------------------------------------------------
+  virtual RowId GetRow(int row);
+  virtual int FindRow(RowId record);
+  virtual int GetRowCount();
+  virtual int GetHiddenRowCount();
+  virtual int GetRowLevel(int row);
+  virtual int GetRowStatus(int row);
+  virtual int GetHiddenRowStatus(int row);
+  virtual int GetSysStatus(int row);
+  virtual int GetHiddenSysStatus(int row);
+  virtual int GetUserStatus(int row);
+  virtual int GetHiddenUserStatus(int row);
+  virtual int SetUserStatus(int row, int status);
+  virtual int SetHiddenUserStatus(int row, int status);
+  virtual int GetRowMark(int row);
+  virtual int SetRowMark(int row, int mark);
+  virtual int GetCellRWStatus(int row, int column);
+  virtual int GetHiddenCellRWStatus(int row, int column);
+
+  virtual int InsertRowTextA(int position, UINT codePage, LPCSTR line, int status, int level);
+  virtual int InsertRowTextW(int position, LPCWSTR line, int status, int level);
+  virtual int AppendRowTextA(UINT codePage, LPCSTR line, int status, int level);
+  virtual int AppendRowTextW(LPCWSTR line, int status, int level);
+
+  virtual int DeleteRow(int row, bool hide);
+  virtual int DeleteHiddenRow(int row, bool hide);
+  virtual int DeleteAllRows(bool hide);
+  virtual int DeleteAllHiddenRows(bool hide);
+  virtual int DeleteAll(bool hide);
+  virtual int DeleteMarkedRows(bool hide);
+  virtual int HideDeletedRows();
+  virtual int ShowDeletedRows();
+  virtual int HideRow(int row);
+  virtual int ShowRow(int row);
+
+  virtual int UndoRow(int row);
+  virtual int UndoHiddenRow(int row);
+  virtual int UndoAllRows();
+  virtual int UndoMarkedRows();
+  virtual int ResetStatus();
+  virtual int ResetUserStatus();
+  virtual int RemoveSubsumRows();
+  virtual int ClearRows();
+
+  virtual int MarkAll();
+  virtual int MarkRows(int first, int last);
+  virtual int ClearAllMarks();
+
+  virtual int FindRowByValue(int column, LPCWSTR text);
+  virtual int FindHiddenRowByValue(int column, LPCWSTR text);
+  virtual int FindEmptyRequiredColumn(int row);
+  virtual int FindDuplicateKeyRow(int row);
+  virtual int FindDuplicateKeyHiddenRow(int row);
+  virtual int SortRows();
+
+  // Rows first..first+count-1 (1-based) as comma-separated lines ending in CR LF.
+  virtual int ExportText(int first, int count, int withConst, BSTR* text);
+
+  // ---- Per-row conversions (the row given by its RowId) --------------------
+  // Text of a cell; a view with a null data pointer when the column is const,
+  // out of range or holds no value.
+  std::u16string_view CellText(RowId row, int column);
+  int CellInt(RowId row, int column);
+  long long CellInt64(RowId row, int column);
+  double CellDouble(RowId row, int column);
+  // Untracked stores: 1 changed, 0 unchanged, -2, -5, -8. A null text is the
+  // column's empty value.
+  int SetFromText(RowId row, int column, LPCWSTR text);
+  int SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text);
+  int SetFromInt(RowId row, int column, int value);
+  int SetFromInt64(RowId row, int column, long long value);
+  int SetFromDouble(RowId row, int column, double value);
+  // 0 when every non-const value equals the original's, else the sign of the first difference.
+  int EqualsOriginal(RowId row, RowId original);
+
+  // Sixteen positional getters: live or filtered row, the row or its
+  // original copy (a row without one reads itself), text or number. A const
+  // column reads its constant, whatever the row.
+  std::u16string_view CellTextAt(int row, int column, bool hidden = false, bool original = false);
+  int CellIntAt(int row, int column, bool hidden = false, bool original = false);
+  long long CellInt64At(int row, int column, bool hidden = false, bool original = false);
+  double CellDoubleAt(int row, int column, bool hidden = false, bool original = false);
+
+  int InsertBlankRow(int position, int status, int level);
+  const ColumnRecord* Column(int column) const;
+  // The original copy of a row, kNoRow when it has none.
+  RowId OriginalOf(RowId row) const;
+  int SysStatusOf(RowId row) const;
+
+  // Memory held by rows and texts (for measurements).
+  std::size_t StorageBytes() const;
+
+  // In-place text helpers.
+  static void ExpandLineBreaks(BSTR* text);
+  static void TrimLeadingBlanks(BSTR* text);
+  static void KeepDateDigits(BSTR* text, LPCWSTR format);
+
+ private:
+  // Row header fields.
+  static constexpr int kStatusField = 0;
+  static constexpr int kMarkField = 1;
+  static constexpr int kUserField = 2;
+  static constexpr int kLevelField = 3;
+  static constexpr int kOriginalField = 4;
+
+  // A value on its way into a cell, already converted to the column's type.
+  struct CellInput {
+    enum Kind { kText, kInt, kInt64, kDouble, kNullDate } kind = kText;
+    std::u16string_view text;
+    long long integer = 0;
+    double real = 0;
+  };
+  // What a caller gave: a text (null allowed), a 32-bit or 64-bit integer or a double.
+  struct Given {
+    enum Kind { kText, kInt, kInt64, kDouble } kind = kText;
+    LPCWSTR text = nullptr;
+    long long integer = 0;
+    double real = 0;
+  };
+
+  using List = std::vector<RowId>;
+
+  // Header access.
+  std::uint8_t& Status(RowId r) { return m_pages.At<std::uint8_t>(r, kStatusField); }
+  std::uint8_t& Mark(RowId r) { return m_pages.At<std::uint8_t>(r, kMarkField); }
+  std::uint16_t& User(RowId r) { return m_pages.At<std::uint16_t>(r, kUserField); }
+  std::uint16_t& Level(RowId r) { return m_pages.At<std::uint16_t>(r, kLevelField); }
+  // The original field holds the id plus one, so that a zero-filled row has none.
+  void SetOriginal(RowId r, RowId original) { m_pages.At<RowId>(r, kOriginalField) = original + 1; }
+  TextHeap::Handle& TextCell(RowId r, int field) { return m_pages.At<TextHeap::Handle>(r, field); }
+
+  RowId At(const List& list, int row) const {
+    return row >= 0 && row < static_cast<int>(list.size()) ? list[row] : kNoRow;
+  }
+  List& ListOf(bool hidden) { return hidden ? m_filtered : m_live; }
+  bool HasValue(int column) const;
+
+  // Columns.
+  void ResetPages();
+  void ComputeLayout();
+  void Resolve(KeyItem& item, bool keyList);
+  int FindColumn(LPCWSTR id) const;
+
+  // Conversions (value_conversion.cpp).
+  int Convert(int column, const Given& given, CellInput& out, std::u16string& scratch);
+  bool Equal(RowId row, int column, const CellInput& value);
+  int Store(RowId row, int column, const CellInput& value);
+  int StoreGiven(RowId row, int column, const Given& given);
+  int CompareCells(RowId a, RowId b, int type, int field);
+  void SetText(RowId row, int field, std::u16string_view text);
+
+  // Cell writes (record_cells.cpp).
+  int CheckWrite(bool hidden, int row, int column, bool track);
+  int WriteCell(bool hidden, int row, int column, const Given& given, bool track);
+  int WriteCellValue(bool hidden, int row, int column, const VARIANT& value, bool track);
+  int WriteCellCP(bool hidden, int row, int column, UINT codePage, LPCWSTR text, bool track);
+  int TrackedStore(RowId row, int column, const Given& given);
+  int GivenFromVariant(int column, const VARIANT& value, Given& given, core::Variant& holder);
+  int ReadCell(bool hidden, bool original, int row, int column, VARIANT* value, BSTR* text);
+  RowId ResolveRow(bool hidden, bool original, int row);
+  int ReplaceConstant(int column, std::u16string_view text, bool compare);
+  int CheckConstant(int column, bool check, int notConst);
+
+  // Row life (record_rows.cpp).
+  void MakeOriginal(RowId row);
+  void DropOriginal(RowId row);
+  void RestoreOriginal(RowId row);
+  void CommitOriginals();
+  void FreeRow(RowId row);
+  void ReleaseTexts(RowId row, RowId sharer);
+  void Detach(RowId row);
+  void Undetach(RowId row);
+  int DeleteIn(bool hidden, int row, bool hide);
+  int UndoIn(bool hidden, int row);
+  // Removes rows from a list in one pass: decide(row) answers true to take it out.
+  template <class Decide>
+  int RemoveWhere(List& list, Decide decide);
+  void ResetList(List& list, int* changed);
+  void MaybeCompactTexts();
+
+  int Extreme(int column, VARIANT* value, int first, int end, int sign);
+
+  // Searches and sorting (record_search.cpp, record_sort.cpp).
+  int FindByValue(const List& list, int column, LPCWSTR text);
+  int CompareByKey(RowId a, RowId b);
+  int CompareItem(const KeyItem& item, RowId a, RowId b);
+  int StatusWithUser(RowId row, bool hidden);
+  int CellRW(RowId row, int column);
+
+  std::vector<ColumnRecord> m_columns;
+  std::vector<std::u16string> m_constants;
+  std::vector<KeyItem> m_keys;
+  std::vector<KeyItem> m_index;
+  int m_recordSize = 0;
+
+  RowPages m_pages;
+  TextHeap m_texts;
+  List m_live;
+  List m_filtered;
+  // Detached blocks in the order they came, with holes where one left; the
+  // map finds a block's place so that leaving costs no search.
+  List m_detached;
+  std::unordered_map<RowId, std::size_t> m_detachedAt;
+
+  std::u16string m_text;  // texts built for callers
+};
+
+}  // namespace folio::dataset

@@ -1,0 +1,91 @@
+// RowPages: fixed-width row slots kept in pages, each page holding its rows
+// field by field (all statuses, then all values of one column, ...), so that
+// a cell is a page lookup plus an index and a scan of one column reads
+// contiguous memory. Pages start small (16 rows) and double up to 4096 rows;
+// they never move while rows are added, so filling a table never copies it.
+// Freed slots are reused before new ones are taken.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace folio::dataset {
+
+using RowId = std::uint32_t;
+inline constexpr RowId kNoRow = 0xFFFFFFFFu;
+
+class RowPages {
+ public:
+  RowPages() = default;
+  RowPages(const RowPages&) = delete;
+  RowPages& operator=(const RowPages&) = delete;
+  ~RowPages() { FreePages(); }
+
+  // Adds a field of 1, 2, 4 or 8 bytes per row and answers its number.
+  // Existing rows get the new field zero-filled.
+  int AddField(int width);
+  // Drops every row and every field.
+  void Reset();
+  // Drops every row; the fields stay.
+  void ClearRows();
+
+  // A zero-filled slot; throws std::bad_alloc.
+  RowId Allocate();
+  void Free(RowId row) { m_free.push_back(row); }
+  // Copies every field of one slot over another.
+  void CopyRow(RowId from, RowId to);
+
+  // Where a row sits; one lookup serves every field of the row.
+  struct Place {
+    std::uint32_t page, index, capacity;
+  };
+  static Place Locate(RowId row) {
+    if (row < kGrowingRows) {
+      std::uint32_t page = static_cast<std::uint32_t>(std::bit_width(row / kFirstPage + 1)) - 1;
+      return {page, row - kFirstPage * ((1u << page) - 1), kFirstPage << page};
+    }
+    std::uint32_t rest = row - kGrowingRows;
+    return {kGrowingPages + rest / kPage, rest % kPage, kPage};
+  }
+  template <class T>
+  T& At(const Place& p, int field) {
+    return reinterpret_cast<T*>(m_pages[p.page] + static_cast<std::size_t>(p.capacity) * m_fields[field].prefix)[p.index];
+  }
+  template <class T>
+  T& At(RowId row, int field) {
+    return At<T>(Locate(row), field);
+  }
+  template <class T>
+  const T& At(RowId row, int field) const {
+    return const_cast<RowPages*>(this)->At<T>(row, field);
+  }
+
+  int FieldCount() const { return static_cast<int>(m_fields.size()); }
+  std::size_t Bytes() const;
+
+ private:
+  struct Field {
+    int width;
+    std::size_t prefix;  // bytes per row of the fields laid out before it
+  };
+  static constexpr std::uint32_t kFirstPage = 16;
+  static constexpr std::uint32_t kGrowingPages = 8;  // 16, 32, ..., 2048 rows
+  static constexpr std::uint32_t kPage = kFirstPage << kGrowingPages;
+  static constexpr std::uint32_t kGrowingRows = kFirstPage * ((1u << kGrowingPages) - 1);
+
+  static std::uint32_t PageCapacity(std::uint32_t page) {
+    return page < kGrowingPages ? kFirstPage << page : kPage;
+  }
+  void Layout();
+  void FreePages();
+
+  std::vector<Field> m_fields;
+  std::size_t m_rowBytes = 0;
+  std::vector<unsigned char*> m_pages;
+  RowId m_next = 0;  // slots below have been handed out at least once
+  std::vector<RowId> m_free;
+};
+
+}  // namespace folio::dataset

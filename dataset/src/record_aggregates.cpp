@@ -1,0 +1,141 @@
+// Sums, maxima and minima of a column over a range of live rows.
+#include <charconv>
+#include <limits>
+
+#include "dataset/record_store.h"
+
+namespace folio::dataset {
+namespace {
+
+BSTR AllocBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+
+void SetEmptyText(VARIANT* v) {
+  VariantClear(v);
+  v->vt = VT_BSTR;
+  v->bstrVal = SysAllocStringLen(u"", 0);
+}
+
+// Rounds to the given decimals the way the sum is shown: printed with that
+// many decimals and read back.
+double RoundToDecimals(double value, int decimals) {
+  char text[512];
+  auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  if (printed.ec != std::errc()) return value;
+  double rounded = value;
+  std::from_chars(text, printed.ptr, rounded);
+  return rounded;
+}
+
+}  // namespace
+
+int CPaxelRecord::GetRealRowCount(int first, int end) {
+  if (first < 0) first = 0;
+  if (end > GetRowCount()) end = GetRowCount();
+  int count = 0;
+  for (int row = first; row < end; ++row) {
+    RowId r = m_live[row];
+    if (Level(r) == 0 && Status(r) != kRowDeleted) ++count;
+  }
+  return count;
+}
+
+int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
+  const ColumnRecord* c = Column(column);
+  if (!value || !c) return 0;
+  if (c->property == kPropConst) {
+    SetEmptyText(value);
+    return 0;
+  }
+  if (IsTextType(c->type) || c->offset < 0) {
+    SetEmptyText(value);
+    return 1;
+  }
+  if (first < 0) first = 0;
+  if (end > GetRowCount()) end = GetRowCount();
+  // Integers add in 128 bits so that no sum wraps; one that leaves the
+  // column's type is answered as a double.
+  __int128 whole = 0;
+  double real = 0;
+  auto add = [&](auto typed, auto& total) {
+    using T = decltype(typed);
+    for (int row = first; row < end; ++row) {
+      RowPages::Place p = RowPages::Locate(m_live[row]);
+      if (m_pages.At<std::uint16_t>(p, kLevelField) > 0 || m_pages.At<std::uint8_t>(p, kStatusField) == kRowDeleted)
+        continue;
+      total += m_pages.At<T>(p, c->offset);
+    }
+  };
+  switch (c->type) {
+    case kTypeInt: add(std::int32_t{}, whole); break;
+    case kTypeBigint: add(std::int64_t{}, whole); break;
+    default: add(double{}, real); break;
+  }
+  VariantClear(value);
+  if (c->type == kTypeDecimal) {
+    value->vt = VT_R8;
+    value->dblVal = RoundToDecimals(real, c->decimals);
+  } else if (c->type == kTypeInt && whole >= std::numeric_limits<std::int32_t>::min() &&
+             whole <= std::numeric_limits<std::int32_t>::max()) {
+    value->vt = VT_I4;
+    value->lVal = static_cast<LONG>(whole);
+  } else if (c->type == kTypeBigint && whole >= std::numeric_limits<std::int64_t>::min() &&
+             whole <= std::numeric_limits<std::int64_t>::max()) {
+    value->vt = VT_I8;
+    value->llVal = static_cast<LONGLONG>(whole);
+  } else {
+    value->vt = VT_R8;
+    value->dblVal = static_cast<double>(whole);
+  }
+  return 1;
+}
+
+int CPaxelRecord::GetMax(int column, VARIANT* value, int first, int end) {
+  return Extreme(column, value, first, end, 1);
+}
+
+int CPaxelRecord::GetMin(int column, VARIANT* value, int first, int end) {
+  return Extreme(column, value, first, end, -1);
+}
+
+// The row at first seeds the result whatever its level or status; later rows
+// of the range replace it only when strictly beyond it.
+int CPaxelRecord::Extreme(int column, VARIANT* value, int first, int end, int sign) {
+  if (!value || !Column(column)) return 0;
+  const ColumnRecord& c = m_columns[column];
+  if (c.property == kPropConst) {
+    VariantClear(value);
+    value->vt = VT_BSTR;
+    value->bstrVal = AllocBstr(m_constants[c.offset]);
+    return 1;
+  }
+  if (end > GetRowCount()) end = GetRowCount();
+  RowId best = At(m_live, first);
+  VariantClear(value);
+  if (best == kNoRow || c.offset < 0) {
+    // No row to read: the column's empty value.
+    if (c.type == kTypeDecimal) {
+      value->vt = VT_R8;
+      value->dblVal = 0;
+    } else if (c.type == kTypeInt || c.type == kTypeBigint) {
+      value->vt = VT_I4;
+      value->lVal = 0;
+    } else {
+      SetEmptyText(value);
+    }
+    return 1;
+  }
+  for (int row = first + 1; row < end; ++row) {
+    RowId r = m_live[row];
+    if (Level(r) > 0 || Status(r) == kRowDeleted) continue;
+    if (CompareCells(r, best, c.type, c.offset) * sign > 0) best = r;
+  }
+  switch (c.type) {
+    case kTypeInt: value->vt = VT_I4, value->lVal = CellInt(best, column); break;
+    case kTypeDecimal: value->vt = VT_R8, value->dblVal = CellDouble(best, column); break;
+    case kTypeBigint: value->vt = VT_I8, value->llVal = CellInt64(best, column); break;
+    default: value->vt = VT_BSTR, value->bstrVal = AllocBstr(CellText(best, column)); break;
+  }
+  return 1;
+}
+
+}  // namespace folio::dataset

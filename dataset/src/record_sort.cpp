@@ -1,0 +1,86 @@
+// Sorting the live rows by the sort index list.
+//
+// Each row gets a sort entry holding order-preserving 64-bit prefixes of its
+// first two keys: numbers are encoded exactly, texts by their first four code
+// units. Most comparisons are then decided by two integer compares on
+// contiguous memory; ties of a text prefix, and keys past the second, go to
+// the cells. The row's position breaks the last tie, so equal rows keep
+// their order.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "dataset/record_store.h"
+
+namespace folio::dataset {
+namespace {
+
+struct SortEntry {
+  std::uint64_t key[2];
+  std::uint32_t position;
+  RowId row;
+};
+
+std::uint64_t EncodeDouble(double d) {
+  if (std::isnan(d)) return ~0ull;  // after every number, as the comparison of cells has it
+  if (d == 0) d = 0;                // -0 equals 0
+  std::uint64_t bits = std::bit_cast<std::uint64_t>(d);
+  return bits >> 63 ? ~bits : bits | (1ull << 63);
+}
+
+}  // namespace
+
+int CPaxelRecord::SortRows() {
+  if (m_index.empty() || m_live.empty()) return 0;
+  // Subtotal rows do not survive a sort; the view builds them again.
+  RemoveSubsumRows();
+
+  std::vector<const KeyItem*> items;
+  for (const auto& item : m_index)
+    if (item.column >= 0 && item.offset >= 0 && HasValue(item.column)) items.push_back(&item);
+  if (items.empty()) return 1;
+
+  const size_t prefixed = std::min<size_t>(items.size(), 2);
+  bool exact[2] = {true, true};
+  for (size_t k = 0; k < prefixed; ++k) exact[k] = !IsTextType(items[k]->type);
+
+  auto prefix = [&](const KeyItem& item, RowId r) -> std::uint64_t {
+    std::uint64_t p = 0;
+    switch (item.type) {
+      case kTypeInt: p = static_cast<std::uint32_t>(m_pages.At<std::int32_t>(r, item.offset)) ^ 0x80000000u; break;
+      case kTypeBigint: p = static_cast<std::uint64_t>(m_pages.At<std::int64_t>(r, item.offset)) ^ (1ull << 63); break;
+      case kTypeDecimal: p = EncodeDouble(m_pages.At<double>(r, item.offset)); break;
+      default: {
+        std::u16string_view t = m_texts.Get(TextCell(r, item.offset));
+        for (size_t i = 0; i < 4; ++i) p = (p << 16) | (i < t.size() ? t[i] : 0);
+      }
+    }
+    return item.value < 0 ? ~p : p;
+  };
+
+  std::vector<SortEntry> entries(m_live.size());
+  for (size_t i = 0; i < m_live.size(); ++i) {
+    SortEntry& e = entries[i];
+    e.row = m_live[i];
+    e.position = static_cast<std::uint32_t>(i);
+    e.key[0] = prefix(*items[0], e.row);
+    e.key[1] = prefixed > 1 ? prefix(*items[1], e.row) : 0;
+  }
+  auto full = [&](size_t k, RowId a, RowId b) {
+    return CompareCells(a, b, items[k]->type, items[k]->offset) * (items[k]->value < 0 ? -1 : 1);
+  };
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    for (size_t k = 0; k < prefixed; ++k) {
+      if (a.key[k] != b.key[k]) return a.key[k] < b.key[k];
+      if (!exact[k])
+        if (int order = full(k, a.row, b.row)) return order < 0;
+    }
+    for (size_t k = prefixed; k < items.size(); ++k)
+      if (int order = full(k, a.row, b.row)) return order < 0;
+    return a.position < b.position;
+  });
+  for (size_t i = 0; i < entries.size(); ++i) m_live[i] = entries[i].row;
+  return 1;
+}
+
+}  // namespace folio::dataset

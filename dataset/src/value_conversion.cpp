@@ -1,0 +1,275 @@
+// The per-type conversions of one cell: reading a cell as text or number and
+// storing a text or a number into it, converted to the column's type.
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dataset/record_store.h"
+#include "dataset/value_format.h"
+
+namespace folio::dataset {
+namespace {
+
+// Truncation toward zero that saturates instead of overflowing; NaN is 0.
+template <class T>
+T Truncate(double d) {
+  if (std::isnan(d)) return 0;
+  if (d >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+  if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+  return static_cast<T>(d);
+}
+
+bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+// At most `size` characters, never ending on the first half of a surrogate pair.
+std::u16string_view CutToSize(std::u16string_view text, int size) {
+  if (size < 0 || text.size() <= static_cast<size_t>(size)) return text;
+  size_t n = static_cast<size_t>(size);
+  if (n > 0 && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  return text.substr(0, n);
+}
+
+int Order(double a, double b) {
+  if (SameDouble(a, b)) return 0;
+  if (std::isnan(a)) return 1;  // NaN sorts after every number
+  if (std::isnan(b)) return -1;
+  return a < b ? -1 : 1;
+}
+template <class T>
+int Order(T a, T b) {
+  return a < b ? -1 : (a > b ? 1 : 0);
+}
+int Order(std::u16string_view a, std::u16string_view b) {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return Order(a.size(), b.size());
+}
+
+const std::u16string_view kEmptyDate = u"00000101";
+
+}  // namespace
+
+bool CPaxelRecord::HasValue(int column) const {
+  return column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column].property != kPropConst &&
+         m_columns[column].offset >= 0;
+}
+
+void CPaxelRecord::SetText(RowId row, int field, std::u16string_view text) {
+  TextHeap::Handle& cell = TextCell(row, field);
+  TextHeap::Handle old = cell;
+  TextHeap::Handle fresh = m_texts.Put(text);
+  // The original copy may still hold the old text.
+  RowId original = OriginalOf(row);
+  bool shared = original != kNoRow && Status(row) == kRowUpdated && TextCell(original, field) == old;
+  if (!shared) m_texts.Release(old);
+  TextCell(row, field) = fresh;
+}
+
+int CPaxelRecord::Convert(int column, const Given& given, CellInput& out, std::u16string& scratch) {
+  if (column < 0 || column >= static_cast<int>(m_columns.size())) return kBadColumn;
+  const ColumnRecord& c = m_columns[column];
+  if (c.property == kPropConst) return kConstColumn;
+  if (c.offset < 0) return kNoValue;
+  const bool numberGiven = given.kind != Given::kText;
+  auto givenAsText = [&]() -> std::u16string_view {
+    switch (given.kind) {
+      case Given::kText: return given.text ? std::u16string_view(given.text) : std::u16string_view(u"", 0);
+      case Given::kInt:
+      case Given::kInt64: scratch = core::FormatInt(given.integer); return scratch;
+      case Given::kDouble: scratch = StandardDoubleText(given.real); return scratch;
+    }
+    return {};
+  };
+  switch (c.type) {
+    case kTypeUrl:
+      if (numberGiven) return kNoValue;
+      [[fallthrough]];
+    case kTypeString:
+    case kTypeChar:
+    case kTypeDate:
+      if (c.type == kTypeDate && given.kind == Given::kText && !given.text) {
+        out.kind = CellInput::kNullDate;
+        return 0;
+      }
+      out.kind = CellInput::kText;
+      out.text = CutToSize(givenAsText(), c.size);
+      return 0;
+    case kTypeInt:
+      out.kind = CellInput::kInt;
+      switch (given.kind) {
+        case Given::kText: out.integer = ParseIntegerPrefix(givenAsText(), INT32_MIN, INT32_MAX); break;
+        case Given::kInt: out.integer = given.integer; break;
+        case Given::kInt64: out.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(given.integer)); break;
+        case Given::kDouble: out.integer = Truncate<std::int32_t>(given.real); break;
+      }
+      return 0;
+    case kTypeDecimal:
+      out.kind = CellInput::kDouble;
+      out.real = given.kind == Given::kText     ? ParseDoublePrefix(givenAsText())
+                 : given.kind == Given::kDouble ? given.real
+                                                : static_cast<double>(given.integer);
+      return 0;
+    case kTypeBigint:
+      out.kind = CellInput::kInt64;
+      out.integer = given.kind == Given::kText     ? ParseIntegerPrefix(givenAsText(), INT64_MIN, INT64_MAX)
+                    : given.kind == Given::kDouble ? Truncate<std::int64_t>(given.real)
+                                                   : given.integer;
+      return 0;
+    default: return kNoValue;
+  }
+}
+
+bool CPaxelRecord::Equal(RowId row, int column, const CellInput& value) {
+  int field = m_columns[column].offset;
+  switch (value.kind) {
+    case CellInput::kNullDate: {
+      auto stored = m_texts.Get(TextCell(row, field));
+      return stored.empty() || stored == kEmptyDate;
+    }
+    case CellInput::kText: return m_texts.Get(TextCell(row, field)) == value.text;
+    case CellInput::kInt: return m_pages.At<std::int32_t>(row, field) == value.integer;
+    case CellInput::kInt64: return m_pages.At<std::int64_t>(row, field) == value.integer;
+    case CellInput::kDouble: return SameDouble(m_pages.At<double>(row, field), value.real);
+  }
+  return false;
+}
+
+int CPaxelRecord::Store(RowId row, int column, const CellInput& value) {
+  int field = m_columns[column].offset;
+  if (value.kind == CellInput::kNullDate) {
+    // The empty date: "00000101" stays as it is; anything else becomes empty.
+    if (m_texts.Get(TextCell(row, field)) == kEmptyDate) return kUnchanged;
+    SetText(row, field, {});
+    return kChanged;
+  }
+  if (Equal(row, column, value)) return kUnchanged;
+  switch (value.kind) {
+    case CellInput::kText: SetText(row, field, value.text); break;
+    case CellInput::kInt: m_pages.At<std::int32_t>(row, field) = static_cast<std::int32_t>(value.integer); break;
+    case CellInput::kInt64: m_pages.At<std::int64_t>(row, field) = value.integer; break;
+    case CellInput::kDouble: m_pages.At<double>(row, field) = value.real; break;
+    case CellInput::kNullDate: break;
+  }
+  return kChanged;
+}
+
+int CPaxelRecord::StoreGiven(RowId row, int column, const Given& given) {
+  CellInput value;
+  std::u16string scratch;
+  int hr = Convert(column, given, value, scratch);
+  if (hr < 0) return hr;
+  int result = Store(row, column, value);
+  MaybeCompactTexts();
+  return result;
+}
+
+int CPaxelRecord::SetFromText(RowId row, int column, LPCWSTR text) {
+  Given g;
+  g.text = text;
+  return StoreGiven(row, column, g);
+}
+
+int CPaxelRecord::SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text) {
+  if (!text) return SetFromText(row, column, nullptr);
+  std::u16string wide = core::ToWide(text, codePage);
+  return SetFromText(row, column, wide.c_str());
+}
+
+int CPaxelRecord::SetFromInt(RowId row, int column, int value) {
+  Given g;
+  g.kind = Given::kInt;
+  g.integer = value;
+  return StoreGiven(row, column, g);
+}
+
+int CPaxelRecord::SetFromInt64(RowId row, int column, long long value) {
+  Given g;
+  g.kind = Given::kInt64;
+  g.integer = value;
+  return StoreGiven(row, column, g);
+}
+
+int CPaxelRecord::SetFromDouble(RowId row, int column, double value) {
+  Given g;
+  g.kind = Given::kDouble;
+  g.real = value;
+  return StoreGiven(row, column, g);
+}
+
+std::u16string_view CPaxelRecord::CellText(RowId row, int column) {
+  if (!HasValue(column) || row == kNoRow) return {};
+  const ColumnRecord& c = m_columns[column];
+  switch (c.type) {
+    case kTypeString:
+    case kTypeDate:
+    case kTypeUrl:
+    case kTypeChar: return m_texts.Get(TextCell(row, c.offset));
+    case kTypeInt: m_text = core::FormatInt(m_pages.At<std::int32_t>(row, c.offset)); return m_text;
+    case kTypeDecimal: m_text = DecimalText(m_pages.At<double>(row, c.offset)); return m_text;
+    case kTypeBigint: m_text = core::FormatInt(m_pages.At<std::int64_t>(row, c.offset)); return m_text;
+    default: return {};
+  }
+}
+
+int CPaxelRecord::CellInt(RowId row, int column) {
+  if (!HasValue(column) || row == kNoRow) return 0;
+  const ColumnRecord& c = m_columns[column];
+  switch (c.type) {
+    case kTypeString:
+    case kTypeDate:
+    case kTypeChar:
+      return static_cast<int>(ParseIntegerPrefix(m_texts.Get(TextCell(row, c.offset)), INT32_MIN, INT32_MAX));
+    case kTypeInt: return m_pages.At<std::int32_t>(row, c.offset);
+    case kTypeDecimal: return Truncate<std::int32_t>(m_pages.At<double>(row, c.offset));
+    default: return 0;  // url, and bigint, which reads only as 64 bits
+  }
+}
+
+long long CPaxelRecord::CellInt64(RowId row, int column) {
+  if (!HasValue(column) || row == kNoRow || m_columns[column].type != kTypeBigint) return 0;
+  return m_pages.At<std::int64_t>(row, m_columns[column].offset);
+}
+
+double CPaxelRecord::CellDouble(RowId row, int column) {
+  if (!HasValue(column) || row == kNoRow) return 0;
+  const ColumnRecord& c = m_columns[column];
+  switch (c.type) {
+    case kTypeString:
+    case kTypeDate:
+    case kTypeChar: return ParseDoublePrefix(m_texts.Get(TextCell(row, c.offset)));
+    case kTypeInt: return m_pages.At<std::int32_t>(row, c.offset);
+    case kTypeDecimal: return m_pages.At<double>(row, c.offset);
+    case kTypeBigint: return static_cast<double>(m_pages.At<std::int64_t>(row, c.offset));
+    default: return 0;
+  }
+}
+
+int CPaxelRecord::CompareCells(RowId a, RowId b, int type, int field) {
+  switch (type) {
+    case kTypeString:
+    case kTypeDate:
+    case kTypeUrl:
+    case kTypeChar: {
+      TextHeap::Handle x = TextCell(a, field), y = TextCell(b, field);
+      return x == y ? 0 : Order(m_texts.Get(x), m_texts.Get(y));
+    }
+    case kTypeInt: return Order(m_pages.At<std::int32_t>(a, field), m_pages.At<std::int32_t>(b, field));
+    case kTypeDecimal: return Order(m_pages.At<double>(a, field), m_pages.At<double>(b, field));
+    case kTypeBigint: return Order(m_pages.At<std::int64_t>(a, field), m_pages.At<std::int64_t>(b, field));
+    default: return 0;
+  }
+}
+
+int CPaxelRecord::EqualsOriginal(RowId row, RowId original) {
+  for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
+    if (!HasValue(c)) continue;
+    int order = CompareCells(row, original, m_columns[c].type, m_columns[c].offset);
+    if (order) return order;
+  }
+  return 0;
+}
+
+}  // namespace folio::dataset

@@ -1,0 +1,59 @@
+#include "dataset/value_format.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "core/variant.h"
+#include "core/wtext.h"
+
+namespace folio::dataset {
+
+std::u16string StandardDoubleText(double value) {
+  core::Variant number(value);
+  if (FAILED(number.ChangeType(VT_BSTR))) return {};
+  return std::u16string(core::BstrView(number.bstrVal));
+}
+
+std::u16string DecimalText(double value) {
+  std::u16string text = StandardDoubleText(value);
+  size_t e = text.find(u'E');
+  if (e == std::u16string::npos) return text;
+  bool negative = !text.empty() && text[0] == u'-';
+  if (e + 1 < text.size() && text[e + 1] == u'-') {
+    // mantissa E-n: "0.", n - 1 zeros, then the mantissa's digits.
+    int n = static_cast<int>(ParseIntegerPrefix(std::u16string_view(text).substr(e + 2), 0, 400));
+    std::u16string out = negative ? u"-0." : u"0.";
+    out.append(n > 0 ? n - 1 : 0, u'0');
+    for (size_t i = 0; i < e; ++i)
+      if (text[i] >= u'0' && text[i] <= u'9') out.push_back(text[i]);
+    return out;
+  }
+  // Large values: every digit of the integer part, no exponent.
+  char digits[400];
+  auto r = std::to_chars(digits, digits + sizeof digits, std::trunc(value), std::chars_format::fixed, 0);
+  return core::Widen(std::string_view(digits, r.ptr - digits));
+}
+
+long long ParseIntegerPrefix(std::u16string_view s, long long min, long long max) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == u' ' || s[i] == u'\t' || s[i] == u'\r' || s[i] == u'\n')) ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
+  // Accumulate toward the bound on the side of the sign, then clamp.
+  unsigned long long limit = negative ? 0ull - static_cast<unsigned long long>(min) : static_cast<unsigned long long>(max);
+  unsigned long long value = 0;
+  for (; i < s.size() && s[i] >= u'0' && s[i] <= u'9'; ++i) {
+    unsigned digit = s[i] - u'0';
+    value = value > (limit - digit) / 10 ? limit : value * 10 + digit;
+  }
+  if (negative) return value == limit ? min : -static_cast<long long>(value);
+  return static_cast<long long>(value);
+}
+
+double ParseDoublePrefix(std::u16string_view s) {
+  // The text goes through at most 127 bytes, as a narrow number would.
+  std::u16string text(s.substr(0, 127));
+  return core::WToF(text.c_str());
+}
+
+}  // namespace folio::dataset

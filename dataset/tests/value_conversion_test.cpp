@@ -1,0 +1,255 @@
+#include <cmath>
+#include <cstring>
+
+#include "core/codepage.h"
+#include "dataset/value_format.h"
+#include "store_fixture.h"
+
+namespace folio::dataset::testing {
+namespace {
+
+TEST(DecimalText, WritesNoExponent) {
+  struct Case {
+    double value;
+    const char16_t* text;
+  } cases[] = {
+      {0.000025, u"0.000025"},
+      {-0.000025, u"-0.000025"},
+      {1e-5, u"0.00001"},
+      {2.5, u"2.5"},
+      {123456789012345678.0, u"123456789012345680"},  // the digits of the nearest double
+      {1e15, u"1000000000000000"},
+      {-3e20, u"-300000000000000000000"},
+      {0, u"0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(U8(DecimalText(c.value)), U8(c.text)) << c.value;
+  EXPECT_EQ(U8(StandardDoubleText(0.000025)), "2.5E-05");
+}
+
+TEST(NumberPrefixes, ParseLikeTheRunTime) {
+  EXPECT_EQ(ParseIntegerPrefix(u"  -12abc", INT32_MIN, INT32_MAX), -12);
+  EXPECT_EQ(ParseIntegerPrefix(u"abc", INT32_MIN, INT32_MAX), 0);
+  EXPECT_EQ(ParseIntegerPrefix(u"99999999999", INT32_MIN, INT32_MAX), INT32_MAX);
+  EXPECT_EQ(ParseIntegerPrefix(u"-99999999999999999999", INT64_MIN, INT64_MAX), INT64_MIN);
+  EXPECT_DOUBLE_EQ(ParseDoublePrefix(u" 1.5e2x"), 150.0);
+  EXPECT_EQ(ParseDoublePrefix(u""), 0.0);
+}
+
+// Reading each type as text, 32-bit, 64-bit and double.
+TEST_F(StoreTest, CellsReadByType) {
+  AddStandardColumns();
+  Row(u"12abc,7,2.5,20240115,5000000000,http://x,ab");
+  struct Case {
+    int column;
+    const char* text;
+    int i32;
+    long long i64;
+    double real;
+  } cases[] = {
+      {0, "12abc", 12, 0, 12.0},  {1, "7", 7, 0, 7.0},      {2, "2.5", 2, 0, 2.5},
+      {3, "20240115", 20240115, 0, 20240115.0},             {4, "5000000000", 0, 5000000000LL, 5e9},
+      {5, "http://x", 0, 0, 0.0}, {6, "ab", 0, 0, 0.0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Text(store, 0, c.column), c.text) << c.column;
+    EXPECT_EQ(store.CellIntAt(0, c.column), c.i32) << c.column;
+    EXPECT_EQ(store.CellInt64At(0, c.column), c.i64) << c.column;
+    EXPECT_DOUBLE_EQ(store.CellDoubleAt(0, c.column), c.real) << c.column;
+  }
+  core::Variant v;
+  store.GetCellValue(0, 4, &v);
+  EXPECT_EQ(v.vt, VT_I8);
+  store.GetCellValue(0, 2, &v);
+  EXPECT_EQ(v.vt, VT_R8);
+  store.GetCellValue(0, 3, &v);
+  EXPECT_EQ(v.vt, VT_BSTR);
+}
+
+TEST_F(StoreTest, DecimalCellsShowWithoutExponent) {
+  AddStandardColumns();
+  Row(u"");
+  RowId r = store.GetRow(0);
+  store.SetFromDouble(r, 2, 0.000025);
+  EXPECT_EQ(Text(store, 0, 2), "0.000025");
+  store.SetFromDouble(r, 2, 123456789012345678.0);
+  EXPECT_EQ(Text(store, 0, 2), "123456789012345680");
+}
+
+// Writing each kind of value into each type; the second write of the same
+// value answers 0.
+TEST_F(StoreTest, CellsWrittenByTypeAndKind) {
+  AddStandardColumns();
+  Row(u"");
+  RowId r = store.GetRow(0);
+  struct Case {
+    int column;
+    int kind;  // 0 text, 1 int, 2 int64, 3 double
+    const char16_t* text;
+    long long integer;
+    double real;
+    int result;
+    const char* shown;
+  } cases[] = {
+      {1, 0, u"12abc", 0, 0, kChanged, "12"},
+      {1, 0, u"12abc", 0, 0, kUnchanged, "12"},
+      {1, 2, nullptr, 4294967297LL, 0, kChanged, "1"},  // low 32 bits
+      {1, 3, nullptr, 0, -7.9, kChanged, "-7"},
+      {1, 0, nullptr, 0, 0, kChanged, "0"},              // null text: the empty value
+      {0, 1, nullptr, 42, 0, kChanged, "42"},
+      {0, 3, nullptr, 0, 0.000025, kChanged, "2.5E-05"},  // no exponent rewriting into text
+      {0, 0, u"a300characterslongtext", 0, 0, kChanged, "a300charac"},  // cut to the size
+      {2, 0, u"1.25xyz", 0, 0, kChanged, "1.25"},
+      {2, 1, nullptr, 3, 0, kChanged, "3"},
+      {4, 1, nullptr, -5, 0, kChanged, "-5"},             // sign-extended
+      {4, 3, nullptr, 0, 1e30, kChanged, "9223372036854775807"},  // saturates
+      {5, 1, nullptr, 1, 0, kNoValue, ""},                // no numbers into a url
+      {5, 3, nullptr, 0, 1.0, kNoValue, ""},
+      {3, 1, nullptr, 20240115, 0, kChanged, "20240115"},
+      {6, 0, u"abcdef", 0, 0, kChanged, "abcd"},
+  };
+  for (const auto& c : cases) {
+    int result = 0;
+    switch (c.kind) {
+      case 0: result = store.SetFromText(r, c.column, c.text); break;
+      case 1: result = store.SetFromInt(r, c.column, static_cast<int>(c.integer)); break;
+      case 2: result = store.SetFromInt64(r, c.column, c.integer); break;
+      case 3: result = store.SetFromDouble(r, c.column, c.real); break;
+    }
+    EXPECT_EQ(result, c.result) << "column " << c.column << " kind " << c.kind;
+    EXPECT_EQ(Text(store, 0, c.column), c.shown) << "column " << c.column << " kind " << c.kind;
+  }
+  EXPECT_EQ(store.SetFromText(r, 99, u"x"), kBadColumn);
+}
+
+TEST_F(StoreTest, NullDateFollowsTheEmptyDateRule) {
+  AddStandardColumns();
+  Row(u"");
+  RowId r = store.GetRow(0);
+  EXPECT_EQ(store.SetFromText(r, 3, nullptr), kChanged);  // empty stays empty, answer 1
+  EXPECT_EQ(Text(store, 0, 3), "");
+  store.SetFromText(r, 3, u"00000101");
+  EXPECT_EQ(store.SetFromText(r, 3, nullptr), kUnchanged);
+  EXPECT_EQ(Text(store, 0, 3), "00000101");
+  store.SetFromText(r, 3, u"20240101");
+  EXPECT_EQ(store.SetFromText(r, 3, nullptr), kChanged);
+  EXPECT_EQ(Text(store, 0, 3), "");
+}
+
+TEST_F(StoreTest, LongTextsAreCutToTheColumnSize) {
+  store.AddColumn(u"s", kTypeString, kPropNormal, 255, 0);
+  Row(u"");
+  std::u16string text(300, u'x');
+  store.SetFromText(store.GetRow(0), 0, text.c_str());
+  EXPECT_EQ(store.CellTextAt(0, 0).size(), 255u);
+  // Never half of a surrogate pair.
+  store.AddColumn(u"t", kTypeString, kPropNormal, 3, 0);
+  Row(u"");
+  store.SetFromText(store.GetRow(1), 1, u"ab\U0001F600");
+  EXPECT_EQ(store.CellTextAt(1, 1), u"ab");
+}
+
+// A Korean text counts two bytes a character in code page 949.
+TEST_F(StoreTest, CodePageWritesCountBytesAndNeverSplitACharacter) {
+  store.AddColumn(u"s", kTypeString, kPropNormal, 10, 0);
+  store.AddColumn(u"odd", kTypeString, kPropNormal, 5, 0);
+  store.AddColumn(u"d", kTypeDecimal, kPropNormal, 4, 2);
+  Row(u"");
+  std::u16string korean = u"\uAC00\uAC01\uAC02\uAC03\uAC04\uAC05\uAC06\uAC07\uAC08\uAC09";
+  EXPECT_EQ(store.SetCellStringCP(0, 0, 949, korean.c_str(), false), kChanged);
+  EXPECT_EQ(store.CellTextAt(0, 0), korean.substr(0, 5));
+  // Five bytes hold two characters and a half: the half is dropped, never kept as a lone lead byte.
+  EXPECT_EQ(store.SetCellStringCP(0, 1, 949, korean.c_str(), false), kChanged);
+  EXPECT_EQ(store.CellTextAt(0, 1), korean.substr(0, 2));
+  // Sign and decimal point take no room.
+  EXPECT_EQ(store.SetCellStringCP(0, 2, 949, u"-12.75", false), kChanged);
+  EXPECT_EQ(Text(store, 0, 2), "-12.75");
+}
+
+TEST_F(StoreTest, NarrowWritesAndLinesUseTheCodePage) {
+  store.AddColumn(u"s", kTypeString, kPropNormal, 0, 0);
+  store.AddColumn(u"n", kTypeInt, kPropNormal, 0, 0);
+  std::string narrow = core::ToNarrow(u"\uD55C\uAE00", 949);
+  std::string line = "\"" + narrow + "\",42";
+  ASSERT_EQ(store.AppendRowTextA(949, line.c_str(), kRowNormal, 0), 0);
+  EXPECT_EQ(store.CellTextAt(0, 0), u"\uD55C\uAE00");
+  EXPECT_EQ(store.CellIntAt(0, 1), 42);
+  EXPECT_EQ(store.SetCellStringA(0, 1, 949, "43", true), kChanged);
+  EXPECT_EQ(store.GetSysStatus(0), kRowUpdated);
+}
+
+// Values of the kinds the store does not hold itself are converted to the
+// column's type, not dropped while the write counts as a change.
+TEST_F(StoreTest, ScriptValuesOfEveryKindAreConverted) {
+  AddStandardColumns();
+  Row(u"");
+  auto typed = [](VARTYPE vt, auto set) {
+    core::Variant v;
+    v.vt = vt;
+    set(v);
+    return v;
+  };
+  core::Variant boolean(true);
+  core::Variant currency = typed(VT_CY, [](VARIANT& v) { v.cyVal.int64 = 123456; });  // 12.3456
+  core::Variant unsignedInt = typed(VT_UI4, [](VARIANT& v) { v.ulVal = 4000000000u; });
+  double date;
+  SYSTEMTIME st{2024, 1, 0, 15, 0, 0, 0, 0};
+  SystemTimeToVariantTime(&st, &date);
+  core::Variant dateValue = typed(VT_DATE, [&](VARIANT& v) { v.date = date; });
+  LONG referenced = 77;
+  core::Variant byRef = typed(VT_I4 | VT_BYREF, [&](VARIANT& v) { v.plVal = &referenced; });
+  core::Variant text(u"xyz");
+  core::Variant textRef = typed(VT_VARIANT | VT_BYREF, [&](VARIANT& v) { v.pvarVal = &text; });
+  core::Variant decimal;
+  VariantChangeType(&decimal, &currency, 0, VT_DECIMAL);
+  core::Variant notNumber(u"abc");
+
+  struct Case {
+    int column;
+    const VARIANT* value;
+    int result;
+    const char* shown;
+  } cases[] = {
+      {1, &boolean, kChanged, "-1"},
+      {0, &boolean, kChanged, "-1"},
+      {2, &currency, kChanged, "12.3456"},
+      {2, &decimal, kUnchanged, "12.3456"},
+      {4, &unsignedInt, kChanged, "4000000000"},
+      {1, &unsignedInt, kNoValue, "-1"},  // does not fit: refused, the cell keeps its value
+      {3, &dateValue, kChanged, "20240115"},
+      {0, &dateValue, kChanged, "2024-01-15"},
+      {1, &byRef, kChanged, "77"},
+      {0, &textRef, kChanged, "xyz"},
+      {1, &notNumber, kChanged, "0"},  // a text is parsed as the store parses texts
+      {5, &boolean, kNoValue, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(store.SetCellValue(0, c.column, *c.value, false), c.result) << "column " << c.column;
+    EXPECT_EQ(Text(store, 0, c.column), c.shown) << "column " << c.column;
+  }
+  core::Variant empty;
+  store.SetCellValue(0, 1, core::Variant(5), false);
+  EXPECT_EQ(store.SetCellValue(0, 1, empty, false), kChanged);  // 5 -> 0
+  EXPECT_EQ(store.SetCellValue(0, 1, core::Variant::Null(), false), kUnchanged);
+  core::Variant dispatchLess;
+  dispatchLess.vt = VT_ERROR;
+  EXPECT_EQ(store.SetCellValue(0, 1, dispatchLess, false), kNoValue);
+}
+
+TEST(TextHelpers, ChangeTextsInPlace) {
+  core::Bstr text(u"a\nb\r\nc");
+  BSTR raw = text.Detach();
+  CPaxelRecord::ExpandLineBreaks(&raw);
+  EXPECT_EQ(core::BstrView(raw), u"a\r\nb\r\r\nc");
+  SysReAllocString(&raw, u"  \tx ");
+  CPaxelRecord::TrimLeadingBlanks(&raw);
+  EXPECT_EQ(core::BstrView(raw), u"\tx ");
+  SysReAllocString(&raw, u"2024-01-15");
+  CPaxelRecord::KeepDateDigits(&raw, u"hh:mm");
+  EXPECT_EQ(core::BstrView(raw), u"2024-01-15");
+  CPaxelRecord::KeepDateDigits(&raw, u"yyyy-mm-dd");
+  EXPECT_EQ(core::BstrView(raw), u"20240115");
+  SysFreeString(raw);
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing

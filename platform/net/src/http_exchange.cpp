@@ -1,0 +1,340 @@
+#include "http_exchange.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/wtext.h"
+#include "net/http_status.h"
+#include "net/url.h"
+
+namespace folio::net::detail {
+
+namespace {
+
+constexpr int kMaxRedirections = 20;
+constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; folio)";
+
+struct EasyDeleter {
+  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
+
+// Clears the channel's cancel hook when the worker is done with the handles
+// it wakes.
+class CancelHookGuard {
+ public:
+  CancelHookGuard(TransferChannel& channel, CURLM* multi) : m_channel(channel) {
+    m_channel.SetCancelHook([multi] { curl_multi_wakeup(multi); });
+  }
+  ~CancelHookGuard() { m_channel.SetCancelHook(nullptr); }
+  CancelHookGuard(const CancelHookGuard&) = delete;
+  CancelHookGuard& operator=(const CancelHookGuard&) = delete;
+
+ private:
+  TransferChannel& m_channel;
+};
+
+// Header bytes are kept byte for byte: each byte becomes the character of
+// the same value.
+std::u16string FromLatin1(std::string_view bytes) {
+  std::u16string out(bytes.size(), u'\0');
+  for (size_t i = 0; i < bytes.size(); ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  return out;
+}
+
+HRESULT ResultOfCurl(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return S_OK;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return INET_E_UNKNOWN_PROTOCOL;
+    case CURLE_URL_MALFORMAT:
+      return INET_E_INVALID_URL;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return INET_E_RESOURCE_NOT_FOUND;
+    case CURLE_COULDNT_CONNECT:
+      return INET_E_CANNOT_CONNECT;
+    case CURLE_OPERATION_TIMEDOUT:
+      return INET_E_CONNECTION_TIMEOUT;
+    case CURLE_TOO_MANY_REDIRECTS:
+      return INET_E_REDIRECT_FAILED;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return INET_E_SECURITY_PROBLEM;
+    case CURLE_OUT_OF_MEMORY:
+      return E_OUTOFMEMORY;
+    default:
+      return INET_E_DOWNLOAD_FAILURE;
+  }
+}
+
+bool IsRedirectStatus(DWORD status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
+  for (const auto& line : lines) {
+    auto colon = line.find_first_of(":;");
+    if (colon != std::string::npos && core::StrIEqualAscii(std::string_view(line).substr(0, colon), name))
+      return true;
+  }
+  return false;
+}
+
+class HttpExchange {
+ public:
+  HttpExchange(TransferChannel& channel, CURLSH* share)
+      : m_channel(channel), m_share(share), m_url(channel.GetRequest().url), m_verb(channel.GetRequest().verb) {}
+
+  void Run();
+
+ private:
+  static size_t HeaderCallback(char* data, size_t size, size_t count, void* self) {
+    return static_cast<HttpExchange*>(self)->OnHeaderLine(std::string_view(data, size * count));
+  }
+  static size_t BodyCallback(char* data, size_t size, size_t count, void* self) {
+    return static_cast<HttpExchange*>(self)->OnBody(std::string_view(data, size * count));
+  }
+  size_t OnHeaderLine(std::string_view line);
+  size_t OnBody(std::string_view bytes);
+  std::vector<std::string> RequestHeaderLines() const;
+  void ConfigureOnce(CURL* easy);
+  HeaderList ConfigureHop(CURL* easy);
+  CURLcode Perform(CURL* easy, CURLM* multi);
+  void ResetHop();
+
+  TransferChannel& m_channel;
+  CURLSH* m_share;
+  std::u16string m_url;
+  Verb m_verb;
+  bool m_switchedToGet = false;
+  // The answer of the current hop.
+  std::string m_block;
+  bool m_headersDone = false;
+  bool m_following = false;
+  std::u16string m_location;
+  char m_error[CURL_ERROR_SIZE] = {};
+};
+
+void HttpExchange::ResetHop() {
+  m_block.clear();
+  m_headersDone = false;
+  m_following = false;
+  m_location.clear();
+  m_error[0] = '\0';
+}
+
+size_t HttpExchange::OnHeaderLine(std::string_view line) {
+  if (m_headersDone) return line.size();  // trailers of a chunked body
+  if (line != "\r\n" && line != "\n") {
+    m_block += line;
+    if (!m_block.ends_with("\r\n")) {
+      if (m_block.ends_with('\n')) m_block.pop_back();
+      m_block += "\r\n";
+    }
+    return line.size();
+  }
+  // The end of a header block: "HTTP/1.1 200 OK" and its header lines.
+  std::u16string block = FromLatin1(m_block);
+  auto lineEnd = block.find(u"\r\n");
+  std::u16string_view statusLine = std::u16string_view(block).substr(0, lineEnd);
+  auto space = statusLine.find(u' ');
+  std::u16string_view rest = space == std::u16string_view::npos ? std::u16string_view{} : statusLine.substr(space + 1);
+  DWORD status = 0;
+  size_t digits = 0;
+  while (digits < rest.size() && digits < 3 && rest[digits] >= u'0' && rest[digits] <= u'9')
+    status = status * 10 + (rest[digits++] - u'0');
+  if (status >= 100 && status < 200) {  // an interim answer; the real one follows
+    m_block.clear();
+    return line.size();
+  }
+  m_headersDone = true;
+  auto location = FindHeader(block, u"Location");
+  if (IsRedirectStatus(status) && location && !(m_channel.GetRequest().flags & kRequestNoRedirect)) {
+    m_following = true;
+    m_location = *location;
+    return line.size();
+  }
+  Response response;
+  response.statusCode = status;
+  std::u16string_view reason = rest.substr(digits);
+  while (reason.starts_with(u' ')) reason.remove_prefix(1);
+  response.statusText = reason.empty() ? std::u16string(ReasonPhrase(status)) : std::u16string(reason);
+  response.headers = std::move(block);
+  if (auto type = response.Header(u"Content-Type")) response.mimeType = MediaType(*type);
+  if (!response.Header(u"Transfer-Encoding")) {
+    if (auto length = response.Header(u"Content-Length")) {
+      if (auto n = core::ParseInt64(*length); n && *n >= 0) response.totalSize = static_cast<ULONGLONG>(*n);
+    }
+  }
+  // Answering less than the line's size makes libcurl stop the transfer.
+  return m_channel.Respond(response) ? line.size() : 0;
+}
+
+size_t HttpExchange::OnBody(std::string_view bytes) {
+  if (m_following) return bytes.size();  // the body of a redirection is not the answer
+  return m_channel.Data(bytes) ? bytes.size() : 0;
+}
+
+std::vector<std::string> HttpExchange::RequestHeaderLines() const {
+  const Request& request = m_channel.GetRequest();
+  std::vector<std::string> lines;
+  std::u16string_view text = request.headers;
+  while (!text.empty()) {
+    auto end = text.find(u'\n');
+    std::u16string_view line = text.substr(0, end);
+    text = end == std::u16string_view::npos ? std::u16string_view{} : text.substr(end + 1);
+    if (line.ends_with(u'\r')) line.remove_suffix(1);
+    if (line.empty()) continue;
+    std::string bytes = core::Utf16ToUtf8(line);
+    auto colon = bytes.find(':');
+    if (m_switchedToGet && colon != std::string::npos &&
+        core::StrIEqualAscii(std::string_view(bytes).substr(0, colon), "Content-Type"))
+      continue;  // the body it described is no longer sent
+    // libcurl reads "Name:" with nothing after it as "do not send Name";
+    // "Name;" is its way of sending a header with an empty value.
+    if (colon != std::string::npos && bytes.find_first_not_of(" \t", colon + 1) == std::string::npos)
+      bytes = bytes.substr(0, colon) + ";";
+    lines.push_back(std::move(bytes));
+  }
+  // The request carries exactly the caller's headers: no "Expect" (a
+  // 100-continue round trip), no invented content type.
+  if (!HasHeader(lines, "Expect")) lines.push_back("Expect:");
+  if (m_verb == Verb::Post && !HasHeader(lines, "Content-Type")) lines.push_back("Content-Type:");
+  if (request.flags & kRequestNoCache) {
+    if (!HasHeader(lines, "Pragma")) lines.push_back("Pragma: no-cache");
+    if (!HasHeader(lines, "Cache-Control")) lines.push_back("Cache-Control: no-cache");
+  }
+  return lines;
+}
+
+void HttpExchange::ConfigureOnce(CURL* easy) {
+  const Request& request = m_channel.GetRequest();
+  curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_error);
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  // A proxy's answer to CONNECT is not the server's answer.
+  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpExchange::HeaderCallback);
+  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpExchange::BodyCallback);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  std::string agent = request.userAgent.empty() ? kUserAgent : core::Utf16ToUtf8(request.userAgent);
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+}
+
+HeaderList HttpExchange::ConfigureHop(CURL* easy) {
+  ResetHop();
+  std::string url = core::Utf16ToUtf8(EscapeUnsafeUrlChars(m_url));
+  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  if (m_verb == Verb::Post) {
+    const std::string& body = m_channel.GetRequest().body;
+    curl_easy_setopt(easy, CURLOPT_POST, 1L);
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+  } else {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  }
+  HeaderList list;
+  for (const auto& line : RequestHeaderLines()) {
+    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    if (!grown) break;
+    list.release();
+    list.reset(grown);
+  }
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list.get());
+  return list;
+}
+
+CURLcode HttpExchange::Perform(CURL* easy, CURLM* multi) {
+  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  int running = 1;
+  CURLMcode mc = CURLM_OK;
+  while (running && !m_channel.IsComplete()) {
+    mc = curl_multi_perform(multi, &running);
+    if (mc != CURLM_OK || !running) break;
+    // Abort wakes the poll at once; the time limit only bounds one wait.
+    mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    if (mc != CURLM_OK) break;
+  }
+  CURLcode result = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
+  int queued = 0;
+  while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
+    if (msg->msg == CURLMSG_DONE) result = msg->data.result;
+  curl_multi_remove_handle(multi, easy);
+  return result;
+}
+
+void HttpExchange::Run() {
+  EasyHandle easy(curl_easy_init());
+  MultiHandle multi(curl_multi_init());
+  if (!easy || !multi) {
+    m_channel.Complete(E_OUTOFMEMORY, u"The network library could not start a transfer.");
+    return;
+  }
+  CancelHookGuard hook(m_channel, multi.get());
+  ConfigureOnce(easy.get());
+  for (int hop = 0;; ++hop) {
+    HeaderList headers = ConfigureHop(easy.get());
+    CURLcode code = Perform(easy.get(), multi.get());
+    if (m_channel.IsComplete()) return;  // aborted, or ended by an error status
+    if (code != CURLE_OK) {
+      std::string text = m_error[0] ? m_error : curl_easy_strerror(code);
+      m_channel.Complete(ResultOfCurl(code), core::Utf8ToUtf16(text));
+      return;
+    }
+    if (!m_headersDone) {
+      m_channel.Complete(INET_E_DOWNLOAD_FAILURE, u"The server sent no answer.");
+      return;
+    }
+    if (!m_following) {
+      m_channel.Complete(S_OK);
+      return;
+    }
+    auto target = ResolveUrl(m_url, m_location);
+    auto scheme = target ? UrlScheme(*target) : std::nullopt;
+    if (scheme != u"http" && scheme != u"https") {
+      m_channel.Complete(INET_E_REDIRECT_FAILED, u"Redirection refused: " + m_location);
+      return;
+    }
+    if (hop + 1 > kMaxRedirections) {
+      m_channel.Complete(INET_E_REDIRECT_FAILED, u"Too many redirections.");
+      return;
+    }
+    if (!m_channel.Redirect(*target)) return;
+    long status = 0;
+    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    // As browsers do: 303, and 301/302 after a POST, go on with a GET.
+    if (m_verb == Verb::Post && (status == 301 || status == 302 || status == 303)) {
+      m_verb = Verb::Get;
+      m_switchedToGet = true;
+    }
+    m_url = *target;
+  }
+}
+
+}  // namespace
+
+void RunHttpExchange(TransferChannel& channel, CURLSH* share) {
+  HttpExchange exchange(channel, share);
+  exchange.Run();
+}
+
+}  // namespace folio::net::detail

@@ -1,0 +1,55 @@
+#include "http_source.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <mutex>
+
+#include "http_exchange.h"
+#include "net/url.h"
+
+namespace folio::net::detail {
+
+// libcurl's process state and the share handle that carries the cookie jar
+// and the name cache between transfers.
+struct HttpSource::Shared {
+  Shared() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    share = curl_share_init();
+    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Shared::Lock);
+    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  }
+  ~Shared() {
+    curl_share_cleanup(share);
+    curl_global_cleanup();
+  }
+  Shared(const Shared&) = delete;
+  Shared& operator=(const Shared&) = delete;
+
+  static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
+    static_cast<Shared*>(self)->locks.at(data).lock();
+  }
+  static void Unlock(CURL*, curl_lock_data data, void* self) { static_cast<Shared*>(self)->locks.at(data).unlock(); }
+
+  CURLSH* share = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+HttpSource::HttpSource() : m_shared(std::make_unique<Shared>()) {}
+
+HttpSource::~HttpSource() = default;
+
+bool HttpSource::Claims(std::u16string_view url) const {
+  auto scheme = UrlScheme(url);
+  return scheme == u"http" || scheme == u"https";
+}
+
+void HttpSource::Begin(std::shared_ptr<TransferChannel> channel) {
+  CURLSH* share = m_shared->share;
+  m_workers.Run(std::move(channel), [share](TransferChannel& c) { RunHttpExchange(c, share); });
+}
+
+}  // namespace folio::net::detail

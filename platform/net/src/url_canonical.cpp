@@ -1,0 +1,88 @@
+// The normal form of a URL and the escaping of characters a URL may not hold.
+#include "core/wtext.h"
+#include "net/url.h"
+#include "escape.h"
+
+namespace folio::net {
+
+namespace {
+
+using detail::AppendEscapedBytes;
+using detail::IsEscapeAt;
+
+bool IsUnreserved(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+         c == u'.' || c == u'_' || c == u'~';
+}
+
+bool MayAppearInUrl(char16_t c) {
+  if (c <= 0x20 || c >= 0x7F) return false;
+  switch (c) {
+    case u'"': case u'<': case u'>': case u'\\': case u'^': case u'`': case u'{': case u'|': case u'}':
+      return false;
+    default:
+      return true;
+  }
+}
+
+// Upper-case hex in every escape; escapes of unreserved characters decoded.
+std::u16string NormalizeEscapes(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (IsEscapeAt(s, i)) {
+      char16_t c = detail::EscapedValue(s, i);
+      if (IsUnreserved(c)) {
+        out += c;
+      } else {
+        out += u'%';
+        out += core::ToUpperAscii(s[i + 1]);
+        out += core::ToUpperAscii(s[i + 2]);
+      }
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::u16string EscapeUnsafeUrlChars(std::u16string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    char16_t c = s[i];
+    if (c == u'%') {
+      if (IsEscapeAt(s, i)) out += c;
+      else out += u"%25";
+    } else if (MayAppearInUrl(c)) {
+      out += c;
+    } else {
+      size_t n = 1;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) n = 2;
+      AppendEscapedBytes(out, core::Utf16ToUtf8(s.substr(i, n)));
+      i += n - 1;
+    }
+  }
+  return out;
+}
+
+std::u16string CanonicalizeUrl(std::u16string_view url) {
+  UrlParts p = SplitUrl(NormalizeEscapes(EscapeUnsafeUrlChars(url)));
+  p.scheme = core::ToLowerAscii(p.scheme);
+  if (p.hasAuthority) {
+    Authority a = SplitAuthority(p.authority);
+    std::u16string authority;
+    if (a.hasUserInfo) authority += a.userInfo + u"@";
+    authority += core::ToLowerAscii(a.host);
+    if (a.hasPort && !a.port.empty() && a.port != DefaultPort(p.scheme)) authority += u":" + a.port;
+    p.authority = authority;
+  }
+  if (p.hasScheme && (p.hasAuthority || p.path.starts_with(u'/'))) p.path = RemoveDotSegments(p.path);
+  if (p.hasAuthority && p.path.empty() && (p.scheme == u"http" || p.scheme == u"https")) p.path = u"/";
+  return JoinUrl(p);
+}
+
+}  // namespace folio::net

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
+
+#include "net/transfer.h"
+#include "net_testserver/test_server.h"
+#include "recording_sink.h"
+
+using namespace folio;
+using net::testing::Pacer;
+using net::testing::RecordingSink;
+using net::testing::Reply;
+using net::testing::TestServer;
+using Events = std::vector<std::string>;
+
+namespace {
+
+std::string Bytes(size_t size, unsigned seed) {
+  std::string out(size, '\0');
+  for (size_t i = 0; i < size; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    out[i] = static_cast<char>(seed >> 16);
+  }
+  return out;
+}
+
+std::shared_ptr<RecordingSink> Fetch(net::Request request, std::shared_ptr<net::Transfer>* transfer = nullptr) {
+  auto sink = std::make_shared<RecordingSink>();
+  auto t = net::StartTransfer(std::move(request), sink);
+  if (transfer) *transfer = t;
+  return sink;
+}
+
+net::Request Get(const std::u16string& url, DWORD flags = 0) {
+  net::Request r;
+  r.url = url;
+  r.flags = flags;
+  return r;
+}
+
+// Serves the pieces at the path, each only when the test releases it.
+std::shared_ptr<Pacer> AnswerPaced(TestServer& server, const std::string& path, std::vector<std::string> pieces) {
+  auto pacer = std::make_shared<Pacer>();
+  Reply reply = Reply::Text("");
+  reply.pieces = std::move(pieces);
+  reply.pacer = pacer;
+  server.Answer(path, reply);
+  return pacer;
+}
+
+// A loopback port with nothing listening on it.
+int ClosedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+}  // namespace
+
+TEST(HttpTransfer, GetDeliversTheBytesInOrderWithTheTotalSize) {
+  TestServer server;
+  Reply reply;
+  reply.headers.push_back({"Content-Type", "application/x-packet; charset=x-binary"});
+  reply.pieces = {Bytes(100000, 1), Bytes(150000, 2), Bytes(50001, 3)};
+  server.Answer("/data.bin", reply);
+
+  auto sink = Fetch(Get(server.WUrl("/data.bin?id=7")));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Data(), reply.pieces[0] + reply.pieces[1] + reply.pieces[2]);
+  EXPECT_EQ(sink->Events(), (Events{"start", "response 200", "data", "complete"}));
+  net::Response response = sink->GetResponse();
+  EXPECT_EQ(response.totalSize, 300001u);
+  EXPECT_EQ(response.mimeType, u"application/x-packet");
+  EXPECT_EQ(response.statusText, u"OK");
+  EXPECT_TRUE(response.headers.starts_with(u"HTTP/1.1 200 OK\r\n"));
+  EXPECT_EQ(response.Header(u"content-length"), u"300001");
+  EXPECT_FALSE(sink->BrokeTheRules());
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].target, "/data.bin?id=7");
+}
+
+TEST(HttpTransfer, EventsAfterTheStartComeFromOneWorkerThread) {
+  TestServer server;
+  Reply reply = Reply::Text(Bytes(200000, 4));
+  server.Answer("/a", reply);
+  auto sink = std::make_shared<RecordingSink>();
+  net::StartTransfer(Get(server.WUrl("/a")), sink);
+  ASSERT_TRUE(sink->WaitComplete());
+  auto threads = sink->Threads();
+  EXPECT_EQ(threads.size(), 2u);  // the caller's (OnStart) and the worker's
+  EXPECT_TRUE(threads.contains(std::this_thread::get_id()));
+}
+
+TEST(HttpTransfer, AChunkedAnswerArrivesWholeWithoutATotalSize) {
+  TestServer server;
+  Reply reply = Reply::Text("");
+  reply.framing = Reply::Framing::Chunked;
+  reply.pieces = {"first,", "second,", std::string(70000, 'x'), "last"};
+  server.Answer("/chunked", reply);
+
+  auto sink = Fetch(Get(server.WUrl("/chunked")));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Data(), "first,second," + std::string(70000, 'x') + "last");
+  EXPECT_FALSE(sink->GetResponse().totalSize.has_value());
+}
+
+TEST(HttpTransfer, AnAnswerReleasedPieceByPieceArrivesPieceByPiece) {
+  TestServer server;
+  const std::vector<std::string> pieces = {"one;", "two;", "three;"};
+  auto pacer = AnswerPaced(server, "/slow", pieces);
+
+  auto sink = Fetch(Get(server.WUrl("/slow")));
+  std::string expected;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    pacer->Release();
+    expected += pieces[i];
+    ASSERT_TRUE(sink->WaitData(expected.size()));
+    EXPECT_EQ(sink->Data(), expected);
+    if (i + 1 < pieces.size()) {
+      EXPECT_EQ(sink->Completions(), 0);
+    }
+  }
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->GetResponse().totalSize, expected.size());
+}
+
+TEST(HttpTransfer, PostCarriesItsBodyAndExtraHeadersExactly) {
+  TestServer server;
+  server.Answer("/action", Reply::Text("done"));
+  net::Request post;
+  post.url = server.WUrl("/action");
+  post.verb = net::Verb::Post;
+  static const char raw[] = "--part\r\nbinary:\0\x01\xff end\r\n--part--\r\n";
+  post.body = std::string(raw, sizeof raw - 1);
+  post.headers =
+      u"Content-Type:multipart/form-data; boundary=mellow77&quartzel&tavrel&pilgor&rondel&19981231\r\n"
+      u"X-UIClient:N40/T4.0.1\r\n"
+      u"X-Empty:\r\n";
+  auto sink = Fetch(post);
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Data(), "done");
+
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const auto& seen = requests[0];
+  EXPECT_EQ(seen.method, "POST");
+  EXPECT_EQ(seen.body, post.body);
+  EXPECT_EQ(seen.HeaderValue("Content-Type"),
+            "multipart/form-data; boundary=mellow77&quartzel&tavrel&pilgor&rondel&19981231");
+  EXPECT_EQ(seen.HeaderValue("X-UIClient"), "N40/T4.0.1");
+  EXPECT_EQ(seen.HeaderValue("X-Empty"), "");
+  EXPECT_EQ(seen.HeaderValue("Content-Length"), std::to_string(post.body.size()));
+  EXPECT_FALSE(seen.HeaderValue("Expect").has_value());
+}
+
+TEST(HttpTransfer, APostWithoutAContentTypeGetsNoneInvented) {
+  TestServer server;
+  server.Answer("/action", Reply::Text("done"));
+  net::Request post;
+  post.url = server.WUrl("/action");
+  post.verb = net::Verb::Post;
+  post.body = "a=1";
+  auto sink = Fetch(post);
+  ASSERT_TRUE(sink->WaitComplete());
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_FALSE(server.Requests()[0].HeaderValue("Content-Type").has_value());
+  EXPECT_EQ(server.Requests()[0].body, "a=1");
+}
+
+TEST(HttpTransfer, NoCacheAsksForAFreshAnswer) {
+  TestServer server;
+  server.Answer("/a", Reply::Text("x"));
+  auto sink = Fetch(Get(server.WUrl("/a"), net::kRequestNoCache));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(server.Requests().at(0).HeaderValue("Pragma"), "no-cache");
+}
+
+TEST(HttpTransfer, ARedirectionIsReportedAndFollowed) {
+  TestServer server;
+  server.Answer("/old/page", Reply::Redirect(302, "../new/page?x=1"));
+  server.Answer("/new/page", Reply::Text("moved here"));
+
+  auto sink = Fetch(Get(server.WUrl("/old/page")));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Events(),
+            (Events{"start", "redirect " + server.Url("/new/page?x=1"), "response 200", "data", "complete"}));
+  EXPECT_EQ(sink->Data(), "moved here");
+  ASSERT_EQ(server.Requests().size(), 2u);
+  EXPECT_EQ(server.Requests()[1].target, "/new/page?x=1");
+}
+
+TEST(HttpTransfer, APostRedirectedGoesOnAsBrowsersDo) {
+  struct Case {
+    int status;
+    const char* method;
+    const char* body;
+  };
+  for (Case c : {Case{302, "GET", ""}, Case{303, "GET", ""}, Case{307, "POST", "k=v"}, Case{308, "POST", "k=v"}}) {
+    TestServer server;
+    server.Answer("/post", Reply::Redirect(c.status, server.Url("/target")));
+    server.Answer("/target", Reply::Text("ok"));
+    net::Request post;
+    post.url = server.WUrl("/post");
+    post.verb = net::Verb::Post;
+    post.body = "k=v";
+    post.headers = u"Content-Type: application/x-www-form-urlencoded\r\n";
+    auto sink = Fetch(post);
+    ASSERT_TRUE(sink->WaitComplete());
+    EXPECT_EQ(sink->Result(), S_OK);
+    auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& second = requests[1];
+    EXPECT_EQ(second.method, c.method) << c.status;
+    EXPECT_EQ(second.body, c.body) << c.status;
+    EXPECT_EQ(second.HeaderValue("Content-Type").has_value(), std::string(c.method) == "POST") << c.status;
+  }
+}
+
+TEST(HttpTransfer, WithoutRedirectsTheRedirectingAnswerIsTheResponse) {
+  TestServer server;
+  server.Answer("/old", Reply::Redirect(301, "/new"));
+  auto sink = Fetch(Get(server.WUrl("/old"), net::kRequestNoRedirect));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Events(), (Events{"start", "response 301", "data", "complete"}));
+  EXPECT_EQ(sink->GetResponse().Header(u"Location"), u"/new");
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST(HttpTransfer, ARedirectionOffTheWebIsRefused) {
+  TestServer server;
+  server.Answer("/evil", Reply::Redirect(302, "file:///etc/passwd"));
+  auto sink = Fetch(Get(server.WUrl("/evil")));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), INET_E_REDIRECT_FAILED);
+  EXPECT_EQ(sink->Events(), (Events{"start", "complete"}));
+}
+
+TEST(HttpTransfer, ARedirectionLoopEndsInOneFailure) {
+  TestServer server;
+  server.Answer("/loop", Reply::Redirect(302, "/loop"));
+  auto sink = Fetch(Get(server.WUrl("/loop")));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), INET_E_REDIRECT_FAILED);
+  EXPECT_EQ(sink->Completions(), 1);
+  EXPECT_EQ(server.Requests().size(), 21u);
+}
+
+TEST(HttpTransfer, AnErrorStatusEndsInOneFailureWithoutData) {
+  struct Case {
+    int status;
+    HRESULT result;
+  };
+  TestServer server;
+  for (Case c : {Case{404, INET_E_OBJECT_NOT_FOUND}, Case{401, INET_E_AUTHENTICATION_REQUIRED},
+                 Case{500, INET_E_DOWNLOAD_FAILURE}}) {
+    server.Answer("/status", Reply::Status(c.status, "<h1>error page</h1>"));
+    auto sink = Fetch(Get(server.WUrl("/status")));
+    ASSERT_TRUE(sink->WaitComplete());
+    EXPECT_EQ(sink->Result(), c.result) << c.status;
+    EXPECT_EQ(sink->Events(), (Events{"start", "response " + std::to_string(c.status), "complete"}));
+    EXPECT_EQ(sink->Completions(), 1);
+    EXPECT_FALSE(sink->BrokeTheRules());
+  }
+}
+
+TEST(HttpTransfer, AnErrorStatusCanBeTakenAsTheAnswer) {
+  TestServer server;
+  server.Answer("/missing", Reply::Status(404, "<h1>error page</h1>"));
+  auto sink = Fetch(Get(server.WUrl("/missing"), net::kRequestErrorStatusAsData));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), S_OK);
+  EXPECT_EQ(sink->Data(), "<h1>error page</h1>");
+}
+
+TEST(HttpTransfer, ARefusedConnectionEndsInOneFailure) {
+  auto sink = Fetch(Get(u"http://127.0.0.1:" + core::FormatInt(ClosedPort()) + u"/x"));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), INET_E_CANNOT_CONNECT);
+  EXPECT_FALSE(sink->Text().empty());
+  EXPECT_EQ(sink->Events(), (Events{"start", "complete"}));
+}
+
+TEST(HttpTransfer, AConnectionClosedMidAnswerEndsInOneFailure) {
+  TestServer server;
+  Reply reply = Reply::Text("");
+  reply.pieces = {"the first part,", "never sent"};
+  reply.closeAfter = 1;
+  server.Answer("/broken", reply);
+  auto sink = Fetch(Get(server.WUrl("/broken")));
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), INET_E_DOWNLOAD_FAILURE);
+  EXPECT_EQ(sink->Data(), "the first part,");
+  EXPECT_EQ(sink->Completions(), 1);
+}
+
+TEST(HttpTransfer, AbortInTheMiddleDeliversNoMoreDataAndOneCompletion) {
+  TestServer server;
+  auto pacer = AnswerPaced(server, "/slow", {"first;", "second;", "third;"});
+
+  std::shared_ptr<net::Transfer> transfer;
+  auto sink = Fetch(Get(server.WUrl("/slow")), &transfer);
+  pacer->Release();
+  ASSERT_TRUE(sink->WaitData(6));
+  transfer->Abort();
+  // The completion came before Abort returned.
+  EXPECT_EQ(sink->Completions(), 1);
+  EXPECT_EQ(sink->Result(), E_ABORT);
+  EXPECT_TRUE(transfer->IsComplete());
+  pacer->Release(2);
+  pacer->WaitWritten(3);  // the server writes on (or finds the connection gone)
+  transfer->Abort();      // a second abort changes nothing
+  EXPECT_EQ(sink->Data(), "first;");
+  EXPECT_EQ(sink->Completions(), 1);
+  EXPECT_FALSE(sink->BrokeTheRules());
+}
+
+TEST(HttpTransfer, AbortFromInsideAnEventCompletesRightAfterIt) {
+  TestServer server;
+  Reply reply = Reply::Text("");
+  reply.framing = Reply::Framing::Chunked;
+  reply.pieces = {"first;", std::string(100000, 'y'), "last"};
+  server.Answer("/a", reply);
+
+  auto sink = std::make_shared<RecordingSink>();
+  std::shared_ptr<net::Transfer> transfer;
+  std::mutex transferLock;
+  sink->onData = [&](RecordingSink&) {
+    std::lock_guard guard(transferLock);
+    transfer->Abort();
+  };
+  {
+    std::lock_guard guard(transferLock);
+    transfer = net::StartTransfer(Get(server.WUrl("/a")), sink);
+  }
+  ASSERT_TRUE(sink->WaitComplete());
+  EXPECT_EQ(sink->Result(), E_ABORT);
+  EXPECT_EQ(sink->DataEvents(), 1u);
+  EXPECT_EQ(sink->Events(), (Events{"start", "response 200", "data", "complete"}));
+  EXPECT_FALSE(sink->BrokeTheRules());
+}
+
+TEST(HttpTransfer, CookiesAreKeptForTheProcessAsABrowserKeepsThem) {
+  // The jar lives as long as the process: each run gets paths of its own.
+  static int run = 0;
+  std::string base = "/cookie-test-" + std::to_string(++run);
+  TestServer server;
+  Reply login = Reply::Text("welcome");
+  login.headers.push_back({"Set-Cookie", "session=s3cr3t; Path=" + base});
+  server.Answer(base + "/login", login);
+  server.Answer(base + "/data", Reply::Text("data"));
+  server.Answer(base + "-elsewhere", Reply::Text("other"));
+
+  for (const std::string& path : {base + "/login", base + "/data", base + "-elsewhere"}) {
+    auto sink = Fetch(Get(server.WUrl(path)));
+    ASSERT_TRUE(sink->WaitComplete());
+    EXPECT_EQ(sink->Result(), S_OK);
+  }
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_FALSE(requests[0].HeaderValue("Cookie").has_value());
+  EXPECT_EQ(requests[1].HeaderValue("Cookie"), "session=s3cr3t");
+  EXPECT_FALSE(requests[2].HeaderValue("Cookie").has_value());  // outside the cookie's path
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/clock.h"
+#include "core/wtext.h"
+#include "net/scripted_source.h"
+#include "net/wininet.h"
+#include "net_testserver/test_server.h"
+
+using namespace folio;
+using namespace std::chrono_literals;
+using net::testing::Reply;
+using net::testing::TestServer;
+
+namespace {
+
+// Closes a handle at the end of a scope.
+struct Handle {
+  HINTERNET h;
+  ~Handle() {
+    if (h) InternetCloseHandle(h);
+  }
+  operator HINTERNET() const { return h; }
+};
+
+// The way the components download a picture: the whole body, in reads of
+// up to 8192 bytes.
+std::string ReadAll(HINTERNET request) {
+  std::string body;
+  char buffer[8192];
+  DWORD read = 0;
+  while (InternetReadFile(request, buffer, sizeof buffer, &read) && read > 0) body.append(buffer, read);
+  return body;
+}
+
+DWORD StatusCode(HINTERNET request) {
+  DWORD status = 0, length = sizeof status;
+  EXPECT_TRUE(HttpQueryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+  return status;
+}
+
+}  // namespace
+
+TEST(WinInet, GetsTheWholeBodyAndItsStatus) {
+  TestServer server;
+  std::string picture(50000, '\0');
+  for (size_t i = 0; i < picture.size(); ++i) picture[i] = static_cast<char>(i * 7);
+  Reply reply = Reply::Text(picture, "image/png");
+  reply.framing = Reply::Framing::Chunked;
+  server.Answer("/pic.png", reply);
+
+  Handle session{InternetOpen(u"ImageDownload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
+  ASSERT_NE(session.h, nullptr);
+  const char16_t accept[] = u"Accept: */*";
+  Handle request{InternetOpenUrl(session, server.WUrl("/pic.png").c_str(), accept, 11, 0, 0)};
+  ASSERT_NE(request.h, nullptr) << GetLastError();
+  EXPECT_EQ(StatusCode(request), 200u);
+  EXPECT_EQ(ReadAll(request), picture);
+
+  WCHAR text[64];
+  DWORD length = sizeof text;
+  ASSERT_TRUE(HttpQueryInfo(request, HTTP_QUERY_CONTENT_TYPE, text, &length, nullptr));
+  EXPECT_EQ(std::u16string(text, length / sizeof(WCHAR)), u"image/png");
+  length = 2;
+  EXPECT_FALSE(HttpQueryInfo(request, HTTP_QUERY_STATUS_TEXT, text, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(length, 6u);  // "OK" and its terminator, in bytes
+  EXPECT_FALSE(HttpQueryInfo(request, HTTP_QUERY_LOCATION, text, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_HTTP_HEADER_NOT_FOUND);
+
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].HeaderValue("User-Agent"), "ImageDownload");
+  EXPECT_EQ(requests[0].HeaderValue("Accept"), "*/*");
+}
+
+TEST(WinInet, AnErrorStatusIsAnAnswerTheCallerChecks) {
+  TestServer server;
+  server.Answer("/missing.png", Reply::Status(404, "<h1>missing</h1>"));
+  Handle session{InternetOpen(u"WinInetDownload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
+  Handle request{InternetOpenUrl(session, server.WUrl("/missing.png").c_str(), nullptr, 0, 0, 0)};
+  ASSERT_NE(request.h, nullptr);
+  EXPECT_EQ(StatusCode(request), 404u);
+  EXPECT_EQ(ReadAll(request), "<h1>missing</h1>");
+}
+
+TEST(WinInet, FailuresToOpenAreReportedByTheLastError) {
+  int closedPort;
+  {
+    TestServer gone;
+    closedPort = gone.Port();
+  }
+  Handle session{InternetOpen(u"test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0)};
+  struct Case {
+    std::u16string url;
+    DWORD error;
+  };
+  for (const Case& c : {Case{u"http://127.0.0.1:" + core::FormatInt(closedPort) + u"/x", ERROR_INTERNET_CANNOT_CONNECT},
+                        Case{u"gopher://host/", ERROR_INTERNET_UNRECOGNIZED_SCHEME},
+                        Case{u"not a url", ERROR_INTERNET_INVALID_URL},
+                        Case{u"/no/such/file.png", ERROR_FILE_NOT_FOUND}}) {
+    SetLastError(0);
+    EXPECT_EQ(InternetOpenUrl(session, c.url.c_str(), nullptr, 0, 0, 0), nullptr);
+    EXPECT_EQ(GetLastError(), c.error) << core::Utf16ToUtf8(c.url);
+  }
+}
+
+TEST(WinInet, ReadsLocalFilesWhichHaveNoHttpStatus) {
+  auto path = std::filesystem::temp_directory_path() / ("folio-wininet-" + std::to_string(::getpid()) + ".txt");
+  std::ofstream(path) << "local bytes";
+  Handle session{InternetOpen(u"test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
+  Handle request{InternetOpenUrl(session, core::Utf8ToUtf16(path.string()).c_str(), nullptr, 0, 0, 0)};
+  ASSERT_NE(request.h, nullptr);
+  EXPECT_EQ(ReadAll(request), "local bytes");
+  DWORD status = 0, length = sizeof status;
+  EXPECT_FALSE(HttpQueryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  std::filesystem::remove(path);
+}
+
+TEST(WinInet, HandlesAreCheckedAndClosingASessionClosesItsRequests) {
+  TestServer server;
+  server.Answer("/a", Reply::Text("a"));
+  HINTERNET session = InternetOpen(u"test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+  HINTERNET request = InternetOpenUrl(session, server.WUrl("/a").c_str(), nullptr, 0, 0, 0);
+  ASSERT_NE(request, nullptr);
+  char buffer[4];
+  DWORD read = 0;
+  EXPECT_FALSE(InternetReadFile(session, buffer, sizeof buffer, &read));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  EXPECT_TRUE(InternetCloseHandle(session));
+  EXPECT_FALSE(InternetReadFile(request, buffer, sizeof buffer, &read));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_FALSE(InternetCloseHandle(request));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(InternetOpen(u"test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, INTERNET_FLAG_ASYNC), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+}
+
+TEST(WinInet, AServerThatNeverAnswersTimesOutOnTheVirtualClock) {
+  auto clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scope(clock);
+  auto source = std::make_shared<net::ScriptedSource>(clock);
+  net::ScopedSource installed(source);
+  source->On(u"http://hang.test/*", net::Script());
+
+  HINTERNET result = reinterpret_cast<HINTERNET>(1);
+  DWORD error = 0;
+  std::thread caller([&] {
+    Handle session{InternetOpen(u"test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
+    result = InternetOpenUrl(session, u"http://hang.test/pic.png", nullptr, 0, 0, 0);
+    error = GetLastError();
+  });
+  while (source->Requests().empty()) std::this_thread::yield();
+  clock->Advance(net::kInternetReceiveTimeout);
+  caller.join();
+  EXPECT_EQ(result, nullptr);
+  EXPECT_EQ(error, ERROR_INTERNET_TIMEOUT);
+  EXPECT_EQ(source->Running(), 0u);  // the transfer was aborted
+}
