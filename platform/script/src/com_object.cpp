@@ -42,17 +42,6 @@ constexpr const char* kOperatorSource =
     "  throw new SyntaxError('invalid assignment operator ' + op);\n"
     "})";
 
-struct ExcepInfo : EXCEPINFO {
-  ExcepInfo() : EXCEPINFO{} {}
-  ExcepInfo(const ExcepInfo&) = delete;
-  ExcepInfo& operator=(const ExcepInfo&) = delete;
-  ~ExcepInfo() {
-    SysFreeString(bstrSource);
-    SysFreeString(bstrDescription);
-    SysFreeString(bstrHelpFile);
-  }
-};
-
 std::u16string NotSupported(std::u16string_view name) {
   return u"Object doesn't support property or method '" + std::u16string(name) + u"'";
 }
@@ -91,7 +80,7 @@ HRESULT TryInvoke(ComRef& ref, DISPID id, WORD flags, std::vector<Variant>& args
   UINT argErr = 0;
   HRESULT hr =
       ref.dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
-  if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+  info.Complete(hr);
   return hr;
 }
 

@@ -141,17 +141,14 @@ HRESULT ScriptEngine::Call(IDispatch* function, std::span<const Variant> args, V
   if (!ours && ok) {
     // Another object: its default member, as a component calls a sink.
     folio::com::DispArgs dispArgs(std::vector<Variant>(args.begin(), args.end()));
-    EXCEPINFO info{};
+    detail::ExcepInfo info;
     HRESULT hr = function->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, dispArgs.get(),
                                   result, &info, nullptr);
-    if (hr == DISP_E_EXCEPTION && info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
+    info.Complete(hr);
     if (FAILED(hr)) {
       failure = ScriptError{};
       failure.message = detail::ComFailureMessage(hr, &info, u"", &failure.code);
     }
-    SysFreeString(info.bstrSource);
-    SysFreeString(info.bstrDescription);
-    SysFreeString(info.bstrHelpFile);
     ok = SUCCEEDED(hr);
   }
   if (ok) return S_OK;

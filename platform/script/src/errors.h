@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/bstr.h"
 #include "core/unknown.h"
 #include "duktape.h"
 #include "script/engine.h"
@@ -13,6 +14,22 @@
 namespace folio::script::detail {
 
 class EngineState;
+
+// An EXCEPINFO that frees its texts when it goes.
+struct ExcepInfo : EXCEPINFO {
+  ExcepInfo() : EXCEPINFO{} {}
+  ExcepInfo(const ExcepInfo&) = delete;
+  ExcepInfo& operator=(const ExcepInfo&) = delete;
+  ~ExcepInfo() {
+    SysFreeString(bstrSource);
+    SysFreeString(bstrDescription);
+    SysFreeString(bstrHelpFile);
+  }
+  // Completes a deferred description after Invoke answered DISP_E_EXCEPTION.
+  void Complete(HRESULT hr) {
+    if (hr == DISP_E_EXCEPTION && pfnDeferredFillIn) pfnDeferredFillIn(this);
+  }
+};
 
 // The text JScript gives a failure code ("Type mismatch", ...), with the code.
 std::u16string HResultText(HRESULT hr);

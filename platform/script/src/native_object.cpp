@@ -1,3 +1,4 @@
+#include <new>
 #include <vector>
 
 #include "com/apartment.h"
@@ -60,23 +61,12 @@ class NativeObject final : public folio::com::Object<IDispatch> {
     VARIANT* out = result ? result : &discard;
     SetErrorInfo(0, nullptr);
     HRESULT hr;
-    if (put) {
-      if (!member.put) return DISP_E_MEMBERNOTFOUND;
-      if (params->cArgs != 1) return DISP_E_BADPARAMCOUNT;
-      if (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
-          params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
-        return DISP_E_PARAMNOTFOUND;
-      hr = member.put(params->rgvarg[0]);
-    } else if ((flags & DISPATCH_METHOD) && member.call) {
-      std::vector<Variant> args;
-      args.reserve(params->cArgs);
-      for (UINT i = params->cArgs; i-- > 0;) args.emplace_back(params->rgvarg[i]);
-      hr = member.call(std::span<const Variant>(args), out);
-    } else if ((flags & DISPATCH_PROPERTYGET) && member.get) {
-      if (params->cArgs) return DISP_E_BADPARAMCOUNT;
-      hr = member.get(out);
-    } else {
-      return DISP_E_MEMBERNOTFOUND;
+    try {
+      hr = Call(member, flags, *params, out);
+    } catch (const std::bad_alloc&) {
+      hr = E_OUTOFMEMORY;
+    } catch (...) {
+      hr = E_UNEXPECTED;  // no exception leaves through IDispatch
     }
     if (FAILED(hr) && info) {
       folio::com::ComPtr<IErrorInfo> error;
@@ -92,6 +82,24 @@ class NativeObject final : public folio::com::Object<IDispatch> {
   }
 
  private:
+  static HRESULT Call(const NativeMember& member, WORD flags, const DISPPARAMS& params, VARIANT* out) {
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+      if (!member.put) return DISP_E_MEMBERNOTFOUND;
+      if (params.cArgs != 1) return DISP_E_BADPARAMCOUNT;
+      if (params.cNamedArgs != 1 || !params.rgdispidNamedArgs || params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
+        return DISP_E_PARAMNOTFOUND;
+      return member.put(params.rgvarg[0]);
+    }
+    if ((flags & DISPATCH_METHOD) && member.call) {
+      std::vector<Variant> args;
+      args.reserve(params.cArgs);
+      for (UINT i = params.cArgs; i-- > 0;) args.emplace_back(params.rgvarg[i]);
+      return member.call(std::span<const Variant>(args), out);
+    }
+    if ((flags & DISPATCH_PROPERTYGET) && member.get) return params.cArgs ? DISP_E_BADPARAMCOUNT : member.get(out);
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
   std::vector<NativeMember> m_members;
   folio::com::ApartmentAffinity m_affinity;
 };

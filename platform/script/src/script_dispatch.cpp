@@ -1,5 +1,6 @@
 #include "script_dispatch.h"
 
+#include <new>
 #include <vector>
 
 #include "com/object.h"
@@ -41,11 +42,27 @@ class ScriptDispatch final : public folio::com::Object<IDispatch, IScriptValue> 
     if (info) *info = nullptr;
     return DISP_E_BADINDEX;
   }
-  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    try {
+      return FindNames(riid, names, count, ids);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
   HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
-                 UINT* argErr) override;
+                 UINT* argErr) override {
+    try {
+      return Call(id, riid, flags, params, result, info, argErr);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
 
  private:
+  HRESULT FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids);
+  HRESULT Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+               UINT* argErr);
+
   HRESULT Usable() const {
     if (HRESULT hr = m_affinity.Check(); FAILED(hr)) return hr;
     return m_state->alive ? S_OK : E_UNEXPECTED;
@@ -56,7 +73,7 @@ class ScriptDispatch final : public folio::com::Object<IDispatch, IScriptValue> 
   folio::com::ApartmentAffinity m_affinity;
 };
 
-HRESULT ScriptDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+HRESULT ScriptDispatch::FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if (!ids || (count && !names)) return E_POINTER;
   if (count == 0) return E_INVALIDARG;
@@ -80,8 +97,8 @@ HRESULT ScriptDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, 
   return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
 }
 
-HRESULT ScriptDispatch::Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
-                               EXCEPINFO* info, UINT* argErr) {
+HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* info, UINT* argErr) {
   if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
   if (HRESULT hr = Usable(); FAILED(hr)) return hr;
   DISPPARAMS none{};

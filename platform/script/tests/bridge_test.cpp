@@ -164,6 +164,53 @@ TEST_F(BridgeTest, ComObjectsComeBackAsThemselves) {
   EXPECT_EQ(Text(u"item.Value.Name"), "kid");
 }
 
+struct IOpaque : IUnknown {
+  FOLIO_IID("9A0C7D52-1E34-4B6F-8D20-3C5E7F9A1B2D");
+};
+class Opaque final : public folio::com::Object<IOpaque> {};
+
+// An object without IDispatch can be held and handed back, nothing more.
+TEST_F(BridgeTest, ObjectsWithoutIDispatchPassThrough) {
+  auto opaque = folio::com::Make<Opaque>();
+  item->m_value = Variant(static_cast<IUnknown*>(opaque.get()));
+  EXPECT_EQ(Text(u"var o = item.Value; item.TypeOf(o)"), std::to_string(VT_UNKNOWN));
+  Run(u"item.Value = null; item.Value = o;");
+  ASSERT_EQ(item->m_value.vt, VT_UNKNOWN);
+  EXPECT_TRUE(folio::com::IsSameObject(item->m_value.punkVal, opaque.get()));
+  ScriptError error = Fails(u"o.Anything;");
+  EXPECT_EQ(error.message, u"Object doesn't support property or method 'Anything'");
+}
+
+// The global object as IDispatch: what a host binds as `window`.
+TEST_F(BridgeTest, TheGlobalObjectIsAnIDispatchToo) {
+  Run(u"var total = 5; function twice(n) { return 2 * n; }");
+  ComPtr<IDispatch> global;
+  ASSERT_EQ(engine.GetScriptDispatch(global.put()), S_OK);
+  ASSERT_EQ(engine.AddNamedItem(u"window", global.get()), S_OK);
+  EXPECT_EQ(Text(u"window === this && window.total === total"), "true");
+  Run(u"window.added = 1;");
+  EXPECT_EQ(Text(u"added"), "1");
+
+  DISPID twice = DISPID_UNKNOWN;
+  ASSERT_EQ(folio::com::GetDispId(global.get(), u"twice", &twice), S_OK);
+  DispArgs args{Variant(21)};
+  Variant result;
+  ASSERT_EQ(folio::com::InvokeMethod(global.get(), twice, args, &result), S_OK);
+  EXPECT_EQ(result.lVal, 42);
+}
+
+// The host's Call takes any IDispatch: another object's default member.
+TEST_F(BridgeTest, CallInvokesTheDefaultMemberOfAComObject) {
+  const Variant args[] = {Variant(9)};
+  Variant result;
+  ASSERT_EQ(engine.Call(item.get(), args, &result), S_OK);
+  EXPECT_EQ(folio::core::BstrView(result.bstrVal), u"item:9");
+  ScriptError error;
+  auto empty = MakeNativeObject({});
+  EXPECT_EQ(engine.Call(empty.get(), args, &result, &error), SCRIPT_E_REPORTED);
+  EXPECT_EQ(error.code, DISP_E_MEMBERNOTFOUND);
+}
+
 TEST_F(BridgeTest, ScriptObjectsComeBackAsThemselvesAndAnswerThroughIDispatch) {
   Run(u"var bag = {count: 1, twice: function (n) { return 2 * n * this.count; }}; item.Value = bag;");
   EXPECT_EQ(Text(u"item.Value === bag"), "true");

@@ -9,7 +9,9 @@
 // objects.
 //
 // The engine belongs to the thread that made it (the page's apartment
-// thread); only Interrupt may be called from elsewhere.
+// thread); only Interrupt may be called from elsewhere. It must not be
+// destroyed from inside a script it runs (a native function, a COM call);
+// a page that closes asks its host to do that once the script returned.
 //
 //   folio::script::ScriptEngine engine;
 //   engine.AddNamedItem(u"ds", dataSet);
