@@ -40,6 +40,17 @@ void CallWith(duk_context* ctx, std::span<const Variant> args, VARIANT* result) 
   if (result) detail::ToVariant(ctx, -1, result);
 }
 
+// One call of the host into the engine: `body` runs protected, and a script
+// error in it is handed to `error` or the error sink.
+HRESULT Enter(detail::EngineState& state, ScriptError* error, std::u16string_view sourceName,
+              const std::function<void(duk_context*)>& body) {
+  Entry entry(state);
+  ScriptError failure;
+  if (Protected(state, body, &failure)) return S_OK;
+  if (failure.source.empty()) failure.source = sourceName;
+  return HandOver(state, entry, std::move(failure), error);
+}
+
 }  // namespace
 
 ScriptEngine::ScriptEngine() : m_state(std::make_shared<detail::EngineState>()) {
@@ -83,21 +94,13 @@ HRESULT ScriptEngine::DefineFunction(std::u16string_view name, NativeFunction fu
 HRESULT ScriptEngine::Run(std::u16string_view code, std::u16string_view sourceName, int startLine, VARIANT* result,
                           ScriptError* error) {
   if (result) VariantClear(result);
-  Entry entry(*m_state);
-  ScriptError failure;
-  bool ok = Protected(
-      *m_state,
-      [&](duk_context* ctx) {
-        detail::PushText(ctx, LeadingLines(startLine) + RewriteScript(code));
-        detail::PushText(ctx, sourceName);
-        duk_compile(ctx, 0);
-        duk_call(ctx, 0);
-        if (result) detail::ToVariant(ctx, -1, result);
-      },
-      &failure);
-  if (ok) return S_OK;
-  if (failure.source.empty()) failure.source = sourceName;
-  return HandOver(*m_state, entry, std::move(failure), error);
+  return Enter(*m_state, error, sourceName, [&](duk_context* ctx) {
+    detail::PushText(ctx, LeadingLines(startLine) + RewriteScript(code));
+    detail::PushText(ctx, sourceName);
+    duk_compile(ctx, 0);
+    duk_call(ctx, 0);
+    if (result) detail::ToVariant(ctx, -1, result);
+  });
 }
 
 HRESULT ScriptEngine::Evaluate(std::u16string_view expression, VARIANT* result, ScriptError* error) {
@@ -107,21 +110,14 @@ HRESULT ScriptEngine::Evaluate(std::u16string_view expression, VARIANT* result, 
 HRESULT ScriptEngine::CallFunction(std::u16string_view name, std::span<const Variant> args, VARIANT* result,
                                    ScriptError* error) {
   if (result) VariantClear(result);
-  Entry entry(*m_state);
-  ScriptError failure;
-  bool ok = Protected(
-      *m_state,
-      [&](duk_context* ctx) {
-        duk_push_global_object(ctx);
-        detail::PushText(ctx, name);
-        duk_get_prop(ctx, -2);
-        if (!duk_is_callable(ctx, -1))
-          detail::ThrowError(ctx, DUK_ERR_TYPE_ERROR, u"'" + std::u16string(name) + u"' is not a function");
-        CallWith(ctx, args, result);
-      },
-      &failure);
-  if (ok) return S_OK;
-  return HandOver(*m_state, entry, std::move(failure), error);
+  return Enter(*m_state, error, u"", [&](duk_context* ctx) {
+    duk_push_global_object(ctx);
+    detail::PushText(ctx, name);
+    duk_get_prop(ctx, -2);
+    if (!duk_is_callable(ctx, -1))
+      detail::ThrowError(ctx, DUK_ERR_TYPE_ERROR, u"'" + std::u16string(name) + u"' is not a function");
+    CallWith(ctx, args, result);
+  });
 }
 
 HRESULT ScriptEngine::Call(IDispatch* function, std::span<const Variant> args, VARIANT* result, ScriptError* error) {
@@ -160,9 +156,9 @@ HRESULT ScriptEngine::CreateEventHandler(std::u16string_view event, std::u16stri
                                          ScriptError* error) {
   if (!handler) return E_POINTER;
   *handler = nullptr;
-  Entry entry(*m_state);
   EventSignature signature;
   if (!ParseEventSignature(event, &signature)) {
+    Entry entry(*m_state);
     ScriptError failure;
     failure.kind = ScriptError::Kind::Syntax;
     failure.name = u"SyntaxError";
@@ -179,19 +175,12 @@ HRESULT ScriptEngine::CreateEventHandler(std::u16string_view event, std::u16stri
     text += signature.params[i];
   }
   text += u") {" + RewriteScript(body) + u"\n}";
-  ScriptError failure;
-  bool ok = Protected(
-      *m_state,
-      [&](duk_context* ctx) {
-        detail::PushText(ctx, text);
-        detail::PushText(ctx, sourceName);
-        duk_compile(ctx, DUK_COMPILE_FUNCTION);
-        *handler = detail::WrapScriptValue(ctx, -1);
-      },
-      &failure);
-  if (ok) return S_OK;
-  if (failure.source.empty()) failure.source = sourceName;
-  return HandOver(*m_state, entry, std::move(failure), error);
+  return Enter(*m_state, error, sourceName, [&](duk_context* ctx) {
+    detail::PushText(ctx, text);
+    detail::PushText(ctx, sourceName);
+    duk_compile(ctx, DUK_COMPILE_FUNCTION);
+    *handler = detail::WrapScriptValue(ctx, -1);
+  });
 }
 
 HRESULT ScriptEngine::GetScriptDispatch(IDispatch** global) {

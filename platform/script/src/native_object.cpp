@@ -6,6 +6,7 @@
 #include "com/object.h"
 #include "core/wtext.h"
 #include "script/native.h"
+#include "untyped_dispatch.h"
 
 namespace folio::script {
 
@@ -13,19 +14,9 @@ namespace {
 
 using folio::core::Variant;
 
-class NativeObject final : public folio::com::Object<IDispatch> {
+class NativeObject final : public folio::com::Object<detail::UntypedDispatch> {
  public:
   explicit NativeObject(std::vector<NativeMember> members) : m_members(std::move(members)) {}
-
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
 
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;

@@ -7,6 +7,7 @@
 #include "engine_state.h"
 #include "errors.h"
 #include "js_text.h"
+#include "untyped_dispatch.h"
 #include "values.h"
 
 namespace folio::script::detail {
@@ -25,7 +26,7 @@ struct IScriptValue : IUnknown {
   ~IScriptValue() = default;
 };
 
-class ScriptDispatch final : public folio::com::Object<IDispatch, IScriptValue> {
+class ScriptDispatch final : public folio::com::Object<UntypedDispatch, IScriptValue> {
  public:
   ScriptDispatch(std::shared_ptr<EngineState> state, uint32_t id) : m_state(std::move(state)), m_id(id) {}
   ~ScriptDispatch() override { m_state->ReleaseHeld(m_id); }
@@ -33,15 +34,6 @@ class ScriptDispatch final : public folio::com::Object<IDispatch, IScriptValue> 
   EngineState* Engine() override { return m_state.get(); }
   uint32_t HeldId() override { return m_id; }
 
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     try {
       return FindNames(riid, names, count, ids);
