@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "com/dispatch.h"
+#include "com_invoke.h"
 #include "core/wtext.h"
 #include "engine_state.h"
 #include "errors.h"
@@ -17,36 +17,14 @@ using folio::core::Variant;
 
 constexpr const char* kRefKey = FOLIO_HIDDEN("comRef");          // on a wrapper's target
 constexpr const char* kHandlerKey = FOLIO_HIDDEN("comHandler");  // in the stash
-constexpr const char* kOperatorKey = FOLIO_HIDDEN("operator");   // in the stash
 constexpr const char* kTargetKey = FOLIO_HIDDEN("target");       // on member functions
 constexpr const char* kDispIdKey = FOLIO_HIDDEN("dispid");
 constexpr const char* kNameKey = FOLIO_HIDDEN("name");
 constexpr const char* kTextKey = FOLIO_HIDDEN("text");
 
-// Applies a compound assignment operator with the language's own rules.
-constexpr const char* kOperatorSource =
-    "(function (op, x, v) {\n"
-    "  switch (op) {\n"
-    "    case '+=': return x + v;\n"
-    "    case '-=': return x - v;\n"
-    "    case '*=': return x * v;\n"
-    "    case '/=': return x / v;\n"
-    "    case '%=': return x % v;\n"
-    "    case '<<=': return x << v;\n"
-    "    case '>>=': return x >> v;\n"
-    "    case '>>>=': return x >>> v;\n"
-    "    case '&=': return x & v;\n"
-    "    case '|=': return x | v;\n"
-    "    case '^=': return x ^ v;\n"
-    "  }\n"
-    "  throw new SyntaxError('invalid assignment operator ' + op);\n"
-    "})";
+}  // namespace
 
-std::u16string NotSupported(std::u16string_view name) {
-  return u"Object doesn't support property or method '" + std::u16string(name) + u"'";
-}
-
-ComRef* RefOnObject(duk_context* ctx, duk_idx_t idx) {
+ComRef* ComRefOf(duk_context* ctx, duk_idx_t idx) {
   if (!duk_is_object(ctx, idx)) return nullptr;
   duk_get_prop_string(ctx, idx, kRefKey);
   auto* ref = static_cast<ComRef*>(duk_get_pointer(ctx, -1));
@@ -55,45 +33,12 @@ ComRef* RefOnObject(duk_context* ctx, duk_idx_t idx) {
 }
 
 ComRef& LiveRef(duk_context* ctx, duk_idx_t idx) {
-  ComRef* ref = RefOnObject(ctx, idx);
+  ComRef* ref = ComRefOf(ctx, idx);
   if (!ref) ThrowError(ctx, DUK_ERR_TYPE_ERROR, u"the object is no longer available", CO_E_OBJNOTCONNECTED);
   return *ref;
 }
 
-// The arguments at [first, first + count) as VARIANTs, first to last.
-std::vector<Variant> ArgsFrom(duk_context* ctx, duk_idx_t first, duk_idx_t count) {
-  std::vector<Variant> args(static_cast<size_t>(count));
-  for (duk_idx_t i = 0; i < count; ++i) ToVariant(ctx, first + i, &args[static_cast<size_t>(i)]);
-  return args;
-}
-
-HRESULT TryInvoke(ComRef& ref, DISPID id, WORD flags, std::vector<Variant>& args, VARIANT* result,
-                  ExcepInfo& info) {
-  if (!ref.dispatch) return DISP_E_MEMBERNOTFOUND;
-  std::vector<VARIANTARG> reversed;  // borrowed: the arguments stay ours
-  reversed.reserve(args.size());
-  for (auto it = args.rbegin(); it != args.rend(); ++it) reversed.push_back(*it);
-  DISPID putId = DISPID_PROPERTYPUT;
-  const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
-  DISPPARAMS params{reversed.empty() ? nullptr : reversed.data(), put ? &putId : nullptr,
-                    static_cast<UINT>(reversed.size()), put ? 1u : 0u};
-  UINT argErr = 0;
-  HRESULT hr =
-      ref.dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, result, &info, &argErr);
-  info.Complete(hr);
-  return hr;
-}
-
-void InvokeOrThrow(duk_context* ctx, ComRef& ref, DISPID id, WORD flags, std::vector<Variant>& args,
-                   std::u16string_view name, VARIANT* result) {
-  ExcepInfo info;
-  HRESULT hr = TryInvoke(ref, id, flags, args, result, info);
-  if (FAILED(hr)) ThrowComFailure(ctx, hr, &info, name);
-}
-
-bool FindMember(ComRef& ref, std::u16string_view name, DISPID* id) {
-  return ref.dispatch && SUCCEEDED(folio::com::GetDispId(ref.dispatch.get(), name, id));
-}
+namespace {
 
 bool IsArrayIndex(std::u16string_view name) {
   if (name.empty() || name.size() > 9 || (name.size() > 1 && name[0] == u'0')) return false;
@@ -282,82 +227,11 @@ duk_ret_t TrapDelete(duk_context* ctx) {
 }
 
 duk_ret_t Finalize(duk_context* ctx) {
-  if (ComRef* ref = RefOnObject(ctx, 0)) {
+  if (ComRef* ref = ComRefOf(ctx, 0)) {
     duk_del_prop_string(ctx, 0, kRefKey);
     StateOf(ctx).DropComRef(ref);
   }
   return 0;
-}
-
-// The member a put helper names: "" is the default member.
-DISPID MemberOf(duk_context* ctx, ComRef& ref, const std::u16string& name) {
-  if (name.empty()) return DISPID_VALUE;
-  DISPID id = DISPID_UNKNOWN;
-  if (!FindMember(ref, name, &id)) ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
-  return id;
-}
-
-ComRef& AssignmentTarget(duk_context* ctx) {
-  ComRef* ref = RefOnObject(ctx, 0);
-  if (!ref) ThrowError(ctx, DUK_ERR_REFERENCE_ERROR, u"Cannot assign to a function result");
-  return *ref;
-}
-
-std::vector<Variant> IndexArgs(duk_context* ctx, duk_idx_t arrayIdx) {
-  const duk_size_t count = duk_get_length(ctx, arrayIdx);
-  std::vector<Variant> args(count);
-  for (duk_size_t i = 0; i < count; ++i) {
-    duk_get_prop_index(ctx, arrayIdx, static_cast<duk_uarridx_t>(i));
-    ToVariant(ctx, -1, &args[i]);
-    duk_pop(ctx);
-  }
-  return args;
-}
-
-// __folio_put(object, name, [index...], value): `object.name(index...) = value`.
-duk_ret_t PutHelper(duk_context* ctx) {
-  ComRef& ref = AssignmentTarget(ctx);
-  const std::u16string name = ToText(ctx, 1);
-  const DISPID id = MemberOf(ctx, ref, name);
-  std::vector<Variant> args = IndexArgs(ctx, 2);
-  args.emplace_back();
-  ToVariant(ctx, 3, &args.back());
-  InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYPUT, args, name, nullptr);
-  duk_dup(ctx, 3);
-  return 1;
-}
-
-// __folio_update(object, name, [index...], operator, value):
-// `object.name(index...) op= value`.
-duk_ret_t UpdateHelper(duk_context* ctx) {
-  ComRef& ref = AssignmentTarget(ctx);
-  const std::u16string name = ToText(ctx, 1);
-  const DISPID id = MemberOf(ctx, ref, name);
-  std::vector<Variant> args = IndexArgs(ctx, 2);
-  Variant old;
-  InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, name, &old);
-  duk_push_global_stash(ctx);
-  duk_get_prop_string(ctx, -1, kOperatorKey);
-  duk_dup(ctx, 3);
-  PushVariant(ctx, old);
-  duk_dup(ctx, 4);
-  duk_call(ctx, 3);
-  args.emplace_back();
-  ToVariant(ctx, -1, &args.back());
-  InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYPUT, args, name, nullptr);
-  return 1;
-}
-
-void DefineHelper(duk_context* ctx, const char* name, duk_c_function function, duk_idx_t nargs) {
-  duk_push_global_object(ctx);
-  duk_push_string(ctx, name);
-  duk_push_c_function(ctx, function, nargs);
-  // Fixed, hidden from enumeration: scripts cannot replace what the
-  // rewritten source calls.
-  duk_def_prop(ctx, -3,
-               DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_HAVE_WRITABLE | DUK_DEFPROP_HAVE_ENUMERABLE |
-                   DUK_DEFPROP_HAVE_CONFIGURABLE);
-  duk_pop(ctx);
 }
 
 }  // namespace
@@ -374,14 +248,7 @@ void InitComObjects(duk_context* ctx) {
   duk_push_c_function(ctx, TrapDelete, 2);
   duk_put_prop_string(ctx, -2, "deleteProperty");
   duk_put_prop_string(ctx, -2, kHandlerKey);
-  duk_push_string(ctx, kOperatorSource);
-  duk_push_string(ctx, "(bridge)");
-  duk_compile(ctx, DUK_COMPILE_EVAL);
-  duk_call(ctx, 0);
-  duk_put_prop_string(ctx, -2, kOperatorKey);
   duk_pop(ctx);
-  DefineHelper(ctx, "__folio_put", PutHelper, 4);
-  DefineHelper(ctx, "__folio_update", UpdateHelper, 5);
 }
 
 void PushComObject(duk_context* ctx, IUnknown* object) {
@@ -395,7 +262,5 @@ void PushComObject(duk_context* ctx, IUnknown* object) {
   duk_remove(ctx, -2);
   duk_push_proxy(ctx, 0);
 }
-
-ComRef* ComRefOf(duk_context* ctx, duk_idx_t idx) { return RefOnObject(ctx, idx); }
 
 }  // namespace folio::script::detail

@@ -26,11 +26,13 @@ namespace folio::script::detail {
 
 struct ComRef;
 
-// Sets up the Proxy handler and the put helpers of the source pre-pass.
+// Sets up the Proxy handler.
 void InitComObjects(duk_context* ctx);
 void PushComObject(duk_context* ctx, IUnknown* object);
 // The COM reference behind the value at idx, or null when it is not a COM
 // object (or one whose reference is already gone).
 ComRef* ComRefOf(duk_context* ctx, duk_idx_t idx);
+// As ComRefOf; a script error when there is none.
+ComRef& LiveRef(duk_context* ctx, duk_idx_t idx);
 
 }  // namespace folio::script::detail

@@ -5,6 +5,7 @@
 
 #include "com_object.h"
 #include "errors.h"
+#include "put_helpers.h"
 #include "values.h"
 
 extern "C" duk_bool_t folio_script_exec_timeout_check(void* udata) {
@@ -52,6 +53,7 @@ bool EngineState::Open() {
         duk_pop(c);
         InitValues(c);
         InitComObjects(c);
+        InitPutHelpers(c);
       },
       nullptr);
   if (!ok) Close();

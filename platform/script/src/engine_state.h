@@ -66,7 +66,6 @@ class EngineState : public std::enable_shared_from_this<EngineState> {
 
   duk_context* ctx = nullptr;
   bool alive = false;
-  folio::com::ApartmentAffinity affinity;
   ErrorSink errorSink;
 
   // Hands an error to the error sink (standard error when there is none).

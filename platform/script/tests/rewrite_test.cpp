@@ -13,11 +13,20 @@ namespace {
 using folio::core::Utf16ToUtf8;
 using folio::core::Variant;
 
+struct RewriteCase {
+  const char16_t* source;
+  const char16_t* expected;  // null: left as it is
+};
+
+void ExpectRewrites(std::initializer_list<RewriteCase> cases) {
+  for (const RewriteCase& c : cases) {
+    SCOPED_TRACE(Utf16ToUtf8(c.source));
+    EXPECT_EQ(Utf16ToUtf8(RewriteScript(c.source)), Utf16ToUtf8(c.expected ? c.expected : c.source));
+  }
+}
+
 TEST(Rewrite, TurnsAssignmentsToCallsIntoPutsAndLeavesTheRestAlone) {
-  const struct {
-    const char16_t* source;
-    const char16_t* expected;
-  } cases[] = {
+  ExpectRewrites({
       {u"ds.NameValue(row, \"COL\") = value;", u"__folio_put(ds,\"NameValue\",[row, \"COL\"], value);"},
       {u"a.b[0].c(i).V(1) = 2", u"__folio_put(a.b[0].c(i),\"V\",[1], 2)"},
       {u"this.V(1) = 2;", u"__folio_put(this,\"V\",[1], 2);"},
@@ -43,29 +52,18 @@ TEST(Rewrite, TurnsAssignmentsToCallsIntoPutsAndLeavesTheRestAlone) {
       {u"if (a) = 1; while (b) = 2;", nullptr},
       {u"(a) = 1; f()(x) = 2;", nullptr},
       {u"x = f(1) + g(2);", nullptr},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Utf16ToUtf8(c.source));
-    EXPECT_EQ(Utf16ToUtf8(RewriteScript(c.source)), Utf16ToUtf8(c.expected ? c.expected : c.source));
-  }
+  });
 }
 
 TEST(Rewrite, EndsTheValueWhereTheStatementEnds) {
-  const struct {
-    const char16_t* source;
-    const char16_t* expected;
-  } cases[] = {
+  ExpectRewrites({
       // A line break ends the statement unless the next line continues it.
       {u"ds.V(1) = a\nds.V(2) = b", u"__folio_put(ds,\"V\",[1], a)\n__folio_put(ds,\"V\",[2], b)"},
       {u"ds.V(1) = a\n+ b;", u"__folio_put(ds,\"V\",[1], a\n+ b);"},
       {u"ds.V(1) = function ()\n{ return 1; }\nx = 2", u"__folio_put(ds,\"V\",[1], function ()\n{ return 1; })\nx = 2"},
       {u"{ ds.V(1) = 2 }", u"{ __folio_put(ds,\"V\",[1], 2) }"},
       {u"switch (k) { case 1: ds.V(1) = 2; }", u"switch (k) { case 1: __folio_put(ds,\"V\",[1], 2); }"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(Utf16ToUtf8(c.source));
-    EXPECT_EQ(Utf16ToUtf8(RewriteScript(c.source)), Utf16ToUtf8(c.expected));
-  }
+  });
 }
 
 TEST(Rewrite, KeepsEveryLineWhereItWas) {
