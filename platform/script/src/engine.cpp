@@ -44,6 +44,7 @@ void CallWith(duk_context* ctx, std::span<const Variant> args, VARIANT* result) 
 // error in it is handed to `error` or the error sink.
 HRESULT Enter(detail::EngineState& state, ScriptError* error, std::u16string_view sourceName,
               const std::function<void(duk_context*)>& body) {
+  if (!state.OnOwnerThread()) return RPC_E_WRONG_THREAD;
   Entry entry(state);
   ScriptError failure;
   if (Protected(state, body, &failure)) return S_OK;
@@ -61,6 +62,7 @@ ScriptEngine::~ScriptEngine() { m_state->Close(); }
 
 HRESULT ScriptEngine::AddNamedItem(std::u16string_view name, IDispatch* object) {
   if (!object) return E_POINTER;
+  if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
   Entry entry(*m_state);
   bool ok = Protected(
       *m_state,
@@ -76,6 +78,7 @@ HRESULT ScriptEngine::AddNamedItem(std::u16string_view name, IDispatch* object) 
 
 HRESULT ScriptEngine::DefineFunction(std::u16string_view name, NativeFunction function) {
   if (!function) return E_INVALIDARG;
+  if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
   m_state->natives.push_back(std::make_unique<NativeFunction>(std::move(function)));
   NativeFunction* kept = m_state->natives.back().get();
   Entry entry(*m_state);
@@ -122,6 +125,7 @@ HRESULT ScriptEngine::CallFunction(std::u16string_view name, std::span<const Var
 
 HRESULT ScriptEngine::Call(IDispatch* function, std::span<const Variant> args, VARIANT* result, ScriptError* error) {
   if (!function) return E_POINTER;
+  if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
   if (result) VariantClear(result);
   Entry entry(*m_state);
   ScriptError failure;
@@ -156,6 +160,7 @@ HRESULT ScriptEngine::CreateEventHandler(std::u16string_view event, std::u16stri
                                          ScriptError* error) {
   if (!handler) return E_POINTER;
   *handler = nullptr;
+  if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
   EventSignature signature;
   if (!ParseEventSignature(event, &signature)) {
     Entry entry(*m_state);
@@ -185,6 +190,7 @@ HRESULT ScriptEngine::CreateEventHandler(std::u16string_view event, std::u16stri
 
 HRESULT ScriptEngine::GetScriptDispatch(IDispatch** global) {
   if (!global) return E_POINTER;
+  if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
   *global = nullptr;
   Entry entry(*m_state);
   bool ok = Protected(

@@ -13,10 +13,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "com/apartment.h"
 #include "com/typeinfo.h"
 #include "com/ptr.h"
 #include "core/clock.h"
@@ -65,7 +65,11 @@ class EngineState : public std::enable_shared_from_this<EngineState> {
   void Close();
 
   duk_context* ctx = nullptr;
-  bool alive = false;
+  std::atomic<bool> alive{false};  // read by releases from any thread
+  // Duktape is single-threaded: the heap is used on the thread that made it
+  // only, whatever apartments the threads are in.
+  const std::thread::id owner = std::this_thread::get_id();
+  bool OnOwnerThread() const { return std::this_thread::get_id() == owner; }
   ErrorSink errorSink;
 
   // Hands an error to the error sink (standard error when there is none).

@@ -56,13 +56,12 @@ class ScriptDispatch final : public folio::com::Object<UntypedDispatch, IScriptV
                UINT* argErr);
 
   HRESULT Usable() const {
-    if (HRESULT hr = m_affinity.Check(); FAILED(hr)) return hr;
+    if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
     return m_state->alive ? S_OK : E_UNEXPECTED;
   }
 
   std::shared_ptr<EngineState> m_state;
   uint32_t m_id;
-  folio::com::ApartmentAffinity m_affinity;
 };
 
 HRESULT ScriptDispatch::FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) {

@@ -1,6 +1,8 @@
 // Handlers of `<script for="id" event="Name(a, b)">` blocks.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "script/event.h"
 #include "script_fixture.h"
 
@@ -117,6 +119,22 @@ TEST_F(EventTest, HandlerErrorsNameTheBlocksLines) {
   EXPECT_EQ(error.kind, ScriptError::Kind::Syntax);
   EXPECT_EQ(error.message, u"invalid event attribute \"OnX(a,\"");
   EXPECT_EQ(error.line, 60);
+}
+
+// A handler belongs to the page's thread: another thread is refused, and may
+// drop its reference (the value goes at the engine's next entry).
+TEST_F(EventTest, AHandlerAnswersOnlyOnItsOwnThread) {
+  ComPtr<IDispatch> handler = Handler(u"OnX()", u"return 1;");
+  HRESULT fromThere = S_OK;
+  std::thread other([&, held = std::move(handler)]() mutable {
+    DispArgs none;
+    Variant result;
+    fromThere = Fire(held.get(), none, &result);
+    held = nullptr;
+  });
+  other.join();
+  EXPECT_EQ(fromThere, RPC_E_WRONG_THREAD);
+  EXPECT_EQ(Text(u"'after'"), "after");
 }
 
 TEST_F(EventTest, HandlersSeeTheGlobalsOfThePage) {

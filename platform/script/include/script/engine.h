@@ -9,7 +9,8 @@
 // objects.
 //
 // The engine belongs to the thread that made it (the page's apartment
-// thread); only Interrupt may be called from elsewhere. It must not be
+// thread): its methods and the IDispatch objects of its script values answer
+// RPC_E_WRONG_THREAD elsewhere; only Interrupt may be called from any thread. It must not be
 // destroyed from inside a script it runs (a native function, a COM call);
 // a page that closes asks its host to do that once the script returned.
 //
