@@ -1,0 +1,187 @@
+#include "script_dispatch.h"
+
+#include <new>
+#include <vector>
+
+#include "com/object.h"
+#include "engine_state.h"
+#include "errors.h"
+#include "js_text.h"
+#include "untyped_dispatch.h"
+#include "values.h"
+
+namespace folio::script::detail {
+
+namespace {
+
+using folio::core::Variant;
+
+// How the engine knows its own script values when COM hands them back.
+struct IScriptValue : IUnknown {
+  FOLIO_IID("6E2B7C41-93D5-4F0A-8C1E-5A7D20B4E913");
+  virtual EngineState* Engine() = 0;
+  virtual uint32_t HeldId() = 0;
+
+ protected:
+  ~IScriptValue() = default;
+};
+
+class ScriptDispatch final : public folio::com::Object<UntypedDispatch, IScriptValue> {
+ public:
+  ScriptDispatch(std::shared_ptr<EngineState> state, uint32_t id) : m_state(std::move(state)), m_id(id) {}
+  ~ScriptDispatch() override { m_state->ReleaseHeld(m_id); }
+
+  EngineState* Engine() override { return m_state.get(); }
+  uint32_t HeldId() override { return m_id; }
+
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
+    try {
+      return FindNames(riid, names, count, ids);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                 UINT* argErr) override {
+    try {
+      return Call(id, riid, flags, params, result, info, argErr);
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
+
+ private:
+  HRESULT FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids);
+  HRESULT Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+               UINT* argErr);
+
+  HRESULT Usable() const {
+    if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
+    return m_state->alive ? S_OK : E_UNEXPECTED;
+  }
+
+  std::shared_ptr<EngineState> m_state;
+  uint32_t m_id;
+};
+
+HRESULT ScriptDispatch::FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (!ids || (count && !names)) return E_POINTER;
+  if (count == 0) return E_INVALIDARG;
+  for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  if (HRESULT hr = Usable(); FAILED(hr)) return hr;
+  if (!names[0]) return DISP_E_UNKNOWNNAME;
+  const std::u16string name(names[0]);
+  Entry entry(*m_state);
+  bool found = false;
+  Protected(
+      *m_state,
+      [&](duk_context* ctx) {
+        m_state->PushHeld(m_id);
+        PushText(ctx, name);
+        found = duk_is_object(ctx, -2) && duk_has_prop(ctx, -2);
+      },
+      nullptr);
+  if (!found) return DISP_E_UNKNOWNNAME;
+  ids[0] = m_state->NameId(name);
+  // Script functions have no named parameters.
+  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
+HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* info, UINT* argErr) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (HRESULT hr = Usable(); FAILED(hr)) return hr;
+  DISPPARAMS none{};
+  if (!params) params = &none;
+  if (params->cArgs && !params->rgvarg) return E_INVALIDARG;
+  const bool put = flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF);
+  if (put) {
+    if (params->cNamedArgs != 1 || !params->rgdispidNamedArgs ||
+        params->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT || params->cArgs != 1)
+      return params->cArgs != 1 ? DISP_E_BADPARAMCOUNT : DISP_E_PARAMNOTFOUND;
+  } else if (params->cNamedArgs) {
+    if (argErr) *argErr = 0;
+    return DISP_E_NONAMEDARGS;
+  }
+  const std::u16string* name = nullptr;
+  if (id != DISPID_VALUE && !(name = m_state->IdName(id))) return DISP_E_MEMBERNOTFOUND;
+  if (id == DISPID_VALUE && put) return DISP_E_MEMBERNOTFOUND;
+  if (result) VariantInit(result);
+
+  const duk_idx_t argc = static_cast<duk_idx_t>(params->cArgs);
+  HRESULT hr = S_OK;
+  Entry entry(*m_state);
+  ScriptError error;
+  bool ok = Protected(
+      *m_state,
+      [&](duk_context* ctx) {
+        m_state->PushHeld(m_id);  // [object]
+        const duk_idx_t object = duk_get_top_index(ctx);
+        auto pushArgs = [&] {
+          for (duk_idx_t i = 0; i < argc; ++i) PushVariant(ctx, params->rgvarg[argc - 1 - i]);
+        };
+        if (put) {
+          PushText(ctx, *name);
+          PushVariant(ctx, params->rgvarg[0]);
+          duk_put_prop(ctx, object);
+          return;
+        }
+        bool callable;
+        if (id == DISPID_VALUE) {
+          callable = duk_is_callable(ctx, object);
+          duk_dup(ctx, object);
+          duk_push_undefined(ctx);  // `this`
+        } else {
+          PushText(ctx, *name);
+          duk_get_prop(ctx, object);  // [object member]
+          callable = duk_is_callable(ctx, -1);
+          duk_dup(ctx, object);  // `this` is the object
+        }
+        if ((flags & DISPATCH_METHOD) && callable) {
+          pushArgs();
+          duk_call_method(ctx, argc);
+        } else if ((flags & DISPATCH_PROPERTYGET) && argc == 0) {
+          duk_pop(ctx);  // the value itself; a function's is its text
+          if (id == DISPID_VALUE) duk_to_string(ctx, -1);
+        } else {
+          hr = DISP_E_MEMBERNOTFOUND;
+          return;
+        }
+        if (result) ToVariant(ctx, -1, result);
+      },
+      &error);
+  if (ok) return hr;
+  if (info) {
+    *info = EXCEPINFO{};
+    info->bstrSource = SysAllocString(error.source.c_str());
+    info->bstrDescription = SysAllocString(error.message.c_str());
+    info->scode = FAILED(error.code) ? error.code : E_FAIL;
+  }
+  HandOver(*m_state, entry, std::move(error), nullptr);
+  return DISP_E_EXCEPTION;
+}
+
+}  // namespace
+
+IDispatch* WrapScriptValue(duk_context* ctx, duk_idx_t idx) {
+  EngineState& state = StateOf(ctx);
+  const uint32_t id = state.HoldValue(idx);
+  folio::com::ComPtr<ScriptDispatch> dispatch = folio::com::Make<ScriptDispatch>(state.shared_from_this(), id);
+  if (!dispatch) {
+    state.ReleaseHeld(id);
+    ThrowError(ctx, DUK_ERR_RANGE_ERROR, u"out of memory", E_OUTOFMEMORY);
+  }
+  return static_cast<IDispatch*>(dispatch.Detach());
+}
+
+bool PushScriptValue(duk_context* ctx, IUnknown* object) {
+  folio::com::ComPtr<IScriptValue> value;
+  if (!object || FAILED(object->QueryInterface(IScriptValue::iid, value.put_void())) || !value) return false;
+  EngineState& state = StateOf(ctx);
+  if (value->Engine() != &state) return false;
+  state.PushHeld(value->HeldId());
+  return true;
+}
+
+}  // namespace folio::script::detail

@@ -1,0 +1,159 @@
+// Running script blocks, their errors, calls by name and the time limit.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/clock.h"
+#include "script_fixture.h"
+
+namespace folio::script::testing {
+namespace {
+
+using folio::core::BstrView;
+using folio::core::Variant;
+
+using EngineTest = ScriptTest;
+
+TEST_F(EngineTest, BlocksShareOneGlobalScopeAndGiveTheirLastValue) {
+  Run(u"var total = 1; function add(n) { total += n; return total; }");
+  Run(u"add(41);");
+  Variant last;
+  ASSERT_EQ(engine.Run(u"var x = 2;\nx * total", u"b.html", 1, &last), S_OK);
+  EXPECT_EQ(last.vt, VT_I4);
+  EXPECT_EQ(last.lVal, 84);
+  EXPECT_EQ(Text(u"typeof add"), "function");
+}
+
+TEST_F(EngineTest, ErrorsNameTheSourceAndItsOwnLine) {
+  struct Case {
+    const char16_t* code;
+    int startLine;
+    ScriptError::Kind kind;
+    const char* name;
+    const char* message;  // a part of it
+    int line;
+  };
+  const Case cases[] = {
+      {u"var a = 1;\n\nvar b = ;\n", 1, ScriptError::Kind::Syntax, "SyntaxError", "empty expression", 3},
+      {u"var a = 1;\n\nvar b = ;\n", 40, ScriptError::Kind::Syntax, "SyntaxError", "empty expression", 42},
+      {u"\n\nnoSuchFunction();", 10, ScriptError::Kind::Runtime, "ReferenceError", "noSuchFunction", 12},
+      {u"function f() {\n  null.x;\n}\nf();", 5, ScriptError::Kind::Runtime, "TypeError", "", 6},
+      {u"throw new Error('custom')", 7, ScriptError::Kind::Runtime, "Error", "custom", 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(folio::core::Utf16ToUtf8(c.code));
+    ScriptError error = Fails(c.code, c.startLine);
+    EXPECT_EQ(error.kind, c.kind);
+    EXPECT_EQ(folio::core::Utf16ToUtf8(error.name), c.name);
+    EXPECT_NE(folio::core::Utf16ToUtf8(error.message).find(c.message), std::string::npos) << error.Describe();
+    EXPECT_EQ(error.source, u"test.html");
+    EXPECT_EQ(error.line, c.line);
+  }
+  // Compile errors carry the line once, in its field.
+  ScriptError syntax = Fails(u"var b = ;", 3);
+  EXPECT_EQ(syntax.Describe(), "test.html:3: SyntaxError: empty expression not allowed (end of input)");
+  EXPECT_TRUE(sinkErrors.empty());
+}
+
+TEST_F(EngineTest, AThrownValueThatIsNoErrorIsItsOwnMessage) {
+  ScriptError error = Fails(u"throw 'plain text';");
+  EXPECT_EQ(error.message, u"plain text");
+  EXPECT_TRUE(error.name.empty());
+  EXPECT_EQ(error.source, u"test.html");
+  EXPECT_EQ(error.Describe(), "test.html: plain text");
+}
+
+TEST_F(EngineTest, ErrorsWithoutACallerGoToTheSink) {
+  EXPECT_EQ(engine.Run(u"undefinedName;", u"page.html", 4), SCRIPT_E_REPORTED);
+  ASSERT_EQ(sinkErrors.size(), 1u);
+  EXPECT_EQ(sinkErrors[0].line, 4);
+  EXPECT_EQ(sinkErrors[0].source, u"page.html");
+  // The engine goes on after an error.
+  EXPECT_EQ(Text(u"1 + 1"), "2");
+}
+
+TEST_F(EngineTest, CallsGlobalFunctionsByNameWithVariantArguments) {
+  Run(u"function join(a, b, c) { return a + '|' + b + '|' + typeof c; }");
+  LONG referenced = 7;
+  Variant byRef;
+  byRef.vt = VT_BYREF | VT_I4;
+  byRef.plVal = &referenced;
+  const Variant args[] = {Variant(u"x"), byRef};
+  Variant result;
+  ASSERT_EQ(engine.CallFunction(u"join", args, &result), S_OK);
+  EXPECT_EQ(BstrView(result.bstrVal), u"x|7|undefined");
+
+  ScriptError error;
+  EXPECT_EQ(engine.CallFunction(u"missing", {}, &result, &error), SCRIPT_E_REPORTED);
+  EXPECT_EQ(error.name, u"TypeError");
+  EXPECT_EQ(error.message, u"'missing' is not a function");
+  EXPECT_EQ(result.vt, VT_EMPTY);
+}
+
+// A runaway script is stopped when its time runs out; the time is the
+// platform clock's, so the test moves a virtual clock from inside the loop.
+TEST_F(EngineTest, StopsARunawayScriptAtItsTimeLimit) {
+  auto clock = std::make_shared<folio::core::VirtualClock>();
+  folio::core::ScopedClock scoped(clock);
+  engine.DefineFunction(u"tick", [&](std::span<const Variant>, VARIANT*) {
+    clock->Advance(std::chrono::milliseconds(100));
+    return S_OK;
+  });
+  engine.SetTimeLimit(std::chrono::milliseconds(5000));
+  // Catching the stop does not keep the script alive.
+  ScriptError error = Fails(u"var n = 0;\nwhile (true) {\n  try { tick(); n++; } catch (e) {}\n}");
+  EXPECT_EQ(error.kind, ScriptError::Kind::Timeout);
+  EXPECT_EQ(error.message, u"the script ran longer than its time limit of 5000 ms");
+  EXPECT_EQ(error.source, u"test.html");
+  EXPECT_GE(clock->Now().time_since_epoch(), std::chrono::milliseconds(5000));
+  // The next run has its own time.
+  EXPECT_EQ(Text(u"n > 0"), "true");
+}
+
+TEST_F(EngineTest, InterruptStopsTheRunningScript) {
+  engine.DefineFunction(u"stopMe", [&](std::span<const Variant>, VARIANT*) {
+    engine.Interrupt();
+    return S_OK;
+  });
+  ScriptError error = Fails(u"for (;;) { stopMe(); }");
+  EXPECT_EQ(error.kind, ScriptError::Kind::Interrupted);
+  EXPECT_EQ(error.code, E_ABORT);
+  // An interrupt while nothing runs does not stop the next script.
+  engine.Interrupt();
+  EXPECT_EQ(Text(u"'still here'"), "still here");
+}
+
+// A stop passes through the handlers COM calls on the way: they fail
+// quietly and the outermost run reports the stop once.
+TEST_F(EngineTest, AStopThroughNestedCallsIsReportedOnce) {
+  engine.DefineFunction(u"stopMe", [&](std::span<const Variant>, VARIANT*) {
+    engine.Interrupt();
+    return S_OK;
+  });
+  Run(u"item.Callback = function () { for (;;) stopMe(); };");
+  ScriptError error = Fails(u"item.Fire(); 'not reached'");
+  EXPECT_EQ(error.kind, ScriptError::Kind::Interrupted);
+  EXPECT_TRUE(sinkErrors.empty());
+}
+
+TEST_F(EngineTest, DatesFollowThePlatformClock) {
+  auto clock = std::make_shared<folio::core::VirtualClock>();  // 2000-01-01T00:00:00Z
+  folio::core::ScopedClock scoped(clock);
+  EXPECT_EQ(Text(u"new Date().getUTCFullYear() + '-' + Date.now()"), "2000-946684800000");
+  clock->Advance(std::chrono::milliseconds(1500));
+  EXPECT_EQ(Text(u"Date.now()"), "946684801500");
+}
+
+TEST_F(EngineTest, TextsKeepEveryUtf16Unit) {
+  // A pair for U+1F600, a lone surrogate, Hangul.
+  const std::u16string text = u"\U0001F600|\xD800|\uD55C\uAE00";
+  Run(u"function echo(s) { return s.length + ':' + s; }");
+  const Variant args[] = {Variant(std::u16string_view(text))};
+  Variant result;
+  ASSERT_EQ(engine.CallFunction(u"echo", args, &result), S_OK);
+  EXPECT_EQ(BstrView(result.bstrVal), u"7:" + text);
+  EXPECT_EQ(Text(u"'\\uD55C'.charCodeAt(0)"), "54620");
+}
+
+}  // namespace
+}  // namespace folio::script::testing
