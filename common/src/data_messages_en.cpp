@@ -16,10 +16,12 @@ const MessageSource kDataMessagesEnglish[] = {
     {50016, u"The previous format and the current format of data do not match.\t"},
     {50017, u"The following errors occurred when loading the data.\t"},
     {50018, u"This column cannot have a NULL value. \t"},
-    {50019, u"The column specified as the key column cannot contain the same value as other rows. Set different "
-            u"values.\t"},
-    {50020, u"Among filtered row values, the column specified as the key column cannot contain the same value as "
-            u"another row. Set different values.\t"},
+    {50019,
+     u"The column specified as the key column cannot contain the same value as other rows. Set different "
+     u"values.\t"},
+    {50020,
+     u"Among filtered row values, the column specified as the key column cannot contain the same value as "
+     u"another row. Set different values.\t"},
     {50021, u"The mode for the current data set is read-only. Cannot change constant column values.\t"},
     {50022, u"The entered column indexes exceed the total number of columns. Cannot change constant column values.\t"},
     {50023, u"Cannot change constant column values.\t"},

@@ -12,22 +12,21 @@ using namespace dataset_event;
 const com::DispatchTable& DataSetNotifyTable() {
   using namespace com;
   using I = IDataSetNotify;
-  static const DispatchTable table(I::iid, u"IDataSetNotify",
-                                   {
-                                       Method(u"OnLoadStarted", kOnLoadStarted, &I::OnLoadStarted),
-                                       Method(u"OnLayoutChanged", kOnLayoutChanged, &I::OnLayoutChanged, {u"columncount"}),
-                                       Method(u"OnLoadProcess", kOnLoadProcess, &I::OnLoadProcess, {u"rowcount"}),
-                                       Method(u"OnLoadCompleted", kOnLoadCompleted, &I::OnLoadCompleted, {u"rowcount"}),
-                                       Method(u"CanRowPosChange", kCanRowPosChange, &I::CanRowPosChange,
-                                              {u"row", Param(u"change", VT_BOOL)}),
-                                       Method(u"OnRowPosChanged", kOnRowPosChanged, &I::OnRowPosChanged, {u"row"}),
-                                       Method(u"OnRowsetChanged", kOnRowsetChanged, &I::OnRowsetChanged),
-                                       Method(u"OnRowStatChanged", kOnRowStatChanged, &I::OnRowStatChanged, {u"row"}),
-                                       Method(u"OnRowInserted", kOnRowInserted, &I::OnRowInserted, {u"row"}),
-                                       Method(u"OnRowDeleted", kOnRowDeleted, &I::OnRowDeleted, {u"row"}),
-                                       Method(u"OnColumnChanged", kOnColumnChanged, &I::OnColumnChanged,
-                                              {u"row", u"col"}),
-                                   });
+  static const DispatchTable table(
+      I::iid, u"IDataSetNotify",
+      {
+          Method(u"OnLoadStarted", kOnLoadStarted, &I::OnLoadStarted),
+          Method(u"OnLayoutChanged", kOnLayoutChanged, &I::OnLayoutChanged, {u"columncount"}),
+          Method(u"OnLoadProcess", kOnLoadProcess, &I::OnLoadProcess, {u"rowcount"}),
+          Method(u"OnLoadCompleted", kOnLoadCompleted, &I::OnLoadCompleted, {u"rowcount"}),
+          Method(u"CanRowPosChange", kCanRowPosChange, &I::CanRowPosChange, {u"row", Param(u"change", VT_BOOL)}),
+          Method(u"OnRowPosChanged", kOnRowPosChanged, &I::OnRowPosChanged, {u"row"}),
+          Method(u"OnRowsetChanged", kOnRowsetChanged, &I::OnRowsetChanged),
+          Method(u"OnRowStatChanged", kOnRowStatChanged, &I::OnRowStatChanged, {u"row"}),
+          Method(u"OnRowInserted", kOnRowInserted, &I::OnRowInserted, {u"row"}),
+          Method(u"OnRowDeleted", kOnRowDeleted, &I::OnRowDeleted, {u"row"}),
+          Method(u"OnColumnChanged", kOnColumnChanged, &I::OnColumnChanged, {u"row", u"col"}),
+      });
   return table;
 }
 
@@ -68,7 +67,9 @@ HRESULT CPaxelDataset::CanRowPosChange(LONG row, VARIANT_BOOL* change) {
   *change = VARIANT_TRUE;
   return E_NOTIMPL;
 }
-HRESULT CPaxelDataset::OnRowPosChanged(LONG row) { return m_owner ? m_owner->OnRowPosChanged(m_index, row) : E_NOTIMPL; }
+HRESULT CPaxelDataset::OnRowPosChanged(LONG row) {
+  return m_owner ? m_owner->OnRowPosChanged(m_index, row) : E_NOTIMPL;
+}
 HRESULT CPaxelDataset::OnRowsetChanged() { return m_owner ? m_owner->OnRowsetChanged(m_index) : E_NOTIMPL; }
 HRESULT CPaxelDataset::OnRowStatChanged(LONG row) {
   return m_owner ? m_owner->OnRowStatChanged(m_index, row) : E_NOTIMPL;

@@ -1,13 +1,14 @@
 // The sink object of bound controls, short of a data set: what it hands its
 // owner, and what it answers without one. Registering with data sets and
 // finding them on a page is tested with the data set itself.
+#include "common/dataset_sink.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "com/dispatch.h"
-#include "common/dataset_sink.h"
 
 namespace folio::common {
 namespace {

@@ -1,5 +1,7 @@
 // The message catalogue: lookup by the page's code page, cutting, the
 // error text composed from it, and the data components' three tables.
+#include "common/message_catalog.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "common/data_messages.h"
-#include "common/message_catalog.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 
@@ -120,8 +121,8 @@ TEST(MessageCatalogTest, TheDataTablesAgree) {
   EXPECT_TRUE(std::includes(english.begin(), english.end(), japanese.begin(), japanese.end()));
   for (int n : japanese) {
     SCOPED_TRACE(n);
-    EXPECT_FALSE((n >= 30000 && n <= 30092) || (n >= 50070 && n <= 50077) || n == 50080 || n == 50082 ||
-                 n == 51010 || n == 51020 || n == 51021 || n == 51030 || n == 51031 || (n >= 53900 && n <= 53992) ||
+    EXPECT_FALSE((n >= 30000 && n <= 30092) || (n >= 50070 && n <= 50077) || n == 50080 || n == 50082 || n == 51010 ||
+                 n == 51020 || n == 51021 || n == 51030 || n == 51031 || (n >= 53900 && n <= 53992) ||
                  (n >= 54000 && n <= 54004));
   }
   // A text that ends with a tab does so in every language.

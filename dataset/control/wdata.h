@@ -272,6 +272,16 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   HRESULT SinksColumnChanged(LONG row, LONG column);
   void ReleaseSinks();
 
+  // ---- Properties (wdata_properties.cpp) --------------------------------------------
+  // Stores a property's new value, and marks the property for saving when
+  // the value is not its default.
+  template <class T>
+  HRESULT Keep(T& field, T value, bool notDefault, DISPID dispid) {
+    field = std::move(value);
+    if (notDefault) Saved().Mark(dispid);
+    return S_OK;
+  }
+
   // ---- Page code page and module (wdata_object.cpp) -----------------------------------
   // Reads the ambient code page (-725): 50949 and 51949 become 949; 50001
   // is refused (code page 0, 50080 and OnLoadError).

@@ -54,25 +54,19 @@ HRESULT CPaxelWData::put_Protocol(short newVal) {
 
 HRESULT CPaxelWData::get_ReadOnly(VARIANT_BOOL* pVal) { return Answer(pVal, m_readOnly); }
 HRESULT CPaxelWData::put_ReadOnly(VARIANT_BOOL newVal) {
-  m_readOnly = newVal;
-  if (newVal) Saved().Mark(kReadOnly);
-  return S_OK;
+  return Keep(m_readOnly, newVal, newVal != VARIANT_FALSE, kReadOnly);
 }
 
 HRESULT CPaxelWData::get_ViewDeletedRow(VARIANT_BOOL* pVal) { return Answer(pVal, m_viewDeletedRow); }
 
 HRESULT CPaxelWData::get_SyncLoad(VARIANT_BOOL* pVal) { return Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWData::put_SyncLoad(VARIANT_BOOL newVal) {
-  m_syncLoad = newVal;
-  if (newVal) Saved().Mark(kSyncLoad);
-  return S_OK;
+  return Keep(m_syncLoad, newVal, newVal != VARIANT_FALSE, kSyncLoad);
 }
 
 HRESULT CPaxelWData::get_CacheLoad(VARIANT_BOOL* pVal) { return Answer(pVal, m_cacheLoad); }
 HRESULT CPaxelWData::put_CacheLoad(VARIANT_BOOL newVal) {
-  m_cacheLoad = newVal;
-  if (newVal) Saved().Mark(kCacheLoad);
-  return S_OK;
+  return Keep(m_cacheLoad, newVal, newVal != VARIANT_FALSE, kCacheLoad);
 }
 
 HRESULT CPaxelWData::get_SecurityID(BSTR* pVal) { return Answer(pVal, m_securityId); }
@@ -83,23 +77,17 @@ HRESULT CPaxelWData::get_SortExpr2(BSTR* pVal) { return Answer(pVal, m_sortExpr2
 
 HRESULT CPaxelWData::get_UseFilter(VARIANT_BOOL* pVal) { return Answer(pVal, m_useFilter); }
 HRESULT CPaxelWData::put_UseFilter(VARIANT_BOOL newVal) {
-  m_useFilter = newVal;
-  if (newVal) Saved().Mark(kUseFilter);
-  return S_OK;
+  return Keep(m_useFilter, newVal, newVal != VARIANT_FALSE, kUseFilter);
 }
 
 HRESULT CPaxelWData::get_UseUpdate(VARIANT_BOOL* pVal) { return Answer(pVal, m_useUpdate); }
 HRESULT CPaxelWData::put_UseUpdate(VARIANT_BOOL newVal) {
-  m_useUpdate = newVal;
-  if (!newVal) Saved().Mark(kUseUpdate);
-  return S_OK;
+  return Keep(m_useUpdate, newVal, newVal == VARIANT_FALSE, kUseUpdate);
 }
 
 HRESULT CPaxelWData::get_UseChangeInfo(VARIANT_BOOL* pVal) { return Answer(pVal, m_useChangeInfo); }
 HRESULT CPaxelWData::put_UseChangeInfo(VARIANT_BOOL newVal) {
-  m_useChangeInfo = newVal;
-  if (!newVal) Saved().Mark(kUseChangeInfo);
-  return S_OK;
+  return Keep(m_useChangeInfo, newVal, newVal == VARIANT_FALSE, kUseChangeInfo);
 }
 
 // The data set itself never changes ReadyState, and sends no event for it.
@@ -140,60 +128,46 @@ HRESULT CPaxelWData::SetSendDataHeader(VARIANT_BOOL send) {
 
 HRESULT CPaxelWData::get_UseEncrypt(VARIANT_BOOL* pVal) { return Answer(pVal, m_useEncrypt); }
 HRESULT CPaxelWData::put_UseEncrypt(VARIANT_BOOL newVal) {
-  m_useEncrypt = newVal;
-  if (newVal) Saved().Mark(kUseEncrypt);
-  return S_OK;
+  return Keep(m_useEncrypt, newVal, newVal != VARIANT_FALSE, kUseEncrypt);
 }
 
 HRESULT CPaxelWData::get_EncryptMethod(BSTR* pVal) { return Answer(pVal, m_encryptMethod); }
 HRESULT CPaxelWData::put_EncryptMethod(BSTR newVal) {
-  m_encryptMethod = Bstr(BstrView(newVal));
-  if (!m_encryptMethod.empty()) Saved().Mark(kEncryptMethod);
-  return S_OK;
+  return Keep(m_encryptMethod, Bstr(BstrView(newVal)), !BstrView(newVal).empty(), kEncryptMethod);
 }
 
 HRESULT CPaxelWData::get_RSAPK(BSTR* pVal) { return Answer(pVal, m_rsapk); }
 HRESULT CPaxelWData::put_RSAPK(BSTR newVal) {
-  m_rsapk = Bstr(BstrView(newVal));
-  if (!m_rsapk.empty()) Saved().Mark(kRSAPK);
-  return S_OK;
+  return Keep(m_rsapk, Bstr(BstrView(newVal)), !BstrView(newVal).empty(), kRSAPK);
 }
 
 HRESULT CPaxelWData::get_EditableSubSumColumn(VARIANT_BOOL* pVal) { return Answer(pVal, m_editableSubSumColumn); }
 HRESULT CPaxelWData::put_EditableSubSumColumn(VARIANT_BOOL newVal) {
-  m_editableSubSumColumn = newVal;
-  if (newVal) Saved().Mark(kEditableSubSumColumn);
-  return S_OK;
+  return Keep(m_editableSubSumColumn, newVal, newVal != VARIANT_FALSE, kEditableSubSumColumn);
 }
 
-HRESULT CPaxelWData::get_RunTimeCheck(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_runTimeCheck)); }
+HRESULT CPaxelWData::get_RunTimeCheck(VARIANT_BOOL* pVal) {
+  return Answer(pVal, static_cast<VARIANT_BOOL>(m_runTimeCheck));
+}
 HRESULT CPaxelWData::put_RunTimeCheck(VARIANT_BOOL newVal) {
-  m_runTimeCheck = FlagOf(newVal);
-  if (m_runTimeCheck) Saved().Mark(kRunTimeCheck);
-  return S_OK;
+  return Keep(m_runTimeCheck, FlagOf(newVal), FlagOf(newVal) != 0, kRunTimeCheck);
 }
 
 HRESULT CPaxelWData::get_SizeOverCheck(VARIANT_BOOL* pVal) {
   return Answer(pVal, static_cast<VARIANT_BOOL>(m_sizeOverCheck));
 }
 HRESULT CPaxelWData::put_SizeOverCheck(VARIANT_BOOL newVal) {
-  m_sizeOverCheck = FlagOf(newVal);
-  if (m_sizeOverCheck) Saved().Mark(kSizeOverCheck);
-  return S_OK;
+  return Keep(m_sizeOverCheck, FlagOf(newVal), FlagOf(newVal) != 0, kSizeOverCheck);
 }
 
-HRESULT CPaxelWData::get_SendUUIDKey(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_sendUUIDKey)); }
+HRESULT CPaxelWData::get_SendUUIDKey(VARIANT_BOOL* pVal) {
+  return Answer(pVal, static_cast<VARIANT_BOOL>(m_sendUUIDKey));
+}
 HRESULT CPaxelWData::put_SendUUIDKey(VARIANT_BOOL newVal) {
-  m_sendUUIDKey = FlagOf(newVal);
-  if (m_sendUUIDKey) Saved().Mark(kSendUUIDKey);
-  return S_OK;
+  return Keep(m_sendUUIDKey, FlagOf(newVal), FlagOf(newVal) != 0, kSendUUIDKey);
 }
 
 HRESULT CPaxelWData::get_UUIDKeyType(LONG* pVal) { return Answer(pVal, m_uuidKeyType); }
-HRESULT CPaxelWData::put_UUIDKeyType(LONG newVal) {
-  m_uuidKeyType = newVal;
-  if (newVal != 1) Saved().Mark(kUUIDKeyType);
-  return S_OK;
-}
+HRESULT CPaxelWData::put_UUIDKeyType(LONG newVal) { return Keep(m_uuidKeyType, newVal, newVal != 1, kUUIDKeyType); }
 
 }  // namespace folio::dataset

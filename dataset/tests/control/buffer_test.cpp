@@ -66,7 +66,9 @@ std::uint32_t Word(const std::string& image, size_t at) {
   return v;
 }
 // A field of the i-th column entry of a wrapped image.
-std::uint32_t ColumnField(const std::string& image, int i, size_t offset) { return Word(image, 13 + 80 + 64 * i + offset); }
+std::uint32_t ColumnField(const std::string& image, int i, size_t offset) {
+  return Word(image, 13 + 80 + 64 * i + offset);
+}
 
 TEST_F(BufferTest, TablesTravelBetweenDataSets) {
   auto first = Place(u"first");
@@ -251,36 +253,8 @@ TEST_F(BufferTest, EventsFiredFromAWorkerReachTheScriptOnItsThread) {
   ComPtr<IConnectionPoint> point;
   ds.As<IConnectionPointContainer>()->FindConnectionPoint(DIID__IDataSetEvents, point.put());
   auto* events = static_cast<com::ConnectionPoint*>(point.get());
-  const DWORD page = GetCurrentThreadId();
-  DWORD heardOn = 0;
-  class ThreadSink final : public com::Object<IDispatch> {
-   public:
-    explicit ThreadSink(DWORD* thread) : m_thread(thread) {}
-    HRESULT GetTypeInfoCount(UINT* n) override {
-      *n = 0;
-      return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-      *m_thread = GetCurrentThreadId();
-      return S_OK;
-    }
-
-   protected:
-    HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
-      if (riid != DIID__IDataSetEvents) return E_NOINTERFACE;
-      *ppv = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-
-   private:
-    DWORD* m_thread;
-  };
-  auto sink = com::Make<ThreadSink>(&heardOn);
-  DWORD cookie = 0;
-  ASSERT_EQ(point->Advise(static_cast<IDispatch*>(sink.get()), &cookie), S_OK);
+  ScriptSink* script = scripts[u"ds1"].get();
+  log.clear();
 
   com::PendingOperation job = com::MessageQueue::Current()->BeginOperation("import worker");
   HRESULT fired = E_FAIL;
@@ -293,9 +267,8 @@ TEST_F(BufferTest, EventsFiredFromAWorkerReachTheScriptOnItsThread) {
   com::RunMessageLoop();
   worker.join();
   EXPECT_EQ(fired, S_OK);
-  EXPECT_EQ(heardOn, page);
+  EXPECT_EQ(script->lastThread, GetCurrentThreadId());
   EXPECT_EQ(log, (EventLog{"script.OnLoadProcess(500)"}));
-  point->Unadvise(cookie);
 }
 
 }  // namespace

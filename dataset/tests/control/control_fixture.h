@@ -38,17 +38,27 @@ inline std::string ServerPath() {
 // "grid.OnRowPosChanged(1)", ...
 using EventLog = std::vector<std::string>;
 
-// The page's script, connected to a data set's events.
-class ScriptSink final : public com::Object<IDispatch> {
+// IDispatch of an object that is only ever invoked by DISPID.
+class InvokeOnly : public IDispatch {
  public:
-  ScriptSink(std::string name, EventLog* log) : m_name(std::move(name)), m_log(log) {}
+  using folio_interfaces = com::Interfaces<IDispatch>;
   HRESULT GetTypeInfoCount(UINT* n) override {
     *n = 0;
     return S_OK;
   }
   HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
   HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+ protected:
+  ~InvokeOnly() = default;
+};
+
+// The page's script, connected to a data set's events.
+class ScriptSink final : public com::Object<InvokeOnly> {
+ public:
+  ScriptSink(std::string name, EventLog* log) : m_name(std::move(name)), m_log(log) {}
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
+    lastThread = GetCurrentThreadId();
     const com::Member* member = DataSetEventsTable().Find(id);
     std::string entry = m_name + "." + (member ? U8(member->name) : std::to_string(id)) + "(";
     for (UINT i = params->cArgs; i-- > 0;) {
@@ -62,6 +72,7 @@ class ScriptSink final : public com::Object<IDispatch> {
   }
   // What the script answers, by event (none: no answer).
   std::map<DISPID, Variant> answers;
+  DWORD lastThread = 0;
 
  protected:
   HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
@@ -180,7 +191,7 @@ class PlainPage final : public PageContainer<IOleContainer> {};
 
 // A control's place on the page: its client site with the ambient
 // properties the page gives it.
-class Site final : public com::Object<IOleClientSite, IDispatch> {
+class Site final : public com::Object<IOleClientSite, InvokeOnly> {
  public:
   Site(IOleContainer* page, std::u16string id, Variant codePage, bool userMode)
       : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
@@ -198,12 +209,6 @@ class Site final : public com::Object<IOleClientSite, IDispatch> {
   HRESULT ShowObject() override { return S_OK; }
   HRESULT OnShowWindow(BOOL) override { return S_OK; }
   HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
     switch (id) {
       case DISPID_AMBIENT_CODEPAGE:
@@ -274,8 +279,10 @@ class DataSetTest : public ::testing::Test {
     QACONTROL control{};
     control.cbSize = sizeof control;
     EXPECT_EQ(ds.As<IQuickActivate>()->QuickActivate(&container, &control), S_OK);
-    if (itemContainer) m_page->Add(id, ds.get());
-    else m_plainPage->Add(id, ds.get());
+    if (itemContainer)
+      m_page->Add(id, ds.get());
+    else
+      m_plainPage->Add(id, ds.get());
     m_sites.push_back(site);
     m_placed.push_back(ds);
     return ds;
@@ -295,9 +302,7 @@ class DataSetTest : public ::testing::Test {
   static HRESULT Put(IDataSet* ds, std::u16string_view name, const Variant& value) {
     return com::PutProperty(ds, Id(ds, name), value);
   }
-  static std::string Text(IDataSet* ds, std::u16string_view name) {
-    return U8(core::VariantToText(Get(ds, name)));
-  }
+  static std::string Text(IDataSet* ds, std::u16string_view name) { return U8(core::VariantToText(Get(ds, name))); }
   static LONG ErrorCode(IDataSet* ds) {
     LONG code = 0;
     ds->get_ErrorCode(&code);

@@ -14,14 +14,14 @@ TEST_F(PropertiesTest, AnswersTheDefaultsByName) {
     const char16_t* name;
     const char* text;
   } defaults[] = {
-      {u"Name", ""},           {u"Logical", "0"},         {u"DataID", ""},          {u"Protocol", "0"},
-      {u"ReadOnly", "0"},      {u"ViewDeletedRow", "0"},  {u"SyncLoad", "0"},       {u"CacheLoad", "0"},
-      {u"SecurityID", ""},     {u"SubsumExpr", ""},       {u"GroupExpr", ""},       {u"SortExpr", ""},
-      {u"SortExpr2", ""},      {u"UseFilter", "0"},       {u"UseUpdate", "-1"},     {u"UseChangeInfo", "-1"},
-      {u"Status", "0"},        {u"StatusDetail", "0"},    {u"TimeOut", "120000"},   {u"ReadyState", "4"},
-      {u"ErrorCode", "0"},     {u"ErrorMsg", ""},         {u"RowPosition", "0"},    {u"EncodeColumns", ""},
-      {u"UseEncrypt", "0"},    {u"EncryptMethod", ""},    {u"RSAPK", ""},           {u"RunTimeCheck", "0"},
-      {u"SizeOverCheck", "0"}, {u"SendUUIDKey", "0"},     {u"UUIDKeyType", "1"},    {u"EditableSubSumColumn", "0"},
+      {u"Name", ""},           {u"Logical", "0"},        {u"DataID", ""},        {u"Protocol", "0"},
+      {u"ReadOnly", "0"},      {u"ViewDeletedRow", "0"}, {u"SyncLoad", "0"},     {u"CacheLoad", "0"},
+      {u"SecurityID", ""},     {u"SubsumExpr", ""},      {u"GroupExpr", ""},     {u"SortExpr", ""},
+      {u"SortExpr2", ""},      {u"UseFilter", "0"},      {u"UseUpdate", "-1"},   {u"UseChangeInfo", "-1"},
+      {u"Status", "0"},        {u"StatusDetail", "0"},   {u"TimeOut", "120000"}, {u"ReadyState", "4"},
+      {u"ErrorCode", "0"},     {u"ErrorMsg", ""},        {u"RowPosition", "0"},  {u"EncodeColumns", ""},
+      {u"UseEncrypt", "0"},    {u"EncryptMethod", ""},   {u"RSAPK", ""},         {u"RunTimeCheck", "0"},
+      {u"SizeOverCheck", "0"}, {u"SendUUIDKey", "0"},    {u"UUIDKeyType", "1"},  {u"EditableSubSumColumn", "0"},
   };
   for (const Default& d : defaults) EXPECT_EQ(Text(ds.get(), d.name), d.text) << U8(d.name);
 }
@@ -138,8 +138,8 @@ TEST_F(PropertiesTest, AFailingParamEndsTheLoadWithoutReset) {
   auto bag = Params({{u"DataID", Variant(u"a.asp")}, {u"SyncLoad", Variant(u"perhaps")}, {u"SortExpr", Variant(u"X")}});
   EXPECT_EQ(ds.As<IPersistPropertyBag>()->Load(bag.get(), nullptr), DISP_E_TYPEMISMATCH);
   EXPECT_EQ(Text(ds.get(), u"DataID"), "a.asp");  // read before the failing one
-  EXPECT_EQ(Text(ds.get(), u"SortExpr"), "");      // never reached
-  EXPECT_EQ(Status(ds.get()), 1);                  // DataID assigned, no Reset
+  EXPECT_EQ(Text(ds.get(), u"SortExpr"), "");     // never reached
+  EXPECT_EQ(Status(ds.get()), 1);                 // DataID assigned, no Reset
 }
 
 TEST_F(PropertiesTest, WithoutUserModeResetDoesNothing) {

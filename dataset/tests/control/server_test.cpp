@@ -93,11 +93,24 @@ TEST_F(ServerTest, AnswersEveryMemberByNameAndItsVersion) {
   struct Member {
     const char16_t* name;
     DISPID id;
-  } members[] = {{u"Name", static_cast<DISPID>(0x80010000)}, {u"Text", -517}, {u"ReadyState", -525},
-                 {u"Protocol", 204}, {u"ExportData", 401}, {u"AddDataSink", 300}, {u"RemoveDataSink", 301},
-                 {u"EncodeColumns", 600}, {u"Version", 700}, {u"ExtProp", 261}, {u"Do", 262},
-                 {u"SortExpr2", 264}, {u"DataHeader", 265}, {u"EditableSubSumColumn", 266},
-                 {u"SetSendDataHeader", 267}, {u"TimeOut", 271}, {u"UUIDKeyType", 116}, {u"rowposition", 85}};
+  } members[] = {{u"Name", static_cast<DISPID>(0x80010000)},
+                 {u"Text", -517},
+                 {u"ReadyState", -525},
+                 {u"Protocol", 204},
+                 {u"ExportData", 401},
+                 {u"AddDataSink", 300},
+                 {u"RemoveDataSink", 301},
+                 {u"EncodeColumns", 600},
+                 {u"Version", 700},
+                 {u"ExtProp", 261},
+                 {u"Do", 262},
+                 {u"SortExpr2", 264},
+                 {u"DataHeader", 265},
+                 {u"EditableSubSumColumn", 266},
+                 {u"SetSendDataHeader", 267},
+                 {u"TimeOut", 271},
+                 {u"UUIDKeyType", 116},
+                 {u"rowposition", 85}};
   for (const Member& m : members) EXPECT_EQ(Id(ds.get(), m.name), m.id) << U8(m.name);
   EXPECT_EQ(DataSetTable().members().size(), 116u);
 

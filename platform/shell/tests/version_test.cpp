@@ -1,6 +1,8 @@
 // Version records: written into a file by FOLIO_FILE_VERSION, read back from
 // the file without loading it; files without one, or with a damaged one,
 // give nothing.
+#include "shell/version.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,7 +14,6 @@
 
 #include "core/hresult.h"
 #include "core/wtext.h"
-#include "shell/version.h"
 
 FOLIO_FILE_VERSION(1, 2, 3, 84);
 

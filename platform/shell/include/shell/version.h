@@ -52,8 +52,8 @@ namespace folio::shell {
 constexpr VS_FIXEDFILEINFO MakeFixedFileInfo(WORD major, WORD minor, WORD build, WORD revision, DWORD type) {
   const DWORD ms = (static_cast<DWORD>(major) << 16) | minor;
   const DWORD ls = (static_cast<DWORD>(build) << 16) | revision;
-  return {VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, ms, ls, ms, ls, VS_FFI_FILEFLAGSMASK, 0, VOS_NT_WINDOWS32, type, 0,
-          0, 0};
+  return {
+      VS_FFI_SIGNATURE, VS_FFI_STRUCVERSION, ms, ls, ms, ls, VS_FFI_FILEFLAGSMASK, 0, VOS_NT_WINDOWS32, type, 0, 0, 0};
 }
 
 // The file version as "%d,%d,%d,%d" (major, minor, build, revision): the
@@ -63,7 +63,7 @@ std::u16string FileVersionText(const std::u16string& path);
 
 }  // namespace folio::shell
 
-#define FOLIO_FILE_VERSION(major, minor, build, revision)                                                   \
-  extern "C" __attribute__((section(".folio.version"), used, retain, visibility("hidden")))                \
-  const VS_FIXEDFILEINFO folio_file_version = ::folio::shell::MakeFixedFileInfo(major, minor, build, revision, \
-                                                                                 VFT_DLL)
+#define FOLIO_FILE_VERSION(major, minor, build, revision)                                   \
+  extern "C" __attribute__((section(".folio.version"), used, retain, visibility("hidden"))) \
+  const VS_FIXEDFILEINFO folio_file_version =                                               \
+      ::folio::shell::MakeFixedFileInfo(major, minor, build, revision, VFT_DLL)
