@@ -15,8 +15,7 @@
 namespace {
 
 constexpr char kSectionName[] = ".folio.version";
-// Bounds on what a version lookup reads of a file it does not trust.
-constexpr std::uint64_t kMaxSectionHeaders = 1 << 16;
+// A bound on what a version lookup reads of a file it does not trust.
 constexpr std::uint64_t kMaxNameTable = 1 << 20;
 
 class File {
@@ -57,7 +56,7 @@ bool ReadRecord(const File& file, VS_FIXEDFILEINFO& out) {
   if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64 ||
       header.e_ident[EI_DATA] != (std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB))
     return false;
-  if (header.e_shoff == 0 || header.e_shnum == 0 || header.e_shnum > kMaxSectionHeaders ||
+  if (header.e_shoff == 0 || header.e_shnum == 0 ||
       header.e_shentsize < sizeof(Elf64_Shdr) || header.e_shstrndx >= header.e_shnum)
     return false;
 
