@@ -41,5 +41,8 @@ function(folio_server)
   cmake_parse_arguments(S "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${S_NAME} SHARED ${S_SOURCES})
   set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  # The static libraries a server is built from (its logic, common/) stay
+  # inside it as well.
+  target_link_options(${S_NAME} PRIVATE "LINKER:--exclude-libs,ALL")
   target_link_libraries(${S_NAME} PRIVATE folio::com ${S_DEPS})
 endfunction()

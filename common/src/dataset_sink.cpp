@@ -1,0 +1,165 @@
+#include "common/dataset_sink.h"
+
+#include <string_view>
+
+#include "common/text_functions.h"
+#include "core/wtext.h"
+
+namespace folio::common {
+
+using namespace dataset_event;
+
+const com::DispatchTable& DataSetNotifyTable() {
+  using namespace com;
+  using I = IDataSetNotify;
+  static const DispatchTable table(
+      I::iid, u"IDataSetNotify",
+      {
+          Method(u"OnLoadStarted", kOnLoadStarted, &I::OnLoadStarted),
+          Method(u"OnLayoutChanged", kOnLayoutChanged, &I::OnLayoutChanged, {u"columncount"}),
+          Method(u"OnLoadProcess", kOnLoadProcess, &I::OnLoadProcess, {u"rowcount"}),
+          Method(u"OnLoadCompleted", kOnLoadCompleted, &I::OnLoadCompleted, {u"rowcount"}),
+          Method(u"CanRowPosChange", kCanRowPosChange, &I::CanRowPosChange, {u"row", Param(u"change", VT_BOOL)}),
+          Method(u"OnRowPosChanged", kOnRowPosChanged, &I::OnRowPosChanged, {u"row"}),
+          Method(u"OnRowsetChanged", kOnRowsetChanged, &I::OnRowsetChanged),
+          Method(u"OnRowStatChanged", kOnRowStatChanged, &I::OnRowStatChanged, {u"row"}),
+          Method(u"OnRowInserted", kOnRowInserted, &I::OnRowInserted, {u"row"}),
+          Method(u"OnRowDeleted", kOnRowDeleted, &I::OnRowDeleted, {u"row"}),
+          Method(u"OnColumnChanged", kOnColumnChanged, &I::OnColumnChanged, {u"row", u"col"}),
+      });
+  return table;
+}
+
+// ---- The owner's default handlers ----------------------------------------
+
+HRESULT CPaxelDataNotifyImpl::OnLoadStarted(LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnLayoutChanged(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnLoadProcess(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnLoadCompleted(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
+  if (change) *change = VARIANT_TRUE;
+  return E_NOTIMPL;
+}
+HRESULT CPaxelDataNotifyImpl::OnRowPosChanged(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnRowsetChanged(LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnRowStatChanged(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnRowInserted(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnRowDeleted(LONG, LONG) { return E_NOTIMPL; }
+HRESULT CPaxelDataNotifyImpl::OnColumnChanged(LONG, LONG, LONG) { return E_NOTIMPL; }
+
+// ---- The sink object ---------------------------------------------------------
+
+CPaxelDataset::~CPaxelDataset() { Leave(); }
+
+HRESULT CPaxelDataset::OnLoadStarted() { return m_owner ? m_owner->OnLoadStarted(m_index) : E_NOTIMPL; }
+HRESULT CPaxelDataset::OnLayoutChanged(LONG columncount) {
+  return m_owner ? m_owner->OnLayoutChanged(m_index, columncount) : E_NOTIMPL;
+}
+HRESULT CPaxelDataset::OnLoadProcess(LONG rowcount) {
+  return m_owner ? m_owner->OnLoadProcess(m_index, rowcount) : E_NOTIMPL;
+}
+HRESULT CPaxelDataset::OnLoadCompleted(LONG rowcount) {
+  return m_owner ? m_owner->OnLoadCompleted(m_index, rowcount) : E_NOTIMPL;
+}
+HRESULT CPaxelDataset::CanRowPosChange(LONG row, VARIANT_BOOL* change) {
+  if (!change) return E_POINTER;
+  if (m_owner) return m_owner->CanRowPosChange(m_index, row, change);
+  *change = VARIANT_TRUE;
+  return E_NOTIMPL;
+}
+HRESULT CPaxelDataset::OnRowPosChanged(LONG row) {
+  return m_owner ? m_owner->OnRowPosChanged(m_index, row) : E_NOTIMPL;
+}
+HRESULT CPaxelDataset::OnRowsetChanged() { return m_owner ? m_owner->OnRowsetChanged(m_index) : E_NOTIMPL; }
+HRESULT CPaxelDataset::OnRowStatChanged(LONG row) {
+  return m_owner ? m_owner->OnRowStatChanged(m_index, row) : E_NOTIMPL;
+}
+HRESULT CPaxelDataset::OnRowInserted(LONG row) { return m_owner ? m_owner->OnRowInserted(m_index, row) : E_NOTIMPL; }
+HRESULT CPaxelDataset::OnRowDeleted(LONG row) { return m_owner ? m_owner->OnRowDeleted(m_index, row) : E_NOTIMPL; }
+HRESULT CPaxelDataset::OnColumnChanged(LONG row, LONG col) {
+  return m_owner ? m_owner->OnColumnChanged(m_index, row, col) : E_NOTIMPL;
+}
+
+void CPaxelDataset::Leave() {
+  // Held until the call returns: the data set may let go of its last
+  // reference to us while we unregister.
+  com::ComPtr<IDataSet> source = std::move(m_source);
+  if (source) source->RemoveDataSink(static_cast<IDataSetNotify*>(this));
+}
+
+HRESULT CPaxelDataset::Connect(CPaxelDataNotifyImpl* owner, LPCWSTR name, LONG number, LONG index) {
+  com::ComPtr<IDataSetNotify> self(this);  // Leave may drop the data set's reference to us
+  m_owner = owner;
+  m_name = core::Bstr(name ? name : u"");
+  m_index = index;
+  Leave();
+  if (m_owner && !m_name.empty()) FindDataSet(m_owner->NotifySite());
+  if (!m_source) return S_OK;
+  HRESULT hr = m_source->AddDataSink(static_cast<IDataSetNotify*>(this), number);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+HRESULT CPaxelDataset::ConnectTo(CPaxelDataNotifyImpl* owner, IUnknown* object, LONG number, LONG index) {
+  com::ComPtr<IDataSetNotify> self(this);
+  m_owner = owner;
+  m_name.Reset();
+  m_index = index;
+  Leave();
+  if (!m_owner) return S_OK;
+  if (!object) return E_POINTER;
+  HRESULT hr = object->QueryInterface(IDataSet::iid, m_source.put_void());
+  if (FAILED(hr)) return hr;
+  hr = m_source->AddDataSink(static_cast<IDataSetNotify*>(this), number);
+  return FAILED(hr) ? hr : S_OK;
+}
+
+void CPaxelDataset::Disconnect() {
+  com::ComPtr<IDataSetNotify> self(this);
+  Leave();
+  m_owner = nullptr;
+}
+
+namespace {
+
+bool NameMatches(IDataSet* dataSet, std::u16string_view name) {
+  core::Bstr own;
+  return SUCCEEDED(dataSet->get_Name(&own)) && core::WcsIEqualAscii(own.view(), name);
+}
+
+}  // namespace
+
+HRESULT CPaxelDataset::FindDataSet(IOleClientSite* site) {
+  if (m_name.empty()) return E_INVALIDARG;
+  if (!site) return E_UNEXPECTED;
+  com::ComPtr<IOleContainer> container;
+  HRESULT hr = site->GetContainer(container.put());
+  if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
+
+  if (auto items = container.As<IOleItemContainer>()) {
+    com::ComPtr<IUnknown> object;
+    hr = items->GetObject(m_name.get(), BINDSPEED_IMMEDIATE, nullptr, IID_IUnknown, object.put_void());
+    if (FAILED(hr) || !object) return FAILED(hr) ? hr : E_FAIL;
+    auto found = object.As<IDataSet>();
+    if (!found) return E_NOINTERFACE;
+    m_source = std::move(found);
+    return S_OK;
+  }
+
+  com::ComPtr<IEnumUnknown> objects;
+  hr = container->EnumObjects(OLECONTF_EMBEDDINGS | OLECONTF_OTHERS, objects.put());
+  if (FAILED(hr) || !objects) return FAILED(hr) ? hr : E_FAIL;
+  for (;;) {
+    com::ComPtr<IUnknown> object;
+    ULONG fetched = 0;
+    if (objects->Next(1, object.put(), &fetched) != S_OK || fetched != 1) break;
+    if (!object.As<IOleObject>()) continue;
+    auto found = object.As<IDataSet>();
+    if (found && NameMatches(found.get(), m_name.view())) {
+      m_source = std::move(found);
+      return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+}  // namespace folio::common

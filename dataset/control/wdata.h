@@ -1,0 +1,407 @@
+// CPaxelWData: the data set as a page sees it, the COM face of QvDataSet
+// over the record store. Scripts call IDataSet and receive _IDataSetEvents;
+// the transaction moves whole tables through IDataSetBuf; bound controls
+// register IDataSetNotify sinks (AddDataSink) and are told of every change
+// before the scripts are.
+//
+// Layout: every member of IDataSet is declared here once; its body lives in
+// the source file of the concern it belongs to (wdata_<concern>.cpp), and
+// the state each concern keeps sits in its own block below, so that work on
+// one concern touches its own file and block.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/com.h"
+#include "common/dataset_interfaces.h"
+#include "common/dataset_sink.h"
+#include "core/bstr.h"
+#include "core/variant.h"
+#include "dataset/buffer_context.h"
+#include "dataset/buffer_interface.h"
+#include "dataset/record_store.h"
+
+namespace folio::dataset {
+
+// The tables that describe the class (wdata_class.cpp).
+const com::DispatchTable& DataSetTable();
+const com::DispatchTable& DataSetEventsTable();
+const com::ControlClass& DataSetClass();
+com::ClassRegistration DataSetRegistration();
+
+class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf,
+                                             com::Control<DataSetClass>, com::SupportErrorInfoImpl<IDataSet>>,
+                          public common::CPaxelDataNotifyImpl {
+ public:
+  CPaxelWData();
+
+  // ---- IDataSet: properties of the object (wdata_properties.cpp) ------------
+  HRESULT get_Name(BSTR* pVal) override;
+  HRESULT put_Name(BSTR newVal) override;
+  HRESULT get_Logical(VARIANT_BOOL* pVal) override;
+  HRESULT put_Logical(VARIANT_BOOL newVal) override;  // wdata_follow.cpp
+  HRESULT get_DataID(BSTR* pVal) override;
+  HRESULT get_Protocol(short* pVal) override;
+  HRESULT put_Protocol(short newVal) override;
+  HRESULT get_ReadOnly(VARIANT_BOOL* pVal) override;
+  HRESULT put_ReadOnly(VARIANT_BOOL newVal) override;
+  HRESULT get_ViewDeletedRow(VARIANT_BOOL* pVal) override;
+  HRESULT get_SyncLoad(VARIANT_BOOL* pVal) override;
+  HRESULT put_SyncLoad(VARIANT_BOOL newVal) override;
+  HRESULT get_CacheLoad(VARIANT_BOOL* pVal) override;
+  HRESULT put_CacheLoad(VARIANT_BOOL newVal) override;
+  HRESULT get_SecurityID(BSTR* pVal) override;
+  HRESULT get_SubsumExpr(BSTR* pVal) override;
+  HRESULT get_GroupExpr(BSTR* pVal) override;
+  HRESULT get_SortExpr(BSTR* pVal) override;
+  HRESULT get_SortExpr2(BSTR* pVal) override;
+  HRESULT get_UseFilter(VARIANT_BOOL* pVal) override;
+  HRESULT put_UseFilter(VARIANT_BOOL newVal) override;
+  HRESULT get_UseUpdate(VARIANT_BOOL* pVal) override;
+  HRESULT put_UseUpdate(VARIANT_BOOL newVal) override;
+  HRESULT get_UseChangeInfo(VARIANT_BOOL* pVal) override;
+  HRESULT put_UseChangeInfo(VARIANT_BOOL newVal) override;
+  HRESULT get_ReadyState(LONG* pVal) override;
+  HRESULT put_ReadyState(LONG newVal) override;
+  HRESULT get_EncodeColumns(BSTR* pVal) override;
+  HRESULT put_EncodeColumns(BSTR newVal) override;
+  HRESULT get_Version(BSTR* pVal) override;  // wdata_object.cpp
+  HRESULT get_Status(LONG* pVal) override;
+  HRESULT get_StatusDetail(LONG* pVal) override;
+  HRESULT get_TimeOut(LONG* pVal) override;
+  HRESULT put_TimeOut(LONG newVal) override;
+  HRESULT SetSendDataHeader(VARIANT_BOOL send) override;
+  HRESULT get_UseEncrypt(VARIANT_BOOL* pVal) override;
+  HRESULT put_UseEncrypt(VARIANT_BOOL newVal) override;
+  HRESULT get_EncryptMethod(BSTR* pVal) override;
+  HRESULT put_EncryptMethod(BSTR newVal) override;
+  HRESULT get_RSAPK(BSTR* pVal) override;
+  HRESULT put_RSAPK(BSTR newVal) override;
+  HRESULT get_EditableSubSumColumn(VARIANT_BOOL* pVal) override;
+  HRESULT put_EditableSubSumColumn(VARIANT_BOOL newVal) override;
+  HRESULT get_RunTimeCheck(VARIANT_BOOL* pVal) override;
+  HRESULT put_RunTimeCheck(VARIANT_BOOL newVal) override;
+  HRESULT get_SizeOverCheck(VARIANT_BOOL* pVal) override;
+  HRESULT put_SizeOverCheck(VARIANT_BOOL newVal) override;
+  HRESULT get_SendUUIDKey(VARIANT_BOOL* pVal) override;
+  HRESULT put_SendUUIDKey(VARIANT_BOOL newVal) override;
+  HRESULT get_UUIDKeyType(LONG* pVal) override;
+  HRESULT put_UUIDKeyType(LONG newVal) override;
+
+  // ---- Errors (wdata_errors.cpp) ----------------------------------------------
+  HRESULT get_ErrorCode(LONG* pVal) override;
+  HRESULT get_ErrorMsg(BSTR* pVal) override;
+
+  // ---- Bound controls (wdata_sinks.cpp) ---------------------------------------
+  HRESULT AddDataSink(IUnknown* sink, LONG number) override;
+  HRESULT RemoveDataSink(IUnknown* sink) override;
+
+  // ---- Current row (wdata_position.cpp) -----------------------------------------
+  HRESULT get_RowPosition(LONG* pVal) override;
+  HRESULT put_RowPosition(LONG newVal) override;
+  HRESULT get_SyncData(VARIANT_BOOL* pVal) override;
+
+  // ---- Buffer interface and send text (wdata_buffer.cpp) ------------------------
+  HRESULT get_Text(BSTR* pVal) override;
+  HRESULT GetBuffer(LONG* size, LPSTR* data) override;
+  HRESULT GetBuffer2(LONG* size, LPSTR* data, LONG* rows) override;
+  HRESULT SetBuffer2(LONG size, LPSTR data) override;
+  HRESULT SetBufferMP(LONG size, LPSTR data, int nCFlag, int nPType) override;
+
+  // ---- Loading (wdata_loading.cpp) ----------------------------------------------
+  HRESULT put_DataID(BSTR newVal) override;
+  HRESULT Reset() override;
+  HRESULT Append() override;
+
+  // ---- Reading rows and cells (wdata_rows.cpp) ------------------------------------
+  HRESULT get_IsUpdated(VARIANT_BOOL* pVal) override;
+  HRESULT get_ColumnIndex(BSTR columnId, LONG* pVal) override;
+  HRESULT get_CountColumn(LONG* pVal) override;
+  HRESULT get_ColumnID(LONG column, BSTR* pVal) override;
+  HRESULT get_ColumnType(LONG column, LONG* pVal) override;
+  HRESULT get_ColumnProp(LONG column, LONG* pVal) override;
+  HRESULT get_ColumnSize(LONG column, LONG* pVal) override;
+  HRESULT get_ColumnDec(LONG column, LONG* pVal) override;
+  HRESULT get_CountIndex(LONG* pVal) override;
+  HRESULT get_IndexID(LONG index, BSTR* pVal) override;
+  HRESULT get_IndexDirect(LONG index, LONG* pVal) override;
+  HRESULT get_CountKey(LONG* pVal) override;
+  HRESULT get_KeyID(LONG index, BSTR* pVal) override;
+  HRESULT get_CountRow(LONG* pVal) override;
+  HRESULT get_CountFiltered(LONG* pVal) override;
+  HRESULT get_RowStatus(LONG row, LONG* pVal) override;
+  HRESULT get_SysStatus(LONG row, LONG* pVal) override;
+  HRESULT get_RowLevel(LONG row, LONG* pVal) override;
+  HRESULT get_UserStatus(LONG row, LONG* pVal) override;
+  HRESULT get_RWStatus(LONG row, LONG column, LONG* pVal) override;
+  HRESULT get_NameStatus(LONG row, BSTR columnId, LONG* pVal) override;
+  HRESULT get_RowMark(LONG row, LONG* pVal) override;
+  HRESULT get_ConstValue(LONG column, VARIANT* pVal) override;
+  HRESULT get_ConstString(LONG column, BSTR* pVal) override;
+  HRESULT get_ColumnValue(LONG row, LONG column, VARIANT* pVal) override;
+  HRESULT get_NameValue(LONG row, BSTR columnId, VARIANT* pVal) override;
+  HRESULT get_ColumnString(LONG row, LONG column, BSTR* pVal) override;
+  HRESULT get_NameString(LONG row, BSTR columnId, BSTR* pVal) override;
+  HRESULT get_OrgValue(LONG row, LONG column, VARIANT* pVal) override;
+  HRESULT get_OrgNameValue(LONG row, BSTR columnId, VARIANT* pVal) override;
+  HRESULT get_OrgString(LONG row, LONG column, BSTR* pVal) override;
+  HRESULT get_OrgNameString(LONG row, BSTR columnId, BSTR* pVal) override;
+  HRESULT get_EncodeString(LONG row, LONG column, BSTR* pVal) override;
+  HRESULT get_NameEncodeString(LONG row, BSTR columnId, BSTR* pVal) override;
+  HRESULT get_NameSum(BSTR columnId, LONG start, LONG end, VARIANT* pVal) override;
+  HRESULT get_NameMax(BSTR columnId, LONG start, LONG end, VARIANT* pVal) override;
+  HRESULT get_NameMin(BSTR columnId, LONG start, LONG end, VARIANT* pVal) override;
+  HRESULT get_NameAvg(BSTR columnId, LONG start, LONG end, double* pVal) override;
+  HRESULT get_Sum(LONG column, LONG start, LONG end, VARIANT* pVal) override;
+  HRESULT get_Max(LONG column, LONG start, LONG end, VARIANT* pVal) override;
+  HRESULT get_Min(LONG column, LONG start, LONG end, VARIANT* pVal) override;
+  HRESULT get_Avg(LONG column, LONG start, LONG end, double* pVal) override;
+  HRESULT get_RealCount(LONG start, LONG end, LONG* pVal) override;
+  HRESULT get_LevelStartRow(LONG row, LONG level, LONG* pVal) override;
+  HRESULT get_LevelEndRow(LONG row, LONG level, LONG* pVal) override;
+  HRESULT get_NextRow(LONG row, LONG offset, LONG* pVal) override;
+  HRESULT get_ErrorRow(LONG n, LONG* pVal) override;
+  HRESULT get_ValueRow(LONG column, BSTR text, LONG* pVal) override;
+  HRESULT get_NameValueRow(BSTR columnId, BSTR text, LONG* pVal) override;
+
+  // ---- Editing rows and cells (wdata_editing.cpp) ----------------------------------
+  HRESULT put_ViewDeletedRow(VARIANT_BOOL newVal) override;
+  HRESULT put_UserStatus(LONG row, LONG newVal) override;
+  HRESULT put_RowMark(LONG row, LONG newVal) override;
+  HRESULT put_ConstValue(LONG column, VARIANT newVal) override;
+  HRESULT put_ConstString(LONG column, BSTR newVal) override;
+  HRESULT put_ColumnValue(LONG row, LONG column, VARIANT newVal) override;
+  HRESULT put_NameValue(LONG row, BSTR columnId, VARIANT newVal) override;
+  HRESULT put_ColumnString(LONG row, LONG column, BSTR newVal) override;
+  HRESULT put_NameString(LONG row, BSTR columnId, BSTR newVal) override;
+  HRESULT MarkAll() override;
+  HRESULT MarkRows(LONG from, LONG to) override;
+  HRESULT ClearAllMark() override;
+  HRESULT AddRow() override;
+  HRESULT InsertRow(LONG row) override;
+  HRESULT DeleteRow(LONG row) override;
+  HRESULT DeleteAll() override;
+  HRESULT DeleteMarked() override;
+  HRESULT ResetStatus() override;
+  HRESULT ResetUserStatus() override;
+  HRESULT ClearData() override;
+  HRESULT ClearAll() override;
+  HRESULT Undo(LONG row) override;
+  HRESULT UndoAll() override;
+  HRESULT UndoMarked() override;
+
+  // ---- View: sort, filter, subtotals (wdata_view.cpp) --------------------------------
+  HRESULT put_SortExpr(BSTR newVal) override;
+  HRESULT put_SortExpr2(BSTR newVal) override;
+  HRESULT put_SubsumExpr(BSTR newVal) override;
+  HRESULT put_GroupExpr(BSTR newVal) override;
+  HRESULT Sort() override;
+  HRESULT Filter() override;
+  HRESULT ResetSubsum() override;
+
+  // ---- Data header (wdata_header.cpp) ---------------------------------------------
+  HRESULT SetDataHeader(BSTR header) override;
+  HRESULT get_DataHeader(BSTR* pVal) override;
+
+  // ---- CSV text (wdata_csv.cpp) ---------------------------------------------------
+  HRESULT ImportData(BSTR data) override;
+  HRESULT get_ExportData(LONG startrow, LONG rowcnt, VARIANT_BOOL includeconst, BSTR* pVal) override;
+
+  // ---- Server errors of packets (wdata_packet.cpp) --------------------------------
+  HRESULT get_SrvErrCode(BSTR type, LONG index, VARIANT* pVal) override;
+  HRESULT get_SrvErrMsg(BSTR type, LONG index, BSTR* pVal) override;
+  HRESULT get_SrvErrCount(BSTR type, LONG* pVal) override;
+
+  // ---- Extension properties and commands (wdata_extension.cpp) ---------------------
+  HRESULT get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) override;
+  HRESULT put_ExtProp(BSTR name, VARIANT param, BSTR newVal) override;
+  HRESULT Do(BSTR name, VARIANT param) override;
+
+  // ---- Security plug-in (wdata_security.cpp) ----------------------------------------
+  HRESULT put_SecurityID(BSTR newVal) override;
+
+  // ---- Container activation and persistence (wdata_object.cpp) -------------------------
+  HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
+  // PARAM loading ends with one Reset when it succeeded.
+  HRESULT Load(IPropertyBag* pPropBag, IErrorLog* pErrorLog) override;
+  HRESULT Load(IStream* pStm) override;
+
+  // ---- For the data set's own code and its tests ----------------------------------
+  CPaxelRecord& Store() { return m_store; }
+  UINT PageCodePage() const { return m_codePage; }
+  LONG CurrentRow() const { return m_currentRow; }
+
+ protected:
+  ~CPaxelWData() override;
+
+  // The property bag writes only the marked properties, without the extent.
+  HRESULT PersistSaveExtent(com::PropertyEntry::Kind, VARIANT*) override { return E_NOTIMPL; }
+
+  // Following another data set (wdata_follow.cpp).
+  HRESULT OnLoadCompleted(LONG index, LONG rowcount) override;
+  HRESULT OnRowsetChanged(LONG index) override;
+  IOleClientSite* NotifySite() override { return ClientSite(); }
+
+ private:
+  // ---- Errors and script events (wdata_errors.cpp) ----------------------------------
+  // Sets ErrorCode and ErrorMsg ("[DSET-n] " and the catalogue text in the
+  // page's language, then the detail on a new line); fires nothing.
+  void ReportError(int number, std::optional<std::u16string_view> detail = std::nullopt);
+  void FireScript(DISPID id, std::initializer_list<core::Variant> args = {});
+  // Events whose answer counts (CanRowPosChange, OnFilter): the last script
+  // sink's answer; none, or an empty one, is TRUE.
+  bool AskScript(DISPID id, LONG row);
+
+  // ---- Bound controls: one fan-out per notification (wdata_sinks.cpp) ------------------
+  template <class Call>
+  HRESULT ForEachSink(Call call);
+  HRESULT SinksLoadStarted();
+  HRESULT SinksLayoutChanged(LONG columns);
+  HRESULT SinksLoadProcess(LONG rows);
+  HRESULT SinksLoadCompleted(LONG rows);
+  // The first sink answering FALSE stops the walk; TRUE when none did.
+  bool SinksCanRowPosChange(LONG row);
+  HRESULT SinksRowPosChanged(LONG row);
+  HRESULT SinksRowsetChanged();
+  HRESULT SinksRowStatChanged(LONG row);
+  HRESULT SinksRowInserted(LONG row);
+  HRESULT SinksRowDeleted(LONG row);
+  HRESULT SinksColumnChanged(LONG row, LONG column);
+  void ReleaseSinks();
+
+  // ---- Properties (wdata_properties.cpp) --------------------------------------------
+  // Stores a property's new value, and marks the property for saving when
+  // the value is not its default.
+  template <class T>
+  HRESULT Keep(T& field, T value, bool notDefault, DISPID dispid) {
+    field = std::move(value);
+    if (notDefault) Saved().Mark(dispid);
+    return S_OK;
+  }
+
+  // ---- Page code page and module (wdata_object.cpp) -----------------------------------
+  // Reads the ambient code page (-725): 50949 and 51949 become 949; 50001
+  // is refused (code page 0, 50080 and OnLoadError).
+  void ReadPageCodePage();
+  bool InUserMode();
+  std::u16string ElementId();
+
+  // ---- Current row (wdata_position.cpp) ---------------------------------------------
+  // Whether the current row may be left: the bound controls, then (with
+  // askScript) the script, then the checks of an inserted or updated row
+  // (50018, 50019, 50020 with OnDataError).
+  bool CanLeaveCurrentRow(bool askScript = true);
+  LONG RowCount() { return m_store.GetRowCount(); }
+  // Clears the marks, makes the first row current when there is none, marks
+  // the current row; answers whether it made a row current.
+  bool PlaceCurrentRow();
+
+  // ---- Ends of loads (wdata_load_end.cpp) ------------------------------------------
+  // OnLoadStarted and OnRowPosChanged (0) to the bound controls, then to the script.
+  void NotifyLoadStarted();
+  // The load-failure sequence: Status 2, the error, then EndFailedLoad.
+  void LoadFailed(int error, std::optional<std::u16string_view> detail = std::nullopt);
+  // Marks and current row, last-load result E_FAIL, OnLoadCompleted to the
+  // bound controls and OnLoadError to the script, each once per load.
+  void EndFailedLoad();
+
+  // ---- Buffer loads (wdata_buffer.cpp) -----------------------------------------------
+  void SyncBufferContext();
+  HRESULT FinishBufferLoad(const BufferLoad& load);
+
+  // ---- View (wdata_view.cpp) ---------------------------------------------------------
+  // The filter, sort and subtotal steps every load ends with.
+  void RefreshView();
+  // Asks OnFilter for every live row (last first), then every filtered row;
+  // answers the rows moved.
+  int FilterPass();
+
+  // ---- Following another data set (wdata_follow.cpp, wdata_crosstab.cpp) ---------------
+  // Rebuilds from the followed data set (its Reset); a rebuild that would
+  // start while one runs is skipped, so data sets that follow each other
+  // do not recurse.
+  HRESULT RebuildFromFollowed();
+  HRESULT BuildCrossTab();
+
+  // ---- Loading (wdata_loading.cpp) ----------------------------------------------------
+  HRESULT StartLoad(bool append);
+
+  // ---- State of the object ---------------------------------------------------------
+  CPaxelRecord m_store;
+  core::Bstr m_name;
+  VARIANT_BOOL m_logical = VARIANT_FALSE;
+  VARIANT_BOOL m_readOnly = VARIANT_FALSE;
+  VARIANT_BOOL m_viewDeletedRow = VARIANT_FALSE;
+  VARIANT_BOOL m_syncLoad = VARIANT_FALSE;
+  VARIANT_BOOL m_cacheLoad = VARIANT_FALSE;
+  VARIANT_BOOL m_editableSubSumColumn = VARIANT_FALSE;
+  VARIANT_BOOL m_useFilter = VARIANT_FALSE;
+  VARIANT_BOOL m_useUpdate = VARIANT_TRUE;
+  VARIANT_BOOL m_useChangeInfo = VARIANT_TRUE;
+  VARIANT_BOOL m_useEncrypt = VARIANT_FALSE;
+  LONG m_status = 0;
+  LONG m_statusDetail = 0;
+  LONG m_timeOut = 120000;
+  LONG m_readyState = 4;
+  DWORD m_sizeOverCheck = 0;
+  DWORD m_sendUUIDKey = 0;
+  DWORD m_runTimeCheck = 0;
+  LONG m_uuidKeyType = 1;
+  short m_protocol = 0;
+  core::Bstr m_encodeColumns;
+  core::Bstr m_encryptMethod;
+  core::Bstr m_rsapk;
+  LONG m_currentRow = -1;  // index into the live rows; -1 none
+  UINT m_codePage = 0;     // the page's; 0 until known (the system ANSI code page meanwhile)
+
+  // Errors.
+  LONG m_errorCode = 0;
+  core::Bstr m_errorMsg;
+
+  // Bound controls, in registration order, one reference each.
+  struct SinkEntry {
+    com::ComPtr<IDataSetNotify> sink;
+    LONG number;
+  };
+  std::vector<SinkEntry> m_sinks;
+
+  // Following another data set: the sink registered with it, the data set
+  // it follows, and whether a rebuild it started is running.
+  com::ComPtr<common::CPaxelDataset> m_follower;
+  com::ComPtr<IDataSet> m_followed;
+  bool m_following = false;
+
+  // Buffers: the switches the buffer writers and readers read; the
+  // send-data-header flag lives here between SetSendDataHeader and the
+  // build that consumes it.
+  BufferContext m_buffer;
+
+  // Loading.
+  core::Bstr m_dataId;
+  core::Bstr m_rawDataId;   // as last assigned; every Reset starts from it
+  core::Bstr m_lastDataId;  // of the last completed load
+  bool m_loading = false;
+  bool m_sinksTold = false;  // the bound controls heard the end of this load
+  bool m_pageTold = false;   // the script heard the end of this load
+  HRESULT m_loadResult = S_OK;
+  VARIANT_BOOL m_appendLoad = VARIANT_FALSE;
+  int m_answerForm = 0;
+  std::string m_headerText;
+
+  // View.
+  core::Bstr m_sortExpr;
+  core::Bstr m_sortExpr2;
+  core::Bstr m_subsumExpr;
+  core::Bstr m_groupExpr;
+
+  // Security plug-in.
+  core::Bstr m_securityId;
+
+  // Extension flags.
+  bool m_syncDataEvent = true;
+};
+
+}  // namespace folio::dataset

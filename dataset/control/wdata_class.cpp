@@ -1,0 +1,241 @@
+// What QvDataSet says about itself: the IDataSet member table, the script
+// events, the property map, the class information and the registration.
+#include "wdata.h"
+
+namespace folio::dataset {
+
+using namespace common::dataset_dispid;
+using namespace common::dataset_event;
+using com::Method;
+using com::Optional;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IDataSet;
+
+const com::DispatchTable& DataSetTable() {
+  static const com::DispatchTable table(
+      I::iid, u"IDataSet",
+      {
+          Prop(u"Name", kName, &I::get_Name, &I::put_Name),
+          PropGet(u"Text", kText, &I::get_Text),
+          Prop(u"Logical", kLogical, &I::get_Logical, &I::put_Logical).Type(VT_BOOL),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Prop(u"Protocol", kProtocol, &I::get_Protocol, &I::put_Protocol).Type(VT_I2),
+          Prop(u"ReadOnly", kReadOnly, &I::get_ReadOnly, &I::put_ReadOnly).Type(VT_BOOL),
+          Prop(u"ViewDeletedRow", kViewDeletedRow, &I::get_ViewDeletedRow, &I::put_ViewDeletedRow).Type(VT_BOOL),
+          Prop(u"SyncLoad", kSyncLoad, &I::get_SyncLoad, &I::put_SyncLoad).Type(VT_BOOL),
+          Prop(u"CacheLoad", kCacheLoad, &I::get_CacheLoad, &I::put_CacheLoad).Type(VT_BOOL),
+          Prop(u"SecurityID", kSecurityID, &I::get_SecurityID, &I::put_SecurityID),
+          Prop(u"SubsumExpr", kSubsumExpr, &I::get_SubsumExpr, &I::put_SubsumExpr),
+          Prop(u"GroupExpr", kGroupExpr, &I::get_GroupExpr, &I::put_GroupExpr),
+          Prop(u"SortExpr", kSortExpr, &I::get_SortExpr, &I::put_SortExpr),
+          Prop(u"UseFilter", kUseFilter, &I::get_UseFilter, &I::put_UseFilter).Type(VT_BOOL),
+          Prop(u"UseUpdate", kUseUpdate, &I::get_UseUpdate, &I::put_UseUpdate).Type(VT_BOOL),
+          Prop(u"UseChangeInfo", kUseChangeInfo, &I::get_UseChangeInfo, &I::put_UseChangeInfo).Type(VT_BOOL),
+          PropGet(u"IsUpdated", kIsUpdated, &I::get_IsUpdated).Type(VT_BOOL),
+          PropGet(u"ColumnIndex", kColumnIndex, &I::get_ColumnIndex, {u"columnid"}),
+          PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn),
+          PropGet(u"ColumnID", kColumnID, &I::get_ColumnID, {u"column"}),
+          PropGet(u"ColumnType", kColumnType, &I::get_ColumnType, {u"column"}),
+          PropGet(u"ColumnProp", kColumnProp, &I::get_ColumnProp, {u"column"}),
+          PropGet(u"ColumnSize", kColumnSize, &I::get_ColumnSize, {u"column"}),
+          PropGet(u"ColumnDec", kColumnDec, &I::get_ColumnDec, {u"column"}),
+          PropGet(u"CountIndex", kCountIndex, &I::get_CountIndex),
+          PropGet(u"IndexID", kIndexID, &I::get_IndexID, {u"index"}),
+          PropGet(u"IndexDirect", kIndexDirect, &I::get_IndexDirect, {u"index"}),
+          PropGet(u"CountKey", kCountKey, &I::get_CountKey),
+          PropGet(u"KeyID", kKeyID, &I::get_KeyID, {u"index"}),
+          PropGet(u"CountRow", kCountRow, &I::get_CountRow),
+          PropGet(u"CountFiltered", kCountFiltered, &I::get_CountFiltered),
+          PropGet(u"RowStatus", kRowStatus, &I::get_RowStatus, {u"row"}),
+          PropGet(u"SysStatus", kSysStatus, &I::get_SysStatus, {u"row"}),
+          PropGet(u"RowLevel", kRowLevel, &I::get_RowLevel, {u"row"}),
+          Prop(u"UserStatus", kUserStatus, &I::get_UserStatus, &I::put_UserStatus, {u"row"}),
+          PropGet(u"RWStatus", kRWStatus, &I::get_RWStatus, {u"row", u"column"}),
+          PropGet(u"NameStatus", kNameStatus, &I::get_NameStatus, {u"row", u"columnid"}),
+          Prop(u"RowMark", kRowMark, &I::get_RowMark, &I::put_RowMark, {u"row"}),
+          Prop(u"ConstValue", kConstValue, &I::get_ConstValue, &I::put_ConstValue, {u"column"}),
+          Prop(u"ConstString", kConstString, &I::get_ConstString, &I::put_ConstString, {u"column"}),
+          Prop(u"ColumnValue", kColumnValue, &I::get_ColumnValue, &I::put_ColumnValue, {u"row", u"column"}),
+          Prop(u"NameValue", kNameValue, &I::get_NameValue, &I::put_NameValue, {u"row", u"columnid"}),
+          Prop(u"ColumnString", kColumnString, &I::get_ColumnString, &I::put_ColumnString, {u"row", u"column"}),
+          Prop(u"NameString", kNameString, &I::get_NameString, &I::put_NameString, {u"row", u"columnid"}),
+          PropGet(u"OrgValue", kOrgValue, &I::get_OrgValue, {u"row", u"column"}),
+          PropGet(u"OrgNameValue", kOrgNameValue, &I::get_OrgNameValue, {u"row", u"columnid"}),
+          PropGet(u"OrgString", kOrgString, &I::get_OrgString, {u"row", u"column"}),
+          PropGet(u"OrgNameString", kOrgNameString, &I::get_OrgNameString, {u"row", u"columnid"}),
+          PropGet(u"EncodeString", kEncodeString, &I::get_EncodeString, {u"row", u"column"}),
+          PropGet(u"NameEncodeString", kNameEncodeString, &I::get_NameEncodeString, {u"row", u"columnid"}),
+          Prop(u"RowPosition", kRowPosition, &I::get_RowPosition, &I::put_RowPosition),
+          PropGet(u"NameSum", kNameSum, &I::get_NameSum, {u"columnid", u"start", u"end"}),
+          PropGet(u"NameMax", kNameMax, &I::get_NameMax, {u"columnid", u"start", u"end"}),
+          PropGet(u"NameMin", kNameMin, &I::get_NameMin, {u"columnid", u"start", u"end"}),
+          PropGet(u"NameAvg", kNameAvg, &I::get_NameAvg, {u"columnid", u"start", u"end"}),
+          PropGet(u"Sum", kSum, &I::get_Sum, {u"column", u"start", u"end"}),
+          PropGet(u"Max", kMax, &I::get_Max, {u"column", u"start", u"end"}),
+          PropGet(u"Min", kMin, &I::get_Min, {u"column", u"start", u"end"}),
+          PropGet(u"Avg", kAvg, &I::get_Avg, {u"column", u"start", u"end"}),
+          PropGet(u"RealCount", kRealCount, &I::get_RealCount, {u"start", u"end"}),
+          PropGet(u"LevelStartRow", kLevelStartRow, &I::get_LevelStartRow, {u"row", u"level"}),
+          PropGet(u"LevelEndRow", kLevelEndRow, &I::get_LevelEndRow, {u"row", u"level"}),
+          PropGet(u"NextRow", kNextRow, &I::get_NextRow, {u"row", u"offset"}),
+          PropGet(u"ErrorRow", kErrorRow, &I::get_ErrorRow, {u"n"}),
+          PropGet(u"ValueRow", kValueRow, &I::get_ValueRow, {u"column", u"text"}),
+          PropGet(u"NameValueRow", kNameValueRow, &I::get_NameValueRow, {u"columnid", u"text"}),
+          PropGet(u"SyncData", kSyncData, &I::get_SyncData).Type(VT_BOOL),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          PropGet(u"ExportData", kExportData, &I::get_ExportData,
+                  {u"startrow", u"rowcnt", Param(u"includeconst", VT_BOOL)}),
+          Method(u"ImportData", kImportData, &I::ImportData, {u"data"}),
+          Method(u"MarkAll", kMarkAll, &I::MarkAll),
+          Method(u"MarkRows", kMarkRows, &I::MarkRows, {u"from", u"to"}),
+          Method(u"ClearAllMark", kClearAllMark, &I::ClearAllMark),
+          Method(u"Reset", kReset, &I::Reset),
+          Method(u"Append", kAppend, &I::Append),
+          Method(u"ResetSubsum", kResetSubsum, &I::ResetSubsum),
+          Method(u"SetDataHeader", kSetDataHeader, &I::SetDataHeader, {u"header"}),
+          Method(u"AddRow", kAddRow, &I::AddRow),
+          Method(u"InsertRow", kInsertRow, &I::InsertRow, {u"row"}),
+          Method(u"DeleteRow", kDeleteRow, &I::DeleteRow, {u"row"}),
+          Method(u"DeleteAll", kDeleteAll, &I::DeleteAll),
+          Method(u"DeleteMarked", kDeleteMarked, &I::DeleteMarked),
+          Method(u"ResetStatus", kResetStatus, &I::ResetStatus),
+          Method(u"ResetUserStatus", kResetUserStatus, &I::ResetUserStatus),
+          Method(u"ClearData", kClearData, &I::ClearData),
+          Method(u"ClearAll", kClearAll, &I::ClearAll),
+          Method(u"Undo", kUndo, &I::Undo, {u"row"}),
+          Method(u"UndoAll", kUndoAll, &I::UndoAll),
+          Method(u"UndoMarked", kUndoMarked, &I::UndoMarked),
+          Method(u"Sort", kSort, &I::Sort),
+          Method(u"Filter", kFilter, &I::Filter),
+          Prop(u"ReadyState", kReadyState, &I::get_ReadyState, &I::put_ReadyState),
+          Method(u"AddDataSink", kAddDataSink, &I::AddDataSink, {u"sink", u"number"}),
+          Method(u"RemoveDataSink", kRemoveDataSink, &I::RemoveDataSink, {u"sink"}),
+          Prop(u"EncodeColumns", kEncodeColumns, &I::get_EncodeColumns, &I::put_EncodeColumns),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          PropGet(u"SrvErrCode", kSrvErrCode, &I::get_SrvErrCode, {u"type", u"index"}),
+          PropGet(u"SrvErrMsg", kSrvErrMsg, &I::get_SrvErrMsg, {u"type", u"index"}),
+          PropGet(u"SrvErrCount", kSrvErrCount, &I::get_SrvErrCount, {u"type"}),
+          PropGet(u"Status", kStatus, &I::get_Status),
+          PropGet(u"StatusDetail", kStatusDetail, &I::get_StatusDetail),
+          Prop(u"TimeOut", kTimeOut, &I::get_TimeOut, &I::put_TimeOut),
+          Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"name", Optional(u"param")}),
+          Method(u"Do", kDo, &I::Do, {u"name", Optional(u"param")}),
+          Prop(u"SortExpr2", kSortExpr2, &I::get_SortExpr2, &I::put_SortExpr2),
+          Method(u"SetSendDataHeader", kSetSendDataHeader, &I::SetSendDataHeader, {Param(u"send", VT_BOOL)}),
+          PropGet(u"DataHeader", kDataHeader, &I::get_DataHeader),
+          Prop(u"UseEncrypt", kUseEncrypt, &I::get_UseEncrypt, &I::put_UseEncrypt).Type(VT_BOOL),
+          Prop(u"EncryptMethod", kEncryptMethod, &I::get_EncryptMethod, &I::put_EncryptMethod),
+          Prop(u"RSAPK", kRSAPK, &I::get_RSAPK, &I::put_RSAPK),
+          Prop(u"EditableSubSumColumn", kEditableSubSumColumn, &I::get_EditableSubSumColumn,
+               &I::put_EditableSubSumColumn)
+              .Type(VT_BOOL),
+          Prop(u"RunTimeCheck", kRunTimeCheck, &I::get_RunTimeCheck, &I::put_RunTimeCheck).Type(VT_BOOL),
+          Prop(u"SizeOverCheck", kSizeOverCheck, &I::get_SizeOverCheck, &I::put_SizeOverCheck).Type(VT_BOOL),
+          Prop(u"SendUUIDKey", kSendUUIDKey, &I::get_SendUUIDKey, &I::put_SendUUIDKey).Type(VT_BOOL),
+          Prop(u"UUIDKeyType", kUUIDKeyType, &I::get_UUIDKeyType, &I::put_UUIDKeyType),
+      });
+  return table;
+}
+
+const com::DispatchTable& DataSetEventsTable() {
+  static const com::DispatchTable table(
+      DIID__IDataSetEvents, u"_IDataSetEvents",
+      {
+          com::Event(u"OnReadyStateChange", kOnReadyStateChange),
+          com::Event(u"OnLoadStarted", kOnLoadStarted),
+          com::Event(u"OnLayoutChanged", kOnLayoutChanged, {Param(u"columncount", VT_I4)}),
+          com::Event(u"OnLoadProcess", kOnLoadProcess, {Param(u"rowcount", VT_I4)}),
+          com::Event(u"OnLoadCompleted", kOnLoadCompleted, {Param(u"rowcount", VT_I4)}),
+          com::Event(u"OnLoadError", kOnLoadError),
+          com::Event(u"OnDataError", kOnDataError, {Param(u"row", VT_I4), Param(u"colid", VT_BSTR)}),
+          com::Event(u"CanRowPosChange", kCanRowPosChange, {Param(u"row", VT_I4)}).Type(VT_BOOL),
+          com::Event(u"OnRowPosChanged", kOnRowPosChanged, {Param(u"row", VT_I4)}),
+          com::Event(u"OnRowsetChanged", kOnRowsetChanged),
+          com::Event(u"OnRowInserted", kOnRowInserted, {Param(u"row", VT_I4)}),
+          com::Event(u"OnRowDeleted", kOnRowDeleted, {Param(u"row", VT_I4)}),
+          com::Event(u"OnColumnChanged", kOnColumnChanged, {Param(u"row", VT_I4), Param(u"colid", VT_BSTR)}),
+          com::Event(u"OnFilter", kOnFilter, {Param(u"row", VT_I4)}).Type(VT_BOOL),
+          com::Event(u"OnLoadExcelSuccess", kOnLoadExcelSuccess),
+      },
+      com::DispatchTable::Kind::Dispinterface);
+  return table;
+}
+
+namespace {
+
+// "1" of MiscStatus: set client site first, invisible at run time, and the
+// usual bits of a control that activates when visible.
+constexpr DWORD kMiscStatus = 132497;
+
+}  // namespace
+
+const com::ControlClass& DataSetClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvDataSet,
+                  u"QvDataSet",
+                  {{&DataSetTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&DataSetEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
+                   {&common::DataSetNotifyTable, IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      // PARAM tags, in the order they are read.
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"Logical", kLogical),
+                      Persisted(u"DataID", kDataID),
+                      Persisted(u"Protocol", kProtocol),
+                      Persisted(u"ReadOnly", kReadOnly),
+                      Persisted(u"ViewDeletedRow", kViewDeletedRow),
+                      Persisted(u"SyncLoad", kSyncLoad),
+                      Persisted(u"CacheLoad", kCacheLoad),
+                      Persisted(u"SubsumExpr", kSubsumExpr),
+                      Persisted(u"GroupExpr", kGroupExpr),
+                      Persisted(u"SortExpr", kSortExpr),
+                      Persisted(u"UseFilter", kUseFilter),
+                      Persisted(u"UseUpdate", kUseUpdate),
+                      Persisted(u"UseChangeInfo", kUseChangeInfo),
+                      Persisted(u"SecurityID", kSecurityID),
+                      Persisted(u"EncodeColumns", kEncodeColumns),
+                      Persisted(u"TimeOut", kTimeOut),
+                      Persisted(u"SortExpr2", kSortExpr2),
+                      Persisted(u"UseEncrypt", kUseEncrypt),
+                      Persisted(u"EncryptMethod", kEncryptMethod),
+                      Persisted(u"RSAPK", kRSAPK),
+                      Persisted(u"RUNTIMECHECK", kRunTimeCheck),
+                      Persisted(u"EditableSubSumColumn", kEditableSubSumColumn),
+                      Persisted(u"SizeOverCheck", kSizeOverCheck),
+                      Persisted(u"SendUUIDKey", kSendUUIDKey),
+                      Persisted(u"UUIDKeyType", kUUIDKeyType)},
+                     // What the property bag saves, in this order, when set.
+                     {kDataID, kProtocol, kLogical, kGroupExpr, kSortExpr, kCacheLoad, kReadOnly, kSyncLoad,
+                      kUseChangeInfo, kUseFilter, kViewDeletedRow, kUseUpdate, kSubsumExpr, kSortExpr2}},
+      .miscStatus = kMiscStatus,
+      .defaultExtent = {28, 28},
+      // Script sinks sit in the global interface table, so that a worker
+      // thread can fire the events (they run on the page's thread).
+      .eventHolding = com::ConnectionPoint::Holding::GlobalTable,
+  };
+  return cls;
+}
+
+com::ClassRegistration DataSetRegistration() {
+  com::ClassRegistration r;
+  r.clsid = CLSID_QvDataSet;
+  r.description = u"QvDataSet Class";
+  r.progId = u"Data.QvDataSet.1";
+  r.versionIndependentProgId = u"Data.QvDataSet";
+  r.threadingModel = u"Apartment";
+  r.programmable = true;
+  r.control = true;
+  r.toolboxBitmap = 101;
+  r.miscStatus = kMiscStatus;
+  r.typeLib = LIBID_QVDATASETLib;
+  r.typeLibVersion = u"1.0";
+  return r;
+}
+
+}  // namespace folio::dataset

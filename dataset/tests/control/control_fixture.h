@@ -1,0 +1,332 @@
+// A page without the page host, for driving QvDataSet through COM: the
+// server registered into a FOLIO_HOME of the test's own, data sets created
+// by CLSID and placed on the page (a client site answering the ambient
+// code page, user mode and element id; a container that finds elements by
+// id), script event sinks and bound-control sinks that write what they hear
+// into one log, in the order it happens.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "common/dataset_interfaces.h"
+#include "common/dataset_sink.h"
+#include "core/wtext.h"
+#include "test_support.h"
+#include "wdata.h"
+
+namespace folio::dataset::testing {
+
+using com::ComPtr;
+using core::Bstr;
+using core::Variant;
+
+inline std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
+
+inline std::string ServerPath() {
+  char resolved[PATH_MAX];
+  return ::realpath(QVDATASET_LIBRARY, resolved) ? resolved : QVDATASET_LIBRARY;
+}
+
+// Everything the page's parts heard, in order: "script.OnLoadCompleted(3)",
+// "grid.OnRowPosChanged(1)", ...
+using EventLog = std::vector<std::string>;
+
+// IDispatch of an object that is only ever invoked by DISPID.
+class InvokeOnly : public IDispatch {
+ public:
+  using folio_interfaces = com::Interfaces<IDispatch>;
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+ protected:
+  ~InvokeOnly() = default;
+};
+
+// The page's script, connected to a data set's events.
+class ScriptSink final : public com::Object<InvokeOnly> {
+ public:
+  ScriptSink(std::string name, EventLog* log) : m_name(std::move(name)), m_log(log) {}
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
+    lastThread = GetCurrentThreadId();
+    const com::Member* member = DataSetEventsTable().Find(id);
+    std::string entry = m_name + "." + (member ? U8(member->name) : std::to_string(id)) + "(";
+    for (UINT i = params->cArgs; i-- > 0;) {
+      entry += U8(core::VariantToText(params->rgvarg[i]));
+      if (i) entry += ",";
+    }
+    m_log->push_back(entry + ")");
+    auto answer = answers.find(id);
+    if (answer != answers.end() && result) VariantCopy(result, &answer->second);
+    return S_OK;
+  }
+  // What the script answers, by event (none: no answer).
+  std::map<DISPID, Variant> answers;
+  DWORD lastThread = 0;
+
+ protected:
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
+    if (riid != DIID__IDataSetEvents) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+
+ private:
+  std::string m_name;
+  EventLog* m_log;
+};
+
+// A bound control's notification sink.
+class BoundSink final : public com::Object<com::DispatchImpl<IDataSetNotify, common::DataSetNotifyTable>> {
+ public:
+  BoundSink(std::string name, EventLog* log) : m_name(std::move(name)), m_log(log) {}
+  HRESULT OnLoadStarted() override { return Log("OnLoadStarted()"); }
+  HRESULT OnLayoutChanged(LONG n) override { return Log("OnLayoutChanged(" + std::to_string(n) + ")"); }
+  HRESULT OnLoadProcess(LONG n) override { return Log("OnLoadProcess(" + std::to_string(n) + ")"); }
+  HRESULT OnLoadCompleted(LONG n) override { return Log("OnLoadCompleted(" + std::to_string(n) + ")"); }
+  HRESULT CanRowPosChange(LONG row, VARIANT_BOOL* change) override {
+    Log("CanRowPosChange(" + std::to_string(row) + "," + std::to_string(*change) + ")");
+    *change = allowLeave;
+    return S_OK;
+  }
+  HRESULT OnRowPosChanged(LONG row) override { return Log("OnRowPosChanged(" + std::to_string(row) + ")"); }
+  HRESULT OnRowsetChanged() override { return Log("OnRowsetChanged()"); }
+  HRESULT OnRowStatChanged(LONG row) override { return Log("OnRowStatChanged(" + std::to_string(row) + ")"); }
+  HRESULT OnRowInserted(LONG row) override { return Log("OnRowInserted(" + std::to_string(row) + ")"); }
+  HRESULT OnRowDeleted(LONG row) override { return Log("OnRowDeleted(" + std::to_string(row) + ")"); }
+  HRESULT OnColumnChanged(LONG row, LONG col) override {
+    return Log("OnColumnChanged(" + std::to_string(row) + "," + std::to_string(col) + ")");
+  }
+  ULONG References() const { return RefCount(); }
+  VARIANT_BOOL allowLeave = VARIANT_TRUE;
+
+ private:
+  HRESULT Log(const std::string& what) {
+    m_log->push_back(m_name + "." + what);
+    return S_OK;
+  }
+  std::string m_name;
+  EventLog* m_log;
+};
+
+// The elements of a page by id (ASCII case ignored, the first of an id
+// wins), as the page's container finds them: by IOleItemContainer::GetObject,
+// or only by enumerating its objects.
+template <class I>
+class PageContainer : public com::Object<I> {
+ public:
+  void Add(std::u16string id, IUnknown* object) { m_elements.push_back({std::move(id), object}); }
+  void Clear() { m_elements.clear(); }
+
+  HRESULT ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT LockContainer(BOOL) override { return S_OK; }
+  HRESULT EnumObjects(DWORD, IEnumUnknown** out) override {
+    std::vector<ComPtr<IUnknown>> objects;
+    for (auto& e : m_elements) objects.push_back(e.object);
+    *out = com::Make<Enumerator>(std::move(objects)).Detach();
+    return S_OK;
+  }
+
+ protected:
+  IUnknown* Find(std::u16string_view id) {
+    for (auto& e : m_elements)
+      if (core::WcsIEqualAscii(e.id, id)) return e.object.get();
+    return nullptr;
+  }
+
+ private:
+  struct Element {
+    std::u16string id;
+    ComPtr<IUnknown> object;
+  };
+  class Enumerator final : public com::Object<IEnumUnknown> {
+   public:
+    explicit Enumerator(std::vector<ComPtr<IUnknown>> objects) : m_objects(std::move(objects)) {}
+    HRESULT Next(ULONG n, IUnknown** out, ULONG* fetched) override {
+      ULONG got = 0;
+      for (; got < n && m_next < m_objects.size(); ++got) m_objects[m_next++].CopyTo(&out[got]);
+      if (fetched) *fetched = got;
+      return got == n ? S_OK : S_FALSE;
+    }
+    HRESULT Skip(ULONG n) override {
+      m_next += n;
+      return m_next <= m_objects.size() ? S_OK : S_FALSE;
+    }
+    HRESULT Reset() override {
+      m_next = 0;
+      return S_OK;
+    }
+    HRESULT Clone(IEnumUnknown**) override { return E_NOTIMPL; }
+
+   private:
+    std::vector<ComPtr<IUnknown>> m_objects;
+    size_t m_next = 0;
+  };
+  std::vector<Element> m_elements;
+};
+
+class ItemPage final : public PageContainer<IOleItemContainer> {
+ public:
+  HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    IUnknown* object = Find(item ? item : u"");
+    return object ? object->QueryInterface(riid, ppv) : E_FAIL;
+  }
+  HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  HRESULT IsRunning(LPOLESTR item) override { return Find(item ? item : u"") ? S_OK : S_FALSE; }
+};
+
+class PlainPage final : public PageContainer<IOleContainer> {};
+
+// A control's place on the page: its client site with the ambient
+// properties the page gives it.
+class Site final : public com::Object<IOleClientSite, InvokeOnly> {
+ public:
+  Site(IOleContainer* page, std::u16string id, Variant codePage, bool userMode)
+      : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
+  void Leave() { m_page = nullptr; }
+
+  HRESULT SaveObject() override { return S_OK; }
+  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
+    *m = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT GetContainer(IOleContainer** c) override {
+    *c = nullptr;
+    return m_page ? m_page.CopyTo(c) : E_NOINTERFACE;
+  }
+  HRESULT ShowObject() override { return S_OK; }
+  HRESULT OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    switch (id) {
+      case DISPID_AMBIENT_CODEPAGE:
+        if (m_codePage.vt == VT_EMPTY) return DISP_E_MEMBERNOTFOUND;
+        return VariantCopy(result, &m_codePage);
+      case DISPID_AMBIENT_USERMODE:
+        result->vt = VT_BOOL;
+        result->boolVal = m_userMode ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+      case DISPID_AMBIENT_DISPLAYNAME:
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(m_id.c_str());
+        return S_OK;
+      default: return DISP_E_MEMBERNOTFOUND;
+    }
+  }
+
+ private:
+  ComPtr<IOleContainer> m_page;
+  std::u16string m_id;
+  Variant m_codePage;
+  bool m_userMode;
+};
+
+inline Variant CodePage(ULONG cp) {
+  Variant v;
+  v.vt = VT_UI4;
+  v.ulVal = cp;
+  return v;
+}
+
+// The server registered for each test; data sets created through COM.
+class DataSetTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(com::RegisterServerLibrary(ServerPath()), S_OK); }
+  void TearDown() override {
+    // Controls and their page hold each other; the page lets go first.
+    for (auto& site : m_sites) site->Leave();
+    m_page->Clear();
+    m_plainPage->Clear();
+    for (auto& ds : m_placed) ds.As<IOleObject>()->SetClientSite(nullptr);
+    m_placed.clear();
+    m_sites.clear();
+    com::PumpMessages();
+    EXPECT_EQ(com::UnregisterServerLibrary(ServerPath()), S_OK);
+  }
+
+  ComPtr<IDataSet> Create() {
+    ComPtr<IDataSet> ds;
+    EXPECT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
+    return ds;
+  }
+
+  // A data set on the page under `id`, quick-activated by a site that
+  // answers the code page (VT_EMPTY: no answer), with a script sink
+  // ("script" in the log, or the name given).
+  ComPtr<IDataSet> Place(std::u16string id, Variant codePage = CodePage(949), std::string script = "script",
+                         bool userMode = true, bool itemContainer = true) {
+    auto ds = Create();
+    IOleContainer* page = itemContainer ? static_cast<IOleContainer*>(m_page.get()) : m_plainPage.get();
+    auto site = com::Make<Site>(page, id, std::move(codePage), userMode);
+    auto sink = com::Make<ScriptSink>(script, &log);
+    scripts[id] = sink;
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = site.get();
+    container.pUnkEventSink = static_cast<IDispatch*>(sink.get());
+    QACONTROL control{};
+    control.cbSize = sizeof control;
+    EXPECT_EQ(ds.As<IQuickActivate>()->QuickActivate(&container, &control), S_OK);
+    if (itemContainer)
+      m_page->Add(id, ds.get());
+    else
+      m_plainPage->Add(id, ds.get());
+    m_sites.push_back(site);
+    m_placed.push_back(ds);
+    return ds;
+  }
+
+  static DISPID Id(IDispatch* d, std::u16string_view name) {
+    DISPID id = DISPID_UNKNOWN;
+    EXPECT_EQ(com::GetDispId(d, name, &id), S_OK) << U8(name);
+    return id;
+  }
+  // A property read by name through IDispatch, as a script reads it.
+  static Variant Get(IDataSet* ds, std::u16string_view name) {
+    Variant value;
+    EXPECT_EQ(com::GetProperty(ds, Id(ds, name), &value), S_OK) << U8(name);
+    return value;
+  }
+  static HRESULT Put(IDataSet* ds, std::u16string_view name, const Variant& value) {
+    return com::PutProperty(ds, Id(ds, name), value);
+  }
+  static std::string Text(IDataSet* ds, std::u16string_view name) { return U8(core::VariantToText(Get(ds, name))); }
+  static LONG ErrorCode(IDataSet* ds) {
+    LONG code = 0;
+    ds->get_ErrorCode(&code);
+    return code;
+  }
+  static std::u16string ErrorMsg(IDataSet* ds) {
+    Bstr msg;
+    ds->get_ErrorMsg(&msg);
+    return std::u16string(msg.view());
+  }
+  static LONG Status(IDataSet* ds) {
+    LONG status = 0;
+    ds->get_Status(&status);
+    return status;
+  }
+
+  com::testing::TempHome m_home;
+  com::testing::StaThread m_sta;
+  EventLog log;
+  std::map<std::u16string, ComPtr<ScriptSink>> scripts;
+  ComPtr<ItemPage> m_page = com::Make<ItemPage>();
+  ComPtr<PlainPage> m_plainPage = com::Make<PlainPage>();
+  std::vector<ComPtr<Site>> m_sites;
+  std::vector<ComPtr<IDataSet>> m_placed;
+};
+
+}  // namespace folio::dataset::testing
