@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "com/dispatch.h"
-#include "html/mshtml.h"
+#include "html/dom.h"
 
 namespace folio::html {
 
@@ -52,9 +52,5 @@ class Style final : public folio::com::Object<folio::com::DispatchImpl<IHTMLStyl
 
   std::vector<std::pair<std::u16string, std::u16string>> m_properties;
 };
-
-// A length of a style or an attribute in pixels: "120", "120px", " 120 px";
-// a percentage of `whole`; nothing for another unit or no number.
-std::optional<LONG> PixelsOf(std::u16string_view length, LONG whole);
 
 }  // namespace folio::html

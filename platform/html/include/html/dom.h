@@ -194,6 +194,10 @@ class Document {
 
 folio::com::ComPtr<Document> CreateDocument(PageInfo info, PageHost* host);
 
+// A length of a style or an attribute in pixels: "120", "120px", "9pt", or
+// a percentage of `whole`; nothing for another unit or no number.
+std::optional<LONG> PixelsOf(std::u16string_view length, LONG whole);
+
 // The text a value shows when a script writes it (document.write, alert):
 // numbers in their shortest form, true/false, null, undefined for VT_EMPTY,
 // an object's default value (or "[object]").
