@@ -11,10 +11,12 @@
 #include "com/persist.h"
 #include "com/property_bag.h"
 #include "command_line.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "hosted_control.h"
 #include "html/dom.h"
 #include "message_boxes.h"
+#include "net/urlmon.h"
 #include "timers.h"
 
 namespace folio::host::testing {
@@ -117,8 +119,22 @@ template <DWORD Misc>
 class PlainControl final : public folio::com::Object<IOleObject, IPersistPropertyBag> {
  public:
   HRESULT SetClientSite(IOleClientSite* site) override {
-    g_log.push_back(site ? "site" : "no site");
     m_site = site;
+    if (!site) {
+      g_log.push_back("no site");
+      return S_OK;
+    }
+    // Where the page is, as components ask their site for it.
+    ComPtr<IMoniker> page;
+    ComPtr<IBindCtx> context;
+    LPOLESTR name = nullptr;
+    if (SUCCEEDED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, page.put())) &&
+        SUCCEEDED(CreateBindCtx(0, context.put())) && SUCCEEDED(page->GetDisplayName(context.get(), nullptr, &name))) {
+      g_log.push_back("site " + folio::core::Utf16ToUtf8(name));
+      CoTaskMemFree(name);
+    } else {
+      g_log.push_back("site without moniker");
+    }
     return S_OK;
   }
   HRESULT GetClientSite(IOleClientSite** site) override { return m_site.CopyTo(site); }
@@ -213,9 +229,9 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
       EXPECT_TRUE(object->AsObject()->Control());
       hosted->Close();
       EXPECT_FALSE(object->AsObject()->Control());
-      const std::vector<std::string> siteThenLoad = {"site", "load 1 2", "extent 2540x794", "verb -5 96x30 same site",
+      const std::vector<std::string> siteThenLoad = {"site http://h/p.html", "load 1 2", "extent 2540x794", "verb -5 96x30 same site",
                                                      "close", "no site"};
-      const std::vector<std::string> loadThenSite = {"load 1 2", "site", "extent 2540x794", "verb -5 96x30 same site",
+      const std::vector<std::string> loadThenSite = {"load 1 2", "site http://h/p.html", "extent 2540x794", "verb -5 96x30 same site",
                                                      "close", "no site"};
       EXPECT_EQ(g_log, clsid == siteFirst ? siteThenLoad : loadThenSite);
     }

@@ -180,6 +180,30 @@ TEST_F(PageTest, DocumentTellsItsUrlLocationAndState) {
   ComPtr<IHTMLDocument2> back;
   window->get_document(back.put());
   EXPECT_EQ(back.get(), doc);
+
+  // The script object, through the base interface components ask for.
+  auto script = folio::com::Make<ScriptObject>();
+  document->SetScriptObject(static_cast<ITestPeer*>(script.get()));
+  ComPtr<IHTMLDocument> base = ComPtr<IHTMLDocument2>(doc).As<IHTMLDocument>();
+  ASSERT_TRUE(base);
+  ComPtr<IDispatch> scriptObject;
+  ASSERT_EQ(base->get_Script(scriptObject.put()), S_OK);
+  EXPECT_TRUE(folio::com::IsSameObject(scriptObject.get(), static_cast<ITestPeer*>(script.get())));
+}
+
+TEST_F(PageTest, DocumentFindsElementsForScripts) {
+  Load(u"<head><script>a</script></head><body><p id=First>1</p><p>2</p><script>b</script></body>");
+  ComPtr<IDispatch> doc = ComPtr<IHTMLDocument2>(document->Html()).As<IDispatch>();
+  Variant found;
+  ASSERT_EQ(Call(doc.get(), u"getElementById", {Variant(u"first")}, &found), S_OK);
+  EXPECT_EQ(Text(found.pdispVal, u"innerText"), "1");
+  Variant paragraphs;
+  ASSERT_EQ(Call(doc.get(), u"getElementsByTagName", {Variant(u"P")}, &paragraphs), S_OK);
+  EXPECT_EQ(Text(paragraphs.pdispVal, u"length"), "2");
+  EXPECT_EQ(Text(Get(doc.get(), u"scripts").pdispVal, u"length"), "2");
+  EXPECT_EQ(Text(Get(doc.get(), u"body").pdispVal, u"tagName"), "BODY");
+  EXPECT_EQ(Text(Get(doc.get(), u"activeElement").pdispVal, u"tagName"), "BODY");
+  EXPECT_EQ(Text(doc.get(), u"documentMode"), "8");
 }
 
 TEST_F(PageTest, WindowHandsAlertsTimersCloseAndScriptsToTheHost) {
