@@ -1,6 +1,5 @@
 #include "regsvr.h"
 
-#include <cstdio>
 #include <filesystem>
 
 #include "com/activation.h"
