@@ -105,17 +105,23 @@ std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCod
   // byte-order mark, else the system's.
   std::optional<std::u16string> declared = html::CharsetOfContentType(page.contentType);
   if (!declared) declared = html::FindMetaCharset(page.bytes);
-  std::optional<UINT> codePage = declared ? html::CodePageOfCharset(*declared) : std::nullopt;
-  if (declared && !codePage)
-    m_err << "folio: the page's character set \"" << Utf16ToUtf8(*declared) << "\" is not known; it is read in code page "
-          << GetACP() << "\n";
   const bool bom = page.bytes.starts_with("\xEF\xBB\xBF");
-  if (!codePage && bom) codePage = CP_UTF8;
-  const UINT cp = codePage.value_or(GetACP());
+  UINT cp = GetACP();
+  std::u16string charset;
+  if (std::optional<UINT> known = declared ? html::CodePageOfCharset(*declared) : std::nullopt) {
+    cp = *known;
+    charset = *declared;
+  } else {
+    if (bom) cp = CP_UTF8;
+    if (declared)
+      m_err << "folio: the page's character set \"" << Utf16ToUtf8(*declared) << "\" is not known; it is read in code page "
+            << cp << "\n";
+    charset = CharsetName(cp);
+  }
   std::string_view bytes = page.bytes;
   if (cp == CP_UTF8 && bom) bytes.remove_prefix(3);
 
-  m_document = html::CreateDocument({url, cp, codePage && declared ? *declared : CharsetName(cp)}, this);
+  m_document = html::CreateDocument({url, cp, charset}, this);
   ComPtr<IServiceProvider> services = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
   m_document->SetServices(services.get());
   SetUpScripts();

@@ -25,6 +25,11 @@
 
 namespace folio::host {
 
+// Whether a script's language attribute (or execScript's language) names
+// JavaScript: JavaScript, JScript or ECMAScript, any version; empty means
+// the page's own, which is JavaScript.
+bool IsJavaScriptLanguage(std::u16string_view language);
+
 class Page final : public html::PageHost, public EventListener {
  public:
   // Alerts go to `out`; errors, notes and the message boxes' log to `err`.

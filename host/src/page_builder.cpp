@@ -29,9 +29,7 @@ bool IsJavaScript(const html::Element& element) {
       if (lower == known) return true;
     return false;
   }
-  std::u16string language = folio::core::ToLowerAscii(element.GetAttribute(u"language").value_or(u""));
-  return language.empty() || language.starts_with(u"javascript") || language.starts_with(u"jscript") ||
-         language.starts_with(u"ecmascript");
+  return IsJavaScriptLanguage(element.GetAttribute(u"language").value_or(u""));
 }
 
 // The line the SCRIPT's text starts on.

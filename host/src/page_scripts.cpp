@@ -10,15 +10,11 @@ namespace folio::host {
 using folio::core::Utf16ToUtf8;
 using folio::core::Variant;
 
-namespace {
-
 bool IsJavaScriptLanguage(std::u16string_view language) {
   std::u16string lower = folio::core::ToLowerAscii(language);
   return lower.empty() || lower.starts_with(u"javascript") || lower.starts_with(u"jscript") ||
          lower.starts_with(u"ecmascript");
 }
-
-}  // namespace
 
 void Page::ArmTimeLimit() {
   if (!m_engine) return;
