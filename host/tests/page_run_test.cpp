@@ -3,7 +3,7 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
-#include "control/page_control.h"
+#include "page_control.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
@@ -38,7 +38,7 @@ std::string InCodePage(const std::string& utf8, UINT codePage) {
 class PageRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_PAGE_CONTROL});
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_FolioPageControl});
     ASSERT_EQ(registered.exitCode, 0) << registered.err;
     ASSERT_NE(registered.out.find("registered"), std::string::npos) << registered.out;
   }
@@ -222,7 +222,7 @@ TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
 }
 
 TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {
-  Finished run = Folio({"regsvr", "-u", FOLIO_PAGE_CONTROL});
+  Finished run = Folio({"regsvr", "-u", FOLIO_SERVER_FolioPageControl});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("unregistered"), std::string::npos) << run.out;
   run = RunPage("gone.html", ControlTag("id=c") + "<script>alert(c.object === null);</script>", "text/html");
