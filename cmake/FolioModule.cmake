@@ -46,7 +46,8 @@ endfunction()
 
 # folio_page_tests(NAME <name> SOURCES ... [SERVERS <server targets>...] [DEPS ...])
 #   A GoogleTest program (as folio_tests) that runs pages end to end with the
-#   real page host: it can include "folio_process.h" (RunProgram, TempHome),
+#   real page host: it can include "folio_process.h" (RunProgram, TempHome,
+#   WriteFile),
 #   links the loopback test server, and knows the path of `folio` as
 #   FOLIO_PROGRAM and of each server library as FOLIO_SERVER_<target>; the
 #   program and the servers are built before it.
@@ -57,7 +58,7 @@ function(folio_page_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;SERVERS;DEPS" ${ARGN})
   folio_tests(NAME ${T_NAME} SOURCES ${T_SOURCES} DEPS folio::core folio::com folio::net_testserver ${T_DEPS})
   add_dependencies(${T_NAME}_tests folio ${T_SERVERS})
-  target_include_directories(${T_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/tests)
+  target_include_directories(${T_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/tests ${PROJECT_SOURCE_DIR}/platform/com/tests)
   target_compile_definitions(${T_NAME}_tests PRIVATE FOLIO_PROGRAM="$<TARGET_FILE:folio>")
   foreach(server ${T_SERVERS})
     target_compile_definitions(${T_NAME}_tests PRIVATE FOLIO_SERVER_${server}="$<TARGET_FILE:${server}>")

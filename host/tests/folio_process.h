@@ -4,53 +4,30 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_support.h"
 
 extern char** environ;
 
 namespace folio::host::testing {
 
-// Points FOLIO_HOME at a new empty folder for the life of the object; the
-// programs the test starts inherit it.
-class TempHome {
- public:
-  TempHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folio-host-XXXXXX").string();
-    m_dir = ::mkdtemp(pattern.data());
-    if (const char* old = std::getenv("FOLIO_HOME")) m_previous = old;
-    ::setenv("FOLIO_HOME", m_dir.c_str(), 1);
-  }
-  ~TempHome() {
-    if (m_previous) ::setenv("FOLIO_HOME", m_previous->c_str(), 1);
-    else ::unsetenv("FOLIO_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(m_dir, ignored);
-  }
-  TempHome(const TempHome&) = delete;
-  TempHome& operator=(const TempHome&) = delete;
-  const std::string& dir() const { return m_dir; }
+// The tests' private $FOLIO_HOME, as the COM runtime's tests make it.
+using folio::com::testing::TempHome;
 
-  // Writes a file in the folder and answers its path.
-  std::string Write(const std::string& name, const std::string& content) const {
-    std::string path = m_dir + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-
- private:
-  std::string m_dir;
-  std::optional<std::string> m_previous;
-};
+// Writes a file in `dir` and answers its path.
+inline std::string WriteFile(const std::string& dir, const std::string& name, const std::string& content) {
+  std::string path = dir + "/" + name;
+  std::ofstream(path, std::ios::binary) << content;
+  return path;
+}
 
 struct Finished {
   int exitCode = -1;

@@ -205,7 +205,7 @@ TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
 
 TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
   const std::string path =
-      home.Write("local.html", InCodePage("<script>alert('파일 ' + document.charset + ' ' + "
+      WriteFile(home.dir(), "local.html", InCodePage("<script>alert('파일 ' + document.charset + ' ' + "
                                           "document.URL.substring(0, 8));</script>",
                                           949));
   Finished run = Folio({"run", path});
@@ -213,7 +213,7 @@ TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
   EXPECT_EQ(run.out, "파일 euc-kr file:///\n");
 
   const std::string declared =
-      home.Write("declared.html", InCodePage("<meta charset=\"shift_jis\"><script>alert('ファイル ' + "
+      WriteFile(home.dir(), "declared.html", InCodePage("<meta charset=\"shift_jis\"><script>alert('ファイル ' + "
                                              "document.charset);</script>",
                                              932));
   run = Folio({"run", declared});
@@ -229,7 +229,7 @@ TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {
   EXPECT_EQ(run.out, "true\n");
   EXPECT_NE(run.err.find("class not registered"), std::string::npos) << run.err;
 
-  run = Folio({"regsvr", home.Write("not-a-library.so", "text")});
+  run = Folio({"regsvr", WriteFile(home.dir(), "not-a-library.so", "text")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("not-a-library.so"), std::string::npos) << run.err;
 }
