@@ -46,3 +46,24 @@ function(folio_server)
   target_link_options(${S_NAME} PRIVATE "LINKER:--exclude-libs,ALL")
   target_link_libraries(${S_NAME} PRIVATE folio::com ${S_DEPS})
 endfunction()
+
+# folio_page_tests(NAME <name> SOURCES ... [SERVERS <server targets>...] [DEPS ...])
+#   A GoogleTest program (as folio_tests) that runs pages end to end with the
+#   real page host: it can include "folio_process.h" (RunProgram, TempHome,
+#   WriteFile),
+#   links the loopback test server, and knows the path of `folio` as
+#   FOLIO_PROGRAM and of each server library as FOLIO_SERVER_<target>; the
+#   program and the servers are built before it.
+function(folio_page_tests)
+  if(NOT FOLIO_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "NAME" "SOURCES;SERVERS;DEPS" ${ARGN})
+  folio_tests(NAME ${T_NAME} SOURCES ${T_SOURCES} DEPS folio::core folio::com folio::net_testserver ${T_DEPS})
+  add_dependencies(${T_NAME}_tests folio ${T_SERVERS})
+  target_include_directories(${T_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/tests ${PROJECT_SOURCE_DIR}/platform/com/tests)
+  target_compile_definitions(${T_NAME}_tests PRIVATE FOLIO_PROGRAM="$<TARGET_FILE:folio>")
+  foreach(server ${T_SERVERS})
+    target_compile_definitions(${T_NAME}_tests PRIVATE FOLIO_SERVER_${server}="$<TARGET_FILE:${server}>")
+  endforeach()
+endfunction()

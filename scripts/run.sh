@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the system and runs its main job.
+# Installs what is missing, builds the system and runs its main job: the page
+# host `folio` opening a demonstration page of the system.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -8,9 +9,8 @@ build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)"
 
-cat <<'TEXT'
-Built the platform layer (platform/core): Windows-shaped types and status
-codes, GUIDs, UTF-16 text, code pages 949/932/1252/UTF-8, BSTR, VARIANT with
-locale-independent conversions, SAFEARRAY, the COM task allocator and the
-injectable clock. The page host `folio` arrives with the COM runtime.
-TEXT
+# The registry and the platform's files of this run live in a folder of its own.
+export FOLIO_HOME="${FOLIO_HOME:-$build/folio-home}"
+page="$root/examples/hello.html"
+echo "folio run $page"
+"$build/host/folio" run "$page" --timeout 30

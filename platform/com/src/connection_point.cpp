@@ -3,54 +3,11 @@
 #include <algorithm>
 
 #include "com/git.h"
+#include "com/snapshot_enum.h"
 
 namespace folio::com {
 
 namespace {
-
-// Enumerators over a snapshot, as IEnumConnections and IEnumConnectionPoints
-// want them.
-template <class Interface, class Item, class Traits>
-class SnapshotEnum final : public Object<Interface> {
- public:
-  explicit SnapshotEnum(std::vector<Item> items, size_t position = 0)
-      : m_items(std::move(items)), m_position(position) {}
-  ~SnapshotEnum() override {
-    for (Item& item : m_items) Traits::Release(item);
-  }
-  HRESULT Next(ULONG count, Item* out, ULONG* fetched) override {
-    if (!out || (count > 1 && !fetched)) return E_POINTER;
-    ULONG n = 0;
-    while (n < count && m_position < m_items.size()) {
-      out[n] = m_items[m_position++];
-      Traits::AddRef(out[n]);
-      ++n;
-    }
-    if (fetched) *fetched = n;
-    return n == count ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG count) override {
-    size_t left = m_items.size() - m_position;
-    m_position += std::min<size_t>(count, left);
-    return count <= left ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    m_position = 0;
-    return S_OK;
-  }
-  HRESULT Clone(Interface** out) override {
-    if (!out) return E_POINTER;
-    std::vector<Item> copy = m_items;
-    for (Item& item : copy) Traits::AddRef(item);
-    auto clone = Make<SnapshotEnum>(std::move(copy), m_position);
-    *out = clone.Detach();
-    return S_OK;
-  }
-
- private:
-  std::vector<Item> m_items;
-  size_t m_position;
-};
 
 struct ConnectDataTraits {
   static void AddRef(CONNECTDATA& d) {
@@ -60,12 +17,8 @@ struct ConnectDataTraits {
     if (d.pUnk) d.pUnk->Release();
   }
 };
-struct PointTraits {
-  static void AddRef(IConnectionPoint* p) { p->AddRef(); }
-  static void Release(IConnectionPoint* p) { p->Release(); }
-};
 using ConnectionsEnum = SnapshotEnum<IEnumConnections, CONNECTDATA, ConnectDataTraits>;
-using PointsEnum = SnapshotEnum<IEnumConnectionPoints, IConnectionPoint*, PointTraits>;
+using PointsEnum = SnapshotEnum<IEnumConnectionPoints, IConnectionPoint*, InterfaceItemTraits<IConnectionPoint>>;
 
 }  // namespace
 

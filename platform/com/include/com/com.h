@@ -22,6 +22,7 @@
 #include "com/registry.h"
 #include "com/safety.h"
 #include "com/server.h"
+#include "com/snapshot_enum.h"
 #include "com/stream.h"
 #include "com/typeinfo.h"
 #include "core/core.h"

@@ -1,0 +1,158 @@
+#include "control_site.h"
+
+#include "ambient_font.h"
+#include "net/urlmon.h"
+
+namespace folio::host {
+
+using folio::com::ComPtr;
+using folio::core::Variant;
+
+namespace {
+
+inline constexpr DWORD XFORMCOORDS_POSITION = 0x1;
+inline constexpr DWORD XFORMCOORDS_SIZE = 0x2;
+inline constexpr DWORD XFORMCOORDS_HIMETRICTOCONTAINER = 0x4;
+inline constexpr DWORD XFORMCOORDS_CONTAINERTOHIMETRIC = 0x8;
+
+// Colours of a page without colours of its own: black text on white.
+inline constexpr OLE_COLOR kPageBackColor = 0x00FFFFFF;
+inline constexpr OLE_COLOR kPageForeColor = 0x00000000;
+
+}  // namespace
+
+ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> element, RECT place)
+    : m_document(std::move(document)), m_element(std::move(element)), m_place(place) {}
+
+void ControlSite::Detach() {
+  m_document = nullptr;
+  m_element = nullptr;
+  m_font = nullptr;
+}
+
+HRESULT ControlSite::GetMoniker(DWORD, DWORD dwWhichMoniker, IMoniker** ppmk) {
+  if (!ppmk) return E_POINTER;
+  *ppmk = nullptr;
+  if (!m_document) return E_UNEXPECTED;
+  // The page's URL names the container, and the object in it as a whole.
+  if (dwWhichMoniker != OLEWHICHMK_CONTAINER && dwWhichMoniker != OLEWHICHMK_OBJFULL) return E_FAIL;
+  return CreateURLMoniker(nullptr, m_document->Info().url.c_str(), ppmk);
+}
+
+HRESULT ControlSite::GetContainer(IOleContainer** ppContainer) {
+  if (!ppContainer) return E_POINTER;
+  *ppContainer = nullptr;
+  if (!m_document) return E_NOINTERFACE;
+  return m_document->QueryInterface(IOleContainer::iid, reinterpret_cast<void**>(ppContainer));
+}
+
+HRESULT ControlSite::GetWindow(HWND* phwnd) {
+  if (!phwnd) return E_POINTER;
+  *phwnd = nullptr;
+  return E_FAIL;
+}
+
+HRESULT ControlSite::OnInPlaceActivate() {
+  m_inPlaceActive = true;
+  return S_OK;
+}
+
+HRESULT ControlSite::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
+                                      LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO lpFrameInfo) {
+  if (!ppFrame || !ppDoc || !lprcPosRect || !lprcClipRect) return E_POINTER;
+  *ppFrame = nullptr;
+  *ppDoc = nullptr;
+  *lprcPosRect = m_place;
+  *lprcClipRect = m_place;
+  if (lpFrameInfo) {
+    lpFrameInfo->fMDIApp = FALSE;
+    lpFrameInfo->hwndFrame = nullptr;
+    lpFrameInfo->haccel = nullptr;
+    lpFrameInfo->cAccelEntries = 0;
+  }
+  return S_OK;
+}
+
+HRESULT ControlSite::OnInPlaceDeactivate() {
+  m_inPlaceActive = false;
+  return S_OK;
+}
+
+HRESULT ControlSite::OnPosRectChange(LPCRECT lprcPosRect) {
+  if (!lprcPosRect) return E_POINTER;
+  m_place = *lprcPosRect;
+  return S_OK;
+}
+
+HRESULT ControlSite::GetExtendedControl(IDispatch** ppDisp) {
+  if (!ppDisp) return E_POINTER;
+  *ppDisp = nullptr;
+  if (!m_element) return E_NOTIMPL;
+  return m_element->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(ppDisp));
+}
+
+HRESULT ControlSite::TransformCoords(POINTL* pPtlHimetric, POINTF* pPtfContainer, DWORD dwFlags) {
+  if (!pPtlHimetric || !pPtfContainer) return E_POINTER;
+  if (!(dwFlags & (XFORMCOORDS_POSITION | XFORMCOORDS_SIZE))) return E_INVALIDARG;
+  // The container's units are pixels at 96 per inch.
+  if (dwFlags & XFORMCOORDS_HIMETRICTOCONTAINER) {
+    pPtfContainer->x = static_cast<FLOAT>(pPtlHimetric->x) * 96.0f / 2540.0f;
+    pPtfContainer->y = static_cast<FLOAT>(pPtlHimetric->y) * 96.0f / 2540.0f;
+  } else if (dwFlags & XFORMCOORDS_CONTAINERTOHIMETRIC) {
+    pPtlHimetric->x = static_cast<LONG>(pPtfContainer->x * 2540.0f / 96.0f + (pPtfContainer->x < 0 ? -0.5f : 0.5f));
+    pPtlHimetric->y = static_cast<LONG>(pPtfContainer->y * 2540.0f / 96.0f + (pPtfContainer->y < 0 ? -0.5f : 0.5f));
+  } else {
+    return E_INVALIDARG;
+  }
+  return S_OK;
+}
+
+HRESULT ControlSite::OnFocus(BOOL fGotFocus) {
+  if (!m_document || !m_element) return S_OK;
+  if (fGotFocus) m_document->SetActiveElement(m_element.get());
+  else if (m_document->ActiveElement() == m_element.get()) m_document->SetActiveElement(nullptr);
+  return S_OK;
+}
+
+HRESULT ControlSite::GetTypeInfoCount(UINT* pctinfo) {
+  if (!pctinfo) return E_POINTER;
+  *pctinfo = 0;
+  return S_OK;
+}
+
+HRESULT ControlSite::GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) {
+  if (ppTInfo) *ppTInfo = nullptr;
+  return DISP_E_BADINDEX;
+}
+
+HRESULT ControlSite::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS* pDispParams,
+                            VARIANT* pVarResult, EXCEPINFO*, UINT*) {
+  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
+  if (!(wFlags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+  if (pDispParams && pDispParams->cArgs) return DISP_E_BADPARAMCOUNT;
+  if (!m_document || !m_element) return DISP_E_MEMBERNOTFOUND;
+  Variant value;
+  switch (dispIdMember) {
+    case DISPID_AMBIENT_CODEPAGE: value = Variant(static_cast<int>(m_document->Info().codePage)); break;
+    case DISPID_AMBIENT_USERMODE: value = Variant(true); break;
+    case DISPID_AMBIENT_DISPLAYNAME: value = Variant(std::u16string_view(m_element->Id())); break;
+    case DISPID_AMBIENT_FONT:
+      if (!m_font) m_font = MakeAmbientFont(m_document->Info().codePage);
+      value = Variant(m_font.get());
+      break;
+    case DISPID_AMBIENT_BACKCOLOR: value = Variant(static_cast<int>(kPageBackColor)); break;
+    case DISPID_AMBIENT_FORECOLOR: value = Variant(static_cast<int>(kPageForeColor)); break;
+    default: return DISP_E_MEMBERNOTFOUND;
+  }
+  if (pVarResult) value.Detach(pVarResult);
+  return S_OK;
+}
+
+HRESULT ControlSite::QueryService(REFGUID guidService, REFIID riid, void** ppvObject) {
+  if (!ppvObject) return E_POINTER;
+  *ppvObject = nullptr;
+  if (!m_document) return E_NOINTERFACE;
+  return m_document->QueryService(guidService, riid, ppvObject);
+}
+
+}  // namespace folio::host

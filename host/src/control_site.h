@@ -1,0 +1,76 @@
+// The site of one control on the page: its client site (container = the
+// page's document, moniker = the page's URL), its ambient properties, its
+// in-place site (the place the OBJECT gives it) and control site, and the
+// page's services.
+#pragma once
+
+#include <string>
+
+#include "com/object.h"
+#include "com/ole.h"
+#include "html/dom.h"
+
+namespace folio::host {
+
+class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceSite, IOleControlSite, IDispatch,
+                                                    IServiceProvider> {
+ public:
+  ControlSite(folio::com::ComPtr<html::Document> document, folio::com::ComPtr<html::Element> element, RECT place);
+
+  // The page went: the site lets go of it.
+  void Detach();
+  const RECT& Place() const { return m_place; }
+
+  // IOleClientSite
+  HRESULT SaveObject() override { return S_OK; }
+  HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
+  HRESULT GetContainer(IOleContainer** ppContainer) override;
+  HRESULT ShowObject() override { return S_OK; }
+  HRESULT OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+
+  // IOleWindow: the page has no window of its own yet.
+  HRESULT GetWindow(HWND* phwnd) override;
+  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+  // IOleInPlaceSite
+  HRESULT CanInPlaceActivate() override { return m_document ? S_OK : S_FALSE; }
+  HRESULT OnInPlaceActivate() override;
+  HRESULT OnUIActivate() override { return S_OK; }
+  HRESULT GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
+                           LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO lpFrameInfo) override;
+  HRESULT Scroll(SIZE) override { return S_FALSE; }
+  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
+  HRESULT OnInPlaceDeactivate() override;
+  HRESULT DiscardUndoState() override { return S_OK; }
+  HRESULT DeactivateAndUndo() override { return S_OK; }
+  HRESULT OnPosRectChange(LPCRECT lprcPosRect) override;
+
+  // IOleControlSite
+  HRESULT OnControlInfoChanged() override { return S_OK; }
+  HRESULT LockInPlaceActive(BOOL) override { return S_OK; }
+  HRESULT GetExtendedControl(IDispatch** ppDisp) override;
+  HRESULT TransformCoords(POINTL* pPtlHimetric, POINTF* pPtfContainer, DWORD dwFlags) override;
+  HRESULT TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
+  HRESULT OnFocus(BOOL fGotFocus) override;
+  HRESULT ShowPropertyFrame() override { return E_NOTIMPL; }
+
+  // IDispatch: the ambient properties, by DISPID.
+  HRESULT GetTypeInfoCount(UINT* pctinfo) override;
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** ppTInfo) override;
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID dispIdMember, REFIID riid, LCID lcid, WORD wFlags, DISPPARAMS* pDispParams,
+                 VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
+
+  // IServiceProvider: the page's (its bind host, its security manager).
+  HRESULT QueryService(REFGUID guidService, REFIID riid, void** ppvObject) override;
+
+ private:
+  folio::com::ComPtr<html::Document> m_document;
+  folio::com::ComPtr<html::Element> m_element;
+  folio::com::ComPtr<IDispatch> m_font;
+  RECT m_place;
+  bool m_inPlaceActive = false;
+};
+
+}  // namespace folio::host

@@ -1,0 +1,32 @@
+// Fetching a page, or a script it includes, through a URL moniker: the
+// bytes, and the Content-Type that tells their character set. The bind is
+// asynchronous; the page's message loop serves it (and whatever else is
+// pending) until it ends or the page's time is up.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/clock.h"
+#include "core/hresult.h"
+#include "core/types.h"
+
+namespace folio::host {
+
+struct Downloaded {
+  std::string bytes;
+  std::u16string contentType;  // the header's whole value; empty when the source has none (file:)
+};
+
+struct DownloadFailure {
+  HRESULT code = E_FAIL;
+  std::u16string text;  // the binding's reason, for people
+};
+
+// `stop` is asked whenever the loop returns; true ends the wait (the
+// download is aborted and reported as E_ABORT).
+std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::time_point deadline,
+                                        const std::function<bool()>& stop, Downloaded* out);
+
+}  // namespace folio::host

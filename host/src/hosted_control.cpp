@@ -1,0 +1,183 @@
+#include "hosted_control.h"
+
+#include "com/activation.h"
+#include "com/control.h"
+#include "com/persist.h"
+#include "com/property_bag.h"
+#include "core/wtext.h"
+#include "hresult_text.h"
+#include "net/urlmon.h"
+
+namespace folio::host {
+
+using folio::com::ComPtr;
+using folio::core::Variant;
+
+namespace {
+
+// The page's area until it has a window: percentages of a size are taken
+// from it.
+inline constexpr LONG kPageWidth = 1024;
+inline constexpr LONG kPageHeight = 768;
+
+// The OBJECT's width or height: its attribute, else its style; nothing when
+// it gives none.
+std::optional<LONG> SizeOf(html::Element& element, std::u16string_view name, LONG whole) {
+  if (std::optional<std::u16string> attribute = element.GetAttribute(name))
+    if (auto pixels = html::PixelsOf(*attribute, whole)) return pixels;
+  ComPtr<IHTMLStyle> style;
+  if (FAILED(element.Html()->get_style(style.put())) || !style) return std::nullopt;
+  Variant value;
+  HRESULT hr = name == u"width" ? style->get_width(&value) : style->get_height(&value);
+  if (FAILED(hr) || value.vt != VT_BSTR) return std::nullopt;
+  return html::PixelsOf(folio::core::BstrView(value.bstrVal), whole);
+}
+
+// The PARAMs of the OBJECT in the order they are written.
+ComPtr<folio::com::PropertyBag> ParamBag(html::Element& element, bool* any) {
+  auto bag = folio::com::Make<folio::com::PropertyBag>();
+  *any = false;
+  for (const html::Element::Child& child : element.Children()) {
+    if (!child.element || child.element->Tag() != u"param") continue;
+    std::optional<std::u16string> name = child.element->GetAttribute(u"name");
+    if (!name || name->empty()) continue;
+    bag->Set(*name, Variant(std::u16string_view(child.element->GetAttribute(u"value").value_or(u""))));
+    *any = true;
+  }
+  return bag;
+}
+
+std::string Narrow(std::u16string_view text) { return folio::core::Utf16ToUtf8(text); }
+
+}  // namespace
+
+std::optional<CLSID> ClassIdOf(std::u16string_view classid) {
+  constexpr std::u16string_view kPrefix = u"clsid:";
+  while (!classid.empty() && classid.front() == u' ') classid.remove_prefix(1);
+  while (!classid.empty() && classid.back() == u' ') classid.remove_suffix(1);
+  if (classid.size() <= kPrefix.size() || !folio::core::WcsIEqualAscii(classid.substr(0, kPrefix.size()), kPrefix))
+    return std::nullopt;
+  return folio::core::ParseGuid(classid.substr(kPrefix.size()));
+}
+
+std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, html::Element& element,
+                                                     EventListener& listener, const std::string& where,
+                                                     std::ostream& err) {
+  html::ObjectElement* object = element.AsObject();
+  if (!object) return nullptr;
+  const std::u16string id = element.Id();
+  const std::string label = where + ": the OBJECT" + (id.empty() ? std::string() : " \"" + Narrow(id) + "\"");
+  std::optional<CLSID> clsid = ClassIdOf(object->ClassId());
+  if (!clsid) {
+    err << "folio: " << label << " names no class (classid \"" << Narrow(object->ClassId()) << "\")\n";
+    return nullptr;
+  }
+  std::unique_ptr<HostedControl> hosted(new HostedControl());
+  HRESULT hr = ::CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, hosted->m_control.put_void());
+  if (FAILED(hr)) {
+    err << "folio: " << label << " could not be created (" << folio::core::GuidToString(*clsid)
+        << "): " << HresultText(hr) << "\n";
+    return nullptr;
+  }
+  hosted->m_element = &element;
+
+  // Its place: the OBJECT's size, else the control's own extent.
+  ComPtr<IOleObject> ole = hosted->m_control.As<IOleObject>();
+  SIZEL extent{};
+  std::optional<LONG> width = SizeOf(element, u"width", kPageWidth);
+  std::optional<LONG> height = SizeOf(element, u"height", kPageHeight);
+  if (ole && (!width || !height) && SUCCEEDED(ole->GetExtent(DVASPECT_CONTENT, &extent))) {
+    if (!width) width = folio::com::HimetricToPixels(extent.cx);
+    if (!height) height = folio::com::HimetricToPixels(extent.cy);
+  }
+  RECT place{0, 0, width.value_or(0), height.value_or(0)};
+  hosted->m_site = folio::com::Make<ControlSite>(ComPtr<html::Document>(&document), ComPtr<html::Element>(&element), place);
+
+  // Its events, on its default source interface.
+  ComPtr<ITypeInfo> events;
+  if (FindDefaultSource(hosted->m_control.get(), &hosted->m_source, std::addressof(events)))
+    hosted->m_sink = folio::com::Make<EventSink>(&listener, id, hosted->m_source, std::move(events));
+
+  DWORD misc = 0;
+  if (ole) ole->GetMiscStatus(DVASPECT_CONTENT, &misc);
+  IOleClientSite* site = hosted->m_site.get();
+  bool quick = false;
+  if (ComPtr<IQuickActivate> activate = hosted->m_control.As<IQuickActivate>()) {
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = site;
+    container.pUnkEventSink = hosted->m_sink ? static_cast<IDispatch*>(hosted->m_sink.get()) : nullptr;
+    container.dwAmbientFlags = QACONTAINER_USERMODE | QACONTAINER_AUTOCLIP | QACONTAINER_SUPPORTSMNEMONICS;
+    container.colorFore = 0x00000000;
+    container.colorBack = 0x00FFFFFF;
+    container.lcid = LOCALE_USER_DEFAULT;
+    ComPtr<IBindHost> bindHost;
+    document.QueryService(SID_SBindHost, IBindHost::iid, bindHost.put_void());
+    container.pBindHost = bindHost.get();
+    container.pOleControlSite = hosted->m_site.get();
+    container.pServiceProvider = hosted->m_site.get();
+    QACONTROL control{};
+    control.cbSize = sizeof control;
+    quick = SUCCEEDED(activate->QuickActivate(&container, &control));
+    if (quick) hosted->m_cookie = control.dwEventCookie;
+  }
+  if (!quick && ole && (misc & OLEMISC_SETCLIENTSITEFIRST)) ole->SetClientSite(site);
+
+  // Its PARAMs.
+  bool anyParam = false;
+  ComPtr<folio::com::PropertyBag> bag = ParamBag(element, &anyParam);
+  if (ComPtr<IPersistPropertyBag> persist = hosted->m_control.As<IPersistPropertyBag>()) {
+    hr = anyParam ? persist->Load(bag.get(), nullptr) : persist->InitNew();
+    if (FAILED(hr)) err << "folio: " << label << " did not take its PARAMs: " << HresultText(hr) << "\n";
+  } else if (ComPtr<IPersistStreamInit> stream = hosted->m_control.As<IPersistStreamInit>()) {
+    stream->InitNew();
+  }
+  if (!quick && ole && !(misc & OLEMISC_SETCLIENTSITEFIRST)) ole->SetClientSite(site);
+
+  if (!quick && hosted->m_sink) {
+    if (ComPtr<IConnectionPointContainer> points = hosted->m_control.As<IConnectionPointContainer>())
+      if (SUCCEEDED(points->FindConnectionPoint(hosted->m_source, hosted->m_events.put())) &&
+          FAILED(hosted->m_events->Advise(static_cast<IDispatch*>(hosted->m_sink.get()), &hosted->m_cookie)))
+        hosted->m_events = nullptr;
+  }
+
+  // In place, with the OBJECT's size.
+  if (ole) {
+    SIZEL size{folio::com::PixelsToHimetric(place.right), folio::com::PixelsToHimetric(place.bottom)};
+    ole->SetExtent(DVASPECT_CONTENT, &size);
+    ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, nullptr, &place);
+  }
+  object->SetControl(hosted->m_control.get());
+  return hosted;
+}
+
+HostedControl::~HostedControl() { Close(); }
+
+void HostedControl::Close() {
+  if (m_closed) return;
+  m_closed = true;
+  if (m_sink) {
+    m_sink->Detach();
+    if (m_cookie) {
+      ComPtr<IConnectionPoint> point = m_events;
+      if (!point)
+        if (ComPtr<IConnectionPointContainer> points = m_control.As<IConnectionPointContainer>())
+          points->FindConnectionPoint(m_source, point.put());
+      if (point) point->Unadvise(m_cookie);
+    }
+  }
+  if (ComPtr<IOleObject> ole = m_control.As<IOleObject>()) {
+    ole->Close(OLECLOSE_NOSAVE);
+    ole->SetClientSite(nullptr);
+  }
+  if (m_element)
+    if (html::ObjectElement* object = m_element->AsObject()) object->SetControl(nullptr);
+  if (m_site) m_site->Detach();
+  m_events = nullptr;
+  m_sink = nullptr;
+  m_site = nullptr;
+  m_control = nullptr;
+  m_element = nullptr;
+}
+
+}  // namespace folio::host

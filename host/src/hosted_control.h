@@ -1,0 +1,52 @@
+// A control of the page, made from its OBJECT element the way the browser
+// does it: created from the registry by the element's class id, given its
+// client site first (quick activation when it offers it), its PARAMs
+// through a property bag in the order they are written, its events advised
+// to the page, and activated in place with the OBJECT's size.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "com/connection_point.h"
+#include "com/ptr.h"
+#include "control_site.h"
+#include "event_sink.h"
+#include "html/dom.h"
+
+namespace folio::host {
+
+class HostedControl {
+ public:
+  // The control of an OBJECT element, or null when it cannot be made: then
+  // the element keeps no object and the reason goes to `err`, tagged with
+  // `where` (the page and line of the tag).
+  static std::unique_ptr<HostedControl> Create(html::Document& document, html::Element& element,
+                                               EventListener& listener, const std::string& where, std::ostream& err);
+  ~HostedControl();
+  HostedControl(const HostedControl&) = delete;
+  HostedControl& operator=(const HostedControl&) = delete;
+
+  // Lets the control go: events unadvised, the control closed and its site
+  // taken away, the element without an object.
+  void Close();
+
+ private:
+  HostedControl() = default;
+
+  folio::com::ComPtr<html::Element> m_element;
+  folio::com::ComPtr<IUnknown> m_control;
+  folio::com::ComPtr<ControlSite> m_site;
+  folio::com::ComPtr<EventSink> m_sink;
+  folio::com::ComPtr<IConnectionPoint> m_events;  // when advised outside quick activation
+  DWORD m_cookie = 0;
+  IID m_source{};
+  bool m_closed = false;
+};
+
+// The class an OBJECT's classid names: "clsid:" and the class identifier,
+// with or without braces, ASCII case ignored. Nothing for anything else.
+std::optional<CLSID> ClassIdOf(std::u16string_view classid);
+
+}  // namespace folio::host

@@ -1,0 +1,63 @@
+// folio: the page host. Runs a page of the system headless, or registers
+// its in-process servers.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "com/apartment.h"
+#include "com/message_queue.h"
+#include "command_line.h"
+#include "exit_codes.h"
+#include "hresult_text.h"
+#include "page.h"
+#include "regsvr.h"
+#include "xml/xml.h"
+
+namespace {
+
+using namespace folio::host;
+
+// The page's thread is an apartment for as long as the command runs.
+class Apartment {
+ public:
+  Apartment() : m_hr(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+  ~Apartment() {
+    if (SUCCEEDED(m_hr)) {
+      folio::com::PumpMessages();
+      CoUninitialize();
+    }
+  }
+  HRESULT Result() const { return m_hr; }
+
+ private:
+  HRESULT m_hr;
+};
+
+int RunCommand(const Command& command) {
+  if (const auto* usage = std::get_if<UsageRequest>(&command)) {
+    if (usage->error.empty()) {
+      std::cout << UsageText();
+      return kExitOk;
+    }
+    std::cerr << "folio: " << usage->error << "\n" << UsageText();
+    return kExitUsage;
+  }
+  Apartment apartment;
+  if (FAILED(apartment.Result())) {
+    std::cerr << "folio: no apartment for the page: " << HresultText(apartment.Result()) << "\n";
+    return kExitFailure;
+  }
+  if (const auto* regsvr = std::get_if<RegsvrOptions>(&command)) return RunRegsvr(*regsvr, std::cout, std::cerr);
+  // Components create XML documents by ProgID.
+  if (HRESULT hr = folio::xml::RegisterClasses(); FAILED(hr))
+    std::cerr << "folio: the XML classes are not available: " << HresultText(hr) << "\n";
+  Page page(std::get<RunOptions>(command), std::cout, std::cerr);
+  return page.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  return RunCommand(ParseCommandLine(args));
+}

@@ -1,0 +1,113 @@
+// `folio run`: one page, headless. The page is fetched, read into the page
+// model in document order (each SCRIPT run as it is reached, each OBJECT's
+// control created as its element is complete), its window's onload run,
+// and its message loop served until nothing is pending, a script closes the
+// window, a script fails, or the time is up.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <span>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "com/ptr.h"
+#include "command_line.h"
+#include "core/clock.h"
+#include "event_sink.h"
+#include "hosted_control.h"
+#include "html/dom.h"
+#include "html/parser.h"
+#include "message_boxes.h"
+#include "script/engine.h"
+#include "timers.h"
+
+namespace folio::host {
+
+// Whether a script's language attribute (or execScript's language) names
+// JavaScript: JavaScript, JScript or ECMAScript, any version; empty means
+// the page's own, which is JavaScript.
+bool IsJavaScriptLanguage(std::u16string_view language);
+
+class Page final : public html::PageHost, public EventListener {
+ public:
+  // Alerts go to `out`; errors, notes and the message boxes' log to `err`.
+  Page(RunOptions options, std::ostream& out, std::ostream& err);
+  ~Page() override;
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
+  // Runs the page to its end; answers the program's exit code. Call once,
+  // on a thread in a single-threaded apartment.
+  int Run();
+
+  // The answers of the page's message boxes (the window layer's responder
+  // asks them).
+  MessageBoxAnswers& Answers() { return m_answers; }
+
+  // html::PageHost
+  void Alert(std::u16string_view text) override;
+  HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) override;
+  HRESULT ClearTimeout(LONG timerId) override;
+  HRESULT Close() override;
+  HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) override;
+  HRESULT Write(std::u16string_view text) override;
+
+  // EventListener
+  HRESULT OnEvent(std::u16string_view target, std::u16string_view event, DISPPARAMS* params, VARIANT* result,
+                  EXCEPINFO* excepInfo) override;
+
+ private:
+  enum class State { Running, Closed, Failed, TimedOut };
+
+  // Loading (page.cpp): the page's text, or nothing when it could not be
+  // had (the reason told, *exitCode set).
+  std::optional<std::u16string> Open(const std::u16string& url, int* exitCode);
+  void SetUpScripts();
+
+  // Building (page_builder.cpp).
+  void BuildChildren(html::Element& parent, const std::vector<html::HtmlNode>& nodes);
+  void BuildElement(html::Element& parent, const html::HtmlNode& node);
+  void BuildObject(html::Element& element, const html::HtmlNode& node);
+  void RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node);
+  void AddGlobalName(html::Element& element);
+  void FlushWrites(html::Element& parent);
+  std::string Where(int line) const;
+
+  // Scripts (page_scripts.cpp).
+  bool RunScript(std::u16string_view code, std::u16string_view source, int line);
+  bool CallHandler(IDispatch* handler, std::span<const core::Variant> args, VARIANT* result);
+  void ScriptFailed(const script::ScriptError& error);
+  void ArmTimeLimit();
+  void FireOnload();
+
+  // The loop (page.cpp).
+  void Serve();
+  void RunDueTimers();
+  void ReportTimeout();
+  void Shutdown();
+  bool Running() const { return m_state == State::Running; }
+  void Stop(State state);
+
+  RunOptions m_options;
+  std::ostream& m_out;
+  std::ostream& m_err;
+  MessageBoxAnswers m_answers;
+  core::Clock::time_point m_deadline{};
+  State m_state = State::Running;
+  std::vector<std::string> m_busyWith;  // what the time-out interrupted, besides the queue and the timers
+
+  std::unique_ptr<script::ScriptEngine> m_engine;
+  folio::com::ComPtr<html::Document> m_document;
+  folio::com::ComPtr<IDispatch> m_window;
+  folio::com::ComPtr<IDispatch> m_global;  // the script's global object
+  TimerQueue m_timers;
+  EventHandlers m_handlers;
+  std::vector<std::unique_ptr<HostedControl>> m_controls;
+
+  bool m_building = false;
+  std::u16string m_written;  // what scripts wrote while the page was being built
+};
+
+}  // namespace folio::host

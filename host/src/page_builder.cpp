@@ -1,0 +1,171 @@
+// Building the page in document order, as the browser reads it: elements
+// join the page (and `all`) as they are reached, an element with an id
+// becomes a global name of the scripts, a SCRIPT runs when it is reached
+// (what it writes goes in right after it), an OBJECT's control is created
+// once its PARAMs are read, and `<script for event>` blocks become event
+// handlers.
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "download.h"
+#include "hresult_text.h"
+#include "html/charset.h"
+#include "net/url.h"
+#include "page.h"
+#include "script/event.h"
+
+namespace folio::host {
+
+using folio::com::ComPtr;
+using folio::core::Utf16ToUtf8;
+using folio::core::WcsIEqualAscii;
+
+namespace {
+
+bool IsJavaScript(const html::Element& element) {
+  if (std::optional<std::u16string> type = element.GetAttribute(u"type"); type && !type->empty()) {
+    std::u16string lower = folio::core::ToLowerAscii(*type);
+    for (const char16_t* known : {u"text/javascript", u"application/javascript", u"text/jscript",
+                                  u"application/x-javascript", u"text/ecmascript", u"application/ecmascript"})
+      if (lower == known) return true;
+    return false;
+  }
+  return IsJavaScriptLanguage(element.GetAttribute(u"language").value_or(u""));
+}
+
+// The line the SCRIPT's text starts on.
+int ScriptLine(const html::HtmlNode& node) {
+  for (const html::HtmlNode& child : node.children)
+    if (child.kind == html::HtmlNode::Kind::Text && child.line > 0) return child.line;
+  return node.line;
+}
+
+}  // namespace
+
+std::string Page::Where(int line) const {
+  return Utf16ToUtf8(m_document->Info().url) + ":" + std::to_string(line);
+}
+
+void Page::BuildChildren(html::Element& parent, const std::vector<html::HtmlNode>& nodes) {
+  for (const html::HtmlNode& node : nodes) {
+    if (!Running()) return;
+    if (node.kind == html::HtmlNode::Kind::Text) parent.AppendText(node.text);
+    else BuildElement(parent, node);
+  }
+}
+
+void Page::BuildElement(html::Element& parent, const html::HtmlNode& node) {
+  ComPtr<html::Element> element = m_document->CreateElement(node.tag, node.attributes);
+  parent.AppendChild(element.get());
+  AddGlobalName(*element);
+  if (element->Tag() == u"script") {
+    for (const html::HtmlNode& child : node.children)
+      if (child.kind == html::HtmlNode::Kind::Text) element->AppendText(child.text);
+    RunScriptElement(parent, *element, node);
+    return;
+  }
+  if (element->Tag() == u"object") {
+    BuildObject(*element, node);
+    return;
+  }
+  if (element->Tag() == u"body") {
+    std::optional<std::u16string> onload = element->GetAttribute(u"onload");
+    if (onload && !onload->empty()) {
+      ComPtr<IDispatch> handler;
+      script::ScriptError error;
+      if (SUCCEEDED(m_engine->CreateEventHandler(u"onload()", *onload, m_document->Info().url, node.line,
+                                                 handler.put(), &error)))
+        m_document->GetWindow().SetOnload(handler.get());
+      else
+        ScriptFailed(error);
+    }
+  }
+  BuildChildren(*element, node.children);
+}
+
+void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
+  for (const html::HtmlNode& child : node.children)
+    if (child.kind == html::HtmlNode::Kind::Element && child.tag == u"param") BuildElement(element, child);
+  if (!Running()) return;
+  if (auto control = HostedControl::Create(*m_document, element, *this, Where(node.line), m_err)) {
+    m_controls.push_back(std::move(control));
+    return;
+  }
+  // Without its control the OBJECT shows what it holds besides its PARAMs.
+  for (const html::HtmlNode& child : node.children) {
+    if (!Running()) return;
+    if (child.kind == html::HtmlNode::Kind::Text) element.AppendText(child.text);
+    else if (child.tag != u"param") BuildElement(element, child);
+  }
+}
+
+void Page::RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node) {
+  const int line = ScriptLine(node);
+  const std::u16string& url = m_document->Info().url;
+  if (!IsJavaScript(element)) {
+    std::u16string language = element.GetAttribute(u"type").value_or(element.GetAttribute(u"language").value_or(u""));
+    m_err << "folio: " << Where(line) << ": a script in " << Utf16ToUtf8(language)
+          << " was passed over (pages run JavaScript)\n";
+    return;
+  }
+  std::optional<std::u16string> target = element.GetAttribute(u"for");
+  std::optional<std::u16string> event = element.GetAttribute(u"event");
+  if (target && event) {
+    ComPtr<IDispatch> handler;
+    script::ScriptError error;
+    if (FAILED(m_engine->CreateEventHandler(*event, element.TextContent(), url, line, handler.put(), &error))) {
+      ScriptFailed(error);
+      return;
+    }
+    script::EventSignature signature;
+    script::ParseEventSignature(*event, &signature);
+    if (WcsIEqualAscii(*target, u"window") && WcsIEqualAscii(signature.name, u"onload"))
+      m_document->GetWindow().SetOnload(handler.get());
+    else
+      m_handlers.Add(*target, signature.name, std::move(handler));
+    return;
+  }
+  if (std::optional<std::u16string> src = element.GetAttribute(u"src"); src && !src->empty()) {
+    std::optional<std::u16string> scriptUrl = folio::net::ResolveUrl(url, *src);
+    Downloaded file;
+    std::optional<DownloadFailure> failure;
+    if (!scriptUrl) failure = DownloadFailure{INET_E_INVALID_URL, u"not a URL"};
+    else failure = Download(*scriptUrl, m_deadline, [this] { return !Running(); }, &file);
+    if (failure) {
+      if (!Running()) return;
+      if (folio::core::CurrentClock().Now() >= m_deadline) {
+        m_busyWith.push_back("the download of the script " + Utf16ToUtf8(scriptUrl.value_or(*src)));
+        Stop(State::TimedOut);
+        return;
+      }
+      m_err << "folio: " << Where(line) << ": the script " << Utf16ToUtf8(*src)
+            << " could not be loaded: " << Utf16ToUtf8(failure->text) << ", " << HresultText(failure->code) << "\n";
+    } else {
+      std::optional<std::u16string> charset = element.GetAttribute(u"charset");
+      std::optional<UINT> codePage = charset ? html::CodePageOfCharset(*charset) : std::nullopt;
+      RunScript(folio::core::ToWide(file.bytes, codePage.value_or(m_document->Info().codePage)), *scriptUrl, 1);
+    }
+  } else {
+    RunScript(element.TextContent(), url, line);
+  }
+  FlushWrites(parent);
+}
+
+void Page::AddGlobalName(html::Element& element) {
+  std::u16string id = element.Id();
+  if (id.empty() || !m_global) return;
+  // A name the scripts already have (a variable, an earlier element) stays theirs.
+  LPOLESTR name = id.data();
+  DISPID existing = DISPID_UNKNOWN;
+  if (SUCCEEDED(m_global->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &existing))) return;
+  ComPtr<IDispatch> dispatch;
+  if (SUCCEEDED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) m_engine->AddNamedItem(id, dispatch.get());
+}
+
+void Page::FlushWrites(html::Element& parent) {
+  while (Running() && !m_written.empty()) {
+    std::u16string text = std::exchange(m_written, {});
+    BuildChildren(parent, html::ParseFragment(text));
+  }
+}
+
+}  // namespace folio::host

@@ -1,0 +1,102 @@
+// The page's scripts: running blocks and handlers under the page's time
+// limit, execScript, the events of controls, and what a script error does
+// (it is told, with its source and line, and ends the page).
+#include "com/dispatch.h"
+#include "core/wtext.h"
+#include "page.h"
+
+namespace folio::host {
+
+using folio::core::Utf16ToUtf8;
+using folio::core::Variant;
+
+bool IsJavaScriptLanguage(std::u16string_view language) {
+  std::u16string lower = folio::core::ToLowerAscii(language);
+  return lower.empty() || lower.starts_with(u"javascript") || lower.starts_with(u"jscript") ||
+         lower.starts_with(u"ecmascript");
+}
+
+void Page::ArmTimeLimit() {
+  if (!m_engine) return;
+  auto left = m_deadline - folio::core::CurrentClock().Now();
+  m_engine->SetTimeLimit(std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+}
+
+bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {
+  if (!Running() || !m_engine) return false;
+  ArmTimeLimit();
+  script::ScriptError error;
+  if (SUCCEEDED(m_engine->Run(code, source, line, nullptr, &error))) return true;
+  ScriptFailed(error);
+  return false;
+}
+
+bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIANT* result) {
+  if (!Running() || !m_engine || !handler) return false;
+  ArmTimeLimit();
+  script::ScriptError error;
+  if (SUCCEEDED(m_engine->Call(handler, args, result, &error))) return true;
+  ScriptFailed(error);
+  return false;
+}
+
+void Page::ScriptFailed(const script::ScriptError& error) {
+  if (!Running()) return;
+  if (error.kind == script::ScriptError::Kind::Timeout) {
+    m_busyWith.push_back("a script still running (" + error.Describe() + ")");
+    Stop(State::TimedOut);
+    return;
+  }
+  m_err << "folio: script error: " << error.Describe() << "\n";
+  m_err.flush();
+  Stop(State::Failed);
+}
+
+void Page::FireOnload() {
+  Variant onload = m_document->GetWindow().Onload();
+  if (onload.vt == VT_DISPATCH && onload.pdispVal) CallHandler(onload.pdispVal, {}, nullptr);
+}
+
+HRESULT Page::ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) {
+  if (!IsJavaScriptLanguage(language)) return E_INVALIDARG;
+  if (!Running() || !m_engine) return E_UNEXPECTED;
+  script::ScriptError error;
+  HRESULT hr = m_engine->Run(code, u"execScript", 1, result, &error);
+  if (SUCCEEDED(hr)) return hr;
+  ScriptFailed(error);
+  return FAILED(error.code) ? error.code : E_FAIL;
+}
+
+HRESULT Page::OnEvent(std::u16string_view target, std::u16string_view event, DISPPARAMS* params, VARIANT* result,
+                      EXCEPINFO* excepInfo) {
+  if (!Running()) return S_OK;
+  std::vector<folio::com::ComPtr<IDispatch>> handlers = m_handlers.Find(target, event);
+  if (handlers.empty()) return S_OK;
+  // The event's arguments, first to last, as values.
+  std::vector<Variant> args;
+  const UINT count = params ? params->cArgs : 0;
+  for (UINT i = count; i-- > 0;) {
+    Variant value;
+    VariantCopyInd(&value, &params->rgvarg[i]);
+    args.push_back(std::move(value));
+  }
+  for (const auto& handler : handlers) {
+    Variant answer;
+    if (!CallHandler(handler.get(), args, &answer)) {
+      if (excepInfo) {
+        *excepInfo = EXCEPINFO{};
+        excepInfo->bstrSource = SysAllocString(u"folio");
+        excepInfo->bstrDescription = SysAllocString(u"the event's handler failed");
+        excepInfo->scode = E_FAIL;
+      }
+      return DISP_E_EXCEPTION;
+    }
+    if (result) {
+      VariantClear(result);
+      answer.Detach(result);
+    }
+  }
+  return S_OK;
+}
+
+}  // namespace folio::host

@@ -1,0 +1,54 @@
+#include "timers.h"
+
+#include <algorithm>
+
+#include "core/wtext.h"
+
+namespace folio::host {
+
+LONG TimerQueue::Set(core::Variant expression, LONG msec) {
+  Timer timer;
+  timer.id = m_nextId++;
+  timer.msec = std::max<LONG>(msec, 0);
+  timer.due = core::CurrentClock().Now() + core::Clock::duration(timer.msec);
+  timer.expression = std::move(expression);
+  m_timers.push_back(std::move(timer));
+  return m_timers.back().id;
+}
+
+bool TimerQueue::Clear(LONG id) {
+  auto it = std::find_if(m_timers.begin(), m_timers.end(), [id](const Timer& t) { return t.id == id; });
+  if (it == m_timers.end()) return false;
+  m_timers.erase(it);
+  return true;
+}
+
+std::optional<core::Clock::time_point> TimerQueue::NextDue() const {
+  std::optional<core::Clock::time_point> next;
+  for (const Timer& t : m_timers)
+    if (!next || t.due < *next) next = t.due;
+  return next;
+}
+
+std::optional<TimerQueue::Timer> TimerQueue::TakeDue(core::Clock::time_point now) {
+  auto first = m_timers.end();
+  for (auto it = m_timers.begin(); it != m_timers.end(); ++it)
+    if (it->due <= now && (first == m_timers.end() || it->due < first->due)) first = it;
+  if (first == m_timers.end()) return std::nullopt;
+  Timer timer = std::move(*first);
+  m_timers.erase(first);
+  return timer;
+}
+
+std::vector<std::string> TimerQueue::Describe() const {
+  std::vector<std::string> out;
+  for (const Timer& t : m_timers) {
+    std::string what = t.expression.vt == VT_BSTR
+                           ? "setTimeout(\"" + folio::core::Utf16ToUtf8(folio::core::BstrView(t.expression.bstrVal)) + "\")"
+                           : "setTimeout(function)";
+    out.push_back("a timer of " + std::to_string(t.msec) + " ms set by " + what);
+  }
+  return out;
+}
+
+}  // namespace folio::host

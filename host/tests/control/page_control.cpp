@@ -1,0 +1,315 @@
+// A control for the page host's tests, built as an in-process server the
+// way the system's components are: it records what it learns from its site
+// and its PARAMs, fires events with and without results, finds its peers on
+// the page, and downloads through the page.
+#include "page_control.h"
+
+#include <string>
+
+#include "html/mshtml.h"
+#include "net/urlmon.h"
+
+namespace {
+
+using folio::com::ComPtr;
+using folio::core::Bstr;
+using folio::core::Variant;
+using namespace page_control;
+
+const folio::com::DispatchTable& ControlTable() {
+  using namespace folio::com;
+  using C = IPageControl;
+  static const DispatchTable table(IPageControl::iid, u"IPageControl",
+                                   {
+                                       Prop(u"Caption", kCaption, &C::get_Caption, &C::put_Caption),
+                                       Prop(u"Rows", kRows, &C::get_Rows, &C::put_Rows),
+                                       Prop(u"Visible", kVisible, &C::get_Visible, &C::put_Visible).Type(VT_BOOL),
+                                       PropGet(u"LoadLog", kLoadLog, &C::get_LoadLog),
+                                       PropGet(u"CodePage", kCodePage, &C::get_CodePage),
+                                       PropGet(u"DisplayName", kDisplayName, &C::get_DisplayName),
+                                       PropGet(u"UserMode", kUserMode, &C::get_UserMode).Type(VT_BOOL),
+                                       PropGet(u"FontName", kFontName, &C::get_FontName),
+                                       PropGet(u"Place", kPlace, &C::get_Place),
+                                       Method(u"Ask", kAsk, &C::Ask, {u"n"}),
+                                       Method(u"Tick", kTick, &C::Tick, {u"text"}),
+                                       Method(u"TickLater", kTickLater, &C::TickLater, {u"text"}),
+                                       Method(u"PeerCaption", kPeerCaption, &C::PeerCaption, {u"id", u"how"}),
+                                       Method(u"Fetch", kFetch, &C::Fetch, {u"url"}),
+                                   });
+  return table;
+}
+
+const folio::com::DispatchTable& EventsTable() {
+  using namespace folio::com;
+  static const DispatchTable table(kEventsIid, u"_IPageControlEvents",
+                                   {
+                                       Event(u"OnTick", kOnTick, {Param(u"text", VT_BSTR)}),
+                                       Event(u"OnAsk", kOnAsk, {Param(u"n", VT_I4)}).Type(VT_VARIANT),
+                                   },
+                                   DispatchTable::Kind::Dispinterface);
+  return table;
+}
+
+const folio::com::ControlClass& PageControlClass() {
+  using namespace folio::com;
+  static const ControlClass cls{
+      .coclass = {kClsid,
+                  u"PageControl",
+                  {{&ControlTable, IMPLTYPEFLAG_FDEFAULT}, {&EventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      // Loaded in this order, whatever the order of the PARAM tags.
+      .properties = {{Persisted(u"Rows", kRows), Persisted(u"Caption", kCaption), Persisted(u"Visible", kVisible)}, {}},
+      .miscStatus = OLEMISC_SETCLIENTSITEFIRST,
+      .defaultExtent = {40, 20},
+  };
+  return cls;
+}
+
+class PageControl;
+
+// Collects a download and tells the control when it ends.
+class FetchCallback final : public folio::com::Object<IBindStatusCallback> {
+ public:
+  explicit FetchCallback(PageControl* owner);
+  HRESULT OnStartBinding(DWORD, IBinding* binding) override {
+    m_binding = binding;
+    return S_OK;
+  }
+  HRESULT GetPriority(LONG* p) override {
+    *p = 0;
+    return S_OK;
+  }
+  HRESULT OnLowResource(DWORD) override { return S_OK; }
+  HRESULT OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+  HRESULT OnStopBinding(HRESULT result, LPCWSTR) override;
+  HRESULT GetBindInfo(DWORD* flags, BINDINFO* info) override {
+    *flags = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE | BINDF_PULLDATA;
+    ULONG size = info->cbSize;
+    *info = BINDINFO{};
+    info->cbSize = size;
+    return S_OK;
+  }
+  HRESULT OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM* medium) override {
+    char buffer[4096];
+    ULONG read = 0;
+    while (medium && medium->tymed == TYMED_ISTREAM && SUCCEEDED(medium->pstm->Read(buffer, sizeof buffer, &read)) &&
+           read > 0)
+      m_size += read;
+    return S_OK;
+  }
+  HRESULT OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+  void Abort() {
+    if (ComPtr<IBinding> binding = m_binding) binding->Abort();
+  }
+
+ private:
+  ComPtr<PageControl> m_owner;
+  ComPtr<IBinding> m_binding;
+  size_t m_size = 0;
+};
+
+class PageControl final
+    : public folio::com::Object<folio::com::DispatchImpl<IPageControl, ControlTable>,
+                                folio::com::Control<PageControlClass>, folio::com::SupportErrorInfoImpl<IPageControl>> {
+ public:
+  HRESULT get_Caption(BSTR* value) override {
+    *value = m_caption.Copy();
+    return S_OK;
+  }
+  HRESULT put_Caption(BSTR value) override {
+    Log(u"Caption");
+    m_caption = Bstr(value);
+    return S_OK;
+  }
+  HRESULT get_Rows(LONG* value) override {
+    *value = m_rows;
+    return S_OK;
+  }
+  HRESULT put_Rows(LONG value) override {
+    Log(u"Rows");
+    m_rows = value;
+    return S_OK;
+  }
+  HRESULT get_Visible(VARIANT_BOOL* value) override {
+    *value = m_visible;
+    return S_OK;
+  }
+  HRESULT put_Visible(VARIANT_BOOL value) override {
+    Log(u"Visible");
+    m_visible = value;
+    return S_OK;
+  }
+  HRESULT get_LoadLog(BSTR* value) override { return Text(m_log, value); }
+  HRESULT get_CodePage(LONG* value) override {
+    *value = static_cast<LONG>(m_codePage);
+    return S_OK;
+  }
+  HRESULT get_DisplayName(BSTR* value) override {
+    *value = m_displayName.Copy();
+    return S_OK;
+  }
+  HRESULT get_UserMode(VARIANT_BOOL* value) override {
+    *value = m_userMode ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT get_FontName(BSTR* value) override {
+    *value = m_fontName.Copy();
+    return S_OK;
+  }
+  HRESULT get_Place(BSTR* value) override {
+    const RECT& r = PlaceRect();
+    return Text(folio::core::FormatInt(r.right - r.left) + u"x" + folio::core::FormatInt(r.bottom - r.top), value);
+  }
+  HRESULT Ask(LONG n, VARIANT* answer) override { return FireEvent(kOnAsk, {Variant(static_cast<int>(n))}, answer); }
+  HRESULT Tick(BSTR text) override { return FireEvent(kOnTick, {Variant(folio::core::BstrView(text))}); }
+  HRESULT TickLater(BSTR text) override {
+    ComPtr<PageControl> self(this);
+    std::u16string message(folio::core::BstrView(text));
+    return folio::com::PostToApartment(folio::com::CurrentApartmentId(),
+                                       [self, message] { self->FireEvent(kOnTick, {Variant(std::u16string_view(message))}); });
+  }
+  HRESULT PeerCaption(BSTR id, BSTR how, BSTR* caption) override {
+    *caption = nullptr;
+    ComPtr<IPageControl> peer = FindPeer(folio::core::BstrView(id), folio::core::BstrView(how));
+    if (!peer) return Text(u"", caption);
+    return peer->get_Caption(caption);
+  }
+  HRESULT Fetch(BSTR url) override {
+    ComPtr<IServiceProvider> services = ComPtr<IOleClientSite>(ClientSite()).As<IServiceProvider>();
+    ComPtr<IBindHost> host;
+    if (!services || FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, host.put_void())))
+      return E_NOINTERFACE;
+    ComPtr<IMoniker> moniker;
+    HRESULT hr = host->CreateMoniker(url, nullptr, moniker.put(), 0);
+    if (FAILED(hr)) return hr;
+    m_fetch = folio::com::Make<FetchCallback>(this);
+    ComPtr<IStream> stream;
+    hr = host->MonikerBindToStorage(moniker.get(), nullptr, m_fetch.get(), IStream::iid, stream.put_void());
+    return FAILED(hr) ? hr : S_OK;
+  }
+
+  HRESULT Close(DWORD option) override {
+    if (ComPtr<FetchCallback> fetch = std::move(m_fetch)) fetch->Abort();
+    return ControlCore::Close(option);
+  }
+
+  void Fetched(const std::u16string& what) {
+    m_fetch = nullptr;
+    FireEvent(kOnTick, {Variant(std::u16string_view(what))});
+  }
+
+ protected:
+  void OnClientSiteChanged() override {
+    if (!ClientSite()) return;
+    UINT cp = 0;
+    m_codePage = SUCCEEDED(GetAmbientCodePage(&cp)) ? cp : 0;
+    BOOL user = FALSE;
+    m_userMode = SUCCEEDED(GetAmbientUserMode(&user)) && user;
+    m_displayName.Reset();
+    GetAmbientDisplayName(&m_displayName);
+    ComPtr<IDispatch> font;
+    Variant name;
+    if (SUCCEEDED(GetAmbientFont(font.put())) && font &&
+        SUCCEEDED(folio::com::GetProperty(font.get(), 0, &name)) && name.vt == VT_BSTR)
+      m_fontName = Bstr(name.bstrVal);
+  }
+
+ private:
+  static HRESULT Text(std::u16string_view text, BSTR* out) {
+    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return S_OK;
+  }
+  void Log(std::u16string_view what) {
+    if (!m_log.empty()) m_log += u",";
+    m_log += what;
+  }
+
+  ComPtr<IPageControl> FindPeer(std::u16string_view id, std::u16string_view how) {
+    ComPtr<IOleContainer> container;
+    if (!ClientSite() || FAILED(ClientSite()->GetContainer(container.put())) || !container) return nullptr;
+    if (how == u"all" || how == u"item") {
+      ComPtr<IHTMLDocument2> document = container.As<IHTMLDocument2>();
+      ComPtr<IHTMLElementCollection> all;
+      if (!document || FAILED(document->get_all(all.put()))) return nullptr;
+      if (how == u"item") {
+        ComPtr<IDispatch> item;
+        all->item(Variant(id), Variant(), item.put());
+        return item.As<IPageControl>();
+      }
+      LONG length = 0;
+      all->get_length(&length);
+      for (LONG i = 0; i < length; ++i) {
+        ComPtr<IDispatch> item;
+        if (FAILED(all->item(Variant(static_cast<int>(i)), Variant(), item.put())) || !item) continue;
+        ComPtr<IHTMLElement> element = item.As<IHTMLElement>();
+        Bstr elementId;
+        if (element && SUCCEEDED(element->get_id(&elementId)) && folio::core::WcsIEqualAscii(elementId.view(), id))
+          return item.As<IPageControl>();
+      }
+      return nullptr;
+    }
+    if (how == u"container") {
+      ComPtr<IOleItemContainer> items = container.As<IOleItemContainer>();
+      ComPtr<IUnknown> object;
+      std::u16string name(id);
+      if (!items || FAILED(items->GetObject(name.data(), BINDSPEED_IMMEDIATE, nullptr, IID_IUnknown, object.put_void())))
+        return nullptr;
+      return object.As<IPageControl>();
+    }
+    if (how == u"enum") {
+      ComPtr<IEnumUnknown> objects;
+      if (FAILED(container->EnumObjects(OLECONTF_EMBEDDINGS, objects.put()))) return nullptr;
+      for (;;) {
+        ComPtr<IUnknown> object;
+        if (objects->Next(1, object.put(), nullptr) != S_OK) return nullptr;
+        ComPtr<IPageControl> peer = object.As<IPageControl>();
+        Bstr name;
+        if (peer && object.As<IOleObject>() && SUCCEEDED(peer->get_DisplayName(&name)) &&
+            folio::core::WcsIEqualAscii(name.view(), id))
+          return peer;
+      }
+    }
+    return nullptr;
+  }
+
+  Bstr m_caption;
+  LONG m_rows = 0;
+  VARIANT_BOOL m_visible = VARIANT_FALSE;
+  std::u16string m_log;
+  UINT m_codePage = 0;
+  bool m_userMode = false;
+  Bstr m_displayName;
+  Bstr m_fontName;
+  ComPtr<FetchCallback> m_fetch;
+};
+
+FetchCallback::FetchCallback(PageControl* owner) : m_owner(owner) {}
+
+HRESULT FetchCallback::OnStopBinding(HRESULT result, LPCWSTR) {
+  m_binding = nullptr;
+  ComPtr<PageControl> owner = std::move(m_owner);
+  if (owner)
+    owner->Fetched(SUCCEEDED(result) ? u"fetched " + folio::core::FormatUInt(m_size) + u" bytes" : u"fetch failed");
+  return S_OK;
+}
+
+folio::com::ClassRegistration Registration() {
+  folio::com::ClassRegistration r;
+  r.clsid = kClsid;
+  r.description = u"PageControl Class";
+  r.progId = u"Folio.PageControl.1";
+  r.versionIndependentProgId = u"Folio.PageControl";
+  r.control = true;
+  r.programmable = true;
+  r.miscStatus = OLEMISC_SETCLIENTSITEFIRST;
+  return r;
+}
+
+const folio::com::ServerModule& Module() {
+  static const folio::com::ServerModule module({folio::com::ServerClassOf<PageControl>(Registration())});
+  return module;
+}
+
+}  // namespace
+
+FOLIO_SERVER_EXPORTS(Module())

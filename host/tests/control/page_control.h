@@ -1,0 +1,63 @@
+// The interfaces of the control the page host's tests put on their pages,
+// as its type library would declare them.
+#pragma once
+
+#include "com/com.h"
+
+struct IPageControl : IDispatch {
+  FOLIO_IID("3E5B7A10-94C2-4D6F-8A13-C0FFEE000001");
+  virtual HRESULT get_Caption(BSTR* value) = 0;
+  virtual HRESULT put_Caption(BSTR value) = 0;
+  virtual HRESULT get_Rows(LONG* value) = 0;
+  virtual HRESULT put_Rows(LONG value) = 0;
+  virtual HRESULT get_Visible(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_Visible(VARIANT_BOOL value) = 0;
+  // The properties in the order they were put ("Rows,Caption,Visible").
+  virtual HRESULT get_LoadLog(BSTR* value) = 0;
+  // What the control read from its site when it got it.
+  virtual HRESULT get_CodePage(LONG* value) = 0;
+  virtual HRESULT get_DisplayName(BSTR* value) = 0;
+  virtual HRESULT get_UserMode(VARIANT_BOOL* value) = 0;
+  virtual HRESULT get_FontName(BSTR* value) = 0;
+  // "width x height" of the place it was activated in.
+  virtual HRESULT get_Place(BSTR* value) = 0;
+  // Fires OnAsk(n) and answers what the page's handler returned.
+  virtual HRESULT Ask(LONG n, VARIANT* answer) = 0;
+  // Fires OnTick(text) now, or from the page's message loop.
+  virtual HRESULT Tick(BSTR text) = 0;
+  virtual HRESULT TickLater(BSTR text) = 0;
+  // The Caption of the control whose element id is `id`, found the way
+  // `how` says: "all" (the document's all collection), "item" (its item by
+  // name), "container" (IOleItemContainer::GetObject) or "enum"
+  // (IOleContainer::EnumObjects); "" when not found.
+  virtual HRESULT PeerCaption(BSTR id, BSTR how, BSTR* caption) = 0;
+  // Downloads `url` (relative to the page) through the page's bind host and
+  // fires OnTick("fetched <n> bytes") when it is done.
+  virtual HRESULT Fetch(BSTR url) = 0;
+};
+
+namespace page_control {
+
+inline constexpr char kClsidText[] = "3E5B7A10-94C2-4D6F-8A13-C0FFEE0000FF";
+inline constexpr CLSID kClsid = folio::core::MakeGuid(kClsidText);
+inline constexpr IID kEventsIid = folio::core::MakeGuid("3E5B7A10-94C2-4D6F-8A13-C0FFEE000002");
+
+enum : DISPID {
+  kCaption = 1,
+  kRows,
+  kVisible,
+  kLoadLog,
+  kCodePage,
+  kDisplayName,
+  kUserMode,
+  kFontName,
+  kPlace,
+  kAsk = 20,
+  kTick,
+  kTickLater,
+  kPeerCaption,
+  kFetch,
+};
+enum : DISPID { kOnTick = 1, kOnAsk = 2 };
+
+}  // namespace page_control

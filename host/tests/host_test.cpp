@@ -1,0 +1,246 @@
+// The page host's parts on their own: its command line, the answers of
+// message boxes, its timers, and how it activates a control that does not
+// quick-activate.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "com/activation.h"
+#include "com/class_factory.h"
+#include "com/message_queue.h"
+#include "com/persist.h"
+#include "com/property_bag.h"
+#include "command_line.h"
+#include "core/taskmem.h"
+#include "core/wtext.h"
+#include "hosted_control.h"
+#include "html/dom.h"
+#include "message_boxes.h"
+#include "net/urlmon.h"
+#include "timers.h"
+
+namespace folio::host::testing {
+namespace {
+
+using folio::com::ComPtr;
+using folio::core::Variant;
+
+TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
+  Command run = ParseCommandLine({"run", "--timeout", "2.5", "page.html", "--answer=Yes", "--answer", "cancel"});
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(run));
+  const RunOptions& options = std::get<RunOptions>(run);
+  EXPECT_EQ(options.target, "page.html");
+  EXPECT_EQ(options.timeout, std::chrono::milliseconds(2500));
+  EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Yes, Answer::Cancel}));
+  EXPECT_EQ(std::get<RunOptions>(ParseCommandLine({"run", "http://h/p"})).timeout, std::chrono::seconds(60));
+
+  Command regsvr = ParseCommandLine({"regsvr", "-u", "a.so", "b.so"});
+  ASSERT_TRUE(std::holds_alternative<RegsvrOptions>(regsvr));
+  EXPECT_TRUE(std::get<RegsvrOptions>(regsvr).unregister);
+  EXPECT_EQ(std::get<RegsvrOptions>(regsvr).libraries, (std::vector<std::string>{"a.so", "b.so"}));
+
+  EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({"--help"})).error, "");
+  const std::vector<std::vector<std::string>> wrong = {
+      {"run"},
+      {"run", "a", "b"},
+      {"run", "a", "--timeout"},
+      {"run", "a", "--timeout", "0"},
+      {"run", "a", "--timeout", "-1"},
+      {"run", "a", "--timeout", "1e9"},
+      {"run", "a", "--answer", "perhaps"},
+      {"run", "a", "--fast"},
+      {"regsvr"},
+      {"regsvr", "-x", "a.so"},
+      {"serve"},
+  };
+  for (const auto& args : wrong) {
+    Command command = ParseCommandLine(args);
+    ASSERT_TRUE(std::holds_alternative<UsageRequest>(command)) << args.back();
+    EXPECT_FALSE(std::get<UsageRequest>(command).error.empty()) << args.back();
+  }
+}
+
+TEST(MessageBoxAnswers, TakesTheScriptedAnswersInOrderElseTheDefaultButton) {
+  constexpr UINT kOk = 0, kYesNo = 4, kYesNoCancel = 3, kDefaultSecond = 0x100, kDefaultThird = 0x200;
+  std::ostringstream log;
+  MessageBoxAnswers answers({Answer::No, Answer::Retry, Answer::Yes}, log);
+  EXPECT_EQ(answers.Respond(u"Save", u"Save changes?", kYesNo), Answer::No);
+  // An answer the box does not have: the default button instead.
+  EXPECT_EQ(answers.Respond(u"Save", u"Again?", kYesNoCancel | kDefaultThird), Answer::Cancel);
+  EXPECT_EQ(answers.Respond(u"Q", u"Third?", kYesNo | kDefaultSecond), Answer::Yes);
+  EXPECT_EQ(answers.Left(), 0u);
+  // None left: the default button.
+  EXPECT_EQ(answers.Respond(u"Q", u"Fourth?", kYesNo | kDefaultSecond), Answer::No);
+  EXPECT_EQ(answers.Respond(u"[GRID-1]", u"done", kOk), Answer::Ok);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("message box: Save: Save changes?\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("the answer \"retry\" is not a button of this box; \"cancel\" was taken"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("message box: [GRID-1]: done\nfolio: answered ok\n"), std::string::npos) << text;
+}
+
+TEST(TimerQueue, RunsEachTimerOnceInTheOrderOfItsTime) {
+  folio::core::ScopedClock clock(std::make_shared<folio::core::VirtualClock>());
+  auto& now = static_cast<folio::core::VirtualClock&>(folio::core::CurrentClock());
+  TimerQueue timers;
+  LONG late = timers.Set(Variant(u"late()"), 300);
+  LONG soon = timers.Set(Variant(u"soon()"), 100);
+  LONG alsoSoon = timers.Set(Variant(u"also()"), 100);
+  LONG cleared = timers.Set(Variant(u"never()"), 50);
+  EXPECT_TRUE(timers.Clear(cleared));
+  EXPECT_FALSE(timers.Clear(cleared));
+  EXPECT_EQ(timers.NextDue(), now.Now() + std::chrono::milliseconds(100));
+  EXPECT_FALSE(timers.TakeDue(now.Now()));
+
+  now.Advance(std::chrono::milliseconds(150));
+  EXPECT_EQ(timers.TakeDue(now.Now())->id, soon);
+  EXPECT_EQ(timers.TakeDue(now.Now())->id, alsoSoon);
+  EXPECT_FALSE(timers.TakeDue(now.Now()));
+  EXPECT_EQ(timers.Describe(), (std::vector<std::string>{"a timer of 300 ms set by setTimeout(\"late()\")"}));
+  now.Advance(std::chrono::milliseconds(150));
+  EXPECT_EQ(timers.TakeDue(now.Now())->id, late);
+  EXPECT_TRUE(timers.Empty());
+}
+
+TEST(ClassIdOf, TakesTheClsidFormOnly) {
+  const CLSID expected = folio::core::MakeGuid("3E5B7A10-94C2-4D6F-8A13-C0FFEE0000FF");
+  EXPECT_EQ(ClassIdOf(u"clsid:3E5B7A10-94C2-4D6F-8A13-C0FFEE0000FF"), expected);
+  EXPECT_EQ(ClassIdOf(u" CLSID:{3e5b7a10-94c2-4d6f-8a13-c0ffee0000ff} "), expected);
+  EXPECT_EQ(ClassIdOf(u"Folio.PageControl"), std::nullopt);
+  EXPECT_EQ(ClassIdOf(u"clsid:"), std::nullopt);
+  EXPECT_EQ(ClassIdOf(u"clsid:3E5B7A10-94C2"), std::nullopt);
+}
+
+// A control of the old kind: no quick activation, no class information;
+// it logs what its container does to it.
+std::vector<std::string> g_log;
+
+template <DWORD Misc>
+class PlainControl final : public folio::com::Object<IOleObject, IPersistPropertyBag> {
+ public:
+  HRESULT SetClientSite(IOleClientSite* site) override {
+    m_site = site;
+    if (!site) {
+      g_log.push_back("no site");
+      return S_OK;
+    }
+    // Where the page is, as components ask their site for it.
+    ComPtr<IMoniker> page;
+    ComPtr<IBindCtx> context;
+    LPOLESTR name = nullptr;
+    if (SUCCEEDED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, page.put())) &&
+        SUCCEEDED(CreateBindCtx(0, context.put())) && SUCCEEDED(page->GetDisplayName(context.get(), nullptr, &name))) {
+      g_log.push_back("site " + folio::core::Utf16ToUtf8(name));
+      CoTaskMemFree(name);
+    } else {
+      g_log.push_back("site without moniker");
+    }
+    return S_OK;
+  }
+  HRESULT GetClientSite(IOleClientSite** site) override { return m_site.CopyTo(site); }
+  HRESULT SetHostNames(LPCOLESTR, LPCOLESTR) override { return S_OK; }
+  HRESULT Close(DWORD) override {
+    g_log.push_back("close");
+    return S_OK;
+  }
+  HRESULT SetMoniker(DWORD, IMoniker*) override { return E_NOTIMPL; }
+  HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+  HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND, LPCRECT rect) override {
+    g_log.push_back("verb " + std::to_string(verb) + " " + std::to_string(rect->right) + "x" +
+                    std::to_string(rect->bottom) + (site == m_site.get() ? " same site" : " other site"));
+    return S_OK;
+  }
+  HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
+  HRESULT Update() override { return S_OK; }
+  HRESULT IsUpToDate() override { return S_OK; }
+  HRESULT GetUserClassID(CLSID*) override { return E_NOTIMPL; }
+  HRESULT GetUserType(DWORD, LPOLESTR*) override { return E_NOTIMPL; }
+  HRESULT SetExtent(DWORD, SIZEL* size) override {
+    g_log.push_back("extent " + std::to_string(size->cx) + "x" + std::to_string(size->cy));
+    return S_OK;
+  }
+  HRESULT GetExtent(DWORD, SIZEL* size) override {
+    *size = {2540, 1270};  // 96 x 48 pixels
+    return S_OK;
+  }
+  HRESULT Advise(IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT Unadvise(DWORD) override { return E_NOTIMPL; }
+  HRESULT EnumAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+  HRESULT GetMiscStatus(DWORD, DWORD* status) override {
+    *status = Misc;
+    return S_OK;
+  }
+  HRESULT SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }
+
+  HRESULT GetClassID(CLSID*) override { return E_NOTIMPL; }
+  HRESULT InitNew() override {
+    g_log.push_back("init new");
+    return S_OK;
+  }
+  HRESULT Load(IPropertyBag* bag, IErrorLog*) override {
+    Variant first, second;
+    bag->Read(u"first", &first, nullptr);
+    bag->Read(u"second", &second, nullptr);
+    g_log.push_back("load " + folio::core::Utf16ToUtf8(folio::core::VariantToText(first)) + " " +
+                    folio::core::Utf16ToUtf8(folio::core::VariantToText(second)));
+    return S_OK;
+  }
+  HRESULT Save(IPropertyBag*, BOOL, BOOL) override { return E_NOTIMPL; }
+
+ private:
+  ComPtr<IOleClientSite> m_site;
+};
+
+template <class T>
+HRESULT GetFactory(REFIID riid, void** ppv) {
+  return folio::com::Make<folio::com::ClassFactory<T>>()->QueryInterface(riid, ppv);
+}
+
+class NoListener final : public EventListener {
+ public:
+  HRESULT OnEvent(std::u16string_view, std::u16string_view, DISPPARAMS*, VARIANT*, EXCEPINFO*) override { return S_OK; }
+};
+
+TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
+  ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  const CLSID siteFirst = folio::core::MakeGuid("6A0E3C12-0000-4000-8000-0000000000A1");
+  const CLSID siteLast = folio::core::MakeGuid("6A0E3C12-0000-4000-8000-0000000000A2");
+  folio::com::RegisterRuntimeClass(siteFirst, &GetFactory<PlainControl<OLEMISC_SETCLIENTSITEFIRST>>);
+  folio::com::RegisterRuntimeClass(siteLast, &GetFactory<PlainControl<0>>);
+  {
+    ComPtr<html::Document> document = html::CreateDocument({u"http://h/p.html", 1252, u"windows-1252"}, nullptr);
+    ComPtr<html::Element> root = document->CreateElement(u"html", {});
+    document->SetRoot(root.get());
+    NoListener listener;
+    std::ostringstream err;
+    for (const CLSID& clsid : {siteFirst, siteLast}) {
+      ComPtr<html::Element> object = document->CreateElement(
+          u"object", {{u"classid", u"clsid:" + folio::core::GuidToWString(clsid)}, {u"style", u"height: 30px"}});
+      root->AppendChild(object.get());
+      ComPtr<html::Element> param = document->CreateElement(u"param", {{u"name", u"second"}, {u"value", u"2"}});
+      object->AppendChild(param.get());
+      param = document->CreateElement(u"param", {{u"name", u"FIRST"}, {u"value", u"1"}});
+      object->AppendChild(param.get());
+      g_log.clear();
+      auto hosted = HostedControl::Create(*document, *object, listener, "p.html:1", err);
+      ASSERT_TRUE(hosted) << err.str();
+      EXPECT_TRUE(object->AsObject()->Control());
+      hosted->Close();
+      EXPECT_FALSE(object->AsObject()->Control());
+      const std::vector<std::string> siteThenLoad = {"site http://h/p.html", "load 1 2", "extent 2540x794", "verb -5 96x30 same site",
+                                                     "close", "no site"};
+      const std::vector<std::string> loadThenSite = {"load 1 2", "site http://h/p.html", "extent 2540x794", "verb -5 96x30 same site",
+                                                     "close", "no site"};
+      EXPECT_EQ(g_log, clsid == siteFirst ? siteThenLoad : loadThenSite);
+    }
+    EXPECT_EQ(err.str(), "");
+    document->Close();
+  }
+  folio::com::PumpMessages();
+  CoUninitialize();
+}
+
+}  // namespace
+}  // namespace folio::host::testing

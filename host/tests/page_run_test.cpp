@@ -1,0 +1,250 @@
+// `folio run` end to end: the real program opens pages served by the
+// loopback test server (or read from files), with the test control
+// registered by `folio regsvr` into a private $FOLIO_HOME.
+#include <gtest/gtest.h>
+
+#include "page_control.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "folio_process.h"
+#include "net_testserver/test_server.h"
+
+namespace folio::host::testing {
+namespace {
+
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
+
+// The test control's OBJECT tag, with what goes inside it.
+std::string ControlTag(const std::string& attributes, const std::string& params = "") {
+  return "<object " + attributes + " classid=\"clsid:" + page_control::kClsidText + "\">" + params + "</object>";
+}
+
+// Lines of text (the last one ended by a newline).
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
+// Korean text of a page, in its code page.
+std::string InCodePage(const std::string& utf8, UINT codePage) {
+  return folio::core::ToNarrow(folio::core::Utf8ToUtf16(utf8), codePage);
+}
+
+class PageRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_FolioPageControl});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    ASSERT_NE(registered.out.find("registered"), std::string::npos) << registered.out;
+  }
+
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  // Serves the page at /name and runs it.
+  Finished RunPage(const std::string& name, const std::string& bytes, const std::string& contentType,
+                   std::vector<std::string> extra = {}) {
+    server.Answer("/" + name, Reply::Text(bytes, contentType));
+    std::vector<std::string> args{"run", server.Url("/" + name)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Folio(args);
+  }
+
+  TempHome home;
+  TestServer server;
+};
+
+TEST_F(PageRunTest, ControlsParamsScriptsAndEventsMeetOnThePage) {
+  const std::string page =
+      "<html><head><title>주문</title>\n"
+      "<script language=\"JavaScript\">alert('start ' + document.title);</script>\n"
+      "</head><body>\n" +
+      ControlTag("id=\"Alpha\" width=\"200\" height=\"30\"",
+                 "<param name=\"Visible\" value=\"1\"><param name=\"Caption\" value=\"첫째\">"
+                 "<param name=\"Rows\" value=\"7\">") +
+      "\n<script>\n"
+      "alert('alpha ' + Alpha.LoadLog + ' ' + Alpha.Rows + ' ' + Alpha.Caption + ' ' + Alpha.Visible);\n"
+      "alert('site ' + Alpha.CodePage + ' ' + Alpha.DisplayName + ' ' + Alpha.UserMode);\n"
+      "</script>\n" +
+      ControlTag("id=\"beta\" style=\"width: 50%\"", "<param name=\"Caption\" value=\"second\">") +
+      "\n<script for=\"Alpha\" event=\"OnAsk(n)\">\n  return n * 2;\n</script>\n"
+      "<script for=\"beta\" event=\"OnTick(text)\">alert('beta ticked ' + text);</script>\n"
+      "<script>\n"
+      "alert('answer ' + Alpha.Ask(21));\n"
+      "alert('no handler ' + beta.Ask(1));\n"
+      "alert('place ' + Alpha.Place + ' ' + beta.Place);\n"
+      "alert('found ' + beta.PeerCaption('ALPHA', 'all') + ' ' + beta.PeerCaption('alpha', 'item') + ' ' +\n"
+      "      beta.PeerCaption('Alpha', 'container') + ' ' + beta.PeerCaption('aLpHa', 'enum') + ' [' +\n"
+      "      beta.PeerCaption('gamma', 'all') + ']');\n"
+      "alert('object ' + (document.all.alpha.object.Caption == Alpha.Caption) + ' ' + document.all.length);\n"
+      "beta.TickLater('later');\n"
+      "window.onload = function () { alert('loaded ' + document.readyState); };\n"
+      "</script>\n</body></html>\n";
+  Finished run = RunPage("main.html", InCodePage(page, 949), "text/html; charset=euc-kr", {"--timeout", "20"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                 "start 주문",
+                                 "alpha Rows,Caption,Visible 7 첫째 true",
+                                 "site 949 Alpha true",
+                                 "answer 42",
+                                 "no handler undefined",
+                                 "place 200x30 512x20",
+                                 "found 첫째 첫째 첫째 첫째 []",
+                                 "object true 15",
+                                 "loaded complete",
+                                 "beta ticked later",
+                             }));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PageRunTest, AScriptErrorEndsThePageWithItsMessageAndLine) {
+  const std::string page =
+      "<html><body>\n"
+      "<script>\n"
+      "alert('before');\n"
+      "var total = 1;\n"
+      "total += missingFunction(total);\n"
+      "alert('not reached');\n"
+      "</script>\n"
+      "<script>alert('nor this');</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("broken.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "before\n");
+  EXPECT_NE(run.err.find("script error"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("broken.html:5:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ReferenceError"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("missingFunction"), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, AnErrorInAnEventHandlerNamesTheHandlersLine) {
+  const std::string page = "<html><body>\n" + ControlTag("id=c") +
+                           "\n<script for=c event=\"OnTick(text)\">\n"
+                           "  alert('tick ' + text);\n"
+                           "  text.no.such = 1;\n"
+                           "</script>\n"
+                           "<script>c.TickLater('x');</script>\n"
+                           "</body></html>\n";
+  Finished run = RunPage("handler.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.out, "tick x\n");
+  EXPECT_NE(run.err.find("handler.html:5:"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("TypeError"), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, APageStillBusyAtTheTimeoutSaysWhatWasPending) {
+  // The data never comes: the server waits for a release that never comes.
+  Reply slow = Reply::Text("never");
+  slow.pacer = std::make_shared<folio::net::testing::Pacer>();
+  server.Answer("/slow.txt", slow);
+  const std::string page = "<html><body>" + ControlTag("id=c") +
+                           "<script>\n"
+                           "setTimeout(\"alert('too late')\", 600000);\n"
+                           "c.Fetch('slow.txt');\n"
+                           "alert('waiting');\n"
+                           "</script></body></html>";
+  Finished run = RunPage("busy.html", page, "text/html", {"--timeout", "0.5"});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.out, "waiting\n");
+  EXPECT_NE(run.err.find("still busy after 0.5 s"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("download of " + server.Url("/slow.txt")), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("a timer of 600000 ms set by setTimeout(\"alert('too late')\")"), std::string::npos)
+      << run.err;
+  server.Stop();
+}
+
+TEST_F(PageRunTest, AScriptThatNeverEndsIsStoppedAtTheTimeout) {
+  Finished run = RunPage("loop.html", "<script>\nalert('in');\nwhile (true) {}\n</script>", "text/html",
+                         {"--timeout=0.3"});
+  EXPECT_EQ(run.exitCode, 4);
+  EXPECT_EQ(run.out, "in\n");
+  EXPECT_NE(run.err.find("a script still running"), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, AControlThatCannotBeCreatedLeavesItsElementWithoutObject) {
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"ghost\" classid=\"clsid:00000000-1111-2222-3333-444444444444\"><param name=a value=b>fallback</object>\n"
+      "<object id=\"nameless\" classid=\"Some.ProgId\"></object>\n" +
+      ControlTag("id=\"real\"", "<param name=Caption value=here>") +
+      "\n<script>alert((ghost.object === null) + ' ' + ghost.innerText + ' ' + real.Caption);</script>\n"
+      "</body></html>";
+  Finished run = RunPage("partial.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "true fallback here\n");
+  EXPECT_NE(run.err.find("partial.html:2: the OBJECT \"ghost\" could not be created"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("class not registered"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("partial.html:3: the OBJECT \"nameless\" names no class"), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, WrittenObjectsAndScriptsJoinThePageAfterTheScriptThatWroteThem) {
+  const std::string tag = ControlTag("id=w");
+  const std::string page =
+      "<html><body><script>\n"
+      "document.write('" + tag.substr(0, tag.find('>') + 1) + "');\n"
+      "document.write('<param name=Caption value=written></object>');\n"
+      "document.write('<script>alert(\"inner \" + w.Caption);</scr' + 'ipt>');\n"
+      "alert('writer ' + (document.all.item('w') == null));\n"
+      "</script><script>alert('next ' + document.all.w.Caption);</script></body></html>";
+  Finished run = RunPage("write.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"writer true", "inner written", "next written"}));
+}
+
+TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
+  const std::string page =
+      "<html><body onload=\"alert('onload'); setTimeout(function () { alert('closing'); window.close(); }, 10);\">"
+      "<script>setTimeout(\"alert('never')\", 600000); alert('built');</script></body></html>";
+  Finished run = RunPage("close.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"built", "onload", "closing"}));
+}
+
+TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
+  const std::string path =
+      WriteFile(home.dir(), "local.html", InCodePage("<script>alert('파일 ' + document.charset + ' ' + "
+                                          "document.URL.substring(0, 8));</script>",
+                                          949));
+  Finished run = Folio({"run", path});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "파일 euc-kr file:///\n");
+
+  const std::string declared =
+      WriteFile(home.dir(), "declared.html", InCodePage("<meta charset=\"shift_jis\"><script>alert('ファイル ' + "
+                                             "document.charset);</script>",
+                                             932));
+  run = Folio({"run", declared});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "ファイル shift_jis\n");
+}
+
+TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {
+  Finished run = Folio({"regsvr", "-u", FOLIO_SERVER_FolioPageControl});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("unregistered"), std::string::npos) << run.out;
+  run = RunPage("gone.html", ControlTag("id=c") + "<script>alert(c.object === null);</script>", "text/html");
+  EXPECT_EQ(run.out, "true\n");
+  EXPECT_NE(run.err.find("class not registered"), std::string::npos) << run.err;
+
+  run = Folio({"regsvr", WriteFile(home.dir(), "not-a-library.so", "text")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("not-a-library.so"), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, AMissingPageOrABadCommandLineIsToldAndFails) {
+  Finished run = Folio({"run", server.Url("/nothing-here.html")});
+  EXPECT_EQ(run.exitCode, 3);
+  EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"run"}, {"run", "a.html", "--timeout", "soon"}, {"run", "a.html", "--answer", "maybe"}, {"jump"}}) {
+    run = Folio(args);
+    EXPECT_EQ(run.exitCode, 2) << args.back();
+    EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace folio::host::testing

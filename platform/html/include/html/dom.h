@@ -1,0 +1,206 @@
+// The page model as its host builds and drives it. The host creates the
+// document, adds elements and text in document order as it reads the page
+// (so that `all` holds what is built so far when a script runs), gives OBJECT
+// elements the controls it creates, and answers what the window and the
+// document ask of it (PageHost). Components and scripts see the same objects
+// through the interfaces of html/mshtml.h.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/ole.h"
+#include "com/ptr.h"
+#include "html/mshtml.h"
+
+namespace folio::html {
+
+class Document;
+class ObjectElement;
+
+// What the page asks of the program that hosts it.
+class PageHost {
+ public:
+  virtual ~PageHost() = default;
+  // window.alert, with the message as the script wrote it.
+  virtual void Alert(std::u16string_view text) = 0;
+  // window.setTimeout: `expression` is script text (VT_BSTR) or a function
+  // (VT_DISPATCH). Answers the timer's id.
+  virtual HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) = 0;
+  virtual HRESULT ClearTimeout(LONG timerId) = 0;
+  virtual HRESULT Close() = 0;
+  virtual HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) = 0;
+  // document.write / writeln: the text to put into the page.
+  virtual HRESULT Write(std::u16string_view text) = 0;
+};
+
+struct Attribute {
+  std::u16string name;  // lower case
+  std::u16string value;
+};
+
+// An element of the page. The COM object behind it answers IHTMLElement and
+// the interfaces of its kind; this is the host's view of it.
+class Element {
+ public:
+  using folio_interfaces = folio::com::Interfaces<>;
+
+  // Answered by the COM object (so that ComPtr<Element> holds references).
+  virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+  virtual IHTMLElement* Html() = 0;
+  virtual ObjectElement* AsObject() { return nullptr; }
+
+  const std::u16string& Tag() const { return m_tag; }  // lower case: "object", "div"
+  const std::vector<Attribute>& Attributes() const { return m_attributes; }
+  std::optional<std::u16string> GetAttribute(std::u16string_view name) const;  // ASCII case ignored
+  void SetAttribute(std::u16string_view name, std::u16string_view value);
+  bool RemoveAttribute(std::u16string_view name);
+  std::u16string Id() const { return GetAttribute(u"id").value_or(u""); }
+
+  Element* Parent() const { return m_parent; }
+  Document* OwnerDocument() const { return m_document; }
+  // Children in order: elements, or text where `element` is null.
+  struct Child {
+    folio::com::ComPtr<Element> element;
+    std::u16string text;
+  };
+  const std::vector<Child>& Children() const { return m_children; }
+  void AppendChild(Element* child);
+  void AppendText(std::u16string_view text);
+  // Every text below the element, in order, as written (no blanks collapsed).
+  std::u16string TextContent() const;
+
+  // The element leaves its parent and its document, with everything below
+  // it (its document closed, or its content was replaced); what is below it
+  // stays below it.
+  void Detach();
+
+ protected:
+  Element() = default;
+  virtual ~Element();
+  // Set once, by the constructor of the element's object.
+  void Init(Document* document, std::u16string tag, std::vector<Attribute> attributes);
+  Element(const Element&) = delete;
+  Element& operator=(const Element&) = delete;
+
+  // Kinds that keep state of their own in an attribute (a form field's
+  // value, a style) hear of its changes.
+  virtual void OnAttributeChanged(std::u16string_view /*name*/) {}
+  void ReplaceChildrenWithText(std::u16string_view text);
+  void ChangedTree();
+
+ private:
+  void LeaveDocument();
+
+  Document* m_document = nullptr;
+  std::u16string m_tag;
+  std::vector<Attribute> m_attributes;
+  Element* m_parent = nullptr;
+  std::vector<Child> m_children;
+};
+
+// An OBJECT element: the host creates its control and hands it over.
+class ObjectElement {
+ public:
+  // The class the OBJECT names: its classid attribute ("clsid:..." or a ProgID).
+  virtual std::u16string ClassId() const = 0;
+  // The control, or null (never created, or let go when the page closed).
+  virtual folio::com::ComPtr<IUnknown> Control() const = 0;
+  virtual void SetControl(IUnknown* control) = 0;
+
+ protected:
+  ~ObjectElement() = default;
+};
+
+// The page's window.
+class Window {
+ public:
+  using folio_interfaces = folio::com::Interfaces<>;
+  virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+  virtual IHTMLWindow2* Html() = 0;
+  // What scripts get as window.external.
+  virtual void SetExternal(IDispatch* external) = 0;
+  // The handler scripts assigned to window.onload (empty when none).
+  virtual folio::core::Variant Onload() const = 0;
+  virtual void SetOnload(IDispatch* handler) = 0;
+
+ protected:
+  ~Window() = default;
+};
+
+struct PageInfo {
+  std::u16string url;      // the page's absolute URL
+  UINT codePage = 0;       // the code page its text was read in
+  std::u16string charset;  // the character set name it was read in ("euc-kr")
+};
+
+// The document, as the host builds it.
+class Document {
+ public:
+  using folio_interfaces = folio::com::Interfaces<>;
+  virtual HRESULT QueryInterface(REFIID riid, void** ppv) = 0;
+  virtual ULONG AddRef() = 0;
+  virtual ULONG Release() = 0;
+
+  virtual IHTMLDocument2* Html() = 0;
+  virtual const PageInfo& Info() const = 0;
+  virtual Window& GetWindow() = 0;
+
+  // A new element of the kind its tag names, not yet in the page.
+  virtual folio::com::ComPtr<Element> CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) = 0;
+  // The page's root (the HTML element), set once by the host.
+  virtual void SetRoot(Element* root) = 0;
+  virtual Element* Root() const = 0;
+  virtual Element* Body() const = 0;
+  // Every element of the page in document order.
+  virtual std::vector<folio::com::ComPtr<Element>> Elements() = 0;
+  // The first element whose id is `id`, ASCII case ignored.
+  virtual Element* FindElementById(std::u16string_view id) = 0;
+
+  // The element that has the focus (document.activeElement): the body
+  // until a field takes it.
+  virtual Element* ActiveElement() const = 0;
+  virtual void SetActiveElement(Element* element) = 0;
+
+  // The page's script object (document.Script); names the window does not
+  // know are looked up there too.
+  virtual void SetScriptObject(IDispatch* script) = 0;
+  // The services the page offers its components (its bind host and security
+  // manager): the document's and the sites' IServiceProvider forward to it.
+  virtual void SetServices(IServiceProvider* services) = 0;
+  virtual HRESULT QueryService(REFGUID service, REFIID riid, void** ppv) = 0;
+  // readyState becomes "complete".
+  virtual void SetComplete() = 0;
+
+  // Ends the page: the window and the document forget their host, and every
+  // element leaves the document. Controls must have been let go before.
+  virtual void Close() = 0;
+
+  // Called by elements when the tree below the root changed.
+  virtual void TreeChanged() = 0;
+
+ protected:
+  ~Document() = default;
+};
+
+folio::com::ComPtr<Document> CreateDocument(PageInfo info, PageHost* host);
+
+// A length of a style or an attribute in pixels: "120", "120px", "9pt", or
+// a percentage of `whole`; nothing for another unit or no number.
+std::optional<LONG> PixelsOf(std::u16string_view length, LONG whole);
+
+// The text a value shows when a script writes it (document.write, alert):
+// numbers in their shortest form, true/false, null, undefined for VT_EMPTY,
+// an object's default value (or "[object]").
+std::u16string TextOfValue(const VARIANT& value);
+
+}  // namespace folio::html

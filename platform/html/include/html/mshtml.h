@@ -1,0 +1,235 @@
+// The page's object model as components and scripts see it: the document,
+// its ordered element collection, elements and their styles, OBJECT, DIV
+// and SCRIPT elements, the window, its location and navigator. Each
+// interface carries its documented IID and the members of it that this
+// platform's components call; scripts reach the same members (and a few
+// more) by name through IDispatch.
+//
+// A component finds the page through its client site:
+//
+//   ComPtr<IOleContainer> container;
+//   site->GetContainer(&container);
+//   ComPtr<IHTMLDocument2> document = container.As<IHTMLDocument2>();
+//   ComPtr<IHTMLElementCollection> all;
+//   document->get_all(&all);
+//   ... all->get_length(&n); all->item(Variant(i), Variant(), &item) ...
+//   ... ComPtr<IHTMLElement> element = item.As<IHTMLElement>(); element->get_id(&id) ...
+//
+// The item of an OBJECT element answers, besides its element interfaces,
+// every interface of the control it holds (IDataSet, IConnectionPointContainer,
+// ...), as the browser's OBJECT elements do. The document also answers
+// IOleContainer/IOleItemContainer (EnumObjects lists the controls;
+// GetObject finds the control, or else the element, by element id with ASCII
+// case ignored) and IServiceProvider (the page's bind host services).
+#pragma once
+
+#include "com/object.h"
+#include "core/safearray.h"
+#include "core/unknown.h"
+#include "core/variant.h"
+
+struct IHTMLElement;
+struct IHTMLElementCollection;
+struct IHTMLStyle;
+struct IHTMLWindow2;
+struct IHTMLLocation;
+struct IOmNavigator;
+
+struct IHTMLStyle : IDispatch {
+  FOLIO_IID("3050F25E-98B5-11CF-BB82-00AA00BDCE0B");
+  // Texts as written ("none", "block", "hidden", "inherit", "" for unset).
+  virtual HRESULT put_display(BSTR v) = 0;
+  virtual HRESULT get_display(BSTR* p) = 0;
+  virtual HRESULT put_visibility(BSTR v) = 0;
+  virtual HRESULT get_visibility(BSTR* p) = 0;
+  // Lengths: a number means pixels ("12" is "12px"); texts keep their unit.
+  virtual HRESULT put_left(VARIANT v) = 0;
+  virtual HRESULT get_left(VARIANT* p) = 0;
+  virtual HRESULT put_top(VARIANT v) = 0;
+  virtual HRESULT get_top(VARIANT* p) = 0;
+  virtual HRESULT put_width(VARIANT v) = 0;
+  virtual HRESULT get_width(VARIANT* p) = 0;
+  virtual HRESULT put_height(VARIANT v) = 0;
+  virtual HRESULT get_height(VARIANT* p) = 0;
+  virtual HRESULT put_fontSize(VARIANT v) = 0;
+  virtual HRESULT get_fontSize(VARIANT* p) = 0;
+  // Every property set, "name: value; ..." in the order first set.
+  virtual HRESULT put_cssText(BSTR v) = 0;
+  virtual HRESULT get_cssText(BSTR* p) = 0;
+
+ protected:
+  ~IHTMLStyle() = default;
+};
+
+struct IHTMLElement : IDispatch {
+  FOLIO_IID("3050F1FF-98B5-11CF-BB82-00AA00BDCE0B");
+  // Attribute names are compared without regard to ASCII case (lFlags is
+  // accepted and ignored). getAttribute answers VT_NULL for a missing one.
+  virtual HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) = 0;
+  virtual HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) = 0;
+  virtual HRESULT removeAttribute(BSTR strAttributeName, LONG lFlags, VARIANT_BOOL* pfSuccess) = 0;
+  virtual HRESULT put_className(BSTR v) = 0;
+  virtual HRESULT get_className(BSTR* p) = 0;
+  virtual HRESULT put_id(BSTR v) = 0;
+  virtual HRESULT get_id(BSTR* p) = 0;
+  // Upper case, as the browser reports it ("OBJECT", "DIV").
+  virtual HRESULT get_tagName(BSTR* p) = 0;
+  virtual HRESULT get_parentElement(IHTMLElement** p) = 0;
+  virtual HRESULT get_style(IHTMLStyle** p) = 0;
+  // The element's text: its text and that of its descendants, blanks
+  // collapsed. Setting it replaces the element's content with the text.
+  virtual HRESULT put_innerText(BSTR v) = 0;
+  virtual HRESULT get_innerText(BSTR* p) = 0;
+  // The document the element belongs to (null once it left it).
+  virtual HRESULT get_document(IDispatch** p) = 0;
+
+ protected:
+  ~IHTMLElement() = default;
+};
+
+struct IHTMLElementCollection : IDispatch {
+  FOLIO_IID("3050F21F-98B5-11CF-BB82-00AA00BDCE0B");
+  virtual HRESULT get_length(LONG* p) = 0;
+  // By index (a number): that element, or null past the end. By name (a
+  // text): the element whose id is the name, ASCII case ignored; when
+  // several elements have it, their collection, or with `index` the one at
+  // that position among them; null when none has it.
+  virtual HRESULT item(VARIANT name, VARIANT index, IDispatch** pdisp) = 0;
+  // The elements of the collection with that tag name, ASCII case ignored.
+  virtual HRESULT tags(VARIANT tagName, IDispatch** pdisp) = 0;
+
+ protected:
+  ~IHTMLElementCollection() = default;
+};
+
+struct IHTMLObjectElement : IDispatch {
+  FOLIO_IID("3050F24F-98B5-11CF-BB82-00AA00BDCE0B");
+  // The control the OBJECT created (null when it could not be created).
+  virtual HRESULT get_object(IDispatch** p) = 0;
+  virtual HRESULT get_classid(BSTR* p) = 0;
+
+ protected:
+  ~IHTMLObjectElement() = default;
+};
+
+struct IHTMLDivElement : IDispatch {
+  FOLIO_IID("3050F200-98B5-11CF-BB82-00AA00BDCE0B");
+  virtual HRESULT put_align(BSTR v) = 0;
+  virtual HRESULT get_align(BSTR* p) = 0;
+  virtual HRESULT put_noWrap(VARIANT_BOOL v) = 0;
+  virtual HRESULT get_noWrap(VARIANT_BOOL* p) = 0;
+
+ protected:
+  ~IHTMLDivElement() = default;
+};
+
+struct IHTMLScriptElement : IDispatch {
+  FOLIO_IID("3050F28B-98B5-11CF-BB82-00AA00BDCE0B");
+  virtual HRESULT put_src(BSTR v) = 0;
+  virtual HRESULT get_src(BSTR* p) = 0;
+  virtual HRESULT put_htmlFor(BSTR v) = 0;
+  virtual HRESULT get_htmlFor(BSTR* p) = 0;
+  virtual HRESULT put_event(BSTR v) = 0;
+  virtual HRESULT get_event(BSTR* p) = 0;
+  // The script's source text (changing it runs nothing).
+  virtual HRESULT put_text(BSTR v) = 0;
+  virtual HRESULT get_text(BSTR* p) = 0;
+  virtual HRESULT put_type(BSTR v) = 0;
+  virtual HRESULT get_type(BSTR* p) = 0;
+
+ protected:
+  ~IHTMLScriptElement() = default;
+};
+
+struct IHTMLLocation : IDispatch {
+  FOLIO_IID("163BB1E0-6E00-11CF-837A-48DC04C10000");
+  // The parts of the page's URL: "http:", "host:8080", "host", "8080",
+  // "/path/page.html", "?query", "#fragment" (empty when absent).
+  virtual HRESULT get_href(BSTR* p) = 0;
+  virtual HRESULT get_protocol(BSTR* p) = 0;
+  virtual HRESULT get_host(BSTR* p) = 0;
+  virtual HRESULT get_hostname(BSTR* p) = 0;
+  virtual HRESULT get_port(BSTR* p) = 0;
+  virtual HRESULT get_pathname(BSTR* p) = 0;
+  virtual HRESULT get_search(BSTR* p) = 0;
+  virtual HRESULT get_hash(BSTR* p) = 0;
+  virtual HRESULT toString(BSTR* String) = 0;
+
+ protected:
+  ~IHTMLLocation() = default;
+};
+
+struct IOmNavigator : IDispatch {
+  FOLIO_IID("FECEAAA5-8405-11CF-8BA1-00AA00476DA6");
+  virtual HRESULT get_appCodeName(BSTR* p) = 0;
+  virtual HRESULT get_appName(BSTR* p) = 0;
+  virtual HRESULT get_appVersion(BSTR* p) = 0;
+  virtual HRESULT get_userAgent(BSTR* p) = 0;
+  virtual HRESULT get_platform(BSTR* p) = 0;
+
+ protected:
+  ~IOmNavigator() = default;
+};
+
+struct IHTMLDocument : IDispatch {
+  FOLIO_IID("626FC520-A41E-11CF-A731-00A0C9082637");
+  // The page's script object: its global scope, through which the script's
+  // functions and variables are found and called by name.
+  virtual HRESULT get_Script(IDispatch** p) = 0;
+
+ protected:
+  ~IHTMLDocument() = default;
+};
+
+struct IHTMLDocument2 : IHTMLDocument {
+  FOLIO_IID("332C4425-26CB-11D0-B483-00C04FD90119");
+  // Every element of the page in document order, as far as it is built.
+  virtual HRESULT get_all(IHTMLElementCollection** p) = 0;
+  virtual HRESULT get_body(IHTMLElement** p) = 0;
+  virtual HRESULT get_scripts(IHTMLElementCollection** p) = 0;
+  virtual HRESULT put_title(BSTR v) = 0;
+  virtual HRESULT get_title(BSTR* p) = 0;
+  // "loading" while the page is being built, "complete" after.
+  virtual HRESULT get_readyState(BSTR* p) = 0;
+  virtual HRESULT get_location(IHTMLLocation** p) = 0;
+  virtual HRESULT get_URL(BSTR* p) = 0;
+  // The page's character set ("euc-kr", "utf-8", ...).
+  virtual HRESULT get_charset(BSTR* p) = 0;
+  virtual HRESULT get_parentWindow(IHTMLWindow2** p) = 0;
+  // psarray: a one-dimensional array of VARIANTs, written one after the
+  // other as text. While the page is being built the text goes in right
+  // after the script that writes it; afterwards at the end of the body.
+  virtual HRESULT write(SAFEARRAY* psarray) = 0;
+  virtual HRESULT writeln(SAFEARRAY* psarray) = 0;
+
+ protected:
+  ~IHTMLDocument2() = default;
+};
+
+struct IHTMLWindow2 : IDispatch {
+  FOLIO_IID("332C4427-26CB-11D0-B483-00C04FD90119");
+  virtual HRESULT get_document(IHTMLDocument2** p) = 0;
+  virtual HRESULT get_location(IHTMLLocation** p) = 0;
+  virtual HRESULT get_navigator(IOmNavigator** p) = 0;
+  virtual HRESULT alert(BSTR message) = 0;
+  // Runs `expression` (script text) once after msec milliseconds.
+  virtual HRESULT setTimeout(BSTR expression, LONG msec, VARIANT* language, LONG* timerID) = 0;
+  virtual HRESULT clearTimeout(LONG timerID) = 0;
+  virtual HRESULT close() = 0;
+  // Runs script text in the page's global scope; language "javascript" or
+  // "jscript" (empty: the page's language).
+  virtual HRESULT execScript(BSTR code, BSTR language, VARIANT* pvarRet) = 0;
+  // The object the host gives the page as `window.external` (null when none).
+  virtual HRESULT get_external(IDispatch** p) = 0;
+  virtual HRESULT put_onload(VARIANT v) = 0;
+  virtual HRESULT get_onload(VARIANT* p) = 0;
+  // The page is a top window: its parent and top are itself.
+  virtual HRESULT get_parent(IHTMLWindow2** p) = 0;
+  virtual HRESULT get_top(IHTMLWindow2** p) = 0;
+  virtual HRESULT get_self(IHTMLWindow2** p) = 0;
+
+ protected:
+  ~IHTMLWindow2() = default;
+};
+
+FOLIO_INTERFACE_BASE(IHTMLDocument2, IHTMLDocument);

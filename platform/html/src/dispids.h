@@ -1,0 +1,106 @@
+// The DISPIDs of the page objects' members. Element and window members lie
+// in a range of their own, above those of any control: an OBJECT element
+// answers its control's members through the same IDispatch, and the window
+// the names of the page's script.
+#pragma once
+
+#include "core/unknown.h"
+
+namespace folio::html::dispid {
+
+inline constexpr DISPID kElementBase = static_cast<DISPID>(0x80010000u);
+inline constexpr DISPID kWindowBase = static_cast<DISPID>(0x80011000u);
+
+namespace element {
+enum : DISPID {
+  setAttribute = kElementBase + 1,
+  getAttribute,
+  removeAttribute,
+  className,
+  id,
+  tagName,
+  parentElement,
+  style,
+  innerText,
+  document,
+  // OBJECT
+  object = kElementBase + 100,
+  classid,
+  // DIV
+  align = kElementBase + 200,
+  noWrap,
+  // SCRIPT
+  src = kElementBase + 300,
+  htmlFor,
+  event,
+  text,
+  type,
+  // form fields
+  value = kElementBase + 400,
+  checked,
+  disabled,
+  name,
+  fieldType,
+  selectedIndex,
+  focus,
+  blur,
+};
+}  // namespace element
+
+namespace window {
+enum : DISPID {
+  document = kWindowBase + 1,
+  location,
+  navigator,
+  alert,
+  setTimeout,
+  clearTimeout,
+  close,
+  execScript,
+  external,
+  onload,
+  parent,
+  top,
+  self,
+  window,
+};
+}  // namespace window
+
+namespace collection {
+enum : DISPID { item = DISPID_VALUE, length = 1, tags = 2 };
+}
+
+namespace document {
+enum : DISPID {
+  script = 1,
+  all,
+  body,
+  scripts,
+  title,
+  readyState,
+  location,
+  url,
+  charset,
+  parentWindow,
+  activeElement,
+  write,
+  writeln,
+  getElementById,
+  getElementsByTagName,
+  documentMode,
+};
+}  // namespace document
+
+namespace style {
+enum : DISPID { display = 1, visibility, left, top, width, height, fontSize, cssText };
+}
+
+namespace location {
+enum : DISPID { href = DISPID_VALUE, protocol = 1, host, hostname, port, pathname, search, hash, toString };
+}
+
+namespace navigator {
+enum : DISPID { appCodeName = 1, appName, appVersion, userAgent, platform };
+}
+
+}  // namespace folio::html::dispid

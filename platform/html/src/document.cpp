@@ -1,0 +1,325 @@
+#include "document_impl.h"
+
+#include "browser.h"
+#include "collection.h"
+#include "com/snapshot_enum.h"
+#include "core/wtext.h"
+#include "dispids.h"
+#include "elements.h"
+#include "location.h"
+#include "net/moniker.h"
+#include "util.h"
+#include "window_impl.h"
+
+inline constexpr HRESULT MK_E_NOOBJECT = FOLIO_HR(0x800401E5);
+
+namespace folio::html {
+
+using folio::com::ComPtr;
+using folio::core::BstrView;
+using folio::core::Variant;
+
+namespace {
+
+const folio::com::DispatchTable& DocumentTable() {
+  using namespace folio::com;
+  namespace id = dispid::document;
+  using D = IHTMLDocument2;
+  static const DispatchTable table(
+      IHTMLDocument2::iid, u"IHTMLDocument2",
+      {
+          PropGet(u"Script", id::script, &D::get_Script),
+          PropGet(u"all", id::all, &D::get_all),
+          PropGet(u"body", id::body, &D::get_body),
+          PropGet(u"scripts", id::scripts, &D::get_scripts),
+          Prop(u"title", id::title, &D::get_title, &D::put_title),
+          PropGet(u"readyState", id::readyState, &D::get_readyState),
+          PropGet(u"location", id::location, &D::get_location),
+          PropGet(u"URL", id::url, &D::get_URL),
+          PropGet(u"charset", id::charset, &D::get_charset),
+          PropGet(u"parentWindow", id::parentWindow, &D::get_parentWindow),
+          Method(u"write", id::write, &D::write, {Param(u"psarray", VT_ARRAY | VT_VARIANT)}),
+          Method(u"writeln", id::writeln, &D::writeln, {Param(u"psarray", VT_ARRAY | VT_VARIANT)}),
+      });
+  return table;
+}
+
+const folio::com::DispatchTable& DocumentScriptTable() {
+  using namespace folio::com;
+  namespace id = dispid::document;
+  using S = IHTMLDocumentScript;
+  static const DispatchTable table(IHTMLDocumentScript::iid, u"IHTMLDocumentScript",
+                                   {
+                                       Method(u"getElementById", id::getElementById, &S::getElementById, {u"v"}),
+                                       Method(u"getElementsByTagName", id::getElementsByTagName,
+                                              &S::getElementsByTagName, {u"v"}),
+                                       PropGet(u"documentMode", id::documentMode, &S::get_documentMode),
+                                       PropGet(u"activeElement", id::activeElement, &S::get_activeElement),
+                                   });
+  return table;
+}
+
+// The elements below `element` in document order, itself first.
+void Walk(Element& element, std::vector<ComPtr<Element>>& out) {
+  out.emplace_back(&element);
+  for (const Element::Child& child : element.Children())
+    if (child.element) Walk(*child.element, out);
+}
+
+// The values of an array written as text one after the other.
+HRESULT ArrayText(SAFEARRAY* array, std::u16string& out) {
+  if (!array) return S_OK;
+  VARTYPE vt = VT_EMPTY;
+  if (FAILED(SafeArrayGetVartype(array, &vt)) || vt != VT_VARIANT || SafeArrayGetDim(array) != 1) return E_INVALIDARG;
+  LONG low = 0, high = -1;
+  SafeArrayGetLBound(array, 1, &low);
+  SafeArrayGetUBound(array, 1, &high);
+  for (LONG i = low; i <= high; ++i) {
+    Variant value;
+    HRESULT hr = SafeArrayGetElement(array, &i, &value);
+    if (FAILED(hr)) return hr;
+    out += TextOfValue(value);
+  }
+  return S_OK;
+}
+
+}  // namespace
+
+HtmlDocument::HtmlDocument(PageInfo info, PageHost* host) : m_info(std::move(info)), m_host(host) {
+  SetTables({{&DocumentTable(), static_cast<IHTMLDocument2*>(this)},
+             {&DocumentScriptTable(), static_cast<IHTMLDocumentScript*>(this)}});
+  m_window = MakeWindow(this);
+}
+
+HtmlDocument::~HtmlDocument() { Close(); }
+
+void HtmlDocument::Close() {
+  m_host = nullptr;
+  if (m_window) ForgetDocument(*m_window);
+  m_script = nullptr;
+  m_services = nullptr;
+  m_active = nullptr;
+  m_elements.clear();
+  m_elementsValid = false;
+  if (ComPtr<Element> root = std::move(m_root)) root->Detach();
+}
+
+const std::vector<ComPtr<Element>>& HtmlDocument::AllElements() {
+  if (!m_elementsValid) {
+    m_elements.clear();
+    if (m_root) Walk(*m_root, m_elements);
+    m_elementsValid = true;
+  }
+  return m_elements;
+}
+
+ComPtr<Element> HtmlDocument::CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) {
+  return MakeElement(this, tag, std::move(attributes));
+}
+
+void HtmlDocument::SetRoot(Element* root) {
+  if (m_root) m_root->Detach();
+  m_root = root;
+  TreeChanged();
+}
+
+Element* HtmlDocument::Body() const {
+  if (!m_root) return nullptr;
+  for (const Element::Child& child : m_root->Children())
+    if (child.element && child.element->Tag() == u"body") return child.element.get();
+  return nullptr;
+}
+
+Element* HtmlDocument::FindElementById(std::u16string_view id) {
+  for (const ComPtr<Element>& element : AllElements()) {
+    std::optional<std::u16string> value = element->GetAttribute(u"id");
+    if (value && folio::core::WcsIEqualAscii(*value, id)) return element.get();
+  }
+  return nullptr;
+}
+
+Element* HtmlDocument::ActiveElement() const {
+  // A field that left the page no longer has the focus.
+  if (m_active && m_active->OwnerDocument() == this) return m_active.get();
+  return Body();
+}
+
+// --- IHTMLDocument2 ----------------------------------------------------------
+
+HRESULT HtmlDocument::get_Script(IDispatch** p) {
+  if (!p) return E_POINTER;
+  return m_script.CopyTo(p);
+}
+
+HRESULT HtmlDocument::NewCollection(std::u16string_view tag, IHTMLElementCollection** out) {
+  if (!out) return E_POINTER;
+  *out = nullptr;
+  std::vector<ElementCollection::Condition> conditions;
+  if (!tag.empty()) conditions.push_back({ElementCollection::Condition::Kind::Tag, std::u16string(tag)});
+  auto collection = folio::com::Make<ElementCollection>(ComPtr<HtmlDocument>(this), std::move(conditions));
+  if (!collection) return E_OUTOFMEMORY;
+  *out = collection.Detach();
+  return S_OK;
+}
+
+HRESULT HtmlDocument::get_all(IHTMLElementCollection** p) { return NewCollection(u"", p); }
+HRESULT HtmlDocument::get_scripts(IHTMLElementCollection** p) { return NewCollection(u"script", p); }
+
+HRESULT HtmlDocument::get_body(IHTMLElement** p) {
+  if (!p) return E_POINTER;
+  *p = nullptr;
+  if (Element* body = Body()) return ComPtr<IHTMLElement>(body->Html()).CopyTo(p);
+  return S_OK;
+}
+
+HRESULT HtmlDocument::put_title(BSTR v) {
+  for (const ComPtr<Element>& element : AllElements())
+    if (element->Tag() == u"title") {
+      element->Html()->put_innerText(v);
+      return S_OK;
+    }
+  return S_OK;
+}
+
+HRESULT HtmlDocument::get_title(BSTR* p) {
+  for (const ComPtr<Element>& element : AllElements())
+    if (element->Tag() == u"title") return element->Html()->get_innerText(p);
+  return ReturnText(u"", p);
+}
+
+HRESULT HtmlDocument::get_readyState(BSTR* p) { return ReturnText(m_complete ? u"complete" : u"loading", p); }
+
+HRESULT HtmlDocument::get_location(IHTMLLocation** p) { return MakeLocation(m_info.url, p); }
+
+HRESULT HtmlDocument::get_URL(BSTR* p) { return ReturnText(m_info.url, p); }
+
+HRESULT HtmlDocument::get_charset(BSTR* p) { return ReturnText(m_info.charset, p); }
+
+HRESULT HtmlDocument::get_parentWindow(IHTMLWindow2** p) {
+  if (!p) return E_POINTER;
+  return ComPtr<IHTMLWindow2>(m_window->Html()).CopyTo(p);
+}
+
+HRESULT HtmlDocument::WriteText(std::u16string_view text) {
+  if (!m_host) return E_UNEXPECTED;
+  return m_host->Write(text);
+}
+
+HRESULT HtmlDocument::write(SAFEARRAY* psarray) {
+  std::u16string text;
+  HRESULT hr = ArrayText(psarray, text);
+  return FAILED(hr) ? hr : WriteText(text);
+}
+
+HRESULT HtmlDocument::writeln(SAFEARRAY* psarray) {
+  std::u16string text;
+  HRESULT hr = ArrayText(psarray, text);
+  return FAILED(hr) ? hr : WriteText(text + u"\r\n");
+}
+
+HRESULT HtmlDocument::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                             EXCEPINFO* excepInfo, UINT* argErr) {
+  if ((id != dispid::document::write && id != dispid::document::writeln) || !(flags & DISPATCH_METHOD) ||
+      riid != IID_NULL)
+    return DispatchOver::Invoke(id, riid, lcid, flags, params, result, excepInfo, argErr);
+  if (result) VariantInit(result);
+  std::u16string text;
+  const UINT count = params ? params->cArgs : 0;
+  for (UINT i = count; i-- > 0;) {
+    const VARIANT& arg = params->rgvarg[i];
+    if (arg.vt == (VT_ARRAY | VT_VARIANT)) {
+      HRESULT hr = ArrayText(arg.parray, text);
+      if (FAILED(hr)) return hr;
+    } else {
+      text += TextOfValue(arg);
+    }
+  }
+  if (id == dispid::document::writeln) text += u"\r\n";
+  return WriteText(text);
+}
+
+// --- IHTMLDocumentScript --------------------------------------------------------
+
+HRESULT HtmlDocument::getElementById(BSTR v, IHTMLElement** pel) {
+  if (!pel) return E_POINTER;
+  *pel = nullptr;
+  if (Element* element = FindElementById(BstrView(v))) return ComPtr<IHTMLElement>(element->Html()).CopyTo(pel);
+  return S_OK;
+}
+
+HRESULT HtmlDocument::getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) {
+  std::u16string_view tag = BstrView(v);
+  if (tag.empty()) return E_INVALIDARG;
+  return NewCollection(tag, pelColl);
+}
+
+HRESULT HtmlDocument::get_documentMode(LONG* p) {
+  if (!p) return E_POINTER;
+  *p = kDocumentMode;
+  return S_OK;
+}
+
+HRESULT HtmlDocument::get_activeElement(IHTMLElement** p) {
+  if (!p) return E_POINTER;
+  *p = nullptr;
+  if (Element* element = ActiveElement()) return ComPtr<IHTMLElement>(element->Html()).CopyTo(p);
+  return S_OK;
+}
+
+// --- The container --------------------------------------------------------------
+
+HRESULT HtmlDocument::ParseDisplayName(IBindCtx*, LPOLESTR, ULONG* pchEaten, IMoniker** ppmkOut) {
+  if (pchEaten) *pchEaten = 0;
+  if (ppmkOut) *ppmkOut = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT HtmlDocument::EnumObjects(DWORD grfFlags, IEnumUnknown** ppenum) {
+  if (!ppenum) return E_POINTER;
+  *ppenum = nullptr;
+  std::vector<IUnknown*> objects;
+  if (grfFlags & OLECONTF_EMBEDDINGS)
+    for (const ComPtr<Element>& element : AllElements())
+      if (ObjectElement* object = element->AsObject())
+        if (ComPtr<IUnknown> control = object->Control()) objects.push_back(control.Detach());
+  using UnknownEnum = folio::com::SnapshotEnum<IEnumUnknown, IUnknown*, folio::com::InterfaceItemTraits<IUnknown>>;
+  *ppenum = folio::com::Make<UnknownEnum>(std::move(objects)).Detach();
+  return *ppenum ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT HtmlDocument::LockContainer(BOOL) { return S_OK; }
+
+HRESULT HtmlDocument::GetObject(LPOLESTR pszItem, DWORD, IBindCtx*, REFIID riid, void** ppvObject) {
+  if (!ppvObject) return E_POINTER;
+  *ppvObject = nullptr;
+  Element* element = pszItem ? FindElementById(pszItem) : nullptr;
+  if (!element) return MK_E_NOOBJECT;
+  if (ObjectElement* object = element->AsObject())
+    if (ComPtr<IUnknown> control = object->Control()) return control->QueryInterface(riid, ppvObject);
+  return element->QueryInterface(riid, ppvObject);
+}
+
+HRESULT HtmlDocument::GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void** ppvStorage) {
+  if (ppvStorage) *ppvStorage = nullptr;
+  return MK_E_NOSTORAGE;
+}
+
+HRESULT HtmlDocument::IsRunning(LPOLESTR pszItem) {
+  Element* element = pszItem ? FindElementById(pszItem) : nullptr;
+  if (!element) return MK_E_NOOBJECT;
+  ObjectElement* object = element->AsObject();
+  return object && object->Control() ? S_OK : S_FALSE;
+}
+
+HRESULT HtmlDocument::QueryService(REFGUID service, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  if (!m_services) return E_NOINTERFACE;
+  return m_services->QueryService(service, riid, ppv);
+}
+
+ComPtr<Document> CreateDocument(PageInfo info, PageHost* host) {
+  return folio::com::Make<HtmlDocument>(std::move(info), host);
+}
+
+}  // namespace folio::html

@@ -1,0 +1,108 @@
+// The document object: IHTMLDocument2 for scripts and components, the
+// container interfaces through which controls find each other, and the
+// host's view of it (Document).
+#pragma once
+
+#include <vector>
+
+#include "com/ole.h"
+#include "dispatch_over.h"
+#include "html/dom.h"
+
+namespace folio::html {
+
+// What scripts call beyond IHTMLDocument2.
+struct IHTMLDocumentScript : IDispatch {
+  FOLIO_IID("0E7C5D21-3B9A-4F62-8D14-6A2F9C0B7E53");
+  virtual HRESULT getElementById(BSTR v, IHTMLElement** pel) = 0;
+  virtual HRESULT getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) = 0;
+  virtual HRESULT get_documentMode(LONG* p) = 0;
+  virtual HRESULT get_activeElement(IHTMLElement** p) = 0;
+
+ protected:
+  ~IHTMLDocumentScript() = default;
+};
+
+class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2, IHTMLDocumentScript>,
+                                                     IOleItemContainer, IServiceProvider, Document> {
+ public:
+  HtmlDocument(PageInfo info, PageHost* host);
+  ~HtmlDocument() override;
+
+  // Every element of the page in document order; kept until the tree changes.
+  const std::vector<folio::com::ComPtr<Element>>& AllElements();
+
+  // Document
+  IHTMLDocument2* Html() override { return this; }
+  const PageInfo& Info() const override { return m_info; }
+  Window& GetWindow() override { return *m_window; }
+  folio::com::ComPtr<Element> CreateElement(std::u16string_view tag, std::vector<Attribute> attributes) override;
+  void SetRoot(Element* root) override;
+  Element* Root() const override { return m_root.get(); }
+  Element* Body() const override;
+  std::vector<folio::com::ComPtr<Element>> Elements() override { return AllElements(); }
+  Element* FindElementById(std::u16string_view id) override;
+  Element* ActiveElement() const override;
+  void SetActiveElement(Element* element) override { m_active = element; }
+  void SetScriptObject(IDispatch* script) override { m_script = script; }
+  void SetServices(IServiceProvider* services) override { m_services = services; }
+  void SetComplete() override { m_complete = true; }
+  void Close() override;
+  void TreeChanged() override { m_elementsValid = false; }
+
+  IDispatch* ScriptObject() const { return m_script.get(); }
+  PageHost* Host() const { return m_host; }
+
+  // IHTMLDocument
+  HRESULT get_Script(IDispatch** p) override;
+  // IHTMLDocument2
+  HRESULT get_all(IHTMLElementCollection** p) override;
+  HRESULT get_body(IHTMLElement** p) override;
+  HRESULT get_scripts(IHTMLElementCollection** p) override;
+  HRESULT put_title(BSTR v) override;
+  HRESULT get_title(BSTR* p) override;
+  HRESULT get_readyState(BSTR* p) override;
+  HRESULT get_location(IHTMLLocation** p) override;
+  HRESULT get_URL(BSTR* p) override;
+  HRESULT get_charset(BSTR* p) override;
+  HRESULT get_parentWindow(IHTMLWindow2** p) override;
+  HRESULT write(SAFEARRAY* psarray) override;
+  HRESULT writeln(SAFEARRAY* psarray) override;
+  // IHTMLDocumentScript
+  HRESULT getElementById(BSTR v, IHTMLElement** pel) override;
+  HRESULT getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) override;
+  HRESULT get_documentMode(LONG* p) override;
+  HRESULT get_activeElement(IHTMLElement** p) override;
+
+  // Scripts write any number of values: document.write(a, b, ...).
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excepInfo, UINT* argErr) override;
+
+  // IParseDisplayName, IOleContainer, IOleItemContainer
+  HRESULT ParseDisplayName(IBindCtx* pbc, LPOLESTR pszDisplayName, ULONG* pchEaten, IMoniker** ppmkOut) override;
+  HRESULT EnumObjects(DWORD grfFlags, IEnumUnknown** ppenum) override;
+  HRESULT LockContainer(BOOL fLock) override;
+  HRESULT GetObject(LPOLESTR pszItem, DWORD dwSpeedNeeded, IBindCtx* pbc, REFIID riid, void** ppvObject) override;
+  HRESULT GetObjectStorage(LPOLESTR pszItem, IBindCtx* pbc, REFIID riid, void** ppvStorage) override;
+  HRESULT IsRunning(LPOLESTR pszItem) override;
+
+  // IServiceProvider
+  HRESULT QueryService(REFGUID service, REFIID riid, void** ppv) override;
+
+ private:
+  HRESULT WriteText(std::u16string_view text);
+  HRESULT NewCollection(std::u16string_view tag, IHTMLElementCollection** out);
+
+  PageInfo m_info;
+  PageHost* m_host;
+  folio::com::ComPtr<Window> m_window;
+  folio::com::ComPtr<Element> m_root;
+  folio::com::ComPtr<Element> m_active;
+  folio::com::ComPtr<IDispatch> m_script;
+  folio::com::ComPtr<IServiceProvider> m_services;
+  bool m_complete = false;
+  std::vector<folio::com::ComPtr<Element>> m_elements;
+  bool m_elementsValid = false;
+};
+
+}  // namespace folio::html

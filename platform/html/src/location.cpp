@@ -1,0 +1,104 @@
+#include "location.h"
+
+#include "browser.h"
+#include "com/dispatch.h"
+#include "dispids.h"
+#include "net/url.h"
+#include "util.h"
+
+namespace folio::html {
+
+namespace {
+
+const folio::com::DispatchTable& LocationTable() {
+  using namespace folio::com;
+  namespace id = dispid::location;
+  using L = IHTMLLocation;
+  static const DispatchTable table(IHTMLLocation::iid, u"IHTMLLocation",
+                                   {
+                                       PropGet(u"href", id::href, &L::get_href),
+                                       PropGet(u"protocol", id::protocol, &L::get_protocol),
+                                       PropGet(u"host", id::host, &L::get_host),
+                                       PropGet(u"hostname", id::hostname, &L::get_hostname),
+                                       PropGet(u"port", id::port, &L::get_port),
+                                       PropGet(u"pathname", id::pathname, &L::get_pathname),
+                                       PropGet(u"search", id::search, &L::get_search),
+                                       PropGet(u"hash", id::hash, &L::get_hash),
+                                       Method(u"toString", id::toString, &L::toString),
+                                   });
+  return table;
+}
+
+class Location final : public folio::com::Object<folio::com::DispatchImpl<IHTMLLocation, LocationTable>> {
+ public:
+  explicit Location(std::u16string url) : m_url(std::move(url)), m_parts(folio::net::SplitUrl(m_url)) {
+    m_authority = folio::net::SplitAuthority(m_parts.authority);
+  }
+
+  HRESULT get_href(BSTR* p) override { return ReturnText(m_url, p); }
+  HRESULT get_protocol(BSTR* p) override {
+    return ReturnText(m_parts.hasScheme ? m_parts.scheme + u":" : std::u16string(), p);
+  }
+  HRESULT get_host(BSTR* p) override {
+    std::u16string host = m_authority.host;
+    if (m_authority.hasPort && !m_authority.port.empty()) host += u":" + m_authority.port;
+    return ReturnText(host, p);
+  }
+  HRESULT get_hostname(BSTR* p) override { return ReturnText(m_authority.host, p); }
+  HRESULT get_port(BSTR* p) override { return ReturnText(m_authority.port, p); }
+  HRESULT get_pathname(BSTR* p) override {
+    return ReturnText(m_parts.path.empty() && m_parts.hasAuthority ? u"/" : m_parts.path, p);
+  }
+  HRESULT get_search(BSTR* p) override {
+    return ReturnText(m_parts.query.empty() ? std::u16string() : u"?" + m_parts.query, p);
+  }
+  HRESULT get_hash(BSTR* p) override {
+    return ReturnText(m_parts.fragment.empty() ? std::u16string() : u"#" + m_parts.fragment, p);
+  }
+  HRESULT toString(BSTR* p) override { return ReturnText(m_url, p); }
+
+ private:
+  std::u16string m_url;
+  folio::net::UrlParts m_parts;
+  folio::net::Authority m_authority;
+};
+
+const folio::com::DispatchTable& NavigatorTable() {
+  using namespace folio::com;
+  namespace id = dispid::navigator;
+  using N = IOmNavigator;
+  static const DispatchTable table(IOmNavigator::iid, u"IOmNavigator",
+                                   {
+                                       PropGet(u"appCodeName", id::appCodeName, &N::get_appCodeName),
+                                       PropGet(u"appName", id::appName, &N::get_appName),
+                                       PropGet(u"appVersion", id::appVersion, &N::get_appVersion),
+                                       PropGet(u"userAgent", id::userAgent, &N::get_userAgent),
+                                       PropGet(u"platform", id::platform, &N::get_platform),
+                                   });
+  return table;
+}
+
+class Navigator final : public folio::com::Object<folio::com::DispatchImpl<IOmNavigator, NavigatorTable>> {
+ public:
+  HRESULT get_appCodeName(BSTR* p) override { return ReturnText(kAppCodeName, p); }
+  HRESULT get_appName(BSTR* p) override { return ReturnText(kAppName, p); }
+  HRESULT get_appVersion(BSTR* p) override { return ReturnText(kAppVersion, p); }
+  HRESULT get_userAgent(BSTR* p) override { return ReturnText(kUserAgent, p); }
+  HRESULT get_platform(BSTR* p) override { return ReturnText(kPlatform, p); }
+};
+
+}  // namespace
+
+HRESULT MakeLocation(const std::u16string& url, IHTMLLocation** out) {
+  if (!out) return E_POINTER;
+  *out = folio::com::Make<Location>(url).Detach();
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT MakeNavigator(IOmNavigator** out) {
+  if (!out) return E_POINTER;
+  *out = folio::com::Make<Navigator>().Detach();
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace folio::html

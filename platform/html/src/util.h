@@ -1,0 +1,34 @@
+// Small helpers the page objects share: answering texts and flags through
+// out-parameters, and trimming the blanks HTML allows around values.
+#pragma once
+
+#include <string_view>
+
+#include "core/bstr.h"
+#include "core/types.h"
+
+namespace folio::html {
+
+// A new BSTR for an [out] text; E_POINTER without a place to put it.
+inline HRESULT ReturnText(std::u16string_view text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+inline HRESULT ReturnBool(bool value, VARIANT_BOOL* out) {
+  if (!out) return E_POINTER;
+  *out = value ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+// Without the space characters of HTML (space, tab, CR, LF, form feed) at
+// either end.
+inline std::u16string_view TrimSpace(std::u16string_view s) {
+  auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace folio::html

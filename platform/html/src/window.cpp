@@ -1,0 +1,219 @@
+// The page's window: alert, timers, close and execScript go to the host;
+// names the window does not know are the page script's (its functions and
+// variables), as in the browser, where the window is the script's global
+// object.
+#include "com/object.h"
+#include "core/wtext.h"
+#include "dispatch_over.h"
+#include "dispids.h"
+#include "document_impl.h"
+#include "location.h"
+#include "util.h"
+#include "window_impl.h"
+
+namespace folio::html {
+
+using folio::com::ComPtr;
+using folio::core::BstrView;
+using folio::core::Variant;
+
+namespace {
+
+// Script forms of the window's methods: any value is accepted where the
+// browser accepts one (a function for setTimeout, a number to alert).
+struct IHTMLWindowScript : IDispatch {
+  FOLIO_IID("A3C21F58-60D4-4B9E-9E37-51F8D20C6B14");
+  virtual HRESULT alertValue(VARIANT message) = 0;
+  virtual HRESULT setTimeoutValue(VARIANT expression, VARIANT msec, VARIANT language, LONG* timerID) = 0;
+  virtual HRESULT execScriptValue(VARIANT code, VARIANT language, VARIANT* pvarRet) = 0;
+  virtual HRESULT get_window(IHTMLWindow2** p) = 0;
+
+ protected:
+  ~IHTMLWindowScript() = default;
+};
+
+const folio::com::DispatchTable& WindowTable() {
+  using namespace folio::com;
+  namespace id = dispid::window;
+  using W = IHTMLWindow2;
+  static const DispatchTable table(IHTMLWindow2::iid, u"IHTMLWindow2",
+                                   {
+                                       PropGet(u"document", id::document, &W::get_document),
+                                       PropGet(u"location", id::location, &W::get_location),
+                                       PropGet(u"navigator", id::navigator, &W::get_navigator),
+                                       Method(u"clearTimeout", id::clearTimeout, &W::clearTimeout, {u"timerID"}),
+                                       Method(u"close", id::close, &W::close),
+                                       PropGet(u"external", id::external, &W::get_external),
+                                       Prop(u"onload", id::onload, &W::get_onload, &W::put_onload),
+                                       PropGet(u"parent", id::parent, &W::get_parent),
+                                       PropGet(u"top", id::top, &W::get_top),
+                                       PropGet(u"self", id::self, &W::get_self),
+                                   });
+  return table;
+}
+
+const folio::com::DispatchTable& WindowScriptTable() {
+  using namespace folio::com;
+  namespace id = dispid::window;
+  using S = IHTMLWindowScript;
+  static const DispatchTable table(IHTMLWindowScript::iid, u"IHTMLWindowScript",
+                                   {
+                                       Method(u"alert", id::alert, &S::alertValue, {Optional(u"message")}),
+                                       Method(u"setTimeout", id::setTimeout, &S::setTimeoutValue,
+                                              {u"expression", Optional(u"msec"), Optional(u"language")}),
+                                       Method(u"execScript", id::execScript, &S::execScriptValue,
+                                              {u"code", Optional(u"language")}),
+                                       PropGet(u"window", id::window, &S::get_window),
+                                   });
+  return table;
+}
+
+bool Missing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
+
+class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript>, Window> {
+ public:
+  explicit HtmlWindow(HtmlDocument* document) : m_document(document) {
+    SetTables({{&WindowTable(), static_cast<IHTMLWindow2*>(this)},
+               {&WindowScriptTable(), static_cast<IHTMLWindowScript*>(this)}});
+  }
+
+  void Forget() {
+    m_document = nullptr;
+    m_external = nullptr;
+    m_onload.Clear();
+  }
+
+  // Window
+  IHTMLWindow2* Html() override { return this; }
+  void SetExternal(IDispatch* external) override { m_external = external; }
+  Variant Onload() const override { return m_onload; }
+  void SetOnload(IDispatch* handler) override { m_onload = Variant(handler); }
+
+  // IHTMLWindow2
+  HRESULT get_document(IHTMLDocument2** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    return m_document ? ComPtr<IHTMLDocument2>(m_document->Html()).CopyTo(p) : S_OK;
+  }
+  HRESULT get_location(IHTMLLocation** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    return m_document ? MakeLocation(m_document->Info().url, p) : S_OK;
+  }
+  HRESULT get_navigator(IOmNavigator** p) override { return MakeNavigator(p); }
+  HRESULT alert(BSTR message) override { return alertValue(Variant(BstrView(message))); }
+  HRESULT setTimeout(BSTR expression, LONG msec, VARIANT* language, LONG* timerID) override {
+    Variant lang;
+    if (language) VariantCopy(&lang, language);
+    return setTimeoutValue(Variant(BstrView(expression)), Variant(static_cast<int>(msec)), lang, timerID);
+  }
+  HRESULT clearTimeout(LONG timerID) override {
+    PageHost* host = Host();
+    return host ? host->ClearTimeout(timerID) : E_UNEXPECTED;
+  }
+  HRESULT close() override {
+    PageHost* host = Host();
+    return host ? host->Close() : E_UNEXPECTED;
+  }
+  HRESULT execScript(BSTR code, BSTR language, VARIANT* pvarRet) override {
+    return execScriptValue(Variant(BstrView(code)), Variant(BstrView(language)), pvarRet);
+  }
+  HRESULT get_external(IDispatch** p) override {
+    if (!p) return E_POINTER;
+    return m_external.CopyTo(p);
+  }
+  HRESULT put_onload(VARIANT v) override {
+    Variant value;
+    HRESULT hr = VariantCopyInd(&value, &v);
+    if (FAILED(hr)) return hr;
+    if (value.vt != VT_DISPATCH && value.vt != VT_NULL && value.vt != VT_EMPTY) return DISP_E_TYPEMISMATCH;
+    m_onload = std::move(value);
+    return S_OK;
+  }
+  HRESULT get_onload(VARIANT* p) override {
+    if (!p) return E_POINTER;
+    VariantInit(p);
+    if (m_onload.vt == VT_EMPTY) {
+      p->vt = VT_NULL;
+      return S_OK;
+    }
+    return VariantCopy(p, &m_onload);
+  }
+  HRESULT get_parent(IHTMLWindow2** p) override { return Self(p); }
+  HRESULT get_top(IHTMLWindow2** p) override { return Self(p); }
+  HRESULT get_self(IHTMLWindow2** p) override { return Self(p); }
+
+  // IHTMLWindowScript
+  HRESULT alertValue(VARIANT message) override {
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    host->Alert(Missing(message) ? std::u16string() : TextOfValue(message));
+    return S_OK;
+  }
+  HRESULT setTimeoutValue(VARIANT expression, VARIANT msec, VARIANT, LONG* timerID) override {
+    if (!timerID) return E_POINTER;
+    *timerID = 0;
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    Variant what;
+    HRESULT hr = VariantCopyInd(&what, &expression);
+    if (FAILED(hr)) return hr;
+    if (what.vt != VT_DISPATCH && FAILED(what.ChangeType(VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    Variant delay;
+    if (!Missing(msec)) {
+      hr = VariantChangeType(&delay, &msec, 0, VT_I4);
+      if (FAILED(hr)) return hr;
+    }
+    return host->SetTimeout(what, delay.vt == VT_I4 && delay.lVal > 0 ? delay.lVal : 0, timerID);
+  }
+  HRESULT execScriptValue(VARIANT code, VARIANT language, VARIANT* pvarRet) override {
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    Variant text, lang;
+    HRESULT hr = VariantChangeType(&text, &code, 0, VT_BSTR);
+    if (FAILED(hr)) return hr;
+    if (!Missing(language) && FAILED(VariantChangeType(&lang, &language, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    if (pvarRet) VariantInit(pvarRet);
+    return host->ExecScript(BstrView(text.bstrVal), lang.vt == VT_BSTR ? BstrView(lang.bstrVal) : u"", pvarRet);
+  }
+  HRESULT get_window(IHTMLWindow2** p) override { return Self(p); }
+
+ protected:
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DISPID* ids) override {
+    IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
+    if (!script) return DISP_E_UNKNOWNNAME;
+    HRESULT hr = script->GetIDsOfNames(IID_NULL, names, count, LOCALE_USER_DEFAULT, ids);
+    // The script's names must not be taken for the window's own.
+    if (SUCCEEDED(hr) && ids[0] >= dispid::kWindowBase && ids[0] < dispid::kWindowBase + 0x1000) {
+      ids[0] = DISPID_UNKNOWN;
+      return DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  }
+  HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                      UINT* argErr) override {
+    IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
+    if (!script) return DISP_E_MEMBERNOTFOUND;
+    ComPtr<IDispatch> held(script);
+    return held->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, params, result, excepInfo, argErr);
+  }
+
+ private:
+  PageHost* Host() const { return m_document ? m_document->Host() : nullptr; }
+  HRESULT Self(IHTMLWindow2** p) {
+    if (!p) return E_POINTER;
+    return ComPtr<IHTMLWindow2>(this).CopyTo(p);
+  }
+
+  HtmlDocument* m_document;
+  ComPtr<IDispatch> m_external;
+  Variant m_onload;
+};
+
+}  // namespace
+
+ComPtr<Window> MakeWindow(HtmlDocument* document) { return folio::com::Make<HtmlWindow>(document); }
+
+void ForgetDocument(Window& window) { static_cast<HtmlWindow&>(window).Forget(); }
+
+}  // namespace folio::html

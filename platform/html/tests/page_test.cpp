@@ -1,0 +1,256 @@
+// OBJECT elements and the container interfaces, the document and the window.
+#include <gtest/gtest.h>
+
+#include "com/dispatch.h"
+#include "com/ole.h"
+#include "page_fixture.h"
+
+struct ITestPeer : IDispatch {
+  FOLIO_IID("4C7E1B93-2A60-4F1D-8E25-3B9D7A0C6E11");
+  virtual HRESULT get_Name(BSTR* value) = 0;
+  virtual HRESULT Twice(LONG n, LONG* result) = 0;
+};
+
+namespace folio::html::testing {
+namespace {
+
+using folio::core::Bstr;
+
+const folio::com::DispatchTable& PeerTable() {
+  using namespace folio::com;
+  static const DispatchTable table(ITestPeer::iid, u"ITestPeer",
+                                   {
+                                       PropGet(u"Name", 1, &ITestPeer::get_Name),
+                                       Method(u"Twice", 2, &ITestPeer::Twice, {u"n"}),
+                                   });
+  return table;
+}
+
+// Stands for a control on the page.
+class Peer final : public folio::com::Object<folio::com::DispatchImpl<ITestPeer, PeerTable>> {
+ public:
+  explicit Peer(std::u16string name) : m_name(std::move(name)) {}
+  HRESULT get_Name(BSTR* value) override {
+    *value = SysAllocString(m_name.c_str());
+    return S_OK;
+  }
+  HRESULT Twice(LONG n, LONG* result) override {
+    *result = 2 * n;
+    return S_OK;
+  }
+
+ private:
+  std::u16string m_name;
+};
+
+class ObjectTest : public PageTest {
+ protected:
+  void SetUp() override {
+    Load(u"<body><object id=DataSet1 classid=\"clsid:00000000-0000-0000-0000-000000000001\"></object>"
+         u"<object id=broken classid=\"clsid:00000000-0000-0000-0000-000000000002\"></object>"
+         u"<div id=Page1>x</div></body>");
+    peer = folio::com::Make<Peer>(u"first");
+    document->FindElementById(u"DataSet1")->AsObject()->SetControl(static_cast<ITestPeer*>(peer.get()));
+  }
+  void TearDown() override {
+    for (const char16_t* id : {u"DataSet1", u"broken"}) document->FindElementById(id)->AsObject()->SetControl(nullptr);
+  }
+  ComPtr<IOleItemContainer> Container() { return ComPtr<IHTMLDocument2>(document->Html()).As<IOleItemContainer>(); }
+
+  ComPtr<Peer> peer;
+};
+
+TEST_F(ObjectTest, TheElementAnswersForItsControl) {
+  ComPtr<IDispatch> element = ById(u"dataset1");
+  // The control's own interfaces through the element.
+  ComPtr<ITestPeer> asPeer = element.As<ITestPeer>();
+  ASSERT_TRUE(asPeer);
+  EXPECT_EQ(asPeer.get(), static_cast<ITestPeer*>(peer.get()));
+  // One IDispatch for both: the element's members and then the control's.
+  EXPECT_EQ(Text(element.get(), u"id"), "DataSet1");
+  EXPECT_EQ(Text(element.get(), u"Name"), "first");
+  Variant twice;
+  ASSERT_EQ(Call(element.get(), u"Twice", {Variant(21)}, &twice), S_OK);
+  EXPECT_EQ(twice.lVal, 42);
+  Variant object = Get(element.get(), u"object");
+  ASSERT_EQ(object.vt, VT_DISPATCH);
+  EXPECT_TRUE(folio::com::IsSameObject(object.pdispVal, static_cast<ITestPeer*>(peer.get())));
+  EXPECT_EQ(Text(element.get(), u"classid"), "clsid:00000000-0000-0000-0000-000000000001");
+
+  // An OBJECT without a control has none of it.
+  ComPtr<IDispatch> broken = ById(u"broken");
+  EXPECT_FALSE(broken.As<ITestPeer>());
+  EXPECT_EQ(Get(broken.get(), u"object").pdispVal, nullptr);
+  DISPID id;
+  EXPECT_EQ(folio::com::GetDispId(broken.get(), u"Name", &id), DISP_E_UNKNOWNNAME);
+}
+
+TEST_F(ObjectTest, ContainerFindsControlsByElementIdAndListsThem) {
+  ComPtr<IOleItemContainer> container = Container();
+  ASSERT_TRUE(container);
+  ComPtr<IUnknown> found;
+  ASSERT_EQ(container->GetObject(const_cast<LPOLESTR>(u"DATASET1"), BINDSPEED_IMMEDIATE, nullptr, IID_IUnknown,
+                                 found.put_void()),
+            S_OK);
+  EXPECT_TRUE(folio::com::IsSameObject(found.get(), static_cast<ITestPeer*>(peer.get())));
+  // An element without a control is found as itself.
+  ASSERT_EQ(container->GetObject(const_cast<LPOLESTR>(u"page1"), BINDSPEED_IMMEDIATE, nullptr, IHTMLDivElement::iid,
+                                 found.put_void()),
+            S_OK);
+  EXPECT_NE(container->GetObject(const_cast<LPOLESTR>(u"nobody"), BINDSPEED_IMMEDIATE, nullptr, IID_IUnknown,
+                                 found.put_void()),
+            S_OK);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(container->IsRunning(const_cast<LPOLESTR>(u"dataset1")), S_OK);
+  EXPECT_EQ(container->IsRunning(const_cast<LPOLESTR>(u"broken")), S_FALSE);
+
+  ComPtr<IEnumUnknown> objects;
+  ASSERT_EQ(container->EnumObjects(OLECONTF_EMBEDDINGS | OLECONTF_ONLYIFRUNNING, objects.put()), S_OK);
+  IUnknown* items[4] = {};
+  ULONG fetched = 0;
+  EXPECT_EQ(objects->Next(4, items, &fetched), S_FALSE);
+  ASSERT_EQ(fetched, 1u);
+  EXPECT_TRUE(folio::com::IsSameObject(items[0], static_cast<ITestPeer*>(peer.get())));
+  items[0]->Release();
+}
+
+// The script object stands in for the page's script: names the window does
+// not know are its.
+class ScriptObject final : public folio::com::Object<folio::com::DispatchImpl<ITestPeer, PeerTable>> {
+ public:
+  HRESULT get_Name(BSTR* value) override {
+    *value = SysAllocString(u"script");
+    return S_OK;
+  }
+  HRESULT Twice(LONG n, LONG* result) override {
+    *result = 2 * n;
+    return S_OK;
+  }
+};
+
+TEST_F(PageTest, DocumentWritesGoToTheHostAsText) {
+  Load(u"<body></body>");
+  ComPtr<IDispatch> doc = ComPtr<IHTMLDocument2>(document->Html()).As<IDispatch>();
+  // Scripts write any number of values of any kind.
+  ASSERT_EQ(Call(doc.get(), u"write", {Variant(u"<p>"), Variant(1.5), Variant(true), Variant::Null()}), S_OK);
+  ASSERT_EQ(Call(doc.get(), u"writeln", {Variant(u"x")}), S_OK);
+  // Components write an array.
+  SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+  LONG index = 0;
+  Variant text(u"<html></html>");
+  SafeArrayPutElement(array, &index, &text);
+  ASSERT_EQ(document->Html()->write(array), S_OK);
+  SafeArrayDestroy(array);
+  EXPECT_EQ(host.written, (std::vector<std::u16string>{u"<p>1.5truenull", u"x\r\n", u"<html></html>"}));
+}
+
+TEST_F(PageTest, DocumentTellsItsUrlLocationAndState) {
+  Load(u"<head><title>Orders</title></head><body></body>");
+  IHTMLDocument2* doc = document->Html();
+  Bstr text;
+  doc->get_URL(&text);
+  EXPECT_EQ(text.view(), u"http://example.test:8080/app/page.html?x=1#top");
+  doc->get_title(&text);
+  EXPECT_EQ(text.view(), u"Orders");
+  doc->get_charset(&text);
+  EXPECT_EQ(text.view(), u"euc-kr");
+  doc->get_readyState(&text);
+  EXPECT_EQ(text.view(), u"loading");
+  document->SetComplete();
+  doc->get_readyState(&text);
+  EXPECT_EQ(text.view(), u"complete");
+
+  ComPtr<IHTMLLocation> location;
+  ASSERT_EQ(doc->get_location(location.put()), S_OK);
+  const struct {
+    HRESULT (IHTMLLocation::*get)(BSTR*);
+    const char16_t* expected;
+  } parts[] = {
+      {&IHTMLLocation::get_protocol, u"http:"},   {&IHTMLLocation::get_host, u"example.test:8080"},
+      {&IHTMLLocation::get_hostname, u"example.test"}, {&IHTMLLocation::get_port, u"8080"},
+      {&IHTMLLocation::get_pathname, u"/app/page.html"}, {&IHTMLLocation::get_search, u"?x=1"},
+      {&IHTMLLocation::get_hash, u"#top"},
+  };
+  for (const auto& part : parts) {
+    ASSERT_EQ((location.get()->*part.get)(&text), S_OK);
+    EXPECT_EQ(text.view(), part.expected);
+  }
+  ComPtr<IHTMLWindow2> window;
+  ASSERT_EQ(doc->get_parentWindow(window.put()), S_OK);
+  ComPtr<IHTMLDocument2> back;
+  window->get_document(back.put());
+  EXPECT_EQ(back.get(), doc);
+
+  // The script object, through the base interface components ask for.
+  auto script = folio::com::Make<ScriptObject>();
+  document->SetScriptObject(static_cast<ITestPeer*>(script.get()));
+  ComPtr<IHTMLDocument> base = ComPtr<IHTMLDocument2>(doc).As<IHTMLDocument>();
+  ASSERT_TRUE(base);
+  ComPtr<IDispatch> scriptObject;
+  ASSERT_EQ(base->get_Script(scriptObject.put()), S_OK);
+  EXPECT_TRUE(folio::com::IsSameObject(scriptObject.get(), static_cast<ITestPeer*>(script.get())));
+}
+
+TEST_F(PageTest, DocumentFindsElementsForScripts) {
+  Load(u"<head><script>a</script></head><body><p id=First>1</p><p>2</p><script>b</script></body>");
+  ComPtr<IDispatch> doc = ComPtr<IHTMLDocument2>(document->Html()).As<IDispatch>();
+  Variant found;
+  ASSERT_EQ(Call(doc.get(), u"getElementById", {Variant(u"first")}, &found), S_OK);
+  EXPECT_EQ(Text(found.pdispVal, u"innerText"), "1");
+  Variant paragraphs;
+  ASSERT_EQ(Call(doc.get(), u"getElementsByTagName", {Variant(u"P")}, &paragraphs), S_OK);
+  EXPECT_EQ(Text(paragraphs.pdispVal, u"length"), "2");
+  EXPECT_EQ(Text(Get(doc.get(), u"scripts").pdispVal, u"length"), "2");
+  EXPECT_EQ(Text(Get(doc.get(), u"body").pdispVal, u"tagName"), "BODY");
+  EXPECT_EQ(Text(Get(doc.get(), u"activeElement").pdispVal, u"tagName"), "BODY");
+  EXPECT_EQ(Text(doc.get(), u"documentMode"), "8");
+}
+
+TEST_F(PageTest, WindowHandsAlertsTimersCloseAndScriptsToTheHost) {
+  Load(u"<body></body>");
+  ComPtr<IDispatch> window = document->GetWindow().Html();
+  ASSERT_EQ(Call(window.get(), u"alert", {Variant(u"hello")}), S_OK);
+  ASSERT_EQ(Call(window.get(), u"alert", {Variant(3.0)}), S_OK);
+  ASSERT_EQ(Call(window.get(), u"alert", {}), S_OK);
+  EXPECT_EQ(host.alerts, (std::vector<std::u16string>{u"hello", u"3", u""}));
+
+  Variant id;
+  ASSERT_EQ(Call(window.get(), u"setTimeout", {Variant(u"go()"), Variant(250)}, &id), S_OK);
+  EXPECT_EQ(id.lVal, 1);
+  ASSERT_EQ(Call(window.get(), u"clearTimeout", {id}), S_OK);
+  ASSERT_EQ(host.timers.size(), 1u);
+  EXPECT_EQ(folio::core::VariantToText(host.timers[0].expression), u"go()");
+  EXPECT_EQ(host.timers[0].msec, 250);
+  EXPECT_EQ(host.cleared, (std::vector<LONG>{1}));
+
+  Variant result;
+  ASSERT_EQ(Call(window.get(), u"execScript", {Variant(u"var a = 1;"), Variant(u"javascript")}, &result), S_OK);
+  EXPECT_EQ(host.executed, (std::vector<std::u16string>{u"var a = 1;|javascript"}));
+  ASSERT_EQ(Call(window.get(), u"close", {}), S_OK);
+  EXPECT_EQ(host.closes, 1);
+
+  // onload keeps what scripts assign to it.
+  auto handler = folio::com::Make<ScriptObject>();
+  ASSERT_EQ(Put(window.get(), u"onload", Variant(static_cast<IDispatch*>(handler.get()))), S_OK);
+  Variant onload = document->GetWindow().Onload();
+  ASSERT_EQ(onload.vt, VT_DISPATCH);
+  EXPECT_TRUE(folio::com::IsSameObject(onload.pdispVal, static_cast<IDispatch*>(handler.get())));
+  EXPECT_EQ(Put(window.get(), u"onload", Variant(5)), DISP_E_TYPEMISMATCH);
+
+  // The window's parent and top are itself; what it does not know is the script's.
+  EXPECT_TRUE(folio::com::IsSameObject(Get(window.get(), u"top").pdispVal, window.get()));
+  DISPID unknown;
+  EXPECT_EQ(folio::com::GetDispId(window.get(), u"Twice", &unknown), DISP_E_UNKNOWNNAME);
+  document->SetScriptObject(static_cast<ITestPeer*>(folio::com::Make<ScriptObject>().get()));
+  Variant twice;
+  ASSERT_EQ(Call(window.get(), u"Twice", {Variant(4)}, &twice), S_OK);
+  EXPECT_EQ(twice.lVal, 8);
+
+  // Once the page closed, the window has no host to turn to.
+  document->Close();
+  EXPECT_EQ(Call(window.get(), u"alert", {Variant(u"late")}), E_UNEXPECTED);
+  EXPECT_EQ(host.alerts.size(), 3u);
+}
+
+}  // namespace
+}  // namespace folio::html::testing

@@ -1,0 +1,101 @@
+// Reading pages into trees, and finding the code page of their bytes.
+#include <gtest/gtest.h>
+
+#include "core/codepage.h"
+#include "html/charset.h"
+#include "html/parser.h"
+#include "page_fixture.h"
+
+namespace folio::html::testing {
+namespace {
+
+const HtmlNode* Find(const HtmlNode& node, std::u16string_view tag) {
+  for (const HtmlNode& child : node.children) {
+    if (child.kind == HtmlNode::Kind::Element && child.tag == tag) return &child;
+    if (const HtmlNode* below = Find(child, tag)) return below;
+  }
+  return nullptr;
+}
+
+TEST(Parser, ReadsAPageLenientlyKeepingScriptsRawAndTheirLines) {
+  HtmlNode root = ParsePage(
+      u"<HTML><head><title>T</title>\n"
+      u"<script language=JavaScript>\n"
+      u"var a = \"<b>\" + 1 < 2;\n"
+      u"</script>\n"
+      u"<OBJECT ID=ds1 classid=\"clsid:1\" Width=100><PARAM NAME=A value=\"1\"><param name=b value='x&amp;y'></object>\n"
+      u"<body onload=\"go()\"><div id=d>hi <b>there</div><input type=checkbox checked>\n");
+  EXPECT_EQ(root.tag, u"html");
+  ASSERT_EQ(root.children.size(), 2u);
+  EXPECT_EQ(root.children[0].tag, u"head");
+  EXPECT_EQ(root.children[1].tag, u"body");
+
+  const HtmlNode* script = Find(root, u"script");
+  ASSERT_TRUE(script);
+  ASSERT_EQ(script->children.size(), 1u);
+  EXPECT_EQ(script->children[0].text, u"\nvar a = \"<b>\" + 1 < 2;\n");
+  EXPECT_EQ(script->children[0].line, 2);
+  EXPECT_EQ(script->attributes[0].name, u"language");
+  EXPECT_EQ(script->attributes[0].value, u"JavaScript");
+
+  const HtmlNode* object = Find(root, u"object");
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->line, 5);
+  ASSERT_EQ(object->attributes.size(), 3u);
+  EXPECT_EQ(object->attributes[2].name, u"width");
+  std::vector<std::u16string> params;
+  for (const HtmlNode& p : object->children) params.push_back(p.attributes[0].value + u"=" + p.attributes[1].value);
+  EXPECT_EQ(params, (std::vector<std::u16string>{u"A=1", u"b=x&y"}));
+
+  const HtmlNode* body = Find(root, u"body");
+  EXPECT_EQ(body->attributes[0].value, u"go()");
+  const HtmlNode* input = Find(root, u"input");
+  ASSERT_TRUE(input);
+  EXPECT_EQ(input->attributes[1].name, u"checked");
+}
+
+TEST(Parser, AnEmptyOrBrokenPageStillHasAHeadAndABody) {
+  for (std::u16string_view text : {u"", u"<", u"just text", u"<frameset><frame src=a></frameset>"}) {
+    HtmlNode root = ParsePage(text);
+    EXPECT_EQ(root.tag, u"html");
+    ASSERT_FALSE(root.children.empty()) << Narrow(text);
+    EXPECT_EQ(root.children.front().tag, u"head");
+  }
+}
+
+TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {
+  std::vector<HtmlNode> nodes =
+      ParseFragment(u"<script>var x=1;</script><object id=o classid=\"clsid:1\"><param name=a value=b></object><p>t</p>");
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0].tag, u"script");
+  EXPECT_EQ(nodes[1].tag, u"object");
+  EXPECT_EQ(nodes[2].tag, u"p");
+  EXPECT_TRUE(ParseFragment(u"").empty());
+}
+
+TEST(Charset, NamesAndDeclarationsGiveTheCodePage) {
+  const struct {
+    const char16_t* name;
+    std::optional<UINT> codePage;
+  } names[] = {
+      {u"euc-kr", 949},        {u"KS_C_5601-1987", 949}, {u"Shift_JIS", 932}, {u"windows-1252", 1252},
+      {u"ISO-8859-1", 1252},   {u"UTF-8", CP_UTF8},      {u" utf-8 ", CP_UTF8}, {u"big5", std::nullopt},
+      {u"", std::nullopt},
+  };
+  for (const auto& n : names) EXPECT_EQ(CodePageOfCharset(n.name), n.codePage) << Narrow(n.name);
+
+  EXPECT_EQ(CharsetOfContentType(u"text/html; charset=euc-kr"), u"euc-kr");
+  EXPECT_EQ(CharsetOfContentType(u"text/html;Charset=\"Shift_JIS\""), u"Shift_JIS");
+  EXPECT_EQ(CharsetOfContentType(u"text/html"), std::nullopt);
+  EXPECT_EQ(CharsetOfContentType(u"text/html; charset="), std::nullopt);
+
+  EXPECT_EQ(FindMetaCharset("<html><head><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=ks_c_5601-1987\">"),
+            u"ks_c_5601-1987");
+  EXPECT_EQ(FindMetaCharset("<meta charset='utf-8'/><title>x</title>"), u"utf-8");
+  EXPECT_EQ(FindMetaCharset("<meta name=\"x\" content=\"y\"><p>charset=no</p>"), std::nullopt);
+  // Only the start of the page is looked at, as browsers do.
+  EXPECT_EQ(FindMetaCharset(std::string(1100, ' ') + "<meta charset=utf-8>"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace folio::html::testing
