@@ -23,28 +23,37 @@ bool HasValue(LoadNotice notice) {
          notice != LoadNotice::kLoadError;
 }
 
-std::string WithText(std::string head, const std::u16string& text) {
-  if (!text.empty()) head += " " + core::Utf16ToUtf8(text);
-  return head;
+std::string Line(const char* head, long value, const std::u16string& text = {}) {
+  std::string line(head);
+  line += ' ';
+  line += std::to_string(value);
+  if (!text.empty()) {
+    line += ' ';
+    line += core::Utf16ToUtf8(text);
+  }
+  return line;
 }
 
 }  // namespace
 
 std::string Describe(const LoadEvent& e) {
   switch (e.kind) {
-    case LoadEvent::kStatus: return "Status " + std::to_string(e.value);
-    case LoadEvent::kReportError: return WithText("ReportError " + std::to_string(e.value), e.text);
-    case LoadEvent::kServerMessage: return WithText("ServerMessage " + std::to_string(e.value), e.text);
+    case LoadEvent::kStatus: return Line("Status", e.value);
+    case LoadEvent::kReportError: return Line("ReportError", e.value, e.text);
+    case LoadEvent::kServerMessage: return Line("ServerMessage", e.value, e.text);
     case LoadEvent::kNotifySinks:
     case LoadEvent::kFirePage: {
       std::string line = e.kind == LoadEvent::kNotifySinks ? "sinks " : "page ";
       line += NoticeName(e.notice);
-      if (HasValue(e.notice)) line += " " + std::to_string(e.value);
+      if (HasValue(e.notice)) {
+        line += ' ';
+        line += std::to_string(e.value);
+      }
       return line;
     }
     case LoadEvent::kAbortDownload: return "AbortDownload";
     case LoadEvent::kReleaseDownload: return "ReleaseDownload";
-    case LoadEvent::kMessageBox: return WithText("MessageBox " + std::to_string(e.value), e.text);
+    case LoadEvent::kMessageBox: return Line("MessageBox", e.value, e.text);
   }
   return "?";
 }

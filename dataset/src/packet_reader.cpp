@@ -60,7 +60,10 @@ AnswerLoader::ReadResult AnswerLoader::ReadPacket(LoadEvents& events, bool final
   long long size = 0;
   if (!answer::FieldNumber(b.substr(packet::kBodySizeAt, packet::kNumberSize), false, size))
     return failed(kErrorLoadFormat);
-  if (b.size() - packet::kHeaderSize < static_cast<unsigned long long>(size)) return missing(kErrorDataSize);
+  if (b.size() - packet::kHeaderSize < static_cast<unsigned long long>(size)) {
+    result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
+    return missing(kErrorDataSize);
+  }
 
   const int type = TypeOf(b.substr(packet::kTypeAt, 2));
   result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);

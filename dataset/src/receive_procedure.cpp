@@ -84,6 +84,19 @@ void AnswerLoader::Recognise(bool final) {
   if (settings.protocol == 0) m_form = kFormCsv;
 }
 
+// A packet announces its size before its body comes: room is made for it
+// once that much is believable, a sixteenth of it having come.
+void AnswerLoader::Expect(std::size_t total) {
+  constexpr std::size_t kBelievable = 16;
+  if (total > m_buffer.Size() && total / kBelievable <= m_buffer.Size() + 65536) {
+    try {
+      m_buffer.Reserve(total);
+    } catch (const std::bad_alloc&) {
+      // The buffer grows as the bytes come instead.
+    }
+  }
+}
+
 void AnswerLoader::EndReading(LoadEvents& events, bool abort) {
   m_buffer.Clear();
   // At the end of the download there is nothing left to abort.
@@ -99,7 +112,9 @@ void AnswerLoader::ReadPackets(LoadEvents& events, bool final, bool& loadedData)
     if (m_buffer.Empty()) return;
     ReadResult r = ReadPacket(events, final);
     switch (r.kind) {
-      case ReadResult::kIncomplete: return;
+      case ReadResult::kIncomplete:
+        Expect(r.consumed);
+        return;
       case ReadResult::kRead:
         m_buffer.Consume(r.consumed);
         loadedData = r.loaded && m_lastPacketType != packet::kXmlList && m_lastPacketType != packet::kResult;

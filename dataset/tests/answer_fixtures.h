@@ -66,6 +66,21 @@ inline std::string Part(char letter, std::string_view body, long long code = 0, 
   return Framed(letter, code, text, body) + "\n";
 }
 
+// One answer of every packet type: bytes before the first packet, a name
+// list, a table, CSV text adding rows to it, a reserved packet and the
+// result with the server's message.
+inline std::string EveryPacketType() {
+  std::string answer = "\x01\x02";
+  answer += common::WritePacket(0, "<Lists><DataList>EMP;DEPT</DataList><DataList>X</DataList></Lists>");
+  answer += common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));
+  answer += common::WritePacket(2, "usetitle\nthe title line\n\"c\",3\n");
+  answer += common::WritePacket(3, "reserved");
+  common::PacketOptions named;
+  named.name = "RQ_DATA";
+  answer += common::WritePacket(99, common::ResultLines(true, "INFO", "100", "done"), named);
+  return answer;
+}
+
 // What a load shows: the columns, then every row with its status.
 inline std::string TableOf(CPaxelRecord& store) {
   std::string out;

@@ -94,6 +94,31 @@ TEST_F(ImportTest, ExportWritesRowsAsText) {
   EXPECT_EQ(ExportData(store, 1, 1, VARIANT_FALSE, nullptr), E_POINTER);
 }
 
+TEST_F(ImportTest, ADateThatWouldBreakItsLineIsExportedInQuotes) {
+  CPaxelRecord dates;
+  dates.AddColumn(u"d", kTypeDate, kPropNormal, 8, 0);
+  dates.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  dates.AppendRowTextW(u"20240101,1", kRowNormal, 0);
+  dates.AppendRowTextW(u"\"1,2\n'\\\\\",2", kRowNormal, 0);
+  core::Bstr text;
+  ExportData(dates, 1, 2, VARIANT_FALSE, &text);
+  EXPECT_EQ(text.utf8(), "20240101,1\r\n\"1,2\n'\\\\\",2\r\n");
+  CPaxelRecord again;
+  again.AddColumn(u"d", kTypeDate, kPropNormal, 8, 0);
+  again.AddColumn(u"n", kTypeInt, kPropNormal, 10, 0);
+  ImportOptions none;
+  int row = -1;
+  ImportRows(again, text.get(), none, row);
+  EXPECT_EQ(again.CellTextAt(1, 0), u"1,2\n'\\");
+
+  // A row of one empty date is no empty line.
+  CPaxelRecord one;
+  one.AddColumn(u"d", kTypeDate, kPropNormal, 8, 0);
+  one.AppendRowTextW(u",", kRowNormal, 0);
+  ExportData(one, 1, 1, VARIANT_FALSE, &text);
+  EXPECT_EQ(text.utf8(), "\"\"\r\n");
+}
+
 TEST_F(ImportTest, ExportedRowsImportBackAsTheSameValues) {
   CPaxelRecord mixed;
   AddMixedColumns(mixed);

@@ -66,20 +66,6 @@ TEST_F(PacketTest, ChunksBringProgressWhenAPacketLoaded) {
   EXPECT_EQ(Describe(step.events), kLayout2);
 }
 
-// One answer of every packet type: a name list, a table, CSV text adding
-// rows to it, a reserved packet and the result.
-std::string EveryType() {
-  std::string answer = "\x01\x02";  // bytes before the first packet are skipped
-  answer += common::WritePacket(0, "<Lists><DataList>EMP;DEPT</DataList><DataList>X</DataList></Lists>");
-  answer += common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));
-  answer += common::WritePacket(2, "usetitle\nthe title line\n\"c\",3\n");
-  answer += common::WritePacket(3, "reserved");
-  common::PacketOptions named;
-  named.name = "RQ_DATA";
-  answer += common::WritePacket(99, common::ResultLines(true, "INFO", "100", "done"), named);
-  return answer;
-}
-
 const Lines kEveryTypeEvents = {
     "sinks OnLayoutChanged 0", "page OnLayoutChanged 0",  // the name list
     "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",  // the table
@@ -91,7 +77,7 @@ const Lines kEveryTypeEvents = {
     "page OnLoadCompleted 3",  "page OnRowPosChanged 1"};
 
 TEST_F(PacketTest, EveryPacketTypeInOneAnswer) {
-  EXPECT_EQ(Load(EveryType()), kEveryTypeEvents);
+  EXPECT_EQ(Load(EveryPacketType()), kEveryTypeEvents);
   EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n0 \"c\",3\r\n");
   EXPECT_EQ(loader.DataListNames(), (std::vector<std::string>{"EMP", "DEPT", "X"}));
   EXPECT_EQ(loader.DataSetsLoaded(), 2);
@@ -101,7 +87,7 @@ TEST_F(PacketTest, EveryPacketTypeInOneAnswer) {
 }
 
 TEST_F(PacketTest, TheSameAnswerCutAtEveryBytePositionLoadsTheSame) {
-  const std::string answer = EveryType();
+  const std::string answer = EveryPacketType();
   for (std::size_t cut = 1; cut < answer.size(); ++cut) {
     CPaxelRecord cutStore;
     AnswerLoader cutLoader(cutStore, context);

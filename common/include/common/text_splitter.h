@@ -47,14 +47,15 @@ class TextSplitter {
   using View = std::basic_string_view<C>;
 
   TextSplitter(const C* separators, C escape, const SplitRule& rule) : m_rule(rule), m_escape(escape) {
-    if (separators) m_separators = separators;
+    if (separators) m_separators.append(separators, std::char_traits<C>::length(separators));
     for (C s : m_separators) {
       if (s == C('\n')) m_lfSeparates = true;
-      if (static_cast<std::make_unsigned_t<C>>(s) < 128) m_special[static_cast<unsigned>(s)] = true;
+      if (static_cast<std::make_unsigned_t<C>>(s) < 128)
+        m_special[static_cast<unsigned>(s)] = m_separator[static_cast<unsigned>(s)] = true;
     }
     if (escape && static_cast<std::make_unsigned_t<C>>(escape) < 128) m_special[static_cast<unsigned>(escape)] = true;
-    if (m_rule.quoteAware) m_special['"'] = m_special['\''] = true;
-    if (m_lfSeparates) m_special['\r'] = true;
+    if (m_rule.quoteAware) m_special[unsigned{'"'}] = m_special[unsigned{'\''}] = true;
+    if (m_lfSeparates) m_special[unsigned{'\r'}] = true;
   }
 
   // Cuts text[0, n). Every token ended by a separator or by the cap goes to
@@ -148,7 +149,7 @@ class TextSplitter {
   static constexpr bool kNarrow = sizeof(C) == 1;
 
   bool IsSeparator(C c) const {
-    if (static_cast<std::make_unsigned_t<C>>(c) < 128) return m_special[static_cast<unsigned>(c)] && Contains(c);
+    if (static_cast<std::make_unsigned_t<C>>(c) < 128) return m_separator[static_cast<unsigned>(c)];
     return Contains(c);
   }
   bool Contains(C c) const { return m_separators.find(c) != std::basic_string<C>::npos; }
@@ -206,7 +207,8 @@ class TextSplitter {
   SplitRule m_rule;
   C m_escape;
   std::basic_string<C> m_separators;
-  bool m_special[128] = {};
+  bool m_special[128] = {};    // ASCII units that need a decision
+  bool m_separator[128] = {};  // ASCII separators
   bool m_lfSeparates = false;
   std::basic_string<C> m_token;
   C m_quote = 0;

@@ -118,7 +118,7 @@ class AnswerLoader {
   // How a packet or part reader ended.
   struct ReadResult {
     enum Kind {
-      kIncomplete,  // wait for more bytes
+      kIncomplete,  // wait for more bytes (`consumed`: how many the packet needs, when known)
       kRead,        // `consumed` bytes read; `loaded` when data went into the store
       kFailed,      // Status 2 and `error`, then the stream-failure sequence
       kEnded,       // the reader already ended the load (its events are out)
@@ -135,6 +135,7 @@ class AnswerLoader {
   void ReadPackets(LoadEvents& events, bool final, bool& loadedData);
   void ReadParts(LoadEvents& events, bool final, bool& loadedData);
   void Layout(LoadEvents& events);
+  void Expect(std::size_t total);
 
   // Packets (packet_reader.cpp).
   ReadResult ReadPacket(LoadEvents& events, bool final);

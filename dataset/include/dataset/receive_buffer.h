@@ -15,6 +15,9 @@ class ReceiveBuffer {
   // Throws std::bad_alloc when memory runs out (the buffer unchanged).
   void Append(const void* data, std::size_t size);
   void Consume(std::size_t count);
+  // Room for `total` bytes in all, so that a large packet on its way is
+  // not copied again each time the buffer grows.
+  void Reserve(std::size_t total) { m_bytes.reserve(m_front + total); }
   void Clear() {
     m_bytes.clear();
     m_bytes.shrink_to_fit();
