@@ -91,6 +91,8 @@ TEST_F(ImportTest, ExportWritesRowsAsText) {
   EXPECT_EQ(Export(1, 2), "\"a\\\\b\",1\r\n\"say \\\"hi\\\"\",2\r\n");
   EXPECT_EQ(Export(3, 5, true), "\"z\",3,\"K\\\"1\"\r\n");
   EXPECT_EQ(Export(5, 1), "");
+  // Row 0 does not exist: no line of empty values stands for it.
+  EXPECT_EQ(Export(0, 2), "\"a\\\\b\",1\r\n");
   EXPECT_EQ(ExportData(store, 1, 1, VARIANT_FALSE, nullptr), E_POINTER);
 }
 

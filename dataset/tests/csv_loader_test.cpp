@@ -160,6 +160,17 @@ TEST_F(CsvTest, AppendMarkers) {
   EXPECT_EQ(store.GetColumnCount(), 2);
 }
 
+TEST_F(CsvTest, AnAppendsTextPacketIsReadAsAnAppend) {
+  AddIdColumns(store);
+  store.AppendRowTextW(u"a,1", kRowNormal, 0);
+  loader.HeaderText() = "id:str(10),n:int";
+  loader.BeginLoad(true);
+  // Its header line is dropped, as in a streamed append: no columns join
+  // the table that already holds rows.
+  Download(loader, common::WritePacket(2, "x:int,y:int,z:int\n\"b\",2\n"), {});
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n");
+}
+
 TEST_F(CsvTest, AfterTheSingleStreamFramingAnAppendNeedsAMarker) {
   prepared = {u"a,1"};
   headerText = "4.0";
