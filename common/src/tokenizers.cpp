@@ -17,10 +17,9 @@ size_t Length(const C* text) {
 template <class C>
 int Split(const C* text, CTextArrayT<C>& out, const C* separators, C escape, const SplitRule& rule) {
   if (!text) return out.GetCount();
-  TextSplitter<C> splitter(separators, escape, rule);
-  auto add = [&out](std::basic_string_view<C> token) { out.Add(token.data()); };
-  splitter.Feed(text, Length(text), true, add);
-  splitter.Finish(add);
+  TextSplitter<C>(separators, escape, rule).Whole({text, Length(text)}, [&out](std::basic_string_view<C> token) {
+    out.Add(token.data());
+  });
   return out.GetCount();
 }
 

@@ -54,23 +54,17 @@ bool BeginsNoCase(std::string_view text, std::string_view prefix) {
 
 std::vector<std::string> Fields(std::string_view line, UINT codePage) {
   std::vector<std::string> fields;
-  auto splitter = FieldSplitter(codePage);
-  auto take = [&fields](std::string_view field) { fields.emplace_back(field); };
-  splitter.Feed(line.data(), line.size(), true, take);
-  splitter.Finish(take);
+  FieldSplitter(codePage).Whole(line, [&fields](std::string_view field) { fields.emplace_back(field); });
   return fields;
 }
 
 std::string FirstField(std::string_view line, UINT codePage) {
   std::string first;
   bool got = false;
-  auto splitter = FieldSplitter(codePage);
-  auto take = [&](std::string_view field) {
+  FieldSplitter(codePage).Whole(line, [&](std::string_view field) {
     if (!got) first = field;
     got = true;
-  };
-  splitter.Feed(line.data(), line.size(), true, take);
-  splitter.Finish(take);
+  });
   return first;
 }
 

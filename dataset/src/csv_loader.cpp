@@ -34,12 +34,7 @@ std::vector<std::string> Lines(std::string_view text, UINT codePage) {
   common::SplitRule rule;
   rule.quoteAware = true;
   rule.codePage = codePage == CP_ACP ? GetACP() : codePage;
-  common::TextSplitter<char> splitter("\n", '\\', rule);
-  std::vector<std::string> lines;
-  auto take = [&lines](std::string_view line) { lines.emplace_back(line); };
-  splitter.Feed(text.data(), text.size(), true, take);
-  splitter.Finish(take);
-  return lines;
+  return common::SplitText<char>(text, "\n", '\\', rule);
 }
 
 LoadEvent Event(LoadEvent::Kind kind, LoadNotice notice = LoadNotice::kLoadStarted, long value = 0,
@@ -152,9 +147,7 @@ void AnswerLoader::AddConstantColumns(std::string_view line) {
     std::u16string wideValue = Wide(value.c_str(), kMaxConstantValue);
     m_store.AddConstColumn(wideName.c_str(), wideValue.c_str());
   };
-  std::string_view rest = line.substr(kConstantKey.size());
-  items.Feed(rest.data(), rest.size(), true, item);
-  items.Finish(item);
+  items.Whole(line.substr(kConstantKey.size()), item);
 }
 
 // The line is zero-terminated (the cutter's token, or a string).
@@ -215,17 +208,9 @@ int AnswerLoader::OnResultLine(const std::string* line, LoadEvents& events) {
   }
   const bool moved = SettleCurrentRow(!fail && !success);
   m_lastLoadResult = success ? S_OK : E_FAIL;
-  if (m_loading && !m_sinksTold) {
-    m_sinksTold = true;
-    events.push_back(Event(LoadEvent::kNotifySinks, LoadNotice::kLoadCompleted, RowCount()));
-    if (moved) events.push_back(Event(LoadEvent::kNotifySinks, LoadNotice::kRowPosChanged, currentRow + 1));
-  }
-  if (!m_pageTold) {
-    m_pageTold = true;
-    events.push_back(success ? Event(LoadEvent::kFirePage, LoadNotice::kLoadCompleted, RowCount())
-                             : Event(LoadEvent::kFirePage, LoadNotice::kLoadError));
-  }
-  if (moved) events.push_back(Event(LoadEvent::kFirePage, LoadNotice::kRowPosChanged, currentRow + 1));
+  if (m_loading) TellSinks(events, moved);
+  TellPage(events, success);
+  if (moved) PageRowPosition(events);
   // A result line ends the load: nothing after it is read.
   m_ended = true;
   return 1;

@@ -86,11 +86,7 @@ std::vector<HeaderColumn> ParseDataHeader(std::string_view text, UINT codePage, 
   rule.codePage = codePage == CP_ACP ? GetACP() : codePage;
   // The blank as escape character outside quotes, quotes without meaning:
   // every blank is dropped.
-  common::TextSplitter<char> entries(",", ' ', rule);
-  std::vector<std::string> parts;
-  auto keep = [&parts](std::string_view entry) { parts.emplace_back(entry); };
-  entries.Feed(text.data(), text.size(), true, keep);
-  entries.Finish(keep);
+  const std::vector<std::string> parts = common::SplitText<char>(text, ",", ' ', rule);
 
   std::vector<HeaderColumn> columns;
   columns.reserve(parts.size());
@@ -104,9 +100,7 @@ std::vector<HeaderColumn> ParseDataHeader(std::string_view text, UINT codePage, 
         ApplyItem(it, column, dialect);
       first = false;
     };
-    common::TextSplitter<char> items(":", ' ', rule);
-    items.Feed(entry.data(), entry.size(), true, item);
-    items.Finish(item);
+    common::TextSplitter<char>(":", ' ', rule).Whole(entry, item);
     columns.push_back(std::move(column));
   }
   return columns;

@@ -46,6 +46,31 @@ bool AnswerLoader::SettleCurrentRow(bool alsoWhenFirst) {
   return moved;
 }
 
+void AnswerLoader::ReleaseDownload(LoadEvents& events) {
+  m_buffer.Clear();
+  if (m_download) events.push_back({LoadEvent::kReleaseDownload, LoadNotice::kLoadStarted, 0, {}});
+  m_download = false;
+}
+
+void AnswerLoader::TellSinks(LoadEvents& events, bool moved, bool completed) {
+  if (m_sinksTold) return;
+  m_sinksTold = true;
+  if (completed) events.push_back(Status(4));
+  events.push_back(Sinks(LoadNotice::kLoadCompleted, RowCount()));
+  if (moved) events.push_back(Sinks(LoadNotice::kRowPosChanged, currentRow + 1));
+}
+
+bool AnswerLoader::TellPage(LoadEvents& events, bool completed) {
+  if (m_pageTold) return false;
+  m_pageTold = true;
+  events.push_back(completed ? Page(LoadNotice::kLoadCompleted, RowCount()) : Page(LoadNotice::kLoadError));
+  return true;
+}
+
+void AnswerLoader::PageRowPosition(LoadEvents& events) {
+  events.push_back(Page(LoadNotice::kRowPosChanged, currentRow + 1));
+}
+
 void AnswerLoader::LoadFailure(int error, std::u16string_view detail, LoadEvents& events, bool fromStep2) {
   if (!fromStep2) {
     events.push_back(Status(2));
@@ -53,40 +78,24 @@ void AnswerLoader::LoadFailure(int error, std::u16string_view detail, LoadEvents
   }
   const bool moved = SettleCurrentRow();
   m_lastLoadResult = E_FAIL;
-  if (!m_sinksTold) {
-    m_sinksTold = true;
-    events.push_back(Sinks(LoadNotice::kLoadCompleted, RowCount()));
-    if (moved) events.push_back(Sinks(LoadNotice::kRowPosChanged, currentRow + 1));
-  }
-  if (!m_pageTold) {
-    m_pageTold = true;
-    events.push_back(Page(LoadNotice::kLoadError));
-  }
-  if (moved) events.push_back(Page(LoadNotice::kRowPosChanged, currentRow + 1));
+  TellSinks(events, moved);
+  TellPage(events, false);
+  if (moved) PageRowPosition(events);
   m_ended = true;
 }
 
 void AnswerLoader::StreamFailure(LoadEvents& events) {
-  m_buffer.Clear();
   m_lastLoadResult = E_FAIL;
-  if (m_download) events.push_back({LoadEvent::kReleaseDownload, LoadNotice::kLoadStarted, 0, {}});
-  m_download = false;
+  ReleaseDownload(events);
   Layout(events);
   bool moved = false;
   if (RowCount() > 0 && currentRow < 0) {
     currentRow = 0;
     moved = true;
   }
-  if (!m_sinksTold) {
-    m_sinksTold = true;
-    events.push_back(Sinks(LoadNotice::kLoadCompleted, RowCount()));
-    if (moved) events.push_back(Sinks(LoadNotice::kRowPosChanged, currentRow + 1));
-  }
-  if (!m_pageTold) {
-    m_pageTold = true;
-    events.push_back(Page(LoadNotice::kLoadError));
-  }
-  if (m_loading && moved) events.push_back(Page(LoadNotice::kRowPosChanged, currentRow + 1));
+  TellSinks(events, moved);
+  TellPage(events, false);
+  if (m_loading && moved) PageRowPosition(events);
   // No call comes from the download any more: the load is over.
   m_loading = false;
   m_ended = true;
@@ -100,24 +109,13 @@ void AnswerLoader::Layout(LoadEvents& events) {
 
 LoadEvents AnswerLoader::CompleteLoad() {
   LoadEvents events;
-  m_buffer.Clear();
-  if (m_download) events.push_back({LoadEvent::kReleaseDownload, LoadNotice::kLoadStarted, 0, {}});
-  m_download = false;
+  ReleaseDownload(events);
   m_loading = false;
   m_lastCompletedDataId = settings.dataId;
   const bool moved = SettleCurrentRow();
   if (m_lastLoadResult != S_OK) return events;
-  if (!m_sinksTold) {
-    m_sinksTold = true;
-    events.push_back(Status(4));
-    events.push_back(Sinks(LoadNotice::kLoadCompleted, RowCount()));
-    if (moved) events.push_back(Sinks(LoadNotice::kRowPosChanged, currentRow + 1));
-  }
-  if (!m_pageTold) {
-    m_pageTold = true;
-    events.push_back(Page(LoadNotice::kLoadCompleted, RowCount()));
-    if (moved) events.push_back(Page(LoadNotice::kRowPosChanged, currentRow + 1));
-  }
+  TellSinks(events, moved, true);
+  if (TellPage(events, true) && moved) PageRowPosition(events);
   return events;
 }
 
@@ -126,9 +124,7 @@ LoadEvents AnswerLoader::DownloadStatus(long code, std::u16string_view text) {
   if (!m_download) return events;
   m_lastLoadResult = E_FAIL;
   events.push_back(Status(2));
-  m_buffer.Clear();
-  events.push_back({LoadEvent::kReleaseDownload, LoadNotice::kLoadStarted, 0, {}});
-  m_download = false;
+  ReleaseDownload(events);
   DownloadError error = MapDownloadStatus(code, text);
   events.push_back({LoadEvent::kReportError, LoadNotice::kLoadStarted, error.code, error.detail});
   m_lastCompletedDataId.clear();

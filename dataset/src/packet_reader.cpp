@@ -154,11 +154,7 @@ AnswerLoader::ReadResult AnswerLoader::ReadResultPacket(std::string_view text, L
   common::SplitRule rule;
   rule.quoteAware = true;
   rule.codePage = m_context.codePage == CP_ACP ? GetACP() : m_context.codePage;
-  common::TextSplitter<char> splitter("\n", '\\', rule);
-  std::vector<std::string> lines;
-  auto take = [&lines](std::string_view line) { lines.emplace_back(line); };
-  splitter.Feed(text.data(), text.size(), true, take);
-  splitter.Finish(take);
+  std::vector<std::string> lines = common::SplitText<char>(text, "\n", '\\', rule);
   if (lines.empty() || (lines.size() > 1 && lines[1].empty())) return failed(kErrorErrorPacket);
   // The lines of the last result packet.
   m_resultLines = lines;

@@ -204,20 +204,12 @@ LoadStep AnswerLoader::ReceiveEnd() {
     case kFormUnknown:
       // Nothing that could be read came: even a download that stopped by
       // itself reports why the load failed.
-      m_buffer.Clear();
       events.push_back(Event(LoadEvent::kReportError, LoadNotice::kLoadStarted, kErrorDownload, DataIdDetail()));
       events.push_back(Event(LoadEvent::kStatus, LoadNotice::kLoadStarted, 2));
-      events.push_back(Event(LoadEvent::kReleaseDownload));
-      m_download = false;
+      ReleaseDownload(events);
       m_lastLoadResult = E_FAIL;
-      if (!m_sinksTold) {
-        m_sinksTold = true;
-        events.push_back(Event(LoadEvent::kNotifySinks, LoadNotice::kLoadCompleted, RowCount()));
-      }
-      if (!m_pageTold) {
-        m_pageTold = true;
-        events.push_back(Event(LoadEvent::kFirePage, LoadNotice::kLoadError));
-      }
+      TellSinks(events, false);
+      TellPage(events, false);
       m_ended = true;
       return step;
     case kFormOneStream:

@@ -218,13 +218,10 @@ int CPaxelRecord::InsertRowTextA(int position, UINT codePage, LPCSTR line, int s
 void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
   m_lineBytes.clear();
   common::SplitRule rule{true, true, true, true, 0, codePage == 0 ? GetACP() : codePage};
-  common::TextSplitter<char> splitter(",", '\\', rule);
-  auto take = [this](std::string_view value) {
+  common::TextSplitter<char>(",", '\\', rule).Whole(line, [this](std::string_view value) {
     m_lineBytes.append(value);
     m_lineBytes.push_back('\0');
-  };
-  splitter.Feed(line, std::strlen(line), true, take);
-  splitter.Finish(take);
+  });
   if (m_lineBytes.empty()) return;
   const int bytes = static_cast<int>(m_lineBytes.size());
   m_lineWide.resize(m_lineBytes.size() + 1);

@@ -2,11 +2,8 @@
 // checked in the normal build as the fuzzers check them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "answer_checks.h"
+#include "corpus_files.h"
 
 namespace folio::dataset::testing {
 namespace {
@@ -14,18 +11,10 @@ namespace {
 using namespace fixtures;
 
 std::vector<std::filesystem::path> Inputs(const char* target) {
-  std::vector<std::filesystem::path> files;
-  for (const char* kind : {"corpus", "regressions"}) {
-    std::filesystem::path dir = std::filesystem::path(FOLIO_FUZZ_DIR) / kind / target;
-    if (std::filesystem::exists(dir))
-      for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-  }
+  auto files = FuzzInputs("corpus", target);
+  auto regressions = FuzzInputs("regressions", target);
+  files.insert(files.end(), regressions.begin(), regressions.end());
   return files;
-}
-
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(AnswerCorpusTest, SeedsAndRegressionsHoldTheFuzzersChecks) {
@@ -40,7 +29,7 @@ TEST(AnswerCorpusTest, SeedsAndRegressionsHoldTheFuzzersChecks) {
   for (const auto& t : targets) {
     const auto inputs = Inputs(t.target);
     EXPECT_GE(inputs.size(), 4u) << t.target;
-    for (const auto& file : inputs) EXPECT_EQ(t.check(Read(file)), "") << file;
+    for (const auto& file : inputs) EXPECT_EQ(t.check(ReadBytes(file)), "") << file;
   }
 }
 

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/codepage.h"
 #include "core/types.h"
@@ -139,6 +140,13 @@ class TextSplitter {
     m_quote = 0;
   }
 
+  // A whole text at once: Feed as the last piece, then Finish.
+  template <class Take>
+  void Whole(std::basic_string_view<C> text, Take&& take) {
+    Feed(text.data(), text.size(), true, take);
+    Finish(take);
+  }
+
   // Forgets the token in progress and the quoted state.
   void Reset() {
     m_token.clear();
@@ -213,5 +221,14 @@ class TextSplitter {
   std::basic_string<C> m_token;
   C m_quote = 0;
 };
+
+// The tokens of a whole text.
+template <class C>
+std::vector<std::basic_string<C>> SplitText(std::basic_string_view<C> text, const C* separators, C escape,
+                                            const SplitRule& rule) {
+  std::vector<std::basic_string<C>> tokens;
+  TextSplitter<C>(separators, escape, rule).Whole(text, [&tokens](std::basic_string_view<C> t) { tokens.emplace_back(t); });
+  return tokens;
+}
 
 }  // namespace folio::common

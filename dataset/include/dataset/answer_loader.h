@@ -160,6 +160,14 @@ class AnswerLoader {
   // Load sequences (load_sequences.cpp).
   void LoadFailure(int error, std::u16string_view detail, LoadEvents& events, bool fromStep2 = false);
   void StreamFailure(LoadEvents& events);
+  void ReleaseDownload(LoadEvents& events);
+  // The bound controls' OnLoadCompleted (after Status 4 when the load
+  // completed) and OnRowPosChanged when the current row was set: once per load.
+  void TellSinks(LoadEvents& events, bool moved, bool completed = false);
+  // The page's OnLoadCompleted or OnLoadError, once per load; false when
+  // already told.
+  bool TellPage(LoadEvents& events, bool completed);
+  void PageRowPosition(LoadEvents& events);
   // Clears the marks, makes the first row current when there is none and
   // marks it; answers whether the current row was set here.
   bool SettleCurrentRow(bool alsoWhenFirst = false);
