@@ -46,7 +46,7 @@ void AnswerLoader::BeginLoad(bool append, bool download) {
   m_ended = false;
   m_sinksTold = m_pageTold = false;
   m_lastLoadResult = S_OK;
-  if (!append) currentRow = -1;
+  currentRow = -1;
   m_lastCompletedDataId.clear();
   m_lastPacketType = -1;
   m_dataSets = 0;

@@ -77,9 +77,10 @@ class AnswerLoader {
 
   // ---- Driving a load ------------------------------------------------------
   // The load state a Reset (append false) or an Append starts from: form 0,
-  // the running flag, no told flags, last-load result 0, counters, receive
-  // buffer, result lines and server errors cleared; a Reset also frees the
-  // header text. A download is expected (Receive) unless `download` is false.
+  // the running flag, no told flags, last-load result 0, no current row,
+  // counters, receive buffer, result lines and server errors cleared; a
+  // Reset also frees the header text. A download is expected (Receive)
+  // unless `download` is false.
   void BeginLoad(bool append, bool download = true);
   // A chunk of the download (the receive procedure).
   LoadStep Receive(const void* data, std::size_t size);
