@@ -23,8 +23,8 @@ namespace {
 
 namespace packet = common::packet;
 
-// deflate never shrinks data by more than this; a larger original size is
-// a lie, and is not allocated.
+// deflate compresses at best about 1032 to 1: an original size beyond that
+// cannot be true, and is not allocated.
 constexpr unsigned long long kMaxInflation = 1032;
 
 int TypeOf(std::string_view digits) {
