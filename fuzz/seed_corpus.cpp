@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 
+#include "answer_checks.h"
 #include "buffer_fixtures.h"
+#include "common/packet_writer.h"
 
 using namespace folio::dataset;
 using namespace folio::dataset::fixtures;
@@ -15,6 +17,41 @@ namespace {
 void Write(const std::filesystem::path& dir, const std::string& name, const std::string& bytes) {
   std::filesystem::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary) << bytes;
+}
+
+// Answers to loads, each behind the options byte of answer_checks.h.
+void WriteAnswerSeeds(const std::filesystem::path& corpus) {
+  const std::filesystem::path packets = corpus / "packet_stream", framings = corpus / "older_framing",
+                              csv = corpus / "csv_answer";
+  const std::string table = folio::common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));
+  folio::common::PacketOptions sealed, deflated;
+  sealed.sessionKey = kFuzzSessionKey;
+  deflated.compress = true;
+  Write(packets, "every_type", OptionsByte(false, false, 7) + EveryPacketType());
+  Write(packets, "enciphered", OptionsByte(true, false, 13) +
+                                   folio::common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}), sealed) +
+                                   folio::common::WritePacket(2, "noheader\n\"c\",3\n", deflated));
+  Write(packets, "failure_result",
+        OptionsByte(false, false, 1) + table + folio::common::WriteResultPacket(false, "ERR", "9", "no table"));
+  Write(packets, "local_database",
+        OptionsByte(false, false, 64) + table + folio::common::WriteResultPacket(true, "RESULT", "0", "2 rows"));
+  Write(packets, "append_text",
+        OptionsByte(false, true, 3) + folio::common::WritePacket(2, "usetitle\ntitle\n\"c\",3\n\nSUCC,,,,ok\n"));
+
+  Write(framings, "one_stream", OptionsByte(false, false, 9) + OneStream(7, "OK:x:fine", IdTableBody({u"a,1"}), 2));
+  Write(framings, "failed_stream", OptionsByte(false, false, 2) + OneStream(-1, "ERR:x:bad", IdTableBody({u"a,1"})));
+  const std::string parts =
+      Part('S', IdTableBody({u"a,1"})) + Part('F', IdTableBody({u"b,2"})) + Part('X', "");
+  Write(framings, "parts", OptionsByte(false, false, 11) + parts);
+  Write(framings, "parts_append", OptionsByte(false, true, 4) + parts);
+
+  Write(csv, "success", OptionsByte(false, false, 5) + "id:str(10),n:int\n\"a\",1\n\"b\",2\n\nSUCC,,,,done\n");
+  Write(csv, "failure", OptionsByte(false, false, 1) + "\r\n\nFAIL,x,y,z,denied\r\n");
+  Write(csv, "constants", OptionsByte(false, false, 6) +
+                              "constantkey:dept=10,\"name\"=\" A \"\nid:str(4):keyvalue,d:dec(9.2),t:date,u:url,"
+                              "c:char(2),b:bigint\n\"a\\\"b\",1.5,20240101,http://x,\xB0\xA1,-9\n'x\ny',,,,,\n");
+  Write(csv, "append", OptionsByte(false, true, 2) + "usetitle\ntitle line\n\"c\",3\n\"d\",4\n");
+  Write(csv, "other_result", OptionsByte(false, false, 8) + "id\n\"a\"\n\n\nERROR,,,,x\n\"b\"\n");
 }
 
 }  // namespace
@@ -68,5 +105,7 @@ int main(int argc, char** argv) {
   Write(reader, "url_columns", ImageOf(urls, context));
 
   Write(reader, "server_answer", Wrap('G', ServerBody()));
+
+  WriteAnswerSeeds(std::filesystem::path(argv[1]) / "corpus");
   return 0;
 }

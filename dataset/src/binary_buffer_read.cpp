@@ -14,7 +14,7 @@ namespace {
 
 double ParseNumber(std::string_view bytes) {
   // Numbers travel as ASCII; the parse reads at most 127 bytes of them.
-  return ParseDoublePrefix(core::Widen(wire::TextOf(bytes).substr(0, 127)));
+  return ParseDoublePrefix(wire::TextOf(bytes));
 }
 
 // Bytes a constant of this code takes in the trailing section.
@@ -129,7 +129,7 @@ bool CBinaryDataBuffer::ParseBody(const unsigned char* body, std::size_t length,
     m_index[k] = entry;
   }
   p += std::size_t(indexCount) * wire::kIndexEntrySize;
-  m_data.assign(p, p + dataSize);
+  m_records = p;  // read in place
   p += dataSize;
   if (!CheckRecords() || !ReadConstants(p, static_cast<std::size_t>(trailerSize), constLengths)) return false;
   m_decoded.assign(m_columns.size(), std::string());
@@ -142,7 +142,7 @@ bool CBinaryDataBuffer::CheckRecords() {
   const std::size_t n = m_valueColumns.size();
   const std::uint64_t head = 4 + 4 * std::uint64_t(n);
   for (const IndexEntry& e : m_index) {
-    const unsigned char* record = m_data.data() + e.offset;
+    const unsigned char* record = m_records + e.offset;
     const std::uint64_t area = e.length - head;
     std::uint64_t previous = 0;
     for (std::size_t k = 0; k < n; ++k) {
@@ -211,7 +211,8 @@ int CBinaryDataBuffer::GetRow(int n, std::vector<WireValue>& values) {
   if (n < 1 || n > RowCount()) return -100;
   values.assign(m_columns.size(), WireValue());
   const IndexEntry& e = m_index[n - 1];
-  const unsigned char* record = m_data.data() + e.offset;
+  // A buffer read has its records where they were read; one written, in its own data.
+  const unsigned char* record = (m_records ? m_records : m_data.data()) + e.offset;
   const std::size_t count = m_valueColumns.size();
   const std::size_t head = 4 + 4 * count;
   const std::size_t area = e.length - head;

@@ -181,6 +181,7 @@ void CBinaryDataBuffer::Free() {
   m_valueColumns.clear();
   m_values.clear();
   m_data.clear();
+  m_records = nullptr;
   m_index.clear();
   m_kind = 0;
   m_constants.clear();

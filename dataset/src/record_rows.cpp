@@ -1,9 +1,13 @@
 // Row life: creation, original copies, deletion, filter moves, undo and
 // commit.
 #include <algorithm>
+#include <cstring>
 #include <new>
+#include <string>
 
+#include "common/text_splitter.h"
 #include "common/tokenizers.h"
+#include "core/codepage.h"
 #include "dataset/record_store.h"
 
 namespace folio::dataset {
@@ -202,15 +206,37 @@ int CPaxelRecord::InsertRowTextW(int position, LPCWSTR line, int status, int lev
 int CPaxelRecord::InsertRowTextA(int position, UINT codePage, LPCSTR line, int status, int level) {
   int at = InsertBlankRow(position, status, level);
   if (at < 0 || !line) return at;
-  common::CTextArrayA tokens;
-  common::TxtSplitA(line, tokens, ",", '\\', true, true, true, codePage);
-  RowId r = m_live[at];
-  int token = 0;
-  for (int c = 0; c < static_cast<int>(m_columns.size()) && token < tokens.GetCount(); ++c) {
-    if (m_columns[c].property == kPropConst) continue;
-    SetFromTextA(r, c, codePage, tokens.GetAt(token++));
-  }
+  StoreLineA(m_live[at], codePage, line);
   return at;
+}
+
+// The values of a narrow line (cut as TxtSplitA cuts it: ",", backslash
+// escapes, quotes stripped) into the non-const columns in order. Loads go
+// through here row after row, so the line's values are gathered in one
+// buffer and converted to wide text in one call, with no allocation per
+// value; an empty value is stored as no text, as a null token would be.
+void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
+  m_lineBytes.clear();
+  common::SplitRule rule{true, true, true, true, 0, codePage == 0 ? GetACP() : codePage};
+  common::TextSplitter<char>(",", '\\', rule).Whole(line, [this](std::string_view value) {
+    m_lineBytes.append(value);
+    m_lineBytes.push_back('\0');
+  });
+  if (m_lineBytes.empty()) return;
+  const int bytes = static_cast<int>(m_lineBytes.size());
+  m_lineWide.resize(m_lineBytes.size() + 1);
+  const int units = MultiByteToWideChar(codePage, 0, m_lineBytes.data(), bytes, m_lineWide.data(), bytes);
+  // A code page that converts nothing leaves the values empty.
+  if (units == 0) return;
+  m_lineWide[units] = u'\0';
+  const WCHAR* value = m_lineWide.data();
+  const WCHAR* end = value + units;
+  for (int c = 0; c < static_cast<int>(m_columns.size()) && value < end; ++c) {
+    if (m_columns[c].property == kPropConst) continue;
+    const std::size_t length = std::char_traits<WCHAR>::length(value);
+    SetFromText(row, c, length ? value : nullptr);
+    value += length + 1;
+  }
 }
 
 int CPaxelRecord::AppendRowTextA(UINT codePage, LPCSTR line, int status, int level) {

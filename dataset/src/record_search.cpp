@@ -54,6 +54,14 @@ int CPaxelRecord::FindDuplicateKeyHiddenRow(int row) {
   return -1;
 }
 
+namespace {
+
+// Dates are written bare; one that holds a separator, a quote, an escape or
+// a line break is quoted, so that the line reads back as it was written.
+bool NeedsQuotes(std::u16string_view text) { return text.find_first_of(u",\"'\\\r\n") != std::u16string_view::npos; }
+
+}  // namespace
+
 int CPaxelRecord::ExportText(int first, int count, int withConst, BSTR* text) {
   if (!text) return 0;
   *text = nullptr;
@@ -64,6 +72,7 @@ int CPaxelRecord::ExportText(int first, int count, int withConst, BSTR* text) {
   if (end > GetRowCount()) end = GetRowCount();
   for (long long row = begin; row <= end; ++row) {
     RowId r = m_live[row - 1];
+    const std::size_t start = out.size();
     bool any = false;
     for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
       const ColumnRecord& col = m_columns[c];
@@ -75,9 +84,13 @@ int CPaxelRecord::ExportText(int first, int count, int withConst, BSTR* text) {
         common::AppendQuotedW(out, m_constants[col.offset]);
       else if (col.type == kTypeString || col.type == kTypeChar || col.type == kTypeUrl)
         common::AppendQuotedW(out, CellText(r, c));
+      else if (NeedsQuotes(CellText(r, c)))
+        common::AppendQuotedW(out, CellText(r, c));  // a date holding what would cut or end its line
       else
         out.append(CellText(r, c));
     }
+    // An empty line is no row to a reader: a row of one empty date says so.
+    if (any && out.size() == start) out.append(u"\"\"");
     out.append(u"\r\n");
     ++written;
   }

@@ -1,6 +1,7 @@
 // The per-type conversions of one cell: reading a cell as text or number and
 // storing a text or a number into it, converted to the column's type.
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <limits>
 
@@ -174,8 +175,13 @@ int CPaxelRecord::SetFromText(RowId row, int column, LPCWSTR text) {
 
 int CPaxelRecord::SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text) {
   if (!text) return SetFromText(row, column, nullptr);
-  std::u16string wide = core::ToWide(text, codePage);
-  return SetFromText(row, column, wide.c_str());
+  // Converted into the store's own buffer: loads call this for every value.
+  const std::size_t n = std::strlen(text);
+  m_lineWide.resize(n + 1);
+  const int units =
+      n ? MultiByteToWideChar(codePage, 0, text, static_cast<int>(n), m_lineWide.data(), static_cast<int>(n)) : 0;
+  m_lineWide[units] = u'\0';
+  return SetFromText(row, column, m_lineWide.data());
 }
 
 int CPaxelRecord::SetFromInt(RowId row, int column, int value) {

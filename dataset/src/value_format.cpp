@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 #include "core/variant.h"
 #include "core/wtext.h"
@@ -50,10 +51,35 @@ long long ParseIntegerPrefix(std::u16string_view s, long long min, long long max
   return static_cast<long long>(value);
 }
 
-double ParseDoublePrefix(std::u16string_view s) {
-  // The text goes through at most 127 bytes, as a narrow number would.
-  std::u16string text(s.substr(0, 127));
-  return core::WToF(text.c_str());
+namespace {
+
+// As the run-time's text-to-double: blanks, then the longest number the
+// characters 0-9 . + - e E make; the text read as at most 127 characters,
+// as a narrow number would be. No allocation: loads parse every decimal.
+template <class C>
+double ParsePrefix(std::basic_string_view<C> s) {
+  s = s.substr(0, 127);
+  std::size_t i = 0;
+  auto blank = [](C c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
+  while (i < s.size() && blank(s[i])) ++i;
+  char number[128];
+  std::size_t n = 0;
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<std::make_unsigned_t<C>>(s[i]);
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) break;
+    number[n++] = static_cast<char>(c);
+  }
+  const char* b = number;
+  if (n > 0 && *b == '+') ++b;
+  double value = 0;
+  // from_chars stops at the longest number it can read; the rest is ignored.
+  std::from_chars(b, number + n, value, std::chars_format::general);
+  return value;
 }
+
+}  // namespace
+
+double ParseDoublePrefix(std::u16string_view s) { return ParsePrefix(s); }
+double ParseDoublePrefix(std::string_view s) { return ParsePrefix(s); }
 
 }  // namespace folio::dataset

@@ -2,11 +2,8 @@
 // through the loaders in the normal build: each loads or is refused whole.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-
 #include "buffer_fixtures.h"
+#include "corpus_files.h"
 #include "dataset/buffer_format.h"
 
 namespace folio::dataset::testing {
@@ -14,18 +11,7 @@ namespace {
 
 using namespace fixtures;
 
-std::vector<std::filesystem::path> Inputs(const char* kind) {
-  std::vector<std::filesystem::path> files;
-  std::filesystem::path dir = std::filesystem::path(FOLIO_FUZZ_DIR) / kind / "buffer_reader";
-  if (std::filesystem::exists(dir))
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
-  return files;
-}
-
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+std::vector<std::filesystem::path> Inputs(const char* kind) { return FuzzInputs(kind, "buffer_reader"); }
 
 TEST(BufferCorpusTest, SeedsAndRegressionsLoadOrAreRefusedWhole) {
   auto seeds = Inputs("corpus");
@@ -36,7 +22,7 @@ TEST(BufferCorpusTest, SeedsAndRegressionsLoadOrAreRefusedWhole) {
   BufferContext context;
   context.codec = &codec;
   for (const auto& file : seeds) {
-    std::string bytes = Read(file);
+    std::string bytes = ReadBytes(file);
     CPaxelRecord store;
     store.AddColumn(u"before", kTypeInt, kPropNormal, 4, 0);
     BufferLoad load = LoadDataSetBuffer(store, context, bytes.data(), static_cast<long>(bytes.size()));

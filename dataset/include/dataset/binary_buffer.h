@@ -8,7 +8,8 @@
 // count, offset and length against the bytes given, every record against
 // the column table) before they accept it, so that a refused buffer changes
 // nothing and an accepted one reads without further checks; GetRow then
-// gives the values of one record.
+// gives the values of one record. The records are read where they are: the
+// bytes given must stay as they are until the last GetRow.
 #pragma once
 
 #include <cstdint>
@@ -110,9 +111,10 @@ class CBinaryDataBuffer {
   std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
   // Writing: the values of the record being built.
   std::vector<std::string> m_values;
-  // The data section and the row index (written or read).
+  // The data section (written) and the row index (written or read).
   std::vector<unsigned char> m_data;
   std::vector<IndexEntry> m_index;
+  const unsigned char* m_records = nullptr;  // the data section read, in the caller's bytes
   // Reading.
   char m_kind = 0;
   std::vector<WireValue> m_constants;      // per column; set for constants

@@ -376,6 +376,10 @@ class CPaxelRecord {
   std::unordered_map<RowId, std::size_t> m_detachedAt;
 
   std::u16string m_text;  // texts built for callers
+  // Row lines on their way into cells (StoreLineA, SetFromTextA).
+  void StoreLineA(RowId row, UINT codePage, LPCSTR line);
+  std::string m_lineBytes;
+  std::u16string m_lineWide;
 };
 
 }  // namespace folio::dataset

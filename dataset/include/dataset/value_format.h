@@ -20,5 +20,6 @@ std::u16string DecimalText(double value);
 // nothing does. Integers saturate at the bounds of their type.
 long long ParseIntegerPrefix(std::u16string_view text, long long min, long long max);
 double ParseDoublePrefix(std::u16string_view text);
+double ParseDoublePrefix(std::string_view text);  // narrow, ASCII digits
 
 }  // namespace folio::dataset

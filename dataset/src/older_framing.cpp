@@ -1,0 +1,154 @@
+// The older framings of 0xFF-delimited blocks. A part (positions from its
+// start; numbers are ten decimal characters):
+//
+//   0       0xFF, total T, 0xFF              the part holds T + 11 bytes
+//   12      "E", error-block length L, 0xFF  10 <= L <= T - 24
+//   24      result code (signed), then L - 10 bytes of result text
+//   24 + L  0xFF, number of data-set buffers N (at least 1)
+//   35 + L  0xFF, letter, body size S, 0xFF, then S bytes of data-set buffer
+//           body: the block is one wrapped data-set buffer
+//
+// Form 40 is one such stream, exactly T + 11 bytes, read whole at the end of
+// the download; its letter is "G" and only its first buffer is read. Form
+// 4022 is a sequence of parts, each followed by one more byte, with the
+// letters "S" (first), "F" (further) and "X" (end, no data).
+#include <algorithm>
+#include <new>
+
+#include "answer_text.h"
+#include "dataset/answer_loader.h"
+#include "dataset/binary_buffer.h"
+#include "dataset/buffer_interface.h"
+
+namespace folio::dataset {
+namespace {
+
+constexpr unsigned char kMark = 0xFF;
+constexpr std::size_t kHeadSize = 48;    // everything up to the body with the shortest error block
+constexpr std::size_t kMinStream = 44;
+constexpr std::size_t kMinErrorBlock = 10;
+constexpr std::size_t kMaxMessage = 2047;
+
+bool Mark(std::string_view b, std::size_t at) { return at < b.size() && static_cast<unsigned char>(b[at]) == kMark; }
+
+bool Number(std::string_view b, std::size_t at, bool sign, long long& value) {
+  return at + 10 <= b.size() && answer::FieldNumber(b.substr(at, 10), sign, value);
+}
+
+// The message of a result text: after its second ":", else after its first,
+// else the whole text; it ends at a NUL and at 2047 bytes.
+std::string_view Message(std::string_view text) {
+  text = text.substr(0, text.find('\0'));
+  std::size_t colon = text.find(':');
+  if (colon != std::string_view::npos) {
+    text = text.substr(colon + 1);
+    colon = text.find(':');
+    if (colon != std::string_view::npos) text = text.substr(colon + 1);
+  }
+  return text.substr(0, kMaxMessage);
+}
+
+// Where a framed part ends: the byte after its block, when the fields that
+// say so can be read. 0 when they cannot (the checks then tell why).
+std::size_t PartEnd(std::string_view b) {
+  long long total = 0, block = 0, size = 0;
+  if (b.size() < kHeadSize || !Number(b, 1, false, total)) return 0;
+  if (!Number(b, 13, false, block) || block < static_cast<long long>(kMinErrorBlock)) return 0;
+  if (b.size() < 48 + static_cast<std::size_t>(block)) return 48 + static_cast<std::size_t>(block);
+  if (!Number(b, 37 + static_cast<std::size_t>(block), false, size)) return 0;
+  return 49 + static_cast<std::size_t>(block) + static_cast<std::size_t>(size);
+}
+
+}  // namespace
+
+int AnswerLoader::RecogniseFramed(bool final) const {
+  const std::string_view b = m_buffer.View();
+  if (b.size() < kHeadSize) return 0;
+  long long block = 0;
+  const bool blockKnown = Mark(b, 11) && b[12] == 'E' && Number(b, 13, false, block) &&
+                          block >= static_cast<long long>(kMinErrorBlock);
+  // A part's letter stands after its error block: wait for it.
+  if (blockKnown && b.size() < 37 + static_cast<std::size_t>(block) && !final) return 0;
+  const bool parts = Mark(b, 0) && blockKnown && static_cast<std::size_t>(block) + 37 <= b.size() && Mark(b, 23) &&
+                     Mark(b, 24 + static_cast<std::size_t>(block)) && Mark(b, 35 + static_cast<std::size_t>(block)) &&
+                     b[36 + static_cast<std::size_t>(block)] == 'S';
+  return parts ? kFormParts : kFormOneStream;
+}
+
+AnswerLoader::ReadResult AnswerLoader::ReadFramed(LoadEvents& events, bool final, bool parts) {
+  const std::string_view b = m_buffer.View();
+  ReadResult result;
+  long long total = 0;
+  if (parts && !final) {
+    // A part is read once the byte after it has come.
+    const std::size_t end = PartEnd(b);
+    const bool totalKnown = Number(b, 1, false, total);
+    if (b.size() < kHeadSize || (totalKnown && b.size() < static_cast<unsigned long long>(total) + 11) ||
+        (end && b.size() < end))
+      return result;
+  }
+  auto fail = [&](int error, std::u16string detail = {}) {
+    LoadFailure(error, detail, events);
+    result.kind = ReadResult::kEnded;
+    return result;
+  };
+  long long block = 0, code = 0;
+  if (b.size() < kMinStream || !Mark(b, 0) || !Number(b, 1, false, total) ||
+      (parts ? b.size() < static_cast<unsigned long long>(total) + 11
+             : b.size() != static_cast<unsigned long long>(total) + 11) ||
+      !Mark(b, 11) || b[12] != 'E' || !Number(b, 13, false, block) || block < static_cast<long long>(kMinErrorBlock) ||
+      block > total - 24 || !Mark(b, 23) || !Number(b, 24, true, code))
+    return fail(kErrorLoadFormat);
+  const std::size_t l = static_cast<std::size_t>(block);
+  const std::string_view message = Message(b.substr(34, l - 10));
+  if (code < 0) return fail(kErrorServerMessage, Wide(message));
+  events.push_back({LoadEvent::kServerMessage, LoadNotice::kLoadStarted, static_cast<long>(code), Wide(message)});
+  long long count = 0;
+  if (!Mark(b, 24 + l) || !Number(b, 25 + l, false, count)) return fail(kErrorLoadFormat);
+  if (count < 1) return fail(kErrorDownload, DataIdDetail());
+
+  long long size = 0;
+  const char letter = 36 + l < b.size() ? b[36 + l] : 0;
+  const bool knownLetter = parts ? letter == 'S' || letter == 'F' || letter == 'X' : letter == 'G';
+  if (!Mark(b, 35 + l) || !knownLetter || !Number(b, 37 + l, false, size) || !Mark(b, 47 + l) ||
+      static_cast<unsigned long long>(size) > b.size() - (48 + l))
+    return fail(kErrorDownload, DataIdDetail());
+  const std::string_view wrapped = b.substr(35 + l, 13 + static_cast<std::size_t>(size));
+
+  if (letter != 'X') {
+    // A part is imported like a type-1 packet; the one stream replaces the
+    // table unless appending.
+    const bool replace = !m_append && (!parts || m_dataSets == 0);
+    if (!ImportWrapped(wrapped, replace, parts ? m_dataSets : 0, events)) {
+      result.kind = ReadResult::kEnded;
+      return result;
+    }
+  }
+  if (parts) ++m_dataSets;
+  result.kind = ReadResult::kRead;
+  result.loaded = true;
+  result.consumed = std::min(b.size(), 49 + l + static_cast<std::size_t>(size));
+  return result;
+}
+
+bool AnswerLoader::ImportWrapped(std::string_view wrapped, bool replace, int partFlag, LoadEvents& events) {
+  CBinaryDataBuffer buffer(m_context.codePage);
+  buffer.SetCodec(m_context.codec);
+  try {
+    if (buffer.LoadWrapped(wrapped.data(), wrapped.size()) < 0) {
+      LoadFailure(kErrorLoadFormat, {}, events);
+      return false;
+    }
+  } catch (const std::bad_alloc&) {
+    LoadFailure(kErrorNoResources, {}, events);
+    return false;
+  }
+  BufferLoad load = ImportDataSetBuffer(m_store, m_context, buffer, replace, m_append ? -1 : 0, partFlag);
+  if (load.outcome != BufferLoad::kLoaded) {
+    LoadFailure(load.error, load.detail, events);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace folio::dataset

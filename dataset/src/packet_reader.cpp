@@ -1,0 +1,203 @@
+// Reading data-set packets (packet_format.h) one at a time from the front of
+// the receive buffer: the header's checks, the body's inflation and
+// deciphering, and the readers of each type.
+#include <zlib.h>
+
+#include <new>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "answer_text.h"
+#include "common/packet_format.h"
+#include "common/session_key.h"
+#include "common/text_functions.h"
+#include "dataset/answer_loader.h"
+#include "dataset/binary_buffer.h"
+#include "dataset/buffer_interface.h"
+#include "dataset/record_store.h"
+
+namespace folio::dataset {
+namespace {
+
+namespace packet = common::packet;
+
+// deflate compresses at best about 1032 to 1: an original size beyond that
+// cannot be true, and is not allocated.
+constexpr unsigned long long kMaxInflation = 1032;
+
+int TypeOf(std::string_view digits) {
+  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
+  return (digits[0] - '0') * 10 + (digits[1] - '0');
+}
+
+}  // namespace
+
+AnswerLoader::ReadResult AnswerLoader::ReadPacket(LoadEvents& events, bool final) {
+  const std::string_view b = m_buffer.View();  // b[0] is 0xFE
+  ReadResult result;
+  auto missing = [&](int error) {
+    // An incomplete packet waits for more bytes; at the end of the answer
+    // it is a truncated one.
+    if (final) {
+      result.kind = ReadResult::kFailed;
+      result.error = error;
+    }
+    return result;
+  };
+  auto failed = [&](int error) {
+    result.kind = ReadResult::kFailed;
+    result.error = error;
+    return result;
+  };
+  if (b.size() < packet::kMagicAt + packet::kMagic.size()) return missing(kErrorMagicIdSize);
+  if (b.substr(packet::kMagicAt, packet::kMagic.size()) != packet::kMagic) return failed(kErrorNoMagic);
+  if (b.size() < packet::kHeaderSize) {
+    if (b.size() == packet::kVersionAt + 1) return missing(kErrorNoMagicId);
+    return missing(b.size() < packet::kTypeAt + 2 ? kErrorTypeSize : kErrorDataSizeSize);
+  }
+  long long size = 0;
+  if (!answer::FieldNumber(b.substr(packet::kBodySizeAt, packet::kNumberSize), false, size))
+    return failed(kErrorLoadFormat);
+  if (b.size() - packet::kHeaderSize < static_cast<unsigned long long>(size)) {
+    result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
+    return missing(kErrorDataSize);
+  }
+
+  const int type = TypeOf(b.substr(packet::kTypeAt, 2));
+  result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
+  std::string_view body = b.substr(packet::kHeaderSize, static_cast<std::size_t>(size));
+  m_lastPacketType = type;
+
+  std::string inflated;
+  std::optional<std::vector<BYTE>> deciphered;
+  try {
+    if (b[packet::kCompressAt] == packet::kCompressed) {
+      long long original = 0;
+      if (!answer::FieldNumber(b.substr(packet::kOriginalSizeAt, packet::kNumberSize), false, original) ||
+          static_cast<unsigned long long>(original) > body.size() * kMaxInflation + 64)
+        return failed(kErrorUncompress);
+      inflated.resize(static_cast<std::size_t>(original));
+      uLongf length = static_cast<uLongf>(original);
+      if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length, reinterpret_cast<const Bytef*>(body.data()),
+                     static_cast<uLong>(body.size())) != Z_OK)
+        return failed(kErrorUncompress);
+      inflated.resize(length);
+      body = inflated;
+      if (settings.useEncrypt && type != packet::kText && type != packet::kResult) {
+        deciphered = common::DecipherSessionBody(
+            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated.data()), inflated.size()));
+        if (!deciphered) return failed(kErrorDecrypt);
+        if (deciphered->empty()) return failed(kErrorBase64);
+        body = std::string_view(reinterpret_cast<const char*>(deciphered->data()), deciphered->size());
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return failed(kErrorNoResources);
+  }
+
+  result.kind = ReadResult::kRead;
+  switch (type) {
+    case packet::kXmlList: result.loaded = ReadXmlList(body, events) != 0; break;
+    case packet::kDataSet: result.loaded = ReadDataSetBody(body, events) != 0; break;
+    case packet::kText: result.loaded = LoadCsvBody(body, events) != 0; break;
+    case packet::kResult: {
+      ReadResult lines = ReadResultPacket(body, events);
+      lines.consumed = result.consumed;
+      return lines;
+    }
+    default: break;  // type 3 and unknown types: nothing to read
+  }
+  if (type == packet::kDataSet || type == packet::kText) ++m_dataSets;
+  if (m_ended) result.kind = ReadResult::kEnded;
+  return result;
+}
+
+int AnswerLoader::ReadDataSetBody(std::string_view body, LoadEvents& events) {
+  if (body.empty()) return 0;
+  CBinaryDataBuffer buffer(m_context.codePage);
+  buffer.SetCodec(m_context.codec);
+  try {
+    if (buffer.LoadBody(body.data(), body.size()) < 0) {
+      LoadFailure(kErrorLoadFormat, {}, events);
+      return 0;
+    }
+  } catch (const std::bad_alloc&) {
+    LoadFailure(kErrorNoResources, {}, events);
+    return 0;
+  }
+  // The first table of a Reset's answer replaces the columns; later ones
+  // add rows to them.
+  BufferLoad load = ImportDataSetBuffer(m_store, m_context, buffer, !m_append && m_dataSets == 0, m_append ? -1 : 0,
+                                        m_dataSets);
+  if (load.outcome != BufferLoad::kLoaded) {
+    LoadFailure(load.error, load.detail, events);
+    return 0;
+  }
+  return 1;
+}
+
+// The lines of a result packet: a header line, the result line and error
+// rows of three fields, each becoming a server error record.
+AnswerLoader::ReadResult AnswerLoader::ReadResultPacket(std::string_view text, LoadEvents& events) {
+  ReadResult result;
+  auto failed = [&](int error, std::u16string detail = {}) {
+    result.kind = ReadResult::kFailed;
+    result.error = error;
+    result.detail = std::move(detail);
+    return result;
+  };
+  text = text.substr(0, text.find('\0'));
+  if (text.empty() || text.back() != '\n') return failed(kErrorErrorPacket);
+
+  common::SplitRule rule;
+  rule.quoteAware = true;
+  rule.codePage = m_context.codePage == CP_ACP ? GetACP() : m_context.codePage;
+  std::vector<std::string> lines = common::SplitText<char>(text, "\n", '\\', rule);
+  if (lines.empty() || (lines.size() > 1 && lines[1].empty())) return failed(kErrorErrorPacket);
+  // The lines of the last result packet.
+  m_resultLines = lines;
+
+  std::vector<std::vector<std::string>> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> fields = answer::Fields(lines[i], m_context.codePage);
+    if (fields.empty()) return failed(kErrorErrorPacket);
+    if (fields.size() < 3) return failed(kErrorNullCode);
+    common::CServerError record;
+    auto set = [](int answer) { return answer == 0 || answer == -3; };  // -3: an empty text stays null
+    if (!set(record.SetFirstText(common::TxtLenA(fields[0].c_str()), fields[0].c_str())) ||
+        !set(record.SetSecondText(common::TxtLenA(fields[1].c_str()), fields[1].c_str())) ||
+        !set(record.SetThirdText(fields[2].c_str())))
+      return failed(kErrorServerError);
+    try {
+      m_serverErrors.push_back(std::move(record));
+    } catch (const std::bad_alloc&) {
+      return failed(kErrorServerError);
+    }
+    rows.push_back(std::move(fields));
+  }
+  if (rows.empty()) return failed(kErrorErrorPacket);
+
+  const std::vector<std::string>& outcome = rows[0];
+  if (outcome[0] != "Result") {
+    // Not a result this reader knows: the load fails, and says why.
+    return failed(kErrorErrorPacket);
+  }
+  if (outcome[1] == "0") {
+    // Success; the first error row, when there is one, carries the server's
+    // code and message.
+    if (rows.size() > 1) {
+      const std::vector<std::string>& message = rows[1];
+      events.push_back({LoadEvent::kServerMessage, LoadNotice::kLoadStarted, answer::LeadingNumber(message[1]),
+                        Wide(message[2])});
+    }
+    result.kind = ReadResult::kRead;
+    return result;
+  }
+  if (rows.size() < 2) return failed(kErrorErrorPacket);
+  const std::vector<std::string>& error = rows[1];
+  return failed(kErrorServerMessage, Wide("[" + error[0] + "-" + error[1] + "] " + error[2]));
+}
+
+}  // namespace folio::dataset

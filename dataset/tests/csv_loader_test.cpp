@@ -1,0 +1,215 @@
+// CSV text answers, streamed and in type-2 packets: constant line, header
+// line, rows, result line, and the markers of appends.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "answer_fixtures.h"
+#include "common/packet_writer.h"
+#include "dataset/answer_loader.h"
+
+using namespace folio;
+using namespace folio::dataset;
+using namespace folio::dataset::fixtures;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+std::vector<std::size_t> EveryByte(std::string_view text) {
+  std::vector<std::size_t> cuts;
+  for (std::size_t i = 1; i < text.size(); ++i) cuts.push_back(i);
+  return cuts;
+}
+
+class CsvTest : public ::testing::Test {
+ protected:
+  CsvTest() { loader.BeginLoad(false); }
+
+  // Loads the answer whole, cut at every position and cut into single bytes,
+  // and checks that each gives the same table and events; answers them.
+  Lines Load(std::string_view answer, bool append = false) {
+    Lines whole;
+    std::string table;
+    std::vector<std::vector<std::size_t>> ways = {{}};
+    for (std::size_t cut = 1; cut < answer.size(); ++cut) ways.push_back({cut});
+    ways.push_back(EveryByte(answer));
+    for (const auto& cuts : ways) {
+      CPaxelRecord s;
+      Prepare(s);
+      AnswerLoader l(s, context);
+      l.HeaderText() = headerText;
+      l.BeginLoad(append);
+      Lines events = Download(l, answer, cuts);
+      if (cuts.empty()) {
+        whole = events;
+        table = TableOf(s);
+        headerAfter = l.HeaderText();
+      } else {
+        EXPECT_EQ(events, whole) << "cut at " << cuts[0] << " of " << cuts.size();
+        EXPECT_EQ(TableOf(s), table) << "cut at " << cuts[0] << " of " << cuts.size();
+      }
+    }
+    Prepare(store);
+    loader.HeaderText() = headerText;
+    loader.BeginLoad(append);
+    Download(loader, answer, {});
+    return whole;
+  }
+
+  // What the store holds before the load (an append's earlier load).
+  void Prepare(CPaxelRecord& s) {
+    s.ClearAll();
+    if (!prepared.empty()) {
+      AddIdColumns(s);
+      for (const char16_t* row : prepared) s.AppendRowTextW(row, kRowNormal, 0);
+    }
+  }
+
+  CPaxelRecord store;
+  BufferContext context;
+  AnswerLoader loader{store, context};
+  std::vector<const char16_t*> prepared;
+  std::string headerText, headerAfter;
+};
+
+TEST_F(CsvTest, ASuccessfulAnswerLoadsItsRowsAndEndsWithTheServersMessage) {
+  const Lines events = Load("id:str(10),n:int\n\"a\",1\n\"b\",2\n\nSUCC,,,,done\n");
+  EXPECT_EQ(events, (Lines{"sinks OnLayoutChanged 2", "page OnLayoutChanged 2", "Status 2", "ReportError 50015 done",
+                           "sinks OnLoadCompleted 2", "sinks OnRowPosChanged 1", "page OnLoadCompleted 2",
+                           "page OnRowPosChanged 1", "AbortDownload", "ReleaseDownload"}));
+  EXPECT_EQ(TableOf(store), "id:1:0:10,n:2:0:20,\n0 \"a\",1\r\n0 \"b\",2\r\n");
+  EXPECT_EQ(loader.HeaderText(), "id:str(10),n:int");
+  EXPECT_EQ(loader.LastLoadResult(), S_OK);
+}
+
+TEST_F(CsvTest, AFailureAnswerAddsNoColumn) {
+  EXPECT_EQ(Load("\nFAIL,x,y,z,denied\n"),
+            (Lines{"Status 2", "ReportError 50015 denied", "sinks OnLoadCompleted 0", "page OnLoadError",
+                   "AbortDownload", "ReleaseDownload"}));
+  EXPECT_EQ(store.GetColumnCount(), 0);
+  EXPECT_EQ(loader.LastLoadResult(), E_FAIL);
+}
+
+TEST_F(CsvTest, AResultLineOfAnotherKindIsAFormatError) {
+  EXPECT_EQ(Load("id\n\"a\"\n\nERROR,,,,x\n\"b\"\n"),
+            (Lines{"sinks OnLayoutChanged 1", "page OnLayoutChanged 1", "Status 2", "ReportError 50014",
+                   "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1", "page OnLoadError", "page OnRowPosChanged 1",
+                   "AbortDownload", "ReleaseDownload"}));
+  EXPECT_EQ(store.GetRowCount(), 1);
+}
+
+TEST_F(CsvTest, NothingLoadsUntilALineHasEnded) {
+  LoadStep step = loader.Receive("id:str", 6);
+  EXPECT_EQ(store.GetColumnCount(), 0);
+  EXPECT_EQ(Describe(step.events), (Lines{"sinks OnLoadProcess 0", "page OnLoadProcess 0"}));
+  step = loader.Receive("(10),n:int\n\"a\",1\n\"b\",2", 22);
+  EXPECT_EQ(store.GetColumnCount(), 2);
+  EXPECT_EQ(store.GetRowCount(), 1);
+  // The last row has no LF: it never loads.
+  EXPECT_TRUE(loader.ReceiveEnd().completes);
+  EXPECT_EQ(store.GetRowCount(), 1);
+}
+
+TEST_F(CsvTest, BlankLinesBeforeTheHeaderAreSkipped) {
+  Load("\r\n \n\t\nid,n:int\n\"a\",1\n");
+  EXPECT_EQ(TableOf(store), "id:1:0:255,n:2:0:20,\n0 \"a\",1\r\n");
+}
+
+TEST_F(CsvTest, TheResultLineIsWaitedForAfterItsEmptyLine) {
+  // However the chunks fall, the empty line leads to the result line.
+  const Lines events = Load("id\n\"a\"\n\n\n \nSUCC,,,,ok\n\"late\"\n");
+  EXPECT_EQ(events[3], "ReportError 50015 ok");
+  EXPECT_EQ(store.GetRowCount(), 1);
+  // An answer that ends after its empty line simply completes.
+  Load("id\n\"a long value\"\n\n");
+  EXPECT_EQ(store.GetRowCount(), 1);
+  EXPECT_EQ(loader.LastLoadResult(), S_OK);
+}
+
+TEST_F(CsvTest, ConstantLineAddsConstColumnsBeforeTheHeader) {
+  Load("constantkey:dept=10,\"name\"=\" A \",skipped\nid,n:int\n\"a\",1\n");
+  ASSERT_EQ(store.GetColumnCount(), 4);
+  core::Variant value;
+  store.GetConstValue(1, &value);
+  EXPECT_EQ(core::BstrView(value.bstrVal), u" A ");
+  store.GetConstValue(0, &value);
+  EXPECT_EQ(core::BstrView(value.bstrVal), u"10");
+  EXPECT_EQ(TableOf(store), "dept:1:1:2,name:1:1:3,id:1:0:255,n:2:0:20,\n0 \"10\",\" A \",\"a\",1\r\n");
+}
+
+TEST_F(CsvTest, AnApostropheOpensAStretchThatLineFeedsDoNotEnd) {
+  Load("id,memo\n\"a\",it's\nnot\nover'\n\"b\",x\n");
+  EXPECT_EQ(store.GetRowCount(), 2);
+  EXPECT_EQ(store.CellTextAt(0, 1), u"its\nnot\nover");
+}
+
+TEST_F(CsvTest, AppendMarkers) {
+  prepared = {u"a,1"};
+  headerText = "id:str(10),n:int";
+  Load("usetitle\nthe title\n\"b\",2\n", true);
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n");
+  Load("noheader\n\"bb\",2\n", true);
+  EXPECT_EQ(store.GetRowCount(), 2);
+  // A header line in the marker's place is dropped, the header text kept.
+  Load("id:str(10),n:int\n\"b\",2\n", true);
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n");
+  EXPECT_EQ(headerAfter, "id:str(10),n:int");
+  // On an append the constant line is not read: it is the dropped line.
+  Load("constantkey:x=1\n\"b\",2\n", true);
+  EXPECT_EQ(store.GetColumnCount(), 2);
+}
+
+TEST_F(CsvTest, AnAppendsTextPacketIsReadAsAnAppend) {
+  AddIdColumns(store);
+  store.AppendRowTextW(u"a,1", kRowNormal, 0);
+  loader.HeaderText() = "id:str(10),n:int";
+  loader.BeginLoad(true);
+  // Its header line is dropped, as in a streamed append: no columns join
+  // the table that already holds rows.
+  Download(loader, common::WritePacket(2, "x:int,y:int,z:int\n\"b\",2\n"), {});
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n");
+}
+
+TEST_F(CsvTest, AfterTheSingleStreamFramingAnAppendNeedsAMarker) {
+  prepared = {u"a,1"};
+  headerText = "4.0";
+  EXPECT_EQ(Load("id:str(10),n:int\n\"b\",2\n", true),
+            (Lines{"Status 2", "ReportError 50016", "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1",
+                   "page OnLoadError", "page OnRowPosChanged 1", "AbortDownload", "ReleaseDownload"}));
+  EXPECT_EQ(store.GetRowCount(), 1);
+  Load("noheader\n\"bb\",2\n", true);
+  EXPECT_EQ(store.GetRowCount(), 2);
+}
+
+TEST_F(CsvTest, TheTextEndsAtANulByte) {
+  const std::string answer("id\n\"a\"\n\"bbbbbbbbbbbb\0\"\n\"c\"\n", 26);
+  Load(answer);
+  EXPECT_EQ(TableOf(store), "id:1:0:255,\n0 \"a\"\r\n");
+}
+
+TEST_F(CsvTest, ALineLongerThanTheCapIsCutThere) {
+  const std::string answer = "a,b\n" + std::string(70000, 'x') + "\n";
+  CPaxelRecord s;
+  AnswerLoader l(s, context);
+  l.BeginLoad(false);
+  Download(l, answer, {30000});
+  ASSERT_EQ(s.GetRowCount(), 2);
+  EXPECT_EQ(s.CellTextAt(1, 0).size(), 255u);  // the rest of the line, as far as the column holds
+}
+
+TEST_F(CsvTest, TextPacketsDeclareColumnsOnceAndAppendAfterwards) {
+  const std::string answer = common::WritePacket(2, "constantkey:c=1\nid,n:int\n\"a\",1\n") +
+                             common::WritePacket(2, "noheader\n\"b\",2\n\"unfinished\",3") +
+                             common::WritePacket(2, "id\n\"c\",3\n\n\"last\"\n\"\",\"\",\"\",\"\",x\n");
+  EXPECT_EQ(Download(loader, answer, {}),
+            (Lines{// the first body's header line, then every packet read
+                   "sinks OnLayoutChanged 3", "page OnLayoutChanged 3", "sinks OnLayoutChanged 3",
+                   "page OnLayoutChanged 3", "sinks OnLayoutChanged 3", "page OnLayoutChanged 3", "Status 2", "ReportError 50014", "sinks OnLoadCompleted 3",
+                   "sinks OnRowPosChanged 1", "page OnLoadError", "page OnRowPosChanged 1", "AbortDownload",
+                   "ReleaseDownload"}));
+  EXPECT_EQ(TableOf(store), "c:1:1:1,id:1:0:255,n:2:0:20,\n0 \"1\",\"a\",1\r\n0 \"1\",\"b\",2\r\n0 \"1\",\"c\",3\r\n");
+  EXPECT_TRUE(loader.Appending());
+}
+
+}  // namespace

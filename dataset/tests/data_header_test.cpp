@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/wtext.h"
+#include "dataset/data_header.h"
+#include "dataset/record_store.h"
+
+using namespace folio;
+using namespace folio::dataset;
+
+namespace {
+
+std::string Describe(const std::vector<HeaderColumn>& columns) {
+  std::string out;
+  for (const HeaderColumn& c : columns)
+    out += core::Utf16ToUtf8(c.id) + ":" + std::to_string(c.type) + ":" + std::to_string(c.property) + ":" +
+           std::to_string(c.size) + ":" + std::to_string(c.decimals) + ";";
+  return out;
+}
+
+TEST(DataHeader, ParsesEntriesByTheGrammar) {
+  const struct {
+    const char* text;
+    const char* data;  // as SetDataHeader reads it
+    const char* csv;   // as a CSV header line reads it, when it differs
+  } cases[] = {
+      {"ID:int:keyvalue, NAME:str(20)", "ID:2:2:20:0;NAME:1:0:20:0;", nullptr},
+      {"CODE:STRING(10):NOTNULL", "CODE:1:4:10:0;", nullptr},
+      {"ID:int:notnull:keyvalue", "ID:2:4:20:0;", nullptr},
+      {"ID:int:notnull:const", "ID:2:2:20:0;", nullptr},
+      {"ID:int:sequence:ref", "ID:2:5:20:0;", nullptr},
+      {"AMT:decimal(10),B:dec,C:dec(12.3),D:dec(5.2):dec(7)", "AMT:3:0:10:0;B:3:0:20:0;C:3:0:12:3;D:3:0:7:2;", nullptr},
+      {"D:date(30),U:url", "D:4:0:8:0;U:5:0:2047:0;", "D:4:0:8:0;U:5:0:127:0;"},
+      {"U:url(300)", "U:5:0:2047:0;", "U:5:0:300:0;"},
+      {"S:int(9):str,C:char", "S:1:0:9:0;C:8:0:255:0;", "S:1:0:255:0;C:8:0:255:0;"},
+      {"B:bigint,I:int(abc),J:int(12", "B:9:0:20:0;I:2:0:0:0;J:2:0:12:0;", nullptr},
+      {"A,,B", "A:1:0:255:0;:1:0:255:0;B:1:0:255:0;", nullptr},
+      {"A,B,", "A:1:0:255:0;B:1:0:255:0;", nullptr},
+      {"", "", nullptr},
+      {"x:unknown:str(3)", "x:1:0:3:0;", nullptr},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Describe(ParseDataHeader(c.text, 949, HeaderDialect::kDataHeader)), c.data) << c.text;
+    EXPECT_EQ(Describe(ParseDataHeader(c.text, 949, HeaderDialect::kCsvLine)), c.csv ? c.csv : c.data) << c.text;
+  }
+}
+
+TEST(DataHeader, IdsAreBoundedAndConvertedFromTheCodePage) {
+  const std::string longId(100, 'x');
+  auto columns = ParseDataHeader(longId + ":int,\xC7\xD1\xB1\xDB:str(4)", 949, HeaderDialect::kDataHeader);
+  ASSERT_EQ(columns.size(), 2u);
+  EXPECT_EQ(columns[0].id.size(), kMaxColumnIdLength);
+  EXPECT_EQ(columns[1].id, u"\uD55C\uAE00");
+}
+
+TEST(DataHeader, KeysComeBeforeTheirColumns) {
+  CPaxelRecord store;
+  for (const HeaderColumn& c : ParseDataHeader("ID:int:keyvalue,SEQ:int:sequence,N:str", 949, HeaderDialect::kDataHeader))
+    AddHeaderColumn(store, c);
+  EXPECT_EQ(store.GetColumnCount(), 3);
+  EXPECT_EQ(store.GetKeyCount(), 2);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The packet stream: every packet type, compressed and enciphered bodies,
+// result lines and server errors, and the same answer however a download
+// cuts it into chunks.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "answer_fixtures.h"
+#include "common/packet_writer.h"
+#include "common/seed_ecb.h"
+#include "core/variant.h"
+#include "dataset/answer_loader.h"
+#include "dataset/server_errors.h"
+
+using namespace folio;
+using namespace folio::dataset;
+using namespace folio::dataset::fixtures;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kKey = "A1B2C3D4E5F6A7B8";
+
+class PacketTest : public ::testing::Test {
+ protected:
+  PacketTest() { loader.BeginLoad(false); }
+
+  Lines Load(std::string_view answer, std::vector<std::size_t> cuts = {}) { return Download(loader, answer, cuts); }
+
+  CPaxelRecord store;
+  BufferContext context;
+  AnswerLoader loader{store, context};
+};
+
+const Lines kCompleted2 = {"ReleaseDownload",          "Status 4",
+                           "sinks OnLoadCompleted 2",  "sinks OnRowPosChanged 1",
+                           "page OnLoadCompleted 2",   "page OnRowPosChanged 1"};
+
+Lines Concat(Lines a, const Lines& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+const Lines kLayout2 = {"sinks OnLayoutChanged 2", "page OnLayoutChanged 2"};
+
+TEST_F(PacketTest, ADataSetPacketLoadsItsTable) {
+  const std::string answer = common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));
+  EXPECT_EQ(Load(answer), Concat(kLayout2, kCompleted2));
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n");
+  EXPECT_EQ(loader.HeaderText(), "50");
+  EXPECT_EQ(loader.currentRow, 0);
+  EXPECT_EQ(store.GetRowMark(0), 1);
+  EXPECT_EQ(loader.LastCompletedDataId(), loader.settings.dataId);
+}
+
+TEST_F(PacketTest, ChunksBringProgressWhenAPacketLoaded) {
+  const std::string answer = common::WritePacket(1, IdTableBody({u"a,1"})) + common::WritePacket(3, "x");
+  const std::size_t first = answer.size() - 129;
+  LoadStep step = loader.Receive(answer.data(), 100);
+  EXPECT_EQ(Describe(step.events), Lines{});
+  step = loader.Receive(answer.data() + 100, first - 100);
+  EXPECT_EQ(Describe(step.events), Concat(kLayout2, {"sinks OnLoadProcess 1", "page OnLoadProcess 1"}));
+  // The type-3 packet is read but brings no data.
+  step = loader.Receive(answer.data() + first, answer.size() - first);
+  EXPECT_EQ(Describe(step.events), kLayout2);
+}
+
+const Lines kEveryTypeEvents = {
+    "sinks OnLayoutChanged 0", "page OnLayoutChanged 0",  // the name list
+    "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",  // the table
+    "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",  // the CSV text
+    "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",  // the reserved packet
+    "ServerMessage 100 done",                             // the result: no error, no event
+    "ReleaseDownload",         "Status 4",
+    "sinks OnLoadCompleted 3", "sinks OnRowPosChanged 1",
+    "page OnLoadCompleted 3",  "page OnRowPosChanged 1"};
+
+TEST_F(PacketTest, EveryPacketTypeInOneAnswer) {
+  EXPECT_EQ(Load(EveryPacketType()), kEveryTypeEvents);
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n0 \"c\",3\r\n");
+  EXPECT_EQ(loader.DataListNames(), (std::vector<std::string>{"EMP", "DEPT", "X"}));
+  EXPECT_EQ(loader.DataSetsLoaded(), 2);
+  EXPECT_EQ(loader.LastPacketType(), 99);
+  EXPECT_EQ(loader.ResultLines(), (std::vector<std::string>{"Type:STRING(10),Code:STRING(5),Msg:STRING(256)",
+                                                            "Result,\"0\",SUCC", "\"INFO\",\"100\",\"done\""}));
+}
+
+TEST_F(PacketTest, TheSameAnswerCutAtEveryBytePositionLoadsTheSame) {
+  const std::string answer = EveryPacketType();
+  for (std::size_t cut = 1; cut < answer.size(); ++cut) {
+    CPaxelRecord cutStore;
+    AnswerLoader cutLoader(cutStore, context);
+    cutLoader.BeginLoad(false);
+    ASSERT_EQ(Download(cutLoader, answer, {cut}), kEveryTypeEvents) << "cut at " << cut;
+    ASSERT_EQ(TableOf(cutStore), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n0 \"c\",3\r\n") << "cut at " << cut;
+  }
+  std::vector<std::size_t> everyByte;
+  for (std::size_t i = 1; i < answer.size(); ++i) everyByte.push_back(i);
+  EXPECT_EQ(Load(answer, everyByte), kEveryTypeEvents);
+}
+
+TEST_F(PacketTest, CompressedAndEncipheredBodies) {
+  loader.settings.useEncrypt = true;
+  loader.settings.sessionKey = kKey;
+  common::PacketOptions sealed;
+  sealed.sessionKey = kKey;
+  common::PacketOptions deflated;
+  deflated.compress = true;
+  // An enciphered table, and compressed text, which is never deciphered.
+  const std::string answer = common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}), sealed) +
+                             common::WritePacket(2, "noheader\n\"c\",3\n", deflated);
+  Load(answer);
+  EXPECT_EQ(TableOf(store), "id:1:2:10,n:2:0:10,\n0 \"a\",1\r\n0 \"b\",2\r\n0 \"c\",3\r\n");
+}
+
+TEST_F(PacketTest, WithoutUseEncryptACompressedBodyIsOnlyInflated) {
+  common::PacketOptions deflated;
+  deflated.compress = true;
+  std::string packet = common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}), deflated);
+  packet[89] = 'E';  // whatever the cipher byte says
+  EXPECT_EQ(Load(packet), Concat(kLayout2, kCompleted2));
+}
+
+// An answer that ends the load with an error: what loaded before it stays,
+// the error is reported, and the stream-failure sequence follows.
+struct BadAnswer {
+  const char* what;
+  std::string answer;
+  Lines failure;  // from the error on
+  int rows;
+};
+
+// The failure while the download runs, or (at its end) after it.
+Lines StreamFailure(int error, const std::string& detail, int rows, bool running = true) {
+  Lines lines = {"Status 2", "ReportError " + std::to_string(error) + (detail.empty() ? "" : " " + detail),
+                 "ReleaseDownload", "sinks OnLayoutChanged " + std::string(rows ? "2" : "0"),
+                 "page OnLayoutChanged " + std::string(rows ? "2" : "0")};
+  lines.push_back("sinks OnLoadCompleted " + std::to_string(rows));
+  if (rows) lines.push_back("sinks OnRowPosChanged 1");
+  lines.push_back("page OnLoadError");
+  if (rows && running) lines.push_back("page OnRowPosChanged 1");
+  return lines;
+}
+
+std::vector<BadAnswer> BadAnswers() {
+  const std::string good = common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));
+  std::string badMagic = common::WritePacket(1, IdTableBody({u"c,3"}));
+  badMagic[5] = 'x';
+  std::string badSize = good;
+  badSize.replace(118, 10, "      12x4");
+  common::PacketOptions deflated;
+  deflated.compress = true;
+  std::string tooSmall = common::WritePacket(1, IdTableBody({u"c,3"}), deflated);
+  tooSmall.replace(79, 10, "        10");
+  std::string noOriginal = common::WritePacket(1, IdTableBody({u"c,3"}), deflated);
+  noOriginal.replace(79, 10, "          ");
+  std::string liar = common::WritePacket(1, IdTableBody({u"c,3"}), deflated);
+  liar.replace(79, 10, "2000000000");
+  common::PacketOptions wrongKey;
+  wrongKey.sessionKey = "FFFFFFFFFFFFFFFF";
+  return {
+      {"a magic that differs in one letter", good + badMagic, StreamFailure(53905, "", 2), 2},
+      {"a packet cut short in its body", good + good.substr(0, good.size() - 1), StreamFailure(53911, "", 2, false), 2},
+      {"a packet cut short in its header", good + good.substr(0, 100), StreamFailure(53910, "", 2, false), 2},
+      {"a packet cut short in its type", good + good.substr(0, 30), StreamFailure(53906, "", 2, false), 2},
+      {"a packet cut short after its magic", good + good.substr(0, 17), StreamFailure(53900, "", 2, false), 2},
+      {"a packet cut short in its magic", good + good.substr(0, 9), StreamFailure(53903, "", 2, false), 2},
+      {"a body size that is no number", badSize, StreamFailure(50014, "", 0), 0},
+      {"an original size too small for the inflated body", good + tooSmall, StreamFailure(53952, "", 2), 2},
+      {"a compressed body without its original size", good + noOriginal, StreamFailure(53952, "", 2), 2},
+      {"an original size no deflated body can reach", good + liar, StreamFailure(53952, "", 2), 2},
+      {"a failure result", good + common::WriteResultPacket(false, "type", "100", "done"),
+       StreamFailure(50015, "[type-100] done", 2), 2},
+      {"result lines without their last LF", good + common::WritePacket(99, "h\nResult,\"0\",SUCC"),
+       StreamFailure(53991, "", 2), 2},
+      {"a result line missing a field", good + common::WritePacket(99, "h\nResult,\"0\"\n"), StreamFailure(50074, "", 2),
+       2},
+      {"an empty result line", good + common::WritePacket(99, "h\n\n\"a\",\"b\",\"c\"\n"), StreamFailure(53991, "", 2),
+       2},
+      {"a result line of another kind", good + common::WritePacket(99, "h\nOutcome,\"0\",SUCC\n"),
+       StreamFailure(53991, "", 2), 2},
+  };
+}
+
+TEST_F(PacketTest, ABadAnswerFailsTheLoadWithAnErrorAndKeepsWhatLoadedBefore) {
+  for (const BadAnswer& bad : BadAnswers()) {
+    CPaxelRecord badStore;
+    AnswerLoader badLoader(badStore, context);
+    badLoader.BeginLoad(false);
+    Lines events = Download(badLoader, bad.answer, {});
+    Lines expected = bad.rows ? kLayout2 : Lines{};
+    expected.insert(expected.end(), bad.failure.begin(), bad.failure.end());
+    EXPECT_EQ(events, expected) << bad.what;
+    EXPECT_EQ(badStore.GetRowCount(), bad.rows) << bad.what;
+    EXPECT_NE(badLoader.LastLoadResult(), S_OK) << bad.what;
+    // Nothing more comes of the download.
+    EXPECT_TRUE(badLoader.Receive("x", 1).events.empty()) << bad.what;
+    EXPECT_FALSE(badLoader.ReceiveEnd().completes) << bad.what;
+  }
+}
+
+TEST_F(PacketTest, EncipheredBodiesThatCannotBeReadFail) {
+  loader.settings.useEncrypt = true;
+  loader.settings.sessionKey = kKey;
+  common::PacketOptions deflated;
+  deflated.compress = true;
+  // 15 bytes cannot be deciphered; 16 that decipher to no Base64 decode to nothing.
+  const std::string odd = common::WritePacket(1, std::string(15, 'x'), deflated);
+  EXPECT_EQ(Load(odd), StreamFailure(51021, "", 0));
+
+  CPaxelRecord other;
+  AnswerLoader second(other, context);
+  second.settings = loader.settings;
+  second.BeginLoad(false);
+  const std::string padding(16, '=');
+  std::vector<BYTE> sealed = common::SeedEncryptBuffer(kKey, {reinterpret_cast<const BYTE*>(padding.data()), 16});
+  const std::string noText =
+      common::WritePacket(1, std::string(reinterpret_cast<const char*>(sealed.data()), sealed.size()), deflated);
+  EXPECT_EQ(Download(second, noText, {}), StreamFailure(51031, "", 0));
+}
+
+TEST_F(PacketTest, ARefusedTableEndsTheLoadAndTheRestIsNotRead) {
+  const std::string answer = common::WritePacket(1, IdTableBody({u"a,1"})) +
+                             common::WritePacket(1, std::string(100, '\x01')) +
+                             common::WritePacket(1, IdTableBody({u"b,2"}));
+  LoadStep step = loader.Receive(answer.data(), answer.size());
+  EXPECT_EQ(Describe(step.events),
+            (Lines{"sinks OnLayoutChanged 2", "page OnLayoutChanged 2", "Status 2", "ReportError 50014",
+                   "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1", "page OnLoadError", "page OnRowPosChanged 1",
+                   "AbortDownload"}));
+  EXPECT_EQ(store.GetRowCount(), 1);
+  // The aborted download still ends here; nobody is told anything more.
+  step = loader.ReceiveEnd();
+  ASSERT_TRUE(step.completes);
+  EXPECT_EQ(Describe(loader.CompleteLoad()), Lines{"ReleaseDownload"});
+}
+
+TEST_F(PacketTest, AResultPacketIsReadOnceAndPacketsBehindItAreRead) {
+  const std::string answer = common::WriteResultPacket(true, "INFO", "100", "done") +
+                             common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));
+  for (std::size_t cut : {std::size_t(0), std::size_t(200), answer.size() - 1}) {
+    CPaxelRecord s;
+    AnswerLoader l(s, context);
+    l.BeginLoad(false);
+    EXPECT_EQ(Download(l, answer, {cut}), Concat(Concat({"ServerMessage 100 done"}, kLayout2), kCompleted2));
+    EXPECT_EQ(s.GetRowCount(), 2);
+    // The result line and the row, once each.
+    ASSERT_EQ(l.ServerErrors().size(), 2u);
+    EXPECT_EQ(CountServerErrors(l.ServerErrors(), "INFO"), 1);
+  }
+}
+
+TEST_F(PacketTest, ServerErrorRecordsByType) {
+  const std::string lines = std::string(common::packet::kResultHeader) +
+                            "\r\nResult,\"0\",SUCC\r\n\"E\",\"12\",\"first\"\r\n\"W\",\"x1\",\"second\"\r\n"
+                            "\"E\",\" -7\",\"third\"\r\n";
+  Load(common::WritePacket(99, lines));
+  const ServerErrors& errors = loader.ServerErrors();
+  EXPECT_EQ(CountServerErrors(errors, "E"), 2);
+  EXPECT_EQ(CountServerErrors(errors, "e"), 0);
+  EXPECT_EQ(CountServerErrors(errors, "none"), 0);
+  core::Variant code;
+  EXPECT_EQ(ServerErrorCode(errors, "E", 1, 949, &code), S_OK);
+  EXPECT_EQ(code.vt, VT_I4);
+  EXPECT_EQ(code.lVal, -7);
+  EXPECT_EQ(ServerErrorCode(errors, "W", 0, 949, &code), S_OK);
+  ASSERT_EQ(code.vt, VT_BSTR);
+  EXPECT_EQ(core::BstrView(code.bstrVal), u"x1");
+  // An index equal to the count leaves the value as it was.
+  EXPECT_EQ(ServerErrorCode(errors, "E", 2, 949, &code), S_OK);
+  EXPECT_EQ(code.vt, VT_BSTR);
+  EXPECT_EQ(ServerErrorCode(errors, "E", 0, 949, nullptr), E_POINTER);
+  core::Bstr message;
+  EXPECT_EQ(ServerErrorMessage(errors, "E", 1, 949, &message), S_OK);
+  EXPECT_EQ(message.view(), u"third");
+  EXPECT_EQ(ServerErrorType(u"\uD55C" + std::u16string(300, u'x'), 949).size(), 255u);
+}
+
+TEST_F(PacketTest, AShortAnswerThatIsNoPacketFailsAtTheEnd) {
+  loader.settings.dataId = u"data/list.asp?id=7";
+  EXPECT_EQ(Load("id:str(10)\n"),
+            (Lines{"ReportError 50012 DataID=data/list.asp?id=7", "Status 2", "ReleaseDownload",
+                   "sinks OnLoadCompleted 0", "page OnLoadError"}));
+  EXPECT_EQ(loader.Form(), kFormUnknown);
+}
+
+TEST_F(PacketTest, TheWholeAnswerOfTheLocalDatabase) {
+  loader.BeginLoad(false, false);
+  const std::string answer = common::WritePacket(1, IdTableBody({u"a,1"})) +
+                             common::WriteResultPacket(true, "RESULT", "0", "1 rows");
+  LoadStep step = loader.ReadWholeAnswer(answer.data(), answer.size());
+  EXPECT_TRUE(step.completes);
+  EXPECT_FALSE(step.failed);
+  EXPECT_EQ(Describe(step.events), Concat(kLayout2, {"ServerMessage 0 1 rows"}));
+  EXPECT_EQ(Describe(loader.CompleteLoad()), (Lines{"Status 4", "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1",
+                                                    "page OnLoadCompleted 1", "page OnRowPosChanged 1"}));
+
+  store.ClearAll();  // as Reset does
+  loader.BeginLoad(false, false);
+  const std::string failed = common::WriteResultPacket(false, "ERR", "9", "no table");
+  step = loader.ReadWholeAnswer(failed.data(), failed.size());
+  EXPECT_TRUE(step.failed);
+  EXPECT_FALSE(step.completes);
+  EXPECT_EQ(Describe(step.events), (Lines{"Status 2", "ReportError 50015 [ERR-9] no table", "sinks OnLayoutChanged 0",
+                                          "page OnLayoutChanged 0", "sinks OnLoadCompleted 0", "page OnLoadError"}));
+}
+
+}  // namespace
