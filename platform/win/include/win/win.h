@@ -1,0 +1,22 @@
+// Everything of the window manager in one include.
+#pragma once
+
+#include "win/caret.h"
+#include "win/clipboard.h"
+#include "win/cursor.h"
+#include "win/hook.h"
+#include "win/imm.h"
+#include "win/input.h"
+#include "win/menu.h"
+#include "win/messages.h"
+#include "win/metrics.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "win/paint.h"
+#include "win/position.h"
+#include "win/resource.h"
+#include "win/responder.h"
+#include "win/scrollbar.h"
+#include "win/send.h"
+#include "win/timer.h"
+#include "win/window.h"

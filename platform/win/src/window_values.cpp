@@ -1,0 +1,216 @@
+// The values kept with a window (GetWindowLong / SetWindowLong), subclassing
+// through CallWindowProc, and window text.
+#include <algorithm>
+#include <cstring>
+
+#include "core/codepage.h"
+#include "core/hresult.h"
+#include "user.h"
+#include "win/send.h"
+
+namespace folio::win::detail {
+
+namespace {
+
+bool ExtraSlot(Window& w, int index, size_t size, BYTE*& slot) {
+  if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) return false;
+  slot = w.extra.data() + index;
+  return true;
+}
+
+}  // namespace
+
+}  // namespace folio::win::detail
+
+using namespace folio::win::detail;
+
+LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  switch (nIndex) {
+    case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(w->proc);
+    case GWLP_HINSTANCE: return reinterpret_cast<LONG_PTR>(w->instance);
+    case GWLP_HWNDPARENT:
+      // A child's parent, a top-level window's owner.
+      return reinterpret_cast<LONG_PTR>((w->style & WS_CHILD) ? w->parent : w->owner);
+    case GWLP_ID: return w->id;
+    case GWL_STYLE: return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
+    case GWLP_USERDATA: return w->userData;
+    default: {
+      BYTE* slot = nullptr;
+      if (!ExtraSlot(*w, nIndex, sizeof(LONG_PTR), slot)) {
+        // A LONG-sized slot at the end of the extra bytes still reads.
+        if (ExtraSlot(*w, nIndex, sizeof(LONG), slot)) {
+          LONG value;
+          std::memcpy(&value, slot, sizeof value);
+          return value;
+        }
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+      }
+      LONG_PTR value;
+      std::memcpy(&value, slot, sizeof value);
+      return value;
+    }
+  }
+}
+
+LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
+  if (nIndex == GWL_STYLE || nIndex == GWL_EXSTYLE) {
+    STYLESTRUCT change{};
+    {
+      auto lock = LockUser();
+      Window* w = FindWindowLocked(hWnd);
+      if (!w) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+      }
+      change.styleOld = nIndex == GWL_STYLE ? w->style : w->exStyle;
+    }
+    change.styleNew = static_cast<DWORD>(dwNewLong);
+    Send(hWnd, WM_STYLECHANGING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&change));
+    {
+      auto lock = LockUser();
+      Window* w = FindWindowLocked(hWnd);
+      if (!w) return 0;
+      (nIndex == GWL_STYLE ? w->style : w->exStyle) = change.styleNew;
+    }
+    Send(hWnd, WM_STYLECHANGED, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(&change));
+    return static_cast<LONG>(change.styleOld);
+  }
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  LONG_PTR old = 0;
+  switch (nIndex) {
+    case GWLP_WNDPROC:
+      if (!dwNewLong) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+      }
+      old = reinterpret_cast<LONG_PTR>(w->proc);
+      w->proc = reinterpret_cast<WNDPROC>(dwNewLong);
+      return old;
+    case GWLP_HINSTANCE:
+      old = reinterpret_cast<LONG_PTR>(w->instance);
+      w->instance = reinterpret_cast<HINSTANCE>(dwNewLong);
+      return old;
+    case GWLP_HWNDPARENT: {
+      if (w->style & WS_CHILD) {
+        SetLastError(ERROR_INVALID_PARAMETER);  // SetParent moves children
+        return 0;
+      }
+      old = reinterpret_cast<LONG_PTR>(w->owner);
+      HWND owner = reinterpret_cast<HWND>(dwNewLong);
+      if (owner && !FindWindowLocked(owner)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+      }
+      w->owner = owner ? RootOf(owner) : nullptr;
+      return old;
+    }
+    case GWLP_ID:
+      old = w->id;
+      w->id = dwNewLong;
+      return old;
+    case GWLP_USERDATA:
+      old = w->userData;
+      w->userData = dwNewLong;
+      return old;
+    default: {
+      BYTE* slot = nullptr;
+      if (ExtraSlot(*w, nIndex, sizeof(LONG_PTR), slot)) {
+        std::memcpy(&old, slot, sizeof old);
+        std::memcpy(slot, &dwNewLong, sizeof dwNewLong);
+        return old;
+      }
+      if (ExtraSlot(*w, nIndex, sizeof(LONG), slot)) {
+        LONG small, value = static_cast<LONG>(dwNewLong);
+        std::memcpy(&small, slot, sizeof small);
+        std::memcpy(slot, &value, sizeof value);
+        return small;
+      }
+      SetLastError(ERROR_INVALID_INDEX);
+      return 0;
+    }
+  }
+}
+
+WORD GetWindowWord(HWND hWnd, int nIndex) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  BYTE* slot = nullptr;
+  if (!w || !ExtraSlot(*w, nIndex, sizeof(WORD), slot)) {
+    SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  WORD value;
+  std::memcpy(&value, slot, sizeof value);
+  return value;
+}
+
+WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  BYTE* slot = nullptr;
+  if (!w || !ExtraSlot(*w, nIndex, sizeof(WORD), slot)) {
+    SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  WORD old;
+  std::memcpy(&old, slot, sizeof old);
+  std::memcpy(slot, &wNewWord, sizeof wNewWord);
+  return old;
+}
+
+LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
+  if (!lpPrevWndFunc) return 0;
+  return lpPrevWndFunc(hWnd, Msg, wParam, lParam);
+}
+
+BOOL SetWindowTextW(HWND hWnd, LPCWSTR lpString) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  return SendMessageW(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpString)) ? TRUE : FALSE;
+}
+
+int GetWindowTextW(HWND hWnd, LPWSTR lpString, int nMaxCount) {
+  if (!lpString || nMaxCount <= 0) return 0;
+  lpString[0] = 0;
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return static_cast<int>(
+      SendMessageW(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLengthW(HWND hWnd) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  return static_cast<int>(SendMessageW(hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+BOOL SetWindowTextA(HWND hWnd, LPCSTR lpString) {
+  std::u16string text = lpString ? folio::core::ToWide(lpString, CP_THREAD_ACP) : u"";
+  return SetWindowTextW(hWnd, lpString ? text.c_str() : nullptr);
+}
+
+int GetWindowTextA(HWND hWnd, LPSTR lpString, int nMaxCount) {
+  if (!lpString || nMaxCount <= 0) return 0;
+  return static_cast<int>(SendMessageA(hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpString)));
+}
+
+int GetWindowTextLengthA(HWND hWnd) { return static_cast<int>(SendMessageA(hWnd, WM_GETTEXTLENGTH, 0, 0)); }
