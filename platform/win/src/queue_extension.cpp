@@ -3,6 +3,7 @@
 // as it is taken, hooks on what is retrieved, translation in the standard
 // loops, and the windows of a thread that ends.
 #include <algorithm>
+#include <mutex>
 
 #include "com/apartment.h"
 #include "com/message_queue.h"
@@ -131,6 +132,14 @@ class WindowQueueExtension final : public com::QueueExtension {
 
 }  // namespace
 
-void InstallQueueExtension() { com::SetQueueExtension(std::make_shared<WindowQueueExtension>()); }
+void InstallQueueExtension() {
+  static std::once_flag once;
+  std::call_once(once, [] { com::SetQueueExtension(std::make_shared<WindowQueueExtension>()); });
+}
+
+namespace {
+// Queues learn of windows as soon as the window manager is loaded.
+[[maybe_unused]] const bool g_installed = (InstallQueueExtension(), true);
+}  // namespace
 
 }  // namespace folio::win::detail

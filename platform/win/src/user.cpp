@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "classes.h"
+#include "queue_hooks.h"
 #include "core/wtext.h"
 
 namespace folio::win::detail {
@@ -25,6 +26,7 @@ std::shared_ptr<Window> MakeRoot(User& user, const char16_t* className, DWORD st
 }
 
 User* MakeUser() {
+  InstallQueueExtension();
   auto* user = new User;
   RegisterSystemClasses(*user);
   RECT screen{0, 0, user->screen.cx, user->screen.cy};
