@@ -151,6 +151,7 @@ void InjectMouse(const MOUSEINPUT& mi) {
     auto lock = LockUser();
     User& u = U();
     POINT pt = u.cursorPos;
+    bool moved = false;
     if (mi.dwFlags & MOUSEEVENTF_MOVE) {
       if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
         pt.x = static_cast<LONG>(static_cast<long long>(mi.dx) * u.screen.cx / 65536);
@@ -161,13 +162,15 @@ void InjectMouse(const MOUSEINPUT& mi) {
       }
       pt.x = std::clamp<LONG>(pt.x, 0, u.screen.cx - 1);
       pt.y = std::clamp<LONG>(pt.y, 0, u.screen.cy - 1);
+      // Only a pointer that really moved makes WM_MOUSEMOVE.
+      moved = pt.x != u.cursorPos.x || pt.y != u.cursorPos.y || (mi.dwFlags & MOUSEEVENTF_MOVE_NOCOALESCE);
       u.cursorPos = pt;
     }
     RawInput base;
     base.kind = RawInput::Kind::Mouse;
     base.pt = pt;
     base.time = mi.time ? mi.time : GetTickCount();
-    if (mi.dwFlags & MOUSEEVENTF_MOVE) {
+    if (moved) {
       RawInput ev = base;
       ev.flags = MOUSEEVENTF_MOVE;
       events.emplace_back(MouseThreadLocked(pt), ev);
@@ -478,11 +481,10 @@ bool TakeInputMessage(DWORD thread, HWND filter, UINT min, UINT max, bool remove
     }
     if (LeaveMessage(thread, ev, r, filter, min, max, remove, msg)) return true;
     if (r.outcome == Routed::Outcome::Drop) {
-      if (remove) {
-        auto lock = LockUser();
-        ThreadInput& t = ThreadState(thread);
-        if (RemoveEvent(t, ev.serial, nullptr)) ApplyTaken(t, ev, r);
-      }
+      // Input no window takes is gone, peeked at or not.
+      auto lock = LockUser();
+      ThreadInput& t = ThreadState(thread);
+      if (RemoveEvent(t, ev.serial, nullptr)) ApplyTaken(t, ev, r);
       continue;
     }
     if (!PassesFilter(r.msg.hwnd, r.msg.message, filter, min, max)) continue;

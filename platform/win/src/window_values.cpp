@@ -44,12 +44,6 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
     default: {
       BYTE* slot = nullptr;
       if (!ExtraSlot(*w, nIndex, sizeof(LONG_PTR), slot)) {
-        // A LONG-sized slot at the end of the extra bytes still reads.
-        if (ExtraSlot(*w, nIndex, sizeof(LONG), slot)) {
-          LONG value;
-          std::memcpy(&value, slot, sizeof value);
-          return value;
-        }
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
       }
@@ -132,44 +126,62 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
         std::memcpy(slot, &dwNewLong, sizeof dwNewLong);
         return old;
       }
-      if (ExtraSlot(*w, nIndex, sizeof(LONG), slot)) {
-        LONG small, value = static_cast<LONG>(dwNewLong);
-        std::memcpy(&small, slot, sizeof small);
-        std::memcpy(slot, &value, sizeof value);
-        return small;
-      }
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
   }
 }
 
-WORD GetWindowWord(HWND hWnd, int nIndex) {
+namespace {
+
+template <typename T>
+bool ReadExtra(HWND hwnd, int index, T& value) {
   auto lock = LockUser();
-  Window* w = FindWindowLocked(hWnd);
+  Window* w = FindWindowLocked(hwnd);
   BYTE* slot = nullptr;
-  if (!w || !ExtraSlot(*w, nIndex, sizeof(WORD), slot)) {
+  if (!w || !ExtraSlot(*w, index, sizeof(T), slot)) {
     SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
+    return false;
   }
-  WORD value;
-  std::memcpy(&value, slot, sizeof value);
-  return value;
+  std::memcpy(&value, slot, sizeof(T));
+  return true;
 }
 
-WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord) {
+template <typename T>
+bool SwapExtra(HWND hwnd, int index, T& value) {
   auto lock = LockUser();
-  Window* w = FindWindowLocked(hWnd);
+  Window* w = FindWindowLocked(hwnd);
   BYTE* slot = nullptr;
-  if (!w || !ExtraSlot(*w, nIndex, sizeof(WORD), slot)) {
+  if (!w || !ExtraSlot(*w, index, sizeof(T), slot)) {
     SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
-    return 0;
+    return false;
   }
-  WORD old;
-  std::memcpy(&old, slot, sizeof old);
-  std::memcpy(slot, &wNewWord, sizeof wNewWord);
-  return old;
+  T old;
+  std::memcpy(&old, slot, sizeof(T));
+  std::memcpy(slot, &value, sizeof(T));
+  value = old;
+  return true;
 }
+
+}  // namespace
+
+LONG GetWindowLongW(HWND hWnd, int nIndex) {
+  if (nIndex < 0) return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
+  LONG value = 0;
+  return ReadExtra(hWnd, nIndex, value) ? value : 0;
+}
+
+LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
+  if (nIndex < 0) return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
+  return SwapExtra(hWnd, nIndex, dwNewLong) ? dwNewLong : 0;
+}
+
+WORD GetWindowWord(HWND hWnd, int nIndex) {
+  WORD value = 0;
+  return ReadExtra(hWnd, nIndex, value) ? value : 0;
+}
+
+WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord) { return SwapExtra(hWnd, nIndex, wNewWord) ? wNewWord : 0; }
 
 LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!lpPrevWndFunc) return 0;
