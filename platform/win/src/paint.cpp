@@ -28,6 +28,11 @@ std::shared_ptr<GdiBridge> GetGdiBridge() {
   return g_bridge;
 }
 
+SIZE MeasureText(HFONT font, std::u16string_view text) {
+  if (auto bridge = GetGdiBridge()) return bridge->TextExtent(font, text);
+  return SIZE{static_cast<LONG>(text.size()) * 6, 13};
+}
+
 }  // namespace folio::win
 
 namespace folio::win::detail {

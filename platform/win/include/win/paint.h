@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win/messages.h"
@@ -122,11 +123,19 @@ class GdiBridge {
   virtual HFONT CreateDialogFont(const DialogFontRequest& request) = 0;
   virtual SIZE FontBaseUnits(HFONT font) = 0;
   virtual void DeleteFont(HFONT font) = 0;
+  // The size of a line of text in a font (null: the system font), so that
+  // edits place their caret and lists their rows.
+  virtual SIZE TextExtent(HFONT font, std::u16string_view text) = 0;
   // A window is gone: DCs of its own (CS_OWNDC) can go.
   virtual void WindowDestroyed(HWND) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);
 std::shared_ptr<GdiBridge> GetGdiBridge();
+
+// Text measured through the bridge; without one, every character is 6
+// pixels wide and a line 13 high (the average character of the default
+// dialog font), so that layout stays deterministic.
+SIZE MeasureText(HFONT font, std::u16string_view text);
 
 }  // namespace folio::win

@@ -1,9 +1,13 @@
 // Everything of the window manager in one include.
 #pragma once
 
+#include "win/accel.h"
 #include "win/caret.h"
 #include "win/clipboard.h"
+#include "win/commctrl.h"
+#include "win/controls.h"
 #include "win/cursor.h"
+#include "win/dialog.h"
 #include "win/hook.h"
 #include "win/imm.h"
 #include "win/input.h"
