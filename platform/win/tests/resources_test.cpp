@@ -173,7 +173,7 @@ TEST_F(Resources, AcceleratorsTurnKeysIntoCommands) {
   HACCEL table = LoadAcceleratorsW(ThisModule(), MAKEINTRESOURCEW(IDA_MAIN));
   ASSERT_TRUE(table);
   EXPECT_EQ(CopyAcceleratorTableW(table, nullptr, 0), 3);
-  AddMessageFilter([&](MSG& msg) { return TranslateAcceleratorW(w, table, &msg) != 0; });
+  int filter = AddMessageFilter([&](MSG& msg) { return TranslateAcceleratorW(w, table, &msg) != 0; });
   SetFocus(w);
   KeyPress(VK_F5);
   KeyDown(VK_CONTROL);
@@ -184,6 +184,7 @@ TEST_F(Resources, AcceleratorsTurnKeysIntoCommands) {
   Pump();
   EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(IDM_REFRESH, 1), MAKEWPARAM(IDM_PASTE, 1),
                                           MAKEWPARAM(IDM_COPY, 1)}));
+  RemoveMessageFilter(filter);
   DestroyWindow(w);
 }
 
