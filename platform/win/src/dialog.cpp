@@ -68,7 +68,11 @@ void Controls(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-bool Usable(HWND hwnd) { return IsWindowVisible(hwnd) && IsWindowEnabled(hwnd); }
+// By their own styles: a dialog's controls count before the dialog shows.
+bool Usable(HWND hwnd) {
+  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
+  return (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
 
 HWND FirstTabStop(HWND dialog) {
   std::vector<HWND> all;
@@ -291,7 +295,9 @@ void Press(HWND dialog, int id) {
 INT_PTR RunModal(HWND dialog) {
   auto queue = com::MessageQueue::Current();
   auto state = StateOf(dialog);
-  int unanswered = 0;
+  // Cancel answered again and again without the dialog closing: headless,
+  // nobody else will close it.
+  int cancels = 0;
   while (state && !state->ended && IsWindow(dialog)) {
     MSG msg;
     if (queue->Peek(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -301,7 +307,6 @@ INT_PTR RunModal(HWND dialog) {
         PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
-      unanswered = 0;
       if (!IsDialogMessageW(dialog, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -316,13 +321,14 @@ INT_PTR RunModal(HWND dialog) {
     // the responder answers for the user.
     if (HWND owner = GetWindow(dialog, GW_OWNER)) SendMessageW(owner, WM_ENTERIDLE, MSGF_DIALOGBOX, reinterpret_cast<LPARAM>(dialog));
     if (state->ended || !queue->IsIdle()) continue;
-    if (++unanswered > 3) {
-      std::fprintf(stderr, "folio: a dialog stayed open after three answers; it is closed as cancelled\n");
+    Question q = DialogQuestion(dialog);
+    int answer = GetResponder()->Answer(q);
+    cancels = answer == q.defaultAnswer ? cancels + 1 : 0;
+    if (cancels > 3) {
+      std::fprintf(stderr, "folio: a dialog stayed open after being cancelled three times; it is closed\n");
       EndDialog(dialog, IDCANCEL);
       break;
     }
-    Question q = DialogQuestion(dialog);
-    int answer = GetResponder()->Answer(q);
     Press(dialog, answer);
   }
   return state ? state->result : -1;
