@@ -89,10 +89,11 @@ struct Edit {
     lines.push_back({start, text.size() - start});
     return lines;
   }
+  // A line holds its text and the break after it.
   int LineOf(size_t index) const {
     auto lines = Lines();
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (index <= lines[i].start + lines[i].length) return static_cast<int>(i);
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+      if (index < lines[i + 1].start) return static_cast<int>(i);
     return static_cast<int>(lines.size()) - 1;
   }
 

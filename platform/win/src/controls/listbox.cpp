@@ -280,6 +280,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEACTIVATE:
+      // A combo box's dropped list takes clicks without taking activation.
+      if (s.combo) return MA_NOACTIVATE;
+      break;
     case WM_LBUTTONDOWN: {
       if (!s.combo) SetFocus(hwnd);
       int i = l.ItemAt(GET_Y_LPARAM(lParam));
@@ -357,7 +361,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_KILLFOCUS:
       l.Tell(LBN_KILLFOCUS);
       return 0;
-    case WM_SIZE: l.UpdateScroll(); break;
+    case WM_SIZE:
+      // Grown: the rows below fill the room before any scrolling does.
+      s.top = std::clamp(s.top, 0, std::max(l.Count() - l.Visible(), 0));
+      l.UpdateScroll();
+      break;
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
