@@ -97,11 +97,7 @@ void ClampToTrackSize(HWND hwnd, WINDOWPOS* wp) {
   MINMAXINFO info{};
   info.ptMinTrackSize = {GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
   info.ptMaxTrackSize = {GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
-  RECT work;
-  {
-    auto lock = LockUser();
-    work = U().workArea;
-  }
+  RECT work = Screen().work;
   info.ptMaxSize = {work.right - work.left, work.bottom - work.top};
   info.ptMaxPosition = {work.left, work.top};
   SendMessageW(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));

@@ -151,17 +151,18 @@ void InjectMouse(const MOUSEINPUT& mi) {
     auto lock = LockUser();
     User& u = U();
     POINT pt = u.cursorPos;
+    SIZE screen = Screen().screen;
     bool moved = false;
     if (mi.dwFlags & MOUSEEVENTF_MOVE) {
       if (mi.dwFlags & MOUSEEVENTF_ABSOLUTE) {
-        pt.x = static_cast<LONG>(static_cast<long long>(mi.dx) * u.screen.cx / 65536);
-        pt.y = static_cast<LONG>(static_cast<long long>(mi.dy) * u.screen.cy / 65536);
+        pt.x = static_cast<LONG>(static_cast<long long>(mi.dx) * screen.cx / 65536);
+        pt.y = static_cast<LONG>(static_cast<long long>(mi.dy) * screen.cy / 65536);
       } else {
         pt.x += mi.dx;
         pt.y += mi.dy;
       }
-      pt.x = std::clamp<LONG>(pt.x, 0, u.screen.cx - 1);
-      pt.y = std::clamp<LONG>(pt.y, 0, u.screen.cy - 1);
+      pt.x = std::clamp<LONG>(pt.x, 0, screen.cx - 1);
+      pt.y = std::clamp<LONG>(pt.y, 0, screen.cy - 1);
       // Only a pointer that really moved makes WM_MOUSEMOVE.
       moved = pt.x != u.cursorPos.x || pt.y != u.cursorPos.y || (mi.dwFlags & MOUSEEVENTF_MOVE_NOCOALESCE);
       u.cursorPos = pt;

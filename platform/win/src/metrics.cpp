@@ -16,13 +16,7 @@ int GetSystemMetrics(int nIndex) {
   // with the classic look: 16-pixel scroll bars, 19-pixel captions and menu
   // bars (18 + the separating line), 4-pixel sizing frames, 3-pixel dialog
   // frames, 2-pixel 3D edges, 32-pixel icons and cursors.
-  SIZE screen;
-  RECT work;
-  {
-    auto lock = LockUser();
-    screen = U().screen;
-    work = U().workArea;
-  }
+  auto [screen, work] = folio::win::detail::Screen();
   const int cxFrame = 4, cyCaption = 19;
   switch (nIndex) {
     case SM_CXSCREEN:
@@ -170,14 +164,16 @@ BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWin
     auto lock = LockUser();
     auto& u = U();
     switch (uiAction) {
-      case SPI_GETWORKAREA: return Put(pvParam, u.workArea);
+      case SPI_GETWORKAREA: return Put(pvParam, folio::win::detail::Screen().work);
       case SPI_SETWORKAREA: {
-        RECT rc = pvParam ? *static_cast<RECT*>(pvParam) : RECT{0, 0, u.screen.cx, u.screen.cy};
-        if (!ValidWorkArea(rc, u.screen)) {
+        auto area = folio::win::detail::Screen();
+        RECT rc = pvParam ? *static_cast<RECT*>(pvParam) : RECT{0, 0, area.screen.cx, area.screen.cy};
+        if (!ValidWorkArea(rc, area.screen)) {
           SetLastError(ERROR_INVALID_PARAMETER);
           return FALSE;
         }
-        u.workArea = rc;
+        area.work = rc;
+        folio::win::detail::SetScreen(area);
         changed = TRUE;
         break;
       }
@@ -225,10 +221,12 @@ namespace folio::win {
 void SetScreenSize(int width, int height) {
   auto lock = LockUser();
   auto& u = U();
-  u.screen = {std::max(width, 1), std::max(height, 1)};
-  u.workArea = {0, 0, u.screen.cx, std::max(u.screen.cy - 30, 1)};
+  detail::ScreenArea area;
+  area.screen = {std::max(width, 1), std::max(height, 1)};
+  area.work = {0, 0, area.screen.cx, std::max(area.screen.cy - 30, 1)};
+  detail::SetScreen(area);
   if (auto* desktop = detail::FindWindowLocked(u.desktop)) {
-    desktop->rect = {0, 0, u.screen.cx, u.screen.cy};
+    desktop->rect = {0, 0, area.screen.cx, area.screen.cy};
     desktop->client = desktop->rect;
   }
 }

@@ -41,8 +41,11 @@ namespace {
 
 RECT ClientArea(const Window& w) { return {0, 0, w.client.right - w.client.left, w.client.bottom - w.client.top}; }
 
+// A frame waits for WM_NCPAINT only where there is one.
+bool FrameWaits(const Window& w) { return w.frameInvalid && !EqualRect(&w.rect, &w.client); }
+
 void NoteDirty(Window& w) {
-  if (!w.update.Empty() || w.internalPaint) U().dirty.insert(w.handle);
+  if (!w.update.Empty() || w.internalPaint || FrameWaits(w)) U().dirty.insert(w.handle);
   else U().dirty.erase(w.handle);
 }
 
@@ -197,7 +200,7 @@ void EraseNow(HWND hwnd, bool children) {
   }
 }
 
-bool NeedsPaint(const Window& w) { return (!w.update.Empty() || w.internalPaint) && IsShowing(w); }
+bool NeedsPaint(const Window& w) { return (!w.update.Empty() || w.internalPaint || FrameWaits(w)) && IsShowing(w); }
 
 void UpdateNow(HWND hwnd, bool children) {
   std::vector<HWND> tree;
@@ -211,7 +214,7 @@ void UpdateNow(HWND hwnd, bool children) {
     {
       auto lock = LockUser();
       Window* w = FindWindowLocked(h);
-      paint = w && NeedsPaint(*w) && !w->update.Empty();
+      paint = w && NeedsPaint(*w) && (!w->update.Empty() || FrameWaits(*w));
     }
     if (!paint) continue;
     EraseNow(h, false);
@@ -222,7 +225,17 @@ void UpdateNow(HWND hwnd, bool children) {
 }  // namespace
 
 void InvalidateUncovered(HWND hwnd, const RECT& screenArea) {
-  std::vector<std::pair<HWND, RECT>> targets;
+  struct Target {
+    HWND hwnd;
+    RECT rc;  // client coordinates
+    bool frame;  // reaches into the nonclient area
+  };
+  std::vector<Target> targets;
+  auto reachesFrame = [](const Window& w, const RECT& rc) {
+    RECT client = ClientArea(w), inside;
+    IntersectRect(&inside, &rc, &client);
+    return !EqualRect(&inside, &rc);
+  };
   {
     auto lock = LockUser();
     Window* w = FindWindowLocked(hwnd);
@@ -233,7 +246,7 @@ void InvalidateUncovered(HWND hwnd, const RECT& screenArea) {
       POINT origin = ClientOrigin(*parent);
       RECT rc = screenArea;
       OffsetRect(&rc, -origin.x, -origin.y);
-      targets.emplace_back(parent->handle, rc);
+      targets.push_back({parent->handle, rc, reachesFrame(*parent, rc)});
     } else {
       for (HWND h : parent->children) {
         Window* other = FindWindowLocked(h);
@@ -242,12 +255,12 @@ void InvalidateUncovered(HWND hwnd, const RECT& screenArea) {
         if (!IntersectRect(&common, &onScreen, &screenArea)) continue;
         POINT origin = ClientOrigin(*other);
         OffsetRect(&common, -origin.x, -origin.y);
-        targets.emplace_back(h, common);
+        targets.push_back({h, common, reachesFrame(*other, common)});
       }
     }
   }
-  for (auto& [target, rc] : targets)
-    RedrawWindow(target, &rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  for (const Target& t : targets)
+    RedrawWindow(t.hwnd, &t.rc, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | (t.frame ? RDW_FRAME : 0u));
 }
 
 bool ThreadNeedsPaint(DWORD threadId) {

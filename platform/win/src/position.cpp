@@ -149,7 +149,10 @@ BOOL SetWindowPosHere(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
           RECT strip{0, oldHeight, width, height};
           RedrawWindow(hwnd, &strip, nullptr, RDW_INVALIDATE | RDW_ERASE);
         }
-        if (sized) RedrawWindow(hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        if (sized) {
+          RECT none{};  // the frame alone
+          RedrawWindow(hwnd, &none, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_NOCHILDREN);
+        }
       }
     }
     if (wp.flags & SWP_HIDEWINDOW) InvalidateUncovered(hwnd, before.screen);
@@ -170,15 +173,17 @@ BOOL SetWindowPosHere(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT 
 BOOL MinimizeOrMaximize(HWND hwnd, bool maximize, bool activate) {
   RECT target;
   DWORD style;
+  const int thickFrame = GetSystemMetrics(SM_CXFRAME), dialogFrame = GetSystemMetrics(SM_CXDLGFRAME);
+  const int minimizedCx = GetSystemMetrics(SM_CXMINIMIZED), minimizedCy = GetSystemMetrics(SM_CYMINIMIZED);
   {
     auto lock = LockUser();
     Window* w = FindWindowLocked(hwnd);
     if (!w) return FALSE;
     style = w->style;
     if (!(w->style & (WS_MINIMIZE | WS_MAXIMIZE))) w->normalRect = w->rect;
-    RECT work = U().workArea;
+    RECT work = Screen().work;
     if (maximize) {
-      int frame = (w->style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
+      int frame = (w->style & WS_THICKFRAME) ? thickFrame : dialogFrame;
       if (w->style & WS_CHILD) {
         Window* parent = FindWindowLocked(w->parent);
         RECT area = parent ? RECT{0, 0, parent->client.right - parent->client.left,
@@ -190,8 +195,7 @@ BOOL MinimizeOrMaximize(HWND hwnd, bool maximize, bool activate) {
       }
       w->style = (w->style | WS_MAXIMIZE) & ~WS_MINIMIZE;
     } else {
-      int cx = GetSystemMetrics(SM_CXMINIMIZED), cy = GetSystemMetrics(SM_CYMINIMIZED);
-      target = {work.left, work.bottom - cy, work.left + cx, work.bottom};
+      target = {work.left, work.bottom - minimizedCy, work.left + minimizedCx, work.bottom};
       w->style = (w->style | WS_MINIMIZE) & ~WS_MAXIMIZE;
     }
   }

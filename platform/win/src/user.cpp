@@ -29,7 +29,8 @@ User* MakeUser() {
   InstallQueueExtension();
   auto* user = new User;
   RegisterSystemClasses(*user);
-  RECT screen{0, 0, user->screen.cx, user->screen.cy};
+  SIZE size = Screen().screen;
+  RECT screen{0, 0, size.cx, size.cy};
   user->desktop = MakeRoot(*user, u"#32769", WS_POPUP | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, screen)->handle;
   user->messageRoot = MakeRoot(*user, u"Message", WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, RECT{})->handle;
   user->cursorPos = {screen.right / 2, screen.bottom / 2};
@@ -42,6 +43,32 @@ User& U() {
   // Never destroyed: windows may still be looked up while the process ends.
   static User* user = MakeUser();
   return *user;
+}
+
+namespace {
+
+struct ScreenState {
+  std::mutex lock;
+  ScreenArea area;
+};
+
+ScreenState& ScreenShared() {
+  static ScreenState* state = new ScreenState;
+  return *state;
+}
+
+}  // namespace
+
+ScreenArea Screen() {
+  auto& s = ScreenShared();
+  std::lock_guard lock(s.lock);
+  return s.area;
+}
+
+void SetScreen(const ScreenArea& area) {
+  auto& s = ScreenShared();
+  std::lock_guard lock(s.lock);
+  s.area = area;
 }
 
 Window* FindWindowLocked(HWND hwnd) {

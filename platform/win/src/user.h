@@ -196,9 +196,7 @@ struct User {
   std::uint64_t nextTimerSerial = 1;
   std::uint64_t nextInputSerial = 1;
   UINT_PTR nextThreadTimer = 0x7FFF;
-  // The virtual screen and the settings SystemParametersInfo reads.
-  SIZE screen{1280, 1024};
-  RECT workArea{0, 0, 1280, 994};
+  // The settings SystemParametersInfo reads.
   UINT wheelLines = 3;
   UINT wheelChars = 3;
   UINT hoverTime = 400;
@@ -212,6 +210,16 @@ struct User {
 };
 
 User& U();
+
+// The virtual screen and its work area have a lock of their own, taken last,
+// so metrics can be read with or without the user lock held.
+struct ScreenArea {
+  SIZE screen{1280, 1024};
+  RECT work{0, 0, 1280, 994};
+};
+ScreenArea Screen();
+void SetScreen(const ScreenArea& area);
+
 using UserLock = std::unique_lock<std::mutex>;
 inline UserLock LockUser() { return UserLock(U().lock); }
 

@@ -22,11 +22,7 @@ bool NeedsMinMaxInfo(DWORD style) { return (style & WS_THICKFRAME) || !(style & 
 
 // DefWindowProc leaves these as they are; the window may change them.
 MINMAXINFO DefaultMinMaxInfo(DWORD style) {
-  RECT work;
-  {
-    auto lock = LockUser();
-    work = U().workArea;
-  }
+  RECT work = Screen().work;
   int frame = (style & WS_THICKFRAME) ? GetSystemMetrics(SM_CXFRAME) : GetSystemMetrics(SM_CXDLGFRAME);
   MINMAXINFO info{};
   info.ptMaxSize = {work.right - work.left + 2 * frame, work.bottom - work.top + 2 * frame};
@@ -165,11 +161,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
   DWORD style = window->style;
   int x = X, y = Y, cx = nWidth, cy = nHeight;
   if (!(style & (WS_CHILD | WS_POPUP))) {
-    RECT work;
-    {
-      auto lock = LockUser();
-      work = U().workArea;
-    }
+    RECT work = Screen().work;
     if (x == CW_USEDEFAULT) x = work.left, y = work.top;
     if (cx == CW_USEDEFAULT) cx = (work.right - work.left) * 3 / 4, cy = (work.bottom - work.top) * 3 / 4;
   } else {

@@ -23,6 +23,7 @@ class Timers : public ::testing::Test {
   void SetUp() override {
     g_fired.clear();
     g_procCalls = 0;
+    Pump();  // nothing left over from before
     w = rec.Create("w", WS_POPUP);
     rec.On(WM_TIMER, [](HWND, UINT, WPARAM id, LPARAM) {
       g_fired.push_back(std::to_string(id) + " @" + std::to_string(GetTickCount()));
@@ -112,7 +113,7 @@ TEST_F(Timers, ATimerKeepsTheLoopBusyAndIsDescribed) {
   auto pending = queue->DescribePending();
   EXPECT_NE(std::find(pending.begin(), pending.end(), "1 timer(s)"), pending.end()) << ::testing::PrintToString(pending);
   KillTimer(w, 1);
-  EXPECT_TRUE(queue->IsIdle());
+  EXPECT_TRUE(queue->IsIdle()) << ::testing::PrintToString(queue->DescribePending());
   // A window of another thread takes no timer from this one.
   HWND other = nullptr;
   std::thread([&] {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "com/apartment.h"
 #include "core/clock.h"
 #include "win/win.h"
 
