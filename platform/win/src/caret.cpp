@@ -10,7 +10,7 @@ using namespace folio::win::detail;
 BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight) {
   auto lock = LockUser();
   Window* w = FindWindowLocked(hWnd);
-  if (!w || w->threadId != GetCurrentThreadId()) {
+  if (!w || w->threadId != folio::win::detail::ThisThread()) {
     SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
@@ -25,7 +25,7 @@ BOOL CreateCaret(HWND hWnd, HBITMAP hBitmap, int nWidth, int nHeight) {
 
 BOOL DestroyCaret() {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   if (!t || !t->caret.hwnd) return FALSE;
   t->caret = Caret{};
   return TRUE;
@@ -33,7 +33,7 @@ BOOL DestroyCaret() {
 
 namespace {
 Caret* OwnCaret(HWND hWnd) {
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   if (!t || !t->caret.hwnd || (hWnd && t->caret.hwnd != hWnd)) return nullptr;
   return &t->caret;
 }

@@ -51,7 +51,7 @@ void FreeEntries(std::vector<Entry>& entries) {
   entries.clear();
 }
 
-bool OpenedHere(Clipboard& c) { return c.openThread == GetCurrentThreadId(); }
+bool OpenedHere(Clipboard& c) { return c.openThread == folio::win::detail::ThisThread(); }
 
 Entry* FindEntry(Clipboard& c, UINT format) {
   auto it = std::find_if(c.entries.begin(), c.entries.end(), [&](const Entry& e) { return e.format == format; });
@@ -133,7 +133,7 @@ BOOL OpenClipboard(HWND hWndNewOwner) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  c.openThread = GetCurrentThreadId();
+  c.openThread = folio::win::detail::ThisThread();
   c.openWindow = hWndNewOwner;
   return TRUE;
 }

@@ -38,7 +38,7 @@ void Deactivate(HWND old, HWND next) {
 }  // namespace
 
 void ActivateWindow(HWND hwnd, WORD how) {
-  const DWORD me = GetCurrentThreadId();
+  const DWORD me = folio::win::detail::ThisThread();
   HWND old = nullptr, oldForeground = nullptr;
   DWORD oldForegroundThread = 0;
   {
@@ -64,7 +64,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
         HWND theirActive = GetActiveWindow();
         Deactivate(theirActive, hwnd);
         auto lock = LockUser();
-        ThreadState(GetCurrentThreadId()).active = nullptr;
+        ThreadState(folio::win::detail::ThisThread()).active = nullptr;
       });
       auto lock = LockUser();
       theirs = TopLevelOfThread(oldForegroundThread);
@@ -95,7 +95,7 @@ void ActivateWindow(HWND hwnd, WORD how) {
 }
 
 void AfterHide(HWND hwnd) {
-  const DWORD me = GetCurrentThreadId();
+  const DWORD me = folio::win::detail::ThisThread();
   HWND parent = nullptr, next = nullptr;
   bool child = false, focusInside = false, wasActive = false;
   {
@@ -161,7 +161,7 @@ void AfterHide(HWND hwnd) {
 using namespace folio::win::detail;
 
 HWND SetFocus(HWND hWnd) {
-  const DWORD me = GetCurrentThreadId();
+  const DWORD me = folio::win::detail::ThisThread();
   HWND old = nullptr, root = nullptr;
   {
     auto lock = LockUser();
@@ -208,12 +208,12 @@ HWND SetFocus(HWND hWnd) {
 
 HWND GetFocus() {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   return t ? t->focus : nullptr;
 }
 
 HWND SetActiveWindow(HWND hWnd) {
-  const DWORD me = GetCurrentThreadId();
+  const DWORD me = folio::win::detail::ThisThread();
   HWND old = GetActiveWindow();
   if (!hWnd) {
     Deactivate(old, nullptr);
@@ -239,7 +239,7 @@ HWND SetActiveWindow(HWND hWnd) {
 
 HWND GetActiveWindow() {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   return t ? t->active : nullptr;
 }
 
@@ -258,7 +258,7 @@ HWND GetForegroundWindow() {
 }
 
 HWND SetCapture(HWND hWnd) {
-  const DWORD me = GetCurrentThreadId();
+  const DWORD me = folio::win::detail::ThisThread();
   HWND old = nullptr;
   {
     auto lock = LockUser();
@@ -281,7 +281,7 @@ BOOL ReleaseCapture() {
   HWND old = nullptr;
   {
     auto lock = LockUser();
-    ThreadInput& t = ThreadState(GetCurrentThreadId());
+    ThreadInput& t = ThreadState(folio::win::detail::ThisThread());
     old = t.capture;
     t.capture = nullptr;
     if (U().captureWindow == old) U().captureWindow = nullptr;
@@ -292,7 +292,7 @@ BOOL ReleaseCapture() {
 
 HWND GetCapture() {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   return t ? t->capture : nullptr;
 }
 

@@ -42,14 +42,14 @@ LRESULT CallFrom(RunningChain& chain, int code, WPARAM wParam, LPARAM lParam) {
 
 bool HasHooks(int kind) {
   auto lock = LockUser();
-  DWORD thread = GetCurrentThreadId();
+  DWORD thread = folio::win::detail::ThisThread();
   return std::any_of(U().hooks.begin(), U().hooks.end(), [&](const std::shared_ptr<Hook>& h) {
     return h->kind == kind && !h->removed && (h->threadId == 0 || h->threadId == thread);
   });
 }
 
 LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam) {
-  RunningChain chain{kind, ChainFor(kind, GetCurrentThreadId()), 0};
+  RunningChain chain{kind, ChainFor(kind, folio::win::detail::ThisThread()), 0};
   if (chain.hooks.empty()) return 0;
   t_chains.push_back(&chain);
   LRESULT result = 0;

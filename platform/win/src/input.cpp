@@ -543,7 +543,7 @@ UINT SendInput(UINT cInputs, LPINPUT pInputs, int cbSize) {
 
 SHORT GetKeyState(int nVirtKey) {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   if (!t || nVirtKey < 0 || nVirtKey > 255) return 0;
   BYTE k = t->keys[static_cast<size_t>(nVirtKey)];
   return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
@@ -558,7 +558,7 @@ SHORT GetAsyncKeyState(int vKey) {
 BOOL GetKeyboardState(PBYTE lpKeyState) {
   if (!lpKeyState) return FALSE;
   auto lock = LockUser();
-  const auto& keys = ThreadState(GetCurrentThreadId()).keys;
+  const auto& keys = ThreadState(folio::win::detail::ThisThread()).keys;
   std::copy(keys.begin(), keys.end(), lpKeyState);
   return TRUE;
 }
@@ -566,7 +566,7 @@ BOOL GetKeyboardState(PBYTE lpKeyState) {
 BOOL SetKeyboardState(LPBYTE lpKeyState) {
   if (!lpKeyState) return FALSE;
   auto lock = LockUser();
-  auto& keys = ThreadState(GetCurrentThreadId()).keys;
+  auto& keys = ThreadState(folio::win::detail::ThisThread()).keys;
   std::copy(lpKeyState, lpKeyState + 256, keys.begin());
   return TRUE;
 }
@@ -617,14 +617,14 @@ BOOL TranslateMessage(const MSG* lpMsg) {
 
 DWORD GetMessagePos() {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   POINT pt = t ? t->lastMessagePos : POINT{};
   return static_cast<DWORD>(MAKELONG(pt.x, pt.y));
 }
 
 LONG GetMessageTime() {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   return t ? static_cast<LONG>(t->lastMessageTime) : 0;
 }
 
@@ -656,7 +656,7 @@ BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const DWORD thread = GetCurrentThreadId();
+  const DWORD thread = folio::win::detail::ThisThread();
   TRACKMOUSEEVENT& tme = *lpEventTrack;
   bool leaveNow = false;
   {
@@ -778,13 +778,13 @@ int AddMessageFilter(MessageFilter filter) {
   static std::atomic<int> next{1};
   int token = next++;
   auto lock = LockUser();
-  ThreadState(GetCurrentThreadId()).filters.emplace_back(token, std::move(filter));
+  ThreadState(folio::win::detail::ThisThread()).filters.emplace_back(token, std::move(filter));
   return token;
 }
 
 void RemoveMessageFilter(int token) {
   auto lock = LockUser();
-  if (ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId()))
+  if (ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread()))
     std::erase_if(t->filters, [&](const auto& f) { return f.first == token; });
 }
 
@@ -792,7 +792,7 @@ bool PreTranslateMessage(MSG& msg) {
   std::vector<MessageFilter> filters;
   {
     auto lock = LockUser();
-    if (ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId()))
+    if (ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread()))
       for (auto& f : t->filters) filters.push_back(f.second);
   }
   for (auto& filter : filters)

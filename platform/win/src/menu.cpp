@@ -478,7 +478,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  const DWORD me = GetCurrentThreadId();
+  const DWORD me = folio::win::detail::ThisThread();
   {
     auto lock = LockUser();
     ThreadInput& t = ThreadState(me);

@@ -71,7 +71,7 @@ bool NameMatches(const std::string& file, std::string want) {
   std::string stem = want;
   for (const char* suffix : {".dll", ".so", ".exe", ".ocx"})
     if (stem.size() > std::strlen(suffix) && StrIEqualAscii(stem.substr(stem.size() - std::strlen(suffix)), suffix)) {
-      stem.resize(stem.size() - std::strlen(suffix));
+      stem = stem.substr(0, stem.size() - std::strlen(suffix));
       break;
     }
   for (const std::string& candidate : {stem, stem + ".so", "lib" + stem + ".so", "lib" + stem})

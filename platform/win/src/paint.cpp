@@ -397,7 +397,7 @@ HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint) {
     w->erase = false;
     w->internalPaint = false;
     NoteDirty(*w);
-    ThreadInput& t = ThreadState(GetCurrentThreadId());
+    ThreadInput& t = ThreadState(folio::win::detail::ThisThread());
     caret = t.caret.hwnd == hWnd;
     if (caret) ++t.paintHidden;
   }
@@ -415,7 +415,7 @@ BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
   bool caret = false;
   {
     auto lock = LockUser();
-    ThreadInput& t = ThreadState(GetCurrentThreadId());
+    ThreadInput& t = ThreadState(folio::win::detail::ThisThread());
     if (t.paintHidden > 0 && t.caret.hwnd == hWnd) {
       --t.paintHidden;
       caret = true;

@@ -64,7 +64,7 @@ class WindowQueueExtension final : public com::QueueExtension {
       RunHooks(WH_GETMESSAGE, HC_ACTION, removed ? PM_REMOVE : PM_NOREMOVE, reinterpret_cast<LPARAM>(&msg));
     if (removed) {
       auto lock = LockUser();
-      ThreadInput& t = ThreadState(GetCurrentThreadId());
+      ThreadInput& t = ThreadState(folio::win::detail::ThisThread());
       t.lastMessageTime = msg.time;
       t.lastMessagePos = msg.pt;
     }
@@ -73,7 +73,7 @@ class WindowQueueExtension final : public com::QueueExtension {
   bool PreDispatch(MSG& msg) override { return PreTranslateMessage(msg); }
 
   LRESULT Dispatch(const MSG& msg) override {
-    const DWORD thread = GetCurrentThreadId();
+    const DWORD thread = folio::win::detail::ThisThread();
     if (msg.message == WM_TIMER && msg.lParam) {
       // Only a live timer's own procedure is called: a posted WM_TIMER with
       // some other address in lParam calls nothing.

@@ -82,7 +82,10 @@ std::string DescribeAnswer(const Question& q, int answer) {
     case QuestionKind::Dialog:
       line = "dialog ";
       if (q.templateId) line += std::to_string(q.templateId) + " ";
-      line += "\"" + OneLine(q.caption) + "\" " + ChoiceList(q);
+      line += '"';
+      line += OneLine(q.caption);
+      line += "\" ";
+      line += ChoiceList(q);
       break;
   }
   return line + " -> " + OneLine(ChoiceLabel(q, answer));

@@ -99,7 +99,7 @@ LRESULT SendToThread(HWND hwnd, DWORD threadId, UINT msg, WPARAM wParam, LPARAM 
     if (delivered) *delivered = true;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
   }
-  if (threadId == GetCurrentThreadId()) {
+  if (threadId == folio::win::detail::ThisThread()) {
     if (delivered) *delivered = true;
     if (msg == WM_COPYDATA) {
       CopiedData copy(lParam);
@@ -116,7 +116,7 @@ LRESULT SendToThread(HWND hwnd, DWORD threadId, UINT msg, WPARAM wParam, LPARAM 
   // The sender gets a queue of its own, so that what the receiver sends back
   // while we wait is served here.
   com::MessageQueue::Current();
-  MessageSender sender{GetCurrentThreadId(), GetCurrentProcessId()};
+  MessageSender sender{folio::win::detail::ThisThread(), GetCurrentProcessId()};
   LRESULT result = 0;
   bool ran = queue->Send([&] {
     SenderScope scope(sender, ISMEX_SEND);
@@ -151,14 +151,14 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 bool RunOnWindowThread(HWND hwnd, const std::function<void()>& work) {
   DWORD threadId = 0;
   if (!TargetThread(hwnd, threadId)) return false;
-  if (threadId == 0 || threadId == GetCurrentThreadId()) {
+  if (threadId == 0 || threadId == folio::win::detail::ThisThread()) {
     work();
     return true;
   }
   auto queue = com::MessageQueue::ForThread(threadId);
   if (!queue) return false;
   com::MessageQueue::Current();
-  MessageSender sender{GetCurrentThreadId(), GetCurrentProcessId()};
+  MessageSender sender{folio::win::detail::ThisThread(), GetCurrentProcessId()};
   return queue->Send([&] {
     SenderScope scope(sender, ISMEX_SEND);
     work();
@@ -218,12 +218,12 @@ BOOL SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }
-  if (threadId == 0 || threadId == GetCurrentThreadId()) {
+  if (threadId == 0 || threadId == folio::win::detail::ThisThread()) {
     SendToThread(hWnd, threadId, Msg, wParam, lParam, nullptr);
     return TRUE;
   }
   auto queue = folio::com::MessageQueue::ForThread(threadId);
-  folio::win::MessageSender sender{GetCurrentThreadId(), GetCurrentProcessId()};
+  folio::win::MessageSender sender{folio::win::detail::ThisThread(), GetCurrentProcessId()};
   if (!queue || !queue->SendNotify([=] {
         folio::win::SenderScope scope(sender, ISMEX_NOTIFY);
         DeliverSent(hWnd, Msg, wParam, lParam, false);
@@ -240,7 +240,7 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     SetLastError(ERROR_MESSAGE_SYNC_ONLY);
     return FALSE;
   }
-  if (!hWnd) return PostThreadMessageW(GetCurrentThreadId(), Msg, wParam, lParam);
+  if (!hWnd) return PostThreadMessageW(folio::win::detail::ThisThread(), Msg, wParam, lParam);
   if (hWnd == HWND_BROADCAST) {
     for (HWND top : TopLevelWindows()) PostMessageW(top, Msg, wParam, lParam);
     return TRUE;

@@ -71,7 +71,7 @@ using namespace folio::win::detail;
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc) {
   uElapse = std::clamp(uElapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
-  const DWORD thread = GetCurrentThreadId();
+  const DWORD thread = folio::win::detail::ThisThread();
   // A thread with timers needs a queue to receive them.
   folio::com::MessageQueue::Current();
   const auto now = folio::core::CurrentClock().Now();
@@ -123,7 +123,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
 
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(GetCurrentThreadId());
+  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   if (t) {
     auto it = std::find_if(t->timers.begin(), t->timers.end(), [&](const Timer& timer) {
       return !timer.system && timer.hwnd == hWnd && timer.id == uIDEvent;

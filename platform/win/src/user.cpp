@@ -4,6 +4,7 @@
 
 #include "classes.h"
 #include "queue_hooks.h"
+#include "com/apartment.h"
 #include "core/wtext.h"
 
 namespace folio::win::detail {
@@ -58,6 +59,11 @@ ScreenState& ScreenShared() {
 }
 
 }  // namespace
+
+DWORD ThisThread() {
+  thread_local const DWORD id = GetCurrentThreadId();
+  return id;
+}
 
 ScreenArea Screen() {
   auto& s = ScreenShared();

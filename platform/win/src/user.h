@@ -211,6 +211,9 @@ struct User {
 
 User& U();
 
+// The calling thread's id, asked of the system once per thread.
+DWORD ThisThread();
+
 // The virtual screen and its work area have a lock of their own, taken last,
 // so metrics can be read with or without the user lock held.
 struct ScreenArea {

@@ -87,7 +87,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
                      int nWidth, int nHeight, HWND hWndParent, HMENU hMenu, HINSTANCE hInstance, LPVOID lpParam) {
   // A thread with windows has a queue.
   folio::com::MessageQueue::Current();
-  const DWORD thread = GetCurrentThreadId();
+  const DWORD thread = folio::win::detail::ThisThread();
   auto window = std::make_shared<Window>();
   HWND hwnd = nullptr;
   const bool child = dwStyle & WS_CHILD;
@@ -253,7 +253,7 @@ BOOL DestroyWindow(HWND hWnd) {
       SetLastError(ERROR_INVALID_WINDOW_HANDLE);
       return FALSE;
     }
-    if (IsRootHandle(hWnd) || w->threadId != GetCurrentThreadId()) {
+    if (IsRootHandle(hWnd) || w->threadId != folio::win::detail::ThisThread()) {
       SetLastError(ERROR_ACCESS_DENIED);
       return FALSE;
     }

@@ -44,9 +44,13 @@ std::u16string Format(int value, int base, bool thousands) {
     return core::Widen(buffer);
   }
   std::u16string digits = core::FormatInt(value < 0 ? -static_cast<long long>(value) : value);
-  if (thousands)
-    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), u",");
-  return value < 0 ? u"-" + digits : digits;
+  std::u16string out;
+  if (value < 0) out.push_back(u'-');
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (thousands && i > 0 && (digits.size() - i) % 3 == 0) out.push_back(u',');
+    out.push_back(digits[i]);
+  }
+  return out;
 }
 
 struct UpDown {
