@@ -216,11 +216,8 @@ int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
-  if (!lpClassName || nMaxCount <= 0) return 0;
-  int n = std::min<int>(static_cast<int>(w->cls->name.size()), nMaxCount - 1);
-  std::memcpy(lpClassName, w->cls->name.data(), static_cast<size_t>(n) * sizeof(WCHAR));
-  lpClassName[n] = 0;
-  return n;
+  if (nMaxCount <= 0) return 0;
+  return static_cast<int>(CopyOut(w->cls->name, lpClassName, nMaxCount));
 }
 
 namespace {

@@ -272,10 +272,7 @@ int GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount)
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  int n = std::min<int>(static_cast<int>(it->second.size()), cchMaxCount - 1);
-  std::memcpy(lpszFormatName, it->second.data(), static_cast<size_t>(n) * sizeof(WCHAR));
-  lpszFormatName[n] = 0;
-  return n;
+  return static_cast<int>(CopyOut(it->second, lpszFormatName, cchMaxCount));
 }
 
 HWND GetClipboardOwner() {

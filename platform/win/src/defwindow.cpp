@@ -50,12 +50,8 @@ bool Take(HWND hwnd, Snap& s) {
 LRESULT CopyText(HWND hwnd, WPARAM size, LPARAM buffer) {
   auto lock = LockUser();
   Window* w = FindWindowLocked(hwnd);
-  if (!w || !buffer || size == 0) return 0;
-  auto* out = reinterpret_cast<LPWSTR>(buffer);
-  size_t n = std::min<size_t>(w->text.size(), size - 1);
-  std::memcpy(out, w->text.data(), n * sizeof(WCHAR));
-  out[n] = 0;
-  return static_cast<LRESULT>(n);
+  if (!w) return 0;
+  return static_cast<LRESULT>(CopyOut(w->text, reinterpret_cast<LPWSTR>(buffer), size));
 }
 
 HCURSOR SizingCursor(int hit) {

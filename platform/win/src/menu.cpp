@@ -350,10 +350,7 @@ int GetMenuStringW(HMENU hMenu, UINT uIDItem, LPWSTR lpString, int cchMax, UINT 
   if (!item) return 0;
   int length = static_cast<int>(item->text.size());
   if (!lpString || cchMax <= 0) return length;
-  int n = std::min(length, cchMax - 1);
-  std::memcpy(lpString, item->text.data(), static_cast<size_t>(n) * sizeof(WCHAR));
-  lpString[n] = 0;
-  return n;
+  return static_cast<int>(CopyOut(item->text, lpString, cchMax));
 }
 
 int GetMenuStringA(HMENU hMenu, UINT uIDItem, LPSTR lpString, int cchMax, UINT flags) {
@@ -458,10 +455,7 @@ BOOL GetMenuItemInfoW(HMENU hmenu, UINT item, BOOL fByPosition, LPMENUITEMINFOW 
   if (mi.fMask & MIIM_BITMAP) mi.hbmpItem = it->bitmap;
   if (mi.fMask & (MIIM_STRING | MIIM_TYPE)) {
     if (mi.dwTypeData && mi.cch > 0) {
-      UINT n = std::min<UINT>(static_cast<UINT>(it->text.size()), mi.cch - 1);
-      std::memcpy(mi.dwTypeData, it->text.data(), n * sizeof(WCHAR));
-      mi.dwTypeData[n] = 0;
-      mi.cch = n;
+      mi.cch = static_cast<UINT>(CopyOut(it->text, mi.dwTypeData, mi.cch));
     } else {
       mi.cch = static_cast<UINT>(it->text.size());
     }

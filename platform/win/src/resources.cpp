@@ -8,6 +8,7 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "resources_internal.h"
+#include "user.h"
 #include "win/module.h"
 #include "win/resource.h"
 
@@ -175,10 +176,7 @@ int LoadStringW(HINSTANCE hInstance, UINT uID, LPWSTR lpBuffer, int cchBufferMax
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return 0;
   }
-  int n = std::min<int>(static_cast<int>(text->size()), cchBufferMax - 1);
-  std::memcpy(lpBuffer, text->data(), static_cast<size_t>(n) * sizeof(WCHAR));
-  lpBuffer[n] = 0;
-  return n;
+  return static_cast<int>(folio::win::detail::CopyOut(*text, lpBuffer, cchBufferMax));
 }
 
 int LoadStringA(HINSTANCE hInstance, UINT uID, LPSTR lpBuffer, int cchBufferMax) {

@@ -60,6 +60,14 @@ ScreenState& ScreenShared() {
 
 }  // namespace
 
+size_t CopyOut(std::u16string_view text, char16_t* out, long long capacity) {
+  if (!out || capacity <= 0) return 0;
+  size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
+  std::copy_n(text.data(), n, out);
+  out[n] = 0;
+  return n;
+}
+
 DWORD ThisThread() {
   thread_local const DWORD id = GetCurrentThreadId();
   return id;

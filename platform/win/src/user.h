@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -210,6 +211,11 @@ struct User {
 };
 
 User& U();
+
+// Copies text into a caller's buffer of `capacity` characters, cut to fit
+// with its terminating zero; answers the characters copied (0 when there is
+// no room at all).
+size_t CopyOut(std::u16string_view text, char16_t* out, long long capacity);
 
 // The calling thread's id, asked of the system once per thread.
 DWORD ThisThread();

@@ -12,9 +12,25 @@ namespace folio::win::detail {
 
 namespace {
 
-bool ExtraSlot(Window& w, int index, size_t size, BYTE*& slot) {
-  if (index < 0 || static_cast<size_t>(index) + size > w.extra.size()) return false;
-  slot = w.extra.data() + index;
+// Reads the T kept in the window's extra bytes at `index` into `old` and,
+// when a replacement is given, stores that in its place.
+template <typename T>
+bool ExchangeExtra(Window& w, int index, T& old, const T* replacement) {
+  if (index < 0 || static_cast<size_t>(index) + sizeof(T) > w.extra.size()) return false;
+  BYTE* slot = w.extra.data() + index;
+  std::memcpy(&old, slot, sizeof(T));
+  if (replacement) std::memcpy(slot, replacement, sizeof(T));
+  return true;
+}
+
+template <typename T>
+bool ExchangeExtra(HWND hwnd, int index, T& old, const T* replacement) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hwnd);
+  if (!w || !ExchangeExtra(*w, index, old, replacement)) {
+    SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
+    return false;
+  }
   return true;
 }
 
@@ -42,13 +58,8 @@ LONG_PTR GetWindowLongPtrW(HWND hWnd, int nIndex) {
     case GWL_EXSTYLE: return static_cast<LONG>(w->exStyle);
     case GWLP_USERDATA: return w->userData;
     default: {
-      BYTE* slot = nullptr;
-      if (!ExtraSlot(*w, nIndex, sizeof(LONG_PTR), slot)) {
-        SetLastError(ERROR_INVALID_INDEX);
-        return 0;
-      }
-      LONG_PTR value;
-      std::memcpy(&value, slot, sizeof value);
+      LONG_PTR value = 0;
+      if (!ExchangeExtra<LONG_PTR>(*w, nIndex, value, nullptr)) SetLastError(ERROR_INVALID_INDEX);
       return value;
     }
   }
@@ -119,69 +130,37 @@ LONG_PTR SetWindowLongPtrW(HWND hWnd, int nIndex, LONG_PTR dwNewLong) {
       old = w->userData;
       w->userData = dwNewLong;
       return old;
-    default: {
-      BYTE* slot = nullptr;
-      if (ExtraSlot(*w, nIndex, sizeof(LONG_PTR), slot)) {
-        std::memcpy(&old, slot, sizeof old);
-        std::memcpy(slot, &dwNewLong, sizeof dwNewLong);
-        return old;
-      }
-      SetLastError(ERROR_INVALID_INDEX);
-      return 0;
-    }
+    default:
+      if (!ExchangeExtra(*w, nIndex, old, &dwNewLong)) SetLastError(ERROR_INVALID_INDEX);
+      return old;
   }
 }
-
-namespace {
-
-template <typename T>
-bool ReadExtra(HWND hwnd, int index, T& value) {
-  auto lock = LockUser();
-  Window* w = FindWindowLocked(hwnd);
-  BYTE* slot = nullptr;
-  if (!w || !ExtraSlot(*w, index, sizeof(T), slot)) {
-    SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  std::memcpy(&value, slot, sizeof(T));
-  return true;
-}
-
-template <typename T>
-bool SwapExtra(HWND hwnd, int index, T& value) {
-  auto lock = LockUser();
-  Window* w = FindWindowLocked(hwnd);
-  BYTE* slot = nullptr;
-  if (!w || !ExtraSlot(*w, index, sizeof(T), slot)) {
-    SetLastError(w ? ERROR_INVALID_INDEX : ERROR_INVALID_WINDOW_HANDLE);
-    return false;
-  }
-  T old;
-  std::memcpy(&old, slot, sizeof(T));
-  std::memcpy(slot, &value, sizeof(T));
-  value = old;
-  return true;
-}
-
-}  // namespace
 
 LONG GetWindowLongW(HWND hWnd, int nIndex) {
   if (nIndex < 0) return static_cast<LONG>(GetWindowLongPtrW(hWnd, nIndex));
   LONG value = 0;
-  return ReadExtra(hWnd, nIndex, value) ? value : 0;
+  ExchangeExtra<LONG>(hWnd, nIndex, value, nullptr);
+  return value;
 }
 
 LONG SetWindowLongW(HWND hWnd, int nIndex, LONG dwNewLong) {
   if (nIndex < 0) return static_cast<LONG>(SetWindowLongPtrW(hWnd, nIndex, dwNewLong));
-  return SwapExtra(hWnd, nIndex, dwNewLong) ? dwNewLong : 0;
+  LONG old = 0;
+  ExchangeExtra(hWnd, nIndex, old, &dwNewLong);
+  return old;
 }
 
 WORD GetWindowWord(HWND hWnd, int nIndex) {
   WORD value = 0;
-  return ReadExtra(hWnd, nIndex, value) ? value : 0;
+  ExchangeExtra<WORD>(hWnd, nIndex, value, nullptr);
+  return value;
 }
 
-WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord) { return SwapExtra(hWnd, nIndex, wNewWord) ? wNewWord : 0; }
+WORD SetWindowWord(HWND hWnd, int nIndex, WORD wNewWord) {
+  WORD old = 0;
+  ExchangeExtra(hWnd, nIndex, old, &wNewWord);
+  return old;
+}
 
 LRESULT CallWindowProcW(WNDPROC lpPrevWndFunc, HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   if (!lpPrevWndFunc) return 0;

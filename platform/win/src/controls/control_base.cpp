@@ -1,7 +1,10 @@
 #include "control_base.h"
 
+#include <algorithm>
+
 #include "core/wtext.h"
 #include "win/position.h"
+#include "win/scrollbar.h"
 #include "win/send.h"
 #include "win/window.h"
 
@@ -39,6 +42,23 @@ RECT ClientArea(HWND hwnd) {
 }
 
 void Repaint(HWND hwnd) { InvalidateRect(hwnd, nullptr, TRUE); }
+
+std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int perPage) {
+  if (msg == WM_MOUSEWHEEL) {
+    top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
+  } else {
+    switch (LOWORD(wParam)) {
+      case SB_LINEUP: --top; break;
+      case SB_LINEDOWN: ++top; break;
+      case SB_PAGEUP: top -= perPage; break;
+      case SB_PAGEDOWN: top += perPage; break;
+      case SB_THUMBTRACK:
+      case SB_THUMBPOSITION: top = HIWORD(wParam); break;
+      default: return std::nullopt;
+    }
+  }
+  return std::clamp(top, 0, std::max(count - perPage, 0));
+}
 
 int CompareItems(const std::u16string& a, const std::u16string& b) { return core::WcsICmpAscii(a, b); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "../user.h"
@@ -36,6 +37,10 @@ std::u16string TextOf(HWND hwnd);
 int LineHeight(HFONT font);
 RECT ClientArea(HWND hwnd);
 void Repaint(HWND hwnd);
+// The first row shown after WM_VSCROLL or WM_MOUSEWHEEL (three rows a
+// notch) in a list of `count` rows shown `perPage` at a time; nothing for
+// what does not scroll.
+std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int perPage);
 
 // Case-blind comparison used for sorting and searching items.
 int CompareItems(const std::u16string& a, const std::u16string& b);

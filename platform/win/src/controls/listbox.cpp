@@ -333,24 +333,11 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (i >= 0) l.Choose(i, false);
       return 0;
     }
-    case WM_VSCROLL: {
-      int n = l.Count();
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: s.top = std::max(s.top - 1, 0); break;
-        case SB_LINEDOWN: s.top = std::min(s.top + 1, std::max(n - l.Visible(), 0)); break;
-        case SB_PAGEUP: s.top = std::max(s.top - l.Visible(), 0); break;
-        case SB_PAGEDOWN: s.top = std::min(s.top + l.Visible(), std::max(n - l.Visible(), 0)); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: s.top = std::clamp<int>(HIWORD(wParam), 0, std::max(n - 1, 0)); break;
-        default: return 0;
-      }
-      l.UpdateScroll();
-      Repaint(hwnd);
-      return 0;
-    }
+    case WM_VSCROLL:
     case WM_MOUSEWHEEL: {
-      int lines = GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * -3;
-      s.top = std::clamp(s.top + lines, 0, std::max(l.Count() - l.Visible(), 0));
+      auto top = ScrolledTop(msg, wParam, s.top, l.Count(), l.Visible());
+      if (!top) return 0;
+      s.top = *top;
       l.UpdateScroll();
       Repaint(hwnd);
       return 0;

@@ -189,14 +189,6 @@ struct View {
   }
 };
 
-LRESULT CopyText(const std::u16string& text, LPWSTR out, int max) {
-  if (!out || max <= 0) return 0;
-  int n = std::min<int>(static_cast<int>(text.size()), max - 1);
-  std::memcpy(out, text.data(), static_cast<size_t>(n) * sizeof(WCHAR));
-  out[n] = 0;
-  return n;
-}
-
 }  // namespace
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -228,7 +220,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (col->mask & LVCF_FMT) c.fmt = col->fmt;
         Repaint(hwnd);
       } else {
-        if (col->mask & LVCF_TEXT) CopyText(c.text, col->pszText, col->cchTextMax);
+        if (col->mask & LVCF_TEXT) CopyOut(c.text, col->pszText, col->cchTextMax);
         if (col->mask & LVCF_WIDTH) col->cx = c.width;
         if (col->mask & LVCF_FMT) col->fmt = c.fmt;
         if (col->mask & LVCF_SUBITEM) col->iSubItem = static_cast<int>(wParam);
@@ -270,7 +262,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Repaint(hwnd);
         return TRUE;
       }
-      if (item->mask & LVIF_TEXT) CopyText(v.TextOfItem(row, item->iSubItem), item->pszText, item->cchTextMax);
+      if (item->mask & LVIF_TEXT) CopyOut(v.TextOfItem(row, item->iSubItem), item->pszText, item->cchTextMax);
       if (item->mask & LVIF_PARAM) item->lParam = row.param;
       if (item->mask & LVIF_IMAGE) item->iImage = row.image;
       if (item->mask & LVIF_INDENT) item->iIndent = row.indent;
@@ -287,7 +279,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case LVM_GETITEMTEXTW: {
       auto* item = reinterpret_cast<LVITEMW*>(lParam);
       if (!item || !v.Valid(static_cast<int>(wParam))) return 0;
-      return CopyText(v.TextOfItem(s.rows[wParam], item->iSubItem), item->pszText, item->cchTextMax);
+      return static_cast<LRESULT>(CopyOut(v.TextOfItem(s.rows[wParam], item->iSubItem), item->pszText, item->cchTextMax));
     }
     case LVM_DELETEITEM: return v.Delete(static_cast<int>(wParam), true);
     case LVM_DELETEALLITEMS: {
@@ -471,17 +463,11 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       v.SelectOnly(i);
       return 0;
     }
-    case WM_VSCROLL: {
-      switch (LOWORD(wParam)) {
-        case SB_LINEUP: s.top--; break;
-        case SB_LINEDOWN: s.top++; break;
-        case SB_PAGEUP: s.top -= v.PerPage(); break;
-        case SB_PAGEDOWN: s.top += v.PerPage(); break;
-        case SB_THUMBTRACK:
-        case SB_THUMBPOSITION: s.top = HIWORD(wParam); break;
-        default: return 0;
-      }
-      s.top = std::clamp(s.top, 0, std::max(v.Count() - v.PerPage(), 0));
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+      auto top = ScrolledTop(msg, wParam, s.top, v.Count(), v.PerPage());
+      if (!top) return 0;
+      s.top = *top;
       v.UpdateScroll();
       Repaint(hwnd);
       return 0;

@@ -293,14 +293,6 @@ struct Tree {
   }
 };
 
-LRESULT CopyTo(const std::u16string& text, LPWSTR out, int max) {
-  if (!out || max <= 0) return 0;
-  int n = std::min<int>(static_cast<int>(text.size()), max - 1);
-  std::memcpy(out, text.data(), static_cast<size_t>(n) * sizeof(WCHAR));
-  out[n] = 0;
-  return n;
-}
-
 }  // namespace
 
 LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -368,7 +360,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         Repaint(hwnd);
         return TRUE;
       }
-      if (item->mask & TVIF_TEXT) CopyTo(n->text, item->pszText, item->cchTextMax);
+      if (item->mask & TVIF_TEXT) CopyOut(n->text, item->pszText, item->cchTextMax);
       if (item->mask & TVIF_PARAM) item->lParam = n->param;
       if (item->mask & TVIF_IMAGE) item->iImage = n->image;
       if (item->mask & TVIF_SELECTEDIMAGE) item->iSelectedImage = n->selectedImage;
@@ -545,21 +537,9 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
     case WM_VSCROLL:
     case WM_MOUSEWHEEL: {
-      int count = static_cast<int>(t.Visible().size());
-      if (msg == WM_MOUSEWHEEL) {
-        s.top -= GET_WHEEL_DELTA_WPARAM(wParam) / WHEEL_DELTA * 3;
-      } else {
-        switch (LOWORD(wParam)) {
-          case SB_LINEUP: s.top--; break;
-          case SB_LINEDOWN: s.top++; break;
-          case SB_PAGEUP: s.top -= t.PerPage(); break;
-          case SB_PAGEDOWN: s.top += t.PerPage(); break;
-          case SB_THUMBTRACK:
-          case SB_THUMBPOSITION: s.top = HIWORD(wParam); break;
-          default: return 0;
-        }
-      }
-      s.top = std::clamp(s.top, 0, std::max(count - t.PerPage(), 0));
+      auto top = ScrolledTop(msg, wParam, s.top, static_cast<int>(t.Visible().size()), t.PerPage());
+      if (!top) return 0;
+      s.top = *top;
       t.UpdateScroll();
       Repaint(hwnd);
       return 0;

@@ -271,17 +271,22 @@ class Parser {
            IsWord("DISCARDABLE") || IsWord("PURE") || IsWord("IMPURE") || IsWord("SHARED") || IsWord("NONSHARED"))
       ++m_pos;
   }
+  // LANGUAGE, CHARACTERISTICS and VERSION, read and passed over.
+  bool SkipOptionalStatement() {
+    if (AcceptWord("LANGUAGE")) {
+      Expr();
+      Expect(",");
+      Expr();
+      return true;
+    }
+    if (AcceptWord("CHARACTERISTICS") || AcceptWord("VERSION")) {
+      Expr();
+      return true;
+    }
+    return false;
+  }
   void SkipOptionalStatements() {
-    for (;;) {
-      if (AcceptWord("LANGUAGE")) {
-        Expr();
-        Expect(",");
-        Expr();
-      } else if (AcceptWord("CHARACTERISTICS") || AcceptWord("VERSION")) {
-        Expr();
-      } else {
-        return;
-      }
+    while (SkipOptionalStatement()) {
     }
   }
 
@@ -641,13 +646,7 @@ class Parser {
         Id m = NameOrId();
         if (m.isNumber) menu.ordinal = true, menu.id = m.number;
         else menu.name = Utf16(m.name);
-      } else if (AcceptWord("LANGUAGE")) {
-        Expr();
-        Expect(",");
-        Expr();
-      } else if (AcceptWord("CHARACTERISTICS") || AcceptWord("VERSION")) {
-        Expr();
-      } else {
+      } else if (!SkipOptionalStatement()) {
         break;
       }
     }
