@@ -1,6 +1,7 @@
 // Accelerator tables.
 #include "win/accel.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>

@@ -98,8 +98,7 @@ class WindowQueueExtension final : public com::QueueExtension {
     {
       auto lock = LockUser();
       if (ThreadInput* t = ThreadStateIfAny(queue.ThreadId())) {
-        timers = static_cast<size_t>(
-            std::count_if(t->timers.begin(), t->timers.end(), [](const Timer& timer) { return !timer.system; }));
+        timers = t->timers.size();
         input = t->input.size();
       }
     }

@@ -20,7 +20,7 @@ bool TakeTimerMessage(DWORD threadId, HWND filter, UINT min, UINT max, bool remo
     ThreadInput* t = ThreadStateIfAny(threadId);
     if (!t) return false;
     for (const Timer& timer : t->timers)
-      if (!timer.system && timer.due <= now) due.push_back(timer);
+      if (timer.due <= now) due.push_back(timer);
   }
   std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
     return a.due != b.due ? a.due < b.due : a.serial < b.serial;
@@ -53,7 +53,7 @@ std::optional<core::Clock::time_point> NextTimerDue(DWORD threadId) {
   std::optional<core::Clock::time_point> next;
   if (!t) return next;
   for (const Timer& timer : t->timers)
-    if (!timer.system && (!next || timer.due < *next)) next = timer.due;
+    if (!next || timer.due < *next) next = timer.due;
   return next;
 }
 
@@ -91,7 +91,7 @@ UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerF
     }
     ThreadInput& t = ThreadState(thread);
     auto existing = std::find_if(t.timers.begin(), t.timers.end(), [&](const Timer& timer) {
-      return !timer.system && timer.hwnd == hWnd && timer.id == nIDEvent && (hWnd || nIDEvent);
+      return timer.hwnd == hWnd && timer.id == nIDEvent && (hWnd || nIDEvent);
     });
     Timer timer;
     if (existing != t.timers.end()) {
@@ -126,7 +126,7 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent) {
   ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   if (t) {
     auto it = std::find_if(t->timers.begin(), t->timers.end(), [&](const Timer& timer) {
-      return !timer.system && timer.hwnd == hWnd && timer.id == uIDEvent;
+      return timer.hwnd == hWnd && timer.id == uIDEvent;
     });
     if (it != t->timers.end()) {
       t->timers.erase(it);

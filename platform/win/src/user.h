@@ -102,7 +102,6 @@ struct Timer {
   TIMERPROC proc = nullptr;
   core::Clock::time_point due{};
   std::uint64_t serial = 0;
-  bool system = false;  // made by the window manager itself (hover tracking)
 };
 
 // Input waiting in a thread's queue, routed to its window when it is taken.
