@@ -1,6 +1,5 @@
-// Injected input: device state at injection, routing to windows as each
-// event is taken from its thread's queue, key state, translation to
-// characters, mouse tracking and the message filters of the standard loops.
+// Injected input: device state at injection, and routing to windows as each
+// event is taken from its thread's queue.
 #include "win/input.h"
 
 #include <algorithm>
@@ -86,34 +85,6 @@ Button ButtonOf(DWORD flags) {
   if (flags & MOUSEEVENTF_MIDDLEDOWN) return {VK_MBUTTON, WM_MBUTTONDOWN, false};
   if (flags & MOUSEEVENTF_MIDDLEUP) return {VK_MBUTTON, WM_MBUTTONDOWN, true};
   return {};
-}
-
-// The window under a point by rectangles alone (no messages), and whether
-// the point is in its client area: enough to know which thread gets it.
-HWND GeometricWindowAtLocked(POINT pt, bool* inClient) {
-  HWND found = nullptr;
-  bool client = false;
-  Window* parent = FindWindowLocked(U().desktop);
-  bool topLevel = true;
-  while (parent) {
-    Window* next = nullptr;
-    for (HWND h : parent->children) {
-      Window* w = FindWindowLocked(h);
-      if (!w || !(w->style & WS_VISIBLE)) continue;
-      if (!topLevel && (w->style & WS_DISABLED)) continue;
-      RECT rc = WindowRectOnScreen(*w);
-      if (!PtInRect(&rc, pt)) continue;
-      found = h;
-      RECT cr = ClientRectOnScreen(*w);
-      client = PtInRect(&cr, pt);
-      if (client && !(w->style & WS_DISABLED)) next = w;
-      break;
-    }
-    parent = next;
-    topLevel = false;
-  }
-  if (inClient) *inClient = client;
-  return found;
 }
 
 DWORD WindowThreadLocked(HWND hwnd) {
@@ -459,6 +430,32 @@ bool HoverMessage(DWORD thread, HWND filter, UINT min, UINT max, bool remove, MS
 
 }  // namespace
 
+HWND GeometricWindowAtLocked(POINT pt, bool* inClient) {
+  HWND found = nullptr;
+  bool client = false;
+  Window* parent = FindWindowLocked(U().desktop);
+  bool topLevel = true;
+  while (parent) {
+    Window* next = nullptr;
+    for (HWND h : parent->children) {
+      Window* w = FindWindowLocked(h);
+      if (!w || !(w->style & WS_VISIBLE)) continue;
+      if (!topLevel && (w->style & WS_DISABLED)) continue;
+      RECT rc = WindowRectOnScreen(*w);
+      if (!PtInRect(&rc, pt)) continue;
+      found = h;
+      RECT cr = ClientRectOnScreen(*w);
+      client = PtInRect(&cr, pt);
+      if (client && !(w->style & WS_DISABLED)) next = w;
+      break;
+    }
+    parent = next;
+    topLevel = false;
+  }
+  if (inClient) *inClient = client;
+  return found;
+}
+
 bool TakeInputMessage(DWORD thread, HWND filter, UINT min, UINT max, bool remove, MSG* msg) {
   if (HoverMessage(thread, filter, min, max, remove, msg)) return true;
   std::vector<RawInput> pending;
@@ -540,81 +537,6 @@ UINT SendInput(UINT cInputs, LPINPUT pInputs, int cbSize) {
   }
   return cInputs;
 }
-
-SHORT GetKeyState(int nVirtKey) {
-  auto lock = LockUser();
-  ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
-  if (!t || nVirtKey < 0 || nVirtKey > 255) return 0;
-  BYTE k = t->keys[static_cast<size_t>(nVirtKey)];
-  return static_cast<SHORT>(((k & 0x80) ? 0x8000 : 0) | (k & 0x01));
-}
-
-SHORT GetAsyncKeyState(int vKey) {
-  auto lock = LockUser();
-  if (vKey < 0 || vKey > 255) return 0;
-  return static_cast<SHORT>((U().asyncKeys[static_cast<size_t>(vKey)] & 0x80) ? 0x8000 : 0);
-}
-
-BOOL GetKeyboardState(PBYTE lpKeyState) {
-  if (!lpKeyState) return FALSE;
-  auto lock = LockUser();
-  const auto& keys = ThreadState(folio::win::detail::ThisThread()).keys;
-  std::copy(keys.begin(), keys.end(), lpKeyState);
-  return TRUE;
-}
-
-BOOL SetKeyboardState(LPBYTE lpKeyState) {
-  if (!lpKeyState) return FALSE;
-  auto lock = LockUser();
-  auto& keys = ThreadState(folio::win::detail::ThisThread()).keys;
-  std::copy(lpKeyState, lpKeyState + 256, keys.begin());
-  return TRUE;
-}
-
-UINT MapVirtualKeyW(UINT uCode, UINT uMapType) {
-  switch (uMapType) {
-    case MAPVK_VK_TO_VSC: return uCode < 256 ? ScanCodeOf(static_cast<BYTE>(uCode)) : 0;
-    case MAPVK_VSC_TO_VK:
-    case MAPVK_VSC_TO_VK_EX: {
-      BYTE vk = VirtualKeyOfScan(static_cast<WORD>(uCode & 0xFF));
-      if (uMapType == MAPVK_VSC_TO_VK_EX) {
-        if (vk == VK_SHIFT) vk = VK_LSHIFT;
-        else if (vk == VK_CONTROL) vk = VK_LCONTROL;
-        else if (vk == VK_MENU) vk = VK_LMENU;
-      }
-      return vk;
-    }
-    case MAPVK_VK_TO_CHAR: return uCode < 256 ? PlainCharacterOf(static_cast<BYTE>(uCode)) : 0;
-    default: return 0;
-  }
-}
-
-int ToUnicode(UINT wVirtKey, UINT, const BYTE* lpKeyState, LPWSTR pwszBuff, int cchBuff, UINT) {
-  if (wVirtKey > 255) return 0;
-  std::u16string chars = CharactersOf(static_cast<BYTE>(wVirtKey), lpKeyState);
-  int n = std::min<int>(static_cast<int>(chars.size()), std::max(cchBuff, 0));
-  for (int i = 0; i < n; ++i) pwszBuff[i] = chars[static_cast<size_t>(i)];
-  return n;
-}
-
-BOOL TranslateMessage(const MSG* lpMsg) {
-  if (!lpMsg) return FALSE;
-  const UINT m = lpMsg->message;
-  if (m != WM_KEYDOWN && m != WM_SYSKEYDOWN && m != WM_KEYUP && m != WM_SYSKEYUP) return FALSE;
-  if (m == WM_KEYUP || m == WM_SYSKEYUP) return TRUE;
-  std::u16string chars;
-  if (LOWORD(lpMsg->wParam) == VK_PACKET) {
-    chars.assign(1, static_cast<char16_t>(HIWORD(lpMsg->wParam)));
-  } else {
-    BYTE keys[256];
-    GetKeyboardState(keys);
-    chars = CharactersOf(static_cast<BYTE>(lpMsg->wParam), keys);
-  }
-  UINT charMessage = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
-  for (char16_t ch : chars) PostMessageW(lpMsg->hwnd, charMessage, ch, lpMsg->lParam);
-  return TRUE;
-}
-
 DWORD GetMessagePos() {
   auto lock = LockUser();
   ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
@@ -627,178 +549,3 @@ LONG GetMessageTime() {
   ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread());
   return t ? static_cast<LONG>(t->lastMessageTime) : 0;
 }
-
-BOOL GetCursorPos(LPPOINT lpPoint) {
-  if (!lpPoint) return FALSE;
-  auto lock = LockUser();
-  *lpPoint = U().cursorPos;
-  return TRUE;
-}
-
-BOOL SetCursorPos(int X, int Y) {
-  folio::win::MouseMoveTo(POINT{X, Y});
-  return TRUE;
-}
-
-UINT GetDoubleClickTime() {
-  auto lock = LockUser();
-  return U().doubleClickTime;
-}
-
-BOOL SetDoubleClickTime(UINT uInterval) {
-  auto lock = LockUser();
-  U().doubleClickTime = uInterval ? uInterval : 500;
-  return TRUE;
-}
-
-BOOL TrackMouseEvent(LPTRACKMOUSEEVENT lpEventTrack) {
-  if (!lpEventTrack || lpEventTrack->cbSize != sizeof(TRACKMOUSEEVENT)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const DWORD thread = folio::win::detail::ThisThread();
-  TRACKMOUSEEVENT& tme = *lpEventTrack;
-  bool leaveNow = false;
-  {
-    auto lock = LockUser();
-    MouseTracking& track = ThreadState(thread).tracking;
-    if (tme.dwFlags & TME_QUERY) {
-      tme.dwFlags = track.hwnd ? (track.flags & (TME_HOVER | TME_LEAVE | TME_NONCLIENT)) : 0;
-      tme.hwndTrack = track.hwnd;
-      tme.dwHoverTime = track.hoverTime;
-      return TRUE;
-    }
-    Window* w = FindWindowLocked(tme.hwndTrack);
-    if (!w || w->threadId != thread) {
-      SetLastError(w ? ERROR_ACCESS_DENIED : ERROR_INVALID_WINDOW_HANDLE);
-      return FALSE;
-    }
-    const DWORD kinds = tme.dwFlags & (TME_HOVER | TME_LEAVE);
-    if (tme.dwFlags & TME_CANCEL) {
-      if (track.hwnd == tme.hwndTrack) track.flags &= ~kinds;
-      if (!(track.flags & (TME_HOVER | TME_LEAVE))) track = MouseTracking{};
-      return TRUE;
-    }
-    if (track.hwnd != tme.hwndTrack) track = MouseTracking{};
-    track.hwnd = tme.hwndTrack;
-    track.flags = (track.flags & ~TME_NONCLIENT) | kinds | (tme.dwFlags & TME_NONCLIENT);
-    POINT cursor = U().cursorPos;
-    if (tme.dwFlags & TME_HOVER) {
-      track.hoverTime = tme.dwHoverTime == HOVER_DEFAULT ? U().hoverTime : tme.dwHoverTime;
-      int hw = static_cast<int>(U().hoverWidth / 2), hh = static_cast<int>(U().hoverHeight / 2);
-      track.hoverRect = {cursor.x - hw, cursor.y - hh, cursor.x + hw + 1, cursor.y + hh + 1};
-      track.hoverDue = folio::core::CurrentClock().Now() + folio::core::Clock::duration(track.hoverTime);
-    }
-    if (tme.dwFlags & TME_LEAVE) {
-      bool inClient = false;
-      HWND under = GeometricWindowAtLocked(cursor, &inClient);
-      bool nonClient = tme.dwFlags & TME_NONCLIENT;
-      if (under != tme.hwndTrack || inClient == nonClient) {
-        // Not there now: the leave is owed at once.
-        leaveNow = true;
-        track.flags &= ~TME_LEAVE;
-        if (!(track.flags & TME_HOVER)) track = MouseTracking{};
-      }
-    }
-  }
-  if (leaveNow)
-    PostMessageW(tme.hwndTrack, (tme.dwFlags & TME_NONCLIENT) ? WM_NCMOUSELEAVE : WM_MOUSELEAVE, 0, 0);
-  if (auto queue = folio::com::MessageQueue::CurrentIfAny()) queue->Wake();
-  return TRUE;
-}
-
-namespace folio::win {
-
-namespace {
-
-void SendOne(INPUT input) { SendInput(1, &input, sizeof(INPUT)); }
-
-INPUT MouseInput(DWORD flags, POINT screen, DWORD data = 0) {
-  INPUT in{};
-  in.type = INPUT_MOUSE;
-  SIZE size{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  // Normalised so that it maps back to the very pixel.
-  in.mi.dx = static_cast<LONG>((static_cast<long long>(screen.x) * 65536 + size.cx - 1) / size.cx);
-  in.mi.dy = static_cast<LONG>((static_cast<long long>(screen.y) * 65536 + size.cy - 1) / size.cy);
-  in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-  in.mi.mouseData = data;
-  return in;
-}
-
-DWORD DownFlag(MouseButton b) {
-  return b == MouseButton::Left ? MOUSEEVENTF_LEFTDOWN : b == MouseButton::Right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_MIDDLEDOWN;
-}
-
-}  // namespace
-
-void MouseMoveTo(POINT screen) { SendOne(MouseInput(0, screen)); }
-void MouseDown(MouseButton button, POINT screen) { SendOne(MouseInput(DownFlag(button), screen)); }
-void MouseUp(MouseButton button, POINT screen) { SendOne(MouseInput(DownFlag(button) << 1, screen)); }
-void MouseClick(MouseButton button, POINT screen) {
-  MouseDown(button, screen);
-  MouseUp(button, screen);
-}
-void MouseWheel(int delta, POINT screen) {
-  SendOne(MouseInput(MOUSEEVENTF_WHEEL, screen, static_cast<DWORD>(delta)));
-}
-
-void KeyDown(BYTE vk) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  SendOne(in);
-}
-
-void KeyUp(BYTE vk) {
-  INPUT in{};
-  in.type = INPUT_KEYBOARD;
-  in.ki.wVk = vk;
-  in.ki.dwFlags = KEYEVENTF_KEYUP;
-  SendOne(in);
-}
-
-void KeyPress(BYTE vk) {
-  KeyDown(vk);
-  KeyUp(vk);
-}
-
-void TypeText(std::u16string_view text) {
-  for (char16_t ch : text) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wScan = ch;
-    in.ki.dwFlags = KEYEVENTF_UNICODE;
-    SendOne(in);
-    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    SendOne(in);
-  }
-}
-
-int AddMessageFilter(MessageFilter filter) {
-  static std::atomic<int> next{1};
-  int token = next++;
-  auto lock = LockUser();
-  ThreadState(folio::win::detail::ThisThread()).filters.emplace_back(token, std::move(filter));
-  return token;
-}
-
-void RemoveMessageFilter(int token) {
-  auto lock = LockUser();
-  if (ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread()))
-    std::erase_if(t->filters, [&](const auto& f) { return f.first == token; });
-}
-
-bool PreTranslateMessage(MSG& msg) {
-  std::vector<MessageFilter> filters;
-  {
-    auto lock = LockUser();
-    if (ThreadInput* t = ThreadStateIfAny(folio::win::detail::ThisThread()))
-      for (auto& f : t->filters) filters.push_back(f.second);
-  }
-  for (auto& filter : filters)
-    if (filter(msg)) return true;
-  TranslateMessage(&msg);
-  return false;
-}
-
-}  // namespace folio::win

@@ -241,6 +241,9 @@ bool IsRootHandle(HWND hwnd);  // the desktop or the message-only root
 POINT ClientOrigin(const Window& w);
 RECT WindowRectOnScreen(const Window& w);
 RECT ClientRectOnScreen(const Window& w);
+// The window under a point by rectangles alone (no messages), and whether
+// the point is in its client area: enough to know which thread gets it.
+HWND GeometricWindowAtLocked(POINT pt, bool* inClient);
 // The window and every ancestor has WS_VISIBLE.
 bool IsShowing(const Window& w);
 bool IsDescendantOf(HWND ancestor, HWND hwnd);

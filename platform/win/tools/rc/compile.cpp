@@ -1,12 +1,11 @@
 #include "compile.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <map>
 #include <optional>
 
-#include "symbols.h"
+#include "binary.h"
+#include "reader.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/resource.h"
@@ -16,66 +15,6 @@
 namespace folio::rc {
 
 namespace {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::u16string Utf16(const std::string& s) {
-  std::u16string out;
-  for (size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    unsigned code;
-    int extra;
-    if (c < 0x80) code = c, extra = 0;
-    else if ((c & 0xE0) == 0xC0) code = c & 0x1F, extra = 1;
-    else if ((c & 0xF0) == 0xE0) code = c & 0x0F, extra = 2;
-    else code = c & 0x07, extra = 3;
-    if (i + static_cast<size_t>(extra) >= s.size() + (extra ? 0 : 1)) throw Error("a text is not valid UTF-8");
-    for (int k = 1; k <= extra; ++k) code = (code << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    i += static_cast<size_t>(extra) + 1;
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out += static_cast<char16_t>(0xD800 + (code >> 10));
-      out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out += static_cast<char16_t>(code);
-    }
-  }
-  return out;
-}
-
-struct Bytes {
-  std::vector<std::uint8_t> data;
-  void Byte(unsigned v) { data.push_back(static_cast<std::uint8_t>(v)); }
-  void Word(unsigned v) {
-    Byte(v & 0xFF);
-    Byte((v >> 8) & 0xFF);
-  }
-  void Dword(std::uint32_t v) {
-    Word(v & 0xFFFF);
-    Word(v >> 16);
-  }
-  void Text(const std::u16string& s) {
-    for (char16_t c : s) Word(c);
-    Word(0);
-  }
-  void Align(size_t n) {
-    while (data.size() % n) Byte(0);
-  }
-};
-
-std::vector<std::uint8_t> ReadBinary(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw Error("cannot read " + path.string());
-  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-unsigned Le16(const std::vector<std::uint8_t>& d, size_t at) { return d[at] | (d[at + 1] << 8u); }
-std::uint32_t Le32(const std::vector<std::uint8_t>& d, size_t at) {
-  return static_cast<std::uint32_t>(Le16(d, at) | (Le16(d, at + 2) << 16u));
-}
 
 // A name or ordinal inside a dialog template.
 struct NameOrOrdinal {
@@ -99,11 +38,9 @@ struct Control {
   NameOrOrdinal cls, text;
 };
 
-class Parser {
+class Parser : private TokenReader {
  public:
-  Parser(Source& source, std::filesystem::path script) : m_source(source), m_script(std::move(script)) {
-    m_tokens = source.Tokens();
-  }
+  Parser(Source& source, const std::filesystem::path& script) : TokenReader(source, script, source.Tokens()) {}
 
   std::vector<Resource> Run() {
     while (!AtEnd()) Statement();
@@ -112,151 +49,6 @@ class Parser {
   }
 
  private:
-  // --- tokens
-  bool AtEnd() const { return m_pos >= m_tokens.size(); }
-  const Token& Peek() const {
-    static Token end;
-    return AtEnd() ? end : m_tokens[m_pos];
-  }
-  Token Take() {
-    if (AtEnd()) throw Error(Where() + "the script ends too early");
-    return m_tokens[m_pos++];
-  }
-  std::string Where() const {
-    const Token& t = AtEnd() ? m_tokens.back() : Peek();
-    return t.where + ": ";
-  }
-  bool IsWord(const char* word) const {
-    return Peek().kind == Token::Kind::Word && Upper(Peek().text) == word;
-  }
-  bool AcceptWord(const char* word) {
-    if (!IsWord(word)) return false;
-    ++m_pos;
-    return true;
-  }
-  bool IsPunct(const char* p) const { return Peek().kind == Token::Kind::Punct && Peek().text == p; }
-  bool AcceptPunct(const char* p) {
-    if (!IsPunct(p)) return false;
-    ++m_pos;
-    return true;
-  }
-  void Expect(const char* p) {
-    if (!AcceptPunct(p)) throw Error(Where() + "\"" + p + "\" expected");
-  }
-  bool AcceptBegin() { return AcceptWord("BEGIN") || AcceptPunct("{"); }
-  bool AcceptEnd() { return AcceptWord("END") || AcceptPunct("}"); }
-  void ExpectBegin() {
-    if (!AcceptBegin()) throw Error(Where() + "BEGIN expected");
-  }
-
-  // --- values
-  std::optional<long long> Symbol(const std::string& name, int depth = 0) {
-    if (depth > 16) throw Error(Where() + "definitions refer to each other endlessly: " + name);
-    auto it = m_source.Defines().find(name);
-    if (it != m_source.Defines().end()) {
-      std::vector<Token> tokens;
-      Source::Tokenize(it->second, Peek().where, tokens);
-      if (tokens.empty()) return std::nullopt;
-      Parser inner(m_source, m_script);
-      inner.m_tokens = tokens;
-      inner.m_depth = depth + 1;
-      long long v = inner.Expr();
-      if (!inner.AtEnd()) return std::nullopt;
-      return v;
-    }
-    auto builtin = BuiltinSymbols().find(name);
-    if (builtin != BuiltinSymbols().end()) return builtin->second;
-    return std::nullopt;
-  }
-
-  long long Primary() {
-    if (AcceptPunct("(")) {
-      long long v = Expr();
-      Expect(")");
-      return v;
-    }
-    if (AcceptPunct("-")) return -Primary();
-    if (AcceptPunct("~")) return ~Primary();
-    if (AcceptPunct("+")) return Primary();
-    Token t = Take();
-    if (t.kind == Token::Kind::Number) return t.value;
-    if (t.kind == Token::Kind::Word) {
-      if (auto v = Symbol(t.text, m_depth)) return *v;
-      throw Error(t.where + ": unknown name " + t.text);
-    }
-    throw Error(t.where + ": a number expected");
-  }
-  long long Term() {
-    long long v = Primary();
-    for (;;) {
-      if (AcceptPunct("*")) v *= Primary();
-      else if (AcceptPunct("/")) {
-        long long d = Primary();
-        if (!d) throw Error(Where() + "division by zero");
-        v /= d;
-      } else return v;
-    }
-  }
-  long long Sum() {
-    long long v = Term();
-    for (;;) {
-      if (AcceptPunct("+")) v += Term();
-      else if (AcceptPunct("-")) v -= Term();
-      else return v;
-    }
-  }
-  long long And() {
-    long long v = Sum();
-    while (AcceptPunct("&")) v &= Sum();
-    return v;
-  }
-  long long Expr() {
-    long long v = And();
-    while (AcceptPunct("|")) v |= And();
-    return v;
-  }
-  // Styles: terms joined by "|", a term after NOT taking its bits away.
-  std::uint32_t Style(std::uint32_t value) {
-    do {
-      if (AcceptWord("NOT")) value &= ~static_cast<std::uint32_t>(And());
-      else value |= static_cast<std::uint32_t>(And());
-    } while (AcceptPunct("|"));
-    return value;
-  }
-
-  Id NameOrId() {
-    Token t = Take();
-    Id id;
-    if (t.kind == Token::Kind::Number) {
-      id.number = static_cast<std::uint16_t>(t.value);
-    } else if (t.kind == Token::Kind::Word) {
-      if (auto v = Symbol(t.text)) id.number = static_cast<std::uint16_t>(*v);
-      else id.isNumber = false, id.name = Upper(t.text);
-    } else if (t.kind == Token::Kind::String) {
-      id.isNumber = false;
-      id.name = Upper(t.text);
-    } else {
-      throw Error(t.where + ": a resource name expected");
-    }
-    return id;
-  }
-
-  std::string FileName() {
-    Token t = Take();
-    if (t.kind != Token::Kind::String && t.kind != Token::Kind::Word) throw Error(t.where + ": a file name expected");
-    return t.text;
-  }
-
-  std::filesystem::path Resolve(const std::string& name) {
-    try {
-      auto path = m_source.Find(name, m_script);
-      m_source.AddFile(path);
-      return path;
-    } catch (const Error& e) {
-      throw Error(Where() + e.what());
-    }
-  }
-
   void Add(Id type, Id name, std::vector<std::uint8_t> data) {
     for (const Resource& r : m_out)
       if (r.type.isNumber == type.isNumber && r.type.number == type.number && r.type.name == type.name &&
@@ -265,30 +57,6 @@ class Parser {
     m_out.push_back({std::move(type), std::move(name), std::move(data)});
   }
   static Id Type(std::uintptr_t rt) { return Id{true, static_cast<std::uint16_t>(rt), {}}; }
-
-  void SkipMemoryFlags() {
-    while (IsWord("PRELOAD") || IsWord("LOADONCALL") || IsWord("FIXED") || IsWord("MOVEABLE") ||
-           IsWord("DISCARDABLE") || IsWord("PURE") || IsWord("IMPURE") || IsWord("SHARED") || IsWord("NONSHARED"))
-      ++m_pos;
-  }
-  // LANGUAGE, CHARACTERISTICS and VERSION, read and passed over.
-  bool SkipOptionalStatement() {
-    if (AcceptWord("LANGUAGE")) {
-      Expr();
-      Expect(",");
-      Expr();
-      return true;
-    }
-    if (AcceptWord("CHARACTERISTICS") || AcceptWord("VERSION")) {
-      Expr();
-      return true;
-    }
-    return false;
-  }
-  void SkipOptionalStatements() {
-    while (SkipOptionalStatement()) {
-    }
-  }
 
   // --- statements
   void Statement() {
@@ -721,11 +489,6 @@ class Parser {
     }
   }
 
-  Source& m_source;
-  std::filesystem::path m_script;
-  std::vector<Token> m_tokens;
-  size_t m_pos = 0;
-  int m_depth = 0;
   std::vector<Resource> m_out;
   std::map<unsigned, std::u16string> m_strings;
   unsigned m_iconIds = 0;
