@@ -150,6 +150,19 @@ bool MessageQueue::Send(std::function<void()> call) {
   return sent->Current() == SentCall::State::Done;
 }
 
+bool MessageQueue::SendNotify(std::function<void()> call) {
+  auto sent = std::make_shared<SentCall>();
+  sent->fn = std::move(call);
+  {
+    std::lock_guard lock(m_lock);
+    if (m_closed) return false;
+    m_sent.push_back(std::move(sent));
+    ++m_wakeups;
+  }
+  m_wake.notify_all();
+  return true;
+}
+
 bool MessageQueue::ServeSentCalls() {
   bool served = false;
   for (;;) {
@@ -195,6 +208,12 @@ bool MessageQueue::MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max
 }
 
 bool MessageQueue::Peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags) {
+  if (!PeekOnce(msg, filter, min, max, flags)) return false;
+  if (auto extension = GetQueueExtension()) extension->Retrieved(*this, *msg, flags & PM_REMOVE);
+  return true;
+}
+
+bool MessageQueue::PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flags) {
   if (!msg) return false;
   const bool remove = flags & PM_REMOVE;
   {
@@ -361,6 +380,14 @@ bool MessageQueue::IsClosed() const {
   return m_closed;
 }
 
+namespace {
+void DispatchUnlessConsumed(MSG& msg) {
+  auto extension = GetQueueExtension();
+  if (extension && extension->PreDispatch(msg)) return;
+  DispatchMessageW(&msg);
+}
+}  // namespace
+
 size_t PumpMessages() {
   auto queue = MessageQueue::Current();
   size_t count = 0;
@@ -368,7 +395,7 @@ size_t PumpMessages() {
   while (queue->Peek(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
     if (msg.message == WM_QUIT) break;
     if (!queue->Peek(&msg, nullptr, 0, 0, PM_REMOVE)) break;
-    DispatchMessageW(&msg);
+    DispatchUnlessConsumed(msg);
     ++count;
   }
   return count;
@@ -383,7 +410,7 @@ LoopEnd RunMessageLoop(std::optional<core::Clock::time_point> deadline, int* qui
         if (quitCode) *quitCode = static_cast<int>(msg.wParam);
         return LoopEnd::Quit;
       }
-      DispatchMessageW(&msg);
+      DispatchUnlessConsumed(msg);
     }
     if (queue->IsIdle()) return LoopEnd::Idle;
     if (deadline && core::CurrentClock().Now() >= *deadline) return LoopEnd::TimedOut;
@@ -418,8 +445,8 @@ BOOL PeekMessageW(LPMSG lpMsg, HWND hWnd, UINT wMsgFilterMin, UINT wMsgFilterMax
 
 LRESULT DispatchMessageW(const MSG* lpMsg) {
   if (!lpMsg) return 0;
-  if (!lpMsg->hwnd) {
-    if (lpMsg->message == folio::com::kWorkMessage) MessageQueue::Current()->RunWork(*lpMsg);
+  if (!lpMsg->hwnd && lpMsg->message == folio::com::kWorkMessage) {
+    MessageQueue::Current()->RunWork(*lpMsg);
     return 0;
   }
   auto extension = folio::com::GetQueueExtension();

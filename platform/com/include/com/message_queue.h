@@ -92,7 +92,15 @@ class QueueExtension {
   virtual bool Generate(MessageQueue&, HWND, UINT, UINT, bool, MSG*) { return false; }
   // When Generate may next have something (a timer), so waits can end then.
   virtual std::optional<core::Clock::time_point> NextDeadline(MessageQueue&) { return std::nullopt; }
-  // Delivers a message addressed to a window.
+  // Sees every message GetMessage/PeekMessage is about to return (the
+  // window layer's WH_GETMESSAGE hooks); it may change it.
+  virtual void Retrieved(MessageQueue&, MSG&, bool /*removed*/) {}
+  // Offered each message the standard loops (PumpMessages, RunMessageLoop)
+  // take, before they dispatch it: the window layer translates keys and runs
+  // accelerator filters here. True when the message was consumed.
+  virtual bool PreDispatch(MSG&) { return false; }
+  // Delivers a message addressed to a window, or one without a window that
+  // is not posted work (a thread timer's WM_TIMER).
   virtual LRESULT Dispatch(const MSG&) { return 0; }
   // What the window layer still has pending for the queue (timers), for the
   // page host's "is anything pending" and its time-out report.
@@ -148,6 +156,9 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // when this queue closed before the call ran. Runs it at once when the
   // caller is this queue's thread.
   bool Send(std::function<void()> call);
+  // Queues `call` among the sent calls without waiting for it
+  // (SendNotifyMessage). False when this queue is closed.
+  bool SendNotify(std::function<void()> call);
 
   // On the queue's thread.
   bool Peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags);
@@ -177,6 +188,7 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   friend class PendingOperation;
   struct SentCall;
   bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max) const;
+  bool PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flags);
   bool TakeQuit(MSG* msg, bool remove);
   void EndOperation(std::uint64_t id);
   void WaitFor(const std::function<bool()>& done);

@@ -1,0 +1,141 @@
+// Painting: each window keeps an update region (the part to repaint); the
+// queue makes WM_PAINT for a visible window that has one, parents before
+// children. BeginPaint validates the region, sends WM_NCPAINT when the frame
+// needs it and WM_ERASEBKGND when erasing was asked, and gives a device
+// context clipped to the region. The device contexts themselves come from
+// the drawing layer through the GdiBridge below; without one they are null
+// and painting still validates.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "win/messages.h"
+
+struct PAINTSTRUCT {
+  HDC hdc;
+  BOOL fErase;
+  RECT rcPaint;
+  BOOL fRestore;
+  BOOL fIncUpdate;
+  BYTE rgbReserved[32];
+};
+using LPPAINTSTRUCT = PAINTSTRUCT*;
+
+// RedrawWindow
+inline constexpr UINT RDW_INVALIDATE = 0x0001;
+inline constexpr UINT RDW_INTERNALPAINT = 0x0002;
+inline constexpr UINT RDW_ERASE = 0x0004;
+inline constexpr UINT RDW_VALIDATE = 0x0008;
+inline constexpr UINT RDW_NOINTERNALPAINT = 0x0010;
+inline constexpr UINT RDW_NOERASE = 0x0020;
+inline constexpr UINT RDW_NOCHILDREN = 0x0040;
+inline constexpr UINT RDW_ALLCHILDREN = 0x0080;
+inline constexpr UINT RDW_UPDATENOW = 0x0100;
+inline constexpr UINT RDW_ERASENOW = 0x0200;
+inline constexpr UINT RDW_FRAME = 0x0400;
+inline constexpr UINT RDW_NOFRAME = 0x0800;
+
+// GetDCEx
+inline constexpr DWORD DCX_WINDOW = 0x00000001;
+inline constexpr DWORD DCX_CACHE = 0x00000002;
+inline constexpr DWORD DCX_NORESETATTRS = 0x00000004;
+inline constexpr DWORD DCX_CLIPCHILDREN = 0x00000008;
+inline constexpr DWORD DCX_CLIPSIBLINGS = 0x00000010;
+inline constexpr DWORD DCX_PARENTCLIP = 0x00000020;
+inline constexpr DWORD DCX_EXCLUDERGN = 0x00000040;
+inline constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+inline constexpr DWORD DCX_LOCKWINDOWUPDATE = 0x00000400;
+inline constexpr DWORD DCX_VALIDATE = 0x00200000;
+
+// A null rectangle means the whole client area.
+BOOL InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase);
+BOOL ValidateRect(HWND hWnd, const RECT* lpRect);
+BOOL InvalidateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+BOOL ValidateRgn(HWND hWnd, HRGN hRgn);
+// Without RDW_ALLCHILDREN or RDW_NOCHILDREN, children share in an
+// invalidation unless the window has WS_CLIPCHILDREN.
+BOOL RedrawWindow(HWND hWnd, const RECT* lprcUpdate, HRGN hrgnUpdate, UINT flags);
+// Sends WM_PAINT now when the window has something to paint.
+BOOL UpdateWindow(HWND hWnd);
+BOOL GetUpdateRect(HWND hWnd, LPRECT lpRect, BOOL bErase);
+// Answers the drawing layer's region kinds: 0 error (no bridge), 1 empty,
+// 2 one rectangle, 3 more.
+int GetUpdateRgn(HWND hWnd, HRGN hRgn, BOOL bErase);
+
+HDC BeginPaint(HWND hWnd, LPPAINTSTRUCT lpPaint);
+BOOL EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint);
+HDC GetDC(HWND hWnd);
+HDC GetDCEx(HWND hWnd, HRGN hrgnClip, DWORD flags);
+HDC GetWindowDC(HWND hWnd);
+int ReleaseDC(HWND hWnd, HDC hDC);
+HWND WindowFromDC(HDC hDC);
+
+namespace folio::win {
+
+// What the window manager asks of the drawing layer. The drawing layer
+// installs one bridge per process (SetGdiBridge) and then window DCs,
+// background erasing, resource bitmaps and dialog fonts are real.
+struct WindowDcRequest {
+  HWND hwnd = nullptr;
+  // Client area or the whole window.
+  bool wholeWindow = false;
+  // The area on the screen; its top-left corner is the DC's origin.
+  RECT screenRect{};
+  // Visible parts in DC coordinates (the update region for BeginPaint,
+  // without what visible children cover when the window clips them); empty
+  // when nothing of the area shows.
+  std::vector<RECT> clip;
+  bool forPaint = false;
+};
+struct DialogFontRequest {
+  std::u16string face;
+  int pointSize = 8;
+  int weight = 400;
+  bool italic = false;
+  BYTE charset = 1;  // DEFAULT_CHARSET
+};
+
+class GdiBridge {
+ public:
+  virtual ~GdiBridge() = default;
+  virtual HDC AcquireWindowDC(const WindowDcRequest& request) = 0;
+  virtual void ReleaseWindowDC(HWND hwnd, HDC hdc) = 0;
+  // DefWindowProc's WM_ERASEBKGND: fills with the class brush, which may be a
+  // system colour index + 1. False when nothing was filled.
+  virtual bool FillBackground(HDC hdc, HBRUSH brush, const RECT& rect) = 0;
+  // DefWindowProc's answer to a WM_CTLCOLOR* message: sets the DC's text
+  // and background colours for that kind of control and gives the brush to
+  // fill it with (system colours: window for edits and list boxes, 3D face
+  // for the rest).
+  virtual HBRUSH DefaultControlColors(HDC hdc, UINT ctlColorMessage) = 0;
+  // A bitmap from a packed DIB (BITMAPINFOHEADER, colour table, bits), as a
+  // resource or a .bmp file without its file header holds it; loadFlags are
+  // LoadImage's LR_ flags.
+  virtual HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) = 0;
+  // The rectangles of a region and a region set to rectangles.
+  virtual std::vector<RECT> RegionRects(HRGN region) = 0;
+  virtual bool SetRegionRects(HRGN region, const std::vector<RECT>& rects) = 0;
+  // The font of a dialog template (DS_SETFONT) and its average character
+  // width and height (the dialog base units).
+  virtual HFONT CreateDialogFont(const DialogFontRequest& request) = 0;
+  virtual SIZE FontBaseUnits(HFONT font) = 0;
+  virtual void DeleteFont(HFONT font) = 0;
+  // The size of a line of text in a font (null: the system font), so that
+  // edits place their caret and lists their rows.
+  virtual SIZE TextExtent(HFONT font, std::u16string_view text) = 0;
+  // A window is gone: DCs of its own (CS_OWNDC) can go.
+  virtual void WindowDestroyed(HWND) {}
+};
+
+void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);
+std::shared_ptr<GdiBridge> GetGdiBridge();
+
+// Text measured through the bridge; without one, every character is 6
+// pixels wide and a line 13 high (the average character of the default
+// dialog font), so that layout stays deterministic.
+SIZE MeasureText(HFONT font, std::u16string_view text);
+
+}  // namespace folio::win

@@ -1,0 +1,275 @@
+// The edit controls' text model: lines, caret placing, replacing text with
+// limits and undo, the clipboard, and keys and characters typed.
+#include "edit_model.h"
+
+#include <cstring>
+
+#include "com/global_memory.h"
+#include "core/wtext.h"
+#include "win/caret.h"
+#include "win/clipboard.h"
+#include "win/input.h"
+#include "win/msgbox.h"
+#include "win/send.h"
+#include "win/window.h"
+
+namespace folio::win::detail {
+
+void Edit::SetText(std::u16string text) {
+  auto lock = LockUser();
+  if (Window* w = FindWindowLocked(hwnd)) w->text = std::move(text);
+}
+
+void Edit::Changed() {
+  if (!s->rich || (s->eventMask & ENM_UPDATE)) Command(hwnd, EN_UPDATE);
+  if (!s->rich || (s->eventMask & ENM_CHANGE)) Command(hwnd, EN_CHANGE);
+}
+
+std::vector<Edit::Line> Edit::Lines() const {
+  std::vector<Line> lines;
+  std::u16string text = Text();
+  size_t start = 0;
+  if (Multiline()) {
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == u'\n' || (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')) {
+        lines.push_back({start, i - start});
+        if (text[i] == u'\r') ++i;
+        start = i + 1;
+      }
+    }
+  }
+  lines.push_back({start, text.size() - start});
+  return lines;
+}
+
+int Edit::LineOf(size_t index) const {
+  auto lines = Lines();
+  for (size_t i = 0; i + 1 < lines.size(); ++i)
+    if (index < lines[i + 1].start) return static_cast<int>(i);
+  return static_cast<int>(lines.size()) - 1;
+}
+
+void Edit::Select(size_t anchor, size_t caret) {
+  size_t length = Text().size();
+  s->anchor = std::min(anchor, length);
+  s->caret = std::min(caret, length);
+  PlaceCaret();
+  Repaint(hwnd);
+}
+
+POINT Edit::PosOf(size_t index) const {
+  auto lines = Lines();
+  int line = LineOf(index);
+  std::u16string text = Text();
+  const Line& l = lines[static_cast<size_t>(line)];
+  std::u16string before = text.substr(l.start, std::min(index, l.start + l.length) - l.start);
+  if (s->passwordChar) before.assign(before.size(), s->passwordChar);
+  int height = LineHeight(s->font);
+  return {s->leftMargin + MeasureText(s->font, before).cx - s->scrollX, (line - s->firstLine) * height};
+}
+
+size_t Edit::IndexAt(POINT pt) const {
+  auto lines = Lines();
+  int height = std::max(LineHeight(s->font), 1);
+  int line = std::clamp(pt.y / height + s->firstLine, 0, static_cast<int>(lines.size()) - 1);
+  const Line& l = lines[static_cast<size_t>(line)];
+  std::u16string text = Text();
+  int x = pt.x + s->scrollX - s->leftMargin;
+  size_t best = l.start;
+  for (size_t n = 0; n <= l.length; ++n) {
+    std::u16string part = text.substr(l.start, n);
+    if (s->passwordChar) part.assign(part.size(), s->passwordChar);
+    int width = MeasureText(s->font, part).cx;
+    if (width <= x) best = l.start + n;
+    // The nearer edge of the character under the point wins.
+    if (n < l.length) {
+      std::u16string next = text.substr(l.start, n + 1);
+      int nextWidth = MeasureText(s->font, next).cx;
+      if (x >= width && x < nextWidth) return l.start + (x - width > nextWidth - x ? n + 1 : n);
+    }
+  }
+  return best;
+}
+
+void Edit::PlaceCaret() {
+  if (GetFocus() != hwnd) return;
+  POINT pt = PosOf(s->caret);
+  SetCaretPos(pt.x, pt.y);
+}
+
+bool Edit::Replace(std::u16string inserted, bool canUndo, bool fromUser) {
+  if (fromUser && ReadOnly()) {
+    MessageBeep(0);
+    return false;
+  }
+  DWORD style = Style();
+  if (style & ES_UPPERCASE) inserted = core::ToUpperAscii(inserted);
+  if (style & ES_LOWERCASE) inserted = core::ToLowerAscii(inserted);
+  if (!Multiline()) {
+    // One line only: what follows a line break is dropped.
+    auto cut = inserted.find_first_of(u"\r\n");
+    if (cut != std::u16string::npos) inserted.resize(cut);
+  }
+  std::u16string text = Text();
+  size_t start = Start(), end = End();
+  size_t room = s->limit > text.size() - (end - start) ? s->limit - (text.size() - (end - start)) : 0;
+  if (inserted.size() > room) {
+    inserted.resize(room);
+    Command(hwnd, EN_MAXTEXT);
+    if (inserted.empty() && start == end) return false;
+  }
+  if (canUndo) {
+    s->undoText = text;
+    s->undoAnchor = s->anchor;
+    s->undoCaret = s->caret;
+    s->canUndo = true;
+  }
+  text.replace(start, end - start, inserted);
+  SetText(text);
+  s->anchor = s->caret = start + inserted.size();
+  s->modified = true;
+  PlaceCaret();
+  Repaint(hwnd);
+  Changed();
+  return true;
+}
+
+void Edit::Copy() {
+  std::u16string text = Selected();
+  if (text.empty() || s->passwordChar) return;
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+  if (!mem) return;
+  std::memcpy(GlobalLock(mem), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+  GlobalUnlock(mem);
+  if (OpenClipboard(hwnd)) {
+    EmptyClipboard();
+    SetClipboardData(CF_UNICODETEXT, mem);
+    CloseClipboard();
+  } else {
+    GlobalFree(mem);
+  }
+}
+
+void Edit::Paste() {
+  std::u16string text;
+  if (!OpenClipboard(hwnd)) return;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    if (auto* chars = static_cast<const char16_t*>(GlobalLock(data))) {
+      size_t max = GlobalSize(data) / sizeof(WCHAR), n = 0;
+      while (n < max && chars[n]) ++n;
+      text.assign(chars, n);
+      GlobalUnlock(data);
+    }
+  }
+  CloseClipboard();
+  if (!text.empty()) Replace(text, true, true);
+}
+
+void Edit::Undo() {
+  if (!s->canUndo) return;
+  std::u16string current = Text();
+  size_t anchor = s->anchor, caret = s->caret;
+  SetText(s->undoText);
+  s->anchor = s->undoAnchor;
+  s->caret = s->undoCaret;
+  s->undoText = current;
+  s->undoAnchor = anchor;
+  s->undoCaret = caret;
+  s->modified = true;
+  PlaceCaret();
+  Repaint(hwnd);
+  Changed();
+}
+
+void Edit::Move(size_t to, bool extend) {
+  s->caret = to;
+  if (!extend) s->anchor = to;
+  PlaceCaret();
+  Repaint(hwnd);
+}
+
+size_t Edit::Step(size_t from, bool forward) const {
+  std::u16string text = Text();
+  if (forward) {
+    if (from >= text.size()) return from;
+    if (text[from] == u'\r' && from + 1 < text.size() && text[from + 1] == u'\n') return from + 2;
+    return from + 1;
+  }
+  if (from == 0) return 0;
+  if (from >= 2 && text[from - 1] == u'\n' && text[from - 2] == u'\r') return from - 2;
+  return from - 1;
+}
+
+bool Edit::KeyDown(WPARAM key) {
+  const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+  auto lines = Lines();
+  int line = LineOf(s->caret);
+  size_t column = s->caret - lines[static_cast<size_t>(line)].start;
+  switch (key) {
+    case VK_LEFT: Move(!shift && Start() != End() ? Start() : Step(s->caret, false), shift); return true;
+    case VK_RIGHT: Move(!shift && Start() != End() ? End() : Step(s->caret, true), shift); return true;
+    case VK_HOME: Move(ctrl ? 0 : lines[static_cast<size_t>(line)].start, shift); return true;
+    case VK_END: {
+      const Line& l = lines[static_cast<size_t>(ctrl ? lines.size() - 1 : static_cast<size_t>(line))];
+      Move(l.start + l.length, shift);
+      return true;
+    }
+    case VK_UP:
+    case VK_DOWN: {
+      if (!Multiline()) {
+        Move(key == VK_UP ? Step(s->caret, false) : Step(s->caret, true), shift);
+        return true;
+      }
+      int target = line + (key == VK_UP ? -1 : 1);
+      if (target < 0 || target >= static_cast<int>(lines.size())) return true;
+      const Line& l = lines[static_cast<size_t>(target)];
+      Move(l.start + std::min(column, l.length), shift);
+      return true;
+    }
+    case VK_DELETE:
+      if (shift) {
+        SendMessageW(hwnd, WM_CUT, 0, 0);
+      } else {
+        if (Start() == End()) s->caret = Step(s->caret, true);
+        if (Start() != End()) Replace(u"", true, true);
+      }
+      return true;
+    case VK_INSERT:
+      if (ctrl) SendMessageW(hwnd, WM_COPY, 0, 0);
+      else if (shift) SendMessageW(hwnd, WM_PASTE, 0, 0);
+      return true;
+    default: return false;
+  }
+}
+
+void Edit::Char(WCHAR ch) {
+  switch (ch) {
+    case 0x03: SendMessageW(hwnd, WM_COPY, 0, 0); return;
+    case 0x16: SendMessageW(hwnd, WM_PASTE, 0, 0); return;
+    case 0x18: SendMessageW(hwnd, WM_CUT, 0, 0); return;
+    case 0x1A: SendMessageW(hwnd, WM_UNDO, 0, 0); return;
+    case 0x01:
+      if (s->rich) Select(0, Text().size());
+      return;
+    case 0x08:
+      if (Start() == End()) s->anchor = Step(s->caret, false);
+      if (Start() != End()) Replace(u"", true, true);
+      return;
+    case u'\r':
+      if (Multiline()) Replace(u"\r\n", true, true);
+      return;
+    case u'\n': return;
+    case u'\t':
+      if (Multiline()) Replace(u"\t", true, true);
+      return;
+    default: break;
+  }
+  if (ch < 0x20) return;
+  if ((Style() & ES_NUMBER) && (ch < u'0' || ch > u'9')) {
+    MessageBeep(0);
+    return;
+  }
+  Replace(std::u16string(1, ch), true, true);
+}
+
+}  // namespace folio::win::detail

@@ -1,0 +1,82 @@
+// The text model shared by the edit and rich edit controls: the state kept
+// with the window, and the operations on text, selection and caret.
+#pragma once
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "control_base.h"
+#include "win/commctrl.h"
+#include "win/controls.h"
+
+namespace folio::win::detail {
+
+inline constexpr size_t kEditDefaultLimit = 32767;
+
+struct EditState final : ControlState {
+  bool rich = false;
+  size_t anchor = 0;
+  size_t caret = 0;
+  size_t limit = kEditDefaultLimit;
+  bool modified = false;
+  bool canUndo = false;
+  std::u16string undoText;
+  size_t undoAnchor = 0, undoCaret = 0;
+  WCHAR passwordChar = 0;
+  HFONT font = nullptr;
+  int leftMargin = 0, rightMargin = 0;
+  int firstLine = 0;
+  int scrollX = 0;
+  bool selecting = false;
+  // Rich edit
+  DWORD eventMask = ENM_NONE;
+  CHARFORMATW format{};
+  COLORREF background = 0;
+  DWORD options = 0;
+};
+
+struct Edit {
+  HWND hwnd;
+  std::shared_ptr<EditState> s;
+  DWORD Style() const { return StyleOf(hwnd); }
+  bool Multiline() const { return Style() & ES_MULTILINE; }
+  bool ReadOnly() const { return Style() & ES_READONLY; }
+  std::u16string Text() const { return TextOf(hwnd); }
+  void SetText(std::u16string text);
+  size_t Start() const { return std::min(s->anchor, s->caret); }
+  size_t End() const { return std::max(s->anchor, s->caret); }
+
+  void Changed();
+
+  // Lines: starts of each line and their lengths (without the break).
+  struct Line {
+    size_t start;
+    size_t length;
+  };
+  std::vector<Line> Lines() const;
+  // A line holds its text and the break after it.
+  int LineOf(size_t index) const;
+  void Select(size_t anchor, size_t caret);
+  POINT PosOf(size_t index) const;
+  size_t IndexAt(POINT pt) const;
+  void PlaceCaret();
+  bool Replace(std::u16string inserted, bool canUndo, bool fromUser);
+  std::u16string Selected() const { return Text().substr(Start(), End() - Start()); }
+
+  void Copy();
+  void Paste();
+  void Undo();
+  void Move(size_t to, bool extend);
+
+  // One character back or forward, a line break counting as one.
+  size_t Step(size_t from, bool forward) const;
+  bool KeyDown(WPARAM key);
+  void Char(WCHAR ch);
+};
+
+// The rich edit control's own messages; `handled` says whether it was one.
+LRESULT RichMessage(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+
+}  // namespace folio::win::detail

@@ -1,0 +1,365 @@
+// The list box control, and the list of a combo box ("ComboLBox").
+#include <algorithm>
+#include <cstring>
+
+#include "control_base.h"
+#include "controls.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/input.h"
+#include "win/scrollbar.h"
+#include "win/send.h"
+#include "win/window.h"
+
+namespace folio::win::detail {
+
+namespace {
+
+struct Item {
+  std::u16string text;
+  ULONG_PTR data = 0;
+  bool selected = false;
+};
+
+struct ListState final : ControlState {
+  std::vector<Item> items;
+  int current = -1;  // single selection, or the caret of a multiple one
+  int anchor = -1;
+  int top = 0;
+  int itemHeight = 0;
+  HFONT font = nullptr;
+  HWND combo = nullptr;  // the combo box this list belongs to
+  bool tracking = false;
+};
+
+struct List {
+  HWND hwnd;
+  std::shared_ptr<ListState> s;
+
+  DWORD Style() const { return StyleOf(hwnd); }
+  bool Multiple() const { return Style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
+  bool HasStrings() const { return (Style() & LBS_HASSTRINGS) || !(Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)); }
+  int Count() const { return static_cast<int>(s->items.size()); }
+  bool Valid(WPARAM i) const { return static_cast<int>(i) >= 0 && static_cast<int>(i) < Count(); }
+  int Height() const { return s->itemHeight > 0 ? s->itemHeight : LineHeight(s->font) + 3; }
+  int Visible() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
+
+  void Tell(WORD code) {
+    if (!(Style() & LBS_NOTIFY) && !s->combo) return;
+    Command(hwnd, code, s->combo);
+  }
+
+  void UpdateScroll() {
+    if (!(Style() & WS_VSCROLL)) return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Count() - 1, 0), static_cast<UINT>(Visible()),
+                  s->top, 0};
+    if (Style() & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  }
+
+  void ShowItem(int i) {
+    if (i < 0) return;
+    if (i < s->top) s->top = i;
+    else if (i >= s->top + Visible()) s->top = i - Visible() + 1;
+    UpdateScroll();
+  }
+
+  int Insert(int at, const std::u16string& text, ULONG_PTR data) {
+    if ((Style() & LBS_SORT) && HasStrings()) {
+      auto it = std::upper_bound(s->items.begin(), s->items.end(), text,
+                                 [](const std::u16string& t, const Item& item) { return CompareItems(t, item.text) < 0; });
+      at = static_cast<int>(it - s->items.begin());
+    }
+    if (at < 0 || at > Count()) at = Count();
+    s->items.insert(s->items.begin() + at, Item{HasStrings() ? text : std::u16string(), data, false});
+    if (s->current >= at) ++s->current;
+    UpdateScroll();
+    Repaint(hwnd);
+    return at;
+  }
+
+  int Find(int after, const std::u16string& text, bool exact) const {
+    int n = Count();
+    for (int k = 1; k <= n; ++k) {
+      int i = (after + k) % n;
+      if (i < 0) i += n;
+      const auto& t = s->items[static_cast<size_t>(i)].text;
+      if (exact ? CompareItems(t, text) == 0 : StartsWith(t, text)) return i;
+    }
+    return -1;
+  }
+
+  void SetCurrent(int i) {
+    if (Multiple()) {
+      s->current = i;
+    } else {
+      for (auto& item : s->items) item.selected = false;
+      s->current = Valid(static_cast<WPARAM>(i)) ? i : -1;
+      if (s->current >= 0) s->items[static_cast<size_t>(s->current)].selected = true;
+    }
+    ShowItem(s->current);
+    Repaint(hwnd);
+  }
+
+  // A choice the user made: the selection moves and the parent hears it.
+  void Choose(int i, bool toggle) {
+    if (!Valid(static_cast<WPARAM>(i)) || (Style() & LBS_NOSEL)) return;
+    int before = s->current;
+    bool wasSelected = s->items[static_cast<size_t>(i)].selected;
+    if (Multiple() && toggle) {
+      s->items[static_cast<size_t>(i)].selected = !wasSelected;
+      s->current = i;
+      Repaint(hwnd);
+    } else {
+      if (Multiple()) for (auto& item : s->items) item.selected = false;
+      SetCurrent(i);
+      if (Multiple()) s->items[static_cast<size_t>(i)].selected = true;
+    }
+    if (before != i || (Multiple() && toggle) || !wasSelected) Tell(LBN_SELCHANGE);
+  }
+
+  int ItemAt(int y) const { return y < 0 ? -1 : s->top + y / std::max(Height(), 1); }
+};
+
+LRESULT Copy(const std::u16string& text, LPARAM out) {
+  if (out) std::memcpy(reinterpret_cast<void*>(out), text.c_str(), (text.size() + 1) * sizeof(WCHAR));
+  return static_cast<LRESULT>(text.size());
+}
+
+}  // namespace
+
+void SetListOwner(HWND list, HWND combo) {
+  if (auto state = StateOf<ListState>(list)) state->combo = combo;
+}
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto state = StateOf<ListState>(hwnd);
+  if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  List l{hwnd, state};
+  auto& s = *state;
+  switch (msg) {
+    case WM_CREATE:
+      if (l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
+        // The owner says how high its items are.
+        MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(IdOf(hwnd)), 0, 0, 0, 0};
+        mis.itemHeight = static_cast<UINT>(l.Height());
+        if (HWND parent = GetParent(hwnd)) SendMessageW(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        s.itemHeight = static_cast<int>(mis.itemHeight);
+      }
+      break;
+    case LB_ADDSTRING:
+      return l.Insert(-1, l.HasStrings() && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"",
+                      l.HasStrings() ? 0 : static_cast<ULONG_PTR>(lParam));
+    case LB_INSERTSTRING: {
+      if (static_cast<int>(wParam) > l.Count()) return LB_ERR;
+      std::u16string text = l.HasStrings() && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"";
+      // An insertion by position keeps its place even in a sorted list.
+      int at = static_cast<int>(wParam) < 0 ? l.Count() : static_cast<int>(wParam);
+      s.items.insert(s.items.begin() + at, Item{text, l.HasStrings() ? 0 : static_cast<ULONG_PTR>(lParam), false});
+      if (s.current >= at) ++s.current;
+      l.UpdateScroll();
+      Repaint(hwnd);
+      return at;
+    }
+    case LB_DELETESTRING: {
+      if (!l.Valid(wParam)) return LB_ERR;
+      int i = static_cast<int>(wParam);
+      s.items.erase(s.items.begin() + i);
+      if (s.current == i) s.current = -1;
+      else if (s.current > i) --s.current;
+      s.top = std::min(s.top, std::max(l.Count() - 1, 0));
+      l.UpdateScroll();
+      Repaint(hwnd);
+      return l.Count();
+    }
+    case LB_RESETCONTENT:
+      s.items.clear();
+      s.current = s.anchor = -1;
+      s.top = 0;
+      l.UpdateScroll();
+      Repaint(hwnd);
+      return 0;
+    case LB_GETCOUNT: return l.Count();
+    case LB_GETTEXT: return l.Valid(wParam) ? Copy(s.items[wParam].text, lParam) : LB_ERR;
+    case LB_GETTEXTLEN: return l.Valid(wParam) ? static_cast<LRESULT>(s.items[wParam].text.size()) : LB_ERR;
+    case LB_GETITEMDATA: return l.Valid(wParam) ? static_cast<LRESULT>(s.items[wParam].data) : LB_ERR;
+    case LB_SETITEMDATA:
+      if (!l.Valid(wParam)) return LB_ERR;
+      s.items[wParam].data = static_cast<ULONG_PTR>(lParam);
+      return 0;
+    case LB_SETCURSEL:
+      if (l.Multiple()) return LB_ERR;
+      l.SetCurrent(static_cast<int>(wParam));
+      return static_cast<int>(wParam) >= 0 && !l.Valid(wParam) ? LB_ERR : s.current;
+    case LB_GETCURSEL:
+      if (l.Multiple()) return s.current;
+      return s.current;
+    case LB_SETSEL: {
+      if (!l.Multiple()) return LB_ERR;
+      int i = static_cast<int>(lParam);
+      if (i == -1) {
+        for (auto& item : s.items) item.selected = wParam != 0;
+      } else if (l.Valid(static_cast<WPARAM>(i))) {
+        s.items[static_cast<size_t>(i)].selected = wParam != 0;
+        s.current = i;
+      } else {
+        return LB_ERR;
+      }
+      Repaint(hwnd);
+      return 0;
+    }
+    case LB_GETSEL: return l.Valid(wParam) ? (s.items[wParam].selected ? 1 : 0) : LB_ERR;
+    case LB_GETSELCOUNT:
+      if (!l.Multiple()) return LB_ERR;
+      return std::count_if(s.items.begin(), s.items.end(), [](const Item& i) { return i.selected; });
+    case LB_GETSELITEMS: {
+      if (!l.Multiple()) return LB_ERR;
+      int* out = reinterpret_cast<int*>(lParam);
+      int n = 0;
+      for (int i = 0; i < l.Count() && n < static_cast<int>(wParam); ++i)
+        if (s.items[static_cast<size_t>(i)].selected) {
+          if (out) out[n] = i;
+          ++n;
+        }
+      return n;
+    }
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX: {
+      if (!l.Multiple()) return LB_ERR;
+      int from = msg == LB_SELITEMRANGE ? LOWORD(lParam) : static_cast<int>(wParam);
+      int to = msg == LB_SELITEMRANGE ? HIWORD(lParam) : static_cast<int>(lParam);
+      bool select = msg == LB_SELITEMRANGE ? wParam != 0 : from <= to;
+      if (from > to) std::swap(from, to);
+      for (int i = std::max(from, 0); i <= std::min(to, l.Count() - 1); ++i) s.items[static_cast<size_t>(i)].selected = select;
+      Repaint(hwnd);
+      return 0;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT:
+      if (!lParam || !l.Count()) return LB_ERR;
+      return l.Find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), msg == LB_FINDSTRINGEXACT);
+    case LB_SELECTSTRING: {
+      if (!lParam || !l.Count()) return LB_ERR;
+      int i = l.Find(static_cast<int>(wParam), reinterpret_cast<LPCWSTR>(lParam), false);
+      if (i >= 0) l.SetCurrent(i);
+      return i;
+    }
+    case LB_GETTOPINDEX: return s.top;
+    case LB_SETTOPINDEX:
+      if (!l.Valid(wParam) && l.Count()) return LB_ERR;
+      s.top = static_cast<int>(wParam);
+      l.UpdateScroll();
+      Repaint(hwnd);
+      return 0;
+    case LB_GETITEMHEIGHT: return l.Height();
+    case LB_SETITEMHEIGHT:
+      if (LOWORD(lParam) == 0 || LOWORD(lParam) > 255) return LB_ERR;
+      s.itemHeight = LOWORD(lParam);
+      l.UpdateScroll();
+      Repaint(hwnd);
+      return 0;
+    case LB_GETITEMRECT: {
+      if (!l.Valid(wParam) || !lParam) return LB_ERR;
+      RECT rc = ClientArea(hwnd);
+      int y = (static_cast<int>(wParam) - s.top) * l.Height();
+      *reinterpret_cast<RECT*>(lParam) = {0, y, rc.right, y + l.Height()};
+      return 0;
+    }
+    case LB_ITEMFROMPOINT: {
+      int i = l.ItemAt(GET_Y_LPARAM(lParam));
+      bool outside = !l.Valid(static_cast<WPARAM>(i));
+      return MAKELRESULT(outside ? std::max(l.Count() - 1, 0) : i, outside ? 1 : 0);
+    }
+    case LB_SETCARETINDEX: s.current = static_cast<int>(wParam); return 0;
+    case LB_GETCARETINDEX: return s.current;
+    case LB_SETANCHORINDEX: s.anchor = static_cast<int>(wParam); return 0;
+    case LB_GETANCHORINDEX: return s.anchor;
+    case WM_SETFONT:
+      s.font = reinterpret_cast<HFONT>(wParam);
+      if (lParam) Repaint(hwnd);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_MOUSEACTIVATE:
+      // A combo box's dropped list takes clicks without taking activation.
+      if (s.combo) return MA_NOACTIVATE;
+      break;
+    case WM_LBUTTONDOWN: {
+      if (!s.combo) SetFocus(hwnd);
+      int i = l.ItemAt(GET_Y_LPARAM(lParam));
+      l.Choose(i, (l.Style() & LBS_MULTIPLESEL) || (wParam & MK_CONTROL));
+      s.tracking = true;
+      SetCapture(hwnd);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (s.tracking) {
+        s.tracking = false;
+        ReleaseCapture();
+        // A click in a combo box's list ends the choice.
+        if (s.combo) Command(hwnd, kListPicked, s.combo);
+      }
+      return 0;
+    case WM_LBUTTONDBLCLK: {
+      int i = l.ItemAt(GET_Y_LPARAM(lParam));
+      if (l.Valid(static_cast<WPARAM>(i))) {
+        l.Choose(i, false);
+        l.Tell(LBN_DBLCLK);
+      }
+      return 0;
+    }
+    case WM_CAPTURECHANGED: s.tracking = false; return 0;
+    case WM_KEYDOWN: {
+      int i = s.current, n = l.Count();
+      if (!n) return 0;
+      switch (wParam) {
+        case VK_UP: i = std::max(i - 1, 0); break;
+        case VK_DOWN: i = std::min(i + 1, n - 1); break;
+        case VK_PRIOR: i = std::max(i - l.Visible(), 0); break;
+        case VK_NEXT: i = std::min(i + l.Visible(), n - 1); break;
+        case VK_HOME: i = 0; break;
+        case VK_END: i = n - 1; break;
+        case VK_SPACE:
+          if (l.Multiple() && i >= 0) l.Choose(i, true);
+          return 0;
+        default: return 0;
+      }
+      l.Choose(std::max(i, 0), false);
+      return 0;
+    }
+    case WM_CHAR: {
+      if (!l.Count() || wParam < 0x20) return 0;
+      int i = l.Find(s.current, std::u16string(1, static_cast<char16_t>(wParam)), false);
+      if (i >= 0) l.Choose(i, false);
+      return 0;
+    }
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+      auto top = ScrolledTop(msg, wParam, s.top, l.Count(), l.Visible());
+      if (!top) return 0;
+      s.top = *top;
+      l.UpdateScroll();
+      Repaint(hwnd);
+      return 0;
+    }
+    case WM_SETFOCUS:
+      l.Tell(LBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      l.Tell(LBN_KILLFOCUS);
+      return 0;
+    case WM_SIZE:
+      // Grown: the rows below fill the room before any scrolling does.
+      s.top = std::clamp(s.top, 0, std::max(l.Count() - l.Visible(), 0));
+      l.UpdateScroll();
+      break;
+    default: break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return ListBoxProc(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace folio::win::detail

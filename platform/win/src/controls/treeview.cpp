@@ -1,0 +1,568 @@
+// The tree view control: items in a tree, expansion, selection, hit tests
+// and their notifications.
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "control_base.h"
+#include "controls.h"
+#include "win/commctrl.h"
+#include "win/dialog.h"
+#include "win/input.h"
+#include "win/scrollbar.h"
+#include "win/send.h"
+#include "win/window.h"
+
+namespace folio::win::detail {
+
+namespace {
+
+struct Node {
+  HTREEITEM parent = nullptr;  // null for a root item
+  std::vector<HTREEITEM> children;
+  std::u16string text;
+  UINT state = 0;
+  LPARAM param = 0;
+  int image = 0;
+  int selectedImage = 0;
+  int childrenFlag = 0;  // TVITEM cChildren: 1 shows a button before any child exists
+};
+
+struct TreeState final : ControlState {
+  std::map<HTREEITEM, Node> nodes;
+  std::vector<HTREEITEM> roots;
+  std::uintptr_t next = 0x1000;
+  HTREEITEM selected = nullptr;
+  HTREEITEM dropTarget = nullptr;
+  int top = 0;  // first visible row
+  int indent = 19;
+  int itemHeight = 0;
+  HFONT font = nullptr;
+  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0};
+  HANDLE images[2] = {};
+};
+
+struct Tree {
+  HWND hwnd;
+  std::shared_ptr<TreeState> s;
+
+  DWORD Style() const { return StyleOf(hwnd); }
+  Node* Find(HTREEITEM h) {
+    auto it = s->nodes.find(h);
+    return it == s->nodes.end() ? nullptr : &it->second;
+  }
+  std::vector<HTREEITEM>& SiblingsOf(HTREEITEM parent) { return parent ? s->nodes[parent].children : s->roots; }
+  int Height() const { return s->itemHeight > 0 ? s->itemHeight : std::max(LineHeight(s->font) + 3, 16); }
+  int PerPage() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
+  bool HasButton(const Node& n) const { return !n.children.empty() || n.childrenFlag > 0; }
+
+  int Depth(HTREEITEM h) {
+    int depth = 0;
+    for (Node* n = Find(h); n && n->parent; n = Find(n->parent)) ++depth;
+    return depth;
+  }
+
+  // Items shown: roots and the children of expanded items, in order.
+  std::vector<HTREEITEM> Visible() {
+    std::vector<HTREEITEM> out;
+    std::function<void(const std::vector<HTREEITEM>&)> walk = [&](const std::vector<HTREEITEM>& items) {
+      for (HTREEITEM h : items) {
+        out.push_back(h);
+        Node& n = s->nodes[h];
+        if (n.state & TVIS_EXPANDED) walk(n.children);
+      }
+    };
+    walk(s->roots);
+    return out;
+  }
+
+  int RowOf(HTREEITEM h) {
+    auto visible = Visible();
+    auto it = std::find(visible.begin(), visible.end(), h);
+    return it == visible.end() ? -1 : static_cast<int>(it - visible.begin());
+  }
+
+  // Where an item's label begins: its depth of indents, one more when the
+  // roots have lines and buttons of their own.
+  int LabelLeft(HTREEITEM h) {
+    int levels = Depth(h) + ((Style() & TVS_LINESATROOT) ? 1 : 0);
+    return levels * s->indent + 3;
+  }
+
+  void UpdateScroll() {
+    if (Style() & TVS_NOSCROLL) return;
+    int count = static_cast<int>(Visible().size());
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(PerPage()),
+                  s->top, 0};
+    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+  }
+
+  TVITEMW ItemOf(HTREEITEM h) {
+    TVITEMW item{};
+    item.mask = TVIF_HANDLE | TVIF_STATE | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+    item.hItem = h;
+    if (Node* n = Find(h)) {
+      item.state = n->state;
+      item.stateMask = 0xFFFF;
+      item.lParam = n->param;
+      item.iImage = n->image;
+      item.iSelectedImage = n->selectedImage;
+      item.cChildren = HasButton(*n) ? 1 : 0;
+    }
+    return item;
+  }
+
+  LRESULT Tell(UINT code, UINT action, HTREEITEM oldItem, HTREEITEM newItem) {
+    NMTREEVIEWW nm{};
+    nm.action = action;
+    if (oldItem) nm.itemOld = ItemOf(oldItem);
+    if (newItem) nm.itemNew = ItemOf(newItem);
+    GetCursorPos(&nm.ptDrag);
+    return Notify(hwnd, nm.hdr, code);
+  }
+
+  bool Expand(HTREEITEM h, UINT how, bool byUser) {
+    Node* n = Find(h);
+    if (!n) return false;
+    bool expanded = n->state & TVIS_EXPANDED;
+    UINT action = how == TVE_TOGGLE ? (expanded ? TVE_COLLAPSE : TVE_EXPAND) : (how & TVE_TOGGLE);
+    if ((action == TVE_EXPAND) == expanded) return true;
+    if (action == TVE_EXPAND && !HasButton(*n)) return false;
+    // A program's expansion tells the parent only the first time.
+    bool tell = byUser || !(n->state & TVIS_EXPANDEDONCE);
+    if (tell && Tell(TVN_ITEMEXPANDINGW, action, nullptr, h)) return false;
+    n = Find(h);
+    if (!n) return false;
+    if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    else n->state &= ~TVIS_EXPANDED;
+    // A selection hidden by collapsing moves up to the collapsed item.
+    if (action == TVE_COLLAPSE && s->selected && s->selected != h) {
+      for (Node* p = Find(s->selected); p && p->parent; p = Find(p->parent))
+        if (p->parent == h) {
+          Select(h, TVC_UNKNOWN);
+          break;
+        }
+    }
+    if (tell) Tell(TVN_ITEMEXPANDEDW, action, nullptr, h);
+    s->top = std::clamp(s->top, 0, std::max(static_cast<int>(Visible().size()) - 1, 0));
+    UpdateScroll();
+    Repaint(hwnd);
+    return true;
+  }
+
+  void EnsureVisible(HTREEITEM h) {
+    for (Node* n = Find(h); n && n->parent; n = Find(n->parent)) {
+      Node* p = Find(n->parent);
+      if (p && !(p->state & TVIS_EXPANDED)) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+    }
+    int row = RowOf(h);
+    if (row < s->top) s->top = row;
+    else if (row >= s->top + PerPage()) s->top = row - PerPage() + 1;
+    UpdateScroll();
+  }
+
+  bool Select(HTREEITEM h, UINT action) {
+    if (h && !Find(h)) return false;
+    if (h == s->selected) return true;
+    HTREEITEM old = s->selected;
+    if (Tell(TVN_SELCHANGINGW, action, old, h)) return false;
+    if (Node* o = Find(old)) o->state &= ~TVIS_SELECTED;
+    s->selected = h;
+    if (Node* n = Find(h)) {
+      n->state |= TVIS_SELECTED;
+      EnsureVisible(h);
+    }
+    Tell(TVN_SELCHANGEDW, action, old, h);
+    Repaint(hwnd);
+    return true;
+  }
+
+  void Remove(HTREEITEM h) {
+    Node* n = Find(h);
+    if (!n) return;
+    std::vector<HTREEITEM> children = n->children;
+    for (HTREEITEM c : children) Remove(c);
+    Tell(TVN_DELETEITEMW, 0, h, nullptr);
+    n = Find(h);
+    if (!n) return;
+    std::erase(SiblingsOf(n->parent), h);
+    if (s->selected == h) s->selected = nullptr;
+    if (s->dropTarget == h) s->dropTarget = nullptr;
+    s->nodes.erase(h);
+  }
+
+  HTREEITEM Insert(const TVINSERTSTRUCTW& ins) {
+    HTREEITEM parent = ins.hParent == TVI_ROOT ? nullptr : ins.hParent;
+    if (parent && !Find(parent)) return nullptr;
+    HTREEITEM h = reinterpret_cast<HTREEITEM>(s->next);
+    s->next += 4;
+    Node node;
+    node.parent = parent;
+    const TVITEMW& item = ins.item;
+    if (item.mask & TVIF_TEXT) node.text = item.pszText ? item.pszText : u"";
+    if (item.mask & TVIF_PARAM) node.param = item.lParam;
+    if (item.mask & TVIF_IMAGE) node.image = item.iImage;
+    if (item.mask & TVIF_SELECTEDIMAGE) node.selectedImage = item.iSelectedImage;
+    if (item.mask & TVIF_CHILDREN) node.childrenFlag = item.cChildren;
+    if (item.mask & TVIF_STATE) node.state = item.state & item.stateMask & ~TVIS_SELECTED;
+    std::u16string text = node.text;
+    s->nodes.emplace(h, std::move(node));
+    auto& siblings = SiblingsOf(parent);
+    auto at = siblings.end();
+    if (ins.hInsertAfter == TVI_FIRST) {
+      at = siblings.begin();
+    } else if (ins.hInsertAfter == TVI_SORT) {
+      at = std::find_if(siblings.begin(), siblings.end(),
+                        [&](HTREEITEM other) { return CompareItems(text, s->nodes[other].text) < 0; });
+    } else if (ins.hInsertAfter != TVI_LAST && ins.hInsertAfter) {
+      auto it = std::find(siblings.begin(), siblings.end(), ins.hInsertAfter);
+      if (it != siblings.end()) at = it + 1;
+    }
+    siblings.insert(at, h);
+    UpdateScroll();
+    Repaint(hwnd);
+    return h;
+  }
+
+  HTREEITEM Next(UINT flag, HTREEITEM h) {
+    auto sibling = [&](int step) -> HTREEITEM {
+      Node* n = Find(h);
+      if (!n) return nullptr;
+      auto& list = SiblingsOf(n->parent);
+      auto it = std::find(list.begin(), list.end(), h);
+      if (it == list.end()) return nullptr;
+      if (step > 0) return it + 1 == list.end() ? nullptr : *(it + 1);
+      return it == list.begin() ? nullptr : *(it - 1);
+    };
+    switch (flag) {
+      case TVGN_ROOT: return s->roots.empty() ? nullptr : s->roots.front();
+      case TVGN_NEXT: return sibling(1);
+      case TVGN_PREVIOUS: return sibling(-1);
+      case TVGN_PARENT: {
+        Node* n = Find(h);
+        return n ? n->parent : nullptr;
+      }
+      case TVGN_CHILD: {
+        if (!h || h == TVI_ROOT) return s->roots.empty() ? nullptr : s->roots.front();
+        Node* n = Find(h);
+        return n && !n->children.empty() ? n->children.front() : nullptr;
+      }
+      case TVGN_CARET: return s->selected;
+      case TVGN_DROPHILITE: return s->dropTarget;
+      case TVGN_FIRSTVISIBLE: {
+        auto visible = Visible();
+        return s->top < static_cast<int>(visible.size()) ? visible[static_cast<size_t>(s->top)] : nullptr;
+      }
+      case TVGN_LASTVISIBLE: {
+        auto visible = Visible();
+        return visible.empty() ? nullptr : visible.back();
+      }
+      case TVGN_NEXTVISIBLE:
+      case TVGN_PREVIOUSVISIBLE: {
+        auto visible = Visible();
+        auto it = std::find(visible.begin(), visible.end(), h);
+        if (it == visible.end()) return nullptr;
+        if (flag == TVGN_NEXTVISIBLE) return it + 1 == visible.end() ? nullptr : *(it + 1);
+        return it == visible.begin() ? nullptr : *(it - 1);
+      }
+      default: return nullptr;
+    }
+  }
+
+  struct Hit {
+    HTREEITEM item = nullptr;
+    UINT flags = TVHT_NOWHERE;
+  };
+  Hit HitTest(POINT pt) {
+    Hit hit;
+    if (pt.y < 0) return hit;
+    auto visible = Visible();
+    int row = s->top + pt.y / std::max(Height(), 1);
+    if (row < 0 || row >= static_cast<int>(visible.size())) return hit;
+    hit.item = visible[static_cast<size_t>(row)];
+    int left = LabelLeft(hit.item);
+    Node& n = s->nodes[hit.item];
+    bool buttons = (Style() & TVS_HASBUTTONS) && ((Style() & TVS_LINESATROOT) || n.parent);
+    if (pt.x < left) {
+      hit.flags = buttons && HasButton(n) && pt.x >= left - s->indent ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    } else {
+      int width = MeasureText(s->font, n.text).cx + 6;
+      hit.flags = pt.x < left + width || (Style() & TVS_FULLROWSELECT) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
+    }
+    return hit;
+  }
+};
+
+}  // namespace
+
+LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto state = StateOf<TreeState>(hwnd);
+  if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  Tree t{hwnd, state};
+  auto& s = *state;
+  switch (msg) {
+    case TVM_INSERTITEMW: {
+      auto* ins = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
+      return ins ? reinterpret_cast<LRESULT>(t.Insert(*ins)) : 0;
+    }
+    case TVM_DELETEITEM: {
+      auto h = reinterpret_cast<HTREEITEM>(lParam);
+      if (!h || h == TVI_ROOT) {
+        std::vector<HTREEITEM> roots = s.roots;
+        for (HTREEITEM r : roots) t.Remove(r);
+        s.top = 0;
+      } else {
+        if (!t.Find(h)) return FALSE;
+        t.Remove(h);
+      }
+      s.top = std::clamp(s.top, 0, std::max(static_cast<int>(t.Visible().size()) - 1, 0));
+      t.UpdateScroll();
+      Repaint(hwnd);
+      return TRUE;
+    }
+    case TVM_EXPAND: return t.Expand(reinterpret_cast<HTREEITEM>(lParam), static_cast<UINT>(wParam), false);
+    case TVM_GETNEXTITEM: return reinterpret_cast<LRESULT>(t.Next(static_cast<UINT>(wParam), reinterpret_cast<HTREEITEM>(lParam)));
+    case TVM_SELECTITEM: {
+      auto h = reinterpret_cast<HTREEITEM>(lParam);
+      switch (wParam & 0xFF) {
+        case TVGN_CARET: return t.Select(h, TVC_UNKNOWN);
+        case TVGN_DROPHILITE:
+          s.dropTarget = h;
+          Repaint(hwnd);
+          return TRUE;
+        case TVGN_FIRSTVISIBLE: {
+          int row = t.RowOf(h);
+          if (row < 0) return FALSE;
+          s.top = row;
+          t.UpdateScroll();
+          Repaint(hwnd);
+          return TRUE;
+        }
+        default: return FALSE;
+      }
+    }
+    case TVM_GETITEMW:
+    case TVM_SETITEMW: {
+      auto* item = reinterpret_cast<TVITEMW*>(lParam);
+      Node* n = item ? t.Find(item->hItem) : nullptr;
+      if (!n) return FALSE;
+      if (msg == TVM_SETITEMW) {
+        if (item->mask & TVIF_TEXT) n->text = item->pszText ? item->pszText : u"";
+        if (item->mask & TVIF_PARAM) n->param = item->lParam;
+        if (item->mask & TVIF_IMAGE) n->image = item->iImage;
+        if (item->mask & TVIF_SELECTEDIMAGE) n->selectedImage = item->iSelectedImage;
+        if (item->mask & TVIF_CHILDREN) n->childrenFlag = item->cChildren;
+        if (item->mask & TVIF_STATE) {
+          UINT mask = item->stateMask & ~TVIS_SELECTED;
+          n->state = (n->state & ~mask) | (item->state & mask);
+        }
+        t.UpdateScroll();
+        Repaint(hwnd);
+        return TRUE;
+      }
+      if (item->mask & TVIF_TEXT) CopyOut(n->text, item->pszText, item->cchTextMax);
+      if (item->mask & TVIF_PARAM) item->lParam = n->param;
+      if (item->mask & TVIF_IMAGE) item->iImage = n->image;
+      if (item->mask & TVIF_SELECTEDIMAGE) item->iSelectedImage = n->selectedImage;
+      if (item->mask & TVIF_CHILDREN) item->cChildren = t.HasButton(*n) ? 1 : 0;
+      if (item->mask & TVIF_STATE) item->state = n->state & item->stateMask;
+      return TRUE;
+    }
+    case TVM_GETITEMSTATE: {
+      Node* n = t.Find(reinterpret_cast<HTREEITEM>(wParam));
+      return n ? static_cast<LRESULT>(n->state & static_cast<UINT>(lParam)) : 0;
+    }
+    case TVM_GETCOUNT: return static_cast<LRESULT>(s.nodes.size());
+    case TVM_GETINDENT: return s.indent;
+    case TVM_SETINDENT:
+      s.indent = std::max(static_cast<int>(wParam), 1);
+      Repaint(hwnd);
+      return 0;
+    case TVM_GETITEMHEIGHT: return t.Height();
+    case TVM_SETITEMHEIGHT: {
+      int old = t.Height();
+      s.itemHeight = static_cast<short>(wParam) == -1 ? 0 : static_cast<int>(wParam);
+      t.UpdateScroll();
+      Repaint(hwnd);
+      return old;
+    }
+    case TVM_GETVISIBLECOUNT: return t.PerPage();
+    case TVM_GETITEMRECT: {
+      auto* rc = reinterpret_cast<RECT*>(lParam);
+      if (!rc) return FALSE;
+      HTREEITEM h;
+      std::memcpy(&h, rc, sizeof h);
+      int row = t.RowOf(h);
+      if (row < s.top || row >= s.top + t.PerPage() + 1 || row < 0) return FALSE;
+      int y = (row - s.top) * t.Height();
+      if (wParam) {
+        int left = t.LabelLeft(h);
+        *rc = {left, y, left + MeasureText(s.font, s.nodes[h].text).cx + 6, y + t.Height()};
+      } else {
+        *rc = {0, y, ClientArea(hwnd).right, y + t.Height()};
+      }
+      return TRUE;
+    }
+    case TVM_HITTEST: {
+      auto* info = reinterpret_cast<TVHITTESTINFO*>(lParam);
+      if (!info) return 0;
+      auto hit = t.HitTest(info->pt);
+      info->hItem = hit.item;
+      info->flags = hit.flags;
+      return reinterpret_cast<LRESULT>(hit.item);
+    }
+    case TVM_ENSUREVISIBLE: {
+      auto h = reinterpret_cast<HTREEITEM>(lParam);
+      if (!t.Find(h)) return FALSE;
+      t.EnsureVisible(h);
+      Repaint(hwnd);
+      return TRUE;
+    }
+    case TVM_SORTCHILDREN: {
+      auto parent = reinterpret_cast<HTREEITEM>(lParam);
+      if (parent == TVI_ROOT) parent = nullptr;
+      if (parent && !t.Find(parent)) return FALSE;
+      std::function<void(HTREEITEM)> sort = [&](HTREEITEM p) {
+        auto& list = t.SiblingsOf(p);
+        std::stable_sort(list.begin(), list.end(),
+                         [&](HTREEITEM a, HTREEITEM b) { return CompareItems(s.nodes[a].text, s.nodes[b].text) < 0; });
+        if (wParam)
+          for (HTREEITEM c : list) sort(c);
+      };
+      sort(parent);
+      Repaint(hwnd);
+      return TRUE;
+    }
+    case TVM_SETBKCOLOR:
+    case TVM_SETTEXTCOLOR:
+    case TVM_SETLINECOLOR: {
+      int which = msg == TVM_SETBKCOLOR ? 0 : msg == TVM_SETTEXTCOLOR ? 1 : 2;
+      COLORREF old = s.colors[which];
+      s.colors[which] = static_cast<COLORREF>(lParam);
+      Repaint(hwnd);
+      return old;
+    }
+    case TVM_GETBKCOLOR: return s.colors[0];
+    case TVM_GETTEXTCOLOR: return s.colors[1];
+    case TVM_GETLINECOLOR: return s.colors[2];
+    case TVM_SETIMAGELIST: {
+      size_t which = wParam ? 1 : 0;
+      HANDLE old = s.images[which];
+      s.images[which] = reinterpret_cast<HANDLE>(lParam);
+      Repaint(hwnd);
+      return reinterpret_cast<LRESULT>(old);
+    }
+    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images[wParam ? 1 : 0]);
+    case TVM_GETEDITCONTROL: return 0;
+    case TVM_ENDEDITLABELNOW: return FALSE;
+    case TVM_SETEXTENDEDSTYLE: return 0;
+    case WM_SETFONT:
+      s.font = reinterpret_cast<HFONT>(wParam);
+      t.UpdateScroll();
+      if (lParam) Repaint(hwnd);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(s.font);
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
+      SetFocus(hwnd);
+      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      if (msg == WM_LBUTTONDOWN && hit.item) {
+        if (hit.flags == TVHT_ONITEMBUTTON) {
+          t.Expand(hit.item, TVE_TOGGLE, true);
+        } else if (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON | TVHT_ONITEMINDENT | TVHT_ONITEMRIGHT)) {
+          HTREEITEM old = s.selected;
+          if (t.Select(hit.item, TVC_BYMOUSE) && (t.Style() & TVS_SINGLEEXPAND) && old != hit.item) {
+            // One branch open at a time: the chosen item opens, the
+            // branches beside it close.
+            Node* n = t.Find(hit.item);
+            if (n)
+              for (HTREEITEM sib : std::vector<HTREEITEM>(t.SiblingsOf(n->parent)))
+                if (sib != hit.item && (s.nodes[sib].state & TVIS_EXPANDED)) t.Expand(sib, TVE_COLLAPSE, true);
+            t.Expand(hit.item, TVE_EXPAND, true);
+          }
+        }
+      }
+      NMHDR hdr{};
+      Notify(hwnd, hdr, msg == WM_LBUTTONDOWN ? NM_CLICK : NM_RCLICK);
+      return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      NMHDR hdr{};
+      // The parent may take the double click for itself (non-zero answer).
+      if (!Notify(hwnd, hdr, NM_DBLCLK) && hit.item && (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)))
+        t.Expand(hit.item, TVE_TOGGLE, true);
+      return 0;
+    }
+    case WM_KEYDOWN: {
+      NMTVKEYDOWN nm{};
+      nm.wVKey = static_cast<WORD>(wParam);
+      Notify(hwnd, nm.hdr, TVN_KEYDOWN);
+      HTREEITEM cur = s.selected;
+      auto visible = t.Visible();
+      if (visible.empty()) return 0;
+      if (!cur) {
+        t.Select(visible.front(), TVC_BYKEYBOARD);
+        return 0;
+      }
+      Node* n = t.Find(cur);
+      switch (wParam) {
+        case VK_UP:
+          if (HTREEITEM p = t.Next(TVGN_PREVIOUSVISIBLE, cur)) t.Select(p, TVC_BYKEYBOARD);
+          break;
+        case VK_DOWN:
+          if (HTREEITEM p = t.Next(TVGN_NEXTVISIBLE, cur)) t.Select(p, TVC_BYKEYBOARD);
+          break;
+        case VK_HOME: t.Select(visible.front(), TVC_BYKEYBOARD); break;
+        case VK_END: t.Select(visible.back(), TVC_BYKEYBOARD); break;
+        case VK_LEFT:
+          if (n && (n->state & TVIS_EXPANDED)) t.Expand(cur, TVE_COLLAPSE, true);
+          else if (n && n->parent) t.Select(n->parent, TVC_BYKEYBOARD);
+          break;
+        case VK_RIGHT:
+          if (n && !(n->state & TVIS_EXPANDED)) t.Expand(cur, TVE_EXPAND, true);
+          else if (n && !n->children.empty()) t.Select(n->children.front(), TVC_BYKEYBOARD);
+          break;
+        case VK_ADD: t.Expand(cur, TVE_EXPAND, true); break;
+        case VK_SUBTRACT: t.Expand(cur, TVE_COLLAPSE, true); break;
+        case VK_RETURN: {
+          NMHDR hdr{};
+          Notify(hwnd, hdr, NM_RETURN);
+          break;
+        }
+        default: break;
+      }
+      return 0;
+    }
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL: {
+      auto top = ScrolledTop(msg, wParam, s.top, static_cast<int>(t.Visible().size()), t.PerPage());
+      if (!top) return 0;
+      s.top = *top;
+      t.UpdateScroll();
+      Repaint(hwnd);
+      return 0;
+    }
+    case WM_SETFOCUS: {
+      NMHDR hdr{};
+      Notify(hwnd, hdr, NM_SETFOCUS);
+      return 0;
+    }
+    case WM_KILLFOCUS: {
+      NMHDR hdr{};
+      Notify(hwnd, hdr, NM_KILLFOCUS);
+      return 0;
+    }
+    case WM_DESTROY: {
+      std::vector<HTREEITEM> roots = s.roots;
+      for (HTREEITEM r : roots) t.Remove(r);
+      break;
+    }
+    case WM_SIZE: t.UpdateScroll(); break;
+    default: break;
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+}  // namespace folio::win::detail

@@ -1,0 +1,169 @@
+// Module handles over the dynamic loader: a module is the load address of
+// an ELF image (the program or a shared library).
+#include "win/module.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "core/codepage.h"
+#include "core/hresult.h"
+#include "core/wtext.h"
+
+namespace {
+
+struct Image {
+  const void* base = nullptr;
+  std::string path;
+};
+
+// The address of an image's ELF header: its load bias plus the address of
+// its first segment that starts at file offset 0.
+const void* ImageBase(const dl_phdr_info* info) {
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const auto& ph = info->dlpi_phdr[i];
+    if (ph.p_type == PT_LOAD && ph.p_offset == 0)
+      return reinterpret_cast<const void*>(info->dlpi_addr + ph.p_vaddr);
+  }
+  return reinterpret_cast<const void*>(info->dlpi_addr);
+}
+
+std::string ProgramPath() {
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+template <typename Visit>
+void ForEachImage(Visit visit) {
+  struct Context {
+    Visit* visit;
+    bool first = true;
+    bool stop = false;
+  } context{&visit};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* data) {
+        auto* c = static_cast<Context*>(data);
+        Image image;
+        image.base = ImageBase(info);
+        // The first entry is the program, whose name the loader leaves empty.
+        image.path = c->first ? ProgramPath() : std::string(info->dlpi_name ? info->dlpi_name : "");
+        c->first = false;
+        if ((*c->visit)(image)) c->stop = true;
+        return c->stop ? 1 : 0;
+      },
+      &context);
+}
+
+std::string BaseName(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool NameMatches(const std::string& file, std::string want) {
+  using folio::core::StrIEqualAscii;
+  want = BaseName(want);
+  if (StrIEqualAscii(file, want)) return true;
+  std::string stem = want;
+  for (const char* suffix : {".dll", ".so", ".exe", ".ocx"})
+    if (stem.size() > std::strlen(suffix) && StrIEqualAscii(stem.substr(stem.size() - std::strlen(suffix)), suffix)) {
+      stem = stem.substr(0, stem.size() - std::strlen(suffix));
+      break;
+    }
+  for (const std::string& candidate : {stem, stem + ".so", "lib" + stem + ".so", "lib" + stem})
+    if (StrIEqualAscii(file, candidate)) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace folio::win {
+
+HMODULE ModuleFromAddress(const void* address) {
+  Dl_info info{};
+  if (!address || !dladdr(address, &info) || !info.dli_fbase) return nullptr;
+  return static_cast<HMODULE>(info.dli_fbase);
+}
+
+}  // namespace folio::win
+
+HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
+  HMODULE found = nullptr;
+  if (!lpModuleName) {
+    ForEachImage([&](const Image& image) {
+      found = static_cast<HMODULE>(const_cast<void*>(image.base));
+      return true;
+    });
+    return found;
+  }
+  std::string want = folio::core::Utf16ToUtf8(lpModuleName);
+  ForEachImage([&](const Image& image) {
+    if (!image.path.empty() && NameMatches(BaseName(image.path), want)) {
+      found = static_cast<HMODULE>(const_cast<void*>(image.base));
+      return true;
+    }
+    return false;
+  });
+  if (!found) SetLastError(ERROR_MOD_NOT_FOUND);
+  return found;
+}
+
+namespace {
+std::string PathOf(HMODULE module) {
+  std::string path;
+  bool first = true;
+  ForEachImage([&](const Image& image) {
+    bool match = module ? image.base == module : first;
+    first = false;
+    if (match) path = image.path;
+    return match;
+  });
+  return path;
+}
+}  // namespace
+
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  std::string path = PathOf(hModule);
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  std::u16string wide = folio::core::Utf8ToUtf16(path);
+  if (!lpFilename || nSize == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  DWORD n = static_cast<DWORD>(std::min<size_t>(wide.size(), nSize - 1));
+  std::memcpy(lpFilename, wide.data(), n * sizeof(WCHAR));
+  lpFilename[n] = 0;
+  if (n < wide.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return nSize;
+  }
+  return n;
+}
+
+DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
+  std::string path = PathOf(hModule);
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  std::string narrow = folio::core::ToNarrow(folio::core::Utf8ToUtf16(path), CP_ACP);
+  if (!lpFilename || nSize == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  DWORD n = static_cast<DWORD>(std::min<size_t>(narrow.size(), nSize - 1));
+  std::memcpy(lpFilename, narrow.data(), n);
+  lpFilename[n] = 0;
+  if (n < narrow.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return nSize;
+  }
+  return n;
+}

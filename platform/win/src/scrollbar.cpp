@@ -1,0 +1,328 @@
+// Scroll bar state and the scroll bar APIs, standard and flat alike.
+#include "win/scrollbar.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include "core/hresult.h"
+#include "frame.h"
+#include "scrollbar_internal.h"
+#include "user.h"
+#include "win/metrics.h"
+#include "win/position.h"
+#include "win/send.h"
+
+namespace folio::win::detail {
+
+namespace {
+
+// The state a bar of a window keeps: SB_CTL is a scroll bar control's own.
+ScrollBar* BarOf(Window& w, int bar) {
+  if (bar == SB_HORZ) return &w.hScroll;
+  if (bar == SB_VERT) return &w.vScroll;
+  if (bar == SB_CTL) return (w.style & SBS_VERT) ? &w.vScroll : &w.hScroll;
+  return nullptr;
+}
+
+void Clamp(ScrollBar& sb) {
+  if (sb.max < sb.min) sb.max = sb.min;
+  UINT range = static_cast<UINT>(sb.max - sb.min) + 1;
+  sb.page = std::min(sb.page, range);
+  int top = sb.max - std::max<int>(static_cast<int>(sb.page) - 1, 0);
+  sb.pos = std::clamp(sb.pos, sb.min, std::max(top, sb.min));
+  sb.trackPos = sb.pos;
+}
+
+bool CanScroll(const ScrollBar& sb) {
+  return sb.max > sb.min && (sb.page == 0 || static_cast<long long>(sb.page) <= static_cast<long long>(sb.max) - sb.min);
+}
+
+void SetBarVisible(HWND hwnd, int bar, bool show) {
+  DWORD bits = bar == SB_HORZ ? WS_HSCROLL : bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL | WS_VSCROLL;
+  bool changed = false;
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return;
+    DWORD style = show ? (w->style | bits) : (w->style & ~bits);
+    changed = style != w->style;
+    w->style = style;
+  }
+  if (changed)
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+}  // namespace
+
+namespace {
+
+// The request a press at `at` makes on a bar running from `start` to `end`:
+// the arrows at both ends, the pages on either side of the thumb; none on
+// the thumb itself (dragging it is not something headless input does).
+std::optional<WORD> CodeAt(const ScrollBar& sb, int start, int end, int at, bool vertical) {
+  int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), (end - start) / 2);
+  int trackStart = start + arrow, trackEnd = end - arrow, track = std::max(trackEnd - trackStart, 0);
+  long long range = static_cast<long long>(sb.max) - sb.min + 1;
+  int thumb = sb.page ? std::max<int>(static_cast<int>(track * static_cast<long long>(sb.page) / std::max(range, 1LL)), 8)
+                      : GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
+  thumb = std::min(thumb, track);
+  long long span = range - std::max<long long>(sb.page, 1);
+  int thumbStart = trackStart + (span > 0 ? static_cast<int>((track - thumb) * (sb.pos - sb.min) / span) : 0);
+  if (at < trackStart) {
+    if (sb.disabledArrows & ESB_DISABLE_LTUP) return std::nullopt;
+    return SB_LINEUP;
+  }
+  if (at >= trackEnd) {
+    if (sb.disabledArrows & ESB_DISABLE_RTDN) return std::nullopt;
+    return SB_LINEDOWN;
+  }
+  if (at < thumbStart) return SB_PAGEUP;
+  if (at >= thumbStart + thumb) return SB_PAGEDOWN;
+  return std::nullopt;
+}
+
+void SendScroll(HWND to, bool vertical, WORD code, HWND control) {
+  UINT message = vertical ? WM_VSCROLL : WM_HSCROLL;
+  SendMessageW(to, message, MAKEWPARAM(code, 0), reinterpret_cast<LPARAM>(control));
+  SendMessageW(to, message, MAKEWPARAM(SB_ENDSCROLL, 0), reinterpret_cast<LPARAM>(control));
+}
+
+}  // namespace
+
+void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen) {
+  RECT area{};
+  ScrollBar sb;
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    if (!w) return;
+    RECT window = WindowRectOnScreen(*w);
+    FrameLayout f = LayoutFrame(w->style, w->exStyle, !(w->style & WS_CHILD) && IsTopLevel(*w) && w->id, window);
+    area = bar == SB_VERT ? f.vScroll : f.hScroll;
+    sb = *BarOf(*w, bar);
+  }
+  const bool vertical = bar == SB_VERT;
+  auto code = vertical ? CodeAt(sb, area.top, area.bottom, screen.y, true)
+                       : CodeAt(sb, area.left, area.right, screen.x, false);
+  if (code) SendScroll(hwnd, vertical, *code, nullptr);
+}
+
+void ClickScrollBarControl(HWND hwnd, POINT client) {
+  RECT rc;
+  ScrollBar sb;
+  bool vertical;
+  HWND parent = GetParent(hwnd);
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !parent) return;
+    vertical = w->style & SBS_VERT;
+    sb = *BarOf(*w, SB_CTL);
+    rc = {0, 0, w->client.right - w->client.left, w->client.bottom - w->client.top};
+  }
+  auto code = vertical ? CodeAt(sb, rc.top, rc.bottom, client.y, true) : CodeAt(sb, rc.left, rc.right, client.x, false);
+  if (code) SendScroll(parent, vertical, *code, hwnd);
+}
+
+}  // namespace folio::win::detail
+
+using namespace folio::win::detail;
+
+int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL) {
+  if (!lpsi || (lpsi->cbSize != sizeof(SCROLLINFO) && lpsi->cbSize != sizeof(SCROLLINFO) - sizeof(int))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  int pos = 0;
+  std::optional<bool> show;
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    ScrollBar* sb = w ? BarOf(*w, nBar) : nullptr;
+    if (!sb) {
+      SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (lpsi->fMask & SIF_RANGE) {
+      sb->min = lpsi->nMin;
+      sb->max = lpsi->nMax;
+    }
+    if (lpsi->fMask & SIF_PAGE) sb->page = lpsi->nPage;
+    if (lpsi->fMask & SIF_POS) sb->pos = lpsi->nPos;
+    Clamp(*sb);
+    pos = sb->pos;
+    if (nBar != SB_CTL && (lpsi->fMask & (SIF_RANGE | SIF_PAGE))) {
+      if (CanScroll(*sb)) {
+        sb->disabledArrows = ESB_ENABLE_BOTH;
+        show = true;
+      } else if (lpsi->fMask & SIF_DISABLENOSCROLL) {
+        sb->disabledArrows = ESB_DISABLE_BOTH;
+        show = true;
+      } else {
+        show = false;
+      }
+    }
+  }
+  if (show) SetBarVisible(hwnd, nBar, *show);
+  return pos;
+}
+
+BOOL GetScrollInfo(HWND hwnd, int nBar, LPSCROLLINFO lpsi) {
+  if (!lpsi) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hwnd);
+  ScrollBar* sb = w ? BarOf(*w, nBar) : nullptr;
+  if (!sb) {
+    SetLastError(w ? ERROR_INVALID_PARAMETER : ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (lpsi->fMask & SIF_RANGE) {
+    lpsi->nMin = sb->min;
+    lpsi->nMax = sb->max;
+  }
+  if (lpsi->fMask & SIF_PAGE) lpsi->nPage = sb->page;
+  if (lpsi->fMask & SIF_POS) lpsi->nPos = sb->pos;
+  if ((lpsi->fMask & SIF_TRACKPOS) && lpsi->cbSize == sizeof(SCROLLINFO)) lpsi->nTrackPos = sb->trackPos;
+  return TRUE;
+}
+
+int SetScrollPos(HWND hWnd, int nBar, int nPos, BOOL bRedraw) {
+  int old = GetScrollPos(hWnd, nBar);
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, nPos, 0};
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return old;
+}
+
+int GetScrollPos(HWND hWnd, int nBar) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_POS, 0, 0, 0, 0, 0};
+  return GetScrollInfo(hWnd, nBar, &si) ? si.nPos : 0;
+}
+
+BOOL SetScrollRange(HWND hWnd, int nBar, int nMinPos, int nMaxPos, BOOL bRedraw) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, nMinPos, nMaxPos, 0, 0, 0};
+  SetScrollInfo(hWnd, nBar, &si, bRedraw);
+  return IsWindow(hWnd);
+}
+
+BOOL GetScrollRange(HWND hWnd, int nBar, LPINT lpMinPos, LPINT lpMaxPos) {
+  SCROLLINFO si{sizeof(SCROLLINFO), SIF_RANGE, 0, 0, 0, 0, 0};
+  if (!GetScrollInfo(hWnd, nBar, &si)) return FALSE;
+  if (lpMinPos) *lpMinPos = si.nMin;
+  if (lpMaxPos) *lpMaxPos = si.nMax;
+  return TRUE;
+}
+
+BOOL ShowScrollBar(HWND hWnd, int wBar, BOOL bShow) {
+  if (!IsWindow(hWnd)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  if (wBar == SB_CTL) {
+    ShowWindow(hWnd, bShow ? SW_SHOW : SW_HIDE);
+    return TRUE;
+  }
+  SetBarVisible(hWnd, wBar, bShow);
+  return TRUE;
+}
+
+BOOL EnableScrollBar(HWND hWnd, UINT wSBflags, UINT wArrows) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  if (!w) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return FALSE;
+  }
+  bool changed = false;
+  for (int bar : {SB_HORZ, SB_VERT, SB_CTL}) {
+    bool applies = wSBflags == static_cast<UINT>(bar) || (wSBflags == SB_BOTH && bar != SB_CTL);
+    if (!applies) continue;
+    ScrollBar* sb = BarOf(*w, bar);
+    changed |= sb->disabledArrows != (wArrows & ESB_DISABLE_BOTH);
+    sb->disabledArrows = wArrows & ESB_DISABLE_BOTH;
+  }
+  return changed;
+}
+
+namespace {
+struct FlatProps {
+  std::map<HWND, std::map<int, INT_PTR>> values;
+};
+FlatProps& Props() {
+  static auto* props = new FlatProps;
+  return *props;
+}
+}  // namespace
+
+void folio::win::detail::ForgetFlatScrollProps(HWND hwnd) {
+  auto lock = LockUser();
+  Props().values.erase(hwnd);
+}
+
+BOOL InitializeFlatSB(HWND hWnd) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  if (!w) return FALSE;
+  w->flatScrollBars = true;
+  return TRUE;
+}
+
+HRESULT UninitializeFlatSB(HWND hWnd) {
+  auto lock = LockUser();
+  Window* w = FindWindowLocked(hWnd);
+  if (!w) return E_FAIL;
+  w->flatScrollBars = false;
+  Props().values.erase(hWnd);
+  return S_OK;
+}
+
+BOOL FlatSB_EnableScrollBar(HWND hWnd, int wSBflags, UINT wArrows) {
+  return EnableScrollBar(hWnd, static_cast<UINT>(wSBflags), wArrows);
+}
+BOOL FlatSB_ShowScrollBar(HWND hWnd, int code, BOOL fShow) { return ShowScrollBar(hWnd, code, fShow); }
+BOOL FlatSB_GetScrollRange(HWND hWnd, int code, LPINT lpMinPos, LPINT lpMaxPos) {
+  return GetScrollRange(hWnd, code, lpMinPos, lpMaxPos);
+}
+BOOL FlatSB_GetScrollInfo(HWND hWnd, int code, LPSCROLLINFO lpsi) { return GetScrollInfo(hWnd, code, lpsi); }
+int FlatSB_GetScrollPos(HWND hWnd, int code) { return GetScrollPos(hWnd, code); }
+int FlatSB_SetScrollPos(HWND hWnd, int code, int pos, BOOL fRedraw) { return SetScrollPos(hWnd, code, pos, fRedraw); }
+int FlatSB_SetScrollInfo(HWND hWnd, int code, LPSCROLLINFO psi, BOOL fRedraw) {
+  return SetScrollInfo(hWnd, code, psi, fRedraw);
+}
+int FlatSB_SetScrollRange(HWND hWnd, int code, int min, int max, BOOL fRedraw) {
+  return SetScrollRange(hWnd, code, min, max, fRedraw);
+}
+
+BOOL FlatSB_GetScrollProp(HWND hWnd, int propIndex, LPINT pValue) {
+  if (!pValue) return FALSE;
+  auto lock = LockUser();
+  if (!FindWindowLocked(hWnd)) return FALSE;
+  auto& mine = Props().values[hWnd];
+  auto it = mine.find(propIndex);
+  if (it != mine.end()) {
+    *pValue = static_cast<int>(it->second);
+    return TRUE;
+  }
+  switch (propIndex) {
+    case WSB_PROP_CYVSCROLL:
+    case WSB_PROP_CXHSCROLL:
+    case WSB_PROP_CYHSCROLL:
+    case WSB_PROP_CXVSCROLL:
+    case WSB_PROP_CXHTHUMB:
+    case WSB_PROP_CYVTHUMB: *pValue = 16; return TRUE;
+    case WSB_PROP_VSTYLE:
+    case WSB_PROP_HSTYLE: *pValue = FSB_REGULAR_MODE; return TRUE;
+    default: *pValue = 0; return TRUE;
+  }
+}
+
+BOOL FlatSB_SetScrollProp(HWND hWnd, UINT index, INT_PTR newValue, BOOL) {
+  auto lock = LockUser();
+  if (!FindWindowLocked(hWnd)) return FALSE;
+  Props().values[hWnd][static_cast<int>(index)] = newValue;
+  return TRUE;
+}

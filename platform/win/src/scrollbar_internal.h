@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/windef.h"
+
+namespace folio::win::detail {
+
+// A press on a window's standard scroll bar (screen point): the arrow or
+// page request it makes, then SB_ENDSCROLL.
+void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen);
+// The same over a scroll bar control's own area (client point).
+void ClickScrollBarControl(HWND hwnd, POINT client);
+// The flat scroll bar settings of a window that went.
+void ForgetFlatScrollProps(HWND hwnd);
+
+}  // namespace folio::win::detail

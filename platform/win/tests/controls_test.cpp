@@ -1,0 +1,516 @@
+// The standard and common controls: state and notifications to the parent,
+// driven by messages and by input.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "win_test_support.h"
+
+namespace folio::win::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class Controls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    parent = rec.Create("parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 600, 500});
+    rec.On(WM_COMMAND, [this](HWND, UINT, WPARAM w, LPARAM) {
+      commands.push_back(std::to_string(LOWORD(w)) + ":" + std::to_string(HIWORD(w)));
+      return std::optional<LRESULT>(0);
+    });
+    rec.On(WM_NOTIFY, [this](HWND, UINT, WPARAM, LPARAM l) {
+      auto* hdr = reinterpret_cast<NMHDR*>(l);
+      notes.push_back(static_cast<int>(hdr->code));
+      if (onNotify) return std::optional<LRESULT>(onNotify(hdr));
+      return std::optional<LRESULT>(0);
+    });
+    scripted = std::make_shared<ScriptedResponder>([](const std::string&) {});
+    SetResponder(scripted);
+  }
+  void TearDown() override {
+    SetResponder(nullptr);
+    DestroyWindow(parent);
+  }
+  HWND Make(const char16_t* cls, DWORD style, int id, RECT rc = {10, 10, 210, 110}, const char16_t* text = u"") {
+    HWND h = CreateWindowExW(0, cls, text, WS_CHILD | WS_VISIBLE | style, rc.left, rc.top, rc.right - rc.left,
+                             rc.bottom - rc.top, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+                             ThisModule(), nullptr);
+    commands.clear();
+    notes.clear();
+    return h;
+  }
+  std::u16string Text(HWND h) {
+    WCHAR buffer[256];
+    GetWindowTextW(h, buffer, 256);
+    return buffer;
+  }
+  POINT At(HWND h, int x, int y) {
+    POINT pt{x, y};
+    ClientToScreen(h, &pt);
+    return pt;
+  }
+  Recorder rec;
+  HWND parent = nullptr;
+  Log commands;
+  std::vector<int> notes;
+  std::function<LRESULT(NMHDR*)> onNotify;
+  std::shared_ptr<ScriptedResponder> scripted;
+};
+
+TEST_F(Controls, Buttons) {
+  HWND check = Make(u"Button", BS_AUTOCHECKBOX, 1, {10, 10, 110, 30}, u"Check");
+  HWND push = Make(u"Button", BS_PUSHBUTTON, 2, {10, 40, 110, 60}, u"Push");
+  HWND one = Make(u"Button", BS_AUTORADIOBUTTON | WS_GROUP, 3, {10, 70, 110, 90});
+  HWND two = Make(u"Button", BS_AUTORADIOBUTTON, 4, {10, 100, 110, 120});
+  SendMessageW(check, BM_CLICK, 0, 0);
+  EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(commands, Log{"1:0"});
+  commands.clear();
+  MouseClick(MouseButton::Left, At(push, 5, 5));
+  Pump();
+  EXPECT_EQ(commands, Log{"2:0"});
+  EXPECT_EQ(GetFocus(), push);
+  // Pressed but let go elsewhere: no click.
+  commands.clear();
+  MouseDown(MouseButton::Left, At(push, 5, 5));
+  MouseUp(MouseButton::Left, At(push, 500, 300));
+  Pump();
+  EXPECT_TRUE(commands.empty());
+  SendMessageW(one, BM_CLICK, 0, 0);
+  SendMessageW(two, BM_CLICK, 0, 0);
+  EXPECT_EQ(SendMessageW(one, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageW(two, BM_GETCHECK, 0, 0), BST_CHECKED);
+  // The space bar presses the focused button.
+  commands.clear();
+  SetFocus(check);
+  KeyPress(VK_SPACE);
+  Pump();
+  EXPECT_EQ(commands, Log{"1:0"});
+  EXPECT_EQ(SendMessageW(check, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageW(push, WM_GETDLGCODE, 0, 0), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+}
+
+TEST_F(Controls, EditTypingSelectionAndNotifications) {
+  HWND edit = Make(u"Edit", ES_AUTOHSCROLL | WS_BORDER, 7);
+  SetFocus(edit);
+  commands.clear();
+  TypeText(u"Hello");
+  Pump();
+  EXPECT_EQ(Text(edit), u"Hello");
+  EXPECT_EQ(commands.size(), 10u);  // EN_UPDATE and EN_CHANGE for each character
+  EXPECT_EQ(commands[0], "7:" + std::to_string(EN_UPDATE));
+  EXPECT_EQ(commands[1], "7:" + std::to_string(EN_CHANGE));
+  EXPECT_TRUE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  // Shift+Left twice selects "lo"; typing replaces it.
+  KeyDown(VK_SHIFT);
+  KeyPress(VK_LEFT);
+  KeyPress(VK_LEFT);
+  KeyUp(VK_SHIFT);
+  Pump();
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 3u);
+  EXPECT_EQ(end, 5u);
+  TypeText(u"p!");
+  KeyPress(VK_BACK);
+  Pump();
+  EXPECT_EQ(Text(edit), u"Help");
+  // The caret sits after the text: 4 characters of 6 pixels without a font.
+  POINT caret;
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, 24);
+  SendMessageW(edit, EM_UNDO, 0, 0);
+  EXPECT_EQ(Text(edit), u"Help!");
+  // A click places the caret by the text's measure.
+  MouseClick(MouseButton::Left, At(edit, 13, 5));
+  Pump();
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 2u);
+  // Setting the text: notified, not modified, caret at the start.
+  commands.clear();
+  SetWindowTextW(edit, u"new");
+  EXPECT_EQ(commands.size(), 2u);
+  EXPECT_FALSE(SendMessageW(edit, EM_GETMODIFY, 0, 0));
+  EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELRESULT(0, 0));
+}
+
+TEST_F(Controls, EditLimitsStylesAndTheClipboard) {
+  HWND edit = Make(u"Edit", ES_NUMBER, 7);
+  SetFocus(edit);
+  SendMessageW(edit, EM_LIMITTEXT, 3, 0);
+  TypeText(u"12a34");
+  Pump();
+  EXPECT_EQ(Text(edit), u"123");  // no letters, no more than three
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "7:" + std::to_string(EN_MAXTEXT)), commands.end());
+  EXPECT_FALSE(scripted->Noticed().empty());  // the refused letter beeps
+  HWND upper = Make(u"Edit", ES_UPPERCASE, 8);
+  SendMessageW(upper, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"abc\r\ndef"));
+  EXPECT_EQ(Text(upper), u"ABC");  // one line: the rest is dropped
+  // Copy and paste through the clipboard.
+  SendMessageW(upper, EM_SETSEL, 0, -1);
+  SendMessageW(upper, WM_COPY, 0, 0);
+  SendMessageW(edit, EM_LIMITTEXT, 0, 0);
+  SendMessageW(edit, EM_SETSEL, 3, 3);
+  SendMessageW(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(Text(edit), u"123ABC");
+  SendMessageW(edit, EM_SETREADONLY, TRUE, 0);
+  SendMessageW(edit, WM_CUT, 0, 0);
+  SendMessageW(edit, WM_CLEAR, 0, 0);
+  EXPECT_EQ(Text(edit), u"123ABC");
+  HWND secret = Make(u"Edit", ES_PASSWORD, 9);
+  SetWindowTextW(secret, u"pw");
+  SendMessageW(secret, EM_SETSEL, 0, -1);
+  SendMessageW(secret, WM_COPY, 0, 0);  // a password is never copied out
+  OpenClipboard(nullptr);
+  auto* copied = static_cast<const char16_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  EXPECT_EQ(std::u16string(copied), u"ABC");
+  GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
+  EXPECT_EQ(SendMessageW(secret, EM_GETPASSWORDCHAR, 0, 0), u'*');
+}
+
+TEST_F(Controls, MultilineEditLines) {
+  HWND edit = Make(u"Edit", ES_MULTILINE | ES_WANTRETURN, 7);
+  SetWindowTextW(edit, u"first\r\nsecond\r\n\r\nlast");
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 4);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 1, 0), 7);
+  EXPECT_EQ(SendMessageW(edit, EM_LINELENGTH, 8, 0), 6);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEFROMCHAR, 16, 0), 2);
+  EXPECT_EQ(SendMessageW(edit, EM_LINEINDEX, 9, 0), -1);
+  WCHAR line[16] = {10};
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 6);
+  EXPECT_EQ(std::u16string(line, 6), u"second");
+  SetFocus(edit);
+  SendMessageW(edit, EM_SETSEL, 5, 5);
+  KeyPress(VK_RETURN);
+  KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(SendMessageW(edit, EM_GETLINECOUNT, 0, 0), 5);
+  DWORD start = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+  EXPECT_EQ(start, 9u);  // down from the start of line 1 to the start of line 2
+}
+
+DWORD CALLBACK FeedText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
+  auto* text = reinterpret_cast<std::string*>(cookie);
+  LONG n = std::min<LONG>(size, static_cast<LONG>(text->size()));
+  std::memcpy(buffer, text->data(), static_cast<size_t>(n));
+  text->erase(0, static_cast<size_t>(n));
+  *got = n;
+  return 0;
+}
+
+DWORD CALLBACK TakeText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* done) {
+  reinterpret_cast<std::string*>(cookie)->append(reinterpret_cast<char*>(buffer), static_cast<size_t>(size));
+  *done = size;
+  return 0;
+}
+
+TEST_F(Controls, RichEditNotifiesByItsEventMask) {
+  HWND rich = Make(u"RichEdit20W", ES_MULTILINE, 11);
+  SetWindowTextW(rich, u"one");
+  SendMessageW(rich, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"x"));
+  EXPECT_TRUE(commands.empty());
+  SendMessageW(rich, EM_SETEVENTMASK, 0, ENM_CHANGE);
+  SendMessageW(rich, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(u"y"));
+  EXPECT_EQ(commands, Log{"11:" + std::to_string(EN_CHANGE)});
+  CHARRANGE range{1, 3};
+  SendMessageW(rich, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  CHARRANGE got{};
+  SendMessageW(rich, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&got));
+  EXPECT_EQ(got.cpMin, 1);
+  EXPECT_EQ(got.cpMax, 3);
+  std::string input = "streamed in";
+  EDITSTREAM in{reinterpret_cast<DWORD_PTR>(&input), 0, FeedText};
+  SendMessageW(rich, EM_STREAMIN, SF_TEXT, reinterpret_cast<LPARAM>(&in));
+  EXPECT_EQ(Text(rich), u"streamed in");
+  std::string output;
+  EDITSTREAM out{reinterpret_cast<DWORD_PTR>(&output), 0, TakeText};
+  SendMessageW(rich, EM_STREAMOUT, SF_TEXT, reinterpret_cast<LPARAM>(&out));
+  EXPECT_EQ(output, "streamed in");
+  // Rich text is refused, not misread.
+  std::string rtf = "{\\rtf1 x}";
+  EDITSTREAM rtfIn{reinterpret_cast<DWORD_PTR>(&rtf), 0, FeedText};
+  EXPECT_EQ(SendMessageW(rich, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&rtfIn)), 0);
+  EXPECT_EQ(rtfIn.dwError, static_cast<DWORD>(E_NOTIMPL));
+  EXPECT_EQ(Text(rich), u"streamed in");
+}
+
+TEST_F(Controls, ListBoxes) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | LBS_SORT | WS_VSCROLL, 12, {10, 10, 210, 110});
+  for (const char16_t* s : {u"pear", u"Apple", u"fig"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 3);
+  WCHAR text[16];
+  SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(text));
+  EXPECT_EQ(std::u16string(text), u"Apple");
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"FIG")), 1);
+  EXPECT_EQ(SendMessageW(list, LB_FINDSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(u"pe")), 2);
+  SendMessageW(list, LB_SETITEMDATA, 2, 99);
+  EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, 2, 0), 99);
+  // A click selects the item under it (rows of 13 + 3 pixels here).
+  MouseClick(MouseButton::Left, At(list, 5, 20));
+  Pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "12:" + std::to_string(LBN_SELCHANGE)), commands.end());
+  commands.clear();
+  KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(commands.back(), "12:" + std::to_string(LBN_SELCHANGE));
+  // Programmatic selection tells nobody.
+  commands.clear();
+  SendMessageW(list, LB_SETCURSEL, 0, 0);
+  EXPECT_TRUE(commands.empty());
+  EXPECT_EQ(SendMessageW(list, LB_SETCURSEL, 9, 0), LB_ERR);
+  EXPECT_EQ(SendMessageW(list, LB_DELETESTRING, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(list, LB_GETTEXTLEN, 5, 0), LB_ERR);
+  HWND multi = Make(u"ListBox", LBS_EXTENDEDSEL, 13);
+  for (const char16_t* s : {u"a", u"b", u"c"}) SendMessageW(multi, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessageW(multi, LB_SETSEL, TRUE, 0);
+  SendMessageW(multi, LB_SETSEL, TRUE, 2);
+  int items[3] = {};
+  EXPECT_EQ(SendMessageW(multi, LB_GETSELITEMS, 3, reinterpret_cast<LPARAM>(items)), 2);
+  EXPECT_EQ(items[1], 2);
+  EXPECT_EQ(SendMessageW(multi, LB_SETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(Controls, ComboBoxes) {
+  HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
+  for (const char16_t* s : {u"one", u"two", u"three"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  RECT rc;
+  GetWindowRect(combo, &rc);
+  EXPECT_EQ(rc.bottom - rc.top, 21);  // the given height is the dropped list's
+  SendMessageW(combo, CB_SETCURSEL, 1, 0);
+  EXPECT_EQ(Text(combo), u"two");
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+  WCHAR cls[16];
+  GetClassNameW(info.hwndList, cls, 16);
+  EXPECT_EQ(std::u16string(cls), u"ComboLBox");
+  EXPECT_EQ(info.hwndItem, nullptr);  // a drop-down list has no edit
+  // A click drops the list down; a click on an item chooses it.
+  MouseClick(MouseButton::Left, At(combo, 5, 5));
+  Pump();
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_TRUE(IsWindowVisible(info.hwndList));
+  EXPECT_EQ(commands, (Log{"14:" + std::to_string(CBN_SETFOCUS), "14:" + std::to_string(CBN_DROPDOWN)}));
+  commands.clear();
+  MouseClick(MouseButton::Left, At(info.hwndList, 5, 2 * 16 + 5));
+  Pump();
+  EXPECT_EQ(Text(combo), u"three");
+  EXPECT_EQ(commands, (Log{"14:" + std::to_string(CBN_SELCHANGE), "14:" + std::to_string(CBN_SELENDOK),
+                           "14:" + std::to_string(CBN_CLOSEUP)}));
+  EXPECT_FALSE(IsWindowVisible(info.hwndList));
+  // Arrow keys change the choice while closed.
+  SetFocus(combo);
+  commands.clear();
+  KeyPress(VK_UP);
+  Pump();
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(commands.front(), "14:" + std::to_string(CBN_SELCHANGE));
+  // A drop-down with an edit: typing is the combo box's edit change.
+  HWND editable = Make(u"ComboBox", CBS_DROPDOWN, 15, {10, 50, 210, 200});
+  ASSERT_TRUE(GetComboBoxInfo(editable, &info));
+  ASSERT_TRUE(info.hwndItem);
+  EXPECT_EQ(GetDlgCtrlID(info.hwndItem), kComboEditId);
+  SetFocus(editable);
+  commands.clear();
+  TypeText(u"x");
+  Pump();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "15:" + std::to_string(CBN_EDITCHANGE)), commands.end());
+  EXPECT_EQ(Text(editable), u"x");
+  HWND list = info.hwndList;
+  DestroyWindow(editable);
+  EXPECT_FALSE(IsWindow(list));
+}
+
+TEST_F(Controls, ListViews) {
+  HWND view = Make(u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 16, {10, 10, 310, 210});
+  LVCOLUMNW col{};
+  col.mask = LVCF_TEXT | LVCF_WIDTH;
+  col.cx = 100;
+  col.pszText = const_cast<LPWSTR>(u"Name");
+  SendMessageW(view, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+  col.pszText = const_cast<LPWSTR>(u"Size");
+  SendMessageW(view, LVM_INSERTCOLUMNW, 1, reinterpret_cast<LPARAM>(&col));
+  for (int i = 0; i < 3; ++i) {
+    std::u16string name = u"item" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_PARAM;
+    item.iItem = i;
+    item.pszText = name.data();
+    item.lParam = 100 + i;
+    EXPECT_EQ(SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), i);
+    LVITEMW sub{};
+    sub.iSubItem = 1;
+    sub.pszText = const_cast<LPWSTR>(u"1 KB");
+    SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&sub));
+  }
+  WCHAR text[16];
+  LVITEMW get{};
+  get.iSubItem = 1;
+  get.pszText = text;
+  get.cchTextMax = 16;
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMTEXTW, 2, reinterpret_cast<LPARAM>(&get)), 4);
+  EXPECT_EQ(std::u16string(text), u"1 KB");
+  notes.clear();
+  // Rows of 17 pixels under a 21-pixel header: the second row.
+  MouseClick(MouseButton::Left, At(view, 20, 21 + 17 + 5));
+  Pump();
+  EXPECT_EQ(SendMessageW(view, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED), 1);
+  EXPECT_NE(std::find(notes.begin(), notes.end(), static_cast<int>(LVN_ITEMCHANGED)), notes.end());
+  EXPECT_EQ(notes.back(), static_cast<int>(NM_CLICK));
+  // Another item selected: the first is deselected (single selection).
+  LVITEMW state{};
+  state.stateMask = LVIS_SELECTED;
+  state.state = LVIS_SELECTED;
+  SendMessageW(view, LVM_SETITEMSTATE, 2, reinterpret_cast<LPARAM>(&state));
+  EXPECT_EQ(SendMessageW(view, LVM_GETSELECTEDCOUNT, 0, 0), 1);
+  // A parent may refuse a change.
+  onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == LVN_ITEMCHANGING ? TRUE : 0; };
+  SendMessageW(view, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMSTATE, 0, LVIS_SELECTED), 0);
+  onNotify = nullptr;
+  LVFINDINFOW find{LVFI_PARAM, nullptr, 101, {}, 0};
+  EXPECT_EQ(SendMessageW(view, LVM_FINDITEMW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)), 1);
+  notes.clear();
+  SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
+  EXPECT_EQ(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0), 0);
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(LVN_DELETEITEM)), 3);
+}
+
+TEST_F(Controls, TreeViews) {
+  HWND tree = Make(u"SysTreeView32", TVS_HASBUTTONS | TVS_LINESATROOT, 17, {10, 10, 310, 210});
+  auto add = [&](HTREEITEM parentItem, const char16_t* text) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parentItem;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  };
+  HTREEITEM root = add(TVI_ROOT, u"root");
+  HTREEITEM a = add(root, u"a");
+  HTREEITEM b = add(root, u"b");
+  HTREEITEM other = add(TVI_ROOT, u"other");
+  auto next = [&](UINT flag, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, flag, reinterpret_cast<LPARAM>(item)));
+  };
+  EXPECT_EQ(next(TVGN_ROOT, nullptr), root);
+  EXPECT_EQ(next(TVGN_CHILD, root), a);
+  EXPECT_EQ(next(TVGN_NEXT, a), b);
+  EXPECT_EQ(next(TVGN_PARENT, b), root);
+  EXPECT_EQ(next(TVGN_NEXTVISIBLE, root), other);  // collapsed
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 4);
+  // The first programmatic expansion is told, later ones are not.
+  notes.clear();
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  SendMessageW(tree, TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(root));
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(root));
+  EXPECT_EQ(notes, (std::vector<int>{static_cast<int>(TVN_ITEMEXPANDINGW), static_cast<int>(TVN_ITEMEXPANDEDW)}));
+  EXPECT_EQ(next(TVGN_NEXTVISIBLE, root), a);
+  // A click on the second row's label selects it, by mouse.
+  std::vector<UINT> actions;
+  onNotify = [&](NMHDR* hdr) -> LRESULT {
+    if (hdr->code == TVN_SELCHANGEDW) actions.push_back(reinterpret_cast<NMTREEVIEWW*>(hdr)->action);
+    return 0;
+  };
+  int height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+  MouseClick(MouseButton::Left, At(tree, 19 * 2 + 10, height + 3));
+  Pump();
+  EXPECT_EQ(next(TVGN_CARET, nullptr), a);
+  EXPECT_EQ(actions, std::vector<UINT>{TVC_BYMOUSE});
+  // The root's button collapses it; the selection moves up to it.
+  MouseClick(MouseButton::Left, At(tree, 10, 3));
+  Pump();
+  EXPECT_EQ(next(TVGN_NEXTVISIBLE, root), other);
+  EXPECT_EQ(next(TVGN_CARET, nullptr), root);
+  SetFocus(tree);
+  KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(next(TVGN_CARET, nullptr), other);
+  onNotify = nullptr;
+  notes.clear();
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(root));
+  EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(TVN_DELETEITEMW)), 3);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 1);
+}
+
+TEST_F(Controls, UpDownWithABuddy) {
+  HWND buddy = Make(u"Edit", 0, 20, {10, 10, 110, 30});
+  HWND spin = Make(u"msctls_updown32", UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS, 21,
+                   {0, 0, 16, 20});
+  EXPECT_EQ(reinterpret_cast<HWND>(SendMessageW(spin, UDM_GETBUDDY, 0, 0)), buddy);
+  RECT b, s;
+  GetWindowRect(buddy, &b);
+  GetWindowRect(spin, &s);
+  EXPECT_EQ(b.right, s.left);  // at the buddy's right, the buddy narrower
+  SendMessageW(spin, UDM_SETRANGE32, 1, 9);
+  SendMessageW(spin, UDM_SETPOS32, 0, 5);
+  EXPECT_EQ(Text(buddy), u"5");
+  std::vector<int> scrolls;
+  rec.On(WM_VSCROLL, [&](HWND, UINT, WPARAM w, LPARAM) {
+    scrolls.push_back(LOWORD(w));
+    return std::optional<LRESULT>(0);
+  });
+  MouseClick(MouseButton::Left, At(spin, 5, 2));
+  Pump();
+  EXPECT_EQ(Text(buddy), u"6");
+  EXPECT_EQ(scrolls, (std::vector<int>{SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_EQ(notes, std::vector<int>{static_cast<int>(UDN_DELTAPOS)});
+  // The buddy's arrow keys step it too.
+  SetFocus(buddy);
+  KeyPress(VK_DOWN);
+  Pump();
+  EXPECT_EQ(Text(buddy), u"5");
+  // A parent refusing the change keeps the value.
+  onNotify = [](NMHDR* hdr) -> LRESULT { return hdr->code == UDN_DELTAPOS; };
+  SendMessageW(spin, UDM_SETPOS32, 0, 9);
+  MouseClick(MouseButton::Left, At(spin, 5, 17));
+  Pump();
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 9);
+  onNotify = nullptr;
+  // Past the end stays at the end; the buddy's text is read back.
+  MouseClick(MouseButton::Left, At(spin, 5, 2));
+  Pump();
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, 0), 9);
+  SetWindowTextW(buddy, u"3");
+  BOOL error = TRUE;
+  EXPECT_EQ(SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error)), 3);
+  EXPECT_FALSE(error);
+  SetWindowTextW(buddy, u"x");
+  SendMessageW(spin, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&error));
+  EXPECT_TRUE(error);
+}
+
+TEST_F(Controls, ProgressBarsAndScrollBars) {
+  HWND bar = Make(u"msctls_progress32", 0, 22);
+  SendMessageW(bar, PBM_SETRANGE32, 0, 30);
+  SendMessageW(bar, PBM_SETSTEP, 20, 0);
+  SendMessageW(bar, PBM_STEPIT, 0, 0);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 20);
+  SendMessageW(bar, PBM_STEPIT, 0, 0);  // past the end: round again
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 10);
+  EXPECT_EQ(SendMessageW(bar, PBM_SETPOS, 99, 0), 10);
+  EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 30);
+  HWND sb = Make(u"ScrollBar", SBS_HORZ, 23, {10, 150, 210, 166});
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 50, 0};
+  SendMessageW(sb, SBM_SETSCROLLINFO, TRUE, reinterpret_cast<LPARAM>(&si));
+  EXPECT_EQ(SendMessageW(sb, SBM_GETPOS, 0, 0), 50);
+  std::vector<std::pair<int, HWND>> scrolls;
+  rec.On(WM_HSCROLL, [&](HWND, UINT, WPARAM w, LPARAM l) {
+    scrolls.emplace_back(LOWORD(w), reinterpret_cast<HWND>(l));
+    return std::optional<LRESULT>(0);
+  });
+  MouseClick(MouseButton::Left, At(sb, 195, 8));  // the right arrow
+  Pump();
+  ASSERT_EQ(scrolls.size(), 2u);
+  EXPECT_EQ(scrolls[0].first, SB_LINERIGHT);
+  EXPECT_EQ(scrolls[0].second, sb);
+  EXPECT_EQ(scrolls[1].first, SB_ENDSCROLL);
+}
+
+}  // namespace
+}  // namespace folio::win::test

@@ -1,0 +1,22 @@
+// Ids of the test resources.
+#define IDS_HELLO 1
+#define IDS_KOREAN 2
+#define IDS_TAB 17
+#define IDB_LOGO 100
+#define IDI_APP 101
+#define IDC_GRIP 222
+#define IDR_FILE 300
+#define IDD_PROGRESS 1001
+#define IDD_FORM 1002
+#define IDA_MAIN 400
+#define IDC_LABEL 2000
+#define IDC_BAR 2001
+#define IDC_NAME 2002
+#define IDC_FLAG 2003
+#define IDC_ONE 2004
+#define IDC_TWO 2005
+#define IDC_PICK 2006
+#define IDC_LIST 2007
+#define IDM_COPY 500
+#define IDM_REFRESH 501
+#define IDM_PASTE 502

@@ -1,0 +1,272 @@
+// Dialogs from the test program's templates: creation, the dialog manager's
+// keys, modal loops answered by the responder.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "data/test_resource.h"
+#include "win_test_support.h"
+
+namespace folio::win::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+struct Seen {
+  Log log;
+  LPARAM initParam = 0;
+  HWND initFocus = nullptr;
+  bool ownerEnabledInside = true;
+  int endOn = 0;         // the command that ends the dialog
+  bool ignoreCancel = false;
+  int timerSteps = 0;
+};
+Seen* g_seen = nullptr;
+
+INT_PTR CALLBACK FormProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      g_seen->log.push_back("init");
+      g_seen->initParam = lParam;
+      g_seen->initFocus = reinterpret_cast<HWND>(wParam);
+      if (HWND owner = GetWindow(dlg, GW_OWNER)) g_seen->ownerEnabledInside = IsWindowEnabled(owner);
+      return TRUE;
+    case WM_COMMAND:
+      g_seen->log.push_back("command " + std::to_string(LOWORD(wParam)));
+      if (LOWORD(wParam) == IDOK || (LOWORD(wParam) == IDCANCEL && !g_seen->ignoreCancel)) {
+        EndDialog(dlg, LOWORD(wParam) == IDOK ? 42 : IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+// A progress dialog that closes itself when its timer has filled the bar.
+INT_PTR CALLBACK ProgressProc(HWND dlg, UINT msg, WPARAM, LPARAM) {
+  switch (msg) {
+    case WM_INITDIALOG: SetTimer(dlg, 1, 100, nullptr); return TRUE;
+    case WM_TIMER:
+      ++g_seen->timerSteps;
+      SendDlgItemMessageW(dlg, IDC_BAR, PBM_STEPIT, 0, 0);
+      if (SendDlgItemMessageW(dlg, IDC_BAR, PBM_GETPOS, 0, 0) >= 50) {
+        KillTimer(dlg, 1);
+        EndDialog(dlg, 7);
+      }
+      return TRUE;
+    default: return FALSE;
+  }
+}
+
+class Dialogs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_seen = &seen;
+    scripted = std::make_shared<ScriptedResponder>([this](const std::string& line) { lines.push_back(line); });
+    SetResponder(scripted);
+    owner = rec.Create("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, {0, 0, 400, 300});
+  }
+  void TearDown() override {
+    SetResponder(nullptr);
+    DestroyWindow(owner);
+    g_seen = nullptr;
+  }
+  Recorder rec;
+  Seen seen;
+  std::shared_ptr<ScriptedResponder> scripted;
+  Log lines;
+  HWND owner = nullptr;
+};
+
+TEST_F(Dialogs, AModelessDialogIsBuiltFromItsTemplate) {
+  HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 77);
+  ASSERT_TRUE(dlg);
+  EXPECT_EQ(seen.log.front(), "init");
+  EXPECT_EQ(seen.initParam, 77);
+  WCHAR text[64];
+  GetWindowTextW(dlg, text, 64);
+  EXPECT_EQ(std::u16string(text), u"Form");
+  GetClassNameW(dlg, text, 64);
+  EXPECT_EQ(std::u16string(text), u"#32770");
+  struct Item {
+    int id;
+    const char16_t* cls;
+  };
+  for (Item item : {Item{IDC_NAME, u"Edit"}, Item{IDC_FLAG, u"Button"}, Item{IDC_PICK, u"ComboBox"},
+                    Item{IDC_LIST, u"ListBox"}, Item{IDOK, u"Button"}}) {
+    HWND control = GetDlgItem(dlg, item.id);
+    ASSERT_TRUE(control) << item.id;
+    GetClassNameW(control, text, 64);
+    EXPECT_EQ(std::u16string(text), item.cls);
+    EXPECT_EQ(GetDlgCtrlID(control), item.id);
+  }
+  EXPECT_FALSE(GetWindowLongW(GetDlgItem(dlg, IDC_LIST), GWL_STYLE) & WS_BORDER);  // NOT WS_BORDER
+  // Dialog units become pixels with the font's average character (6 x 13
+  // without the drawing layer): 5,5 100x12 -> 7,8 150x19.
+  RECT rc;
+  GetWindowRect(GetDlgItem(dlg, IDC_NAME), &rc);
+  POINT origin{0, 0};
+  ClientToScreen(dlg, &origin);
+  EXPECT_EQ(rc.left - origin.x, 7);
+  EXPECT_EQ(rc.top - origin.y, 8);
+  EXPECT_EQ(rc.right - rc.left, 150);
+  EXPECT_EQ(rc.bottom - rc.top, 19);
+  RECT du{0, 0, 4, 8};
+  MapDialogRect(dlg, &du);
+  EXPECT_EQ(du.right, 6);
+  EXPECT_EQ(du.bottom, 13);
+  // The procedure answered TRUE: the first tab stop has the focus.
+  EXPECT_EQ(seen.initFocus, GetDlgItem(dlg, IDC_NAME));
+  EXPECT_EQ(GetFocus(), GetDlgItem(dlg, IDC_NAME));
+  EXPECT_EQ(LOWORD(SendMessageW(dlg, DM_GETDEFID, 0, 0)), IDOK);
+  DestroyWindow(dlg);
+  EXPECT_EQ(CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(9999), owner, FormProc, 0), nullptr);
+}
+
+TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndPressesButtons) {
+  HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
+  ShowWindow(dlg, SW_SHOW);
+  auto pump = [&] {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (!IsDialogMessageW(dlg, &msg)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+      }
+  };
+  SetFocus(GetDlgItem(dlg, IDC_NAME));
+  std::vector<int> visited;
+  for (int i = 0; i < 5; ++i) {
+    KeyPress(VK_TAB);
+    pump();
+    visited.push_back(GetDlgCtrlID(GetFocus()));
+  }
+  // Tab stops in order, round to the start (the list box is no tab stop).
+  EXPECT_EQ(visited, (std::vector<int>{IDC_FLAG, IDC_ONE, IDC_PICK, IDOK, IDCANCEL}));
+  KeyDown(VK_SHIFT);
+  KeyPress(VK_TAB);
+  KeyUp(VK_SHIFT);
+  pump();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDOK);
+  // Arrows walk a group of radio buttons and check them.
+  SetFocus(GetDlgItem(dlg, IDC_ONE));
+  KeyPress(VK_DOWN);
+  pump();
+  EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_TWO);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_TWO), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ONE), BST_UNCHECKED);
+  // Typing into the edit, then Enter for the default button.
+  SetFocus(GetDlgItem(dlg, IDC_NAME));
+  TypeText(u"Kim");
+  KeyPress(VK_RETURN);
+  pump();
+  WCHAR text[16];
+  GetDlgItemTextW(dlg, IDC_NAME, text, 16);
+  EXPECT_EQ(std::u16string(text), u"Kim");
+  EXPECT_NE(std::find(seen.log.begin(), seen.log.end(), "command 1"), seen.log.end());
+  DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, ItemHelpers) {
+  HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
+  SetDlgItemInt(dlg, IDC_NAME, static_cast<UINT>(-12), TRUE);
+  BOOL ok = FALSE;
+  EXPECT_EQ(static_cast<int>(GetDlgItemInt(dlg, IDC_NAME, &ok, TRUE)), -12);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(GetDlgItemInt(dlg, IDC_NAME, &ok, FALSE), 0u);  // no sign without bSigned
+  EXPECT_FALSE(ok);
+  SetDlgItemTextW(dlg, IDC_NAME, u" 42 ");
+  EXPECT_EQ(GetDlgItemInt(dlg, IDC_NAME, &ok, FALSE), 42u);
+  CheckDlgButton(dlg, IDC_FLAG, BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_FLAG), BST_CHECKED);
+  CheckRadioButton(dlg, IDC_ONE, IDC_TWO, IDC_ONE);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_ONE), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(dlg, IDC_TWO), BST_UNCHECKED);
+  EXPECT_EQ(GetNextDlgGroupItem(dlg, GetDlgItem(dlg, IDC_TWO), FALSE), GetDlgItem(dlg, IDC_ONE));
+  EXPECT_EQ(GetDlgItem(dlg, 12345), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_CONTROL_ID_NOT_FOUND);
+  DestroyWindow(dlg);
+}
+
+TEST_F(Dialogs, AModalDialogAsksTheResponderWhenItWaitsForTheUser) {
+  rec.Keep({WM_ENABLE, WM_ENTERIDLE});
+  rec.Clear();
+  scripted->Push([](const Question& q) {
+    // The user types first, then presses OK.
+    SetDlgItemTextW(q.dialog, IDC_NAME, u"typed");
+    return IDOK;
+  });
+  INT_PTR result = DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 5);
+  EXPECT_EQ(result, 42);
+  EXPECT_FALSE(seen.ownerEnabledInside);
+  EXPECT_TRUE(IsWindowEnabled(owner));
+  EXPECT_EQ(rec.Take(), (Log{"owner: WM_ENABLE", "owner: WM_ENTERIDLE", "owner: WM_ENABLE"}));
+  ASSERT_EQ(scripted->Asked().size(), 1u);
+  Question q = scripted->Asked()[0];
+  EXPECT_EQ(q.kind, QuestionKind::Dialog);
+  EXPECT_EQ(q.templateId, IDD_FORM);
+  EXPECT_EQ(q.caption, u"Form");
+  EXPECT_EQ(q.defaultAnswer, IDCANCEL);
+  EXPECT_EQ(lines, Log{"dialog 1002 \"Form\" [OK, Cancel] -> OK"});
+  // Headless: Cancel, and a log line.
+  lines.clear();
+  EXPECT_EQ(DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(IDD_PROGRESS), owner, FormProc, 0), IDCANCEL);
+  EXPECT_EQ(lines, Log{"dialog 1001 \"GridToHtml\" [OK, Cancel] -> Cancel"});
+  EXPECT_EQ(DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(4242), owner, FormProc, 0), -1);
+}
+
+TEST_F(Dialogs, AModalDialogWithWorkToDoIsNotAskedAndEndsItself) {
+  VirtualTime time;
+  std::atomic<bool> done{false};
+  std::thread clock([&] {
+    while (!done) {
+      time.Advance(100);
+      std::this_thread::yield();
+    }
+  });
+  INT_PTR result = DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(IDD_PROGRESS), owner, ProgressProc, 0);
+  done = true;
+  clock.join();
+  EXPECT_EQ(result, 7);
+  EXPECT_GE(seen.timerSteps, 5);
+  EXPECT_TRUE(scripted->Asked().empty());
+}
+
+TEST_F(Dialogs, AQuitEndsTheModalLoopAndIsPostedAgain) {
+  scripted->Push([](const Question&) {
+    PostQuitMessage(3);
+    return 0;  // no button: the loop looks again and finds the quit
+  });
+  DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 3u);
+}
+
+TEST_F(Dialogs, ADialogThatWillNotCloseIsClosedAfterRepeatedCancels) {
+  seen.ignoreCancel = true;
+  EXPECT_EQ(DialogBoxParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0), IDCANCEL);
+  EXPECT_EQ(scripted->Asked().size(), 4u);
+}
+
+TEST_F(Dialogs, TemplatesInMemory) {
+  // DLGTEMPLATE, then menu, class and title (none), no controls.
+  alignas(4) WORD bytes[] = {
+      static_cast<WORD>(WS_POPUP & 0xFFFF), static_cast<WORD>(WS_POPUP >> 16), 0, 0, 0, 0, 0, 100, 50, 0, 0,
+      'M', 'e', 'm', 0};
+  HWND dlg = CreateDialogIndirectParamW(ThisModule(), reinterpret_cast<LPCDLGTEMPLATE>(bytes), owner, FormProc, 9);
+  ASSERT_TRUE(dlg);
+  WCHAR text[8];
+  GetWindowTextW(dlg, text, 8);
+  EXPECT_EQ(std::u16string(text), u"Mem");
+  EXPECT_EQ(seen.initParam, 9);
+  RECT rc;
+  GetClientRect(dlg, &rc);
+  EXPECT_EQ(rc.right, 200);  // the system font's base units, 8 x 16
+  EXPECT_EQ(rc.bottom, 100);
+  DestroyWindow(dlg);
+}
+
+}  // namespace
+}  // namespace folio::win::test

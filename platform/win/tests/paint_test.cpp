@@ -1,0 +1,213 @@
+// Update regions and WM_PAINT; what the drawing layer is asked for.
+#include <gtest/gtest.h>
+
+#include "win_test_support.h"
+
+namespace folio::win::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// A drawing layer that records the DCs asked of it.
+class RecordingBridge : public GdiBridge {
+ public:
+  HDC AcquireWindowDC(const WindowDcRequest& request) override {
+    requests.push_back(request);
+    return reinterpret_cast<HDC>(0x1000 + requests.size());
+  }
+  void ReleaseWindowDC(HWND, HDC) override { ++released; }
+  bool FillBackground(HDC, HBRUSH brush, const RECT&) override {
+    fills.push_back(brush);
+    return true;
+  }
+  HBRUSH DefaultControlColors(HDC, UINT) override { return nullptr; }
+  HBITMAP CreateBitmapFromDib(const BYTE*, size_t, UINT) override { return nullptr; }
+  std::vector<RECT> RegionRects(HRGN) override { return {{0, 0, 5, 5}}; }
+  bool SetRegionRects(HRGN, const std::vector<RECT>& rects) override {
+    regionRects = rects;
+    return true;
+  }
+  HFONT CreateDialogFont(const DialogFontRequest&) override { return nullptr; }
+  SIZE FontBaseUnits(HFONT) override { return {6, 13}; }
+  void DeleteFont(HFONT) override {}
+  SIZE TextExtent(HFONT, std::u16string_view text) override { return {static_cast<LONG>(text.size()) * 6, 13}; }
+  std::vector<WindowDcRequest> requests;
+  std::vector<HBRUSH> fills;
+  std::vector<RECT> regionRects;
+  int released = 0;
+};
+
+bool Same(const RECT& a, const RECT& b) { return EqualRect(&a, &b); }
+
+class Painting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bridge = std::make_shared<RecordingBridge>();
+    SetGdiBridge(bridge);
+    top = rec.Create("top", WS_POPUP | WS_VISIBLE, nullptr, {100, 100, 400, 400});
+    a = rec.Create("a", WS_CHILD | WS_VISIBLE, top, {10, 10, 110, 110});
+    Pump();
+    rec.Keep({WM_PAINT, WM_ERASEBKGND, WM_NCPAINT});
+    rec.Clear();
+    bridge->requests.clear();
+    bridge->released = 0;
+  }
+  void TearDown() override {
+    DestroyWindow(top);
+    SetGdiBridge(nullptr);
+  }
+  Recorder rec;
+  std::shared_ptr<RecordingBridge> bridge;
+  HWND top = nullptr, a = nullptr;
+};
+
+TEST_F(Painting, InvalidAreasArePaintedParentsFirst) {
+  InvalidateRect(a, nullptr, FALSE);
+  InvalidateRect(top, nullptr, TRUE);
+  Pump();
+  // The parent without WS_CLIPCHILDREN shares its invalidation with its
+  // child, the child's frame included.
+  EXPECT_EQ(rec.Take(), (Log{"top: WM_PAINT", "top: WM_ERASEBKGND", "a: WM_PAINT", "a: WM_NCPAINT", "a: WM_ERASEBKGND"}));
+  Pump();
+  EXPECT_EQ(rec.Take(), Log{});  // validated by the default handling
+  SetWindowLongW(top, GWL_STYLE, GetWindowLongW(top, GWL_STYLE) | WS_CLIPCHILDREN);
+  InvalidateRect(top, nullptr, FALSE);
+  Pump();
+  EXPECT_EQ(rec.Take(), Log{"top: WM_PAINT"});
+  ValidateRect(top, nullptr);
+  InvalidateRect(a, nullptr, FALSE);
+  ValidateRect(a, nullptr);
+  Pump();
+  EXPECT_EQ(rec.Take(), Log{});
+  ShowWindow(a, SW_HIDE);
+  rec.Clear();
+  InvalidateRect(a, nullptr, FALSE);  // a hidden window has nothing to paint
+  Pump();
+  EXPECT_EQ(rec.Take(), (Log{"top: WM_PAINT", "top: WM_ERASEBKGND"}));  // what the child uncovered
+}
+
+TEST_F(Painting, BeginPaintHandsTheUpdateRegionToTheDrawingLayer) {
+  RECT r1{10, 10, 20, 20}, r2{50, 50, 60, 70};
+  InvalidateRect(a, &r1, TRUE);
+  InvalidateRect(a, &r2, FALSE);
+  RECT box;
+  EXPECT_TRUE(GetUpdateRect(a, &box, FALSE));
+  EXPECT_TRUE(Same(box, RECT{10, 10, 60, 70}));
+  PAINTSTRUCT ps{};
+  rec.On(WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) {
+    if (hwnd != a) return std::optional<LRESULT>();
+    BeginPaint(hwnd, &ps);
+    EndPaint(hwnd, &ps);
+    return std::optional<LRESULT>(0);
+  });
+  rec.On(WM_ERASEBKGND, [](HWND, UINT, WPARAM, LPARAM) { return std::optional<LRESULT>(0); });  // not erased
+  Pump();
+  ASSERT_EQ(bridge->requests.size(), 1u);  // the erase is sent with the paint's own DC
+  const WindowDcRequest& dc = bridge->requests.back();
+  EXPECT_EQ(dc.hwnd, a);
+  EXPECT_TRUE(dc.forPaint);
+  EXPECT_FALSE(dc.wholeWindow);
+  EXPECT_TRUE(Same(dc.screenRect, RECT{110, 110, 210, 210}));
+  ASSERT_EQ(dc.clip.size(), 2u);
+  EXPECT_TRUE(Same(dc.clip[0], r1));
+  EXPECT_TRUE(Same(dc.clip[1], r2));
+  EXPECT_TRUE(Same(ps.rcPaint, RECT{10, 10, 60, 70}));
+  EXPECT_TRUE(ps.fErase);  // the window did not erase: the painting must
+  EXPECT_EQ(ps.hdc, reinterpret_cast<HDC>(0x1000 + 1));
+  EXPECT_EQ(bridge->released, 1);
+  EXPECT_FALSE(GetUpdateRect(a, &box, FALSE));
+}
+
+TEST_F(Painting, WindowDCsAreClippedByWhatCoversThem) {
+  HWND b = rec.Create("b", WS_CHILD | WS_VISIBLE, top, {60, 60, 160, 160});
+  HWND c = rec.Create("c", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, top, {100, 100, 150, 150});
+  (void)b;
+  bridge->requests.clear();
+  HDC hdc = GetDC(a);
+  EXPECT_EQ(WindowFromDC(hdc), a);
+  ReleaseDC(a, hdc);
+  EXPECT_EQ(WindowFromDC(hdc), nullptr);
+  // a is in front of b, so a is whole; c (clipping siblings) loses what a
+  // and b cover.
+  ASSERT_EQ(bridge->requests.size(), 1u);
+  EXPECT_EQ(bridge->requests[0].clip.size(), 1u);
+  EXPECT_TRUE(Same(bridge->requests[0].clip[0], RECT{0, 0, 100, 100}));
+  GetDC(c);
+  RECT total{};
+  for (const RECT& rc : bridge->requests.back().clip) UnionRect(&total, &total, &rc);
+  EXPECT_TRUE(IsRectEmpty(&total));  // under b entirely
+  HDC whole = GetWindowDC(top);
+  EXPECT_TRUE(bridge->requests.back().wholeWindow);
+  ReleaseDC(top, whole);
+}
+
+TEST_F(Painting, TheDefaultErasesWithTheClassBrushAndRegionsComeFromTheDrawingLayer) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = ThisModule();
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_BTNFACE + 1));
+  wc.lpszClassName = u"FolioBrushed";
+  RegisterClassExW(&wc);
+  HWND w = CreateWindowExW(0, u"FolioBrushed", u"", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr,
+                           ThisModule(), nullptr);
+  ASSERT_EQ(bridge->fills.size(), 1u);  // erased as it showed
+  EXPECT_EQ(bridge->fills[0], wc.hbrBackground);
+  Pump();
+  InvalidateRgn(w, reinterpret_cast<HRGN>(0x77), TRUE);
+  RECT box;
+  EXPECT_TRUE(GetUpdateRect(w, &box, FALSE));
+  EXPECT_TRUE(Same(box, RECT{0, 0, 5, 5}));
+  EXPECT_EQ(GetUpdateRgn(w, reinterpret_cast<HRGN>(0x78), FALSE), 2);
+  ASSERT_EQ(bridge->regionRects.size(), 1u);
+  UpdateWindow(w);
+  EXPECT_FALSE(GetUpdateRect(w, &box, FALSE));
+  DestroyWindow(w);
+  UnregisterClassW(u"FolioBrushed", ThisModule());
+}
+
+TEST_F(Painting, MovingAndSizingInvalidateWhatChanged) {
+  MoveWindow(a, 20, 10, 100, 100, TRUE);
+  RECT box;
+  // The parent repaints the strip the child left.
+  EXPECT_TRUE(GetUpdateRect(top, &box, FALSE));
+  EXPECT_TRUE(Same(box, RECT{10, 10, 20, 110}));
+  ValidateRect(top, nullptr);
+  // Growing shows new parts; CS_HREDRAW would repaint it all (not here).
+  MoveWindow(a, 20, 10, 150, 100, TRUE);
+  EXPECT_TRUE(GetUpdateRect(a, &box, FALSE));
+  EXPECT_TRUE(Same(box, RECT{100, 0, 150, 100}));
+  Pump();
+  rec.Clear();
+  // With SWP_NOREDRAW nothing is invalidated.
+  SetWindowPos(a, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOZORDER | SWP_NOREDRAW);
+  EXPECT_FALSE(GetUpdateRect(a, &box, FALSE));
+}
+
+TEST_F(Painting, BeginPaintHidesTheCaret) {
+  CreateCaret(a, nullptr, 2, 10);
+  ShowCaret(a);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  bool hiddenDuringPaint = false;
+  rec.On(WM_PAINT, [&](HWND hwnd, UINT, WPARAM, LPARAM) {
+    PAINTSTRUCT ps;
+    BeginPaint(hwnd, &ps);
+    GUITHREADINFO inside{};
+    inside.cbSize = sizeof inside;
+    GetGUIThreadInfo(GetCurrentThreadId(), &inside);
+    hiddenDuringPaint = !(inside.flags & GUI_CARETBLINKING);
+    EndPaint(hwnd, &ps);
+    return std::optional<LRESULT>(0);
+  });
+  InvalidateRect(a, nullptr, FALSE);
+  Pump();
+  EXPECT_TRUE(hiddenDuringPaint);
+  GetGUIThreadInfo(GetCurrentThreadId(), &info);
+  EXPECT_EQ(info.hwndCaret, a);
+  EXPECT_TRUE(info.flags & GUI_CARETBLINKING);
+  DestroyCaret();
+}
+
+}  // namespace
+}  // namespace folio::win::test

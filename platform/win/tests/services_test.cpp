@@ -1,0 +1,210 @@
+// The clipboard, input contexts, system metrics and parameters, the caret.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+#include "core/codepage.h"
+#include "win_test_support.h"
+
+namespace folio::win::test {
+namespace {
+
+using Log = std::vector<std::string>;
+
+HGLOBAL Memory(const void* data, size_t size) {
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, size);
+  std::memcpy(GlobalLock(mem), data, size);
+  GlobalUnlock(mem);
+  return mem;
+}
+
+TEST(Clipboard, TextTravelsInEveryTextFormat) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_TRUE(EmptyClipboard());
+  const char16_t text[] = u"한글 text";
+  SetClipboardData(CF_UNICODETEXT, Memory(text, sizeof text));
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  folio::core::SetThreadAnsiCodePage(0);
+  HANDLE narrow = GetClipboardData(CF_TEXT);
+  ASSERT_TRUE(narrow);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(narrow))), folio::core::ToNarrow(u"한글 text", CP_ACP));
+  GlobalUnlock(narrow);
+  EXPECT_EQ(GetClipboardData(CF_TEXT), narrow);  // made once, kept by the clipboard
+  EXPECT_EQ(CountClipboardFormats(), 3);
+  EXPECT_EQ(EnumClipboardFormats(0), CF_UNICODETEXT);
+  UINT custom = RegisterClipboardFormatW(u"Folio Cells");
+  SetClipboardData(custom, Memory("cells", 5));
+  EXPECT_TRUE(IsClipboardFormatAvailable(custom));
+  WCHAR name[32];
+  EXPECT_EQ(GetClipboardFormatNameW(custom, name, 32), 11);
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
+  EXPECT_TRUE(CloseClipboard());
+  EXPECT_FALSE(CloseClipboard());
+  EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
+  EXPECT_EQ(GetClipboardData(CF_UNICODETEXT), nullptr);  // only while open
+}
+
+TEST(Clipboard, OneOpenerAtATimeAndOwnersAreTold) {
+  Recorder rec;
+  HWND first = rec.Create("first", WS_POPUP);
+  HWND second = rec.Create("second", WS_POPUP);
+  rec.Keep({WM_DESTROYCLIPBOARD, WM_RENDERFORMAT});
+  ASSERT_TRUE(OpenClipboard(first));
+  EmptyClipboard();
+  SetClipboardData(CF_UNICODETEXT, nullptr);  // promised, rendered when asked
+  CloseClipboard();
+  EXPECT_EQ(GetClipboardOwner(), first);
+  rec.On(WM_RENDERFORMAT, [](HWND, UINT, WPARAM format, LPARAM) {
+    SetClipboardData(static_cast<UINT>(format), Memory(u"late", 10));
+    return std::optional<LRESULT>(0);
+  });
+  OpenClipboard(second);
+  BOOL otherOpened = TRUE;
+  std::thread([&] { otherOpened = OpenClipboard(nullptr); }).join();
+  EXPECT_FALSE(otherOpened);
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_TRUE(data);
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(GlobalLock(data))), u"late");
+  GlobalUnlock(data);
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(GetClipboardOwner(), second);
+  EXPECT_EQ(rec.Take(), (Log{"first: WM_RENDERFORMAT", "first: WM_DESTROYCLIPBOARD"}));
+}
+
+TEST(InputContexts, EachWindowHasItsOwnMode) {
+  Recorder rec;
+  HWND top = rec.Create("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND a = rec.Create("a", WS_CHILD | WS_VISIBLE, top, {0, 0, 50, 50});
+  HWND b = rec.Create("b", WS_CHILD | WS_VISIBLE, top, {60, 0, 110, 50});
+  HIMC ca = ImmGetContext(a), cb = ImmGetContext(b);
+  ASSERT_TRUE(ca && cb);
+  EXPECT_NE(ca, cb);
+  EXPECT_EQ(ImmGetContext(a), ca);
+  SetFocus(a);
+  rec.Keep({WM_IME_NOTIFY});
+  rec.Clear();
+  ImmSetConversionStatus(ca, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE, IME_SMODE_NONE);
+  ImmSetConversionStatus(cb, IME_CMODE_ALPHANUMERIC, IME_SMODE_NONE);  // b has no focus: not told
+  EXPECT_EQ(rec.Take(), Log{"a: WM_IME_NOTIFY"});
+  DWORD mode = 0, sentence = 0;
+  ImmGetConversionStatus(ca, &mode, &sentence);
+  EXPECT_EQ(mode, IME_CMODE_NATIVE | IME_CMODE_FULLSHAPE);
+  ImmGetConversionStatus(cb, &mode, &sentence);
+  EXPECT_EQ(mode, IME_CMODE_ALPHANUMERIC);
+  ImmSetOpenStatus(ca, TRUE);
+  EXPECT_TRUE(ImmGetOpenStatus(ca));
+  EXPECT_FALSE(ImmGetOpenStatus(cb));
+  // Without a context the input method stays off in a window.
+  EXPECT_EQ(ImmAssociateContext(b, nullptr), cb);
+  EXPECT_EQ(ImmGetContext(b), nullptr);
+  ImmReleaseContext(a, ca);
+  DestroyWindow(top);
+}
+
+TEST(InputContexts, CompositionReachesTheFocusWindowAsCharacters) {
+  Recorder rec;
+  HWND top = rec.Create("top", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND a = rec.Create("a", WS_CHILD | WS_VISIBLE, top, {0, 0, 50, 50});
+  SetFocus(a);
+  std::u16string composing, typed;
+  rec.On(WM_IME_COMPOSITION, [&](HWND hwnd, UINT, WPARAM, LPARAM flags) {
+    if (flags & GCS_COMPSTR) {
+      HIMC imc = ImmGetContext(hwnd);
+      LONG bytes = ImmGetCompositionStringW(imc, GCS_COMPSTR, nullptr, 0);
+      composing.assign(static_cast<size_t>(bytes) / 2, u'\0');
+      ImmGetCompositionStringW(imc, GCS_COMPSTR, composing.data(), static_cast<DWORD>(bytes));
+    }
+    return std::nullopt;
+  });
+  rec.On(WM_CHAR, [&](HWND, UINT, WPARAM ch, LPARAM) {
+    typed += static_cast<char16_t>(ch);
+    return std::optional<LRESULT>(0);
+  });
+  rec.Keep({WM_IME_STARTCOMPOSITION, WM_IME_COMPOSITION, WM_IME_ENDCOMPOSITION, WM_IME_CHAR, WM_CHAR});
+  rec.Clear();
+  Compose(u"하", false);
+  EXPECT_EQ(composing, u"하");
+  Compose(u"한", false);
+  // Finished by the program, as the grid does before it commits a cell.
+  ImmNotifyIME(ImmGetContext(a), NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  Pump();
+  EXPECT_EQ(typed, u"한");
+  EXPECT_EQ(rec.Take(), (Log{"a: WM_IME_STARTCOMPOSITION", "a: WM_IME_COMPOSITION", "a: WM_IME_COMPOSITION",
+                             "a: WM_IME_COMPOSITION", "a: WM_IME_ENDCOMPOSITION", "a: WM_IME_CHAR", "a: WM_CHAR"}));
+  // Cancelled, nothing is typed.
+  typed.clear();
+  Compose(u"글", false);
+  ImmNotifyIME(ImmGetContext(a), NI_COMPOSITIONSTR, CPS_CANCEL, 0);
+  Pump();
+  EXPECT_TRUE(typed.empty());
+  DestroyWindow(top);
+}
+
+TEST(Metrics, FixedTablesAndTheVirtualScreen) {
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+  EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVSCROLL), 16);
+  EXPECT_EQ(GetSystemMetrics(SM_CYCAPTION), 19);
+  EXPECT_EQ(GetSystemMetrics(SM_CXEDGE), 2);
+  EXPECT_EQ(GetSystemMetrics(SM_CXDOUBLECLK), 4);
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(212, 208, 200));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_EQ(GetSysColor(COLOR_INFOBK), RGB(255, 255, 225));
+  EXPECT_EQ(GetSysColor(99), 0u);
+  RECT work;
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_TRUE(EqualRect(&work, &(const RECT&)RECT{0, 0, 1280, 994}));
+  RECT bad{0, 0, 5000, 10};
+  EXPECT_FALSE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &bad, 0));
+  UINT lines = 0;
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  EXPECT_EQ(lines, 3u);
+  Recorder rec;
+  HWND top = rec.Create("top", WS_POPUP);
+  rec.Keep({WM_SETTINGCHANGE});
+  rec.Clear();
+  SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 5, nullptr, SPIF_SENDCHANGE);
+  SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0);
+  EXPECT_EQ(lines, 5u);
+  EXPECT_EQ(rec.Take(), Log{"top: WM_SETTINGCHANGE"});
+  SystemParametersInfoW(SPI_SETWHEELSCROLLLINES, 3, nullptr, 0);
+  SetScreenSize(800, 600);
+  EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 800);
+  RECT desktop;
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  EXPECT_EQ(desktop.bottom, 600);
+  SetScreenSize(1280, 1024);
+  DestroyWindow(top);
+}
+
+TEST(Caret, OnePerThreadOwnedByAWindow) {
+  Recorder rec;
+  HWND w = rec.Create("w", WS_POPUP);
+  EXPECT_TRUE(CreateCaret(w, nullptr, 0, 12));
+  EXPECT_TRUE(SetCaretPos(7, 3));
+  POINT pt;
+  GetCaretPos(&pt);
+  EXPECT_EQ(pt.x, 7);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  GetGUIThreadInfo(GetCurrentThreadId(), &info);
+  EXPECT_EQ(info.hwndCaret, w);
+  EXPECT_FALSE(info.flags & GUI_CARETBLINKING);  // hidden until shown
+  EXPECT_TRUE(EqualRect(&info.rcCaret, &(const RECT&)RECT{7, 3, 8, 15}));
+  ShowCaret(w);
+  HideCaret(w);
+  HideCaret(w);
+  ShowCaret(w);
+  GetGUIThreadInfo(GetCurrentThreadId(), &info);
+  EXPECT_FALSE(info.flags & GUI_CARETBLINKING);  // hides count
+  ShowCaret(w);
+  GetGUIThreadInfo(GetCurrentThreadId(), &info);
+  EXPECT_TRUE(info.flags & GUI_CARETBLINKING);
+  DestroyWindow(w);  // the caret goes with its window
+  EXPECT_FALSE(GetCaretPos(&pt));
+}
+
+}  // namespace
+}  // namespace folio::win::test
