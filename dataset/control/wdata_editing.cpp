@@ -32,8 +32,6 @@ int CellError(int result) {
   }
 }
 
-bool IsNumber(int type) { return type == kTypeInt || type == kTypeDecimal || type == kTypeBigint; }
-
 }  // namespace
 
 void CPaxelWData::RefuseCell(int error, LONG row, LONG column, bool constant) {
@@ -95,14 +93,9 @@ HRESULT CPaxelWData::WriteCell(LONG row, LONG column, const VARIANT* value, BSTR
     return S_OK;
   }
   if (result != kChanged) return S_OK;
-  if (row > 0) {
-    const ColumnRecord* col = m_store.Column(c);
-    const SubtotalLayout layout = SubtotalsForUpkeep();
-    // A group column's new text would regroup the rows; that is left to
-    // the next build of the subtotal rows.
-    if (!layout.empty() && col->property != kPropConst && IsNumber(col->type) && !layout.IsGroupColumn(c))
-      UpdateGroupSums(m_store, layout, row - 1, c);
-  }
+  // A group column's new text would regroup the rows: that waits for the
+  // next build of the subtotal rows.
+  if (row > 0) m_subtotals.UpdateSums(m_store, LiveAt(row), c);
   SinksColumnChanged(row, column);
   FireScript(kOnColumnChanged, {core::Variant(row), core::Variant(ColumnIdOf(column))});
   return S_OK;

@@ -34,19 +34,19 @@ namespace {
 // The level of a script row; rows outside the live list count as level 0.
 int LevelOf(CPaxelRecord& store, LONG row) { return row >= 1 ? store.GetRowLevel(LiveAt(row)) : 0; }
 
-bool DefinesLevel(const SubtotalLayout& layout, LONG level) {
-  return std::any_of(layout.entries.begin(), layout.entries.end(),
-                     [&](const SubtotalEntry& e) { return e.level == level; });
-}
 
 }  // namespace
+
+bool CPaxelWData::DefinesLevel(LONG level) {
+  return m_subtotals.Exist() && level >= 1 &&
+         (m_subtotals.HasLevel(level) || (level == kGrandTotalLevel && m_subtotals.HasGrandTotal()));
+}
 
 HRESULT CPaxelWData::get_LevelStartRow(LONG row, LONG level, LONG* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = row;
-  const SubtotalLayout layout = SubtotalsForUpkeep();
-  if (layout.empty() || level < 1 || !DefinesLevel(layout, level)) return S_OK;
-  if (layout.top) {
+  if (!DefinesLevel(level)) return S_OK;
+  if (m_subtotals.Above()) {
     // Up to the subtotal row that heads the group.
     *pVal = 0;
     for (LONG r = row <= 1 ? 1 : std::min(row, RowCount()); r >= 1; --r) {
@@ -75,10 +75,9 @@ HRESULT CPaxelWData::get_LevelStartRow(LONG row, LONG level, LONG* pVal) {
 HRESULT CPaxelWData::get_LevelEndRow(LONG row, LONG level, LONG* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = row;
-  const SubtotalLayout layout = SubtotalsForUpkeep();
-  if (layout.empty() || level < 1 || !DefinesLevel(layout, level)) return S_OK;
+  if (!DefinesLevel(level)) return S_OK;
   const LONG count = RowCount();
-  if (layout.top) {
+  if (m_subtotals.Above()) {
     // Down to the row before the next group's subtotal row.
     *pVal = count;
     for (long long r = std::max<long long>(row + 1LL, 1); r <= count; ++r) {

@@ -65,38 +65,13 @@ HRESULT CPaxelWData::AddRowAt(LONG row, bool append) {
   const int count = RowCount();
   if (!append && row <= 0) return S_FALSE;
   int at = append || row > count ? count : static_cast<int>(row - 1);
-  const SubtotalLayout layout = SubtotalsForUpkeep();
-  auto subtotal = [&](int r) { return m_store.GetSysStatus(r) == kRowSubtotal; };
-  if (!append && !layout.empty()) {
-    // The new row goes into a group, never between a group and its subtotal rows.
-    if (layout.top)
-      while (at < count && subtotal(at)) ++at;
-    else if (at < count && subtotal(at))
-      while (at > 0 && subtotal(at - 1)) --at;
-  }
+  // The new row goes into a group, never between a group and its subtotal rows.
+  if (!append) at = m_subtotals.InsertPosition(m_store, at);
   const int made = m_store.InsertRowTextW(at, nullptr, kRowInserted, 0);
   if (made < 0) return S_FALSE;
-
-  if (!layout.empty()) {
-    // The new row takes its group's texts from the group's subtotal row.
-    int source = -1;
-    if (append) {
-      if (subtotal(made + 1)) source = made + 1;
-    } else if (layout.top) {
-      for (int r = made - 1; r >= 0 && source < 0; --r)
-        if (subtotal(r)) source = r;
-    } else {
-      for (int r = made + 1; r < RowCount() && source < 0; ++r)
-        if (subtotal(r)) source = r;
-    }
-    for (const SubtotalEntry& e : layout.entries) {
-      const ColumnRecord* c = m_store.Column(e.column);
-      if (source < 0 || !SubtotalLayout::IsGroup(e) || !c || c->property == kPropConst) continue;
-      core::Bstr text;
-      m_store.GetCellString(source, e.column, &text);
-      m_store.SetCellString(made, e.column, text.get() ? text.get() : u"", false);
-    }
-  }
+  // It takes its group's texts from the group's subtotal row. (Nothing
+  // follows an appended row.)
+  if (!append) m_subtotals.FillNewRow(m_store, made);
 
   m_status = 4;
   m_store.ClearAllMarks();
@@ -133,8 +108,7 @@ HRESULT CPaxelWData::DeleteRow(LONG row) {
   const bool hide = !m_viewDeletedRow;
   const int before = RowCount();
   if (!m_store.DeleteRow(at, hide)) return S_OK;
-  if (const SubtotalLayout layout = SubtotalsForUpkeep(); !layout.empty())
-    UpdateAfterDelete(m_store, layout, at, hide);
+  m_subtotals.AfterRowDeleted(m_store, at);
   const int removed = before - RowCount();
 
   if (m_currentRow == at) {

@@ -151,27 +151,10 @@ LONG CPaxelWData::CellWritable(LONG row, LONG column) {
   const int c = ColumnAt(column);
   if (row < 0) return m_store.GetHiddenCellRWStatus(FilteredAt(row), c) ? 1 : 0;
   if (!m_store.GetCellRWStatus(LiveAt(row), c)) return 0;
-  if (m_editableSubSumColumn) return 1;
-  const SubtotalLayout layout = SubtotalsForUpkeep();
-  auto group = std::find_if(layout.entries.begin(), layout.entries.end(),
-                            [&](const SubtotalEntry& e) { return SubtotalLayout::IsGroup(e) && e.column == c; });
-  if (group == layout.entries.end()) return 1;
   // A group column may not change where the change would move the row out
   // of the group its subtotal rows were built for.
-  const LONG count = RowCount();
-  if (!layout.top) {
-    for (LONG r = row; r < count; ++r)
-      if (m_store.GetRowLevel(r) != 0) return 0;
-    return 1;
-  }
-  for (LONG r = row - 2; r >= 0; --r) {
-    if (m_store.GetRowLevel(r) == 0) continue;
-    Bstr above, mine;
-    m_store.GetCellString(r, c, &above);
-    m_store.GetCellString(LiveAt(row), c, &mine);
-    return VarBstrCmp(above, mine, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ ? 0 : 1;
-  }
-  return 1;
+  if (m_editableSubSumColumn) return 1;
+  return m_subtotals.LocksCell(m_store, LiveAt(row), c) ? 0 : 1;
 }
 
 HRESULT CPaxelWData::get_RWStatus(LONG row, LONG column, LONG* pVal) {

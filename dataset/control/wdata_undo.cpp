@@ -31,7 +31,7 @@ HRESULT CPaxelWData::UndoAll() {
   if (changed == 0) return S_OK;
   if (m_useFilter) FilterPass();
   if (m_store.GetIndexCount() > 0 && sortChanged) m_store.SortRows();
-  if (!SubtotalsForUpkeep().empty()) RebuildSubtotals();
+  RebuildSubtotals();
   // Found after the view is in order again, so that it names the same row.
   FindCurrentAgain(record);
   NotifyRowset(RowsetFollow::kColumn);
@@ -92,7 +92,7 @@ HRESULT CPaxelWData::put_ViewDeletedRow(VARIANT_BOOL newVal) {
     if (m_store.ShowDeletedRows() == 0) return S_OK;
     if (m_useFilter) FilterPass();
     if (m_store.GetIndexCount() > 0) m_store.SortRows();
-    if (!SubtotalsForUpkeep().empty()) RebuildSubtotals();
+    RebuildSubtotals();
   } else {
     if (m_store.HideDeletedRows() == 0) return S_OK;
     if (const int found = record == kNoRow ? -1 : m_store.FindRow(record); found >= 0) {

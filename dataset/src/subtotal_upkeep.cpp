@@ -1,103 +1,147 @@
-// Subtotal rows kept up to date while rows and cells change.
-#include "dataset/subtotal_upkeep.h"
-
+// Subtotals: keeping the rows up to date while rows are edited, inserted
+// and deleted, and the cells the grouping keeps from being written.
 #include <algorithm>
 
+#include "dataset/record_store.h"
+#include "dataset/subtotals.h"
+#include "subtotal_rows.h"
+
 namespace folio::dataset {
-namespace {
 
-bool IsNumber(int type) { return type == kTypeInt || type == kTypeDecimal || type == kTypeBigint; }
+using subtotal::IsNumberType;
+using subtotal::IsSubtotalRow;
+using subtotal::TextOf;
 
-// The subtotal row of level `level` met first from `from` (the row itself
-// included), upward with the top placement and downward otherwise; a row
-// of an outer level ends the search, since the group sought lies inside it.
-int FindSubtotalRow(CPaxelRecord& store, bool top, int from, int level) {
-  const int count = store.GetRowCount();
-  for (int i = from; i >= 0 && i < count; i += top ? -1 : 1) {
-    const int at = store.GetRowLevel(i);
-    if (at == level) return i;
-    if (at > level) return -1;
-  }
-  return -1;
-}
-
-// The rows [first, end) of the group whose subtotal row is `row`: from the
-// subtotal row away to the next row of that level or an outer one.
-void GroupOf(CPaxelRecord& store, bool top, int row, int level, int& first, int& end) {
-  const int count = store.GetRowCount();
-  if (top) {
-    first = row + 1;
-    end = first;
-    while (end < count && store.GetRowLevel(end) < level) ++end;
-  } else {
-    end = row;
-    first = end;
-    while (first > 0 && store.GetRowLevel(first - 1) < level) --first;
-  }
-}
-
-void WriteSum(CPaxelRecord& store, int row, int column, int first, int end) {
-  core::Variant sum;
-  if (store.GetSum(column, &sum, first, end)) store.SetCellValue(row, column, sum, false);
-}
-
-}  // namespace
-
-bool SubtotalLayout::IsGroupColumn(int column) const {
-  return std::any_of(entries.begin(), entries.end(),
-                     [&](const SubtotalEntry& e) { return IsGroup(e) && e.column == column; });
-}
-
-std::vector<int> SubtotalLayout::UpkeepLevels() const {
+std::vector<int> Subtotals::UpkeepLevels() const {
   std::vector<int> levels;
-  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-    if (e->level < 1 || e->level >= kGrandTotalLevel) continue;
-    if (!levels.empty() && levels.back() == e->level) continue;
-    levels.push_back(e->level);
+  int taken = 0;
+  for (auto e = m_entries.rbegin(); e != m_entries.rend(); ++e) {
+    if (e->level < 1 || e->level >= kGrandTotalLevel || e->level == taken) continue;
+    taken = e->level;
+    if (std::find(levels.begin(), levels.end(), taken) == levels.end()) levels.push_back(taken);
   }
-  if (!entries.empty() && entries.front().level == kGrandTotalLevel) levels.push_back(kGrandTotalLevel);
+  if (HasGrandTotal()) levels.push_back(kGrandTotalLevel);
   return levels;
 }
 
-void UpdateGroupSums(CPaxelRecord& store, const SubtotalLayout& layout, int row, int column) {
-  const int count = store.GetRowCount();
-  int from = row;
-  while (from >= 0 && from < count && store.GetRowLevel(from) < 1) from += layout.top ? -1 : 1;
-  if (from < 0 || from >= count) return;
-  for (int level : layout.UpkeepLevels()) {
-    const int subtotal = FindSubtotalRow(store, layout.top, from, level);
-    if (subtotal < 0) continue;
-    int first = 0, end = 0;
-    GroupOf(store, layout.top, subtotal, level, first, end);
-    WriteSum(store, subtotal, column, first, end);
-    from = subtotal;
+namespace {
+
+// The subtotal rows of the groups around a place, innermost first. From the
+// start row, each level's subtotal row is that row itself or the nearest
+// one of that level further on (upward when subtotal rows stand above
+// their groups, downward otherwise); its group runs from it, away from it,
+// up to the next row of its level or higher.
+struct GroupWalk {
+  CPaxelRecord& store;
+  bool above;
+
+  int Step() const { return above ? -1 : 1; }
+  bool Inside(int row) const { return row >= 0 && row < store.GetRowCount(); }
+
+  // The nearest row at or past `row`, in the walk's direction, whose level
+  // satisfies `fits`; -1 when none.
+  template <class Fits>
+  int Find(int row, Fits fits) const {
+    for (; Inside(row); row += Step())
+      if (fits(store.GetRowLevel(row))) return row;
+    return -1;
   }
+
+  // The group of subtotal row `s` of level `level`: live rows [first, end).
+  void Group(int s, int level, int& first, int& end) const {
+    int row = s - Step();
+    while (Inside(row) && store.GetRowLevel(row) < level) row -= Step();
+    first = above ? s + 1 : row + 1;
+    end = above ? row : s;
+  }
+
+  // Calls visit(s, first, end) for each level's subtotal row; visit answers
+  // true when it removed the row.
+  template <class Visit>
+  void Run(int start, const std::vector<int>& levels, Visit visit) const {
+    int s = start;
+    for (int level : levels) {
+      int found = Find(s, [&](int l) { return l == level; });
+      if (found < 0) continue;
+      s = found;
+      int first = 0, end = 0;
+      Group(s, level, first, end);
+      // The rows after a removed one move up: the walk goes on from the
+      // same place downward, from the row before it upward.
+      if (visit(s, first, end) && above) s = std::max(s - 1, 0);
+    }
+  }
+};
+
+}  // namespace
+
+void Subtotals::UpdateSums(CPaxelRecord& store, int row, int column) const {
+  const ColumnRecord* c = store.Column(column);
+  if (m_entries.empty() || !c || c->property == kPropConst || !IsNumberType(c->type) || IsEntryColumn(column)) return;
+  GroupWalk walk{store, m_above};
+  const int start = walk.Find(row, [](int level) { return level >= 1; });
+  if (start < 0) return;
+  walk.Run(start, UpkeepLevels(), [&](int s, int first, int end) {
+    core::Variant sum;
+    store.GetSum(column, &sum, first, end);
+    store.SetCellValue(s, column, sum, false);
+    return false;
+  });
 }
 
-int UpdateAfterDelete(CPaxelRecord& store, const SubtotalLayout& layout, int position, bool hide) {
-  std::vector<int> columns;
-  for (int c = 0; c < store.GetColumnCount(); ++c) {
-    const ColumnRecord* column = store.Column(c);
-    if (column->property != kPropConst && IsNumber(column->type) && !layout.IsGroupColumn(c)) columns.push_back(c);
-  }
-  int removed = 0;
-  int from = layout.top ? position - 1 : position;
-  for (int level : layout.UpkeepLevels()) {
-    const int subtotal = FindSubtotalRow(store, layout.top, from, level);
-    if (subtotal < 0) continue;
-    int first = 0, end = 0;
-    GroupOf(store, layout.top, subtotal, level, first, end);
-    if (first == end) {
-      // Nothing is left in the group: its subtotal row goes too, and the
-      // next level is sought from where it stood.
-      if (store.DeleteRow(subtotal, hide)) ++removed;
-      from = layout.top ? subtotal - 1 : subtotal;
-      continue;
+int Subtotals::AfterRowDeleted(CPaxelRecord& store, int position, int* removedBefore) const {
+  int removed = 0, before = 0;
+  if (removedBefore) *removedBefore = 0;
+  if (m_entries.empty() || position < 0) return 0;
+  GroupWalk walk{store, m_above};
+  const int start = walk.Find(m_above ? position - 1 : position, [](int level) { return level >= 1; });
+  if (start < 0) return 0;
+  walk.Run(start, UpkeepLevels(), [&](int s, int first, int end) {
+    if (first < end) {
+      WriteSums(store, s, first, end);
+      return false;
     }
-    for (int c : columns) WriteSum(store, subtotal, c, first, end);
-    from = subtotal;
-  }
+    store.DeleteRow(s, true);
+    ++removed;
+    if (s < position) ++before;
+    return true;
+  });
+  if (removedBefore) *removedBefore = before;
   return removed;
+}
+
+int Subtotals::InsertPosition(CPaxelRecord& store, int position) const {
+  if (m_entries.empty()) return position;
+  const int count = store.GetRowCount();
+  if (m_above) {
+    while (position < count && IsSubtotalRow(store, position)) ++position;
+  } else if (position < count && IsSubtotalRow(store, position)) {
+    while (position > 0 && IsSubtotalRow(store, position - 1)) --position;
+  }
+  return position;
+}
+
+void Subtotals::FillNewRow(CPaxelRecord& store, int row) const {
+  if (m_entries.empty()) return;
+  GroupWalk walk{store, m_above};
+  const int source =
+      walk.Find(row + walk.Step(), [](int level) { return level >= 1 && level < kGrandTotalLevel; });
+  if (source < 0) return;
+  for (const SubtotalEntry& e : m_entries)
+    if (e.IsGroup() && e.property != kPropConst)
+      store.SetCellString(row, e.column, TextOf(store, source, e.column).c_str(), false);
+}
+
+bool Subtotals::LocksCell(CPaxelRecord& store, int row, int column) const {
+  if (!IsGroupColumn(column) || row < 0 || row >= store.GetRowCount()) return false;
+  if (!m_above) {
+    for (int r = row + 1; r < store.GetRowCount(); ++r)
+      if (store.GetRowLevel(r) != 0) return true;
+    return false;
+  }
+  for (int r = row - 1; r >= 0; --r)
+    if (store.GetRowLevel(r) != 0) return TextOf(store, r, column) == TextOf(store, row, column);
+  return false;
 }
 
 }  // namespace folio::dataset

@@ -1,6 +1,6 @@
-// Subtotal rows kept up to date after a cell changes or a row is deleted,
-// with the subtotal rows below their groups and above them.
-#include "dataset/subtotal_upkeep.h"
+// Subtotal rows of nested groups and a grand total kept up to date after a
+// cell changes or a row is deleted, below their groups and above them.
+#include "dataset/subtotals.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@
 namespace folio::dataset::testing {
 namespace {
 
-class SubtotalUpkeepTest : public ::testing::Test {
+class SubtotalLevelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     store.AddColumn(u"dept", kTypeString, kPropNormal, 10, 0);
     store.AddColumn(u"unit", kTypeString, kPropNormal, 10, 0);
     store.AddColumn(u"qty", kTypeInt, kPropNormal, 0, 0);
     store.AddColumn(u"amt", kTypeDecimal, kPropNormal, 10, 2);
-    layout.entries = {{-1, kGrandTotalLevel}, {0, 100}, {1, 99}};
+    subtotals.Parse(u"total,dept,unit", store);
   }
   // A row from its line; level 0 is a data row, else a subtotal row.
   void Rows(std::initializer_list<std::pair<const char16_t*, int>> rows) {
@@ -31,43 +31,29 @@ class SubtotalUpkeepTest : public ::testing::Test {
   }
 
   CPaxelRecord store;
-  SubtotalLayout layout;
+  Subtotals subtotals;
 };
 
-TEST_F(SubtotalUpkeepTest, LevelsGoFromTheInnermostOutToTheGrandTotal) {
-  EXPECT_EQ(layout.UpkeepLevels(), (std::vector<int>{99, 100, 9999}));
-  SubtotalLayout shared{{{0, 100}, {1, 100}, {2, 99}, {-1, 0}, {3, 99}}, false};
-  EXPECT_EQ(shared.UpkeepLevels(), (std::vector<int>{99, 100}));
-  EXPECT_TRUE(shared.IsGroupColumn(1));
-  EXPECT_FALSE(shared.IsGroupColumn(4));
-}
-
-TEST_F(SubtotalUpkeepTest, AChangedCellUpdatesItsGroupsBelow) {
+TEST_F(SubtotalLevelsTest, AChangedCellUpdatesItsGroupsBelow) {
   Rows({{u"A,x,1,1.00", 0}, {u"A,x,2,2.00", 0}, {u"A,x,3,3.00", 99}, {u"A,y,4,4.00", 0}, {u"A,y,4,4.00", 99},
         {u"A,,7,7.00", 100}, {u"B,z,8,8.00", 0}, {u"B,z,8,8.00", 99}, {u"B,,8,8.00", 100}, {u",,15,15.00", 9999}});
   ASSERT_EQ(store.SetCellString(1, 2, u"5", true), kChanged);
-  UpdateGroupSums(store, layout, 1, 2);
+  subtotals.UpdateSums(store, 1, 2);
   EXPECT_EQ(Shape(), "0:1 0:5 99:6 0:4 99:4 100:10 0:8 99:8 100:8 9999:18");
   // The amounts were not touched.
   EXPECT_EQ(Text(store, 5, 3), "7");
 }
 
-TEST_F(SubtotalUpkeepTest, AChangedCellUpdatesItsGroupsAbove) {
-  layout.top = true;
+TEST_F(SubtotalLevelsTest, AChangedCellUpdatesItsGroupsAbove) {
+  subtotals.SetAbove(true);
   Rows({{u",,15,15.00", 9999}, {u"A,,7,7.00", 100}, {u"A,x,3,3.00", 99}, {u"A,x,1,1.00", 0}, {u"A,x,2,2.00", 0},
         {u"A,y,4,4.00", 99}, {u"A,y,4,4.00", 0}, {u"B,,8,8.00", 100}, {u"B,z,8,8.00", 99}, {u"B,z,8,8.00", 0}});
   ASSERT_EQ(store.SetCellString(4, 2, u"5", true), kChanged);
-  UpdateGroupSums(store, layout, 4, 2);
+  subtotals.UpdateSums(store, 4, 2);
   EXPECT_EQ(Shape(), "9999:18 100:10 99:6 0:1 0:5 99:4 0:4 100:8 99:8 0:8");
-  // No subtotal row above: nothing to do.
-  CPaxelRecord plain;
-  plain.AddColumn(u"qty", kTypeInt, kPropNormal, 0, 0);
-  plain.AppendRowTextW(u"1", kRowNormal, 0);
-  UpdateGroupSums(plain, layout, 0, 0);
-  EXPECT_EQ(Text(plain, 0, 0), "1");
 }
 
-TEST_F(SubtotalUpkeepTest, ADeletedRowEmptiesItsGroupOrLowersItsSums) {
+TEST_F(SubtotalLevelsTest, ADeletedRowEmptiesItsGroupOrLowersItsSums) {
   const std::initializer_list<std::pair<const char16_t*, int>> below = {
       {u"A,x,1,1.00", 0},   {u"A,x,2,2.00", 0}, {u"A,x,3,3.00", 99}, {u"A,y,4,4.00", 0},
       {u"A,y,4,4.00", 99},  {u"A,,7,7.00", 100}, {u"B,z,8,8.00", 0},  {u"B,z,8,8.00", 99},
@@ -75,7 +61,7 @@ TEST_F(SubtotalUpkeepTest, ADeletedRowEmptiesItsGroupOrLowersItsSums) {
   Rows(below);
   // Out of view: the group of A,y is empty and loses its subtotal row.
   ASSERT_EQ(store.DeleteRow(3, true), 1);
-  EXPECT_EQ(UpdateAfterDelete(store, layout, 3, true), 1);
+  EXPECT_EQ(subtotals.AfterRowDeleted(store, 3), 1);
   EXPECT_EQ(Shape(), "0:1 0:2 99:3 100:3 0:8 99:8 100:8 9999:11");
   EXPECT_EQ(Text(store, 3, 3), "3");
   // Group columns are not summed: the subtotal row keeps its texts.
@@ -85,20 +71,20 @@ TEST_F(SubtotalUpkeepTest, ADeletedRowEmptiesItsGroupOrLowersItsSums) {
   store.ClearRows();
   Rows(below);
   ASSERT_EQ(store.DeleteRow(3, false), 1);
-  EXPECT_EQ(UpdateAfterDelete(store, layout, 3, false), 0);
+  EXPECT_EQ(subtotals.AfterRowDeleted(store, 3), 0);
   EXPECT_EQ(Shape(), "0:1 0:2 99:3 0:4 99:0 100:3 0:8 99:8 100:8 9999:11");
 }
 
-TEST_F(SubtotalUpkeepTest, ADeletedRowAboveTheSubtotalRows) {
-  layout.top = true;
+TEST_F(SubtotalLevelsTest, ADeletedRowAboveTheSubtotalRows) {
+  subtotals.SetAbove(true);
   Rows({{u",,15,15.00", 9999}, {u"A,,7,7.00", 100}, {u"A,x,3,3.00", 99}, {u"A,x,1,1.00", 0}, {u"A,x,2,2.00", 0},
         {u"A,y,4,4.00", 99}, {u"A,y,4,4.00", 0}, {u"B,,8,8.00", 100}, {u"B,z,8,8.00", 99}, {u"B,z,8,8.00", 0}});
   ASSERT_EQ(store.DeleteRow(6, true), 1);
-  EXPECT_EQ(UpdateAfterDelete(store, layout, 6, true), 1);
+  EXPECT_EQ(subtotals.AfterRowDeleted(store, 6), 1);
   EXPECT_EQ(Shape(), "9999:11 100:3 99:3 0:1 0:2 100:8 99:8 0:8");
   // The last row of the table: every group that held it goes.
   ASSERT_EQ(store.DeleteRow(7, true), 1);
-  EXPECT_EQ(UpdateAfterDelete(store, layout, 7, true), 2);
+  EXPECT_EQ(subtotals.AfterRowDeleted(store, 7), 2);
   EXPECT_EQ(Shape(), "9999:3 100:3 99:3 0:1 0:2");
 }
 
