@@ -27,7 +27,7 @@ class RowsPageTest : public ::testing::Test {
 };
 
 TEST_F(RowsPageTest, AScriptAddsEditsDeletesAndUndoesRows) {
-  const std::string page = R"(<html><body>
+  const std::string page = R"page(<html><body>
 <object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
 <script for="ds" event="OnRowDeleted(row)">alert("event deleted " + row);</script>
 <script for="ds" event="OnDataError(row, colid)">alert("error " + ds.ErrorCode + " row " + row + " " + colid);</script>
@@ -66,7 +66,7 @@ ds.UndoAll();
 alert("undone " + ds.CountRow + " " + statuses() + " " + ds.ColumnString(1, 2) + " qty " + ds.NameValue(1, "qty") +
       " updated " + ds.IsUpdated);
 </script></body></html>
-)";
+)page";
   Finished run = Folio({"run", WriteFile(home.dir(), "rows.html", page)});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
