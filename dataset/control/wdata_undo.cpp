@@ -70,14 +70,9 @@ HRESULT CPaxelWData::ClearData() {
   return S_OK;
 }
 
+// Rows, constants, keys and columns: the table a data header starts from.
 HRESULT CPaxelWData::ClearAll() {
-  const int rows = m_store.GetRowCount() + m_store.GetHiddenRowCount();
-  m_store.ClearAll();
-  m_currentRow = -1;
-  m_status = 1;
-  SinksLayoutChanged(0);
-  FireScript(kOnLayoutChanged, {core::Variant(LONG{0})});
-  if (rows > 0) NotifyRowset(RowsetFollow::kNothing);
+  ClearTable();
   return S_OK;
 }
 

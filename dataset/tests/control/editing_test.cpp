@@ -175,6 +175,26 @@ TEST_F(EditingTest, AddedAndInsertedRowsBecomeCurrentAndMarked) {
   EXPECT_EQ(CountRow(), 6);
 }
 
+TEST_F(EditingTest, AKeyThatAFilteredRowHoldsMayNotBeLeft) {
+  Table(3);
+  Store().HideRow(2);  // k3
+  ASSERT_EQ(ds->AddRow(), S_OK);
+  ds->put_ColumnString(3, 1, Bstr(u"k3"));
+  log.clear();
+  VARIANT_BOOL may = VARIANT_TRUE;
+  ASSERT_EQ(ds->get_SyncData(&may), S_OK);
+  EXPECT_EQ(may, VARIANT_FALSE);
+  EXPECT_EQ(Error(), 50020);
+  EXPECT_TRUE(EndsWith(Message(), u"\n(Row:3,DuplicateRow:1)"));
+  EXPECT_EQ(log, (EventLog{"grid.CanRowPosChange(3,-1)", "script.CanRowPosChange(3)", "script.OnDataError(3,Unknown)"}));
+  ASSERT_EQ(ds->put_RowPosition(1), S_OK);
+  EXPECT_EQ(Position(), 3);
+  // Another key lets it go.
+  ds->put_ColumnString(3, 1, Bstr(u"k4"));
+  ASSERT_EQ(ds->put_RowPosition(1), S_OK);
+  EXPECT_EQ(Position(), 1);
+}
+
 TEST_F(EditingTest, AddRowWithoutColumnsIsRefused) {
   ASSERT_EQ(ds->AddRow(), S_OK);
   EXPECT_EQ(Error(), 50014);

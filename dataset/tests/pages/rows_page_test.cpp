@@ -7,14 +7,6 @@
 namespace folio::host::testing {
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
-
 class RowsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
