@@ -1,8 +1,6 @@
 // The view of the data set in-process: the data header, sort texts, Sort,
 // the filter pass with the script's answers, subtotal rows and the cross-tab
 // hooks, with what the bound controls and the script hear, in order.
-#include <functional>
-
 #include "control_fixture.h"
 #include "win/responder.h"
 
@@ -11,38 +9,10 @@ namespace {
 
 using namespace common::dataset_event;
 
-// A script that answers OnFilter row by row.
-class FilterScript final : public com::Object<InvokeOnly> {
- public:
-  explicit FilterScript(EventLog* log) : m_log(log) {}
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
-    const com::Member* member = DataSetEventsTable().Find(id);
-    std::string entry = "script." + (member ? U8(member->name) : std::to_string(id)) + "(";
-    for (UINT i = params->cArgs; i-- > 0;) entry += U8(core::VariantToText(params->rgvarg[i])) + (i ? "," : "");
-    m_log->push_back(entry + ")");
-    if (id == kOnFilter && keep && result) {
-      result->vt = VT_BOOL;
-      result->boolVal = keep(params->rgvarg[0].lVal) ? VARIANT_TRUE : VARIANT_FALSE;
-    }
-    return S_OK;
-  }
-  std::function<bool(LONG row)> keep;  // none: no answer
-
- protected:
-  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
-    if (riid != DIID__IDataSetEvents) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-
- private:
-  EventLog* m_log;
-};
-
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    script->answerRow.id = kOnFilter;
     ComPtr<IConnectionPoint> point;
     ds->FindConnectionPoint(DIID__IDataSetEvents, point.put());
     ASSERT_EQ(point->Advise(static_cast<IDispatch*>(script.get()), &m_cookie), S_OK);
@@ -87,7 +57,7 @@ class ViewTest : public ::testing::Test {
   com::testing::StaThread m_sta;
   EventLog log;
   ComPtr<CPaxelWData> ds = com::Make<CPaxelWData>();
-  ComPtr<FilterScript> script = com::Make<FilterScript>(&log);
+  ComPtr<ScriptSink> script = com::Make<ScriptSink>("script", &log);
   ComPtr<BoundSink> grid = com::Make<BoundSink>("grid", &log);
   DWORD m_cookie = 0;
 };
@@ -194,7 +164,7 @@ TEST_F(ViewTest, AControlThatMovesTheRowWhileToldGetsNoSecondMove) {
   ds->put_SortExpr(Bstr(u"DEPT").get());
   MoveTo(1);
   // The script moves the current row when it hears OnRowsetChanged.
-  script->keep = nullptr;
+  script->answerRow.answer = nullptr;
   struct Mover final : public com::Object<com::DispatchImpl<IDataSetNotify, common::DataSetNotifyTable>> {
     CPaxelWData* ds;
     EventLog* log;
@@ -232,7 +202,7 @@ TEST_F(ViewTest, AControlThatMovesTheRowWhileToldGetsNoSecondMove) {
 TEST_F(ViewTest, TheFilterPassAsksEveryRowTwice) {
   Table({u"a,x,1", u"b,y,2", u"c,z,3"});
   MoveTo(2);
-  script->keep = [](LONG) { return false; };
+  script->answerRow.answer = [](LONG) { return false; };
   EXPECT_EQ(ds->Filter(), S_OK);  // UseFilter is off
   EXPECT_EQ(log, EventLog{});
 
@@ -247,11 +217,11 @@ TEST_F(ViewTest, TheFilterPassAsksEveryRowTwice) {
 
   // Rows come back at the end, the last filtered row first; the sort puts
   // them in place.
-  script->keep = [](LONG row) { return row != -2; };
+  script->answerRow.answer = [](LONG row) { return row != -2; };
   ds->Filter();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"a/x/1", "c/z/3"}));
   ds->put_SortExpr(Bstr(u"DEPT").get());
-  script->keep = nullptr;  // no answer counts as TRUE
+  script->answerRow.answer = nullptr;  // no answer counts as TRUE
   log.clear();
   ds->Filter();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"a/x/1", "b/y/2", "c/z/3"}));
@@ -262,17 +232,17 @@ TEST_F(ViewTest, TheCurrentRowFollowsItsRowThroughTheFilter) {
   Table({u"a,x,1", u"b,y,2", u"c,z,3"});
   ds->put_UseFilter(VARIANT_TRUE);
   MoveTo(3);
-  script->keep = [](LONG row) { return row != 1 && row != -1; };
+  script->answerRow.answer = [](LONG row) { return row != 1 && row != -1; };
   ds->Filter();
   EXPECT_EQ(ds->CurrentRow(), 1);  // c/z, now the second row
   EXPECT_EQ(log.back(), "script.OnRowPosChanged(2)");
   // The current row hidden: the position stays while it names a row...
-  script->keep = [](LONG row) { return row != 2 && row != -2; };
+  script->answerRow.answer = [](LONG row) { return row != 2 && row != -2; };
   ds->Filter();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"b/y/2", "a/x/1"}));
   EXPECT_EQ(ds->CurrentRow(), 1);
   // ...and goes to the first row when it no longer does.
-  script->keep = [](LONG row) { return row > 0 && row != 2; };
+  script->answerRow.answer = [](LONG row) { return row > 0 && row != 2; };
   ds->Filter();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"b/y/2"}));
   EXPECT_EQ(ds->CurrentRow(), 0);
