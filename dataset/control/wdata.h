@@ -23,6 +23,8 @@
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/record_store.h"
+#include "dataset/subtotals.h"
+#include "dataset/view_expressions.h"
 
 namespace folio::dataset {
 
@@ -313,11 +315,33 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   HRESULT FinishBufferLoad(const BufferLoad& load);
 
   // ---- View (wdata_view.cpp) ---------------------------------------------------------
-  // The filter, sort and subtotal steps every load ends with.
-  void RefreshView();
+  // The filter, sort and subtotal steps every load ends with; rereadSubsum
+  // first resolves the subtotal columns against the columns now present.
+  void RefreshView(bool rereadSubsum = true);
   // Asks OnFilter for every live row (last first), then every filtered row;
   // answers the rows moved.
   int FilterPass();
+  HRESULT PutSortText(BSTR newVal, core::Bstr& stored, DISPID id, bool brackets);
+  void ParseSubsumExpr();
+  void ParseGroupExpr();
+  // Before a reordering: the current row's record (none for a subtotal
+  // row, which also leaves no current row). After it: that record found
+  // again, else the first row.
+  RowId RememberCurrentRow();
+  void KeepCurrentRow(RowId remembered);
+  // OnRowsetChanged and OnRowPosChanged to the bound controls, then to the
+  // script; OnRowPosChanged only while nobody moved the current row.
+  void NotifyReordered();
+  // Builds the subtotal rows (the old ones already gone); answers how many.
+  int BuildSubtotals();
+  // Removes and builds the subtotal rows when definitions exist.
+  void RebuildSubtotals();
+  // A catalogue text in the page's language.
+  std::u16string CatalogText(int number);
+
+  // ---- Data header (wdata_header.cpp) ---------------------------------------------------
+  // Everything out of the store, with the notifications of ClearAll.
+  void ClearTable();
 
   // ---- Following another data set (wdata_follow.cpp, wdata_crosstab.cpp) ---------------
   // Rebuilds from the followed data set (its Reset); a rebuild that would
@@ -396,6 +420,8 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   core::Bstr m_sortExpr2;
   core::Bstr m_subsumExpr;
   core::Bstr m_groupExpr;
+  Subtotals m_subtotals;  // the definitions of SubsumExpr and the placement
+  GroupExpression m_group;
 
   // Security plug-in.
   core::Bstr m_securityId;

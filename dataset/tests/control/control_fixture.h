@@ -10,6 +10,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,10 +69,20 @@ class ScriptSink final : public com::Object<InvokeOnly> {
     m_log->push_back(entry + ")");
     auto answer = answers.find(id);
     if (answer != answers.end() && result) VariantCopy(result, &answer->second);
+    if (answerRow && id == answerRow.id && result && params->cArgs > 0) {
+      result->vt = VT_BOOL;
+      result->boolVal = answerRow.answer(params->rgvarg[params->cArgs - 1].lVal) ? VARIANT_TRUE : VARIANT_FALSE;
+    }
     return S_OK;
   }
   // What the script answers, by event (none: no answer).
   std::map<DISPID, Variant> answers;
+  // Or row by row, for one event that asks about a row.
+  struct RowAnswer {
+    DISPID id = DISPID_UNKNOWN;
+    std::function<bool(LONG row)> answer;
+    explicit operator bool() const { return static_cast<bool>(answer); }
+  } answerRow;
   DWORD lastThread = 0;
 
  protected:
