@@ -1,6 +1,12 @@
 // ExtProp and Do: the keyword tables, ImportData with its options, and
 // ApplyXML written back to an XML adapter element.
+#include <stdlib.h>
+#include <time.h>
+
+#include <filesystem>
+
 #include "control_fixture.h"
+#include "core/clock.h"
 #include "win/responder.h"
 
 namespace folio::dataset::testing {
@@ -277,6 +283,35 @@ TEST_F(ExtensionTest, ApplyXmlWritesTheChangesBackToTheAdapter) {
   store.AppendRowTextW(u"1", kRowNormal, 0);
   Do(u"ApplyXML");
   EXPECT_TRUE(adapter->heard.empty());
+}
+
+// The diagnosis copy of a load goes to a file named after the page and the
+// element; an id that holds a path stays inside the folder.
+TEST_F(ExtensionTest, TheDataDumpFileStaysInItsFolder) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "folio-dump-XXXXXX").string();
+  const fs::path folder = ::mkdtemp(pattern.data());
+  const char* previousTmp = std::getenv("TMPDIR");
+  const char* previousTz = std::getenv("TZ");
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+  core::ScopedClock clock(std::make_shared<core::VirtualClock>(
+      core::Clock::wall_time{std::chrono::seconds{1706745599}}));  // 2024-01-31 23:59:59
+  auto site = com::Make<Site>(m_page.get(), u"../../evil", CodePage(949), true);
+  ds->SetClientSite(site.get());
+  EXPECT_TRUE(ds->PrepareDataDump());
+  EXPECT_EQ(ds->DataDumpPath(), core::Utf8ToUtf16(folder.string()) + u"/__.__.__evil__20240131_235959.dat");
+  EXPECT_TRUE(fs::exists(core::Utf16ToUtf8(ds->DataDumpPath())));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  ds->SetClientSite(nullptr);
+  site->Leave();
+  if (previousTmp) ::setenv("TMPDIR", previousTmp, 1);
+  else ::unsetenv("TMPDIR");
+  if (previousTz) ::setenv("TZ", previousTz, 1);
+  else ::unsetenv("TZ");
+  ::tzset();
+  fs::remove_all(folder);
 }
 
 }  // namespace

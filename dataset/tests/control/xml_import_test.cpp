@@ -233,6 +233,9 @@ TEST_F(XmlImportTest, AFailedStartClearsTheRunningImportAndSaysSo) {
   ASSERT_EQ(Do(ds.get(), u"ImportXML", url), S_OK);
   Finish();
   EXPECT_EQ(log.back(), "script.OnLoadCompleted(2)");
+  // Imported rows are new rows: a transaction sends them as inserted.
+  EXPECT_EQ(ds->Store().GetSysStatus(0), kRowInserted);
+  EXPECT_EQ(ds->Store().GetSysStatus(1), kRowInserted);
   point->Unadvise(cookie);
 }
 
