@@ -15,16 +15,6 @@ namespace {
 // The data set in-process, with its script events in the log.
 class ExtensionTest : public DataSetTest {
  protected:
-  void SetUp() override {
-    DataSetTest::SetUp();
-    ds->FindConnectionPoint(DIID__IDataSetEvents, point.put());
-    ASSERT_EQ(point->Advise(static_cast<IDispatch*>(script.get()), &cookie), S_OK);
-  }
-  void TearDown() override {
-    point->Unadvise(cookie);
-    DataSetTest::TearDown();
-  }
-
   std::u16string GetExt(std::u16string_view name, Variant param = Variant()) {
     Bstr value;
     EXPECT_EQ(ds->get_ExtProp(Bstr(name).get(), param, &value), S_OK);
@@ -45,10 +35,8 @@ class ExtensionTest : public DataSetTest {
     ds->Store().AddColumn(u"n", kTypeInt, kPropNormal, 20, 0);
   }
 
-  ComPtr<CPaxelWData> ds = com::Make<CPaxelWData>();
-  ComPtr<ScriptSink> script = com::Make<ScriptSink>("script", &log);
-  ComPtr<IConnectionPoint> point;
-  DWORD cookie = 0;
+  InProcessDataSet object{"script", &log};
+  ComPtr<CPaxelWData>& ds = object.ds;
 };
 
 TEST_F(ExtensionTest, SwitchesAreSetByTheirWords) {

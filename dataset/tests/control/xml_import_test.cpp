@@ -178,6 +178,23 @@ TEST_F(XmlImportTest, FailuresReportTheirErrorsAndNoCompletion) {
   }
 }
 
+TEST_F(XmlImportTest, WithoutTheDocumentClassNeitherDirectionStarts) {
+  auto ds = Place(u"ds1", CodePage(1252));
+  ASSERT_EQ(xml::UnregisterClasses(), S_OK);
+  Do(ds.get(), u"ImportXML", Write("t.xml", Table(1)));
+  Finish();
+  EXPECT_EQ(ErrorMsg(ds.get()), u"[DSET-54003] Cannot Create MSXML Parser Instance.\nImportXML Error : CreateInstance "
+                                u"Fail - Msxml2.DOMDocument");
+  EXPECT_EQ(log.back(), "script.OnLoadError()");
+  log.clear();
+  Do(ds.get(), u"ExportXML", Path("out.xml"));
+  EXPECT_EQ(ErrorMsg(ds.get()), u"[DSET-54003] Cannot Create MSXML Parser Instance.\nExportXML Error : CreateInstance "
+                                u"Fail - Msxml2.DOMDocument");
+  EXPECT_EQ(log, EventLog{"script.OnLoadError()"});
+  EXPECT_FALSE(fs::exists(dir / "out.xml"));
+  ASSERT_EQ(xml::RegisterClasses(), S_OK);
+}
+
 TEST_F(XmlImportTest, DocumentsWithoutRowsOrColumnsEndAsThePartsSay) {
   auto ds = Place(u"ds1");
   Do(ds.get(), u"ImportXML", Write("norows.xml", "<D><Columns><Column Name=\"a\"/></Columns></D>"));
@@ -215,28 +232,23 @@ TEST_F(XmlImportTest, DestructionStopsTheWorkerAndWaitsForIt) {
 
 // The data set in-process: the starter of its worker is this program's.
 TEST_F(XmlImportTest, AFailedStartClearsTheRunningImportAndSaysSo) {
-  auto ds = com::Make<CPaxelWData>();
-  auto script = com::Make<ScriptSink>("script", &log);
-  ComPtr<IConnectionPoint> point;
-  ds->FindConnectionPoint(DIID__IDataSetEvents, point.put());
-  DWORD cookie = 0;
-  ASSERT_EQ(point->Advise(static_cast<IDispatch*>(script.get()), &cookie), S_OK);
+  InProcessDataSet object("script", &log);
+  CPaxelWData* ds = object.ds.get();
   SetXmlImportThreadStarter([](std::function<void()>, std::thread&) { return false; });
   const std::u16string url = Write("t.xml", Table(2));
-  ASSERT_EQ(Do(ds.get(), u"ImportXML", url), S_OK);
-  EXPECT_EQ(ErrorCode(ds.get()), 50013);
-  EXPECT_TRUE(ErrorMsg(ds.get()).ends_with(u"\nImportXML Error : the import thread cannot be started"));
+  ASSERT_EQ(Do(ds, u"ImportXML", url), S_OK);
+  EXPECT_EQ(ErrorCode(ds), 50013);
+  EXPECT_TRUE(ErrorMsg(ds).ends_with(u"\nImportXML Error : the import thread cannot be started"));
   EXPECT_EQ(log.back(), "script.OnLoadError()");
   EXPECT_EQ(com::RunMessageLoop(), com::LoopEnd::Idle);
   SetXmlImportThreadStarter(nullptr);
   log.clear();
-  ASSERT_EQ(Do(ds.get(), u"ImportXML", url), S_OK);
+  ASSERT_EQ(Do(ds, u"ImportXML", url), S_OK);
   Finish();
   EXPECT_EQ(log.back(), "script.OnLoadCompleted(2)");
   // Imported rows are new rows: a transaction sends them as inserted.
   EXPECT_EQ(ds->Store().GetSysStatus(0), kRowInserted);
   EXPECT_EQ(ds->Store().GetSysStatus(1), kRowInserted);
-  point->Unadvise(cookie);
 }
 
 TEST_F(XmlImportTest, ExportWritesTheFileThePageNamesAndImportReadsItBack) {
