@@ -175,7 +175,7 @@ void CPaxelWData::FireLoadProcess() {
 
 void CPaxelWData::XmlImportColumns(const std::vector<XmlColumn>& columns) {
   for (const XmlColumn& c : columns) {
-    if (c.IsKey()) m_store.AddKey(c.id.c_str(), 1);
+    if (c.NeedsKey()) m_store.AddKey(c.id.c_str(), 1);
     m_store.AddColumn(c.id.c_str(), c.type, c.property, c.size, c.decimals);
   }
   FireLayoutChanged();

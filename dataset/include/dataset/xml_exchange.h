@@ -13,6 +13,7 @@
 
 #include "core/hresult.h"
 #include "core/types.h"
+#include "dataset/data_header.h"
 #include "xml/msxml.h"
 
 namespace folio::dataset {
@@ -53,16 +54,8 @@ HRESULT CreateXmlDocument(IXMLDOMDocument** document);
 // most 1024 characters.
 std::u16string FormatXmlParseError(IXMLDOMParseError* error);
 
-// A column as a "Column" element gives it.
-struct XmlColumn {
-  std::u16string id;
-  int type = 1;
-  int property = 0;
-  int size = 0;
-  int decimals = 0;
-  // Keyvalue and sequence columns enter the key list before the column.
-  bool IsKey() const { return property == 2 || property == 3; }
-};
+// A column as a "Column" element gives it: what a data header gives.
+using XmlColumn = HeaderColumn;
 
 // A "Row": the texts of its "Data" children in order, and whether the last
 // "Data" was not the last child node (its value then ends in a comma).
