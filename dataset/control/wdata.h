@@ -446,10 +446,7 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   std::u16string m_xmlRowPath;
 
   // ---- XML import and export (wdata_xml.cpp) ---------------------------------------------
- public:
-  struct XmlImportJob;
-
- private:
+  struct XmlImportJob;  // what the page's thread and the import's worker share
   HRESULT ExportXML(std::u16string_view fileName, std::u16string_view encoding);
   HRESULT ImportXML(std::u16string_view xmlUrl, std::u16string_view xslUrl, LONG interval);
   // The URL resolved against the page; as given when the page offers no bind host.
