@@ -251,6 +251,24 @@ inline Variant CodePage(ULONG cp) {
   return v;
 }
 
+// A data set made in this program rather than by the server, its script
+// events connected to `script`: for what only the object itself offers
+// (its store, hooks of this program's copy of the code).
+struct InProcessDataSet {
+  InProcessDataSet(std::string name, EventLog* log) : script(com::Make<ScriptSink>(std::move(name), log)) {
+    ds->FindConnectionPoint(DIID__IDataSetEvents, point.put());
+    EXPECT_EQ(point->Advise(static_cast<IDispatch*>(script.get()), &cookie), S_OK);
+  }
+  ~InProcessDataSet() { point->Unadvise(cookie); }
+  InProcessDataSet(const InProcessDataSet&) = delete;
+  InProcessDataSet& operator=(const InProcessDataSet&) = delete;
+
+  ComPtr<CPaxelWData> ds = com::Make<CPaxelWData>();
+  ComPtr<ScriptSink> script;
+  ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+};
+
 // The server registered for each test; data sets created through COM.
 class DataSetTest : public ::testing::Test {
  protected:
