@@ -47,7 +47,7 @@ HRESULT CPaxelWData::get_Sum(LONG column, LONG start, LONG end, VARIANT* pVal) {
   VariantInit(pVal);
   const Range range = RangeOf(start, end, RowCount());
   m_store.GetSum(ColumnAt(column), pVal, range.first, range.end);
-  if (m_ignoreI8AtSum && pVal->vt == VT_I8 && pVal->llVal >= -kSmallSum && pVal->llVal <= kSmallSum) {
+  if (m_ext.ignoreI8AtSum && pVal->vt == VT_I8 && pVal->llVal >= -kSmallSum && pVal->llVal <= kSmallSum) {
     const LONG small = static_cast<LONG>(pVal->llVal);
     pVal->vt = VT_I4;
     pVal->lVal = small;

@@ -75,14 +75,9 @@ HRESULT CPaxelWData::BuildCrossTab() {
       ParseSubsumExpr();
       RebuildSubtotals();
     }
-    m_store.ClearAllMarks();
   }
 
-  const bool placed = RowCount() > 0;
-  if (placed) {
-    m_currentRow = 0;
-    m_store.SetRowMark(0, 1);
-  }
+  const bool placed = PlaceCurrentRow();
   const LONG current = m_currentRow;
   auto stillPlaced = [&] { return placed && m_currentRow == current; };
   m_status = 4;

@@ -109,7 +109,7 @@ HRESULT CPaxelWData::get_ValueRow(LONG column, BSTR text, LONG* pVal) {
   if (core::BstrView(text).empty() || column < 0) return S_OK;
   if (int r = m_store.FindRowByValue(ColumnAt(column), text); r >= 0) {
     *pVal = r + 1;
-  } else if (!m_rejectFindFilteredRow) {
+  } else if (!m_ext.rejectFindFilteredRow) {
     if (int k = m_store.FindHiddenRowByValue(ColumnAt(column), text); k >= 0) *pVal = -(k + 1);
   }
   return S_OK;

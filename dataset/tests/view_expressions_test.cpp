@@ -13,11 +13,18 @@ std::string Show(const std::vector<SortKey>& keys) {
   return out;
 }
 
+struct SortCase {
+  const char16_t* text;
+  const char* keys;
+};
+
+template <size_t N>
+void Check(std::vector<SortKey> (*parse)(std::u16string_view), const SortCase (&cases)[N]) {
+  for (const SortCase& c : cases) EXPECT_EQ(Show(parse(c.text)), c.keys) << core::Utf16ToUtf8(c.text);
+}
+
 TEST(SortExpressionTest, SignsCutEntriesAndGiveDirections) {
-  struct Case {
-    const char16_t* text;
-    const char* keys;
-  } cases[] = {
+  const SortCase cases[] = {
       {u"COL1-COL2+COL3", "+COL1|-COL2|+COL3|"},
       {u"COL1 - COL2", "+COL1|-COL2|"},
       {u"- AMOUNT", "-AMOUNT|"},
@@ -28,14 +35,11 @@ TEST(SortExpressionTest, SignsCutEntriesAndGiveDirections) {
       {u"", ""},
       {u"  ", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Show(ParseSortExpr(c.text)), c.keys) << core::Utf16ToUtf8(c.text);
+  Check(ParseSortExpr, cases);
 }
 
 TEST(SortExpressionTest, BracketsKeepBlanksSignsAndCommas) {
-  struct Case {
-    const char16_t* text;
-    const char* keys;
-  } cases[] = {
+  const SortCase cases[] = {
       {u"[Cust Name]-[Net-Amount]", "+Cust Name|-Net-Amount|"},
       {u"[A B]+[C]", "+A B|+C|"},
       {u" - [a,b] x [c]", "-a,b|+c|"},
@@ -45,7 +49,7 @@ TEST(SortExpressionTest, BracketsKeepBlanksSignsAndCommas) {
       {u"][a]", ""},  // a stray closing bracket: nothing closes after it
       {u"[]", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(Show(ParseSortExpr2(c.text)), c.keys) << core::Utf16ToUtf8(c.text);
+  Check(ParseSortExpr2, cases);
 }
 
 TEST(GroupExpressionTest, ThreeItemsGiveKeysPivotAndValues) {
