@@ -176,6 +176,30 @@ TEST_F(RowsTest, AggregatesOverRanges) {
   EXPECT_EQ(Shown(v), "<empty>");
 }
 
+TEST_F(RowsTest, SmallBigintSumsAsIntegersWhenAsked) {
+  AddColumns();
+  Store().AppendRowTextW(u"k1,a,0,0,-20", kRowNormal, 0);
+  Store().AppendRowTextW(u"k2,b,0,0,15", kRowNormal, 0);
+  Store().AppendRowTextW(u"k3,c,0,0,70005", kRowNormal, 0);
+  ASSERT_EQ(ds->put_ExtProp(Bstr(u"IgnoreI8AtSum"), Variant(), Bstr(u"true")), S_OK);
+  struct Case {
+    LONG start, end;
+    std::string sum;
+  } cases[] = {{1, 2, "3:-5"}, {1, 3, "20:70000"}, {3, 3, "20:70005"}};
+  for (const Case& c : cases) {
+    Variant v;
+    ds->get_Sum(5, c.start, c.end, &v);
+    EXPECT_EQ(Shown(v), c.sum) << c.start << ".." << c.end;
+  }
+  // The name form keeps the 64-bit sum.
+  Variant v;
+  ds->get_NameSum(Bstr(u"big"), 1, 2, &v);
+  EXPECT_EQ(Shown(v), "20:-5");
+  ds->put_ExtProp(Bstr(u"IgnoreI8AtSum"), Variant(), Bstr(u"F"));
+  ds->get_Sum(5, 1, 2, &v);
+  EXPECT_EQ(Shown(v), "20:-5");
+}
+
 TEST_F(RowsTest, NextRowCountsOrdinaryRowsOnly) {
   Table(4);
   Store().InsertRowTextW(2, nullptr, kRowSubtotal, 1);  // rows: 1 2 S 3 4
@@ -214,6 +238,12 @@ TEST_F(RowsTest, ValueRowFindsLiveRowsFirstThenFilteredOnes) {
   LONG row = 0;
   ds->get_NameValueRow(Bstr(u"NAME"), Bstr(u"name1"), &row);
   EXPECT_EQ(row, -1);
+  // Filtered rows may be left out of the search.
+  ASSERT_EQ(ds->Do(Bstr(u"RejectFindFilteredRow"), Variant(u"TRUE")), S_OK);
+  ds->get_ValueRow(2, Bstr(u"name3"), &row);
+  EXPECT_EQ(row, 0);
+  ds->get_ValueRow(2, Bstr(u"name2"), &row);
+  EXPECT_EQ(row, 1);
 }
 
 TEST_F(RowsTest, EncodeStringEscapesTheQueryCharacters) {

@@ -113,3 +113,39 @@ TEST_F(SubtotalEditsTest, UndoAllAndShowingDeletedRowsRebuildTheSubtotals) {
 
 }  // namespace
 }  // namespace folio::dataset::testing
+
+namespace folio::dataset::testing {
+namespace {
+
+TEST_F(SubtotalEditsTest, SubtotalRowsAboveTheirGroups) {
+  ASSERT_EQ(ds->Do(Bstr(u"TopPositionSubSum"), Variant(u"true")), S_OK);
+  ASSERT_EQ(ds->ResetSubsum(), S_OK);
+  // Rows: 1 grand total, 2 subtotal A, 3 k1, 4 k2, 5 subtotal B, 6 k3.
+  ASSERT_EQ(Shape(), "9999:6 100:3 0:1 0:2 100:3 0:3");
+  struct Case {
+    LONG row, level, start, end;
+  } cases[] = {
+      {3, 100, 3, 4}, {4, 100, 3, 4}, {6, 100, 6, 6}, {2, 100, 3, 4}, {1, 100, 1, 1}, {3, 9999, 2, 6},
+  };
+  for (const Case& c : cases) {
+    LONG start = -1, end = -1;
+    ds->get_LevelStartRow(c.row, c.level, &start);
+    ds->get_LevelEndRow(c.row, c.level, &end);
+    EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end)) << c.row << " " << c.level;
+  }
+  // The group column holds its group's text: it may not change.
+  LONG rw = -1;
+  ds->get_RWStatus(3, 2, &rw);
+  EXPECT_EQ(rw, 0);
+
+  ASSERT_EQ(ds->put_ColumnValue(4, 3, Variant(5)), S_OK);
+  EXPECT_EQ(Shape(), "9999:9 100:6 0:1 0:5 100:3 0:3");
+  // Inserted at the subtotal row of B: past it, into B.
+  ASSERT_EQ(ds->InsertRow(5), S_OK);
+  EXPECT_EQ(Position(), 6);
+  EXPECT_EQ(Cell(6, 2), "B");
+  EXPECT_EQ(Shape(), "9999:9 100:6 0:1 0:5 100:3 0:0 0:3");
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing
