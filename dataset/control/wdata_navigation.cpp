@@ -34,7 +34,6 @@ namespace {
 // The level of a script row; rows outside the live list count as level 0.
 int LevelOf(CPaxelRecord& store, LONG row) { return row >= 1 ? store.GetRowLevel(LiveAt(row)) : 0; }
 
-
 }  // namespace
 
 bool CPaxelWData::DefinesLevel(LONG level) {

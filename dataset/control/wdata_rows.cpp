@@ -25,7 +25,9 @@ LONG Overlay(int sys, int user) {
 }
 
 // A character the query encoding writes as %xx.
-bool Escaped(char16_t c) { return std::u16string_view(u"\"#$%&+,-/:;<=>?@[\\]^_`{|}").find(c) != std::u16string_view::npos; }
+bool Escaped(char16_t c) {
+  return std::u16string_view(u"\"#$%&+,-/:;<=>?@[\\]^_`{|}").find(c) != std::u16string_view::npos;
+}
 
 std::u16string EncodeForQuery(std::u16string_view text) {
   static constexpr char16_t kHex[] = u"0123456789abcdef";
@@ -136,7 +138,9 @@ HRESULT CPaxelWData::get_UserStatus(LONG row, LONG* pVal) {
 
 HRESULT CPaxelWData::get_RowStatus(LONG row, LONG* pVal) {
   if (row > 0) return Answer(pVal, Overlay(m_store.GetSysStatus(LiveAt(row)), m_store.GetUserStatus(LiveAt(row))));
-  if (row < 0) return Answer(pVal, Overlay(m_store.GetHiddenSysStatus(FilteredAt(row)), m_store.GetHiddenUserStatus(FilteredAt(row))));
+  if (row < 0)
+    return Answer(pVal,
+                  Overlay(m_store.GetHiddenSysStatus(FilteredAt(row)), m_store.GetHiddenUserStatus(FilteredAt(row))));
   return Answer(pVal, 0);
 }
 
@@ -144,7 +148,9 @@ HRESULT CPaxelWData::get_RowLevel(LONG row, LONG* pVal) {
   return Answer(pVal, row > 0 ? m_store.GetRowLevel(LiveAt(row)) : 0);
 }
 
-HRESULT CPaxelWData::get_RowMark(LONG row, LONG* pVal) { return Answer(pVal, row > 0 ? m_store.GetRowMark(LiveAt(row)) : 0); }
+HRESULT CPaxelWData::get_RowMark(LONG row, LONG* pVal) {
+  return Answer(pVal, row > 0 ? m_store.GetRowMark(LiveAt(row)) : 0);
+}
 
 LONG CPaxelWData::CellWritable(LONG row, LONG column) {
   if (row == 0) return 0;
@@ -195,7 +201,8 @@ HRESULT ReadValue(CPaxelRecord& store, LONG row, LONG column, Read read, VARIANT
   if (row > 0) {
     read == Read::kValue ? store.GetCellValue(LiveAt(row), c, pVal) : store.GetOrgValue(LiveAt(row), c, pVal);
   } else if (row < 0) {
-    read == Read::kValue ? store.GetHiddenCellValue(FilteredAt(row), c, pVal) : store.GetHiddenOrgValue(FilteredAt(row), c, pVal);
+    read == Read::kValue ? store.GetHiddenCellValue(FilteredAt(row), c, pVal)
+                         : store.GetHiddenOrgValue(FilteredAt(row), c, pVal);
   } else if (const ColumnRecord* col = store.Column(c); col && col->property == kPropConst) {
     store.GetConstValue(c, pVal);
   }
@@ -225,7 +232,9 @@ HRESULT GiveText(Bstr text, BSTR* pVal) {
 
 }  // namespace
 
-HRESULT CPaxelWData::get_ConstValue(LONG column, VARIANT* pVal) { return ReadValue(m_store, 0, column, Read::kValue, pVal); }
+HRESULT CPaxelWData::get_ConstValue(LONG column, VARIANT* pVal) {
+  return ReadValue(m_store, 0, column, Read::kValue, pVal);
+}
 HRESULT CPaxelWData::get_ConstString(LONG column, BSTR* pVal) {
   return GiveText(ReadText(m_store, 0, column, Read::kValue), pVal);
 }

@@ -1,9 +1,8 @@
 // Subtotal rows of nested groups and a grand total kept up to date after a
 // cell changes or a row is deleted, below their groups and above them.
-#include "dataset/subtotals.h"
-
 #include <gtest/gtest.h>
 
+#include "dataset/subtotals.h"
 #include "store_fixture.h"
 
 namespace folio::dataset::testing {
@@ -35,8 +34,16 @@ class SubtotalLevelsTest : public ::testing::Test {
 };
 
 TEST_F(SubtotalLevelsTest, AChangedCellUpdatesItsGroupsBelow) {
-  Rows({{u"A,x,1,1.00", 0}, {u"A,x,2,2.00", 0}, {u"A,x,3,3.00", 99}, {u"A,y,4,4.00", 0}, {u"A,y,4,4.00", 99},
-        {u"A,,7,7.00", 100}, {u"B,z,8,8.00", 0}, {u"B,z,8,8.00", 99}, {u"B,,8,8.00", 100}, {u",,15,15.00", 9999}});
+  Rows({{u"A,x,1,1.00", 0},
+        {u"A,x,2,2.00", 0},
+        {u"A,x,3,3.00", 99},
+        {u"A,y,4,4.00", 0},
+        {u"A,y,4,4.00", 99},
+        {u"A,,7,7.00", 100},
+        {u"B,z,8,8.00", 0},
+        {u"B,z,8,8.00", 99},
+        {u"B,,8,8.00", 100},
+        {u",,15,15.00", 9999}});
   ASSERT_EQ(store.SetCellString(1, 2, u"5", true), kChanged);
   subtotals.UpdateSums(store, 1, 2);
   EXPECT_EQ(Shape(), "0:1 0:5 99:6 0:4 99:4 100:10 0:8 99:8 100:8 9999:18");
@@ -46,8 +53,16 @@ TEST_F(SubtotalLevelsTest, AChangedCellUpdatesItsGroupsBelow) {
 
 TEST_F(SubtotalLevelsTest, AChangedCellUpdatesItsGroupsAbove) {
   subtotals.SetAbove(true);
-  Rows({{u",,15,15.00", 9999}, {u"A,,7,7.00", 100}, {u"A,x,3,3.00", 99}, {u"A,x,1,1.00", 0}, {u"A,x,2,2.00", 0},
-        {u"A,y,4,4.00", 99}, {u"A,y,4,4.00", 0}, {u"B,,8,8.00", 100}, {u"B,z,8,8.00", 99}, {u"B,z,8,8.00", 0}});
+  Rows({{u",,15,15.00", 9999},
+        {u"A,,7,7.00", 100},
+        {u"A,x,3,3.00", 99},
+        {u"A,x,1,1.00", 0},
+        {u"A,x,2,2.00", 0},
+        {u"A,y,4,4.00", 99},
+        {u"A,y,4,4.00", 0},
+        {u"B,,8,8.00", 100},
+        {u"B,z,8,8.00", 99},
+        {u"B,z,8,8.00", 0}});
   ASSERT_EQ(store.SetCellString(4, 2, u"5", true), kChanged);
   subtotals.UpdateSums(store, 4, 2);
   EXPECT_EQ(Shape(), "9999:18 100:10 99:6 0:1 0:5 99:4 0:4 100:8 99:8 0:8");
@@ -55,9 +70,8 @@ TEST_F(SubtotalLevelsTest, AChangedCellUpdatesItsGroupsAbove) {
 
 TEST_F(SubtotalLevelsTest, ADeletedRowEmptiesItsGroupOrLowersItsSums) {
   const std::initializer_list<std::pair<const char16_t*, int>> below = {
-      {u"A,x,1,1.00", 0},   {u"A,x,2,2.00", 0}, {u"A,x,3,3.00", 99}, {u"A,y,4,4.00", 0},
-      {u"A,y,4,4.00", 99},  {u"A,,7,7.00", 100}, {u"B,z,8,8.00", 0},  {u"B,z,8,8.00", 99},
-      {u"B,,8,8.00", 100},  {u",,15,15.00", 9999}};
+      {u"A,x,1,1.00", 0},  {u"A,x,2,2.00", 0}, {u"A,x,3,3.00", 99}, {u"A,y,4,4.00", 0},  {u"A,y,4,4.00", 99},
+      {u"A,,7,7.00", 100}, {u"B,z,8,8.00", 0}, {u"B,z,8,8.00", 99}, {u"B,,8,8.00", 100}, {u",,15,15.00", 9999}};
   Rows(below);
   // Out of view: the group of A,y is empty and loses its subtotal row.
   ASSERT_EQ(store.DeleteRow(3, true), 1);
@@ -77,8 +91,16 @@ TEST_F(SubtotalLevelsTest, ADeletedRowEmptiesItsGroupOrLowersItsSums) {
 
 TEST_F(SubtotalLevelsTest, ADeletedRowAboveTheSubtotalRows) {
   subtotals.SetAbove(true);
-  Rows({{u",,15,15.00", 9999}, {u"A,,7,7.00", 100}, {u"A,x,3,3.00", 99}, {u"A,x,1,1.00", 0}, {u"A,x,2,2.00", 0},
-        {u"A,y,4,4.00", 99}, {u"A,y,4,4.00", 0}, {u"B,,8,8.00", 100}, {u"B,z,8,8.00", 99}, {u"B,z,8,8.00", 0}});
+  Rows({{u",,15,15.00", 9999},
+        {u"A,,7,7.00", 100},
+        {u"A,x,3,3.00", 99},
+        {u"A,x,1,1.00", 0},
+        {u"A,x,2,2.00", 0},
+        {u"A,y,4,4.00", 99},
+        {u"A,y,4,4.00", 0},
+        {u"B,,8,8.00", 100},
+        {u"B,z,8,8.00", 99},
+        {u"B,z,8,8.00", 0}});
   ASSERT_EQ(store.DeleteRow(6, true), 1);
   EXPECT_EQ(subtotals.AfterRowDeleted(store, 6), 1);
   EXPECT_EQ(Shape(), "9999:11 100:3 99:3 0:1 0:2 100:8 99:8 0:8");

@@ -16,8 +16,8 @@ bool EndsWith(std::u16string_view text, std::u16string_view end) {
 struct Edit {
   const char* name;
   std::function<HRESULT()> act;
-  LONG error;                 // 0: none expected
-  std::u16string detail;      // the line after the message; empty: none
+  LONG error;             // 0: none expected
+  std::u16string detail;  // the line after the message; empty: none
   EventLog heard;
 };
 
@@ -58,11 +58,20 @@ TEST_F(EditingTest, CellWritesNotifyOrReportOneError) {
       {"key of a loaded row", str(1, 1, u"x"), 50028, u"RowIndex=1,ColumnID=k", {"script.OnDataError(1,k)"}},
       {"constant", str(1, 6, u"x"), 50027, u"RowIndex=1,ColumnID=cur", {"script.OnDataError(1,cur)"}},
       {"subtotal row", str(4, 2, u"x"), 50029, u"RowIndex=4,ColumnID=name", {"script.OnDataError(4,name)"}},
-      {"unknown id", [this] { return ds->put_NameString(2, Bstr(u"nope"), Bstr(u"x")); }, 50030, u"ColumnID=nope",
+      {"unknown id",
+       [this] { return ds->put_NameString(2, Bstr(u"nope"), Bstr(u"x")); },
+       50030,
+       u"ColumnID=nope",
        {"script.OnDataError(2,Unknown)"}},
-      {"by id", [this] { return ds->put_NameValue(2, Bstr(u"QTY"), Variant(7)); }, 0, u"",
+      {"by id",
+       [this] { return ds->put_NameValue(2, Bstr(u"QTY"), Variant(7)); },
+       0,
+       u"",
        {"grid.OnColumnChanged(2,3)", "script.OnColumnChanged(2,qty)"}},
-      {"null text", [this] { return ds->put_ColumnString(2, 2, nullptr); }, 0, u"",
+      {"null text",
+       [this] { return ds->put_ColumnString(2, 2, nullptr); },
+       0,
+       u"",
        {"grid.OnColumnChanged(2,2)", "script.OnColumnChanged(2,name)"}},
   };
   Check(*this, ds.get(), edits, log);
@@ -82,7 +91,10 @@ TEST_F(EditingTest, CellWritesNotifyOrReportOneError) {
   ds->put_ReadOnly(VARIANT_TRUE);
   std::vector<Edit> readOnly = {
       {"read-only", str(2, 3, u"8"), 50024, u"RowIndex=2,ColumnID=qty", {"script.OnDataError(2,qty)"}},
-      {"read-only, no column", str(2, 0, u"8"), 50024, u"RowIndex=2,ColumnID=Unknown",
+      {"read-only, no column",
+       str(2, 0, u"8"),
+       50024,
+       u"RowIndex=2,ColumnID=Unknown",
        {"script.OnDataError(2,Unknown)"}},
   };
   Check(*this, ds.get(), readOnly, log);
@@ -98,7 +110,10 @@ TEST_F(EditingTest, ConstantsChangeOnlyBeforeLoadedRows) {
   std::vector<Edit> edits = {
       {"changed", con(6, u"USD"), 0, u"", {"grid.OnColumnChanged(0,6)", "script.OnColumnChanged(0,cur)"}},
       {"same", con(6, u"USD"), 0, u"", {}},
-      {"by value", [this] { return ds->put_ConstValue(6, Variant(5)); }, 0, u"",
+      {"by value",
+       [this] { return ds->put_ConstValue(6, Variant(5)); },
+       0,
+       u"",
        {"grid.OnColumnChanged(0,6)", "script.OnColumnChanged(0,cur)"}},
       {"no column", con(9, u"x"), 50022, u"ColumnID=Unknown", {"script.OnDataError(0,Unknown)"}},
       {"not constant", con(2, u"x"), 50023, u"ColumnID=name", {"script.OnDataError(0,name)"}},
@@ -186,7 +201,8 @@ TEST_F(EditingTest, AKeyThatAFilteredRowHoldsMayNotBeLeft) {
   EXPECT_EQ(may, VARIANT_FALSE);
   EXPECT_EQ(Error(), 50020);
   EXPECT_TRUE(EndsWith(Message(), u"\n(Row:3,DuplicateRow:1)"));
-  EXPECT_EQ(log, (EventLog{"grid.CanRowPosChange(3,-1)", "script.CanRowPosChange(3)", "script.OnDataError(3,Unknown)"}));
+  EXPECT_EQ(log,
+            (EventLog{"grid.CanRowPosChange(3,-1)", "script.CanRowPosChange(3)", "script.OnDataError(3,Unknown)"}));
   ASSERT_EQ(ds->put_RowPosition(1), S_OK);
   EXPECT_EQ(Position(), 3);
   // Another key lets it go.
@@ -218,10 +234,19 @@ TEST_F(EditingTest, DeletingARowBeforeTheCurrentOneTellsTheScriptFirst) {
     LONG position;
   } cases[] = {
       // The current row: the next one takes its place, the controls first.
-      {4, 4, {"grid.OnRowPosChanged(4)", "script.OnRowPosChanged(4)", "grid.OnRowDeleted(4)", "script.OnRowDeleted(4)"}, 4},
+      {4,
+       4,
+       {"grid.OnRowPosChanged(4)", "script.OnRowPosChanged(4)", "grid.OnRowDeleted(4)", "script.OnRowDeleted(4)"},
+       4},
       // The current and last row: the row before it.
-      {4, 4, {"grid.OnRowPosChanged(3)", "script.OnRowPosChanged(3)", "grid.OnRowDeleted(4)", "script.OnRowDeleted(4)"}, 3},
-      {3, 1, {"script.OnRowPosChanged(2)", "grid.OnRowPosChanged(2)", "grid.OnRowDeleted(1)", "script.OnRowDeleted(1)"}, 2},
+      {4,
+       4,
+       {"grid.OnRowPosChanged(3)", "script.OnRowPosChanged(3)", "grid.OnRowDeleted(4)", "script.OnRowDeleted(4)"},
+       3},
+      {3,
+       1,
+       {"script.OnRowPosChanged(2)", "grid.OnRowPosChanged(2)", "grid.OnRowDeleted(1)", "script.OnRowDeleted(1)"},
+       2},
       {2, 9, {}, 2},
       // A row after the current one.
       {1, 2, {"grid.OnRowDeleted(2)", "script.OnRowDeleted(2)"}, 1},

@@ -76,9 +76,8 @@ TEST_F(RowsTest, RowStatusLaysTheUserStatusOverTheSystemStatus) {
     int sys, user;
     LONG shown;
   } cases[] = {
-      {kRowNormal, 1, 1},   {kRowUpdated, 1, 1},  {kRowInserted, 1, 1}, {kRowDeleted, 1, 2},
-      {kRowNormal, 2, 2},   {kRowInserted, 2, 2}, {kRowUpdated, 2, 3},  {kRowSubtotal, 2, 4},
-      {kRowUpdated, 0, 3},  {kRowNormal, 7, 0},
+      {kRowNormal, 1, 1},   {kRowUpdated, 1, 1}, {kRowInserted, 1, 1}, {kRowDeleted, 1, 2}, {kRowNormal, 2, 2},
+      {kRowInserted, 2, 2}, {kRowUpdated, 2, 3}, {kRowSubtotal, 2, 4}, {kRowUpdated, 0, 3}, {kRowNormal, 7, 0},
   };
   for (const Case& c : cases) Store().AppendRowTextW(u"k,x", c.sys, c.sys == kRowSubtotal ? 1 : 0);
   for (LONG r = 1; r <= LONG(std::size(cases)); ++r) ds->put_UserStatus(r, cases[r - 1].user);
@@ -134,9 +133,8 @@ TEST_F(RowsTest, AggregatesOverRanges) {
     LONG column, start, end;
     std::string sum;
   } sums[] = {
-      {3, 1, 0, "3:6"},          {3, 0, 99, "3:6"},      {3, 2, 3, "3:2"},  {4, 1, 5, "5:7.5"},
-      {5, -5, -1, "20:60"},      {2, 1, 5, "8:"},        {6, 1, 5, "8:"},   {9, 1, 5, "<empty>"},
-      {3, 3, 3, "3:0"},
+      {3, 1, 0, "3:6"}, {3, 0, 99, "3:6"}, {3, 2, 3, "3:2"},     {4, 1, 5, "5:7.5"}, {5, -5, -1, "20:60"},
+      {2, 1, 5, "8:"},  {6, 1, 5, "8:"},   {9, 1, 5, "<empty>"}, {3, 3, 3, "3:0"},
   };
   for (const Case& c : sums) {
     Variant v;
@@ -207,8 +205,8 @@ TEST_F(RowsTest, NextRowCountsOrdinaryRowsOnly) {
   struct Case {
     LONG row, offset, next;
   } cases[] = {
-      {1, 1, 2}, {2, 1, 4}, {2, 2, 5}, {5, 1, 7}, {6, 1, 7}, {4, -1, 2}, {1, -1, 0}, {4, -3, 0},
-      {3, 0, 3}, {0, 1, 1}, {-4, 2, 2}, {99, -1, 5}, {INT_MAX, 1, 7}, {INT_MIN, -1, 0},
+      {1, 1, 2},  {2, 1, 4}, {2, 2, 5}, {5, 1, 7},  {6, 1, 7},   {4, -1, 2},      {1, -1, 0},
+      {4, -3, 0}, {3, 0, 3}, {0, 1, 1}, {-4, 2, 2}, {99, -1, 5}, {INT_MAX, 1, 7}, {INT_MIN, -1, 0},
   };
   for (const Case& c : cases) {
     LONG next = -99;
@@ -226,8 +224,8 @@ TEST_F(RowsTest, ValueRowFindsLiveRowsFirstThenFilteredOnes) {
     const char16_t* text;
     LONG row;
   } cases[] = {
-      {2, u"name4", 2}, {2, u"name3", -2}, {2, u"name", 0}, {2, u"", 0}, {2, nullptr, 0}, {-2, u"name4", 0},
-      {6, u"KRW", 1},   {9, u"name4", 0},
+      {2, u"name4", 2}, {2, u"name3", -2}, {2, u"name", 0}, {2, u"", 0},
+      {2, nullptr, 0},  {-2, u"name4", 0}, {6, u"KRW", 1},  {9, u"name4", 0},
   };
   for (const Case& c : cases) {
     LONG row = -99;
@@ -290,8 +288,8 @@ TEST_F(RowsTest, ErrorRowFollowsTheSendOrder) {
   Table(3);
   Store().AppendRowTextW(u"k4,new", kRowInserted, 0);
   Store().SetCellString(1, 1, u"changed", true);  // row 2 updated
-  ds->DeleteRow(1);                                // out of view
-  Store().HideRow(0);                              // row 2 -> filtered -1
+  ds->DeleteRow(1);                               // out of view
+  Store().HideRow(0);                             // row 2 -> filtered -1
   // Sent: the deleted row out of view, the updated row, the inserted row.
   struct Case {
     LONG n, row;

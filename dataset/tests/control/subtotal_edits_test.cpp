@@ -20,6 +20,19 @@ class SubtotalEditsTest : public TableTest {
     ASSERT_EQ(Shape(), "0:1 0:2 100:3 0:3 100:3 9999:6");
     log.clear();
   }
+  // What LevelStartRow and LevelEndRow give for a row and a level.
+  struct Bounds {
+    LONG row, level, start, end;
+  };
+  template <size_t N>
+  void ExpectBounds(const Bounds (&cases)[N]) {
+    for (const Bounds& c : cases) {
+      LONG start = -1, end = -1;
+      ds->get_LevelStartRow(c.row, c.level, &start);
+      ds->get_LevelEndRow(c.row, c.level, &end);
+      EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end)) << c.row << " " << c.level;
+    }
+  }
   // Level and qty of every live row.
   std::string Shape() {
     std::string s;
@@ -74,18 +87,11 @@ TEST_F(SubtotalEditsTest, DeletingTheLastRowOfAGroupTakesItsSubtotalRow) {
 }
 
 TEST_F(SubtotalEditsTest, GroupBoundsAndGroupColumnsBelowTheirGroups) {
-  struct Case {
-    LONG row, level, start, end;
-  } cases[] = {
-      {1, 100, 1, 2}, {2, 100, 1, 2}, {4, 100, 4, 4}, {5, 100, 4, 4}, {6, 100, 6, 6},
-      {2, 9999, 1, 5}, {2, 50, 2, 2}, {2, 0, 2, 2},
+  const Bounds cases[] = {
+      {1, 100, 1, 2}, {2, 100, 1, 2},  {4, 100, 4, 4}, {5, 100, 4, 4},
+      {6, 100, 6, 6}, {2, 9999, 1, 5}, {2, 50, 2, 2},  {2, 0, 2, 2},
   };
-  for (const Case& c : cases) {
-    LONG start = -1, end = -1;
-    ds->get_LevelStartRow(c.row, c.level, &start);
-    ds->get_LevelEndRow(c.row, c.level, &end);
-    EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end)) << c.row << " " << c.level;
-  }
+  ExpectBounds(cases);
   // A group column may not change while subtotal rows follow.
   LONG rw = -1;
   ds->get_RWStatus(4, 2, &rw);
@@ -111,28 +117,15 @@ TEST_F(SubtotalEditsTest, UndoAllAndShowingDeletedRowsRebuildTheSubtotals) {
                            "script.OnColumnChanged(1,All)", "grid.OnRowPosChanged(1)"}));
 }
 
-}  // namespace
-}  // namespace folio::dataset::testing
-
-namespace folio::dataset::testing {
-namespace {
-
 TEST_F(SubtotalEditsTest, SubtotalRowsAboveTheirGroups) {
   ASSERT_EQ(ds->Do(Bstr(u"TopPositionSubSum"), Variant(u"true")), S_OK);
   ASSERT_EQ(ds->ResetSubsum(), S_OK);
   // Rows: 1 grand total, 2 subtotal A, 3 k1, 4 k2, 5 subtotal B, 6 k3.
   ASSERT_EQ(Shape(), "9999:6 100:3 0:1 0:2 100:3 0:3");
-  struct Case {
-    LONG row, level, start, end;
-  } cases[] = {
+  const Bounds cases[] = {
       {3, 100, 3, 4}, {4, 100, 3, 4}, {6, 100, 6, 6}, {2, 100, 3, 4}, {1, 100, 1, 1}, {3, 9999, 2, 6},
   };
-  for (const Case& c : cases) {
-    LONG start = -1, end = -1;
-    ds->get_LevelStartRow(c.row, c.level, &start);
-    ds->get_LevelEndRow(c.row, c.level, &end);
-    EXPECT_EQ(std::make_pair(start, end), std::make_pair(c.start, c.end)) << c.row << " " << c.level;
-  }
+  ExpectBounds(cases);
   // The group column holds its group's text: it may not change.
   LONG rw = -1;
   ds->get_RWStatus(3, 2, &rw);
