@@ -18,11 +18,13 @@
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "common/security_sink.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/record_store.h"
+#include "dataset/security_codec.h"
 
 namespace folio::dataset {
 
@@ -34,7 +36,8 @@ com::ClassRegistration DataSetRegistration();
 
 class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf,
                                              com::Control<DataSetClass>, com::SupportErrorInfoImpl<IDataSet>>,
-                          public common::CPaxelDataNotifyImpl {
+                          public common::CPaxelDataNotifyImpl,
+                          public common::CPaxelSecurityNotifyImpl {
  public:
   CPaxelWData();
 
@@ -222,6 +225,8 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
 
   // ---- Security plug-in (wdata_security.cpp) ----------------------------------------
   HRESULT put_SecurityID(BSTR newVal) override;
+  // The plug-in's notification changes nothing.
+  HRESULT OnSecurityNotify(LONG code) override;
 
   // ---- Container activation and persistence (wdata_object.cpp) -------------------------
   HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
@@ -329,6 +334,9 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   // ---- Loading (wdata_loading.cpp) ----------------------------------------------------
   HRESULT StartLoad(bool append);
 
+  // ---- Security plug-in (wdata_security.cpp) -----------------------------------------
+  void ReleaseSecurity();
+
   // ---- State of the object ---------------------------------------------------------
   CPaxelRecord m_store;
   core::Bstr m_name;
@@ -397,8 +405,11 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   core::Bstr m_subsumExpr;
   core::Bstr m_groupExpr;
 
-  // Security plug-in.
+  // Security plug-in: the sink registered with it (created with the
+  // object), its crypto interface and ready flag (the buffer's codec).
   core::Bstr m_securityId;
+  com::ComPtr<common::CPaxelSecurity> m_security = com::Make<common::CPaxelSecurity>();
+  SecurityCodec m_securityCodec;
 
   // Extension flags.
   bool m_syncDataEvent = true;
