@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "security_plugin.h"
-// After the COM headers: the system's headers it includes define names that they use.
+// After the COM headers: <fcntl.h>, which it includes, defines LOCK_WRITE, a name they declare.
 #include "folio_process.h"
 
 namespace folio::host::testing {
