@@ -302,7 +302,7 @@ TEST_F(PageRunTest, MessageBoxesAreAnsweredAndTheScreenshotShowsThePage) {
 
   // A screenshot that cannot be written fails the run and says why.
   run = RunPage("boxes.html", page, "text/html", {"--screenshot", home.dir() + "/no/such/folder/page.png", "--timeout", "20"});
-  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("cannot write the screenshot"), std::string::npos) << run.err;
 }
 
