@@ -10,6 +10,8 @@
 
 namespace folio::common {
 
+using Clock = core::Clock;
+
 // What the timer shares with its workers and with the call backs on their
 // way to the page's thread. `signals` stands for the event: Stop and Restart
 // count it up, a worker waits until it moves.
@@ -23,13 +25,12 @@ struct CThreadTimer::State {
   void* owner = nullptr;
   UINT id = 0;
   UINT interval = 0;
+  Clock::time_point waitFrom{};  // when the current wait began (Start, Restart)
   Routine routine = nullptr;
   std::shared_ptr<com::MessageQueue> queue;  // the page's
 };
 
 namespace {
-
-using Clock = core::Clock;
 
 // Waits until `over` holds or the deadline passes on the current clock;
 // answers whether `over` held. A virtual clock wakes the wait when it moves.
@@ -94,6 +95,7 @@ void CThreadTimer::JoinWorkers() {
 UINT CThreadTimer::Start(void* owner, UINT id, UINT interval, Routine routine, bool oneShot) {
   auto queue = com::MessageQueue::Current();
   Token token;
+  std::uint64_t signals;
   {
     std::lock_guard guard(m_state->lock);
     m_state->owner = owner;
@@ -103,14 +105,15 @@ UINT CThreadTimer::Start(void* owner, UINT id, UINT interval, Routine routine, b
     m_state->queue = queue;
     // The wait that ran before ends: its token is no longer the current one.
     token = ++m_state->token;
-    ++m_state->signals;
+    signals = ++m_state->signals;
+    m_state->waitFrom = core::CurrentClock().Now();
     m_state->running = true;
   }
   m_state->changed.notify_all();
   // The workers of earlier waits have ended or are ending now.
   JoinWorkers();
   try {
-    m_workers.emplace_back(Work, m_state, token, oneShot);
+    m_workers.emplace_back(Work, m_state, token, signals, oneShot);
   } catch (const std::system_error&) {
     std::lock_guard guard(m_state->lock);
     m_state->running = false;
@@ -133,13 +136,14 @@ int CThreadTimer::Restart(UINT interval) {
   {
     std::lock_guard guard(m_state->lock);
     if (interval != 0) m_state->interval = interval;
+    m_state->waitFrom = core::CurrentClock().Now();
     ++m_state->signals;
   }
   m_state->changed.notify_all();
   return 1;
 }
 
-int CThreadTimer::Stop(Token token) {
+int CThreadTimer::StopWait(Token token) {
   {
     std::lock_guard guard(m_state->lock);
     if (token != m_state->token) return 0;
@@ -147,7 +151,7 @@ int CThreadTimer::Stop(Token token) {
   return Stop();
 }
 
-int CThreadTimer::Restart(Token token, UINT interval) {
+int CThreadTimer::RestartWait(Token token, UINT interval) {
   {
     std::lock_guard guard(m_state->lock);
     if (token != m_state->token) return 0;
@@ -170,12 +174,13 @@ UINT CThreadTimer::Interval() const {
   return m_state->interval;
 }
 
-void CThreadTimer::Work(std::shared_ptr<State> state, Token token, bool oneShot) {
+void CThreadTimer::Work(std::shared_ptr<State> state, Token token, std::uint64_t seen, bool oneShot) {
   std::unique_lock guard(state->lock);
   for (;;) {
     if (!state->alive || state->token != token) return;
-    const std::uint64_t seen = state->signals;
-    const Clock::time_point deadline = core::CurrentClock().Now() + std::chrono::milliseconds(state->interval);
+    // The wait counts from the Start or Restart that began it, not from
+    // when this thread came to run.
+    const Clock::time_point deadline = state->waitFrom + std::chrono::milliseconds(state->interval);
     const bool signalled = WaitUntil(state, guard, deadline, [&] {
       return state->signals != seen || !state->alive || state->token != token;
     });
@@ -205,8 +210,10 @@ void CThreadTimer::Work(std::shared_ptr<State> state, Token token, bool oneShot)
       guard.lock();
     }
     // A one-shot worker ends after its wait, whatever ended it; a looping
-    // one goes on while the timer runs.
+    // one goes on while the timer runs, with a new full wait.
     if (oneShot || !state->running) return;
+    if (!signalled) state->waitFrom = deadline;
+    seen = state->signals;
   }
 }
 

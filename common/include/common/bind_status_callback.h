@@ -153,7 +153,7 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     m_timedOut = false;
     const BindingStop stop = OnBindingStopped(hresult, szError, timedOut, m_active);
     // Only this download's wait stops: the owner may have started the next.
-    if (!timedOut && m_owner) m_owner->DownloadTimer().Stop(m_timerToken);
+    if (!timedOut && m_owner) m_owner->DownloadTimer().StopWait(m_timerToken);
     if (stop.report == BindingStop::kStatus) {
       m_active = false;
       Status(stop.code, stop.text.c_str());
@@ -184,7 +184,7 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     com::ComPtr<CPaxelBindStatusCallback> keep(this);
     const bool last = grfBSCF & BSCF_LASTDATANOTIFICATION;
     // Data is coming: the time-out's wait begins anew (a one-shot wait ends).
-    if (!last && m_owner) m_owner->DownloadTimer().Restart(m_timerToken, 0);
+    if (!last && m_owner) m_owner->DownloadTimer().RestartWait(m_timerToken, 0);
     if ((grfBSCF & BSCF_FIRSTDATANOTIFICATION) && pstgmed && pstgmed->tymed == TYMED_ISTREAM) m_stream = pstgmed->pstm;
     HRESULT result = S_OK;
     if (m_active && m_stream && dwSize > m_bytesRead) {
@@ -221,9 +221,10 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     m_crossDomain = crossDomain && ContainerIsDocument(m_site.get());
     m_objects = BindObjects();
     HRESULT hr = BindUrl(this, m_site.get(), url, resolveRelative, m_objects);
-    // A synchronous download has stopped already: let go of what it used.
+    // A synchronous download has stopped already, and a bind that failed
+    // never starts: let go of what it used (the context holds this callback).
     m_objects.stream = nullptr;
-    if (m_stopped) {
+    if (m_stopped || FAILED(hr)) {
       m_objects.moniker = nullptr;
       m_objects.context = nullptr;
     }

@@ -48,8 +48,8 @@ class CThreadTimer {
   int Restart(UINT interval = 0);
   // The same for the wait of `token` only; 0 when another wait has begun
   // since (the call is ignored).
-  int Stop(Token token);
-  int Restart(Token token, UINT interval = 0);
+  int StopWait(Token token);
+  int RestartWait(Token token, UINT interval = 0);
 
   // The token of the last Start (0 before the first).
   Token CurrentToken() const;
@@ -58,7 +58,7 @@ class CThreadTimer {
 
  private:
   struct State;
-  static void Work(std::shared_ptr<State> state, Token token, bool oneShot);
+  static void Work(std::shared_ptr<State> state, Token token, std::uint64_t seen, bool oneShot);
   void JoinWorkers();
 
   std::shared_ptr<State> m_state;
