@@ -68,7 +68,7 @@ TEST_F(LoadingPagesTest, DataSetsLoadFromTheServerAndFromTheLocalDatabase) {
       "<html><body>\n"
       "<object id=\"LocalDB1\" classid=\"clsid:" + std::string(test_elements::kClsidText) + "\"></object>\n" +
       DataSetTag("ds1") + DataSetTag("ds2") + DataSetTag("ds3") + DataSetTag("ds4") + DataSetTag("ds5") +
-      DataSetTag("ds6") +
+      DataSetTag("ds6") + DataSetTag("ds7") +
       "<script for=\"ds1\" event=\"OnLoadStarted()\">alert('ds1 started ' + ds1.Status);</script>\n"
       "<script for=\"ds1\" event=\"OnLoadCompleted(n)\">\n"
       "  alert('ds1 completed ' + n + ' ' + ds1.Status);\n"
@@ -76,6 +76,7 @@ TEST_F(LoadingPagesTest, DataSetsLoadFromTheServerAndFromTheLocalDatabase) {
       "</script>\n"
       "<script for=\"ds3\" event=\"OnLoadCompleted(n)\">alert('ds3 completed ' + n + ' ' + ds3.DataID.indexOf('list.bin'));</script>\n"
       "<script for=\"ds3\" event=\"OnLoadError()\">alert('ds3 error ' + ds3.ErrorCode);</script>\n"
+      "<script for=\"ds7\" event=\"OnLoadCompleted(n)\">alert('ds7 completed ' + n);</script>\n"
       "<script for=\"ds4\" event=\"OnLoadError()\">alert('ds4 error ' + ds4.ErrorCode + ' ' + ds4.Status);</script>\n"
       "<script for=\"ds5\" event=\"OnLoadError()\">alert('ds5 error ' + ds5.ErrorCode + ' ' + ds5.Status);</script>\n"
       "<script>\n"
@@ -100,6 +101,9 @@ TEST_F(LoadingPagesTest, DataSetsLoadFromTheServerAndFromTheLocalDatabase) {
       "ds6.DataID = 'localdb://LOCALDB1?dept=10&name=kim';\n"
       "ds6.Reset();\n"
       "alert('ds6 local ' + ds6.Status + ' ' + LocalDB1.Argument);\n"
+      "ds7.DataID = 'XMLAdapter://localdb1?TableName=EMP&RowPath=/rows';\n"
+      "ds7.Reset();\n"
+      "alert('ds7 adapter ' + ds7.Status + ' ' + LocalDB1.Argument);\n"
       "</script>\n</body></html>\n";
   server.Answer("/page.html", Reply::Text(page, "text/html"));
   Finished run = Folio({"run", server.Url("/page.html"), "--timeout", "60"});
@@ -114,6 +118,8 @@ TEST_F(LoadingPagesTest, DataSetsLoadFromTheServerAndFromTheLocalDatabase) {
   ASSERT_NE(local, lines.end()) << run.out;
   EXPECT_EQ(local->rfind("ds6 local 4 X-UIClient=N40/D", 0), 0u) << *local;
   EXPECT_EQ(local->substr(local->size() - 17), "&dept=10&name=kim") << *local;
+  EXPECT_TRUE(has("ds7 completed 3")) << run.out;
+  EXPECT_TRUE(has("ds7 adapter 4 open EMP /rows")) << run.out;
   EXPECT_TRUE(has("ds1 completed 2 4")) << run.out;
   EXPECT_TRUE(has("bound OnLoadStarted,OnRowPosChanged(0),OnLayoutChanged(2),OnLoadCompleted(2),OnRowPosChanged(1)"))
       << run.out;

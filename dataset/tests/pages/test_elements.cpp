@@ -8,6 +8,7 @@
 #include "common/dataset_sink.h"
 #include "answer_fixtures.h"
 #include "common/packet_writer.h"
+#include "common/xml_adapter.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 
@@ -70,8 +71,25 @@ class Watcher final
   }
 };
 
-class TestLocalDB final : public folio::com::Object<folio::com::DispatchImpl<ITestLocalDB, ElementTable>,
-                                                    ILocalDBDataBuf, folio::com::Control<ElementClass>> {
+std::string Answer(const std::vector<std::u16string>& rows) {
+  folio::common::PacketOptions named;
+  named.name = "RQ_DATA";
+  return folio::common::WritePacket(1, folio::dataset::fixtures::IdTableBody(rows)) +
+         folio::common::WritePacket(99, folio::common::ResultLines(true, "INFO", "0", "ok"), named);
+}
+
+HRESULT HandOut(const std::string& answer, LPSTR* bytes, LONG* size) {
+  *bytes = static_cast<LPSTR>(CoTaskMemAlloc(answer.size()));
+  if (!*bytes) return E_OUTOFMEMORY;
+  std::copy(answer.begin(), answer.end(), *bytes);
+  *size = static_cast<LONG>(answer.size());
+  return S_OK;
+}
+
+// Also an XML adapter: its tables are three rows whatever they are called.
+class TestLocalDB final
+    : public folio::com::Object<folio::com::DispatchImpl<ITestLocalDB, ElementTable>, ILocalDBDataBuf, IXMLAdapter,
+                                IXMLAdapterData, folio::com::Control<ElementClass>> {
  public:
   HRESULT get_Argument(BSTR* value) override {
     *value = m_argument.Copy();
@@ -94,17 +112,17 @@ class TestLocalDB final : public folio::com::Object<folio::com::DispatchImpl<ITe
     std::vector<std::u16string> rows;
     for (char16_t c : m_argument.view())
       if (c == u'=') rows.push_back(u"row" + folio::core::FormatInt(rows.size() + 1) + u"," + folio::core::FormatInt(rows.size() + 1));
-    folio::common::PacketOptions named;
-    named.name = "RQ_DATA";
-    std::string answer = folio::common::WritePacket(1, folio::dataset::fixtures::IdTableBody(rows)) +
-                         folio::common::WritePacket(99, folio::common::ResultLines(true, "INFO", "0", "ok"), named);
-    *pValue = static_cast<LPSTR>(CoTaskMemAlloc(answer.size()));
-    if (!*pValue) return E_OUTOFMEMORY;
-    std::copy(answer.begin(), answer.end(), *pValue);
-    *pSize = static_cast<LONG>(answer.size());
-    return S_OK;
+    return HandOut(Answer(rows), pValue, pSize);
   }
   HRESULT TRData(LPSTR, LONG, LPSTR*, LONG*) override { return E_NOTIMPL; }
+
+  HRESULT Open(LPCSTR table, LPCSTR, LPCSTR rowPath, LONG* result) override {
+    m_argument = Bstr(u"open " + folio::core::Utf8ToUtf16(table) + u" " + folio::core::Utf8ToUtf16(rowPath));
+    if (result) *result = 1;
+    return S_OK;
+  }
+  HRESULT ReleaseTable(LPCSTR) override { return S_OK; }
+  HRESULT Data(LPCSTR, LPSTR* bytes, LONG* size) override { return HandOut(Answer({u"x,1", u"y,2", u"z,3"}), bytes, size); }
 
  private:
   Bstr m_argument;
