@@ -18,24 +18,6 @@ namespace {
 constexpr UINT kLoadTimerId = 50001;
 constexpr int kErrorUrlSizeOver = 50082;
 
-DISPID PageEvent(LoadNotice notice) {
-  switch (notice) {
-    case LoadNotice::kLoadStarted: return kOnLoadStarted;
-    case LoadNotice::kLayoutChanged: return kOnLayoutChanged;
-    case LoadNotice::kLoadProcess: return kOnLoadProcess;
-    case LoadNotice::kLoadCompleted: return kOnLoadCompleted;
-    case LoadNotice::kRowPosChanged: return kOnRowPosChanged;
-    case LoadNotice::kRowsetChanged: return kOnRowsetChanged;
-    case LoadNotice::kLoadError: return kOnLoadError;
-  }
-  return kOnLoadError;
-}
-
-bool HasValue(LoadNotice notice) {
-  return notice != LoadNotice::kLoadStarted && notice != LoadNotice::kRowsetChanged &&
-         notice != LoadNotice::kLoadError;
-}
-
 std::u16string LocalTimeStamp() {
   SYSTEMTIME now;
   GetLocalTime(&now);
@@ -144,6 +126,7 @@ void CPaxelWData::ToAnswerLoader() {
   m_answer.settings.sessionKey = m_sessionKey;
   m_answer.settings.protocol = m_protocol;
   m_answer.settings.dataId = std::u16string(m_dataId.view());
+  m_answer.settings.rawSave = m_ext.rawSave;
 }
 
 void CPaxelWData::FromAnswerLoader() {
@@ -161,38 +144,6 @@ void CPaxelWData::RunLoadEvents(const LoadEvents& events) {
   for (const LoadEvent& e : events) {
     if (serial != m_loadSerial) return;
     switch (e.kind) {
-      case LoadEvent::kStatus: m_status = e.value; break;
-      case LoadEvent::kReportError:
-        if (e.text.empty())
-          ReportError(static_cast<int>(e.value));
-        else
-          ReportError(static_cast<int>(e.value), e.text);
-        break;
-      case LoadEvent::kServerMessage:
-        m_errorCode = e.value;
-        m_errorMsg = core::Bstr(e.text);
-        break;
-      case LoadEvent::kNotifySinks: {
-        const LONG v = e.value;
-        switch (e.notice) {
-          case LoadNotice::kLoadStarted: SinksLoadStarted(); break;
-          case LoadNotice::kLayoutChanged: SinksLayoutChanged(v); break;
-          case LoadNotice::kLoadProcess: SinksLoadProcess(v); break;
-          case LoadNotice::kLoadCompleted: SinksLoadCompleted(v); break;
-          case LoadNotice::kRowPosChanged: SinksRowPosChanged(v); break;
-          case LoadNotice::kRowsetChanged: SinksRowsetChanged(); break;
-          case LoadNotice::kLoadError: break;
-        }
-        if (e.notice == LoadNotice::kLoadCompleted) m_sinksTold = true;
-        break;
-      }
-      case LoadEvent::kFirePage:
-        if (e.notice == LoadNotice::kLoadCompleted || e.notice == LoadNotice::kLoadError) m_pageTold = true;
-        if (HasValue(e.notice))
-          FireScript(PageEvent(e.notice), {core::Variant(static_cast<LONG>(e.value))});
-        else
-          FireScript(PageEvent(e.notice));
-        break;
       case LoadEvent::kAbortDownload:
         if (m_download) m_download->Abort(false);
         break;
@@ -205,6 +156,13 @@ void CPaxelWData::RunLoadEvents(const LoadEvents& events) {
         MessageBoxW(nullptr, wide.c_str(), e.text.c_str(), MB_OK);
         break;
       }
+      default:
+        if (e.notice == LoadNotice::kLoadCompleted && e.kind == LoadEvent::kNotifySinks) m_sinksTold = true;
+        if ((e.notice == LoadNotice::kLoadCompleted || e.notice == LoadNotice::kLoadError) &&
+            e.kind == LoadEvent::kFirePage)
+          m_pageTold = true;
+        CarryOutLoadEvents(LoadEvents{e});
+        break;
     }
   }
 }

@@ -79,6 +79,7 @@ HRESULT CPaxelWData::Append() {
 
 HRESULT CPaxelWData::StartLoad(bool append) {
   if (!BeginLoad(append)) return E_FAIL;
+  if (!append && m_ext.dataDump) PrepareDataDump();
   if (!BuildRequestUrl(append)) return S_OK;
   if (RouteOf(m_dataId.view()) == LoadRoute::kLocalDb) return LocalDbRoute();
   if (!append && RouteOf(m_dataId.view()) == LoadRoute::kXmlAdapter) return XmlAdapterRoute();

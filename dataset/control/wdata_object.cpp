@@ -16,6 +16,7 @@ CPaxelWData::CPaxelWData() = default;
 
 CPaxelWData::~CPaxelWData() {
   LetGoOfDownloads();
+  StopXmlImport();
   ReleaseSinks();
   m_store.ClearAll();
   m_currentRow = -1;

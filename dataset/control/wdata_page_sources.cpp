@@ -91,13 +91,13 @@ HRESULT CPaxelWData::XmlAdapterRoute() {
     FailStart(kErrorDownload);
     return S_OK;
   }
-  m_adapter = adapter;
+  AttachXmlAdapter(adapter.get(), m_adapterRowPath);
   const std::string table = Ansi(m_adapterTable);
   LONG opened = 0;
-  adapter->Open(table.c_str(), m_adapterHeaderInfo.c_str(), Ansi(m_adapterRowPath).c_str(), &opened);
+  adapter->OpenTable(table.c_str(), Ansi(m_ext.xmlHeaderInfo).c_str(), Ansi(m_adapterRowPath).c_str(), &opened);
   LPSTR bytes = nullptr;
   LONG size = 0;
-  adapter->Data(table.c_str(), &bytes, &size);
+  adapter->TableData(table.c_str(), &bytes, &size);
   m_timer.Stop();
   ReadWholeAnswer(bytes, size);
   return S_OK;

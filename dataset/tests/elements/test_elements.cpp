@@ -116,13 +116,18 @@ class TestLocalDB final
   }
   HRESULT TRData(LPSTR, LONG, LPSTR*, LONG*) override { return E_NOTIMPL; }
 
-  HRESULT Open(LPCSTR table, LPCSTR, LPCSTR rowPath, LONG* result) override {
+  HRESULT OpenTable(LPCSTR table, LPCSTR, LPCSTR rowPath, LONG* result) override {
     m_argument = Bstr(u"open " + folio::core::Utf8ToUtf16(table) + u" " + folio::core::Utf8ToUtf16(rowPath));
     if (result) *result = 1;
     return S_OK;
   }
   HRESULT ReleaseTable(LPCSTR) override { return S_OK; }
-  HRESULT Data(LPCSTR, LPSTR* bytes, LONG* size) override { return HandOut(Answer({u"x,1", u"y,2", u"z,3"}), bytes, size); }
+  HRESULT UpdateValue(LONG, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT DeleteNode(LONG, BSTR) override { return E_NOTIMPL; }
+  HRESULT UpdateComplete(LONG, BSTR) override { return E_NOTIMPL; }
+  HRESULT CreateNode(BSTR, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetNewNodeValue(LONG, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT TableData(LPCSTR, LPSTR* bytes, LONG* size) override { return HandOut(Answer({u"x,1", u"y,2", u"z,3"}), bytes, size); }
 
  private:
   Bstr m_argument;
