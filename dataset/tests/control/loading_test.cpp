@@ -148,7 +148,30 @@ TEST_F(LoadingTest, ARedirectionAndTheTimeOutFailTheLoad) {
                            "script.OnRowPosChanged(0)", "grid.OnLoadCompleted(0)", "script.OnLoadError()"}));
 }
 
-TEST_F(LoadingTest, ANullDataIdClearsItAndAnOverlongOneIsRefused) {
+TEST_F(LoadingTest, TheReplacedLoadsLateStopLeavesTheNextLoadsTimeOut) {
+  source->On(u"http://server.test/silent*", Script().Respond());
+  auto ds = Place(u"ds1");
+  ds->put_TimeOut(1000);
+  ds->put_DataID(Bstr(u"http://server.test/silent?first"));
+  ds->Reset();
+  com::PumpMessages();
+  clock->Advance(500ms);
+  ds->put_DataID(Bstr(u"http://server.test/silent?second"));
+  log.clear();
+  ds->Reset();
+  // The first binding's stop arrives now, after the second load started.
+  com::PumpMessages();
+  clock->Advance(999ms);
+  com::PumpMessages();
+  EXPECT_EQ(Status(ds.get()), 3);
+  clock->Advance(1ms);
+  ServeUntilEnded(ds.get());
+  EXPECT_EQ(ErrorCode(ds.get()), 50073);
+  EXPECT_EQ(Status(ds.get()), 2);
+  EXPECT_EQ(log, (EventLog{"script.OnLoadStarted()", "script.OnRowPosChanged(0)", "script.OnLoadError()"}));
+}
+
+TEST_F(LoadingTest, ANullDataIdClearsItAndOverlongOnesAreRefused) {
   auto ds = Place(u"ds1");
   ds->put_DataID(Bstr(u"http://server.test/a"));
   log.clear();
@@ -162,6 +185,17 @@ TEST_F(LoadingTest, ANullDataIdClearsItAndAnOverlongOneIsRefused) {
   EXPECT_EQ(ErrorCode(ds.get()), 50082);
   EXPECT_EQ(log, (EventLog{"script.OnLoadError()"}));
   EXPECT_EQ(DataId(ds.get()), "");
+
+  // A DataID that fits, but not with the client mark added: nothing is
+  // requested, the load stays where it was.
+  const std::u16string base = u"http://server.test/x?q=";
+  ds->put_DataID(Bstr(base + std::u16string(2083 - base.size(), u'a')));
+  log.clear();
+  EXPECT_EQ(ds->Reset(), S_FALSE);
+  EXPECT_EQ(ErrorCode(ds.get()), 50082);
+  EXPECT_EQ(Status(ds.get()), 3);
+  EXPECT_EQ(log.back(), "script.OnLoadError()");
+  EXPECT_TRUE(source->Requests().empty());
 }
 
 TEST_F(LoadingTest, AnEncipheredLoadThatCannotBeMadeFailsWithItsReason) {
