@@ -17,6 +17,7 @@ CPaxelWData::CPaxelWData() = default;
 CPaxelWData::~CPaxelWData() {
   LetGoOfDownloads();
   StopXmlImport();
+  ReleaseSecurity();
   ReleaseSinks();
   m_store.ClearAll();
   m_currentRow = -1;
