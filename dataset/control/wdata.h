@@ -20,8 +20,10 @@
 #include "common/dataset_sink.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "dataset/answer_loader.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
+#include "dataset/csv_import.h"
 #include "dataset/record_store.h"
 
 namespace folio::dataset {
@@ -233,6 +235,7 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   CPaxelRecord& Store() { return m_store; }
   UINT PageCodePage() const { return m_codePage; }
   LONG CurrentRow() const { return m_currentRow; }
+  AnswerLoader& Loader() { return m_loader; }
 
  protected:
   ~CPaxelWData() override;
@@ -390,6 +393,12 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   VARIANT_BOOL m_appendLoad = VARIANT_FALSE;
   int m_answerForm = 0;
   std::string m_headerText;
+  // Reads the server's answers; keeps the server error records of the last load.
+  AnswerLoader m_loader{m_store, m_buffer};
+
+  // CSV text: the options of Do "ImportData(first,count,position)" for the
+  // next ImportData.
+  ImportOptions m_importOptions;
 
   // View.
   core::Bstr m_sortExpr;
