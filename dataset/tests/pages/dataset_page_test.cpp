@@ -100,7 +100,9 @@ TEST_F(DataSetPageTest, PropertiesParamsVersionAndErrorsInThePagesLanguage) {
 
 // A Logical data set finds the data set it follows by element id, ASCII
 // case ignored, and rebuilds itself (Status 3) when that one's rows change;
-// one that names no data set of the page follows nothing.
+// one that names no data set of the page follows nothing. The page also
+// reads ExportData and SrvErrCount, whose size-over box the headless host
+// answers on its standard error.
 TEST_F(DataSetPageTest, ALogicalDataSetFollowsAnotherOfThePageByElementId) {
   const std::string page =
       "<html><head><meta charset=\"euc-kr\"></head><body>\n" + DataSetTag("dsSource") +
@@ -112,10 +114,21 @@ TEST_F(DataSetPageTest, ALogicalDataSetFollowsAnotherOfThePageByElementId) {
       "alert('before ' + follower.Status + ' ' + stray.Status);\n"
       "dsSource.ImportData('\"x\",1\\r\\n');\n"
       "alert('after ' + follower.Status + ' ' + stray.Status + ' ' + dsSource.Status);\n"
+      "alert('text [' + dsSource.ExportData(1, 5, false) + ']');\n"
+      "alert('server errors ' + dsSource.SrvErrCount('E') + ' ' + dsSource.SrvErrCount(new Array(258).join('T')));\n"
       "</script></body></html>\n";
   Finished run = RunPage("follow.html", page, 949);
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(LinesOf(run.out), (Lines{"before 1 1", "source OnRowsetChanged", "after 3 1 4"})) << run.err;
+  // (The table has no columns: the imported line adds no row, yet the row
+  // set was replaced.)
+  EXPECT_EQ(LinesOf(run.out),
+            (Lines{"before 1 1", "source OnRowsetChanged", "after 3 1 4", "text []", "server errors 0 0"}))
+      << run.err;
+  // The size-over box of an over-long error type, answered headless on the
+  // host's standard error.
+  EXPECT_NE(run.err.find("\"SrvErrCount SizeOver\": SrvErrCount 길이가 256 이상이 될 수 없습니다. [OK] -> OK"),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace
