@@ -3,7 +3,6 @@
 // rows go out as text.
 #include "buffer_fixtures.h"
 #include "control_fixture.h"
-#include "core/taskmem.h"
 
 namespace folio::dataset::testing {
 namespace {
@@ -33,14 +32,6 @@ class CsvTextTest : public DataSetTest {
     EXPECT_EQ(com::GetProperty(ds, Id(ds, u"ExportData"), &text, &args), S_OK);
     EXPECT_EQ(text.vt, VT_BSTR);
     return U8(core::VariantToText(text));
-  }
-  static std::string SendText(IDataSet* ds) {
-    LONG size = 0;
-    LPSTR data = nullptr;
-    EXPECT_EQ(ComPtr<IDataSet>(ds).As<IDataSetBuf>()->GetBuffer(&size, &data), S_OK);
-    std::string text = data ? std::string(data, static_cast<size_t>(size)) : std::string();
-    CoTaskMemFree(data);
-    return text;
   }
 };
 
