@@ -1,5 +1,5 @@
-// The length check of property values and command arguments that the user
-// is told about.
+// The length check that guards script-given texts: a text over its limit is
+// refused with a message box that names it.
 #pragma once
 
 #include "core/types.h"
@@ -7,9 +7,9 @@
 namespace folio::common {
 
 // 0 when the text is null or at most `limit` characters long. Otherwise a
-// message box without owner (OK only) captioned "<name> SizeOver" says, in
-// Korean whatever the page's language, that the item may not be that long,
-// and the answer is 1: the caller then abandons what it was doing.
+// message box without owner (OK only, caption "<name> SizeOver", the text
+// "<name> 길이가 <limit> 이상이 될 수 없습니다.") and 1: the caller abandons
+// what it was doing.
 int TxtCheckSizeOver(LPCWSTR text, int limit, LPCWSTR name);
 
 }  // namespace folio::common

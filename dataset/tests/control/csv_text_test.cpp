@@ -65,6 +65,9 @@ TEST_F(CsvTextTest, ImportedLinesBecomeInsertedRowsAndTheDataIdIsForgotten) {
   ASSERT_EQ(Import(ds.get(), Variant(u"")), S_OK);
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(Export(ds.get(), 1, 10), "\"a\",1\r\n\"x\",2\r\n\"y\",3\r\n");
+  // A Reset does not bring the old DataID back to load from.
+  ASSERT_EQ(ds->Reset(), S_OK);
+  EXPECT_EQ(Text(ds.get(), u"DataID"), "");
   ds->RemoveDataSink(static_cast<IDataSetNotify*>(grid.get()));
 }
 

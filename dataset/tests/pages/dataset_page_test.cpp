@@ -99,7 +99,7 @@ TEST_F(DataSetPageTest, PropertiesParamsVersionAndErrorsInThePagesLanguage) {
 }
 
 // A Logical data set finds the data set it follows by element id, ASCII
-// case ignored, and rebuilds itself (Status 3) when that one's rows change;
+// case ignored, and rebuilds itself (its Status 4) when that one's rows change;
 // one that names no data set of the page follows nothing. The page also
 // reads ExportData and SrvErrCount, whose size-over box the headless host
 // answers on its standard error.
@@ -122,7 +122,7 @@ TEST_F(DataSetPageTest, ALogicalDataSetFollowsAnotherOfThePageByElementId) {
   // (The table has no columns: the imported line adds no row, yet the row
   // set was replaced.)
   EXPECT_EQ(LinesOf(run.out),
-            (Lines{"before 1 1", "source OnRowsetChanged", "after 3 1 4", "text []", "server errors 0 0"}))
+            (Lines{"before 1 1", "source OnRowsetChanged", "after 4 1 4", "text []", "server errors 0 0"}))
       << run.err;
   // The size-over box of an over-long error type, answered headless on the
   // host's standard error.
