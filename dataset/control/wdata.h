@@ -262,7 +262,7 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   CPaxelRecord& Store() { return m_store; }
   UINT PageCodePage() const { return m_codePage; }
   LONG CurrentRow() const { return m_currentRow; }
-  AnswerLoader& Loader() { return m_loader; }
+  AnswerLoader& Loader() { return m_answer; }
   // The adapter element an "XMLAdapter://" load found, with its row path.
   void AttachXmlAdapter(IXMLAdapterData* adapter, std::u16string_view rowPath);
   // Diagnosis copies of loads ("SaveData"): starts the dump file anew for
@@ -498,8 +498,6 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   VARIANT_BOOL m_appendLoad = VARIANT_FALSE;
   int m_answerForm = 0;
   std::string m_headerText;
-  // Reads the server's answers; keeps the server error records of the last load.
-  AnswerLoader m_loader{m_store, m_buffer};
 
   // View.
   core::Bstr m_sortExpr;

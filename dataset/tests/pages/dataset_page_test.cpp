@@ -126,7 +126,7 @@ TEST_F(DataSetPageTest, ALogicalDataSetFollowsAnotherOfThePageByElementId) {
       << run.err;
   // The size-over box of an over-long error type, answered headless on the
   // host's standard error.
-  EXPECT_NE(run.err.find("\"SrvErrCount SizeOver\": SrvErrCount 길이가 256 이상이 될 수 없습니다. [OK] -> OK"),
+  EXPECT_NE(run.err.find("message box: SrvErrCount SizeOver: SrvErrCount 길이가 256 이상이 될 수 없습니다.\n"),
             std::string::npos)
       << run.err;
 }
