@@ -262,6 +262,7 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   CPaxelRecord& Store() { return m_store; }
   UINT PageCodePage() const { return m_codePage; }
   LONG CurrentRow() const { return m_currentRow; }
+  AnswerLoader& Loader() { return m_answer; }
   // The adapter element an "XMLAdapter://" load found, with its row path.
   void AttachXmlAdapter(IXMLAdapterData* adapter, std::u16string_view rowPath);
   // Diagnosis copies of loads ("SaveData"): starts the dump file anew for

@@ -18,6 +18,7 @@
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "test_support.h"
 #include "wdata.h"
@@ -243,6 +244,16 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   Variant m_codePage;
   bool m_userMode;
 };
+
+// The narrow send text of a data set, as GetBuffer gives it.
+inline std::string SendText(IDataSet* ds) {
+  LONG size = 0;
+  LPSTR data = nullptr;
+  EXPECT_EQ(ComPtr<IDataSet>(ds).As<IDataSetBuf>()->GetBuffer(&size, &data), S_OK);
+  std::string text = data ? std::string(data, static_cast<size_t>(size)) : std::string();
+  CoTaskMemFree(data);
+  return text;
+}
 
 inline Variant CodePage(ULONG cp) {
   Variant v;
