@@ -359,6 +359,8 @@ int CDataFrame::ValueColumn(int column) const {
   if (!c || c->property == kPropConst || column >= static_cast<int>(m_layout.size()) ||
       m_layout[column].storage <= 0)
     return -1;
+  // Columns changed under rows of the old layout: their records no longer fit.
+  if (m_needFile && !m_entries.empty()) return -1;
   return column;
 }
 

@@ -218,8 +218,15 @@ int CDataFrameFactory::ResetUserStatus() { return m_active ? 0 : CPaxelRecord::R
 int CDataFrameFactory::RemoveSubsumRows() {
   return m_active ? m_frame.RemoveSubsumRows() : CPaxelRecord::RemoveSubsumRows();
 }
+int CDataFrameFactory::ClearAll() {
+  m_keepFrame = true;
+  const int result = CPaxelRecord::ClearAll();
+  m_keepFrame = false;
+  return result;
+}
+
 int CDataFrameFactory::ClearRows() {
-  if (!m_active) return CPaxelRecord::ClearRows();
+  if (!m_active || m_keepFrame) return CPaxelRecord::ClearRows();
   const int count = m_frame.ClearRows();
   CPaxelRecord::ClearRows();
   return count;

@@ -29,6 +29,7 @@ class CDataFrameFactory : public CPaxelRecord {
 
   // ---- The record store's operations --------------------------------------------------
   void SetRecordSize(int size) override;
+  int ClearAll() override;  // the frame's rows stay
   int HasChangedIndexColumn() override;
 
   int GetCellValue(int row, int column, VARIANT* value) override;
@@ -125,6 +126,7 @@ class CDataFrameFactory : public CPaxelRecord {
  private:
   CDataFrame m_frame{*this};
   bool m_active = false;
+  bool m_keepFrame = false;  // ClearAll under way
 };
 
 }  // namespace folio::dataset
