@@ -299,10 +299,11 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
         std::memcpy(record->data() + m_layout[column].position, current.data() + m_layout[column].position,
                     static_cast<size_t>(m_layout[column].storage));
       }
-      // The group starts after the last subtotal row of this level or above.
+      // The group starts after the last subtotal row of this level or above
+      // that an earlier row ended.
       size_t first = 0;
       for (auto p = pending.rbegin(); p != pending.rend(); ++p)
-        if (p->level >= level) {
+        if (p->after < r && p->level >= level) {
           first = p->after + 1;
           break;
         }
@@ -311,6 +312,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
     }
     current.swap(next);
   }
+  std::unique_ptr<std::vector<std::uint8_t>> grandTotal;
   if (defs.front().total) {
     auto record = std::make_unique<std::vector<std::uint8_t>>(static_cast<size_t>(m_recordSize), 0);
     for (const FrameSubsumEntry& d : defs) {
@@ -320,7 +322,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
       WriteValue(record->data(), d.column, nullptr, grandLabel, false);
     }
     putSums(record->data(), 0, rows.size() - 1);
-    pending.push_back(Pending{rows.size() - 1, 9999, std::move(record)});
+    grandTotal = std::move(record);
   }
 
   // Merge the new rows after the rows they follow.
@@ -328,19 +330,25 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
   std::vector<Entry> entries;
   std::vector<IndexEntry> pass;
   std::vector<int> renumber(m_entries.size(), -1);
-  auto place = [&](size_t after, size_t& p) {
-    for (; p < pending.size() && pending[p].after == after; ++p) {
-      Entry e;
-      e.status = kRowSubtotal;
-      e.level = static_cast<std::int16_t>(pending[p].level);
-      e.memory = NewSlot(pending[p].record->data());
-      if (indexed) {
-        m_entries.push_back(e);
-        pass.push_back(IndexEntry{EntryCount() - 1, -1, 1});
-      } else {
-        entries.push_back(e);
-      }
+  auto add = [&](int level, const std::vector<std::uint8_t>& record) {
+    Entry e;
+    e.status = kRowSubtotal;
+    e.level = static_cast<std::int16_t>(level);
+    e.memory = NewSlot(record.data());
+    if (indexed) {
+      m_entries.push_back(e);
+      pass.push_back(IndexEntry{EntryCount() - 1, -1, 1});
+    } else {
+      entries.push_back(e);
     }
+  };
+  // The rows a data row ended, innermost first: each went in right after
+  // the data row, before the ones made earlier.
+  auto place = [&](size_t after, size_t& p) {
+    size_t q = p;
+    while (q < pending.size() && pending[q].after == after) ++q;
+    for (size_t i = q; i > p; --i) add(pending[i - 1].level, *pending[i - 1].record);
+    p = q;
   };
   size_t p = 0;
   if (indexed) {
@@ -348,6 +356,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
       pass.push_back(IndexEntry{rows[r], m_entries[rows[r]].record, 0});
       place(r, p);
     }
+    if (grandTotal) add(9999, *grandTotal);
     m_pass = std::move(pass);
   } else {
     for (size_t r = 0; r < rows.size(); ++r) {
@@ -355,6 +364,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
       entries.push_back(m_entries[rows[r]]);
       place(r, p);
     }
+    if (grandTotal) add(9999, *grandTotal);
     for (size_t i = 0; i < renumber.size(); ++i)
       if (renumber[i] < 0) FreeSlot(m_entries[i].memory), FreeSlot(m_entries[i].original);
     m_entries = std::move(entries);
@@ -362,7 +372,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
   }
   m_windowStart = savedStart;
   m_windowLength = savedLength;
-  return static_cast<int>(pending.size());
+  return static_cast<int>(pending.size()) + (grandTotal ? 1 : 0);
 }
 
 }  // namespace folio::dataset

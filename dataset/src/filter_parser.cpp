@@ -188,8 +188,9 @@ HRESULT CFilterParser::Evaluate(FilterSource& row, double& value) {
     }
     m_stack.push_back(std::move(o));
   }
+  for (const Operand& o : m_stack)
+    if (o.isOperator) return Fail(u"[Filter] It is an expression which goes wrong");
   if (m_stack.size() != 1) return Fail(u"[Filter] 스택에 아직처리 되지 않은 데이타가 존재합니다.");
-  if (m_stack.back().isOperator) return Fail(u"[Filter] It is an expression which goes wrong");
   // A text left alone has no number: it counts as 0.
   value = m_stack.back().isText ? 0 : m_stack.back().number;
   return S_OK;
