@@ -22,6 +22,7 @@
 #include "core/variant.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
+#include "dataset/data_frame_factory.h"
 #include "dataset/record_store.h"
 
 namespace folio::dataset {
@@ -329,8 +330,17 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   // ---- Loading (wdata_loading.cpp) ----------------------------------------------------
   HRESULT StartLoad(bool append);
 
+  // ---- File-backed mode (wdata_frame.cpp) ---------------------------------------------
+  // The extension properties of the mode; false when `name` is none of them.
+  bool PutFrameProperty(BSTR name, const VARIANT& param, BSTR value, HRESULT* result);
+  // A load in the mode: names the record file after DataID and, when a kept
+  // file may be reopened, reopens it and ends the load; true when it did.
+  bool StartFrameLoad();
+  int FrameFilterPass();
+
   // ---- State of the object ---------------------------------------------------------
-  CPaxelRecord m_store;
+  CDataFrameFactory m_store;
+  VARIANT_BOOL m_hugeRecord = VARIANT_FALSE;  // rows in a record file
   core::Bstr m_name;
   VARIANT_BOOL m_logical = VARIANT_FALSE;
   VARIANT_BOOL m_readOnly = VARIANT_FALSE;

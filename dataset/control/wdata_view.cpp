@@ -49,7 +49,7 @@ int CPaxelWData::FilterPass() {
 }
 
 void CPaxelWData::RefreshView() {
-  if (m_useFilter) FilterPass();
+  if (m_useFilter) m_hugeRecord ? FrameFilterPass() : FilterPass();
   if (m_store.GetIndexCount() > 0) m_store.SortRows();
 }
 

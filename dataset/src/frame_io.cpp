@@ -11,16 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "com/registry.h"
 #include "core/wtext.h"
 
 namespace folio::dataset {
 
 std::string ResolveRecordFolder(std::u16string_view spec, std::string base) {
-  if (base.empty()) {
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) return {};
-    base = home;
-  }
+  if (base.empty()) base = com::FolioHome();
+  if (base.empty()) return {};
   std::vector<std::string> components;
   std::u16string component;
   auto take = [&] {

@@ -62,7 +62,7 @@ class CDataFrame {
   bool nameSet = false;       // HugeRecordFile was given
   bool ignoreKept = false;    // IgnoreHugeFile
   bool showFilterErrors = false;
-  // The folder the folder spec starts from; empty: the user's home folder.
+  // The folder the folder spec starts from; empty: the platform's home folder.
   std::string baseFolder;
   // Shows a filter error (a message box titled "Filter Error").
   std::function<void(std::u16string_view)> showError;

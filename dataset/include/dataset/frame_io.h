@@ -19,8 +19,8 @@ namespace folio::dataset {
 inline constexpr std::string_view kFrameSignature{"_\\_DATAFRAME\\", 13};
 
 // The folder of the record files from a folder spec: its components, cut at
-// slashes and backslashes, appended in turn to `base` (the user's home
-// folder when empty) and created as needed. A component holding "%" names
+// slashes and backslashes, appended in turn to `base` (the platform's home
+// folder, $FOLIO_HOME, when empty) and created as needed. A component holding "%" names
 // an environment variable (the "%" dropped; the value replaces it when the
 // variable is set); a ":" discards the components read before it (a drive
 // has no meaning here). Empty when a level cannot be created because the
