@@ -13,17 +13,14 @@
 #include "dataset/record_codes.h"
 #include "dataset/record_store.h"
 #include "dataset/value_format.h"
+#include "cell_values.h"
 
 namespace folio::dataset {
 namespace {
 
-BSTR AllocBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
-
-void SetEmptyText(VARIANT* v) {
-  VariantClear(v);
-  v->vt = VT_BSTR;
-  v->bstrVal = SysAllocStringLen(u"", 0);
-}
+using cells::AllocBstr;
+using cells::SetEmptyText;
+using cells::Truncate;
 
 template <class T>
 T Load(const std::uint8_t* at) {
@@ -34,14 +31,6 @@ T Load(const std::uint8_t* at) {
 template <class T>
 void Put(std::uint8_t* at, T value) {
   std::memcpy(at, &value, sizeof value);
-}
-
-template <class T>
-T Truncate(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-  if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  return static_cast<T>(d);
 }
 
 // At most `size` units, never ending on the first half of a surrogate pair.
@@ -259,12 +248,7 @@ int CDataFrame::UserStatus(int row) const {
 
 int CDataFrame::RowStatus(int row) const {
   const Entry* e = EntryAt(row);
-  if (!e) return 0;
-  const int sys = e->status, user = e->user;
-  if (user == 0 || user == sys) return sys;
-  if (user == kRowInserted && (sys == kRowNormal || sys == kRowUpdated)) return kRowInserted;
-  if (user == kRowDeleted && (sys == kRowNormal || sys == kRowInserted || sys == kRowUpdated)) return kRowDeleted;
-  return sys;
+  return e ? CombinedStatus(e->status, e->user, false) : 0;
 }
 
 int CDataFrame::RowMark(int row) const {
@@ -352,6 +336,14 @@ void CDataFrame::FreeSlot(std::int32_t slot) {
 const std::uint8_t* CDataFrame::Record(const Entry& entry) {
   if (entry.memory) return Memory(entry.memory).data();
   return m_file.Read(entry.record);
+}
+
+const std::uint8_t* CDataFrame::ValueBytes(const Entry& entry, int column) {
+  // A cached column is read in memory, never from the file.
+  if (!entry.memory)
+    if (const CachedColumn* cached = m_file.Cached(column)) return cached->Value(entry.record);
+  const std::uint8_t* record = Record(entry);
+  return record ? record + m_layout[column].position : nullptr;
 }
 
 int CDataFrame::ValueColumn(int column) const {
@@ -464,22 +456,13 @@ int CDataFrame::Sum(int column, VARIANT* value, int first, int end) {
     SetEmptyText(value);
     return c->property == kPropConst ? 0 : 1;
   }
-  const CachedColumn* cached = m_file.Cached(column);
-  const int position = m_layout[column].position;
   __int128 whole = 0;
   double real = 0;
   for (int row = std::max(first, 0); row < end && row < RowCount(); ++row) {
     const Entry& e = m_entries[EntryOf(row)];
     if (e.level > 0 || e.status == kRowDeleted) continue;
-    // A cached column is read in memory, never from the file.
-    const std::uint8_t* at = nullptr;
-    if (!e.memory && cached) {
-      at = cached->Value(e.record);
-    } else {
-      const std::uint8_t* record = Record(e);
-      if (!record) continue;
-      at = record + position;
-    }
+    const std::uint8_t* at = ValueBytes(e, column);
+    if (!at) continue;
     switch (c->type) {
       case kTypeInt: whole += Load<std::int32_t>(at); break;
       case kTypeBigint: whole += Load<std::int64_t>(at); break;
@@ -611,16 +594,23 @@ int CDataFrame::StoreRecord(int entry, const std::uint8_t* bytes) {
   return m_file.WriteBack(e.record, bytes) ? 1 : 0;
 }
 
-int CDataFrame::SetCellText(int row, int column, std::u16string_view text, bool isNull, bool check, bool track) {
+int CDataFrame::CheckWrite(int row, int column, bool check) const {
   const ColumnRecord* c = m_owner.Column(column);
   if (!c) return kBadColumn;
   if (c->property == kPropConst) return kConstColumn;
   const int entry = EntryOf(row);
   if (entry < 0) return kBadRow;
-  Entry& e = m_entries[entry];
+  const Entry& e = m_entries[entry];
   if (check && e.status == kRowSubtotal) return kSubtotalRow;
   if (check && (c->property == kPropKeyValue || c->property == kPropSequence) && e.status != kRowInserted)
     return kRefusedByStatus;
+  return entry;
+}
+
+int CDataFrame::SetCellText(int row, int column, std::u16string_view text, bool isNull, bool check, bool track) {
+  const int entry = CheckWrite(row, column, check);
+  if (entry < 0) return entry;
+  Entry& e = m_entries[entry];
   if (track && e.status != kRowNormal && e.status != kRowUpdated && e.status != kRowInserted) return kNoValue;
   const std::uint8_t* current = Record(e);
   if (!current) return kBadRow;
@@ -640,16 +630,9 @@ int CDataFrame::SetCellText(int row, int column, std::u16string_view text, bool 
 }
 
 int CDataFrame::SetCellValue(int row, int column, const VARIANT& value, bool check) {
-  const ColumnRecord* c = m_owner.Column(column);
-  if (!c) return kBadColumn;
-  if (c->property == kPropConst) return kConstColumn;
-  const int entry = EntryOf(row);
-  if (entry < 0) return kBadRow;
-  const Entry& e = m_entries[entry];
-  if (check && e.status == kRowSubtotal) return kSubtotalRow;
-  if (check && (c->property == kPropKeyValue || c->property == kPropSequence) && e.status != kRowInserted)
-    return kRefusedByStatus;
-  const std::uint8_t* current = Record(e);
+  const int entry = CheckWrite(row, column, check);
+  if (entry < 0) return entry;
+  const std::uint8_t* current = Record(m_entries[entry]);
   if (!current) return kBadRow;
   m_scratch.assign(current, current + m_recordSize);
   int result = WriteValue(m_scratch.data(), column, &value, {}, false);

@@ -215,22 +215,14 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
   // Sums of the summed columns over rows[first..last] into a record.
   auto putSums = [&](std::uint8_t* record, size_t first, size_t last) {
     for (int c : summed) {
-      const int position = m_layout[c].position;
       const int type = m_owner.Column(c)->type;
       __int128 whole = 0;
       double real = 0;
-      const CachedColumn* cached = m_file.Cached(c);
       for (size_t i = first; i <= last; ++i) {
         const Entry& e = m_entries[rows[i]];
         if (e.level > 0 || e.status == kRowDeleted) continue;
-        const std::uint8_t* at = nullptr;
-        if (!e.memory && cached) {
-          at = cached->Value(e.record);
-        } else {
-          const std::uint8_t* r = Record(e);
-          if (!r) continue;
-          at = r + position;
-        }
+        const std::uint8_t* at = ValueBytes(e, c);
+        if (!at) continue;
         if (type == kTypeInt) {
           std::int32_t v;
           std::memcpy(&v, at, 4);
@@ -245,7 +237,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
           real += v;
         }
       }
-      std::uint8_t* to = record + position;
+      std::uint8_t* to = record + m_layout[c].position;
       if (type == kTypeInt) {
         auto v = static_cast<std::int32_t>(std::clamp<__int128>(whole, INT32_MIN, INT32_MAX));
         std::memcpy(to, &v, 4);

@@ -160,6 +160,10 @@ class CDataFrame {
   std::int32_t NewSlot(const std::uint8_t* bytes);
   void FreeSlot(std::int32_t slot);
   int ValueColumn(int column) const;  // -1 unless the column holds a value in the record
+  // The bytes of a row's value: the cached column's, else the record's.
+  const std::uint8_t* ValueBytes(const Entry& entry, int column);
+  // The row's entry, or a refusal of the write.
+  int CheckWrite(int row, int column, bool check) const;
   int WriteValue(std::uint8_t* record, int column, const VARIANT* given, std::u16string_view text, bool isNull);
   int StoreRecord(int entry, const std::uint8_t* bytes);
   int WindowCount() const;

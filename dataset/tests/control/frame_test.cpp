@@ -41,13 +41,7 @@ TEST_F(FrameControlTest, ResetReopensAKeptRecordFile) {
   auto ds = com::Make<CPaxelWData>();
   auto site = com::Make<Site>(m_page.get(), u"ds", CodePage(949), true);
   auto sink = com::Make<ScriptSink>("script", &log);
-  QACONTAINER container{};
-  container.cbSize = sizeof container;
-  container.pClientSite = site.get();
-  container.pUnkEventSink = static_cast<IDispatch*>(sink.get());
-  QACONTROL control{};
-  control.cbSize = sizeof control;
-  ASSERT_EQ(ds->QuickActivate(&container, &control), S_OK);
+  ASSERT_EQ(Activate(ds.get(), site.get(), sink.get()), S_OK);
 
   ASSERT_EQ(PutExt(ds.get(), u"RecordType", u"Reuse", u"Huge"), S_OK);
   ASSERT_EQ(PutExt(ds.get(), u"HugeRecordPath", u"", u"frames\\"), S_OK);
