@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "dataset/record_codes.h"
+
 namespace folio::dataset {
 namespace {
 
@@ -19,6 +21,7 @@ std::int32_t GetInt(const std::uint8_t* at) {
 }
 
 constexpr int kIdUnits = 128;  // 256 bytes, the terminator included
+constexpr int kMaxStorage = 6144 / 2 * 4 + 4;  // the widest value a column holds
 
 }  // namespace
 
@@ -206,6 +209,7 @@ bool CDataFrameRecord::Reopen() {
   const std::uint64_t tableAt = size - kFrameTrailerSize - tableBytes;
   std::vector<std::uint8_t> table(static_cast<size_t>(tableBytes));
   if (m_io.ReadRaw(table.data(), table.size(), tableAt) != static_cast<std::int64_t>(tableBytes)) return fail();
+  std::int64_t valueBytes = kFrameRecordHeader;
   for (int i = 0; i < columns; ++i) {
     const std::uint8_t* entry = table.data() + static_cast<size_t>(i) * kFrameColumnEntrySize;
     FrameColumn c;
@@ -225,10 +229,13 @@ bool CDataFrameRecord::Reopen() {
     c.spare1 = GetInt(w + 24);
     c.spare2 = GetInt(w + 28);
     // A value must lie inside the record.
-    if (c.storage < 0 || (c.storage > 0 && (c.position < kFrameRecordHeader || c.position > recordSize - c.storage)))
+    if (c.storage < 0 || c.storage > kMaxStorage || (c.storage > 0 && (c.position < kFrameRecordHeader || c.position > recordSize - c.storage)))
       return fail();
+    if (c.property != kPropConst) valueBytes += c.storage;
     m_columns.push_back(std::move(c));
   }
+  // The values lie end to end after the header: nothing else makes up a record.
+  if (valueBytes != recordSize) return fail();
   // The cached-column blocks lie between the records and the column table.
   std::uint64_t at = head + area;
   for (int b = 0; b < blocks; ++b) {
@@ -253,7 +260,9 @@ bool CDataFrameRecord::Reopen() {
   }
   m_records = rows;
   m_recordSize = recordSize;
-  SizeCaches();
+  // Nothing is appended to a kept file: it needs no write buffer.
+  m_read.Size(m_recordSize, CDataFrameIOStorage::kReadRecords);
+  m_record.assign(static_cast<size_t>(m_recordSize), 0);
   m_finished = m_reopened = true;
   return true;
 }
