@@ -10,6 +10,7 @@
 // one concern touches its own file and block.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +19,33 @@
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "common/xml_adapter.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/data_frame_factory.h"
+#include "dataset/csv_import.h"
+#include "dataset/load_events.h"
 #include "dataset/record_store.h"
+#include "dataset/subtotals.h"
+#include "dataset/view_expressions.h"
+#include "dataset/xml_exchange.h"
 
 namespace folio::dataset {
+
+// Switches and values of ExtProp and Do that other parts of the data set read.
+struct ExtensionSettings {
+  bool dataDump = false;               // "SaveData": loads copy what they receive into a file
+  bool ignoreI8AtSum = false;          // "IgnoreI8AtSum"
+  bool ignoreHugeFile = false;         // "IgnoreHugeFile"
+  bool fileUploadShareWrite = false;   // "FileUploadShareWrite"
+  bool topPositionSubSum = false;      // "TopPositionSubSum": subtotal rows above their group
+  bool rejectFindFilteredRow = false;  // "RejectFindFilteredRow"
+  bool rawSave = false;                // "StartWriteBinary" until "StopWriteBinary"
+  std::u16string rawSavePath;
+  std::u16string xmlHeaderInfo;  // "XMLSetHeaderInfo", for the adapter's open
+};
 
 // The tables that describe the class (wdata_class.cpp).
 const com::DispatchTable& DataSetTable();
@@ -234,6 +254,14 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   CPaxelRecord& Store() { return m_store; }
   UINT PageCodePage() const { return m_codePage; }
   LONG CurrentRow() const { return m_currentRow; }
+  // The adapter element an "XMLAdapter://" load found, with its row path.
+  void AttachXmlAdapter(IXMLAdapterData* adapter, std::u16string_view rowPath);
+  // Diagnosis copies of loads ("SaveData"): starts the dump file anew for
+  // this load; answers whether it can be written.
+  bool PrepareDataDump();
+  const std::u16string& DataDumpPath() const { return m_dumpPath; }
+  const ExtensionSettings& Extension() const { return m_ext; }
+  bool SyncDataEvent() const { return m_syncDataEvent; }
 
  protected:
   ~CPaxelWData() override;
@@ -314,11 +342,33 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   HRESULT FinishBufferLoad(const BufferLoad& load);
 
   // ---- View (wdata_view.cpp) ---------------------------------------------------------
-  // The filter, sort and subtotal steps every load ends with.
-  void RefreshView();
+  // The filter, sort and subtotal steps every load ends with; rereadSubsum
+  // first resolves the subtotal columns against the columns now present.
+  void RefreshView(bool rereadSubsum = true);
   // Asks OnFilter for every live row (last first), then every filtered row;
   // answers the rows moved.
   int FilterPass();
+  HRESULT PutSortText(BSTR newVal, core::Bstr& stored, DISPID id, bool brackets);
+  void ParseSubsumExpr();
+  void ParseGroupExpr();
+  // Before a reordering: the current row's record (none for a subtotal
+  // row, which also leaves no current row). After it: that record found
+  // again, else the first row.
+  RowId RememberCurrentRow();
+  void KeepCurrentRow(RowId remembered);
+  // OnRowsetChanged and OnRowPosChanged to the bound controls, then to the
+  // script; OnRowPosChanged only while nobody moved the current row.
+  void NotifyReordered();
+  // Builds the subtotal rows (the old ones already gone); answers how many.
+  int BuildSubtotals();
+  // Removes and builds the subtotal rows when definitions exist.
+  void RebuildSubtotals();
+  // A catalogue text in the page's language.
+  std::u16string CatalogText(int number);
+
+  // ---- Data header (wdata_header.cpp) ---------------------------------------------------
+  // Everything out of the store, with the notifications of ClearAll.
+  void ClearTable();
 
   // ---- Following another data set (wdata_follow.cpp, wdata_crosstab.cpp) ---------------
   // Rebuilds from the followed data set (its Reset); a rebuild that would
@@ -337,6 +387,7 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   // file may be reopened, reopens it and ends the load; true when it did.
   bool StartFrameLoad();
   int FrameFilterPass();
+  int BuildFrameSubtotals();
 
   // ---- State of the object ---------------------------------------------------------
   CDataFrameFactory m_store;
@@ -406,12 +457,51 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   core::Bstr m_sortExpr2;
   core::Bstr m_subsumExpr;
   core::Bstr m_groupExpr;
+  Subtotals m_subtotals;  // the definitions of SubsumExpr and the placement
+  GroupExpression m_group;
 
   // Security plug-in.
   core::Bstr m_securityId;
 
   // Extension flags.
   bool m_syncDataEvent = true;
+
+  // ---- Extension keywords (wdata_extension.cpp, wdata_apply_xml.cpp) ------------------
+  // Runs Do "ImportData(first,count,position)" with the data.
+  void DoImportData(std::u16string_view name, BSTR data);
+  void ApplyXml();
+  // Shows or hides the deleted rows for ApplyXML, keeping the current row,
+  // without notifications.
+  void ShowDeletedRowsQuietly(bool show);
+  // Carries out what a reader of loads and imports asks, in order.
+  void CarryOutLoadEvents(const LoadEvents& events);
+  ExtensionSettings m_ext;
+  std::u16string m_dumpPath;      // the "SaveData" file of the running load
+  ImportOptions m_importOptions;  // "ImportData(first,count,position)"
+  LONG m_excelReadCount = 0;      // rows read by the last Excel import
+  com::ComPtr<IXMLAdapterData> m_xmlAdapter;
+  std::u16string m_xmlRowPath;
+
+  // ---- XML import and export (wdata_xml.cpp) ---------------------------------------------
+  struct XmlImportJob;  // what the page's thread and the import's worker share
+  HRESULT ExportXML(std::u16string_view fileName, std::u16string_view encoding);
+  HRESULT ImportXML(std::u16string_view xmlUrl, std::u16string_view xslUrl, LONG interval);
+  // The URL resolved against the page; as given when the page offers no bind host.
+  std::u16string ResolveAgainstPage(std::u16string_view url);
+  void FireLayoutChanged();
+  void FireLoadProcess();
+  void FinishXmlImport();
+  // What the worker read, applied on the page's thread.
+  void XmlImportColumns(const std::vector<XmlColumn>& columns);
+  void XmlImportRows(const std::vector<XmlRow>& rows);
+  void XmlImportFailed(int error, std::u16string_view detail);
+  void XmlImportEnded(bool complete);
+  // Stops the worker and waits for it to end; its later posts find no data set.
+  void StopXmlImport();
+  std::shared_ptr<XmlImportJob> m_xmlImport;  // while an import runs
+  std::u16string m_xmlImportUrl;
+  std::u16string m_xslImportUrl;
+  LONG m_xmlImportInterval = 0;
 };
 
 }  // namespace folio::dataset

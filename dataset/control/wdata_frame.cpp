@@ -9,6 +9,10 @@ namespace folio::dataset {
 using namespace common::dataset_event;
 using Result = CDataFrameFactory::PropertyResult;
 
+namespace {
+constexpr int kGrandTotalLabel = 902;
+}  // namespace
+
 bool CPaxelWData::PutFrameProperty(BSTR name, const VARIANT& param, BSTR value, HRESULT* result) {
   core::Variant text;
   if (param.vt != VT_EMPTY && param.vt != VT_NULL && param.vt != VT_ERROR)
@@ -18,8 +22,11 @@ bool CPaxelWData::PutFrameProperty(BSTR name, const VARIANT& param, BSTR value, 
   if (r == Result::kNotMine) return false;
   *result = r == Result::kUnchanged ? S_FALSE : S_OK;
   m_hugeRecord = m_store.Active() ? VARIANT_TRUE : VARIANT_FALSE;
+  m_ext.ignoreHugeFile = m_store.Frame().ignoreKept;
   if (r == Result::kFilterCleared && RowCount() > 0) {
     if (m_store.GetIndexCount() > 0) m_store.SortRows();
+    if (m_subtotals.Exist()) ParseSubsumExpr();
+    RebuildSubtotals();
     SinksRowsetChanged();
     FireScript(kOnRowsetChanged);
   } else if (r == Result::kRangeSet) {
@@ -54,6 +61,14 @@ bool CPaxelWData::StartFrameLoad() {
   FireScript(kOnLoadCompleted, {core::Variant(RowCount())});
   if (placed) FireScript(kOnRowPosChanged, {core::Variant(m_currentRow + 1)});
   return true;
+}
+
+// The mode's own walk over the same definitions: no label in the subtotal
+// rows, the grand-total label in the text key columns.
+int CPaxelWData::BuildFrameSubtotals() {
+  std::vector<FrameSubsumEntry> defs;
+  for (const SubtotalEntry& e : m_subtotals.Entries()) defs.push_back({e.column, e.level, e.IsTotal()});
+  return m_store.Frame().BuildSubtotals(defs, CatalogText(kGrandTotalLabel));
 }
 
 int CPaxelWData::FrameFilterPass() {

@@ -15,6 +15,7 @@ const char kInThisModule = 0;
 CPaxelWData::CPaxelWData() = default;
 
 CPaxelWData::~CPaxelWData() {
+  StopXmlImport();
   ReleaseSinks();
   m_store.ClearAll();
   m_currentRow = -1;

@@ -92,6 +92,7 @@ std::vector<HeaderColumn> ParseDataHeader(std::string_view text, UINT codePage, 
   columns.reserve(parts.size());
   for (const std::string& entry : parts) {
     HeaderColumn column;
+    column.blank = entry.empty();
     bool first = true;
     auto item = [&](std::string_view it) {
       if (first)
@@ -104,6 +105,27 @@ std::vector<HeaderColumn> ParseDataHeader(std::string_view text, UINT codePage, 
     columns.push_back(std::move(column));
   }
   return columns;
+}
+
+HeaderSizeCheck CheckHeaderSizes(const std::vector<HeaderColumn>& columns) {
+  HeaderSizeCheck check;
+  long long total = 0;
+  for (const HeaderColumn& c : columns) {
+    if (c.blank) continue;
+    total += c.size;
+    if (c.size > kMaxHeaderColumnSize) return {kErrorHeaderColumnSize, c.id, c.size};
+    if (total > kMaxHeaderTotalSize) return {kErrorHeaderTotalSize, c.id, static_cast<int>(total)};
+  }
+  return check;
+}
+
+std::u16string HeaderSizeWarning(const HeaderSizeCheck& check) {
+  const std::u16string size = core::FormatInt(check.size);
+  if (check.error == kErrorHeaderColumnSize)
+    return u"[DSET-50085] Column 사이즈가 6k를 넘을 수 없습니다.\nColumn : [" +
+           check.id + u"] Size : [" + size + u"]";
+  return u"[DSET-50084] DataSet 사이즈가 8k를 넘을 수 없습니다.\nTotal Size : [" +
+         size + u"]";
 }
 
 int AddHeaderColumn(CPaxelRecord& store, const HeaderColumn& c) {

@@ -64,3 +64,34 @@ TEST(DataHeader, KeysComeBeforeTheirColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DataHeader, SizeCheckRefusesTheFirstColumnOverALimit) {
+  const struct {
+    const char* text;
+    int error;
+    const char* id;
+    int size;
+  } cases[] = {
+      {"A:str(6000),B:str(3000)", kErrorHeaderTotalSize, "B", 9000},
+      {"A:str(6145),B:str(9999)", kErrorHeaderColumnSize, "A", 6145},
+      {"A:str(6144),B:str(2048)", 0, "", 0},
+      {"A:str(6000),B:str(2000),U:url", kErrorHeaderTotalSize, "U", 10047},
+      // Empty entries count for nothing; an entry without a size counts 255.
+      {"A:str(6000),B:str(1937),,", 0, "", 0},
+      {"A:str(6000),B:str(1938),C", kErrorHeaderTotalSize, "C", 8193},
+  };
+  for (const auto& c : cases) {
+    HeaderSizeCheck check = CheckHeaderSizes(ParseDataHeader(c.text, 949, HeaderDialect::kDataHeader));
+    EXPECT_EQ(check.error, c.error) << c.text;
+    EXPECT_EQ(core::Utf16ToUtf8(check.id), c.id) << c.text;
+    EXPECT_EQ(check.size, c.size) << c.text;
+  }
+  EXPECT_EQ(HeaderSizeWarning({kErrorHeaderColumnSize, u"A", 6145}),
+            u"[DSET-50085] Column 사이즈가 6k를 넘을 수 없습니다.\nColumn : [A] Size : [6145]");
+  EXPECT_EQ(HeaderSizeWarning({kErrorHeaderTotalSize, u"B", 9000}),
+            u"[DSET-50084] DataSet 사이즈가 8k를 넘을 수 없습니다.\nTotal Size : [9000]");
+}
+
+}  // namespace

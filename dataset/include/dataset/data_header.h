@@ -44,6 +44,7 @@ struct HeaderColumn {
   int property = 0;
   int size = 255;
   int decimals = 0;
+  bool blank = false;  // an empty entry: a column without id, no size check
   // The column needs a key (keyvalue, const, sequence): AddKey(id, 1)
   // before the column is added.
   bool NeedsKey() const { return property == 2 || property == 3; }
@@ -53,6 +54,23 @@ inline constexpr std::size_t kMaxColumnIdLength = 62;
 
 // Cuts a narrow header text in the code page into its columns.
 std::vector<HeaderColumn> ParseDataHeader(std::string_view text, UINT codePage, HeaderDialect dialect);
+
+// The size check of SetDataHeader: one column at most 6144, all together at
+// most 8192 (declared sizes). `error` is 0 when the header passes, else the
+// number of the refusal (50085 a column, 50084 the total) with the column
+// and its size, or the total so far.
+struct HeaderSizeCheck {
+  int error = 0;
+  std::u16string id;
+  int size = 0;
+};
+inline constexpr int kMaxHeaderColumnSize = 6144;
+inline constexpr int kMaxHeaderTotalSize = 8192;
+inline constexpr int kErrorHeaderTotalSize = 50084;
+inline constexpr int kErrorHeaderColumnSize = 50085;
+HeaderSizeCheck CheckHeaderSizes(const std::vector<HeaderColumn>& columns);
+// The warning shown for a refused header (a fixed text, not the catalogue's).
+std::u16string HeaderSizeWarning(const HeaderSizeCheck& check);
 
 // Adds one parsed column to the store: its key first when it needs one,
 // then the column. Answers the column's position or -1.

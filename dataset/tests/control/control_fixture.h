@@ -10,6 +10,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,10 +69,20 @@ class ScriptSink final : public com::Object<InvokeOnly> {
     m_log->push_back(entry + ")");
     auto answer = answers.find(id);
     if (answer != answers.end() && result) VariantCopy(result, &answer->second);
+    if (answerRow && id == answerRow.id && result && params->cArgs > 0) {
+      result->vt = VT_BOOL;
+      result->boolVal = answerRow.answer(params->rgvarg[params->cArgs - 1].lVal) ? VARIANT_TRUE : VARIANT_FALSE;
+    }
     return S_OK;
   }
   // What the script answers, by event (none: no answer).
   std::map<DISPID, Variant> answers;
+  // Or row by row, for one event that asks about a row.
+  struct RowAnswer {
+    DISPID id = DISPID_UNKNOWN;
+    std::function<bool(LONG row)> answer;
+    explicit operator bool() const { return static_cast<bool>(answer); }
+  } answerRow;
   DWORD lastThread = 0;
 
  protected:
@@ -239,6 +250,24 @@ inline Variant CodePage(ULONG cp) {
   v.ulVal = cp;
   return v;
 }
+
+// A data set made in this program rather than by the server, its script
+// events connected to `script`: for what only the object itself offers
+// (its store, hooks of this program's copy of the code).
+struct InProcessDataSet {
+  InProcessDataSet(std::string name, EventLog* log) : script(com::Make<ScriptSink>(std::move(name), log)) {
+    ds->FindConnectionPoint(DIID__IDataSetEvents, point.put());
+    EXPECT_EQ(point->Advise(static_cast<IDispatch*>(script.get()), &cookie), S_OK);
+  }
+  ~InProcessDataSet() { point->Unadvise(cookie); }
+  InProcessDataSet(const InProcessDataSet&) = delete;
+  InProcessDataSet& operator=(const InProcessDataSet&) = delete;
+
+  ComPtr<CPaxelWData> ds = com::Make<CPaxelWData>();
+  ComPtr<ScriptSink> script;
+  ComPtr<IConnectionPoint> point;
+  DWORD cookie = 0;
+};
 
 // The server registered for each test; data sets created through COM.
 class DataSetTest : public ::testing::Test {

@@ -178,7 +178,7 @@ TEST_F(SinksTest, ALogicalDataSetFollowsItsSource) {
   };
   failFollower();
   ASSERT_EQ(Load(source.get(), TableImage(2)), S_OK);
-  EXPECT_EQ(Status(follower.get()), 3);
+  EXPECT_EQ(Status(follower.get()), 4);  // its cross-tab built
   EXPECT_EQ(ErrorCode(follower.get()), 0);
 
   // Turned off, it follows no more and lets the source go.
@@ -204,7 +204,7 @@ TEST_F(SinksTest, AFollowerFindsItsSourceByNameWithoutAnItemContainer) {
   ASSERT_EQ(Load(other.get(), TableImage(1)), S_OK);
   EXPECT_EQ(Status(follower.get()), 2);
   ASSERT_EQ(Load(source.get(), TableImage(1)), S_OK);
-  EXPECT_EQ(Status(follower.get()), 3);
+  EXPECT_EQ(Status(follower.get()), 4);
   follower->put_Logical(VARIANT_FALSE);
 }
 

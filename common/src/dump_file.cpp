@@ -1,0 +1,63 @@
+#include "common/dump_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/wtext.h"
+
+namespace folio::common {
+
+namespace {
+
+// The longest file name the file systems take, in bytes; counted here in
+// UTF-16 units, with room for what one unit may take in UTF-8.
+constexpr size_t kMaxLeafUnits = 255 / 3;
+
+std::u16string TwoDigits(int value) {
+  std::u16string text = core::FormatInt(value);
+  return text.size() < 2 ? u"0" + text : text;
+}
+
+}  // namespace
+
+std::u16string TempFolder() {
+  const char* dir = std::getenv("TMPDIR");
+  std::string folder = dir && *dir ? dir : "/tmp";
+  if (folder.back() != '/') folder += '/';
+  return core::Utf8ToUtf16(folder);
+}
+
+std::u16string SafeLeafName(std::u16string_view name) {
+  std::u16string leaf;
+  leaf.reserve(name.size());
+  for (char16_t c : name) {
+    if (c == u'/' || c == u'\\' || c == 0) c = u'_';
+    else if (c == u'.' && !leaf.empty() && leaf.back() == u'.') c = u'_';
+    leaf += c;
+  }
+  if (leaf.empty() || leaf == u".") leaf = u"_";
+  return leaf;
+}
+
+std::u16string DumpFileName(std::u16string_view folder, std::u16string_view pageUrl,
+                            std::u16string_view controlName, const std::tm& local) {
+  std::u16string_view page = pageUrl;
+  if (size_t slash = page.rfind(u'/'); slash != std::u16string_view::npos) page.remove_prefix(slash + 1);
+  if (size_t dot = page.rfind(u'.'); dot != std::u16string_view::npos) page = page.substr(0, dot);
+  std::u16string stamp = u"__" + core::FormatInt(local.tm_year + 1900) + TwoDigits(local.tm_mon + 1) +
+                         TwoDigits(local.tm_mday) + u"_" + TwoDigits(local.tm_hour) + TwoDigits(local.tm_min) +
+                         TwoDigits(local.tm_sec) + u".dat";
+  std::u16string name = SafeLeafName(std::u16string(page) + u"__" + std::u16string(controlName));
+  // A long page name or id gives way to the stamp, which tells the files apart.
+  if (name.size() + stamp.size() > kMaxLeafUnits) name.resize(kMaxLeafUnits - stamp.size());
+  return std::u16string(folder) + SafeLeafName(name + stamp);
+}
+
+bool CanAppendTo(std::u16string_view path) {
+  std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
+  if (!file) return false;
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace folio::common
