@@ -2,6 +2,7 @@
 // columns and the subtotal rows, against the in-memory store on the same data.
 #include <gtest/gtest.h>
 
+#include "dataset/subtotals.h"
 #include "frame_fixture.h"
 
 namespace folio::dataset::testing {
@@ -173,6 +174,32 @@ TEST_F(FrameViewTest, SubtotalsFollowTheirGroups) {
   EXPECT_EQ(store.RemoveSubsumRows(), 6);
   EXPECT_EQ(store.GetRowCount(), 4);
   EXPECT_EQ(store.Frame().BuildSubtotals(defs, u"All"), 6);
+  EXPECT_EQ(Rows(store), expected);
+}
+
+// The same definitions over the same sorted rows give the rows, places and
+// sums of the in-memory build; only the "Total" label of subtotal rows is
+// the in-memory store's alone.
+TEST_F(FrameViewTest, SubtotalsMatchTheInMemoryBuild) {
+  Load(Mixed(200));
+  for (CPaxelRecord* s : {static_cast<CPaxelRecord*>(&store), &memory}) {
+    s->AddIndex(u"DEPT", 1);
+    s->AddIndex(u"AMT", 1);
+  }
+  store.PutProperty(u"CacheColumn", u"Add", u"UNIT");
+  ASSERT_EQ(store.SortRows(), 1);
+  memory.SortRows();
+  Subtotals subtotals;
+  subtotals.Parse(u"total,DEPT,UNIT", memory);
+  subtotals.SetLabels(u"Total", u"All");
+  const int built = subtotals.Build(memory);
+  ASSERT_GT(built, 6);
+  std::vector<FrameSubsumEntry> defs;
+  for (const SubtotalEntry& e : subtotals.Entries()) defs.push_back({e.column, e.level, e.IsTotal()});
+  EXPECT_EQ(store.Frame().BuildSubtotals(defs, u"All"), built);
+  std::vector<std::string> expected = Rows(memory);
+  for (std::string& row : expected)
+    for (size_t at; (at = row.find(",Total,")) != std::string::npos;) row.replace(at, 7, ",,");
   EXPECT_EQ(Rows(store), expected);
 }
 
