@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <mutex>
 
+#include "com/registry.h"
+#include "core/codepage.h"
+
 namespace folio::common {
 namespace {
 
@@ -16,18 +19,47 @@ constexpr std::string_view kDefaultInstallInfoPass = "9EW6PYACW";
 std::mutex g_readerLock;
 CryptoSettingReader g_reader;
 
-std::optional<std::string> Read(std::u16string_view name) {
+// A binary value as its bytes, a text value in the system ANSI code page;
+// nothing for a missing value or one of another type.
+std::optional<std::string> ReadRegistry(std::u16string_view name, DWORD expectedType) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCryptoSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    return std::nullopt;
+  const std::u16string valueName(name);
+  std::optional<std::string> value;
+  DWORD type = REG_NONE, size = 0;
+  if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+      type == expectedType) {
+    std::string bytes(size, '\0');
+    if (RegQueryValueExW(key, valueName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(bytes.data()), &size) ==
+        ERROR_SUCCESS) {
+      bytes.resize(std::min<size_t>(size, bytes.size()));
+      if (type == REG_BINARY) {
+        value = std::move(bytes);
+      } else {
+        std::u16string text(bytes.size() / sizeof(char16_t), u'\0');
+        std::copy_n(bytes.data(), text.size() * sizeof(char16_t), reinterpret_cast<char*>(text.data()));
+        text.resize(std::u16string_view(text.c_str()).size());  // up to the terminating zero
+        value = core::ToNarrow(text, CP_ACP);
+      }
+    }
+  }
+  RegCloseKey(key);
+  return value;
+}
+
+std::optional<std::string> Read(std::u16string_view name, DWORD type) {
   CryptoSettingReader reader;
   {
     std::lock_guard lock(g_readerLock);
     reader = g_reader;
   }
-  if (!reader) return std::nullopt;
+  if (!reader) return ReadRegistry(name, type);
   return reader(name);
 }
 
 SeedKey ReadBlock(std::u16string_view name) {
-  auto value = Read(name);
+  auto value = Read(name, REG_BINARY);
   if (!value || value->size() != kDefaultKeyBlock.size()) return kDefaultKeyBlock;
   SeedKey block;
   std::copy(value->begin(), value->end(), block.begin());
@@ -35,7 +67,7 @@ SeedKey ReadBlock(std::u16string_view name) {
 }
 
 std::string ReadPassString(std::u16string_view name, std::string_view fallback) {
-  auto value = Read(name);
+  auto value = Read(name, REG_SZ);
   if (!value || value->empty()) return std::string(fallback);
   return std::move(*value);
 }

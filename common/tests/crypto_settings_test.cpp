@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "com/registry.h"
 #include "common/seed_ecb.h"
+#include "test_support.h"
 
 using namespace folio::common;
 
@@ -76,4 +78,46 @@ TEST_F(CryptoSettingsTest, EachEnvelopeKeyComesFromItsOwnSettings) {
   ones.fill(0x01);
   EXPECT_EQ(InstallInfoEnvelopeKey("example.com"), SeedKeyFromText("example.com", ones));
   EXPECT_NE(InstallInfoEnvelopeKey("example.com"), SeedKeyFromText("example.com", block));
+}
+
+// Out of the box the values are read from the registry, where an
+// administrator sets them for client and server alike.
+TEST_F(CryptoSettingsTest, TheRegistryUnderThePlatformsKeyHoldsTheSettings) {
+  folio::com::testing::TempHome home;
+  const SeedKey defaultBlock = SessionKeyMask();
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCryptoSettingsKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  auto setBinary = [&](const char16_t* name, std::string bytes) {
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+  };
+  auto setText = [&](const char16_t* name, std::u16string text) {
+    EXPECT_EQ(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                             static_cast<DWORD>((text.size() + 1) * sizeof(char16_t))),
+              ERROR_SUCCESS);
+  };
+  setBinary(u"SessionKeyMask", std::string(16, '\x5A'));
+  setBinary(u"DocumentKeyBlock", std::string(17, '\x5A'));  // not 16 bytes
+  setText(u"InstallInfoKeyBlock", u"0123456789ABCDEF");     // a text, not a block
+  setText(u"DocumentPassString", u"NEWPASS1");
+  setBinary(u"InstallInfoPassString", "BINARY");  // a block, not a text
+  RegCloseKey(key);
+
+  SeedKey mask;
+  mask.fill(0x5A);
+  EXPECT_EQ(SessionKeyMask(), mask);
+  EXPECT_EQ(SeedKeyFromSessionKey("0123456789ABCDEF"), SeedKeyFromText("0123456789ABCDEF", mask));
+  EXPECT_EQ(DocumentKeyBlock(), defaultBlock);
+  EXPECT_EQ(InstallInfoKeyBlock(), defaultBlock);
+  EXPECT_EQ(DocumentPassString(), "NEWPASS1");
+  EXPECT_EQ(InstallInfoPassString().size(), 9u);
+
+  // A value taken away brings its default back with the next use.
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kCryptoSettingsKey, 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+  EXPECT_EQ(RegDeleteValueW(key, u"SessionKeyMask"), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(SessionKeyMask(), defaultBlock);
 }

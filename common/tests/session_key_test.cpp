@@ -32,8 +32,7 @@ std::optional<std::string> PrivateDecrypt(const char* privatePem, const std::vec
     return std::nullopt;
   std::vector<BYTE> out(EVP_PKEY_get_size(key.get()));
   size_t length = out.size();
-  if (EVP_PKEY_decrypt(ctx.get(), out.data(), &length, enciphered.data(), enciphered.size()) != 1)
-    return std::nullopt;
+  if (EVP_PKEY_decrypt(ctx.get(), out.data(), &length, enciphered.data(), enciphered.size()) != 1) return std::nullopt;
   return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
@@ -71,6 +70,7 @@ TEST(SessionKey, FormatsThreeFieldsInHexPaddedWithBlanks) {
 
 TEST(SessionKey, NewKeysHaveTheFormAndDoNotRepeat) {
   std::set<std::string> seen;
+  std::set<char> thirdFieldLeads;
   for (int i = 0; i < 200; ++i) {
     auto key = MakeSessionKey();
     ASSERT_TRUE(key);
@@ -80,8 +80,12 @@ TEST(SessionKey, NewKeysHaveTheFormAndDoNotRepeat) {
                 IsRightAlignedHex(text.substr(12, 4)))
         << *key;
     seen.insert(*key);
+    thirdFieldLeads.insert((*key)[12]);
   }
   EXPECT_EQ(seen.size(), 200u);
+  // All 64 bits are random: a GUID's third field would always lead with
+  // its version digit "4" (and give about 60 random bits).
+  EXPECT_GT(thirdFieldLeads.size(), 8u);
 }
 
 TEST(SessionKey, EnciphersWithTheServersPublicKeyForItsPrivateKey) {

@@ -19,6 +19,7 @@
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "common/security_sink.h"
 #include "common/xml_adapter.h"
 #include "core/bstr.h"
 #include "core/variant.h"
@@ -28,6 +29,7 @@
 #include "dataset/csv_import.h"
 #include "dataset/load_events.h"
 #include "dataset/record_store.h"
+#include "dataset/security_codec.h"
 #include "dataset/subtotals.h"
 #include "dataset/view_expressions.h"
 #include "dataset/xml_exchange.h"
@@ -55,7 +57,8 @@ com::ClassRegistration DataSetRegistration();
 
 class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf,
                                              com::Control<DataSetClass>, com::SupportErrorInfoImpl<IDataSet>>,
-                          public common::CPaxelDataNotifyImpl {
+                          public common::CPaxelDataNotifyImpl,
+                          public common::CPaxelSecurityNotifyImpl {
  public:
   CPaxelWData();
 
@@ -243,6 +246,8 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
 
   // ---- Security plug-in (wdata_security.cpp) ----------------------------------------
   HRESULT put_SecurityID(BSTR newVal) override;
+  // The plug-in's notification changes nothing.
+  HRESULT OnSecurityNotify(LONG code) override;
 
   // ---- Container activation and persistence (wdata_object.cpp) -------------------------
   HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
@@ -389,6 +394,9 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   int FrameFilterPass();
   int BuildFrameSubtotals();
 
+  // ---- Security plug-in (wdata_security.cpp) -----------------------------------------
+  void ReleaseSecurity();
+
   // ---- State of the object ---------------------------------------------------------
   CDataFrameFactory m_store;
   VARIANT_BOOL m_hugeRecord = VARIANT_FALSE;  // rows in a record file
@@ -460,8 +468,11 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   Subtotals m_subtotals;  // the definitions of SubsumExpr and the placement
   GroupExpression m_group;
 
-  // Security plug-in.
+  // Security plug-in: the sink registered with it (created with the
+  // object), its crypto interface and ready flag (the buffer's codec).
   core::Bstr m_securityId;
+  com::ComPtr<common::CPaxelSecurity> m_security = com::Make<common::CPaxelSecurity>();
+  SecurityCodec m_securityCodec;
 
   // Extension flags.
   bool m_syncDataEvent = true;

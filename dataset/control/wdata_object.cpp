@@ -16,6 +16,7 @@ CPaxelWData::CPaxelWData() = default;
 
 CPaxelWData::~CPaxelWData() {
   StopXmlImport();
+  ReleaseSecurity();
   ReleaseSinks();
   m_store.ClearAll();
   m_currentRow = -1;

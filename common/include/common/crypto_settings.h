@@ -39,11 +39,14 @@ SeedKey InstallInfoKeyBlock();
 // "vorl.secTL01" install-information envelopes.
 std::string InstallInfoPassString();
 
-// Where the values are read from: given a value name, the value's bytes (text
-// values as narrow text), or nothing when the value is not set. Until a
-// reader is installed, and for a value that is missing or has the wrong form
-// (a block that is not 16 bytes, an empty pass string), the default is used.
-// An empty reader restores the defaults. Safe to call from any thread.
+// The values are read when asked for, so a change to the registry counts
+// from the next load, document or envelope on. A value that is missing or has
+// the wrong form (a block that is not REG_BINARY of 16 bytes, a pass string
+// that is not a non-empty REG_SZ) gives the default.
+//
+// Tests may read the values from elsewhere: given a value name, the value's
+// bytes (text values as narrow text), or nothing when the value is not set.
+// An empty reader restores the registry. Safe to call from any thread.
 using CryptoSettingReader = std::function<std::optional<std::string>(std::u16string_view valueName)>;
 void SetCryptoSettingReader(CryptoSettingReader reader);
 
