@@ -43,6 +43,10 @@ Command ParseRun(const std::vector<std::string>& args) {
       std::optional<Answer> answer = ParseAnswer(value);
       if (!answer) return UsageRequest{"--answer takes ok, cancel, abort, retry, ignore, yes, no, tryagain or continue, not \"" + value + "\""};
       run.answers.push_back(*answer);
+    } else if (TakeOption(args, i, "--screenshot", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
+      run.screenshot = value;
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageRequest{"unknown option " + args[i]};
     } else if (run.target.empty()) {
@@ -77,12 +81,14 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage:\n"
-         "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]...\n"
+         "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]\n"
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
          "      --answer: how the next message box of a component is answered (ok, cancel,\n"
-         "      abort, retry, ignore, yes, no, tryagain, continue), in order.\n"
+         "      abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
+         "      --screenshot: when the run ends, the page's picture (its windowed controls\n"
+         "      at their places, its positioned elements plainly) goes to the PNG file.\n"
          "  folio regsvr [-u] LIBRARY...\n"
          "      registers (with -u: unregisters) in-process servers.\n"
          "The registry and the platform's files live in $FOLIO_HOME (default ~/.folio).\n";

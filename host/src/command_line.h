@@ -1,5 +1,5 @@
 // The program's command line:
-//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]...
+//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]
 //   folio regsvr [-u] LIBRARY...
 #pragma once
 
@@ -16,6 +16,7 @@ struct RunOptions {
   std::string target;
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
+  std::string screenshot;  // the PNG file the page's picture goes to when the run ends
 };
 
 struct RegsvrOptions {

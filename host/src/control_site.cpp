@@ -21,13 +21,15 @@ inline constexpr OLE_COLOR kPageForeColor = 0x00000000;
 
 }  // namespace
 
-ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> element, RECT place)
-    : m_document(std::move(document)), m_element(std::move(element)), m_place(place) {}
+ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> element, HWND window, RECT place)
+    : m_document(std::move(document)), m_element(std::move(element)), m_window(window), m_place(place) {}
 
 void ControlSite::Detach() {
   m_document = nullptr;
   m_element = nullptr;
   m_font = nullptr;
+  m_inPlace = nullptr;
+  m_window = nullptr;
 }
 
 HRESULT ControlSite::GetMoniker(DWORD, DWORD dwWhichMoniker, IMoniker** ppmk) {
@@ -48,8 +50,8 @@ HRESULT ControlSite::GetContainer(IOleContainer** ppContainer) {
 
 HRESULT ControlSite::GetWindow(HWND* phwnd) {
   if (!phwnd) return E_POINTER;
-  *phwnd = nullptr;
-  return E_FAIL;
+  *phwnd = m_window;
+  return m_window ? S_OK : E_FAIL;
 }
 
 HRESULT ControlSite::OnInPlaceActivate() {
@@ -66,7 +68,7 @@ HRESULT ControlSite::GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIW
   *lprcClipRect = m_place;
   if (lpFrameInfo) {
     lpFrameInfo->fMDIApp = FALSE;
-    lpFrameInfo->hwndFrame = nullptr;
+    lpFrameInfo->hwndFrame = m_window;
     lpFrameInfo->haccel = nullptr;
     lpFrameInfo->cAccelEntries = 0;
   }
@@ -81,6 +83,7 @@ HRESULT ControlSite::OnInPlaceDeactivate() {
 HRESULT ControlSite::OnPosRectChange(LPCRECT lprcPosRect) {
   if (!lprcPosRect) return E_POINTER;
   m_place = *lprcPosRect;
+  if (m_inPlace) m_inPlace->SetObjectRects(&m_place, &m_place);
   return S_OK;
 }
 

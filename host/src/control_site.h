@@ -1,7 +1,7 @@
 // The site of one control on the page: its client site (container = the
 // page's document, moniker = the page's URL), its ambient properties, its
-// in-place site (the place the OBJECT gives it) and control site, and the
-// page's services.
+// in-place site (the page's window and the place the OBJECT gives it in
+// it) and control site, and the page's services.
 #pragma once
 
 #include <string>
@@ -15,11 +15,15 @@ namespace folio::host {
 class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceSite, IOleControlSite, IDispatch,
                                                     IServiceProvider> {
  public:
-  ControlSite(folio::com::ComPtr<html::Document> document, folio::com::ComPtr<html::Element> element, RECT place);
+  // `window` is the page's window (null: the page has none).
+  ControlSite(folio::com::ComPtr<html::Document> document, folio::com::ComPtr<html::Element> element, HWND window,
+              RECT place);
 
   // The page went: the site lets go of it.
   void Detach();
   const RECT& Place() const { return m_place; }
+  // The control active in place, told of its new place when it asks for one.
+  void SetInPlaceObject(IOleInPlaceObject* object) { m_inPlace = object; }
 
   // IOleClientSite
   HRESULT SaveObject() override { return S_OK; }
@@ -29,7 +33,7 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   HRESULT OnShowWindow(BOOL) override { return S_OK; }
   HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
 
-  // IOleWindow: the page has no window of its own yet.
+  // IOleWindow: the page's window.
   HRESULT GetWindow(HWND* phwnd) override;
   HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
 
@@ -69,6 +73,8 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   folio::com::ComPtr<html::Document> m_document;
   folio::com::ComPtr<html::Element> m_element;
   folio::com::ComPtr<IDispatch> m_font;
+  folio::com::ComPtr<IOleInPlaceObject> m_inPlace;
+  HWND m_window;
   RECT m_place;
   bool m_inPlaceActive = false;
 };

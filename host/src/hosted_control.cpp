@@ -15,11 +15,6 @@ using folio::core::Variant;
 
 namespace {
 
-// The page's area until it has a window: percentages of a size are taken
-// from it.
-inline constexpr LONG kPageWidth = 1024;
-inline constexpr LONG kPageHeight = 768;
-
 // The OBJECT's width or height: its attribute, else its style; nothing when
 // it gives none.
 std::optional<LONG> SizeOf(html::Element& element, std::u16string_view name, LONG whole) {
@@ -61,7 +56,7 @@ std::optional<CLSID> ClassIdOf(std::u16string_view classid) {
 }
 
 std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, html::Element& element,
-                                                     EventListener& listener, const std::string& where,
+                                                     PageWindow* window, EventListener& listener, const std::string& where,
                                                      std::ostream& err) {
   html::ObjectElement* object = element.AsObject();
   if (!object) return nullptr;
@@ -90,8 +85,11 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
     if (!width) width = folio::com::HimetricToPixels(extent.cx);
     if (!height) height = folio::com::HimetricToPixels(extent.cy);
   }
-  RECT place{0, 0, width.value_or(0), height.value_or(0)};
-  hosted->m_site = folio::com::Make<ControlSite>(ComPtr<html::Document>(&document), ComPtr<html::Element>(&element), place);
+  const SIZE size{width.value_or(0), height.value_or(0)};
+  const RECT place = window ? window->Place(element, size) : RECT{0, 0, size.cx, size.cy};
+  const HWND parent = window ? window->Handle() : nullptr;
+  hosted->m_site = folio::com::Make<ControlSite>(ComPtr<html::Document>(&document), ComPtr<html::Element>(&element),
+                                                 parent, place);
 
   // Its events, on its default source interface.
   ComPtr<ITypeInfo> events;
@@ -143,9 +141,11 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
 
   // In place, with the OBJECT's size.
   if (ole) {
-    SIZEL size{folio::com::PixelsToHimetric(place.right), folio::com::PixelsToHimetric(place.bottom)};
-    ole->SetExtent(DVASPECT_CONTENT, &size);
-    ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, nullptr, &place);
+    SIZEL extentHm{folio::com::PixelsToHimetric(size.cx), folio::com::PixelsToHimetric(size.cy)};
+    ole->SetExtent(DVASPECT_CONTENT, &extentHm);
+    ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, parent, &place);
+    if (ComPtr<IOleInPlaceObject> inPlace = hosted->m_control.As<IOleInPlaceObject>())
+      hosted->m_site->SetInPlaceObject(inPlace.get());
   }
   object->SetControl(hosted->m_control.get());
   return hosted;

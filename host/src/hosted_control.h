@@ -14,6 +14,7 @@
 #include "control_site.h"
 #include "event_sink.h"
 #include "html/dom.h"
+#include "page_window.h"
 
 namespace folio::host {
 
@@ -22,7 +23,9 @@ class HostedControl {
   // The control of an OBJECT element, or null when it cannot be made: then
   // the element keeps no object and the reason goes to `err`, tagged with
   // `where` (the page and line of the tag).
-  static std::unique_ptr<HostedControl> Create(html::Document& document, html::Element& element,
+  // A windowed control gets its window as a child of `window` (null: the
+  // page has none) at the place the window gives the OBJECT.
+  static std::unique_ptr<HostedControl> Create(html::Document& document, html::Element& element, PageWindow* window,
                                                EventListener& listener, const std::string& where, std::ostream& err);
   ~HostedControl();
   HostedControl(const HostedControl&) = delete;

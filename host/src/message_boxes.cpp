@@ -16,19 +16,6 @@ constexpr Named kNames[] = {
     {"no", Answer::No},         {"tryagain", Answer::TryAgain}, {"continue", Answer::Continue},
 };
 
-// The button sets of the MB_ type bits (low four bits), in button order.
-std::vector<Answer> Buttons(UINT type) {
-  switch (type & 0xF) {
-    case 1: return {Answer::Ok, Answer::Cancel};
-    case 2: return {Answer::Abort, Answer::Retry, Answer::Ignore};
-    case 3: return {Answer::Yes, Answer::No, Answer::Cancel};
-    case 4: return {Answer::Yes, Answer::No};
-    case 5: return {Answer::Retry, Answer::Cancel};
-    case 6: return {Answer::Cancel, Answer::TryAgain, Answer::Continue};
-    default: return {Answer::Ok};
-  }
-}
-
 }  // namespace
 
 std::optional<Answer> ParseAnswer(std::string_view text) {
@@ -43,26 +30,34 @@ std::string_view AnswerName(Answer answer) {
   return "?";
 }
 
-Answer MessageBoxAnswers::Respond(std::u16string_view caption, std::u16string_view text, UINT type) {
-  m_log << "folio: message box: " << folio::core::Utf16ToUtf8(caption) << ": " << folio::core::Utf16ToUtf8(text)
+int MessageBoxAnswers::Respond(const folio::win::Question& box) {
+  m_log << "folio: message box: " << folio::core::Utf16ToUtf8(box.caption) << ": " << folio::core::Utf16ToUtf8(box.text)
         << "\n";
-  const std::vector<Answer> buttons = Buttons(type);
-  // MB_DEFBUTTON2..4 name the default by position.
-  size_t defaultIndex = (type >> 8) & 0xF;
-  Answer fallback = defaultIndex < buttons.size() ? buttons[defaultIndex] : buttons.front();
-  Answer chosen = fallback;
+  int chosen = box.defaultAnswer;
   if (!m_scripted.empty()) {
     Answer next = m_scripted.front();
     m_scripted.pop_front();
     bool fits = false;
-    for (Answer b : buttons) fits = fits || b == next;
-    if (fits) chosen = next;
+    for (const folio::win::Choice& button : box.choices) fits = fits || button.value == static_cast<int>(next);
+    if (fits) chosen = static_cast<int>(next);
     else m_log << "folio: the answer \"" << AnswerName(next) << "\" is not a button of this box; \""
-               << AnswerName(fallback) << "\" was taken\n";
+               << AnswerName(static_cast<Answer>(chosen)) << "\" was taken\n";
   }
-  m_log << "folio: answered " << AnswerName(chosen) << "\n";
+  m_log << "folio: answered " << AnswerName(static_cast<Answer>(chosen)) << "\n";
   m_log.flush();
   return chosen;
+}
+
+PageResponder::PageResponder(MessageBoxAnswers& answers, std::ostream& log)
+    : HeadlessResponder([&log](const std::string& line) {
+        log << "folio: " << line << "\n";
+        log.flush();
+      }),
+      m_answers(answers) {}
+
+int PageResponder::Answer(const folio::win::Question& question) {
+  if (question.kind != folio::win::QuestionKind::MessageBox) return HeadlessResponder::Answer(question);
+  return m_answers.Respond(question);
 }
 
 }  // namespace folio::host

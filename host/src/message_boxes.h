@@ -1,7 +1,10 @@
 // How a headless page answers the message boxes its components show: the
 // caption and text go to standard error, and the box takes the next answer
-// scripted with --answer, or else its default button. The window layer's
-// responder hands every MessageBox of the page's components here.
+// scripted with --answer, or else its default button. The page installs a
+// PageResponder as the window layer's responder, so that every MessageBox
+// of the page's components (and whatever shows a box through it) is
+// answered here; menus and dialogs take their default answer with a line
+// on standard error.
 #pragma once
 
 #include <deque>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "win/responder.h"
 
 namespace folio::host {
 
@@ -37,17 +41,26 @@ class MessageBoxAnswers {
  public:
   MessageBoxAnswers(std::vector<Answer> scripted, std::ostream& log) : m_scripted(scripted.begin(), scripted.end()), m_log(log) {}
 
-  // A box of the given type (the MB_ button set and default button bits)
-  // with its caption and text: logs "caption: text" and answers. A scripted
-  // answer that is none of the box's buttons is logged and the default
-  // button taken instead.
-  Answer Respond(std::u16string_view caption, std::u16string_view text, UINT type);
+  // A message box: logs "message box: caption: text" and answers with one
+  // of its buttons. A scripted answer that is none of the box's buttons is
+  // logged and the default button taken instead.
+  int Respond(const folio::win::Question& box);
 
   size_t Left() const { return m_scripted.size(); }
 
  private:
   std::deque<Answer> m_scripted;
   std::ostream& m_log;
+};
+
+// The window layer's responder while a page runs.
+class PageResponder final : public folio::win::HeadlessResponder {
+ public:
+  PageResponder(MessageBoxAnswers& answers, std::ostream& log);
+  int Answer(const folio::win::Question& question) override;
+
+ private:
+  MessageBoxAnswers& m_answers;
 };
 
 }  // namespace folio::host

@@ -16,6 +16,7 @@
 #include "net/file_url.h"
 #include "net/url.h"
 #include "net/urlmon.h"
+#include "win/responder.h"
 
 namespace folio::host {
 
@@ -50,7 +51,11 @@ std::u16string CharsetName(UINT codePage) {
 }  // namespace
 
 Page::Page(RunOptions options, std::ostream& out, std::ostream& err)
-    : m_options(std::move(options)), m_out(out), m_err(err), m_answers(m_options.answers, err) {}
+    : m_options(std::move(options)),
+      m_out(out),
+      m_err(err),
+      m_answers(m_options.answers, err),
+      m_responder(std::make_shared<PageResponder>(m_answers, err)) {}
 
 Page::~Page() { Shutdown(); }
 
@@ -61,6 +66,8 @@ int Page::Run() {
     m_err << "folio: " << m_options.target << " is neither a URL nor a path\n";
     return kExitNotLoaded;
   }
+  // The components' message boxes, menus and dialogs are the page's to answer.
+  folio::win::SetResponder(m_responder);
   int exitCode = kExitOk;
   std::optional<std::u16string> text = Open(*url, &exitCode);
   if (text) {
@@ -80,6 +87,7 @@ int Page::Run() {
       case State::Failed: exitCode = kExitFailure; break;
       case State::TimedOut: exitCode = kExitTimedOut; break;
     }
+    if (!m_options.screenshot.empty() && !SaveScreenshot() && exitCode == kExitOk) exitCode = kExitFailure;
   }
   if (m_state == State::TimedOut) ReportTimeout();
   Shutdown();
@@ -122,6 +130,8 @@ std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCod
   if (cp == CP_UTF8 && bom) bytes.remove_prefix(3);
 
   m_document = html::CreateDocument({url, cp, charset}, this);
+  m_pageWindow = std::make_unique<PageWindow>(*m_document);
+  if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
   ComPtr<IServiceProvider> services = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
   m_document->SetServices(services.get());
   SetUpScripts();
@@ -199,6 +209,13 @@ void Page::ReportTimeout() {
   for (const std::string& item : pending) m_err << "  " << item << "\n";
 }
 
+bool Page::SaveScreenshot() {
+  HRESULT hr = m_pageWindow ? m_pageWindow->SaveScreenshot(m_options.screenshot) : E_FAIL;
+  if (SUCCEEDED(hr)) return true;
+  m_err << "folio: cannot write the screenshot " << m_options.screenshot << ": " << HresultText(hr) << "\n";
+  return false;
+}
+
 void Page::Stop(State state) {
   if (!Running()) return;
   m_state = state;
@@ -207,6 +224,7 @@ void Page::Stop(State state) {
 void Page::Shutdown() {
   for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) (*it)->Close();
   m_controls.clear();
+  m_pageWindow.reset();
   m_handlers.Clear();
   m_timers.Clear();
   if (m_document) m_document->SetScriptObject(nullptr);
@@ -218,6 +236,7 @@ void Page::Shutdown() {
     m_document = nullptr;
   }
   m_written.clear();
+  if (folio::win::GetResponder() == m_responder) folio::win::SetResponder(nullptr);
 }
 
 // --- What the page asks of its host -------------------------------------------

@@ -20,6 +20,7 @@
 #include "html/dom.h"
 #include "html/parser.h"
 #include "message_boxes.h"
+#include "page_window.h"
 #include "script/engine.h"
 #include "timers.h"
 
@@ -86,6 +87,7 @@ class Page final : public html::PageHost, public EventListener {
   void Serve();
   void RunDueTimers();
   void ReportTimeout();
+  bool SaveScreenshot();
   void Shutdown();
   bool Running() const { return m_state == State::Running; }
   void Stop(State state);
@@ -94,6 +96,7 @@ class Page final : public html::PageHost, public EventListener {
   std::ostream& m_out;
   std::ostream& m_err;
   MessageBoxAnswers m_answers;
+  std::shared_ptr<PageResponder> m_responder;
   core::Clock::time_point m_deadline{};
   State m_state = State::Running;
   std::vector<std::string> m_busyWith;  // what the time-out interrupted, besides the queue and the timers
@@ -104,6 +107,7 @@ class Page final : public html::PageHost, public EventListener {
   folio::com::ComPtr<IDispatch> m_global;  // the script's global object
   TimerQueue m_timers;
   EventHandlers m_handlers;
+  std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
   std::vector<std::unique_ptr<HostedControl>> m_controls;
 
   bool m_building = false;

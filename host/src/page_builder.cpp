@@ -86,7 +86,7 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
   for (const html::HtmlNode& child : node.children)
     if (child.kind == html::HtmlNode::Kind::Element && child.tag == u"param") BuildElement(element, child);
   if (!Running()) return;
-  if (auto control = HostedControl::Create(*m_document, element, *this, Where(node.line), m_err)) {
+  if (auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err)) {
     m_controls.push_back(std::move(control));
     return;
   }

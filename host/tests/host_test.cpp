@@ -17,7 +17,9 @@
 #include "html/dom.h"
 #include "message_boxes.h"
 #include "net/urlmon.h"
+#include "page_window.h"
 #include "timers.h"
+#include "win/win.h"
 
 namespace folio::host::testing {
 namespace {
@@ -60,23 +62,29 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   }
 }
 
-TEST(MessageBoxAnswers, TakesTheScriptedAnswersInOrderElseTheDefaultButton) {
-  constexpr UINT kOk = 0, kYesNo = 4, kYesNoCancel = 3, kDefaultSecond = 0x100, kDefaultThird = 0x200;
+// The page's responder answers MessageBox itself: its caption and text
+// logged, the scripted answers taken in order when the box has them, else
+// the default button; other questions take their default with a line.
+TEST(MessageBoxAnswers, MessageBoxesTakeTheScriptedAnswersInOrderElseTheDefaultButton) {
   std::ostringstream log;
   MessageBoxAnswers answers({Answer::No, Answer::Retry, Answer::Yes}, log);
-  EXPECT_EQ(answers.Respond(u"Save", u"Save changes?", kYesNo), Answer::No);
+  folio::win::SetResponder(std::make_shared<PageResponder>(answers, log));
+  EXPECT_EQ(MessageBoxW(nullptr, u"Save changes?", u"Save", MB_YESNO), IDNO);
   // An answer the box does not have: the default button instead.
-  EXPECT_EQ(answers.Respond(u"Save", u"Again?", kYesNoCancel | kDefaultThird), Answer::Cancel);
-  EXPECT_EQ(answers.Respond(u"Q", u"Third?", kYesNo | kDefaultSecond), Answer::Yes);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Again?", u"Save", MB_YESNOCANCEL | MB_DEFBUTTON3), IDCANCEL);
+  EXPECT_EQ(MessageBoxA(nullptr, "Third?", "Q", MB_YESNO | MB_DEFBUTTON2), IDYES);
   EXPECT_EQ(answers.Left(), 0u);
   // None left: the default button.
-  EXPECT_EQ(answers.Respond(u"Q", u"Fourth?", kYesNo | kDefaultSecond), Answer::No);
-  EXPECT_EQ(answers.Respond(u"[GRID-1]", u"done", kOk), Answer::Ok);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Fourth?", u"Q", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageBoxW(nullptr, u"done", u"[GRID-1]", MB_OK | MB_ICONINFORMATION), IDOK);
+  EXPECT_EQ(MessageBoxW(nullptr, u"no caption", nullptr, MB_RETRYCANCEL), IDRETRY);
+  folio::win::SetResponder(nullptr);
   const std::string text = log.str();
-  EXPECT_NE(text.find("message box: Save: Save changes?\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("folio: message box: Save: Save changes?\nfolio: answered no\n"), std::string::npos) << text;
   EXPECT_NE(text.find("the answer \"retry\" is not a button of this box; \"cancel\" was taken"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("message box: [GRID-1]: done\nfolio: answered ok\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("folio: message box: [GRID-1]: done\nfolio: answered ok\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("folio: message box: Error: no caption\nfolio: answered retry\n"), std::string::npos) << text;
 }
 
 TEST(TimerQueue, RunsEachTimerOnceInTheOrderOfItsTime) {
@@ -147,9 +155,15 @@ class PlainControl final : public folio::com::Object<IOleObject, IPersistPropert
   HRESULT GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
   HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
   HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
-  HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND, LPCRECT rect) override {
-    g_log.push_back("verb " + std::to_string(verb) + " " + std::to_string(rect->right) + "x" +
-                    std::to_string(rect->bottom) + (site == m_site.get() ? " same site" : " other site"));
+  HRESULT DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND parent, LPCRECT rect) override {
+    // A windowed control makes its window in the site's window.
+    HWND siteWindow = nullptr;
+    if (ComPtr<IOleInPlaceSite> inPlace = ComPtr<IOleClientSite>(site).As<IOleInPlaceSite>())
+      inPlace->GetWindow(&siteWindow);
+    g_log.push_back("verb " + std::to_string(verb) + " " + std::to_string(rect->right - rect->left) + "x" +
+                    std::to_string(rect->bottom - rect->top) + " at " + std::to_string(rect->left) + "," +
+                    std::to_string(rect->top) + (site == m_site.get() ? " same site" : " other site") +
+                    (parent && parent == siteWindow && IsWindow(parent) ? " in the page's window" : " without window"));
     return S_OK;
   }
   HRESULT EnumVerbs(IEnumOLEVERB**) override { return E_NOTIMPL; }
@@ -215,24 +229,30 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
     document->SetRoot(root.get());
     NoListener listener;
     std::ostringstream err;
+    PageWindow window(*document);
+    ASSERT_TRUE(window.Handle());
+    // The first in the flow of the page, the second where its style puts it.
     for (const CLSID& clsid : {siteFirst, siteLast}) {
+      const char16_t* style = clsid == siteFirst ? u"height: 30px" : u"left: 100px; top: 50px; height: 30px";
       ComPtr<html::Element> object = document->CreateElement(
-          u"object", {{u"classid", u"clsid:" + folio::core::GuidToWString(clsid)}, {u"style", u"height: 30px"}});
+          u"object", {{u"classid", u"clsid:" + folio::core::GuidToWString(clsid)}, {u"style", style}});
       root->AppendChild(object.get());
       ComPtr<html::Element> param = document->CreateElement(u"param", {{u"name", u"second"}, {u"value", u"2"}});
       object->AppendChild(param.get());
       param = document->CreateElement(u"param", {{u"name", u"FIRST"}, {u"value", u"1"}});
       object->AppendChild(param.get());
       g_log.clear();
-      auto hosted = HostedControl::Create(*document, *object, listener, "p.html:1", err);
+      auto hosted = HostedControl::Create(*document, *object, &window, listener, "p.html:1", err);
       ASSERT_TRUE(hosted) << err.str();
       EXPECT_TRUE(object->AsObject()->Control());
       hosted->Close();
       EXPECT_FALSE(object->AsObject()->Control());
-      const std::vector<std::string> siteThenLoad = {"site http://h/p.html", "load 1 2", "extent 2540x794", "verb -5 96x30 same site",
-                                                     "close", "no site"};
-      const std::vector<std::string> loadThenSite = {"load 1 2", "site http://h/p.html", "extent 2540x794", "verb -5 96x30 same site",
-                                                     "close", "no site"};
+      const std::vector<std::string> siteThenLoad = {"site http://h/p.html", "load 1 2", "extent 2540x794",
+                                                     "verb -5 96x30 at 8,8 same site in the page's window", "close",
+                                                     "no site"};
+      const std::vector<std::string> loadThenSite = {"load 1 2", "site http://h/p.html", "extent 2540x794",
+                                                     "verb -5 96x30 at 100,50 same site in the page's window", "close",
+                                                     "no site"};
       EXPECT_EQ(g_log, clsid == siteFirst ? siteThenLoad : loadThenSite);
     }
     EXPECT_EQ(err.str(), "");

@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
+#include "gdi/gdi.h"
 #include "net_testserver/test_server.h"
 
 namespace folio::host::testing {
@@ -234,12 +235,84 @@ TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {
   EXPECT_NE(run.err.find("not-a-library.so"), std::string::npos) << run.err;
 }
 
+// The pixels of a PNG file.
+class PngPixels {
+ public:
+  explicit PngPixels(const std::string& path) {
+    std::string bytes = ReadFile(path);
+    if (FAILED(folio::gdi::Picture::Load(bytes.data(), bytes.size(), m_picture))) return;
+    m_dc = CreateCompatibleDC(nullptr);
+    m_old = SelectObject(m_dc, m_picture->Bitmap());
+  }
+  ~PngPixels() {
+    if (!m_dc) return;
+    SelectObject(m_dc, m_old);
+    DeleteDC(m_dc);
+  }
+  SIZE Size() const { return m_picture ? m_picture->SizePixels() : SIZE{}; }
+  COLORREF At(int x, int y) const { return m_dc ? GetPixel(m_dc, x, y) : CLR_INVALID; }
+
+ private:
+  std::unique_ptr<folio::gdi::Picture> m_picture;
+  HDC m_dc = nullptr;
+  HGDIOBJ m_old = nullptr;
+};
+
+// A component's message boxes go through the page's responder (answered as
+// scripted, logged on standard error), and the screenshot shows the
+// windowed control at its place and the positioned text.
+TEST_F(PageRunTest, MessageBoxesAreAnsweredAndTheScreenshotShowsThePage) {
+  const std::string page =
+      "<html><body>\n"
+      "<div style=\"position: absolute; left: 300px; top: 20px; width: 200px; height: 40px\">"
+      "Orders of the day</div>\n" +
+      ControlTag("id=\"Alpha\" style=\"position: absolute; left: 40px; top: 100px\" width=\"120\" height=\"60\"",
+                 "<param name=\"Caption\" value=\"Alpha\">") +
+      "\n<script>\n"
+      "alert('said ' + Alpha.Say('Delete the row?', 'Grid', 4));\n"
+      "alert('said ' + Alpha.Say('Saved.', 'Grid', 0));\n"
+      "alert('said ' + Alpha.Say('Again?', 'Grid', 0x104));\n"
+      "</script></body></html>";
+  const std::string shot = home.dir() + "/page.png";
+  Finished run = RunPage("boxes.html", page, "text/html; charset=utf-8",
+                         {"--answer", "no", "--answer", "cancel", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"said 7", "said 1", "said 7"}));
+  EXPECT_NE(run.err.find("folio: message box: Grid: Delete the row?\nfolio: answered no\n"), std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("folio: the answer \"cancel\" is not a button of this box; \"ok\" was taken\n"),
+            std::string::npos)
+      << run.err;
+  // No answer left: the default button (the second, "no").
+  EXPECT_NE(run.err.find("folio: message box: Grid: Again?\nfolio: answered no\n"), std::string::npos) << run.err;
+
+  PngPixels picture(shot);
+  EXPECT_EQ(picture.Size().cx, 1024);
+  EXPECT_EQ(picture.Size().cy, 768);
+  EXPECT_EQ(picture.At(40, 100), page_control::kWindowColor);
+  EXPECT_EQ(picture.At(159, 159), page_control::kWindowColor);
+  EXPECT_EQ(picture.At(160, 160), RGB(255, 255, 255));
+  EXPECT_EQ(picture.At(39, 99), RGB(255, 255, 255));
+  // The positioned text is drawn in its box, and nothing below it.
+  int ink = 0;
+  for (int y = 20; y < 40; ++y)
+    for (int x = 300; x < 400; ++x) ink += picture.At(x, y) != RGB(255, 255, 255);
+  EXPECT_GT(ink, 20);
+  for (int x = 300; x < 500; ++x) EXPECT_EQ(picture.At(x, 64), RGB(255, 255, 255)) << x;
+
+  // A screenshot that cannot be written fails the run and says why.
+  run = RunPage("boxes.html", page, "text/html", {"--screenshot", home.dir() + "/no/such/folder/page.png", "--timeout", "20"});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot write the screenshot"), std::string::npos) << run.err;
+}
+
 TEST_F(PageRunTest, AMissingPageOrABadCommandLineIsToldAndFails) {
   Finished run = Folio({"run", server.Url("/nothing-here.html")});
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.err.find("cannot open"), std::string::npos) << run.err;
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"run"}, {"run", "a.html", "--timeout", "soon"}, {"run", "a.html", "--answer", "maybe"}, {"jump"}}) {
+           {"run"}, {"run", "a.html", "--timeout", "soon"}, {"run", "a.html", "--answer", "maybe"},
+           {"run", "a.html", "--screenshot"}, {"jump"}}) {
     run = Folio(args);
     EXPECT_EQ(run.exitCode, 2) << args.back();
     EXPECT_NE(run.err.find("usage:"), std::string::npos) << run.err;

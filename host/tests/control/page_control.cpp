@@ -6,8 +6,10 @@
 
 #include <string>
 
+#include "gdi/gdi.h"
 #include "html/mshtml.h"
 #include "net/urlmon.h"
+#include "win/win.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ const folio::com::DispatchTable& ControlTable() {
                                        Method(u"TickLater", kTickLater, &C::TickLater, {u"text"}),
                                        Method(u"PeerCaption", kPeerCaption, &C::PeerCaption, {u"id", u"how"}),
                                        Method(u"Fetch", kFetch, &C::Fetch, {u"url"}),
+                                       Method(u"Say", kSay, &C::Say, {u"text", u"caption", u"type"}),
                                    });
   return table;
 }
@@ -63,6 +66,39 @@ const folio::com::ControlClass& PageControlClass() {
       .defaultExtent = {40, 20},
   };
   return cls;
+}
+
+constexpr char16_t kWindowClass[] = u"FolioPageControlWindow";
+
+// The control's window: its colour with the caption (kept in the window's
+// text) in the middle.
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBRUSH brush = CreateSolidBrush(kWindowColor);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  WCHAR caption[256];
+  int length = GetWindowTextW(hwnd, caption, 256);
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextW(dc, caption, length, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+void RegisterWindowClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = folio::win::ThisModule();
+    wc.lpszClassName = kWindowClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
 }
 
 class PageControl;
@@ -188,6 +224,11 @@ class PageControl final
     return FAILED(hr) ? hr : S_OK;
   }
 
+  HRESULT Say(BSTR text, BSTR caption, LONG type, LONG* answer) override {
+    *answer = MessageBoxW(m_window, text ? text : u"", caption, static_cast<UINT>(type));
+    return S_OK;
+  }
+
   HRESULT Close(DWORD option) override {
     if (ComPtr<FetchCallback> fetch = std::move(m_fetch)) fetch->Abort();
     return ControlCore::Close(option);
@@ -199,6 +240,23 @@ class PageControl final
   }
 
  protected:
+  // In a page's window the control is a window of its own.
+  HRESULT InPlaceActivate(LONG verb, IOleClientSite* site, HWND parent, LPCRECT rect) override {
+    HRESULT hr = ControlCore::InPlaceActivate(verb, site, parent, rect);
+    if (FAILED(hr) || !parent || !rect || m_window) return hr;
+    RegisterWindowClass();
+    const std::u16string title(m_caption.view());
+    m_window = CreateWindowExW(0, kWindowClass, title.c_str(),
+                               WS_CHILD | WS_VISIBLE, rect->left, rect->top, rect->right - rect->left,
+                               rect->bottom - rect->top, parent, nullptr, folio::win::ThisModule(), nullptr);
+    return m_window ? S_OK : E_FAIL;
+  }
+  HRESULT InPlaceDeactivate() override {
+    if (m_window) DestroyWindow(m_window);
+    m_window = nullptr;
+    return ControlCore::InPlaceDeactivate();
+  }
+
   void OnClientSiteChanged() override {
     if (!ClientSite()) return;
     UINT cp = 0;
@@ -281,6 +339,7 @@ class PageControl final
   Bstr m_displayName;
   Bstr m_fontName;
   ComPtr<FetchCallback> m_fetch;
+  HWND m_window = nullptr;
 };
 
 FetchCallback::FetchCallback(PageControl* owner) : m_owner(owner) {}

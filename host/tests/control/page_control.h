@@ -34,9 +34,16 @@ struct IPageControl : IDispatch {
   // Downloads `url` (relative to the page) through the page's bind host and
   // fires OnTick("fetched <n> bytes") when it is done.
   virtual HRESULT Fetch(BSTR url) = 0;
+  // Shows a message box (MessageBoxW with the MB_ type) and answers the
+  // button chosen (IDOK, IDYES, ...).
+  virtual HRESULT Say(BSTR text, BSTR caption, LONG type, LONG* answer) = 0;
 };
 
 namespace page_control {
+
+// Active in place in a page's window, the control is a child window of it
+// at its place, painted in this colour with its caption.
+inline constexpr COLORREF kWindowColor = 0x00C08020;  // RGB(32, 128, 192)
 
 inline constexpr char kClsidText[] = "3E5B7A10-94C2-4D6F-8A13-C0FFEE0000FF";
 inline constexpr CLSID kClsid = folio::core::MakeGuid(kClsidText);
@@ -57,6 +64,7 @@ enum : DISPID {
   kTickLater,
   kPeerCaption,
   kFetch,
+  kSay,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 

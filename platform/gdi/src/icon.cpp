@@ -59,12 +59,14 @@ HICON CreateIconIndirect(PICONINFO info) {
   return icon ? Register<HICON>(icon) : nullptr;
 }
 
-BOOL DestroyIcon(HICON handle) {
-  if (!Lookup<Icon>(handle)) return FALSE;
+// DestroyIcon and CopyIcon are the window layer's: for icons it does not
+// know it comes here through the window bridge.
+bool folio::gdi::DestroyDrawingIcon(HICON handle) {
+  if (!Lookup<Icon>(handle)) return false;
   return HandleTable::Instance().Remove(reinterpret_cast<std::uintptr_t>(handle)) != nullptr;
 }
 
-HICON CopyIcon(HICON handle) {
+HICON folio::gdi::CopyDrawingIcon(HICON handle) {
   auto icon = Lookup<Icon>(handle);
   if (!icon) return nullptr;
   auto copy = Icon::Make(icon->mask.get(), icon->color.get(), icon->isIcon, icon->hotX, icon->hotY);

@@ -23,4 +23,8 @@ class Icon final : public GdiObject {
   bool hasAlpha = false;
 };
 
+// What DestroyIcon and CopyIcon do for the icons of the drawing layer.
+bool DestroyDrawingIcon(HICON handle);
+HICON CopyDrawingIcon(HICON handle);
+
 }  // namespace folio::gdi

@@ -100,14 +100,7 @@ const BYTE kHatch[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
 
-const COLORREF kSysColors[31] = {
-    RGB(200, 200, 200), RGB(0, 0, 0),       RGB(153, 180, 209), RGB(191, 205, 219), RGB(240, 240, 240),
-    RGB(255, 255, 255), RGB(100, 100, 100), RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(0, 0, 0),
-    RGB(180, 180, 180), RGB(244, 247, 252), RGB(171, 171, 171), RGB(51, 153, 255),  RGB(255, 255, 255),
-    RGB(240, 240, 240), RGB(160, 160, 160), RGB(109, 109, 109), RGB(0, 0, 0),       RGB(67, 78, 84),
-    RGB(255, 255, 255), RGB(105, 105, 105), RGB(227, 227, 227), RGB(0, 0, 0),       RGB(255, 255, 225),
-    RGB(181, 181, 181), RGB(0, 102, 204),   RGB(185, 209, 234), RGB(215, 228, 242), RGB(51, 153, 255),
-    RGB(240, 240, 240)};
+constexpr int kSysColorCount = 31;
 
 }  // namespace
 
@@ -158,9 +151,7 @@ HGDIOBJ GetStockObject(int index) {
   return reinterpret_cast<HGDIOBJ>(object ? object->Handle() : 0);
 }
 
-DWORD GetSysColor(int index) { return index >= 0 && index < 31 ? kSysColors[index] : 0; }
-
 HBRUSH GetSysColorBrush(int index) {
-  if (index < 0 || index >= 31) return nullptr;
+  if (index < 0 || index >= kSysColorCount) return nullptr;
   return reinterpret_cast<HBRUSH>(TheStock().sysBrushes[index]->Handle());
 }

@@ -195,3 +195,4 @@ int TextEngine::Width(const RealFont& font, std::u16string_view text, int charEx
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
+

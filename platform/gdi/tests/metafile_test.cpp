@@ -74,7 +74,7 @@ TEST(EnhMetafile, BytesRoundTripAndHeader) {
   EXPECT_EQ(h.dSignature, ENHMETA_SIGNATURE);
   EXPECT_EQ(h.nBytes, size);
   EXPECT_EQ(h.rclFrame.right, 2540);
-  EXPECT_EQ(h.szlDevice.cx, 1920);
+  EXPECT_EQ(h.szlDevice.cx, 1280);  // the virtual screen
   EXPECT_EQ(h.nDescription, 11u);  // "Folio", "Test", final zero
   EXPECT_GT(h.nRecords, 10u);
   HENHMETAFILE copy = SetEnhMetaFileBits(size, bytes.data());

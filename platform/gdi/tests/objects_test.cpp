@@ -105,9 +105,9 @@ TEST(Objects, DeviceCapabilitiesOfTheScreen) {
   HDC dc = CreateCompatibleDC(nullptr);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 96);
   EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), 96);
-  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1920);
-  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 1080);
-  EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 508);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1280);  // the window layer's virtual screen
+  EXPECT_EQ(GetDeviceCaps(dc, VERTRES), 1024);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZSIZE), 339);
   EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASDISPLAY);
   EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 0);
   EXPECT_TRUE(GetDeviceCaps(dc, RASTERCAPS) & RC_STRETCHBLT);

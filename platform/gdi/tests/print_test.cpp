@@ -6,6 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "../../com/tests/test_support.h"
+#include "com/registry.h"
+#include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "test_canvas.h"
 
@@ -189,3 +192,57 @@ TEST_F(Printing, SpoolerAnswersForTheConfiguredPrinters) {
 }
 
 }  // namespace
+
+// Printers as the registry configures them: named printers with their
+// paper, margins and resolution, the default one, values out of range
+// taken at their defaults, and the built-in printer always there.
+TEST(PrinterRegistry, NamedAndDefaultPrintersComeFromTheRegistry) {
+  folio::com::testing::TempHome home;
+  using folio::com::RegSetDword;
+  using folio::com::RegSetString;
+  const std::u16string key = std::u16string(folio::gdi::kPrintersKey) + u"\\Label Printer";
+  ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, key, u"PaperWidth", 1000), ERROR_SUCCESS);   // 100 x 50 mm
+  ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, key, u"PaperHeight", 500), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, key, u"MarginLeft", 100), ERROR_SUCCESS);    // 10 mm
+  ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, key, u"MarginTop", 0), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, key, u"MarginRight", 600), ERROR_SUCCESS);   // more than half: default
+  ASSERT_EQ(RegSetDword(HKEY_CURRENT_USER, key, u"Resolution", 254), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, key, u"Output", folio::core::Utf8ToUtf16(home.dir() + "/labels")),
+            ERROR_SUCCESS);
+
+  // No default named yet: the built-in printer.
+  WCHAR name[64];
+  DWORD size = std::size(name);
+  ASSERT_TRUE(GetDefaultPrinterW(name, &size));
+  EXPECT_EQ(std::u16string(name), folio::gdi::kDefaultPrinterName);
+  auto builtIn = folio::gdi::GetPrinterSettings(u"");
+  ASSERT_TRUE(builtIn);
+  EXPECT_EQ(builtIn->outputFolder, home.dir() + "/printed");
+
+  ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, folio::gdi::kPrintersKey, u"Default", u"label printer"), ERROR_SUCCESS);
+  size = std::size(name);
+  ASSERT_TRUE(GetDefaultPrinterW(name, &size));
+  EXPECT_EQ(std::u16string(name), u"Label Printer");  // as configured
+
+  HDC dc = CreateDCW(u"WINSPOOL", name, nullptr, nullptr);
+  ASSERT_TRUE(dc);
+  EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 254);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALWIDTH), 1000);  // 100 mm at 10 dots per mm
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALHEIGHT), 500);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETX), 100);
+  EXPECT_EQ(GetDeviceCaps(dc, PHYSICALOFFSETY), 0);
+  EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 1000 - 100 - 42);  // the right margin at its default
+  DOCINFOW info{sizeof(DOCINFOW), u"Labels", nullptr, nullptr, 0};
+  ASSERT_GT(StartDocW(dc, &info), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  ASSERT_GT(EndPage(dc), 0);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  EXPECT_TRUE(fs::exists(fs::path(home.dir()) / "labels" / "Labels.pdf"));
+
+  // The built-in printer is still there by name; others are not.
+  HDC builtInDc = CreateDCW(nullptr, u"Folio PDF", nullptr, nullptr);
+  EXPECT_TRUE(builtInDc);
+  DeleteDC(builtInDc);
+  EXPECT_FALSE(folio::gdi::GetPrinterSettings(u"Nobody"));
+}

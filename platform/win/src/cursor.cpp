@@ -12,6 +12,7 @@
 #include "cursor_internal.h"
 #include "resources_internal.h"
 #include "win/metrics.h"
+#include "win/paint.h"
 
 namespace folio::win::detail {
 
@@ -237,9 +238,12 @@ int ShowCursor(BOOL bShow) {
 
 HICON CopyIcon(HICON hIcon) {
   auto& c = C();
-  std::lock_guard guard(c.lock);
+  std::unique_lock guard(c.lock);
   auto it = c.objects.find(hIcon);
   if (it == c.objects.end()) {
+    guard.unlock();
+    if (auto bridge = folio::win::GetGdiBridge())
+      if (HICON copy = bridge->CopyDrawingIcon(hIcon)) return copy;
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -250,9 +254,11 @@ HICON CopyIcon(HICON hIcon) {
 
 BOOL DestroyIcon(HICON hIcon) {
   auto& c = C();
-  std::lock_guard guard(c.lock);
+  std::unique_lock guard(c.lock);
   auto it = c.objects.find(hIcon);
   if (it == c.objects.end()) {
+    guard.unlock();
+    if (auto bridge = folio::win::GetGdiBridge(); bridge && bridge->DestroyDrawingIcon(hIcon)) return TRUE;
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

@@ -92,39 +92,40 @@ int GetSystemMetrics(int nIndex) {
 }
 
 DWORD GetSysColor(int nIndex) {
-  // The classic "Windows Standard" scheme.
+  // No desktop theme here: the standard colours of a Windows 7 / 10 desktop,
+  // the same for windows and for everything the drawing layer draws.
   static const COLORREF kColors[] = {
-      RGB(212, 208, 200),  // COLOR_SCROLLBAR
-      RGB(58, 110, 165),   // COLOR_BACKGROUND
-      RGB(10, 36, 106),    // COLOR_ACTIVECAPTION
-      RGB(128, 128, 128),  // COLOR_INACTIVECAPTION
-      RGB(212, 208, 200),  // COLOR_MENU
+      RGB(200, 200, 200),  // COLOR_SCROLLBAR
+      RGB(0, 0, 0),        // COLOR_BACKGROUND
+      RGB(153, 180, 209),  // COLOR_ACTIVECAPTION
+      RGB(191, 205, 219),  // COLOR_INACTIVECAPTION
+      RGB(240, 240, 240),  // COLOR_MENU
       RGB(255, 255, 255),  // COLOR_WINDOW
-      RGB(0, 0, 0),        // COLOR_WINDOWFRAME
+      RGB(100, 100, 100),  // COLOR_WINDOWFRAME
       RGB(0, 0, 0),        // COLOR_MENUTEXT
       RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-      RGB(255, 255, 255),  // COLOR_CAPTIONTEXT
-      RGB(212, 208, 200),  // COLOR_ACTIVEBORDER
-      RGB(212, 208, 200),  // COLOR_INACTIVEBORDER
-      RGB(128, 128, 128),  // COLOR_APPWORKSPACE
-      RGB(10, 36, 106),    // COLOR_HIGHLIGHT
+      RGB(0, 0, 0),        // COLOR_CAPTIONTEXT
+      RGB(180, 180, 180),  // COLOR_ACTIVEBORDER
+      RGB(244, 247, 252),  // COLOR_INACTIVEBORDER
+      RGB(171, 171, 171),  // COLOR_APPWORKSPACE
+      RGB(51, 153, 255),   // COLOR_HIGHLIGHT
       RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-      RGB(212, 208, 200),  // COLOR_BTNFACE
-      RGB(128, 128, 128),  // COLOR_BTNSHADOW
-      RGB(128, 128, 128),  // COLOR_GRAYTEXT
+      RGB(240, 240, 240),  // COLOR_BTNFACE
+      RGB(160, 160, 160),  // COLOR_BTNSHADOW
+      RGB(109, 109, 109),  // COLOR_GRAYTEXT
       RGB(0, 0, 0),        // COLOR_BTNTEXT
-      RGB(212, 208, 200),  // COLOR_INACTIVECAPTIONTEXT
+      RGB(67, 78, 84),     // COLOR_INACTIVECAPTIONTEXT
       RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
-      RGB(64, 64, 64),     // COLOR_3DDKSHADOW
-      RGB(212, 208, 200),  // COLOR_3DLIGHT
+      RGB(105, 105, 105),  // COLOR_3DDKSHADOW
+      RGB(227, 227, 227),  // COLOR_3DLIGHT
       RGB(0, 0, 0),        // COLOR_INFOTEXT
       RGB(255, 255, 225),  // COLOR_INFOBK
       RGB(181, 181, 181),  // (unused index 25)
-      RGB(0, 0, 128),      // COLOR_HOTLIGHT
-      RGB(166, 202, 240),  // COLOR_GRADIENTACTIVECAPTION
-      RGB(192, 192, 192),  // COLOR_GRADIENTINACTIVECAPTION
-      RGB(10, 36, 106),    // COLOR_MENUHILIGHT
-      RGB(212, 208, 200),  // COLOR_MENUBAR
+      RGB(0, 102, 204),    // COLOR_HOTLIGHT
+      RGB(185, 209, 234),  // COLOR_GRADIENTACTIVECAPTION
+      RGB(215, 228, 242),  // COLOR_GRADIENTINACTIVECAPTION
+      RGB(51, 153, 255),   // COLOR_MENUHILIGHT
+      RGB(240, 240, 240),  // COLOR_MENUBAR
   };
   if (nIndex < 0 || nIndex >= static_cast<int>(std::size(kColors))) return 0;
   return kColors[nIndex];

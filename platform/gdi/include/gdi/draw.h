@@ -44,6 +44,8 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect);
 BOOL DrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state);
 
 HICON CreateIconIndirect(PICONINFO info);
+// DestroyIcon and CopyIcon (win/cursor.h) take these icons as well as the
+// window layer's cursors and icons.
 BOOL DestroyIcon(HICON icon);
 HICON CopyIcon(HICON icon);
 // The bitmaps are copies that the caller deletes.

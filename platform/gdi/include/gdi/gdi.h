@@ -14,3 +14,4 @@
 #include "gdi/metafile.h"
 #include "gdi/picture.h"
 #include "gdi/text.h"
+#include "gdi/window_dc.h"

@@ -6,6 +6,9 @@
 #include "core/hresult.h"
 #include "core/types.h"
 #include "core/windef.h"
+// System colours and the dialog answers are the window layer's.
+#include "win/metrics.h"
+#include "win/msgbox.h"
 
 using LPINT = INT*;
 
@@ -665,7 +668,6 @@ inline constexpr DWORD DM_PROMPT = 4;
 inline constexpr DWORD DM_MODIFY = 8;
 inline constexpr DWORD DM_IN_BUFFER = DM_MODIFY;
 inline constexpr DWORD DM_OUT_BUFFER = DM_COPY;
-inline constexpr int IDOK = 1;
 
 // ---- Metafiles ----
 struct ENHMETAHEADER {
@@ -804,43 +806,7 @@ struct DRAWTEXTPARAMS {
   UINT uiLengthDrawn;
 };
 
-// ---- System colours ----
-inline constexpr int COLOR_SCROLLBAR = 0;
-inline constexpr int COLOR_BACKGROUND = 1;
-inline constexpr int COLOR_DESKTOP = COLOR_BACKGROUND;
-inline constexpr int COLOR_ACTIVECAPTION = 2;
-inline constexpr int COLOR_INACTIVECAPTION = 3;
-inline constexpr int COLOR_MENU = 4;
-inline constexpr int COLOR_WINDOW = 5;
-inline constexpr int COLOR_WINDOWFRAME = 6;
-inline constexpr int COLOR_MENUTEXT = 7;
-inline constexpr int COLOR_WINDOWTEXT = 8;
-inline constexpr int COLOR_CAPTIONTEXT = 9;
-inline constexpr int COLOR_ACTIVEBORDER = 10;
-inline constexpr int COLOR_INACTIVEBORDER = 11;
-inline constexpr int COLOR_APPWORKSPACE = 12;
-inline constexpr int COLOR_HIGHLIGHT = 13;
-inline constexpr int COLOR_HIGHLIGHTTEXT = 14;
-inline constexpr int COLOR_BTNFACE = 15;
-inline constexpr int COLOR_3DFACE = COLOR_BTNFACE;
-inline constexpr int COLOR_BTNSHADOW = 16;
-inline constexpr int COLOR_3DSHADOW = COLOR_BTNSHADOW;
-inline constexpr int COLOR_GRAYTEXT = 17;
-inline constexpr int COLOR_BTNTEXT = 18;
-inline constexpr int COLOR_INACTIVECAPTIONTEXT = 19;
-inline constexpr int COLOR_BTNHIGHLIGHT = 20;
-inline constexpr int COLOR_BTNHILIGHT = COLOR_BTNHIGHLIGHT;
-inline constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
-inline constexpr int COLOR_3DHILIGHT = COLOR_BTNHIGHLIGHT;
-inline constexpr int COLOR_3DDKSHADOW = 21;
-inline constexpr int COLOR_3DLIGHT = 22;
-inline constexpr int COLOR_INFOTEXT = 23;
-inline constexpr int COLOR_INFOBK = 24;
-inline constexpr int COLOR_HOTLIGHT = 26;
-inline constexpr int COLOR_GRADIENTACTIVECAPTION = 27;
-inline constexpr int COLOR_GRADIENTINACTIVECAPTION = 28;
-inline constexpr int COLOR_MENUHILIGHT = 29;
-inline constexpr int COLOR_MENUBAR = 30;
+// ---- System colours: COLOR_* come with the window layer (win/metrics.h) ----
 
 // ---- Image lists ----
 inline constexpr UINT ILC_MASK = 0x00000001;

@@ -1,5 +1,6 @@
-// System colours. There is no desktop theme here: the colours are a fixed
-// table, the standard colours of a Windows 7 / 10 desktop:
+// System colours. GetSysColor is the window layer's (win/metrics.h); there
+// is no desktop theme here: the colours are a fixed table, the standard
+// colours of a Windows 7 / 10 desktop:
 //   SCROLLBAR C8C8C8, BACKGROUND 000000, ACTIVECAPTION 99B4D1,
 //   INACTIVECAPTION BFCDDB, MENU F0F0F0, WINDOW FFFFFF, WINDOWFRAME 646464,
 //   MENUTEXT 000000, WINDOWTEXT 000000, CAPTIONTEXT 000000,
@@ -15,8 +16,6 @@
 
 #include "gdi/gdi_types.h"
 
-// 0 for an index outside the table.
-DWORD GetSysColor(int index);
 // A brush of the system colour; it belongs to the system (DeleteObject
 // leaves it). Null for an index outside the table.
 HBRUSH GetSysColorBrush(int index);

@@ -128,6 +128,11 @@ class GdiBridge {
   virtual SIZE TextExtent(HFONT font, std::u16string_view text) = 0;
   // A window is gone: DCs of its own (CS_OWNDC) can go.
   virtual void WindowDestroyed(HWND) {}
+  // Icons the drawing layer made (CreateIconIndirect, pictures, image
+  // lists): DestroyIcon and CopyIcon of a handle the window layer does not
+  // know go here.
+  virtual bool DestroyDrawingIcon(HICON) { return false; }
+  virtual HICON CopyDrawingIcon(HICON) { return nullptr; }
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);

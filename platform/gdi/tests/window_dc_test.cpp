@@ -1,0 +1,170 @@
+// Window DCs on real windows: BeginPaint draws only inside the update
+// region, children draw at their place in their top-level window's
+// surface, parents that clip their children leave them alone, and the
+// window layer's DestroyIcon takes the drawing layer's icons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "../../com/tests/test_support.h"
+#include "gdi/gdi.h"
+#include "test_canvas.h"
+#include "win/win.h"
+
+namespace {
+
+using folio::gdi::DrawingSurface;
+using folio::gdi::WindowSurface;
+using folio::win::ThisModule;
+
+// Windows of this class paint their whole client area in the colour kept in
+// their user data, whatever the update region.
+LRESULT CALLBACK SolidProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH brush = CreateSolidBrush(static_cast<COLORREF>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+    EndPaint(hwnd, &ps);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+class WindowDcs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = SolidProc;
+    wc.hInstance = ThisModule();
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+    wc.lpszClassName = u"FolioSolid";
+    ASSERT_TRUE(RegisterClassExW(&wc));
+  }
+  void TearDown() override {
+    for (HWND w : m_windows) DestroyWindow(w);
+    UnregisterClassW(u"FolioSolid", ThisModule());
+  }
+  HWND Make(HWND parent, RECT r, COLORREF color, DWORD style = 0) {
+    HWND w = CreateWindowExW(0, u"FolioSolid", u"", style | WS_VISIBLE | (parent ? WS_CHILD : WS_POPUP), r.left,
+                             r.top, r.right - r.left, r.bottom - r.top, parent, nullptr, ThisModule(), nullptr);
+    SetWindowLongPtrW(w, GWLP_USERDATA, static_cast<LONG_PTR>(color));
+    if (!parent) m_windows.push_back(w);
+    return w;
+  }
+  static void Settle() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+
+  folio::com::testing::StaThread m_apartment;
+  std::vector<HWND> m_windows;
+};
+
+TEST_F(WindowDcs, PaintingDrawsOnlyTheUpdateRegionAtTheWindowsPlace) {
+  HWND top = Make(nullptr, {100, 100, 160, 140}, RGB(255, 0, 0));
+  HWND child = Make(top, {10, 5, 30, 25}, RGB(0, 0, 255));
+  Settle();
+  std::shared_ptr<DrawingSurface> surface = WindowSurface(child);
+  ASSERT_TRUE(surface);
+  EXPECT_EQ(surface, WindowSurface(top));
+  EXPECT_EQ(surface->Width(), 60);
+  EXPECT_EQ(surface->Pixel(0, 0), RGB(255, 0, 0));
+  EXPECT_EQ(surface->Pixel(10, 5), RGB(0, 0, 255));
+  EXPECT_EQ(surface->Pixel(29, 24), RGB(0, 0, 255));
+  EXPECT_EQ(surface->Pixel(30, 25), RGB(255, 0, 0));
+
+  // A new colour, but only a strip is invalid: only the strip changes.
+  SetWindowLongPtrW(top, GWLP_USERDATA, RGB(0, 255, 0));
+  RECT strip{40, 0, 50, 40};
+  InvalidateRect(top, &strip, FALSE);
+  UpdateWindow(top);
+  EXPECT_EQ(surface->Pixel(45, 20), RGB(0, 255, 0));
+  EXPECT_EQ(surface->Pixel(39, 20), RGB(255, 0, 0));
+  EXPECT_EQ(surface->Pixel(50, 20), RGB(255, 0, 0));
+
+  // GetDC draws anywhere in the client area, at the child's origin.
+  HDC dc = GetDC(child);
+  SetPixel(dc, 0, 0, RGB(1, 2, 3));
+  ReleaseDC(child, dc);
+  EXPECT_EQ(surface->Pixel(10, 5), RGB(1, 2, 3));
+}
+
+TEST_F(WindowDcs, AParentThatClipsItsChildrenLeavesThem) {
+  HWND top = Make(nullptr, {0, 0, 40, 20}, RGB(255, 0, 0), WS_CLIPCHILDREN);
+  Make(top, {0, 0, 10, 10}, RGB(0, 0, 255));
+  Settle();
+  std::shared_ptr<DrawingSurface> surface = WindowSurface(top);
+  SetWindowLongPtrW(top, GWLP_USERDATA, RGB(0, 255, 0));
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN | RDW_UPDATENOW);
+  EXPECT_EQ(surface->Pixel(5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(surface->Pixel(15, 5), RGB(0, 255, 0));
+  // Drawing through the parent's DC stays off the child too.
+  HDC dc = GetDC(top);
+  RECT all{0, 0, 40, 20};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  EXPECT_EQ(surface->Pixel(5, 5), RGB(0, 0, 255));
+  EXPECT_EQ(surface->Pixel(15, 5), RGB(0, 0, 0));
+}
+
+TEST_F(WindowDcs, TheWindowDcStartsAtTheFrameAndTheScreenshotHasEverything) {
+  HWND top = Make(nullptr, {0, 0, 30, 30}, RGB(255, 0, 0), WS_BORDER);
+  Make(top, {0, 0, 5, 5}, RGB(0, 0, 255));
+  Settle();
+  RECT client;
+  GetClientRect(top, &client);
+  POINT corner{0, 0};
+  ClientToScreen(top, &corner);
+  ASSERT_GT(corner.x, 0);  // the border
+  HDC whole = GetWindowDC(top);
+  SetPixel(whole, 0, 0, RGB(9, 9, 9));
+  ReleaseDC(top, whole);
+  std::shared_ptr<DrawingSurface> surface = WindowSurface(top);
+  EXPECT_EQ(surface->Pixel(0, 0), RGB(9, 9, 9));
+  EXPECT_EQ(surface->Pixel(corner.x, corner.y), RGB(0, 0, 255));
+
+  std::string file = (std::filesystem::path(::testing::TempDir()) / "folio_window_dc.png").string();
+  ASSERT_EQ(folio::gdi::SaveWindowPng(top, file), S_OK);
+  std::unique_ptr<folio::gdi::Picture> picture;
+  std::error_code ec;
+  auto size = std::filesystem::file_size(file, ec);
+  ASSERT_FALSE(ec);
+  std::vector<BYTE> bytes(size);
+  FILE* in = std::fopen(file.c_str(), "rb");
+  ASSERT_TRUE(in);
+  ASSERT_EQ(std::fread(bytes.data(), 1, size, in), size);
+  std::fclose(in);
+  std::filesystem::remove(file);
+  ASSERT_EQ(folio::gdi::Picture::Load(bytes.data(), bytes.size(), picture), S_OK);
+  ASSERT_EQ(picture->SizePixels().cx, 30);
+  folio::gdi::testing::TestCanvas shot(30, 30);
+  SIZE hm = picture->SizeHimetric();
+  picture->Render(shot.Dc(), 0, 0, 30, 30, 0, hm.cy, hm.cx, -hm.cy, nullptr);
+  EXPECT_EQ(shot.At(corner.x + 1, corner.y + 1), RGB(0, 0, 255));
+  EXPECT_EQ(shot.At(corner.x + 10, corner.y + 10), RGB(255, 0, 0));
+}
+
+TEST(WindowIcons, DestroyIconAndCopyIconTakeTheDrawingLayersIcons) {
+  auto before = folio::gdi::CountLiveObjects();
+  std::vector<BYTE> bits(8, 0);
+  HBITMAP mask = CreateBitmap(4, 4, 1, 1, bits.data());
+  HBITMAP color = CreateCompatibleBitmap(nullptr, 4, 4);
+  ICONINFO info{TRUE, 0, 0, mask, color};
+  HICON icon = CreateIconIndirect(&info);
+  ASSERT_TRUE(icon);
+  HICON copy = CopyIcon(icon);
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(DestroyIcon(icon));
+  EXPECT_TRUE(DestroyIcon(copy));
+  EXPECT_FALSE(DestroyIcon(copy));
+  DeleteObject(mask);
+  DeleteObject(color);
+  EXPECT_EQ(folio::gdi::CountLiveObjects(), before);
+}
+
+}  // namespace
