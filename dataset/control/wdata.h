@@ -17,12 +17,16 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/bind_status_callback.h"
 #include "common/dataset_interfaces.h"
+#include "common/localdb_interfaces.h"
+#include "common/thread_timer.h"
 #include "common/dataset_sink.h"
 #include "common/security_sink.h"
 #include "common/xml_adapter.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "dataset/answer_loader.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/data_frame_factory.h"
@@ -268,6 +272,11 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   const ExtensionSettings& Extension() const { return m_ext; }
   bool SyncDataEvent() const { return m_syncDataEvent; }
 
+  // ---- Downloads (wdata_download.cpp) ----------------------------------------------
+  using DownloadCallback = common::CPaxelBindStatusCallback<CPaxelWData>;
+  // The time-out timer of the data set's loads.
+  common::CThreadTimer& DownloadTimer() { return m_timer; }
+
  protected:
   ~CPaxelWData() override;
 
@@ -384,6 +393,46 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
 
   // ---- Loading (wdata_loading.cpp) ----------------------------------------------------
   HRESULT StartLoad(bool append);
+  // The request URL of a load into DataID; false when the enciphered load
+  // could not be prepared (the load has failed then).
+  bool BuildRequestUrl(bool append);
+
+  // ---- Downloads and the page's data sources (wdata_download.cpp, wdata_page_sources.cpp)
+  // Steps shared by Reset and Append: the earlier download let go, a new
+  // callback, the load state, the timer. False when no callback could be made.
+  bool BeginLoad(bool append);
+  HRESULT DownloadRoute(bool append);
+  HRESULT LocalDbRoute();
+  HRESULT XmlAdapterRoute();
+  void OnDownloadData(DownloadCallback* callback, const char* bytes, DWORD count);
+  void OnDownloadStatus(DownloadCallback* callback, LONG code, LPCWSTR text);
+  // On the page's thread, when a load's wait ran out.
+  static void OnLoadTimeOut(void* owner, UINT id);
+  // A load that cannot start or finds nothing to read from: the timer
+  // stops, then Status 2, the error and the end of the load-failure
+  // sequence (no detail: "DataID=" and the DataID).
+  void FailStart(int error, const std::u16string* detail = nullptr);
+  // Aborts the current download and lets it go.
+  void ReleaseDownload();
+  // The data set goes: every download it started is stopped, and none can
+  // reach it any more.
+  void LetGoOfDownloads();
+  // The answer loader's view of the control before a call, and the
+  // control's state after it.
+  void ToAnswerLoader();
+  void FromAnswerLoader();
+  // Carries out a load's events in order (the download's own here, the
+  // rest by CarryOutLoadEvents); stops when one of them (a script) started
+  // another load.
+  void RunLoadEvents(const LoadEvents& events);
+  void RunLoadStep(const LoadStep& step);
+  void CompleteLoad();
+  // A whole answer of the local database or the XML adapter.
+  void ReadWholeAnswer(LPSTR bytes, LONG size);
+  // The first element of the page whose id is `id` (ASCII case ignored)
+  // and that answers `first` and `second`; the latter's interface goes to
+  // `out`.
+  HRESULT FindPageElement(std::u16string_view id, REFIID first, REFIID second, void** out);
 
   // ---- File-backed mode (wdata_frame.cpp) ---------------------------------------------
   // The extension properties of the mode; false when `name` is none of them.
@@ -476,6 +525,25 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
 
   // Extension flags.
   bool m_syncDataEvent = true;
+
+  // Downloads: the answer loader, the current download callback (one
+  // reference) and the ones let go whose binding has not stopped yet, the
+  // timer, the loads started so far (a load's events stop when a script
+  // starts another), the run-time check texts, the session key, the page's
+  // data sources.
+  AnswerLoader m_answer{m_store, m_buffer};
+  com::ComPtr<DownloadCallback> m_download;
+  std::vector<com::ComPtr<DownloadCallback>> m_leavingDownloads;
+  common::CThreadTimer m_timer;
+  unsigned m_loadSerial = 0;
+  std::u16string m_runTimeText;
+  std::u16string m_lastRunTimeText;
+  bool m_hasLastRunTime = false;
+  std::string m_sessionKey;
+  com::ComPtr<ILocalDBDataBuf> m_localDb;
+  std::u16string m_adapterId;
+  std::u16string m_adapterTable;
+  std::u16string m_adapterRowPath;
 
   // ---- Extension keywords (wdata_extension.cpp, wdata_apply_xml.cpp) ------------------
   // Runs Do "ImportData(first,count,position)" with the data.

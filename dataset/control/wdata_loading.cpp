@@ -1,5 +1,8 @@
-// Loading: DataID, Reset and Append.
+// Loading: DataID, Reset and Append, and the request URL a load sends.
+#include "common/session_key.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
+#include "dataset/request_url.h"
 #include "wdata.h"
 
 namespace folio::dataset {
@@ -8,19 +11,16 @@ using namespace common::dataset_dispid;
 using namespace common::dataset_event;
 
 namespace {
-constexpr size_t kMaxUrl = 2083;
 constexpr int kErrorUrlSizeOver = 50082;
-constexpr std::u16string_view kXmlAdapterPrefix = u"XMLAdapter://";
-
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
-  return text.size() >= prefix.size() && core::WcsIEqualAscii(text.substr(0, prefix.size()), prefix);
-}
+constexpr int kErrorCannotEncrypt = 51020;
+const std::u16string kUnsupportedMethodText = u"지원하지 않는 암호화 방식입니다.";
+const std::u16string kBadPublicKeyText = u"잘못된 RSAPK입니다.";
 }  // namespace
 
 HRESULT CPaxelWData::put_DataID(BSTR newVal) {
   // A null text is the empty one: clearing DataID is no error.
   std::u16string_view text = core::BstrView(newVal);
-  if (text.size() > kMaxUrl) {
+  if (text.size() > kMaxDataIdLength) {
     ReportError(kErrorUrlSizeOver);
     FireScript(kOnLoadError);
     text = {};
@@ -54,7 +54,7 @@ HRESULT CPaxelWData::Reset() {
     BuildCrossTab();
     return S_OK;
   }
-  if (!StartsWithNoCase(m_dataId.view(), kXmlAdapterPrefix) && (m_cacheLoad || m_loading) &&
+  if (RouteOf(m_dataId.view()) != LoadRoute::kXmlAdapter && (m_cacheLoad || m_loading) &&
       m_lastDataId.view() == m_dataId.view())
     return S_OK;
   if (m_hugeRecord && StartFrameLoad()) return S_OK;
@@ -64,10 +64,64 @@ HRESULT CPaxelWData::Reset() {
   return StartLoad(false);
 }
 
-// The download, the local-database and the XML-adapter routes are not
-// built yet.
-HRESULT CPaxelWData::StartLoad(bool) { return E_NOTIMPL; }
+HRESULT CPaxelWData::Append() {
+  if (!InUserMode()) return S_OK;
+  if (m_codePage == 0) ReadPageCodePage();
+  if (m_logical || m_headerText.empty()) return Reset();
+  m_appendLoad = VARIANT_TRUE;
+  m_answerForm = 0;
+  m_errorCode = 0;
+  m_errorMsg.Reset();
+  m_status = 3;
+  if ((m_cacheLoad || m_loading) && m_lastDataId.view() == m_dataId.view()) return S_OK;
+  if (m_dataId.empty()) return S_OK;
+  return StartLoad(true);
+}
 
-HRESULT CPaxelWData::Append() { return E_NOTIMPL; }
+HRESULT CPaxelWData::StartLoad(bool append) {
+  if (!BeginLoad(append)) return E_FAIL;
+  if (!append && m_ext.dataDump) PrepareDataDump();
+  if (!BuildRequestUrl(append)) return S_OK;
+  if (RouteOf(m_dataId.view()) == LoadRoute::kLocalDb) return LocalDbRoute();
+  if (!append && RouteOf(m_dataId.view()) == LoadRoute::kXmlAdapter) return XmlAdapterRoute();
+  return DownloadRoute(append);
+}
+
+bool CPaxelWData::BuildRequestUrl(bool append) {
+  core::Bstr version;
+  get_Version(&version);
+  std::u16string url = AddClientMark(m_dataId.view(), version.view());
+  if (m_sendUUIDKey) {
+    GUID guid{};
+    CoCreateGuid(&guid);
+    url = AddUuidKey(url, UuidKeyText(guid, m_uuidKeyType));
+  }
+  if (!append && m_runTimeCheck) {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    m_runTimeText += u"&SP-ST=" + RunTimeStamp(now);
+  }
+  if (!append && m_useEncrypt) {
+    common::EncipheredLoadRequest request =
+        common::PrepareEncipheredLoad(m_encryptMethod.view(), core::ToNarrow(m_rsapk.view(), CP_UTF8));
+    m_sessionKey = request.sessionKey;
+    m_answer.settings.sessionKey = m_sessionKey;
+    if (request.status != common::EncipheredLoadStatus::kReady) {
+      // The load cannot be made as asked: it fails, and says why, rather
+      // than leave the data set waiting for a load that never starts.
+      const std::u16string detail = request.status == common::EncipheredLoadStatus::kUnsupportedMethod
+                                        ? kUnsupportedMethodText
+                                        : request.status == common::EncipheredLoadStatus::kBadPublicKey
+                                              ? kBadPublicKeyText
+                                              : std::u16string();
+      m_dataId = core::Bstr(url);
+      FailStart(kErrorCannotEncrypt, &detail);
+      return false;
+    }
+    url += core::ToWide(request.urlAddition, CP_UTF8);
+  }
+  m_dataId = core::Bstr(url);
+  return true;
+}
 
 }  // namespace folio::dataset

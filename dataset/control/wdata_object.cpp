@@ -15,6 +15,7 @@ const char kInThisModule = 0;
 CPaxelWData::CPaxelWData() = default;
 
 CPaxelWData::~CPaxelWData() {
+  LetGoOfDownloads();
   StopXmlImport();
   ReleaseSecurity();
   ReleaseSinks();

@@ -28,14 +28,18 @@ inline void AddIdColumns(CPaxelRecord& store) {
 
 // The body of a data-set buffer (no wrapper) holding the given rows of the
 // id/n table.
-inline std::string IdTableBody(std::initializer_list<const char16_t*> rows) {
+inline std::string IdTableBody(const std::vector<std::u16string>& rows) {
   CPaxelRecord store;
   AddIdColumns(store);
-  for (const char16_t* row : rows) store.AppendRowTextW(row, kRowNormal, 0);
+  for (const std::u16string& row : rows) store.AppendRowTextW(row.c_str(), kRowNormal, 0);
   BufferContext context;
   context.useChangeInfo = false;
   std::string image = ImageOf(store, context);
   return image.size() > wire::kWrapperSize ? image.substr(wire::kWrapperSize) : std::string();
+}
+
+inline std::string IdTableBody(std::initializer_list<const char16_t*> rows) {
+  return IdTableBody(std::vector<std::u16string>(rows.begin(), rows.end()));
 }
 
 inline std::string Number10(long long value) {

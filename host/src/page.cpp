@@ -3,9 +3,12 @@
 // time-out, and letting everything go at the end.
 #include "page.h"
 
+#include "browser_frame.h"
+
 #include <filesystem>
 
 #include "com/dispatch.h"
+#include "browser_frame.h"
 #include "com/message_queue.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -60,6 +63,8 @@ Page::Page(RunOptions options, std::ostream& out, std::ostream& err)
 Page::~Page() { Shutdown(); }
 
 int Page::Run() {
+  // The browser's version and windows, for the components that look for them.
+  BrowserFrame frame;
   m_deadline = folio::core::CurrentClock().Now() + m_options.timeout;
   std::optional<std::u16string> url = TargetUrl(m_options.target);
   if (!url) {

@@ -96,6 +96,11 @@ class AnswerLoader {
   // The download callback's status routine: a redirection (code 3), a
   // time-out or any other failure of the download ends the load.
   LoadEvents DownloadStatus(long code, std::u16string_view text);
+  // A load that could not start (the download refused, the page element of
+  // the route missing, the request not made): Status 2, the error (without
+  // a detail: "DataID=" and the DataID), the download aborted, then the
+  // end of the load-failure sequence (load_start.cpp).
+  LoadEvents StartFailed(int error, const std::u16string* detail = nullptr);
 
   // ---- State the control reads or shares ------------------------------------
   int Form() const { return m_form; }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/binding_stop.h"
 #include "core/hresult.h"
 #include "core/types.h"
 
@@ -21,22 +22,8 @@ struct DownloadError {
 // text.
 DownloadError MapDownloadStatus(long code, std::u16string_view text);
 
-// What a download callback does when its binding stops (OnStopBinding).
-struct BindingStop {
-  enum Report {
-    kNothing,    // the download already ended
-    kEndOfData,  // the data routine gets its final call (no data)
-    kStatus,     // the status routine gets `code` and `text`
-  } report = kNothing;
-  HRESULT code = S_OK;
-  std::u16string text;
-};
-
-// A time-out reports "TimeOut". A binding that failed (other than by the
-// owner's own abort) reports its HRESULT and text to the status routine, so
-// that the failure reaches the owner once, with what went wrong; a text-less
-// failure reads as its HRESULT in hexadecimal. Otherwise an active download
-// gets its final data call.
-BindingStop OnBindingStopped(HRESULT result, LPCWSTR text, bool timedOut, bool active);
+// How the download callback reports its binding's stop (common/binding_stop.h).
+using common::BindingStop;
+using common::OnBindingStopped;
 
 }  // namespace folio::dataset

@@ -117,7 +117,8 @@ TEST_F(PropertiesTest, ParamsAreReadInMapOrderAndEndWithOneReset) {
                      {u"Protocol", Variant(u"50")}});
   log.clear();
   ASSERT_EQ(ds.As<IPersistPropertyBag>()->Load(bag.get(), nullptr), S_OK);
-  EXPECT_EQ(Text(ds.get(), u"DataID"), "data/list.asp?id=7");
+  // The Reset has built the request URL into DataID.
+  EXPECT_EQ(Text(ds.get(), u"DataID").rfind("data/list.asp?X-UIClient=N40/D", 0), 0u);
   EXPECT_EQ(Text(ds.get(), u"SyncLoad"), "-1");
   EXPECT_EQ(Text(ds.get(), u"TimeOut"), "30000");
   EXPECT_EQ(Text(ds.get(), u"SortExpr2"), "[A B]+[C]");
@@ -126,11 +127,11 @@ TEST_F(PropertiesTest, ParamsAreReadInMapOrderAndEndWithOneReset) {
   VARIANT_BOOL check = 0;
   ds->get_RunTimeCheck(&check);
   EXPECT_EQ(check, 1);
-  // The Reset that follows the PARAMs: the load has begun (Status 3) and
-  // the old error is gone.
-  EXPECT_EQ(Status(ds.get()), 3);
-  EXPECT_EQ(ErrorCode(ds.get()), 0);
-  EXPECT_EQ(ErrorMsg(ds.get()), u"");
+  // The Reset that follows the PARAMs cleared the old error and ran the
+  // synchronous load, which a page-relative URL on a site that is no page
+  // cannot make.
+  EXPECT_EQ(Status(ds.get()), 2);
+  EXPECT_EQ(ErrorCode(ds.get()), 50012);
 }
 
 TEST_F(PropertiesTest, AFailingParamEndsTheLoadWithoutReset) {

@@ -144,22 +144,39 @@ HRESULT Binding::Start(Request request) {
 }
 
 void Binding::RunToCompletion() {
+  // The calling thread keeps serving what other threads send it (its
+  // downloads' time-outs) while it waits.
+  std::shared_ptr<com::MessageQueue> waiter = com::MessageQueue::CurrentIfAny();
+  {
+    std::lock_guard lock(m_lock);
+    m_waiter = waiter;
+  }
   while (!m_stopped) {
-    {
+    if (waiter) {
+      waiter->WaitServingSentCalls([&] {
+        std::lock_guard lock(m_lock);
+        return !m_events.empty();
+      });
+    } else {
       std::unique_lock lock(m_lock);
       m_arrived.wait(lock, [&] { return !m_events.empty(); });
     }
     Drain();
   }
+  std::lock_guard lock(m_lock);
+  m_waiter = nullptr;
 }
 
 void Binding::Enqueue(Event event) {
+  std::shared_ptr<com::MessageQueue> waiter;
   {
     std::lock_guard lock(m_lock);
     m_events.push_back(std::move(event));
+    waiter = m_waiter;
   }
   if (!m_async) {
     m_arrived.notify_all();
+    if (waiter) waiter->Wake();
     return;
   }
   com::ComPtr<Binding> self(this);

@@ -90,6 +90,7 @@ class Binding final : public com::Object<IBinding> {
   std::condition_variable m_arrived;
   std::deque<Event> m_events;
   std::shared_ptr<Transfer> m_transfer;
+  std::shared_ptr<com::MessageQueue> m_waiter;  // the thread of a synchronous bind, while it waits
   bool m_cancelled = false;
   HRESULT m_cancelReason = S_OK;
   std::u16string m_cancelText;

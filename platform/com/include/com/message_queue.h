@@ -166,6 +166,12 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   bool Get(MSG* msg, HWND filter, UINT min, UINT max);
   // Serves sent calls now; true when it served any.
   bool ServeSentCalls();
+  // Blocks until `done` holds, serving the calls sent to this thread
+  // meanwhile, as a thread does that waits for a call it sent elsewhere: a
+  // synchronous operation (a download) so leaves the thread open to what
+  // other threads send it (a time-out). Whoever changes what `done` reads
+  // wakes the queue (Wake).
+  void WaitServingSentCalls(const std::function<bool()>& done) { WaitFor(done); }
   // Blocks until something new may have arrived since the thread last
   // looked (Peek): a posted message, a sent call, a wake-up, a clock advance,
   // the next deadline of the window layer, or `until`.

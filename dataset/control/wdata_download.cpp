@@ -1,0 +1,190 @@
+// Downloads: how a load begins, its download through the URL monikers, the
+// time-out, and how the answer loader's events are carried out on the page.
+#include <memory>
+
+#include "common/data_messages.h"
+#include "common/message_catalog.h"
+#include "core/codepage.h"
+#include "dataset/request_url.h"
+#include "win/msgbox.h"
+#include "wdata.h"
+
+namespace folio::dataset {
+
+using namespace common::dataset_event;
+
+namespace {
+
+constexpr UINT kLoadTimerId = 50001;
+constexpr int kErrorUrlSizeOver = 50082;
+
+std::u16string LocalTimeStamp() {
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  return RunTimeStamp(now);
+}
+
+}  // namespace
+
+void CPaxelWData::LetGoOfDownloads() {
+  m_timer.Stop();
+  ReleaseDownload();
+  for (auto& download : m_leavingDownloads) download->Detach();
+  m_leavingDownloads.clear();
+}
+
+void CPaxelWData::ReleaseDownload() {
+  com::ComPtr<DownloadCallback> download = std::move(m_download);
+  if (!download) return;
+  download->Abort(false);
+  // Its binding may still report its stop: the callback must not outlive
+  // the data set holding its pointer to it.
+  std::erase_if(m_leavingDownloads, [](const auto& d) { return d->Stopped(); });
+  if (!download->Stopped()) m_leavingDownloads.push_back(std::move(download));
+}
+
+bool CPaxelWData::BeginLoad(bool append) {
+  m_sinksTold = m_pageTold = true;
+  ReleaseDownload();
+  if (FAILED(DownloadCallback::CreateInstance(std::addressof(m_download))) || !m_download) return false;
+  ++m_loadSerial;
+  m_loading = true;
+  m_sinksTold = m_pageTold = false;
+  m_loadResult = S_OK;
+  m_currentRow = -1;
+  if (!append) NotifyLoadStarted();
+  SyncBufferContext();
+  if (append) m_answer.HeaderText() = m_headerText;
+  // Append reads an "XMLAdapter://" DataID through the download too.
+  const LoadRoute route = RouteOf(m_dataId.view());
+  m_answer.BeginLoad(append, route == LoadRoute::kDownload || (append && route == LoadRoute::kXmlAdapter));
+  FromAnswerLoader();
+  m_timer.Start(this, kLoadTimerId, static_cast<UINT>(m_timeOut), &CPaxelWData::OnLoadTimeOut, true);
+  return true;
+}
+
+HRESULT CPaxelWData::DownloadRoute(bool append) {
+  std::u16string url(m_dataId.view());
+  if (!append && m_hasLastRunTime) url += m_lastRunTimeText;
+  m_answer.settings.dataId = std::u16string(m_dataId.view());
+  const unsigned serial = m_loadSerial;
+  com::ComPtr<DownloadCallback> download = m_download;
+  const DWORD flags = LoadBindFlags(append, m_syncLoad != VARIANT_FALSE, m_cacheLoad != VARIANT_FALSE);
+  HRESULT hr = download->StartAsyncDownload(this, m_codePage, &CPaxelWData::OnDownloadData,
+                                            &CPaxelWData::OnDownloadStatus, url.c_str(), ClientSite(), flags,
+                                            true, false);
+  // A script that heard a synchronous download's end may have started
+  // another load: this one is over.
+  if (serial != m_loadSerial) return S_OK;
+  if (!append && hr == E_UNEXPECTED && download->UrlTooLong()) {
+    m_timer.Stop();
+    ReportError(kErrorUrlSizeOver);
+    FireScript(kOnLoadError);
+    return S_FALSE;
+  }
+  if (!append && m_runTimeCheck) m_runTimeText += u"&SP-BT=" + LocalTimeStamp();
+  if (FAILED(hr) || m_answer.LastLoadResult() != S_OK) {
+    FailStart(kErrorDownload);
+  }
+  return S_OK;
+}
+
+void CPaxelWData::FailStart(int error, const std::u16string* detail) {
+  m_timer.Stop();
+  ToAnswerLoader();
+  LoadEvents events = m_answer.StartFailed(error, detail);
+  FromAnswerLoader();
+  RunLoadEvents(events);
+}
+
+void CPaxelWData::OnDownloadData(DownloadCallback* callback, const char* bytes, DWORD count) {
+  if (callback != m_download.get()) return;
+  ToAnswerLoader();
+  LoadStep step = bytes ? m_answer.Receive(bytes, count) : m_answer.ReceiveEnd();
+  FromAnswerLoader();
+  RunLoadStep(step);
+}
+
+void CPaxelWData::OnDownloadStatus(DownloadCallback* callback, LONG code, LPCWSTR text) {
+  if (callback != m_download.get()) return;
+  ToAnswerLoader();
+  LoadEvents events = m_answer.DownloadStatus(code, text ? text : u"");
+  FromAnswerLoader();
+  RunLoadEvents(events);
+}
+
+void CPaxelWData::OnLoadTimeOut(void* owner, UINT) {
+  auto* self = static_cast<CPaxelWData*>(owner);
+  self->m_timer.Stop();
+  if (self->m_download) self->m_download->Abort(true);
+}
+
+void CPaxelWData::ToAnswerLoader() {
+  SyncBufferContext();
+  m_answer.currentRow = m_currentRow;
+  m_answer.settings.useEncrypt = m_useEncrypt != VARIANT_FALSE;
+  m_answer.settings.sessionKey = m_sessionKey;
+  m_answer.settings.protocol = m_protocol;
+  m_answer.settings.dataId = std::u16string(m_dataId.view());
+  m_answer.settings.rawSave = m_ext.rawSave;
+}
+
+void CPaxelWData::FromAnswerLoader() {
+  m_currentRow = m_answer.currentRow;
+  m_loading = m_answer.Loading();
+  m_loadResult = m_answer.LastLoadResult();
+  m_answerForm = m_answer.Form();
+  m_appendLoad = m_answer.Appending() ? VARIANT_TRUE : VARIANT_FALSE;
+  m_headerText = m_answer.HeaderText();
+  m_lastDataId = core::Bstr(m_answer.LastCompletedDataId());
+}
+
+void CPaxelWData::RunLoadEvents(const LoadEvents& events) {
+  const unsigned serial = m_loadSerial;
+  for (const LoadEvent& e : events) {
+    if (serial != m_loadSerial) return;
+    switch (e.kind) {
+      case LoadEvent::kAbortDownload:
+        if (m_download) m_download->Abort(false);
+        break;
+      case LoadEvent::kReleaseDownload: ReleaseDownload(); break;
+      case LoadEvent::kMessageBox: {
+        char text[1024];
+        common::LoadMessageText(common::DataMessageCatalog(), m_codePage, static_cast<int>(e.value), text,
+                                sizeof text);
+        const std::u16string wide = core::ToWide(text, m_codePage);
+        MessageBoxW(nullptr, wide.c_str(), e.text.c_str(), MB_OK);
+        break;
+      }
+      default:
+        if (e.notice == LoadNotice::kLoadCompleted && e.kind == LoadEvent::kNotifySinks) m_sinksTold = true;
+        if ((e.notice == LoadNotice::kLoadCompleted || e.notice == LoadNotice::kLoadError) &&
+            e.kind == LoadEvent::kFirePage)
+          m_pageTold = true;
+        CarryOutLoadEvents(LoadEvents{e});
+        break;
+    }
+  }
+}
+
+void CPaxelWData::RunLoadStep(const LoadStep& step) {
+  const unsigned serial = m_loadSerial;
+  RunLoadEvents(step.events);
+  if (step.completes && serial == m_loadSerial) CompleteLoad();
+}
+
+void CPaxelWData::CompleteLoad() {
+  RefreshView();
+  if (m_runTimeCheck) {
+    m_runTimeText += u"&SP-ET=" + LocalTimeStamp();
+    m_lastRunTimeText = std::move(m_runTimeText);
+    m_hasLastRunTime = true;
+    m_runTimeText.clear();
+  }
+  ToAnswerLoader();
+  LoadEvents events = m_answer.CompleteLoad();
+  FromAnswerLoader();
+  RunLoadEvents(events);
+}
+
+}  // namespace folio::dataset

@@ -1,0 +1,156 @@
+// The test page element as an in-process server.
+#include "test_elements.h"
+
+#include <string>
+#include <vector>
+
+#include "common/dataset_interfaces.h"
+#include "common/dataset_sink.h"
+#include "answer_fixtures.h"
+#include "common/packet_writer.h"
+#include "common/xml_adapter.h"
+#include "core/taskmem.h"
+#include "core/wtext.h"
+
+namespace {
+
+using folio::com::ComPtr;
+using folio::core::Bstr;
+
+enum : DISPID { kArgument = 1, kWatch, kHeard };
+
+const folio::com::DispatchTable& ElementTable() {
+  using namespace folio::com;
+  using C = ITestLocalDB;
+  static const DispatchTable table(ITestLocalDB::iid, u"ITestLocalDB",
+                                   {
+                                       PropGet(u"Argument", kArgument, &C::get_Argument),
+                                       Method(u"Watch", kWatch, &C::Watch, {u"dataSet"}),
+                                       PropGet(u"Heard", kHeard, &C::get_Heard),
+                                   });
+  return table;
+}
+
+const folio::com::ControlClass& ElementClass() {
+  using namespace folio::com;
+  static const ControlClass cls{
+      .coclass = {test_elements::kClsid, u"TestLocalDB", {{&ElementTable, IMPLTYPEFLAG_FDEFAULT}}, true},
+      .properties = {},
+      .miscStatus = OLEMISC_SETCLIENTSITEFIRST,
+      .defaultExtent = {10, 10},
+  };
+  return cls;
+}
+
+// What a bound control hears, as one line.
+class Watcher final
+    : public folio::com::Object<folio::com::DispatchImpl<IDataSetNotify, folio::common::DataSetNotifyTable>> {
+ public:
+  HRESULT OnLoadStarted() override { return Add(u"OnLoadStarted"); }
+  HRESULT OnLayoutChanged(LONG n) override { return Add(u"OnLayoutChanged", n); }
+  HRESULT OnLoadProcess(LONG n) override { return Add(u"OnLoadProcess", n); }
+  HRESULT OnLoadCompleted(LONG n) override { return Add(u"OnLoadCompleted", n); }
+  HRESULT CanRowPosChange(LONG, VARIANT_BOOL* change) override {
+    *change = VARIANT_TRUE;
+    return S_OK;
+  }
+  HRESULT OnRowPosChanged(LONG n) override { return Add(u"OnRowPosChanged", n); }
+  HRESULT OnRowsetChanged() override { return Add(u"OnRowsetChanged"); }
+  HRESULT OnRowStatChanged(LONG) override { return S_OK; }
+  HRESULT OnRowInserted(LONG) override { return S_OK; }
+  HRESULT OnRowDeleted(LONG) override { return S_OK; }
+  HRESULT OnColumnChanged(LONG, LONG) override { return S_OK; }
+  std::u16string heard;
+
+ private:
+  HRESULT Add(std::u16string_view what, std::optional<LONG> n = std::nullopt) {
+    if (!heard.empty()) heard += u",";
+    heard += what;
+    if (n) heard += u"(" + folio::core::FormatInt(*n) + u")";
+    return S_OK;
+  }
+};
+
+std::string Answer(const std::vector<std::u16string>& rows) {
+  folio::common::PacketOptions named;
+  named.name = "RQ_DATA";
+  return folio::common::WritePacket(1, folio::dataset::fixtures::IdTableBody(rows)) +
+         folio::common::WritePacket(99, folio::common::ResultLines(true, "INFO", "0", "ok"), named);
+}
+
+HRESULT HandOut(const std::string& answer, LPSTR* bytes, LONG* size) {
+  *bytes = static_cast<LPSTR>(CoTaskMemAlloc(answer.size()));
+  if (!*bytes) return E_OUTOFMEMORY;
+  std::copy(answer.begin(), answer.end(), *bytes);
+  *size = static_cast<LONG>(answer.size());
+  return S_OK;
+}
+
+// Also an XML adapter: its tables are three rows whatever they are called.
+class TestLocalDB final
+    : public folio::com::Object<folio::com::DispatchImpl<ITestLocalDB, ElementTable>, ILocalDBDataBuf, IXMLAdapter,
+                                IXMLAdapterData, folio::com::Control<ElementClass>> {
+ public:
+  HRESULT get_Argument(BSTR* value) override {
+    *value = m_argument.Copy();
+    return S_OK;
+  }
+  HRESULT Watch(IDispatch* dataSet) override {
+    ComPtr<IDataSet> ds;
+    if (!dataSet || FAILED(dataSet->QueryInterface(IDataSet::iid, ds.put_void()))) return E_INVALIDARG;
+    if (!m_watcher) m_watcher = folio::com::Make<Watcher>();
+    return ds->AddDataSink(static_cast<IDataSetNotify*>(m_watcher.get()), 1);
+  }
+  HRESULT get_Heard(BSTR* value) override {
+    *value = Bstr(m_watcher ? m_watcher->heard : std::u16string()).Detach();
+    return S_OK;
+  }
+
+  // Rows "dept<n>" for each item of the argument, as a packet stream.
+  HRESULT GetData(LPSTR* pValue, LONG* pSize, BSTR bstrArgument) override {
+    m_argument = Bstr(folio::core::BstrView(bstrArgument));
+    std::vector<std::u16string> rows;
+    for (char16_t c : m_argument.view())
+      if (c == u'=') rows.push_back(u"row" + folio::core::FormatInt(rows.size() + 1) + u"," + folio::core::FormatInt(rows.size() + 1));
+    return HandOut(Answer(rows), pValue, pSize);
+  }
+  HRESULT TRData(LPSTR, LONG, LPSTR*, LONG*) override { return E_NOTIMPL; }
+
+  HRESULT OpenTable(LPCSTR table, LPCSTR, LPCSTR rowPath, LONG* result) override {
+    m_argument = Bstr(u"open " + folio::core::Utf8ToUtf16(table) + u" " + folio::core::Utf8ToUtf16(rowPath));
+    if (result) *result = 1;
+    return S_OK;
+  }
+  HRESULT ReleaseTable(LPCSTR) override { return S_OK; }
+  HRESULT UpdateValue(LONG, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT DeleteNode(LONG, BSTR) override { return E_NOTIMPL; }
+  HRESULT UpdateComplete(LONG, BSTR) override { return E_NOTIMPL; }
+  HRESULT CreateNode(BSTR, LONG, LONG, LONG*) override { return E_NOTIMPL; }
+  HRESULT SetNewNodeValue(LONG, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT TableData(LPCSTR, LPSTR* bytes, LONG* size) override { return HandOut(Answer({u"x,1", u"y,2", u"z,3"}), bytes, size); }
+
+ private:
+  Bstr m_argument;
+  ComPtr<Watcher> m_watcher;
+};
+
+folio::com::ClassRegistration Registration() {
+  folio::com::ClassRegistration r;
+  r.clsid = test_elements::kClsid;
+  r.description = u"TestLocalDB Class";
+  r.progId = u"Folio.TestLocalDB.1";
+  r.versionIndependentProgId = u"Folio.TestLocalDB";
+  r.control = true;
+  r.programmable = true;
+  r.miscStatus = OLEMISC_SETCLIENTSITEFIRST;
+  return r;
+}
+
+const folio::com::ServerModule& Module() {
+  static const folio::com::ServerModule module({folio::com::ServerClassOf<TestLocalDB>(Registration())});
+  return module;
+}
+
+}  // namespace
+
+FOLIO_SERVER_EXPORTS(Module())

@@ -1,0 +1,50 @@
+#include "browser_frame.h"
+
+#include "com/registry.h"
+#include "core/wtext.h"
+#include "win/window.h"
+
+namespace folio::host {
+
+namespace {
+
+constexpr char16_t kBrowserKey[] = u"SOFTWARE\\Microsoft\\Internet Explorer";
+constexpr const char16_t* kClasses[] = {u"IEFrame", u"Shell DocObject View", u"Internet Explorer_Server"};
+
+void WriteVersion() {
+  HKEY key = nullptr;
+  if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, kBrowserKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+      ERROR_SUCCESS)
+    return;
+  const DWORD bytes = static_cast<DWORD>((core::WcsLen(kBrowserVersion) + 1) * sizeof(WCHAR));
+  RegSetValueExW(key, u"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(kBrowserVersion), bytes);
+  RegCloseKey(key);
+}
+
+void RegisterClasses() {
+  for (const char16_t* name : kClasses) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = name;
+    RegisterClassW(&wc);  // already registered by an earlier page: fine
+  }
+}
+
+}  // namespace
+
+BrowserFrame::BrowserFrame() {
+  WriteVersion();
+  RegisterClasses();
+  m_frame = CreateWindowExW(0, kClasses[0], u"", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
+                            nullptr);
+  if (!m_frame) return;
+  HWND view = CreateWindowExW(0, kClasses[1], u"", WS_CHILD, 0, 0, 1024, 768, m_frame, nullptr, nullptr, nullptr);
+  if (view)
+    m_server = CreateWindowExW(0, kClasses[2], u"", WS_CHILD, 0, 0, 1024, 768, view, nullptr, nullptr, nullptr);
+}
+
+BrowserFrame::~BrowserFrame() {
+  if (m_frame) DestroyWindow(m_frame);
+}
+
+}  // namespace folio::host
