@@ -312,13 +312,7 @@ class DataSetTest : public ::testing::Test {
     auto site = com::Make<Site>(page, id, std::move(codePage), userMode);
     auto sink = com::Make<ScriptSink>(script, &log);
     scripts[id] = sink;
-    QACONTAINER container{};
-    container.cbSize = sizeof container;
-    container.pClientSite = site.get();
-    container.pUnkEventSink = static_cast<IDispatch*>(sink.get());
-    QACONTROL control{};
-    control.cbSize = sizeof control;
-    EXPECT_EQ(ds.As<IQuickActivate>()->QuickActivate(&container, &control), S_OK);
+    EXPECT_EQ(Activate(ds.As<IQuickActivate>().get(), site.get(), sink.get()), S_OK);
     if (itemContainer)
       m_page->Add(id, ds.get());
     else
@@ -326,6 +320,17 @@ class DataSetTest : public ::testing::Test {
     m_sites.push_back(site);
     m_placed.push_back(ds);
     return ds;
+  }
+
+  // Quick activation by a site, with the script sink connected.
+  static HRESULT Activate(IQuickActivate* object, Site* site, ScriptSink* sink) {
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = site;
+    container.pUnkEventSink = static_cast<IDispatch*>(sink);
+    QACONTROL control{};
+    control.cbSize = sizeof control;
+    return object->QuickActivate(&container, &control);
   }
 
   static DISPID Id(IDispatch* d, std::u16string_view name) {
