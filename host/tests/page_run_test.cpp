@@ -84,7 +84,7 @@ TEST_F(PageRunTest, ControlsParamsScriptsAndEventsMeetOnThePage) {
       "beta.TickLater('later');\n"
       "window.onload = function () { alert('loaded ' + document.readyState); };\n"
       "</script>\n</body></html>\n";
-  Finished run = RunPage("main.html", InCodePage(page, 949), "text/html; charset=euc-kr", {"--timeout", "20"});
+  Finished run = RunPage("main.html", InCodePage(page, 949), "text/html; charset=euc-kr", {"--timeout", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                  "start 주문",

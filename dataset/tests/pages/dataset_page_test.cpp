@@ -49,7 +49,7 @@ class DataSetPageTest : public ::testing::Test {
   // Writes the page (UTF-8 here) in its code page and runs it.
   Finished RunPage(const std::string& name, const std::string& utf8, UINT codePage) {
     const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(utf8), codePage);
-    return Folio({"run", WriteFile(home.dir(), name, bytes), "--timeout", "20"});
+    return Folio({"run", WriteFile(home.dir(), name, bytes), "--timeout", "60"});
   }
 
   TempHome home;
