@@ -5,6 +5,7 @@
 #include "common/dump_file.h"
 #include "common/size_check.h"
 #include "core/wtext.h"
+#include "win/msgbox.h"
 #include "win/responder.h"
 
 using namespace folio::common;
@@ -71,6 +72,11 @@ TEST(SizeCheck, ALongTextIsRefusedWithAMessageThatNamesIt) {
   EXPECT_EQ(responder->Asked()[0].caption, u"ImportData-MethodName SizeOver");
   EXPECT_EQ(responder->Asked()[0].text, u"ImportData-MethodName 길이가 3 이상이 될 수 없습니다.");
   EXPECT_EQ(responder->Asked()[0].owner, nullptr);
+  EXPECT_EQ(responder->Asked()[0].style, MB_OK);
+  // Characters count, not bytes; a box without a name still reads.
+  EXPECT_EQ(TxtCheckSizeOver(std::u16string(3, u'\uAC00').c_str(), 3, u"Name"), 0);
+  EXPECT_EQ(TxtCheckSizeOver(u"abcd", 3, nullptr), 1);
+  EXPECT_EQ(responder->Asked().back().caption, u" SizeOver");
   folio::win::SetResponder(nullptr);
 }
 

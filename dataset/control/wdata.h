@@ -29,6 +29,7 @@
 #include "dataset/answer_loader.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
+#include "dataset/data_frame_factory.h"
 #include "dataset/csv_import.h"
 #include "dataset/load_events.h"
 #include "dataset/record_store.h"
@@ -268,6 +269,7 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   CPaxelRecord& Store() { return m_store; }
   UINT PageCodePage() const { return m_codePage; }
   LONG CurrentRow() const { return m_currentRow; }
+  AnswerLoader& Loader() { return m_answer; }
   // The adapter element an "XMLAdapter://" load found, with its row path.
   void AttachXmlAdapter(IXMLAdapterData* adapter, std::u16string_view rowPath);
   // Diagnosis copies of loads ("SaveData"): starts the dump file anew for
@@ -473,11 +475,21 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   // `out`.
   HRESULT FindPageElement(std::u16string_view id, REFIID first, REFIID second, void** out);
 
+  // ---- File-backed mode (wdata_frame.cpp) ---------------------------------------------
+  // The extension properties of the mode; false when `name` is none of them.
+  bool PutFrameProperty(BSTR name, const VARIANT& param, BSTR value, HRESULT* result);
+  // A load in the mode: names the record file after DataID and, when a kept
+  // file may be reopened, reopens it and ends the load; true when it did.
+  bool StartFrameLoad();
+  int FrameFilterPass();
+  int BuildFrameSubtotals();
+
   // ---- Security plug-in (wdata_security.cpp) -----------------------------------------
   void ReleaseSecurity();
 
   // ---- State of the object ---------------------------------------------------------
-  CPaxelRecord m_store;
+  CDataFrameFactory m_store;
+  VARIANT_BOOL m_hugeRecord = VARIANT_FALSE;  // rows in a record file
   core::Bstr m_name;
   VARIANT_BOOL m_logical = VARIANT_FALSE;
   VARIANT_BOOL m_readOnly = VARIANT_FALSE;

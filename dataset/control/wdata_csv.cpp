@@ -14,7 +14,10 @@ HRESULT CPaxelWData::ImportData(BSTR data) {
   RefreshView();
   const LoadEvents events = FinishImport(m_store, step, current);
   m_currentRow = current;
+  // DataID as assigned goes too: a later Reset must not bring it back and
+  // load over the imported rows.
   m_dataId.Reset();
+  m_rawDataId.Reset();
   m_lastDataId.Reset();
   CarryOutLoadEvents(events);
   return S_OK;

@@ -87,8 +87,9 @@ HRESULT CPaxelWData::get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWData::put_ExtProp(BSTR name, VARIANT /*param*/, BSTR newVal) {
+HRESULT CPaxelWData::put_ExtProp(BSTR name, VARIANT param, BSTR newVal) {
   if (!newVal) return S_FALSE;
+  if (HRESULT hr = S_OK; PutFrameProperty(name, param, newVal, &hr)) return hr;
   LPCWSTR key = name ? name : u"";
   std::u16string_view value = BstrView(newVal);
   if (Is(key, u"SaveData")) {

@@ -57,6 +57,7 @@ HRESULT CPaxelWData::Reset() {
   if (RouteOf(m_dataId.view()) != LoadRoute::kXmlAdapter && (m_cacheLoad || m_loading) &&
       m_lastDataId.view() == m_dataId.view())
     return S_OK;
+  if (m_hugeRecord && StartFrameLoad()) return S_OK;
   m_store.ClearAll();
   m_currentRow = -1;
   if (m_dataId.empty()) return S_OK;

@@ -123,6 +123,7 @@ HRESULT CPaxelWData::ResetSubsum() {
 }
 
 int CPaxelWData::FilterPass() {
+  if (m_hugeRecord) return FrameFilterPass();
   int moved = 0;
   for (LONG n = RowCount(); n >= 1; --n)
     if (!AskScript(kOnFilter, n)) m_store.HideRow(n - 1), ++moved;
@@ -139,6 +140,7 @@ std::u16string CPaxelWData::CatalogText(int number) {
 
 int CPaxelWData::BuildSubtotals() {
   if (!m_subtotals.Exist()) return 0;
+  if (m_hugeRecord) return BuildFrameSubtotals();
   m_subtotals.SetLabels(CatalogText(kSubtotalLabel), CatalogText(kGrandTotalLabel));
   return m_subtotals.Build(m_store);
 }

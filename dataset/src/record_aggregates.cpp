@@ -3,17 +3,13 @@
 #include <limits>
 
 #include "dataset/record_store.h"
+#include "cell_values.h"
 
 namespace folio::dataset {
 namespace {
 
-BSTR AllocBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
-
-void SetEmptyText(VARIANT* v) {
-  VariantClear(v);
-  v->vt = VT_BSTR;
-  v->bstrVal = SysAllocStringLen(u"", 0);
-}
+using cells::AllocBstr;
+using cells::SetEmptyText;
 
 // Rounds to the given decimals the way the sum is shown: printed with that
 // many decimals and read back.

@@ -5,13 +5,11 @@
 #include "core/wtext.h"
 #include "dataset/record_store.h"
 #include "dataset/value_format.h"
+#include "cell_values.h"
 
 namespace folio::dataset {
-namespace {
 
-BSTR AllocBstr(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
-
-}  // namespace
+using cells::AllocBstr;
 
 RowId CPaxelRecord::OriginalOf(RowId row) const {
   return row == kNoRow ? kNoRow : m_pages.At<RowId>(row, kOriginalField) - 1;

@@ -127,14 +127,7 @@ int CPaxelRecord::GetHiddenUserStatus(int row) {
 }
 
 int CPaxelRecord::StatusWithUser(RowId r, bool hidden) {
-  if (r == kNoRow) return 0;
-  int sys = Status(r), user = User(r);
-  if (user == 0 || user == sys) return sys;
-  if (user == kRowInserted && (sys == kRowNormal || sys == kRowUpdated)) return kRowInserted;
-  // Deleting by user status overrides an updated row only in view.
-  if (user == kRowDeleted && (sys == kRowNormal || sys == kRowInserted || (!hidden && sys == kRowUpdated)))
-    return kRowDeleted;
-  return sys;
+  return r == kNoRow ? 0 : CombinedStatus(Status(r), User(r), hidden);
 }
 int CPaxelRecord::GetRowStatus(int row) { return StatusWithUser(At(m_live, row), false); }
 int CPaxelRecord::GetHiddenRowStatus(int row) { return StatusWithUser(At(m_filtered, row), true); }

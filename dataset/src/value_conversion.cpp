@@ -9,18 +9,12 @@
 #include "core/wtext.h"
 #include "dataset/record_store.h"
 #include "dataset/value_format.h"
+#include "cell_values.h"
 
 namespace folio::dataset {
 namespace {
 
-// Truncation toward zero that saturates instead of overflowing; NaN is 0.
-template <class T>
-T Truncate(double d) {
-  if (std::isnan(d)) return 0;
-  if (d >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-  if (d <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-  return static_cast<T>(d);
-}
+using cells::Truncate;
 
 bool SameDouble(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 

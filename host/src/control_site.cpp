@@ -136,7 +136,12 @@ HRESULT ControlSite::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags,
   if (!m_document || !m_element) return DISP_E_MEMBERNOTFOUND;
   Variant value;
   switch (dispIdMember) {
-    case DISPID_AMBIENT_CODEPAGE: value = Variant(static_cast<int>(m_document->Info().codePage)); break;
+    case DISPID_AMBIENT_CODEPAGE:
+      // A 32-bit unsigned value, as the controls take it (any other type
+      // counts as no code page there).
+      value.vt = VT_UI4;
+      value.ulVal = m_document->Info().codePage;
+      break;
     case DISPID_AMBIENT_USERMODE: value = Variant(true); break;
     case DISPID_AMBIENT_DISPLAYNAME: value = Variant(std::u16string_view(m_element->Id())); break;
     case DISPID_AMBIENT_FONT:

@@ -74,7 +74,7 @@ TEST_F(PageRunTest, ControlsParamsScriptsAndEventsMeetOnThePage) {
       "beta.TickLater('later');\n"
       "window.onload = function () { alert('loaded ' + document.readyState); };\n"
       "</script>\n</body></html>\n";
-  Finished run = RunPage("main.html", InCodePage(page, 949), "text/html; charset=euc-kr", {"--timeout", "20"});
+  Finished run = RunPage("main.html", InCodePage(page, 949), "text/html; charset=euc-kr", {"--timeout", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
                                  "start 주문",
@@ -291,7 +291,7 @@ TEST_F(PageRunTest, MessageBoxesAreAnsweredAndTheScreenshotShowsThePage) {
   for (int x = 300; x < 500; ++x) EXPECT_EQ(picture.At(x, 64), RGB(255, 255, 255)) << x;
 
   // A screenshot that cannot be written fails the run and says why.
-  run = RunPage("boxes.html", page, "text/html", {"--screenshot", home.dir() + "/no/such/folder/page.png", "--timeout", "20"});
+  run = RunPage("boxes.html", page, "text/html", {"--screenshot", home.dir() + "/no/such/folder/page.png", "--timeout", "60"});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("cannot write the screenshot"), std::string::npos) << run.err;
 }

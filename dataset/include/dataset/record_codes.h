@@ -40,6 +40,16 @@ inline constexpr int kSubtotalRow = -7;
 inline constexpr int kNoValue = -8;  // no value in the column, a value that does not fit, a deleted or subtotal row
 inline constexpr int kEmptyRow = -9;
 
+// The status a row shows: its system status with the user status applied.
+// A user status of deleted overrides an updated row only in view.
+constexpr int CombinedStatus(int sys, int user, bool hidden) {
+  if (user == 0 || user == sys) return sys;
+  if (user == kRowInserted && (sys == kRowNormal || sys == kRowUpdated)) return kRowInserted;
+  if (user == kRowDeleted && (sys == kRowNormal || sys == kRowInserted || (!hidden && sys == kRowUpdated)))
+    return kRowDeleted;
+  return sys;
+}
+
 // A text type keeps its value as text.
 constexpr bool IsTextType(int type) {
   return type == kTypeString || type == kTypeDate || type == kTypeUrl || type == kTypeChar;

@@ -44,15 +44,6 @@ std::string Image(IDataSet* ds, LONG* rows = nullptr, HRESULT* hr = nullptr) {
   return image;
 }
 
-std::string SendText(IDataSet* ds) {
-  LONG size = 0;
-  LPSTR data = nullptr;
-  EXPECT_EQ(ComPtr<IDataSet>(ds).As<IDataSetBuf>()->GetBuffer(&size, &data), S_OK);
-  std::string text = data ? std::string(data, static_cast<size_t>(size)) : std::string();
-  CoTaskMemFree(data);
-  return text;
-}
-
 // The image without its table name (each data set writes its element id).
 std::string WithoutName(std::string image) { return image.size() > 53 ? image.erase(13, 40) : image; }
 

@@ -18,6 +18,7 @@
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "test_support.h"
 #include "wdata.h"
@@ -244,6 +245,16 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   bool m_userMode;
 };
 
+// The narrow send text of a data set, as GetBuffer gives it.
+inline std::string SendText(IDataSet* ds) {
+  LONG size = 0;
+  LPSTR data = nullptr;
+  EXPECT_EQ(ComPtr<IDataSet>(ds).As<IDataSetBuf>()->GetBuffer(&size, &data), S_OK);
+  std::string text = data ? std::string(data, static_cast<size_t>(size)) : std::string();
+  CoTaskMemFree(data);
+  return text;
+}
+
 inline Variant CodePage(ULONG cp) {
   Variant v;
   v.vt = VT_UI4;
@@ -301,13 +312,7 @@ class DataSetTest : public ::testing::Test {
     auto site = com::Make<Site>(page, id, std::move(codePage), userMode);
     auto sink = com::Make<ScriptSink>(script, &log);
     scripts[id] = sink;
-    QACONTAINER container{};
-    container.cbSize = sizeof container;
-    container.pClientSite = site.get();
-    container.pUnkEventSink = static_cast<IDispatch*>(sink.get());
-    QACONTROL control{};
-    control.cbSize = sizeof control;
-    EXPECT_EQ(ds.As<IQuickActivate>()->QuickActivate(&container, &control), S_OK);
+    EXPECT_EQ(Activate(ds.As<IQuickActivate>().get(), site.get(), sink.get()), S_OK);
     if (itemContainer)
       m_page->Add(id, ds.get());
     else
@@ -315,6 +320,17 @@ class DataSetTest : public ::testing::Test {
     m_sites.push_back(site);
     m_placed.push_back(ds);
     return ds;
+  }
+
+  // Quick activation by a site, with the script sink connected.
+  static HRESULT Activate(IQuickActivate* object, Site* site, ScriptSink* sink) {
+    QACONTAINER container{};
+    container.cbSize = sizeof container;
+    container.pClientSite = site;
+    container.pUnkEventSink = static_cast<IDispatch*>(sink);
+    QACONTROL control{};
+    control.cbSize = sizeof control;
+    return object->QuickActivate(&container, &control);
   }
 
   static DISPID Id(IDispatch* d, std::u16string_view name) {

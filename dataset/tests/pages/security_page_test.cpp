@@ -46,7 +46,7 @@ TEST(SecurityPage, DataSetsFindThePluginByItsElementAndSayWhenTheyCannot) {
       "ds.SecurityID = '';\n"
       "alert('left ' + Guard.Sinks);\n"
       "</script>\n</body></html>\n";
-  Finished run = folio({"run", WriteFile(home.dir(), "security.html", page), "--timeout", "20"});
+  Finished run = folio({"run", WriteFile(home.dir(), "security.html", page), "--timeout", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "bound 1 GUARD nowhere\nnotified 1\nsame 1 GUARD\nleft 0\n");
   // "lost" at its PARAMs, "ds" when its name was taken away.

@@ -1,0 +1,68 @@
+// The file-backed mode seen from the page: its extension properties, and a
+// load that reopens a kept record file instead of asking the server.
+#include "com/registry.h"
+#include "control_fixture.h"
+#include "dataset/data_frame_factory.h"
+
+namespace folio::dataset::testing {
+namespace {
+
+using FrameControlTest = DataSetTest;
+
+HRESULT PutExt(IDataSet* ds, const char16_t* name, const char16_t* param, const char16_t* value) {
+  return ds->put_ExtProp(Bstr(name), Variant(param), Bstr(value));
+}
+
+TEST_F(FrameControlTest, ExtensionPropertiesOfTheMode) {
+  auto ds = Place(u"ds");
+  EXPECT_EQ(PutExt(ds.get(), u"CacheColumn", u"Add", u"AMT"), S_OK);
+  EXPECT_EQ(PutExt(ds.get(), u"cachecolumn", u"Add", u"amt"), S_FALSE);
+  EXPECT_EQ(PutExt(ds.get(), u"CacheColumn", u"Del", u"NAME"), S_FALSE);
+  EXPECT_EQ(PutExt(ds.get(), u"RecordType", u"", u"Huge"), S_OK);
+  EXPECT_EQ(PutExt(ds.get(), u"HugeFilter", u"Expression", u"$AMT > 1"), S_OK);
+}
+
+// A kept file named after the last segment of DataID is reopened by Reset:
+// the load ends with its rows, and the server is never asked.
+TEST_F(FrameControlTest, ResetReopensAKeptRecordFile) {
+  {
+    CDataFrameFactory kept;
+    kept.PutProperty(u"RecordType", u"Reuse", u"Huge");
+    kept.PutProperty(u"HugeRecordPath", u"", u"frames");
+    kept.Frame().NameFromDataId(u"http://nowhere.invalid/app/list.jsp");
+    kept.AddColumn(u"NAME", kTypeString, kPropNormal, 10, 0);
+    kept.AddColumn(u"AMT", kTypeInt, kPropNormal, 0, 0);
+    for (const char* line : {"kim,1500", "lee,20", "park,3000"}) ASSERT_GE(kept.AppendRowTextA(0, line, 0, 0), 0);
+    ASSERT_TRUE(kept.Frame().Finish());
+  }
+  ASSERT_TRUE(std::filesystem::exists(com::FolioHome() + "/frames/list.jsp"));
+
+  // In-process, to read the rows from its store.
+  auto ds = com::Make<CPaxelWData>();
+  auto site = com::Make<Site>(m_page.get(), u"ds", CodePage(949), true);
+  auto sink = com::Make<ScriptSink>("script", &log);
+  ASSERT_EQ(Activate(ds.get(), site.get(), sink.get()), S_OK);
+
+  ASSERT_EQ(PutExt(ds.get(), u"RecordType", u"Reuse", u"Huge"), S_OK);
+  ASSERT_EQ(PutExt(ds.get(), u"HugeRecordPath", u"", u"frames\\"), S_OK);
+  ASSERT_EQ(ds->put_DataID(Bstr(u"http://nowhere.invalid/app/list.jsp")), S_OK);
+  log.clear();
+  EXPECT_EQ(ds->Reset(), S_OK);
+  CPaxelRecord& store = ds->Store();
+  EXPECT_EQ(store.GetRowCount(), 3);
+  EXPECT_EQ(store.GetColumnCount(), 2);
+  Bstr text;
+  store.GetCellString(2, 1, &text);
+  EXPECT_EQ(text.utf8(), "3000");
+  EXPECT_EQ(log, (EventLog{"script.OnLoadStarted()", "script.OnRowPosChanged(0)", "script.OnLoadCompleted(3)",
+                           "script.OnRowPosChanged(1)"}));
+
+  // A row window, then the rows of the window only.
+  EXPECT_EQ(PutExt(ds.get(), u"RowRange", u"", u"1,5"), S_OK);
+  EXPECT_EQ(store.GetRowCount(), 2);
+  ds->SetClientSite(nullptr);
+  site->Leave();
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing
