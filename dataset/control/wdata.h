@@ -40,6 +40,12 @@
 
 namespace folio::dataset {
 
+// Script numbers as store positions: column n and row n > 0 are position
+// n - 1, row n < 0 the filtered position -n - 1; -1 for none.
+inline int ColumnAt(LONG column) { return column >= 1 ? static_cast<int>(column - 1) : -1; }
+inline int LiveAt(LONG row) { return row >= 1 ? static_cast<int>(row - 1) : -1; }
+inline int FilteredAt(LONG row) { return row <= -1 ? static_cast<int>(-(row + 1)) : -1; }
+
 // Switches and values of ExtProp and Do that other parts of the data set read.
 struct ExtensionSettings {
   bool dataDump = false;               // "SaveData": loads copy what they receive into a file
@@ -342,6 +348,40 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   // Clears the marks, makes the first row current when there is none, marks
   // the current row; answers whether it made a row current.
   bool PlaceCurrentRow();
+
+  // ---- Rows and cells (wdata_rows.cpp, wdata_aggregates.cpp, wdata_navigation.cpp) ----
+  // The id of column n (1-based), empty when there is none.
+  std::u16string ColumnIdOf(LONG column);
+  // A column id from a script (null: empty) as a 0-based column, -1 when none.
+  int ColumnOf(BSTR columnId);
+  // RWStatus without ReadOnly: the store's rule, then the subtotal groups.
+  LONG CellWritable(LONG row, LONG column);
+  // Whether a subtotal definition has that level.
+  bool DefinesLevel(LONG level);
+
+  // ---- Editing rows and cells (wdata_editing.cpp, wdata_row_edits.cpp, wdata_undo.cpp) ----
+  // A refused edit: the error with "RowIndex=%d,ColumnID=" (or "ColumnID="
+  // for row 0 of a constant) and the id, then OnDataError (row, id).
+  void RefuseCell(int error, LONG row, LONG column, bool constant);
+  HRESULT WriteCell(LONG row, LONG column, const VARIANT* value, BSTR text);
+  // The 1-based column of an id; 0 after reporting 50030 for an id no column has.
+  LONG NamedColumn(LONG row, BSTR columnId);
+  HRESULT WriteConstant(LONG column, const VARIANT* value, BSTR text);
+  HRESULT AddRowAt(LONG row, bool append);
+  // The record of the current row, none for no row or a subtotal row.
+  RowId CurrentRecord();
+  // Makes the row of the record current again; else the first row (none
+  // when empty). Answers whether the current row changed.
+  bool FindCurrentAgain(RowId record);
+  // What follows OnRowsetChanged, to the sinks and then to the script:
+  // nothing; OnRowPosChanged (pos) while the OnRowsetChanged before it did
+  // not move the current row, or always; OnColumnChanged (pos, 0 or "All")
+  // while it did not.
+  enum class RowsetFollow { kNothing, kPosition, kPositionAlways, kColumn };
+  void NotifyRowset(RowsetFollow follow);
+  // Deletes every live row (DeleteRow (0)), all rows (DeleteAll) or the
+  // marked ones, and notifies.
+  void DeleteRows(int which);
 
   // ---- Ends of loads (wdata_load_end.cpp) ------------------------------------------
   // OnLoadStarted and OnRowPosChanged (0) to the bound controls, then to the script.

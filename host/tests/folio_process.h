@@ -29,6 +29,16 @@ inline std::string WriteFile(const std::string& dir, const std::string& name, co
   return path;
 }
 
+// Lines of text (the last one ended by a newline).
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  if (start < text.size()) lines.push_back(text.substr(start));
+  return lines;
+}
+
 struct Finished {
   int exitCode = -1;
   std::string out;

@@ -21,16 +21,6 @@ std::string ControlTag(const std::string& attributes, const std::string& params 
   return "<object " + attributes + " classid=\"clsid:" + page_control::kClsidText + "\">" + params + "</object>";
 }
 
-// Lines of text (the last one ended by a newline).
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
-}
-
 // Korean text of a page, in its code page.
 std::string InCodePage(const std::string& utf8, UINT codePage) {
   return folio::core::ToNarrow(folio::core::Utf8ToUtf16(utf8), codePage);

@@ -64,7 +64,7 @@ TEST_F(XmlPageTest, APageImportsADocumentOfItsServerWithProgress) {
       "<script>ds.Do('ImportXML', 'data/list.xml, , 500'); alert('asked');</script>\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
-            "started\nasked\nlayout 2\nprogress 500\nprogress 1000\ncompleted 1100 status 4\n"
+            "layout 0\nstarted\nasked\nlayout 2\nprogress 500\nprogress 1000\ncompleted 1100 status 4\n"
             "\"c1099\",1099|\"c1100\",1100|\n");
   const std::string written = ReadFile(out);
   EXPECT_TRUE(written.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<Dataset><Columns><Column "
@@ -86,17 +86,19 @@ TEST_F(XmlPageTest, FailuresReachThePage) {
       "<script for=\"ds\" event=\"OnLoadError()\">again();</script>\n"
       "<script>ds.Do('ImportXML', 'nocolumns.xml');</script>\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "started\nerror 54004\nstarted\nerror 54000\nstarted\nerror 54000\n");
+  // Each import starts by clearing the data set (OnLayoutChanged with 0).
+  EXPECT_EQ(run.out,
+            "layout 0\nstarted\nerror 54004\nlayout 0\nstarted\nerror 54000\nlayout 0\nstarted\nerror 54000\n");
 }
 
 TEST_F(XmlPageTest, AClosingPageStopsTheImport) {
   server.Answer("/app/big.xml", Reply::Text(Table(30000), "text/xml"));
   Finished run = RunPage(
-      "<script for=\"ds\" event=\"OnLayoutChanged(n)\">window.close();</script>\n"
+      "<script for=\"ds\" event=\"OnLayoutChanged(n)\">if (n > 0) window.close();</script>\n"
       "<script for=\"ds\" event=\"OnLoadCompleted(n)\">alert('completed ' + n);</script>\n"
       "<script>ds.Do('ImportXML', 'big.xml,,500');</script>\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "started\nlayout 2\n");
+  EXPECT_EQ(run.out, "layout 0\nstarted\nlayout 2\n");
 }
 
 }  // namespace
