@@ -83,6 +83,9 @@ HRESULT CPaxelWData::DownloadRoute(bool append) {
     return S_FALSE;
   }
   if (!append && m_runTimeCheck) m_runTimeText += u"&SP-BT=" + LocalTimeStamp();
+  // A synchronous download that a successful answer ended itself (its
+  // result line) comes back aborted: the load's end has been told already.
+  if (m_answer.Ended() && m_answer.LastLoadResult() == S_OK) return S_OK;
   if (FAILED(hr) || m_answer.LastLoadResult() != S_OK) {
     FailStart(kErrorDownload);
   }

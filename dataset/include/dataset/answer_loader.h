@@ -105,6 +105,9 @@ class AnswerLoader {
   // ---- State the control reads or shares ------------------------------------
   int Form() const { return m_form; }
   bool Loading() const { return m_loading; }
+  // The load's end has been reported (completed, failed, or ended by the
+  // answer itself); what comes after is ignored.
+  bool Ended() const { return m_ended; }
   bool Appending() const { return m_append; }
   HRESULT LastLoadResult() const { return m_lastLoadResult; }
   int DataSetsLoaded() const { return m_dataSets; }

@@ -2,7 +2,10 @@
 // load that reopens a kept record file instead of asking the server.
 #include "com/registry.h"
 #include "control_fixture.h"
+#include "core/clock.h"
 #include "dataset/data_frame_factory.h"
+#include "net/scripted_source.h"
+#include "net/source.h"
 
 namespace folio::dataset::testing {
 namespace {
@@ -62,6 +65,42 @@ TEST_F(FrameControlTest, ResetReopensAKeptRecordFile) {
   EXPECT_EQ(store.GetRowCount(), 2);
   ds->SetClientSite(nullptr);
   site->Leave();
+}
+
+
+class FrameLoadTest : public DataSetTest {
+ protected:
+  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scoped{clock};
+  std::shared_ptr<net::ScriptedSource> source = std::make_shared<net::ScriptedSource>(clock);
+  net::ScopedSource installed{source};
+};
+
+// A load in the mode writes the answer's rows to the record file and
+// finishes it at the end, so that sums read them. The answer's result line
+// ends the synchronous download: the load reports the server's message, not
+// a failed download.
+TEST_F(FrameLoadTest, ALoadFinishesItsRecordFile) {
+  source->On(u"http://server.test/app/list.asp*",
+             net::Script::Ok("name:str(10),amt:int\nkim,1500\nlee,20\npark,3000\n\nSUCC,,,,done\n"));
+  ComPtr<IDataSet> ds = Place(u"ds");
+  ASSERT_EQ(PutExt(ds.get(), u"RecordType", u"", u"Huge"), S_OK);
+  ASSERT_EQ(ds->put_SyncLoad(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(ds->put_DataID(Bstr(u"http://server.test/app/list.asp")), S_OK);
+  log.clear();
+  EXPECT_EQ(ds->Reset(), S_OK);
+  EXPECT_EQ(Status(ds.get()), 2);
+  EXPECT_EQ(ErrorCode(ds.get()), 50015) << U8(ErrorMsg(ds.get()));
+  EXPECT_EQ(log, (EventLog{"script.OnLoadStarted()", "script.OnRowPosChanged(0)", "script.OnLayoutChanged(2)",
+                           "script.OnLoadCompleted(3)", "script.OnRowPosChanged(1)"}));
+
+  auto& store = static_cast<CDataFrameFactory&>(static_cast<CPaxelWData*>(ds.get())->Store());
+  EXPECT_TRUE(store.Frame().Readable());
+  EXPECT_EQ(store.GetRowCount(), 3);
+  Variant sum;
+  store.GetSum(1, &sum, 0, store.GetRowCount());
+  EXPECT_EQ(sum.vt, VT_I4);
+  EXPECT_EQ(sum.lVal, 4520);
 }
 
 }  // namespace
