@@ -141,7 +141,7 @@ bool CDataFrame::EnsureFile() {
   std::vector<int> cache;
   for (const std::u16string& name : m_cacheNames)
     if (int c = FindColumnByPrefix(name); c >= 0) cache.push_back(c);
-  if (!m_file.BuildPath(folderSpec, fileName, baseFolder) ||
+  if (!m_file.BuildPath(folderSetting, fileName, baseFolder) ||
       !m_file.Create(std::move(columns), m_recordSize, cache))
     return false;
   m_needFile = false;
@@ -150,12 +150,12 @@ bool CDataFrame::EnsureFile() {
 
 bool CDataFrame::CanReopen() {
   if (!m_file.reuse || ignoreKept) return false;
-  return m_file.BuildPath(folderSpec, fileName, baseFolder) && m_file.ReuseCheck();
+  return m_file.BuildPath(folderSetting, fileName, baseFolder) && m_file.ReuseCheck();
 }
 
 bool CDataFrame::Reopen() {
   ClearRows();
-  if (!m_file.BuildPath(folderSpec, fileName, baseFolder) || !m_file.Reopen()) return false;
+  if (!m_file.BuildPath(folderSetting, fileName, baseFolder) || !m_file.Reopen()) return false;
   const int first = m_owner.GetColumnCount();
   for (const FrameColumn& c : m_file.Columns()) {
     if (c.property == kPropConst)

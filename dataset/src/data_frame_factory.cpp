@@ -21,7 +21,7 @@ CDataFrameFactory::PropertyResult CDataFrameFactory::PutProperty(std::u16string_
   if (WcsIEqualAscii(name, u"HugeRecordPath")) {
     if (!value.empty()) {
       if (value.back() == u'\\' || value.back() == u'/') value.remove_suffix(1);
-      m_frame.folderSpec = value;
+      m_frame.folderSetting = value;
     }
     return PropertyResult::kChanged;
   }

@@ -16,7 +16,7 @@
 
 namespace folio::dataset {
 
-std::string ResolveRecordFolder(std::u16string_view spec, std::string base) {
+std::string ResolveRecordFolder(std::u16string_view setting, std::string base) {
   if (base.empty()) base = com::FolioHome();
   if (base.empty()) return {};
   std::vector<std::string> components;
@@ -32,7 +32,7 @@ std::string ResolveRecordFolder(std::u16string_view spec, std::string base) {
     if (!component.empty()) components.push_back(core::Utf16ToUtf8(component));
     component.clear();
   };
-  for (char16_t c : spec) {
+  for (char16_t c : setting) {
     if (c == u'/' || c == u'\\') {
       take();
     } else if (c == u':') {

@@ -25,8 +25,8 @@ constexpr int kMaxStorage = 6144 / 2 * 4 + 4;  // the widest value a column hold
 
 }  // namespace
 
-bool CDataFrameRecord::BuildPath(std::u16string_view folderSpec, std::u16string_view name, const std::string& base) {
-  std::string folder = ResolveRecordFolder(folderSpec, base);
+bool CDataFrameRecord::BuildPath(std::u16string_view folderSetting, std::u16string_view name, const std::string& base) {
+  std::string folder = ResolveRecordFolder(folderSetting, base);
   m_path = folder.empty() ? std::string() : RecordFilePath(folder, name);
   return !m_path.empty();
 }

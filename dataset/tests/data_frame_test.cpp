@@ -95,9 +95,9 @@ TEST_F(DataFrameTest, CacheListAndConfiguration) {
   EXPECT_EQ(store.PutProperty(u"Unknown", u"", u"x"), R::kNotMine);
 
   store.PutProperty(u"HugeRecordPath", u"", u"a\\b\\");
-  EXPECT_EQ(store.Frame().folderSpec, u"a\\b");
+  EXPECT_EQ(store.Frame().folderSetting, u"a\\b");
   store.PutProperty(u"HugeRecordPath", u"", u"");
-  EXPECT_EQ(store.Frame().folderSpec, u"a\\b");
+  EXPECT_EQ(store.Frame().folderSetting, u"a\\b");
   store.PutProperty(u"HugeRecordFile", u"", u"null");
   EXPECT_TRUE(store.Frame().fileName.empty());
   store.Frame().NameFromDataId(u"http://host/app/list.jsp");

@@ -57,12 +57,12 @@ class CDataFrame {
   CDataFrame& operator=(const CDataFrame&) = delete;
 
   // ---- Configuration -----------------------------------------------------------------
-  std::u16string folderSpec;  // HugeRecordPath
+  std::u16string folderSetting;  // HugeRecordPath
   std::u16string fileName;    // HugeRecordFile, or the last segment of DataID
   bool nameSet = false;       // HugeRecordFile was given
   bool ignoreKept = false;    // IgnoreHugeFile
   bool showFilterErrors = false;
-  // The folder the folder spec starts from; empty: the platform's home folder.
+  // The folder the record folder setting starts from; empty: the platform's home folder.
   std::string baseFolder;
   // Shows a filter error (a message box titled "Filter Error").
   std::function<void(std::u16string_view)> showError;

@@ -18,14 +18,14 @@ namespace folio::dataset {
 // "_\_DATAFRAME\": the first 13 bytes of every record file.
 inline constexpr std::string_view kFrameSignature{"_\\_DATAFRAME\\", 13};
 
-// The folder of the record files from a folder spec: its components, cut at
+// The folder of the record files from the record folder setting: its components, cut at
 // slashes and backslashes, appended in turn to `base` (the platform's home
 // folder, $FOLIO_HOME, when empty) and created as needed. A component holding "%" names
 // an environment variable (the "%" dropped; the value replaces it when the
 // variable is set); a ":" discards the components read before it (a drive
 // has no meaning here). Empty when a level cannot be created because the
 // one above it is missing, or when there is no base.
-std::string ResolveRecordFolder(std::u16string_view spec, std::string base = {});
+std::string ResolveRecordFolder(std::u16string_view setting, std::string base = {});
 
 // The file's path in `folder`: the name with each of " * / : < > ? \ |
 // replaced by "."; an empty name gives the temporary name "QvD" + the low

@@ -57,8 +57,8 @@ class CDataFrameRecord {
   CDataFrameRecord& operator=(const CDataFrameRecord&) = delete;
 
   // ---- Where the file goes -------------------------------------------------------
-  // Sets the path from the folder spec and the name; false when no folder.
-  bool BuildPath(std::u16string_view folderSpec, std::u16string_view name, const std::string& base = {});
+  // Sets the path from the folder setting and the name; false when no folder.
+  bool BuildPath(std::u16string_view folderSetting, std::u16string_view name, const std::string& base = {});
   void SetPath(std::string path) { m_path = std::move(path); }
   const std::string& Path() const { return m_path; }
   // The file is kept when cleared, and reopened when valid.

@@ -195,7 +195,7 @@ TEST_F(XmlImportTest, WithoutTheDocumentClassNeitherDirectionStarts) {
   ASSERT_EQ(xml::RegisterClasses(), S_OK);
 }
 
-TEST_F(XmlImportTest, DocumentsWithoutRowsOrColumnsEndAsThePartsSay) {
+TEST_F(XmlImportTest, ADocumentWithoutRowsCompletesEmptyAndOneWithoutColumnsDoesNotComplete) {
   auto ds = Place(u"ds1");
   Do(ds.get(), u"ImportXML", Write("norows.xml", "<D><Columns><Column Name=\"a\"/></Columns></D>"));
   Finish();
