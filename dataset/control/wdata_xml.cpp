@@ -12,6 +12,7 @@
 
 #include "com/apartment.h"
 #include "com/message_queue.h"
+#include "common/bind_status_callback.h"
 #include "common/dump_file.h"
 #include "net/moniker.h"
 #include "net/url_moniker.h"
@@ -88,17 +89,9 @@ struct CPaxelWData::XmlImportJob {
 
 std::u16string CPaxelWData::ResolveAgainstPage(std::u16string_view url) {
   std::u16string text(url);
-  ComPtr<IServiceProvider> services;
-  ComPtr<IBindHost> host;
-  ComPtr<IMoniker> moniker;
-  IOleClientSite* site = ClientSite();
-  if (!site || FAILED(site->QueryInterface(IServiceProvider::iid, services.put_void())) || !services ||
-      FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, host.put_void())) || !host ||
-      FAILED(host->CreateMoniker(text.data(), nullptr, moniker.put(), 0)) || !moniker)
-    return text;
-  LPOLESTR name = nullptr;
-  if (SUCCEEDED(moniker->GetDisplayName(nullptr, nullptr, &name)) && name) text = name;
-  CoTaskMemFree(name);
+  LPWSTR resolved = nullptr;
+  if (SUCCEEDED(common::ResolveUrl(ClientSite(), text.c_str(), &resolved)) && resolved) text = resolved;
+  CoTaskMemFree(resolved);
   return text;
 }
 
