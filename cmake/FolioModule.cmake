@@ -13,6 +13,7 @@ function(folio_module)
     add_library(folio_${M_NAME} STATIC ${M_SOURCES})
   endif()
   add_library(folio::${M_NAME} ALIAS folio_${M_NAME})
+  target_compile_options(folio_${M_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
   target_include_directories(folio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
@@ -28,8 +29,21 @@ function(folio_tests)
   cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_executable(${T_NAME}_tests ${T_SOURCES})
   target_link_libraries(${T_NAME}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_options(${T_NAME}_tests PRIVATE -include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+endfunction()
+
+# folio_test_path(TARGET <test target> NAME <macro> PATH <file or folder>)
+#   Defines <macro> in the test program as the path of a file or folder the
+#   test needs (a program, a server library, its fixtures). The path is
+#   written relative to the test program's folder and found again from the
+#   program's own location when it runs, so that the compile command is the
+#   same in every clone and a clone in another folder hits the compiler cache.
+function(folio_test_path)
+  cmake_parse_arguments(P "" "TARGET;NAME;PATH" "" ${ARGN})
+  target_compile_definitions(${P_TARGET} PRIVATE
+    "${P_NAME}=FolioTestPath(\"$<PATH:RELATIVE_PATH,${P_PATH},$<TARGET_FILE_DIR:${P_TARGET}>>\")")
 endfunction()
 
 # folio_server(NAME <name> SOURCES ... [DEPS ...])
@@ -40,6 +54,7 @@ endfunction()
 function(folio_server)
   cmake_parse_arguments(S "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${S_NAME} SHARED ${S_SOURCES})
+  target_compile_options(${S_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
   set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   # The static libraries a server is built from (its logic, common/) stay
   # inside it as well.
@@ -62,8 +77,8 @@ function(folio_page_tests)
   folio_tests(NAME ${T_NAME} SOURCES ${T_SOURCES} DEPS folio::core folio::com folio::net_testserver ${T_DEPS})
   add_dependencies(${T_NAME}_tests folio ${T_SERVERS})
   target_include_directories(${T_NAME}_tests PRIVATE ${PROJECT_SOURCE_DIR}/host/tests ${PROJECT_SOURCE_DIR}/platform/com/tests)
-  target_compile_definitions(${T_NAME}_tests PRIVATE FOLIO_PROGRAM="$<TARGET_FILE:folio>")
+  folio_test_path(TARGET ${T_NAME}_tests NAME FOLIO_PROGRAM PATH $<TARGET_FILE:folio>)
   foreach(server ${T_SERVERS})
-    target_compile_definitions(${T_NAME}_tests PRIVATE FOLIO_SERVER_${server}="$<TARGET_FILE:${server}>")
+    folio_test_path(TARGET ${T_NAME}_tests NAME FOLIO_SERVER_${server} PATH $<TARGET_FILE:${server}>)
   endforeach()
 endfunction()

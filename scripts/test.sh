@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer, and runs every test; then runs each fuzzer for
-# a short, fixed time (scripts/fuzz.sh). Any failure or sanitizer report
-# fails the run.
+# Installs what is missing, builds everything once with clang,
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs
+# each fuzz target of the same build for a short, fixed time
+# (scripts/fuzz.sh). Any failure or sanitizer report fails the run.
+#
+# FOLIO_TEST_BUILD names the build folder (default build/test);
+# FOLIO_COST_LOG, when set, receives one line per phase: its name, wall
+# seconds, and CPU seconds of its processes (scripts/cost.sh reads it).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/env.sh"
 "$root/scripts/setup.sh"
 
 build="${FOLIO_TEST_BUILD:-$root/build/test}"
 jobs="$(nproc)"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFOLIO_SANITIZE=ON \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" >/dev/null
-cmake --build "$build" -j "$jobs"
+
+phase() {
+  local name="$1"; shift
+  local start cpu0 cpu1
+  start=$(date +%s.%N)
+  cpu0=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+  "$@"
+  if [ -n "${FOLIO_COST_LOG:-}" ]; then
+    cpu1=$(awk '{print $14+$15+$16+$17}' /proc/$$/stat)
+    awk -v n="$name" -v s="$start" -v e="$(date +%s.%N)" -v c=$((cpu1 - cpu0)) -v hz="$(getconf CLK_TCK)" \
+        'BEGIN { printf "%s %.1f %.1f\n", n, e - s, c / hz }' >> "$FOLIO_COST_LOG"
+  fi
+}
+
+phase configure folio_configure_tests "$build"
+phase build cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
 
-"$root/scripts/fuzz.sh"
+FOLIO_FUZZ_BUILD="$build" phase fuzz "$root/scripts/fuzz.sh"

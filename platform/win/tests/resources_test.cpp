@@ -117,7 +117,7 @@ TEST_F(Resources, CursorsAndIcons) {
   EXPECT_EQ(SetCursor(wait), GetCursor() == wait ? wait : GetCursor());
   EXPECT_EQ(GetCursor(), wait);
   // From files.
-  std::u16string cur = folio::core::Utf8ToUtf16(FOLIO_WIN_TEST_DATA "/grip.cur");
+  std::u16string cur = folio::core::Utf8ToUtf16(std::string(FOLIO_WIN_TEST_DATA) + "/grip.cur");
   auto fromFile = static_cast<HCURSOR>(LoadImageW(nullptr, cur.c_str(), IMAGE_CURSOR, 0, 0, LR_LOADFROMFILE));
   ASSERT_TRUE(GetCursorImage(fromFile, &image));
   EXPECT_EQ(image.hotspot.y, 7);
@@ -153,11 +153,11 @@ TEST_F(Resources, BitmapsGoToTheDrawingLayer) {
   EXPECT_EQ(bitmap, reinterpret_cast<HBITMAP>(0x4242));
   ASSERT_EQ(bridge->lastDib.size(), 56u);  // header and pixels, no file header
   EXPECT_EQ(bridge->lastDib[0], 40);
-  std::u16string path = folio::core::Utf8ToUtf16(FOLIO_WIN_TEST_DATA "/logo.bmp");
+  std::u16string path = folio::core::Utf8ToUtf16(std::string(FOLIO_WIN_TEST_DATA) + "/logo.bmp");
   bridge->lastDib.clear();
   EXPECT_TRUE(LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
   EXPECT_EQ(bridge->lastDib.size(), 56u);
-  std::u16string notBitmap = folio::core::Utf8ToUtf16(FOLIO_WIN_TEST_DATA "/app.ico");
+  std::u16string notBitmap = folio::core::Utf8ToUtf16(std::string(FOLIO_WIN_TEST_DATA) + "/app.ico");
   EXPECT_EQ(LoadImageW(nullptr, notBitmap.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
   SetGdiBridge(nullptr);
 }

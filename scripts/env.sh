@@ -1,0 +1,19 @@
+# Sourced by the build scripts: the compiler and the compiler cache that
+# every build of the tests uses. One clang build serves the tests and the
+# fuzz targets; ccache keys on paths relative to the checkout, so a clean
+# clone in another folder reuses what a build of the same sources stored.
+: "${CC:=clang}"
+: "${CXX:=clang++}"
+export CC CXX
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR=true
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"
+
+# The test build: Debug at -O1 with line tables only (enough for sanitizer
+# reports), AddressSanitizer and UndefinedBehaviorSanitizer everywhere, the
+# fuzzers' coverage on the libraries.
+folio_configure_tests() {
+  cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+        -DFOLIO_SANITIZE=ON -DFOLIO_FUZZ=ON -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+}
