@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
+#include "dialog_internal.h"
 #include "dialog_template.h"
 #include "resources_internal.h"
 #include "user.h"
@@ -167,11 +168,6 @@ SIZE TemplateFont(const DialogTemplate& t, HFONT* font) {
   return units;
 }
 
-// Messages whose answer is the dialog procedure's own return value.
-bool AnswersDirectly(UINT msg) {
-  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM ||
-         msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
-}
 
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
                         bool modal, int templateId) {
@@ -370,6 +366,11 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const std::optional<DialogTemplate>& t
 }
 
 }  // namespace
+
+bool AnswersDirectly(UINT msg) {
+  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM ||
+         msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
+}
 
 }  // namespace folio::win::detail
 

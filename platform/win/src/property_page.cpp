@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/taskmem.h"
+#include "dialog_internal.h"
 #include "win/dialog.h"
 #include "win/position.h"
 #include "win/resource.h"
@@ -27,11 +28,6 @@ LPOLESTR TaskString(HMODULE module, UINT id) {
   std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(OLECHAR));
   copy[length] = 0;
   return copy;
-}
-
-bool AnswersDirectly(UINT msg) {
-  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_INITDIALOG || msg == WM_COMPAREITEM ||
-         msg == WM_VKEYTOITEM || msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON;
 }
 
 }  // namespace
@@ -69,7 +65,7 @@ INT_PTR PropertyPageImpl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (auto* change = reinterpret_cast<STYLESTRUCT*>(lParam)) change->styleNew |= WS_EX_CONTROLPARENT;
   LRESULT result = 0;
   if (!DialogMessage(msg, wParam, lParam, result)) return FALSE;
-  if (AnswersDirectly(msg)) return static_cast<INT_PTR>(result);
+  if (detail::AnswersDirectly(msg)) return static_cast<INT_PTR>(result);
   if (m_dialog) SetWindowLongPtrW(m_dialog, DWLP_MSGRESULT, result);
   return TRUE;
 }
