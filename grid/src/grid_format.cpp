@@ -374,23 +374,32 @@ int CGridModel::BindColumnsToDataSet() {
   return 0;
 }
 
+// Text sources: an expression, a data-set column or a literal.
+namespace {
+template <class Model>
+void TextSource(Model& model, const std::u16string& substituted, std::u16string_view v, int* kind,
+                std::u16string* text, int* expr) {
+  if (StartsWith(v, u'{')) {
+    *kind = 4;
+    *text = substituted;
+    *expr = model.FindOrAddExpression(*text);
+  } else if (StartsWith(v, u'$')) {
+    *kind = 2;
+    *text = substituted.substr(1);
+  } else {
+    *kind = 1;
+    *text = v;
+  }
+}
+}  // namespace
+
 void CGridModel::ApplyGroupAttribute(ParseState& s, CGridHeaderGroup& g, std::u16string_view name,
                                      std::u16string_view v) {
   if (Is(name, {u"id", u"col", u"column"})) {
     g.id = s.Subst(v);
     if (g.title.empty()) g.title = g.id;
   } else if (Is(name, {u"name", u"title"})) {
-    if (StartsWith(v, u'{')) {
-      g.titlekind = 4;
-      g.title = s.Subst(v);
-      g.titleexpr = FindOrAddExpression(g.title);
-    } else if (StartsWith(v, u'$')) {
-      g.titlekind = 2;
-      g.title = s.SubstAfter(v);
-    } else {
-      g.titlekind = 1;
-      g.title = v;
-    }
+    TextSource(*this, s.Subst(v), v, &g.titlekind, &g.title, &g.titleexpr);
     if (g.id.empty()) g.id = g.title;
   } else if (Is(name, {u"show"})) {
     g.show = IsFalseOrZero(v) ? 0 : 1;
@@ -429,24 +438,6 @@ void CGridModel::ApplyColumnAttribute(ParseState& s, CGridColumn& c, std::u16str
   ApplyLists(s, c, name, v);
 }
 
-// Text sources: an expression, a data-set column or a literal.
-namespace {
-template <class Model>
-void TextSource(Model& model, const std::u16string& substituted, std::u16string_view v, int* kind,
-                std::u16string* text, int* expr) {
-  if (StartsWith(v, u'{')) {
-    *kind = 4;
-    *text = substituted;
-    *expr = model.FindOrAddExpression(*text);
-  } else if (StartsWith(v, u'$')) {
-    *kind = 2;
-    *text = substituted.substr(1);
-  } else {
-    *kind = 1;
-    *text = v;
-  }
-}
-}  // namespace
 
 bool CGridModel::ApplyContent(ParseState& s, CGridColumn& c, std::u16string_view name, std::u16string_view v) {
   if (Is(name, {u"id", u"col", u"column"})) {
