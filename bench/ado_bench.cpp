@@ -24,25 +24,7 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 
-#define ALREADY_HAVE_WINDOWS_TYPE 1
-#define SQL_API
-using SCHAR = signed char;
-using SQLSCHAR = SCHAR;
-using SDWORD = int;
-using UDWORD = unsigned int;
-using SWORD = short;
-using UWORD = unsigned short;
-using SLONG = long;
-using SSHORT = short;
-using SDOUBLE = double;
-using LDOUBLE = double;
-using SFLOAT = float;
-using PTR = void*;
-using RETCODE = short;
-using SQLHWND = void*;
-#include "core/windef.h"
-#include <sql.h>
-#include <sqlext.h>
+#include "odbc.h"  // the driver manager's headers, as the data-access objects include them
 
 using namespace folio;
 using com::ComPtr;
