@@ -6,6 +6,7 @@
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "errors.h"
+#include "out_values.h"
 #include "recordset.h"
 
 namespace folio::ado {
@@ -121,11 +122,7 @@ bool IsBindableType(LONG type) {
 
 // --- Parameter -------------------------------------------------------------
 
-HRESULT Parameter::get_Name(BSTR* name) {
-  if (!name) return E_POINTER;
-  *name = SysAllocStringLen(m_name.data(), static_cast<UINT>(m_name.size()));
-  return *name ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT Parameter::get_Name(BSTR* name) { return GiveText(m_name, name); }
 HRESULT Parameter::put_Name(BSTR name) {
   m_name = core::BstrView(name);
   return S_OK;
@@ -178,20 +175,11 @@ HRESULT ParameterList::get_Count(LONG* count) {
 HRESULT ParameterList::get_Item(VARIANT index, _Parameter** item) {
   if (!item) return E_POINTER;
   *item = nullptr;
-  const VARIANT* v = &index;
-  while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-  size_t found = m_items.size();
-  if (v->vt == VT_BSTR) {
-    for (size_t i = 0; i < m_items.size() && found == m_items.size(); ++i) {
-      core::Bstr name;
-      if (SUCCEEDED(m_items[i]->get_Name(&name)) && core::WcsIEqualAscii(name.view(), core::BstrView(v->bstrVal)))
-        found = i;
-    }
-  } else {
-    core::Variant position;
-    if (SUCCEEDED(VariantChangeType(&position, v, 0, VT_I4)) && position.lVal >= 0)
-      found = static_cast<size_t>(position.lVal);
-  }
+  const size_t found = ItemPosition(index, m_items.size(), [&](size_t i) {
+    core::Bstr name;
+    m_items[i]->get_Name(&name);
+    return std::u16string(name.view());
+  });
   if (found >= m_items.size())
     return FailureSink(CLSID_Command, Parameters::iid).Fail(ADO_E_ITEM_NOT_FOUND, kItemNotFoundText);
   return m_items[found].CopyTo(item);
@@ -219,11 +207,7 @@ HRESULT Command::putref_ActiveConnection(_Connection* connection) {
   return S_OK;
 }
 
-HRESULT Command::get_CommandText(BSTR* text) {
-  if (!text) return E_POINTER;
-  *text = SysAllocStringLen(m_text.data(), static_cast<UINT>(m_text.size()));
-  return *text ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT Command::get_CommandText(BSTR* text) { return GiveText(m_text, text); }
 
 HRESULT Command::put_CommandText(BSTR text) {
   m_text = core::BstrView(text);

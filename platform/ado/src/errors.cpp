@@ -4,6 +4,7 @@
 #include "com/errorinfo.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "out_values.h"
 
 namespace folio::ado {
 
@@ -25,11 +26,7 @@ class ErrorItem final : public com::Object<com::DispatchImpl<Error, ErrorTable>>
     *to = from;
     return S_OK;
   }
-  static HRESULT Give(const std::u16string& from, BSTR* to) {
-    if (!to) return E_POINTER;
-    *to = SysAllocStringLen(from.data(), static_cast<UINT>(from.size()));
-    return *to ? S_OK : E_OUTOFMEMORY;
-  }
+  static HRESULT Give(const std::u16string& from, BSTR* to) { return GiveText(from, to); }
 
   ErrorRecord m_record;
 };

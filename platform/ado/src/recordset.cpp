@@ -4,7 +4,7 @@
 #include <new>
 
 #include "cells.h"
-#include "core/wtext.h"
+#include "out_values.h"
 #include "type_map.h"
 
 namespace folio::ado {
@@ -15,12 +15,7 @@ class FieldItem final : public com::Object<com::DispatchImpl<Field, FieldTable>,
  public:
   FieldItem(Recordset* owner, size_t column) : m_owner(owner), m_column(column) {}
 
-  HRESULT get_Name(BSTR* name) override {
-    if (!name) return E_POINTER;
-    const std::u16string& text = m_owner->Columns()[m_column].name;
-    *name = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    return *name ? S_OK : E_OUTOFMEMORY;
-  }
+  HRESULT get_Name(BSTR* name) override { return GiveText(m_owner->Columns()[m_column].name, name); }
   HRESULT get_Type(LONG* type) override {
     if (!type) return E_POINTER;
     *type = m_owner->Columns()[m_column].type;
@@ -52,17 +47,8 @@ class FieldList final : public com::Object<com::DispatchImpl<Fields, FieldsTable
     if (!field) return E_POINTER;
     *field = nullptr;
     if (!m_owner->IsOpen()) return m_owner->Fail(ADO_E_OBJECT_CLOSED, kObjectClosedText);
-    size_t column = m_items.size();
-    const VARIANT* v = &index;
-    while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
-    if (v->vt == VT_BSTR) {
-      const std::u16string_view name = core::BstrView(v->bstrVal);
-      for (size_t i = 0; i < m_items.size() && column == m_items.size(); ++i)
-        if (core::WcsIEqualAscii(m_owner->Columns()[i].name, name)) column = i;
-    } else {
-      core::Variant position;
-      if (SUCCEEDED(VariantChangeType(&position, v, 0, VT_I4)) && position.lVal >= 0) column = static_cast<size_t>(position.lVal);
-    }
+    const size_t column =
+        ItemPosition(index, m_items.size(), [&](size_t i) { return m_owner->Columns()[i].name; });
     if (column >= m_items.size()) return m_owner->Fail(ADO_E_ITEM_NOT_FOUND, kItemNotFoundText);
     if (!m_items[column]) {
       m_items[column] = com::Make<FieldItem>(m_owner.get(), column);
