@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "core/types.h"
 
@@ -47,6 +48,22 @@ class GrowBuffer {
   size_t m_capacity = 0;
   size_t m_growth;
   size_t m_limit;
+};
+
+// A growable UTF-16 text: a grow buffer read and written in characters.
+class CGrowBuffer : public GrowBuffer {
+ public:
+  using GrowBuffer::GrowBuffer;
+  bool Append(const WCHAR* text, size_t count) { return AppendWide(text, count); }
+  bool Append(std::u16string_view text) { return AppendWide(text.data(), text.size()); }
+  // The text; an empty text before the first append.
+  const WCHAR* Text() const {
+    const BYTE* data = Get();
+    return data ? reinterpret_cast<const WCHAR*>(data) : u"";
+  }
+  std::u16string_view View() const { return {Text(), Chars()}; }
+  size_t Chars() const { return Length() / sizeof(WCHAR); }
+  void Empty() { Clear(); }
 };
 
 // A stack of a fixed number of text items, each with a length, a token number
