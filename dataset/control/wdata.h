@@ -407,10 +407,15 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   void ParseSubsumExpr();
   void ParseGroupExpr();
   // Before a reordering: the current row's record (none for a subtotal
-  // row, which also leaves no current row). After it: that record found
-  // again, else the first row.
-  RowId RememberCurrentRow();
-  void KeepCurrentRow(RowId remembered);
+  // row, which also leaves no current row); in the file-backed mode its
+  // record number in the file. After it: that record found again, else the
+  // first row.
+  struct RememberedRow {
+    RowId row = kNoRow;
+    int record = -1;
+  };
+  RememberedRow RememberCurrentRow();
+  void KeepCurrentRow(const RememberedRow& remembered);
   // OnRowsetChanged and OnRowPosChanged to the bound controls, then to the
   // script; OnRowPosChanged only while nobody moved the current row.
   void NotifyReordered();
