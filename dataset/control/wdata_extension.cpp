@@ -9,12 +9,11 @@
 #include "common/tokenizers.h"
 #include "core/clock.h"
 #include "core/wtext.h"
-#include "net/moniker.h"
 #include "wdata.h"
+#include "win/input.h"
 
 namespace folio::dataset {
 
-using com::ComPtr;
 using common::TxtCmpIW;
 using core::BstrView;
 
@@ -126,7 +125,11 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   } else if (Is(key, u"FileUploadShareWrite")) {
     m_ext.fileUploadShareWrite = flag();
   } else if (Is(key, u"StartWriteBinary")) {
-    m_ext.rawSavePath = parameter;
+    // The copies go to the file the page names, where the page may write;
+    // refused, the command does nothing.
+    const std::optional<std::string> file = ScriptFile(parameter, shell::ScriptFileAccess::kWrite);
+    if (!file) return S_OK;
+    m_ext.rawSavePath = core::Utf8ToUtf16(*file);
     m_ext.rawSave = true;
     Reset();
   } else if (Is(key, u"StopWriteBinary")) {
@@ -140,21 +143,39 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   return S_OK;
 }
 
+std::u16string CPaxelWData::PageUrl() {
+  std::u16string url;
+  LPWSTR name = nullptr;
+  if (SUCCEEDED(common::GetContainerUrl(ClientSite(), &name)) && name) url = name;
+  CoTaskMemFree(name);
+  return url;
+}
+
+std::optional<std::string> CPaxelWData::ScriptFile(std::u16string_view path, shell::ScriptFileAccess access,
+                                                   const WCHAR* filter) {
+  const std::u16string page = PageUrl();
+  shell::ScriptFileRequest request{page, path, access};
+  request.owner = GetActiveWindow();
+  request.filter = filter;
+  return shell::ScriptFilePath(request);
+}
+
 bool CPaxelWData::PrepareDataDump() {
-  m_dumpPath.clear();
-  std::u16string pageUrl;
-  ComPtr<IMoniker> page;
-  if (IOleClientSite* site = ClientSite();
-      site && SUCCEEDED(site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, page.put())) && page) {
-    LPOLESTR name = nullptr;
-    if (SUCCEEDED(page->GetDisplayName(nullptr, nullptr, &name)) && name) pageUrl = name;
-    CoTaskMemFree(name);
-  }
+  // The file is named by the data set (after its page and element, in the
+  // temporary folder), never by the script, which only switches it on.
   const std::time_t now = std::chrono::system_clock::to_time_t(core::CurrentClock().WallNow());
   std::tm local{};
   localtime_r(&now, &local);
-  m_dumpPath = common::DumpFileName(common::TempFolder(), pageUrl, ElementId(), local);
-  return common::CanAppendTo(m_dumpPath);
+  m_dumpPath = common::DumpFileName(common::TempFolder(), PageUrl(), ElementId(), local);
+  if (common::CanAppendTo(m_dumpPath)) return true;
+  m_dumpPath.clear();
+  return false;
+}
+
+void CPaxelWData::CopyReceived(const char* bytes, DWORD count) {
+  const std::string_view chunk(bytes, count);
+  if (m_ext.dataDump && !m_dumpPath.empty()) common::AppendToFile(m_dumpPath, chunk);
+  if (m_ext.rawSave) common::AppendToFile(m_ext.rawSavePath, chunk);
 }
 
 void CPaxelWData::DoImportData(std::u16string_view name, BSTR data) {

@@ -29,5 +29,7 @@ std::u16string SafeLeafName(std::u16string_view name);
 
 // Opens the file for appending and closes it again: whether it can be written.
 bool CanAppendTo(std::u16string_view path);
+// Appends the bytes to the file (made when missing): whether all were written.
+bool AppendToFile(std::u16string_view path, std::string_view bytes);
 
 }  // namespace folio::common

@@ -20,6 +20,7 @@
 #include "common/dataset_sink.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "net/url_moniker.h"
 #include "test_support.h"
 #include "wdata.h"
 
@@ -208,11 +209,14 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   Site(IOleContainer* page, std::u16string id, Variant codePage, bool userMode)
       : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
   void Leave() { m_page = nullptr; }
+  // The page's address, which the site then tells (none by default).
+  std::u16string pageUrl;
 
   HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
+  HRESULT GetMoniker(DWORD, DWORD which, IMoniker** m) override {
     *m = nullptr;
-    return E_NOTIMPL;
+    if (pageUrl.empty() || which != OLEWHICHMK_CONTAINER) return E_NOTIMPL;
+    return CreateURLMoniker(nullptr, pageUrl.c_str(), m);
   }
   HRESULT GetContainer(IOleContainer** c) override {
     *c = nullptr;
@@ -310,6 +314,7 @@ class DataSetTest : public ::testing::Test {
     auto ds = Create();
     IOleContainer* page = itemContainer ? static_cast<IOleContainer*>(m_page.get()) : m_plainPage.get();
     auto site = com::Make<Site>(page, id, std::move(codePage), userMode);
+    site->pageUrl = pageUrl;
     auto sink = com::Make<ScriptSink>(script, &log);
     scripts[id] = sink;
     EXPECT_EQ(Activate(ds.As<IQuickActivate>().get(), site.get(), sink.get()), S_OK);
@@ -366,6 +371,8 @@ class DataSetTest : public ::testing::Test {
 
   com::testing::TempHome m_home;
   com::testing::StaThread m_sta;
+  // The address of the page Place puts data sets on (none: unknown).
+  std::u16string pageUrl;
   EventLog log;
   std::map<std::u16string, ComPtr<ScriptSink>> scripts;
   ComPtr<ItemPage> m_page = com::Make<ItemPage>();

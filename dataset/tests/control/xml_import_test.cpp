@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "control_fixture.h"
+#include "net/file_url.h"
 #include "wdata_xml_thread.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
@@ -58,6 +59,8 @@ class XmlImportTest : public DataSetTest {
     ASSERT_EQ(xml::RegisterClasses(), S_OK);
     std::string pattern = (fs::temp_directory_path() / "folio-xmlimport-XXXXXX").string();
     dir = ::mkdtemp(pattern.data());
+    // A page of this machine names its files itself.
+    pageUrl = *net::PathToFileUrl(core::Utf8ToUtf16((dir / "page.html").string()));
   }
   void TearDown() override {
     SetXmlImportThreadStarter(nullptr);
