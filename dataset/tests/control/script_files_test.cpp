@@ -64,7 +64,8 @@ class ScriptFilesTest : public DataSetTest {
 };
 
 TEST_F(ScriptFilesTest, TheRawCopyAndTheDiagnosisCopyGetEveryChunk) {
-  source->On(u"http://server.test/raw*", net::Script().Respond().Data("id:str(4)\n").Data("\"a\"\n").Finish());
+  source->On(u"http://server.test/raw*",
+             net::Script().Respond().Data("id:str(4),n:int\n").Data("\"a\",1\n").Finish());
   pageUrl = *net::PathToFileUrl(Path("page.html"));
   auto ds = Place(u"ds1");
   ds->put_SyncLoad(VARIANT_TRUE);
@@ -72,7 +73,7 @@ TEST_F(ScriptFilesTest, TheRawCopyAndTheDiagnosisCopyGetEveryChunk) {
   ds->put_DataID(Bstr(u"http://server.test/raw"));
   log.clear();
   ASSERT_EQ(Do(ds.get(), u"StartWriteBinary", Path("answer.bin")), S_OK);
-  EXPECT_EQ(Read(dir / "answer.bin"), "id:str(4)\n\"a\"\n");
+  EXPECT_EQ(Read(dir / "answer.bin"), "id:str(4),n:int\n\"a\",1\n");
   // Nothing is read in raw-save mode; the load still ends.
   EXPECT_EQ(Status(ds.get()), 4);
   LONG rows = -1;
@@ -83,24 +84,24 @@ TEST_F(ScriptFilesTest, TheRawCopyAndTheDiagnosisCopyGetEveryChunk) {
   std::string dump;
   for (const auto& entry : fs::directory_iterator(dir))
     if (entry.path().extension() == ".dat") dump = Read(entry.path());
-  EXPECT_EQ(dump, "id:str(4)\n\"a\"\n");
+  EXPECT_EQ(dump, "id:str(4),n:int\n\"a\",1\n");
 
   // Appended to, chunk after chunk, until the command stops it.
   ASSERT_EQ(Do(ds.get(), u"StopWriteBinary", u""), S_OK);
   ds->put_ExtProp(Bstr(u"SaveData"), Variant(u""), Bstr(u"F"));
   ds->Reset();
-  EXPECT_EQ(Read(dir / "answer.bin"), "id:str(4)\n\"a\"\n");
+  EXPECT_EQ(Read(dir / "answer.bin"), "id:str(4),n:int\n\"a\",1\n");
   ds->get_CountRow(&rows);
   EXPECT_EQ(rows, 1);
 }
 
 TEST_F(ScriptFilesTest, APageOfTheInternetZoneWritesOnlyWhatItsUserConfirms) {
-  source->On(u"http://server.test/raw*", net::Script::Ok("id\n\"a\"\n"));
+  source->On(u"http://server.test/raw*", net::Script::Ok("id:str(4)\n\"abc\"\n"));
   pageUrl = u"http://127.0.0.1:8080/app/page.html";
   auto ds = Place(u"ds1");
   ds->put_SyncLoad(VARIANT_TRUE);
-  ds->put_DataID(Bstr(u"http://server.test/raw"));
   Fill(ds.get());
+  ds->put_DataID(Bstr(u"http://server.test/raw"));
   // Cancelled: nothing is written, and the raw save does not start.
   responder->Push(u"Cancel");
   responder->Push(u"Cancel");
@@ -117,7 +118,7 @@ TEST_F(ScriptFilesTest, APageOfTheInternetZoneWritesOnlyWhatItsUserConfirms) {
   EXPECT_TRUE(Read(dir / "list.xml").find("<Row><Data>b</Data><Data>2</Data></Row>") != std::string::npos);
   responder->Push(u"Save");
   ASSERT_EQ(Do(ds.get(), u"StartWriteBinary", Path("answer.bin")), S_OK);
-  EXPECT_EQ(Read(dir / "answer.bin"), "id\n\"a\"\n");
+  EXPECT_EQ(Read(dir / "answer.bin"), "id:str(4)\n\"abc\"\n");
   const std::vector<win::Question> asked = responder->Asked();
   ASSERT_EQ(asked.size(), 4u);
   for (const win::Question& q : asked) {

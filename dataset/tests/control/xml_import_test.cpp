@@ -237,6 +237,11 @@ TEST_F(XmlImportTest, DestructionStopsTheWorkerAndWaitsForIt) {
 TEST_F(XmlImportTest, AFailedStartClearsTheRunningImportAndSaysSo) {
   InProcessDataSet object("script", &log);
   CPaxelWData* ds = object.ds.get();
+  // Not on a page: its user confirms each file it reads.
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  responder->Push(u"Open");
+  responder->Push(u"Open");
   SetXmlImportThreadStarter([](std::function<void()>, std::thread&) { return false; });
   const std::u16string url = Write("t.xml", Table(2));
   ASSERT_EQ(Do(ds, u"ImportXML", url), S_OK);
@@ -252,6 +257,8 @@ TEST_F(XmlImportTest, AFailedStartClearsTheRunningImportAndSaysSo) {
   // Imported rows are new rows: a transaction sends them as inserted.
   EXPECT_EQ(ds->Store().GetSysStatus(0), kRowInserted);
   EXPECT_EQ(ds->Store().GetSysStatus(1), kRowInserted);
+  win::SetResponder(nullptr);
+  EXPECT_EQ(responder->Asked().size(), 2u);
 }
 
 TEST_F(XmlImportTest, ExportWritesTheFileThePageNamesAndImportReadsItBack) {
