@@ -139,15 +139,12 @@ TEST_F(FrameLoadTest, APacketAnswerAndASetBufferFillTheRecordFile) {
   source->On(u"http://server.test/app/rows.asp*",
              net::Script::Ok(common::WritePacket(1, body) +
                              common::WritePacket(99, common::ResultLines(true, "INFO", "0", "done"), named)));
-  auto ds = com::Make<CPaxelWData>();
-  auto site = com::Make<Site>(m_page.get(), u"ds", CodePage(949), true);
-  auto sink = com::Make<ScriptSink>("script", &log);
-  ASSERT_EQ(Activate(ds.get(), site.get(), sink.get()), S_OK);
+  ComPtr<IDataSet> ds = Place(u"ds");
   ASSERT_EQ(PutExt(ds.get(), u"RecordType", u"", u"Huge"), S_OK);
   ASSERT_EQ(PutExt(ds.get(), u"CacheColumn", u"Add", u"n"), S_OK);
   ASSERT_EQ(ds->put_SyncLoad(VARIANT_TRUE), S_OK);
   ASSERT_EQ(ds->put_DataID(Bstr(u"http://server.test/app/rows.asp")), S_OK);
-  auto& store = static_cast<CDataFrameFactory&>(ds->Store());
+  auto& store = static_cast<CDataFrameFactory&>(static_cast<CPaxelWData*>(ds.get())->Store());
   auto cells = [&] {
     std::string out;
     for (int r = 0; r < store.GetRowCount(); ++r) {
@@ -170,12 +167,11 @@ TEST_F(FrameLoadTest, APacketAnswerAndASetBufferFillTheRecordFile) {
   // The same table handed over by a transaction.
   ds->put_SortExpr(Bstr(u"-n"));
   const std::string wrapped = fixtures::Wrap('G', body);
-  ASSERT_EQ(ds->SetBuffer2(static_cast<LONG>(wrapped.size()), const_cast<LPSTR>(wrapped.data())), S_OK);
+  ASSERT_EQ(ds.As<IDataSetBuf>()->SetBuffer2(static_cast<LONG>(wrapped.size()), const_cast<LPSTR>(wrapped.data())),
+            S_OK);
   EXPECT_EQ(Status(ds.get()), 4);
   EXPECT_EQ(store.Frame().EntryCount(), 3);
   EXPECT_EQ(cells(), "c=3;b=2;a=1;");
-  ds->SetClientSite(nullptr);
-  site->Leave();
 }
 
 }  // namespace
