@@ -20,7 +20,7 @@
 #include "core/wtext.h"
 #include "dochost/net/broker_address.h"
 #include "dochost/store/text_conversion.h"
-#include "shell/windows_path.h"
+#include "shell/script_files.h"
 
 namespace folio::dochost {
 
@@ -177,7 +177,7 @@ std::string LocalFileName(std::string_view host, std::string_view path) {
   std::string windows(host);
   windows += ':';
   windows.append(path);
-  return shell::NativePath(core::ToWide(windows, CP_ACP));
+  return shell::LocalPath(core::ToWide(windows, CP_ACP));
 }
 
 int CHttpAgent::ParseUrl(const char* text, HttpUrl* url) const {
