@@ -33,6 +33,20 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWST
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
+// What a code page is made of: the longest character in bytes, the default
+// character, and the lead-byte ranges as pairs of first and last byte,
+// ended by a zero pair.
+inline constexpr UINT MAX_LEADBYTES = 12;
+inline constexpr UINT MAX_DEFAULTCHAR = 2;
+struct CPINFO {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];
+};
+using LPCPINFO = CPINFO*;
+// FALSE with ERROR_INVALID_PARAMETER for a code page the platform does not know.
+BOOL GetCPInfo(UINT codePage, LPCPINFO info);
+
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 BOOL IsDBCSLeadByte(BYTE testChar);  // in the system ANSI code page
 UINT GetACP();
