@@ -34,7 +34,6 @@
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class CPaxelRecord;
 
 // Answer forms (the data set's protocol number).
