@@ -3,34 +3,20 @@
 // operations specified with those parts.
 #include <string>
 
+#include "common/argument_text.h"
 #include "common/dump_file.h"
 #include "common/size_check.h"
 #include "common/text_functions.h"
 #include "common/tokenizers.h"
-#include "core/clock.h"
 #include "core/wtext.h"
-#include "net/moniker.h"
 #include "wdata.h"
 
 namespace folio::dataset {
 
-using com::ComPtr;
 using common::TxtCmpIW;
 using core::BstrView;
 
 namespace {
-
-// A null or missing name, parameter or value is the empty text.
-std::u16string TextOf(const VARIANT& value) {
-  const VARIANT& v = value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? *value.pvarVal : value;
-  switch (v.vt) {
-    case VT_EMPTY:
-    case VT_NULL:
-    case VT_ERROR: return {};
-    case VT_BSTR: return std::u16string(BstrView(v.bstrVal));
-    default: return core::VariantToText(v);
-  }
-}
 
 bool Is(LPCWSTR name, LPCWSTR keyword) { return TxtCmpIW(name, keyword) == 0; }
 
@@ -54,7 +40,7 @@ HRESULT CPaxelWData::get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   LPCWSTR key = name ? name : u"";
-  const std::u16string parameter = TextOf(param);
+  const std::u16string parameter = common::ArgumentText(param);
   std::u16string result;
   bool hasResult = true;
   if (Is(key, u"SaveData")) {
@@ -105,7 +91,7 @@ HRESULT CPaxelWData::put_ExtProp(BSTR name, VARIANT param, BSTR newVal) {
 
 HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   LPCWSTR key = name ? name : u"";
-  const std::u16string parameter = TextOf(param);
+  const std::u16string parameter = common::ArgumentText(param);
   auto flag = [&] { return Is(parameter.c_str(), u"TRUE"); };
   if (common::TxtCmpNIW(key, u"ImportData", 10) == 0) {
     core::Bstr data(parameter);
@@ -141,19 +127,10 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
 }
 
 bool CPaxelWData::PrepareDataDump() {
-  m_dumpPath.clear();
-  std::u16string pageUrl;
-  ComPtr<IMoniker> page;
-  if (IOleClientSite* site = ClientSite();
-      site && SUCCEEDED(site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, page.put())) && page) {
-    LPOLESTR name = nullptr;
-    if (SUCCEEDED(page->GetDisplayName(nullptr, nullptr, &name)) && name) pageUrl = name;
-    CoTaskMemFree(name);
-  }
-  const std::time_t now = std::chrono::system_clock::to_time_t(core::CurrentClock().WallNow());
-  std::tm local{};
-  localtime_r(&now, &local);
-  m_dumpPath = common::DumpFileName(common::TempFolder(), pageUrl, ElementId(), local);
+  LPWSTR pageUrl = nullptr;
+  common::GetContainerUrl(ClientSite(), &pageUrl);
+  m_dumpPath = common::DumpFileNameNow(pageUrl ? pageUrl : u"", ElementId());
+  CoTaskMemFree(pageUrl);
   return common::CanAppendTo(m_dumpPath);
 }
 
