@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "common/number_text.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "localdb/type_codes.h"
 
@@ -39,6 +40,14 @@ void XDataColumn::Clear() {
   m_integer = 0;
   m_double = 0;
   m_text.clear();
+  m_bytes.clear();
+  m_hasBytes = false;
+}
+
+void XDataColumn::SetBytes(std::string bytes) {
+  m_text = core::ToWide(std::string_view(bytes).substr(0, bytes.find('\0')), CP_ACP);
+  m_bytes = std::move(bytes);
+  m_hasBytes = true;
 }
 
 const std::u16string& XDataColumn::GetText() {
@@ -55,6 +64,8 @@ void XDataColumn::SetText(std::u16string_view text) {
     text = text.substr(0, keep);
   }
   m_text = text;
+  m_bytes.clear();
+  m_hasBytes = false;
 }
 
 void XDataColumn::SetFromText(std::string_view narrow) {

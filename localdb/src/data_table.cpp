@@ -108,6 +108,9 @@ bool XDataTable::SaveRow(int status) {
         values[i].resize(4);
         common::wire::Put32(reinterpret_cast<unsigned char*>(values[i].data()),
                             static_cast<std::uint32_t>(column.Integer()));
+      } else if (const std::string* bytes = column.Bytes()) {
+        values[i] = *bytes;  // a BLOB keeps its bytes
+        values[i].push_back('\0');
       } else {
         values[i] = core::ToNarrow(column.GetText(), CP_ACP);
         values[i].push_back('\0');

@@ -2,29 +2,11 @@
 
 #include <new>
 
-#include "common/tokenizers.h"
 #include "core/wtext.h"
 #include "localdb/type_codes.h"
-#include "text_trim.h"
+#include "text_helpers.h"
 
 namespace folio::localdb {
-
-namespace {
-
-// "a=1&b=2" cut quote-aware at the separators, quotes removed.
-std::vector<std::u16string> Split(std::u16string_view text, std::u16string_view separators) {
-  const std::u16string source(text), seps(separators);
-  common::CTextArray parts;
-  common::TxtSplitW(source.c_str(), parts, seps.c_str(), 0, true, true, true, true);
-  std::vector<std::u16string> out;
-  for (int i = 0; i < parts.GetCount(); ++i) {
-    const WCHAR* part = parts.GetAt(i);
-    out.emplace_back(part ? part : u"");
-  }
-  return out;
-}
-
-}  // namespace
 
 CLocalDB::CLocalDB() = default;
 
@@ -37,12 +19,24 @@ void CLocalDB::SetError(LONG code, std::u16string message) {
 
 void CLocalDB::Reset() {
   m_tables.Clear();
+  m_control.Clear();
+  m_controlText.clear();
+  m_parameterText.reset();
   ClearVariables();
 }
+
+void CLocalDB::FireEvent(DISPID, std::u16string_view) {}
+
+void CLocalDB::Refuse() {
+  SetError(kRefusedZone, u"이 페이지의 보안 영역에서는 로컬 데이터베이스를 사용할 수 없습니다.");
+}
+
+void CLocalDB::UpdateUserMode() { m_userMode = core::WcsIEqualAscii(TrimBlanks(type), u"User"); }
 
 // --- Connection and transaction ------------------------------------------
 
 void CLocalDB::Connect() {
+  if (!PageMayUseDatabase()) return Refuse();
   if (!m_ado.Connect()) ConnectionFailed();
 }
 
@@ -109,8 +103,8 @@ void CLocalDB::DelVar(std::u16string_view name) { RemoveVariable(name); }
 
 void CLocalDB::ParseVariables(std::u16string_view text, std::u16string_view itemSeparators,
                               std::u16string_view pairSeparators) {
-  for (const std::u16string& item : Split(text, itemSeparators)) {
-    const std::vector<std::u16string> pair = Split(item, pairSeparators);
+  for (const std::u16string& item : SplitItems(text, itemSeparators)) {
+    const std::vector<std::u16string> pair = SplitItems(item, pairSeparators);
     if (pair.size() != 2) continue;
     std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(
         TrimBlanks(pair[0]), kTypeString, static_cast<int>(pair[1].size()), 0));

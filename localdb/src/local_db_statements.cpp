@@ -5,7 +5,7 @@
 #include "localdb/local_db.h"
 #include "localdb/sql_parameters.h"
 #include "localdb/type_codes.h"
-#include "text_trim.h"
+#include "text_helpers.h"
 
 namespace folio::localdb {
 
@@ -76,6 +76,7 @@ void CLocalDB::LoadStatementSQL(XADOStatement& statement, int kind) {
 }
 
 void CLocalDB::SQLRun(std::u16string_view name) {
+  if (!PageMayUseDatabase()) return Refuse();
   XADOStatement* statement = Statement(name);
   if (!statement) return;
   // The SelectSQL property is what runs, whatever AddSQL set before.
@@ -91,6 +92,7 @@ void CLocalDB::SQLRun(std::u16string_view name) {
 void CLocalDB::SQLClose(std::u16string_view name) { m_ado.RemoveStatement(name); }
 
 void CLocalDB::ExecSQL(std::u16string_view text) {
+  if (!PageMayUseDatabase()) return Refuse();
   XADOStatement once;
   if (!once.Prepare(m_ado.Connection(), 1)) return StatementFailed(once);
   std::u16string sql(text);

@@ -31,6 +31,11 @@ class XDataColumn {
   // INT from the text's leading integer, DECIMAL from its leading number;
   // nothing for other types.
   void SetFromText(std::string_view narrow);
+  // A BLOB's bytes as the database gave them; its text is what they read
+  // as in the system ANSI code page.
+  void SetBytes(std::string bytes);
+  // The bytes a BLOB was given, when it was given bytes rather than a text.
+  const std::string* Bytes() const { return m_hasBytes ? &m_bytes : nullptr; }
   void SetInteger(LONG value) { m_integer = value; }
   void SetDouble(double value) { m_double = value; }
 
@@ -52,6 +57,8 @@ class XDataColumn {
   LONG m_integer = 0;
   double m_double = 0;
   std::u16string m_text;
+  std::string m_bytes;
+  bool m_hasBytes = false;
 };
 
 // "%lf" of a double: six decimals, a point, every digit of the integer part.

@@ -37,6 +37,14 @@ class XDataSet {
   // Deletes every table (an answer not yet handed out stays).
   void Clear();
 
+  // The data-set buffers of a transaction request's dataset part, one after
+  // the other: each wrapped (0xFF, kind, body size in ten characters, 0xFF)
+  // and named by its body's first 40 bytes. A whole table ('G') becomes a
+  // table of that name; other kinds are passed over. False, with every
+  // table it added removed, when the buffers do not hold together within
+  // `size` bytes or a body is refused.
+  bool LoadRequestTables(const char* buffers, size_t size, long count);
+
   // Builds the answer from `pairs` (entries 2k and 2k + 1: the table name
   // and the packet name of pair k), the result name, code and message, and
   // keeps it until it is handed out. The message is written back as the

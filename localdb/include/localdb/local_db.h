@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "core/types.h"
 #include "core/variant.h"
 #include "localdb/ado_connection.h"
+#include "localdb/control_entries.h"
 #include "localdb/data_column.h"
 #include "localdb/data_set.h"
 #include "localdb/ptr_array.h"
@@ -107,8 +109,32 @@ class CLocalDB {
   bool BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name);
 
   XDataSet& Tables() { return m_tables; }
-  // Clears the tables and the variables (and what requests keep of their own).
-  virtual void Reset();
+  // Clears the tables, the control entries, the parameter text and the
+  // variables.
+  void Reset();
+
+  // ---- Requests ---------------------------------------------------------------
+  // A data set's load ("localdb://" plus the element id and "?" pairs):
+  // runs SelectSQL with the pairs as variables (or, in user mode, lets the
+  // page's script do the work in OnUserMain) and answers the table "output"
+  // as the packet "out" and a result packet. The answer is a task-allocator
+  // block the caller frees.
+  void GetData(LPSTR* value, LONG* size, std::u16string_view argument);
+  // A transaction's request body: runs the insert, update and delete texts
+  // of the statement named after the service for the rows of the request
+  // table, in one database transaction, and answers the output tables and
+  // a result packet.
+  void TRData(const char* request, LONG size, LPSTR* answer, LONG* answerSize);
+  // Reads the request's control text, parameter text and tables; false when
+  // it does not hold together (nothing is then loaded).
+  bool ParseRequest(const char* request, size_t size);
+  // User mode: Type is "User" (ASCII case ignored, blanks and tabs around it
+  // cut).
+  void UpdateUserMode();
+  bool UserMode() const { return m_userMode; }
+  XControl& Control() { return m_control; }
+  const std::u16string& ControlText() const { return m_controlText; }
+  const std::optional<std::u16string>& ParameterText() const { return m_parameterText; }
 
  protected:
   void SetError(LONG code, std::u16string message);
@@ -121,9 +147,36 @@ class CLocalDB {
   // The table of that name; null with 20100 published when none.
   XDataTable* Table(std::u16string_view name);
 
+  // An event of _ILocalDBEvents, with the statement name where it takes one;
+  // the page's handlers may call any member meanwhile.
+  virtual void FireEvent(DISPID id, std::u16string_view statement = {});
+  // Whether the page may have SQL run for it (its zone); the core alone
+  // serves anyone.
+  virtual bool PageMayUseDatabase() { return true; }
+  // Publishes the refusal of a page that may not use the database.
+  void Refuse();
+
+  // The steps of the requests (local_db_requests.cpp).
+  struct Answer;
+  bool BuildAndHandOut(Answer& answer, const std::vector<std::u16string>& pairs);
+  void ErrorAnswer(Answer& answer);
+  void LoadOutputTable(XADOStatement*& statement, Answer& answer);
+  bool RunRequestRows(XDataTable& table, Answer& answer);
+
   XADO m_ado;
   XDataSet m_tables;
   XPtrArray<std::unique_ptr<XDataColumn>> m_variables;
+  XControl m_control;
+  std::u16string m_controlText;
+  std::optional<std::u16string> m_parameterText;
+  bool m_userMode = false;
+  bool m_answering = false;  // a request is being answered
 };
+
+// Codes of the core's own beyond the Part's: a page outside the local
+// machine, intranet and trusted zones, and a request made while another is
+// being answered (from one of its event handlers).
+inline constexpr LONG kRefusedZone = 30300;
+inline constexpr LONG kRequestBusy = 30301;
 
 }  // namespace folio::localdb
