@@ -9,6 +9,7 @@
 #include "answer_checks.h"
 #include "buffer_fixtures.h"
 #include "common/packet_writer.h"
+#include "request_builder.h"
 
 using namespace folio::dataset;
 using namespace folio::dataset::fixtures;
@@ -68,6 +69,16 @@ void WriteLocalDbSeeds(const std::filesystem::path& corpus, const std::filesyste
   Write(sql, "row_values", seed("a=1,b=2", "update t set name = :name, day = :day where id = :id and a = :a"));
   Write(sql, "trailing_colon", seed("", "select :"));
   Write(sql, "missing_name", seed("a=1&b=&c=x=y&=5&d='p&q'", "select :d, :e"));
+  using folio::localdb::testing::Buffer;
+  using folio::localdb::testing::Request;
+  const std::filesystem::path requests = corpus / "request_parse";
+  const std::string rows = Buffer("dsClient", {{"n", "new", 5, 2}, {"u", "changed", 6, 3}, {"d", "", 0, 4}});
+  Write(requests, "insert_update_delete", Request("Svc(I:dsSvc=dsClient,O:dsSvc=dsClient)", "", {rows}));
+  Write(requests, "parameters_two_inputs",
+        Request("Svc(Input:dsSvc=dsClient, I:other=dsOther, O:other=back)", "a=1,b=2\r",
+                {Buffer("dsOther", {{"o", "other", 9, 2}}), rows}));
+  Write(requests, "parts_passed_over", Request("Svc(I:a=b)", "", {Buffer("b", {{"x", "", 1, 2}}, 'S'), rows}));
+  Write(requests, "compressed_part", Request("Svc(I:a=b)", "", {rows}, "compressdataset"));
   for (const auto& entry : std::filesystem::directory_iterator(reader)) {
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
