@@ -41,6 +41,14 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   EXPECT_TRUE(std::get<RegsvrOptions>(regsvr).unregister);
   EXPECT_EQ(std::get<RegsvrOptions>(regsvr).libraries, (std::vector<std::string>{"a.so", "b.so"}));
 
+  for (const auto& args : std::vector<std::vector<std::string>>{{"sites"}, {"sites", "list"}})
+    EXPECT_EQ(std::get<SitesOptions>(ParseCommandLine(args)).action, SitesOptions::Action::List);
+  Command add = ParseCommandLine({"sites", "add", "https://sales.example.com"});
+  EXPECT_EQ(std::get<SitesOptions>(add).action, SitesOptions::Action::Add);
+  EXPECT_EQ(std::get<SitesOptions>(add).site, "https://sales.example.com");
+  EXPECT_EQ(std::get<SitesOptions>(ParseCommandLine({"sites", "remove", "x://y"})).action,
+            SitesOptions::Action::Remove);
+
   EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({"--help"})).error, "");
   const std::vector<std::vector<std::string>> wrong = {
       {"run"},
@@ -63,6 +71,9 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"proppage", "a", "el", "--step", "prop"},
       {"regsvr"},
       {"regsvr", "-x", "a.so"},
+      {"sites", "add"},
+      {"sites", "trust", "http://a"},
+      {"sites", "add", "http://a", "http://b"},
       {"serve"},
   };
   for (const auto& args : wrong) {

@@ -1,5 +1,6 @@
-// CBinaryDataBuffer: the in-memory form through which a data set writes and
-// reads the data-set buffer (see buffer_format.h), for one call.
+// CBinaryDataBuffer: the in-memory form through which the data-set buffer
+// (see buffer_format.h) is written and read, for one call: by the data set,
+// the local database and the image set alike.
 //
 // Writing: SetColumns once, then for every record ClearRowValues, the
 // values, AddRow; Pack hands out the wrapped image.
@@ -19,9 +20,19 @@
 
 #include "core/types.h"
 
-namespace folio::dataset {
+namespace folio::common {
 
-class IValueCodec;
+// The security plug-in as the buffer uses it (its encipher and decipher
+// operations in mode 2). The plug-in's own format is its business.
+class IValueCodec {
+ public:
+  virtual ~IValueCodec() = default;
+  virtual bool Ready() = 0;
+  // The text that stands for the bytes on the wire; false on failure.
+  virtual bool Encode(std::string_view bytes, std::string& text) = 0;
+  // The bytes back from such a text; false on failure.
+  virtual bool Decode(std::string_view text, std::string& bytes) = 0;
+};
 
 struct WireColumn {
   std::string id;  // narrow, at most 39 bytes
@@ -39,7 +50,7 @@ struct WireValue {
   bool empty = true;         // no bytes: the column's empty value
   std::int64_t integer = 0;  // codes 2 and 13
   double real = 0;           // code 4
-  std::string_view bytes;    // other codes: the bytes as they travel (texts with their NUL)
+  std::string_view bytes;    // codes other than 2 and 13: the bytes as they travel (texts with their NUL)
 };
 
 class CBinaryDataBuffer {
@@ -86,6 +97,7 @@ class CBinaryDataBuffer {
   // of range. An encoded value that cannot be decoded reads as empty.
   int GetRow(int n, std::vector<WireValue>& values);
 
+  const std::string& Name() const { return m_name; }  // the table's name, narrow
   const std::vector<WireColumn>& Columns() const { return m_columns; }
   // The value of a constant column read from the trailing section.
   WireValue Constant(int column) const {
@@ -122,4 +134,4 @@ class CBinaryDataBuffer {
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
 };
 
-}  // namespace folio::dataset
+}  // namespace folio::common

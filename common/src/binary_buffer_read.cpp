@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "core/wtext.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_context.h"
-#include "dataset/buffer_format.h"
-#include "dataset/value_format.h"
+#include "common/binary_buffer.h"
+#include "common/buffer_format.h"
+#include "common/number_text.h"
 
-namespace folio::dataset {
+namespace folio::common {
 namespace {
 
 double ParseNumber(std::string_view bytes) {
@@ -200,7 +199,10 @@ void CBinaryDataBuffer::ReadValue(int column, std::string_view bytes, WireValue&
       if (bytes.size() != 8) return;
       value.integer = wire::GetInt64(reinterpret_cast<const unsigned char*>(bytes.data()));
       break;
-    case wire::kDecimal: value.real = ParseNumber(bytes); break;
+    case wire::kDecimal:
+      value.real = ParseNumber(bytes);
+      value.bytes = bytes;  // the number's own text, for readers that keep it as it came
+      break;
     default: value.bytes = bytes; break;
   }
   value.empty = false;
@@ -228,4 +230,4 @@ int CBinaryDataBuffer::GetRow(int n, std::vector<WireValue>& values) {
   return wire::GetInt32(record);
 }
 
-}  // namespace folio::dataset
+}  // namespace folio::common
