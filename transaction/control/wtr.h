@@ -18,6 +18,8 @@
 #include "common/transaction_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "transaction/key_value.h"
+#include "transaction/web_post.h"
 
 namespace folio::transaction {
 
@@ -37,7 +39,12 @@ inline constexpr LONG kStatusDone = 4;
 
 // Catalogue numbers the control reports.
 inline constexpr int kResultSucceeded = 50000;         // "Succeeded."
+inline constexpr int kErrorNoResources = 50013;        // "Not enough resources for processing. ..."
+inline constexpr int kErrorKeyValue = 50042;           // "An error has occurred in the key value property format."
 inline constexpr int kErrorDispatchCall = 50044;       // "System error in IDispatch calls."
+inline constexpr int kErrorPluginSessionKey = 51000;   // "Cannot Make SessionKey in Tr's Post Methods"
+inline constexpr int kErrorEncodeParameters = 51010;   // "Failed to encode Tr's Parameters Values"
+inline constexpr int kErrorEncrypt = 51020;            // "Cannot Encrypt data."
 inline constexpr int kServerIpLimit = 256;             // characters of ServerIP
 
 // The diagnosis copies of ExtProp "SaveData" and Do "DbgSaveData".
@@ -167,7 +174,39 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   void AppendReceiveDump(std::string_view bytes);
   const DumpSettings& Dumps() const { return m_dumps; }
 
+  // ---- The binding (wtr_binding.cpp) --------------------------------------------------
+  // Parses KeyValue under KeyName afresh (50042 with its usage when it is
+  // malformed) and sets the request's framing; whether it parsed.
+  bool ParseKeyValue();
+  // The server named a row of a service (older syntax only) or of a page
+  // data set: that data set's current row moves to it. 1 when a data set
+  // was found and told.
+  int MarkErrorRowByService(std::string_view service, LONG row);
+  int MarkErrorRowByDataSet(std::optional<std::string_view> elementId, LONG row);
+  // ErrorRow (row) read late-bound, then put as RowPosition; a failing call
+  // is reported (50044) and answered.
+  HRESULT MarkErrorRow(IDispatch* dataSet, LONG row);
+
+  // ---- Protecting a post (wtr_security.cpp) -------------------------------------------
+  // Finds the plug-in named by SecurityID anew and asks whether it is
+  // ready; says so in a box when it is not ("Failed to init PaxelSecurity!").
+  void PreparePlugin();
+  // A new session key and its RSA-enciphered form (none when RSAPK cannot
+  // encipher it).
+  void PrepareSessionKey();
+
+  // ---- The request's parts (wtr_request.cpp) --------------------------------------------
+  // Each reports what fails (50013, 51000, 51010, 51020) and answers
+  // whether the part was added.
+  bool AddServiceNamesPart();
+  bool AddControlPart();
+  // The data part and the closing boundary.
+  bool AddDataPart();
+
   // ---- For the control's own code and its tests ----------------------------------------
+  KeyValueBinding& Binding() { return m_binding; }
+  CWebPost2& Request() { return m_post; }
+  const std::string& SessionKey() const { return m_sessionKey; }
   UINT PageCodePage() const { return m_codePage; }
   bool StopOnError() const { return m_stopOnError; }
   // A new post: OnFail may fire again, errors stop nothing yet.
@@ -239,8 +278,20 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   // reference each.
   std::vector<com::ComPtr<ILogicalTrNotify>> m_notifySinks;
 
-  // ---- Security plug-in: the sink created with the control -------------------------------
+  bool StandardCD() const { return m_standardCD == VARIANT_TRUE; }
+
+  // ---- The binding and the request -------------------------------------------------------
+  KeyValueBinding m_binding;
+  CWebPost2 m_post;
+
+  // ---- Security: the plug-in's sink created with the control, the plug-in's
+  // crypto interface and readiness for the running post, the session key
+  // of UseEncrypt and its enciphered form.
   com::ComPtr<common::CPaxelSecurity> m_security = com::Make<common::CPaxelSecurity>();
+  com::ComPtr<IQvSecurityCrypto> m_crypto;
+  bool m_pluginReady = false;
+  std::string m_sessionKey;
+  std::optional<std::string> m_encipheredSessionKey;
 
   // ---- Diagnosis copies ------------------------------------------------------------------
   DumpSettings m_dumps;
