@@ -54,7 +54,7 @@ class MessageBoxAnswers {
 };
 
 // The window layer's responder while a page runs.
-class PageResponder final : public folio::win::HeadlessResponder {
+class PageResponder : public folio::win::HeadlessResponder {
  public:
   PageResponder(MessageBoxAnswers& answers, std::ostream& log);
   int Answer(const folio::win::Question& question) override;
