@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/post_callback.h"
 #include "common/security_sink.h"
+#include "common/thread_timer.h"
 #include "common/transaction_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
@@ -45,6 +47,15 @@ inline constexpr int kErrorDispatchCall = 50044;       // "System error in IDisp
 inline constexpr int kErrorPluginSessionKey = 51000;   // "Cannot Make SessionKey in Tr's Post Methods"
 inline constexpr int kErrorEncodeParameters = 51010;   // "Failed to encode Tr's Parameters Values"
 inline constexpr int kErrorEncrypt = 51020;            // "Cannot Encrypt data."
+inline constexpr int kErrorTimedOut = 50073;           // "Connection has timed out."
+inline constexpr int kErrorRedirected = 50075;         // "Currently connected server occur an error by ..."
+inline constexpr int kErrorNoServer = 50076;           // "Cannot Find Web Server."
+
+// The time-out timer's id, and the bind flags of a post that waits for its
+// answer and of one that does not.
+inline constexpr UINT kTimeOutTimerId = 50001;
+inline constexpr DWORD kSyncPostFlags = 0xB0;
+inline constexpr DWORD kAsyncPostFlags = 0x22033;
 inline constexpr int kServerIpLimit = 256;             // characters of ServerIP
 
 // The diagnosis copies of ExtProp "SaveData" and Do "DbgSaveData".
@@ -203,6 +214,33 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   // The data part and the closing boundary.
   bool AddDataPart();
 
+  // ---- Sending (wtr_transfer.cpp) --------------------------------------------------------
+  using PostCallback = common::CPaxelBindStatusCallback2<CPaxelWTR>;
+  // The time-out timer of posts.
+  common::CThreadTimer& DownloadTimer() { return m_timer; }
+  // A new callback for the post starting now (the one before is let go):
+  // receiving, no bind result yet, Status 3. False when none could be made.
+  bool NewCallback();
+  // Posts the body to the address of ServerIP and Action (waiting for the
+  // answer with SyncLoad) under the time-out; the dump of DbgSaveData
+  // "send" gets the body. False, with the send-failed flag, when the post
+  // could not start or its binding failed.
+  bool SendRequest(std::string_view body);
+  // The callback's status routine: a redirection (50075 with the new
+  // location), a time-out (50073) or a failure (50076 with its text) ends
+  // the post; the callback is let go, so nothing more of it is heard.
+  void OnBindStatus(PostCallback* callback, LONG code, LPCWSTR text);
+  // On the page's thread, when a post's wait ran out.
+  static void OnTimeOut(void* owner, UINT id);
+  bool SendFailed() const { return m_sendFailed; }
+  HRESULT BindResult() const { return m_bindResult; }
+  PostCallback* CurrentCallback() const { return m_callback.get(); }
+
+  // ---- The answer (wtr_answer.cpp) --------------------------------------------------------
+  // The callback's data routine: every chunk, then (null, 0) at the end.
+  void OnResponseData(PostCallback* callback, const char* bytes, DWORD count);
+  const std::string& AnswerBuffer() const { return m_answer; }
+
   // ---- For the control's own code and its tests ----------------------------------------
   KeyValueBinding& Binding() { return m_binding; }
   CWebPost2& Request() { return m_post; }
@@ -233,6 +271,8 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   std::u16string ElementId();
   void FireFail();
   void FireToSinks(DISPID id);
+  // Stops the post under way, if any, and lets go of its callback.
+  void ReleaseCallback();
 
   // ---- Properties --------------------------------------------------------------------
   core::Bstr m_text;
@@ -292,6 +332,15 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   bool m_pluginReady = false;
   std::string m_sessionKey;
   std::optional<std::string> m_encipheredSessionKey;
+
+  // ---- The transfer: the current callback (one reference), the timer, and
+  // what the post learnt of its transfer.
+  com::ComPtr<PostCallback> m_callback;
+  common::CThreadTimer m_timer;
+  bool m_receiving = false;  // the answer is taken only while set
+  HRESULT m_bindResult = S_OK;
+  bool m_sendFailed = false;
+  std::string m_answer;  // what arrived of the answer and was not read yet
 
   // ---- Diagnosis copies ------------------------------------------------------------------
   DumpSettings m_dumps;

@@ -14,18 +14,20 @@
 // (the older syntax) the length as it is ("0" for no data).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "common/post_callback.h"
 #include "core/types.h"
 #include "transaction/key_value.h"
 
 namespace folio::transaction {
 
-inline constexpr std::string_view kBoundary = "mellow77&quartzel&tavrel&pilgor&rondel&19981231";
+inline constexpr std::string_view kBoundary = common::kTransactionBoundary;
 
 // CWebPost2: the body, built once in memory, part by part.
 class CWebPost2 {
@@ -48,6 +50,12 @@ class CWebPost2 {
   int AddClosing();
   // An empty body; the success flag clears.
   void Reset();
+  // Hands the body to the sender (the control's send routine) and answers
+  // the success flag: a synchronous post's answer has been read by then.
+  bool Send(const std::function<bool(std::string_view body)>& sender) {
+    sender(m_body);
+    return m_success;
+  }
 
   const std::string& Body() const { return m_body; }
   // Set by the answer when a message or packet was read, or a result said so.
