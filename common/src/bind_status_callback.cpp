@@ -3,6 +3,7 @@
 #include "common/bind_status_callback.h"
 
 #include <cstdio>
+#include <new>
 
 #include "core/wtext.h"
 
@@ -55,6 +56,28 @@ BindingStop OnBindingStopped(HRESULT result, LPCWSTR text, bool timedOut, bool a
     stop.report = BindingStop::kEndOfData;
   }
   return stop;
+}
+
+HRESULT AnnouncedStream::ReadAnnounced(DWORD announced, std::string& chunk) {
+  chunk.clear();
+  if (!m_stream || announced <= m_read) return S_OK;
+  const DWORD count = announced - m_read;
+  try {
+    chunk.resize(count);
+  } catch (const std::bad_alloc&) {
+    m_stream = nullptr;
+    return E_OUTOFMEMORY;
+  }
+  ULONG got = 0;
+  HRESULT hr = m_stream->Read(chunk.data(), count, &got);
+  if (FAILED(hr)) {
+    chunk.clear();
+    m_stream = nullptr;
+    return hr;
+  }
+  chunk.resize(got);
+  m_read += got;
+  return S_OK;
 }
 
 bool ContainerIsDocument(IOleClientSite* site) {

@@ -15,6 +15,7 @@
 #include "core/wtext.h"
 #include "net/scripted_source.h"
 #include "net/source.h"
+#include "callback_owner.h"
 #include "test_support.h"
 
 namespace folio::common {
@@ -23,41 +24,13 @@ namespace {
 using namespace std::chrono_literals;
 using net::Script;
 
-class Owner {
+class Owner : public testing::CallbackOwner<CPaxelBindStatusCallback> {
  public:
-  using Callback = CPaxelBindStatusCallback<Owner>;
-  CThreadTimer& DownloadTimer() { return timer; }
-
-  void OnData(Callback*, const char* bytes, DWORD count) {
-    log.push_back(bytes ? "data " + std::string(bytes, count) : std::string("end"));
-  }
-  void OnStatus(Callback*, LONG code, LPCWSTR text) {
-    log.push_back("status " + std::to_string(code) + " " + core::Utf16ToUtf8(text ? text : u""));
-  }
-  static void TimeOut(void* owner, UINT) {
-    auto* self = static_cast<Owner*>(owner);
-    self->timer.Stop();
-    if (self->current) self->current->Abort(true);
-  }
-
   HRESULT Start(std::u16string url, DWORD flags, UINT timeOut = 120000) {
-    Callback::CreateInstance(std::addressof(current));
-    timer.Start(this, 50001, timeOut, TimeOut, true);
+    Prepare(timeOut, true);
     return current->StartAsyncDownload(this, 949, &Owner::OnData, &Owner::OnStatus, url.c_str(), nullptr, flags,
                                        true, false);
   }
-  // Serves the queue until the download has stopped.
-  void Finish() {
-    for (int round = 0; current && !current->Stopped() && round < 10000; ++round) {
-      com::PumpMessages();
-      if (current->Stopped()) break;
-      std::this_thread::yield();
-    }
-  }
-
-  std::vector<std::string> log;
-  CThreadTimer timer;
-  com::ComPtr<Callback> current;
 };
 
 constexpr DWORD kAsync = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE;
