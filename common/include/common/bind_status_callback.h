@@ -6,12 +6,13 @@
 //
 // The owner T gives two member routines, the data routine (callback, bytes,
 // count; (null, 0) at the end) and the status routine (callback, code, text:
-// code 3 for a redirection, else an HRESULT), and holds the time-out timer
-// of its downloads:
+// code 3 for a redirection, else an HRESULT). An owner whose downloads time
+// out holds their timer:
 //   CThreadTimer& DownloadTimer();
 // The owner starts that timer before it starts the download; the callback
 // keeps the timer's token then, restarts the wait while data comes and
-// stops it when the binding stops, touching only its own wait.
+// stops it when the binding stops, touching only its own wait. An owner
+// without DownloadTimer() downloads without a time-out.
 //
 // Every call comes on the page's thread: the binding's notifications, and
 // the owner's time-out routine (CThreadTimer calls back there), which aborts
@@ -99,7 +100,7 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     m_data = data;
     m_status = status;
     m_site = site;
-    m_timerToken = owner ? owner->DownloadTimer().CurrentToken() : 0;
+    m_timerToken = Timer() ? Timer()->CurrentToken() : 0;
     m_stopped = false;
     m_bytesRead = 0;
     m_active = true;
@@ -153,7 +154,7 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     m_timedOut = false;
     const BindingStop stop = OnBindingStopped(hresult, szError, timedOut, m_active);
     // Only this download's wait stops: the owner may have started the next.
-    if (!timedOut && m_owner) m_owner->DownloadTimer().StopWait(m_timerToken);
+    if (!timedOut && Timer()) Timer()->StopWait(m_timerToken);
     if (stop.report == BindingStop::kStatus) {
       m_active = false;
       Status(stop.code, stop.text.c_str());
@@ -184,7 +185,7 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     com::ComPtr<CPaxelBindStatusCallback> keep(this);
     const bool last = grfBSCF & BSCF_LASTDATANOTIFICATION;
     // Data is coming: the time-out's wait begins anew (a one-shot wait ends).
-    if (!last && m_owner) m_owner->DownloadTimer().RestartWait(m_timerToken, 0);
+    if (!last && Timer()) Timer()->RestartWait(m_timerToken, 0);
     if ((grfBSCF & BSCF_FIRSTDATANOTIFICATION) && pstgmed && pstgmed->tymed == TYMED_ISTREAM) m_stream = pstgmed->pstm;
     HRESULT result = S_OK;
     if (m_active && m_stream && dwSize > m_bytesRead) {
@@ -215,6 +216,15 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
   HRESULT OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
 
  private:
+  // The owner's download timer; none for an owner without time-outs.
+  CThreadTimer* Timer() {
+    if constexpr (requires(T& owner) { owner.DownloadTimer(); }) {
+      return m_owner ? &m_owner->DownloadTimer() : nullptr;
+    } else {
+      return nullptr;
+    }
+  }
+
   HRESULT Bind(std::u16string_view url, bool resolveRelative, bool crossDomain) {
     m_bytesRead = 0;
     m_firstChunkChecked = false;
