@@ -8,12 +8,14 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "common/imageset_sink.h"
 #include "common/text_array.h"
 #include "core/bstr.h"
 #include "core/variant.h"
@@ -21,6 +23,7 @@
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
 #include "grid/grid_model.h"
+#include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
 
 namespace folio::grid {
@@ -45,9 +48,22 @@ struct SuppressLine {
   COLORREF color = 0;
 };
 
+// What the layout recalculation last computed (all 0 without a window).
+struct GridLayout {
+  int clientWidth = 0;
+  int clientHeight = 0;
+  int headerHeight = 0;
+  int fullRows = 0;     // rows that fit whole
+  int visibleRows = 0;  // rows that show at least in part
+  bool vbarNeeded = false;
+  bool hbarNeeded = false;
+  int lastAllowedFirstColumn = 0;
+};
+
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, com::Control<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
                           public common::CPaxelDataNotifyImpl,
+                          public common::CPaxelImgDataNotifyImpl,
                           public GridFormatHost {
  public:
   CPaxelWGrid();
@@ -383,6 +399,72 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   static void FillWindowColorRect(HDC dc, const RECT& rect);
   static COLORREF GetBackgroundSysColor(bool window);
 
+  // ---- Notifications of the data set (sink index 1) and the image set (2),
+  // which share the load handlers (wgrid_notify.cpp) ----------------------------
+  HRESULT OnLoadStarted(LONG index) override;
+  HRESULT OnLayoutChanged(LONG index, LONG columncount) override;
+  HRESULT OnLoadProcess(LONG index, LONG rowcount) override;
+  HRESULT OnLoadCompleted(LONG index, LONG rowcount) override;
+  HRESULT CanRowPosChange(LONG index, LONG row, VARIANT_BOOL* change) override;
+  HRESULT OnRowPosChanged(LONG index, LONG row) override;
+  HRESULT OnRowsetChanged(LONG index) override;
+  HRESULT OnRowStatChanged(LONG index, LONG row) override;
+  HRESULT OnRowInserted(LONG index, LONG row) override;
+  HRESULT OnRowDeleted(LONG index, LONG row) override;
+  HRESULT OnColumnChanged(LONG index, LONG row, LONG col) override;
+  // The image set failed to load: the grid lets it go.
+  HRESULT OnLoadError(LONG index) override;
+
+  // ---- Errors (wgrid_errors.cpp) ---------------------------------------------------
+  // "[GRID-n] " and the catalogue text in the page's language; a detail
+  // goes into the text's first "%s" (other "%" stay as they are). Sets
+  // ErrorCode and ErrorMsg (at most 2047 characters) and fires OnError.
+  void SetGridError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
+  // "[TREE-n] " and the catalogue text; a detail follows on a line of its
+  // own.
+  void SetTreeError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
+  // SetTreeError with the detail made from `format`, its "%s" replaced by
+  // `argument`, cut at 2047 characters.
+  void SetTreeErrorF(LONG code, std::u16string_view format, std::u16string_view argument);
+
+  // ---- Events (wgrid_events.cpp) ---------------------------------------------------
+  // To every connected sink in connection order; the answer of the last.
+  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
+  // OnUserColor on the running export worker goes to the sink marshalled
+  // for it alone.
+  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
+  // FALSE only when the last sink answered an explicit zero.
+  bool FireCanColumnPosChange(LONG row, std::u16string_view colid);
+  // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, 0 without one.
+  SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid);
+  // An export worker's thread: before it starts the page thread marshals
+  // the sinks; the worker takes the first for itself (UnmarshalSinks) and
+  // lets it go before it ends (ReleaseWorkerSink); the page thread frees
+  // what is left once the worker has ended (FreeMarshalledSinks).
+  HRESULT MarshalSinksForWorker(DWORD workerThread);
+  void UnmarshalSinks();
+  void ReleaseWorkerSink();
+  void FreeMarshalledSinks();
+
+  // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
+  // The layout figures for the window's size; true when the need of a
+  // scroll bar changed. Nothing without a window.
+  bool RecalcLayout();
+  void UpdateScrollBars();
+  void SetVScrollInfo(bool redraw);
+  // Repaints `count` visible lines from `first` (-1: all visible rows),
+  // with or without the header band. Nothing without a window or columns.
+  void RepaintRows(int first, int count, bool withHeader);
+  // After changes of rows, columns or widths.
+  void RefreshLayout(bool bringCurrentIntoView);
+  // After a completed load: the pictures again and the layout.
+  void AfterLoadRefresh();
+  // Scrolls the rows by delta: true when the top row changed.
+  bool ScrollRows(int delta, bool fromScript, bool force);
+
   // ---- GridFormatHost -----------------------------------------------------------
   bool HasWindow() override;
   void RelayoutAfterFormat() override;
@@ -398,6 +480,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
+  const PictureCache& Pictures() const { return m_pictures; }
+  IDataSet* DataSet() const { return m_dataSet.get(); }
+  IImageSet* ImageSet() const { return m_imageSet.get(); }
+  int CurrentRow() const { return m_currentRow; }
+  int CurrentColumn() const { return m_model.currentColumn; }
+  int TopRow() const { return m_topRow; }
+  int SortColumn() const { return m_sortColumn; }
+  bool SortAscending() const { return m_sortAscending != 0; }
+  bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
+  const std::vector<int>& MarkedRows() const { return m_markedRows; }
   COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
@@ -406,6 +498,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
  protected:
   IOleClientSite* NotifySite() override { return ClientSite(); }
+  IOleClientSite* ImageNotifySite() override { return ClientSite(); }
   void OnClientSiteChanged() override;
   void OnAmbientChanged(DISPID dispid) override;
 
@@ -418,6 +511,27 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HFONT MakeGridFont();
   bool InRunMode();
 
+  // Binding (wgrid_binding.cpp): the edit-none count grows by the key-value
+  // columns of the data set that are editable.
+  void CountKeyColumns(bool fromDataId);
+  void ReadSortColumn();
+  // Pictures (wgrid_pictures.cpp).
+  void ReloadPictures();
+  void ReloadCellPicture(int row, int column);
+  void AskCellPicture(IImageSetBuf* buffer, int row, int column);
+  // Selection (wgrid_selection.cpp): the grid's own marks.
+  void MarkOnlyCurrentRow(bool clearAll);
+  void RebuildMarks();
+  void FireColumnPosChanged();
+  // Keeps Redraw off while the grid repaints itself, so that notifications
+  // its own calls of the data set raise meanwhile do nothing.
+  struct RedrawHold {
+    explicit RedrawHold(CPaxelWGrid& grid) : grid(grid), kept(grid.m_redraw) { grid.m_redraw = VARIANT_FALSE; }
+    ~RedrawHold() { grid.m_redraw = kept; }
+    CPaxelWGrid& grid;
+    VARIANT_BOOL kept;
+  };
+
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();
   void RebuildSuppressLines();
@@ -429,7 +543,27 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_format{u""};
   com::ComPtr<IDataSet> m_dataSet;
   com::ComPtr<common::CPaxelDataset> m_dataSink;
+  com::ComPtr<IImageSet> m_imageSet;
+  // Dropped after an image-set load error; a later ImgDataID makes a new one.
+  com::ComPtr<common::CPaxelImgDataset> m_imageSink;
   UINT m_codePage = 0;  // the page's, once sited
+  int m_dataLoaded = 0;
+  int m_imagesLoaded = 0;
+  int m_imageUpdateRequested = 0;
+  int m_imageUpdatePending = 0;
+  int m_loading = 0;
+  int m_firstProgressPending = 0;
+  int m_keyColumnsUnresolved = 1;
+  PictureCache m_pictures;
+
+  // ---- Events and errors ----------------------------------------------------------
+  DWORD m_exportWorkerThread = 0;
+  std::vector<IStream*> m_workerStreams;
+  com::ComPtr<IDispatch> m_workerSink;
+
+  // ---- Window and layout ----------------------------------------------------------
+  HWND m_hwnd = nullptr;
+  GridLayout m_layout;
 
   // ---- Sizes ----------------------------------------------------------------------
   LONG m_rowHeight = 20;
@@ -441,8 +575,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_headerLineSpace = 0;
   LONG m_borderStyle = 2;
   LONG m_headBorder = 0;
-  // The header height in effect, as the layout last computed it.
-  LONG m_headerHeight = 0;
 
   // ---- Lines and colours ----------------------------------------------------------
   ColorSetting m_headLineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
@@ -595,11 +727,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_errorMsg{u""};
   core::Bstr m_cargo{u""};
 
-  // ---- View state (0-based) --------------------------------------------------------
+  // ---- View state (0-based; the current column and the horizontal scroll
+  // position are the column model's) --------------------------------------------------
   int m_currentRow = -1;
-  int m_currentColumn = 0;
   int m_topRow = 0;
   int m_rowCount = 0;
+  // The rows the grid itself marked, the anchor of a range and whether one
+  // (1) or several (2) rows are listed.
+  std::vector<int> m_markedRows;
+  int m_anchorRow = -1;
+  int m_markBreadth = 0;
+  // The grid is handling a mouse press or release itself.
+  bool m_inMouseHandling = false;
 };
 
 }  // namespace folio::grid

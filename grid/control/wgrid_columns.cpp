@@ -18,7 +18,7 @@ HRESULT CPaxelWGrid::GetColumnIndex(BSTR colid, LONG* index) {
 }
 
 HRESULT CPaxelWGrid::GetColumn(BSTR* colid) {
-  const CGridColumn* c = m_model.columns.GetAt(m_currentColumn);
+  const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
   return OutText(colid, c ? std::u16string_view(c->id) : std::u16string_view());
 }
 

@@ -27,6 +27,7 @@ CPaxelWGrid::CPaxelWGrid() {
   m_selectionColors.fill(common::kNoColor);
   m_model.SetHost(this);
   m_dataSink = com::Make<common::CPaxelDataset>();
+  m_imageSink = com::Make<common::CPaxelImgDataset>();
 }
 
 CPaxelWGrid::~CPaxelWGrid() {
@@ -35,8 +36,14 @@ CPaxelWGrid::~CPaxelWGrid() {
   if (m_dataSink) m_dataSink->Disconnect();
   m_dataSink = nullptr;
   m_model.SetDataSet(nullptr);
+  m_markedRows.clear();
+  m_pictures.Clear();
+  if (m_imageSink) m_imageSink->Disconnect();
+  m_imageSink = nullptr;
+  m_imageSet = nullptr;
   if (m_font) DeleteObject(m_font);
   m_font = nullptr;
+  FreeMarshalledSinks();
 }
 
 void CPaxelWGrid::OnClientSiteChanged() {
@@ -60,13 +67,7 @@ bool CPaxelWGrid::InRunMode() {
   return FAILED(GetAmbientUserMode(&userMode)) || userMode != FALSE;
 }
 
-bool CPaxelWGrid::HasWindow() { return false; }
-
-void CPaxelWGrid::RelayoutAfterFormat() {}
-
-void CPaxelWGrid::ClearPictureCache() {}
-
-void CPaxelWGrid::LoadColumnPictures(int, const std::u16string&) {}
+bool CPaxelWGrid::HasWindow() { return m_hwnd != nullptr; }
 
 void CPaxelWGrid::RecordModifierKeys() {
   m_leftControl = (GetAsyncKeyState(VK_LCONTROL) & 0x8000) != 0;

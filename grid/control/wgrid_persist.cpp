@@ -48,7 +48,7 @@ HRESULT CPaxelWGrid::Save(IPropertyBag* bag, BOOL, BOOL) {
   save(m_colSizing != 0, [&] { return WriteBool(bag, u"ColSizing", m_colSizing); });
   save(m_colSelect != 0, [&] { return WriteBool(bag, u"ColSelect", m_colSelect); });
   // The header height the layout last used, not the property.
-  save(m_headerHeight != 0, [&] { return WriteLong(bag, u"TitleHeight", m_headerHeight); });
+  save(m_layout.headerHeight != 0, [&] { return WriteLong(bag, u"TitleHeight", m_layout.headerHeight); });
   save(!m_lineColor.text.empty(), [&] { return WriteText(bag, u"LineColor", m_lineColor.text); });
   save(!m_headLineColor.text.empty(), [&] { return WriteText(bag, u"HeadLineColor", m_headLineColor.text); });
   save(m_headBorder != 0, [&] { return WriteLong(bag, u"HeadBorder", m_headBorder); });

@@ -111,3 +111,42 @@ HRESULT CPaxelWGrid::ClearBlockSelect() {
 }
 
 }  // namespace folio::grid
+
+// ---- The grid's own marks ---------------------------------------------------------------
+
+namespace folio::grid {
+
+// The current row becomes the only row the grid marks: after the data set
+// unmarked everything (clearAll), or after the grid took back its own marks.
+void CPaxelWGrid::MarkOnlyCurrentRow(bool clearAll) {
+  if (clearAll) {
+    ClearAllMarks();
+  } else {
+    for (int row : m_markedRows) SetRowMark(row, 0);
+  }
+  m_markedRows.clear();
+  m_anchorRow = m_currentRow;
+  m_markBreadth = 0;
+  if (m_currentRow >= 0) {
+    SetRowMark(m_currentRow, 1);
+    m_markedRows.push_back(m_currentRow);
+    m_markBreadth = 1;
+  }
+}
+
+// With MultiRowSelect the list follows the data set's marks; otherwise the
+// current row is the one marked row.
+void CPaxelWGrid::RebuildMarks() {
+  if (!m_multiRowSelect) {
+    MarkOnlyCurrentRow(true);
+    return;
+  }
+  m_markedRows.clear();
+  const LONG rows = GetRowCount();
+  for (LONG row = 0; row < rows; ++row)
+    if (GetRowMark(row)) m_markedRows.push_back(row);
+  if (m_currentRow >= 0 && !m_addSelectRows && GetRowMark(m_currentRow)) m_anchorRow = m_currentRow;
+  m_markBreadth = m_markedRows.size() < 2 ? 1 : 2;
+}
+
+}  // namespace folio::grid

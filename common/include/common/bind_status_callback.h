@@ -6,12 +6,13 @@
 //
 // The owner T gives two member routines, the data routine (callback, bytes,
 // count; (null, 0) at the end) and the status routine (callback, code, text:
-// code 3 for a redirection, else an HRESULT), and holds the time-out timer
-// of its downloads:
+// code 3 for a redirection, else an HRESULT). An owner whose downloads time
+// out holds their timer:
 //   CThreadTimer& DownloadTimer();
 // The owner starts that timer before it starts the download; the callback
 // keeps the timer's token then, restarts the wait while data comes and
-// stops it when the binding stops, touching only its own wait.
+// stops it when the binding stops, touching only its own wait. An owner
+// without DownloadTimer() downloads without a time-out.
 //
 // Every call comes on the page's thread: the binding's notifications, and
 // the owner's time-out routine (CThreadTimer calls back there), which aborts
@@ -145,7 +146,7 @@ class BindingCallbackCore {
     m_data = data;
     m_status = status;
     m_site = site;
-    m_timerToken = owner ? owner->DownloadTimer().CurrentToken() : 0;
+    m_timerToken = Timer() ? Timer()->CurrentToken() : 0;
     m_stopped = false;
     m_answer.Restart();
     m_active = true;
@@ -213,7 +214,7 @@ class BindingCallbackCore {
     const bool timedOut = m_timedOut;
     m_timedOut = false;
     const BindingStop stop = OnBindingStopped(hresult, text, timedOut, m_active);
-    if (!timedOut && m_owner) m_owner->DownloadTimer().StopWait(m_timerToken);
+    if (!timedOut && Timer()) Timer()->StopWait(m_timerToken);
     if (stop.report == BindingStop::kStatus) {
       m_active = false;
       Status(stop.code, stop.text.c_str());
@@ -232,7 +233,7 @@ class BindingCallbackCore {
 
   // News of the transfer: the time-out's wait begins anew.
   void RestartWait() {
-    if (m_owner) m_owner->DownloadTimer().RestartWait(m_timerToken, 0);
+    if (Timer()) Timer()->RestartWait(m_timerToken, 0);
   }
   void Data(const char* bytes, DWORD count) {
     if (m_owner && m_data) (m_owner->*m_data)(static_cast<Self*>(this), bytes, count);
@@ -251,6 +252,14 @@ class BindingCallbackCore {
 
  private:
   IBindStatusCallback* Callback() { return static_cast<Self*>(this); }
+  // The owner's download timer; none for an owner without time-outs.
+  CThreadTimer* Timer() {
+    if constexpr (requires(T& owner) { owner.DownloadTimer(); }) {
+      return m_owner ? &m_owner->DownloadTimer() : nullptr;
+    } else {
+      return nullptr;
+    }
+  }
 
   T* m_owner = nullptr;
   DataRoutine m_data = nullptr;

@@ -14,6 +14,7 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "gdi/ole_font.h"
+#include "test_site.h"
 #include "test_support.h"
 #include "wgrid.h"
 
@@ -32,27 +33,42 @@ inline Variant CodePage(ULONG cp) {
   return v;
 }
 
-// IDispatch of an object that is only ever invoked by DISPID.
-class InvokeOnly : public IDispatch {
- public:
-  using folio_interfaces = com::Interfaces<IDispatch>;
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+using com::testing::InvokeOnly;
 
- protected:
-  ~InvokeOnly() = default;
+// The page's objects by element id (ASCII case ignored, the first of an id
+// wins), found as an item container finds them.
+class Page final : public com::Object<IOleItemContainer> {
+ public:
+  void Add(std::u16string id, IUnknown* object) { m_elements.push_back({std::move(id), object}); }
+  void Clear() { m_elements.clear(); }
+
+  HRESULT ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT LockContainer(BOOL) override { return S_OK; }
+  HRESULT EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
+  HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    for (auto& e : m_elements)
+      if (core::WcsIEqualAscii(e.id, item ? item : u"")) return e.object->QueryInterface(riid, ppv);
+    return E_FAIL;
+  }
+  HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  HRESULT IsRunning(LPOLESTR) override { return E_NOTIMPL; }
+
+ private:
+  struct Element {
+    std::u16string id;
+    ComPtr<IUnknown> object;
+  };
+  std::vector<Element> m_elements;
 };
 
 // The grid's place on the page: the ambient code page (VT_EMPTY: no
 // answer), user mode and font (null: none).
 class Site final : public com::Object<IOleClientSite, InvokeOnly> {
  public:
-  Site(Variant codePage, bool userMode, ComPtr<IDispatch> font)
-      : m_codePage(std::move(codePage)), m_userMode(userMode), m_font(std::move(font)) {}
+  Site(Variant codePage, bool userMode, ComPtr<IDispatch> font, IOleContainer* page = nullptr)
+      : m_codePage(std::move(codePage)), m_userMode(userMode), m_font(std::move(font)), m_page(page) {}
+  void Leave() { m_page = nullptr; }
 
   HRESULT SaveObject() override { return S_OK; }
   HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
@@ -61,7 +77,7 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   }
   HRESULT GetContainer(IOleContainer** c) override {
     *c = nullptr;
-    return E_NOINTERFACE;
+    return m_page ? m_page.CopyTo(c) : E_NOINTERFACE;
   }
   HRESULT ShowObject() override { return S_OK; }
   HRESULT OnShowWindow(BOOL) override { return S_OK; }
@@ -87,6 +103,7 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   Variant m_codePage;
   bool m_userMode;
   ComPtr<IDispatch> m_font;
+  ComPtr<IOleContainer> m_page;
 };
 
 // A font as a page gives it.
@@ -121,17 +138,23 @@ class RecordingBag final : public com::Object<IPropertyBag> {
 
 class GridTest : public ::testing::Test {
  protected:
-  // A grid sited on a page of the code page.
+  // A grid sited on the page, of the code page.
   ComPtr<CPaxelWGrid> Place(ULONG codePage = 949, ComPtr<IDispatch> font = nullptr, bool userMode = true) {
     auto grid = com::Make<CPaxelWGrid>();
-    auto site = com::Make<Site>(CodePage(codePage), userMode, std::move(font));
+    auto site = com::Make<Site>(CodePage(codePage), userMode, std::move(font), page.get());
     EXPECT_EQ(grid->SetClientSite(site.get()), S_OK);
     m_placed.push_back(grid);
+    m_sites.push_back(site);
     return grid;
   }
   void TearDown() override {
+    // Controls and their page hold each other; the page lets go first.
+    for (auto& site : m_sites) site->Leave();
+    page->Clear();
     for (auto& grid : m_placed) grid->SetClientSite(nullptr);
     m_placed.clear();
+    m_sites.clear();
+    com::PumpMessages();
   }
 
   static DISPID Id(IDispatch* d, std::u16string_view name) {
@@ -163,7 +186,9 @@ class GridTest : public ::testing::Test {
 
   com::testing::TempHome m_home;
   com::testing::StaThread m_sta;
+  ComPtr<Page> page = com::Make<Page>();
   std::vector<ComPtr<CPaxelWGrid>> m_placed;
+  std::vector<ComPtr<Site>> m_sites;
 };
 
 // VARIANT_BOOL and other small values as a script hands them over.

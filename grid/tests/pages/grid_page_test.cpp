@@ -63,5 +63,34 @@ TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {
             "24\n");
 }
 
+// Binding by element id: the first element of the id ends the search, even
+// when it is no data set; a grid bound to a missing id reports nothing.
+TEST_F(GridPageTest, GridsFollowTheDataSetsOfTheirIds) {
+  const std::string dataSet = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+  auto ds = [&](const std::string& id) {
+    return "<object id=\"" + id + "\" classid=\"clsid:" + dataSet + "\"></object>\n";
+  };
+  const std::string format = Param("Format", "<C> id=A </C><C> id=B </C>") + Param("ColSelect", "-1");
+  const std::string page =
+      "<html><body>\n" + ds("ds") + "<div id=\"ds2\"></div>\n" + ds("DS2") +
+      GridTag("g1", format + Param("DataID", "ds")) + GridTag("g2", format + Param("DataID", "ds2")) +
+      GridTag("g3", format + Param("DataID", "missing")) +
+      "<script for=\"g1\" event=\"OnColumnPosChanged(row, colid)\">alert('g1 ' + row + ' ' + colid);</script>\n"
+      "<script for=\"g2\" event=\"OnColumnPosChanged(row, colid)\">alert('g2 ' + row + ' ' + colid);</script>\n"
+      "<script>\n"
+      "ds.SetDataHeader('A:str(5),B:int'); ds.ImportData('\"x\",1\\r\\n\"y\",2\\r\\n');\n"
+      "DS2.SetDataHeader('A:str(5),B:int'); DS2.ImportData('\"x\",1\\r\\n');\n"
+      "alert('reset ds'); ds.ResetStatus();\n"
+      "alert('reset DS2'); DS2.ResetStatus();\n"
+      "alert(g3.ErrorCode + ' ' + g3.DataID);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("binding.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const size_t from = run.out.find("reset ds\n");
+  ASSERT_NE(from, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(from), "reset ds\ng1 1 A\nreset DS2\n0 missing\n");
+  EXPECT_EQ(run.out.find("g2 "), std::string::npos) << run.out;
+}
+
 }  // namespace
 }  // namespace folio::grid::testing
