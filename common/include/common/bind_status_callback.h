@@ -18,6 +18,10 @@
 // with the time-out mark.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -187,9 +191,12 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     if (!last && m_owner) m_owner->DownloadTimer().RestartWait(m_timerToken, 0);
     if ((grfBSCF & BSCF_FIRSTDATANOTIFICATION) && pstgmed && pstgmed->tymed == TYMED_ISTREAM) m_stream = pstgmed->pstm;
     HRESULT result = S_OK;
-    if (m_active && m_stream && dwSize > m_bytesRead) {
-      std::string chunk;
-      result = ReadMissing(dwSize - m_bytesRead, chunk);
+    // The size is a DWORD: at its largest value (4 GiB and beyond) it no
+    // longer counts, and what the stream holds is read instead.
+    const bool sizeCounts = dwSize != 0xFFFFFFFFu;
+    if (m_active && m_stream && (!sizeCounts || dwSize > m_bytesRead)) {
+      std::string_view chunk;
+      result = ReadMissing(sizeCounts ? dwSize - m_bytesRead : 0, chunk);
       if (FAILED(result)) return result;
       std::string_view deliver = chunk;
       if (m_crossDomain && !m_firstChunkChecked) {
@@ -231,23 +238,39 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
     return hr;
   }
 
-  // Reads `count` bytes the stream holds beyond those read so far.
-  HRESULT ReadMissing(DWORD count, std::string& chunk) {
-    try {
-      chunk.resize(count);
-    } catch (const std::bad_alloc&) {
-      m_stream = nullptr;
-      return E_OUTOFMEMORY;
+  // Reads `count` bytes the stream holds beyond those read so far; with a
+  // count of 0, whatever it holds now. The bytes go to a buffer the
+  // callback keeps (no memory is filled before the stream writes it), and
+  // `chunk` views them until the next read.
+  HRESULT ReadMissing(ULONGLONG count, std::string_view& chunk) {
+    constexpr ULONG kStep = 1u << 20;
+    size_t filled = 0;
+    for (;;) {
+      const ULONG want = static_cast<ULONG>(count ? std::min<ULONGLONG>(count - filled, kStep) : kStep);
+      if (filled + want > m_readCapacity) {
+        const size_t capacity = std::max<size_t>(filled + want, m_readCapacity * 2);
+        std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);
+        if (!grown) {
+          m_stream = nullptr;
+          return E_OUTOFMEMORY;
+        }
+        if (filled) std::memcpy(grown.get(), m_readBuffer.get(), filled);
+        m_readBuffer = std::move(grown);
+        m_readCapacity = capacity;
+      }
+      ULONG got = 0;
+      HRESULT hr = m_stream->Read(m_readBuffer.get() + filled, want, &got);
+      filled += got;
+      m_bytesRead += got;
+      if (hr == E_PENDING) break;  // all there is for now
+      if (FAILED(hr)) {
+        Status(hr, u"STREAM read Error.");
+        if (m_binding) m_binding->Abort();
+        return E_FAIL;
+      }
+      if (got < want || (count && filled >= count)) break;
     }
-    ULONG got = 0;
-    HRESULT hr = m_stream->Read(chunk.data(), count, &got);
-    if (FAILED(hr)) {
-      Status(hr, u"STREAM read Error.");
-      if (m_binding) m_binding->Abort();
-      return E_FAIL;
-    }
-    chunk.resize(got);
-    m_bytesRead += got;
+    chunk = std::string_view(m_readBuffer.get(), filled);
     return S_OK;
   }
 
@@ -267,7 +290,9 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback> {
   StatusRoutine m_status = nullptr;
   UINT m_codePage = 0;
   bool m_crossDomain = false;
-  DWORD m_bytesRead = 0;
+  ULONGLONG m_bytesRead = 0;
+  std::unique_ptr<char[]> m_readBuffer;  // what the last read took from the stream
+  size_t m_readCapacity = 0;
   bool m_firstChunkChecked = false;
   bool m_active = false;
   DWORD m_bindFlags = 0;
