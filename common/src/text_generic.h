@@ -117,4 +117,27 @@ void UnquoteTrim(C* s, bool unquote) {
   s[w] = 0;
 }
 
+// 1 when the text is not empty and holds only digits, blanks, "+", "-" and ".".
+template <class C>
+int IsNumeric(const C* s) {
+  if (!s || !*s) return 0;
+  for (; *s; ++s) {
+    C c = *s;
+    if (!((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-' || c == '.')) return 0;
+  }
+  return 1;
+}
+
+template <class C>
+int Fill(C* buffer, C ch, int count) {
+  if (!buffer) return 0;
+  if (!ch || count < 1) {
+    buffer[0] = 0;
+    return 0;
+  }
+  for (int i = 0; i < count; ++i) buffer[i] = ch;
+  buffer[count] = 0;
+  return count;
+}
+
 }  // namespace folio::common::detail

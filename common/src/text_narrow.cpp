@@ -25,13 +25,15 @@ int TxtFindCharA(LPCSTR text, char ch, int start) { return detail::FindChar(text
 LPSTR TxtDupA(LPCSTR text) { return detail::Dup(text); }
 void TxtUnquoteTrimA(LPSTR text, bool unquote) { detail::UnquoteTrim(text, unquote); }
 
-int TxtIsNumberA(LPCSTR text) {
-  if (!text || !*text) return 0;
-  for (; *text; ++text) {
-    char c = *text;
-    if (!((c >= '0' && c <= '9') || c == ' ' || c == '+' || c == '-' || c == '.')) return 0;
-  }
-  return 1;
+int TxtIsNumberA(LPCSTR text) { return detail::IsNumeric(text); }
+int TxtFillA(LPSTR buffer, char ch, int count) { return detail::Fill(buffer, ch, count); }
+
+long long TxtLeadingIntA(LPCSTR text) {
+  if (!text) return 0;
+  // At most 19 digits: the value always fits a signed 64-bit integer.
+  long long value = 0;
+  for (int i = 0; i < 19 && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10 + (text[i] - '0');
+  return value;
 }
 
 int TxtLineEndA(LPCSTR text) {

@@ -1,4 +1,5 @@
 #include "common/text_functions.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "text_generic.h"
 
@@ -62,5 +63,59 @@ int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) {
 }
 
 int TxtToIntW(LPCWSTR text) { return core::WToI(text); }
+
+LPCWSTR TxtChrW(LPCWSTR text, WCHAR ch) {
+  if (!text) return nullptr;
+  for (;; ++text) {
+    if (*text == ch) return text;
+    if (!*text) return nullptr;
+  }
+}
+
+LPCWSTR TxtStrW(LPCWSTR text, LPCWSTR sub) {
+  if (!text) return nullptr;
+  int n = TxtLenW(sub);
+  if (n == 0) return text;
+  for (; *text; ++text)
+    if (TxtCmpNW(text, sub, n) == 0) return text;
+  return nullptr;
+}
+
+int TxtIsNumericW(LPCWSTR text) { return detail::IsNumeric(text); }
+int TxtFillW(LPWSTR buffer, WCHAR ch, int count) { return detail::Fill(buffer, ch, count); }
+
+void TxtDupWithoutCharW(LPCWSTR text, WCHAR ch, LPWSTR* out) {
+  if (!out) return;
+  CoTaskMemFree(*out);
+  *out = nullptr;
+  int n = TxtLenW(text);
+  if (n == 0) return;
+  LPWSTR copy = TxtAllocW(n + 1);
+  if (!copy) return;
+  int w = 0;
+  for (int r = 0; r < n; ++r)
+    if (text[r] != ch) copy[w++] = text[r];
+  copy[w] = 0;
+  *out = copy;
+}
+
+int TxtLastSegmentLenW(LPCWSTR text, LPCWSTR separators) {
+  int n = TxtLenW(text);
+  for (int i = n - 1; i >= 0; --i)
+    if (TxtChrW(separators, text[i])) return n - i - 1;
+  return 0;
+}
+
+int MultiByteToWide(LPWSTR out, LPCSTR text, int count, UINT codePage) {
+  if (!out || count <= 0) return 0;
+  out[0] = 0;
+  if (!text || !*text) return 0;
+  std::u16string wide = core::ToWide(text, codePage);
+  int n = static_cast<int>(wide.size());
+  if (n > count - 1) n = count - 1;
+  wide.copy(out, n);
+  out[n] = 0;
+  return n;
+}
 
 }  // namespace folio::common

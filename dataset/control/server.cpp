@@ -1,5 +1,6 @@
 // QvDataSet as an in-process server: its class, its file version and the
 // four entry points.
+#include "dataset_page/data_prop_page.h"
 #include "shell/version.h"
 #include "wdata.h"
 
@@ -12,6 +13,7 @@ namespace {
 const folio::com::ServerModule& Module() {
   static const folio::com::ServerModule module({
       folio::com::ServerClassOf<folio::dataset::CPaxelWData>(folio::dataset::DataSetRegistration()),
+      folio::com::ServerClassOf<folio::dataset::CADEDataPropPage>(folio::dataset::DataSetPropPageRegistration()),
   });
   return module;
 }

@@ -28,8 +28,30 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_vie
   return false;
 }
 
-Command ParseRun(const std::vector<std::string>& args) {
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text) {
+  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// The next word of `rest` (blanks before it dropped); `rest` moves past it.
+std::string_view NextWord(std::string_view& rest) {
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  size_t end = rest.find(' ');
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return word;
+}
+
+Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
   RunOptions run;
+  run.propertyPages = propertyPages;
   for (size_t i = 1; i < args.size(); ++i) {
     std::string value, error;
     if (TakeOption(args, i, "--timeout", value, error)) {
@@ -47,15 +69,23 @@ Command ParseRun(const std::vector<std::string>& args) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
       run.screenshot = value;
+    } else if (propertyPages && TakeOption(args, i, "--step", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      std::optional<PageStep> step = ParsePageStep(value, error);
+      if (!step) return UsageRequest{"--step \"" + value + "\": " + error};
+      run.steps.push_back(std::move(*step));
     } else if (args[i].size() > 1 && args[i][0] == '-') {
       return UsageRequest{"unknown option " + args[i]};
     } else if (run.target.empty()) {
       run.target = args[i];
+    } else if (propertyPages && run.element.empty()) {
+      run.element = args[i];
     } else {
-      return UsageRequest{"run opens one page, not \"" + run.target + "\" and \"" + args[i] + "\""};
+      return UsageRequest{args[0] + " opens one page, not \"" + run.target + "\" and \"" + args[i] + "\""};
     }
   }
-  if (run.target.empty()) return UsageRequest{"run needs the URL or path of a page"};
+  if (run.target.empty()) return UsageRequest{args[0] + " needs the URL or path of a page"};
+  if (propertyPages && run.element.empty()) return UsageRequest{"proppage needs the id of the element whose pages open"};
   return run;
 }
 
@@ -72,9 +102,68 @@ Command ParseRegsvr(const std::vector<std::string>& args) {
 
 }  // namespace
 
+std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error) {
+  using Kind = PageStep::Kind;
+  struct Form {
+    std::string_view word;
+    Kind kind;
+    bool id;        // takes a control id
+    bool number;    // then a number
+    bool rest;      // then the rest of the line as text
+  };
+  static constexpr Form kForms[] = {
+      {"text", Kind::Text, true, false, true},     {"select", Kind::Select, true, true, false},
+      {"check", Kind::Check, true, true, false},   {"click", Kind::Click, true, false, false},
+      {"row", Kind::Row, true, true, false},       {"apply", Kind::Apply, false, false, false},
+      {"ok", Kind::Ok, false, false, false},       {"cancel", Kind::Cancel, false, false, false},
+      {"reopen", Kind::Reopen, false, false, false}, {"page", Kind::Page, false, true, false},
+      {"dump", Kind::Dump, false, false, false},   {"prop", Kind::Prop, false, false, true},
+  };
+  std::string_view rest = text;
+  std::string_view word = NextWord(rest);
+  for (const Form& form : kForms) {
+    if (word != form.word) continue;
+    PageStep step;
+    step.kind = form.kind;
+    step.source = std::string(text);
+    if (form.id) {
+      std::optional<int> id = WholeNumber(NextWord(rest));
+      if (!id) {
+        error = "needs the id of a control";
+        return std::nullopt;
+      }
+      step.id = *id;
+    }
+    if (form.number) {
+      std::optional<int> number = WholeNumber(NextWord(rest));
+      if (!number || (form.kind == Kind::Check && *number != 0 && *number != 1) ||
+          (form.kind == Kind::Select && *number < 0) || (form.kind == Kind::Row && *number < -1) ||
+          (form.kind == Kind::Page && *number < 0)) {
+        error = form.kind == Kind::Check ? "needs 0 or 1" : "needs a number";
+        return std::nullopt;
+      }
+      step.number = *number;
+    }
+    if (form.rest) {
+      step.text = folio::core::Utf8ToUtf16(rest);
+      if (form.kind == Kind::Prop && step.text.empty()) {
+        error = "needs the name of a property";
+        return std::nullopt;
+      }
+    } else if (!NextWord(rest).empty()) {
+      error = "has more than its " + std::string(form.word) + " takes";
+      return std::nullopt;
+    }
+    return step;
+  }
+  error = "is no step (text, select, check, click, row, apply, ok, cancel, reopen, page, dump or prop)";
+  return std::nullopt;
+}
+
 Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return UsageRequest{};
-  if (args[0] == "run") return ParseRun(args);
+  if (args[0] == "run") return ParseRun(args, false);
+  if (args[0] == "proppage") return ParseRun(args, true);
   if (args[0] == "regsvr") return ParseRegsvr(args);
   return UsageRequest{"unknown command \"" + args[0] + "\""};
 }
@@ -85,10 +174,25 @@ std::string UsageText() {
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
-         "      --answer: how the next message box of a component is answered (ok, cancel,\n"
-         "      abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
+         "      --answer: how the next message box or dialog of a component is answered (ok,\n"
+         "      cancel, abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
          "      --screenshot: when the run ends, the page's picture (its windowed controls\n"
          "      at their places, its positioned elements plainly) goes to the PNG file.\n"
+         "  folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...\n"
+         "      runs the page as run does until it is idle, opens the property frame of\n"
+         "      the element's control and does the steps in it, in order:\n"
+         "        text ID VALUE   types VALUE (may be empty) into an edit or a combo's edit\n"
+         "        select ID INDEX chooses an item of a combo or list box\n"
+         "        check ID 0|1    clicks a check box or radio button whose state differs\n"
+         "        click ID        clicks a button\n"
+         "        row ID INDEX    clicks a list-view row (-1: below the rows)\n"
+         "        apply, ok, cancel  press the frame's buttons\n"
+         "        reopen          closes the frame (as cancel) and opens it again\n"
+         "        page N          chooses the frame's N-th tab (from 0)\n"
+         "        dump            writes every control of the page: id, class, text,\n"
+         "                        check, selection, list rows\n"
+         "        prop NAME       writes NAME=value of the control as alert would\n"
+         "      a step on a missing or disabled control fails the run.\n"
          "  folio regsvr [-u] LIBRARY...\n"
          "      registers (with -u: unregisters) in-process servers.\n"
          "The registry and the platform's files live in $FOLIO_HOME (default ~/.folio).\n";

@@ -1,9 +1,11 @@
 // The program's command line:
 //   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]
+//   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -12,11 +14,31 @@
 
 namespace folio::host {
 
+// One thing a person does in an open property frame (`folio proppage`).
+struct PageStep {
+  enum class Kind { Text, Select, Check, Click, Row, Apply, Ok, Cancel, Reopen, Page, Dump, Prop };
+  Kind kind = Kind::Dump;
+  int id = 0;          // the control (Text, Select, Check, Click, Row)
+  int number = 0;      // the index, state or page (Select, Check, Row, Page)
+  std::u16string text; // what is typed (Text) or the property's name (Prop)
+  std::string source;  // the step as written
+};
+
+// "text ID VALUE", "select ID INDEX", "check ID 0|1", "click ID",
+// "row ID INDEX", "apply", "ok", "cancel", "reopen", "page N", "dump",
+// "prop NAME"; nothing (and why in `error`) for anything else.
+std::optional<PageStep> ParsePageStep(std::string_view step, std::string& error);
+
 struct RunOptions {
   std::string target;
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
+  // `folio proppage`: once the page is idle, the property frame of this
+  // element's control opens and the steps are done in it.
+  bool propertyPages = false;
+  std::string element;
+  std::vector<PageStep> steps;
 };
 
 struct RegsvrOptions {

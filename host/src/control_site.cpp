@@ -1,7 +1,9 @@
 #include "control_site.h"
 
 #include "ambient_font.h"
+#include "core/taskmem.h"
 #include "net/urlmon.h"
+#include "win/property_frame.h"
 
 namespace folio::host {
 
@@ -115,6 +117,26 @@ HRESULT ControlSite::OnFocus(BOOL fGotFocus) {
   if (fGotFocus) m_document->SetActiveElement(m_element.get());
   else if (m_document->ActiveElement() == m_element.get()) m_document->SetActiveElement(nullptr);
   return S_OK;
+}
+
+HRESULT ControlSite::ShowPropertyFrame() {
+  if (!m_element || !m_element->AsObject()) return E_UNEXPECTED;
+  ComPtr<IUnknown> control = m_element->AsObject()->Control();
+  auto specify = control.As<ISpecifyPropertyPages>();
+  if (!specify) return E_NOINTERFACE;
+  CAUUID pages{};
+  HRESULT hr = specify->GetPages(&pages);
+  if (FAILED(hr)) return hr;
+  if (!pages.cElems) {
+    CoTaskMemFree(pages.pElems);
+    return E_NOTIMPL;
+  }
+  std::u16string caption = m_element->Id();
+  IUnknown* objects[] = {control.get()};
+  hr = OleCreatePropertyFrame(m_window, 0, 0, caption.c_str(), 1, objects, pages.cElems, pages.pElems,
+                              LOCALE_USER_DEFAULT, 0, nullptr);
+  CoTaskMemFree(pages.pElems);
+  return hr;
 }
 
 HRESULT ControlSite::GetTypeInfoCount(UINT* pctinfo) {

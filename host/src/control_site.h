@@ -57,7 +57,9 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   HRESULT TransformCoords(POINTL* pPtlHimetric, POINTF* pPtfContainer, DWORD dwFlags) override;
   HRESULT TranslateAccelerator(MSG*, DWORD) override { return S_FALSE; }
   HRESULT OnFocus(BOOL fGotFocus) override;
-  HRESULT ShowPropertyFrame() override { return E_NOTIMPL; }
+  // The frame of the control's property pages, owned by the page's window,
+  // captioned with the element's id.
+  HRESULT ShowPropertyFrame() override;
 
   // IDispatch: the ambient properties, by DISPID.
   HRESULT GetTypeInfoCount(UINT* pctinfo) override;

@@ -64,8 +64,14 @@ Page::Page(RunOptions options, std::ostream& out, std::ostream& err)
     : m_options(std::move(options)),
       m_out(out),
       m_err(err),
-      m_answers(m_options.answers, err),
-      m_responder(std::make_shared<PageResponder>(m_answers, err)) {}
+      m_answers(m_options.answers, err) {
+  if (m_options.propertyPages) {
+    m_driver = std::make_shared<PageStepDriver>(m_answers, out, err);
+    m_responder = m_driver;
+  } else {
+    m_responder = std::make_shared<PageResponder>(m_answers, err);
+  }
+}
 
 Page::~Page() { Shutdown(); }
 
@@ -102,6 +108,11 @@ int Page::Run() {
     m_document->SetComplete();
     if (Running()) FireOnload();
     if (Running()) Serve();
+    bool pagesFailed = false;
+    if (m_options.propertyPages && m_state != State::Failed && m_state != State::TimedOut) {
+      pagesFailed = !ShowPropertyPages();
+      if (Running()) Serve();
+    }
     // The page's thread is back for good: the watchdog has nothing more to do.
     watchdog.Disarm();
     if (m_timeUp && m_state == State::Running) m_state = State::TimedOut;
@@ -111,6 +122,7 @@ int Page::Run() {
       case State::Failed: exitCode = kExitFailure; break;
       case State::TimedOut: exitCode = kExitTimedOut; break;
     }
+    if (pagesFailed && exitCode == kExitOk) exitCode = kExitFailure;
     if (!m_options.screenshot.empty() && !SaveScreenshot() && exitCode == kExitOk) exitCode = kExitFailure;
   }
   watchdog.Disarm();
@@ -226,6 +238,33 @@ void Page::RunDueTimers() {
     if (timer->expression.vt == VT_DISPATCH) CallHandler(timer->expression.pdispVal, {}, nullptr);
     else RunScript(folio::core::BstrView(timer->expression.bstrVal), u"setTimeout", 1);
   }
+}
+
+bool Page::ShowPropertyPages() {
+  const std::string& id = m_options.element;
+  html::Element* element = m_document ? m_document->FindElementById(folio::core::Utf8ToUtf16(id)) : nullptr;
+  ComPtr<IUnknown> control = element && element->AsObject() ? element->AsObject()->Control() : nullptr;
+  auto object = control.As<IOleObject>();
+  if (!object) {
+    m_err << "folio: the page has no control with the id \"" << id << "\"\n";
+    return false;
+  }
+  m_driver->Start(m_options.steps, control.As<IDispatch>().get());
+  HWND window = m_pageWindow ? m_pageWindow->Handle() : nullptr;
+  do {
+    m_driver->ForgetFrame();
+    RECT place{};
+    HRESULT hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, window, &place);
+    if (FAILED(hr)) {
+      m_err << "folio: the property pages of \"" << id << "\" cannot be shown: " << HresultText(hr) << "\n";
+      return false;
+    }
+    if (!m_driver->FrameSeen()) {
+      m_err << "folio: \"" << id << "\" showed no property frame\n";
+      return false;
+    }
+  } while (m_driver->TakeReopen() && !m_driver->Failed());
+  return !m_driver->Failed();
 }
 
 void Page::ReportTimeout() {

@@ -23,6 +23,7 @@
 #include "html/dom.h"
 #include "html/parser.h"
 #include "message_boxes.h"
+#include "page_steps.h"
 #include "page_window.h"
 #include "script/engine.h"
 #include "timers.h"
@@ -92,6 +93,10 @@ class Page final : public html::PageHost, public EventListener {
   void ArmTimeLimit();
   void FireOnload();
 
+  // `folio proppage` (page.cpp): the element's property frame, driven by
+  // the steps; false when it could not be shown or a step failed.
+  bool ShowPropertyPages();
+
   // The loop (page.cpp).
   void Serve();
   void RunDueTimers();
@@ -127,6 +132,7 @@ class Page final : public html::PageHost, public EventListener {
   std::ostream& m_err;
   MessageBoxAnswers m_answers;
   std::shared_ptr<PageResponder> m_responder;
+  std::shared_ptr<PageStepDriver> m_driver;  // the responder of `folio proppage`
   core::Clock::time_point m_deadline{};
   State m_state = State::Running;
   std::vector<std::string> m_busyWith;  // what the time-out interrupted, besides the queue and the timers

@@ -54,6 +54,16 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"run", "a", "--timeout", "1e9"},
       {"run", "a", "--answer", "perhaps"},
       {"run", "a", "--fast"},
+      {"run", "a", "--step", "dump"},
+      {"proppage", "a"},
+      {"proppage", "a", "el", "other"},
+      {"proppage", "a", "el", "--step", "type 1 x"},
+      {"proppage", "a", "el", "--step", "check 12 2"},
+      {"proppage", "a", "el", "--step", "select 12"},
+      {"proppage", "a", "el", "--step", "row 12 -2"},
+      {"proppage", "a", "el", "--step", "click twelve"},
+      {"proppage", "a", "el", "--step", "apply now"},
+      {"proppage", "a", "el", "--step", "prop"},
       {"regsvr"},
       {"regsvr", "-x", "a.so"},
       {"serve"},
@@ -63,6 +73,30 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
     ASSERT_TRUE(std::holds_alternative<UsageRequest>(command)) << args.back();
     EXPECT_FALSE(std::get<UsageRequest>(command).error.empty()) << args.back();
   }
+}
+
+TEST(CommandLine, ReadsTheStepsOfProppage) {
+  Command command = ParseCommandLine({"proppage", "page.html", "ds", "--step", "text 211  a b", "--step", "text 212",
+                                      "--step=row 635 -1", "--step", "check 623 1", "--step", "prop DataID",
+                                      "--step", "page 1", "--answer", "ok"});
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(command));
+  const RunOptions& options = std::get<RunOptions>(command);
+  EXPECT_TRUE(options.propertyPages);
+  EXPECT_EQ(options.element, "ds");
+  ASSERT_EQ(options.steps.size(), 6u);
+  using Kind = PageStep::Kind;
+  EXPECT_EQ(options.steps[0].kind, Kind::Text);
+  EXPECT_EQ(options.steps[0].id, 211);
+  EXPECT_EQ(options.steps[0].text, u" a b");  // what follows the one blank after the id
+  EXPECT_EQ(options.steps[1].text, u"");
+  EXPECT_EQ(options.steps[2].kind, Kind::Row);
+  EXPECT_EQ(options.steps[2].number, -1);
+  EXPECT_EQ(options.steps[3].number, 1);
+  EXPECT_EQ(options.steps[4].text, u"DataID");
+  EXPECT_EQ(options.steps[5].kind, Kind::Page);
+  EXPECT_EQ(options.steps[5].number, 1);
+  EXPECT_EQ(options.steps[5].source, "page 1");
+  EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Ok}));
 }
 
 // The page's responder answers MessageBox itself: its caption and text

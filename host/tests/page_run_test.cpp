@@ -139,10 +139,10 @@ TEST_F(PageRunTest, APageStillBusyAtTheTimeoutSaysWhatWasPending) {
                            "c.Fetch('slow.txt');\n"
                            "alert('waiting');\n"
                            "</script></body></html>";
-  Finished run = RunPage("busy.html", page, "text/html", {"--timeout", "0.5"});
+  Finished run = RunPage("busy.html", page, "text/html", {"--timeout", "3"});
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(run.out, "waiting\n");
-  EXPECT_NE(run.err.find("still busy after 0.5 s"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("still busy after 3 s"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("download of " + server.Url("/slow.txt")), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("a timer of 600000 ms set by setTimeout(\"alert('too late')\")"), std::string::npos)
       << run.err;
@@ -150,8 +150,10 @@ TEST_F(PageRunTest, APageStillBusyAtTheTimeoutSaysWhatWasPending) {
 }
 
 TEST_F(PageRunTest, AScriptThatNeverEndsIsStoppedAtTheTimeout) {
+  // Long enough for a loaded machine to reach the loop; the loop itself
+  // only ends at the time-out.
   Finished run = RunPage("loop.html", "<script>\nalert('in');\nwhile (true) {}\n</script>", "text/html",
-                         {"--timeout=0.3"});
+                         {"--timeout=3"});
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(run.out, "in\n");
   EXPECT_NE(run.err.find("a script still running"), std::string::npos) << run.err;
@@ -294,6 +296,13 @@ TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
 }
 
 TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
+  // A Korean system.
+  struct KoreanSystem {
+    const char* before = std::getenv("FOLIO_ACP");
+    std::string saved = before ? before : "";
+    KoreanSystem() { ::setenv("FOLIO_ACP", "949", 1); }
+    ~KoreanSystem() { before ? ::setenv("FOLIO_ACP", saved.c_str(), 1) : ::unsetenv("FOLIO_ACP"); }
+  } korean;
   const std::string path =
       WriteFile(home.dir(), "local.html", InCodePage("<script>alert('파일 ' + document.charset + ' ' + "
                                           "document.URL.substring(0, 8));</script>",

@@ -18,6 +18,8 @@
 inline constexpr GUID LIBID_QVDATASETLib = folio::core::MakeGuid("FD9D70A9-AF03-4C47-9856-27468AFD333F");
 // The coclass QvDataSet ("Data.QvDataSet.1").
 inline constexpr CLSID CLSID_QvDataSet = folio::core::MakeGuid("2506B38B-0FF7-4249-BA3E-8BC1DC399FBB");
+// The data set's property page ("Data.QvDataSetPropPage").
+inline constexpr CLSID CLSID_QvDataSetPropPage = folio::core::MakeGuid("9C5056C3-52CC-4C74-8E38-B4218411E94F");
 // The script event dispinterface, the data set's default source.
 inline constexpr IID DIID__IDataSetEvents = folio::core::MakeGuid("218D948B-CA44-49EA-B43C-E94F45935ADD");
 

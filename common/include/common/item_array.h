@@ -106,6 +106,29 @@ class ItemArrayBase {
   }
   void RemoveAll() { SetSize(0); }
 
+  // Exchanges two slots: 1 (also when a equals b), 0 when either is outside.
+  int Swap(int a, int b) {
+    if (!InRange(a) || !InRange(b)) return 0;
+    Slot held = m_items[a];
+    m_items[a] = m_items[b];
+    m_items[b] = held;
+    return 1;
+  }
+  // Takes the slot at `from` out and puts it back at `to` (clamped to the
+  // last index), the slots between moving one place along. 0 for a bad
+  // `from` or a negative `to`.
+  int Move(int from, int to) {
+    if (!InRange(from) || to < 0) return 0;
+    if (to >= m_count) to = m_count - 1;
+    Slot held = m_items[from];
+    if (to > from)
+      std::memmove(m_items + from, m_items + from + 1, (to - from) * sizeof(Slot));
+    else if (to < from)
+      std::memmove(m_items + to + 1, m_items + to, (from - to) * sizeof(Slot));
+    m_items[to] = held;
+    return 1;
+  }
+
   // Index of the first slot holding the same item (the same pointer for
   // pointer arrays), -1 when none.
   template <class Item>

@@ -48,6 +48,11 @@ class CTextArrayT : public ItemArrayBase<C*, TaskStorage, CTextArrayT<C>> {
     }
     return InsertAt(i, text);
   }
+  // The index of an equal text (code units compared), else appends a copy.
+  int FindOrAdd(const C* text) {
+    int index = FindText(text);
+    return index >= 0 ? index : Add(text);
+  }
   int FindText(const C* text) const {
     for (int i = 0; i < this->GetCount(); ++i)
       if (Compare(this->GetAt(i), text) == 0) return i;

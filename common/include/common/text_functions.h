@@ -35,6 +35,23 @@ void TxtUnquoteTrimW(LPWSTR text, bool unquote);
 // 1 and the 1-based position of the first match ignoring ASCII case, or 0 and -1.
 int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position);
 int TxtToIntW(LPCWSTR text);
+// The first occurrence of ch (0 finds the terminator), null when absent.
+LPCWSTR TxtChrW(LPCWSTR text, WCHAR ch);
+// The first occurrence of sub (the text itself for an empty sub), null when absent.
+LPCWSTR TxtStrW(LPCWSTR text, LPCWSTR sub);
+// 1 when the text is not empty and holds only digits, blanks, "+", "-" and ".".
+int TxtIsNumericW(LPCWSTR text);
+// count copies of ch and a terminator (buffer of count + 1); a zero ch or a
+// count below 1 writes the empty text. Answers the characters written.
+int TxtFillW(LPWSTR buffer, WCHAR ch, int count);
+// *out (freed first) becomes a copy of the text without any ch; null for a
+// null or empty text.
+void TxtDupWithoutCharW(LPCWSTR text, WCHAR ch, LPWSTR* out);
+// The length after the last character that is one of the separators; 0 when none occurs.
+int TxtLastSegmentLenW(LPCWSTR text, LPCWSTR separators);
+// Converts into a buffer of count characters, always terminated (a longer
+// text is cut); answers the characters written.
+int MultiByteToWide(LPWSTR out, LPCSTR text, int count, UINT codePage);
 
 // Narrow texts.
 int TxtLenA(LPCSTR text);
@@ -54,6 +71,9 @@ int TxtFindCharA(LPCSTR text, char ch, int start);
 LPSTR TxtDupA(LPCSTR text);
 void TxtUnquoteTrimA(LPSTR text, bool unquote);
 int TxtIsNumberA(LPCSTR text);
+int TxtFillA(LPSTR buffer, char ch, int count);
+// The value of the leading decimal digits, at most 19 of them; 0 for a null text.
+long long TxtLeadingIntA(LPCSTR text);
 int TxtLineEndA(LPCSTR text);
 int TxtNextLineA(LPCSTR text, int position);
 int TxtFindLastCharA(LPCSTR text, char ch);

@@ -20,6 +20,14 @@ namespace folio::common {
 int TxtSplitW(LPCWSTR text, CTextArray& out, LPCWSTR separators, WCHAR escape, bool quoteAware, bool dropSeparator,
               bool stripQuotes, bool dropEscape);
 
+// The grid's form of TxtSplitW: dropChar is removed wherever it stands
+// outside quotes (inside quotes it is kept, with the character after it);
+// answers the number of pieces.
+inline int TxtSplitSkipW(LPCWSTR text, CTextArray& out, LPCWSTR separators, WCHAR dropChar, bool quoteAware,
+                         bool dropSeparators, bool stripQuotes) {
+  return TxtSplitW(text, out, separators, dropChar, quoteAware, dropSeparators, stripQuotes, false);
+}
+
 // The narrow form; the escape character inside quotes is kept unless
 // stripQuotes is set. A double-byte character of the code page is one
 // character: its trail byte is never taken for a separator, quote or escape.

@@ -116,6 +116,64 @@ class TestLocalDB final
   }
   HRESULT TRData(LPSTR, LONG, LPSTR*, LONG*) override { return E_NOTIMPL; }
 
+  // The element is a local database by its interfaces; the data set only
+  // asks whether it is one and calls its buffer interface, so the script
+  // members are not served here.
+  HRESULT get_DSN(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_DSN(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_Type(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_Type(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_UserID(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_UserID(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_Password(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_Password(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_SelectSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_SelectSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_InsertSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_InsertSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_UpdateSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_UpdateSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_DeleteSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_DeleteSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_ErrorCode(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_ErrorCode(LONG) override { return E_NOTIMPL; }
+  HRESULT get_ErrorMsg(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_ErrorMsg(BSTR) override { return E_NOTIMPL; }
+  HRESULT Connect() override { return E_NOTIMPL; }
+  HRESULT DisConnect() override { return E_NOTIMPL; }
+  HRESULT BeginTransaction() override { return E_NOTIMPL; }
+  HRESULT Commit() override { return E_NOTIMPL; }
+  HRESULT Rollback() override { return E_NOTIMPL; }
+  HRESULT SQLRun(BSTR) override { return E_NOTIMPL; }
+  HRESULT SQLClose(BSTR) override { return E_NOTIMPL; }
+  HRESULT ExecSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT MoveFirst(BSTR) override { return E_NOTIMPL; }
+  HRESULT MoveLast(BSTR) override { return E_NOTIMPL; }
+  HRESULT MoveNext(BSTR) override { return E_NOTIMPL; }
+  HRESULT MovePre(BSTR) override { return E_NOTIMPL; }
+  HRESULT AddSQL(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnName(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnType(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnValue(BSTR, BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetDBRowCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetColumnName(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetColumnType(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT UserDB(BSTR) override { return E_NOTIMPL; }
+  HRESULT GetRowStatus(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT AddColumn(BSTR, BSTR, BSTR, int, int) override { return E_NOTIMPL; }
+  HRESULT GetColumnValue(BSTR, BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT SetColumnValue(BSTR, BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT DelColumn(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT ColumnCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT RowCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT LoadRow(BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT SaveRow(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT AddVar(BSTR, BSTR, int) override { return E_NOTIMPL; }
+  HRESULT GetVar(BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT SetVar(BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT DelVar(BSTR) override { return E_NOTIMPL; }
+
   HRESULT OpenTable(LPCSTR table, LPCSTR, LPCSTR rowPath, LONG* result) override {
     m_argument = Bstr(u"open " + folio::core::Utf8ToUtf16(table) + u" " + folio::core::Utf8ToUtf16(rowPath));
     if (result) *result = 1;
@@ -134,6 +192,70 @@ class TestLocalDB final
   ComPtr<Watcher> m_watcher;
 };
 
+// The refusing data set: the outer object of an aggregated QvDataSet. It
+// answers IDispatch itself and hands every other interface to the data set.
+class RefusingDataSet final : public folio::com::Object<IDispatch> {
+ public:
+  HRESULT FinalConstruct() override {
+    return CoCreateInstance(CLSID_QvDataSet, GetUnknown(), CLSCTX_INPROC_SERVER, IID_IUnknown, m_inner.put_void());
+  }
+
+  HRESULT GetTypeInfoCount(UINT* count) override { return Inner()->GetTypeInfoCount(count); }
+  HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override { return Inner()->GetTypeInfo(index, lcid, info); }
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override {
+    if (count == 1 && names && names[0] && folio::core::WcsIEqualAscii(names[0], u"RefuseWrite")) {
+      ids[0] = test_elements::kRefuseWrite;
+      return S_OK;
+    }
+    return Inner()->GetIDsOfNames(riid, names, count, lcid, ids);
+  }
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excep, UINT* argErr) override {
+    if (id == test_elements::kRefuseWrite) {
+      if ((flags & DISPATCH_PROPERTYPUT) && params && params->cArgs == 1) {
+        folio::core::Variant value(params->rgvarg[0]);
+        if (FAILED(value.ChangeType(VT_I4))) return DISP_E_TYPEMISMATCH;
+        m_refused = value.lVal;
+        return S_OK;
+      }
+      if (!result) return E_POINTER;
+      result->vt = VT_I4;
+      result->lVal = m_refused;
+      return S_OK;
+    }
+    if ((flags & DISPATCH_PROPERTYPUT) && m_refused && id == m_refused)
+      return folio::com::ReportError(test_elements::kRefusingClsid, IID_IDispatch, test_elements::kRefusal, E_FAIL);
+    return Inner()->Invoke(id, riid, lcid, flags, params, result, excep, argErr);
+  }
+
+ protected:
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
+    return m_inner ? m_inner->QueryInterface(riid, ppv) : E_NOINTERFACE;
+  }
+
+ private:
+  // The data set's own dispatch interface, asked for at each call: an
+  // interface of the aggregated object holds the outer one.
+  ComPtr<IDispatch> Inner() {
+    ComPtr<IDispatch> dispatch;
+    m_inner->QueryInterface(IID_IDispatch, dispatch.put_void());
+    return dispatch;
+  }
+
+  ComPtr<IUnknown> m_inner;
+  DISPID m_refused = 0;
+};
+
+folio::com::ClassRegistration RefusingRegistration() {
+  folio::com::ClassRegistration r;
+  r.clsid = test_elements::kRefusingClsid;
+  r.description = u"RefusingDataSet Class";
+  r.progId = u"Folio.RefusingDataSet.1";
+  r.control = true;
+  r.miscStatus = OLEMISC_SETCLIENTSITEFIRST;
+  return r;
+}
+
 folio::com::ClassRegistration Registration() {
   folio::com::ClassRegistration r;
   r.clsid = test_elements::kClsid;
@@ -147,7 +269,8 @@ folio::com::ClassRegistration Registration() {
 }
 
 const folio::com::ServerModule& Module() {
-  static const folio::com::ServerModule module({folio::com::ServerClassOf<TestLocalDB>(Registration())});
+  static const folio::com::ServerModule module({folio::com::ServerClassOf<TestLocalDB>(Registration()),
+                                                folio::com::ServerClassOf<RefusingDataSet>(RefusingRegistration())});
   return module;
 }
 

@@ -22,4 +22,14 @@ namespace test_elements {
 inline constexpr char kClsidText[] = "6A0C1D20-51B3-4E77-9D1E-0DA7A5E700FF";
 inline constexpr CLSID kClsid = folio::core::MakeGuid(kClsidText);
 
+// A data set that refuses writes of one property through its dispatch
+// interface: a QvDataSet aggregated by an object that answers IDispatch
+// itself. Its own property RefuseWrite (a DISPID of the data set, 0 for
+// none) chooses the property; a refused write fails with the error
+// description kRefusal.
+inline constexpr char kRefusingClsidText[] = "6A0C1D20-51B3-4E77-9D1E-0DA7A5E700FE";
+inline constexpr CLSID kRefusingClsid = folio::core::MakeGuid(kRefusingClsidText);
+inline constexpr DISPID kRefuseWrite = 0x7000;
+inline constexpr char16_t kRefusal[] = u"This data set takes no such value.";
+
 }  // namespace test_elements

@@ -50,6 +50,7 @@ HRESULT ControlCore::DoVerb(LONG iVerb, LPMSG, IOleClientSite* pActiveSite, LONG
     case OLEIVERB_UIACTIVATE: return InPlaceActivate(iVerb, pActiveSite ? pActiveSite : m_clientSite.get(), hwndParent, lprcPosRect);
     case OLEIVERB_HIDE: return InPlaceDeactivate();
     case OLEIVERB_DISCARDUNDOSTATE: return S_OK;
+    case OLEIVERB_PROPERTIES: return ShowProperties(hwndParent);
     default: return iVerb > 0 ? OLEOBJ_E_INVALIDVERB : E_NOTIMPL;
   }
 }
@@ -167,6 +168,25 @@ HRESULT ControlCore::GetGUID(DWORD dwGuidKind, GUID* pGUID) {
   if (!source) return E_FAIL;
   *pGUID = source->iid();
   return S_OK;
+}
+
+HRESULT ControlCore::GetPages(CAUUID* pPages) {
+  if (!pPages) return E_POINTER;
+  return CopyPages(PagesOf(m_class.properties), pPages);
+}
+
+HRESULT ControlCore::ShowProperties(HWND owner) {
+  if (auto site = m_clientSite.As<IOleControlSite>(); site && SUCCEEDED(site->ShowPropertyFrame())) return S_OK;
+  std::vector<CLSID> pages = PagesOf(m_class.properties);
+  if (pages.empty()) return E_NOTIMPL;
+  ComPtr<IUnknown> self;
+  static_cast<IOleObject*>(this)->QueryInterface(IID_IUnknown, self.put_void());
+  IUnknown* objects[] = {self.get()};
+  core::Bstr caption;
+  if (FAILED(GetAmbientDisplayName(&caption)) || caption.empty()) caption = core::Bstr(m_class.coclass.name);
+  OCPFIPARAMS params{sizeof(OCPFIPARAMS), owner,   0,           0,    caption.get(), 1, objects,
+                     static_cast<ULONG>(pages.size()), pages.data(), 0, DISPID_UNKNOWN};
+  return OpenPropertyFrame(&params);
 }
 
 IDispatch* ControlCore::PersistDispatch() {

@@ -23,7 +23,8 @@ namespace {
 std::vector<const PropertyEntry*> SaveList(const PropertyMap& map, const std::function<bool(DISPID)>& marked) {
   std::vector<const PropertyEntry*> out;
   for (const PropertyEntry& e : map.entries)
-    if (e.kind != PropertyEntry::Kind::Property || (map.saveOrder.empty() && marked(e.dispid))) out.push_back(&e);
+    if (e.Persists() && (e.kind != PropertyEntry::Kind::Property || (map.saveOrder.empty() && marked(e.dispid))))
+      out.push_back(&e);
   for (DISPID id : map.saveOrder)
     if (const PropertyEntry* e = map.Find(id); e && marked(id)) out.push_back(e);
   return out;
@@ -119,6 +120,7 @@ HRESULT PersistImpl::InitNew() {
 HRESULT PersistImpl::Load(IPropertyBag* bag, IErrorLog* log) {
   if (!bag) return E_POINTER;
   for (const PropertyEntry& entry : PersistPropertyMap().entries) {
+    if (!entry.Persists()) continue;
     Variant value;
     if (FAILED(bag->Read(entry.name.c_str(), &value, log))) continue;  // not among the PARAMs
     HRESULT hr = Apply(entry, value);
@@ -144,6 +146,7 @@ HRESULT PersistImpl::Save(IStream* stream, BOOL clearDirty) {
   if (!stream) return E_POINTER;
   std::vector<std::pair<const PropertyEntry*, Variant>> values;
   for (const PropertyEntry& entry : PersistPropertyMap().entries) {
+    if (!entry.Persists()) continue;
     Variant value;
     HRESULT hr = Fetch(entry, &value);
     if (FAILED(hr) || !Storable(value.vt)) continue;
@@ -177,7 +180,7 @@ HRESULT PersistImpl::Load(IStream* stream) {
     if (SUCCEEDED(hr)) hr = ReadValue(stream, value);
     if (FAILED(hr)) return hr;
     for (const PropertyEntry& entry : map.entries) {
-      if (core::WcsIEqualAscii(entry.name, name)) {
+      if (entry.Persists() && core::WcsIEqualAscii(entry.name, name)) {
         hr = Apply(entry, value);
         if (FAILED(hr)) return hr;
         break;
@@ -193,7 +196,7 @@ HRESULT PersistImpl::GetSizeMax(ULARGE_INTEGER* pcbSize) {
   ULONGLONG size = sizeof kMagic + sizeof(UINT);
   for (const PropertyEntry& entry : PersistPropertyMap().entries) {
     Variant value;
-    if (FAILED(Fetch(entry, &value)) || !Storable(value.vt)) continue;
+    if (!entry.Persists() || FAILED(Fetch(entry, &value)) || !Storable(value.vt)) continue;
     size += sizeof(UINT) + entry.name.size() * 2 + sizeof(VARTYPE) +
             (value.vt == VT_BSTR ? sizeof(UINT) + SysStringByteLen(value.bstrVal) : 8);
   }

@@ -68,6 +68,7 @@ HRESULT RegisterServerClass(const ClassRegistration& r, std::u16string_view modu
   if (!r.versionIndependentProgId.empty()) set(key + u"\\VersionIndependentProgID", u"", r.versionIndependentProgId);
   if (r.programmable) results.push_back(CreateKey(key + u"\\Programmable"));
   if (r.control) results.push_back(CreateKey(key + u"\\Control"));
+  if (r.insertable) results.push_back(CreateKey(key + u"\\Insertable"));
   if (r.toolboxBitmap)
     set(key + u"\\ToolboxBitmap32", u"", std::u16string(modulePath) + u", " + core::FormatInt(*r.toolboxBitmap));
   if (r.miscStatus) {

@@ -96,7 +96,7 @@ std::optional<Paint> BrushPaint(const DeviceContext& dc) {
   return PaintOfBrush(dc, *dc.state.brush);
 }
 
-Canvas::Canvas(DeviceContext& dc) : m_dc(dc), m_target(dc.Target()) {
+Canvas::Canvas(DeviceContext& dc) : m_target(dc.Target()) {
   if (!m_target) return;
   if (dc.type == DcType::Surface) m_origin = dc.surfaceOrigin;
   SIZE size = m_target->PixelSize();

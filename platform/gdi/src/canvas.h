@@ -87,7 +87,6 @@ class Canvas {
                        const std::function<void(std::uint32_t&, size_t, int, int)>& apply);
   void Written(const RECT& targetRect);
 
-  DeviceContext& m_dc;
   RenderTarget* m_target = nullptr;
   POINT m_origin{0, 0};
   RegionData m_clip;  // target pixels

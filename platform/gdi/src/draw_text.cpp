@@ -54,7 +54,7 @@ Prepared Prefixes(std::u16string_view in, UINT format) {
 class Layouter {
  public:
   Layouter(DeviceContext& dc, UINT format, int width, int tabWidth)
-      : m_dc(dc), m_format(format), m_width(width), m_tabWidth(tabWidth), m_font(FontOf(dc)) {}
+      : m_format(format), m_width(width), m_tabWidth(tabWidth), m_font(FontOf(dc)) {}
 
   int Measure(std::u16string_view s) { return TextEngine::ForThread().Width(*m_font, s); }
 
@@ -143,7 +143,6 @@ class Layouter {
   const RealFont& Font() const { return *m_font; }
 
  private:
-  DeviceContext& m_dc;
   UINT m_format;
   int m_width;
   int m_tabWidth;

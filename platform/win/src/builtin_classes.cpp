@@ -28,6 +28,7 @@ std::vector<SystemClass> BuiltinClasses() {
       {u"SysTreeView32", CS_DBLCLKS, TreeViewProc, 0, arrow, COLOR_WINDOW + 1},
       {u"msctls_updown32", CS_HREDRAW | CS_VREDRAW, UpDownProc, 0, arrow, 0},
       {u"msctls_progress32", CS_HREDRAW | CS_VREDRAW, ProgressProc, 0, arrow, COLOR_3DFACE + 1},
+      {u"SysTabControl32", CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, TabControlProc, 0, arrow, COLOR_3DFACE + 1},
   };
 }
 

@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
+#include "dialog_internal.h"
 #include "dialog_template.h"
 #include "resources_internal.h"
 #include "user.h"
@@ -150,11 +151,23 @@ LRESULT DefaultHandling(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
-// Messages whose answer is the dialog procedure's own return value.
-bool AnswersDirectly(UINT msg) {
-  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM ||
-         msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
+// The base units of a template's font; the font itself goes to *font (null:
+// the caller does not keep it, or there is none).
+SIZE TemplateFont(const DialogTemplate& t, HFONT* font) {
+  if (font) *font = nullptr;
+  if (!t.hasFont) return DialogState{}.baseUnits;
+  auto bridge = GetGdiBridge();
+  HFONT made = nullptr;
+  if (bridge) {
+    DialogFontRequest request{t.face, t.pointSize, t.weight ? t.weight : 400, t.italic, t.charset};
+    made = bridge->CreateDialogFont(request);
+  }
+  SIZE units = made && bridge ? bridge->FontBaseUnits(made) : FallbackBaseUnits(t.pointSize);
+  if (font) *font = made;
+  else if (made) bridge->DeleteFont(made);
+  return units;
 }
+
 
 HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent, DLGPROC proc, LPARAM param,
                         bool modal, int templateId) {
@@ -162,14 +175,8 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
   state->modal = modal;
   state->templateId = templateId;
   auto bridge = GetGdiBridge();
-  if (t.hasFont) {
-    if (bridge) {
-      DialogFontRequest request{t.face, t.pointSize, t.weight ? t.weight : 400, t.italic, t.charset};
-      state->font = bridge->CreateDialogFont(request);
-      state->ownFont = state->font != nullptr;
-    }
-    state->baseUnits = state->font && bridge ? bridge->FontBaseUnits(state->font) : FallbackBaseUnits(t.pointSize);
-  }
+  state->baseUnits = TemplateFont(t, &state->font);
+  state->ownFont = state->font != nullptr;
   auto pixels = [&](int x, int y) { return POINT{x * state->baseUnits.cx / 4, y * state->baseUnits.cy / 8}; };
   DWORD style = t.style;
   DWORD exStyle = t.exStyle | WS_EX_CONTROLPARENT;
@@ -323,6 +330,10 @@ INT_PTR RunModal(HWND dialog) {
     if (state->ended || !queue->IsIdle()) continue;
     Question q = DialogQuestion(dialog);
     int answer = GetResponder()->Answer(q);
+    if (answer == kActedOnDialog) {
+      cancels = 0;
+      continue;
+    }
     cancels = answer == q.defaultAnswer ? cancels + 1 : 0;
     if (cancels > 3) {
       std::fprintf(stderr, "folio: a dialog stayed open after being cancelled three times; it is closed\n");
@@ -356,8 +367,25 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const std::optional<DialogTemplate>& t
 
 }  // namespace
 
+bool AnswersDirectly(UINT msg) {
+  return (msg >= WM_CTLCOLORMSGBOX && msg <= WM_CTLCOLORSTATIC) || msg == WM_COMPAREITEM || msg == WM_VKEYTOITEM ||
+         msg == WM_CHARTOITEM || msg == WM_QUERYDRAGICON || msg == WM_INITDIALOG;
+}
 
 }  // namespace folio::win::detail
+
+namespace folio::win {
+
+BOOL DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size) {
+  if (!size) return FALSE;
+  auto t = detail::TemplateFromResource(instance, name);
+  if (!t) return FALSE;
+  SIZE units = detail::TemplateFont(*t, nullptr);
+  *size = {t->cx * units.cx / 4, t->cy * units.cy / 8};
+  return TRUE;
+}
+
+}  // namespace folio::win
 
 using namespace folio::win::detail;
 

@@ -69,6 +69,7 @@ std::u16string ChoiceLabel(const Question& question, int value) {
   for (const Choice& c : question.choices)
     if (c.value == value) return WithoutAmpersands(c.label);
   if (question.kind == QuestionKind::PopupMenu && value == 0) return u"nothing chosen";
+  if (question.kind == QuestionKind::Dialog && value == kActedOnDialog) return u"(acted on the dialog)";
   return core::FormatInt(value);
 }
 
@@ -173,7 +174,8 @@ int ScriptedResponder::Answer(const Question& question) {
         break;
       }
   }
-  if (!found || (!IsChoice(question, answer) && answer != question.defaultAnswer)) {
+  const bool acted = question.kind == QuestionKind::Dialog && answer == kActedOnDialog;
+  if (!found || (!IsChoice(question, answer) && answer != question.defaultAnswer && !acted)) {
     Write("scripted answer \"" + OneLine(next->label) + "\" is not a choice here; taking the default");
     answer = question.defaultAnswer;
   }

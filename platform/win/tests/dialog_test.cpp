@@ -168,6 +168,21 @@ TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndPressesButtons) {
   DestroyWindow(dlg);
 }
 
+TEST_F(Dialogs, ACombosKindIsTheOneItsStyleGives) {
+  HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_COMBOS), owner, FormProc, 0);
+  ASSERT_TRUE(dlg);
+  auto kind = [&](int id) { return static_cast<DWORD>(GetWindowLongW(GetDlgItem(dlg, id), GWL_STYLE)) & 0x3; };
+  EXPECT_EQ(kind(IDC_SIMPLE), CBS_SIMPLE);
+  EXPECT_EQ(kind(IDC_DROPDOWN), CBS_DROPDOWN);
+  EXPECT_EQ(kind(IDC_DROPLIST), CBS_DROPDOWNLIST);
+  EXPECT_EQ(kind(IDC_PLAIN), CBS_SIMPLE);
+  // Only the kinds with an edit have one.
+  EXPECT_TRUE(FindWindowExW(GetDlgItem(dlg, IDC_DROPDOWN), nullptr, u"Edit", nullptr));
+  EXPECT_FALSE(FindWindowExW(GetDlgItem(dlg, IDC_DROPLIST), nullptr, u"Edit", nullptr));
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dlg, IDC_PLAIN), GWL_STYLE) & WS_TABSTOP);
+  DestroyWindow(dlg);
+}
+
 TEST_F(Dialogs, ItemHelpers) {
   HWND dlg = CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner, FormProc, 0);
   SetDlgItemInt(dlg, IDC_NAME, static_cast<UINT>(-12), TRUE);

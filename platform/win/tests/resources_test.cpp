@@ -114,7 +114,8 @@ TEST_F(Resources, CursorsAndIcons) {
   ASSERT_TRUE(GetCursorImage(wait, &image));
   EXPECT_EQ(image.systemId, 32514);
   EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(1)), nullptr);
-  EXPECT_EQ(SetCursor(wait), GetCursor() == wait ? wait : GetCursor());
+  HCURSOR before = GetCursor();
+  EXPECT_EQ(SetCursor(wait), before);
   EXPECT_EQ(GetCursor(), wait);
   // From files.
   std::u16string cur = folio::core::Utf8ToUtf16(std::string(FOLIO_WIN_TEST_DATA) + "/grip.cur");

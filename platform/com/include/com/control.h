@@ -23,6 +23,7 @@
 #include "com/dispatch.h"
 #include "com/ole.h"
 #include "com/persist.h"
+#include "com/property_pages.h"
 #include "com/safety.h"
 
 namespace folio::com {
@@ -45,12 +46,13 @@ class ControlCore : public IOleObject,
                     public IOleControl,
                     public IQuickActivate,
                     public IProvideClassInfo2,
+                    public ISpecifyPropertyPages,
                     public ConnectionPointContainerImpl,
                     public PersistImpl,
                     public ObjectSafetyImpl<> {
  public:
   using folio_interfaces = Interfaces<IOleObject, IOleControl, IQuickActivate, IProvideClassInfo2,
-                                      IConnectionPointContainer, IPersistPropertyBag, IPersistStreamInit,
+                                      ISpecifyPropertyPages, IConnectionPointContainer, IPersistPropertyBag, IPersistStreamInit,
                                       IObjectSafety>;
 
   explicit ControlCore(const ControlClass& cls);
@@ -66,6 +68,9 @@ class ControlCore : public IOleObject,
   HRESULT GetMoniker(DWORD dwAssign, DWORD dwWhichMoniker, IMoniker** ppmk) override;
   HRESULT InitFromData(IDataObject*, BOOL, DWORD) override { return E_NOTIMPL; }
   HRESULT GetClipboardData(DWORD, IDataObject**) override { return E_NOTIMPL; }
+  // OLEIVERB_PROPERTIES: the site shows the frame of the control's pages
+  // (IOleControlSite::ShowPropertyFrame), else the control opens it itself,
+  // owned by hwndParent.
   HRESULT DoVerb(LONG iVerb, LPMSG lpmsg, IOleClientSite* pActiveSite, LONG lindex, HWND hwndParent,
                  LPCRECT lprcPosRect) override;
   // The verbs are the standard ones: the container reads them from the registry.
@@ -98,6 +103,10 @@ class ControlCore : public IOleObject,
   // IProvideClassInfo2
   HRESULT GetClassInfo(ITypeInfo** ppTI) override;
   HRESULT GetGUID(DWORD dwGuidKind, GUID* pGUID) override;
+
+  // ISpecifyPropertyPages: the pages of the property map, each once, in map
+  // order.
+  HRESULT GetPages(CAUUID* pPages) override;
 
  protected:
   ~ControlCore();
@@ -147,6 +156,8 @@ class ControlCore : public IOleObject,
   virtual HRESULT InPlaceDeactivate();
 
  private:
+  HRESULT ShowProperties(HWND owner);
+
   const ControlClass& m_class;
   ComPtr<IOleClientSite> m_clientSite;
   ConnectionPoint m_propertyNotify;

@@ -79,18 +79,23 @@ FOLIO_INTERFACE_BASE(IPersistPropertyBag, IPersist);
 namespace folio::com {
 
 // One persisted property: its PARAM name and the DISPID of the dispatch
-// property that loads (put) and saves (get) it. The extent entries ("_cx",
-// "_cy") belong to the control itself.
+// property that loads (put) and saves (get) it, and the property page that
+// edits it (GUID_NULL: none). The extent entries ("_cx", "_cy") belong to
+// the control itself; a Page entry only lists a page, it persists nothing.
 struct PropertyEntry {
-  enum class Kind { Property, ExtentX, ExtentY };
+  enum class Kind { Property, ExtentX, ExtentY, Page };
   std::u16string name;
   DISPID dispid = DISPID_UNKNOWN;
   Kind kind = Kind::Property;
+  CLSID page = GUID_NULL;
+
+  bool Persists() const { return kind != Kind::Page; }
 };
 
-inline PropertyEntry Persisted(std::u16string name, DISPID dispid) {
-  return {std::move(name), dispid, PropertyEntry::Kind::Property};
+inline PropertyEntry Persisted(std::u16string name, DISPID dispid, const CLSID& page = GUID_NULL) {
+  return {std::move(name), dispid, PropertyEntry::Kind::Property, page};
 }
+inline PropertyEntry PageEntry(const CLSID& page) { return {u"", DISPID_UNKNOWN, PropertyEntry::Kind::Page, page}; }
 
 struct PropertyMap {
   // Load order.

@@ -3,7 +3,7 @@
 //   HKCR\CLSID\{clsid}                 = description
 //     InprocServer32                   = library path, ThreadingModel
 //     ProgID, VersionIndependentProgID = the ProgIDs
-//     Programmable, Control            (empty keys, when the class is one)
+//     Programmable, Control, Insertable (empty keys, when the class is one)
 //     ToolboxBitmap32                  = "library path, resource id"
 //     MiscStatus = "0", MiscStatus\1   = the OLEMISC bits
 //     TypeLib, Version                 = the type library identity
@@ -32,6 +32,7 @@ struct ClassRegistration {
   std::u16string threadingModel = u"Apartment";
   bool programmable = false;
   bool control = false;
+  bool insertable = false;  // the old key that lists the class among insertable objects
   std::optional<int> toolboxBitmap;  // resource id
   std::optional<DWORD> miscStatus;
   std::optional<GUID> typeLib;

@@ -1,5 +1,5 @@
 // The common controls the components use: list view, tree view, up-down,
-// progress bar, and the rich edit control — classes, styles, messages,
+// progress bar, tab control, and the rich edit control — classes, styles, messages,
 // records and notifications (WM_NOTIFY with an NMHDR).
 #pragma once
 
@@ -9,6 +9,7 @@
 #define WC_TREEVIEW u"SysTreeView32"
 #define UPDOWN_CLASS u"msctls_updown32"
 #define PROGRESS_CLASS u"msctls_progress32"
+#define WC_TABCONTROL u"SysTabControl32"
 #define RICHEDIT_CLASS u"RichEdit20W"
 #define MSFTEDIT_CLASS u"RICHEDIT50W"
 #define RICHEDIT_CLASS10A u"RichEdit"
@@ -41,7 +42,9 @@ inline constexpr DWORD LVS_OWNERDATA = 0x1000;
 inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_NOSORTHEADER = 0x8000;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
+inline constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x00000002;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x00000010;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
 inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
@@ -409,6 +412,52 @@ struct NMUPDOWN {
   int iDelta;
 };
 using LPNMUPDOWN = NMUPDOWN*;
+
+// ---- Tab control
+inline constexpr DWORD TCS_TABS = 0x0000;
+inline constexpr DWORD TCS_SINGLELINE = 0x0000;
+inline constexpr DWORD TCS_FOCUSNEVER = 0x8000;
+inline constexpr UINT TCM_FIRST = 0x1300;
+inline constexpr UINT TCM_GETITEMCOUNT = TCM_FIRST + 4;
+inline constexpr UINT TCM_DELETEITEM = TCM_FIRST + 8;
+inline constexpr UINT TCM_DELETEALLITEMS = TCM_FIRST + 9;
+inline constexpr UINT TCM_GETITEMRECT = TCM_FIRST + 10;
+inline constexpr UINT TCM_GETCURSEL = TCM_FIRST + 11;
+inline constexpr UINT TCM_SETCURSEL = TCM_FIRST + 12;
+inline constexpr UINT TCM_HITTEST = TCM_FIRST + 13;
+inline constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
+inline constexpr UINT TCM_GETCURFOCUS = TCM_FIRST + 47;
+inline constexpr UINT TCM_SETCURFOCUS = TCM_FIRST + 48;
+inline constexpr UINT TCM_GETITEMW = TCM_FIRST + 60;
+inline constexpr UINT TCM_SETITEMW = TCM_FIRST + 61;
+inline constexpr UINT TCM_INSERTITEMW = TCM_FIRST + 62;
+inline constexpr UINT TCM_GETITEM = TCM_GETITEMW;
+inline constexpr UINT TCM_SETITEM = TCM_SETITEMW;
+inline constexpr UINT TCM_INSERTITEM = TCM_INSERTITEMW;
+inline constexpr UINT TCIF_TEXT = 0x0001;
+inline constexpr UINT TCIF_IMAGE = 0x0002;
+inline constexpr UINT TCIF_PARAM = 0x0008;
+inline constexpr UINT TCHT_NOWHERE = 0x0001;
+inline constexpr UINT TCHT_ONITEMICON = 0x0002;
+inline constexpr UINT TCHT_ONITEMLABEL = 0x0004;
+inline constexpr UINT TCHT_ONITEM = TCHT_ONITEMICON | TCHT_ONITEMLABEL;
+inline constexpr UINT TCN_FIRST = static_cast<UINT>(-550);
+inline constexpr UINT TCN_SELCHANGE = TCN_FIRST - 1;
+inline constexpr UINT TCN_SELCHANGING = TCN_FIRST - 2;
+struct TCITEMW {
+  UINT mask;
+  DWORD dwState;
+  DWORD dwStateMask;
+  LPWSTR pszText;
+  int cchTextMax;
+  int iImage;
+  LPARAM lParam;
+};
+using TCITEM = TCITEMW;
+struct TCHITTESTINFO {
+  POINT pt;
+  UINT flags;
+};
 
 // ---- Progress bar
 inline constexpr DWORD PBS_SMOOTH = 0x01;

@@ -132,3 +132,11 @@ HWND GetNextDlgGroupItem(HWND hDlg, HWND hCtl, BOOL bPrevious);
 // Dialog units to pixels with the dialog's font.
 BOOL MapDialogRect(HWND hDlg, LPRECT lpRect);
 LONG GetDialogBaseUnits();
+
+namespace folio::win {
+
+// The client size, in pixels, of a dialog made from the module's template
+// (its own font's base units), without making the dialog.
+BOOL DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
+
+}  // namespace folio::win

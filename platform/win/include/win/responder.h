@@ -49,11 +49,16 @@ struct Notice {
   UINT flashCount = 0;
 };
 
+// A dialog's answer that presses none of its buttons: the responder acted on
+// the dialog itself as a person would (typed, chose, clicked) and is asked
+// again once the dialog waits for the user.
+inline constexpr int kActedOnDialog = -0x7FFFFFFF - 1;
+
 class Responder {
  public:
   virtual ~Responder() = default;
-  // One of the question's choice values; anything else counts as the default
-  // answer (and is logged).
+  // One of the question's choice values (or, for a dialog, kActedOnDialog);
+  // anything else counts as the default answer (and is logged).
   virtual int Answer(const Question& question) = 0;
   virtual void Notify(const Notice& notice) = 0;
 };

@@ -8,6 +8,7 @@
 #define IDR_FILE 300
 #define IDD_PROGRESS 1001
 #define IDD_FORM 1002
+#define IDD_COMBOS 1003
 #define IDA_MAIN 400
 #define IDC_LABEL 2000
 #define IDC_BAR 2001
@@ -17,6 +18,10 @@
 #define IDC_TWO 2005
 #define IDC_PICK 2006
 #define IDC_LIST 2007
+#define IDC_SIMPLE 2008
+#define IDC_DROPDOWN 2009
+#define IDC_DROPLIST 2010
+#define IDC_PLAIN 2011
 #define IDM_COPY 500
 #define IDM_REFRESH 501
 #define IDM_PASTE 502

@@ -275,14 +275,16 @@ class Parser : private TokenReader {
   }
 
   // The optional style, extended style and help id at a statement's end.
-  void Tail(Control& c, bool extended) {
+  // The optional style, extended style and help id; true when a style was
+  // given.
+  bool Tail(Control& c, bool extended) {
+    if (!AcceptPunct(",")) return false;
+    c.style = Style(c.style);
     if (AcceptPunct(",")) {
-      c.style = Style(c.style);
-      if (AcceptPunct(",")) {
-        c.exStyle = Style(c.exStyle);
-        if (extended && AcceptPunct(",")) c.helpId = static_cast<std::uint32_t>(Expr());
-      }
+      c.exStyle = Style(c.exStyle);
+      if (extended && AcceptPunct(",")) c.helpId = static_cast<std::uint32_t>(Expr());
     }
+    return true;
   }
 
   Control ParseControl(bool extended) {
@@ -346,6 +348,13 @@ class Parser : private TokenReader {
       Expect(",");
       Rect(c);
       c.cls = ClassOf(it->second.first);
+      if (k == "COMBOBOX") {
+        // A combo box is simple unless its style gives its kind (simple,
+        // drop-down or drop-down list); the kinds are values, not flags.
+        c.style = base | WS_TABSTOP;
+        if (!Tail(c, extended) || (c.style & 0x3) == 0) c.style |= CBS_SIMPLE;
+        return c;
+      }
       c.style = base | it->second.second;
       Tail(c, extended);
       return c;

@@ -1,0 +1,70 @@
+// The selection record a design tool hands a property page: a WM_COMMAND
+// whose wParam is exactly 1024 carries in lParam the address of a
+// DesignerSelectionRecord, valid only during the call. The page checks the
+// record's size field, copies what it needs at once (ReadDesignerSelection)
+// and keeps no pointer into it.
+//
+// The tool describes what its user picked: a service (its file or path and
+// the server it runs on, under a folder and a package), a list of names and
+// a list of column ids, the position of the picked column and the picked
+// entry. Kind 1 is a picked service.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+
+namespace folio::common {
+
+inline constexpr WPARAM kDesignerSelectionCommand = 1024;
+
+struct DesignerSelectionRecord {
+  UINT cbSize;  // sizeof(DesignerSelectionRecord)
+  LPCWSTR servicePath;
+  LPCWSTR server;
+  LONG kind;
+  LPCWSTR folder;   // the first path text
+  LPCWSTR package;  // the second path text
+  LONG columnPosition;
+  LONG nameCount;
+  const LPCWSTR* names;
+  LONG columnIdCount;
+  const LPCWSTR* columnIds;
+  LONG selectedIndex;
+};
+
+// The record's content, copied.
+struct DesignerSelection {
+  std::u16string servicePath;
+  std::u16string server;
+  LONG kind = 0;
+  std::u16string folder;
+  std::u16string package;
+  LONG columnPosition = -1;
+  std::vector<std::u16string> names;
+  std::vector<std::u16string> columnIds;
+  LONG selectedIndex = -1;
+
+  // The picked entry of a list; nothing when the index lies outside it.
+  std::optional<std::u16string> SelectedName() const;
+  std::optional<std::u16string> SelectedColumnId() const;
+};
+
+// Copies the record lParam points to; nothing for a null pointer, a size
+// field other than the record's, a negative or oversized count, a list
+// pointer missing for its items, or a text without its end within 64 KiB
+// characters. A null text is the empty text.
+std::optional<DesignerSelection> ReadDesignerSelection(LPARAM lParam);
+
+// The text with one "/" at its start and one at its end dropped.
+std::u16string WithoutOuterSlashes(std::u16string_view text);
+
+// The web agent of a picked service: [folder "/"] package, then the service
+// path after "/" when its extension is JSP or ASPX (ASCII case ignored) or
+// the package is empty, after "." otherwise; one leading and one trailing
+// "/" dropped.
+std::u16string BuildDesignerAgent(const DesignerSelection& selection);
+
+}  // namespace folio::common

@@ -1,0 +1,125 @@
+// The grid's column model: the columns, the two levels of header groups,
+// the colour key list and the expression pool, as the Format language
+// declares them, and what a parse leaves on the grid (the fixed part, the
+// kinds of tags met, the edit-none count, the rearrange-allowed flag).
+//
+// A Format text, in the tag language of common/tag_parse.h:
+//   <FC> id=CODE, name=Code, width=80 </FC>            a fixed column
+//   <X> name=Sales <C> id=QTY </C> <C> id=AMT </C> </X>  a level-1 group
+//   <G> ... </G>, <FG>/<T> ... </T>                      level-2 groups
+//   <R> <C> id=VAL_$$, value=$VAL_$$ </C> </R>           repeated once per
+//       cross-tab key column xkeyname_1, xkeyname_2, ... ("_$$" becomes _1, _2, ...)
+// Attribute names and keywords ignore ASCII case; nothing in a Format is an
+// error: unknown tags and attributes are dropped.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/expr_evaluator.h"
+#include "common/item_array.h"
+#include "common/text_array.h"
+#include "grid/grid_column.h"
+
+namespace folio::grid {
+
+// What the end of a parse needs of the control's window; a model without a
+// host skips those steps.
+class GridFormatHost {
+ public:
+  virtual bool HasWindow() = 0;
+  // Commits an open edit, recomputes the layout, keeps the scroll position
+  // and the current cell in range, refreshes the scroll bars and repaints.
+  virtual void RelayoutAfterFormat() = 0;
+  // SortView is LEFT, RIGHT or HIDDEN.
+  virtual bool IsSortViewOn() = 0;
+  virtual void ClearPictureCache() = 0;
+  virtual void LoadColumnPictures(int column, const std::u16string& id) = 0;
+  // The page's code page, for texts read as narrow digits.
+  virtual UINT CodePage() = 0;
+
+ protected:
+  ~GridFormatHost() = default;
+};
+
+using ColumnArray = common::COwningItemArray<CGridColumn>;
+using GroupArray = common::COwningItemArray<CGridHeaderGroup>;
+
+class CGridModel {
+ public:
+  CGridModel() = default;
+  CGridModel(const CGridModel&) = delete;
+  CGridModel& operator=(const CGridModel&) = delete;
+
+  void SetHost(GridFormatHost* host) { m_host = host; }
+  void SetDataSet(IDataSet* dataSet) { m_dataSet = dataSet; }
+  IDataSet* DataSet() const { return m_dataSet; }
+
+  // Parses the Format text into the columns and groups. The edit-none
+  // count is only added to (the caller sets it to 0 first).
+  void ParseFormat(std::u16string_view format);
+  // Matches the data columns to the data set's columns; 1 without a data
+  // set (nothing changes), else 0.
+  int BindColumnsToDataSet();
+  // Columns whose value begins with "{crosstab" cannot be sorted.
+  void ClearCrosstabSort();
+  // The pool entry of an equal text (ASCII case ignored) or a new one; -1
+  // for an empty text. Entries are never removed.
+  int FindOrAddExpression(std::u16string_view text);
+  const common::CExprEvaluator* Expression(int index) const;
+  int ExpressionCount() const { return static_cast<int>(m_expressions.size()); }
+
+  // Whether a cell may be edited: the caller's switches (a data set, the
+  // grid Editable, an editor window) and then the column and the data set.
+  bool IsCellEditable(int row, int column, bool editable, bool editorExists) const;
+
+  ColumnArray columns;
+  GroupArray topGroups;  // level 1: X, FX
+  GroupArray groups;     // level 2: G, FG, T
+  common::CTextArray colorKeys;
+
+  int fixedColumnCount = 0;
+  int hasTopGroups = 0;
+  int hasGroups = 0;
+  int hasRepeat = 0;
+  int hasFixedPart = 0;
+  int editNoneCount = 0;
+  int rearrangeAllowed = 1;
+  int formatChanged = 0;
+  // Where the end of a parse puts the view: the first scrollable column,
+  // the lowest current column, the horizontal scroll position and the
+  // current column.
+  int firstScrollColumn = 0;
+  int currentColumnMin = 0;
+  int scrollColumn = 0;
+  int currentColumn = 0;
+
+ private:
+  struct ParseState;
+  void ApplyGroupAttribute(ParseState& s, CGridHeaderGroup& g, std::u16string_view name, std::u16string_view value);
+  void ApplyColumnAttribute(ParseState& s, CGridColumn& c, std::u16string_view name, std::u16string_view value);
+  bool ApplyContent(ParseState& s, CGridColumn& c, std::u16string_view name, std::u16string_view value);
+  bool ApplyAppearance(ParseState& s, CGridColumn& c, std::u16string_view name, std::u16string_view value);
+  bool ApplyEditing(ParseState& s, CGridColumn& c, std::u16string_view name, std::u16string_view value);
+  bool ApplyLists(ParseState& s, CGridColumn& c, std::u16string_view name, std::u16string_view value);
+  int RepeatCount() const;
+
+  GridFormatHost* m_host = nullptr;
+  IDataSet* m_dataSet = nullptr;  // not held: the control holds it
+  std::vector<std::unique_ptr<common::CExprEvaluator>> m_expressions;
+};
+
+// Replaces every "_$$" (exact case) of a text of more than 3 characters by
+// "_" and the number. False, and `out` unchanged, when nothing was replaced.
+bool SubstituteRepeatMarker(std::u16string_view text, int number, std::u16string* out);
+// Digits with at most one ".": without it first is the number and second
+// 0; with it the digits on each side (an empty side 0). Anything else, or
+// an empty text, gives -1 and -1.
+void ParseDigitLimit(std::string_view text, int* first, int* second);
+// "default" 0, "bold" 1, "italic" 2, "under"/"underline" 3, "bolditalic" 4,
+// "underitalic" 5, "underbold"/"boldunder" 6, "underbolditalic"/
+// "boldunderitalic" 7 (ASCII case ignored); other words leave the code.
+int ParseFontStyle(std::u16string_view text, int* code);
+
+}  // namespace folio::grid

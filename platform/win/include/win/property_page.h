@@ -1,0 +1,125 @@
+// The base of every property page: a dialog from a template of the page's
+// own library, shown inside a property frame (win/property_frame.h) over
+// the objects the frame edits.
+//
+// What the base does for a page:
+//   - IPropertyPage2: SetPageSite keeps the frame's site; Activate makes the
+//     page's dialog a child of the frame's window at the rectangle given
+//     (hidden until Show); Deactivate destroys it; GetPageInfo answers the
+//     title, help file and documentation strings of the page's library and
+//     the template's size in pixels; SetObjects keeps the edited objects and
+//     connects the page (its IPropertyNotifySink) to each object's property
+//     notification point, and lets go of the previous ones (SetObjects(0,
+//     nullptr) lets go of all); Show and Move place the dialog; IsPageDirty
+//     answers the dirty flag; TranslateAccelerator gives keyboard and mouse
+//     messages to the dialog manager (IsDialogMessage); Apply and
+//     EditProperty are the page's to override (by default Apply only cleans
+//     the page and EditProperty answers E_NOTIMPL).
+//   - IPropertyNotifySink: OnChanged calls OnObjectChanged while the dialog
+//     exists; OnRequestEdit allows every change.
+//   - The dialog's messages: the base's own handling first (a change of the
+//     extended style keeps WS_EX_CONTROLPARENT, so the frame's dialog manager
+//     walks into the page), then DialogMessage of the page.
+//   - The dirty flag: SetDirty tells the site only when the flag changes
+//     (PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE, or
+//     PROPPAGESTATUS_CLEAN); pages whose rule differs set the flag quietly
+//     (SetDirtyQuietly) and tell the site themselves (NotifySite).
+//
+// A page:
+//
+//   class CThingPropPage final : public folio::com::Object<folio::win::PropertyPageImpl> {
+//    protected:
+//     const folio::win::PropertyPageResources& PageResources() const override {
+//       static const folio::win::PropertyPageResources r{folio::win::ThisModule(), 107, 103, 104, 105};
+//       return r;
+//     }
+//     bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+//     HRESULT Apply() override;
+//   };
+//
+// and its library lists it as a class (com/server.h) with its CLSID, which
+// the control's property map names.
+#pragma once
+
+#include <vector>
+
+#include "com/connection_point.h"
+#include "com/object.h"
+#include "com/property_pages.h"
+#include "com/ptr.h"
+#include "win/messages.h"
+
+namespace folio::win {
+
+struct PropertyPageResources {
+  HMODULE module = nullptr;  // the library holding the template and the strings
+  WORD dialog = 0;           // the dialog template (child style)
+  UINT title = 0;            // string ids; 0: none
+  UINT helpFile = 0;
+  UINT docString = 0;
+};
+
+class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
+ public:
+  using folio_interfaces = com::Interfaces<IPropertyPage2, IPropertyNotifySink>;
+
+  PropertyPageImpl() = default;
+  PropertyPageImpl(const PropertyPageImpl&) = delete;
+  PropertyPageImpl& operator=(const PropertyPageImpl&) = delete;
+
+  // IPropertyPage
+  HRESULT SetPageSite(IPropertyPageSite* pPageSite) override;
+  HRESULT Activate(HWND hWndParent, LPCRECT pRect, BOOL bModal) override;
+  HRESULT Deactivate() override;
+  HRESULT GetPageInfo(PROPPAGEINFO* pPageInfo) override;
+  HRESULT SetObjects(ULONG cObjects, IUnknown** ppUnk) override;
+  HRESULT Show(UINT nCmdShow) override;
+  HRESULT Move(LPCRECT pRect) override;
+  HRESULT IsPageDirty() override { return m_dirty ? S_OK : S_FALSE; }
+  HRESULT Apply() override;
+  HRESULT Help(LPCOLESTR) override { return E_NOTIMPL; }
+  HRESULT TranslateAccelerator(MSG* pMsg) override;
+  // IPropertyPage2
+  HRESULT EditProperty(DISPID) override { return E_NOTIMPL; }
+
+  // IPropertyNotifySink
+  HRESULT OnChanged(DISPID dispID) override;
+  HRESULT OnRequestEdit(DISPID) override { return S_OK; }
+
+ protected:
+  ~PropertyPageImpl();
+
+  virtual const PropertyPageResources& PageResources() const = 0;
+  // A message of the page's dialog (WM_INITDIALOG included); true when the
+  // page handled it, with `result` its answer.
+  virtual bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+  // A property of an edited object changed while the dialog exists.
+  virtual void OnObjectChanged(DISPID) {}
+
+  HWND Dialog() const { return m_dialog; }
+  const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
+  IPropertyPageSite* PageSite() const { return m_site.get(); }
+  bool IsDirty() const { return m_dirty; }
+  void SetDirty(bool dirty);
+  void SetDirtyQuietly(bool dirty) { m_dirty = dirty; }
+  void NotifySite(DWORD status);
+
+ private:
+  friend INT_PTR PropertyPageDialogProc(HWND, UINT, WPARAM, LPARAM);
+  INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+  void Disconnect();
+  IUnknown* Self() { return static_cast<IPropertyPage*>(this); }
+
+  struct Connection {
+    com::ComPtr<IConnectionPoint> point;
+    DWORD cookie = 0;
+  };
+
+  com::ComPtr<IPropertyPageSite> m_site;
+  std::vector<com::ComPtr<IUnknown>> m_objects;
+  std::vector<Connection> m_connections;
+  HWND m_dialog = nullptr;
+  bool m_dirty = false;
+};
+
+}  // namespace folio::win

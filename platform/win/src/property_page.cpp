@@ -1,0 +1,180 @@
+// The property page base: the page's dialog, its place in the frame, the
+// edited objects and their change notifications, and the dirty flag.
+#include "win/property_page.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/taskmem.h"
+#include "dialog_internal.h"
+#include "win/dialog.h"
+#include "win/position.h"
+#include "win/resource.h"
+#include "win/window.h"
+
+namespace folio::win {
+
+namespace {
+
+// A string of the page's library in the task allocator; null when the
+// page names none or the library lacks it.
+LPOLESTR TaskString(HMODULE module, UINT id) {
+  if (!id) return nullptr;
+  const WCHAR* text = nullptr;
+  int length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
+  if (length <= 0 || !text) return nullptr;
+  auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc((static_cast<size_t>(length) + 1) * sizeof(OLECHAR)));
+  if (!copy) return nullptr;
+  std::memcpy(copy, text, static_cast<size_t>(length) * sizeof(OLECHAR));
+  copy[length] = 0;
+  return copy;
+}
+
+}  // namespace
+
+INT_PTR PropertyPageDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_INITDIALOG) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    reinterpret_cast<PropertyPageImpl*>(lParam)->m_dialog = hwnd;
+  }
+  auto* page = reinterpret_cast<PropertyPageImpl*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (!page) return FALSE;
+  if (msg == WM_NCDESTROY) {
+    SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+    page->m_dialog = nullptr;
+    return FALSE;
+  }
+  return page->Dispatch(msg, wParam, lParam);
+}
+
+PropertyPageImpl::~PropertyPageImpl() {
+  // A page let go while its dialog still shows: the dialog must not call
+  // into the page any more.
+  if (m_dialog) {
+    SetWindowLongPtrW(m_dialog, DWLP_USER, 0);
+    DestroyWindow(m_dialog);
+  }
+  Disconnect();
+}
+
+INT_PTR PropertyPageImpl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+  // The page stays alive while it handles a message, whatever its handler
+  // makes the frame do.
+  com::ComPtr<IUnknown> hold(Self());
+  if (msg == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_EXSTYLE))
+    if (auto* change = reinterpret_cast<STYLESTRUCT*>(lParam)) change->styleNew |= WS_EX_CONTROLPARENT;
+  LRESULT result = 0;
+  if (!DialogMessage(msg, wParam, lParam, result)) return FALSE;
+  if (detail::AnswersDirectly(msg)) return static_cast<INT_PTR>(result);
+  if (m_dialog) SetWindowLongPtrW(m_dialog, DWLP_MSGRESULT, result);
+  return TRUE;
+}
+
+HRESULT PropertyPageImpl::SetPageSite(IPropertyPageSite* pPageSite) {
+  m_site = pPageSite;
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
+  if (m_dialog) return E_UNEXPECTED;
+  const PropertyPageResources& r = PageResources();
+  HWND dialog = CreateDialogParamW(r.module, MAKEINTRESOURCEW(r.dialog), hWndParent, PropertyPageDialogProc,
+                                   reinterpret_cast<LPARAM>(this));
+  if (!dialog) {
+    DWORD error = GetLastError();
+    return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
+  }
+  m_dialog = dialog;
+  if (pRect) Move(pRect);
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::Deactivate() {
+  if (!m_dialog) return S_OK;
+  HWND dialog = m_dialog;
+  DestroyWindow(dialog);
+  m_dialog = nullptr;
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::GetPageInfo(PROPPAGEINFO* pPageInfo) {
+  if (!pPageInfo) return E_POINTER;
+  const PropertyPageResources& r = PageResources();
+  SIZE size{};
+  if (!DialogTemplateSize(r.module, MAKEINTRESOURCEW(r.dialog), &size)) return E_FAIL;
+  pPageInfo->cb = sizeof(PROPPAGEINFO);
+  pPageInfo->pszTitle = TaskString(r.module, r.title);
+  pPageInfo->size = size;
+  pPageInfo->pszDocString = TaskString(r.module, r.docString);
+  pPageInfo->pszHelpFile = TaskString(r.module, r.helpFile);
+  pPageInfo->dwHelpContext = 0;
+  return S_OK;
+}
+
+void PropertyPageImpl::Disconnect() {
+  std::vector<Connection> connections;
+  connections.swap(m_connections);
+  for (Connection& c : connections) c.point->Unadvise(c.cookie);
+}
+
+HRESULT PropertyPageImpl::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
+  if (cObjects && !ppUnk) return E_POINTER;
+  Disconnect();
+  m_objects.clear();
+  for (ULONG i = 0; i < cObjects; ++i) {
+    if (!ppUnk[i]) continue;
+    m_objects.emplace_back(ppUnk[i]);
+    // The page hears of the object's changes of its own properties.
+    com::ComPtr<IConnectionPointContainer> container;
+    if (FAILED(ppUnk[i]->QueryInterface(IConnectionPointContainer::iid, container.put_void())) || !container) continue;
+    Connection c;
+    if (FAILED(container->FindConnectionPoint(IID_IPropertyNotifySink, c.point.put())) || !c.point) continue;
+    if (SUCCEEDED(c.point->Advise(static_cast<IPropertyNotifySink*>(this), &c.cookie)))
+      m_connections.push_back(std::move(c));
+  }
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::Show(UINT nCmdShow) {
+  if (!m_dialog) return E_UNEXPECTED;
+  ShowWindow(m_dialog, static_cast<int>(nCmdShow));
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::Move(LPCRECT pRect) {
+  if (!pRect) return E_POINTER;
+  if (!m_dialog) return E_UNEXPECTED;
+  MoveWindow(m_dialog, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top, TRUE);
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::Apply() {
+  SetDirty(false);
+  return S_OK;
+}
+
+HRESULT PropertyPageImpl::TranslateAccelerator(MSG* pMsg) {
+  if (!pMsg) return E_POINTER;
+  if (!m_dialog) return E_UNEXPECTED;
+  const bool keyboard = pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
+  const bool mouse = pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST;
+  if (!keyboard && !mouse) return S_FALSE;
+  return IsDialogMessageW(m_dialog, pMsg) ? S_OK : S_FALSE;
+}
+
+HRESULT PropertyPageImpl::OnChanged(DISPID dispID) {
+  if (m_dialog) OnObjectChanged(dispID);
+  return S_OK;
+}
+
+void PropertyPageImpl::SetDirty(bool dirty) {
+  if (dirty == m_dirty) return;
+  m_dirty = dirty;
+  NotifySite(dirty ? PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE : PROPPAGESTATUS_CLEAN);
+}
+
+void PropertyPageImpl::NotifySite(DWORD status) {
+  if (com::ComPtr<IPropertyPageSite> site = m_site) site->OnStatusChange(status);
+}
+
+}  // namespace folio::win

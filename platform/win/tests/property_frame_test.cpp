@@ -1,0 +1,216 @@
+// The property frame over a control of the test server with two pages: the
+// pages it lists, Apply enabled by a dirty page, OK and Cancel, a page that
+// refuses, a page told of a change, the initial property, and the control
+// opening the frame itself.
+#include <gtest/gtest.h>
+
+#include "com/activation.h"
+#include "com/control.h"
+#include "com/dispatch.h"
+#include "com/server.h"
+#include "core/taskmem.h"
+#include "core/wtext.h"
+#include "page_server.h"
+#include "test_support.h"
+#include "win/commctrl.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/msgbox.h"
+#include "win/position.h"
+#include "win/property_frame.h"
+#include "win/responder.h"
+#include "win/send.h"
+#include "win/window.h"
+
+namespace {
+
+using folio::com::ComPtr;
+using folio::core::Variant;
+using folio::win::kActedOnDialog;
+using folio::win::Question;
+using folio::win::QuestionKind;
+using folio::win::ScriptedResponder;
+using namespace page_server;
+
+std::u16string TextOf(HWND hwnd) {
+  WCHAR text[256] = {};
+  GetWindowTextW(hwnd, text, 256);
+  return text;
+}
+
+// Types into an edit of the frame's chosen page, as a person does.
+void Type(HWND frame, int id, std::u16string_view text) {
+  HWND edit = GetDlgItem(folio::win::PropertyFramePageWindow(frame), id);
+  ASSERT_NE(edit, nullptr);
+  std::u16string value(text);
+  SendMessageW(edit, EM_SETSEL, 0, -1);
+  SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(value.c_str()));
+}
+
+bool ApplyEnabled(HWND frame) { return IsWindowEnabled(GetDlgItem(frame, folio::win::kPropertyFrameApply)); }
+
+class PropertyFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(folio::com::RegisterServerLibrary(FOLIO_PAGE_TEST_SERVER), S_OK);
+    ASSERT_EQ(CoCreateInstance(kControl, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, m_control.put_void()), S_OK);
+    m_disp = m_control.As<IDispatch>();
+    m_responder = std::make_shared<ScriptedResponder>([](const std::string&) {});
+    folio::win::SetResponder(m_responder);
+  }
+  void TearDown() override { folio::win::SetResponder(nullptr); }
+
+  HRESULT Open(DISPID initial = DISPID_UNKNOWN) {
+    CLSID pages[] = {kNamePage, kCountPage, kMissingPage};
+    IUnknown* objects[] = {m_control.get()};
+    OCPFIPARAMS params{sizeof(OCPFIPARAMS), nullptr, 0, 0, u"Test", 1, objects, 3, pages, 0, initial};
+    return OleCreatePropertyFrameIndirect(&params);
+  }
+  std::u16string Get(DISPID id) {
+    Variant v;
+    EXPECT_EQ(folio::com::GetProperty(m_disp.get(), id, &v), S_OK);
+    EXPECT_EQ(v.ChangeType(VT_BSTR), S_OK);
+    return std::u16string(folio::core::BstrView(v.bstrVal));
+  }
+  void Put(DISPID id, Variant value) { EXPECT_EQ(folio::com::PutProperty(m_disp.get(), id, value), S_OK); }
+
+  folio::com::testing::TempHome m_home;
+  folio::com::testing::StaThread m_sta;
+  ComPtr<IUnknown> m_control;
+  ComPtr<IDispatch> m_disp;
+  std::shared_ptr<ScriptedResponder> m_responder;
+};
+
+TEST_F(PropertyFrameTest, TheControlListsEachPageOnceInMapOrder) {
+  auto specify = m_control.As<ISpecifyPropertyPages>();
+  ASSERT_TRUE(specify);
+  CAUUID pages{};
+  ASSERT_EQ(specify->GetPages(&pages), S_OK);
+  std::vector<CLSID> got(pages.pElems, pages.pElems + pages.cElems);
+  CoTaskMemFree(pages.pElems);
+  EXPECT_EQ(got, (std::vector<CLSID>{kNamePage, kCountPage, kMissingPage}));
+}
+
+TEST_F(PropertyFrameTest, ADirtyPageEnablesApplyAndOkAppliesOnlyDirtyPages) {
+  Put(kName, Variant(std::u16string_view(u"old")));
+  std::vector<std::string> seen;
+  m_responder->Push([&](const Question& q) {
+    // The frame shows the pages that could be made, the first one chosen,
+    // loaded from the control and clean; a missing page is left out.
+    EXPECT_TRUE(folio::win::IsPropertyFrame(q.dialog));
+    EXPECT_EQ(TextOf(q.dialog), u"Test Properties");
+    EXPECT_EQ(folio::win::PropertyFramePageCount(q.dialog), 2);
+    EXPECT_EQ(folio::win::PropertyFrameCurrentPage(q.dialog), 0);
+    HWND page = folio::win::PropertyFramePageWindow(q.dialog);
+    EXPECT_EQ(TextOf(GetDlgItem(page, kNameEdit)), u"old");
+    EXPECT_FALSE(ApplyEnabled(q.dialog));
+    Type(q.dialog, kNameEdit, u"new");
+    return kActedOnDialog;
+  });
+  m_responder->Push([&](const Question& q) {
+    EXPECT_TRUE(ApplyEnabled(q.dialog));
+    return IDOK;
+  });
+  EXPECT_EQ(Open(), S_OK);
+  EXPECT_EQ(Get(kName), u"new");
+  // The count page was never made dirty: it wrote nothing.
+  EXPECT_EQ(Get(kPutLog), u"Name,Name");
+}
+
+TEST_F(PropertyFrameTest, CancelAppliesNothingAndApplyKeepsTheFrameOpen) {
+  m_responder->Push([&](const Question& q) {
+    Type(q.dialog, kNameEdit, u"typed");
+    return kActedOnDialog;
+  });
+  m_responder->Push([&](const Question& q) {
+    SendMessageW(GetDlgItem(q.dialog, folio::win::kPropertyFrameApply), BM_CLICK, 0, 0);
+    EXPECT_FALSE(ApplyEnabled(q.dialog));  // the page is clean again
+    return kActedOnDialog;
+  });
+  m_responder->Push([&](const Question& q) {
+    EXPECT_TRUE(folio::win::IsPropertyFrame(q.dialog));
+    Type(q.dialog, kNameEdit, u"cancelled");
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Open(), S_OK);
+  EXPECT_EQ(Get(kName), u"typed");
+  EXPECT_EQ(m_responder->Remaining(), 0u);
+}
+
+TEST_F(PropertyFrameTest, ARefusingPageKeepsTheFrameOpenWithItsBox) {
+  Put(kRefuse, Variant(true));
+  m_responder->Push([&](const Question& q) {
+    Type(q.dialog, kNameEdit, u"refused");
+    return IDOK;
+  });
+  m_responder->Push(u"OK");  // the page's box
+  m_responder->Push([&](const Question& q) {
+    // Still open, still dirty.
+    EXPECT_TRUE(folio::win::IsPropertyFrame(q.dialog));
+    EXPECT_TRUE(ApplyEnabled(q.dialog));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Open(), S_OK);
+  std::vector<Question> asked = m_responder->Asked();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(asked[1].kind, QuestionKind::MessageBox);
+  EXPECT_EQ(asked[1].caption, u"Refused");
+  EXPECT_EQ(asked[1].text, kRefusal);
+  EXPECT_EQ(asked[2].kind, QuestionKind::Dialog);
+  EXPECT_EQ(Get(kName), u"");
+}
+
+TEST_F(PropertyFrameTest, APageToldOfAChangeReloadsItsField) {
+  m_responder->Push([&](const Question& q) {
+    Type(q.dialog, kNameEdit, u"typed");
+    EXPECT_TRUE(ApplyEnabled(q.dialog));
+    // Someone else sets the property: the page shows it and is clean.
+    Put(kName, Variant(std::u16string_view(u"elsewhere")));
+    EXPECT_EQ(TextOf(GetDlgItem(folio::win::PropertyFramePageWindow(q.dialog), kNameEdit)), u"elsewhere");
+    EXPECT_FALSE(ApplyEnabled(q.dialog));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Open(), S_OK);
+  // The page let go of the control when the frame closed: it hears no more.
+  Put(kName, Variant(std::u16string_view(u"later")));
+  EXPECT_EQ(Get(kName), u"later");
+}
+
+TEST_F(PropertyFrameTest, TheTabsChooseThePageAndTheInitialPropertyChoosesItFirst) {
+  m_responder->Push([&](const Question& q) {
+    EXPECT_EQ(folio::win::PropertyFrameCurrentPage(q.dialog), 1);
+    HWND page = folio::win::PropertyFramePageWindow(q.dialog);
+    EXPECT_NE(GetDlgItem(page, kCountEdit), nullptr);
+    // A click on the first tab shows the name page.
+    HWND tabs = GetDlgItem(q.dialog, folio::win::kPropertyFrameTabs);
+    RECT rc{};
+    EXPECT_TRUE(SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&rc)));
+    SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.left + 2, rc.top + 2));
+    EXPECT_EQ(folio::win::PropertyFrameCurrentPage(q.dialog), 0);
+    EXPECT_NE(GetDlgItem(folio::win::PropertyFramePageWindow(q.dialog), kNameEdit), nullptr);
+    EXPECT_FALSE(IsWindowVisible(page));
+    return IDCANCEL;
+  });
+  EXPECT_EQ(Open(kCount), S_OK);
+}
+
+TEST_F(PropertyFrameTest, AControlWithoutASiteOpensTheFrameItself) {
+  m_responder->Push([&](const Question& q) {
+    EXPECT_TRUE(folio::win::IsPropertyFrame(q.dialog));
+    EXPECT_EQ(TextOf(q.dialog), u"PageTestControl Properties");
+    return IDCANCEL;
+  });
+  auto ole = m_control.As<IOleObject>();
+  ASSERT_TRUE(ole);
+  EXPECT_EQ(ole->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, nullptr, nullptr), S_OK);
+  EXPECT_EQ(m_responder->Asked().size(), 1u);
+}
+
+TEST_F(PropertyFrameTest, AFrameWithoutAPageThatCanBeMadeFails) {
+  CLSID pages[] = {kMissingPage};
+  IUnknown* objects[] = {m_control.get()};
+  EXPECT_EQ(OleCreatePropertyFrame(nullptr, 0, 0, u"x", 1, objects, 1, pages, 0, 0, nullptr), REGDB_E_CLASSNOTREG);
+  EXPECT_TRUE(m_responder->Asked().empty());
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# What the test command costs on a clean clone, pinned to two cores:
+#
+#   scripts/cost.sh [--warm] [REV]
+#
+# Clones REV (default HEAD) into a temporary folder and runs scripts/test.sh
+# there on cores FOLIO_COST_CPUS (default 0,1), then prints the wall time of
+# configure, build, tests and fuzzing and the CPU time of each. Cold (the
+# default): the compiler cache starts empty. --warm: a first clone of the
+# same commit in another folder fills the cache, then a second clone is
+# measured, as a CI run after a landed build would be.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+warm=0
+if [ "${1:-}" = "--warm" ]; then warm=1; shift; fi
+rev="$(git -C "$root" rev-parse "${1:-HEAD}")"
+cpus="${FOLIO_COST_CPUS:-0,1}"
+
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/folio-cost.XXXXXX")"
+trap 'rm -rf "$scratch"' EXIT
+export CCACHE_DIR="$scratch/ccache"
+mkdir -p "$CCACHE_DIR"
+
+clone() {
+  git clone -q --no-local "$root" "$1"
+  git -C "$1" checkout -q "$rev"
+}
+
+if [ "$warm" = 1 ]; then
+  echo "cost: filling the compiler cache from a build in another folder"
+  clone "$scratch/first"
+  (cd "$scratch/first" && FOLIO_FUZZ_SECONDS=1 taskset -c "$cpus" ./scripts/test.sh >"$scratch/first.log" 2>&1) ||
+    { tail -n 40 "$scratch/first.log"; echo "cost: the first build failed" >&2; exit 1; }
+  rm -rf "$scratch/first"
+fi
+
+clone "$scratch/measured"
+ccache -z >/dev/null
+log="$scratch/phases"
+start=$(date +%s)
+status=0
+(cd "$scratch/measured" && FOLIO_COST_LOG="$log" taskset -c "$cpus" ./scripts/test.sh >"$scratch/run.log" 2>&1) || status=$?
+total=$(( $(date +%s) - start ))
+
+echo "cost: $( [ "$warm" = 1 ] && echo warm || echo cold ) run of $(git -C "$root" log -1 --format='%h %s' "$rev")"
+echo "cost: cores $cpus ($(taskset -c "$cpus" nproc) jobs)"
+awk '{ printf "  %-10s %8.0f s wall %8.0f s CPU\n", $1, $2, $3 }' "$log"
+echo "  total      $(printf '%8d' "$total") s wall"
+ccache -s | grep -E "Hits|Misses" | sed 's/^/  ccache /'
+if [ "$status" -ne 0 ]; then
+  tail -n 60 "$scratch/run.log"
+  echo "cost: the test command failed ($status)" >&2
+fi
+exit "$status"
