@@ -19,6 +19,7 @@
 // with the time-out mark.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -78,28 +79,39 @@ HRESULT ResolveUrl(IOleClientSite* site, LPCWSTR relative, LPWSTR* url);
 
 // The stream a binding hands its answer in, read exactly as far as each
 // notification announces: every chunk is what arrived since the last one.
+// The announced size is a DWORD: at its largest value (4 GiB and beyond) it
+// no longer counts, and whatever the stream holds is read instead.
 class AnnouncedStream {
  public:
+  static constexpr DWORD kSizeUncounted = 0xFFFFFFFFu;
+
   // Keeps the medium's stream on the first notification.
   void Take(DWORD flags, const STGMEDIUM* medium) {
     if ((flags & BSCF_FIRSTDATANOTIFICATION) && !m_stream && medium && medium->tymed == TYMED_ISTREAM)
       m_stream = medium->pstm;
   }
   bool Held() const { return static_cast<bool>(m_stream); }
-  bool Pending(DWORD announced) const { return m_stream && announced > m_read; }
+  bool Pending(DWORD announced) const {
+    return m_stream && (announced == kSizeUncounted || announced > m_read);
+  }
   void Release() { m_stream = nullptr; }
   // A new binding: nothing read yet.
   void Restart() {
     m_stream = nullptr;
     m_read = 0;
   }
-  // The bytes between those read so far and `announced`. E_OUTOFMEMORY, or
+  // The bytes between those read so far and `announced` (or all the stream
+  // holds now), read in steps into a buffer this object keeps: no memory is
+  // filled before the stream writes it, and `chunk` views the bytes until
+  // the next read. E_PENDING ends a read with what came. E_OUTOFMEMORY, or
   // the stream's failure, releases the stream.
-  HRESULT ReadAnnounced(DWORD announced, std::string& chunk);
+  HRESULT ReadAnnounced(DWORD announced, std::string_view& chunk);
 
  private:
   com::ComPtr<IStream> m_stream;
-  DWORD m_read = 0;
+  ULONGLONG m_read = 0;
+  std::unique_ptr<char[]> m_buffer;
+  size_t m_capacity = 0;
 };
 
 // What the download callback and the posting callback (post_callback.h)
@@ -188,7 +200,7 @@ class BindingCallbackCore {
     m_answer.Take(flags, medium);
     HRESULT result = S_OK;
     if (m_active && m_answer.Pending(announced)) {
-      std::string chunk;
+      std::string_view chunk;
       result = m_answer.ReadAnnounced(announced, chunk);
       if (result == E_OUTOFMEMORY) return result;
       if (FAILED(result)) {
@@ -196,7 +208,7 @@ class BindingCallbackCore {
         if (m_binding) m_binding->Abort();
         return E_FAIL;
       }
-      result = deliver(std::string_view(chunk));
+      result = deliver(chunk);
       if (FAILED(result)) return result;
     }
     if (last) {

@@ -412,6 +412,14 @@ std::string ToNarrow(std::u16string_view text, UINT codePage) {
   return out;
 }
 
+bool IsTrailByte(UINT codePage, BYTE b) {
+  switch (ResolveCodePage(codePage)) {
+    case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    default: return false;
+  }
+}
+
 size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage) {
   if (text.size() <= maxBytes) return text.size();
   codePage = ResolveCodePage(codePage);

@@ -77,4 +77,11 @@ std::string ToNarrow(std::u16string_view text, UINT codePage);
 // sequence). Returns its length in bytes.
 size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage);
 
+// Whether `b` can follow a lead byte of the double-byte code page as the
+// second byte of one character (949: 0x41-0x5A, 0x61-0x7A, 0x81-0xFE; 932:
+// 0x40-0x7E, 0x80-0xFC). A lead byte before any other byte stands alone,
+// and that byte is read as itself: a quote, an LF or a separator is never
+// swallowed by the byte in front of it. False for other code pages.
+bool IsTrailByte(UINT codePage, BYTE b);
+
 }  // namespace folio::core
