@@ -6,18 +6,26 @@
 
 namespace folio::common {
 
-LONG GetIEMajorVersion() {
+bool ReadBrowserVersionText(std::u16string* text) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBrowserKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return -1;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kBrowserKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
   // At most 256 bytes of the value, whatever its type.
-  WCHAR text[128 + 1] = {};
+  WCHAR buffer[128 + 1] = {};
   DWORD size = 256;
-  const LSTATUS read = RegQueryValueExW(key, kBrowserVersionValue, nullptr, nullptr, reinterpret_cast<BYTE*>(text),
+  const LSTATUS read = RegQueryValueExW(key, kBrowserVersionValue, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer),
                                         &size);
   RegCloseKey(key);
-  if (read != ERROR_SUCCESS) return -1;
+  if (read != ERROR_SUCCESS) return false;
+  if (text) *text = buffer;
+  return true;
+}
+
+LONG GetIEMajorVersion() {
+  std::u16string text;
+  if (!ReadBrowserVersionText(&text)) return -1;
   LONG version = 0;
-  for (const WCHAR* c = text; *c >= u'0' && *c <= u'9' && version < 100000000; ++c) version = version * 10 + (*c - u'0');
+  for (const WCHAR* c = text.c_str(); *c >= u'0' && *c <= u'9' && version < 100000000; ++c)
+    version = version * 10 + (*c - u'0');
   return version;
 }
 

@@ -1,8 +1,10 @@
 #include "common/dump_file.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/clock.h"
 #include "core/wtext.h"
 
 namespace folio::common {
@@ -53,11 +55,41 @@ std::u16string DumpFileName(std::u16string_view folder, std::u16string_view page
   return std::u16string(folder) + SafeLeafName(name + stamp);
 }
 
+std::u16string DumpFileNameNow(std::u16string_view pageUrl, std::u16string_view controlName) {
+  const std::time_t now = std::chrono::system_clock::to_time_t(core::CurrentClock().WallNow());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return DumpFileName(TempFolder(), pageUrl, controlName, local);
+}
+
+std::u16string DiagnosisFilePath(std::u16string_view scriptPath) {
+  std::u16string_view leaf = scriptPath;
+  if (size_t cut = leaf.find_last_of(u"/\\"); cut != std::u16string_view::npos) leaf.remove_prefix(cut + 1);
+  // A name cut to what a file name may hold, as the dump names are.
+  std::u16string name = SafeLeafName(leaf);
+  if (name.size() > kMaxLeafUnits) name = SafeLeafName(name.substr(0, kMaxLeafUnits));
+  return TempFolder() + name;
+}
+
+bool AppendToFile(std::u16string_view path, std::string_view bytes) {
+  std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
 bool CanAppendTo(std::u16string_view path) {
   std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
   if (!file) return false;
   std::fclose(file);
   return true;
+}
+
+bool AppendToFile(std::u16string_view path, std::string_view bytes) {
+  std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
 }
 
 }  // namespace folio::common

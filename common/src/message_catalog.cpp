@@ -60,11 +60,16 @@ int GetCatalogCharset(const MessageCatalog& catalog, UINT codePage) {
 
 std::u16string ComposeErrorText(const MessageCatalog& catalog, std::string_view tag, UINT codePage, int number,
                                 std::optional<std::u16string_view> detail) {
-  std::string work = "[" + std::string(tag) + "-" + std::to_string(number) + "] ";
+  return ComposeTaggedText(catalog, tag, codePage, number, number, detail);
+}
+
+std::u16string ComposeTaggedText(const MessageCatalog& catalog, std::string_view tag, UINT codePage, int shownNumber,
+                                 int textNumber, std::optional<std::u16string_view> detail) {
+  std::string work = "[" + std::string(tag) + "-" + std::to_string(shownNumber) + "] ";
   const int room = kErrorTextBytes - static_cast<int>(work.size());
   if (room > 0) {
     std::string text(static_cast<size_t>(room), '\0');
-    LoadMessageText(catalog, codePage, number, text.data(), room);
+    LoadMessageText(catalog, codePage, textNumber, text.data(), room);
     work += text.c_str();
   }
   std::u16string message = core::ToWide(work, Convertible(codePage));

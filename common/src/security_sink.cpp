@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "common/page_elements.h"
 #include "core/taskmem.h"
 #include "core/variant.h"
 #include "core/wtext.h"
-#include "html/mshtml.h"
 
 namespace folio::common {
 
@@ -13,13 +13,6 @@ namespace {
 
 // The plug-in's mode that every control passes to encipher and decipher.
 constexpr LONG kSecurityMode = 2;
-
-bool IdMatches(IDispatch* item, std::u16string_view name) {
-  com::ComPtr<IHTMLElement> element;
-  if (FAILED(item->QueryInterface(IHTMLElement::iid, element.put_void())) || !element) return false;
-  core::Bstr id;
-  return SUCCEEDED(element->get_id(&id)) && core::WcsIEqualAscii(id.view(), name);
-}
 
 bool NameMatches(IQvSecurityModule* module, std::u16string_view name) {
   core::Bstr own;
@@ -103,22 +96,16 @@ HRESULT CPaxelSecurity::FindPlugin(IOleClientSite* site) {
   if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
   const std::u16string_view name = m_name.view();
 
-  if (auto document = container.As<IHTMLDocument2>()) {
-    com::ComPtr<IHTMLElementCollection> all;
-    LONG length = 0;
-    if (FAILED(document->get_all(all.put())) || !all || FAILED(all->get_length(&length))) return S_FALSE;
-    for (LONG i = 0; i < length; ++i) {
-      com::ComPtr<IDispatch> item;
-      if (FAILED(all->item(core::Variant(static_cast<int>(i)), core::Variant(), item.put())) || !item) continue;
-      if (!IdMatches(item.get(), name)) continue;
-      // The first element of the name is the plug-in's or no one's.
-      m_module = item.As<IQvSecurityModule>();
-      if (!m_module) return S_FALSE;
-      m_crypto = m_module.As<IQvSecurityCrypto>();
-      return S_OK;
-    }
-    return S_FALSE;
-  }
+  bool found = false;
+  const bool onDocument = ForEachPageElement(site, [&](IDispatch* item, std::u16string_view id) {
+    if (!core::WcsIEqualAscii(id, name)) return true;
+    // The first element of the name is the plug-in's or no one's.
+    m_module = com::ComPtr<IDispatch>(item).As<IQvSecurityModule>();
+    if (m_module) m_crypto = m_module.As<IQvSecurityCrypto>();
+    found = static_cast<bool>(m_module);
+    return false;
+  });
+  if (onDocument) return found ? S_OK : S_FALSE;
 
   if (auto items = container.As<IOleItemContainer>()) {
     com::ComPtr<IUnknown> object;

@@ -61,6 +61,32 @@ TEST(DumpFile, LeafNamesStayPlain) {
   EXPECT_EQ(SafeLeafName(u"a/b\\c"), u"a_b_c");
 }
 
+// Files a page script names land in the temporary folder under their last
+// name; bytes are appended to them whole.
+TEST(DumpFile, ScriptPathsKeepTheirLastNameInTheTemporaryFolder) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "folio-diag-XXXXXX").string();
+  const fs::path folder = ::mkdtemp(pattern.data());
+  const char* previous = std::getenv("TMPDIR");
+  const std::string kept = previous ? previous : "";
+  ::setenv("TMPDIR", folder.c_str(), 1);
+  const std::u16string in = folio::core::Utf8ToUtf16(folder.string()) + u"/";
+  EXPECT_EQ(DiagnosisFilePath(u"C:\\temp\\send.dat"), in + u"send.dat");
+  EXPECT_EQ(DiagnosisFilePath(u"/etc/passwd"), in + u"passwd");
+  EXPECT_EQ(DiagnosisFilePath(u"..\\..\\"), in + u"_");
+  EXPECT_EQ(DiagnosisFilePath(u".."), in + u"._");
+  EXPECT_EQ(DiagnosisFilePath(std::u16string(400, u'n')).size(), in.size() + 85);
+
+  const std::u16string path = DiagnosisFilePath(u"append.bin");
+  EXPECT_TRUE(AppendToFile(path, std::string("a\0b", 3)));
+  EXPECT_TRUE(AppendToFile(path, "c"));
+  EXPECT_EQ(fs::file_size(folder / "append.bin"), 4u);
+  EXPECT_FALSE(AppendToFile(in + u"missing/x.bin", "c"));
+  if (previous) ::setenv("TMPDIR", kept.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  fs::remove_all(folder);
+}
+
 TEST(SizeCheck, ALongTextIsRefusedWithAMessageThatNamesIt) {
   auto responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
   folio::win::SetResponder(responder);

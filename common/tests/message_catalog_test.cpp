@@ -94,6 +94,9 @@ TEST(MessageCatalogTest, ErrorTextsCarryTheTagTheTextAndTheDetail) {
   EXPECT_EQ(ComposeErrorText(catalog, "DSET", 949, 50080), u"[DSET-50080] 잘못된 CodePage입니다.");
   EXPECT_EQ(ComposeErrorText(catalog, "DSET", 932, 50073), u"[DSET-50073] ");
   EXPECT_EQ(ComposeErrorText(catalog, "TRNS", 0, 99999, u""), u"[TRNS-99999] \n");
+  // The number shown and the number of the text may differ.
+  EXPECT_EQ(ComposeTaggedText(catalog, "TRAN", 1252, 7, 50000), u"[TRAN-7] Succeeded.");
+  EXPECT_EQ(ComposeTaggedText(catalog, "TRAN", 949, 0, 50000, u"x"), u"[TRAN-0] 성공했습니다.\nx");
   // A code page the platform cannot convert still gives the English text.
   EXPECT_EQ(ComposeErrorText(catalog, "DSET", 1251, 50082), u"[DSET-50082] URL Size Over.");
   // The catalogue text is cut to 2048 bytes with the prefix; the detail is

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/argument_text.h"
 #include "common/text_functions.h"
 
 using namespace folio::common;
@@ -82,6 +83,30 @@ TEST(TextFunctions, NarrowLines) {
   EXPECT_EQ(TxtIsNumberA(" -1.5"), 1);
   EXPECT_EQ(TxtIsNumberA("1e5"), 0);
   EXPECT_EQ(TxtIsNumberA(""), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArgumentText, MissingEmptyAndNullArgumentsAreTheEmptyText) {
+  using folio::core::Variant;
+  Variant missing;
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  Variant null;
+  null.vt = VT_NULL;
+  Variant text(u"send^true");
+  Variant byRef;
+  byRef.vt = VT_BYREF | VT_VARIANT;
+  byRef.pvarVal = &text;
+  EXPECT_EQ(folio::common::ArgumentText(missing), u"");
+  EXPECT_EQ(folio::common::ArgumentText(null), u"");
+  EXPECT_EQ(folio::common::ArgumentText(Variant()), u"");
+  EXPECT_EQ(folio::common::ArgumentText(text), u"send^true");
+  EXPECT_EQ(folio::common::ArgumentText(byRef), u"send^true");
+  EXPECT_EQ(folio::common::ArgumentText(Variant(12)), u"12");
+  byRef.vt = VT_EMPTY;  // the reference is not the variant's to free
 }
 
 }  // namespace

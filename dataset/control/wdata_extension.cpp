@@ -3,34 +3,21 @@
 // operations specified with those parts.
 #include <string>
 
+#include "common/argument_text.h"
 #include "common/dump_file.h"
 #include "common/size_check.h"
 #include "common/text_functions.h"
 #include "common/tokenizers.h"
-#include "core/clock.h"
 #include "core/wtext.h"
-#include "net/moniker.h"
 #include "wdata.h"
+#include "win/input.h"
 
 namespace folio::dataset {
 
-using com::ComPtr;
 using common::TxtCmpIW;
 using core::BstrView;
 
 namespace {
-
-// A null or missing name, parameter or value is the empty text.
-std::u16string TextOf(const VARIANT& value) {
-  const VARIANT& v = value.vt == (VT_BYREF | VT_VARIANT) && value.pvarVal ? *value.pvarVal : value;
-  switch (v.vt) {
-    case VT_EMPTY:
-    case VT_NULL:
-    case VT_ERROR: return {};
-    case VT_BSTR: return std::u16string(BstrView(v.bstrVal));
-    default: return core::VariantToText(v);
-  }
-}
 
 bool Is(LPCWSTR name, LPCWSTR keyword) { return TxtCmpIW(name, keyword) == 0; }
 
@@ -54,7 +41,7 @@ HRESULT CPaxelWData::get_ExtProp(BSTR name, VARIANT param, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   LPCWSTR key = name ? name : u"";
-  const std::u16string parameter = TextOf(param);
+  const std::u16string parameter = common::ArgumentText(param);
   std::u16string result;
   bool hasResult = true;
   if (Is(key, u"SaveData")) {
@@ -105,7 +92,7 @@ HRESULT CPaxelWData::put_ExtProp(BSTR name, VARIANT param, BSTR newVal) {
 
 HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   LPCWSTR key = name ? name : u"";
-  const std::u16string parameter = TextOf(param);
+  const std::u16string parameter = common::ArgumentText(param);
   auto flag = [&] { return Is(parameter.c_str(), u"TRUE"); };
   if (common::TxtCmpNIW(key, u"ImportData", 10) == 0) {
     core::Bstr data(parameter);
@@ -126,7 +113,11 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   } else if (Is(key, u"FileUploadShareWrite")) {
     m_ext.fileUploadShareWrite = flag();
   } else if (Is(key, u"StartWriteBinary")) {
-    m_ext.rawSavePath = parameter;
+    // The copies go to the file the page names, where the page may write;
+    // refused, the command does nothing.
+    const std::optional<std::string> file = ScriptFile(parameter, shell::ScriptFileAccess::kWrite);
+    if (!file) return S_OK;
+    m_ext.rawSavePath = core::Utf8ToUtf16(*file);
     m_ext.rawSave = true;
     Reset();
   } else if (Is(key, u"StopWriteBinary")) {
@@ -140,21 +131,36 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   return S_OK;
 }
 
+std::u16string CPaxelWData::PageUrl() {
+  std::u16string url;
+  LPWSTR name = nullptr;
+  if (SUCCEEDED(common::GetContainerUrl(ClientSite(), &name)) && name) url = name;
+  CoTaskMemFree(name);
+  return url;
+}
+
+std::optional<std::string> CPaxelWData::ScriptFile(std::u16string_view path, shell::ScriptFileAccess access,
+                                                   const WCHAR* filter) {
+  const std::u16string page = PageUrl();
+  shell::ScriptFileRequest request{page, path, access};
+  request.owner = GetActiveWindow();
+  request.filter = filter;
+  return shell::ScriptFilePath(request);
+}
+
 bool CPaxelWData::PrepareDataDump() {
+  // The file is named by the data set (after its page and element, in the
+  // temporary folder), never by the script, which only switches it on.
+  m_dumpPath = common::DumpFileNameNow(PageUrl(), ElementId());
+  if (common::CanAppendTo(m_dumpPath)) return true;
   m_dumpPath.clear();
-  std::u16string pageUrl;
-  ComPtr<IMoniker> page;
-  if (IOleClientSite* site = ClientSite();
-      site && SUCCEEDED(site->GetMoniker(OLEGETMONIKER_ONLYIFTHERE, OLEWHICHMK_CONTAINER, page.put())) && page) {
-    LPOLESTR name = nullptr;
-    if (SUCCEEDED(page->GetDisplayName(nullptr, nullptr, &name)) && name) pageUrl = name;
-    CoTaskMemFree(name);
-  }
-  const std::time_t now = std::chrono::system_clock::to_time_t(core::CurrentClock().WallNow());
-  std::tm local{};
-  localtime_r(&now, &local);
-  m_dumpPath = common::DumpFileName(common::TempFolder(), pageUrl, ElementId(), local);
-  return common::CanAppendTo(m_dumpPath);
+  return false;
+}
+
+void CPaxelWData::CopyReceived(const char* bytes, DWORD count) {
+  const std::string_view chunk(bytes, count);
+  if (m_ext.dataDump && !m_dumpPath.empty()) common::AppendToFile(m_dumpPath, chunk);
+  if (m_ext.rawSave) common::AppendToFile(m_ext.rawSavePath, chunk);
 }
 
 void CPaxelWData::DoImportData(std::u16string_view name, BSTR data) {

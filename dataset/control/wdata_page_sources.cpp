@@ -1,11 +1,11 @@
 // The page's own data sources: a local-database element ("localdb://") and
 // an XML adapter element ("XMLAdapter://"), found by element id in the
 // page's `all` collection; each answers a whole packet stream at once.
+#include "common/page_elements.h"
 #include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "dataset/request_url.h"
-#include "html/mshtml.h"
 #include "wdata.h"
 
 namespace folio::dataset {
@@ -24,26 +24,15 @@ std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP)
 
 HRESULT CPaxelWData::FindPageElement(std::u16string_view id, REFIID first, REFIID second, void** out) {
   *out = nullptr;
-  IOleClientSite* site = ClientSite();
-  if (!site || id.empty()) return E_FAIL;
-  com::ComPtr<IOleContainer> container;
-  if (FAILED(site->GetContainer(container.put())) || !container) return E_FAIL;
-  auto document = container.As<IHTMLDocument2>();
-  com::ComPtr<IHTMLElementCollection> all;
-  if (!document || FAILED(document->get_all(all.put())) || !all) return E_FAIL;
-  LONG count = 0;
-  if (FAILED(all->get_length(&count))) return E_FAIL;
-  for (LONG i = 0; i < count; ++i) {
-    com::ComPtr<IDispatch> item;
-    if (FAILED(all->item(core::Variant(i), core::Variant(), item.put())) || !item) continue;
-    auto element = item.As<IHTMLElement>();
-    core::Bstr elementId;
-    if (!element || FAILED(element->get_id(&elementId)) || !core::WcsIEqualAscii(elementId.view(), id)) continue;
+  if (id.empty()) return E_FAIL;
+  // The first element of the id that answers both interfaces.
+  common::ForEachPageElement(ClientSite(), [&](IDispatch* item, std::u16string_view elementId) {
+    if (!core::WcsIEqualAscii(elementId, id)) return true;
     com::ComPtr<IUnknown> answersFirst;
-    if (FAILED(item->QueryInterface(first, answersFirst.put_void())) || !answersFirst) continue;
-    if (SUCCEEDED(item->QueryInterface(second, out)) && *out) return S_OK;
-  }
-  return E_FAIL;
+    if (FAILED(item->QueryInterface(first, answersFirst.put_void())) || !answersFirst) return true;
+    return FAILED(item->QueryInterface(second, out)) || !*out;
+  });
+  return *out ? S_OK : E_FAIL;
 }
 
 void CPaxelWData::ReadWholeAnswer(LPSTR bytes, LONG size) {

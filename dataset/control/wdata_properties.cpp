@@ -1,6 +1,7 @@
 // The plain properties of the object: stored and answered as they are, and
 // marked for saving the first time they take a value other than their
 // default.
+#include "common/property_answer.h"
 #include "common/text_array.h"
 #include "common/tokenizers.h"
 #include "core/wtext.h"
@@ -11,21 +12,9 @@ namespace folio::dataset {
 using namespace common::dataset_dispid;
 using core::Bstr;
 using core::BstrView;
+using common::Answer;
 
 namespace {
-
-HRESULT Answer(BSTR* out, const Bstr& text) {
-  if (!out) return E_POINTER;
-  *out = text.Copy();
-  return S_OK;
-}
-
-template <class T>
-HRESULT Answer(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
 
 // Flags kept as 1 or 0: TRUE (-1) stores 1, anything else 0.
 DWORD FlagOf(VARIANT_BOOL value) { return value == VARIANT_TRUE ? 1 : 0; }

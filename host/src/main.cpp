@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ado/ado.h"
 #include "com/apartment.h"
 #include "com/message_queue.h"
 #include "command_line.h"
@@ -51,6 +52,9 @@ int RunCommand(const Command& command) {
   // Components create XML documents by ProgID.
   if (HRESULT hr = folio::xml::RegisterClasses(); FAILED(hr))
     std::cerr << "folio: the XML classes are not available: " << HresultText(hr) << "\n";
+  // The local database reaches its database through the data-access objects.
+  if (HRESULT hr = folio::ado::RegisterClasses(); FAILED(hr))
+    std::cerr << "folio: the data-access classes are not available: " << HresultText(hr) << "\n";
   Page page(std::get<RunOptions>(command), std::cout, std::cerr);
   return page.Run();
 }

@@ -81,4 +81,14 @@ inline Finished RunProgram(const std::string& program, const std::vector<std::st
   return done;
 }
 
+// An OBJECT tag of a page: the control of the class (its CLSID as text,
+// without braces) under the element id, with its PARAM tags.
+inline std::string ObjectTag(const std::string& id, const std::string& clsid, const std::string& params = "") {
+  return "<object id=\"" + id + "\" classid=\"clsid:" + clsid + "\">" + params + "</object>\n";
+}
+
+inline std::string ParamTag(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+
 }  // namespace folio::host::testing

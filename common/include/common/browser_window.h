@@ -3,6 +3,8 @@
 // captures the mouse to it under the wait cursor while it downloads).
 #pragma once
 
+#include <string>
+
 #include "core/types.h"
 #include "core/windef.h"
 
@@ -12,6 +14,10 @@ namespace folio::common {
 // machine); the page host writes them.
 inline constexpr char16_t kBrowserKey[] = u"SOFTWARE\\Microsoft\\Internet Explorer";
 inline constexpr char16_t kBrowserVersionValue[] = u"Version";
+
+// The "Version" text, at most 128 characters; false when the key or the
+// value cannot be read.
+bool ReadBrowserVersionText(std::u16string* text);
 
 // The number the "Version" text begins with ("8.0.7601" gives 8; a text that
 // begins with no digit gives 0); -1 when the key or the value cannot be read.

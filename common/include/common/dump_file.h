@@ -27,7 +27,23 @@ std::u16string DumpFileName(std::u16string_view folder, std::u16string_view page
 // plain file name by the same rules.
 std::u16string SafeLeafName(std::u16string_view name);
 
+// DumpFileName in TempFolder() at the current clock's local time: the name
+// a control gives the diagnosis copy of the load or post it starts now.
+std::u16string DumpFileNameNow(std::u16string_view pageUrl, std::u16string_view controlName);
+
+// Where a diagnosis copy goes whose file a page script names: the leaf of
+// the script's path (after its last "/" or "\\"), made a plain file name, in
+// TempFolder(). A page cannot make a control add bytes to a file of the
+// user's elsewhere.
+std::u16string DiagnosisFilePath(std::u16string_view scriptPath);
+
 // Opens the file for appending and closes it again: whether it can be written.
 bool CanAppendTo(std::u16string_view path);
+// Appends the bytes to the file (made when missing): whether all were written.
+bool AppendToFile(std::u16string_view path, std::string_view bytes);
+
+// Appends the bytes to the file, created when missing; false when it cannot
+// be opened or written whole. Each call opens and closes the file.
+bool AppendToFile(std::u16string_view path, std::string_view bytes);
 
 }  // namespace folio::common

@@ -72,6 +72,10 @@ int GetCatalogCharset(const MessageCatalog& catalog, UINT codePage);
 // feed and the detail, never cut.
 std::u16string ComposeErrorText(const MessageCatalog& catalog, std::string_view tag, UINT codePage, int number,
                                 std::optional<std::u16string_view> detail = std::nullopt);
+// The same with the catalogue text of another number than the one shown
+// ("[TRAN-0] " and the text of 50000, say).
+std::u16string ComposeTaggedText(const MessageCatalog& catalog, std::string_view tag, UINT codePage, int shownNumber,
+                                 int textNumber, std::optional<std::u16string_view> detail = std::nullopt);
 
 // The page's code page as controls keep it: 50949 and 51949 count as 949.
 UINT NormalizePageCodePage(UINT codePage);

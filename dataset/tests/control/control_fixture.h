@@ -20,6 +20,8 @@
 #include "common/dataset_sink.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "net/url_moniker.h"
+#include "test_site.h"
 #include "test_support.h"
 #include "wdata.h"
 
@@ -28,6 +30,10 @@ namespace folio::dataset::testing {
 using com::ComPtr;
 using core::Bstr;
 using core::Variant;
+using com::testing::CodePage;
+using com::testing::InvokeOnly;
+using com::testing::PropertyWatcher;
+using com::testing::Site;
 
 inline std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
@@ -39,21 +45,6 @@ inline std::string ServerPath() {
 // Everything the page's parts heard, in order: "script.OnLoadCompleted(3)",
 // "grid.OnRowPosChanged(1)", ...
 using EventLog = std::vector<std::string>;
-
-// IDispatch of an object that is only ever invoked by DISPID.
-class InvokeOnly : public IDispatch {
- public:
-  using folio_interfaces = com::Interfaces<IDispatch>;
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-
- protected:
-  ~InvokeOnly() = default;
-};
 
 // The page's script, connected to a data set's events.
 class ScriptSink final : public com::Object<InvokeOnly> {
@@ -201,50 +192,6 @@ class ItemPage final : public PageContainer<IOleItemContainer> {
 
 class PlainPage final : public PageContainer<IOleContainer> {};
 
-// A control's place on the page: its client site with the ambient
-// properties the page gives it.
-class Site final : public com::Object<IOleClientSite, InvokeOnly> {
- public:
-  Site(IOleContainer* page, std::u16string id, Variant codePage, bool userMode)
-      : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
-  void Leave() { m_page = nullptr; }
-
-  HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
-    *m = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetContainer(IOleContainer** c) override {
-    *c = nullptr;
-    return m_page ? m_page.CopyTo(c) : E_NOINTERFACE;
-  }
-  HRESULT ShowObject() override { return S_OK; }
-  HRESULT OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
-    switch (id) {
-      case DISPID_AMBIENT_CODEPAGE:
-        if (m_codePage.vt == VT_EMPTY) return DISP_E_MEMBERNOTFOUND;
-        return VariantCopy(result, &m_codePage);
-      case DISPID_AMBIENT_USERMODE:
-        result->vt = VT_BOOL;
-        result->boolVal = m_userMode ? VARIANT_TRUE : VARIANT_FALSE;
-        return S_OK;
-      case DISPID_AMBIENT_DISPLAYNAME:
-        result->vt = VT_BSTR;
-        result->bstrVal = SysAllocString(m_id.c_str());
-        return S_OK;
-      default: return DISP_E_MEMBERNOTFOUND;
-    }
-  }
-
- private:
-  ComPtr<IOleContainer> m_page;
-  std::u16string m_id;
-  Variant m_codePage;
-  bool m_userMode;
-};
-
 // The narrow send text of a data set, as GetBuffer gives it.
 inline std::string SendText(IDataSet* ds) {
   LONG size = 0;
@@ -253,13 +200,6 @@ inline std::string SendText(IDataSet* ds) {
   std::string text = data ? std::string(data, static_cast<size_t>(size)) : std::string();
   CoTaskMemFree(data);
   return text;
-}
-
-inline Variant CodePage(ULONG cp) {
-  Variant v;
-  v.vt = VT_UI4;
-  v.ulVal = cp;
-  return v;
 }
 
 // A data set made in this program rather than by the server, its script
@@ -310,6 +250,8 @@ class DataSetTest : public ::testing::Test {
     auto ds = Create();
     IOleContainer* page = itemContainer ? static_cast<IOleContainer*>(m_page.get()) : m_plainPage.get();
     auto site = com::Make<Site>(page, id, std::move(codePage), userMode);
+    site->pageUrl = pageUrl;
+    site->makeMoniker = [](LPCWSTR url, IMoniker** moniker) { return CreateURLMoniker(nullptr, url, moniker); };
     auto sink = com::Make<ScriptSink>(script, &log);
     scripts[id] = sink;
     EXPECT_EQ(Activate(ds.As<IQuickActivate>().get(), site.get(), sink.get()), S_OK);
@@ -348,24 +290,14 @@ class DataSetTest : public ::testing::Test {
     return com::PutProperty(ds, Id(ds, name), value);
   }
   static std::string Text(IDataSet* ds, std::u16string_view name) { return U8(core::VariantToText(Get(ds, name))); }
-  static LONG ErrorCode(IDataSet* ds) {
-    LONG code = 0;
-    ds->get_ErrorCode(&code);
-    return code;
-  }
-  static std::u16string ErrorMsg(IDataSet* ds) {
-    Bstr msg;
-    ds->get_ErrorMsg(&msg);
-    return std::u16string(msg.view());
-  }
-  static LONG Status(IDataSet* ds) {
-    LONG status = 0;
-    ds->get_Status(&status);
-    return status;
-  }
+  static LONG ErrorCode(IDataSet* ds) { return com::testing::ErrorCodeOf(ds); }
+  static std::u16string ErrorMsg(IDataSet* ds) { return com::testing::ErrorMsgOf(ds); }
+  static LONG Status(IDataSet* ds) { return com::testing::StatusOf(ds); }
 
   com::testing::TempHome m_home;
   com::testing::StaThread m_sta;
+  // The address of the page Place puts data sets on (none: unknown).
+  std::u16string pageUrl;
   EventLog log;
   std::map<std::u16string, ComPtr<ScriptSink>> scripts;
   ComPtr<ItemPage> m_page = com::Make<ItemPage>();

@@ -55,21 +55,6 @@ TEST_F(PropertiesTest, SettersKeepWhatTheirRulesSay) {
   EXPECT_EQ(Text(ds.get(), u"UUIDKeyType"), "2");
 }
 
-// Asks the container before Protocol changes and tells it after.
-class PropertyWatcher final : public com::Object<IPropertyNotifySink> {
- public:
-  HRESULT OnChanged(DISPID id) override {
-    calls.push_back("changed " + std::to_string(id));
-    return S_OK;
-  }
-  HRESULT OnRequestEdit(DISPID id) override {
-    calls.push_back("request " + std::to_string(id));
-    return allow ? S_OK : S_FALSE;
-  }
-  bool allow = true;
-  std::vector<std::string> calls;
-};
-
 TEST_F(PropertiesTest, ProtocolAsksTheContainerFirst) {
   auto ds = Create();
   auto watcher = com::Make<PropertyWatcher>();
@@ -129,9 +114,9 @@ TEST_F(PropertiesTest, ParamsAreReadInMapOrderAndEndWithOneReset) {
   EXPECT_EQ(check, 1);
   // The Reset that follows the PARAMs cleared the old error and ran the
   // synchronous load, which a page-relative URL on a site that is no page
-  // cannot make.
+  // cannot make: the download's own error, as an asynchronous load reports it.
   EXPECT_EQ(Status(ds.get()), 2);
-  EXPECT_EQ(ErrorCode(ds.get()), 50012);
+  EXPECT_EQ(ErrorCode(ds.get()), 50017);
 }
 
 TEST_F(PropertiesTest, AFailingParamEndsTheLoadWithoutReset) {

@@ -116,6 +116,64 @@ class TestLocalDB final
   }
   HRESULT TRData(LPSTR, LONG, LPSTR*, LONG*) override { return E_NOTIMPL; }
 
+  // The element is a local database by its interfaces; the data set only
+  // asks whether it is one and calls its buffer interface, so the script
+  // members are not served here.
+  HRESULT get_DSN(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_DSN(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_Type(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_Type(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_UserID(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_UserID(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_Password(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_Password(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_SelectSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_SelectSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_InsertSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_InsertSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_UpdateSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_UpdateSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_DeleteSQL(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_DeleteSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_ErrorCode(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_ErrorCode(LONG) override { return E_NOTIMPL; }
+  HRESULT get_ErrorMsg(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_ErrorMsg(BSTR) override { return E_NOTIMPL; }
+  HRESULT Connect() override { return E_NOTIMPL; }
+  HRESULT DisConnect() override { return E_NOTIMPL; }
+  HRESULT BeginTransaction() override { return E_NOTIMPL; }
+  HRESULT Commit() override { return E_NOTIMPL; }
+  HRESULT Rollback() override { return E_NOTIMPL; }
+  HRESULT SQLRun(BSTR) override { return E_NOTIMPL; }
+  HRESULT SQLClose(BSTR) override { return E_NOTIMPL; }
+  HRESULT ExecSQL(BSTR) override { return E_NOTIMPL; }
+  HRESULT MoveFirst(BSTR) override { return E_NOTIMPL; }
+  HRESULT MoveLast(BSTR) override { return E_NOTIMPL; }
+  HRESULT MoveNext(BSTR) override { return E_NOTIMPL; }
+  HRESULT MovePre(BSTR) override { return E_NOTIMPL; }
+  HRESULT AddSQL(BSTR, BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnName(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnType(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnValue(BSTR, BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT GetDBColumnCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetDBRowCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT GetColumnName(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT GetColumnType(BSTR, BSTR, BSTR*) override { return E_NOTIMPL; }
+  HRESULT UserDB(BSTR) override { return E_NOTIMPL; }
+  HRESULT GetRowStatus(BSTR, LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT AddColumn(BSTR, BSTR, BSTR, int, int) override { return E_NOTIMPL; }
+  HRESULT GetColumnValue(BSTR, BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT SetColumnValue(BSTR, BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT DelColumn(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT ColumnCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT RowCount(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT LoadRow(BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT SaveRow(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT AddVar(BSTR, BSTR, int) override { return E_NOTIMPL; }
+  HRESULT GetVar(BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT SetVar(BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT DelVar(BSTR) override { return E_NOTIMPL; }
+
   HRESULT OpenTable(LPCSTR table, LPCSTR, LPCSTR rowPath, LONG* result) override {
     m_argument = Bstr(u"open " + folio::core::Utf8ToUtf16(table) + u" " + folio::core::Utf8ToUtf16(rowPath));
     if (result) *result = 1;

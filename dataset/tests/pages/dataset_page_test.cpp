@@ -23,11 +23,11 @@ using Lines = std::vector<std::string>;
 constexpr const char* kClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
 
 std::string DataSetTag(const std::string& id, const std::string& params = "") {
-  return "<object id=\"" + id + "\" classid=\"clsid:" + kClsid + "\">" + params + "</object>\n";
+  return folio::host::testing::ObjectTag(id, kClsid, params);
 }
 
 std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+  return folio::host::testing::ParamTag(name, value);
 }
 
 Lines LinesOf(const std::string& text) {

@@ -123,6 +123,13 @@ TEST_F(ServerTest, RegistersItsClassThroughItsOwnEntryPoint) {
   EXPECT_TRUE(folio::com::ClassImplementsCategory(kClsid, CATID_SafeForScripting));
   EXPECT_TRUE(folio::com::ClassImplementsCategory(kClsid, CATID_SafeForInitializing));
   EXPECT_FALSE(folio::com::ClassImplementsCategory(kClsid, CATID_Insertable));
+  // The empty keys of what the class is.
+  for (const char16_t* mark : {u"\\Programmable", u"\\Control", u"\\Insertable"}) {
+    HKEY h = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (key + mark).c_str(), 0, KEY_READ, &h), ERROR_SUCCESS)
+        << folio::core::Utf16ToUtf8(mark);
+    if (h) RegCloseKey(h);
+  }
   EXPECT_EQ(folio::com::ClassThreadingModel(kClsid), u"Apartment");
 }
 

@@ -85,4 +85,10 @@ Bstr Bstr::FromUtf8(std::string_view text) { return Bstr(Utf8ToUtf16(text)); }
 
 std::string Bstr::utf8() const { return Utf16ToUtf8(view()); }
 
+HRESULT BstrResult(std::u16string_view text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
 }  // namespace folio::core

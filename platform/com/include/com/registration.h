@@ -32,7 +32,7 @@ struct ClassRegistration {
   std::u16string threadingModel = u"Apartment";
   bool programmable = false;
   bool control = false;
-  bool insertable = false;
+  bool insertable = false;  // the old key that lists the class among insertable objects
   std::optional<int> toolboxBitmap;  // resource id
   std::optional<DWORD> miscStatus;
   std::optional<GUID> typeLib;

@@ -152,6 +152,7 @@ folio::com::ClassRegistration Registration() {
   r.versionIndependentProgId = kVersionIndependentProgId;
   r.control = true;
   r.programmable = true;
+  r.insertable = true;
   r.miscStatus = OLEMISC_INVISIBLEATRUNTIME | OLEMISC_SETCLIENTSITEFIRST;
   r.implementedCategories = {CATID_SafeForScripting, CATID_SafeForInitializing};
   return r;

@@ -75,6 +75,10 @@ class Bstr {
   BSTR m_str = nullptr;
 };
 
+// Hands text out through an [out, retval] BSTR: E_POINTER without out,
+// E_OUTOFMEMORY when the BSTR cannot be made (*out is then null).
+HRESULT BstrResult(std::u16string_view text, BSTR* out);
+
 inline std::u16string_view BstrView(BSTR s) { return {s ? s : u"", SysStringLen(s)}; }
 
 }  // namespace folio::core

@@ -1,0 +1,25 @@
+// The elements of the page a control sits on, as the page's document lists
+// them in its `all` collection: how controls find the data sets, local
+// databases and plug-ins a page names by element id.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "com/ole.h"
+#include "com/ptr.h"
+
+namespace folio::common {
+
+// Calls `visit` with every element of the page document of the site's
+// container, in document order, and its id, until `visit` answers false.
+// False when the site has no container or the container is no page
+// document (IHTMLDocument2).
+bool ForEachPageElement(IOleClientSite* site,
+                        const std::function<bool(IDispatch* element, std::u16string_view id)>& visit);
+
+// The control an OBJECT element holds; null for any other element, or an
+// OBJECT whose control could not be made.
+com::ComPtr<IDispatch> ObjectOfElement(IDispatch* element);
+
+}  // namespace folio::common

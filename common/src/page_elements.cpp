@@ -1,0 +1,38 @@
+#include "common/page_elements.h"
+
+#include "core/bstr.h"
+#include "core/variant.h"
+#include "html/mshtml.h"
+
+namespace folio::common {
+
+bool ForEachPageElement(IOleClientSite* site,
+                        const std::function<bool(IDispatch* element, std::u16string_view id)>& visit) {
+  if (!site) return false;
+  com::ComPtr<IOleContainer> container;
+  if (FAILED(site->GetContainer(container.put())) || !container) return false;
+  auto document = container.As<IHTMLDocument2>();
+  com::ComPtr<IHTMLElementCollection> all;
+  LONG count = 0;
+  if (!document || FAILED(document->get_all(all.put())) || !all || FAILED(all->get_length(&count))) return false;
+  for (LONG i = 0; i < count; ++i) {
+    com::ComPtr<IDispatch> item;
+    if (FAILED(all->item(core::Variant(static_cast<int>(i)), core::Variant(), item.put())) || !item) continue;
+    auto element = item.As<IHTMLElement>();
+    core::Bstr id;
+    if (!element || FAILED(element->get_id(&id))) continue;
+    if (!visit(item.get(), id.view())) break;
+  }
+  return true;
+}
+
+com::ComPtr<IDispatch> ObjectOfElement(IDispatch* element) {
+  com::ComPtr<IHTMLObjectElement> object;
+  if (!element || FAILED(element->QueryInterface(IHTMLObjectElement::iid, object.put_void())) || !object)
+    return nullptr;
+  com::ComPtr<IDispatch> control;
+  if (FAILED(object->get_object(control.put()))) return nullptr;
+  return control;
+}
+
+}  // namespace folio::common

@@ -1,0 +1,16 @@
+// Which documents a screen document may pull into its page (style sheets it
+// imports, documents it includes, external entities): http(s) documents of
+// its own origin, and local files only when it is a local file itself.
+// Anything else would let a document served over the network read what the
+// user's machine or another site holds.
+#pragma once
+
+#include <string_view>
+
+namespace folio::dochost {
+
+// documentUrl is the including document's (absolute) URL, targetUrl the
+// absolute URL of what it includes.
+bool MayInclude(std::u16string_view documentUrl, std::u16string_view targetUrl);
+
+}  // namespace folio::dochost

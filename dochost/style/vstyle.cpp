@@ -1,0 +1,362 @@
+#include "dochost/style/vstyle.h"
+
+#include <algorithm>
+
+#include "core/hresult.h"
+#include "core/wtext.h"
+#include "net/internet_url.h"
+
+namespace folio::dochost {
+
+namespace {
+
+constexpr char16_t kSheetRoot[] = u"VSYLESHEET";
+constexpr char16_t kInherit[] = u"~~INHERIT~~";
+constexpr char16_t kData[] = u"~DATA~";
+constexpr const char16_t* kInherited[] = {u"font-family", u"font-style", u"font-weight", u"font-size"};
+// Element parts that name the parts of a grid: the part before them learns
+// of them (and of the part right after them) by a "$C_" property.
+constexpr const char16_t* kColumnParts[] = {u"selectioncolor", u"urlimages", u"backgroundinfo", u"indicatorinfo"};
+
+constexpr char16_t kPrefix[] = {u'~', 0, u'.', u'#'};
+
+bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+bool IsColumnPart(const CVStyleNodeHandler::Part& part) {
+  if (part.kind != CVStyleNodeHandler::kElement) return false;
+  for (const char16_t* name : kColumnParts)
+    if (core::WcsIEqualAscii(part.name, name)) return true;
+  return false;
+}
+
+std::u16string PartName(const CVStyleNodeHandler::Part& part) {
+  std::u16string name;
+  if (kPrefix[part.kind]) name += kPrefix[part.kind];
+  return name + part.name;
+}
+
+}  // namespace
+
+CVStyleNodeHandler::CVStyleNodeHandler() {
+  m_tree.CreateFolder(nullptr, &m_root, kSheetRoot, 10);
+  m_tree.CreateFolder(m_root, &m_inherit, kInherit, 10);
+  for (const char16_t* name : kInherited) m_tree.Insert(m_inherit, name, nullptr, 0, 0);
+}
+
+bool CVStyleNodeHandler::IsInherited(const std::u16string& name) {
+  return m_inherit && m_tree.Find(m_inherit, name.c_str(), nullptr) == PT_FOUND;
+}
+
+PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& name, bool create) {
+  if (!folder || name.empty()) return nullptr;
+  PageEntry* entry = nullptr;
+  if (m_tree.Find(folder, name.c_str(), &entry) == PT_FOUND)
+    return (entry->kind & PAGE_FOLDER) ? static_cast<PageFolder*>(entry->data) : nullptr;
+  if (!create) return nullptr;
+  PageFolder* made = nullptr;
+  m_tree.CreateFolder(folder, &made, name.c_str(), 10);
+  return made;
+}
+
+PageFolder* CVStyleNodeHandler::DataOf(PageFolder* part, bool create) { return Child(part, kData, create); }
+
+PageFolder* CVStyleNodeHandler::OpenPath(PageFolder* base, const Selector& selector) {
+  PageFolder* folder = base ? base : m_root;
+  for (size_t i = 0; i < selector.size() && folder; ++i) {
+    const Part& part = selector[i];
+    PageFolder* next = Child(folder, PartName(part), true);
+    DataOf(next, true);
+    // A grid's named parts, and the part right after one, are announced to
+    // the part before them.
+    if (part.kind == kElement && (IsColumnPart(part) || (i > 0 && IsColumnPart(selector[i - 1]))))
+      StoreIn(DataOf(folder, true), u"$C_" + part.name, part.name);
+    folder = next;
+  }
+  return folder;
+}
+
+void CVStyleNodeHandler::StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value) {
+  if (!data) return;
+  m_tree.Remove(data, name.c_str());  // a later rule replaces the value
+  m_tree.Insert(data, name.c_str(), value.c_str(), static_cast<int>((value.size() + 1) * sizeof(WCHAR)),
+                IsInherited(name) ? VSTYLE_INHERITED : VSTYLE_OWN);
+}
+
+void CVStyleNodeHandler::Store(PageFolder* base, const std::vector<Selector>& selectors, const std::u16string& name,
+                               const std::u16string& value) {
+  for (const Selector& selector : selectors) {
+    if (selector.empty()) continue;
+    StoreIn(DataOf(OpenPath(base, selector), true), name, value);
+  }
+}
+
+void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
+                                std::u16string_view ref) {
+  auto make = [](char16_t prefix, std::u16string_view text) {
+    if (text.empty()) return std::u16string();
+    std::u16string out;
+    if (prefix) out += prefix;
+    out += text;
+    if (out.size() > kMaxVStyleSelection) out.resize(kMaxVStyleSelection);
+    return out;
+  };
+  Selection s;
+  s.parts[kReference] = make(u'~', ref);
+  s.parts[kElement] = make(0, element);
+  s.parts[kClass] = make(u'.', cls);
+  s.parts[kId] = make(u'#', id);
+  m_selection.push_back(std::move(s));
+}
+
+bool CVStyleNodeHandler::Unselect() {
+  if (m_selection.empty()) return false;
+  m_selection.pop_back();
+  return true;
+}
+
+// Visits every folder that the selection matches below folder: for each
+// selection record in order, its reference, element, class and id parts as
+// child folders; a record does not match the same kind of part twice in a
+// row. visit(folder, depth, rank, record) sees each folder matched.
+template <class Visit>
+void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int lastKind, Visit& visit) {
+  for (int r = 0; r < static_cast<int>(m_selection.size()); ++r) {
+    for (int kind : {kReference, kElement, kClass, kId}) {
+      if (r == lastRecord && kind == lastKind) continue;
+      PageFolder* child = Child(folder, m_selection[static_cast<size_t>(r)].parts[kind], false);
+      if (!child || child == m_inherit) continue;
+      visit(child, depth + 1, kind, r);
+      Walk(child, depth + 1, r, kind, visit);
+    }
+  }
+}
+
+const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
+  m_collected.clear();
+  const int innermost = static_cast<int>(m_selection.size()) - 1;
+  auto visit = [&](PageFolder* part, int depth, int rank, int record) {
+    PageFolder* data = DataOf(part, false);
+    if (!data) return;
+    for (PageBucket* b = data->firstUsed; b; b = b->nextUsed) {
+      std::vector<const PageHashNode*> nodes;
+      if (b->tree->Root()) nodes.push_back(b->tree->Root());
+      // Post-order, as the page tree enumerates.
+      std::vector<const PageHashNode*> order;
+      while (!nodes.empty()) {
+        const PageHashNode* n = nodes.back();
+        nodes.pop_back();
+        order.push_back(n);
+        if (n->less) nodes.push_back(n->less);
+        if (n->greater) nodes.push_back(n->greater);
+      }
+      std::reverse(order.begin(), order.end());
+      for (const PageHashNode* n : order) {
+        for (const PageEntry* e = n->first; e; e = e->next) {
+          if (e->kind == VSTYLE_OWN && record != innermost) continue;
+          const std::u16string name = e->name;
+          const std::u16string value = e->data ? static_cast<LPCWSTR>(e->data) : u"";
+          auto found = std::find_if(m_collected.begin(), m_collected.end(),
+                                    [&](const VStyleCollected& c) { return core::WcsIEqualAscii(c.name, name); });
+          if (found == m_collected.end()) {
+            m_collected.push_back({n->hash, depth, rank, e->kind, name, value});
+          } else if (depth >= found->depth && rank >= found->rank) {
+            found->value = value;
+            found->depth = depth;  // the stored rank stays
+          }
+        }
+      }
+    }
+  };
+  Walk(m_root, 0, -1, -1, visit);
+  return m_collected;
+}
+
+int CVStyleNodeHandler::RealDataCount() {
+  int count = 0;
+  auto visit = [&](PageFolder* part, int, int, int) { count += m_tree.CountEntries(DataOf(part, false)); };
+  Walk(m_root, 0, -1, -1, visit);
+  return count;
+}
+
+// ---- parser ----
+
+void CVStyleParser::Import(const std::u16string& baseUrl, const std::u16string& address, PageFolder* section) {
+  WCHAR combined[2049];
+  DWORD length = 0;
+  if (FAILED(CoInternetCombineUrl(baseUrl.c_str(), address.c_str(), 0, combined, 2049, &length, 0))) return;
+  const std::u16string url(combined, length);
+  auto& importing = m_handler.Importing();
+  for (const std::u16string& open : importing)
+    if (core::WcsIEqualAscii(open, url)) return;  // already being read: a cycle
+  std::u16string text;
+  if (!m_fetch || !m_fetch(baseUrl, url, &text)) return;
+  importing.push_back(url);
+  Parse(text, url, section);
+  importing.pop_back();
+}
+
+void CVStyleParser::Parse(std::u16string_view text, const std::u16string& baseUrl, PageFolder* section) {
+  using Part = CVStyleNodeHandler::Part;
+  using Selector = CVStyleNodeHandler::Selector;
+  std::vector<PageFolder*> sections{section ? section : m_handler.Root()};
+  std::vector<Selector> selectors;
+  Selector parts;
+  std::u16string pending;
+  auto kind = CVStyleNodeHandler::kElement;
+
+  auto endPart = [&] {
+    if (!pending.empty()) parts.push_back(Part{kind, pending});
+    pending.clear();
+    kind = CVStyleNodeHandler::kElement;
+  };
+  auto endSelector = [&] {
+    endPart();
+    if (!parts.empty()) selectors.push_back(std::move(parts));
+    parts.clear();
+  };
+
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const WCHAR c = text[i];
+    if (c == u'/' && i + 1 < n && text[i + 1] == u'*') {
+      const size_t end = text.find(u"*/", i + 2);
+      if (end == std::u16string_view::npos) return;
+      i = end + 1;
+      continue;
+    }
+    switch (c) {
+      case u'\r':
+      case u'\n': continue;  // a line break separates nothing
+      case u' ':
+      case u'\t': endPart(); continue;
+      case u'.':
+      case u'#':
+      case u'~':
+        endPart();
+        kind = c == u'.' ? CVStyleNodeHandler::kClass : c == u'#' ? CVStyleNodeHandler::kId : CVStyleNodeHandler::kReference;
+        continue;
+      case u',': endSelector(); continue;
+      case u'[': {
+        endSelector();
+        PageFolder* base = selectors.empty() ? sections.back() : m_handler.OpenPath(sections.back(), selectors.front());
+        sections.push_back(base ? base : sections.back());
+        selectors.clear();
+        continue;
+      }
+      case u']':
+        endSelector();
+        selectors.clear();
+        if (sections.size() > 1) sections.pop_back();
+        continue;
+      case u'{': {
+        endSelector();
+        // The declaration block, up to its matching brace.
+        std::u16string name, value;
+        bool inValue = false;
+        int depth = 0;
+        auto store = [&] {
+          while (!value.empty() && IsBlank(value.back())) value.pop_back();
+          if (!name.empty() && !value.empty()) m_handler.Store(sections.back(), selectors, name, value);
+          name.clear();
+          value.clear();
+          inValue = false;
+        };
+        for (++i; i < n; ++i) {
+          const WCHAR d = text[i];
+          if (d == u'/' && i + 1 < n && text[i + 1] == u'*') {
+            const size_t end = text.find(u"*/", i + 2);
+            if (end == std::u16string_view::npos) return;
+            i = end + 1;
+            continue;
+          }
+          if (!inValue) {
+            if (d == u':') {
+              inValue = true;
+            } else if (d == u';') {
+              name.clear();
+            } else if (d == u'}') {
+              break;
+            } else if (!IsBlank(d)) {
+              name += d;
+              if (name.size() > kMaxVStylePart) return;
+            }
+            continue;
+          }
+          if (value.empty() && IsBlank(d)) continue;  // blanks before the value
+          if (d == u'\'' || d == u'"') {
+            const size_t close = text.find(d, i + 1);
+            const size_t stop = close == std::u16string_view::npos ? n : close + 1;
+            value.append(text.substr(i, stop - i));
+            i = stop - 1;
+            continue;
+          }
+          if (d == u'{') {
+            ++depth;
+          } else if (d == u'}') {
+            if (depth == 0) {
+              store();
+              break;
+            }
+            --depth;
+          } else if (d == u';' && depth == 0) {
+            store();
+            continue;
+          }
+          value += d;
+        }
+        selectors.clear();
+        continue;
+      }
+      case u'@': {
+        // @import url("address");
+        size_t j = i + 1;
+        auto skipBlanks = [&] {
+          while (j < n && IsBlank(text[j])) ++j;
+        };
+        auto word = [&](std::u16string_view w) {
+          if (n - j < w.size() || !core::WcsIEqualAscii(text.substr(j, w.size()), w)) return false;
+          j += w.size();
+          return true;
+        };
+        skipBlanks();
+        bool ok = word(u"import") && j < n && IsBlank(text[j]);
+        if (ok) {
+          skipBlanks();
+          ok = word(u"url");
+          skipBlanks();
+          ok = ok && j < n && text[j] == u'(';
+        }
+        std::u16string address;
+        if (ok) {
+          ++j;
+          skipBlanks();
+          ok = j < n && (text[j] == u'"' || text[j] == u'\'');
+          if (ok) {
+            const WCHAR quote = text[j++];
+            const size_t close = text.find(quote, j);
+            ok = close != std::u16string_view::npos && close - j <= 516;
+            if (ok) {
+              address.assign(text.substr(j, close - j));
+              j = close + 1;
+              skipBlanks();
+              ok = j < n && text[j] == u')';
+              ++j;
+              skipBlanks();
+              ok = ok && j < n && text[j] == u';';
+            }
+          }
+        }
+        if (!ok) continue;  // the "@" is dropped; what follows is read as selector text
+        Import(baseUrl, address, sections.back());
+        i = j;
+        continue;
+      }
+      default:
+        pending += c;
+        if (pending.size() > kMaxVStylePart) return;
+        continue;
+    }
+  }
+}
+
+}  // namespace folio::dochost

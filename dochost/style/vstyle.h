@@ -1,0 +1,119 @@
+// VSS style sheets: rule sets in a CSS-like text that give property values
+// to a screen document's elements by element name, class, id and reference.
+//
+//   grid { color: red; font-size: 9pt }     an element
+//   .title, #main { x: 1 }                   a class, an id (two selectors)
+//   grid cell { y: 2 }   grid.wide { z: 3 }  a part under another
+//   sec [ .h { x: 1 } ]                      a section: its rules start at sec
+//   @import url("other.vss");                another sheet, here
+//
+// The sheet is kept as a tree of selector parts (CVStyleNodeHandler); the
+// translator selects the elements it meets and collects what applies: a
+// deeper match wins, and at the same depth the stronger part (reference,
+// element, class, id, in rising order); inherited properties (the font's)
+// also come from enclosing elements.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dochost/store/page_tree.h"
+
+namespace folio::dochost {
+
+// The longest selector part or property name; a longer one ends the sheet.
+inline constexpr size_t kMaxVStylePart = 2048;
+// The longest text of a selection record.
+inline constexpr size_t kMaxVStyleSelection = 2047;
+
+// Kinds of the stored properties.
+inline constexpr DWORD VSTYLE_INHERITED = 1;
+inline constexpr DWORD VSTYLE_OWN = 2;
+
+struct VStyleCollected {
+  ULONGLONG hash;
+  int depth;
+  int rank;
+  DWORD kind;
+  std::u16string name;
+  std::u16string value;
+};
+
+class CVStyleNodeHandler {
+ public:
+  // A part of a selector: its kind and name.
+  enum PartKind { kReference = 0, kElement = 1, kClass = 2, kId = 3 };  // the part ranks
+  struct Part {
+    PartKind kind;
+    std::u16string name;
+  };
+  using Selector = std::vector<Part>;
+
+  CVStyleNodeHandler();
+  CVStyleNodeHandler(const CVStyleNodeHandler&) = delete;
+  CVStyleNodeHandler& operator=(const CVStyleNodeHandler&) = delete;
+
+  PageFolder* Root() const { return m_root; }
+  CPTree& Tree() { return m_tree; }
+
+  // The folder a selector leads to from base (created as needed).
+  PageFolder* OpenPath(PageFolder* base, const Selector& selector);
+  // Stores a property for every selector, each from base.
+  void Store(PageFolder* base, const std::vector<Selector>& selectors, const std::u16string& name,
+             const std::u16string& value);
+
+  void Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls, std::u16string_view ref);
+  bool Unselect();
+
+  // The properties that apply to the current selection, in collection order.
+  const std::vector<VStyleCollected>& Collect();
+  const std::vector<VStyleCollected>& Collected() const { return m_collected; }
+  // The property entries of every matching selector, duplicates included.
+  int RealDataCount();
+
+  // Sheets being imported (their URLs), so that a sheet importing itself,
+  // or a cycle of imports, is read once.
+  std::vector<std::u16string>& Importing() { return m_importing; }
+
+ private:
+  struct Selection {
+    std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
+  };
+  PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);
+  PageFolder* DataOf(PageFolder* part, bool create);
+  void StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value);
+  template <class Visit>
+  void Walk(PageFolder* folder, int depth, int lastRecord, int lastKind, Visit& visit);
+  bool IsInherited(const std::u16string& name);
+
+  CPTree m_tree;
+  PageFolder* m_root = nullptr;
+  PageFolder* m_inherit = nullptr;
+  std::vector<Selection> m_selection;
+  std::vector<VStyleCollected> m_collected;
+  std::vector<std::u16string> m_importing;
+};
+
+// Reads sheets into a handler. An import's address is resolved against the
+// base (at most 2048 characters); a sheet already being read is skipped;
+// otherwise fetch decides whether the base may read the sheet at url and
+// loads it: true with the text, or false (nothing is imported).
+class CVStyleParser {
+ public:
+  using Fetch = std::function<bool(const std::u16string& base, const std::u16string& url, std::u16string* text)>;
+
+  CVStyleParser(CVStyleNodeHandler& handler, Fetch fetch) : m_handler(handler), m_fetch(std::move(fetch)) {}
+
+  // Reads the sheet's rules into the section (the root for null).
+  void Parse(std::u16string_view text, const std::u16string& baseUrl, PageFolder* section = nullptr);
+  // Reads the sheet at address (resolved against baseUrl) into the section.
+  void Import(const std::u16string& baseUrl, const std::u16string& address, PageFolder* section = nullptr);
+
+ private:
+  CVStyleNodeHandler& m_handler;
+  Fetch m_fetch;
+};
+
+}  // namespace folio::dochost

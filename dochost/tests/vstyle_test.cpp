@@ -1,0 +1,144 @@
+// VSS style sheets: reading, selection and collection through the COM
+// object, imports from the loopback server.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "com/ptr.h"
+#include "core/bstr.h"
+#include "core/wtext.h"
+#include "dochost/net/fetch_rule.h"
+#include "dochost/style/folio_active_style.h"
+#include "net_testserver/test_server.h"
+#include "test_support.h"
+#include "xml/xml.h"
+
+using namespace folio::dochost;
+using folio::core::Bstr;
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
+
+namespace {
+
+struct VStyleTest : ::testing::Test {
+  void SetUp() override { folio::xml::RegisterClasses(); }
+
+  // Selects element (with id and class) inside the enclosing elements, and
+  // answers the collected "name:value;" text.
+  std::string Collect(const std::vector<std::vector<const char16_t*>>& selection) {
+    for (const auto& s : selection) {
+      VARIANT ref;
+      VariantInit(&ref);
+      if (s.size() > 3) {
+        ref.vt = VT_BSTR;
+        ref.bstrVal = SysAllocString(s[3]);
+      } else {
+        ref.vt = VT_ERROR;
+        ref.scode = DISP_E_PARAMNOTFOUND;
+      }
+      style->SelectVStyle(Bstr(s[0]), Bstr(s.size() > 1 ? s[1] : u""), Bstr(s.size() > 2 ? s[2] : u""), ref);
+      VariantClear(&ref);
+    }
+    Bstr out;
+    style->GetStyleDataString(Bstr(u":"), Bstr(u";"), &out);
+    for (size_t i = 0; i < selection.size(); ++i) EXPECT_EQ(style->UnselectVStyle(), S_OK);
+    return out.utf8();
+  }
+  void Import(const std::u16string& sheet) { style->ImportVStyleString(Bstr(u"http://127.0.0.1/"), Bstr(sheet)); }
+
+  folio::com::testing::TempHome home;
+  folio::com::testing::StaThread sta;
+  folio::com::ComPtr<CFolioActiveStyle> style = folio::com::Make<CFolioActiveStyle>();
+};
+
+}  // namespace
+
+TEST_F(VStyleTest, SheetsSelectionsAndCollections) {
+  Import(u"grid { color: red; font-size: 9pt }\n"
+         u"#a { color: blue } grid { border: 1px }\n"
+         u"A, B { x: 1 }\n"
+         u"sec [ .h { y: 2 } ]\n"
+         u"q { x: 'a;b'; z: {c;d} }\n"
+         u"lo\nng { w: 3 }\n"
+         u"/* comment */ grid cell { t: 4 /* inside */ }\n"
+         u"p { : 1; n: ; m  : 5 }");
+  // Collection order is the page tree's: buckets in order of first use, post-order
+  // by hash inside one (color and border share a bucket, border hangs below color).
+  EXPECT_EQ(Collect({{u"grid"}}), "border:1px;color:red;font-size:9pt;");
+  // Inside grid only the inherited property reaches cell, with cell's own rule.
+  EXPECT_EQ(Collect({{u"grid"}, {u"cell"}}), "font-size:9pt;t:4;");
+  // An id part (rank 3) wins over an element part (rank 1) at the same depth.
+  EXPECT_EQ(Collect({{u"grid", u"a"}}), "border:1px;color:blue;font-size:9pt;");
+  EXPECT_EQ(Collect({{u"A"}}), "x:1;");
+  EXPECT_EQ(Collect({{u"b"}}), "x:1;");
+  EXPECT_EQ(Collect({{u"sec"}, {u"any", u"", u"h"}}), "y:2;");
+  EXPECT_EQ(Collect({{u"q"}}), "x:'a;b';z:{c;d};");
+  EXPECT_EQ(Collect({{u"long"}}), "w:3;");  // a line break inside a part separates nothing
+  EXPECT_EQ(Collect({{u"p"}}), "m:5;");     // empty names and values are no properties
+  EXPECT_EQ(Collect({{u"nothing"}}), "");
+  EXPECT_EQ(style->UnselectVStyle(), S_FALSE);
+
+  LONG count = 0;
+  style->SelectVStyle(Bstr(u"grid"), Bstr(u"a"), Bstr(u""), VARIANT{});
+  EXPECT_EQ(style->CollectStyleData(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  Bstr name, value;
+  EXPECT_EQ(style->GetStyleData(1, &name, &value), S_OK);
+  EXPECT_EQ(name.view(), u"color");
+  EXPECT_EQ(value.view(), u"blue");
+  EXPECT_EQ(style->GetStyleData(3, &name, &value), S_FALSE);
+  EXPECT_EQ(style->GetStyleRealDataCount(&count), S_OK);
+  EXPECT_EQ(count, 4);  // grid's three entries and #a's one, duplicates included
+  style->UnselectVStyle();
+}
+
+TEST_F(VStyleTest, AGridsNamedPartsAreAnnouncedToThePartBeforeThem) {
+  Import(u"qvgrid selectioncolor sc1 { bgcolor: red }");
+  style->SelectVStyle(Bstr(u"qvgrid"), Bstr(u""), Bstr(u""), VARIANT{});
+  LONG count = 0;
+  style->CollectStyleData(&count);
+  ASSERT_EQ(count, 1);
+  Bstr name, value;
+  style->GetStyleData(0, &name, &value);
+  EXPECT_EQ(name.view(), u"$C_selectioncolor");
+  EXPECT_EQ(value.view(), u"selectioncolor");
+  style->SelectVStyle(Bstr(u"selectioncolor"), Bstr(u""), Bstr(u""), VARIANT{});
+  style->CollectStyleData(&count);
+  ASSERT_EQ(count, 1);
+  style->GetStyleData(0, &name, &value);
+  EXPECT_EQ(name.view(), u"$C_sc1");
+}
+
+TEST_F(VStyleTest, ImportsComeFromTheSameOriginOnlyAndOnce) {
+  TestServer server;
+  TestServer other;
+  server.Answer("/base.vss", Reply::Text("@import url(\"more.vss\");\ngrid { color: red }"));
+  server.Answer("/more.vss", Reply::Text("@import url('base.vss');\ncell { color: green }\n@media x {}"));
+  other.Answer("/evil.vss", Reply::Text("grid { stolen: yes }"));
+  server.Answer("/cross.vss", Reply::Text("@import url(\"" + other.Url("/evil.vss") + "\");\nrow { h: 1 }"));
+
+  style->ImportVStyleUrl(Bstr(server.WUrl("/")), Bstr(u"base.vss"));
+  EXPECT_EQ(Collect({{u"grid"}}), "color:red;");
+  EXPECT_EQ(Collect({{u"cell"}}), "color:green;");
+  // Each sheet was read once: the cycle base -> more -> base stops.
+  int baseRequests = 0;
+  for (const auto& r : server.Requests()) baseRequests += r.path == "/base.vss";
+  EXPECT_EQ(baseRequests, 1);
+
+  style->ImportVStyleUrl(Bstr(server.WUrl("/")), Bstr(u"cross.vss"));
+  EXPECT_EQ(Collect({{u"row"}}), "h:1;");
+  EXPECT_EQ(Collect({{u"grid"}}), "color:red;");
+  EXPECT_TRUE(other.Requests().empty());
+
+  // A sheet served over http names no local file.
+  server.Answer("/local.vss", Reply::Text("@import url(\"file:///etc/passwd\");"));
+  style->ImportVStyleUrl(Bstr(server.WUrl("/")), Bstr(u"local.vss"));
+  EXPECT_EQ(Collect({{u"root"}}), "");
+  EXPECT_FALSE(MayInclude(u"http://a/x.fol", u"file:///etc/passwd"));
+  EXPECT_TRUE(MayInclude(u"file:///home/a/x.fol", u"file:///home/a/y.vss"));
+  EXPECT_TRUE(MayInclude(u"http://a:80/x", u"http://A/y"));
+  EXPECT_FALSE(MayInclude(u"http://a/x", u"https://a/y"));
+  EXPECT_FALSE(MayInclude(u"http://a/x", u"ftp://a/y"));
+  EXPECT_FALSE(MayInclude(u"", u"http://a/y"));
+}

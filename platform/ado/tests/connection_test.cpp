@@ -1,0 +1,146 @@
+// Connections: opening by connection string and by data-source name,
+// failures described by the driver manager, and transactions.
+#include "ado_test_support.h"
+
+namespace folio::ado::testing {
+namespace {
+
+using ConnectionTest = AdoTest;
+
+TEST_F(ConnectionTest, ConnectionsAreMadeByProgIdAndOpenByConnectionStringOrDataSourceName) {
+  CLSID clsid{};
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"ADODB.Connection", &clsid));
+  EXPECT_EQ(CLSID_Connection, clsid);
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"ADODB.Command", &clsid));
+  EXPECT_EQ(CLSID_Command, clsid);
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"ADODB.Recordset", &clsid));
+  EXPECT_EQ(CLSID_Recordset, clsid);
+
+  ComPtr<_Connection> byString = OpenSqlite();
+  LONG state = -1;
+  byString->get_State(&state);
+  EXPECT_EQ(adStateOpen, state);
+  ASSERT_TRUE(Run(byString.get(), u"create table t(a integer)"));
+  ASSERT_TRUE(Run(byString.get(), u"insert into t values(7)"));
+  EXPECT_EQ(S_OK, byString->Close());
+  byString->get_State(&state);
+  EXPECT_EQ(adStateClosed, state);
+
+  // The same file through a data source of the test's ODBCINI, by its bare
+  // name and as a connection string.
+  DefineDataSource("folio_test");
+  for (const char16_t* text : {u"folio_test", u"DSN=folio_test", u"Provider=MSDASQL;DSN=folio_test"}) {
+    ComPtr<_Connection> byName = Open(text);
+    auto rows = Run(byName.get(), u"select a from t");
+    ASSERT_TRUE(rows) << Utf8(LastErrorText());
+    ComPtr<Fields> fields;
+    ComPtr<Field> field;
+    Variant value;
+    rows->get_Fields(fields.put());
+    fields->get_Item(Variant(0), field.put());
+    field->get_Value(&value);
+    EXPECT_EQ(7, value.lVal);
+  }
+}
+
+TEST_F(ConnectionTest, AnEmptyOrUnknownSourceFailsWithTheDriverManagersDescription) {
+  for (const char16_t* text : {u"", u"no_such_source"}) {
+    ComPtr<_Connection> connection = NewConnection();
+    EXPECT_EQ(E_FAIL, connection->Open(Bstr(text), nullptr, nullptr, adConnectUnspecified));
+    EXPECT_EQ(u"[unixODBC][Driver Manager]Data source name not found and no default driver specified",
+              LastErrorText());
+    ComPtr<Errors> errors;
+    ComPtr<Error> error;
+    connection->get_Errors(errors.put());
+    LONG count = 0;
+    errors->get_Count(&count);
+    ASSERT_EQ(1, count);
+    errors->get_Item(Variant(0), error.put());
+    Bstr state, source;
+    error->get_SQLState(&state);
+    error->get_Source(&source);
+    EXPECT_EQ(u"IM002", state.view());
+    EXPECT_EQ(u"ADODB.Connection", source.view());
+    LONG open = -1;
+    connection->get_State(&open);
+    EXPECT_EQ(adStateClosed, open);
+  }
+}
+
+TEST_F(ConnectionTest, OtherProvidersAreRefusedAndPasswordsNeverShow) {
+  ComPtr<_Connection> connection = NewConnection();
+  EXPECT_EQ(ADO_E_PROVIDER_NOT_FOUND,
+            connection->Open(Bstr(u"Provider=SQLOLEDB;Data Source=x"), nullptr, nullptr, adConnectUnspecified));
+  EXPECT_NE(std::u16string::npos, LastErrorText().find(u"SQLOLEDB"));
+
+  // A driver that does not exist is named in the description; the
+  // password given beside it and the one in the string are not.
+  EXPECT_EQ(E_FAIL, connection->Open(Bstr(u"Driver=NoSuchDriver;Database=x;PWD=hunter22"), Bstr(u"kim"),
+                                     Bstr(u"tiger77"), adConnectUnspecified));
+  const std::u16string text = LastErrorText();
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(std::u16string::npos, text.find(u"tiger77"));
+  EXPECT_EQ(std::u16string::npos, text.find(u"hunter22"));
+}
+
+TEST_F(ConnectionTest, TransactionsCommitOrRollBackTheirRows) {
+  ComPtr<_Connection> connection = OpenSqlite();
+  ASSERT_TRUE(Run(connection.get(), u"create table t(a integer)"));
+
+  LONG level = 0;
+  ASSERT_EQ(S_OK, connection->BeginTrans(&level));
+  EXPECT_EQ(1, level);
+  EXPECT_EQ(ADO_E_FEATURE_NOT_AVAILABLE, connection->BeginTrans(&level));
+  ASSERT_TRUE(Run(connection.get(), u"insert into t values(1)"));
+  // Closing would lose the work silently: refused.
+  EXPECT_EQ(ADO_E_IN_TRANSACTION, connection->Close());
+  ASSERT_EQ(S_OK, connection->RollbackTrans());
+  EXPECT_EQ(0, Count(connection.get(), u"t"));
+
+  ASSERT_EQ(S_OK, connection->BeginTrans(&level));
+  ASSERT_TRUE(Run(connection.get(), u"insert into t values(2)"));
+  ASSERT_EQ(S_OK, connection->CommitTrans());
+  EXPECT_EQ(XACT_E_NOTRANSACTION, connection->CommitTrans());
+  EXPECT_EQ(XACT_E_NOTRANSACTION, connection->RollbackTrans());
+  // Automatic commits again: another connection sees what follows at once.
+  ASSERT_TRUE(Run(connection.get(), u"insert into t values(3)"));
+  ComPtr<_Connection> other = OpenSqlite();
+  EXPECT_EQ(2, Count(other.get(), u"t"));
+
+  // A connection released in a transaction loses it.
+  ASSERT_EQ(S_OK, connection->BeginTrans(&level));
+  ASSERT_TRUE(Run(connection.get(), u"insert into t values(4)"));
+  connection.Reset();
+  EXPECT_EQ(2, Count(other.get(), u"t"));
+}
+
+TEST_F(ConnectionTest, AFailedCommitLeavesTheTransactionToRollBack) {
+  ComPtr<_Connection> connection = OpenSqlite();
+  ASSERT_TRUE(Run(connection.get(), u"pragma foreign_keys = on"));
+  ASSERT_TRUE(Run(connection.get(), u"create table p(id integer primary key)"));
+  ASSERT_TRUE(Run(connection.get(),
+                  u"create table c(p integer references p(id) deferrable initially deferred)"));
+  LONG level = 0;
+  ASSERT_EQ(S_OK, connection->BeginTrans(&level));
+  ASSERT_TRUE(Run(connection.get(), u"insert into c values(9)"));
+  EXPECT_EQ(E_FAIL, connection->CommitTrans());
+  EXPECT_NE(std::u16string::npos, LastErrorText().find(u"FOREIGN KEY")) << Utf8(LastErrorText());
+  EXPECT_EQ(S_OK, connection->RollbackTrans());
+  EXPECT_EQ(0, Count(connection.get(), u"c"));
+}
+
+TEST_F(ConnectionTest, ClosedConnectionsRefuseWork) {
+  ComPtr<_Connection> connection = NewConnection();
+  LONG level = 0;
+  EXPECT_EQ(ADO_E_OBJECT_CLOSED, connection->BeginTrans(&level));
+  EXPECT_EQ(ADO_E_OBJECT_CLOSED, connection->CommitTrans());
+  EXPECT_EQ(ADO_E_OBJECT_CLOSED, connection->Close());
+  ComPtr<_Command> command = NewCommand(connection.get(), u"select 1");
+  ComPtr<_Recordset> rows;
+  EXPECT_EQ(ADO_E_INVALID_CONNECTION, command->Execute(nullptr, nullptr, adCmdText, rows.put()));
+  ComPtr<_Connection> open = OpenSqlite();
+  EXPECT_EQ(ADO_E_OBJECT_OPEN, open->Open(Bstr(SqliteConnectionString()), nullptr, nullptr, -1));
+}
+
+}  // namespace
+}  // namespace folio::ado::testing

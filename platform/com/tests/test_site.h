@@ -1,0 +1,125 @@
+// A control's place on a page, for in-process tests of controls without
+// the page host: its client site answering the ambient code page, user
+// mode and element id, on a container of the test's choosing.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "core/bstr.h"
+#include "core/variant.h"
+
+namespace folio::com::testing {
+
+// IDispatch of an object that is only ever invoked by DISPID.
+class InvokeOnly : public IDispatch {
+ public:
+  using folio_interfaces = com::Interfaces<IDispatch>;
+  HRESULT GetTypeInfoCount(UINT* n) override {
+    *n = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+
+ protected:
+  ~InvokeOnly() = default;
+};
+
+// A control's place on the page: its client site with the ambient
+// properties the page gives it.
+class Site final : public com::Object<IOleClientSite, InvokeOnly> {
+ public:
+  Site(IOleContainer* page, std::u16string id, core::Variant codePage, bool userMode)
+      : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
+  void Leave() { m_page = nullptr; }
+  // The page's address and how to make its moniker (none by default): a
+  // test that gives the control a page address sets both.
+  std::u16string pageUrl;
+  std::function<HRESULT(LPCWSTR, IMoniker**)> makeMoniker;
+
+  HRESULT SaveObject() override { return S_OK; }
+  HRESULT GetMoniker(DWORD, DWORD which, IMoniker** m) override {
+    *m = nullptr;
+    if (pageUrl.empty() || !makeMoniker || which != OLEWHICHMK_CONTAINER) return E_NOTIMPL;
+    return makeMoniker(pageUrl.c_str(), m);
+  }
+  HRESULT GetContainer(IOleContainer** c) override {
+    *c = nullptr;
+    return m_page ? m_page.CopyTo(c) : E_NOINTERFACE;
+  }
+  HRESULT ShowObject() override { return S_OK; }
+  HRESULT OnShowWindow(BOOL) override { return S_OK; }
+  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    switch (id) {
+      case DISPID_AMBIENT_CODEPAGE:
+        if (m_codePage.vt == VT_EMPTY) return DISP_E_MEMBERNOTFOUND;
+        return VariantCopy(result, &m_codePage);
+      case DISPID_AMBIENT_USERMODE:
+        result->vt = VT_BOOL;
+        result->boolVal = m_userMode ? VARIANT_TRUE : VARIANT_FALSE;
+        return S_OK;
+      case DISPID_AMBIENT_DISPLAYNAME:
+        result->vt = VT_BSTR;
+        result->bstrVal = SysAllocString(m_id.c_str());
+        return S_OK;
+      default: return DISP_E_MEMBERNOTFOUND;
+    }
+  }
+
+ private:
+  com::ComPtr<IOleContainer> m_page;
+  std::u16string m_id;
+  core::Variant m_codePage;
+  bool m_userMode;
+};
+
+// A container's property notification sink: what it was asked and told
+// ("request 16", "changed 16"), and whether it lets edits happen.
+class PropertyWatcher final : public com::Object<IPropertyNotifySink> {
+ public:
+  HRESULT OnChanged(DISPID id) override {
+    calls.push_back("changed " + std::to_string(id));
+    return S_OK;
+  }
+  HRESULT OnRequestEdit(DISPID id) override {
+    calls.push_back("request " + std::to_string(id));
+    return allow ? S_OK : S_FALSE;
+  }
+  bool allow = true;
+  std::vector<std::string> calls;
+};
+
+// A control's result properties, early bound.
+template <class Control>
+LONG ErrorCodeOf(Control* control) {
+  LONG code = 0;
+  control->get_ErrorCode(&code);
+  return code;
+}
+template <class Control>
+std::u16string ErrorMsgOf(Control* control) {
+  BSTR msg = nullptr;
+  control->get_ErrorMsg(&msg);
+  std::u16string text(core::BstrView(msg));
+  SysFreeString(msg);
+  return text;
+}
+template <class Control>
+LONG StatusOf(Control* control) {
+  LONG status = 0;
+  control->get_Status(&status);
+  return status;
+}
+
+inline core::Variant CodePage(ULONG cp) {
+  core::Variant v;
+  v.vt = VT_UI4;
+  v.ulVal = cp;
+  return v;
+}
+
+}  // namespace folio::com::testing

@@ -1,0 +1,209 @@
+// ExtProp and Do: the switches of the diagnosis copies and of Action's
+// blanks, the files they write, and where those files may be.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/clock.h"
+#include "tr_fixture.h"
+
+namespace folio::transaction::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary folder as the diagnosis folder ($TMPDIR), with the local time
+// in UTC, for the life of the object.
+class DiagnosisFolder {
+ public:
+  DiagnosisFolder() {
+    std::string pattern = (fs::temp_directory_path() / "folio-tr-dump-XXXXXX").string();
+    m_folder = ::mkdtemp(pattern.data());
+    Keep("TMPDIR", m_folder.c_str());
+    Keep("TZ", "UTC");
+    ::tzset();
+  }
+  ~DiagnosisFolder() {
+    for (auto& [name, value] : m_previous) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    ::tzset();
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+  }
+  const fs::path& path() const { return m_folder; }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(m_folder / name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+ private:
+  void Keep(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    m_previous.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name, value, 1);
+  }
+  fs::path m_folder;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_previous;
+};
+
+class ExtensionTest : public TransactionTest {
+ protected:
+  void SetUp() override { tr = Place(u"trMain"); }
+
+  std::u16string GetExt(const char16_t* name) {
+    BSTR value = nullptr;
+    EXPECT_EQ(tr->get_ExtProp(Bstr(name).get(), Variant(), &value), S_OK);
+    if (!value) return u"(none)";
+    return std::u16string(Bstr::Attach(value).view());
+  }
+  void PutExt(const char16_t* name, const char16_t* value) {
+    EXPECT_EQ(tr->put_ExtProp(Bstr(name).get(), Variant(), value ? Bstr(value).get() : nullptr), S_OK);
+  }
+  void Do(const char16_t* name, const Variant& param) {
+    EXPECT_EQ(tr->Do(Bstr(name).get(), param), S_OK);
+  }
+
+  ComPtr<CPaxelWTR> tr;
+};
+
+TEST_F(ExtensionTest, ExtPropSwitchesRoundTrip) {
+  EXPECT_EQ(GetExt(u"SaveData"), u"F");
+  EXPECT_EQ(GetExt(u"UseActionBlank"), u"F");
+  struct Step {
+    const char16_t* name;
+    const char16_t* value;
+    const char16_t* save;
+    const char16_t* blank;
+  } steps[] = {
+      {u"SaveData", u"T", u"T", u"F"},
+      {u"savedata", u"yes", u"T", u"F"},  // another word changes nothing
+      {u"SAVEDATA", nullptr, u"T", u"F"},
+      {u"UseActionBlank", u"t", u"T", u"T"},
+      {u"SaveData", u"F", u"F", u"T"},
+      {u"useactionblank", u"F", u"F", u"F"},
+      {u"NoSuchName", u"T", u"F", u"F"},
+  };
+  for (const Step& s : steps) {
+    PutExt(s.name, s.value);
+    EXPECT_EQ(GetExt(u"SaveData"), s.save) << U8(s.name);
+    EXPECT_EQ(GetExt(u"UseActionBlank"), s.blank) << U8(s.name);
+  }
+  // An unknown name leaves the result alone.
+  EXPECT_EQ(GetExt(u"NoSuchName"), u"(none)");
+  EXPECT_EQ(tr->get_ExtProp(Bstr(u"SaveData").get(), Variant(), nullptr), E_POINTER);
+}
+
+TEST_F(ExtensionTest, DbgSaveDataParameters) {
+  DiagnosisFolder folder;
+  const std::u16string in = core::Utf8ToUtf16(folder.path().string()) + u"/";
+  struct Step {
+    const char16_t* name;
+    const char16_t* param;
+    bool send;
+    const char16_t* sendPath;  // under the folder
+    bool receive;
+    const char16_t* receivePath;
+  } steps[] = {
+      {u"DbgSaveData", u"send^true", false, u"", false, u""},  // two fields do nothing
+      {u"DbgSaveData", u" SEND ^ TRUE ^ req.bin \r\n", true, u"req.bin", false, u""},
+      {u"dbgsavedata", u"receive^True^\tans.bin", true, u"req.bin", true, u"ans.bin"},
+      {u"DbgSaveData", u"receive^true^a.bin^b.bin", true, u"req.bin", true, u"ans.bin"},  // four fields
+      {u"DbgSaveData", u"other^true^x.bin", true, u"req.bin", true, u"ans.bin"},
+      {u"DbgSaveData", u"send^maybe^x.bin", true, u"req.bin", true, u"ans.bin"},
+      {u"SaveData", u"send^false", true, u"req.bin", true, u"ans.bin"},  // another command
+      {u"DbgSaveData", u"send^FALSE^ignored", false, u"", true, u"ans.bin"},
+      {u"DbgSaveData", u"receive^false", false, u"", false, u""},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(U8(s.param));
+    Do(s.name, Variant(s.param));
+    const DumpSettings& dumps = tr->Dumps();
+    EXPECT_EQ(dumps.sendDump, s.send);
+    EXPECT_EQ(dumps.sendDumpPath, *s.sendPath ? in + s.sendPath : u"");
+    EXPECT_EQ(dumps.receiveDump, s.receive);
+    EXPECT_EQ(dumps.receiveDumpPath, *s.receivePath ? in + s.receivePath : u"");
+  }
+  // A missing parameter does nothing.
+  Variant missing;
+  missing.vt = VT_ERROR;
+  missing.scode = DISP_E_PARAMNOTFOUND;
+  Do(u"DbgSaveData", missing);
+  EXPECT_FALSE(tr->Dumps().sendDump);
+}
+
+// Whatever path a script names, the dump lands in the diagnosis folder
+// under the path's last name, and no file elsewhere is touched.
+TEST_F(ExtensionTest, DumpFilesStayInTheirFolder) {
+  DiagnosisFolder folder;
+  const fs::path outside = folder.path() / "outside";
+  fs::create_directory(outside);
+  const std::string victim = (outside / "victim.txt").string();
+  std::ofstream(victim) << "keep";
+  struct Case {
+    std::u16string path;
+    const char* file;
+  } cases[] = {
+      {core::Utf8ToUtf16(victim), "victim.txt"},
+      {u"..\\..\\windows\\win.ini", "win.ini"},
+      {u"C:\\temp\\send.dat", "send.dat"},
+      {u"../", "_"},
+      {u"..", "._"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Do(u"DbgSaveData", Variant(u"send^true^" + c.path));
+    tr->AppendSendDump("body");
+    EXPECT_EQ(folder.Read(c.file), "body");
+    fs::remove(folder.path() / c.file);
+  }
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{"outside"}));
+  std::ifstream kept(victim);
+  std::string content;
+  kept >> content;
+  EXPECT_EQ(content, "keep");
+}
+
+TEST_F(ExtensionTest, DumpsAppendWhileOnAndSaveDataIsNamedAfterPageAndControl) {
+  DiagnosisFolder folder;
+  core::ScopedClock clock(std::make_shared<core::VirtualClock>(
+      core::Clock::wall_time{std::chrono::seconds{1706745599}}));  // 2024-01-31 23:59:59
+  Do(u"DbgSaveData", Variant(u"send^true^s.bin"));
+  Do(u"DbgSaveData", Variant(u"receive^true^r.bin"));
+  tr->AppendSendDump("one ");
+  tr->AppendSendDump("two");
+  tr->AppendReceiveDump(std::string("\xFF\0x", 3));
+  Do(u"DbgSaveData", Variant(u"send^false"));
+  tr->AppendSendDump("three");
+  EXPECT_EQ(folder.Read("s.bin"), "one two");
+  EXPECT_EQ(folder.Read("r.bin"), std::string("\xFF\0x", 3));
+
+  // Nothing is prepared without an Action, nor written while SaveData is off.
+  PutExt(u"SaveData", u"T");
+  tr->PrepareSaveData();
+  EXPECT_FALSE(tr->Dumps().saveDataPrepared);
+  tr->put_Action(Bstr(u"svc.do").get());
+  tr->PrepareSaveData();
+  EXPECT_TRUE(tr->Dumps().saveDataPrepared);
+  // The site names no page: the name starts with the control's.
+  const std::string name = "__trMain__20240131_235959.dat";
+  EXPECT_EQ(tr->Dumps().saveDataPath, core::Utf8ToUtf16((folder.path() / name).string()));
+  tr->AppendSaveData("answer");
+  tr->AppendSaveData(" more");
+  PutExt(u"SaveData", u"F");
+  tr->AppendSaveData(" not this");
+  EXPECT_EQ(folder.Read(name), "answer more");
+  EXPECT_EQ(folder.Files(), (std::vector<std::string>{name, "r.bin", "s.bin"}));
+}
+
+}  // namespace
+}  // namespace folio::transaction::testing
