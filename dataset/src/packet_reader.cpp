@@ -14,7 +14,7 @@
 #include "common/session_key.h"
 #include "common/text_functions.h"
 #include "dataset/answer_loader.h"
-#include "dataset/binary_buffer.h"
+#include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/record_store.h"
 

@@ -34,7 +34,6 @@
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class CPaxelRecord;
 struct BufferLoad;
 

@@ -27,13 +27,13 @@
 
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "dataset/buffer_context.h"
 #include "dataset/record_codes.h"
 #include "dataset/row_pages.h"
 #include "dataset/text_heap.h"
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class TaskBuffer;
 struct BufferContext;
 

@@ -1,5 +1,6 @@
-// CBinaryDataBuffer: the in-memory form through which a data set writes and
-// reads the data-set buffer (see buffer_format.h), for one call.
+// CBinaryDataBuffer: the in-memory form through which the data-set buffer
+// (see buffer_format.h) is written and read, for one call: by the data set,
+// the local database and the image set alike.
 //
 // Writing: SetColumns once, then for every record ClearRowValues, the
 // values, AddRow; Pack hands out the wrapped image.
@@ -19,9 +20,19 @@
 
 #include "core/types.h"
 
-namespace folio::dataset {
+namespace folio::common {
 
-class IValueCodec;
+// The security plug-in as the buffer uses it (its encipher and decipher
+// operations in mode 2). The plug-in's own format is its business.
+class IValueCodec {
+ public:
+  virtual ~IValueCodec() = default;
+  virtual bool Ready() = 0;
+  // The text that stands for the bytes on the wire; false on failure.
+  virtual bool Encode(std::string_view bytes, std::string& text) = 0;
+  // The bytes back from such a text; false on failure.
+  virtual bool Decode(std::string_view text, std::string& bytes) = 0;
+};
 
 struct WireColumn {
   std::string id;  // narrow, at most 39 bytes
@@ -122,4 +133,4 @@ class CBinaryDataBuffer {
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
 };
 
-}  // namespace folio::dataset
+}  // namespace folio::common

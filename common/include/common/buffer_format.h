@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace folio::dataset::wire {
+namespace folio::common::wire {
 
 // Wrapper.
 inline constexpr std::size_t kWrapperSize = 13;
@@ -97,4 +97,4 @@ inline void Put64(unsigned char* p, std::uint64_t v) {
   Put32(p + 4, static_cast<std::uint32_t>(v));
 }
 
-}  // namespace folio::dataset::wire
+}  // namespace folio::common::wire

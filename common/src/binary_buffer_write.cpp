@@ -6,11 +6,11 @@
 
 #include "core/codepage.h"
 #include "core/taskmem.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_format.h"
-#include "dataset/value_format.h"
+#include "common/binary_buffer.h"
+#include "common/buffer_format.h"
+#include "common/number_text.h"
 
-namespace folio::dataset {
+namespace folio::common {
 namespace {
 
 // The codes a writer may put in a column table: 1, 2, 4, 8 to 13, and
@@ -189,4 +189,4 @@ void CBinaryDataBuffer::Free() {
   m_decoded.clear();
 }
 
-}  // namespace folio::dataset
+}  // namespace folio::common

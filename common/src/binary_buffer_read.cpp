@@ -4,12 +4,11 @@
 #include <cstring>
 
 #include "core/wtext.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_context.h"
-#include "dataset/buffer_format.h"
-#include "dataset/value_format.h"
+#include "common/binary_buffer.h"
+#include "common/buffer_format.h"
+#include "common/number_text.h"
 
-namespace folio::dataset {
+namespace folio::common {
 namespace {
 
 double ParseNumber(std::string_view bytes) {
@@ -228,4 +227,4 @@ int CBinaryDataBuffer::GetRow(int n, std::vector<WireValue>& values) {
   return wire::GetInt32(record);
 }
 
-}  // namespace folio::dataset
+}  // namespace folio::common
