@@ -1,8 +1,7 @@
 #include "common/page_objects.h"
 
-#include "core/variant.h"
+#include "common/page_elements.h"
 #include "core/wtext.h"
-#include "html/mshtml.h"
 
 namespace folio::common {
 
@@ -16,21 +15,15 @@ HRESULT FindPageObject(IOleClientSite* site, std::u16string_view id,
   HRESULT hr = site->GetContainer(container.put());
   if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
 
-  if (auto document = container.As<IHTMLDocument2>()) {
-    com::ComPtr<IHTMLElementCollection> all;
-    LONG length = 0;
-    if (FAILED(document->get_all(all.put())) || !all || FAILED(all->get_length(&length))) return S_FALSE;
-    for (LONG i = 0; i < length; ++i) {
-      com::ComPtr<IDispatch> item;
-      if (FAILED(all->item(core::Variant(i), core::Variant(), item.put())) || !item) continue;
-      auto element = item.As<IHTMLElement>();
-      core::Bstr elementId;
-      if (!element || FAILED(element->get_id(&elementId)) || !core::WcsIEqualAscii(elementId.view(), id)) continue;
-      found = item.As<IUnknown>();
-      return S_OK;
-    }
-    return S_FALSE;
-  }
+  // A page document: the first element of the id, whatever it holds.
+  bool matched = false;
+  const bool onDocument = ForEachPageElement(site, [&](IDispatch* element, std::u16string_view elementId) {
+    if (!core::WcsIEqualAscii(elementId, id)) return true;
+    matched = true;
+    element->QueryInterface(IID_IUnknown, found.put_void());
+    return false;
+  });
+  if (onDocument) return matched && found ? S_OK : S_FALSE;
 
   if (auto items = container.As<IOleItemContainer>()) {
     std::u16string name(id);

@@ -7,11 +7,11 @@
 #include "com/errorinfo.h"
 #include "common/data_id_parts.h"
 #include "common/dataset_interfaces.h"
+#include "common/page_elements.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "dataset_page/page_resource.h"
 #include "dataset_page/page_texts.h"
-#include "html/mshtml.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -299,23 +299,16 @@ void CADEDataPropPage::FillDataSetCombo() {
   }
   HWND combo = Item(IDC_LOGICALDATAID);
   if (combo) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  com::ComPtr<IOleContainer> container;
-  if (!m_clientSite || FAILED(m_clientSite->GetContainer(container.put())) || !container) return;
-  auto document = container.As<IHTMLDocument2>();
-  com::ComPtr<IHTMLElementCollection> all;
-  LONG count = 0;
-  if (!document || FAILED(document->get_all(all.put())) || !all || FAILED(all->get_length(&count))) return;
-  for (LONG i = 0; i < count; ++i) {
-    com::ComPtr<IDispatch> item;
-    if (FAILED(all->item(Variant(i), Variant(), item.put())) || !item) continue;
-    auto element = item.As<IHTMLElement>();
-    auto dataSet = item.As<IDataSet>();
+  common::ForEachPageElement(m_clientSite.get(), [&](IDispatch* element, std::u16string_view id) {
+    auto dataSet = com::ComPtr<IDispatch>(element).As<IDataSet>();
+    if (!dataSet || id.empty()) return true;
     common::CBstrPair pair;
-    if (!element || !dataSet || FAILED(element->get_id(&pair.name)) || pair.name.empty()) continue;
+    pair.name = core::Bstr(id);
     dataSet->get_DataID(&pair.value);
     m_dataSets.Add(pair);
     if (combo) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pair.name.get()));
-  }
+    return true;
+  });
 }
 
 void CADEDataPropPage::RefreshFromDataSet(DISPID dispid) {
