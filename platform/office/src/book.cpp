@@ -10,7 +10,9 @@ FormatLimits LimitsOf(BookFormat format) {
 
 // ---- Sheet -----------------------------------------------------------------
 
-const Cell* Sheet::Find(int row, int column) const {
+const Cell* Sheet::Find(int row, int column) const { return const_cast<Sheet*>(this)->FindCell(row, column); }
+
+Cell* Sheet::FindCell(int row, int column) {
   if (row < 0 || column < 0) return nullptr;
   auto r = std::lower_bound(m_rows.begin(), m_rows.end(), static_cast<std::uint32_t>(row),
                             [](const Row& a, std::uint32_t index) { return a.index < index; });
@@ -94,9 +96,9 @@ void Sheet::SetError(int row, int column, std::u16string_view text, std::uint32_
 }
 
 void Sheet::SetFormula(int row, int column, std::u16string_view formula) {
-  const Cell* found = Find(row, column);
+  Cell* found = FindCell(row, column);
   if (!found) return;
-  const_cast<Cell*>(found)->flags |= Cell::kHasFormula;
+  found->flags |= Cell::kHasFormula;
   m_formulas[{row, column}] = std::u16string(formula);
 }
 

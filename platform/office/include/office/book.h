@@ -120,6 +120,7 @@ class Sheet {
 
  private:
   Cell& Place(int row, int column);
+  Cell* FindCell(int row, int column);
 
   Book* m_book;
   std::u16string m_name;
