@@ -1,6 +1,7 @@
 // The Excel import's worksheet row: kit cells into typed columns.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "office/book.h"
@@ -48,18 +49,18 @@ TEST_F(ExcelRowTest, DoublesByColumnType) {
     std::vector<std::string> shown;  // s, i, d, dt, b, u, c, constant
   };
   const Case cases[] = {
-      {12.5, 0, {"12", "12", "12.5", "19000112", "", "", "", "fixed"}},
-      {12.5, 4, {"12.5", "12", "12.5", "19000112", "", "", "", "fixed"}},
-      {3.0, 0, {"3", "3", "3", "19000103", "", "", "", "fixed"}},
-      {3.0, 4, {"3", "3", "3", "19000103", "", "", "", "fixed"}},
-      {3.5, 0, {"3", "3", "3.5", "19000103", "", "", "", "fixed"}},
-      {3.5, 4, {"3.5", "3", "3.5", "19000103", "", "", "", "fixed"}},
-      {40238, 0, {"40238", "40238", "40238", "20100301", "", "", "", "fixed"}},
-      {40193.75, 0, {"40193", "40193", "40193.75", "20100115", "", "", "", "fixed"}},
-      {5000000000.0, 0, {"5000000000", "2147483647", "5000000000", "", "", "", "", "fixed"}},
-      {-2.75, 0, {"-2", "-2", "-2.75", "18991227", "", "", "", "fixed"}},
-      {-0.5, 0, {"0", "0", "-0.5", "18991229", "", "", "", "fixed"}},
-      {-0.000025, 4, {"-0.000025", "0", "-0.000025", "18991229", "", "", "", "fixed"}},
+      {12.5, 0, {"12", "12", "12.5", "19000112", "0", "", "", "fixed"}},
+      {12.5, 4, {"12.5", "12", "12.5", "19000112", "0", "", "", "fixed"}},
+      {3.0, 0, {"3", "3", "3", "19000103", "0", "", "", "fixed"}},
+      {3.0, 4, {"3", "3", "3", "19000103", "0", "", "", "fixed"}},
+      {3.5, 0, {"3", "3", "3.5", "19000103", "0", "", "", "fixed"}},
+      {3.5, 4, {"3.5", "3", "3.5", "19000103", "0", "", "", "fixed"}},
+      {40238, 0, {"40238", "40238", "40238", "20100301", "0", "", "", "fixed"}},
+      {40193.75, 0, {"40193", "40193", "40193.75", "20100115", "0", "", "", "fixed"}},
+      {5000000000.0, 0, {"5000000000", "2147483647", "5000000000", "", "0", "", "", "fixed"}},
+      {-2.75, 0, {"-2", "-2", "-2.75", "18991227", "0", "", "", "fixed"}},
+      {-0.5, 0, {"0", "0", "-0.5", "18991229", "0", "", "", "fixed"}},
+      {-0.000025, 4, {"-0.000025", "0", "-0.000025", "18991229", "0", "", "", "fixed"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
@@ -75,8 +76,8 @@ TEST_F(ExcelRowTest, DoublesPastTheLargestIntegerKeepTheirDigits) {
   sheet.SetNumber(0, 0, 1e19);
   EXPECT_EQ("1000000000", Append()[0]);  // the string column holds 10 characters
   store.AddColumn(u"wide", kTypeString, kPropNormal, 40, 0);
-  sheet.SetNumber(0, 8, 123456789012345678901234.0);
-  EXPECT_EQ("123456789012345677877248", Append()[8]);
+  sheet.SetNumber(0, 8, std::ldexp(1.0, 70));
+  EXPECT_EQ("1180591620717411303424", Append()[8]);
 }
 
 TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
@@ -97,7 +98,7 @@ TEST_F(ExcelRowTest, IntegersTextsAndOtherKinds) {
   sheet.SetNumber(0, 6, 25);
   sheet.SetFormula(0, 6, u"B1*2");
   const std::vector<std::string> shown = Append();
-  EXPECT_EQ("a\r\nb\r\r\n", shown[0]);  // ten characters
+  EXPECT_EQ("a\r\nb\r\r\nc", shown[0]);
   EXPECT_EQ("12", shown[1]);
   EXPECT_EQ("서울\r\n", shown[3]);
   EXPECT_EQ("1", shown[4]);

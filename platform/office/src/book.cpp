@@ -150,6 +150,15 @@ std::uint32_t Book::AddStyle(const CellStyle& style) {
   return static_cast<std::uint32_t>(m_styles.size() - 1);
 }
 
+std::uint32_t Book::AddStyleSlot(const CellStyle& style) {
+  m_styles.push_back(style);
+  return static_cast<std::uint32_t>(m_styles.size() - 1);
+}
+
+void Book::SetStyle(std::uint32_t index, const CellStyle& style) {
+  if (index > 0 && index < m_styles.size()) m_styles[index] = style;
+}
+
 const CellStyle& Book::Style(std::uint32_t index) const {
   return index < m_styles.size() ? m_styles[index] : m_styles.front();
 }

@@ -93,8 +93,9 @@ std::unique_ptr<Book> ReadXlsFile(const std::string& path, std::string* error) {
   auto book = std::make_unique<Book>(BookFormat::kXls);
   if (freexl_get_info(xls.handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK && info == FREEXL_BIFF_DATEMODE_1904)
     book->SetDates(DateSystem::k1904);
-  const std::uint32_t dateStyles[3] = {book->AddStyle({u"yyyy-mm-dd"}), book->AddStyle({u"yyyy-mm-dd hh:mm:ss"}),
-                                       book->AddStyle({u"hh:mm:ss"})};
+  const std::uint32_t dateStyles[3] = {book->AddStyle(CellStyle::Numbers(u"yyyy-mm-dd")),
+                                       book->AddStyle(CellStyle::Numbers(u"yyyy-mm-dd hh:mm:ss")),
+                                       book->AddStyle(CellStyle::Numbers(u"hh:mm:ss"))};
 
   unsigned int sheets = 0;
   if (int rc = freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheets); rc != FREEXL_OK)

@@ -62,8 +62,8 @@ TEST(Book, TextsAndStylesAreKeptOnce) {
   for (int i = 0; i < 1000; ++i) book.AddText(u"text " + std::u16string(static_cast<size_t>(i % 50), u'x'));
   EXPECT_EQ(u"서울", book.Text(0));  // the index's texts stay put as the pool grows
   EXPECT_EQ(0u, book.AddStyle(CellStyle{}));
-  const std::uint32_t date = book.AddStyle({u"yyyy-mm-dd"});
-  EXPECT_EQ(date, book.AddStyle({u"yyyy-mm-dd"}));
+  const std::uint32_t date = book.AddStyle(CellStyle::Numbers(u"yyyy-mm-dd"));
+  EXPECT_EQ(date, book.AddStyle(CellStyle::Numbers(u"yyyy-mm-dd")));
   EXPECT_EQ(u"yyyy-mm-dd", book.Style(date).numberFormat);
   EXPECT_EQ(u"General", book.Style(999).numberFormat);
 }

@@ -45,13 +45,54 @@ struct FormatLimits {
 };
 FormatLimits LimitsOf(BookFormat format);
 
-// A cell style as the book interns it: two cells whose styles are equal
-// share one entry. The number format is its text ("General" for the
-// built-in format 0; number_format.h knows the built-in texts).
+// Colours are 0xRRGGBB; kAutomatic leaves the colour to the program (the
+// window text colour of a font or border).
+using Color = std::uint32_t;
+inline constexpr Color kAutomatic = 0xFFFFFFFF;
+
+enum class HAlign : std::uint8_t { kGeneral, kLeft, kCenter, kRight };
+enum class VAlign : std::uint8_t { kBottom, kCenter, kTop };
+enum class Border : std::uint8_t { kNone, kThin, kMedium };
+
+// A cell style as the book keeps it. The number format is its text
+// ("General" for the built-in format 0; number_format.h knows the built-in
+// texts). An empty font name and a font size of 0 are the book's default
+// font; a fill of kAutomatic is no fill. The border goes round the cell.
 struct CellStyle {
   std::u16string numberFormat = u"General";
+  std::u16string fontName;
+  double fontSize = 0;  // points
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;  // single
+  Color fontColor = kAutomatic;
+  Color fill = kAutomatic;  // a solid fill of this colour
+  HAlign hAlign = HAlign::kGeneral;
+  VAlign vAlign = VAlign::kBottom;
+  bool wrap = false;
+  Border border = Border::kNone;
+  Color borderColor = kAutomatic;
 
+  // The default style with a number format.
+  static CellStyle Numbers(std::u16string format) {
+    CellStyle style;
+    style.numberFormat = std::move(format);
+    return style;
+  }
   bool operator==(const CellStyle&) const = default;
+};
+
+// A merged range, its first and last rows and columns.
+struct MergedRange {
+  int firstRow, lastRow, firstColumn, lastColumn;
+  bool operator==(const MergedRange&) const = default;
+};
+
+// Page set-up of a sheet: margins in inches, and the orientation.
+struct PageSetup {
+  double left = 0.7, right = 0.7, top = 0.75, bottom = 0.75;
+  bool landscape = false;
+  bool operator==(const PageSetup&) const = default;
 };
 
 struct Cell {
@@ -118,6 +159,19 @@ class Sheet {
   // The formula's text of a cell that has one.
   std::u16string_view Formula(int row, int column) const;
 
+  // ---- Layout ---------------------------------------------------------------
+  // Merged ranges, in the order they were made.
+  const std::vector<MergedRange>& Merges() const { return m_merges; }
+  void AddMerge(const MergedRange& range) { m_merges.push_back(range); }
+  // Column widths in characters of the default font, row heights in points;
+  // a column or row not named has the default.
+  const std::map<int, double>& ColumnWidths() const { return m_columnWidths; }
+  const std::map<int, double>& RowHeights() const { return m_rowHeights; }
+  void SetColumnWidth(int column, double width) { m_columnWidths[column] = width; }
+  void SetRowHeight(int row, double height) { m_rowHeights[row] = height; }
+  PageSetup& Page() { return m_page; }
+  const PageSetup& Page() const { return m_page; }
+
  private:
   Cell& Place(int row, int column);
   Cell* FindCell(int row, int column);
@@ -129,6 +183,10 @@ class Sheet {
   int m_lastColumn = -1;
   size_t m_cellCount = 0;
   std::map<std::pair<int, int>, std::u16string> m_formulas;
+  std::vector<MergedRange> m_merges;
+  std::map<int, double> m_columnWidths;
+  std::map<int, double> m_rowHeights;
+  PageSetup m_page;
 };
 
 class Book {
@@ -163,10 +221,20 @@ class Book {
   std::u16string_view TextOf(const Cell& cell) const;
 
   // ---- Styles -----------------------------------------------------------
-  // Style 0 is the default style (General).
+  // Style 0 is the default style (General). AddStyle finds an equal style
+  // or adds it; AddStyleSlot always adds one, which SetStyle may change
+  // later (the spreadsheet library's formats, which change after use).
   std::uint32_t AddStyle(const CellStyle& style);
+  std::uint32_t AddStyleSlot(const CellStyle& style);
+  void SetStyle(std::uint32_t index, const CellStyle& style);
   const CellStyle& Style(std::uint32_t index) const;
   size_t StyleCount() const { return m_styles.size(); }
+
+  // ---- Sharing ----------------------------------------------------------
+  // The write-reservation password: the book opens read-only unless it is
+  // given (empty: none).
+  const std::u16string& ReservationPassword() const { return m_reservationPassword; }
+  void SetReservationPassword(std::u16string password) { m_reservationPassword = std::move(password); }
 
  private:
   BookFormat m_format;
@@ -175,6 +243,7 @@ class Book {
   std::deque<std::u16string> m_texts;  // a deque: the index's views stay valid as it grows
   std::unordered_map<std::u16string_view, std::uint32_t> m_textIndex;
   std::vector<CellStyle> m_styles;
+  std::u16string m_reservationPassword;
 };
 
 }  // namespace folio::office
