@@ -251,6 +251,14 @@ UINT LocaleCodePage(const char* lcAll, const char* lcCtype, const char* lang) {
 UINT GetACP() { return g_systemCodePage.load(); }
 UINT GetOEMCP() { return g_systemCodePage.load(); }
 
+LANGID GetSystemDefaultLangID() {
+  switch (GetACP()) {
+    case 949: return 0x0412;  // Korean
+    case 932: return 0x0411;  // Japanese
+    default: return 0x0409;   // English (United States)
+  }
+}
+
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
   const CodePageTable* t = TableFor(folio::core::ResolveCodePage(codePage));
   return t && t->dbcs && t->lead[testChar];

@@ -51,6 +51,9 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 BOOL IsDBCSLeadByte(BYTE testChar);  // in the system ANSI code page
 UINT GetACP();
 UINT GetOEMCP();
+// The system's language follows its ANSI code page: 949 Korean (1042), 932
+// Japanese (1041), any other English (1033).
+LANGID GetSystemDefaultLangID();
 BOOL IsValidCodePage(UINT codePage);
 
 namespace folio::core {
