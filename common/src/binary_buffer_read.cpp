@@ -199,7 +199,10 @@ void CBinaryDataBuffer::ReadValue(int column, std::string_view bytes, WireValue&
       if (bytes.size() != 8) return;
       value.integer = wire::GetInt64(reinterpret_cast<const unsigned char*>(bytes.data()));
       break;
-    case wire::kDecimal: value.real = ParseNumber(bytes); break;
+    case wire::kDecimal:
+      value.real = ParseNumber(bytes);
+      value.bytes = bytes;  // the number's own text, for readers that keep it as it came
+      break;
     default: value.bytes = bytes; break;
   }
   value.empty = false;

@@ -6,6 +6,7 @@ namespace folio::common::detail {
 const MessageSource kDataMessagesEnglish[] = {
     {901, u"Total"},
     {902, u"Grand Total"},
+    {903, u"arial"},
     {30023, u"Failed in creating XMLDOMDocument instance."},
     // The image set's (no Japanese texts).
     {30024, u"The version is not supported or the data are not correct."},
@@ -63,6 +64,7 @@ const MessageSource kDataMessagesEnglish[] = {
     {50043, u"WinInet API error.\t"},
     {50044, u"System error in IDispatch calls.\t"},
     {50045, u"Error messages were sent by the server as follows:\t"},
+    {50051, u"Failed to obtain the total number of data from the dataset.\t"},
     {50052, u"No changed data.\t"},
     {50073, u"Connection has timed out.\t"},
     {50074, u"Error code in user definition can't be null."},

@@ -7,6 +7,7 @@ namespace folio::common::detail {
 const MessageSource kDataMessagesKorean[] = {
     {901, u"소계 "},
     {902, u"총계 "},
+    {903, u"굴림체"},
     {30023, u"XMLDOMDocument 인스턴스를 생성하지 못했습니다."},
     // The image set's (no Japanese texts).
     {30024, u"지원되지 않는 버전이거나 옳지 않은 Data입니다."},
@@ -60,6 +61,7 @@ const MessageSource kDataMessagesKorean[] = {
     {50043, u"WinInet API 오류입니다.\t"},
     {50044, u"IDispatch 호출 중 시스템 오류가 발생했습니다.\t"},
     {50045, u"서버에서 다음과 같은 오류 메시지를 보냈습니다.\t"},
+    {50051, u"DataSet의 Data 총 개수 정보를 얻는데 실패하였습니다.\t"},
     {50052, u"변경된 데이터가 없습니다.\t"},
     {50073, u"연결 시간이 초과되었습니다.\t"},
     {50074, u"사용자 정의 오류 코드는 비어 있을 수 없습니다."},

@@ -50,7 +50,7 @@ struct WireValue {
   bool empty = true;         // no bytes: the column's empty value
   std::int64_t integer = 0;  // codes 2 and 13
   double real = 0;           // code 4
-  std::string_view bytes;    // other codes: the bytes as they travel (texts with their NUL)
+  std::string_view bytes;    // codes other than 2 and 13: the bytes as they travel (texts with their NUL)
 };
 
 class CBinaryDataBuffer {
@@ -97,6 +97,7 @@ class CBinaryDataBuffer {
   // of range. An encoded value that cannot be decoded reads as empty.
   int GetRow(int n, std::vector<WireValue>& values);
 
+  const std::string& Name() const { return m_name; }  // the table's name, narrow
   const std::vector<WireColumn>& Columns() const { return m_columns; }
   // The value of a constant column read from the trailing section.
   WireValue Constant(int column) const {

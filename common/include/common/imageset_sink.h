@@ -66,6 +66,10 @@ class CPaxelImgDataset final : public com::Object<com::DispatchImpl<IImageSetNot
   // Leaves the image set it follows and forgets the owner. The owner then
   // drops its reference.
   void Disconnect();
+  // Forgets the owner and stays registered: for an owner that must not be
+  // called again but may not unregister now (it is inside the image set's
+  // call); it disconnects later.
+  void ForgetOwner() { m_owner = nullptr; }
   // Looks the image set named by Name() up on the page of the site
   // (common/page_objects.h; among embedded objects by IImageSet::get_Name).
   // An image set found becomes the source: S_OK; S_FALSE when none is.
