@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include "answer_fixtures.h"
+#include "image_answer_fixtures.h"
 #include "imageset/answer_reader.h"
 #include "imageset/picture_table.h"
 

@@ -3,7 +3,6 @@
 // properties, its sinks, and the pictures it hands out.
 #include <gtest/gtest.h>
 
-#include "answer_fixtures.h"
 #include "com/com.h"
 #include "common/imageset_sink.h"
 #include "core/clock.h"
@@ -11,8 +10,10 @@
 #include "gdi/gdi.h"
 #include "gdi/ole_picture.h"
 #include "gdi/picture.h"
+#include "image_answer_fixtures.h"
 #include "net/scripted_source.h"
 #include "net/source.h"
+#include "test_site.h"
 #include "test_support.h"
 #include "wimgdata.h"
 
@@ -26,20 +27,7 @@ using namespace testing;
 using namespace common::imageset_event;
 using Log = std::vector<std::string>;
 
-// IDispatch of something invoked by DISPID only.
-class InvokeOnly : public IDispatch {
- public:
-  using folio_interfaces = com::Interfaces<IDispatch>;
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-
- protected:
-  ~InvokeOnly() = default;
-};
+using com::testing::InvokeOnly;
 
 // The page's script, connected to the image set's events.
 class ScriptSink final : public com::Object<InvokeOnly> {

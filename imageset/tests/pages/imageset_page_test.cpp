@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "answer_fixtures.h"
+#include "image_answer_fixtures.h"
 // (the answers' builders before the program helpers' system headers)
 #include "folio_process.h"
 #include "net_testserver/test_server.h"
