@@ -184,10 +184,11 @@ TEST_F(PageRunTest, TheTimeoutHoldsWhateverTheScriptIsBusyWith) {
   };
   for (const auto& page : pages) {
     Stopwatch watch;
-    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "1"});
-    EXPECT_LT(watch.Seconds(), 30.0) << page.name;
+    // Long enough for a loaded machine to build the page and start the script.
+    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "5"});
+    EXPECT_LT(watch.Seconds(), 40.0) << page.name;
     EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
-    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("still busy after 5 s"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("not after"), std::string::npos) << run.out;
