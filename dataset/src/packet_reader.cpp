@@ -1,8 +1,6 @@
 // Reading data-set packets (packet_format.h) one at a time from the front of
 // the receive buffer: the header's checks, the body's inflation and
 // deciphering, and the readers of each type.
-#include <zlib.h>
-
 #include <new>
 #include <optional>
 #include <span>
@@ -10,7 +8,7 @@
 #include <vector>
 
 #include "answer_text.h"
-#include "common/packet_format.h"
+#include "common/packet_reader.h"
 #include "common/session_key.h"
 #include "common/text_functions.h"
 #include "dataset/answer_loader.h"
@@ -22,15 +20,6 @@ namespace folio::dataset {
 namespace {
 
 namespace packet = common::packet;
-
-// deflate compresses at best about 1032 to 1: an original size beyond that
-// cannot be true, and is not allocated.
-constexpr unsigned long long kMaxInflation = 1032;
-
-int TypeOf(std::string_view digits) {
-  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
-  return (digits[0] - '0') * 10 + (digits[1] - '0');
-}
 
 }  // namespace
 
@@ -51,43 +40,28 @@ AnswerLoader::ReadResult AnswerLoader::ReadPacket(LoadEvents& events, bool final
     result.error = error;
     return result;
   };
-  if (b.size() < packet::kMagicAt + packet::kMagic.size()) return missing(kErrorMagicIdSize);
-  if (b.substr(packet::kMagicAt, packet::kMagic.size()) != packet::kMagic) return failed(kErrorNoMagic);
-  if (b.size() < packet::kHeaderSize) {
-    if (b.size() == packet::kVersionAt + 1) return missing(kErrorNoMagicId);
-    return missing(b.size() < packet::kTypeAt + 2 ? kErrorTypeSize : kErrorDataSizeSize);
+  const packet::HeaderRead header = packet::ReadHeader(b);
+  if (header.outcome == packet::HeaderRead::kIncomplete) {
+    result.consumed = header.size;
+    return missing(header.error);
   }
-  long long size = 0;
-  if (!answer::FieldNumber(b.substr(packet::kBodySizeAt, packet::kNumberSize), false, size))
-    return failed(kErrorLoadFormat);
-  if (b.size() - packet::kHeaderSize < static_cast<unsigned long long>(size)) {
-    result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
-    return missing(kErrorDataSize);
-  }
+  if (header.outcome == packet::HeaderRead::kFailed) return failed(header.error);
 
-  const int type = TypeOf(b.substr(packet::kTypeAt, 2));
-  result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
-  std::string_view body = b.substr(packet::kHeaderSize, static_cast<std::size_t>(size));
+  const int type = header.type;
+  result.consumed = header.size;
+  std::string_view body = header.body;
   m_lastPacketType = type;
 
-  std::string inflated;
+  std::optional<std::string> inflated;
   std::optional<std::vector<BYTE>> deciphered;
   try {
-    if (b[packet::kCompressAt] == packet::kCompressed) {
-      long long original = 0;
-      if (!answer::FieldNumber(b.substr(packet::kOriginalSizeAt, packet::kNumberSize), false, original) ||
-          static_cast<unsigned long long>(original) > body.size() * kMaxInflation + 64)
-        return failed(kErrorUncompress);
-      inflated.resize(static_cast<std::size_t>(original));
-      uLongf length = static_cast<uLongf>(original);
-      if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length, reinterpret_cast<const Bytef*>(body.data()),
-                     static_cast<uLong>(body.size())) != Z_OK)
-        return failed(kErrorUncompress);
-      inflated.resize(length);
-      body = inflated;
+    if (header.compression == packet::kCompressed) {
+      inflated = packet::InflateBody(header);
+      if (!inflated) return failed(kErrorUncompress);
+      body = *inflated;
       if (settings.useEncrypt && type != packet::kText && type != packet::kResult) {
         deciphered = common::DecipherSessionBody(
-            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated.data()), inflated.size()));
+            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated->data()), inflated->size()));
         if (!deciphered) return failed(kErrorDecrypt);
         if (deciphered->empty()) return failed(kErrorBase64);
         body = std::string_view(reinterpret_cast<const char*>(deciphered->data()), deciphered->size());
