@@ -1,7 +1,5 @@
 #include "common/packet_reader.h"
 
-#include <zlib.h>
-
 #include "common/answer_text.h"
 
 namespace folio::common::packet {
@@ -9,10 +7,6 @@ namespace {
 
 // The bytes in which an answer's packet stream must begin.
 constexpr std::size_t kRecogniseWindow = 16;
-
-// deflate compresses at best about 1032 to 1: an original size beyond that
-// cannot be true, and is not allocated.
-constexpr unsigned long long kMaxInflation = 1032;
 
 int TypeOf(std::string_view digits) {
   if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
@@ -66,18 +60,10 @@ HeaderRead ReadHeader(std::string_view b) {
   return read;
 }
 
-std::optional<std::string> InflateBody(const HeaderRead& packet) {
+bool InflateBody(const HeaderRead& packet, unsigned long long limit, InflatedBody& out) {
   long long original = 0;
-  if (!answer::FieldNumber(packet.originalSize, false, original) ||
-      static_cast<unsigned long long>(original) > packet.body.size() * kMaxInflation + 64)
-    return std::nullopt;
-  std::string inflated(static_cast<std::size_t>(original), '\0');
-  uLongf length = static_cast<uLongf>(original);
-  if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length, reinterpret_cast<const Bytef*>(packet.body.data()),
-                 static_cast<uLong>(packet.body.size())) != Z_OK)
-    return std::nullopt;
-  inflated.resize(length);
-  return inflated;
+  return answer::FieldNumber(packet.originalSize, false, original) &&
+         out.Inflate(packet.body, static_cast<unsigned long long>(original), limit);
 }
 
 }  // namespace folio::common::packet

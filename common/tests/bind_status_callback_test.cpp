@@ -69,6 +69,55 @@ TEST_F(BindStatusCallbackTest, ChunksAndTheEndReachTheOwnerSynchronouslyAndAsync
   EXPECT_EQ(owner.log, (std::vector<std::string>{"data first,", "data second", "end"}));
 }
 
+// Counts what reaches it, for bodies too long to keep.
+class CountingOwner {
+ public:
+  using Callback = CPaxelBindStatusCallback<CountingOwner>;
+  CThreadTimer& DownloadTimer() { return timer; }
+  void OnData(Callback*, const char* bytes, DWORD count) {
+    if (bytes) received += count;
+    else ended = true;
+  }
+  void OnStatus(Callback*, LONG code, LPCWSTR) { status = code; }
+
+  ULONGLONG received = 0;
+  bool ended = false;
+  LONG status = 0;
+  CThreadTimer timer;
+};
+
+TEST_F(BindStatusCallbackTest, ABodyPastFourGibibytesReachesTheOwnerWhole) {
+  // 4 GiB and a little more in pieces of 64 KiB, all due at once. Another
+  // thread advances the clock and so delivers them; the binding's queue
+  // holds it back while this thread takes what came, and the download's
+  // stream lets go of what was read: little is held at any time.
+  constexpr size_t kPiece = 64u << 10;
+  constexpr size_t kPieces = (size_t{4} << 30) / kPiece + 1;
+  source->On(u"http://server.test/huge", Script()
+                                             .Respond(200, u"application/octet-stream")
+                                             .At(1ms)
+                                             .Data(std::string(kPiece, 'x'), kPieces, 0ms)
+                                             .Data("tail")
+                                             .Finish());
+  CountingOwner counter;
+  com::ComPtr<CountingOwner::Callback> callback;
+  ASSERT_EQ(CountingOwner::Callback::CreateInstance(std::addressof(callback)), S_OK);
+  counter.timer.Start(&counter, 50001, 600000, [](void*, UINT) {}, true);
+  ASSERT_EQ(callback->StartAsyncDownload(&counter, 949, &CountingOwner::OnData, &CountingOwner::OnStatus,
+                                         u"http://server.test/huge", nullptr, kAsync, true, false),
+            MK_S_ASYNCHRONOUS);
+  std::thread deliverer([this] { clock->Advance(1ms); });
+  for (;;) {
+    com::PumpMessages();
+    if (callback->Stopped()) break;
+    com::MessageQueue::Current()->Wait();
+  }
+  deliverer.join();
+  EXPECT_TRUE(counter.ended);
+  EXPECT_EQ(counter.status, 0);
+  EXPECT_EQ(counter.received, ULONGLONG{kPiece} * kPieces + 4);
+}
+
 TEST_F(BindStatusCallbackTest, ARedirectionAndAFailureReachTheStatusRoutine) {
   source->On(u"http://server.test/old", Script().Redirect(u"http://server.test/new"));
   source->On(u"http://server.test/new", Script::Ok("moved"));

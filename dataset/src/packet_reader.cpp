@@ -12,7 +12,7 @@
 #include "common/session_key.h"
 #include "common/text_functions.h"
 #include "dataset/answer_loader.h"
-#include "dataset/binary_buffer.h"
+#include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/record_store.h"
 
@@ -52,16 +52,15 @@ AnswerLoader::ReadResult AnswerLoader::ReadPacket(LoadEvents& events, bool final
   std::string_view body = header.body;
   m_lastPacketType = type;
 
-  std::optional<std::string> inflated;
+  packet::InflatedBody inflated;
   std::optional<std::vector<BYTE>> deciphered;
   try {
     if (header.compression == packet::kCompressed) {
-      inflated = packet::InflateBody(header);
-      if (!inflated) return failed(kErrorUncompress);
-      body = *inflated;
+      if (!packet::InflateBody(header, settings.maxInflatedSize, inflated)) return failed(kErrorUncompress);
+      body = inflated.View();
       if (settings.useEncrypt && type != packet::kText && type != packet::kResult) {
         deciphered = common::DecipherSessionBody(
-            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated->data()), inflated->size()));
+            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated.Data()), inflated.Size()));
         if (!deciphered) return failed(kErrorDecrypt);
         if (deciphered->empty()) return failed(kErrorBase64);
         body = std::string_view(reinterpret_cast<const char*>(deciphered->data()), deciphered->size());

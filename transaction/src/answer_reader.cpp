@@ -144,12 +144,11 @@ void AnswerReader::ReadPackets() {
 long long AnswerReader::ReadPacket(const packet::HeaderRead& header) {
   if (header.type == packet::kXmlList) m_controlPacket = true;
   std::string_view body = header.body;
-  std::optional<std::string> inflated;
+  packet::InflatedBody inflated;
   DecipheredBody deciphered;
   if (header.compression == packet::kCompressed) {
-    inflated = packet::InflateBody(header);
-    if (!inflated) return -packet::kErrorUncompress;
-    body = *inflated;
+    if (!packet::InflateBody(header, packet::kDefaultMaxInflatedSize, inflated)) return -packet::kErrorUncompress;
+    body = inflated.View();
     if (header.cipher == packet::kEnciphered) {
       deciphered = m_sink.Decipher(body);
       if (deciphered.error) return -deciphered.error;

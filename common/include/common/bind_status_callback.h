@@ -6,18 +6,20 @@
 //
 // The owner T gives two member routines, the data routine (callback, bytes,
 // count; (null, 0) at the end) and the status routine (callback, code, text:
-// code 3 for a redirection, else an HRESULT), and holds the time-out timer
-// of its downloads:
+// code 3 for a redirection, else an HRESULT). An owner whose downloads time
+// out holds their timer:
 //   CThreadTimer& DownloadTimer();
 // The owner starts that timer before it starts the download; the callback
 // keeps the timer's token then, restarts the wait while data comes and
-// stops it when the binding stops, touching only its own wait.
+// stops it when the binding stops, touching only its own wait. An owner
+// without DownloadTimer() downloads without a time-out.
 //
 // Every call comes on the page's thread: the binding's notifications, and
 // the owner's time-out routine (CThreadTimer calls back there), which aborts
 // with the time-out mark.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -77,28 +79,39 @@ HRESULT ResolveUrl(IOleClientSite* site, LPCWSTR relative, LPWSTR* url);
 
 // The stream a binding hands its answer in, read exactly as far as each
 // notification announces: every chunk is what arrived since the last one.
+// The announced size is a DWORD: at its largest value (4 GiB and beyond) it
+// no longer counts, and whatever the stream holds is read instead.
 class AnnouncedStream {
  public:
+  static constexpr DWORD kSizeUncounted = 0xFFFFFFFFu;
+
   // Keeps the medium's stream on the first notification.
   void Take(DWORD flags, const STGMEDIUM* medium) {
     if ((flags & BSCF_FIRSTDATANOTIFICATION) && !m_stream && medium && medium->tymed == TYMED_ISTREAM)
       m_stream = medium->pstm;
   }
   bool Held() const { return static_cast<bool>(m_stream); }
-  bool Pending(DWORD announced) const { return m_stream && announced > m_read; }
+  bool Pending(DWORD announced) const {
+    return m_stream && (announced == kSizeUncounted || announced > m_read);
+  }
   void Release() { m_stream = nullptr; }
   // A new binding: nothing read yet.
   void Restart() {
     m_stream = nullptr;
     m_read = 0;
   }
-  // The bytes between those read so far and `announced`. E_OUTOFMEMORY, or
+  // The bytes between those read so far and `announced` (or all the stream
+  // holds now), read in steps into a buffer this object keeps: no memory is
+  // filled before the stream writes it, and `chunk` views the bytes until
+  // the next read. E_PENDING ends a read with what came. E_OUTOFMEMORY, or
   // the stream's failure, releases the stream.
-  HRESULT ReadAnnounced(DWORD announced, std::string& chunk);
+  HRESULT ReadAnnounced(DWORD announced, std::string_view& chunk);
 
  private:
   com::ComPtr<IStream> m_stream;
-  DWORD m_read = 0;
+  ULONGLONG m_read = 0;
+  std::unique_ptr<char[]> m_buffer;
+  size_t m_capacity = 0;
 };
 
 // What the download callback and the posting callback (post_callback.h)
@@ -145,7 +158,7 @@ class BindingCallbackCore {
     m_data = data;
     m_status = status;
     m_site = site;
-    m_timerToken = owner ? owner->DownloadTimer().CurrentToken() : 0;
+    m_timerToken = Timer() ? Timer()->CurrentToken() : 0;
     m_stopped = false;
     m_answer.Restart();
     m_active = true;
@@ -187,7 +200,7 @@ class BindingCallbackCore {
     m_answer.Take(flags, medium);
     HRESULT result = S_OK;
     if (m_active && m_answer.Pending(announced)) {
-      std::string chunk;
+      std::string_view chunk;
       result = m_answer.ReadAnnounced(announced, chunk);
       if (result == E_OUTOFMEMORY) return result;
       if (FAILED(result)) {
@@ -195,7 +208,7 @@ class BindingCallbackCore {
         if (m_binding) m_binding->Abort();
         return E_FAIL;
       }
-      result = deliver(std::string_view(chunk));
+      result = deliver(chunk);
       if (FAILED(result)) return result;
     }
     if (last) {
@@ -213,7 +226,7 @@ class BindingCallbackCore {
     const bool timedOut = m_timedOut;
     m_timedOut = false;
     const BindingStop stop = OnBindingStopped(hresult, text, timedOut, m_active);
-    if (!timedOut && m_owner) m_owner->DownloadTimer().StopWait(m_timerToken);
+    if (!timedOut && Timer()) Timer()->StopWait(m_timerToken);
     if (stop.report == BindingStop::kStatus) {
       m_active = false;
       Status(stop.code, stop.text.c_str());
@@ -232,7 +245,7 @@ class BindingCallbackCore {
 
   // News of the transfer: the time-out's wait begins anew.
   void RestartWait() {
-    if (m_owner) m_owner->DownloadTimer().RestartWait(m_timerToken, 0);
+    if (Timer()) Timer()->RestartWait(m_timerToken, 0);
   }
   void Data(const char* bytes, DWORD count) {
     if (m_owner && m_data) (m_owner->*m_data)(static_cast<Self*>(this), bytes, count);
@@ -251,6 +264,14 @@ class BindingCallbackCore {
 
  private:
   IBindStatusCallback* Callback() { return static_cast<Self*>(this); }
+  // The owner's download timer; none for an owner without time-outs.
+  CThreadTimer* Timer() {
+    if constexpr (requires(T& owner) { owner.DownloadTimer(); }) {
+      return m_owner ? &m_owner->DownloadTimer() : nullptr;
+    } else {
+      return nullptr;
+    }
+  }
 
   T* m_owner = nullptr;
   DataRoutine m_data = nullptr;

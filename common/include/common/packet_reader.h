@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/body_inflater.h"
 #include "common/packet_format.h"
 
 namespace folio::common::packet {
@@ -49,10 +50,11 @@ std::optional<bool> BeginsPackets(std::string_view answer);
 // The packet at the front of `bytes`, whose first byte is 0xFE.
 HeaderRead ReadHeader(std::string_view bytes);
 
-// A compressed ("L") body inflated into the original size its header gives;
-// nothing when that size is not a number, is more than deflate could ever
-// make of the body, or the body does not inflate. Memory that cannot be
-// had throws std::bad_alloc, for the caller to report as such.
-std::optional<std::string> InflateBody(const HeaderRead& packet);
+// A compressed ("L") body inflated into `out`, at most to the original size
+// its header gives; false when that size is not a number, is more than
+// deflate could ever make of the body or more than `limit`, or the body
+// does not inflate. Memory that cannot be had throws std::bad_alloc, for
+// the caller to report as such.
+bool InflateBody(const HeaderRead& packet, unsigned long long limit, InflatedBody& out);
 
 }  // namespace folio::common::packet
