@@ -1,0 +1,64 @@
+// The folders of the Windows layout, laid out under $FOLIO_HOME:
+//
+//   drive paths      "X:\dir\file"  ->  $FOLIO_HOME/drive_x/dir/file
+//   Windows folder   $FOLIO_HOME/drive_c/windows            (C:\WINDOWS)
+//   system folder    $FOLIO_HOME/drive_c/windows/system32   (C:\WINDOWS\system32)
+//   Program Files    $FOLIO_HOME/drive_c/Program Files
+//   AppData          $FOLIO_HOME/AppData/Roaming
+//   Local AppData    $FOLIO_HOME/AppData/Local
+//   temporary folder $FOLIO_HOME/AppData/Local/Temp/
+//   Desktop          $FOLIO_HOME/Desktop
+//   Documents        $FOLIO_HOME/Documents
+//
+// Paths handed out use "/" between names; paths taken in may use "/" or "\"
+// and a drive letter. A folder is made the first time it is asked for, and
+// the registry values that name folders ("Shell Folders" "AppData" of the
+// current user, "ProgramFilesDir" of the machine) are written when missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/hresult.h"
+#include "core/types.h"
+#include "core/windef.h"
+
+namespace folio::shell {
+
+enum class Folder { Windows, System, ProgramFiles, AppData, LocalAppData, Temp, Desktop, Documents };
+
+// The folder's file-system path (UTF-8, no trailing "/"), made when missing.
+std::string FolderPath(Folder folder);
+
+// The file-system path (UTF-8) of a path as components and settings write
+// it: "\" becomes "/", and a leading drive ("C:" followed by a separator or
+// nothing) becomes that drive's folder. Other paths are kept as they are.
+std::string FileSystemPath(std::u16string_view path);
+// The same for a text in the thread's ANSI code page.
+std::string FileSystemPathA(std::string_view path);
+// A file-system path as a text in the thread's ANSI code page.
+std::string AnsiPath(std::string_view fileSystemPath);
+
+}  // namespace folio::shell
+
+UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize);
+UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
+UINT GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize);
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
+// The temporary folder, ending with "/".
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+
+inline constexpr int CSIDL_DESKTOP = 0x0000;
+inline constexpr int CSIDL_PERSONAL = 0x0005;
+inline constexpr int CSIDL_APPDATA = 0x001a;
+inline constexpr int CSIDL_LOCAL_APPDATA = 0x001c;
+inline constexpr int CSIDL_WINDOWS = 0x0024;
+inline constexpr int CSIDL_SYSTEM = 0x0025;
+inline constexpr int CSIDL_PROGRAM_FILES = 0x0026;
+inline constexpr int CSIDL_FLAG_CREATE = 0x8000;
+
+// The special folder into a buffer of MAX_PATH characters; E_INVALIDARG for a
+// folder that is not laid out here.
+HRESULT SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
+HRESULT SHGetFolderPathW(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPWSTR pszPath);

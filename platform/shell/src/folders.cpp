@@ -1,0 +1,161 @@
+#include "shell/folders.h"
+#include "com/registry.h"
+#include "core/codepage.h"
+#include "core/hresult.h"
+#include "core/wtext.h"
+
+#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+#include <set>
+
+namespace folio::shell {
+
+namespace {
+
+constexpr char16_t kShellFoldersKey[] = u"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+constexpr char16_t kCurrentVersionKey[] = u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+
+bool MakeFolders(const std::string& path) {
+  std::string partial;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t slash = path.find('/', start);
+    if (slash == std::string::npos) slash = path.size();
+    partial = path.substr(0, slash);
+    if (!partial.empty() && ::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::string Relative(Folder folder) {
+  switch (folder) {
+    case Folder::Windows: return "drive_c/windows";
+    case Folder::System: return "drive_c/windows/system32";
+    case Folder::ProgramFiles: return "drive_c/Program Files";
+    case Folder::AppData: return "AppData/Roaming";
+    case Folder::LocalAppData: return "AppData/Local";
+    case Folder::Temp: return "AppData/Local/Temp";
+    case Folder::Desktop: return "Desktop";
+    case Folder::Documents: return "Documents";
+  }
+  return {};
+}
+
+std::string Plain(Folder folder) { return com::FolioHome() + "/" + Relative(folder); }
+
+// The values other programs read to find folders, once per home.
+void EnsureFolderSettings() {
+  static std::mutex lock;
+  static std::set<std::string> done;
+  std::string home = com::FolioHome();
+  {
+    std::lock_guard guard(lock);
+    if (!done.insert(home).second) return;
+  }
+  std::u16string value;
+  if (com::RegGetString(HKEY_CURRENT_USER, kShellFoldersKey, u"AppData", &value) == ERROR_FILE_NOT_FOUND)
+    com::RegSetString(HKEY_CURRENT_USER, kShellFoldersKey, u"AppData", core::Utf8ToUtf16(Plain(Folder::AppData)));
+  if (com::RegGetString(HKEY_LOCAL_MACHINE, kCurrentVersionKey, u"ProgramFilesDir", &value) == ERROR_FILE_NOT_FOUND)
+    com::RegSetString(HKEY_LOCAL_MACHINE, kCurrentVersionKey, u"ProgramFilesDir",
+                      core::Utf8ToUtf16(Plain(Folder::ProgramFiles)));
+}
+
+template <typename Char>
+UINT CopyPath(const std::basic_string<Char>& path, Char* buffer, UINT size) {
+  if (!buffer || size <= path.size()) return static_cast<UINT>(path.size() + 1);
+  std::memcpy(buffer, path.data(), path.size() * sizeof(Char));
+  buffer[path.size()] = 0;
+  return static_cast<UINT>(path.size());
+}
+
+std::string Ansi(Folder folder, bool trailingSlash = false) {
+  return AnsiPath(FolderPath(folder) + (trailingSlash ? "/" : ""));
+}
+std::u16string Wide(Folder folder, bool trailingSlash = false) {
+  return core::Utf8ToUtf16(FolderPath(folder) + (trailingSlash ? "/" : ""));
+}
+
+bool FolderOfCsidl(int csidl, Folder& folder) {
+  switch (csidl & ~CSIDL_FLAG_CREATE) {
+    case CSIDL_DESKTOP: folder = Folder::Desktop; return true;
+    case CSIDL_PERSONAL: folder = Folder::Documents; return true;
+    case CSIDL_APPDATA: folder = Folder::AppData; return true;
+    case CSIDL_LOCAL_APPDATA: folder = Folder::LocalAppData; return true;
+    case CSIDL_WINDOWS: folder = Folder::Windows; return true;
+    case CSIDL_SYSTEM: folder = Folder::System; return true;
+    case CSIDL_PROGRAM_FILES: folder = Folder::ProgramFiles; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::string FolderPath(Folder folder) {
+  EnsureFolderSettings();
+  std::string path = Plain(folder);
+  MakeFolders(path);
+  return path;
+}
+
+std::string FileSystemPath(std::u16string_view path) {
+  std::string text = core::Utf16ToUtf8(path);
+  for (char& c : text)
+    if (c == '\\') c = '/';
+  const bool drive = text.size() >= 2 && text[1] == ':' &&
+                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
+                     (text.size() == 2 || text[2] == '/');
+  if (!drive) return text;
+  char letter = static_cast<char>(text[0] >= 'A' && text[0] <= 'Z' ? text[0] + 32 : text[0]);
+  std::string rest = text.substr(2);
+  return com::FolioHome() + "/drive_" + letter + rest;
+}
+
+std::string FileSystemPathA(std::string_view path) { return FileSystemPath(core::ToWide(path, CP_THREAD_ACP)); }
+
+std::string AnsiPath(std::string_view fileSystemPath) {
+  return core::ToNarrow(core::Utf8ToUtf16(fileSystemPath), CP_THREAD_ACP);
+}
+
+}  // namespace folio::shell
+
+using folio::shell::Folder;
+
+UINT GetWindowsDirectoryA(LPSTR lpBuffer, UINT uSize) {
+  return folio::shell::CopyPath(folio::shell::Ansi(Folder::Windows), lpBuffer, uSize);
+}
+UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+  return folio::shell::CopyPath(folio::shell::Wide(Folder::Windows), lpBuffer, uSize);
+}
+UINT GetSystemDirectoryA(LPSTR lpBuffer, UINT uSize) {
+  return folio::shell::CopyPath(folio::shell::Ansi(Folder::System), lpBuffer, uSize);
+}
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) {
+  return folio::shell::CopyPath(folio::shell::Wide(Folder::System), lpBuffer, uSize);
+}
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+  return folio::shell::CopyPath(folio::shell::Ansi(Folder::Temp, true), lpBuffer, nBufferLength);
+}
+DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  return folio::shell::CopyPath(folio::shell::Wide(Folder::Temp, true), lpBuffer, nBufferLength);
+}
+
+HRESULT SHGetFolderPathA(HWND, int csidl, HANDLE, DWORD, LPSTR pszPath) {
+  Folder folder;
+  if (!pszPath || !folio::shell::FolderOfCsidl(csidl, folder)) return E_INVALIDARG;
+  std::string path = folio::shell::Ansi(folder);
+  if (path.size() >= static_cast<size_t>(MAX_PATH)) return E_FAIL;
+  folio::shell::CopyPath(path, pszPath, MAX_PATH);
+  return S_OK;
+}
+
+HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
+  Folder folder;
+  if (!pszPath || !folio::shell::FolderOfCsidl(csidl, folder)) return E_INVALIDARG;
+  std::u16string path = folio::shell::Wide(folder);
+  if (path.size() >= static_cast<size_t>(MAX_PATH)) return E_FAIL;
+  folio::shell::CopyPath(path, pszPath, MAX_PATH);
+  return S_OK;
+}
