@@ -37,6 +37,7 @@
 #include "dataset/subtotals.h"
 #include "dataset/view_expressions.h"
 #include "dataset/xml_exchange.h"
+#include "shell/script_files.h"
 
 namespace folio::dataset {
 
@@ -55,7 +56,7 @@ struct ExtensionSettings {
   bool topPositionSubSum = false;      // "TopPositionSubSum": subtotal rows above their group
   bool rejectFindFilteredRow = false;  // "RejectFindFilteredRow"
   bool rawSave = false;                // "StartWriteBinary" until "StopWriteBinary"
-  std::u16string rawSavePath;
+  std::u16string rawSavePath;          // the local file the page was given
   std::u16string xmlHeaderInfo;  // "XMLSetHeaderInfo", for the adapter's open
 };
 
@@ -407,10 +408,15 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   void ParseSubsumExpr();
   void ParseGroupExpr();
   // Before a reordering: the current row's record (none for a subtotal
-  // row, which also leaves no current row). After it: that record found
-  // again, else the first row.
-  RowId RememberCurrentRow();
-  void KeepCurrentRow(RowId remembered);
+  // row, which also leaves no current row); in the file-backed mode its
+  // record number in the file. After it: that record found again, else the
+  // first row.
+  struct RememberedRow {
+    RowId row = kNoRow;
+    int record = -1;
+  };
+  RememberedRow RememberCurrentRow();
+  void KeepCurrentRow(const RememberedRow& remembered);
   // OnRowsetChanged and OnRowPosChanged to the bound controls, then to the
   // script; OnRowPosChanged only while nobody moved the current row.
   void NotifyReordered();
@@ -595,6 +601,15 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   void ShowDeletedRowsQuietly(bool show);
   // Carries out what a reader of loads and imports asks, in order.
   void CarryOutLoadEvents(const LoadEvents& events);
+  // The page's address; empty when its site does not tell it.
+  std::u16string PageUrl();
+  // A file a page script named, where the page may have it (its zone, or
+  // the user's choice in a dialog proposing the path): the local path, or
+  // nothing when refused.
+  std::optional<std::string> ScriptFile(std::u16string_view path, shell::ScriptFileAccess access,
+                                        const WCHAR* filter = nullptr);
+  // The diagnosis copies of a received chunk ("SaveData", "StartWriteBinary").
+  void CopyReceived(const char* bytes, DWORD count);
   ExtensionSettings m_ext;
   std::u16string m_dumpPath;      // the "SaveData" file of the running load
   ImportOptions m_importOptions;  // "ImportData(first,count,position)"
@@ -608,6 +623,9 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   HRESULT ImportXML(std::u16string_view xmlUrl, std::u16string_view xslUrl, LONG interval);
   // The URL resolved against the page; as given when the page offers no bind host.
   std::u16string ResolveAgainstPage(std::u16string_view url);
+  // What an import reads: the URL resolved against the page, or for a
+  // local file the one the page may read; nothing when refused.
+  std::optional<std::u16string> ImportSource(std::u16string_view url);
   void FireLayoutChanged();
   void FireLoadProcess();
   void FinishXmlImport();

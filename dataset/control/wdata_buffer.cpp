@@ -119,6 +119,9 @@ HRESULT CPaxelWData::FinishBufferLoad(const BufferLoad& load) {
     SinksLoadProcess(RowCount());
     FireScript(kOnLoadProcess, {core::Variant(RowCount())});
   }
+  // The file of a file-backed table is finished with the table, before the
+  // view reads it.
+  if (load.completes && m_hugeRecord) m_store.Frame().Finish();
   RefreshView();
   m_dataId.Reset();
   m_lastDataId.Reset();

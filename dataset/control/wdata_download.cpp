@@ -83,12 +83,13 @@ HRESULT CPaxelWData::DownloadRoute(bool append) {
     return S_FALSE;
   }
   if (!append && m_runTimeCheck) m_runTimeText += u"&SP-BT=" + LocalTimeStamp();
-  // A synchronous download that a successful answer ended itself (its
-  // result line) comes back aborted: the load's end has been told already.
-  if (m_answer.Ended() && m_answer.LastLoadResult() == S_OK) return S_OK;
-  if (FAILED(hr) || m_answer.LastLoadResult() != S_OK) {
-    FailStart(kErrorDownload);
-  }
+  // A synchronous download runs to its end inside the start. When the load
+  // has ended meanwhile (completed, failed with its reason, or ended by the
+  // answer's result line, whose download comes back aborted), its outcome
+  // and its error have been told as an asynchronous load tells them: the
+  // server's message is not replaced by a failed download.
+  if (m_answer.Ended()) return S_OK;
+  if (FAILED(hr) || m_answer.LastLoadResult() != S_OK) FailStart(kErrorDownload);
   return S_OK;
 }
 
@@ -102,6 +103,7 @@ void CPaxelWData::FailStart(int error, const std::u16string* detail) {
 
 void CPaxelWData::OnDownloadData(DownloadCallback* callback, const char* bytes, DWORD count) {
   if (callback != m_download.get()) return;
+  if (bytes && count) CopyReceived(bytes, count);
   ToAnswerLoader();
   LoadStep step = bytes ? m_answer.Receive(bytes, count) : m_answer.ReceiveEnd();
   FromAnswerLoader();

@@ -10,6 +10,7 @@
 #include "common/tokenizers.h"
 #include "core/wtext.h"
 #include "wdata.h"
+#include "win/input.h"
 
 namespace folio::dataset {
 
@@ -112,7 +113,11 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   } else if (Is(key, u"FileUploadShareWrite")) {
     m_ext.fileUploadShareWrite = flag();
   } else if (Is(key, u"StartWriteBinary")) {
-    m_ext.rawSavePath = parameter;
+    // The copies go to the file the page names, where the page may write;
+    // refused, the command does nothing.
+    const std::optional<std::string> file = ScriptFile(parameter, shell::ScriptFileAccess::kWrite);
+    if (!file) return S_OK;
+    m_ext.rawSavePath = core::Utf8ToUtf16(*file);
     m_ext.rawSave = true;
     Reset();
   } else if (Is(key, u"StopWriteBinary")) {
@@ -126,12 +131,36 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   return S_OK;
 }
 
+std::u16string CPaxelWData::PageUrl() {
+  std::u16string url;
+  LPWSTR name = nullptr;
+  if (SUCCEEDED(common::GetContainerUrl(ClientSite(), &name)) && name) url = name;
+  CoTaskMemFree(name);
+  return url;
+}
+
+std::optional<std::string> CPaxelWData::ScriptFile(std::u16string_view path, shell::ScriptFileAccess access,
+                                                   const WCHAR* filter) {
+  const std::u16string page = PageUrl();
+  shell::ScriptFileRequest request{page, path, access};
+  request.owner = GetActiveWindow();
+  request.filter = filter;
+  return shell::ScriptFilePath(request);
+}
+
 bool CPaxelWData::PrepareDataDump() {
-  LPWSTR pageUrl = nullptr;
-  common::GetContainerUrl(ClientSite(), &pageUrl);
-  m_dumpPath = common::DumpFileNameNow(pageUrl ? pageUrl : u"", ElementId());
-  CoTaskMemFree(pageUrl);
-  return common::CanAppendTo(m_dumpPath);
+  // The file is named by the data set (after its page and element, in the
+  // temporary folder), never by the script, which only switches it on.
+  m_dumpPath = common::DumpFileNameNow(PageUrl(), ElementId());
+  if (common::CanAppendTo(m_dumpPath)) return true;
+  m_dumpPath.clear();
+  return false;
+}
+
+void CPaxelWData::CopyReceived(const char* bytes, DWORD count) {
+  const std::string_view chunk(bytes, count);
+  if (m_ext.dataDump && !m_dumpPath.empty()) common::AppendToFile(m_dumpPath, chunk);
+  if (m_ext.rawSave) common::AppendToFile(m_ext.rawSavePath, chunk);
 }
 
 void CPaxelWData::DoImportData(std::u16string_view name, BSTR data) {

@@ -57,17 +57,29 @@ void CPaxelWData::ParseGroupExpr() { m_group = dataset::ParseGroupExpr(m_groupEx
 
 // ---- Current row across a reordering ----------------------------------------------------
 
-RowId CPaxelWData::RememberCurrentRow() {
-  if (m_currentRow < 0) return kNoRow;
+CPaxelWData::RememberedRow CPaxelWData::RememberCurrentRow() {
+  RememberedRow remembered;
+  if (m_currentRow < 0) return remembered;
   if (m_store.GetRowLevel(m_currentRow) != 0) {
     m_currentRow = -1;
-    return kNoRow;
+    return remembered;
   }
-  return m_store.GetRow(m_currentRow);
+  if (m_store.Active())
+    remembered.record = m_store.Frame().RecordOf(m_currentRow);
+  else
+    remembered.row = m_store.GetRow(m_currentRow);
+  return remembered;
 }
 
-void CPaxelWData::KeepCurrentRow(RowId remembered) {
-  const int found = remembered == kNoRow ? -1 : m_store.FindRow(remembered);
+void CPaxelWData::KeepCurrentRow(const RememberedRow& remembered) {
+  if (m_store.Active()) {
+    // The file-backed rows are found by their record number; a record no
+    // longer in view leaves the first row current.
+    const int found = remembered.record < 0 ? -1 : m_store.Frame().RowOfRecord(remembered.record);
+    m_currentRow = found >= 0 ? found : RowCount() > 0 ? 0 : -1;
+    return;
+  }
+  const int found = remembered.row == kNoRow ? -1 : m_store.FindRow(remembered.row);
   if (found >= 0) {
     m_currentRow = found;
     return;
@@ -92,7 +104,7 @@ void CPaxelWData::NotifyReordered() {
 
 HRESULT CPaxelWData::Sort() {
   if (RowCount() == 0 || m_store.GetIndexCount() == 0) return S_OK;
-  const RowId current = RememberCurrentRow();
+  const RememberedRow current = RememberCurrentRow();
   if (!m_store.SortRows()) return S_OK;
   RebuildSubtotals();
   KeepCurrentRow(current);
@@ -102,7 +114,7 @@ HRESULT CPaxelWData::Sort() {
 
 HRESULT CPaxelWData::Filter() {
   if (!m_useFilter) return S_OK;
-  const RowId current = RememberCurrentRow();
+  const RememberedRow current = RememberCurrentRow();
   const int moved = FilterPass();
   const bool sorted = m_store.GetIndexCount() > 0 && m_store.SortRows();
   RebuildSubtotals();
@@ -113,7 +125,7 @@ HRESULT CPaxelWData::Filter() {
 }
 
 HRESULT CPaxelWData::ResetSubsum() {
-  const RowId current = RememberCurrentRow();
+  const RememberedRow current = RememberCurrentRow();
   const int removed = m_store.RemoveSubsumRows();
   const int built = BuildSubtotals();
   KeepCurrentRow(current);

@@ -15,7 +15,10 @@
 #include "common/bind_status_callback.h"
 #include "common/dump_file.h"
 #include "net/moniker.h"
+#include "net/file_url.h"
+#include "net/url.h"
 #include "net/url_moniker.h"
+#include "net/url_zone.h"
 #include "wdata.h"
 #include "wdata_xml_thread.h"
 #include "win/commdlg.h"
@@ -95,10 +98,30 @@ std::u16string CPaxelWData::ResolveAgainstPage(std::u16string_view url) {
   return text;
 }
 
+std::optional<std::u16string> CPaxelWData::ImportSource(std::u16string_view url) {
+  // Local names (paths, drive paths, file: URLs) are taken as they are;
+  // anything else is resolved against the page. What then names a file of
+  // this machine, or is still relative (no page resolved it: it would be
+  // read from the working folder), is a file the page names.
+  std::u16string source(url);
+  if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE) source = ResolveAgainstPage(url);
+  if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE && net::UrlScheme(source)) return source;
+  // A file of this machine is read only where the page may read it.
+  static constexpr WCHAR kFilter[] = u"xml files(*.xml)\0*.xml\0xsl files(*.xsl)\0*.xsl\0";
+  const std::optional<std::string> file = ScriptFile(source, shell::ScriptFileAccess::kRead, kFilter);
+  if (!file) return std::nullopt;
+  const std::u16string path = core::Utf8ToUtf16(*file);
+  return net::PathToFileUrl(path).value_or(path);
+}
+
 HRESULT CPaxelWData::ImportXML(std::u16string_view xmlUrl, std::u16string_view xslUrl, LONG interval) {
   if (m_xmlImport) return S_OK;  // one import at a time
-  m_xmlImportUrl = ResolveAgainstPage(xmlUrl);
-  m_xslImportUrl = xslUrl.empty() ? std::u16string() : ResolveAgainstPage(xslUrl);
+  const std::optional<std::u16string> xml = ImportSource(xmlUrl);
+  if (!xml) return S_OK;
+  std::optional<std::u16string> xsl;
+  if (!xslUrl.empty() && !(xsl = ImportSource(xslUrl))) return S_OK;
+  m_xmlImportUrl = *xml;
+  m_xslImportUrl = xsl.value_or(std::u16string());
   m_xmlImportInterval = interval == 0 ? 0 : std::max(interval, kMinProgressInterval);
 
   auto job = std::make_shared<XmlImportJob>();
@@ -216,11 +239,15 @@ HRESULT CPaxelWData::ExportXML(std::u16string_view fileName, std::u16string_view
     FireScript(kOnLoadError);
     return S_OK;
   }
+  // The file is written where the page may write: the path it names, or
+  // the one the user chose for it; refused, nothing is written.
+  static constexpr WCHAR kFilter[] = u"xml files(*.xml)\0*.xml\0";
+  const std::optional<std::string> file = ScriptFile(fileName, shell::ScriptFileAccess::kWrite, kFilter);
+  if (!file) return S_OK;
   BuildXmlExport(m_store, document.get(), encoding);
-  // The page names the file on purpose: it is written where the page says.
-  if (SUCCEEDED(document->save(core::Variant(fileName)))) return S_OK;
+  if (SUCCEEDED(document->save(core::Variant(core::Utf8ToUtf16(*file))))) return S_OK;
   std::u16string chosen(fileName);
-  if (AskSaveXmlFileName(chosen)) document->save(core::Variant(chosen));
+  if (AskSaveXmlFileName(chosen)) document->save(core::Variant(core::Utf8ToUtf16(shell::LocalPath(chosen))));
   return S_OK;
 }
 

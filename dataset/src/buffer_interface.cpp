@@ -135,7 +135,10 @@ BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context
   }
   try {
     if (replace) store.ClearAll();
-    store.LoadFromBuffer(buffer, context.codePage, appendFlag, partFlag);
+    // Rows with no place to go (a record file that cannot be made) are a
+    // want of resources, never a table loaded without them.
+    if (store.LoadFromBuffer(buffer, context.codePage, appendFlag, partFlag) == 0)
+      return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
   } catch (const std::bad_alloc&) {
     return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
   }

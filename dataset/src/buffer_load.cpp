@@ -55,25 +55,28 @@ std::u16string ConstantText(const WireColumn& c, const WireValue& v, UINT codePa
 
 }  // namespace
 
+void CPaxelRecord::AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage) {
+  const std::vector<WireColumn>& columns = buffer.Columns();
+  for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
+    const WireColumn& c = columns[i];
+    std::u16string id = Wide(c.id, codePage, 63);
+    if (c.flags == wire::kFlagConst) {
+      AddConstColumn(id.c_str(), ConstantText(c, buffer.Constant(i), codePage).c_str());
+      continue;
+    }
+    const int base = wire::BaseCode(c.code);
+    const bool exact = base == wire::kInt || base == wire::kDecimal || base == wire::kBigint;
+    // Texts are declared without their NUL; a size below 1 leaves the
+    // store its default.
+    AddColumn(id.c_str(), StoreType(c.code), StoreProperty(c.flags), exact ? c.size : std::max(c.size, 1) - 1,
+              exact ? c.decimals : 0);
+    if (c.flags == wire::kFlagKeyValue) AddKey(id.c_str(), 1);
+  }
+}
+
 int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) {
   const std::vector<WireColumn>& columns = buffer.Columns();
-  if ((appendFlag & 0xFFFF) == 0 && partFlag == 0) {
-    for (int i = 0; i < static_cast<int>(columns.size()); ++i) {
-      const WireColumn& c = columns[i];
-      std::u16string id = Wide(c.id, codePage, 63);
-      if (c.flags == wire::kFlagConst) {
-        AddConstColumn(id.c_str(), ConstantText(c, buffer.Constant(i), codePage).c_str());
-        continue;
-      }
-      const int base = wire::BaseCode(c.code);
-      const bool exact = base == wire::kInt || base == wire::kDecimal || base == wire::kBigint;
-      // Texts are declared without their NUL; a size below 1 leaves the
-      // store its default.
-      AddColumn(id.c_str(), StoreType(c.code), StoreProperty(c.flags), exact ? c.size : std::max(c.size, 1) - 1,
-                exact ? c.decimals : 0);
-      if (c.flags == wire::kFlagKeyValue) AddKey(id.c_str(), 1);
-    }
-  }
+  if ((appendFlag & 0xFFFF) == 0 && partFlag == 0) AddBufferColumns(buffer, codePage);
   // Values go into the store column of the same position, untracked.
   const int storeColumns = GetColumnCount();
   std::vector<WireValue> values;

@@ -8,6 +8,7 @@
 // an append a marker line in its place), the rows, then an empty line and
 // the result line "SUCC,..." or "FAIL,..." whose fifth field is a message.
 // The text ends at a NUL byte.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,17 @@ std::vector<std::string> Lines(std::string_view text, UINT codePage) {
   return common::SplitText<char>(text, "\n", '\\', rule);
 }
 
+// The values of a row line, as the record store cuts them.
+int FieldCount(std::string_view line, UINT codePage) {
+  common::SplitRule rule;
+  rule.quoteAware = true;
+  rule.codePage = codePage == CP_ACP ? GetACP() : codePage;
+  int separators = 0;
+  common::TextSplitter<char>(",", '\\', rule).Feed(line.data(), line.size(), true,
+                                                     [&separators](std::string_view) { ++separators; });
+  return separators + 1;
+}
+
 LoadEvent Event(LoadEvent::Kind kind, LoadNotice notice = LoadNotice::kLoadStarted, long value = 0,
                 std::u16string text = {}) {
   return {kind, notice, value, std::move(text)};
@@ -49,7 +61,11 @@ bool AnswerLoader::LoadCsvStream(LoadEvents& events) {
   const std::size_t nul = bytes.find('\0');
   const bool textEnds = nul != std::string_view::npos;
   if (textEnds) bytes = bytes.substr(0, nul);
-  auto line = [this, &events](std::string_view l) { CsvLine(l, events); };
+  auto line = [this, &events](std::string_view l) {
+    CsvLine(l, events);
+    // A line with LFs inside quotes spans as many lines of the answer.
+    m_csvLine += 1 + static_cast<int>(std::count(l.begin(), l.end(), '\n'));
+  };
   const std::size_t consumed = m_csvLines.Feed(bytes.data(), bytes.size(), textEnds, line);
   if (textEnds) {
     // Nothing after the NUL is text; a line it cuts short never loads.
@@ -59,6 +75,48 @@ bool AnswerLoader::LoadCsvStream(LoadEvents& events) {
     m_buffer.Consume(consumed);
   }
   return m_ended;
+}
+
+// The end of the answer. A last line without its LF is read when it is
+// whole: a header or result line, or a row with a value for every column.
+// An answer that ends inside quotes (an apostrophe or a double quote that
+// opened a quoted run never closed, taking the lines after it along), or
+// whose last row lacks values, was cut short: the load fails and names the
+// line, rather than end as a success with rows missing.
+void AnswerLoader::CsvEnd(LoadEvents& events) {
+  if (m_ended || m_csvPhase == CsvPhase::kDone) return;
+  const std::string_view rest = m_buffer.View();
+  m_csvLines.Feed(rest.data(), rest.size(), true, [this, &events](std::string_view l) {
+    CsvLine(l, events);
+    m_csvLine += 1 + static_cast<int>(std::count(l.begin(), l.end(), '\n'));
+  });
+  m_buffer.Clear();
+  if (m_ended || m_csvPhase == CsvPhase::kDone) return;
+  const std::u16string where = u"Line " + core::FormatInt(m_csvLine) + u": ";
+  if (m_csvLines.InQuotes()) {
+    LoadFailure(kErrorLoadFormat, where + u"a quoted value that begins here is never closed", events);
+    return;
+  }
+  const std::string last(m_csvLines.Pending());
+  m_csvLines.Reset();
+  if (last.empty()) return;
+  if (m_csvPhase == CsvPhase::kRows && !m_csvDropNext && !Blank(last)) {
+    int columns = 0;
+    for (int c = 0; c < m_store.GetColumnCount(); ++c) {
+      int type = 0, property = 0, size = 0, decimals = 0;
+      m_store.GetColumnInfo(c, nullptr, &type, &property, &size, &decimals);
+      if (property != kPropConst) ++columns;
+    }
+    const int values = FieldCount(last, m_context.codePage);
+    if (values < columns) {
+      LoadFailure(kErrorLoadFormat,
+                  where + u"the answer ends in a row of " + core::FormatInt(values) + u" of " +
+                      core::FormatInt(columns) + u" values",
+                  events);
+      return;
+    }
+  }
+  CsvLine(last, events);
 }
 
 void AnswerLoader::CsvLine(std::string_view line, LoadEvents& events) {

@@ -10,6 +10,8 @@
 #include "common/text_splitter.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "dataset/binary_buffer.h"
+#include "dataset/buffer_format.h"
 #include "dataset/record_codes.h"
 #include "dataset/record_store.h"
 #include "dataset/value_format.h"
@@ -705,6 +707,48 @@ int CDataFrame::InsertBlank(int position, int status, int level) {
   if (!EnsureFile()) return -1;
   std::vector<std::uint8_t> record(static_cast<size_t>(m_recordSize), 0);
   return InsertRecord(position, record.data(), status, level);
+}
+
+bool CDataFrame::ImportRows(CBinaryDataBuffer& buffer, UINT codePage) {
+  if (buffer.RowCount() > 0 && !EnsureFile()) return false;
+  const std::vector<WireColumn>& columns = buffer.Columns();
+  const int count = std::min(static_cast<int>(columns.size()), m_owner.GetColumnCount());
+  std::vector<WireValue> values;
+  std::vector<std::uint8_t> record;
+  for (int n = 1; n <= buffer.RowCount(); ++n) {
+    buffer.GetRow(n, values);
+    record.assign(static_cast<size_t>(m_recordSize), 0);
+    // Values go into the column of the same position, as the in-memory
+    // import puts them.
+    for (int i = 0; i < count; ++i) {
+      const WireValue& v = values[i];
+      const int base = wire::BaseCode(columns[i].code);
+      if (columns[i].flags == wire::kFlagConst || v.empty || base == wire::kAttached) continue;
+      core::Variant number;
+      switch (base) {
+        case wire::kInt:
+          number.vt = VT_I4;
+          number.lVal = static_cast<LONG>(v.integer);
+          break;
+        case wire::kBigint:
+          number.vt = VT_I8;
+          number.llVal = v.integer;
+          break;
+        case wire::kDecimal:
+          number.vt = VT_R8;
+          number.dblVal = v.real;
+          break;
+        default: {
+          const std::u16string text = core::ToWide(wire::TextOf(v.bytes), codePage);
+          WriteValue(record.data(), i, nullptr, text, text.empty());
+          continue;
+        }
+      }
+      WriteValue(record.data(), i, &number, {}, false);
+    }
+    if (InsertRecord(RowCount(), record.data(), kRowNormal, 0) < 0) return false;
+  }
+  return true;
 }
 
 int CDataFrame::FindRowByValue(int column, LPCWSTR text) {

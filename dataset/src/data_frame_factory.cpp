@@ -225,6 +225,16 @@ int CDataFrameFactory::ClearAll() {
   return result;
 }
 
+int CDataFrameFactory::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) {
+  if (!m_active) return CPaxelRecord::LoadFromBuffer(buffer, codePage, appendFlag, partFlag);
+  if ((appendFlag & 0xFFFF) == 0 && partFlag == 0) {
+    // A new table: the rows of the last one go, its file with them.
+    m_frame.ClearRows();
+    AddBufferColumns(buffer, codePage);
+  }
+  return m_frame.ImportRows(buffer, codePage) ? 1 : 0;
+}
+
 int CDataFrameFactory::ClearRows() {
   if (!m_active || m_keepFrame) return CPaxelRecord::ClearRows();
   const int count = m_frame.ClearRows();

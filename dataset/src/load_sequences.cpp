@@ -2,6 +2,7 @@
 // failure; and the download's own errors.
 #include "core/codepage.h"
 #include "dataset/answer_loader.h"
+#include "dataset/buffer_interface.h"
 #include "dataset/download_status.h"
 #include "dataset/record_store.h"
 
@@ -82,6 +83,17 @@ void AnswerLoader::LoadFailure(int error, std::u16string_view detail, LoadEvents
   TellPage(events, false);
   if (moved) PageRowPosition(events);
   m_ended = true;
+}
+
+// A table too large for the size check fails the load, yet it counts as
+// read: its layout is told, and the packets and parts behind it are read
+// (the completion then stops at the failed result). Any other refusal ends
+// the reading.
+bool AnswerLoader::ImportRefused(const BufferLoad& load, LoadEvents& events) {
+  LoadFailure(load.error, load.detail, events);
+  if (load.outcome != BufferLoad::kTooLarge) return false;
+  m_ended = false;
+  return true;
 }
 
 void AnswerLoader::StreamFailure(LoadEvents& events) {

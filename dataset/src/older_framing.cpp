@@ -11,7 +11,9 @@
 // Form 40 is one such stream, exactly T + 11 bytes, read whole at the end of
 // the download; its letter is "G" and only its first buffer is read. Form
 // 4022 is a sequence of parts, each followed by one more byte, with the
-// letters "S" (first), "F" (further) and "X" (end, no data).
+// letters "S" (first), "F" (further) and "X" (end, no data). A part is read
+// once more bytes follow it, so the end part, which nothing follows, is
+// never read: the end of the download ends the table.
 #include <algorithm>
 #include <new>
 
@@ -61,6 +63,19 @@ std::size_t PartEnd(std::string_view b) {
 
 }  // namespace
 
+bool AnswerLoader::EndPartLeft() const {
+  const std::string_view b = m_buffer.View();
+  long long total = 0, block = 0, size = 0;
+  if (b.size() < kHeadSize || !Mark(b, 0) || !Number(b, 1, false, total) || !Mark(b, 11) || b[12] != 'E' ||
+      !Number(b, 13, false, block) || block < static_cast<long long>(kMinErrorBlock))
+    return false;
+  const std::size_t l = static_cast<std::size_t>(block);
+  if (b.size() < 48 + l || !Mark(b, 35 + l) || b[36 + l] != 'X' || !Number(b, 37 + l, false, size)) return false;
+  // With or without the byte that follows every part.
+  const std::size_t end = 48 + l + static_cast<std::size_t>(size);
+  return b.size() == end || b.size() == end + 1;
+}
+
 int AnswerLoader::RecogniseFramed(bool final) const {
   const std::string_view b = m_buffer.View();
   if (b.size() < kHeadSize) return 0;
@@ -80,11 +95,12 @@ AnswerLoader::ReadResult AnswerLoader::ReadFramed(LoadEvents& events, bool final
   ReadResult result;
   long long total = 0;
   if (parts && !final) {
-    // A part is read once the byte after it has come.
+    // A part is complete once more bytes follow it (the byte after its
+    // block being its own).
     const std::size_t end = PartEnd(b);
     const bool totalKnown = Number(b, 1, false, total);
     if (b.size() < kHeadSize || (totalKnown && b.size() < static_cast<unsigned long long>(total) + 11) ||
-        (end && b.size() < end))
+        (end && b.size() <= end))
       return result;
   }
   auto fail = [&](int error, std::u16string detail = {}) {
@@ -144,11 +160,7 @@ bool AnswerLoader::ImportWrapped(std::string_view wrapped, bool replace, int par
     return false;
   }
   BufferLoad load = ImportDataSetBuffer(m_store, m_context, buffer, replace, m_append ? -1 : 0, partFlag);
-  if (load.outcome != BufferLoad::kLoaded) {
-    LoadFailure(load.error, load.detail, events);
-    return false;
-  }
-  return true;
+  return load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
 }
 
 }  // namespace folio::dataset

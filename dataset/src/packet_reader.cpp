@@ -131,10 +131,7 @@ int AnswerLoader::ReadDataSetBody(std::string_view body, LoadEvents& events) {
   // add rows to them.
   BufferLoad load = ImportDataSetBuffer(m_store, m_context, buffer, !m_append && m_dataSets == 0, m_append ? -1 : 0,
                                         m_dataSets);
-  if (load.outcome != BufferLoad::kLoaded) {
-    LoadFailure(load.error, load.detail, events);
-    return 0;
-  }
+  if (load.outcome != BufferLoad::kLoaded && !ImportRefused(load, events)) return 0;
   return 1;
 }
 

@@ -57,6 +57,7 @@ void AnswerLoader::BeginLoad(bool append, bool download) {
   m_csvLines = CsvLineCutter(m_context.codePage);
   m_csvPhase = CsvPhase::kFirstLine;
   m_csvAfterEmpty = m_csvDropNext = false;
+  m_csvLine = 1;
 }
 
 // The answer form, from the first bytes. 0xFF first: an older framing, told
@@ -227,9 +228,14 @@ LoadStep AnswerLoader::ReceiveEnd() {
       if (!settings.rawSave) ReadPackets(events, true, loadedData);
       if (!m_download) return step;
       break;
+    case kFormCsv:
+      if (!settings.rawSave) CsvEnd(events);
+      break;
     case kFormParts:
-      // The last part has no byte after it: it is read now.
-      if (!settings.rawSave) ReadParts(events, true, loadedData);
+      // The end part is left unread. A data part that nothing followed, or
+      // a part cut short, is still read: the one loads its rows, the other
+      // fails the load rather than end it as a success with rows missing.
+      if (!settings.rawSave && !EndPartLeft()) ReadParts(events, true, loadedData);
       break;
     default: break;
   }

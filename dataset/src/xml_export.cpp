@@ -70,6 +70,9 @@ int XmlDefaultSize(int type) {
 }
 
 int XmlPropertyCode(std::u16string_view word) {
+  // The export writes the property as its number: those numbers read back
+  // as the properties they stand for, so that a table keeps its keys.
+  if (word.size() == 1 && word[0] >= u'0' + kPropKeyValue && word[0] <= u'0' + kPropRef) return word[0] - u'0';
   if (word == u"const" || word == u"keyvalue") return kPropKeyValue;
   if (word == u"sequence") return kPropSequence;
   if (word == u"notnull") return kPropNotNull;

@@ -12,8 +12,12 @@ namespace {
 class TableSource final : public CrossTabSource {
  public:
   struct Column {
+    Column(std::u16string id, int type = kTypeString, int property = kPropNormal, int size = 10, int decimals = 0,
+           std::u16string constant = {})
+        : id(std::move(id)), type(type), property(property), size(size), decimals(decimals),
+          constant(std::move(constant)) {}
     std::u16string id;
-    int type = kTypeString, property = kPropNormal, size = 10, decimals = 0;
+    int type, property, size, decimals;
     std::u16string constant;
   };
   std::vector<Column> columns;

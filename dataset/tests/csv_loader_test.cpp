@@ -106,9 +106,56 @@ TEST_F(CsvTest, NothingLoadsUntilALineHasEnded) {
   step = loader.Receive("(10),n:int\n\"a\",1\n\"b\",2", 22);
   EXPECT_EQ(store.GetColumnCount(), 2);
   EXPECT_EQ(store.GetRowCount(), 1);
-  // The last row has no LF: it never loads.
+  // The last row has no LF, but a value for every column: the end of the
+  // answer ends it.
   EXPECT_TRUE(loader.ReceiveEnd().completes);
-  EXPECT_EQ(store.GetRowCount(), 1);
+  EXPECT_EQ(store.GetRowCount(), 2);
+}
+
+// An answer cut short never ends as a success with rows missing: a last
+// line without its LF loads when it is whole, and fails the load, naming
+// its line, when it is not.
+TEST_F(CsvTest, TheLastLineOfAnAnswerLoadsWhenWholeAndFailsWhenCutShort) {
+  const Lines failed1 = {"Status 2", "sinks OnLoadCompleted 1", "sinks OnRowPosChanged 1", "page OnLoadError",
+                         "page OnRowPosChanged 1", "ReleaseDownload"};
+  const struct {
+    const char* what;
+    std::string answer;
+    std::string error;  // "" for none
+    int rows;
+  } cases[] = {
+      {"a whole row", "id,n:int\n\"a\",1\n\"b\",2", "", 2},
+      {"a whole row of more values", "id,n:int\n\"a\",1\n\"b\",2,9", "", 2},
+      {"a row cut short", "id,n:int\n\"a\",1\n\"b\"",
+       "ReportError 50014 Line 3: the answer ends in a row of 1 of 2 values", 1},
+      {"an apostrophe that swallows the result line", "id,memo\n\"a\",it's\n\nSUCC,,,,ok\n",
+       "ReportError 50014 Line 2: a quoted value that begins here is never closed", 0},
+      {"a double quote left open", "id,n:int\n\"a\",1\n\"b,2\n\"c\",3\n",
+       "ReportError 50014 Line 3: a quoted value that begins here is never closed", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Lines events = Load(c.answer);
+    EXPECT_EQ(store.GetRowCount(), c.rows);
+    if (c.error.empty()) {
+      EXPECT_EQ(loader.LastLoadResult(), S_OK);
+      EXPECT_EQ(events.back(), "page OnRowPosChanged 1");
+      continue;
+    }
+    EXPECT_EQ(loader.LastLoadResult(), E_FAIL);
+    ASSERT_GE(events.size(), 2u);
+    // After the header's layout: the failure.
+    Lines expected = {"sinks OnLayoutChanged 2", "page OnLayoutChanged 2", "Status 2", c.error};
+    if (c.rows) {
+      expected.insert(expected.end(), failed1.begin() + 1, failed1.end());
+    } else {
+      for (const char* line : {"sinks OnLoadCompleted 0", "page OnLoadError", "ReleaseDownload"})
+        expected.push_back(line);
+    }
+    EXPECT_EQ(events, expected);
+  }
+  // A result line without its LF is read.
+  EXPECT_EQ(Load("id\n\"a\"\n\nSUCC,,,,ok")[3], "ReportError 50015 ok");
 }
 
 TEST_F(CsvTest, BlankLinesBeforeTheHeaderAreSkipped) {

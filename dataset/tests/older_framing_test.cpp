@@ -83,8 +83,8 @@ std::string ThreeParts() {
   return Part('S', IdTableBody({u"a,1"})) + Part('F', IdTableBody({u"b,2"})) + Part('X', "");
 }
 
+// The two data parts; the end part, which nothing follows, is not read.
 const Lines kPartEvents = {"ServerMessage 0 fine", "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",
-                           "ServerMessage 0 fine", "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",
                            "ServerMessage 0 fine", "sinks OnLayoutChanged 2", "page OnLayoutChanged 2"};
 
 TEST_F(FramingTest, PartsLoadAsTheyComeHoweverTheyAreCut) {
@@ -101,14 +101,33 @@ TEST_F(FramingTest, PartsLoadAsTheyComeHoweverTheyAreCut) {
   }
 }
 
-TEST_F(FramingTest, APartIsReadWhenTheByteAfterItHasCome) {
+TEST_F(FramingTest, APartIsReadOnceMoreBytesFollowIt) {
   const std::string first = Part('S', IdTableBody({u"a,1"}));
-  LoadStep step = loader.Receive(first.data(), first.size() - 1);
+  const std::string end = Part('X', "");
+  LoadStep step = loader.Receive(first.data(), first.size());
   EXPECT_EQ(store.GetRowCount(), 0);
-  step = loader.Receive(first.data() + first.size() - 1, 1);
+  EXPECT_EQ(Describe(step.events), Lines{});
+  step = loader.Receive(end.data(), 1);
   EXPECT_EQ(store.GetRowCount(), 1);
   EXPECT_EQ(Describe(step.events), (Lines{"ServerMessage 0 fine", "sinks OnLayoutChanged 2", "page OnLayoutChanged 2",
                                           "sinks OnLoadProcess 1", "page OnLoadProcess 1"}));
+  step = loader.Receive(end.data() + 1, end.size() - 1);
+  EXPECT_EQ(Describe(step.events), Lines{});
+  // The end part is never read; the end of the download completes the load.
+  step = loader.ReceiveEnd();
+  EXPECT_TRUE(step.completes);
+  EXPECT_EQ(Describe(step.events), Lines{});
+}
+
+TEST_F(FramingTest, ADataPartThatNothingFollowsIsReadAtTheEnd) {
+  // Without the byte after it, and without an end part behind it: its rows
+  // are not lost.
+  std::string answer = Part('S', IdTableBody({u"a,1"})) + Part('F', IdTableBody({u"b,2"}));
+  answer.pop_back();
+  Lines expected = kPartEvents;
+  expected.insert(expected.end(), kCompleted.begin(), kCompleted.end());
+  EXPECT_EQ(Download(loader, answer, {}), expected);
+  EXPECT_EQ(store.GetRowCount(), 2);
 }
 
 TEST_F(FramingTest, ABadPartFailsTheLoadAndTheRestIsIgnored) {

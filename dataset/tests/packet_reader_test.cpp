@@ -236,6 +236,21 @@ TEST_F(PacketTest, ARefusedTableEndsTheLoadAndTheRestIsNotRead) {
   EXPECT_EQ(Describe(loader.CompleteLoad()), Lines{"ReleaseDownload"});
 }
 
+TEST_F(PacketTest, ATableTooLargeFailsTheLoadYetCountsAsRead) {
+  context.sizeOverCheck = true;
+  // A text column declared 7000 bytes wide (7001 with its NUL).
+  const std::string answer =
+      common::WritePacket(1, Body("t", {{"memo", 1, 0, 7001, 0}}, {Record(2, {Terminated("x")})})) +
+      common::WriteResultPacket(true, "INFO", "0", "done");
+  // The load fails, the refused table is told as read (its layout), and the
+  // packets behind it are still read; the completion then tells nobody.
+  EXPECT_EQ(Load(answer), (Lines{"Status 2", "ReportError 50085 Column : [memo] Size : [7000]",
+                                 "sinks OnLoadCompleted 0", "page OnLoadError", "sinks OnLayoutChanged 0",
+                                 "page OnLayoutChanged 0", "ServerMessage 0 done", "ReleaseDownload"}));
+  EXPECT_EQ(store.GetColumnCount(), 0);
+  EXPECT_NE(loader.LastLoadResult(), S_OK);
+}
+
 TEST_F(PacketTest, AResultPacketIsReadOnceAndPacketsBehindItAreRead) {
   const std::string answer = common::WriteResultPacket(true, "INFO", "100", "done") +
                              common::WritePacket(1, IdTableBody({u"a,1", u"b,2"}));

@@ -118,10 +118,10 @@ TEST_F(XmlExchangeTest, ExportWritesTheDocumentByteForByteAndReadsBack) {
     EXPECT_EQ(ReadFile(dir / "out.xml"),
               core::ToNarrow(u"<?xml version=\"1.0\" encoding=\"" + std::u16string(c.declared) + u"\"?>\r\n" + body,
                              c.codePage));
-    // Read back: the properties were written as numbers, so they read as 0.
+    // Read back: the properties, written as numbers, read as what they stand for.
     Read read = ReadDocument(path);
     EXPECT_TRUE(read.complete);
-    EXPECT_EQ(read.lines, (std::vector<std::string>{"column id 1 0 10 0", "column n 2 0 20 0", "column amt 3 0 12 2",
+    EXPECT_EQ(read.lines, (std::vector<std::string>{"column id 1 2 10 0", "column n 2 0 20 0", "column amt 3 4 12 2",
                                                     "column dt 4 0 8 0", "column memo 1 0 20 0",
                                                     "row k1|5|12.5|20240131|a<b&c 가", "row k2|-3|0.25|20240201|"}));
   }
@@ -141,16 +141,18 @@ TEST_F(XmlExchangeTest, ColumnsAndRowsAreReadByTheirRules) {
     std::string document;
     std::vector<std::string> read;
   } cases[] = {
-      {"names are case-sensitive, type words are not, property words are",
+      {"names are case-sensitive, type words are not, property words are; numbers 2 to 5 are properties",
        "<root><x><Columns>\n <column Name=\"skipped\"/>\n <!-- c -->\n"
        " <Column Name=\"a\" Type=\"STRING\" Size=\"12abc\" Property=\"keyvalue\"/>\n"
        " <Column Name=\"b\" Type=\"Dec\" Decimal=\"3x\" Property=\"Const\"/>\n"
        " <Column Name=\"c\" Type=\"int\" Size=\"\" Decimal=\"4\" Property=\"2\"/>\n"
+       " <Column Name=\"c1\" Property=\"1\"/><Column Name=\"c5\" Property=\"5\"/><Column Name=\"c9\" Property=\"12\"/>\n"
        " <Column Type=\"varchar\" Size=\"x\" Property=\"sequence\"/>\n"
        " <Column Name=\"d\" Property=\"const\"/><Column Name=\"e\" Type=\"url\" Property=\"ref\"/>"
        "<Column Name=\"f\" Type=\"char\" Property=\"notnull\"/><Column Name=\"g\" Type=\"bigint\"/>"
        "<Column Name=\"h\" Type=\"date\"/>\n</Columns></x></root>",
-       {"column a 1 2 12 0", "column b 3 0 20 3", "column c 2 0 20 0", "column Column 1 3 0 0", "column d 1 2 255 0",
+       {"column a 1 2 12 0", "column b 3 0 20 3", "column c 2 2 20 0", "column c1 1 0 255 0", "column c5 1 5 255 0",
+        "column c9 1 0 255 0", "column Column 1 3 0 0", "column d 1 2 255 0",
         "column e 5 5 2047 0", "column f 8 4 255 0", "column g 9 0 20 0", "column h 4 0 8 0"}},
       {"rows: values by Data, white space after the last leaves a comma, a Row without Data adds none",
        "<D><Columns><Column Name=\"a\"/><Column Name=\"b\"/></Columns><Rows>\n"

@@ -31,8 +31,8 @@ std::string_view AnswerName(Answer answer) {
 }
 
 int MessageBoxAnswers::Respond(const folio::win::Question& box) {
-  m_log << "folio: message box: " << folio::core::Utf16ToUtf8(box.caption) << ": " << folio::core::Utf16ToUtf8(box.text)
-        << "\n";
+  m_log << (box.kind == folio::win::QuestionKind::Dialog ? "folio: dialog: " : "folio: message box: ")
+        << folio::core::Utf16ToUtf8(box.caption) << ": " << folio::core::Utf16ToUtf8(box.text) << "\n";
   int chosen = box.defaultAnswer;
   if (!m_scripted.empty()) {
     Answer next = m_scripted.front();
@@ -56,7 +56,7 @@ PageResponder::PageResponder(MessageBoxAnswers& answers, std::ostream& log)
       m_answers(answers) {}
 
 int PageResponder::Answer(const folio::win::Question& question) {
-  if (question.kind != folio::win::QuestionKind::MessageBox) return HeadlessResponder::Answer(question);
+  if (question.kind == folio::win::QuestionKind::PopupMenu) return HeadlessResponder::Answer(question);
   return m_answers.Respond(question);
 }
 

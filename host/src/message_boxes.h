@@ -1,10 +1,10 @@
-// How a headless page answers the message boxes its components show: the
-// caption and text go to standard error, and the box takes the next answer
+// How a headless page answers the message boxes and dialogs its components
+// show: the caption and text (a dialog's text: the path a file dialog
+// proposes) go to standard error, and the box takes the next answer
 // scripted with --answer, or else its default button. The page installs a
 // PageResponder as the window layer's responder, so that every MessageBox
-// of the page's components (and whatever shows a box through it) is
-// answered here; menus and dialogs take their default answer with a line
-// on standard error.
+// and dialog of the page's components is answered here; menus take their
+// default answer with a line on standard error.
 #pragma once
 
 #include <deque>
@@ -41,8 +41,8 @@ class MessageBoxAnswers {
  public:
   MessageBoxAnswers(std::vector<Answer> scripted, std::ostream& log) : m_scripted(scripted.begin(), scripted.end()), m_log(log) {}
 
-  // A message box: logs "message box: caption: text" and answers with one
-  // of its buttons. A scripted answer that is none of the box's buttons is
+  // A message box or dialog: logs "message box: caption: text" (or
+  // "dialog: ...") and answers with one of its buttons. A scripted answer that is none of the box's buttons is
   // logged and the default button taken instead.
   int Respond(const folio::win::Question& box);
 

@@ -197,6 +197,13 @@ TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
 }
 
 TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
+  // A Korean system.
+  struct KoreanSystem {
+    const char* before = std::getenv("FOLIO_ACP");
+    std::string saved = before ? before : "";
+    KoreanSystem() { ::setenv("FOLIO_ACP", "949", 1); }
+    ~KoreanSystem() { before ? ::setenv("FOLIO_ACP", saved.c_str(), 1) : ::unsetenv("FOLIO_ACP"); }
+  } korean;
   const std::string path =
       WriteFile(home.dir(), "local.html", InCodePage("<script>alert('파일 ' + document.charset + ' ' + "
                                           "document.URL.substring(0, 8));</script>",

@@ -39,6 +39,8 @@ std::u16string DiagnosisFilePath(std::u16string_view scriptPath);
 
 // Opens the file for appending and closes it again: whether it can be written.
 bool CanAppendTo(std::u16string_view path);
+// Appends the bytes to the file (made when missing): whether all were written.
+bool AppendToFile(std::u16string_view path, std::string_view bytes);
 
 // Appends the bytes to the file, created when missing; false when it cannot
 // be opened or written whole. Each call opens and closes the file.

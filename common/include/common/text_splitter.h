@@ -147,6 +147,11 @@ class TextSplitter {
     Finish(take);
   }
 
+  // Where a text fed in pieces stands: the token in progress (not yet ended
+  // by a separator), and whether a quoted run is open.
+  View Pending() const { return View(m_token); }
+  bool InQuotes() const { return m_quote != 0; }
+
   // Forgets the token in progress and the quoted state.
   void Reset() {
     m_token.clear();

@@ -36,6 +36,7 @@ namespace folio::dataset {
 
 class CBinaryDataBuffer;
 class CPaxelRecord;
+struct BufferLoad;
 
 // Answer forms (the data set's protocol number).
 inline constexpr int kFormUnknown = 0;
@@ -154,11 +155,15 @@ class AnswerLoader {
 
   // Older framings (older_framing.cpp).
   int RecogniseFramed(bool final) const;
+  // The buffer holds exactly one end part ("X"), which is not read.
+  bool EndPartLeft() const;
   ReadResult ReadFramed(LoadEvents& events, bool final, bool parts);
   bool ImportWrapped(std::string_view wrapped, bool replace, int partFlag, LoadEvents& events);
 
   // CSV text (csv_loader.cpp).
   bool LoadCsvStream(LoadEvents& events);
+  // The end of a streamed text: its last line without an LF.
+  void CsvEnd(LoadEvents& events);
   int LoadCsvBody(std::string_view body, LoadEvents& events);
   void CsvLine(std::string_view line, LoadEvents& events);
   bool CsvHeaderLine(std::string_view line, LoadEvents& events);
@@ -168,6 +173,9 @@ class AnswerLoader {
 
   // Load sequences (load_sequences.cpp).
   void LoadFailure(int error, std::u16string_view detail, LoadEvents& events, bool fromStep2 = false);
+  // A table the import did not load: the load fails. True when the reading
+  // goes on all the same (the size check's refusal).
+  bool ImportRefused(const BufferLoad& load, LoadEvents& events);
   void StreamFailure(LoadEvents& events);
   void ReleaseDownload(LoadEvents& events);
   // The bound controls' OnLoadCompleted (after Status 4 when the load
@@ -213,6 +221,7 @@ class AnswerLoader {
   bool m_csvAfterEmpty = false;  // an empty line came before the header
   bool m_csvDropNext = false;    // "usetitle": the line after the marker goes too
   bool m_csvFailed = false;      // the stream loader refused the rest
+  int m_csvLine = 1;             // the line of the answer the next line begins on
 };
 
 }  // namespace folio::dataset

@@ -22,6 +22,7 @@
 
 namespace folio::dataset {
 
+class CBinaryDataBuffer;
 class CPaxelRecord;
 
 // A subtotal definition, resolved against the columns: column -1 makes no
@@ -126,6 +127,9 @@ class CDataFrame {
 
   int InsertRowTextA(int position, UINT codePage, LPCSTR line, int status, int level);
   int InsertBlank(int position, int status, int level);
+  // The records of a data-set buffer, appended as normal rows with their
+  // values; false when the file cannot be made.
+  bool ImportRows(CBinaryDataBuffer& buffer, UINT codePage);
   int FindRowByValue(int column, LPCWSTR text);
   int RemoveSubsumRows();
 

@@ -121,6 +121,9 @@ class CDataFrameFactory : public CPaxelRecord {
   int GetDataHeaderText(BSTR* text) override;
   int BuildBinaryHeader(BufferContext& context, CBinaryDataBuffer& buffer) override;
   int GetChangedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer, bool useUpdate) override;
+  // Active: the buffer's rows go to the record file (its columns, without
+  // either flag, replacing the table's first).
+  int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) override;
   int GetInsertedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer) override;
 
  private:

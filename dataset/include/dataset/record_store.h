@@ -215,8 +215,11 @@ class CPaxelRecord {
   // Imports a buffer read whole. Without the append flag (its low 16 bits)
   // and the part flag the columns are built from its column table; every
   // record becomes a normal row at the end, its values stored untracked.
-  // Answers 1. Throws std::bad_alloc when memory runs out.
-  int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag);
+  // Answers 1; 0 when the rows have no place to go (a record file that
+  // cannot be made). Throws std::bad_alloc when memory runs out.
+  virtual int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag);
+  // The columns of a buffer's column table, added in order.
+  void AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage);
 
   // Walks the rows to send in send order, until `visit` answers false.
   // Changed rows: deleted rows out of view, deleted live then filtered rows,

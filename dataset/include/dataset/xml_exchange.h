@@ -38,7 +38,8 @@ std::u16string_view XmlTypeWord(int type);
 int XmlTypeCode(std::u16string_view word);
 int XmlDefaultSize(int type);
 // Property words, compared exactly: "const" and "keyvalue" 2, "sequence" 3,
-// "notnull" 4, "ref" 5; anything else (a number too) 0.
+// "notnull" 4, "ref" 5; the numbers "2" to "5" that the export writes give
+// the same; anything else 0.
 int XmlPropertyCode(std::u16string_view word);
 
 // Builds the document of the whole store into `document` (empty): the

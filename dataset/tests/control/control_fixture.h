@@ -20,6 +20,7 @@
 #include "common/dataset_sink.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "net/url_moniker.h"
 #include "test_site.h"
 #include "test_support.h"
 #include "wdata.h"
@@ -249,6 +250,8 @@ class DataSetTest : public ::testing::Test {
     auto ds = Create();
     IOleContainer* page = itemContainer ? static_cast<IOleContainer*>(m_page.get()) : m_plainPage.get();
     auto site = com::Make<Site>(page, id, std::move(codePage), userMode);
+    site->pageUrl = pageUrl;
+    site->makeMoniker = [](LPCWSTR url, IMoniker** moniker) { return CreateURLMoniker(nullptr, url, moniker); };
     auto sink = com::Make<ScriptSink>(script, &log);
     scripts[id] = sink;
     EXPECT_EQ(Activate(ds.As<IQuickActivate>().get(), site.get(), sink.get()), S_OK);
@@ -293,6 +296,8 @@ class DataSetTest : public ::testing::Test {
 
   com::testing::TempHome m_home;
   com::testing::StaThread m_sta;
+  // The address of the page Place puts data sets on (none: unknown).
+  std::u16string pageUrl;
   EventLog log;
   std::map<std::u16string, ComPtr<ScriptSink>> scripts;
   ComPtr<ItemPage> m_page = com::Make<ItemPage>();

@@ -1,6 +1,8 @@
 // The file-backed mode seen from the page: its extension properties, and a
 // load that reopens a kept record file instead of asking the server.
+#include "answer_fixtures.h"
 #include "com/registry.h"
+#include "common/packet_writer.h"
 #include "control_fixture.h"
 #include "core/clock.h"
 #include "dataset/data_frame_factory.h"
@@ -101,6 +103,75 @@ TEST_F(FrameLoadTest, ALoadFinishesItsRecordFile) {
   store.GetSum(1, &sum, 0, store.GetRowCount());
   EXPECT_EQ(sum.vt, VT_I4);
   EXPECT_EQ(sum.lVal, 4520);
+}
+
+// Sort moves the rows of the file; the current row stays on its record.
+TEST_F(FrameLoadTest, SortKeepsTheCurrentRowOnItsRecord) {
+  source->On(u"http://server.test/app/list.asp*",
+             net::Script::Ok("name:str(10),amt:int\nkim,1500\nlee,20\npark,3000\n"));
+  ComPtr<IDataSet> ds = Place(u"ds");
+  ASSERT_EQ(PutExt(ds.get(), u"RecordType", u"", u"Huge"), S_OK);
+  ASSERT_EQ(PutExt(ds.get(), u"CacheColumn", u"Add", u"amt"), S_OK);
+  ASSERT_EQ(ds->put_SyncLoad(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(ds->put_DataID(Bstr(u"http://server.test/app/list.asp")), S_OK);
+  ASSERT_EQ(ds->Reset(), S_OK);
+  ASSERT_EQ(Status(ds.get()), 4);
+  ASSERT_EQ(ds->put_RowPosition(2), S_OK);
+  ASSERT_EQ(ds->put_SortExpr(Bstr(u"-amt")), S_OK);
+  log.clear();
+  ASSERT_EQ(ds->Sort(), S_OK);
+  LONG row = 0;
+  ds->get_RowPosition(&row);
+  EXPECT_EQ(row, 3);
+  Variant name;
+  ds->get_ColumnValue(row, 1, &name);
+  EXPECT_EQ(U8(core::VariantToText(name)), "lee");
+  EXPECT_EQ(log, (EventLog{"script.OnRowsetChanged()", "script.OnRowPosChanged(3)"}));
+}
+
+// A table that comes as a data-set buffer goes into the record file like
+// one that comes as text: the page sees its rows, and the finished file
+// serves sums and the sort.
+TEST_F(FrameLoadTest, APacketAnswerAndASetBufferFillTheRecordFile) {
+  common::PacketOptions named;
+  named.name = "RQ_DATA";
+  const std::string body = fixtures::IdTableBody({u"b,2", u"a,1", u"c,3"});
+  source->On(u"http://server.test/app/rows.asp*",
+             net::Script::Ok(common::WritePacket(1, body) +
+                             common::WritePacket(99, common::ResultLines(true, "INFO", "0", "done"), named)));
+  ComPtr<IDataSet> ds = Place(u"ds");
+  ASSERT_EQ(PutExt(ds.get(), u"RecordType", u"", u"Huge"), S_OK);
+  ASSERT_EQ(PutExt(ds.get(), u"CacheColumn", u"Add", u"n"), S_OK);
+  ASSERT_EQ(ds->put_SyncLoad(VARIANT_TRUE), S_OK);
+  ASSERT_EQ(ds->put_DataID(Bstr(u"http://server.test/app/rows.asp")), S_OK);
+  auto& store = static_cast<CDataFrameFactory&>(static_cast<CPaxelWData*>(ds.get())->Store());
+  auto cells = [&] {
+    std::string out;
+    for (int r = 0; r < store.GetRowCount(); ++r) {
+      Bstr id, n;
+      store.GetCellString(r, 0, &id);
+      store.GetCellString(r, 1, &n);
+      out += id.utf8() + "=" + n.utf8() + ";";
+    }
+    return out;
+  };
+  EXPECT_EQ(ds->Reset(), S_OK);
+  EXPECT_EQ(Status(ds.get()), 4) << U8(ErrorMsg(ds.get()));
+  EXPECT_EQ(store.Frame().EntryCount(), 3);
+  EXPECT_EQ(cells(), "b=2;a=1;c=3;");
+  EXPECT_TRUE(store.Frame().Readable());
+  Variant sum;
+  store.GetSum(1, &sum, 0, store.GetRowCount());
+  EXPECT_EQ(sum.lVal, 6);
+
+  // The same table handed over by a transaction.
+  ds->put_SortExpr(Bstr(u"-n"));
+  const std::string wrapped = fixtures::Wrap('G', body);
+  ASSERT_EQ(ds.As<IDataSetBuf>()->SetBuffer2(static_cast<LONG>(wrapped.size()), const_cast<LPSTR>(wrapped.data())),
+            S_OK);
+  EXPECT_EQ(Status(ds.get()), 4);
+  EXPECT_EQ(store.Frame().EntryCount(), 3);
+  EXPECT_EQ(cells(), "c=3;b=2;a=1;");
 }
 
 }  // namespace

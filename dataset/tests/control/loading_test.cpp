@@ -148,6 +148,40 @@ TEST_F(LoadingTest, ARedirectionAndTheTimeOutFailTheLoad) {
                            "script.OnRowPosChanged(0)", "grid.OnLoadCompleted(0)", "script.OnLoadError()"}));
 }
 
+// A result line ends the load the same way whether the download ran inside
+// Reset or after it: FAIL reports the server's message with OnLoadError;
+// SUCC loads the rows, keeps the message as the error (Status 2) and tells
+// OnLoadCompleted.
+TEST_F(LoadingTest, AResultLineEndsASynchronousLoadAsAnAsynchronousOne) {
+  source->On(u"http://server.test/fail*", Script::Ok("id:str(4),n:int\na,1\n\nFAIL,,,,denied\n"));
+  source->On(u"http://server.test/succ*", Script::Ok("id:str(4),n:int\na,1\nb,2\n\nSUCC,,,,done\n"));
+  const struct {
+    const char16_t* url;
+    const char* message;
+    EventLog ending;
+  } cases[] = {
+      {u"http://server.test/fail", "denied", {"script.OnLoadError()", "script.OnRowPosChanged(1)"}},
+      {u"http://server.test/succ", "done", {"script.OnLoadCompleted(2)", "script.OnRowPosChanged(1)"}},
+  };
+  for (const auto& c : cases) {
+    for (bool sync : {false, true}) {
+      auto ds = Place(u"ds1");
+      ds->put_SyncLoad(sync ? VARIANT_TRUE : VARIANT_FALSE);
+      ds->put_DataID(Bstr(c.url));
+      log.clear();
+      ds->Reset();
+      ServeUntilEnded(ds.get());
+      const std::string what = U8(c.url) + (sync ? " sync" : " async");
+      EXPECT_EQ(Status(ds.get()), 2) << what;
+      EXPECT_EQ(ErrorCode(ds.get()), 50015) << what;
+      EXPECT_TRUE(U8(ErrorMsg(ds.get())).ends_with(std::string("\n") + c.message)) << what << U8(ErrorMsg(ds.get()));
+      EventLog expected = {"script.OnLoadStarted()", "script.OnRowPosChanged(0)", "script.OnLayoutChanged(2)"};
+      expected.insert(expected.end(), c.ending.begin(), c.ending.end());
+      EXPECT_EQ(log, expected) << what;
+    }
+  }
+}
+
 TEST_F(LoadingTest, TheReplacedLoadsLateStopLeavesTheNextLoadsTimeOut) {
   source->On(u"http://server.test/silent*", Script().Respond());
   auto ds = Place(u"ds1");

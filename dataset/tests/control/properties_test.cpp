@@ -114,9 +114,9 @@ TEST_F(PropertiesTest, ParamsAreReadInMapOrderAndEndWithOneReset) {
   EXPECT_EQ(check, 1);
   // The Reset that follows the PARAMs cleared the old error and ran the
   // synchronous load, which a page-relative URL on a site that is no page
-  // cannot make.
+  // cannot make: the download's own error, as an asynchronous load reports it.
   EXPECT_EQ(Status(ds.get()), 2);
-  EXPECT_EQ(ErrorCode(ds.get()), 50012);
+  EXPECT_EQ(ErrorCode(ds.get()), 50017);
 }
 
 TEST_F(PropertiesTest, AFailingParamEndsTheLoadWithoutReset) {

@@ -84,8 +84,13 @@ TEST_F(ServerErrorsTest, RecordsAnswerByTypeAndIndex) {
 }
 
 TEST_F(ServerErrorsTest, CountMatchesInThePagesCodePageTheOthersInTheSystems) {
-  // A Western page; the system's code page stays Korean, where "É" has no
-  // character.
+  // A Western page on a Korean system, whose code page has no "É".
+  const UINT system = GetACP();
+  core::SetSystemAnsiCodePage(949);
+  struct Restore {
+    UINT codePage;
+    ~Restore() { core::SetSystemAnsiCodePage(codePage); }
+  } restore{system};
   auto ds = PlaceWithErrors(CodePage(1252), "\"\xC9x\",\"1\",\"cafe\"\r\n");
   EXPECT_EQ(Count(ds.get(), u"\u00C9x"), 1);
   Variant code;

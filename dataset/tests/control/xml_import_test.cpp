@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "control_fixture.h"
+#include "net/file_url.h"
 #include "wdata_xml_thread.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
@@ -58,6 +59,8 @@ class XmlImportTest : public DataSetTest {
     ASSERT_EQ(xml::RegisterClasses(), S_OK);
     std::string pattern = (fs::temp_directory_path() / "folio-xmlimport-XXXXXX").string();
     dir = ::mkdtemp(pattern.data());
+    // A page of this machine names its files itself.
+    pageUrl = *net::PathToFileUrl(core::Utf8ToUtf16((dir / "page.html").string()));
   }
   void TearDown() override {
     SetXmlImportThreadStarter(nullptr);
@@ -234,6 +237,11 @@ TEST_F(XmlImportTest, DestructionStopsTheWorkerAndWaitsForIt) {
 TEST_F(XmlImportTest, AFailedStartClearsTheRunningImportAndSaysSo) {
   InProcessDataSet object("script", &log);
   CPaxelWData* ds = object.ds.get();
+  // Not on a page: its user confirms each file it reads.
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  responder->Push(u"Open");
+  responder->Push(u"Open");
   SetXmlImportThreadStarter([](std::function<void()>, std::thread&) { return false; });
   const std::u16string url = Write("t.xml", Table(2));
   ASSERT_EQ(Do(ds, u"ImportXML", url), S_OK);
@@ -249,6 +257,8 @@ TEST_F(XmlImportTest, AFailedStartClearsTheRunningImportAndSaysSo) {
   // Imported rows are new rows: a transaction sends them as inserted.
   EXPECT_EQ(ds->Store().GetSysStatus(0), kRowInserted);
   EXPECT_EQ(ds->Store().GetSysStatus(1), kRowInserted);
+  win::SetResponder(nullptr);
+  EXPECT_EQ(responder->Asked().size(), 2u);
 }
 
 TEST_F(XmlImportTest, ExportWritesTheFileThePageNamesAndImportReadsItBack) {

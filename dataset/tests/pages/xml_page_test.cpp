@@ -41,11 +41,13 @@ class XmlPageTest : public ::testing::Test {
     ASSERT_EQ(registered.exitCode, 0) << registered.err;
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  Finished RunPage(const std::string& body) {
+  Finished RunPage(const std::string& body, std::vector<std::string> options = {}) {
     server.Answer("/app/page.html", Reply::Text("<html><body>\n" + std::string(kDataSet) + Handlers() + body +
                                                     "</body></html>",
                                                 "text/html"));
-    return Folio({"run", server.Url("/app/page.html"), "--timeout", "60"});
+    std::vector<std::string> args = {"run", server.Url("/app/page.html"), "--timeout", "60"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Folio(args);
   }
 
   TempHome home;
@@ -61,8 +63,11 @@ TEST_F(XmlPageTest, APageImportsADocumentOfItsServerWithProgress) {
       "  alert(ds.ExportData(1099, 5, false).replace(/\\r\\n/g, '|'));\n"
       "  ds.Do('ExportXML', '" + out + "');\n"
       "</script>\n"
-      "<script>ds.Do('ImportXML', 'data/list.xml, , 500'); alert('asked');</script>\n");
+      "<script>ds.Do('ImportXML', 'data/list.xml, , 500'); alert('asked');</script>\n",
+      {"--answer", "ok"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
+  // A page of a site writes where its user confirms: the dialog proposed the page's path.
+  EXPECT_NE(run.err.find("folio: dialog: Save As: " + out + "\nfolio: answered ok\n"), std::string::npos) << run.err;
   EXPECT_EQ(run.out,
             "layout 0\nstarted\nasked\nlayout 2\nprogress 500\nprogress 1000\ncompleted 1100 status 4\n"
             "\"c1099\",1099|\"c1100\",1100|\n");

@@ -3,6 +3,7 @@
 // mode and element id, on a container of the test's choosing.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,16 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   Site(IOleContainer* page, std::u16string id, core::Variant codePage, bool userMode)
       : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
   void Leave() { m_page = nullptr; }
+  // The page's address and how to make its moniker (none by default): a
+  // test that gives the control a page address sets both.
+  std::u16string pageUrl;
+  std::function<HRESULT(LPCWSTR, IMoniker**)> makeMoniker;
 
   HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
+  HRESULT GetMoniker(DWORD, DWORD which, IMoniker** m) override {
     *m = nullptr;
-    return E_NOTIMPL;
+    if (pageUrl.empty() || !makeMoniker || which != OLEWHICHMK_CONTAINER) return E_NOTIMPL;
+    return makeMoniker(pageUrl.c_str(), m);
   }
   HRESULT GetContainer(IOleContainer** c) override {
     *c = nullptr;

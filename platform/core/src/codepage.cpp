@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "core/hresult.h"
@@ -122,7 +123,7 @@ UINT InitialSystemCodePage() {
     UINT cp = static_cast<UINT>(std::strtoul(env, nullptr, 10));
     if (IsValidCodePage(cp)) return cp;
   }
-  return 949;
+  return folio::core::LocaleCodePage(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 }
 
 std::atomic<UINT> g_systemCodePage{InitialSystemCodePage()};
@@ -228,6 +229,24 @@ int DecodeTable(const CodePageTable& t, const unsigned char* s, size_t n, bool s
 BOOL IsValidCodePage(UINT codePage) {
   return codePage == CP_UTF8 || TableFor(codePage) != nullptr;
 }
+
+namespace folio::core {
+
+UINT LocaleCodePage(const char* lcAll, const char* lcCtype, const char* lang) {
+  // The first variable that is set names the locale, as for setlocale.
+  const char* locale = "";
+  for (const char* name : {lcAll, lcCtype, lang})
+    if (name && *name) {
+      locale = name;
+      break;
+    }
+  const std::string_view language(locale);
+  if (language.starts_with("ko")) return 949;
+  if (language.starts_with("ja")) return 932;
+  return 1252;
+}
+
+}  // namespace folio::core
 
 UINT GetACP() { return g_systemCodePage.load(); }
 UINT GetOEMCP() { return g_systemCodePage.load(); }

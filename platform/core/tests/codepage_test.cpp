@@ -106,6 +106,19 @@ TEST(CodePage, SystemAndThreadCodePagesAreSettings) {
   folio::core::SetSystemAnsiCodePage(saved);
 }
 
+TEST(CodePage, TheSystemCodePageFollowsTheLocale) {
+  using folio::core::LocaleCodePage;
+  EXPECT_EQ(LocaleCodePage(nullptr, nullptr, "ko_KR.UTF-8"), 949u);
+  EXPECT_EQ(LocaleCodePage(nullptr, nullptr, "ja_JP.eucJP"), 932u);
+  EXPECT_EQ(LocaleCodePage(nullptr, nullptr, "en_US.UTF-8"), 1252u);
+  EXPECT_EQ(LocaleCodePage(nullptr, nullptr, "C.UTF-8"), 1252u);
+  EXPECT_EQ(LocaleCodePage(nullptr, nullptr, nullptr), 1252u);
+  // LC_ALL before LC_CTYPE before LANG; an empty one does not count.
+  EXPECT_EQ(LocaleCodePage("ja_JP", "ko_KR", "en_US"), 932u);
+  EXPECT_EQ(LocaleCodePage("", "ko_KR", "en_US"), 949u);
+  EXPECT_EQ(LocaleCodePage(nullptr, "", "ko"), 949u);
+}
+
 TEST(CodePage, LeadBytes) {
   struct Case {
     UINT cp;

@@ -2,6 +2,7 @@
 // clipping, and the count of live objects.
 #include <gtest/gtest.h>
 
+#include "core/codepage.h"
 #include "test_canvas.h"
 
 using folio::gdi::CountLiveObjects;
@@ -33,9 +34,13 @@ TEST(Objects, GetObjectDescribesEachKind) {
   GetObjectW(font, sizeof back, &back);
   EXPECT_EQ(back.lfHeight, -20);
   EXPECT_EQ(std::u16string(back.lfFaceName), face);
+  // The narrow form is in the system code page: a Korean system's here.
+  const UINT system = GetACP();
+  folio::core::SetSystemAnsiCodePage(949);
   LOGFONTA narrow;
   GetObjectA(font, sizeof narrow, &narrow);
-  EXPECT_EQ(std::string(narrow.lfFaceName), "\xB1\xBC\xB8\xB2\xC3\xBC");  // in code page 949
+  folio::core::SetSystemAnsiCodePage(system);
+  EXPECT_EQ(std::string(narrow.lfFaceName), "\xB1\xBC\xB8\xB2\xC3\xBC");
 
   HBITMAP ddb = CreateBitmap(10, 3, 1, 1, nullptr);
   BITMAP bm;

@@ -4,6 +4,7 @@
 
 #include "com/object.h"
 #include "net/security_id.h"
+#include "net/url_zone.h"
 #include "security_id_out.h"
 
 namespace folio::net::detail {
@@ -35,7 +36,13 @@ class SecurityManager final : public com::Object<IInternetSecurityManager> {
     if (!ppSite) return E_INVALIDARG;
     return m_site.CopyTo(ppSite);
   }
-  HRESULT MapUrlToZone(LPCWSTR, DWORD*, DWORD) override { return E_NOTIMPL; }
+  HRESULT MapUrlToZone(LPCWSTR pwszUrl, DWORD* pdwZone, DWORD) override {
+    if (!pdwZone) return E_INVALIDARG;
+    *pdwZone = URLZONE_INVALID;
+    if (!pwszUrl) return E_INVALIDARG;
+    *pdwZone = UrlZone(pwszUrl);
+    return S_OK;
+  }
   HRESULT GetSecurityId(LPCWSTR pwszUrl, BYTE* pbSecurityId, DWORD* pcbSecurityId, DWORD_PTR) override {
     if (!pwszUrl) return E_INVALIDARG;
     return CopySecurityId(pwszUrl, pbSecurityId, pcbSecurityId);
@@ -46,7 +53,10 @@ class SecurityManager final : public com::Object<IInternetSecurityManager> {
     if (pcbPolicy) *pcbPolicy = 0;
     return E_NOTIMPL;
   }
-  HRESULT SetZoneMapping(DWORD, LPCWSTR, DWORD) override { return E_NOTIMPL; }
+  HRESULT SetZoneMapping(DWORD dwZone, LPCWSTR lpszPattern, DWORD dwFlags) override {
+    if (!lpszPattern) return E_INVALIDARG;
+    return net::SetZoneMapping(dwZone, lpszPattern, dwFlags);
+  }
   HRESULT GetZoneMappings(DWORD, IEnumString** ppenumString, DWORD) override {
     if (ppenumString) *ppenumString = nullptr;
     return E_NOTIMPL;

@@ -4,6 +4,7 @@
 #include "file_internal.h"
 #include "shell/files.h"
 #include "shell/folders.h"
+#include "shell/script_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -131,7 +132,7 @@ HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD dispositio
 }  // namespace folio::shell
 
 using folio::shell::ErrorFromErrno;
-using folio::shell::FileSystemPath;
+using folio::shell::LocalPath;
 using folio::shell::FileSystemPathA;
 using folio::shell::OpenFile;
 
@@ -150,7 +151,7 @@ HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
     SetLastError(ERROR_PATH_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
   }
-  return folio::shell::Open(FileSystemPath(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition);
+  return folio::shell::Open(LocalPath(lpFileName), dwDesiredAccess, dwShareMode, dwCreationDisposition);
 }
 
 BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD nNumberOfBytesToRead, LPDWORD lpNumberOfBytesRead, LPVOID) {
@@ -319,18 +320,18 @@ BOOL Move(const std::string& from, const std::string& to, DWORD flags) {
 }  // namespace
 
 DWORD GetFileAttributesA(LPCSTR lpFileName) { return lpFileName ? Attributes(FileSystemPathA(lpFileName)) : INVALID_FILE_ATTRIBUTES; }
-DWORD GetFileAttributesW(LPCWSTR lpFileName) { return lpFileName ? Attributes(FileSystemPath(lpFileName)) : INVALID_FILE_ATTRIBUTES; }
+DWORD GetFileAttributesW(LPCWSTR lpFileName) { return lpFileName ? Attributes(LocalPath(lpFileName)) : INVALID_FILE_ATTRIBUTES; }
 BOOL DeleteFileA(LPCSTR lpFileName) { return lpFileName && Delete(FileSystemPathA(lpFileName)); }
-BOOL DeleteFileW(LPCWSTR lpFileName) { return lpFileName && Delete(FileSystemPath(lpFileName)); }
+BOOL DeleteFileW(LPCWSTR lpFileName) { return lpFileName && Delete(LocalPath(lpFileName)); }
 BOOL CreateDirectoryA(LPCSTR lpPathName, LPSECURITY_ATTRIBUTES) { return lpPathName && MakeFolder(FileSystemPathA(lpPathName)); }
-BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) { return lpPathName && MakeFolder(FileSystemPath(lpPathName)); }
+BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES) { return lpPathName && MakeFolder(LocalPath(lpPathName)); }
 BOOL RemoveDirectoryA(LPCSTR lpPathName) { return lpPathName && RemoveFolder(FileSystemPathA(lpPathName)); }
-BOOL RemoveDirectoryW(LPCWSTR lpPathName) { return lpPathName && RemoveFolder(FileSystemPath(lpPathName)); }
+BOOL RemoveDirectoryW(LPCWSTR lpPathName) { return lpPathName && RemoveFolder(LocalPath(lpPathName)); }
 BOOL MoveFileExA(LPCSTR from, LPCSTR to, DWORD flags) {
   return from && to && Move(FileSystemPathA(from), FileSystemPathA(to), flags);
 }
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
-  return from && to && Move(FileSystemPath(from), FileSystemPath(to), flags);
+  return from && to && Move(LocalPath(from), LocalPath(to), flags);
 }
 
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists) {

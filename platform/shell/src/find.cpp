@@ -5,6 +5,7 @@
 #include "file_internal.h"
 #include "shell/files.h"
 #include "shell/folders.h"
+#include "shell/script_files.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -169,7 +170,7 @@ BOOL FindNext(HANDLE search, Data* data, Fill fill) {
 }
 
 std::string PathA(std::string_view s) { return folio::shell::FileSystemPathA(s); }
-std::string PathW(std::u16string_view s) { return folio::shell::FileSystemPath(s); }
+std::string PathW(std::u16string_view s) { return folio::shell::LocalPath(s); }
 
 }  // namespace
 

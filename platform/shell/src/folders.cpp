@@ -1,4 +1,5 @@
 #include "shell/folders.h"
+#include "shell/script_files.h"
 #include "com/registry.h"
 #include "core/codepage.h"
 #include "core/hresult.h"
@@ -100,20 +101,7 @@ std::string FolderPath(Folder folder) {
   return path;
 }
 
-std::string FileSystemPath(std::u16string_view path) {
-  std::string text = core::Utf16ToUtf8(path);
-  for (char& c : text)
-    if (c == '\\') c = '/';
-  const bool drive = text.size() >= 2 && text[1] == ':' &&
-                     ((text[0] >= 'A' && text[0] <= 'Z') || (text[0] >= 'a' && text[0] <= 'z')) &&
-                     (text.size() == 2 || text[2] == '/');
-  if (!drive) return text;
-  char letter = static_cast<char>(text[0] >= 'A' && text[0] <= 'Z' ? text[0] + 32 : text[0]);
-  std::string rest = text.substr(2);
-  return com::FolioHome() + "/drive_" + letter + rest;
-}
-
-std::string FileSystemPathA(std::string_view path) { return FileSystemPath(core::ToWide(path, CP_THREAD_ACP)); }
+std::string FileSystemPathA(std::string_view path) { return LocalPath(core::ToWide(path, CP_THREAD_ACP)); }
 
 std::string AnsiPath(std::string_view fileSystemPath) {
   return core::ToNarrow(core::Utf8ToUtf16(fileSystemPath), CP_THREAD_ACP);

@@ -5,6 +5,7 @@
 #include "core/wtext.h"
 #include "process_internal.h"
 #include "shell/folders.h"
+#include "shell/script_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -117,8 +118,8 @@ BOOL Start(const std::u16string* application, std::u16string_view commandLine, c
   std::memset(info, 0, sizeof *info);
   std::vector<std::u16string> words = SplitCommandLine(commandLine);
   std::string program;
-  if (application) program = FileSystemPath(*application);
-  else if (!words.empty()) program = FindProgram(FileSystemPath(words[0]));
+  if (application) program = LocalPath(*application);
+  else if (!words.empty()) program = FindProgram(LocalPath(words[0]));
   if (program.empty()) {
     SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
@@ -134,7 +135,7 @@ BOOL Start(const std::u16string* application, std::u16string_view commandLine, c
   posix_spawn_file_actions_init(&actions);
   std::string folder;
   if (directory) {
-    folder = FileSystemPath(*directory);
+    folder = LocalPath(*directory);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
   pid_t pid = 0;
@@ -174,7 +175,7 @@ int RealLaunch(const ShellRequest& request) {
   if (IsWebAddress(request.file)) {
     commandLine = u"\"" + core::Utf8ToUtf16(FindProgram("folio")) + u"\" open \"" + request.file + u"\"";
   } else {
-    std::string path = FileSystemPath(request.file);
+    std::string path = LocalPath(request.file);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return SE_ERR_FNF;
     if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) return SE_ERR_NOASSOC;

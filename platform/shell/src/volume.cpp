@@ -7,6 +7,7 @@
 #include "file_internal.h"
 #include "shell/files.h"
 #include "shell/folders.h"
+#include "shell/script_files.h"
 
 #include <sys/stat.h>
 #include <climits>
@@ -74,7 +75,7 @@ std::vector<std::pair<std::string, std::string>> SetVolumes() {
     LSTATUS status = RegEnumValueW(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<LPBYTE>(data), &dataSize);
     if (status == ERROR_NO_MORE_ITEMS) break;
     if (status != ERROR_SUCCESS || type != REG_SZ) continue;
-    std::string folder = Resolved(FileSystemPath(name));
+    std::string folder = Resolved(LocalPath(name));
     if (!folder.empty()) volumes.emplace_back(folder, core::Utf16ToUtf8(data));
   }
   RegCloseKey(key);
@@ -183,7 +184,7 @@ BOOL GetVolumeInformationA(LPCSTR lpRootPathName, LPSTR lpVolumeNameBuffer, DWOR
 BOOL GetVolumeInformationW(LPCWSTR lpRootPathName, LPWSTR lpVolumeNameBuffer, DWORD nVolumeNameSize,
                            LPDWORD lpVolumeSerialNumber, LPDWORD lpMaximumComponentLength, LPDWORD lpFileSystemFlags,
                            LPWSTR lpFileSystemNameBuffer, DWORD nFileSystemNameSize) {
-  std::string path = lpRootPathName ? folio::shell::FileSystemPath(lpRootPathName) : std::string(".");
+  std::string path = lpRootPathName ? folio::shell::LocalPath(lpRootPathName) : std::string(".");
   return Volume(path, lpFileSystemNameBuffer, nFileSystemNameSize, lpVolumeSerialNumber, lpMaximumComponentLength,
                 lpFileSystemFlags, lpVolumeNameBuffer, nVolumeNameSize);
 }

@@ -9,6 +9,7 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "shell/folders.h"
+#include "shell/script_files.h"
 #include "test_support.h"
 
 namespace {
@@ -73,24 +74,11 @@ TEST(Folders, TheRegistryNamesThemWhereItDidNotYet) {
   EXPECT_EQ(value, u"/opt/programs");
 }
 
-TEST(Folders, WindowsPathsBecomeFileSystemPaths) {
+TEST(Folders, NarrowPathsReadAsPagesWriteThem) {
   TempHome home;
-  const std::string h = home.dir();
-  struct Case {
-    std::u16string in;
-    std::string out;
-  } cases[] = {
-      {u"C:\\dir\\file.txt", h + "/drive_c/dir/file.txt"},
-      {u"d:/x/y", h + "/drive_d/x/y"},
-      {u"C:", h + "/drive_c"},
-      {u"C:\\", h + "/drive_c/"},
-      {u"C:file", "C:file"},  // a drive-relative name is no drive path
-      {u"relative\\a\\b", "relative/a/b"},
-      {u"/already/a/path", "/already/a/path"},
-      {u"", ""},
-  };
-  for (const auto& c : cases) EXPECT_EQ(folio::shell::FileSystemPath(c.in), c.out) << folio::core::Utf16ToUtf8(c.in);
-  EXPECT_EQ(folio::shell::FileSystemPathA("E:\\Vorla\\Component"), h + "/drive_e/Vorla/Component");
+  EXPECT_EQ(folio::shell::FileSystemPathA("E:\\Vorla\\Component"), home.dir() + "/drive_e/Vorla/Component");
+  EXPECT_EQ(folio::shell::FileSystemPathA("relative\\a"), "relative/a");
+  EXPECT_EQ(folio::shell::AnsiPath(home.dir() + "/x"), home.dir() + "/x");
 }
 
 }  // namespace

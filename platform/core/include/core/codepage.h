@@ -42,8 +42,12 @@ BOOL IsValidCodePage(UINT codePage);
 namespace folio::core {
 
 // The system ANSI code page is a setting (FOLIO_ACP in the environment, or
-// set here); it defaults to 949.
+// set here); without one it follows the locale (LocaleCodePage).
 void SetSystemAnsiCodePage(UINT codePage);
+// The code page of a locale, from LC_ALL, LC_CTYPE and LANG (the first that
+// is set counts): Korean ("ko...") 949, Japanese ("ja...") 932, any other
+// language, and no locale at all, 1252.
+UINT LocaleCodePage(const char* lcAll, const char* lcCtype, const char* lang);
 // CP_THREAD_ACP follows the calling thread's code page; 0 resets it to the
 // system ANSI code page.
 void SetThreadAnsiCodePage(UINT codePage);

@@ -11,7 +11,7 @@
 //   Documents        $FOLIO_HOME/Documents
 //
 // Paths handed out use "/" between names; paths taken in may use "/" or "\"
-// and a drive letter. A folder is made the first time it is asked for, and
+// and a drive letter (LocalPath). A folder is made the first time it is asked for, and
 // the registry values that name folders ("Shell Folders" "AppData" of the
 // current user, "ProgramFilesDir" of the machine) are written when missing.
 #pragma once
@@ -30,11 +30,8 @@ enum class Folder { Windows, System, ProgramFiles, AppData, LocalAppData, Temp, 
 // The folder's file-system path (UTF-8, no trailing "/"), made when missing.
 std::string FolderPath(Folder folder);
 
-// The file-system path (UTF-8) of a path as components and settings write
-// it: "\" becomes "/", and a leading drive ("C:" followed by a separator or
-// nothing) becomes that drive's folder. Other paths are kept as they are.
-std::string FileSystemPath(std::u16string_view path);
-// The same for a text in the thread's ANSI code page.
+// The file-system path (UTF-8) of a path in the thread's ANSI code page, as
+// LocalPath (shell/script_files.h) reads paths.
 std::string FileSystemPathA(std::string_view path);
 // A file-system path as a text in the thread's ANSI code page.
 std::string AnsiPath(std::string_view fileSystemPath);

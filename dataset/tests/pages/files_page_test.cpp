@@ -1,0 +1,83 @@
+// Files named by page scripts, on pages run by `folio run`: a page opened
+// from this machine writes the file it names; the same page served by the
+// loopback server (a site of the internet zone) asks its user, and writes
+// only what the answer allows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "folio_process.h"
+#include "net_testserver/test_server.h"
+
+namespace folio::dataset::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::ReadFile;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
+
+constexpr char kAnswer[] = "id:str(4),n:int\n\"x\",1\n";
+
+// A page that fills a data set and exports it to `out`, then copies the
+// answer of a load of `dataId` to `raw`.
+std::string ExportPage(const std::string& out, const std::string& raw, const std::string& dataId) {
+  return "<html><body>\n"
+         "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>\n"
+         "<script for=\"ds\" event=\"OnLoadCompleted(n)\">alert('loaded ' + n);</script>\n"
+         "<script>\n"
+         "ds.SyncLoad = true;\n"
+         "ds.SetDataHeader('id:str(4),n:int');\n"
+         "ds.ImportData('a,1\\r\\nb,2');\n"
+         "ds.Do('ExportXML', '" + out + "');\n"
+         "alert('exported');\n"
+         "ds.DataID = '" + dataId + "';\n"
+         "ds.Do('StartWriteBinary', '" + raw + "');\n"
+         "</script>\n</body></html>\n";
+}
+
+class FilesPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    server.Answer("/app/answer.txt", Reply::Text(kAnswer));
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  std::string out() const { return home.dir() + "/out.xml"; }
+  std::string raw() const { return home.dir() + "/answer.bin"; }
+
+  TempHome home;
+  TestServer server;
+};
+
+TEST_F(FilesPageTest, APageOfThisMachineWritesTheFilesItNames) {
+  // Its answer comes from the loopback server all the same.
+  const std::string page =
+      WriteFile(home.dir(), "page.html", ExportPage(out(), raw(), server.Url("/app/answer.txt")));
+  Finished run = Folio({"run", page, "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "exported\nloaded 0\n");
+  EXPECT_NE(ReadFile(out()).find("<Row><Data>b</Data><Data>2</Data></Row>"), std::string::npos);
+  EXPECT_EQ(ReadFile(raw()), kAnswer);
+  EXPECT_EQ(run.err.find("dialog"), std::string::npos) << run.err;
+}
+
+TEST_F(FilesPageTest, APageOfASiteAsksItsUserAndWritesOnlyWhatTheAnswerAllows) {
+  server.Answer("/app/page.html", Reply::Text(ExportPage(out(), raw(), "answer.txt"), "text/html"));
+  // The export refused, the raw copy allowed.
+  Finished run = Folio({"run", server.Url("/app/page.html"), "--answer", "cancel", "--answer", "ok", "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "exported\nloaded 0\n");
+  EXPECT_FALSE(std::filesystem::exists(out()));
+  EXPECT_EQ(ReadFile(raw()), kAnswer);
+  // Both asked, each proposing the script's path.
+  EXPECT_NE(run.err.find(out()), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(raw()), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing

@@ -1,0 +1,92 @@
+// Security zones: local files, sites by the zone settings of the registry
+// (names, "*" below a domain, address ranges), set through the security
+// manager as a program sets them.
+#include <gtest/gtest.h>
+
+#include "com/ptr.h"
+#include "com/registry.h"
+#include "core/wtext.h"
+#include "net/security_manager.h"
+#include "net/url_zone.h"
+#include "test_support.h"
+
+using namespace folio;
+
+namespace {
+
+class UrlZoneTest : public ::testing::Test {
+ protected:
+  com::testing::TempHome home;
+};
+
+TEST_F(UrlZoneTest, LocalFilesAreTheMachinesAndSitesTheInternets) {
+  const struct {
+    const char16_t* url;
+    DWORD zone;
+  } cases[] = {
+      {u"file:///home/a/page.html", URLZONE_LOCAL_MACHINE},
+      {u"file://localhost/home/a/page.html", URLZONE_LOCAL_MACHINE},
+      {u"/home/a/page.html", URLZONE_LOCAL_MACHINE},
+      {u"C:\\temp\\out.xml", URLZONE_LOCAL_MACHINE},
+      {u"file://other/share/page.html", URLZONE_INTERNET},
+      {u"http://127.0.0.1:8080/page.html", URLZONE_INTERNET},
+      {u"http://localhost/page.html", URLZONE_INTERNET},
+      {u"https://www.example.com/", URLZONE_INTERNET},
+      {u"page.html", URLZONE_INTERNET},
+      {u"", URLZONE_INTERNET},
+  };
+  for (const auto& c : cases) EXPECT_EQ(net::UrlZone(c.url), c.zone) << core::Utf16ToUtf8(c.url);
+}
+
+TEST_F(UrlZoneTest, SitesJoinTheZoneTheirSettingsGive) {
+  com::ComPtr<IInternetSecurityManager> manager;
+  ASSERT_EQ(CoInternetCreateSecurityManager(nullptr, manager.put(), 0), S_OK);
+  ASSERT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  ASSERT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"https://*.example.com", SZM_CREATE), S_OK);
+  ASSERT_EQ(manager->SetZoneMapping(URLZONE_INTRANET, u"*://intranet", SZM_CREATE), S_OK);
+  ASSERT_EQ(manager->SetZoneMapping(URLZONE_UNTRUSTED, u"http://10.1.2-5.*", SZM_CREATE), S_OK);
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"example.com", SZM_CREATE), E_INVALIDARG);
+  EXPECT_EQ(manager->SetZoneMapping(9, u"http://a.b", SZM_CREATE), E_INVALIDARG);
+  const struct {
+    const char16_t* url;
+    DWORD zone;
+  } cases[] = {
+      {u"http://127.0.0.1:8080/page.html", URLZONE_TRUSTED},
+      {u"https://127.0.0.1/page.html", URLZONE_INTERNET},  // another scheme
+      {u"http://127.0.0.2/", URLZONE_INTERNET},
+      {u"https://www.example.com/a", URLZONE_TRUSTED},
+      {u"https://a.b.example.com/a", URLZONE_TRUSTED},
+      {u"https://example.com/a", URLZONE_INTERNET},  // "*." names the hosts below it only
+      {u"http://www.example.com/a", URLZONE_INTERNET},
+      {u"http://INTRANET/x", URLZONE_INTRANET},
+      {u"ftp://intranet/x", URLZONE_INTRANET},
+      {u"http://10.1.3.200/", URLZONE_UNTRUSTED},
+      {u"http://10.1.6.200/", URLZONE_INTERNET},
+  };
+  for (const auto& c : cases) {
+    DWORD zone = URLZONE_INVALID;
+    EXPECT_EQ(manager->MapUrlToZone(c.url, &zone, 0), S_OK);
+    EXPECT_EQ(zone, c.zone) << core::Utf16ToUtf8(c.url);
+  }
+  // Taken out again; a second removal finds nothing.
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://127.0.0.1", SZM_DELETE), S_OK);
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://127.0.0.1", SZM_DELETE), S_FALSE);
+  EXPECT_EQ(net::UrlZone(u"http://127.0.0.1:8080/page.html"), URLZONE_INTERNET);
+}
+
+TEST_F(UrlZoneTest, TheMachinesSettingsCountAfterTheUsers) {
+  HKEY key = nullptr;
+  const char16_t* path =
+      u"Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings\\ZoneMap\\Domains\\corp.test";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD trusted = URLZONE_TRUSTED;
+  RegSetValueExW(key, u"*", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&trusted), sizeof trusted);
+  RegCloseKey(key);
+  EXPECT_EQ(net::UrlZone(u"http://corp.test/"), URLZONE_TRUSTED);
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://corp.test", SZM_CREATE), S_OK);
+  EXPECT_EQ(net::UrlZone(u"http://corp.test/"), URLZONE_INTERNET);
+  EXPECT_EQ(net::UrlZone(u"https://corp.test/"), URLZONE_TRUSTED);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+#include "shell/script_files.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "com/registry.h"
+#include "core/wtext.h"
+#include "net/file_url.h"
+#include "net/url_zone.h"
+#include "win/commdlg.h"
+
+namespace folio::shell {
+namespace {
+
+constexpr std::size_t kDialogPathCapacity = 1024;
+
+bool IsDrivePath(std::u16string_view path) {
+  return path.size() >= 2 && ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z')) &&
+         path[1] == u':' && (path.size() == 2 || path[2] == u'\\' || path[2] == u'/');
+}
+
+}  // namespace
+
+bool PageMayNameFiles(std::u16string_view pageUrl) {
+  if (pageUrl.empty()) return false;
+  const DWORD zone = net::UrlZone(pageUrl);
+  return zone == URLZONE_LOCAL_MACHINE || zone == URLZONE_TRUSTED;
+}
+
+std::string LocalPath(std::u16string_view path) {
+  if (auto local = net::FileUrlToPath(path)) return core::Utf16ToUtf8(*local);
+  std::u16string text(path);
+  std::replace(text.begin(), text.end(), u'\\', u'/');
+  if (!IsDrivePath(path)) return core::Utf16ToUtf8(text);
+  char16_t letter = path[0];
+  if (letter >= u'A' && letter <= u'Z') letter = static_cast<char16_t>(letter - u'A' + u'a');
+  const std::string drive = com::FolioHome() + "/drive_" + static_cast<char>(letter);
+  ::mkdir(com::FolioHome().c_str(), 0700);
+  ::mkdir(drive.c_str(), 0700);
+  std::string rest = core::Utf16ToUtf8(std::u16string_view(text).substr(2));
+  if (!rest.starts_with('/')) rest.insert(rest.begin(), '/');
+  return drive + rest;
+}
+
+std::optional<std::string> ScriptFilePath(const ScriptFileRequest& request) {
+  if (PageMayNameFiles(request.pageUrl)) return LocalPath(request.path);
+  // The user decides, starting from what the script asked for.
+  std::vector<WCHAR> file(std::max(kDialogPathCapacity, request.path.size() + 1), u'\0');
+  std::copy(request.path.begin(), request.path.end(), file.begin());
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = request.owner;
+  dialog.lpstrFilter = request.filter;
+  dialog.nFilterIndex = request.filter ? 1 : 0;
+  dialog.lpstrFile = file.data();
+  dialog.nMaxFile = static_cast<DWORD>(file.size());
+  dialog.lpstrDefExt = request.defaultExtension;
+  const bool write = request.access == ScriptFileAccess::kWrite;
+  dialog.Flags = write ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+  if (!(write ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
+  const std::u16string chosen(file.data());
+  if (chosen.empty()) return std::nullopt;
+  return LocalPath(chosen);
+}
+
+}  // namespace folio::shell
