@@ -4,7 +4,7 @@
 // calendar conversions), searches over a folder, deletion, folders, and the
 // file system of a volume.
 //
-// Paths are taken as folio::shell::FileSystemPath reads them: "/" or "\"
+// Paths are taken as folio::shell::LocalPath reads them: "/" or "\"
 // between names, a drive letter for a drive folder.
 //
 // A folder can be made to behave as a volume of another file system, for
