@@ -85,11 +85,4 @@ bool CanAppendTo(std::u16string_view path) {
   return true;
 }
 
-bool AppendToFile(std::u16string_view path, std::string_view bytes) {
-  std::FILE* file = std::fopen(core::Utf16ToUtf8(path).c_str(), "ab");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
 }  // namespace folio::common
