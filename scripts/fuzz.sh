@@ -1,22 +1,33 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target of the test build (scripts/test.sh builds them
-# with the tests; run alone, this builds them first) for a fixed time (30
-# seconds; FOLIO_FUZZ_SECONDS changes it) over its seed corpus and the inputs
-# that once found a fault. A crash, a leak, a time-out or a sanitizer report
-# fails the run; the input that caused it is left in
-# <build>/artifacts/<target>/.
+# with the tests; run alone, this builds them first) for a fixed time over
+# its seed corpus and the inputs that once found a fault. A crash, a leak,
+# a time-out or a sanitizer report fails the run; the input that caused it is
+# left in <build>/artifacts/<target>/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$root/scripts/env.sh"
 "$root/scripts/setup.sh"
 
 build="${FOLIO_FUZZ_BUILD:-${FOLIO_TEST_BUILD:-$root/build/test}}"
-seconds="${FOLIO_FUZZ_SECONDS:-30}"
 [ -f "$build/CMakeCache.txt" ] || folio_configure_tests "$build"
 cmake --build "$build" -j "$(nproc)"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# Each target runs FOLIO_FUZZ_SECONDS, or else 30 seconds, as long as all of
+# them together fit in about five minutes on the cores there are (never less
+# than 10 seconds a target), so that the run stays short as targets are added.
+targets=("$build"/fuzz/*_fuzz)
+cores="$(nproc)"
+if [ -n "${FOLIO_FUZZ_SECONDS:-}" ]; then
+  seconds="$FOLIO_FUZZ_SECONDS"
+else
+  seconds=$(( 300 * cores / ${#targets[@]} ))
+  if [ "$seconds" -gt 30 ]; then seconds=30; fi
+  if [ "$seconds" -lt 10 ]; then seconds=10; fi
+fi
+
 # One target per core at a time; each writes its own log.
 run_one() {
   local fuzzer="$1" name work artifacts
@@ -41,11 +52,11 @@ run_one() {
 status=0
 running=0
 pids=()
-for fuzzer in "$build"/fuzz/*_fuzz; do
+for fuzzer in "${targets[@]}"; do
   run_one "$fuzzer" &
   pids+=($!)
   running=$((running + 1))
-  if [ "$running" -ge "$(nproc)" ]; then
+  if [ "$running" -ge "$cores" ]; then
     wait -n || status=1
     running=$((running - 1))
   fi

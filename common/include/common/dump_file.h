@@ -42,8 +42,4 @@ bool CanAppendTo(std::u16string_view path);
 // Appends the bytes to the file (made when missing): whether all were written.
 bool AppendToFile(std::u16string_view path, std::string_view bytes);
 
-// Appends the bytes to the file, created when missing; false when it cannot
-// be opened or written whole. Each call opens and closes the file.
-bool AppendToFile(std::u16string_view path, std::string_view bytes);
-
 }  // namespace folio::common

@@ -79,19 +79,6 @@ std::u16string Wide(Folder folder, bool trailingSlash = false) {
   return core::Utf8ToUtf16(FolderPath(folder) + (trailingSlash ? "/" : ""));
 }
 
-bool FolderOfCsidl(int csidl, Folder& folder) {
-  switch (csidl & ~CSIDL_FLAG_CREATE) {
-    case CSIDL_DESKTOP: folder = Folder::Desktop; return true;
-    case CSIDL_PERSONAL: folder = Folder::Documents; return true;
-    case CSIDL_APPDATA: folder = Folder::AppData; return true;
-    case CSIDL_LOCAL_APPDATA: folder = Folder::LocalAppData; return true;
-    case CSIDL_WINDOWS: folder = Folder::Windows; return true;
-    case CSIDL_SYSTEM: folder = Folder::System; return true;
-    case CSIDL_PROGRAM_FILES: folder = Folder::ProgramFiles; return true;
-    default: return false;
-  }
-}
-
 }  // namespace
 
 std::string FolderPath(Folder folder) {
@@ -128,22 +115,4 @@ DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
 }
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
   return folio::shell::CopyPath(folio::shell::Wide(Folder::Temp, true), lpBuffer, nBufferLength);
-}
-
-HRESULT SHGetFolderPathA(HWND, int csidl, HANDLE, DWORD, LPSTR pszPath) {
-  Folder folder;
-  if (!pszPath || !folio::shell::FolderOfCsidl(csidl, folder)) return E_INVALIDARG;
-  std::string path = folio::shell::Ansi(folder);
-  if (path.size() >= static_cast<size_t>(MAX_PATH)) return E_FAIL;
-  folio::shell::CopyPath(path, pszPath, MAX_PATH);
-  return S_OK;
-}
-
-HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
-  Folder folder;
-  if (!pszPath || !folio::shell::FolderOfCsidl(csidl, folder)) return E_INVALIDARG;
-  std::u16string path = folio::shell::Wide(folder);
-  if (path.size() >= static_cast<size_t>(MAX_PATH)) return E_FAIL;
-  folio::shell::CopyPath(path, pszPath, MAX_PATH);
-  return S_OK;
 }

@@ -22,6 +22,7 @@
 #include "core/hresult.h"
 #include "core/types.h"
 #include "core/windef.h"
+#include "shell/special_folders.h"
 
 namespace folio::shell {
 
@@ -45,17 +46,3 @@ UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 // The temporary folder, ending with "/".
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
-
-inline constexpr int CSIDL_DESKTOP = 0x0000;
-inline constexpr int CSIDL_PERSONAL = 0x0005;
-inline constexpr int CSIDL_APPDATA = 0x001a;
-inline constexpr int CSIDL_LOCAL_APPDATA = 0x001c;
-inline constexpr int CSIDL_WINDOWS = 0x0024;
-inline constexpr int CSIDL_SYSTEM = 0x0025;
-inline constexpr int CSIDL_PROGRAM_FILES = 0x0026;
-inline constexpr int CSIDL_FLAG_CREATE = 0x8000;
-
-// The special folder into a buffer of MAX_PATH characters; E_INVALIDARG for a
-// folder that is not laid out here.
-HRESULT SHGetFolderPathA(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPSTR pszPath);
-HRESULT SHGetFolderPathW(HWND hwnd, int csidl, HANDLE hToken, DWORD dwFlags, LPWSTR pszPath);
