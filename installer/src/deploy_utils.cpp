@@ -167,7 +167,8 @@ int CompareVersionText(const std::string& a, const std::string& b) {
     std::string plain;
     for (char c : text)
       if (c != ' ') plain += c;
-    return Split(plain, ',');
+    // An empty text has no fields: against any version it is incomparable.
+    return plain.empty() ? std::vector<std::string>() : Split(plain, ',');
   };
   std::vector<std::string> left = fields(a), right = fields(b);
   for (size_t i = 0; i < left.size() && i < right.size(); ++i) {

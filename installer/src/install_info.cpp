@@ -11,6 +11,7 @@
 #include "installer/registration.h"
 #include "installer/security.h"
 #include "net/internet_url.h"
+#include "shell/code_download.h"
 #include "shell/folders.h"
 #include "shell/process.h"
 #include "text_util.h"
@@ -406,7 +407,7 @@ int CInstallInfoReader::EvaluateItem(CUpdateInfo& item) {
         if (d.ClassId.view() == item.ClassId.view()) ownListed = true;
       }
     } else if (Text(d.FileName).find(".inf") != std::string::npos) {
-      d.Folder = core::Bstr(Wide(WindowsFolder() + "/Downloaded Program files"));
+      d.Folder = core::Bstr(Wide(shell::DownloadedProgramFilesFolder()));
     }
   }
   InstalledModule own;

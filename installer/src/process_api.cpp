@@ -3,6 +3,7 @@
 #include "core/wtext.h"
 #include "text_util.h"
 #include "win/module.h"
+#include "win/module_names.h"
 
 namespace folio::installer {
 

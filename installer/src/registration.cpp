@@ -9,6 +9,7 @@
 #include "net/signature.h"
 #include "shell/cabinet.h"
 #include "shell/files.h"
+#include "shell/code_download.h"
 #include "shell/folders.h"
 #include "shell/process.h"
 #include "shell/profile.h"
@@ -76,7 +77,10 @@ std::string TempFolder() {
   return n && n < sizeof buffer ? std::string(buffer, n) : std::string();
 }
 
-std::string Dpf() { return WindowsFolder() + "/Downloaded Program files"; }
+// The Downloaded Program Files folder: one folder, however a text spells
+// its name (the file system here tells case apart).
+std::string Dpf() { return shell::DownloadedProgramFilesFolder(); }
+
 
 // Walks the entries of a folder, "." names left out; 0, -1 or -2.
 template <typename Visit>
@@ -95,6 +99,18 @@ int Walk(const std::string& folder, Visit visit) {
   if (result == 0 && GetLastError() != ERROR_NO_MORE_FILES) result = -2;
   FindClose(search);
   return result;
+}
+
+// The entry of the folder whose name equals `name` without regard to ASCII
+// case (the name itself when there is none).
+std::string EntryNamed(const std::string& folder, const std::string& name) {
+  std::string found = name;
+  Walk(folder, [&](const WIN32_FIND_DATAA& entry) {
+    if (!core::StrIEqualAscii(entry.cFileName, name)) return true;
+    found = entry.cFileName;
+    return false;
+  });
+  return found;
 }
 
 std::string ReplaceFirst(std::string text, const std::string& from, const std::string& to) {
@@ -156,7 +172,7 @@ int DeleteInstalledFiles(const std::string& folder, const std::string* file, con
     const std::string name = found.cFileName;
     if (file && core::StrIEqualAscii(name, *file)) DeleteFileA((folder + "/" + name).c_str());
     if (inf && core::StrIEqualAscii(name, *inf)) {
-      const std::string infPath = Dpf() + "/" + *inf;
+      const std::string infPath = Dpf() + "/" + EntryNamed(Dpf(), *inf);
       std::vector<char> section(4096);
       DWORD n = GetPrivateProfileSectionA("Add.Code", section.data(), static_cast<DWORD>(section.size()),
                                           infPath.c_str());

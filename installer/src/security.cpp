@@ -49,7 +49,11 @@ class Collector {
  public:
   void OnBindProgress(ULONG, ULONG, ULONG, LPCWSTR) {}
   void OnBindData(DWORD, ULONGLONG, FORMATETC*, STGMEDIUM*, const BYTE* chunk, size_t length) {
-    if (!chunk || bytes.size() + length > (1u << 20)) return;
+    if (!chunk) return;
+    if (bytes.size() + length > kSmallFileMaxSize) {
+      tooLarge = true;
+      return;
+    }
     bytes.append(reinterpret_cast<const char*>(chunk), length);
   }
   void OnBindStop(HRESULT r, std::u16string) {
@@ -60,6 +64,7 @@ class Collector {
   std::string bytes;
   HRESULT result = E_PENDING;
   bool done = false;
+  bool tooLarge = false;
 };
 
 std::u16string Wide16(const std::string& text) { return std::u16string(text.begin(), text.end()); }
@@ -181,19 +186,28 @@ int CSecurity::DownloadAndWait(IOleClientSite* site, std::u16string_view url, bo
   return Pump([this] { return m_state == 2 || m_state == -1; });
 }
 
-bool CSecurity::VerifySignature(std::u16string_view url) {
+HRESULT DownloadSmallFile(std::u16string_view url, std::string& bytes) {
   Collector collector;
   auto callback = com::Make<CInstallBindStatusCallback<Collector>>();
-  HRESULT hr = callback->StartAsyncDownload(&collector, net::SignatureAddress(url), nullptr, kInstallerBindFlags, false);
+  HRESULT hr = callback->StartAsyncDownload(&collector, url, nullptr, kInstallerBindFlags, false);
   if (SUCCEEDED(hr)) Pump([&] { return collector.done; });
   callback->DetachOwner();
-  if (FAILED(hr) || FAILED(collector.result)) {
+  if (FAILED(hr)) return hr;
+  if (FAILED(collector.result)) return collector.result;
+  if (collector.tooLarge) return E_OUTOFMEMORY;
+  bytes = std::move(collector.bytes);
+  return S_OK;
+}
+
+bool CSecurity::VerifySignature(std::u16string_view url) {
+  std::string signature;
+  if (FAILED(DownloadSmallFile(net::SignatureAddress(url), signature))) {
     m_error = u"the install information has no signature";
     return false;
   }
   net::SignatureCheck check = net::VerifyDetachedSignature(
       std::string_view(reinterpret_cast<const char*>(m_buffer.data()), static_cast<size_t>(m_received)),
-      collector.bytes);
+      signature);
   if (!check) {
     m_error = u"the install information is not signed by a trusted publisher: " + Wide16(check.reason);
     return false;
@@ -221,7 +235,11 @@ int CSecurity::Decipher(IOleClientSite* site, std::u16string_view url, std::stri
   const unsigned long long size = std::min(m_announced, m_received);
   const BYTE* data = m_buffer.data();
   auto magicAt = [&](size_t at) { return size >= at + 8 && std::memcmp(data + at, "vorl.sec", 8) == 0; };
-  if (CInstallBindStatusCallback<CSecurity>::s_bEnvelopeAtStart == 0 && magicAt(kPrefixLength)) m_offset = kPrefixLength;
+  // The prefixed form is told by the bytes themselves, not by the download
+  // callback's peek alone: a download cut just before the magic hides it
+  // from every peek, and the peek's flag is shared by every download.
+  auto prefixedAt = [&](size_t at) { return magicAt(at) && std::memcmp(data + at + 8, "JS01", 4) == 0; };
+  if (!magicAt(0) && prefixedAt(kPrefixLength)) m_offset = kPrefixLength;
   if (!magicAt(m_offset)) {
     if (!magicAt(0) && !magicAt(kPrefixLength)) {
       // A signed document without an envelope is read as it is.

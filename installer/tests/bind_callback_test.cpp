@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "com/stream.h"
+#include "core/clock.h"
+#include "net/scripted_source.h"
+#include "test_support.h"
 #include "core/wtext.h"
 
 namespace folio::installer {
@@ -35,6 +38,22 @@ struct Owner {
   void OnBindObjectAvailable(REFIID, IUnknown*) { ++objects; }
 };
 
+// A download that has started and waits: the tests play the binding's
+// notifications themselves.
+struct Started {
+  com::testing::StaThread sta;
+  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
+  std::shared_ptr<net::ScriptedSource> source = std::make_shared<net::ScriptedSource>(clock);
+  net::ScopedSource installed{source};
+  template <typename Callback>
+  void Start(Callback& callback, Owner& owner) {
+    source->On(u"http://server.test/*", net::Script());
+    ASSERT_TRUE(SUCCEEDED(callback->StartAsyncDownload(&owner, u"http://server.test/data", nullptr,
+                                                       kInstallerBindFlags, false)));
+    owner.progress.clear();
+  }
+};
+
 // A stream holding the bytes, and a medium naming it.
 struct Stream {
   com::ComPtr<IStream> stream;
@@ -43,6 +62,8 @@ struct Stream {
     CreateStreamOnHGlobal(nullptr, TRUE, stream.put());
     ULONG written = 0;
     stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
     medium.tymed = TYMED_ISTREAM;
     medium.pstm = stream.get();
   }
@@ -64,13 +85,29 @@ TEST(BindCallback, FailedBindingsHaveTheirTexts) {
   };
   for (const auto& c : cases) EXPECT_EQ(BindStatusErrorText(c.code), c.text);
 
-  Owner owner;
-  auto callback = com::Make<CInstallBindStatusCallback<Owner>>();
-  callback->StartAsyncDownload(&owner, u"", nullptr, kInstallerBindFlags, false);
-  owner.stops.clear();
-  callback->OnStopBinding(static_cast<HRESULT>(0x800C0007), u"Not Found");
-  callback->OnStopBinding(static_cast<HRESULT>(0x800C0008), nullptr);
-  callback->OnStopBinding(S_OK, nullptr);
+  // The binding's own text, else the table's; none on success. Each stop
+  // ends its download: nothing more reaches the owner.
+  Started started;
+  std::vector<std::pair<HRESULT, std::u16string>> stops;
+  for (auto [code, text] : {std::pair<HRESULT, LPCWSTR>{static_cast<HRESULT>(0x800C0007), u"Not Found"},
+                            {static_cast<HRESULT>(0x800C0008), nullptr},
+                            {S_OK, nullptr}}) {
+    Owner owner;
+    auto callback = com::Make<CInstallBindStatusCallback<Owner>>();
+    started.Start(callback, owner);
+    callback->OnStopBinding(code, text);
+    callback->OnStopBinding(code, text);
+    ASSERT_EQ(owner.stops.size(), 1u);
+    stops.push_back(owner.stops[0]);
+  }
+  // A bind that fails to start answers its failure and nothing follows.
+  Owner none;
+  auto failed = com::Make<CInstallBindStatusCallback<Owner>>();
+  EXPECT_TRUE(FAILED(failed->StartAsyncDownload(&none, u"", nullptr, kInstallerBindFlags, false)));
+  failed->OnStopBinding(E_FAIL, nullptr);
+  EXPECT_TRUE(none.stops.empty());
+
+  Owner owner{.stops = stops};
   ASSERT_EQ(owner.stops.size(), 3u);
   EXPECT_EQ(owner.stops[0].second, u"0x800C0007 : Not Found");
   EXPECT_EQ(owner.stops[1].second, u"0x800C0008 지정한 리소스 다운로드에 실패했습니다.");
@@ -78,9 +115,11 @@ TEST(BindCallback, FailedBindingsHaveTheirTexts) {
 }
 
 TEST(BindCallback, APrefixedEnvelopeTellsItsSizeFirst) {
-  Owner owner;
+  // The owners outlive the downloads, which end with the test.
+  Owner owner, second;
+  Started started;
   auto callback = com::Make<CInstallBindStatusCallback<Owner>>();
-  callback->StartAsyncDownload(&owner, u"", nullptr, kInstallerBindFlags, false);
+  started.Start(callback, owner);
   owner.data.clear();
   const std::string bytes = "0000000123vorl.secJS01" + std::string(8, 'x');
   Stream s(bytes);
@@ -96,15 +135,14 @@ TEST(BindCallback, APrefixedEnvelopeTellsItsSizeFirst) {
             S_OK);
   EXPECT_EQ(owner.data.size(), 2u);
 
-  Owner second;
   auto other = com::Make<CInstallBindStatusCallback<Owner>>();
-  other->StartAsyncDownload(&second, u"", nullptr, kInstallerBindFlags, false);
+  started.Start(other, second);
   second.data.clear();
+  // The magic at the start, announced in two parts: the first part is
+  // forwarded alone, and the magic is seen in it.
   const std::string plain = "vorl.secTL01" + std::string(20, 'y');
-  Stream t(plain.substr(0, 10));
-  EXPECT_EQ(other->OnDataAvailable(BSCF_FIRSTDATANOTIFICATION, 10, nullptr, &t.medium), S_OK);
-  ULONG written = 0;
-  t.stream->Write(plain.data() + 10, static_cast<ULONG>(plain.size() - 10), &written);
+  Stream t(plain);
+  EXPECT_EQ(other->OnDataAvailable(BSCF_FIRSTDATANOTIFICATION, 12, nullptr, &t.medium), S_OK);
   EXPECT_EQ(other->OnDataAvailable(BSCF_LASTDATANOTIFICATION, static_cast<DWORD>(plain.size()), nullptr, &t.medium),
             S_OK);
   ASSERT_EQ(second.data.size(), 2u);
@@ -114,8 +152,9 @@ TEST(BindCallback, APrefixedEnvelopeTellsItsSizeFirst) {
 
 TEST(BindCallback, BindInfoAndObjectsFollowTheRules) {
   Owner owner;
+  Started started;
   auto callback = com::Make<CInstallBindStatusCallback<Owner>>();
-  callback->StartAsyncDownload(&owner, u"", nullptr, kInstallerBindFlags, false);
+  started.Start(callback, owner);
   DWORD flags = 0;
   BINDINFO info{};
   EXPECT_EQ(callback->GetBindInfo(&flags, &info), E_INVALIDARG);  // no size

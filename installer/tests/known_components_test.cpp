@@ -53,7 +53,9 @@ TEST_F(Known, TheListsHoldEveryKeyAndFile) {
   const auto& tee = known.controls()[3];
   EXPECT_EQ(tee.files[0], m_dpf + "TeeChart5.ocx");
   EXPECT_EQ(tee.files[24], m_dpf + "CONFLICT.4/TeeChart5070U.ocx");
-  EXPECT_EQ(tee.classesKeys[13], "TeeChart.ChartGrid.5");
+  EXPECT_EQ(tee.classesKeys[12], "TeeChart.ChartEditorPanel");
+  EXPECT_EQ(tee.classesKeys[13], "TeeChart.ChartEditorPanel.5");
+  EXPECT_EQ(tee.classesKeys[15], "TeeChart.ChartGrid.5");
   EXPECT_EQ(known.controls()[1].machineKeys.back(), "SOFTWARE\\Classes\\Plotryn.Plotryn");
   EXPECT_EQ(known.sharedUseFiles().size(), 8u);
 }

@@ -21,6 +21,7 @@
 #include "shell/folders.h"
 #include "test_signer.h"
 #include "test_support.h"
+#include "time_zone.h"
 
 namespace folio::installer {
 namespace {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "com/user_sid.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "installer/deploy_utils.h"

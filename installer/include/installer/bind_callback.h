@@ -5,6 +5,11 @@
 // failed binding into an error text. The update manager instantiates the
 // same template for its own owners.
 //
+// The binding itself (the bind host or a URL moniker, the binding held for
+// an abort, the stream read as far as each notification announces) is the
+// platform's download callback core; the installer's owners have no
+// download timer, so their downloads run without a time-out.
+//
 // The owner provides:
 //   void OnBindProgress(ULONG progress, ULONG maximum, ULONG status, LPCWSTR text);
 //   void OnBindData(DWORD flags, ULONGLONG total, FORMATETC*, STGMEDIUM*, const BYTE* chunk, size_t length);
@@ -13,6 +18,7 @@
 //   void OnBindObjectAvailable(REFIID riid, IUnknown* object);
 #pragma once
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,6 +29,8 @@
 #include "com/ole.h"
 #include "com/ptr.h"
 #include "com/stream.h"
+#include "common/bind_status_callback.h"
+#include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/taskmem.h"
 #include "net/url_moniker.h"
@@ -43,57 +51,47 @@ inline constexpr char kEnvelopeMagicTl01[] = "vorl.secTL01";
 inline constexpr DWORD kInstallerBindFlags = 0x22033;
 
 template <typename T>
-class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback, IWindowForBindingUI> {
+class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback, IWindowForBindingUI>,
+                                         public common::BindingCallbackCore<CInstallBindStatusCallback<T>, T> {
+  using Core = common::BindingCallbackCore<CInstallBindStatusCallback<T>, T>;
+
  public:
   // 1 when the last peek found an envelope magic at the start, 0 when it
   // found the prefixed form; one flag for every download of an owner type.
   inline static int s_bEnvelopeAtStart = 0;
 
+  // Starts the download of `url` for `owner`; `container` may offer a bind
+  // host (through its client site) that resolves a relative URL. A bind
+  // that fails to start answers its HRESULT and nothing reaches the owner.
   HRESULT StartAsyncDownload(T* owner, std::u16string_view url, IUnknown* container, DWORD bindFlags, bool relative) {
+    com::ComPtr<IOleClientSite> site;
+    if (container) container->QueryInterface(IOleClientSite::iid, reinterpret_cast<void**>(site.put()));
     m_owner = owner;
-    m_bindFlags = bindFlags;
-    m_active = true;
-    m_read = 0;
-    m_container = com::ComPtr<IUnknown>(container);
-    com::ComPtr<IBindHost> host;
-    if (container) {
-      com::ComPtr<IServiceProvider> services;
-      if (SUCCEEDED(container->QueryInterface(IServiceProvider::iid, reinterpret_cast<void**>(services.put()))))
-        services->QueryService(SID_SBindHost, IBindHost::iid, reinterpret_cast<void**>(host.put()));
+    m_delivered = 0;
+    m_peekStream = nullptr;
+    this->Begin(owner, CP_ACP, nullptr, nullptr, site.get(), bindFlags);
+    const HRESULT hr = this->BindTo(url, relative);
+    if (FAILED(hr) && !this->Stopped()) {
+      m_owner = nullptr;
+      this->m_active = false;
     }
-    std::u16string text(url);
-    HRESULT hr = CreateBindCtx(0, m_context.put());
-    if (FAILED(hr)) return Failed(hr);
-    hr = RegisterBindStatusCallback(m_context.get(), this, nullptr, 0);
-    if (FAILED(hr)) return Failed(hr);
-    if (host && relative) hr = host->CreateMoniker(text.data(), m_context.get(), m_moniker.put(), 0);
-    else hr = CreateURLMoniker(nullptr, text.c_str(), m_moniker.put());
-    if (FAILED(hr)) return Failed(hr);
-    LPOLESTR name = nullptr;
-    if (SUCCEEDED(m_moniker->GetDisplayName(m_context.get(), nullptr, &name)) && name) {
-      m_url = name;
-      CoTaskMemFree(name);
-    }
-    com::ComPtr<IStream> stream;
-    if (host) hr = host->MonikerBindToStorage(m_moniker.get(), m_context.get(), this, IStream::iid,
-                                             reinterpret_cast<void**>(stream.put()));
-    else hr = m_moniker->BindToStorage(m_context.get(), nullptr, IStream::iid, reinterpret_cast<void**>(stream.put()));
-    if (FAILED(hr)) return Failed(hr);
     return hr;
   }
 
   // While the download runs and a binding is held, the owner may abort it.
-  bool IsActive() const { return m_active; }
-  bool HoldsBinding() const { return m_binding.get() != nullptr; }
-  HRESULT AbortBinding() { return m_active && m_binding ? m_binding->Abort() : S_FALSE; }
+  bool IsActive() const { return this->m_active; }
+  bool HoldsBinding() const { return this->m_binding.get() != nullptr; }
+  HRESULT AbortBinding() { return this->m_active && this->m_binding ? this->m_binding->Abort() : S_FALSE; }
   // Events reach no owner any more.
-  void DetachOwner() { m_owner = nullptr; }
-  const std::u16string& Url() const { return m_url; }
-  DWORD BindFlags() const { return m_bindFlags; }
+  void DetachOwner() {
+    m_owner = nullptr;
+    this->Detach();
+  }
+  DWORD BindFlags() const { return this->m_bindFlags; }
 
   // IBindStatusCallback
   HRESULT OnStartBinding(DWORD, IBinding* binding) override {
-    m_binding = com::ComPtr<IBinding>(binding);
+    this->m_binding = com::ComPtr<IBinding>(binding);
     return S_OK;
   }
   HRESULT GetPriority(LONG* priority) override {
@@ -102,12 +100,13 @@ class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback,
   }
   HRESULT OnLowResource(DWORD) override { return S_OK; }
   HRESULT OnProgress(ULONG progress, ULONG maximum, ULONG status, LPCWSTR text) override {
+    this->Progress(status, text);
     if (m_owner) m_owner->OnBindProgress(progress, maximum, status, text);
     return S_OK;
   }
   HRESULT GetBindInfo(DWORD* flags, BINDINFO* info) override {
     if (!flags || !info || info->cbSize == 0) return E_INVALIDARG;
-    *flags = m_bindFlags;
+    *flags = this->m_bindFlags;
     const ULONG size = info->cbSize;
     std::memset(info, 0, size < sizeof(BINDINFO) ? size : sizeof(BINDINFO));
     info->cbSize = size;
@@ -115,37 +114,20 @@ class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback,
     return S_OK;
   }
   HRESULT OnDataAvailable(DWORD flags, DWORD size, FORMATETC* format, STGMEDIUM* medium) override {
-    if ((flags & BSCF_FIRSTDATANOTIFICATION) && !m_stream && medium && medium->tymed == TYMED_ISTREAM)
-      m_stream = com::ComPtr<IStream>(medium->pstm);
-    if (size == m_read) return S_OK;
-    if (!m_stream) return E_FAIL;
-    // A peek at what comes next, for the envelope's magic.
-    BYTE peek[25] = {};
-    ULONG peeked = 0;
-    if (!SeekTo(m_read) || FAILED(m_stream->Read(peek, sizeof peek, &peeked))) return E_FAIL;
-    if (peeked >= 22 && std::memcmp(peek + 10, kEnvelopeMagicJs01, 12) == 0) {
-      s_bEnvelopeAtStart = 0;
-      const unsigned long long n = ReadLeadingNumber(peek, peeked);
-      if (m_owner) m_owner->OnBindData(0, n + 10, nullptr, nullptr, nullptr, 0);
-    }
-    if (peeked >= 12 &&
-        (std::memcmp(peek, kEnvelopeMagicJs01, 12) == 0 || std::memcmp(peek, kEnvelopeMagicTl01, 12) == 0))
-      s_bEnvelopeAtStart = 1;
-    if (!SeekTo(m_read)) return E_FAIL;
-    if (size < m_read) return S_OK;
-    std::vector<BYTE> chunk;
-    try {
-      chunk.resize(static_cast<size_t>(size - m_read) + 1);
-    } catch (const std::bad_alloc&) {
-      m_stream.Reset();
-      return E_OUTOFMEMORY;
-    }
-    ULONG got = 0;
-    if (FAILED(m_stream->Read(chunk.data(), static_cast<ULONG>(chunk.size() - 1), &got))) return E_FAIL;
-    chunk[got] = 0;
-    m_read += got;
-    if (m_owner) m_owner->OnBindData(flags, size, format, medium, chunk.data(), got);
-    return S_OK;
+    com::ComPtr<CInstallBindStatusCallback> keep(this);
+    if ((flags & BSCF_FIRSTDATANOTIFICATION) && !m_peekStream && medium && medium->tymed == TYMED_ISTREAM)
+      m_peekStream = com::ComPtr<IStream>(medium->pstm);
+    const bool peeked = this->m_active && size != m_delivered && PeekStream();
+    return this->Available(flags, size, medium, [&](std::string_view chunk) -> HRESULT {
+      if (!peeked) Peek(chunk);
+      m_delivered += chunk.size();
+      // The owner takes the chunk zero-terminated.
+      m_chunk.assign(chunk.data(), chunk.size());
+      if (m_owner)
+        m_owner->OnBindData(flags, size, format, medium, reinterpret_cast<const BYTE*>(m_chunk.c_str()),
+                            m_chunk.size());
+      return S_OK;
+    });
   }
   HRESULT OnObjectAvailable(REFIID riid, IUnknown* object) override {
     if (riid != IClassFactory::iid || !object) return E_INVALIDARG;
@@ -153,6 +135,7 @@ class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback,
     return S_OK;
   }
   HRESULT OnStopBinding(HRESULT result, LPCWSTR error) override {
+    com::ComPtr<CInstallBindStatusCallback> keep(this);
     std::u16string text;
     if (FAILED(result)) {
       if (error && *error) {
@@ -163,11 +146,14 @@ class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback,
         text = BindStatusErrorText(result);
       }
     }
-    m_active = false;
-    if (m_owner) m_owner->OnBindStop(result, std::move(text));
-    m_binding.Reset();
-    m_context.Reset();
-    m_moniker.Reset();
+    T* owner = m_owner;
+    m_owner = nullptr;
+    this->m_active = false;
+    if (owner) owner->OnBindStop(result, std::move(text));
+    // The binding, its context and moniker, and the stream are let go.
+    this->StopBinding(result, error);
+    m_chunk.clear();
+    m_peekStream = nullptr;
     return S_OK;
   }
 
@@ -178,28 +164,40 @@ class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback,
   }
 
  private:
-  HRESULT Failed(HRESULT hr) {
-    m_active = false;
-    m_context.Reset();
-    m_moniker.Reset();
-    return hr;
-  }
-  bool SeekTo(unsigned long long position) {
+  // A look at the next bytes of the stream (as far as it holds them, even
+  // past what this notification announces), the read position left where
+  // it was; false when the stream cannot be looked into so.
+  bool PeekStream() {
+    if (!m_peekStream) return false;
     LARGE_INTEGER at{};
-    at.QuadPart = static_cast<LONGLONG>(position);
-    return SUCCEEDED(m_stream->Seek(at, STREAM_SEEK_SET, nullptr));
+    at.QuadPart = static_cast<LONGLONG>(m_delivered);
+    char bytes[25];
+    ULONG got = 0;
+    if (FAILED(m_peekStream->Seek(at, STREAM_SEEK_SET, nullptr))) return false;
+    const HRESULT read = m_peekStream->Read(bytes, sizeof bytes, &got);
+    if (FAILED(m_peekStream->Seek(at, STREAM_SEEK_SET, nullptr))) return false;
+    if (FAILED(read)) return false;
+    Peek(std::string_view(bytes, got));
+    return true;
+  }
+  // The start of what arrives, for the envelope: ten digits and the
+  // "vorl.secJS01" magic tell the size before the first chunk; a magic at
+  // the start marks the envelope as unprefixed.
+  void Peek(std::string_view chunk) {
+    const std::string_view peek = chunk.substr(0, 25);
+    if (peek.size() >= 22 && peek.substr(10, 12) == kEnvelopeMagicJs01) {
+      s_bEnvelopeAtStart = 0;
+      const unsigned long long n = ReadLeadingNumber(reinterpret_cast<const BYTE*>(peek.data()), peek.size());
+      if (m_owner) m_owner->OnBindData(0, n + 10, nullptr, nullptr, nullptr, 0);
+    }
+    if (peek.size() >= 12 && (peek.substr(0, 12) == kEnvelopeMagicJs01 || peek.substr(0, 12) == kEnvelopeMagicTl01))
+      s_bEnvelopeAtStart = 1;
   }
 
   T* m_owner = nullptr;
-  com::ComPtr<IUnknown> m_container;
-  com::ComPtr<IBinding> m_binding;
-  com::ComPtr<IBindCtx> m_context;
-  com::ComPtr<IMoniker> m_moniker;
-  com::ComPtr<IStream> m_stream;
-  unsigned long long m_read = 0;
-  DWORD m_bindFlags = 0x2033;
-  bool m_active = false;
-  std::u16string m_url;
+  std::string m_chunk;
+  com::ComPtr<IStream> m_peekStream;
+  unsigned long long m_delivered = 0;  // bytes handed to the owner
 };
 
 }  // namespace folio::installer

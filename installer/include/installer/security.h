@@ -21,6 +21,13 @@ namespace folio::installer {
 // The most an install-information file may be.
 inline constexpr unsigned long long kInstallInfoMaxSize = 64ull << 20;
 
+// The most a small download (a signature) may be.
+inline constexpr size_t kSmallFileMaxSize = 1u << 20;
+// Downloads a small file whole (at most kSmallFileMaxSize bytes), running
+// the thread's messages while it comes; the binding's failure, or
+// E_OUTOFMEMORY for a larger file.
+HRESULT DownloadSmallFile(std::u16string_view url, std::string& bytes);
+
 enum class TextEncoding { Other, Utf8, Utf16, NoMark };
 TextEncoding DetectTextEncoding(const BYTE* text, size_t length);
 

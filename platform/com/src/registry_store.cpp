@@ -1,4 +1,5 @@
 #include "registry_store.h"
+#include "com/user_sid.h"
 
 #include <fcntl.h>
 #include <pwd.h>

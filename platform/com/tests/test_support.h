@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -14,27 +13,6 @@
 #include "com/message_queue.h"
 
 namespace folio::com::testing {
-
-// Sets the time zone (TZ) for the life of the object, as local time for file
-// times and calendars.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) m_previous = old;
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~ScopedTimeZone() {
-    if (m_previous) ::setenv("TZ", m_previous->c_str(), 1);
-    else ::unsetenv("TZ");
-    ::tzset();
-  }
-  ScopedTimeZone(const ScopedTimeZone&) = delete;
-  ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
- private:
-  std::optional<std::string> m_previous;
-};
 
 // Points FOLIO_HOME at a new empty folder for the life of the object.
 class TempHome {

@@ -40,6 +40,51 @@ ProcessObject::~ProcessObject() {
   }
 }
 
+const std::u16string& CommandLine() {
+  static const std::u16string line = [] {
+    std::vector<std::string> args;
+    {
+      std::ifstream in("/proc/self/cmdline", std::ios::binary);
+      std::string arg;
+      while (std::getline(in, arg, '\0')) args.push_back(arg);
+    }
+    // The line a starter of this platform gave, when it is the one these
+    // arguments were split from.
+    if (const char* given = std::getenv(kCommandLineVariable)) {
+      std::u16string text = core::Utf8ToUtf16(given);
+      std::vector<std::u16string> words = SplitCommandLine(text);
+      bool same = words.size() == args.size();
+      for (size_t i = 1; same && i < words.size(); ++i) same = core::Utf16ToUtf8(words[i]) == args[i];
+      if (same) return text;
+    }
+    std::u16string text;
+    for (size_t i = 0; i < args.size(); ++i) {
+      if (i) text += u' ';
+      std::u16string word = core::Utf8ToUtf16(args[i]);
+      const bool quote = word.empty() || word.find_first_of(u" \t\"") != std::u16string::npos;
+      if (!quote) {
+        text += word;
+        continue;
+      }
+      text += u'"';
+      size_t backslashes = 0;
+      for (char16_t c : word) {
+        if (c == u'\\') {
+          ++backslashes;
+          continue;
+        }
+        text.append(c == u'"' ? backslashes * 2 + 1 : backslashes, u'\\');
+        backslashes = 0;
+        text += c;
+      }
+      text.append(backslashes * 2, u'\\');
+      text += u'"';
+    }
+    return text;
+  }();
+  return line;
+}
+
 std::string ProgramPath() {
   char buffer[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -139,7 +184,19 @@ BOOL Start(const std::u16string* application, std::u16string_view commandLine, c
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   }
   pid_t pid = 0;
-  int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  // The child reads its command line as it was given (GetCommandLine), not
+  // only as split into words.
+  std::vector<std::string> variables;
+  for (char** v = environ; *v; ++v)
+    if (std::strncmp(*v, kCommandLineVariable, std::strlen(kCommandLineVariable)) != 0 ||
+        (*v)[std::strlen(kCommandLineVariable)] != '=')
+      variables.emplace_back(*v);
+  variables.push_back(std::string(kCommandLineVariable) + "=" +
+                      Narrow(commandLine.empty() && application ? u"\"" + *application + u"\"" : std::u16string(commandLine)));
+  std::vector<char*> envp;
+  for (auto& v : variables) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  int error = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (error != 0) {
     SetLastError(error == ENOENT ? ERROR_FILE_NOT_FOUND : error == EACCES ? ERROR_ACCESS_DENIED
@@ -382,4 +439,11 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
                         INT nShowCmd) {
   auto wide = [](LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); };
   return Launch({wide(lpOperation), wide(lpFile), wide(lpParameters), wide(lpDirectory), nShowCmd});
+}
+
+LPWSTR GetCommandLineW() { return const_cast<LPWSTR>(folio::shell::CommandLine().c_str()); }
+
+LPSTR GetCommandLineA() {
+  static std::string line = folio::core::ToNarrow(folio::shell::CommandLine(), CP_ACP);
+  return line.data();
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "com/registry.h"
+#include "com/user_sid.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "shell/accounts.h"

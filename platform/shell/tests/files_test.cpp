@@ -14,6 +14,7 @@
 #include "core/wtext.h"
 #include "shell/files.h"
 #include "test_support.h"
+#include "time_zone.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Module handles over the dynamic loader: a module is the load address of
 // an ELF image (the program or a shared library).
 #include "win/module.h"
+#include "win/module_names.h"
 
 #include <dlfcn.h>
 #include <link.h>

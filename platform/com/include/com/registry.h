@@ -112,10 +112,6 @@ namespace folio::com {
 std::string FolioHome();
 // The registry file of the current FOLIO_HOME.
 std::string RegistryFile();
-// The registry names a user by the text of the user's security identifier,
-// "S-1-22-1-<uid>": HKEY_USERS\<that text> is the user's HKEY_CURRENT_USER
-// (another user's registry file only with the rights to it).
-std::u16string UserSidText(unsigned uid);
 
 // Groups many changes into one write of the file (registration writes tens
 // of values): while one is alive on a thread, other threads and processes

@@ -114,6 +114,10 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
                     LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles, DWORD dwCreationFlags,
                     LPVOID lpEnvironment, LPCWSTR lpCurrentDirectory, STARTUPINFOW* lpStartupInfo,
                     PROCESS_INFORMATION* lpProcessInformation);
+// This program's command line (folio::shell::CommandLine), its own word
+// first; valid while the program runs.
+LPWSTR GetCommandLineW();
+LPSTR GetCommandLineA();
 // Waits for a process to end (WAIT_OBJECT_0) or the time to pass
 // (WAIT_TIMEOUT); the time is real time.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
@@ -163,5 +167,13 @@ ShellLauncher SetShellLauncher(ShellLauncher launcher);
 
 // The path of the calling program's file.
 std::string ProgramPath();
+
+// The environment variable that carries a started program's command line
+// as its starter gave it (CreateProcess sets it for the child).
+inline constexpr char kCommandLineVariable[] = "FOLIO_COMMAND_LINE";
+// This program's command line: the one CreateProcess gave it when the
+// arguments are the ones split from it, else the arguments joined again as
+// Windows quotes them.
+const std::u16string& CommandLine();
 
 }  // namespace folio::shell

@@ -2,8 +2,6 @@
 // handle is the address its image is loaded at, as on Windows.
 #pragma once
 
-#include <string_view>
-
 #include "core/types.h"
 
 // Null: the program itself. Otherwise a loaded library named by file name,
@@ -20,11 +18,6 @@ namespace folio::win {
 
 // The module whose image holds the address (null when none does).
 HMODULE ModuleFromAddress(const void* address);
-
-// Whether a module file's name (no folder) is the one asked for, as
-// GetModuleHandle finds modules: ASCII case ignored, and a name given as
-// "X.dll" (or ".ocx", ".exe", ".so", or none) also naming "libX.so".
-bool ModuleFileNameMatches(std::string_view fileName, std::string_view wanted);
 
 namespace {
 // Each translation unit has its own marker, so ThisModule() names the module
