@@ -12,6 +12,7 @@
 #include "com/message_queue.h"
 #include "com/registry.h"
 #include "core/clock.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "installer/deploy_utils.h"
 #include "installer/known_components.h"
@@ -87,9 +88,15 @@ std::u16string W(const std::string& text) { return Wide(text); }
 
 }  // namespace
 
-CMainDlg::CMainDlg() : m_reader(*this, m_options, Items, m_userSettings) {}
+CMainDlg::CMainDlg()
+    : m_reader(*this, m_options, Items, m_userSettings), m_previousCodePage(core::ResolveCodePage(CP_THREAD_ACP)) {
+  // Every text of the installer is Unicode; its narrow texts (and the
+  // reports it sends) are UTF-8 on its thread.
+  core::SetThreadAnsiCodePage(CP_UTF8);
+}
 
 CMainDlg::~CMainDlg() {
+  core::SetThreadAnsiCodePage(m_previousCodePage);
   if (CurrentCallback) {
     CurrentCallback->DetachOwner();
     CurrentCallback->AbortBinding();
@@ -129,6 +136,8 @@ int CMainDlg::Run(const std::string& arguments, int show) {
   if (StartMode != 4) {
     // The inline form (a window number alone) stays refused: its text would
     // carry no signature.
+    std::fprintf(stderr, "DL4: started without an address and a live manager window (form %d): %s\n", StartMode,
+                 arguments.c_str());
     ReportError(2002, "정상적인 설치 Page를 통해서만 실행 할수 있습니다.");
     return -1;
   }
@@ -161,7 +170,7 @@ INT_PTR CALLBACK CMainDlg::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LP
   return self ? self->DialogProc(message, wParam, lParam) : FALSE;
 }
 
-INT_PTR CMainDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CMainDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitDialog();
@@ -292,8 +301,8 @@ void CMainDlg::SetTransferText(ULONGLONG done, ULONGLONG total, bool throttle) {
   }
   auto amount = [](ULONGLONG n, const char* unit) {
     char buffer[64];
-    if (n <= 10240) std::snprintf(buffer, sizeof buffer, "%llu%s", n, unit);
-    else std::snprintf(buffer, sizeof buffer, "%lluKB", n / 1024);
+    if (n <= 10240) std::snprintf(buffer, sizeof buffer, "%llu%s", static_cast<unsigned long long>(n), unit);
+    else std::snprintf(buffer, sizeof buffer, "%lluKB", static_cast<unsigned long long>(n / 1024));
     return std::string(buffer);
   };
   const std::string text = amount(done, "Bytes") + " / " + amount(total, "Byes");
@@ -462,7 +471,7 @@ void CMainDlg::OnBindObjectAvailable(REFIID, IUnknown*) {
   SetFileProgress(100, 100, false);
 }
 
-void CMainDlg::OnBindData(DWORD flags, ULONGLONG total, FORMATETC*, STGMEDIUM*, const BYTE* chunk, size_t length) {
+void CMainDlg::OnBindData(DWORD flags, ULONGLONG, FORMATETC*, STGMEDIUM*, const BYTE* chunk, size_t length) {
   if (!CurrentItem) {
     MessageBoxW(m_hWnd, u"m_pCurrentUpdateInfo == NULL", u"Error", MB_OK);
     return;
@@ -867,6 +876,7 @@ void CMainDlg::RegisterCabinet(CUpdateInfo& item) {
     context->GetBindOptions(&options);
     options.grfFlags |= kBindMayBotherUser;
     context->SetBindOptions(&options);
+    CurrentCallback->AttachOwner(this, kInstallerBindFlags);
     hr = RegisterBindStatusCallback(context.get(), CurrentCallback.get(), nullptr, 0);
   }
   // The item's old modules go right before its own registration.

@@ -145,6 +145,7 @@ class CMainDlg final : public IInstallInfoHost, public IRemovalHost {
   std::map<const CUpdateInfo*, std::string> m_staging;     // where each download lands
   int m_exitCode = 0;
   bool m_closed = false;
+  UINT m_previousCodePage = 0;
 };
 
 }  // namespace folio::installer

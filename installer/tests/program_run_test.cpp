@@ -17,6 +17,8 @@
 #include "com/message_queue.h"
 #include "com/registry.h"
 #include "core/wtext.h"
+#include "installer/known_components.h"
+#include "shell/code_download.h"
 #include "main_dlg.h"
 #include "net_testserver/test_server.h"
 #include "shell/process.h"
@@ -54,10 +56,22 @@ LRESULT CALLBACK WaitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class InstallerRun : public ::testing::Test {
  protected:
+  // One home for the program: its windows are seen by others under the home
+  // it first made a window in. Each test starts without the component.
+  static void SetUpTestSuite() { s_home = new com::testing::TempHome(); }
+  static void TearDownTestSuite() {
+    delete s_home;
+    s_home = nullptr;
+  }
   void SetUp() override {
+    DeleteKeyTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kProbeClsid);
+    DeleteKeyTree(HKEY_LOCAL_MACHINE,
+                  std::string("SOFTWARE\\Microsoft\\Code Store Database\\Distribution Units\\") + kProbeClsid);
+    std::filesystem::remove_all(shell::DownloadedProgramFilesFolder());
+    std::filesystem::remove_all(s_home->dir() + "/src");
     g_heard = &heard;
-    signer.Trust(home.dir() + "/trusted.pem");
-    src = home.dir() + "/src";
+    signer.Trust(s_home->dir() + "/trusted.pem");
+    src = s_home->dir() + "/src";
     std::filesystem::create_directories(src);
     std::filesystem::copy_file(FOLIO_DOWNLOAD_PROBE, src + "/libDownloadProbe.so");
     WNDCLASSW cls{};
@@ -125,7 +139,7 @@ class InstallerRun : public ::testing::Test {
            ERROR_SUCCESS;
   }
 
-  com::testing::TempHome home;
+  static com::testing::TempHome* s_home;
   com::testing::StaThread sta;
   net::testing::TestSigner signer;
   TestServer server;
@@ -133,6 +147,8 @@ class InstallerRun : public ::testing::Test {
   HWND wait = nullptr;
   std::string src;
 };
+
+com::testing::TempHome* InstallerRun::s_home = nullptr;
 
 TEST_F(InstallerRun, InstallsASignedCabinetAndAFileAndSaysItFinished) {
   Serve("/inst/info.xml", Document(), true);

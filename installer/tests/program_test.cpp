@@ -154,6 +154,7 @@ TEST_F(InstallerDialog, FinishTimeoutZeroEndsAtOnceAndMinusOneWaitsForClose) {
   // The close box while the button reads "Close" ends without a question.
   log.messages.clear();
   SendMessageW(dialog->Window(), WM_CLOSE, 0, 0);
+  com::PumpMessages();
   EXPECT_TRUE(dialog->Closed());
   EXPECT_EQ(dialog->ExitCode(), 0);
   EXPECT_TRUE(responder->Asked().empty());

@@ -78,6 +78,16 @@ class CInstallBindStatusCallback final : public com::Object<IBindStatusCallback,
     return hr;
   }
 
+  // For a binding that another party makes with this callback registered on
+  // its bind context (the code download of a cabinet): its events go to
+  // `owner` from now on.
+  void AttachOwner(T* owner, DWORD bindFlags) {
+    m_owner = owner;
+    m_delivered = 0;
+    m_peekStream = nullptr;
+    this->Begin(owner, CP_ACP, nullptr, nullptr, nullptr, bindFlags);
+  }
+
   // While the download runs and a binding is held, the owner may abort it.
   bool IsActive() const { return this->m_active; }
   bool HoldsBinding() const { return this->m_binding.get() != nullptr; }
