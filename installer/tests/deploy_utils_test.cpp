@@ -16,6 +16,7 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "shell/files.h"
+#include "file_times.h"
 #include "test_support.h"
 #include "time_zone.h"
 
@@ -36,18 +37,7 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// Writes a file whose last-write time is the local time given.
-std::string FileAt(const std::string& path, WORD y, WORD mo, WORD d, WORD h, WORD mi, WORD s) {
-  std::ofstream(path) << "x";
-  SYSTEMTIME st{y, mo, 0, d, h, mi, s, 0};
-  FILETIME local{}, utc{};
-  SystemTimeToFileTime(&st, &local);
-  LocalFileTimeToFileTime(&local, &utc);
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  SetFileTime(file, nullptr, nullptr, &utc);
-  CloseHandle(file);
-  return path;
-}
+using test_files::FileAt;
 
 void SetVolume(const std::string& folder, const char16_t* fileSystem) {
   ASSERT_EQ(com::RegSetString(HKEY_LOCAL_MACHINE, shell::kVolumeSettingsKey, core::Utf8ToUtf16(folder), fileSystem),

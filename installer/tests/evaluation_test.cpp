@@ -12,6 +12,7 @@
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "shell/script_files.h"
+#include "file_times.h"
 #include "test_support.h"
 
 namespace folio::installer {
@@ -142,14 +143,7 @@ TEST_F(Evaluation, ListedTimesFollowTheTargetsVolume) {
   // The target folder keeps times as FAT does.
   com::RegSetString(HKEY_LOCAL_MACHINE, shell::kVolumeSettingsKey, core::Utf8ToUtf16(m_folder), u"FAT32");
   const std::string path = m_folder + "/data.txt";
-  std::ofstream(path) << "x";
-  SYSTEMTIME st{2000, 4, 0, 19, 15, 33, 43, 0};
-  FILETIME local{}, utc{};
-  SystemTimeToFileTime(&st, &local);
-  LocalFileTimeToFileTime(&local, &utc);
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  SetFileTime(file, nullptr, nullptr, &utc);
-  CloseHandle(file);
+  test_files::FileAt(path, 2000, 4, 19, 15, 33, 43);
   // The listed odd second is the installed file: NOTSAME does not reinstall.
   EXPECT_EQ(Evaluate(File(u"data.txt", nullptr, u"2000-04-19 15:33:43"), 4), 0);
   EXPECT_EQ(Evaluate(File(u"data.txt", nullptr, u"2000-04-19 15:33:45"), 4), 1);

@@ -20,6 +20,7 @@
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "test_signer.h"
+#include "file_times.h"
 #include "test_support.h"
 #include "time_zone.h"
 
@@ -198,13 +199,7 @@ TEST_F(Removal, OldReportControlsGoUpToTheirThresholdsWithTheirImagingLibraries)
   // Imaging libraries: the listed version, with the listed time or another.
   auto imaging = [&](const std::string& path, WORD second) {
     std::filesystem::copy_file(FOLIO_IMAGING_PROBE, path);
-    SYSTEMTIME st{2000, 4, 0, 19, 15, 33, second, 0};
-    FILETIME local{}, utc{};
-    SystemTimeToFileTime(&st, &local);
-    LocalFileTimeToFileTime(&local, &utc);
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    SetFileTime(file, nullptr, nullptr, &utc);
-    CloseHandle(file);
+    test_files::SetLocalWriteTime(path, 2000, 4, 19, 15, 33, second);
   };
   imaging(m_dpf + "/lfbmp11n.dll", 42);    // "2000-04-19 15:33:42"
   imaging(m_system + "/lfbmp11n.dll", 42);

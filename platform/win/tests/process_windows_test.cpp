@@ -14,6 +14,7 @@
 #include "com/message_queue.h"
 #include "win/send.h"
 #include "win/window.h"
+#include "peer/peer_protocol.h"
 #include "win_test_support.h"
 
 extern char** environ;
@@ -21,12 +22,7 @@ extern char** environ;
 namespace folio::win::test {
 namespace {
 
-constexpr UINT kAdd = WM_USER + 1;
-constexpr UINT kAskBack = WM_USER + 2;
-constexpr UINT kAnswer = WM_USER + 3;
-constexpr UINT kDie = WM_USER + 4;
-constexpr UINT kPing = WM_USER + 5;
-constexpr UINT kPong = WM_USER + 6;
+using namespace folio::win::peer;
 
 // The peer program, started with a pipe for the line of handles it prints.
 class Peer {

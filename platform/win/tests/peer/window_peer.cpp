@@ -16,15 +16,11 @@
 #include "com/message_queue.h"
 #include "win/send.h"
 #include "win/window.h"
+#include "peer_protocol.h"
 
 namespace {
 
-constexpr UINT kAdd = WM_USER + 1;
-constexpr UINT kAskBack = WM_USER + 2;
-constexpr UINT kAnswer = WM_USER + 3;
-constexpr UINT kDie = WM_USER + 4;
-constexpr UINT kPing = WM_USER + 5;
-constexpr UINT kPong = WM_USER + 6;
+using namespace folio::win::peer;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
