@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "page_control.h"
@@ -328,6 +329,14 @@ TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {
     if (!search.frame) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   ASSERT_NE(search.frame, nullptr);
+  // The frame is there before the page is built: the close is asked once
+  // the page's script has run (its output says so).
+  auto built = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(home.dir()))
+      if (entry.path().extension() == ".out" && ReadFile(entry.path().string()) == "built\n") return true;
+    return false;
+  };
+  for (int tries = 0; tries < 60000 && !built(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(PostMessageW(search.frame, WM_CLOSE, 0, 0));
   page.join();
   EXPECT_EQ(run.exitCode, 0) << run.err;

@@ -657,6 +657,8 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
 // The work
 
 void CMainDlg::BeginWork() {
+  // By default every download comes before the first registration.
+  m_registrationPhase = !m_options.RegisterAfterEachDownload;
   FillItemList();
   int pending = 0;
   for (int i = 0; i < Items.GetSize(); ++i)

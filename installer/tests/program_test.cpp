@@ -3,7 +3,10 @@
 // manager starts it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "core/clock.h"
 #include "core/wtext.h"
 #include "main_dlg.h"
+#include "net/scripted_source.h"
 #include "shell/process.h"
 #include "test_support.h"
 #include "win/dialog.h"
@@ -42,6 +46,13 @@ LRESULT CALLBACK ManagerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     return TRUE;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 class InstallerDialog : public ::testing::Test {
@@ -222,6 +233,77 @@ TEST_F(InstallerDialog, TransferAmountsAndReportsWithoutAManager) {
   EXPECT_EQ(responder->Asked()[0].caption, u"Installer Error");
   EXPECT_EQ(responder->Asked()[0].text, u"사용자에 의해 설치가 취소 되었습니다.");
   EXPECT_TRUE(log.reports.empty());
+}
+
+TEST_F(InstallerDialog, ACodeDownloadThatFailsAtOnceIsListedUnder2015) {
+  CUpdateInfo& cabinet = AddItem(u"Grid", 0, 0, u"");
+  cabinet.ItemClass = 1;
+  cabinet.ItemKind = 1;
+  cabinet.Downloaded = 1;
+  cabinet.ClassId = core::Bstr(u"{not a class}");
+  cabinet.LocalPath = core::Bstr(u"/nonexistent/grid.cab");
+  dialog->Options().FinishTimeout = -1;
+  dialog->RunNextStep();  // every download is done: the registrations follow
+  com::PumpMessages();
+  EXPECT_EQ(cabinet.Done, 1);
+  EXPECT_EQ(cabinet.ErrorCode, 2013);
+  ASSERT_EQ(log.reports.size(), 1u);
+  EXPECT_EQ(log.reports[0].first, 2015u);
+  EXPECT_NE(log.reports[0].second.find("Name : Grid, Error Code : 2013"), std::string::npos) << log.reports[0].second;
+}
+
+TEST_F(InstallerDialog, OnlyAWebAddressIsOpenedAtTheEnd) {
+  std::vector<std::u16string> opened;
+  shell::SetShellLauncher([&](const shell::ShellRequest& request) {
+    opened.push_back(request.verb + u" " + request.file);
+    return 42;
+  });
+  DestroyWindow(manager);  // no manager: the completion page is opened
+  for (const char* page : {"file:///etc/passwd", "/usr/bin/xterm", "https://apps.test/done.html"}) {
+    dialog->Options().OpenPageOnCompleted = page;
+    dialog->Options().FinishTimeout = -1;
+    dialog->CompleteRun();
+  }
+  shell::SetShellLauncher({});
+  EXPECT_EQ(opened, std::vector<std::u16string>{u"open https://apps.test/done.html"});
+}
+
+// Two files: the first arrives, the second's download hangs. Registering
+// after each download finishes the first item before the second download;
+// by default every download comes first.
+TEST_F(InstallerDialog, RegistrationAfterEachDownloadOrAfterAll) {
+  for (bool afterEach : {true, false}) {
+    dialog = std::make_unique<CMainDlg>();
+    dialog->ManagerWindow = manager;
+    ASSERT_TRUE(dialog->Create());
+    KillTimer(dialog->Window(), 5);
+    auto source = std::make_shared<net::ScriptedSource>(clock);
+    net::ScopedSource installed(source);
+    source->On(u"http://files.test/one.txt", net::Script::Ok("first"));
+    source->On(u"http://files.test/two.txt", net::Script().Respond(200).TotalSize(6));
+    const std::string folder = home.dir() + (afterEach ? "/each" : "/all");
+    std::filesystem::create_directories(folder);
+    CUpdateInfo* files[2] = {};
+    for (int i = 0; i < 2; ++i) {
+      CUpdateInfo& file = AddItem(i == 0 ? u"one.txt" : u"two.txt", 0, 0, u"");
+      file.SourceFolder = core::Bstr(u"http://files.test/");
+      file.FileName = file.Name;
+      file.LocalPath = core::Bstr(core::Utf8ToUtf16(folder + "/") + std::u16string(file.Name.view()));
+      files[i] = &file;
+    }
+    dialog->Options().UpdateConfirm = false;
+    dialog->Options().RegisterAfterEachDownload = afterEach;
+    dialog->BeginWork();
+    for (int i = 0; i < 20; ++i) {
+      clock->Advance(std::chrono::milliseconds(10));
+      com::PumpMessages();
+    }
+    EXPECT_EQ(files[0]->Downloaded, 1) << afterEach;
+    EXPECT_EQ(files[1]->Stage, 1) << afterEach;  // the second download waits
+    EXPECT_EQ(files[0]->Done, afterEach ? 1 : 0) << afterEach;
+    EXPECT_EQ(ReadWhole(folder + "/one.txt"), "first");
+    dialog.reset();
+  }
 }
 
 TEST(InstallerProgram, RefusesAStartWithoutTheManager) {
