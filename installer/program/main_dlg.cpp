@@ -554,9 +554,8 @@ void CMainDlg::OnBindStop(HRESULT result, std::u16string errorText) {
         CloseHandle(item.FileHandle);
         item.FileHandle = nullptr;
       }
-      if (item.ErrorCode == 0 && !PlaceDownload(item)) {
-        // PlaceDownload recorded why.
-      } else if (item.ErrorCode == 0) {
+      // A download that cannot take its place is marked failed there.
+      if (item.ErrorCode == 0 && PlaceDownload(item)) {
         item.Downloaded = 1;
         SetListCell(item.ListRow, kColumnDownload, -1, Text("Completed", "완료"));
       }
