@@ -613,9 +613,31 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   ExtensionSettings m_ext;
   std::u16string m_dumpPath;      // the "SaveData" file of the running load
   ImportOptions m_importOptions;  // "ImportData(first,count,position)"
-  LONG m_excelReadCount = 0;      // rows read by the last Excel import
   com::ComPtr<IXMLAdapterData> m_xmlAdapter;
   std::u16string m_xmlRowPath;
+
+  // ---- Excel import (wdata_excel.cpp) ----------------------------------------------------
+  // "LoadExcelData": the path, sheet, first row and column, and flags of its
+  // parameter, then the import.
+  void DoLoadExcelData(const std::u16string& parameter);
+  // The reader kit's import of the stored settings; answers whether the
+  // sheet was read.
+  bool LoadExcelData();
+  // The load completion of the Excel imports, when rows were read: the
+  // view refreshed, DataID cleared, the first row (or the remembered
+  // record's) current and marked, Status 4, then OnRowsetChanged and, when
+  // the current row moved from `before`, OnRowPosChanged.
+  void FinishExcelLoad(LONG before, RowId remembered = kNoRow);
+  // A message box of the imports (caption "Dataset", OK).
+  void ExcelMessage(const std::u16string& text);
+  struct ExcelSettings {
+    std::u16string path;        // at most 2048 characters
+    std::u16string sheet;       // at most 31 characters
+    LONG firstRow = 0;          // 0-based
+    LONG firstColumn = 0;       // 0-based
+    DWORD loadFlags = 0;        // 1 sheet by index, 2 Open dialog, 4 keep fractions
+  } m_excel;
+  LONG m_excelReadCount = 0;  // rows read by the last automation import ("ExcelReadCount")
 
   // ---- XML import and export (wdata_xml.cpp) ---------------------------------------------
   struct XmlImportJob;  // what the page's thread and the import's worker share

@@ -127,6 +127,8 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
     m_subtotals.SetAbove(m_ext.topPositionSubSum);
   } else if (Is(key, u"RejectFindFilteredRow")) {
     m_ext.rejectFindFilteredRow = flag();
+  } else if (Is(key, u"LoadExcelData")) {
+    DoLoadExcelData(parameter);
   }
   return S_OK;
 }

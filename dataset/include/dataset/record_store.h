@@ -27,13 +27,17 @@
 
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "dataset/buffer_context.h"
 #include "dataset/record_codes.h"
 #include "dataset/row_pages.h"
 #include "dataset/text_heap.h"
 
+namespace YExcel {
+class ExcelSheet;
+}
+
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class TaskBuffer;
 struct BufferContext;
 
@@ -258,6 +262,12 @@ class CPaxelRecord {
   double CellDoubleAt(int row, int column, bool hidden = false, bool original = false);
 
   int InsertBlankRow(int position, int status, int level);
+  // The Excel import's row: the cells of one row of a reader-kit worksheet,
+  // from sheet column firstColumn on, turned into texts by cell kind and
+  // column type and stored untracked into a new row at the end of the live
+  // rows (flag 4 keeps the fraction of numbers bound for string columns).
+  // Answers the new row's position, negative when no row could be added.
+  int AppendExcelRow(YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status, int level, DWORD flags);
   const ColumnRecord* Column(int column) const;
   // The original copy of a row, kNoRow when it has none.
   RowId OriginalOf(RowId row) const;

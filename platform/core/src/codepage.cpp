@@ -251,6 +251,14 @@ UINT LocaleCodePage(const char* lcAll, const char* lcCtype, const char* lang) {
 UINT GetACP() { return g_systemCodePage.load(); }
 UINT GetOEMCP() { return g_systemCodePage.load(); }
 
+LANGID GetSystemDefaultLangID() {
+  switch (GetACP()) {
+    case 949: return 0x0412;  // Korean
+    case 932: return 0x0411;  // Japanese
+    default: return 0x0409;   // English (United States)
+  }
+}
+
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
   const CodePageTable* t = TableFor(folio::core::ResolveCodePage(codePage));
   return t && t->dbcs && t->lead[testChar];
@@ -410,6 +418,14 @@ std::string ToNarrow(std::u16string_view text, UINT codePage) {
   if (n)
     WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
+}
+
+bool IsTrailByte(UINT codePage, BYTE b) {
+  switch (ResolveCodePage(codePage)) {
+    case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    default: return false;
+  }
 }
 
 size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage) {

@@ -105,6 +105,12 @@ TEST(CodePage, SystemAndThreadCodePagesAreSettings) {
   EXPECT_EQ(folio::core::ResolveCodePage(CP_THREAD_ACP), 932u);
   folio::core::SetSystemAnsiCodePage(12345);  // refused, unchanged
   EXPECT_EQ(GetACP(), 932u);
+  // The system's language goes with its code page.
+  EXPECT_EQ(GetSystemDefaultLangID(), 0x0411);
+  folio::core::SetSystemAnsiCodePage(949);
+  EXPECT_EQ(GetSystemDefaultLangID(), 1042);
+  folio::core::SetSystemAnsiCodePage(1252);
+  EXPECT_EQ(GetSystemDefaultLangID(), 0x0409);
   folio::core::SetSystemAnsiCodePage(saved);
 }
 

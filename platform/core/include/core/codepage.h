@@ -51,6 +51,9 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 BOOL IsDBCSLeadByte(BYTE testChar);  // in the system ANSI code page
 UINT GetACP();
 UINT GetOEMCP();
+// The system's language follows its ANSI code page: 949 Korean (1042), 932
+// Japanese (1041), any other English (1033).
+LANGID GetSystemDefaultLangID();
 BOOL IsValidCodePage(UINT codePage);
 
 namespace folio::core {
@@ -76,5 +79,12 @@ std::string ToNarrow(std::u16string_view text, UINT codePage);
 // a character of the code page (never a lone lead byte, never half a UTF-8
 // sequence). Returns its length in bytes.
 size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage);
+
+// Whether `b` can follow a lead byte of the double-byte code page as the
+// second byte of one character (949: 0x41-0x5A, 0x61-0x7A, 0x81-0xFE; 932:
+// 0x40-0x7E, 0x80-0xFC). A lead byte before any other byte stands alone,
+// and that byte is read as itself: a quote, an LF or a separator is never
+// swallowed by the byte in front of it. False for other code pages.
+bool IsTrailByte(UINT codePage, BYTE b);
 
 }  // namespace folio::core

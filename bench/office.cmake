@@ -1,0 +1,12 @@
+# Spreadsheet books: reading .xlsx and .xls books beside python3-openpyxl and
+# python3-xlrd reading the same files (bench/office_peers.py).
+folio_benchmark(NAME office_read SOURCES ${CMAKE_CURRENT_LIST_DIR}/office_read_bench.cpp DEPS folio::office)
+pkg_check_modules(BENCH_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+target_link_libraries(office_read_bench PRIVATE PkgConfig::BENCH_XLSXWRITER)
+target_compile_definitions(office_read_bench PRIVATE OFFICE_PEERS="${CMAKE_CURRENT_LIST_DIR}/office_peers.py")
+
+# Writing a million cells through the spreadsheet library, beside
+# libxlsxwriter itself and python3-xlwt.
+folio_benchmark(NAME book_writer SOURCES ${CMAKE_CURRENT_LIST_DIR}/book_writer_bench.cpp DEPS folio::office)
+target_link_libraries(book_writer_bench PRIVATE PkgConfig::BENCH_XLSXWRITER)
+target_compile_definitions(book_writer_bench PRIVATE OFFICE_PEERS="${CMAKE_CURRENT_LIST_DIR}/office_peers.py")

@@ -1,0 +1,128 @@
+// Reading spreadsheet books into the book model, beside the usual Python
+// readers on the same files: a 100,000 x 10 .xlsx (written by libxlsxwriter,
+// texts in its shared-string table) against python3-openpyxl in read-only
+// mode, and a 65,535 x 10 .xls (written by python3-xlwt) against
+// python3-xlrd. The peers' times are their own reads, measured inside the
+// interpreter (bench/office_peers.py), without its start-up.
+// Counters: cells per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "office/book_reader.h"
+
+namespace {
+
+constexpr int kXlsxRows = 100000;
+constexpr int kXlsRows = 65535;
+
+// The books live in a folder of their own, removed at the end.
+const std::string& Folder() {
+  static const struct Temporary {
+    Temporary() {
+      char pattern[] = "/tmp/office_bench_XXXXXX";
+      path = ::mkdtemp(pattern);
+    }
+    ~Temporary() { std::filesystem::remove_all(path); }
+    std::string path;
+  } folder;
+  return folder.path;
+}
+
+const std::string& XlsxBook() {
+  static const std::string path = [] {
+    const std::string p = Folder() + "/read.xlsx";
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook* book = workbook_new_opt(p.c_str(), &options);
+    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
+    lxw_format* day = workbook_add_format(book);
+    format_set_num_format(day, "yyyy-mm-dd");
+    char text[64];
+    for (int r = 0; r < kXlsxRows; ++r) {
+      std::snprintf(text, sizeof text, "code %d", r % 1000);
+      worksheet_write_string(sheet, r, 0, text, nullptr);
+      worksheet_write_number(sheet, r, 1, r, nullptr);
+      worksheet_write_number(sheet, r, 2, r * 1.25, nullptr);
+      worksheet_write_number(sheet, r, 3, 36526 + r % 9000, day);
+      std::snprintf(text, sizeof text, "이름 %d", r % 500);
+      worksheet_write_string(sheet, r, 4, text, nullptr);
+      worksheet_write_number(sheet, r, 5, r % 97, nullptr);
+      worksheet_write_number(sheet, r, 6, -r / 8.0, nullptr);
+      std::snprintf(text, sizeof text, "memo of row %d", r);
+      worksheet_write_string(sheet, r, 7, text, nullptr);
+      worksheet_write_number(sheet, r, 8, r * 1000.0, nullptr);
+      std::snprintf(text, sizeof text, "東京 %d", r % 50);
+      worksheet_write_string(sheet, r, 9, text, nullptr);
+    }
+    workbook_close(book);
+    return p;
+  }();
+  return path;
+}
+
+const std::string& XlsBook() {
+  static const std::string path = [] {
+    const std::string p = Folder() + "/read.xls";
+    const std::string command =
+        "/usr/bin/python3 " OFFICE_PEERS " write-xls '" + p + "' " + std::to_string(kXlsRows);
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not write %s\n", p.c_str());
+    return p;
+  }();
+  return path;
+}
+
+void ReadOurs(benchmark::State& state, const std::string& path) {
+  size_t cells = 0;
+  for (auto _ : state) {
+    std::string error;
+    auto book = folio::office::ReadBook(path, &error);
+    if (!book) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    cells = book->SheetAt(0)->CellCount();
+    benchmark::DoNotOptimize(book);
+  }
+  state.counters["cells"] = static_cast<double>(cells);
+  state.counters["cells/s"] =
+      benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One read by a peer; its own time is the iteration's.
+void ReadPeer(benchmark::State& state, const char* reader, const std::string& path) {
+  size_t cells = 0;
+  double total = 0;
+  for (auto _ : state) {
+    const std::string command = "/usr/bin/python3 " OFFICE_PEERS " " + std::string(reader) + " '" + path + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    double seconds = 0;
+    if (!pipe || std::fscanf(pipe, "%lf %zu", &seconds, &cells) != 2) {
+      if (pipe) ::pclose(pipe);
+      state.SkipWithError("the peer did not answer (python3-openpyxl and python3-xlrd installed?)");
+      return;
+    }
+    ::pclose(pipe);
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  state.counters["cells"] = static_cast<double>(cells);
+  state.counters["cells/s"] = static_cast<double>(cells) * static_cast<double>(state.iterations()) / total;
+}
+
+void BM_ReadXlsx_Ours(benchmark::State& state) { ReadOurs(state, XlsxBook()); }
+void BM_ReadXlsx_Openpyxl(benchmark::State& state) { ReadPeer(state, "read-openpyxl", XlsxBook()); }
+void BM_ReadXls_Ours(benchmark::State& state) { ReadOurs(state, XlsBook()); }
+void BM_ReadXls_Xlrd(benchmark::State& state) { ReadPeer(state, "read-xlrd", XlsBook()); }
+
+BENCHMARK(BM_ReadXlsx_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXlsx_Openpyxl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(BM_ReadXls_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadXls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+}  // namespace

@@ -1,0 +1,119 @@
+// One worksheet row of the Excel import, read through the reader kit: each
+// kit cell becomes the text of its column by the cell's kind and the
+// column's type, and the texts go into a new row at the end of the live
+// rows, untracked.
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "core/codepage.h"
+#include "core/variant.h"
+#include "core/wtext.h"
+#include "dataset/record_store.h"
+#include "office/number_format.h"
+#include "office/yexcel.h"
+
+namespace folio::dataset {
+
+namespace {
+
+// printf into a text; `format` takes one double.
+std::u16string Printed(const char* format, double value) {
+  char small[64];
+  int n = std::snprintf(small, sizeof small, format, value);
+  if (n < 0) return {};
+  if (static_cast<size_t>(n) < sizeof small) return core::Widen(std::string_view(small, static_cast<size_t>(n)));
+  std::string large(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(large.data(), large.size(), format, value);
+  large.resize(static_cast<size_t>(n));
+  return core::Widen(large);
+}
+
+// The digits of the double's integer part, whatever its size.
+// (Adding 0 turns a negative zero into zero.)
+std::u16string IntegerDigits(double value) { return Printed("%.0f", std::trunc(value) + 0.0); }
+
+// A serial date of the book as year, month and day in eight digits; empty
+// when it is no date the calendar has.
+std::u16string DateDigits(double serial, office::DateSystem dates) {
+  SYSTEMTIME day{};
+  if (!std::isfinite(serial) || !VariantTimeToSystemTime(std::floor(office::OleDateFromSerial(serial, dates)), &day))
+    return {};
+  char text[16];
+  std::snprintf(text, sizeof text, "%d%02d%02d", day.wYear, day.wMonth, day.wDay);
+  return core::Widen(text);
+}
+
+// "%f", then the trailing zeros and a decimal point left at the end gone.
+std::u16string FractionKept(double value) {
+  std::u16string text = Printed("%f", value);
+  if (text.find(u'.') == std::u16string::npos) return text;
+  while (!text.empty() && text.back() == u'0') text.pop_back();
+  if (!text.empty() && text.back() == u'.') text.pop_back();
+  return text;
+}
+
+std::u16string WithCrLf(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (c == u'\n') out.push_back(u'\r');
+    out.push_back(c);
+  }
+  return out;
+}
+
+// The text a kit cell gives a column of `type`; false for none.
+bool CellTextFor(const YExcel::ExcelCell& cell, int type, office::DateSystem dates, DWORD flags, std::u16string* text) {
+  switch (cell.Type()) {
+    case YExcel::INT:
+      // Integers are taken as the doubles they are, except that their
+      // digits also suit the integer-like columns the double rule leaves
+      // empty.
+      if (type == kTypeDecimal) {
+        *text = Printed("%f", cell.GetInteger());
+      } else if (type == kTypeDate) {
+        *text = DateDigits(cell.GetInteger(), dates);
+      } else if (type == kTypeUrl) {
+        return false;
+      } else {
+        *text = core::FormatInt(cell.GetInteger());
+      }
+      return true;
+    case YExcel::DOUBLE: {
+      const double value = cell.GetDouble();
+      switch (type) {
+        case kTypeDate: *text = DateDigits(value, dates); return true;
+        case kTypeDecimal: *text = core::FormatDouble(value); return true;
+        case kTypeInt: *text = IntegerDigits(value); return true;
+        case kTypeString: *text = (flags & 4) ? FractionKept(value) : IntegerDigits(value); return true;
+        default: return false;
+      }
+    }
+    case YExcel::STRING: *text = WithCrLf(core::ToWide(cell.GetString(), CP_ACP)); return true;
+    case YExcel::WSTRING: *text = WithCrLf(cell.GetWString()); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+int CPaxelRecord::AppendExcelRow(YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status, int level,
+                                 DWORD flags) {
+  const int position = InsertBlankRow(GetRowCount(), status, level);
+  if (position < 0) return position;
+  const RowId row = m_live[static_cast<size_t>(position)];
+  const office::DateSystem dates = sheet.Model().Owner().Dates();
+  std::u16string text;
+  for (int c = 0; c < static_cast<int>(m_columns.size()); ++c) {
+    if (m_columns[static_cast<size_t>(c)].property == kPropConst) continue;
+    const long column = static_cast<long>(firstColumn) + c;
+    const YExcel::ExcelCell* cell =
+        sheetRow < 0 || column < 0 ? nullptr : sheet.Cell(static_cast<size_t>(sheetRow), static_cast<size_t>(column));
+    const bool has = cell && CellTextFor(*cell, m_columns[static_cast<size_t>(c)].type, dates, flags, &text);
+    SetFromText(row, c, has ? text.c_str() : nullptr);
+  }
+  return position;
+}
+
+}  // namespace folio::dataset

@@ -1,0 +1,50 @@
+// Reading spreadsheet books from files into the book model.
+//
+// The format is told by the file's content, not by its name: a compound
+// file is an .xls book, read through FreeXL; a zip archive is an .xlsx
+// book, read by our own reader over libzip and libxml2.
+//
+// What each reader sees:
+// - .xlsx: every worksheet (chart sheets are not worksheets and are left
+//   out), numbers, shared and inline texts (phonetic guides left out),
+//   booleans, errors, formulas with their cached values, each cell's number
+//   format, and the date system.
+// - .xls: worksheets, numbers (integers and doubles apart), texts, and
+//   dates, which come back as serial numbers with a date format. FreeXL
+//   gives formulas no value and tells no other number format, so formula
+//   cells read as empty and every other cell has the General format;
+//   booleans come as the integers 0 and 1, and FreeXL does not tell an
+//   error cell from the boolean TRUE (both read as 1). A book protected by
+//   a password cannot be read.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "office/book.h"
+
+namespace folio::office {
+
+struct ReadLimits {
+  // The most one part of an .xlsx package may declare, and hold, once
+  // inflated; a larger one is refused, so a small file cannot make the
+  // reader inflate without end.
+  std::uint64_t partBytes = std::uint64_t{512} << 20;
+};
+
+// The book format of a file's first bytes (at least 8 are looked at); none
+// when they are neither.
+std::optional<BookFormat> DetectBookFormat(std::string_view head);
+
+// Reads the book at `path` (a file name as the system writes it, UTF-8).
+// Null with *error set (a sentence, without the path) when the file cannot
+// be read or is not a book.
+std::unique_ptr<Book> ReadBook(const std::string& path, std::string* error, const ReadLimits& limits = {});
+
+// The .xlsx reader over a package in memory (the bytes stay the caller's).
+std::unique_ptr<Book> ReadXlsxBytes(std::string_view bytes, std::string* error, const ReadLimits& limits = {});
+
+}  // namespace folio::office

@@ -1,0 +1,35 @@
+// Writing books from the book model: .xlsx through libxlsxwriter, .xls
+// through our own BIFF8 writer in a compound file.
+//
+// What is written: every sheet's cells (numbers, texts, booleans; a
+// formula's cached value as a plain value), each cell's style (number
+// format, font face, size, bold, italic, single underline and colour,
+// solid fill, horizontal and vertical alignment, wrap, a thin or medium
+// border with its colour), merged ranges, column widths, row heights,
+// margins, orientation, the date system, and the write-reservation
+// password (its hash: the book then opens read-only unless it is given).
+// Errors are written as the text of the error.
+//
+// Colours of .xls books go through the book's palette of 56 entries: the
+// first 56 distinct colours are written into it, and any further colour
+// takes the nearest of those.
+//
+// The file is written beside the target and renamed over it, so that a
+// failed write leaves no file, and an old file whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "office/book.h"
+
+namespace folio::office {
+
+// Writes the book to `path` (UTF-8) in the book's format; false with
+// *error set (a sentence) when it cannot.
+bool WriteBook(const Book& book, const std::string& path, std::string* error);
+
+// The 16-bit hash of a write-reservation password, as both formats store it.
+std::uint16_t PasswordHash(std::u16string_view password);
+
+}  // namespace folio::office

@@ -1,0 +1,166 @@
+#include "office/book.h"
+
+#include <algorithm>
+
+namespace folio::office {
+
+FormatLimits LimitsOf(BookFormat format) {
+  return format == BookFormat::kXls ? FormatLimits{65536, 256} : FormatLimits{1048576, 16384};
+}
+
+// ---- Sheet -----------------------------------------------------------------
+
+const Cell* Sheet::Find(int row, int column) const { return const_cast<Sheet*>(this)->FindCell(row, column); }
+
+Cell* Sheet::FindCell(int row, int column) {
+  if (row < 0 || column < 0) return nullptr;
+  auto r = std::lower_bound(m_rows.begin(), m_rows.end(), static_cast<std::uint32_t>(row),
+                            [](const Row& a, std::uint32_t index) { return a.index < index; });
+  if (r == m_rows.end() || r->index != static_cast<std::uint32_t>(row)) return nullptr;
+  auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+                            [](const Cell& a, int col) { return a.column < col; });
+  if (c == r->cells.end() || c->column != column) return nullptr;
+  return &*c;
+}
+
+Cell& Sheet::Place(int row, int column) {
+  const auto index = static_cast<std::uint32_t>(row);
+  auto r = m_rows.end();
+  if (m_rows.empty() || m_rows.back().index < index) {
+    r = m_rows.insert(m_rows.end(), Row{index, {}});
+  } else if (m_rows.back().index == index) {
+    r = m_rows.end() - 1;
+  } else {
+    r = std::lower_bound(m_rows.begin(), m_rows.end(), index, [](const Row& a, std::uint32_t i) { return a.index < i; });
+    if (r == m_rows.end() || r->index != index) r = m_rows.insert(r, Row{index, {}});
+  }
+  std::vector<Cell>& cells = r->cells;
+  auto c = cells.end();
+  if (cells.empty() || cells.back().column < column) {
+    c = cells.insert(cells.end(), Cell{});
+    ++m_cellCount;
+  } else {
+    c = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& a, int col) { return a.column < col; });
+    if (c == cells.end() || c->column != column) {
+      c = cells.insert(c, Cell{});
+      ++m_cellCount;
+    } else {
+      m_formulas.erase({row, column});
+    }
+  }
+  c->column = static_cast<std::uint16_t>(column);
+  m_firstColumn = std::min(m_firstColumn, column);
+  m_lastColumn = std::max(m_lastColumn, column);
+  return *c;
+}
+
+void Sheet::Put(int row, int column, Cell cell) {
+  cell.column = static_cast<std::uint16_t>(column);
+  const bool formula = cell.HasFormula();
+  cell.flags &= static_cast<std::uint8_t>(~Cell::kHasFormula);
+  Place(row, column) = cell;
+  if (formula) SetFormula(row, column, {});
+}
+
+void Sheet::SetNumber(int row, int column, double value, std::uint32_t style, bool storedAsInteger) {
+  Cell cell;
+  cell.type = CellType::kNumber;
+  cell.number = value;
+  cell.style = style;
+  if (storedAsInteger) cell.flags = Cell::kStoredAsInteger;
+  Put(row, column, cell);
+}
+
+void Sheet::SetText(int row, int column, std::u16string_view text, std::uint32_t style) {
+  Cell cell;
+  cell.type = CellType::kText;
+  cell.text = m_book->AddText(text);
+  cell.style = style;
+  Put(row, column, cell);
+}
+
+void Sheet::SetBoolean(int row, int column, bool value, std::uint32_t style) {
+  Cell cell;
+  cell.type = CellType::kBoolean;
+  cell.number = value ? 1 : 0;
+  cell.style = style;
+  Put(row, column, cell);
+}
+
+void Sheet::SetError(int row, int column, std::u16string_view text, std::uint32_t style) {
+  Cell cell;
+  cell.type = CellType::kError;
+  cell.text = m_book->AddText(text);
+  cell.style = style;
+  Put(row, column, cell);
+}
+
+void Sheet::SetFormula(int row, int column, std::u16string_view formula) {
+  Cell* found = FindCell(row, column);
+  if (!found) return;
+  found->flags |= Cell::kHasFormula;
+  m_formulas[{row, column}] = std::u16string(formula);
+}
+
+std::u16string_view Sheet::Formula(int row, int column) const {
+  auto found = m_formulas.find({row, column});
+  return found == m_formulas.end() ? std::u16string_view() : std::u16string_view(found->second);
+}
+
+// ---- Book ------------------------------------------------------------------
+
+Book::Book(BookFormat format) : m_format(format) { m_styles.emplace_back(); }
+
+bool Book::Fits(int row, int column) const {
+  const FormatLimits limits = LimitsOf(m_format);
+  return row >= 0 && column >= 0 && row < limits.rows && column < limits.columns;
+}
+
+Sheet* Book::SheetAt(int index) const {
+  return index >= 0 && index < SheetCount() ? m_sheets[static_cast<size_t>(index)].get() : nullptr;
+}
+
+Sheet* Book::SheetNamed(std::u16string_view name) const {
+  for (const auto& sheet : m_sheets)
+    if (sheet->Name() == name) return sheet.get();
+  return nullptr;
+}
+
+Sheet& Book::AddSheet(std::u16string name) {
+  m_sheets.push_back(std::make_unique<Sheet>(*this, std::move(name)));
+  return *m_sheets.back();
+}
+
+std::uint32_t Book::AddText(std::u16string_view text) {
+  if (auto found = m_textIndex.find(text); found != m_textIndex.end()) return found->second;
+  const auto index = static_cast<std::uint32_t>(m_texts.size());
+  m_texts.emplace_back(text);
+  m_textIndex.emplace(m_texts.back(), index);
+  return index;
+}
+
+std::u16string_view Book::TextOf(const Cell& cell) const {
+  return cell.type == CellType::kText || cell.type == CellType::kError ? Text(cell.text) : std::u16string_view();
+}
+
+std::uint32_t Book::AddStyle(const CellStyle& style) {
+  for (size_t i = 0; i < m_styles.size(); ++i)
+    if (m_styles[i] == style) return static_cast<std::uint32_t>(i);
+  m_styles.push_back(style);
+  return static_cast<std::uint32_t>(m_styles.size() - 1);
+}
+
+std::uint32_t Book::AddStyleSlot(const CellStyle& style) {
+  m_styles.push_back(style);
+  return static_cast<std::uint32_t>(m_styles.size() - 1);
+}
+
+void Book::SetStyle(std::uint32_t index, const CellStyle& style) {
+  if (index > 0 && index < m_styles.size()) m_styles[index] = style;
+}
+
+const CellStyle& Book::Style(std::uint32_t index) const {
+  return index < m_styles.size() ? m_styles[index] : m_styles.front();
+}
+
+}  // namespace folio::office

@@ -1,0 +1,57 @@
+#include "office/book_writer.h"
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "book_writers.h"
+
+namespace folio::office {
+
+std::uint16_t PasswordHash(std::u16string_view password) {
+  // Each character is shifted left by its place (from 1), the bits that
+  // pass bit 14 coming back at the bottom; then the length and a constant.
+  std::uint64_t hash = 0;
+  for (size_t i = 0; i < password.size(); ++i) {
+    const std::uint64_t value = static_cast<std::uint64_t>(password[i]) << ((i + 1) % 48);
+    hash ^= (value & 0x7FFF) | (value >> 15);
+  }
+  hash ^= password.size();
+  hash ^= 0xCE4B;
+  return static_cast<std::uint16_t>(hash);
+}
+
+bool WriteBook(const Book& book, const std::string& path, std::string* error) {
+  if (path.empty()) {
+    *error = "No file was named.";
+    return false;
+  }
+  // A new file beside the target, renamed over it once it is whole.
+  std::string temporary = path + ".XXXXXX";
+  const int descriptor = ::mkstemp(temporary.data());
+  if (descriptor < 0) {
+    *error = "The book cannot be written there: " + std::string(std::strerror(errno)) + ".";
+    return false;
+  }
+  // The book gets the permissions a new file gets, not the private ones of
+  // a temporary file.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(descriptor, 0666 & ~mask);
+  ::close(descriptor);
+  const bool written = book.Format() == BookFormat::kXls ? WriteXlsFile(book, temporary, error)
+                                                         : WriteXlsxFile(book, temporary, error);
+  if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    *error = "The book cannot be written there: " + std::string(std::strerror(errno)) + ".";
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  if (!written) ::unlink(temporary.c_str());
+  return written;
+}
+
+}  // namespace folio::office
