@@ -143,6 +143,10 @@ PageVBScript::~PageVBScript() {
   m_site->Forget();
 }
 
+void PageVBScript::Interrupt() {
+  if (m_engine) m_engine->InterruptScriptThread(SCRIPTTHREADID_ALL, nullptr, 0);
+}
+
 bool PageVBScript::IsVBScript(std::u16string_view language) {
   const std::u16string lower = folio::core::ToLowerAscii(language);
   return lower == u"text/vbscript" || lower == u"vbs" || lower.starts_with(u"vbscript");

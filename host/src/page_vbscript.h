@@ -36,6 +36,9 @@ class PageVBScript {
   HRESULT CreateEventHandler(std::u16string_view event, std::u16string_view body, std::u16string_view source,
                              int line, IDispatch** handler, script::ScriptError* error);
 
+  // Ends the running script at its next step, as an error (any thread).
+  void Interrupt();
+
   class Site;
 
  private:

@@ -58,7 +58,7 @@ class Lexer {
       if (IsBlank(c)) {
         ++m_at;
       } else if (c == u'\r' || c == u'\n') {
-        Push(Tok::Newline, 1);
+        Push(Tok::Newline, 0);  // NewLine moves past it, CR LF as one
         NewLine();
       } else if (c == u'\'') {
         SkipComment();
