@@ -30,15 +30,12 @@ using folio::net::testing::TestServer;
 
 namespace {
 
-class Recorder : public folio::win::Responder {
- public:
-  int Answer(const folio::win::Question& q) override {
-    texts.push_back(folio::core::Utf16ToUtf8(q.caption + u"|" + q.text));
-    return q.defaultAnswer;
-  }
-  void Notify(const folio::win::Notice&) override {}
+// The message boxes shown, as "caption|text".
+std::vector<std::string> Told(const folio::win::ScriptedResponder& responder) {
   std::vector<std::string> texts;
-};
+  for (const auto& q : responder.Asked()) texts.push_back(folio::core::Utf16ToUtf8(q.caption + u"|" + q.text));
+  return texts;
+}
 
 HRESULT GetProjectManagerFactory(REFIID riid, void** ppv) {
   auto factory = folio::com::Make<folio::com::ClassFactory<CProjectManager>>();
@@ -50,7 +47,7 @@ struct ProjectManagerTest : ::testing::Test {
     folio::core::SetSystemAnsiCodePage(949);
     folio::xml::RegisterClasses();
     ASSERT_EQ(folio::script::RegisterVBScript(), S_OK);
-    recorder = std::make_shared<Recorder>();
+    recorder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
     folio::win::SetResponder(recorder);
   }
   void TearDown() override { folio::win::SetResponder(nullptr); }
@@ -76,7 +73,7 @@ struct ProjectManagerTest : ::testing::Test {
   folio::com::testing::TempHome home;
   folio::com::testing::StaThread sta;
   TestServer server;
-  std::shared_ptr<Recorder> recorder;
+  std::shared_ptr<folio::win::ScriptedResponder> recorder;
 };
 
 }  // namespace
@@ -87,7 +84,7 @@ TEST_F(ProjectManagerTest, TheQueryGivesParametersAndItsManagerFileRunsOnce) {
   EXPECT_EQ(manager->SetUrlSearchParameter(Bstr(server.WUrl("/app/doc.fol?mgrfile=proj.vbs&mode=2"))), S_OK);
   EXPECT_EQ(Paths(), std::vector<std::string>{"/app/proj.vbs"});
   EXPECT_EQ(Params(*manager), "mgrfile=proj.vbs mode=2 seen=2");
-  EXPECT_EQ(recorder->texts, std::vector<std::string>{"Project Manager Script|hello proj.vbs"});
+  EXPECT_EQ(Told(*recorder), std::vector<std::string>{"Project Manager Script|hello proj.vbs"});
   EXPECT_TRUE(manager->ParamLoad());
   // Loaded from the query already: another manager file is not fetched.
   EXPECT_EQ(manager->LoadManager(Bstr(u"other.vbs")), S_OK);
@@ -208,5 +205,5 @@ TEST_F(ProjectManagerTest, AManagerFilesResourcesFillTheTranslatedPage) {
   EXPECT_EQ(buffer.Finish(), S_OK);
   EXPECT_EQ(page, "<p>Orders &amp; &lt;more&gt;!</p>");
   EXPECT_EQ(Paths(), (std::vector<std::string>{"/app/proj.vbs", "/app/res.txt"}));
-  EXPECT_TRUE(recorder->texts.empty());
+  EXPECT_TRUE(Told(*recorder).empty());
 }

@@ -34,20 +34,17 @@ void Write(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-class Silent : public folio::win::Responder {
- public:
-  int Answer(const folio::win::Question& q) override {
-    texts.push_back(folio::core::Utf16ToUtf8(q.caption + u"|" + q.text));
-    return q.defaultAnswer;
-  }
-  void Notify(const folio::win::Notice&) override {}
+// The message boxes shown, as "caption|text".
+std::vector<std::string> Told(const folio::win::ScriptedResponder& responder) {
   std::vector<std::string> texts;
-};
+  for (const auto& q : responder.Asked()) texts.push_back(folio::core::Utf16ToUtf8(q.caption + u"|" + q.text));
+  return texts;
+}
 
 struct ToolsTest : ::testing::Test {
   void SetUp() override {
     folio::core::SetSystemAnsiCodePage(949);
-    responder = std::make_shared<Silent>();
+    responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
     folio::win::SetResponder(responder);
   }
   void TearDown() override { folio::win::SetResponder(nullptr); }
@@ -70,7 +67,7 @@ struct ToolsTest : ::testing::Test {
   }
 
   folio::com::testing::TempHome home;
-  std::shared_ptr<Silent> responder;
+  std::shared_ptr<folio::win::ScriptedResponder> responder;
   folio::dochost::testing::ParsedTable table;
 };
 
@@ -130,7 +127,7 @@ TEST_F(ToolsTest, ScriptsAreTracedFromThePageBackToTheirDocumentLines) {
   Bstr error;
   EXPECT_EQ(sync->GetErrorString(&error), S_OK);
   EXPECT_EQ(error.view(), u"[" + missing + u"] File not found");
-  EXPECT_TRUE(responder->texts.empty());
+  EXPECT_TRUE(Told(*responder).empty());
 }
 
 TEST(PageLineScanner, AWrapperSuffixSplitAcrossPiecesIsPassedOverInFull) {

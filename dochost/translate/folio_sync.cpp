@@ -13,8 +13,6 @@ namespace folio::dochost {
 
 namespace {
 
-constexpr size_t kPiece = 4095;
-
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
@@ -168,19 +166,7 @@ HRESULT CFolioSync::CollectionSyncData(BSTR bstrPath, LONG* count) {
   if (IProjectManager* project = buffer.ProjectManager()) project->SetParamLoad(0);
   m_scanner.Start(TableText(*table.tree, kDefinePath, kArfLapPrefix), TableText(*table.tree, kDefinePath, kArfLapSuffix));
 
-  HRESULT hr = S_OK;
-  char piece[kPiece];
-  bool ok = true;
-  while (ok && in) {
-    in.read(piece, kPiece);
-    const std::streamsize n = in.gcount();
-    if (n > 0) ok = buffer.Feed(piece, static_cast<int>(n)) == 1;
-  }
-  if (ok) ok = buffer.FeedFinal() == 1;
-  if (!ok) {
-    if (TranslateEngine* engine = buffer.Engine()) m_error = engine->ErrorText();
-    hr = S_FALSE;
-  }
+  const HRESULT hr = TranslateStream(buffer, in, &m_error) ? S_OK : S_FALSE;
   buffer.Finish();
   m_buffer = nullptr;
   *count = static_cast<LONG>(m_completed);

@@ -13,6 +13,7 @@ namespace folio::dochost {
 
 namespace {
 constexpr int kBuiltinTableResource = 206;
+constexpr size_t kPiece = 4095;
 }  // namespace
 
 PrivateTableResult BuildPrivateTable(PageTreeHolder& holder, std::u16string* error) {
@@ -72,6 +73,20 @@ std::u16string FileUrlOfPath(const std::string& path) {
   if (SUCCEEDED(::CoInternetParseUrl(wide.c_str(), PARSE_URL_FROM_PATH, 0, url, 4096, &length, 0)))
     return std::u16string(url, length);
   return u"file://" + wide;
+}
+
+bool TranslateStream(CTranslateBuffer& buffer, std::istream& in, std::u16string* error) {
+  char piece[kPiece];
+  bool ok = true;
+  while (ok && in) {
+    in.read(piece, kPiece);
+    const std::streamsize n = in.gcount();
+    if (n > 0) ok = buffer.Feed(piece, static_cast<int>(n)) == 1;
+  }
+  if (ok) ok = buffer.FeedFinal() == 1;
+  if (!ok && error)
+    if (TranslateEngine* engine = buffer.Engine()) *error = engine->ErrorText();
+  return ok;
 }
 
 }  // namespace folio::dochost

@@ -5,9 +5,11 @@
 // controls of the process.
 #pragma once
 
+#include <istream>
 #include <string>
 
 #include "dochost/store/page_tree.h"
+#include "dochost/translate/translate_buffer.h"
 
 namespace folio::dochost {
 
@@ -28,5 +30,9 @@ int BuildPrivatePageTree(CPTree& tree);
 // A local path as a file: URL (what the tools give the translation as the
 // document's address, so that its includes resolve beside it).
 std::u16string FileUrlOfPath(const std::string& path);
+
+// Feeds a document to the buffer in pieces of 4,095 bytes, then its end:
+// true, or false with the engine's message in `error`.
+bool TranslateStream(CTranslateBuffer& buffer, std::istream& in, std::u16string* error);
 
 }  // namespace folio::dochost

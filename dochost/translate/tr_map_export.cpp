@@ -17,8 +17,6 @@ namespace folio::dochost {
 
 namespace {
 
-constexpr size_t kPiece = 4095;
-
 bool WriteAll(int fd, const std::string& bytes) {
   for (size_t done = 0; done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -118,18 +116,7 @@ HRESULT CTrMapExport::TrmExportFile(BSTR bstrSourceFile, BSTR bstrTargetFile, BS
     m_error = u"[" + source + u"] File not found";
     return finish(S_FALSE);
   }
-  char piece[kPiece];
-  bool ok = true;
-  while (ok && in) {
-    in.read(piece, kPiece);
-    const std::streamsize n = in.gcount();
-    if (n > 0) ok = buffer.Feed(piece, static_cast<int>(n)) == 1;
-  }
-  if (ok) ok = buffer.FeedFinal() == 1;
-  if (!ok) {
-    if (TranslateEngine* engine = buffer.Engine()) m_error = engine->ErrorText();
-    return finish(S_FALSE);
-  }
+  if (!TranslateStream(buffer, in, &m_error)) return finish(S_FALSE);
   if (m_writeFailed) {
     m_error = u"[" + m_targetName + u"] Target file write fail";
     return finish(S_FALSE);

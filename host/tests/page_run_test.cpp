@@ -159,15 +159,16 @@ TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
     const char* name;
     std::string script;
     int exitCode;
+    const char* out;   // a block that does not parse runs nothing
     const char* told;  // on standard error
   } pages[] = {
-      {"syntax.html", "alert \"before\"\nalert 1 2\n", 1,
-       "syntax.html:3: VBScript compilation error: Expected end of statement"},
-      {"runtime.html", "alert \"before\"\nc.Missing 1\nalert \"after\"\n", 1,
-       "runtime.html:3: VBScript runtime error: Object doesn't support this property or method: 'c.Missing'"},
-      {"object.html", "alert \"before\"\nSet f = CreateObject(\"Scripting.FileSystemObject\")\n", 1,
-       "object.html:3: VBScript runtime error: Type mismatch: 'CreateObject'"},
-      {"loop.html", "alert \"before\"\nFor i = 1 To 2 Step 0\nNext\n", 4, "a script still running"},
+      {"syntax.html", "alert \"before\"\nalert 1 2\n", 1, "",
+       "syntax.html:4: VBScript compilation error: Expected end of statement"},
+      {"runtime.html", "alert \"before\"\nc.Missing 1\nalert \"after\"\n", 1, "before\n",
+       "runtime.html:4: VBScript runtime error: Object doesn't support this property or method: 'c.Missing'"},
+      {"object.html", "alert \"before\"\nSet f = CreateObject(\"Scripting.FileSystemObject\")\n", 1, "before\n",
+       "object.html:4: VBScript runtime error: Type mismatch: 'CreateObject'"},
+      {"loop.html", "alert \"before\"\nFor i = 1 To 2 Step 0\nNext\n", 4, "before\n", "a script still running"},
   };
   for (const auto& page : pages) {
     Finished run = RunPage(page.name,
@@ -175,7 +176,7 @@ TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
                                "</script>\n<script>alert('not reached');</script></body></html>",
                            "text/html", {"--timeout", "3"});
     EXPECT_EQ(run.exitCode, page.exitCode) << page.name << ": " << run.err;
-    EXPECT_EQ(run.out, "before\n") << page.name;
+    EXPECT_EQ(run.out, page.out) << page.name;
     EXPECT_NE(run.err.find(page.told), std::string::npos) << page.name << ": " << run.err;
   }
 }

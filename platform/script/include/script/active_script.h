@@ -7,13 +7,15 @@
 // IActiveScriptError.
 #pragma once
 
+#include "core/hresult.h"
 #include "core/types.h"
 #include "core/unknown.h"
 #include "core/variant.h"
 #include "core/windef.h"
 
-// A script error that was handed to the site (or the caller's error record)
-// rather than returned as a plain failure.
+// A script error that was handed to the host (the site, the caller's error
+// record or the engine's error sink) rather than returned as a plain failure:
+// both engines answer it.
 inline constexpr HRESULT SCRIPT_E_REPORTED = FOLIO_HR(0x80020101);
 
 enum SCRIPTSTATE {
