@@ -209,6 +209,83 @@ TEST_F(GridCellsTest, HeaderBandsAndTitleLines) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Alone", "b1", "b2", "c1", "c2"}));
 }
 
+// SuppressOption: bit 1 lets a colour change alone keep a run; bit 2 gives
+// every suppressed cell its bottom line.
+TEST_F(GridCellsTest, SuppressOptionBits) {
+  PageDataSet(u"ds", u"A:str(5),N:int", u"\"x\",1\r\n\"x\",2\r\n\"x\",3\r\n");
+  auto grid = Show({0, 0, 300, 200}, {{u"DataID", Str(u"ds")}, {u"LineColor", Str(u"#000000")}},
+                   u"<C> id=A, width=60, suppress=1, bgcolor={if(currow = 2, '#0000ff', '#ff0000')} </C>"
+                   u"<C> id=N, width=60 </C>");
+  // Horizontal lines drawn across column A (x 16..76) in each row.
+  auto bottoms = [&] {
+    std::vector<int> perRow(3, 0);
+    const std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid.get(), 300, 200);
+    for (const gdi::LoggedCall& call : calls->Calls()) {
+      const RECT& r = call.bounds;
+      if (call.name != "LineTo" || r.bottom - r.top != 1 || r.left != 16 || r.top < 20) continue;
+      const size_t row = static_cast<size_t>((r.top - 20) / 20);
+      if (row < perRow.size()) ++perRow[row];
+    }
+    return perRow;
+  };
+  struct Case {
+    LONG option;
+    std::vector<std::string> texts;
+    std::vector<int> bottoms;
+  } cases[] = {
+      // The second row's colour differs: it starts a run of its own.
+      {0, {"x|1", "x|2", "x|3"}, {1, 1, 1}},
+      {1, {"x|1", "2", "3"}, {0, 0, 1}},
+      {3, {"x|1", "2", "3"}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    Put(grid.get(), u"SuppressOption", Long(c.option));
+    EXPECT_EQ(BodyTexts(grid.get(), 300, 200), c.texts) << c.option;
+    EXPECT_EQ(bottoms(), c.bottoms) << c.option;
+  }
+}
+
+// A combo column with alwaysshoweditstyle shows its button in every row,
+// also while the grid does not have the focus.
+TEST_F(GridCellsTest, ButtonsShownInEveryRowWithAlwaysShowEditStyle) {
+  PageDataSet(u"ds", u"K:str(5)", u"\"1\"\r\n\"2\"\r\n");
+  auto buttons = [&](const char16_t* format) {
+    auto grid = Show({0, 0, 300, 200}, {{u"DataID", Str(u"ds")}}, format);
+    SetFocus(m_page);
+    int count = 0;
+    const std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid.get(), 300, 200);
+    for (const gdi::LoggedCall& call : calls->Calls())
+      if (call.name == "DrawEdge" && call.bounds.left >= 16 && call.bounds.right - call.bounds.left == 16 &&
+          call.bounds.top >= 20)
+        ++count;
+    return count;
+  };
+  EXPECT_EQ(buttons(u"<C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\", alwaysshoweditstyle=true </C>"), 2);
+  EXPECT_EQ(buttons(u"<C> id=K, width=100, editstyle=combo, data=\"1:one,2:two\" </C>"), 0);
+}
+
+// A group scrolled half out: with fixalign its cell is drawn whole and
+// copied from where its visible part begins (the title stays centred over
+// the whole group); without, the cell begins at its first visible column.
+TEST_F(GridCellsTest, AGroupScrolledHalfOut) {
+  struct Case {
+    const char* fixalign;
+    std::string blit;
+  } cases[] = {{"true", "116,0,150,20,150,0,0xCC0020"}, {"false", "116,0,150,20,0,0,0xCC0020"}};
+  for (const Case& c : cases) {
+    const std::u16string format = u"<FC> id=A, width=100 </FC><X> name=Group, fixalign=" +
+                                  core::Utf8ToUtf16(c.fixalign) +
+                                  u" <C> id=B, width=150 </C><C> id=C, width=150 </C></X>";
+    auto grid = Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}}, format.c_str());
+    grid->Model().scrollColumn = 2;
+    std::vector<std::string> blits;
+    const std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid.get(), 300, 200);
+    for (const gdi::LoggedCall& call : calls->Calls())
+      if (call.name == "BitBlt" && call.bounds.top == 0 && call.bounds.left >= 100) blits.push_back(call.args);
+    EXPECT_EQ(blits, std::vector<std::string>{c.blit}) << c.fixalign;
+  }
+}
+
 // Suppressed repeats: a level-2 column repeats only while the level-1
 // column before it repeats too; the first visible row always shows.
 TEST_F(GridCellsTest, SuppressedRepeatsAsPainted) {
