@@ -207,6 +207,20 @@ TEST_F(GridCellsTest, HeaderBandsAndTitleLines) {
   EXPECT_EQ(edges, (std::vector<std::string>{"16,0,76,60", "76,0,196,20", "76,20,196,40", "76,40,136,60",
                                              "136,40,196,60"}));
   EXPECT_EQ(titles, (std::vector<std::string>{"Alone", "b1", "b2", "c1", "c2"}));
+  // The same texts for the page's script, by band and column id in any case.
+  struct Case {
+    LONG band;
+    const char16_t* id;
+    const char* text;  // null: no text
+  } cases[] = {{-5, u"b", "Top"}, {-4, u"B", "Mid"}, {-3, u"c", "c1;c2"}, {-5, u"A", nullptr},
+               {-2, u"B", nullptr}, {-3, u"nowhere", nullptr}};
+  for (const Case& c : cases) {
+    BSTR text = nullptr;
+    EXPECT_EQ(grid->GetHdrDispName(c.band, Bstr(c.id), &text), S_OK);
+    if (c.text) EXPECT_EQ(U8(text ? text : u""), c.text) << c.band << U8(c.id);
+    else EXPECT_EQ(text, nullptr) << c.band << U8(c.id);
+    SysFreeString(text);
+  }
 }
 
 // SuppressOption: bit 1 lets a colour change alone keep a run; bit 2 gives
