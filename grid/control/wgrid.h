@@ -101,6 +101,21 @@ struct GRID_DROP_INFO {
   DWORD* effect;
 };
 
+// A point's cell: the row (0-based; -2 summary, -3/-4/-5 the title,
+// level-2 and level-1 header bands, -6 the indicator's header corner, -11
+// past the rows) and the column (-1 the indicator, -13 past the columns).
+struct GridHit {
+  int row;
+  int column;
+};
+// What mouse events report: the 1-based row (0 the header, -1 past the
+// rows, -2 the summary) and the column's or its group's id
+// ("__INDICATOR__" left of the columns, empty right of them).
+struct GridEventHit {
+  int row = 0;
+  std::u16string text;
+};
+
 // Grid windows of the process and the one keyboard hook they share.
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
@@ -641,6 +656,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text);
   bool GridHasFocus() const;
 
+  // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
+  // The column under x: -1 left of the indicator's right edge, the column
+  // count when none.
+  int ColumnAt(int x);
+  GridHit CellHitTest(int x, int y);
+  GridEventHit EventHitTest(int x, int y);
+
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
   void RefreshLayout(bool bringCurrentIntoView);
@@ -795,6 +817,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_fixLineShown = false;
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
+  // Mouse events report the summary and the area past the rows as such.
+  bool m_areaReporting = false;
   int m_resumeEdit = 1;
   bool m_countedWindow = false;  // this grid's window is in the process count
   // Painting state: the column being painted and the suppress-line state
