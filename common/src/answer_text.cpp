@@ -1,4 +1,4 @@
-#include "answer_text.h"
+#include "common/answer_text.h"
 
 #include <climits>
 
@@ -6,15 +6,15 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 
-namespace folio::dataset::answer {
+namespace folio::common::answer {
 namespace {
 
-common::TextSplitter<char> FieldSplitter(UINT codePage) {
-  common::SplitRule rule;
+TextSplitter<char> FieldSplitter(UINT codePage) {
+  SplitRule rule;
   rule.quoteAware = true;
   rule.stripQuotes = true;
   rule.codePage = codePage == CP_ACP ? GetACP() : codePage;
-  return common::TextSplitter<char>(",", '\\', rule);
+  return TextSplitter<char>(",", '\\', rule);
 }
 
 }  // namespace
@@ -68,4 +68,4 @@ std::string FirstField(std::string_view line, UINT codePage) {
   return first;
 }
 
-}  // namespace folio::dataset::answer
+}  // namespace folio::common::answer

@@ -10,11 +10,14 @@
 #include <memory>
 #include <string_view>
 
-namespace folio::dataset {
+namespace folio::common::packet {
 
 // deflate compresses at best about 1032 to 1: an original size beyond that
 // (and a little for the stream's own bytes) cannot be true.
 inline constexpr unsigned long long kMaxInflation = 1032;
+
+// The most a body may inflate to unless a reader's settings say otherwise.
+inline constexpr unsigned long long kDefaultMaxInflatedSize = 1024ull << 20;
 
 class InflatedBody {
  public:
@@ -37,4 +40,4 @@ class InflatedBody {
   std::size_t m_size = 0;
 };
 
-}  // namespace folio::dataset
+}  // namespace folio::common::packet

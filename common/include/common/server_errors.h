@@ -1,5 +1,5 @@
-// The server error records of a load (the rows of its result packet) as the
-// data set's SrvErrCode, SrvErrMsg and SrvErrCount give them: records of a
+// The server error records of an answer (the rows of its result packet) as
+// the controls' SrvErrCode, SrvErrMsg and SrvErrCount give them: records of a
 // type, matched exactly (case counts) on the narrow texts, indexed from 0.
 #pragma once
 
@@ -12,9 +12,9 @@
 #include "core/types.h"
 #include "core/variant.h"
 
-namespace folio::dataset {
+namespace folio::common {
 
-using ServerErrors = std::vector<common::CServerError>;
+using ServerErrors = std::vector<CServerError>;
 
 // The narrow form of a type the records are matched with: the text in the
 // code page (SrvErrCode and SrvErrMsg use the system ANSI code page,
@@ -24,7 +24,7 @@ std::string ServerErrorType(std::u16string_view type, UINT codePage);
 long CountServerErrors(const ServerErrors& errors, std::string_view type);
 
 // The index-th record of the type, or null.
-const common::CServerError* FindServerError(const ServerErrors& errors, std::string_view type, long index);
+const CServerError* FindServerError(const ServerErrors& errors, std::string_view type, long index);
 
 // SrvErrCode: the record's code, VT_I4 when the text is a number (digits,
 // blanks, "+", "-", "."; read as a decimal integer), else VT_BSTR converted
@@ -38,4 +38,13 @@ HRESULT ServerErrorCode(const ServerErrors& errors, std::string_view type, long 
 HRESULT ServerErrorMessage(const ServerErrors& errors, std::string_view type, long index, UINT codePage,
                            BSTR* message);
 
-}  // namespace folio::dataset
+// The controls' SrvErrCode, SrvErrMsg and SrvErrCount over their records,
+// the type as a script gives it: matched in the system ANSI code page for
+// the code and the message, in the page's for the count, which first
+// refuses a type over 256 characters with the size-over box (and answers
+// S_OK with the count untouched).
+HRESULT SrvErrCode(const ServerErrors& errors, BSTR type, LONG index, UINT codePage, VARIANT* value);
+HRESULT SrvErrMsg(const ServerErrors& errors, BSTR type, LONG index, UINT codePage, BSTR* message);
+HRESULT SrvErrCount(const ServerErrors& errors, BSTR type, UINT codePage, LONG* count);
+
+}  // namespace folio::common

@@ -1,4 +1,4 @@
-#include "body_inflater.h"
+#include "common/body_inflater.h"
 
 #include <zlib.h>
 
@@ -6,7 +6,7 @@
 #include <climits>
 #include <new>
 
-namespace folio::dataset {
+namespace folio::common::packet {
 
 namespace {
 
@@ -71,4 +71,4 @@ bool InflatedBody::Inflate(std::string_view compressed, unsigned long long claim
   return true;
 }
 
-}  // namespace folio::dataset
+}  // namespace folio::common::packet

@@ -1,12 +1,16 @@
-#include "dataset/server_errors.h"
+#include "common/server_errors.h"
 
-#include "answer_text.h"
+#include "common/answer_text.h"
+#include "common/size_check.h"
 #include "common/text_functions.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 
-namespace folio::dataset {
+namespace folio::common {
 namespace {
+
+// The longest error type SrvErrCount takes.
+constexpr int kMaxErrorType = 256;
 
 std::string_view TextOf(LPCSTR text) { return text ? std::string_view(text) : std::string_view(); }
 
@@ -25,14 +29,14 @@ std::string ServerErrorType(std::u16string_view type, UINT codePage) {
 
 long CountServerErrors(const ServerErrors& errors, std::string_view type) {
   long count = 0;
-  for (const common::CServerError& e : errors)
+  for (const CServerError& e : errors)
     if (TextOf(e.Type()) == type) ++count;
   return count;
 }
 
-const common::CServerError* FindServerError(const ServerErrors& errors, std::string_view type, long index) {
+const CServerError* FindServerError(const ServerErrors& errors, std::string_view type, long index) {
   if (index < 0) return nullptr;
-  for (const common::CServerError& e : errors)
+  for (const CServerError& e : errors)
     if (TextOf(e.Type()) == type && index-- == 0) return &e;
   return nullptr;
 }
@@ -40,10 +44,10 @@ const common::CServerError* FindServerError(const ServerErrors& errors, std::str
 HRESULT ServerErrorCode(const ServerErrors& errors, std::string_view type, long index, UINT codePage,
                         VARIANT* value) {
   if (!value) return E_POINTER;
-  const common::CServerError* e = FindServerError(errors, type, index);
+  const CServerError* e = FindServerError(errors, type, index);
   if (!e) return S_OK;
   VariantClear(value);
-  if (common::TxtIsNumberA(e->Code())) {
+  if (TxtIsNumberA(e->Code())) {
     value->vt = VT_I4;
     value->lVal = answer::LeadingNumber(e->Code());
   } else {
@@ -56,9 +60,24 @@ HRESULT ServerErrorCode(const ServerErrors& errors, std::string_view type, long 
 HRESULT ServerErrorMessage(const ServerErrors& errors, std::string_view type, long index, UINT codePage,
                            BSTR* message) {
   if (!message) return E_POINTER;
-  const common::CServerError* e = FindServerError(errors, type, index);
+  const CServerError* e = FindServerError(errors, type, index);
   if (e) *message = Convert(e->Message(), codePage);
   return S_OK;
 }
 
-}  // namespace folio::dataset
+HRESULT SrvErrCode(const ServerErrors& errors, BSTR type, LONG index, UINT codePage, VARIANT* value) {
+  return ServerErrorCode(errors, ServerErrorType(core::BstrView(type), CP_ACP), index, codePage, value);
+}
+
+HRESULT SrvErrMsg(const ServerErrors& errors, BSTR type, LONG index, UINT codePage, BSTR* message) {
+  return ServerErrorMessage(errors, ServerErrorType(core::BstrView(type), CP_ACP), index, codePage, message);
+}
+
+HRESULT SrvErrCount(const ServerErrors& errors, BSTR type, UINT codePage, LONG* count) {
+  if (!count) return E_POINTER;
+  if (TxtCheckSizeOver(type, kMaxErrorType, u"SrvErrCount")) return S_OK;
+  *count = CountServerErrors(errors, ServerErrorType(core::BstrView(type), codePage));
+  return S_OK;
+}
+
+}  // namespace folio::common
