@@ -4,6 +4,9 @@
 // user changed back into the row. Every element is reached late-bound, by
 // the member names of its binding, so any element or control with those
 // members can be bound.
+#include <algorithm>
+#include <climits>
+
 #include "common/page_elements.h"
 #include "common/page_objects.h"
 #include "core/wtext.h"
@@ -232,9 +235,9 @@ void CPaxelWBind::ShowEntry(BindEntry& e, LONG previousRow) {
         break;
       case VT_I2:
         value.vt = VT_I2;
-        value.iVal = static_cast<SHORT>(NumberOf(text));
+        value.iVal = static_cast<SHORT>(std::clamp<long long>(NumberOf(text), SHRT_MIN, SHRT_MAX));
         break;
-      case VT_I4: value = core::Variant(static_cast<int>(NumberOf(text))); break;
+      case VT_I4: value = core::Variant(static_cast<int>(std::clamp<long long>(NumberOf(text), INT_MIN, INT_MAX))); break;
       case VT_I8: value = core::Variant(NumberOf(text)); break;
       default: value = core::Variant(std::u16string_view(text)); break;
     }

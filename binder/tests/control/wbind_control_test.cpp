@@ -7,6 +7,7 @@
 #include "com/com.h"
 #include "com/property_bag.h"
 #include "common/designer_selection.h"
+#include "test_site.h"
 #include "test_support.h"
 #include "wbind.h"
 #include "win/commctrl.h"
@@ -21,6 +22,60 @@ namespace {
 
 using com::ComPtr;
 using core::Bstr;
+
+// An element of a container that is no page document: a Text property
+// and a property notification point whose sinks it counts.
+struct IFakeField : IDispatch {
+  FOLIO_IID("7D5A2C10-3B4E-4F61-8A92-0C1D2E3F4A51");
+  virtual HRESULT get_Text(BSTR* v) = 0;
+  virtual HRESULT put_Text(BSTR v) = 0;
+
+ protected:
+  ~IFakeField() = default;
+};
+
+const com::DispatchTable& FakeFieldTable() {
+  static const com::DispatchTable table(IFakeField::iid, u"IFakeField",
+                                        {com::Prop(u"Text", 1, &IFakeField::get_Text, &IFakeField::put_Text)});
+  return table;
+}
+
+class FakeField final
+    : public com::Object<com::DispatchImpl<IFakeField, FakeFieldTable>, com::ConnectionPointContainerImpl> {
+ public:
+  HRESULT get_Text(BSTR* v) override {
+    *v = m_text.Copy();
+    return S_OK;
+  }
+  HRESULT put_Text(BSTR v) override {
+    m_text = Bstr(core::BstrView(v));
+    ++puts;
+    return S_OK;
+  }
+  size_t Sinks() const { return m_notify.Count(); }
+  int puts = 0;
+
+ private:
+  Bstr m_text{u"typed"};
+  com::ConnectionPoint m_notify{this, IID_IPropertyNotifySink};
+};
+
+// The container answers every name with the one field.
+class FakeContainer final : public com::Object<IOleItemContainer> {
+ public:
+  explicit FakeContainer(IDispatch* field) : m_field(field) {}
+  HRESULT ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
+  HRESULT LockContainer(BOOL) override { return S_OK; }
+  HRESULT GetObject(LPOLESTR, DWORD, IBindCtx*, REFIID riid, void** out) override {
+    return m_field->QueryInterface(riid, out);
+  }
+  HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  HRESULT IsRunning(LPOLESTR) override { return S_OK; }
+
+ private:
+  ComPtr<IDispatch> m_field;
+};
 
 class BinderControlTest : public ::testing::Test {
  protected:
@@ -60,6 +115,33 @@ TEST_F(BinderControlTest, OnlyWhatWasSetIsSavedAndNeverTheNumberFormat) {
   EXPECT_EQ(S_OK, binder->get_Version(&version));
   EXPECT_EQ(u"1,0,0,1", version.view());
   EXPECT_EQ(E_POINTER, binder->get_DataID(nullptr));
+}
+
+// The elements hold only a small sink, never the binder: a binder released
+// without being closed still goes and lets go of them; closing lets go at
+// once.
+TEST_F(BinderControlTest, ClosedOrReleasedTheBinderLetsGoOfItsElements) {
+  ComPtr<FakeField> field = com::Make<FakeField>();
+  auto container = com::Make<FakeContainer>(static_cast<IFakeField*>(field.get()));
+  auto site = com::Make<com::testing::Site>(container.get(), u"binder", core::Variant(), true);
+  Bstr info(u"<C>Col=a Ctrl=fld Param=Text</C>");
+  for (bool close : {false, true}) {
+    SCOPED_TRACE(close ? "closed" : "released");
+    ComPtr<CPaxelWBind> binder = com::Make<CPaxelWBind>();
+    ASSERT_EQ(S_OK, binder->SetClientSite(site.get()));
+    field->puts = 0;
+    ASSERT_EQ(S_OK, binder->put_BindInfo(info.get()));
+    // Bound, and shown empty (no data set).
+    EXPECT_EQ(1u, field->Sinks());
+    EXPECT_EQ(1, field->puts);
+    if (close) {
+      EXPECT_EQ(S_OK, binder->Close(OLECLOSE_NOSAVE));
+      EXPECT_EQ(0u, field->Sinks());
+    }
+    binder->SetClientSite(nullptr);
+    binder = nullptr;
+    EXPECT_EQ(0u, field->Sinks());
+  }
 }
 
 TEST_F(BinderControlTest, TheDesignToolsRecordIsCheckedByItsSize) {
