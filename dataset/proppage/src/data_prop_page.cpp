@@ -76,17 +76,6 @@ enum Action { kAdd, kModify, kDelete };
 
 bool IsSelectionOrEditChange(WORD code) { return code == CBN_SELCHANGE || code == CBN_EDITCHANGE; }
 
-// The description of the error a failed put left: its EXCEPINFO, else the
-// thread's error information; empty when there is none.
-std::u16string ErrorDescription(HRESULT hr, EXCEPINFO& excep) {
-  if (hr == DISP_E_EXCEPTION && excep.bstrDescription) return std::u16string(core::BstrView(excep.bstrDescription));
-  com::ComPtr<IErrorInfo> info;
-  if (GetErrorInfo(0, info.put()) != S_OK || !info) return {};
-  core::Bstr description;
-  info->GetDescription(&description);
-  return std::u16string(description.view());
-}
-
 }  // namespace
 
 const win::PropertyPageResources& CADEDataPropPage::PageResources() const {
@@ -582,18 +571,7 @@ HRESULT CADEDataPropPage::Apply() {
     auto disp = object.As<IDispatch>();
     if (!object.As<IDataSet>() || !disp) continue;
     for (Write& write : writes) {
-      DISPID named = DISPID_PROPERTYPUT;
-      DISPPARAMS params{&write.value, &named, 1, 1};
-      EXCEPINFO excep{};
-      SetErrorInfo(0, nullptr);
-      HRESULT hr = disp->Invoke(write.dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr,
-                                &excep, nullptr);
-      if (FAILED(hr)) {
-        std::u16string description = ErrorDescription(hr, excep);
-        SysFreeString(excep.bstrSource);
-        SysFreeString(excep.bstrDescription);
-        SysFreeString(excep.bstrHelpFile);
-        MessageBoxW(Dialog(), description.c_str(), u"Error", MB_OK | MB_ICONEXCLAMATION);
+      if (FAILED(PutObjectProperty(disp.get(), write.dispid, write.value))) {
         // The page keeps what was not written.
         MarkDirty(true);
         return E_FAIL;

@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "com/errorinfo.h"
+#include "core/bstr.h"
 #include "core/taskmem.h"
 #include "dialog_internal.h"
 #include "win/dialog.h"
+#include "win/msgbox.h"
 #include "win/position.h"
 #include "win/resource.h"
 #include "win/window.h"
@@ -175,6 +178,38 @@ void PropertyPageImpl::SetDirty(bool dirty) {
 
 void PropertyPageImpl::NotifySite(DWORD status) {
   if (com::ComPtr<IPropertyPageSite> site = m_site) site->OnStatusChange(status);
+}
+
+namespace {
+
+// The description of the error a failed put left: its EXCEPINFO, else the
+// thread's error information; empty when there is none.
+std::u16string ErrorDescription(HRESULT hr, EXCEPINFO& excep) {
+  if (hr == DISP_E_EXCEPTION && excep.bstrDescription) return std::u16string(core::BstrView(excep.bstrDescription));
+  com::ComPtr<IErrorInfo> info;
+  if (GetErrorInfo(0, info.put()) != S_OK || !info) return {};
+  core::Bstr description;
+  info->GetDescription(&description);
+  return std::u16string(description.view());
+}
+
+}  // namespace
+
+HRESULT PropertyPageImpl::PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value) {
+  if (!object) return E_POINTER;
+  DISPID named = DISPID_PROPERTYPUT;
+  DISPPARAMS params{&value, &named, 1, 1};
+  EXCEPINFO excep{};
+  SetErrorInfo(0, nullptr);
+  const HRESULT hr =
+      object->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, &excep, nullptr);
+  if (SUCCEEDED(hr)) return hr;
+  const std::u16string description = ErrorDescription(hr, excep);
+  SysFreeString(excep.bstrSource);
+  SysFreeString(excep.bstrDescription);
+  SysFreeString(excep.bstrHelpFile);
+  MessageBoxW(m_dialog, description.c_str(), u"Error", MB_OK | MB_ICONEXCLAMATION);
+  return hr;
 }
 
 }  // namespace folio::win

@@ -103,6 +103,10 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   void SetDirty(bool dirty);
   void SetDirtyQuietly(bool dirty) { m_dirty = dirty; }
   void NotifySite(DWORD status);
+  // Writes a property of an edited object by DISPID, as Apply does; when
+  // the object refuses, shows the description of its error in a box
+  // ("Error", warning icon) over the page and answers the failure.
+  HRESULT PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value);
 
  private:
   friend INT_PTR PropertyPageDialogProc(HWND, UINT, WPARAM, LPARAM);

@@ -1,0 +1,103 @@
+// A data set's load answered by the local database: 100,000 rows x 6
+// columns of a SQLite file (the query, the table "output", the packet),
+// against the sqlite3 shell writing the same query as CSV to /dev/null.
+// Counters: rows per second. Compare the two side by side.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "ado/ado.h"
+#include "com/apartment.h"
+#include "core/taskmem.h"
+#include "core/wtext.h"
+#include "localdb/local_db.h"
+
+extern char** environ;
+
+using namespace folio;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr char kQuery[] = "select id, name, price, day, memo, qty from t";
+
+int Spawn(std::vector<std::string> args, const char* out = "/dev/null") {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Setup {
+  std::string dir, file;
+  Setup() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "folio-ldbbench-XXXXXX").string();
+    dir = ::mkdtemp(pattern.data());
+    file = dir + "/bench.db";
+    ::setenv("FOLIO_HOME", dir.c_str(), 1);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    ado::RegisterClasses();
+    Spawn({"sqlite3", file,
+           "create table t(id integer, name varchar(40), price double, day date, memo varchar(60), qty integer);"
+           "with recursive n(i) as (select 1 union all select i + 1 from n where i < " + std::to_string(kRows) + ") "
+           "insert into t select i, 'name of row ' || i, i * 1.25, date('2024-01-01', '+' || (i % 365) || ' days'), "
+           "'a memo of some length for row ' || i, i % 1000 from n;"});
+  }
+  ~Setup() {
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+  }
+};
+
+const Setup& TheSetup() {
+  static const Setup setup;
+  return setup;
+}
+
+void LocalDbGetData(benchmark::State& state) {
+  localdb::CLocalDB db;
+  db.Ado().connectionString = core::Utf8ToUtf16("Driver=SQLite3;Database=" + TheSetup().file);
+  db.selectSql = core::Utf8ToUtf16(kQuery);
+  long long rows = 0;
+  for (auto _ : state) {
+    LPSTR answer = nullptr;
+    LONG size = 0;
+    db.GetData(&answer, &size, u"");
+    if (db.errorCode != 0) state.SkipWithError("the load failed");
+    benchmark::DoNotOptimize(answer);
+    CoTaskMemFree(answer);
+    rows += kRows;
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(LocalDbGetData)->Unit(benchmark::kMillisecond);
+
+void SqliteShellCsv(benchmark::State& state) {
+  const std::string file = TheSetup().file;
+  long long rows = 0;
+  for (auto _ : state) {
+    if (Spawn({"sqlite3", "-csv", file, kQuery}) != 0) state.SkipWithError("sqlite3 failed");
+    rows += kRows;
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+}
+BENCHMARK(SqliteShellCsv)->Unit(benchmark::kMillisecond);
+
+}  // namespace

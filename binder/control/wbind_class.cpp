@@ -1,0 +1,77 @@
+// The binder's class: its dispatch table, the empty event interface, the
+// PARAMs it reads and saves, and its registration.
+#include "wbind.h"
+
+namespace folio::binder {
+
+const com::DispatchTable& BinderTable() {
+  using namespace com;
+  using I = IBinder;
+  static const DispatchTable table(
+      I::iid, u"IBinder",
+      {
+          Prop(u"DataID", DISPID_BINDER_DATAID, &I::get_DataID, &I::put_DataID),
+          Prop(u"BindInfo", DISPID_BINDER_BINDINFO, &I::get_BindInfo, &I::put_BindInfo),
+          Prop(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, &I::get_ActiveBind, &I::put_ActiveBind).Type(VT_BOOL),
+          Prop(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT, &I::get_ViewNumFormat, &I::put_ViewNumFormat)
+              .Type(VT_BOOL),
+          PropGet(u"Version", DISPID_BINDER_VERSION, &I::get_Version),
+      });
+  return table;
+}
+
+namespace {
+
+const com::DispatchTable& BinderEventsTable() {
+  static const com::DispatchTable table(DIID__IBinderEvents, u"_IBinderEvents", {},
+                                        com::DispatchTable::Kind::Dispinterface);
+  return table;
+}
+
+constexpr DWORD kMiscStatus = 131473;
+
+}  // namespace
+
+const com::ControlClass& BinderClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvBinder,
+                  u"QvBinder",
+                  {{&BinderTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&BinderEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      // DataID before BindInfo: the data set is known when the elements
+      // are bound. ViewNumFormat is read but never saved (it is never
+      // marked).
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"ActiveBind", DISPID_BINDER_ACTIVEBIND, CLSID_QvBinderProp),
+                      Persisted(u"DataID", DISPID_BINDER_DATAID, CLSID_QvBinderProp),
+                      Persisted(u"BindInfo", DISPID_BINDER_BINDINFO, CLSID_QvBinderProp),
+                      Persisted(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT)},
+                     {}},
+      .miscStatus = kMiscStatus,
+      .defaultExtent = {28, 28},
+  };
+  return cls;
+}
+
+com::ClassRegistration BinderRegistration() {
+  com::ClassRegistration r;
+  r.clsid = CLSID_QvBinder;
+  r.description = u"QvBinder Class";
+  r.progId = u"Binder.QvBinder.1";
+  r.versionIndependentProgId = u"Binder.QvBinder";
+  r.threadingModel = u"Apartment";
+  r.programmable = true;
+  r.control = true;
+  r.insertable = true;
+  r.toolboxBitmap = 101;
+  r.miscStatus = kMiscStatus;
+  r.typeLib = LIBID_QVBINDERLib;
+  r.typeLibVersion = u"1.0";
+  return r;
+}
+
+}  // namespace folio::binder

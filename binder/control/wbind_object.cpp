@@ -1,0 +1,223 @@
+// The binder object: its properties, the data set's notifications, its
+// teardown and its picture at design time.
+#include "com/server.h"
+#include "core/wtext.h"
+#include "gdi/gdi.h"
+#include "shell/version.h"
+#include "wbind.h"
+#include "wbind_sink.h"
+#include "win/module.h"
+#include "win/resource.h"
+
+FOLIO_FILE_VERSION(1, 0, 0, 1);
+
+namespace folio::binder {
+
+namespace {
+
+const char kInThisModule = 0;
+
+std::u16string_view View(BSTR text) { return text ? std::u16string_view(text, SysStringLen(text)) : u""; }
+
+HRESULT Out(BSTR* p, std::u16string_view text) {
+  if (!p) return E_POINTER;
+  *p = core::Bstr(text).Detach();
+  return S_OK;
+}
+
+HRESULT Out(VARIANT_BOOL* p, VARIANT_BOOL value) {
+  if (!p) return E_POINTER;
+  *p = value;
+  return S_OK;
+}
+
+}  // namespace
+
+CPaxelWBind::CPaxelWBind()
+    : m_dataSink(com::Make<common::CPaxelDataset>()), m_elementSink(com::Make<CElementSink>(this)) {}
+
+CPaxelWBind::~CPaxelWBind() {
+  m_elementSink->Forget();
+  TearDown();
+}
+
+// The elements' connection points hold the small sink, not the binder, so a
+// binder that is released without being closed still goes; closing lets go
+// of everything at once.
+void CPaxelWBind::TearDown() {
+  m_dataSet = nullptr;
+  if (m_dataSink) m_dataSink->Disconnect();
+  DetachElements();
+}
+
+HRESULT CPaxelWBind::Close(DWORD dwSaveOption) {
+  const HRESULT hr = ControlCore::Close(dwSaveOption);
+  TearDown();
+  return hr;
+}
+
+HRESULT CPaxelWBind::InPlaceDeactivate() {
+  const HRESULT hr = ControlCore::InPlaceDeactivate();
+  TearDown();
+  return hr;
+}
+
+bool CPaxelWBind::InUserMode() {
+  BOOL userMode = TRUE;
+  return FAILED(GetAmbientUserMode(&userMode)) || userMode != FALSE;
+}
+
+HRESULT CPaxelWBind::SetExtent(DWORD dwDrawAspect, SIZEL* psizel) {
+  if (psizel && InUserMode()) {
+    SIZEL none{0, 0};
+    return ControlCore::SetExtent(dwDrawAspect, &none);
+  }
+  return ControlCore::SetExtent(dwDrawAspect, psizel);
+}
+
+HRESULT CPaxelWBind::PersistLoadExtent(com::PropertyEntry::Kind kind, const VARIANT& value) {
+  if (InUserMode()) {
+    SIZEL none{0, 0};
+    return ControlCore::SetExtent(DVASPECT_CONTENT, &none);
+  }
+  return ControlCore::PersistLoadExtent(kind, value);
+}
+
+// ---- Properties ----------------------------------------------------------------
+
+HRESULT CPaxelWBind::get_DataID(BSTR* pVal) { return Out(pVal, m_dataId.view()); }
+
+// The same id in other letters' case changes nothing. A data set that is not
+// on the page leaves the binder unbound; nothing is reported.
+HRESULT CPaxelWBind::put_DataID(BSTR newVal) {
+  const std::u16string_view id = View(newVal);
+  if (!id.empty()) Saved().Mark(DISPID_BINDER_DATAID);
+  if (core::WcsIEqualAscii(id, m_dataId.view())) return S_OK;
+  m_dataId = core::Bstr(id);
+  m_dataSink->Connect(this, m_dataId.get(), 0, 1);
+  m_dataSet = m_dataSink->Source();
+  RefreshColumns();
+  RefreshFromData(0);
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::get_BindInfo(BSTR* pVal) { return Out(pVal, m_bindInfo.view()); }
+
+// Only a different text (exactly) rebinds; elements that came to the page
+// after the last one are bound then.
+HRESULT CPaxelWBind::put_BindInfo(BSTR newVal) {
+  const std::u16string_view text = View(newVal);
+  if (!text.empty()) Saved().Mark(DISPID_BINDER_BINDINFO);
+  if (text == m_bindInfo.view()) return S_OK;
+  m_bindInfo = core::Bstr(text);
+  DetachElements();
+  m_entries = ParseBindInfo(text);
+  ++m_generation;
+  RefreshColumns();
+  BindElements();
+  if (m_activeBind != VARIANT_FALSE) RefreshFromData(0);
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::get_ActiveBind(VARIANT_BOOL* pVal) { return Out(pVal, m_activeBind); }
+
+HRESULT CPaxelWBind::put_ActiveBind(VARIANT_BOOL newVal) {
+  if (newVal != VARIANT_TRUE) Saved().Mark(DISPID_BINDER_ACTIVEBIND);
+  if (newVal == m_activeBind) return S_OK;
+  m_activeBind = newVal;
+  if (m_activeBind != VARIANT_FALSE) RefreshFromData(0);
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::get_ViewNumFormat(VARIANT_BOOL* pVal) { return Out(pVal, m_viewNumFormat); }
+
+HRESULT CPaxelWBind::put_ViewNumFormat(VARIANT_BOOL newVal) {
+  m_viewNumFormat = newVal;
+  RefreshFromData(0);
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::get_Version(BSTR* pVal) {
+  return Out(pVal, shell::FileVersionText(com::ModulePathOf(&kInThisModule)));
+}
+
+// ---- The data set's notifications ------------------------------------------------
+
+HRESULT CPaxelWBind::OnLayoutChanged(LONG, LONG) {
+  RefreshColumns();
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::OnLoadCompleted(LONG, LONG) {
+  RefreshFromData(0);
+  return S_OK;
+}
+
+// What the user typed belongs to the row being left.
+HRESULT CPaxelWBind::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
+  WriteBack(-1);
+  if (change) *change = VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::OnRowPosChanged(LONG, LONG) {
+  RefreshFromData(0);
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::OnColumnChanged(LONG, LONG, LONG col) {
+  RefreshFromData(col);
+  return S_OK;
+}
+
+// ---- The design-time picture ---------------------------------------------------
+
+HRESULT CPaxelWBind::Draw(DWORD dwDrawAspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC hdcDraw, LPCRECTL lprcBounds,
+                          LPCRECTL, BOOL (*)(ULONG_PTR), ULONG_PTR) {
+  if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+  if (!hdcDraw || !lprcBounds) return E_INVALIDARG;
+  if (InUserMode()) return S_OK;
+  HBITMAP bitmap = LoadBitmapW(win::ThisModule(), MAKEINTRESOURCEW(101));
+  if (!bitmap) return S_OK;
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof(info), &info);
+  HDC memory = CreateCompatibleDC(hdcDraw);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  const RECTL& r = *lprcBounds;
+  StretchBlt(hdcDraw, r.left, r.top, r.right - r.left, r.bottom - r.top, memory, 0, 0, info.bmWidth, info.bmHeight,
+             SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  return S_OK;
+}
+
+HRESULT CPaxelWBind::GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** ppColorSet) {
+  if (ppColorSet) *ppColorSet = nullptr;
+  return S_FALSE;
+}
+
+HRESULT CPaxelWBind::Freeze(DWORD, LONG, void*, DWORD* pdwFreeze) {
+  if (pdwFreeze) *pdwFreeze = 0;
+  return E_NOTIMPL;
+}
+
+HRESULT CPaxelWBind::Unfreeze(DWORD) { return E_NOTIMPL; }
+
+HRESULT CPaxelWBind::SetAdvise(DWORD, DWORD, IAdviseSink*) { return E_NOTIMPL; }
+
+HRESULT CPaxelWBind::GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) {
+  if (pAspects) *pAspects = 0;
+  if (pAdvf) *pAdvf = 0;
+  if (ppAdvSink) *ppAdvSink = nullptr;
+  return E_NOTIMPL;
+}
+
+HRESULT CPaxelWBind::GetExtent(DWORD dwDrawAspect, LONG, DVTARGETDEVICE*, LPSIZEL lpsizel) {
+  if (!lpsizel) return E_POINTER;
+  if (dwDrawAspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+  *lpsizel = Extent();
+  return S_OK;
+}
+
+}  // namespace folio::binder

@@ -1,0 +1,180 @@
+// The binder on real pages run by `folio run`: a data set loaded from a CSV
+// file beside the page, bound to form fields and to a test control that
+// logs every put and call it receives.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+
+namespace folio::binder::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::Lines;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+constexpr char kDataSet[] = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+constexpr char kBinder[] = "4A35BB2C-B831-4199-A486-FEA332D085D9";
+constexpr char kTestControl[] = "3C0B1E52-7A44-4F0E-9B1D-6E2F8A7C5BFF";
+
+// Rows 1 and 2 share their name; "yes" holds a check box's state as
+// digits in a text column.
+constexpr char kCsv[] =
+    "name:str(20),active:str(1),flag:int,yes:str(1),dept:str(5),memo:str(40),amount:dec(10.2),big:bigint,qty:int\n"
+    "\"kim\",\"T\",1,\"1\",\"A\",\"first\",12.5,9000000000,7\n"
+    "\"kim\",\"F\",0,\"0\",\"B\",\"second\",3.25,-5,8\n"
+    "\"lee\",\"T\",1,\"1\",\"A\",\"third\",4,1,9\n";
+
+std::string Object(const std::string& id, const std::string& clsid, const std::string& params = "") {
+  return "<object id=\"" + id + "\" classid=\"clsid:" + clsid + "\">" + params + "</object>\n";
+}
+std::string Param(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+
+class BinderPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered =
+        Folio({"regsvr", FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_FolioBinderTestControl});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    WriteFile(home.dir(), "data.csv", kCsv);
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  Finished RunPage(const std::string& body) {
+    const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n" + body + "</body></html>\n";
+    return Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60"});
+  }
+  TempHome home;
+};
+
+TEST_F(BinderPageTest, FormFieldsFollowTheRowAndWriteBack) {
+  const std::string bindInfo =
+      "<C>Col=name Ctrl=txtName Param=value Disable=disabled</C>"
+      "<C>Col=active Ctrl=chkActive Param=checked</C>"
+      "<C>Col=flag Ctrl=chkFlag Param=checked</C>"
+      "<C>Col=yes Ctrl=chkYes Param=checked NumericForCheckBox=true</C>"
+      "<C>Col=dept Ctrl=selDept Param=value</C>"
+      "<C>Col=memo Ctrl=memo Param=value Disable=disabled ReadOnly</C>"
+      "<S>Col=amount Ctrl=txtAmount Param=value</S>";
+  const Finished run = RunPage(
+      "<input id=\"txtName\"><input id=\"chkActive\" type=\"checkbox\"><input id=\"chkFlag\" type=\"checkbox\">"
+      "<input id=\"chkYes\" type=\"checkbox\">\n"
+      "<select id=\"selDept\"><option value=\"\">-</option><option value=\"A\">A</option>"
+      "<option value=\"B\">B</option></select>\n"
+      "<textarea id=\"memo\"></textarea><input id=\"txtAmount\">\n" +
+      Object("ds", kDataSet) +
+      Object("binder", kBinder, Param("DataID", "ds") + Param("BindInfo", bindInfo)) +
+      "<script>\n"
+      "function show() {\n"
+      "  return [txtName.value, txtName.disabled, chkActive.checked, chkFlag.checked, chkYes.checked,\n"
+      "          selDept.value, memo.value, memo.disabled, txtAmount.value].join('|');\n"
+      "}\n"
+      "function row(r) {\n"
+      "  var cells = [];\n"
+      "  for (var c = 1; c <= 6; ++c) cells.push(ds.ColumnString(r, c));\n"
+      "  return cells.join('|');\n"
+      "}\n"
+      "alert(show());\n"  // no rows: empty and disabled
+      "ds.SyncLoad = true; ds.DataID = 'data.csv'; ds.Reset();\n"
+      "alert(show());\n"
+      "ds.RowPosition = 2;\n"
+      "alert(show());\n"
+      // A user's changes: each written into the row at once.
+      "txtName.value = 'park'; chkActive.checked = true; chkFlag.checked = true; chkYes.checked = true;\n"
+      "selDept.value = 'A'; memo.value = 'never written';\n"
+      "alert(row(2) + ' / ' + ds.RowStatus(2));\n"
+      "binder.ViewNumFormat = true;\n"
+      "alert(txtAmount.value);\n"
+      "ds.RowPosition = 1;\n"
+      "alert(txtAmount.value + ' ' + show());\n"
+      "</script>\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(6u, lines.size()) << run.out;
+  EXPECT_EQ("|true|false|false|false|||true|", lines[0]);
+  EXPECT_EQ("kim|false|true|true|true|A|first|true|12.5", lines[1]);
+  EXPECT_EQ("kim|false|false|false|false|B|second|true|3.25", lines[2]);
+  // A check box in a text column stores "T"; numeric for check boxes "1";
+  // the read-only memo is never written.
+  EXPECT_EQ("park|T|1|1|A|second / 3", lines[3]);
+  EXPECT_EQ("3.25", lines[4]);
+  EXPECT_EQ("12.50 kim|false|true|true|true|A|first|true|12.50", lines[5]);
+}
+
+TEST_F(BinderPageTest, ATestControlSeesEveryPut) {
+  const std::string bindInfo =
+      "<C>Col=name Ctrl=tc Param=Text Enable=Enabled Limit=MaxLen Action=Run</C>"
+      "<C>Col=qty Ctrl=tc Param=Count Enable=EnableIt Disable=DisableIt</C>"
+      "<C>Col=big Ctrl=tc Param=Big</C>"
+      "<C>Col=active Ctrl=tc Param=Flag</C>"
+      "<C>Col=flag Ctrl=tc Param=Small</C>";
+  const Finished run = RunPage(
+      Object("tc", kTestControl) + Object("ds", kDataSet) +
+      Object("binder", kBinder, Param("DataID", "ds") + Param("BindInfo", bindInfo)) +
+      "<script>\n"
+      "function step(what) { alert(what + ': ' + tc.Log); tc.ClearLog(); }\n"
+      "step('bound');\n"
+      "ds.SyncLoad = true; ds.DataID = 'data.csv'; ds.Reset();\n"
+      "step('loaded');\n"
+      "ds.RowPosition = 2;\n"  // the same name: Text is not put again
+      "step('row 2');\n"
+      // Typing the control tells of is written at once; typing it keeps
+      // to itself goes into the row being left.
+      "tc.Type('typed');\n"
+      "alert(ds.NameString(2, 'name'));\n"
+      "tc.TypeQuietly('quiet');\n"
+      "tc.ClearLog();\n"
+      "ds.RowPosition = 3;\n"
+      "alert(ds.NameString(2, 'name') + ' ' + ds.NameString(3, 'name'));\n"
+      "step('row 3');\n"
+      // Values of each kind written back from the control.
+      "tc.Count = 42; tc.Big = 12345678901; tc.Flag = false; tc.Small = 0;\n"
+      "alert([ds.NameString(3, 'qty'), ds.NameString(3, 'big'), ds.NameString(3, 'active'),\n"
+      "       ds.NameString(3, 'flag')].join(' '));\n"
+      "tc.ClearLog();\n"
+      "binder.DataID = 'DS';\n"
+      "binder.BindInfo = binder.BindInfo;\n"
+      "step('same');\n"
+      "binder.BindInfo = binder.BindInfo.replace('Ctrl=tc Param=Text', 'Ctrl=TC Param=Text');\n"
+      "step('case');\n"
+      "binder.ActiveBind = false;\n"
+      "ds.RowPosition = 1;\n"
+      "step('inactive');\n"
+      "binder.ActiveBind = true;\n"
+      "step('active');\n"
+      "</script>\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(11u, lines.size()) << run.out;
+  // Nothing to show yet: every value empty, Enabled put false once, the
+  // disable method called.
+  EXPECT_EQ("bound: Text=,Enabled=false,Count=0,DisableIt,Big=0,Flag=false,Small=0", lines[0]);
+  // The load starts without a row, then shows row 1 (Enabled put once; the
+  // limit, the action and the enable method at every refresh); the move to
+  // row 1 that ends the load writes nothing already shown.
+  EXPECT_EQ("loaded: Text=,Count=0,DisableIt,Big=0,Flag=false,Small=0,"
+            "Text=kim,Enabled=true,MaxLen=20,Run,Count=7,EnableIt,Big=9000000000,Flag=true,Small=1,"
+            "MaxLen=20,Run,EnableIt",
+            lines[1]);
+  // Row 2 has the same name: Text is not put again.
+  EXPECT_EQ("row 2: MaxLen=20,Run,Count=8,EnableIt,Big=-5,Flag=false,Small=0", lines[2]);
+  EXPECT_EQ("typed", lines[3]) << run.out;
+  EXPECT_EQ("quiet lee", lines[4]) << run.out;
+  EXPECT_EQ("row 3: Text=lee,MaxLen=20,Run,Count=9,EnableIt,Big=1,Flag=true,Small=1", lines[5]);
+  // A Boolean in a text column is "F"; the 16-bit value is not written back.
+  EXPECT_EQ("42 12345678901 F 1", lines[6]);
+  // The same DataID in other case and the same BindInfo change nothing; a
+  // letter's case in BindInfo binds anew and shows everything again.
+  EXPECT_EQ("same: ", lines[7]);
+  EXPECT_EQ("case: Text=lee,Enabled=true,MaxLen=20,Run,Count=42,EnableIt,Big=12345678901,Flag=false,Small=1", lines[8]);
+  EXPECT_EQ("inactive: ", lines[9]);
+  EXPECT_EQ("active: Text=kim,MaxLen=20,Run,Count=7,EnableIt,Big=9000000000,Flag=true", lines[10]);
+}
+
+}  // namespace
+}  // namespace folio::binder::testing
