@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
+#include "office/excel_automation.h"
 #include "page.h"
 #include "regsvr.h"
 #include "xml/xml.h"
@@ -55,6 +56,9 @@ int RunCommand(const Command& command) {
   // The local database reaches its database through the data-access objects.
   if (HRESULT hr = folio::ado::RegisterClasses(); FAILED(hr))
     std::cerr << "folio: the data-access classes are not available: " << HresultText(hr) << "\n";
+  // Components drive the spreadsheet program by automation ("Excel.Application").
+  if (HRESULT hr = folio::office::RegisterAutomationClasses(); FAILED(hr))
+    std::cerr << "folio: the spreadsheet program is not available: " << HresultText(hr) << "\n";
   Page page(std::get<RunOptions>(command), std::cout, std::cerr);
   return page.Run();
 }
