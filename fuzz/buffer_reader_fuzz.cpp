@@ -7,7 +7,7 @@
 #include <string>
 
 #include "buffer_fixtures.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 
 using namespace folio::dataset;
 

@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "answer_checks.h"
 #include "buffer_fixtures.h"
 #include "common/packet_writer.h"
+#include "request_builder.h"
 
 using namespace folio::dataset;
 using namespace folio::dataset::fixtures;
@@ -52,6 +54,36 @@ void WriteAnswerSeeds(const std::filesystem::path& corpus) {
                               "c:char(2),b:bigint\n\"a\\\"b\",1.5,20240101,http://x,\xB0\xA1,-9\n'x\ny',,,,,\n");
   Write(csv, "append", OptionsByte(false, true, 2) + "usetitle\ntitle line\n\"c\",3\n\"d\",4\n");
   Write(csv, "other_result", OptionsByte(false, false, 8) + "id\n\"a\"\n\n\nERROR,,,,x\n\"b\"\n");
+}
+
+// The local database's inputs: SQL texts behind their parameter texts, and
+// request table bodies (a data set's buffers without their wrappers).
+void WriteLocalDbSeeds(const std::filesystem::path& corpus, const std::filesystem::path& reader) {
+  const std::filesystem::path sql = corpus / "sql_parameters", tables = corpus / "table_buffer";
+  const auto seed = [](std::string_view arguments, std::string_view text) {
+    return std::string(arguments) + '\0' + std::string(text);
+  };
+  Write(sql, "comment_and_quotes", seed("id=7", "select * from t where a = :id and b = ':x' -- :y\nand c = :id"));
+  Write(sql, "block_comment", seed("z=1", "select a/* :z */from t where b = :z"));
+  Write(sql, "quoted_line_break", seed("v=1", "insert into t values('x\n--y', :v)"));
+  Write(sql, "row_values", seed("a=1,b=2", "update t set name = :name, day = :day where id = :id and a = :a"));
+  Write(sql, "trailing_colon", seed("", "select :"));
+  Write(sql, "missing_name", seed("a=1&b=&c=x=y&=5&d='p&q'", "select :d, :e"));
+  using folio::localdb::testing::Buffer;
+  using folio::localdb::testing::Request;
+  const std::filesystem::path requests = corpus / "request_parse";
+  const std::string rows = Buffer("dsClient", {{"n", "new", 5, 2}, {"u", "changed", 6, 3}, {"d", "", 0, 4}});
+  Write(requests, "insert_update_delete", Request("Svc(I:dsSvc=dsClient,O:dsSvc=dsClient)", "", {rows}));
+  Write(requests, "parameters_two_inputs",
+        Request("Svc(Input:dsSvc=dsClient, I:other=dsOther, O:other=back)", "a=1,b=2\r",
+                {Buffer("dsOther", {{"o", "other", 9, 2}}), rows}));
+  Write(requests, "parts_passed_over", Request("Svc(I:a=b)", "", {Buffer("b", {{"x", "", 1, 2}}, 'S'), rows}));
+  Write(requests, "compressed_part", Request("Svc(I:a=b)", "", {rows}, "compressdataset"));
+  for (const auto& entry : std::filesystem::directory_iterator(reader)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (image.size() > wire::kWrapperSize) Write(tables, entry.path().filename().string(), image.substr(wire::kWrapperSize));
+  }
 }
 
 }  // namespace
@@ -107,5 +139,6 @@ int main(int argc, char** argv) {
   Write(reader, "server_answer", Wrap('G', ServerBody()));
 
   WriteAnswerSeeds(std::filesystem::path(argv[1]) / "corpus");
+  WriteLocalDbSeeds(std::filesystem::path(argv[1]) / "corpus", reader);
   return 0;
 }

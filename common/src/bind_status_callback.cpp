@@ -2,7 +2,10 @@
 // URL is bound, how the binding's stop is reported, and the page's URL.
 #include "common/bind_status_callback.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <new>
 
 #include "core/wtext.h"
 
@@ -55,6 +58,44 @@ BindingStop OnBindingStopped(HRESULT result, LPCWSTR text, bool timedOut, bool a
     stop.report = BindingStop::kEndOfData;
   }
   return stop;
+}
+
+HRESULT AnnouncedStream::ReadAnnounced(DWORD announced, std::string_view& chunk) {
+  chunk = {};
+  if (!Pending(announced)) return S_OK;
+  const ULONGLONG count = announced == kSizeUncounted ? 0 : announced - m_read;
+  constexpr ULONG kStep = 1u << 20;
+  size_t filled = 0;
+  for (;;) {
+    const ULONG want = static_cast<ULONG>(count ? std::min<ULONGLONG>(count - filled, kStep) : kStep);
+    if (filled + want > m_capacity) {
+      const size_t capacity = std::max<size_t>(filled + want, m_capacity * 2);
+      std::unique_ptr<char[]> grown(new (std::nothrow) char[capacity]);
+      if (!grown) {
+        m_stream = nullptr;
+        return E_OUTOFMEMORY;
+      }
+      if (filled) std::memcpy(grown.get(), m_buffer.get(), filled);
+      m_buffer = std::move(grown);
+      m_capacity = capacity;
+    }
+    ULONG got = 0;
+    const HRESULT hr = m_stream->Read(m_buffer.get() + filled, want, &got);
+    if (hr == E_PENDING) {  // all there is for now
+      filled += got;
+      m_read += got;
+      break;
+    }
+    if (FAILED(hr)) {
+      m_stream = nullptr;
+      return hr;
+    }
+    filled += got;
+    m_read += got;
+    if (got < want || (count && filled >= count)) break;
+  }
+  chunk = std::string_view(m_buffer.get(), filled);
+  return S_OK;
 }
 
 bool ContainerIsDocument(IOleClientSite* site) {

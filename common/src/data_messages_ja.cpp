@@ -7,6 +7,7 @@ namespace folio::common::detail {
 const MessageSource kDataMessagesJapanese[] = {
     {901, u"小計 "},
     {902, u"総計 "},
+    {903, u"arial"},
     {50000, u"成功しました。"},
     {50012, u"データのダウンロード中にエラーが発生しました。"},
     {50013, u"処理に必要なリソースが不足しています。他のアプリケーションをすべて終了してから再試行してください。\t"},

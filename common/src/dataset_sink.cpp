@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/page_objects.h"
 #include "common/text_functions.h"
 #include "core/wtext.h"
 
@@ -119,47 +120,24 @@ void CPaxelDataset::Disconnect() {
   m_owner = nullptr;
 }
 
-namespace {
-
-bool NameMatches(IDataSet* dataSet, std::u16string_view name) {
-  core::Bstr own;
-  return SUCCEEDED(dataSet->get_Name(&own)) && core::WcsIEqualAscii(own.view(), name);
-}
-
-}  // namespace
-
+// The page's document first (the first element of the id ends the search,
+// whatever it is), then the item container, then the embedded objects by
+// their data set's Name (common/page_objects.h).
 HRESULT CPaxelDataset::FindDataSet(IOleClientSite* site) {
   if (m_name.empty()) return E_INVALIDARG;
-  if (!site) return E_UNEXPECTED;
-  com::ComPtr<IOleContainer> container;
-  HRESULT hr = site->GetContainer(container.put());
-  if (FAILED(hr) || !container) return FAILED(hr) ? hr : E_NOINTERFACE;
-
-  if (auto items = container.As<IOleItemContainer>()) {
-    com::ComPtr<IUnknown> object;
-    hr = items->GetObject(m_name.get(), BINDSPEED_IMMEDIATE, nullptr, IID_IUnknown, object.put_void());
-    if (FAILED(hr) || !object) return FAILED(hr) ? hr : E_FAIL;
-    auto found = object.As<IDataSet>();
-    if (!found) return E_NOINTERFACE;
-    m_source = std::move(found);
-    return S_OK;
-  }
-
-  com::ComPtr<IEnumUnknown> objects;
-  hr = container->EnumObjects(OLECONTF_EMBEDDINGS | OLECONTF_OTHERS, objects.put());
-  if (FAILED(hr) || !objects) return FAILED(hr) ? hr : E_FAIL;
-  for (;;) {
-    com::ComPtr<IUnknown> object;
-    ULONG fetched = 0;
-    if (objects->Next(1, object.put(), &fetched) != S_OK || fetched != 1) break;
-    if (!object.As<IOleObject>()) continue;
-    auto found = object.As<IDataSet>();
-    if (found && NameMatches(found.get(), m_name.view())) {
-      m_source = std::move(found);
-      return S_OK;
-    }
-  }
-  return S_FALSE;
+  auto named = [](IUnknown* object, std::u16string_view id) {
+    com::ComPtr<IDataSet> dataSet;
+    core::Bstr own;
+    return SUCCEEDED(object->QueryInterface(IDataSet::iid, dataSet.put_void())) && dataSet &&
+           SUCCEEDED(dataSet->get_Name(&own)) && core::WcsIEqualAscii(own.view(), id);
+  };
+  com::ComPtr<IUnknown> object;
+  HRESULT hr = FindPageObject(site, m_name.view(), named, object);
+  if (hr != S_OK) return hr;
+  auto found = object.As<IDataSet>();
+  if (!found) return E_NOINTERFACE;
+  m_source = std::move(found);
+  return S_OK;
 }
 
 }  // namespace folio::common

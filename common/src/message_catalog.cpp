@@ -53,6 +53,12 @@ int LoadMessageText(const MessageCatalog& catalog, UINT codePage, int number, LP
   return 1;
 }
 
+std::u16string LoadMessageTextW(const MessageCatalog& catalog, UINT codePage, int number) {
+  const MessageCatalog::Row* row = RowFor(catalog, codePage);
+  const std::string* text = row && row->table ? row->table->Find(number) : nullptr;
+  return text ? core::ToWide(*text, Convertible(row->table->CodePage())) : std::u16string();
+}
+
 int GetCatalogCharset(const MessageCatalog& catalog, UINT codePage) {
   const MessageCatalog::Row* row = RowFor(catalog, codePage);
   return row ? row->charset : kDefaultCharset;

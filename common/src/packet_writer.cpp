@@ -30,9 +30,12 @@ bool Deflate(std::string_view plain, std::string& out) {
   return true;
 }
 
+// A field of a result row: a row is one line, so a line break inside a
+// field (a driver's message may hold one) becomes a blank.
 void AppendQuoted(std::string& out, std::string_view field) {
   out.push_back('"');
   for (char c : field) {
+    if (c == '\r' || c == '\n') c = ' ';
     if (c == '"' || c == '\\') out.push_back('\\');
     out.push_back(c);
   }

@@ -90,36 +90,51 @@ void StoreWord(BYTE* p, DWORD w) {
   p[3] = static_cast<BYTE>(w);
 }
 
-// The round function F on the right half (r0, r1) with one round's keys.
-void RoundF(DWORD k0, DWORD k1, DWORD r0, DWORD r1, DWORD& f0, DWORD& f1) {
-  DWORD c = r0 ^ k0;
-  DWORD d = r1 ^ k1;
-  DWORD t1 = G(c ^ d);
-  DWORD t2 = G(t1 + c);
-  DWORD t3 = G(t2 + t1);
-  f1 = t3;
-  f0 = t3 + t2;
+// One round on `lanes` blocks at once: the left half of each gets F of its
+// right half and the round's keys (k0, k1), in place, so that rounds only
+// alternate which half plays which part and nothing is moved. F:
+//   c = r0 ^ k0, d = r1 ^ k1; t1 = G(c ^ d); t2 = G(t1 + c); t3 = G(t2 + t1);
+//   f0 = t3 + t2, f1 = t3.
+// Several independent blocks side by side keep the processor's table
+// lookups going while each block's chain of dependent lookups waits.
+template <int Lanes>
+inline void Round(DWORD (&l0)[Lanes], DWORD (&l1)[Lanes], const DWORD (&r0)[Lanes], const DWORD (&r1)[Lanes], DWORD k0,
+                  DWORD k1) {
+  DWORD c[Lanes], d[Lanes];
+  for (int i = 0; i < Lanes; ++i) c[i] = r0[i] ^ k0, d[i] = r1[i] ^ k1;
+  for (int i = 0; i < Lanes; ++i) d[i] = G(d[i] ^ c[i]);
+  for (int i = 0; i < Lanes; ++i) c[i] = G(c[i] + d[i]);
+  for (int i = 0; i < Lanes; ++i) d[i] = G(d[i] + c[i]);
+  for (int i = 0; i < Lanes; ++i) l0[i] ^= d[i] + c[i], l1[i] ^= d[i];
 }
 
-// Sixteen Feistel rounds, walked forwards (encipher) or
-// backwards (decipher). The halves are not swapped after the last round.
-void Rounds(std::span<BYTE, 16> block, const SeedRoundKeys& rk, bool forwards) {
-  DWORD l0 = LoadWord(&block[0]), l1 = LoadWord(&block[4]);
-  DWORD r0 = LoadWord(&block[8]), r1 = LoadWord(&block[12]);
-  for (int n = 0; n < 16; ++n) {
-    int round = forwards ? n : 15 - n;
-    DWORD f0, f1;
-    RoundF(rk[2 * round], rk[2 * round + 1], r0, r1, f0, f1);
-    DWORD n0 = l0 ^ f0, n1 = l1 ^ f1;
-    l0 = r0;
-    l1 = r1;
-    r0 = n0;
-    r1 = n1;
+// Sixteen Feistel rounds over `Lanes` consecutive blocks, the round keys
+// walked forwards (encipher) or backwards (decipher). The halves are not
+// swapped after the last round.
+template <int Lanes, bool Forwards>
+inline void Rounds(BYTE* blocks, const SeedRoundKeys& rk) {
+  DWORD l0[Lanes], l1[Lanes], r0[Lanes], r1[Lanes];
+  for (int i = 0; i < Lanes; ++i) {
+    const BYTE* b = blocks + 16 * i;
+    l0[i] = LoadWord(b), l1[i] = LoadWord(b + 4), r0[i] = LoadWord(b + 8), r1[i] = LoadWord(b + 12);
   }
-  StoreWord(&block[0], r0);
-  StoreWord(&block[4], r1);
-  StoreWord(&block[8], l0);
-  StoreWord(&block[12], l1);
+  for (int n = 0; n < 16; n += 2) {
+    const int a = Forwards ? n : 15 - n, b = Forwards ? n + 1 : 14 - n;
+    Round<Lanes>(l0, l1, r0, r1, rk[2 * a], rk[2 * a + 1]);
+    Round<Lanes>(r0, r1, l0, l1, rk[2 * b], rk[2 * b + 1]);
+  }
+  for (int i = 0; i < Lanes; ++i) {
+    BYTE* b = blocks + 16 * i;
+    StoreWord(b, r0[i]), StoreWord(b + 4, r1[i]), StoreWord(b + 8, l0[i]), StoreWord(b + 12, l1[i]);
+  }
+}
+
+template <bool Forwards>
+void Blocks(BYTE* data, size_t count, const SeedRoundKeys& rk) {
+  constexpr int kLanes = 4;
+  size_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) Rounds<kLanes, Forwards>(data + 16 * i, rk);
+  for (; i < count; ++i) Rounds<1, Forwards>(data + 16 * i, rk);
 }
 
 }  // namespace
@@ -148,8 +163,20 @@ SeedRoundKeys SeedKeySchedule(std::span<const BYTE, 16> userKey) {
   return rk;
 }
 
-void SeedEncryptBlock(std::span<BYTE, 16> block, const SeedRoundKeys& roundKeys) { Rounds(block, roundKeys, true); }
+void SeedEncryptBlock(std::span<BYTE, 16> block, const SeedRoundKeys& roundKeys) {
+  Rounds<1, true>(block.data(), roundKeys);
+}
 
-void SeedDecryptBlock(std::span<BYTE, 16> block, const SeedRoundKeys& roundKeys) { Rounds(block, roundKeys, false); }
+void SeedDecryptBlock(std::span<BYTE, 16> block, const SeedRoundKeys& roundKeys) {
+  Rounds<1, false>(block.data(), roundKeys);
+}
+
+void SeedEncryptBlocks(std::span<BYTE> blocks, const SeedRoundKeys& roundKeys) {
+  Blocks<true>(blocks.data(), blocks.size() / kSeedBlockSize, roundKeys);
+}
+
+void SeedDecryptBlocks(std::span<BYTE> blocks, const SeedRoundKeys& roundKeys) {
+  Blocks<false>(blocks.data(), blocks.size() / kSeedBlockSize, roundKeys);
+}
 
 }  // namespace folio::common

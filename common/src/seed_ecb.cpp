@@ -9,12 +9,10 @@ namespace {
 
 bool ValidEcbLength(size_t length) { return length != 0 && length % kSeedBlockSize == 0; }
 
-template <void (*Cipher)(std::span<BYTE, 16>, const SeedRoundKeys&)>
+template <void (*Cipher)(std::span<BYTE>, const SeedRoundKeys&)>
 bool Ecb(const SeedKey& userKey, std::span<BYTE> data) {
   if (!ValidEcbLength(data.size())) return false;
-  const SeedRoundKeys roundKeys = SeedKeySchedule(userKey);
-  for (size_t offset = 0; offset < data.size(); offset += kSeedBlockSize)
-    Cipher(data.subspan(offset).first<kSeedBlockSize>(), roundKeys);
+  Cipher(data, SeedKeySchedule(userKey));
   return true;
 }
 
@@ -32,9 +30,9 @@ SeedKey SeedKeyFromText(std::string_view text, const SeedKey& fixedBlock) {
   return key;
 }
 
-bool SeedEncryptEcb(const SeedKey& userKey, std::span<BYTE> data) { return Ecb<SeedEncryptBlock>(userKey, data); }
+bool SeedEncryptEcb(const SeedKey& userKey, std::span<BYTE> data) { return Ecb<SeedEncryptBlocks>(userKey, data); }
 
-bool SeedDecryptEcb(const SeedKey& userKey, std::span<BYTE> data) { return Ecb<SeedDecryptBlock>(userKey, data); }
+bool SeedDecryptEcb(const SeedKey& userKey, std::span<BYTE> data) { return Ecb<SeedDecryptBlocks>(userKey, data); }
 
 SeedKey SeedKeyFromSessionKey(std::string_view keyText) { return SeedKeyFromText(keyText, SessionKeyMask()); }
 

@@ -15,6 +15,7 @@
 #include "core/wtext.h"
 #include "net/scripted_source.h"
 #include "net/source.h"
+#include "callback_owner.h"
 #include "test_support.h"
 
 namespace folio::common {
@@ -23,41 +24,13 @@ namespace {
 using namespace std::chrono_literals;
 using net::Script;
 
-class Owner {
+class Owner : public testing::CallbackOwner<CPaxelBindStatusCallback> {
  public:
-  using Callback = CPaxelBindStatusCallback<Owner>;
-  CThreadTimer& DownloadTimer() { return timer; }
-
-  void OnData(Callback*, const char* bytes, DWORD count) {
-    log.push_back(bytes ? "data " + std::string(bytes, count) : std::string("end"));
-  }
-  void OnStatus(Callback*, LONG code, LPCWSTR text) {
-    log.push_back("status " + std::to_string(code) + " " + core::Utf16ToUtf8(text ? text : u""));
-  }
-  static void TimeOut(void* owner, UINT) {
-    auto* self = static_cast<Owner*>(owner);
-    self->timer.Stop();
-    if (self->current) self->current->Abort(true);
-  }
-
   HRESULT Start(std::u16string url, DWORD flags, UINT timeOut = 120000) {
-    Callback::CreateInstance(std::addressof(current));
-    timer.Start(this, 50001, timeOut, TimeOut, true);
+    Prepare(timeOut, true);
     return current->StartAsyncDownload(this, 949, &Owner::OnData, &Owner::OnStatus, url.c_str(), nullptr, flags,
                                        true, false);
   }
-  // Serves the queue until the download has stopped.
-  void Finish() {
-    for (int round = 0; current && !current->Stopped() && round < 10000; ++round) {
-      com::PumpMessages();
-      if (current->Stopped()) break;
-      std::this_thread::yield();
-    }
-  }
-
-  std::vector<std::string> log;
-  CThreadTimer timer;
-  com::ComPtr<Callback> current;
 };
 
 constexpr DWORD kAsync = BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE;
@@ -94,6 +67,55 @@ TEST_F(BindStatusCallbackTest, ChunksAndTheEndReachTheOwnerSynchronouslyAndAsync
   EXPECT_EQ(owner.current->GetBindInfo(&flags, &info), E_INVALIDARG);
   owner.Finish();
   EXPECT_EQ(owner.log, (std::vector<std::string>{"data first,", "data second", "end"}));
+}
+
+// Counts what reaches it, for bodies too long to keep.
+class CountingOwner {
+ public:
+  using Callback = CPaxelBindStatusCallback<CountingOwner>;
+  CThreadTimer& DownloadTimer() { return timer; }
+  void OnData(Callback*, const char* bytes, DWORD count) {
+    if (bytes) received += count;
+    else ended = true;
+  }
+  void OnStatus(Callback*, LONG code, LPCWSTR) { status = code; }
+
+  ULONGLONG received = 0;
+  bool ended = false;
+  LONG status = 0;
+  CThreadTimer timer;
+};
+
+TEST_F(BindStatusCallbackTest, ABodyPastFourGibibytesReachesTheOwnerWhole) {
+  // 4 GiB and a little more in pieces of 64 KiB, all due at once. Another
+  // thread advances the clock and so delivers them; the binding's queue
+  // holds it back while this thread takes what came, and the download's
+  // stream lets go of what was read: little is held at any time.
+  constexpr size_t kPiece = 64u << 10;
+  constexpr size_t kPieces = (size_t{4} << 30) / kPiece + 1;
+  source->On(u"http://server.test/huge", Script()
+                                             .Respond(200, u"application/octet-stream")
+                                             .At(1ms)
+                                             .Data(std::string(kPiece, 'x'), kPieces, 0ms)
+                                             .Data("tail")
+                                             .Finish());
+  CountingOwner counter;
+  com::ComPtr<CountingOwner::Callback> callback;
+  ASSERT_EQ(CountingOwner::Callback::CreateInstance(std::addressof(callback)), S_OK);
+  counter.timer.Start(&counter, 50001, 600000, [](void*, UINT) {}, true);
+  ASSERT_EQ(callback->StartAsyncDownload(&counter, 949, &CountingOwner::OnData, &CountingOwner::OnStatus,
+                                         u"http://server.test/huge", nullptr, kAsync, true, false),
+            MK_S_ASYNCHRONOUS);
+  std::thread deliverer([this] { clock->Advance(1ms); });
+  for (;;) {
+    com::PumpMessages();
+    if (callback->Stopped()) break;
+    com::MessageQueue::Current()->Wait();
+  }
+  deliverer.join();
+  EXPECT_TRUE(counter.ended);
+  EXPECT_EQ(counter.status, 0);
+  EXPECT_EQ(counter.received, ULONGLONG{kPiece} * kPieces + 4);
 }
 
 TEST_F(BindStatusCallbackTest, ARedirectionAndAFailureReachTheStatusRoutine) {

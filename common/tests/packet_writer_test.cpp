@@ -29,6 +29,11 @@ TEST(PacketWriter, ResultPacketHoldsHeaderResultAndOneRow) {
             "Type:STRING(10),Code:STRING(5),Msg:STRING(256)\r\nResult,\"-1\",FAIL\r\n\"E\",\"100\",\"say \\\"no\\\"\"\r\n");
 }
 
+TEST(PacketWriter, ALineBreakInAResultFieldBecomesABlankSoTheRowStaysOneLine) {
+  EXPECT_EQ(ResultLines(false, "E", "1", "line one\r\nline \\two\n"),
+            "Type:STRING(10),Code:STRING(5),Msg:STRING(256)\r\nResult,\"-1\",FAIL\r\n\"E\",\"1\",\"line one  line \\\\two \"\r\n");
+}
+
 TEST(PacketWriter, CompressedAndEncipheredBodiesSayHowAndReadBack) {
   const std::string plain(1000, 'x');
   PacketOptions options;

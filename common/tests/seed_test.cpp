@@ -1,8 +1,6 @@
 #include "common/seed.h"
 
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
-#include <openssl/provider.h>
 
 #include <memory>
 #include <random>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "common/seed_ecb.h"
+#include "crypto_checks.h"
 
 using namespace folio::common;
 
@@ -64,42 +63,22 @@ TEST(Seed, MatchesTheStandardsTestVectors) {
   }
 }
 
-// OpenSSL's SEED lives in its legacy provider; a library context of our own
-// keeps the providers loaded here away from the rest of the program.
 TEST(Seed, AgreesWithOpenSslSeedEcbOnRandomData) {
-  std::unique_ptr<OSSL_LIB_CTX, decltype(&OSSL_LIB_CTX_free)> libctx(OSSL_LIB_CTX_new(), OSSL_LIB_CTX_free);
-  ASSERT_TRUE(libctx);
-  std::unique_ptr<OSSL_PROVIDER, decltype(&OSSL_PROVIDER_unload)> legacy(OSSL_PROVIDER_load(libctx.get(), "legacy"),
-                                                                         OSSL_PROVIDER_unload);
-  std::unique_ptr<OSSL_PROVIDER, decltype(&OSSL_PROVIDER_unload)> base(OSSL_PROVIDER_load(libctx.get(), "default"),
-                                                                       OSSL_PROVIDER_unload);
-  ASSERT_TRUE(legacy) << "OpenSSL's legacy provider is not installed";
-  std::unique_ptr<EVP_CIPHER, decltype(&EVP_CIPHER_free)> cipher(EVP_CIPHER_fetch(libctx.get(), "SEED-ECB", nullptr),
-                                                                 EVP_CIPHER_free);
-  ASSERT_TRUE(cipher);
-
   std::mt19937 rng(20240613);
   for (int round = 0; round < 64; ++round) {
-    const SeedKey key = [&] {
-      SeedKey k;
-      auto bytes = RandomBytes(rng, 16);
-      std::copy(bytes.begin(), bytes.end(), k.begin());
-      return k;
-    }();
+    BYTE raw[16];
+    auto bytes = RandomBytes(rng, 16);
+    std::copy(bytes.begin(), bytes.end(), raw);
+    SeedKey key;
+    std::copy(std::begin(raw), std::end(raw), key.begin());
     const auto plain = RandomBytes(rng, 16 * (1 + rng() % 8));
 
-    std::vector<BYTE> expected(plain.size());
-    std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
-    ASSERT_EQ(EVP_EncryptInit_ex2(ctx.get(), cipher.get(), key.data(), nullptr, nullptr), 1);
-    EVP_CIPHER_CTX_set_padding(ctx.get(), 0);
-    int written = 0, tail = 0;
-    ASSERT_EQ(EVP_EncryptUpdate(ctx.get(), expected.data(), &written, plain.data(), static_cast<int>(plain.size())), 1);
-    ASSERT_EQ(EVP_EncryptFinal_ex(ctx.get(), expected.data() + written, &tail), 1);
-    ASSERT_EQ(static_cast<size_t>(written + tail), plain.size());
+    auto expected = folio::common::test::OpenSslSeedEcb(true, raw, plain);
+    ASSERT_TRUE(expected) << "OpenSSL's legacy provider and its SEED-ECB are needed";
 
     auto data = plain;
     ASSERT_TRUE(SeedEncryptEcb(key, data));
-    EXPECT_EQ(data, expected) << "round " << round;
+    EXPECT_EQ(data, *expected) << "round " << round;
     ASSERT_TRUE(SeedDecryptEcb(key, data));
     EXPECT_EQ(data, plain) << "round " << round;
   }

@@ -13,28 +13,14 @@
 #include "common/crypto_settings.h"
 #include "common/rsa.h"
 #include "common/seed_ecb.h"
+#include "crypto_checks.h"
 #include "rsa_test_keys.h"
 
 using namespace folio::common;
 namespace keys = folio::common::test;
+using folio::common::test::PrivateDecrypt;
 
 namespace {
-
-// What the server does with the Sessionkey parameter.
-std::optional<std::string> PrivateDecrypt(const char* privatePem, const std::vector<BYTE>& enciphered) {
-  std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(privatePem, -1), BIO_free);
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr),
-                                                          EVP_PKEY_free);
-  if (!key) return std::nullopt;
-  std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> ctx(EVP_PKEY_CTX_new(key.get(), nullptr),
-                                                                  EVP_PKEY_CTX_free);
-  if (EVP_PKEY_decrypt_init(ctx.get()) != 1 || EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1)
-    return std::nullopt;
-  std::vector<BYTE> out(EVP_PKEY_get_size(key.get()));
-  size_t length = out.size();
-  if (EVP_PKEY_decrypt(ctx.get(), out.data(), &length, enciphered.data(), enciphered.size()) != 1) return std::nullopt;
-  return std::string(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(length));
-}
 
 // Blanks, then at least one upper-case hexadecimal digit, then nothing else.
 bool IsRightAlignedHex(std::string_view field) {

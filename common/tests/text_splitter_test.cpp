@@ -63,6 +63,8 @@ std::vector<Case> Cases() {
       {"\xB0\x5C,\"\xC7\xD1\\\"\xB1\xDB\",\xB0\xA1\n\xB0", "\n,", '\\', fields},
       {"\"q,\\\\x\",a\\,b,'c\\'d',,e,", ",", '\\', fields},
       {"\xEA\xB0\x80,\xF0\x9F\x98\x80\n\xE2\x82", "\n,", '\\', utf8},
+      // A lead byte before a quote and before an LF.
+      {"\"\xED\x95\x9C\",1\n\xED\x95\x9C\n\n", "\n", '\\', lines},
       {"abcdefghij\"klmnopq\"rs,\xB0\xA1\xB0\xA1\xB0\xA1", ",", '\\', capped},
   };
 }
@@ -88,6 +90,22 @@ TEST(TextSplitter, CutsAsTheTokenizersDo) {
     for (int i = 0; i < array.GetCount(); ++i) tokens.emplace_back(array.GetAt(i) ? array.GetAt(i) : "");
     EXPECT_EQ(Whole(c.text, c.separators, c.escape, c.rule), tokens) << c.text;
   }
+}
+
+TEST(TextSplitter, ALeadByteBeforeAByteThatCannotBeItsTrailStandsAlone) {
+  // UTF-8 text read in 949: "\xED\x95\x9C" ends in a lead byte of 949, and
+  // what follows it (a quote, an LF) must keep its meaning.
+  SplitRule lines;
+  lines.quoteAware = true;
+  lines.codePage = 949;
+  EXPECT_EQ(Whole("\"\xED\x95\x9C\",1\n\xED\x95\x9C\n\nSUCC\n", "\n", '\\', lines),
+            (std::vector<std::string>{"\"\xED\x95\x9C\",1", "\xED\x95\x9C", "", "SUCC"}));
+  SplitRule fields = lines;
+  fields.stripQuotes = true;
+  // 0x5C is a trail byte in 932 but not in 949.
+  EXPECT_EQ(Whole("\x95\x5C,a", ",", '\\', fields), (std::vector<std::string>{"\x95", "a"}));
+  fields.codePage = 932;
+  EXPECT_EQ(Whole("\x95\x5C,a", ",", '\\', fields), (std::vector<std::string>{"\x95\x5C", "a"}));
 }
 
 TEST(TextSplitter, ACapCutsLongTokensWithoutSplittingACharacter) {

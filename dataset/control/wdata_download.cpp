@@ -2,6 +2,7 @@
 // time-out, and how the answer loader's events are carried out on the page.
 #include <memory>
 
+#include "com/registry.h"
 #include "common/data_messages.h"
 #include "common/message_catalog.h"
 #include "core/codepage.h"
@@ -17,6 +18,19 @@ namespace {
 
 constexpr UINT kLoadTimerId = 50001;
 constexpr int kErrorUrlSizeOver = 50082;
+
+// The data set's settings, under HKEY_LOCAL_MACHINE.
+constexpr char16_t kDataSetSettingsKey[] = u"SOFTWARE\\Folio\\DataSet";
+
+// "MaxInflatedMB" (REG_DWORD): the most a compressed packet body of an
+// answer may inflate to, in MiB; missing or 0 gives the default.
+unsigned long long MaxInflatedSize() {
+  DWORD megabytes = 0;
+  if (com::RegGetDword(HKEY_LOCAL_MACHINE, kDataSetSettingsKey, u"MaxInflatedMB", &megabytes) != ERROR_SUCCESS ||
+      megabytes == 0)
+    return kDefaultMaxInflatedSize;
+  return static_cast<unsigned long long>(megabytes) << 20;
+}
 
 std::u16string LocalTimeStamp() {
   SYSTEMTIME now;
@@ -57,6 +71,7 @@ bool CPaxelWData::BeginLoad(bool append) {
   if (append) m_answer.HeaderText() = m_headerText;
   // Append reads an "XMLAdapter://" DataID through the download too.
   const LoadRoute route = RouteOf(m_dataId.view());
+  m_answer.settings.maxInflatedSize = MaxInflatedSize();
   m_answer.BeginLoad(append, route == LoadRoute::kDownload || (append && route == LoadRoute::kXmlAdapter));
   FromAnswerLoader();
   m_timer.Start(this, kLoadTimerId, static_cast<UINT>(m_timeOut), &CPaxelWData::OnLoadTimeOut, true);

@@ -4,8 +4,7 @@
 
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 #include "dataset/record_store.h"
 #include "dataset/value_format.h"
 

@@ -5,9 +5,7 @@
 #include <new>
 
 #include "core/codepage.h"
-#include "dataset/binary_buffer.h"
 #include "dataset/buffer_context.h"
-#include "dataset/buffer_format.h"
 #include "dataset/record_store.h"
 #include "dataset/url_attachment.h"
 

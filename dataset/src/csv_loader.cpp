@@ -176,8 +176,11 @@ bool AnswerLoader::CsvHeaderLine(std::string_view line, LoadEvents& events) {
   if (m_append) {
     const bool noHeader = answer::BeginsNoCase(line, "noheader");
     const bool useTitle = answer::BeginsNoCase(line, "usetitle");
-    // After the single-stream older framing only a marker or "4.0" follows.
-    if (m_headerText == "4.0" && !noHeader && !useTitle && line != "4.0") {
+    // After a load in the single-stream older framing only a marker or "4.0"
+    // follows. That is the header text the load began with: what this
+    // answer set meanwhile (a packet's "50", an earlier table's header
+    // line) depends on how the answer was cut into chunks.
+    if (m_headerTextBefore == "4.0" && !noHeader && !useTitle && line != "4.0") {
       LoadFailure(kErrorFormatMismatch, {}, events);
       return false;
     }

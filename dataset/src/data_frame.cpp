@@ -10,12 +10,12 @@
 #include "common/text_splitter.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 #include "dataset/record_codes.h"
 #include "dataset/record_store.h"
 #include "dataset/value_format.h"
 #include "cell_values.h"
+#include "decimal_sum.h"
 
 namespace folio::dataset {
 namespace {
@@ -459,7 +459,7 @@ int CDataFrame::Sum(int column, VARIANT* value, int first, int end) {
     return c->property == kPropConst ? 0 : 1;
   }
   __int128 whole = 0;
-  double real = 0;
+  DecimalSum real(c->decimals);
   for (int row = std::max(first, 0); row < end && row < RowCount(); ++row) {
     const Entry& e = m_entries[EntryOf(row)];
     if (e.level > 0 || e.status == kRowDeleted) continue;
@@ -468,11 +468,11 @@ int CDataFrame::Sum(int column, VARIANT* value, int first, int end) {
     switch (c->type) {
       case kTypeInt: whole += Load<std::int32_t>(at); break;
       case kTypeBigint: whole += Load<std::int64_t>(at); break;
-      default: real += Load<double>(at); break;
+      default: real.Add(Load<double>(at)); break;
     }
   }
   if (c->type == kTypeDecimal) {
-    SetNumber(value, kTypeDecimal, real, 0);
+    SetNumber(value, kTypeDecimal, real.Total(), 0);
   } else if (whole >= INT32_MIN && whole <= INT32_MAX) {
     SetNumber(value, kTypeInt, 0, static_cast<long long>(whole));
   } else {

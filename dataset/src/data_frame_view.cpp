@@ -8,6 +8,7 @@
 #include "dataset/data_frame.h"
 #include "dataset/record_codes.h"
 #include "dataset/record_store.h"
+#include "decimal_sum.h"
 
 namespace folio::dataset {
 
@@ -217,7 +218,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
     for (int c : summed) {
       const int type = m_owner.Column(c)->type;
       __int128 whole = 0;
-      double real = 0;
+      DecimalSum real(m_owner.Column(c)->decimals);
       for (size_t i = first; i <= last; ++i) {
         const Entry& e = m_entries[rows[i]];
         if (e.level > 0 || e.status == kRowDeleted) continue;
@@ -234,7 +235,7 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
         } else {
           double v;
           std::memcpy(&v, at, 8);
-          real += v;
+          real.Add(v);
         }
       }
       std::uint8_t* to = record + m_layout[c].position;
@@ -245,7 +246,8 @@ int CDataFrame::BuildSubtotals(const std::vector<FrameSubsumEntry>& defs, std::u
         auto v = static_cast<std::int64_t>(std::clamp<__int128>(whole, INT64_MIN, INT64_MAX));
         std::memcpy(to, &v, 8);
       } else {
-        std::memcpy(to, &real, 8);
+        const double total = real.Total();
+        std::memcpy(to, &total, 8);
       }
     }
   };

@@ -19,7 +19,7 @@
 
 #include "answer_text.h"
 #include "dataset/answer_loader.h"
-#include "dataset/binary_buffer.h"
+#include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 
 namespace folio::dataset {

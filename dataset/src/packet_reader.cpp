@@ -1,8 +1,6 @@
 // Reading data-set packets (packet_format.h) one at a time from the front of
 // the receive buffer: the header's checks, the body's inflation and
 // deciphering, and the readers of each type.
-#include <zlib.h>
-
 #include <new>
 #include <optional>
 #include <span>
@@ -10,11 +8,12 @@
 #include <vector>
 
 #include "answer_text.h"
+#include "body_inflater.h"
 #include "common/packet_format.h"
 #include "common/session_key.h"
 #include "common/text_functions.h"
 #include "dataset/answer_loader.h"
-#include "dataset/binary_buffer.h"
+#include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/record_store.h"
 
@@ -22,10 +21,6 @@ namespace folio::dataset {
 namespace {
 
 namespace packet = common::packet;
-
-// deflate compresses at best about 1032 to 1: an original size beyond that
-// cannot be true, and is not allocated.
-constexpr unsigned long long kMaxInflation = 1032;
 
 int TypeOf(std::string_view digits) {
   if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
@@ -70,24 +65,18 @@ AnswerLoader::ReadResult AnswerLoader::ReadPacket(LoadEvents& events, bool final
   std::string_view body = b.substr(packet::kHeaderSize, static_cast<std::size_t>(size));
   m_lastPacketType = type;
 
-  std::string inflated;
+  InflatedBody inflated;
   std::optional<std::vector<BYTE>> deciphered;
   try {
     if (b[packet::kCompressAt] == packet::kCompressed) {
       long long original = 0;
       if (!answer::FieldNumber(b.substr(packet::kOriginalSizeAt, packet::kNumberSize), false, original) ||
-          static_cast<unsigned long long>(original) > body.size() * kMaxInflation + 64)
+          !inflated.Inflate(body, static_cast<unsigned long long>(original), settings.maxInflatedSize))
         return failed(kErrorUncompress);
-      inflated.resize(static_cast<std::size_t>(original));
-      uLongf length = static_cast<uLongf>(original);
-      if (uncompress(reinterpret_cast<Bytef*>(inflated.data()), &length, reinterpret_cast<const Bytef*>(body.data()),
-                     static_cast<uLong>(body.size())) != Z_OK)
-        return failed(kErrorUncompress);
-      inflated.resize(length);
-      body = inflated;
+      body = inflated.View();
       if (settings.useEncrypt && type != packet::kText && type != packet::kResult) {
         deciphered = common::DecipherSessionBody(
-            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated.data()), inflated.size()));
+            settings.sessionKey, std::span<BYTE>(reinterpret_cast<BYTE*>(inflated.Data()), inflated.Size()));
         if (!deciphered) return failed(kErrorDecrypt);
         if (deciphered->empty()) return failed(kErrorBase64);
         body = std::string_view(reinterpret_cast<const char*>(deciphered->data()), deciphered->size());

@@ -40,6 +40,7 @@ void AnswerLoader::BeginLoad(bool append, bool download) {
   m_appendLoad = append;
   m_append = append;
   if (!append) m_headerText.clear();
+  m_headerTextBefore = m_headerText;
   m_form = kFormUnknown;
   m_loading = true;
   m_download = download;

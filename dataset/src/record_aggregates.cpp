@@ -1,26 +1,16 @@
 // Sums, maxima and minima of a column over a range of live rows.
-#include <charconv>
 #include <limits>
+#include <type_traits>
 
 #include "dataset/record_store.h"
 #include "cell_values.h"
+#include "decimal_sum.h"
 
 namespace folio::dataset {
 namespace {
 
 using cells::AllocBstr;
 using cells::SetEmptyText;
-
-// Rounds to the given decimals the way the sum is shown: printed with that
-// many decimals and read back.
-double RoundToDecimals(double value, int decimals) {
-  char text[512];
-  auto printed = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  if (printed.ec != std::errc()) return value;
-  double rounded = value;
-  std::from_chars(text, printed.ptr, rounded);
-  return rounded;
-}
 
 }  // namespace
 
@@ -51,14 +41,15 @@ int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
   // Integers add in 128 bits so that no sum wraps; one that leaves the
   // column's type is answered as a double.
   __int128 whole = 0;
-  double real = 0;
+  DecimalSum real(c->decimals);
   auto add = [&](auto typed, auto& total) {
     using T = decltype(typed);
     for (int row = first; row < end; ++row) {
       RowPages::Place p = RowPages::Locate(m_live[row]);
       if (m_pages.At<std::uint16_t>(p, kLevelField) > 0 || m_pages.At<std::uint8_t>(p, kStatusField) == kRowDeleted)
         continue;
-      total += m_pages.At<T>(p, c->offset);
+      if constexpr (std::is_same_v<T, double>) total.Add(m_pages.At<T>(p, c->offset));
+      else total += m_pages.At<T>(p, c->offset);
     }
   };
   switch (c->type) {
@@ -69,7 +60,7 @@ int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
   VariantClear(value);
   if (c->type == kTypeDecimal) {
     value->vt = VT_R8;
-    value->dblVal = RoundToDecimals(real, c->decimals);
+    value->dblVal = real.Total();
   } else if (c->type == kTypeInt && whole >= std::numeric_limits<std::int32_t>::min() &&
              whole <= std::numeric_limits<std::int32_t>::max()) {
     value->vt = VT_I4;

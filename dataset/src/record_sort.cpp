@@ -1,14 +1,18 @@
 // Sorting the live rows by the sort index list.
 //
-// Each row gets a sort entry holding order-preserving 64-bit prefixes of its
-// first two keys: numbers are encoded exactly, texts by their first four code
-// units. Most comparisons are then decided by two integer compares on
-// contiguous memory; ties of a text prefix, and keys past the second, go to
-// the cells. The row's position breaks the last tie, so equal rows keep
-// their order.
+// Each row gets a sort entry holding order-preserving 64-bit keys for its
+// first two sort columns: numbers are encoded exactly; a text column of few
+// distinct values by the rank of its value among them (ranked once per
+// sort), else by its first four code units. Most comparisons are then
+// decided by two integer compares on contiguous memory; ties of a text
+// prefix, and keys past the second, go to the cells. The row's position
+// breaks the last tie, so equal rows keep their order.
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
 
 #include "dataset/record_store.h"
 
@@ -44,6 +48,33 @@ int CPaxelRecord::SortRows() {
   bool exact[2] = {true, true};
   for (size_t k = 0; k < prefixed; ++k) exact[k] = !IsTextType(items[k]->type);
 
+  // Ranks of a text column's values among its distinct ones, when these
+  // are few enough for the ranking to pay (a column of codes, regions,
+  // statuses); nothing otherwise.
+  auto ranks = [&](const KeyItem& item) -> std::optional<std::vector<std::uint64_t>> {
+    const size_t most = std::max<size_t>(1024, m_live.size() / 16);
+    std::unordered_map<std::u16string_view, std::uint32_t> ids;
+    std::vector<std::uint64_t> idOf(m_live.size());
+    for (size_t i = 0; i < m_live.size(); ++i) {
+      auto [it, added] = ids.try_emplace(m_texts.Get(TextCell(m_live[i], item.offset)),
+                                         static_cast<std::uint32_t>(ids.size()));
+      if (added && ids.size() > most) return std::nullopt;
+      idOf[i] = it->second;
+    }
+    std::vector<std::u16string_view> distinct(ids.size());
+    for (const auto& [text, id] : ids) distinct[id] = text;
+    std::vector<std::uint32_t> byText(ids.size());
+    std::iota(byText.begin(), byText.end(), 0u);
+    std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::vector<std::uint64_t> rank(ids.size());
+    for (size_t k = 0; k < byText.size(); ++k) rank[byText[k]] = k;
+    for (std::uint64_t& id : idOf) id = item.value < 0 ? ~rank[id] : rank[id];
+    return idOf;
+  };
+  std::optional<std::vector<std::uint64_t>> ranked[2];
+  for (size_t k = 0; k < prefixed; ++k)
+    if (!exact[k] && (ranked[k] = ranks(*items[k]))) exact[k] = true;
+
   auto prefix = [&](const KeyItem& item, RowId r) -> std::uint64_t {
     std::uint64_t p = 0;
     switch (item.type) {
@@ -63,8 +94,8 @@ int CPaxelRecord::SortRows() {
     SortEntry& e = entries[i];
     e.row = m_live[i];
     e.position = static_cast<std::uint32_t>(i);
-    e.key[0] = prefix(*items[0], e.row);
-    e.key[1] = prefixed > 1 ? prefix(*items[1], e.row) : 0;
+    e.key[0] = ranked[0] ? (*ranked[0])[i] : prefix(*items[0], e.row);
+    e.key[1] = prefixed < 2 ? 0 : ranked[1] ? (*ranked[1])[i] : prefix(*items[1], e.row);
   }
   auto full = [&](size_t k, RowId a, RowId b) {
     return CompareCells(a, b, items[k]->type, items[k]->offset) * (items[k]->value < 0 ? -1 : 1);

@@ -13,7 +13,7 @@
 #include "common/packet_writer.h"
 #include "core/bstr.h"
 #include "dataset/answer_loader.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 #include "dataset/record_store.h"
 
 namespace folio::dataset::fixtures {

@@ -4,7 +4,7 @@
 
 #include "buffer_fixtures.h"
 #include "corpus_files.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 
 namespace folio::dataset::testing {
 namespace {

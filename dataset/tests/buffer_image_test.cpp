@@ -2,8 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "buffer_fixtures.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 
 namespace folio::dataset::testing {
 namespace {

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "buffer_fixtures.h"
-#include "dataset/binary_buffer.h"
-#include "dataset/buffer_format.h"
+#include "dataset/buffer_context.h"
 #include "store_fixture.h"
 
 namespace folio::dataset::testing {

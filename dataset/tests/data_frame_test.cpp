@@ -2,6 +2,8 @@
 // the cache list, values, marks, cell writes and aggregates.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "core/variant.h"
 #include "dataset/task_buffer.h"
 #include "frame_fixture.h"
@@ -208,6 +210,38 @@ TEST_F(DataFrameTest, AggregatesMatchTheInMemoryStore) {
   memory.GetMax(1, &b, 0, 300);
   EXPECT_EQ(VarToText(a), VarToText(b));
   EXPECT_EQ(store.GetRealRowCount(0, 300), 300);
+}
+
+// Large amounts with cents, whose sum in doubles depends on the order the
+// rows are added in: both stores give the exact total in every order.
+TEST_F(DataFrameTest, DecimalSumsAreExactWhateverTheOrderAndTheStore) {
+  AddColumns(store);
+  AddColumns(memory);
+  long long cents = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const long long units = (static_cast<long long>(i) * 2654435761LL) % 10'000'000'000LL;
+    cents += units;
+    char amount[32];
+    std::snprintf(amount, sizeof amount, "%lld.%02lld", units / 100, units % 100);
+    const std::string line = "k" + std::to_string(i) + ",n,0," + amount + ",0";
+    ASSERT_EQ(store.AppendRowTextA(0, line.c_str(), 0, 0), i);
+    memory.AppendRowTextA(0, line.c_str(), 0, 0);
+  }
+  ASSERT_TRUE(store.Frame().Finish());
+  const double exact = static_cast<double>(cents) / 100;  // cents < 2^53: one rounding
+  for (int direction : {0, 1, -1}) {
+    for (CPaxelRecord* s : {static_cast<CPaxelRecord*>(&memory), static_cast<CPaxelRecord*>(&store)}) {
+      if (direction) {
+        s->ClearIndex();
+        s->AddIndex(u"D", direction);
+        s->SortRows();
+      }
+      core::Variant sum;
+      ASSERT_EQ(s->GetSum(3, &sum, 0, 3000), 1);
+      ASSERT_EQ(sum.vt, VT_R8);
+      EXPECT_EQ(sum.dblVal, exact) << (s == &memory ? "memory" : "file") << " order " << direction;
+    }
+  }
 }
 
 }  // namespace

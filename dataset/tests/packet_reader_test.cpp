@@ -122,6 +122,32 @@ TEST_F(PacketTest, WithoutUseEncryptACompressedBodyIsOnlyInflated) {
   EXPECT_EQ(Load(packet), Concat(kLayout2, kCompleted2));
 }
 
+// A number in the ten-digit field of a packet header ("%10d").
+std::string Padded(std::size_t value) {
+  std::string digits = std::to_string(value);
+  return std::string(10 - digits.size(), ' ') + digits;
+}
+
+TEST_F(PacketTest, AnOriginalSizeIsBelievedOnlyUpToTheSettingAndNeedNotBeReached) {
+  common::PacketOptions deflated;
+  deflated.compress = true;
+  const std::string body = IdTableBody({u"a,1", u"b,2"});
+  std::string packet = common::WritePacket(1, body, deflated);
+  // A claim far above what comes out: memory follows the bytes that do.
+  std::string generous = packet;
+  generous.replace(79, 10, Padded((packet.size() - 128) * 1000));
+  EXPECT_EQ(Load(generous), Concat(kLayout2, kCompleted2));
+
+  loader.settings.maxInflatedSize = body.size() - 1;
+  loader.BeginLoad(false);
+  const Lines events = Load(packet);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[1], "ReportError 53952");
+  loader.settings.maxInflatedSize = body.size();
+  loader.BeginLoad(false);
+  EXPECT_EQ(Load(packet), Concat(kLayout2, kCompleted2));
+}
+
 // An answer that ends the load with an error: what loaded before it stays,
 // the error is reported, and the stream-failure sequence follows.
 struct BadAnswer {
@@ -157,6 +183,10 @@ std::vector<BadAnswer> BadAnswers() {
   noOriginal.replace(79, 10, "          ");
   std::string liar = common::WritePacket(1, IdTableBody({u"c,3"}), deflated);
   liar.replace(79, 10, "2000000000");
+  // The deflated body without its last bytes (the size field says so).
+  std::string cutStream = common::WritePacket(1, IdTableBody({u"c,3"}), deflated);
+  cutStream.resize(cutStream.size() - 6);
+  cutStream.replace(118, 10, Padded(cutStream.size() - 128));
   common::PacketOptions wrongKey;
   wrongKey.sessionKey = "FFFFFFFFFFFFFFFF";
   return {
@@ -170,6 +200,7 @@ std::vector<BadAnswer> BadAnswers() {
       {"an original size too small for the inflated body", good + tooSmall, StreamFailure(53952, "", 2), 2},
       {"a compressed body without its original size", good + noOriginal, StreamFailure(53952, "", 2), 2},
       {"an original size no deflated body can reach", good + liar, StreamFailure(53952, "", 2), 2},
+      {"a deflated body cut short", good + cutStream, StreamFailure(53952, "", 2), 2},
       {"a failure result", good + common::WriteResultPacket(false, "type", "100", "done"),
        StreamFailure(50015, "[type-100] done", 2), 2},
       {"result lines without their last LF", good + common::WritePacket(99, "h\nResult,\"0\",SUCC"),

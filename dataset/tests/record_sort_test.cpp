@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "store_fixture.h"
 
@@ -44,6 +47,46 @@ TEST_F(SortTest, SortsStablyByEveryKeyAndDirection) {
   store.AddIndex(u"missing", 1);
   EXPECT_EQ(store.SortRows(), 1);
   EXPECT_EQ(Names(), "a1 a2 ab abcdd abcde b1 b2 c1 ");
+}
+
+// Texts of few values (sorted by their ranks) and of many (by prefix, then
+// whole) give the order of a stable sort of the same keys, both ways.
+TEST_F(SortTest, TextKeysOfFewOrManyValuesSortAsAStableSortDoes) {
+  struct Key {
+    std::string name;
+    int amount;
+    int id;  // the row's n, unique
+  };
+  auto keysNow = [&] {
+    std::vector<Key> keys;
+    for (int r = 0; r < store.GetRowCount(); ++r)
+      keys.push_back({Text(store, r, 0), std::stoi(Text(store, r, 2)), std::stoi(Text(store, r, 1))});
+    return keys;
+  };
+  for (int variety : {7, 5000}) {
+    store.ClearRows();
+    for (int i = 0; i < 5000; ++i) {
+      // Long shared prefixes, so that four units decide nothing.
+      const std::u16string line = u"region-" + core::FormatInt((i * 7919) % variety) + u"," + core::FormatInt(i) +
+                                  u"," + core::FormatInt((i * 31) % 17) + u",0";
+      Row(line.c_str());
+    }
+    for (int direction : {1, -1}) {
+      std::vector<Key> expected = keysNow();
+      std::stable_sort(expected.begin(), expected.end(), [&](const Key& a, const Key& b) {
+        if (a.name != b.name) return direction > 0 ? a.name < b.name : a.name > b.name;
+        return a.amount > b.amount;
+      });
+      store.ClearIndex();
+      store.AddIndex(u"name", direction);
+      store.AddIndex(u"amount", -1);
+      ASSERT_EQ(store.SortRows(), 1);
+      std::vector<int> got, want;
+      for (const Key& k : keysNow()) got.push_back(k.id);
+      for (const Key& k : expected) want.push_back(k.id);
+      EXPECT_EQ(got, want) << variety << " " << direction;
+    }
+  }
 }
 
 TEST_F(SortTest, NumbersSortByValueAcrossSigns) {

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "buffer_fixtures.h"
-#include "dataset/binary_buffer.h"
+#include "dataset/buffer_context.h"
 #include "store_fixture.h"
 
 namespace folio::dataset::testing {

@@ -74,6 +74,7 @@ bool FindElementRule(const CPTree& tree, PageFolder* parent, LPCWSTR elementName
 
   ResolvedRule r;
   r.name = node->name;
+  r.firstName = rule->name;
   // Jumps and use links are followed until a rule has neither. The first
   // jump keeps the jumping rule's own start block when it has one. The
   // table can only name rules that exist, but a cycle must not hang a page.
@@ -96,6 +97,7 @@ bool FindElementRule(const CPTree& tree, PageFolder* parent, LPCWSTR elementName
     rule = nextRule;
   }
   r.start = ownStart ? ownStart : rule->start;
+  r.jumped = jumped;
   r.node = node;
   r.rule = rule;
   if (resolved) *resolved = r;

@@ -106,6 +106,8 @@ struct ResolvedRule {
   ElementRule* rule = nullptr;  // its record
   PageFolder* start = nullptr;  // the start block to write (the first jumping element's own, when it has one)
   LPCWSTR name = nullptr;       // the element rule's own name, kept across jumps
+  bool jumped = false;          // a jmp link was followed
+  LPCWSTR firstName = nullptr;  // the name the first rule found writes (empty for a use link)
 };
 
 // Looks an element up among the children of a rule node (the description

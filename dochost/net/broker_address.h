@@ -13,6 +13,10 @@ namespace folio::dochost {
 inline constexpr char16_t kDefaultBrokerHost[] = u"127.0.0.1";
 inline constexpr int kDefaultBrokerPort = 50001;
 
+// The "Location" of every answer the broker or the agent makes up itself
+// (browsers ignore it with status 200).
+inline constexpr char kBrokerPlaceholderUrl[] = "http://127.0.0.1/quillon/";
+
 struct BrokerAddress {
   std::u16string host;
   int port;

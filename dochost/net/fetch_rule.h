@@ -5,6 +5,7 @@
 // user's machine or another site holds.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace folio::dochost {
@@ -12,5 +13,12 @@ namespace folio::dochost {
 // documentUrl is the including document's (absolute) URL, targetUrl the
 // absolute URL of what it includes.
 bool MayInclude(std::u16string_view documentUrl, std::u16string_view targetUrl);
+
+// Downloads what a document names, resolved against baseUrl, with the
+// document host's HTTP agent, when the document may include it. Answers the
+// status (404 for what it may not include, 0 when no answer came), appends
+// the body to *bytes and gives the URL fetched.
+int FetchForDocument(std::u16string_view documentUrl, std::u16string_view baseUrl, std::string_view address,
+                     std::string* bytes, std::u16string* fetchedUrl);
 
 }  // namespace folio::dochost

@@ -160,11 +160,23 @@ std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error)
   return std::nullopt;
 }
 
+Command ParseSites(const std::vector<std::string>& args) {
+  SitesOptions sites;
+  if (args.size() == 1 || (args.size() == 2 && args[1] == "list")) return sites;
+  if (args.size() == 3 && (args[1] == "add" || args[1] == "remove")) {
+    sites.action = args[1] == "add" ? SitesOptions::Action::Add : SitesOptions::Action::Remove;
+    sites.site = args[2];
+    return sites;
+  }
+  return UsageRequest{"sites takes list, add SITE or remove SITE"};
+}
+
 Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return UsageRequest{};
   if (args[0] == "run") return ParseRun(args, false);
   if (args[0] == "proppage") return ParseRun(args, true);
   if (args[0] == "regsvr") return ParseRegsvr(args);
+  if (args[0] == "sites") return ParseSites(args);
   return UsageRequest{"unknown command \"" + args[0] + "\""};
 }
 
@@ -195,6 +207,11 @@ std::string UsageText() {
          "      a step on a missing or disabled control fails the run.\n"
          "  folio regsvr [-u] LIBRARY...\n"
          "      registers (with -u: unregisters) in-process servers.\n"
+         "  folio sites [list | add SITE | remove SITE]\n"
+         "      lists, adds or removes the sites the user trusts (SITE as scheme://host:\n"
+         "      http://sales.example.com, https://*.example.com, *://intranet,\n"
+         "      http://10.1.2.*). Pages of trusted sites, like pages of this machine and\n"
+         "      its intranet, may have the local database run SQL for them.\n"
          "The registry and the platform's files live in $FOLIO_HOME (default ~/.folio).\n";
 }
 

@@ -2,6 +2,7 @@
 //   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
+//   folio sites [list | add SITE | remove SITE]
 #pragma once
 
 #include <chrono>
@@ -46,12 +47,19 @@ struct RegsvrOptions {
   std::vector<std::string> libraries;
 };
 
+// The sites the user trusts (the trusted zone of the zone settings).
+struct SitesOptions {
+  enum class Action { List, Add, Remove };
+  Action action = Action::List;
+  std::string site;  // "scheme://host", as the zone settings take it
+};
+
 // Help asked for (error empty) or a command line that makes no sense.
 struct UsageRequest {
   std::string error;
 };
 
-using Command = std::variant<RunOptions, RegsvrOptions, UsageRequest>;
+using Command = std::variant<RunOptions, RegsvrOptions, SitesOptions, UsageRequest>;
 
 // `args` without the program's name.
 Command ParseCommandLine(const std::vector<std::string>& args);

@@ -13,6 +13,7 @@
 #include "office/excel_automation.h"
 #include "page.h"
 #include "regsvr.h"
+#include "sites.h"
 #include "xml/xml.h"
 
 namespace {
@@ -50,6 +51,7 @@ int RunCommand(const Command& command) {
     return kExitFailure;
   }
   if (const auto* regsvr = std::get_if<RegsvrOptions>(&command)) return RunRegsvr(*regsvr, std::cout, std::cerr);
+  if (const auto* sites = std::get_if<SitesOptions>(&command)) return RunSites(*sites, std::cout, std::cerr);
   // Components create XML documents by ProgID.
   if (HRESULT hr = folio::xml::RegisterClasses(); FAILED(hr))
     std::cerr << "folio: the XML classes are not available: " << HresultText(hr) << "\n";

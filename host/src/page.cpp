@@ -5,6 +5,8 @@
 
 #include "browser_frame.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "com/dispatch.h"
@@ -40,6 +42,11 @@ std::optional<std::u16string> TargetUrl(const std::string& target) {
   return folio::net::PathToFileUrl(folio::core::Utf8ToUtf16(path.lexically_normal().string()));
 }
 
+// How long after its time a page's thread may take to come back before the
+// process ends without it: a script busy in one long built-in call, a
+// control's call that does not return.
+constexpr core::Clock::duration kGrace = std::chrono::seconds(2);
+
 // A name for the code page when the page declared none.
 std::u16string CharsetName(UINT codePage) {
   switch (codePage) {
@@ -71,7 +78,9 @@ Page::~Page() { Shutdown(); }
 int Page::Run() {
   // The browser's version and windows, for the components that look for them.
   BrowserFrame frame;
+  m_queue = folio::com::MessageQueue::Current();
   m_deadline = folio::core::CurrentClock().Now() + m_options.timeout;
+  Watchdog watchdog(m_deadline, kGrace, [this] { TimeUp(); }, [this] { Stuck(); });
   std::optional<std::u16string> url = TargetUrl(m_options.target);
   if (!url) {
     m_err << "folio: " << m_options.target << " is neither a URL nor a path\n";
@@ -82,13 +91,20 @@ int Page::Run() {
   int exitCode = kExitOk;
   std::optional<std::u16string> text = Open(*url, &exitCode);
   if (text) {
-    html::HtmlNode root = html::ParsePage(*text);
-    ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
-    m_document->SetRoot(element.get());
-    m_building = true;
-    BuildChildren(*element, root.children);
-    if (html::Element* body = m_document->Body()) FlushWrites(*body);
-    m_building = false;
+    {
+      Busy busy(*this, "the building of the page");
+      m_building = true;
+      html::HtmlNode root = html::ParsePage(*text, [this](const std::string& problem) {
+        m_err << "folio: " << Utf16ToUtf8(m_document->Info().url) << ": " << problem << "\n";
+      });
+      ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
+      m_document->SetRoot(element.get());
+      BuildChildren(*element, root.children);
+      if (html::Element* body = m_document->Body()) FlushWrites(*body, 0);
+      if (!Running() && m_state == State::TimedOut && !m_scriptStopNamed)
+        m_busyWith.push_back("the building of the page");
+      m_building = false;
+    }
     m_document->SetComplete();
     if (Running()) FireOnload();
     if (Running()) Serve();
@@ -97,6 +113,9 @@ int Page::Run() {
       pagesFailed = !ShowPropertyPages();
       if (Running()) Serve();
     }
+    // The page's thread is back for good: the watchdog has nothing more to do.
+    watchdog.Disarm();
+    if (m_timeUp && m_state == State::Running) m_state = State::TimedOut;
     switch (m_state) {
       case State::Running:
       case State::Closed: exitCode = kExitOk; break;
@@ -106,15 +125,18 @@ int Page::Run() {
     if (pagesFailed && exitCode == kExitOk) exitCode = kExitFailure;
     if (!m_options.screenshot.empty() && !SaveScreenshot() && exitCode == kExitOk) exitCode = kExitFailure;
   }
+  watchdog.Disarm();
   if (m_state == State::TimedOut) ReportTimeout();
   Shutdown();
   return exitCode;
 }
 
 std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCode) {
+  Busy busy(*this, "the download of the page " + Utf16ToUtf8(url));
   Downloaded page;
-  if (auto failure = Download(url, m_deadline, [this] { return !Running(); }, &page)) {
-    if (folio::core::CurrentClock().Now() >= m_deadline) {
+  std::optional<DownloadFailure> failure = Download(url, m_deadline, [this] { return !Running(); }, &page);
+  if (failure) {
+    if (m_timeUp || folio::core::CurrentClock().Now() >= m_deadline) {
       m_busyWith.push_back("the download of the page " + Utf16ToUtf8(url));
       m_state = State::TimedOut;
       *exitCode = kExitTimedOut;
@@ -156,7 +178,11 @@ std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCod
 }
 
 void Page::SetUpScripts() {
-  m_engine = std::make_unique<script::ScriptEngine>();
+  {
+    auto engine = std::make_unique<script::ScriptEngine>();
+    std::lock_guard lock(m_timeLock);
+    m_engine = std::move(engine);
+  }
   m_engine->SetErrorSink([this](const script::ScriptError& error) { ScriptFailed(error); });
   m_window = m_document->GetWindow().Html();
   ComPtr<IDispatch> document = ComPtr<IHTMLDocument2>(m_document->Html()).As<IDispatch>();
@@ -243,9 +269,19 @@ bool Page::ShowPropertyPages() {
 
 void Page::ReportTimeout() {
   std::vector<std::string> pending = m_busyWith;
+  {
+    // What was pending when the time was up: what it was then ended since.
+    std::lock_guard lock(m_timeLock);
+    pending.insert(pending.end(), m_pendingAtTimeUp.begin(), m_pendingAtTimeUp.end());
+  }
   if (auto queue = folio::com::MessageQueue::CurrentIfAny())
     for (std::string& item : queue->DescribePending()) pending.push_back(std::move(item));
   for (std::string& item : m_timers.Describe()) pending.push_back(std::move(item));
+  // Each once, in the order first named.
+  for (size_t i = 0; i < pending.size(); ++i)
+    for (size_t j = i + 1; j < pending.size();)
+      if (pending[j] == pending[i]) pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(j));
+      else ++j;
   const double seconds = std::chrono::duration<double>(m_options.timeout).count();
   m_err << "folio: the page was still busy after " << Utf16ToUtf8(folio::core::FormatDouble(seconds))
         << " s; pending:\n";
@@ -260,9 +296,58 @@ bool Page::SaveScreenshot() {
   return false;
 }
 
+bool Page::Running() {
+  if (m_state == State::Running && m_timeUp.load()) m_state = State::TimedOut;
+  return m_state == State::Running;
+}
+
 void Page::Stop(State state) {
   if (!Running()) return;
   m_state = state;
+}
+
+void Page::TimeUp() {
+  std::vector<std::string> pending = m_queue ? m_queue->DescribePending() : std::vector<std::string>{};
+  {
+    std::lock_guard lock(m_timeLock);
+    m_pendingAtTimeUp = std::move(pending);
+    m_timeUp = true;
+    if (m_engine) m_engine->Interrupt();
+  }
+  if (m_queue) {
+    // A synchronous download the page's thread waits in ends now too.
+    m_queue->CancelOperations();
+    m_queue->Wake();
+  }
+}
+
+void Page::Stuck() {
+  const double seconds = std::chrono::duration<double>(m_options.timeout).count();
+  std::string report = "folio: the page was still busy after " +
+                       Utf16ToUtf8(folio::core::FormatDouble(seconds)) + " s and did not stop; pending:\n";
+  {
+    std::lock_guard lock(m_timeLock);
+    for (const std::string& item : m_pendingAtTimeUp) report += "  " + item + "\n";
+    report += "  " + (m_busy.empty() ? std::string("the page's own work") : m_busy) + ", which did not stop\n";
+  }
+  // Standard output has been flushed after every line; the page's thread
+  // is left as it is.
+  for (size_t done = 0; done < report.size();) {
+    const ssize_t n = ::write(2, report.data() + done, report.size() - done);
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::_exit(kExitTimedOut);
+}
+
+Page::Busy::Busy(Page& page, std::string what) : m_page(page) {
+  std::lock_guard lock(m_page.m_timeLock);
+  m_previous = std::exchange(m_page.m_busy, std::move(what));
+}
+
+Page::Busy::~Busy() {
+  std::lock_guard lock(m_page.m_timeLock);
+  m_page.m_busy = std::move(m_previous);
 }
 
 void Page::Shutdown() {
@@ -274,7 +359,13 @@ void Page::Shutdown() {
   if (m_document) m_document->SetScriptObject(nullptr);
   m_global = nullptr;
   m_window = nullptr;
-  m_engine.reset();
+  {
+    std::unique_ptr<script::ScriptEngine> engine;
+    {
+      std::lock_guard lock(m_timeLock);
+      engine = std::move(m_engine);
+    }
+  }
   if (m_document) {
     m_document->Close();
     m_document = nullptr;
@@ -286,6 +377,8 @@ void Page::Shutdown() {
 // --- What the page asks of its host -------------------------------------------
 
 void Page::Alert(std::u16string_view text) {
+  // A script still running when the time was up says nothing more.
+  if (m_timeUp) return;
   m_out << Utf16ToUtf8(text) << "\n";
   m_out.flush();
 }
@@ -316,7 +409,7 @@ HRESULT Page::Write(std::u16string_view text) {
   if (!parent && m_document) parent = m_document->Root();
   if (!parent) return E_UNEXPECTED;
   ComPtr<html::Element> held(parent);
-  BuildChildren(*held, html::ParseFragment(text));
+  BuildWritten(*held, text, Utf16ToUtf8(m_document->Info().url));
   return S_OK;
 }
 

@@ -5,13 +5,16 @@
 // window, a script fails, or the time is up.
 #pragma once
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "com/message_queue.h"
 #include "com/ptr.h"
 #include "command_line.h"
 #include "core/clock.h"
@@ -24,6 +27,7 @@
 #include "page_window.h"
 #include "script/engine.h"
 #include "timers.h"
+#include "watchdog.h"
 
 namespace folio::host {
 
@@ -74,7 +78,12 @@ class Page final : public html::PageHost, public EventListener {
   void BuildObject(html::Element& element, const html::HtmlNode& node);
   void RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node);
   void AddGlobalName(html::Element& element);
-  void FlushWrites(html::Element& parent);
+  // Builds what scripts wrote while the page was read, after the script at
+  // `line` (0: after the page's last element).
+  void FlushWrites(html::Element& parent, int line);
+  // What a script wrote, built into `parent`, one level deeper in scripts
+  // that write scripts; false (a script error told) past the last level.
+  bool BuildWritten(html::Element& parent, std::u16string_view text, const std::string& where);
   std::string Where(int line) const;
 
   // Scripts (page_scripts.cpp).
@@ -94,8 +103,29 @@ class Page final : public html::PageHost, public EventListener {
   void ReportTimeout();
   bool SaveScreenshot();
   void Shutdown();
-  bool Running() const { return m_state == State::Running; }
+  // False once the page has stopped, or its time is up (which stops it).
+  bool Running();
   void Stop(State state);
+
+  // The time-out (page.cpp), kept by the watchdog's thread: at the deadline
+  // what was pending is noted, the script engine interrupted and the
+  // downloads and other work of the page's queue ended; a page's thread
+  // that still has not come back after the grace ends the process.
+  void TimeUp();
+  [[noreturn]] void Stuck();
+  // What the page's thread is busy with, for the report of a page that
+  // does not stop: set for the time of a script, a download, the building.
+  class Busy {
+   public:
+    Busy(Page& page, std::string what);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    Page& m_page;
+    std::string m_previous;
+  };
 
   RunOptions m_options;
   std::ostream& m_out;
@@ -106,8 +136,9 @@ class Page final : public html::PageHost, public EventListener {
   core::Clock::time_point m_deadline{};
   State m_state = State::Running;
   std::vector<std::string> m_busyWith;  // what the time-out interrupted, besides the queue and the timers
+  bool m_scriptStopNamed = false;       // a script stopped by the time-out is among them
 
-  std::unique_ptr<script::ScriptEngine> m_engine;
+  std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under m_timeLock
   folio::com::ComPtr<html::Document> m_document;
   folio::com::ComPtr<IDispatch> m_window;
   folio::com::ComPtr<IDispatch> m_global;  // the script's global object
@@ -118,6 +149,14 @@ class Page final : public html::PageHost, public EventListener {
 
   bool m_building = false;
   std::u16string m_written;  // what scripts wrote while the page was being built
+  int m_writeNesting = 0;    // scripts written by scripts, now being built
+
+  // Shared with the watchdog's thread.
+  std::atomic<bool> m_timeUp{false};
+  std::mutex m_timeLock;
+  std::vector<std::string> m_pendingAtTimeUp;
+  std::string m_busy;
+  std::shared_ptr<folio::com::MessageQueue> m_queue;  // the page's thread's
 };
 
 }  // namespace folio::host

@@ -21,6 +21,10 @@ using folio::core::WcsIEqualAscii;
 
 namespace {
 
+// Scripts that write scripts that write...: as in browsers, the nesting
+// stops a few levels down.
+constexpr int kMaxWriteNesting = 20;
+
 bool IsJavaScript(const html::Element& element) {
   if (std::optional<std::u16string> type = element.GetAttribute(u"type"); type && !type->empty()) {
     std::u16string lower = folio::core::ToLowerAscii(*type);
@@ -83,8 +87,10 @@ void Page::BuildElement(html::Element& parent, const html::HtmlNode& node) {
 }
 
 void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
-  for (const html::HtmlNode& child : node.children)
+  for (const html::HtmlNode& child : node.children) {
+    if (!Running()) return;
     if (child.kind == html::HtmlNode::Kind::Element && child.tag == u"param") BuildElement(element, child);
+  }
   if (!Running()) return;
   if (auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err)) {
     m_controls.push_back(std::move(control));
@@ -147,7 +153,7 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
   } else {
     RunScript(element.TextContent(), url, line);
   }
-  FlushWrites(parent);
+  FlushWrites(parent, line);
 }
 
 void Page::AddGlobalName(html::Element& element) {
@@ -161,11 +167,28 @@ void Page::AddGlobalName(html::Element& element) {
   if (SUCCEEDED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) m_engine->AddNamedItem(id, dispatch.get());
 }
 
-void Page::FlushWrites(html::Element& parent) {
+void Page::FlushWrites(html::Element& parent, int line) {
+  const std::string where = line > 0 ? Where(line) : Utf16ToUtf8(m_document->Info().url);
   while (Running() && !m_written.empty()) {
     std::u16string text = std::exchange(m_written, {});
-    BuildChildren(parent, html::ParseFragment(text));
+    if (!BuildWritten(parent, text, where)) m_written.clear();
   }
+}
+
+bool Page::BuildWritten(html::Element& parent, std::u16string_view text, const std::string& where) {
+  if (m_writeNesting >= kMaxWriteNesting) {
+    if (Running()) {
+      m_err << "folio: script error: " << where << ": scripts written by scripts nest more than " << kMaxWriteNesting
+            << " levels deep; what the last of them wrote is not read\n";
+      m_err.flush();
+      Stop(State::Failed);
+    }
+    return false;
+  }
+  ++m_writeNesting;
+  BuildChildren(parent, html::ParseFragment(text));
+  --m_writeNesting;
+  return true;
 }
 
 }  // namespace folio::host

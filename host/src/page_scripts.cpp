@@ -24,6 +24,7 @@ void Page::ArmTimeLimit() {
 
 bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {
   if (!Running() || !m_engine) return false;
+  Busy busy(*this, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
   ArmTimeLimit();
   script::ScriptError error;
   if (SUCCEEDED(m_engine->Run(code, source, line, nullptr, &error))) return true;
@@ -33,6 +34,7 @@ bool Page::RunScript(std::u16string_view code, std::u16string_view source, int l
 
 bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIANT* result) {
   if (!Running() || !m_engine || !handler) return false;
+  Busy busy(*this, "a script still running (a handler of an event or a timer)");
   ArmTimeLimit();
   script::ScriptError error;
   if (SUCCEEDED(m_engine->Call(handler, args, result, &error))) return true;
@@ -41,12 +43,17 @@ bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIAN
 }
 
 void Page::ScriptFailed(const script::ScriptError& error) {
-  if (!Running()) return;
-  if (error.kind == script::ScriptError::Kind::Timeout) {
-    m_busyWith.push_back("a script still running (" + error.Describe() + ")");
-    Stop(State::TimedOut);
+  // A stop comes through every script that called the one stopped (an
+  // execScript, a handler of an event fired inside a script): the
+  // innermost names it. The engine is stopped only for the page's time.
+  if (error.kind == script::ScriptError::Kind::Timeout || error.kind == script::ScriptError::Kind::Interrupted) {
+    if (m_state != State::Running && m_state != State::TimedOut) return;
+    if (!m_scriptStopNamed) m_busyWith.push_back("a script still running (" + error.Describe() + ")");
+    m_scriptStopNamed = true;
+    m_state = State::TimedOut;
     return;
   }
+  if (!Running()) return;
   m_err << "folio: script error: " << error.Describe() << "\n";
   m_err.flush();
   Stop(State::Failed);
@@ -60,6 +67,8 @@ void Page::FireOnload() {
 HRESULT Page::ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) {
   if (!IsJavaScriptLanguage(language)) return E_INVALIDARG;
   if (!Running() || !m_engine) return E_UNEXPECTED;
+  Busy busy(*this, "a script still running (execScript)");
+  ArmTimeLimit();
   script::ScriptError error;
   HRESULT hr = m_engine->Run(code, u"execScript", 1, result, &error);
   if (SUCCEEDED(hr)) return hr;

@@ -7,6 +7,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/list_view_rows.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/property_frame.h"
@@ -24,14 +25,6 @@ std::u16string ClassOf(HWND hwnd) {
   WCHAR name[64] = {};
   GetClassNameW(hwnd, name, 64);
   return name;
-}
-
-std::u16string TextOf(HWND hwnd) {
-  int length = GetWindowTextLengthW(hwnd);
-  std::u16string text(static_cast<size_t>(std::max(length, 0)) + 1, u'\0');
-  int got = GetWindowTextW(hwnd, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(got, 0)));
-  return text;
 }
 
 bool Is(HWND hwnd, std::u16string_view cls) { return folio::core::WcsIEqualAscii(ClassOf(hwnd), cls); }
@@ -58,17 +51,6 @@ bool IsCheckButton(HWND hwnd) {
   DWORD type = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) & BS_TYPEMASK;
   return type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON ||
          type == BS_3STATE || type == BS_AUTO3STATE;
-}
-
-std::u16string ListViewText(HWND list, int row, int column) {
-  std::u16string buffer(0x10000, u'\0');
-  LVITEMW item{};
-  item.iSubItem = column;
-  item.pszText = buffer.data();
-  item.cchTextMax = static_cast<int>(buffer.size());
-  SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  buffer.resize(std::char_traits<char16_t>::length(buffer.c_str()));
-  return buffer;
 }
 
 int ListViewColumns(HWND list) {
@@ -290,7 +272,7 @@ void PageStepDriver::Dump(HWND page) {
     std::u16string cls = ClassOf(control);
     m_out << GetDlgCtrlID(control) << " " << Utf16ToUtf8(cls);
     const bool listView = Is(control, WC_LISTVIEW);
-    if (!listView) m_out << " " << Quoted(TextOf(control));
+    if (!listView) m_out << " " << Quoted(folio::win::WholeWindowText(control));
     if (IsCheckButton(control)) m_out << " check=" << SendMessageW(control, BM_GETCHECK, 0, 0);
     if (Is(control, u"ComboBox"))
       m_out << " sel=" << SendMessageW(control, CB_GETCURSEL, 0, 0) << " items=" << SendMessageW(control, CB_GETCOUNT, 0, 0);
@@ -305,7 +287,7 @@ void PageStepDriver::Dump(HWND page) {
         std::u16string line;
         for (int c = 0; c < columns; ++c) {
           if (c) line += u"|";
-          line += ListViewText(control, r, c);
+          line += folio::win::ListViewText(control, r, c);
         }
         m_out << " " << Quoted(line);
       }

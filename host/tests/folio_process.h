@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "test_support.h"
@@ -53,9 +54,10 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 // Runs the program with the arguments, its output collected in files of
-// `scratch`, and waits for it.
+// `scratch`, and waits for it; with `home`, under that $FOLIO_HOME instead
+// of the test's.
 inline Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& scratch) {
+                           const std::string& scratch, const std::string& home = {}) {
   static int runs = 0;
   const std::string base = scratch + "/run" + std::to_string(++runs);
   const std::string outPath = base + ".out", errPath = base + ".err";
@@ -67,9 +69,16 @@ inline Finished RunProgram(const std::string& program, const std::vector<std::st
   argv.push_back(const_cast<char*>(program.c_str()));
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e)
+    if (home.empty() || std::string_view(*e).rfind("FOLIO_HOME=", 0) != 0) environment.emplace_back(*e);
+  if (!home.empty()) environment.push_back("FOLIO_HOME=" + home);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
   pid_t pid = 0;
   Finished done;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -3,6 +3,8 @@
 // quick-activate.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <sstream>
 
 #include "com/activation.h"
@@ -19,6 +21,7 @@
 #include "net/urlmon.h"
 #include "page_window.h"
 #include "timers.h"
+#include "watchdog.h"
 #include "win/win.h"
 
 namespace folio::host::testing {
@@ -40,6 +43,14 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   ASSERT_TRUE(std::holds_alternative<RegsvrOptions>(regsvr));
   EXPECT_TRUE(std::get<RegsvrOptions>(regsvr).unregister);
   EXPECT_EQ(std::get<RegsvrOptions>(regsvr).libraries, (std::vector<std::string>{"a.so", "b.so"}));
+
+  for (const auto& args : std::vector<std::vector<std::string>>{{"sites"}, {"sites", "list"}})
+    EXPECT_EQ(std::get<SitesOptions>(ParseCommandLine(args)).action, SitesOptions::Action::List);
+  Command add = ParseCommandLine({"sites", "add", "https://sales.example.com"});
+  EXPECT_EQ(std::get<SitesOptions>(add).action, SitesOptions::Action::Add);
+  EXPECT_EQ(std::get<SitesOptions>(add).site, "https://sales.example.com");
+  EXPECT_EQ(std::get<SitesOptions>(ParseCommandLine({"sites", "remove", "x://y"})).action,
+            SitesOptions::Action::Remove);
 
   EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({"--help"})).error, "");
   const std::vector<std::vector<std::string>> wrong = {
@@ -63,6 +74,9 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"proppage", "a", "el", "--step", "prop"},
       {"regsvr"},
       {"regsvr", "-x", "a.so"},
+      {"sites", "add"},
+      {"sites", "trust", "http://a"},
+      {"sites", "add", "http://a", "http://b"},
       {"serve"},
   };
   for (const auto& args : wrong) {
@@ -142,6 +156,32 @@ TEST(TimerQueue, RunsEachTimerOnceInTheOrderOfItsTime) {
   now.Advance(std::chrono::milliseconds(150));
   EXPECT_EQ(timers.TakeDue(now.Now())->id, late);
   EXPECT_TRUE(timers.Empty());
+}
+
+TEST(Watchdog, TellsAtTheDeadlineAndAgainAfterTheGraceUnlessDisarmed) {
+  auto clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scoped(clock);
+  for (bool disarm : {false, true}) {
+    std::promise<void> timeUp, stuck;
+    std::future<void> told = timeUp.get_future(), stuckTold = stuck.get_future();
+    std::atomic<bool> stuckCame{false};
+    {
+      Watchdog watchdog(clock->Now() + std::chrono::seconds(10), std::chrono::seconds(2),
+                        [&] { timeUp.set_value(); },
+                        [&] {
+                          stuckCame = true;
+                          stuck.set_value();
+                        });
+      clock->Advance(std::chrono::milliseconds(9999));
+      EXPECT_EQ(told.wait_for(std::chrono::milliseconds(0)), std::future_status::timeout);
+      clock->Advance(std::chrono::milliseconds(1));
+      ASSERT_EQ(told.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+      if (disarm) watchdog.Disarm();
+      clock->Advance(std::chrono::seconds(2));
+      if (!disarm) EXPECT_EQ(stuckTold.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    }
+    EXPECT_EQ(stuckCame.load(), !disarm);
+  }
 }
 
 TEST(ClassIdOf, TakesTheClsidFormOnly) {

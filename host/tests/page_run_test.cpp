@@ -3,6 +3,8 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "page_control.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -155,6 +157,103 @@ TEST_F(PageRunTest, AScriptThatNeverEndsIsStoppedAtTheTimeout) {
   EXPECT_EQ(run.exitCode, 4);
   EXPECT_EQ(run.out, "in\n");
   EXPECT_NE(run.err.find("a script still running"), std::string::npos) << run.err;
+}
+
+// Seconds a run took, to show that a time-out holds (with room for a
+// loaded machine: the faults these catch ran for minutes).
+class Stopwatch {
+ public:
+  double Seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count(); }
+
+ private:
+  std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+TEST_F(PageRunTest, TheTimeoutHoldsWhateverTheScriptIsBusyWith) {
+  const struct {
+    const char* name;
+    std::string script;
+    const char* pending;  // what the report names
+  } pages[] = {
+      // Each turn is one long call of a built-in: few instructions between.
+      {"builtins.html", "for (;;) { new Array(200000).join('x'); }", "a script still running"},
+      // The loop runs in a script of a script: the stop is a time-out, not
+      // an empty script error.
+      {"nested.html", "alert('in'); execScript('for (;;) {}'); alert('not after');", "a script still running"},
+  };
+  for (const auto& page : pages) {
+    Stopwatch watch;
+    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "1"});
+    EXPECT_LT(watch.Seconds(), 30.0) << page.name;
+    EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
+    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("not after"), std::string::npos) << run.out;
+  }
+}
+
+TEST_F(PageRunTest, ScriptsThatWriteScriptsStopAFewLevelsDown) {
+  const std::string writer =
+      "function w(n) { document.write('<script>w(' + (n + 1) + ');</scr' + 'ipt>'); }\n";
+  // While the page is read, and after: both end in a script error, not in
+  // the exhausted stack of thousands of levels.
+  for (const std::string& start : {std::string("w(0);"), std::string("setTimeout(function () { w(0); }, 1);")}) {
+    Finished run = RunPage("writes.html", "<html><body><script>\n" + writer + start + "\n</script></body></html>",
+                           "text/html", {"--timeout", "60"});
+    EXPECT_EQ(run.exitCode, 1) << start << ": " << run.err;
+    EXPECT_NE(run.err.find("folio: script error: " + server.Url("/writes.html")), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("nest more than 20 levels deep"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(PageRunTest, APageIsReadPastANulAndADeepNesting) {
+  std::string page = "<html><body><script>alert('first');</script>";
+  page += '\0';
+  page += "<p>after the NUL</p><script>alert('second');</script>";
+  for (int i = 0; i < 2000; ++i) page += "<div>";
+  page += "<script>alert('deep ' + document.all.length);</script>";
+  for (int i = 0; i < 2000; ++i) page += "</div>";
+  page += "<script>alert('last');</script></body></html>";
+  Finished run = RunPage("odd.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], "second");
+  EXPECT_EQ(lines[2].substr(0, 5), "deep ");
+  EXPECT_EQ(lines[3], "last");
+}
+
+TEST_F(PageRunTest, AnObjectWithVeryManyParamsIsBuiltInTimeAndBuildingKeepsTheTimeout) {
+  std::string params;
+  for (int i = 0; i < 100000; ++i) params += "<param name=p" + std::to_string(i) + " value=" + std::to_string(i) + ">";
+  params += "<param name=Caption value=many>";
+  const std::string page = ControlTag("id=c", params) + "<script>alert(c.Caption);</script>";
+  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "many\n");
+
+  // Far too many to build in the time: the time-out ends the building
+  // (or, on a machine too slow to read the file in time, its reading).
+  const std::string path = WriteFile(home.dir(), "many.html", page + page + page + page + page + page);
+  Stopwatch watch;
+  run = Folio({"run", path, "--timeout", "2"});
+  EXPECT_LT(watch.Seconds(), 30.0);
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_TRUE(run.err.find("the building of the page") != std::string::npos ||
+              run.err.find("the download of the page") != std::string::npos)
+      << run.err;
+}
+
+TEST_F(PageRunTest, AHomeThatCannotBeWrittenIsNamedWithTheReason) {
+  WriteFile(home.dir(), "plain", "a file, not a folder");
+  const std::string unusable = home.dir() + "/plain/home";
+  Finished run = RunProgram(FOLIO_PROGRAM, {"regsvr", FOLIO_SERVER_FolioPageControl}, home.dir(), unusable);
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot make the folder " + unusable + " for the registry: Not a directory"),
+            std::string::npos)
+      << run.err;
 }
 
 TEST_F(PageRunTest, AControlThatCannotBeCreatedLeavesItsElementWithoutObject) {

@@ -14,10 +14,14 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/post_callback.h"
 #include "common/security_sink.h"
+#include "common/thread_timer.h"
 #include "common/transaction_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "transaction/key_value.h"
+#include "transaction/web_post.h"
 
 namespace folio::transaction {
 
@@ -37,7 +41,21 @@ inline constexpr LONG kStatusDone = 4;
 
 // Catalogue numbers the control reports.
 inline constexpr int kResultSucceeded = 50000;         // "Succeeded."
+inline constexpr int kErrorNoResources = 50013;        // "Not enough resources for processing. ..."
+inline constexpr int kErrorKeyValue = 50042;           // "An error has occurred in the key value property format."
 inline constexpr int kErrorDispatchCall = 50044;       // "System error in IDispatch calls."
+inline constexpr int kErrorPluginSessionKey = 51000;   // "Cannot Make SessionKey in Tr's Post Methods"
+inline constexpr int kErrorEncodeParameters = 51010;   // "Failed to encode Tr's Parameters Values"
+inline constexpr int kErrorEncrypt = 51020;            // "Cannot Encrypt data."
+inline constexpr int kErrorTimedOut = 50073;           // "Connection has timed out."
+inline constexpr int kErrorRedirected = 50075;         // "Currently connected server occur an error by ..."
+inline constexpr int kErrorNoServer = 50076;           // "Cannot Find Web Server."
+
+// The time-out timer's id, and the bind flags of a post that waits for its
+// answer and of one that does not.
+inline constexpr UINT kTimeOutTimerId = 50001;
+inline constexpr DWORD kSyncPostFlags = 0xB0;
+inline constexpr DWORD kAsyncPostFlags = 0x22033;
 inline constexpr int kServerIpLimit = 256;             // characters of ServerIP
 
 // The diagnosis copies of ExtProp "SaveData" and Do "DbgSaveData".
@@ -167,7 +185,66 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   void AppendReceiveDump(std::string_view bytes);
   const DumpSettings& Dumps() const { return m_dumps; }
 
+  // ---- The binding (wtr_binding.cpp) --------------------------------------------------
+  // Parses KeyValue under KeyName afresh (50042 with its usage when it is
+  // malformed) and sets the request's framing; whether it parsed.
+  bool ParseKeyValue();
+  // The server named a row of a service (older syntax only) or of a page
+  // data set: that data set's current row moves to it. 1 when a data set
+  // was found and told.
+  int MarkErrorRowByService(std::string_view service, LONG row);
+  int MarkErrorRowByDataSet(std::optional<std::string_view> elementId, LONG row);
+  // ErrorRow (row) read late-bound, then put as RowPosition; a failing call
+  // is reported (50044) and answered.
+  HRESULT MarkErrorRow(IDispatch* dataSet, LONG row);
+
+  // ---- Protecting a post (wtr_security.cpp) -------------------------------------------
+  // Finds the plug-in named by SecurityID anew and asks whether it is
+  // ready; says so in a box when it is not ("Failed to init PaxelSecurity!").
+  void PreparePlugin();
+  // A new session key and its RSA-enciphered form (none when RSAPK cannot
+  // encipher it).
+  void PrepareSessionKey();
+
+  // ---- The request's parts (wtr_request.cpp) --------------------------------------------
+  // Each reports what fails (50013, 51000, 51010, 51020) and answers
+  // whether the part was added.
+  bool AddServiceNamesPart();
+  bool AddControlPart();
+  // The data part and the closing boundary.
+  bool AddDataPart();
+
+  // ---- Sending (wtr_transfer.cpp) --------------------------------------------------------
+  using PostCallback = common::CPaxelBindStatusCallback2<CPaxelWTR>;
+  // The time-out timer of posts.
+  common::CThreadTimer& DownloadTimer() { return m_timer; }
+  // A new callback for the post starting now (the one before is let go):
+  // receiving, no bind result yet, Status 3. False when none could be made.
+  bool NewCallback();
+  // Posts the body to the address of ServerIP and Action (waiting for the
+  // answer with SyncLoad) under the time-out; the dump of DbgSaveData
+  // "send" gets the body. False, with the send-failed flag, when the post
+  // could not start or its binding failed.
+  bool SendRequest(std::string_view body);
+  // The callback's status routine: a redirection (50075 with the new
+  // location), a time-out (50073) or a failure (50076 with its text) ends
+  // the post; the callback is let go, so nothing more of it is heard.
+  void OnBindStatus(PostCallback* callback, LONG code, LPCWSTR text);
+  // On the page's thread, when a post's wait ran out.
+  static void OnTimeOut(void* owner, UINT id);
+  bool SendFailed() const { return m_sendFailed; }
+  HRESULT BindResult() const { return m_bindResult; }
+  PostCallback* CurrentCallback() const { return m_callback.get(); }
+
+  // ---- The answer (wtr_answer.cpp) --------------------------------------------------------
+  // The callback's data routine: every chunk, then (null, 0) at the end.
+  void OnResponseData(PostCallback* callback, const char* bytes, DWORD count);
+  const std::string& AnswerBuffer() const { return m_answer; }
+
   // ---- For the control's own code and its tests ----------------------------------------
+  KeyValueBinding& Binding() { return m_binding; }
+  CWebPost2& Request() { return m_post; }
+  const std::string& SessionKey() const { return m_sessionKey; }
   UINT PageCodePage() const { return m_codePage; }
   bool StopOnError() const { return m_stopOnError; }
   // A new post: OnFail may fire again, errors stop nothing yet.
@@ -194,6 +271,8 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   std::u16string ElementId();
   void FireFail();
   void FireToSinks(DISPID id);
+  // Stops the post under way, if any, and lets go of its callback.
+  void ReleaseCallback();
 
   // ---- Properties --------------------------------------------------------------------
   core::Bstr m_text;
@@ -239,8 +318,29 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   // reference each.
   std::vector<com::ComPtr<ILogicalTrNotify>> m_notifySinks;
 
-  // ---- Security plug-in: the sink created with the control -------------------------------
+  bool StandardCD() const { return m_standardCD == VARIANT_TRUE; }
+
+  // ---- The binding and the request -------------------------------------------------------
+  KeyValueBinding m_binding;
+  CWebPost2 m_post;
+
+  // ---- Security: the plug-in's sink created with the control, the plug-in's
+  // crypto interface and readiness for the running post, the session key
+  // of UseEncrypt and its enciphered form.
   com::ComPtr<common::CPaxelSecurity> m_security = com::Make<common::CPaxelSecurity>();
+  com::ComPtr<IQvSecurityCrypto> m_crypto;
+  bool m_pluginReady = false;
+  std::string m_sessionKey;
+  std::optional<std::string> m_encipheredSessionKey;
+
+  // ---- The transfer: the current callback (one reference), the timer, and
+  // what the post learnt of its transfer.
+  com::ComPtr<PostCallback> m_callback;
+  common::CThreadTimer m_timer;
+  bool m_receiving = false;  // the answer is taken only while set
+  HRESULT m_bindResult = S_OK;
+  bool m_sendFailed = false;
+  std::string m_answer;  // what arrived of the answer and was not read yet
 
   // ---- Diagnosis copies ------------------------------------------------------------------
   DumpSettings m_dumps;

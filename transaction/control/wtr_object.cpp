@@ -14,6 +14,9 @@ const char kInThisModule = 0;
 CPaxelWTR::CPaxelWTR() = default;
 
 CPaxelWTR::~CPaxelWTR() {
+  // A post under way stops, and its callback reaches this control no more.
+  ReleaseCallback();
+  m_timer.Stop();
   // The plug-in lets go of the sink, and the sink of this control.
   if (m_security) m_security.Detach()->Disconnect();
   std::vector<com::ComPtr<ILogicalTrNotify>> gone = std::move(m_notifySinks);

@@ -83,11 +83,12 @@ class CPaxelDataset final : public com::Object<com::DispatchImpl<IDataSetNotify,
   // Leaves the data set it follows and forgets the owner. The owner then
   // drops its reference.
   void Disconnect();
-  // Looks the data set named by Name() up through the client site's
-  // container: by IOleItemContainer::GetObject when the container has it,
-  // else among its embedded objects by their IDataSet::Name (ASCII case
-  // ignored). A data set found becomes the source; nothing found leaves the
-  // source as it was.
+  // Looks the data set named by Name() up on the page of the site
+  // (common/page_objects.h): the first element of the page's document with
+  // the id, whether or not it is a data set; else the item container's
+  // object; else the embedded data set whose Name is the id (ASCII case
+  // ignored). A data set found becomes the source (S_OK); nothing found
+  // leaves the source as it was.
   HRESULT FindDataSet(IOleClientSite* site);
 
   IDataSet* Source() const { return m_source.get(); }

@@ -63,6 +63,9 @@ inline constexpr int kHangulCharset = 129;
 // NUL. 1 when found; 0 with an empty target when the language's table has
 // no such number (or the language no table).
 int LoadMessageText(const MessageCatalog& catalog, UINT codePage, int number, LPSTR target, int size);
+// The text of the number in the language of the code page as wide text;
+// empty when the language's table has no such number.
+std::u16string LoadMessageTextW(const MessageCatalog& catalog, UINT codePage, int number);
 // The character set of the language of the code page.
 int GetCatalogCharset(const MessageCatalog& catalog, UINT codePage);
 

@@ -33,7 +33,8 @@ std::string WritePacket(int type, std::string_view body, const PacketOptions& op
 // The lines of a result packet (type 99): the header line, the result line
 // (Result,"0",SUCC or Result,"-1",FAIL) and one error row of three quoted
 // fields, each line ending with CR LF. Inner double quotes and backslashes
-// of the fields are escaped with a backslash.
+// of the fields are escaped with a backslash; line breaks in a field become
+// blanks.
 std::string ResultLines(bool success, std::string_view type, std::string_view code, std::string_view message);
 
 // A result packet named "RQ_DATA" holding those lines.

@@ -25,5 +25,9 @@ SeedRoundKeys SeedKeySchedule(std::span<const BYTE, 16> userKey);
 void SeedEncryptBlock(std::span<BYTE, 16> block, const SeedRoundKeys& roundKeys);
 // The same rounds with the round keys in reverse order.
 void SeedDecryptBlock(std::span<BYTE, 16> block, const SeedRoundKeys& roundKeys);
+// Every whole block of `blocks`, in place, each on its own (ECB); several
+// at a time, which is faster than one by one.
+void SeedEncryptBlocks(std::span<BYTE> blocks, const SeedRoundKeys& roundKeys);
+void SeedDecryptBlocks(std::span<BYTE> blocks, const SeedRoundKeys& roundKeys);
 
 }  // namespace folio::common

@@ -17,7 +17,8 @@
 //    never inside a multi-byte character, and the quoted state ends;
 //  - narrow texts: a double-byte character of the code page (or a UTF-8
 //    sequence) is one character, never taken for a separator, quote or
-//    escape.
+//    escape; a lead byte (or a UTF-8 start) followed by a byte that cannot
+//    continue it stands alone, and that byte keeps its own meaning.
 // Texts hold no NUL: a zero-terminated text is fed up to its terminator.
 #pragma once
 
@@ -194,7 +195,9 @@ class TextSplitter {
         return k;
       }
       if (m_rule.codePage && IsDBCSLeadByteEx(m_rule.codePage, lead)) {
-        if (n >= 2) return 2;
+        // The lead takes the next byte only when that byte can be its trail:
+        // a lead before a quote, an LF or a separator stands alone.
+        if (n >= 2) return folio::core::IsTrailByte(m_rule.codePage, static_cast<BYTE>(p[1])) ? 2 : 1;
         return last ? 1 : 0;
       }
     }

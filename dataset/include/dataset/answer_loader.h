@@ -34,7 +34,6 @@
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class CPaxelRecord;
 struct BufferLoad;
 
@@ -45,6 +44,9 @@ inline constexpr int kFormOneStream = 40;
 inline constexpr int kFormParts = 4022;
 inline constexpr int kFormPackets = 50;
 
+// The default of the data set's "MaxInflatedMB" setting, in bytes.
+inline constexpr unsigned long long kDefaultMaxInflatedSize = 1024ull << 20;
+
 // What the control sets from its properties before a load.
 struct LoadSettings {
   bool useEncrypt = false;  // UseEncrypt: compressed bodies of types 0, 1 and 3 are deciphered
@@ -52,6 +54,9 @@ struct LoadSettings {
   short protocol = 0;       // Protocol: CSV text is recognised only while it is 0
   bool rawSave = false;     // Do "StartWriteBinary": the chunks go to a file and nothing is read
   std::u16string dataId;    // DataID as the load requested it (for the "DataID=" detail)
+  // The most a compressed packet body may inflate to (its claimed original
+  // size); a larger claim fails as a body that cannot be uncompressed.
+  unsigned long long maxInflatedSize = kDefaultMaxInflatedSize;
 };
 
 // One call's answer.
@@ -206,6 +211,7 @@ class AnswerLoader {
   HRESULT m_lastLoadResult = S_OK;
   int m_form = kFormUnknown;
   std::string m_headerText;
+  std::string m_headerTextBefore;  // the header text as the load began
   int m_dataSets = 0;
   int m_lastPacketType = -1;
   std::u16string m_lastCompletedDataId;

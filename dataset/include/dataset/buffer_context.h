@@ -10,22 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "common/binary_buffer.h"
+#include "common/buffer_format.h"
 #include "core/hresult.h"
 #include "core/types.h"
 
 namespace folio::dataset {
 
-// The security plug-in as the buffer uses it (its encipher and decipher
-// operations in mode 2). The plug-in's own format is its business.
-class IValueCodec {
- public:
-  virtual ~IValueCodec() = default;
-  virtual bool Ready() = 0;
-  // The text that stands for the bytes on the wire; false on failure.
-  virtual bool Encode(std::string_view bytes, std::string& text) = 0;
-  // The bytes back from such a text; false on failure.
-  virtual bool Decode(std::string_view text, std::string& bytes) = 0;
-};
+// The data-set buffer and its reader and writer are the shared library's;
+// the data set's buffer code names them as its own.
+using common::CBinaryDataBuffer;
+using common::IValueCodec;
+using common::WireColumn;
+using common::WireValue;
+namespace wire = common::wire;
 
 // A page control that gives its content as a url column's attached data
 // (on a page: an element answering IDataSetBuf).

@@ -12,7 +12,6 @@
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class CPaxelRecord;
 
 // GetBuffer: the narrow send text, in a task-allocator block the caller

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "core/variant.h"
+#include "dataset/buffer_context.h"
 #include "dataset/filter_parser.h"
 #include "dataset/frame_record.h"
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class CPaxelRecord;
 
 // A subtotal definition, resolved against the columns: column -1 makes no

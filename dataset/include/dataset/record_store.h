@@ -27,6 +27,7 @@
 
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "dataset/buffer_context.h"
 #include "dataset/record_codes.h"
 #include "dataset/row_pages.h"
 #include "dataset/text_heap.h"
@@ -37,7 +38,6 @@ class ExcelSheet;
 
 namespace folio::dataset {
 
-class CBinaryDataBuffer;
 class CExcelApplication;
 class TaskBuffer;
 struct BufferContext;

@@ -7,14 +7,15 @@
 #include "com/errorinfo.h"
 #include "common/data_id_parts.h"
 #include "common/dataset_interfaces.h"
+#include "common/page_elements.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "dataset_page/page_resource.h"
 #include "dataset_page/page_texts.h"
-#include "html/mshtml.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/list_view_rows.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 #include "win/position.h"
@@ -98,16 +99,7 @@ const win::PropertyPageResources& CADEDataPropPage::PageResources() const {
 
 HWND CADEDataPropPage::Item(int id) const { return Dialog() ? GetDlgItem(Dialog(), id) : nullptr; }
 
-std::u16string CADEDataPropPage::Text(int id) const {
-  HWND control = Item(id);
-  if (!control) return {};
-  // The whole text, however long.
-  int length = GetWindowTextLengthW(control);
-  std::u16string text(static_cast<size_t>(std::max(length, 0)) + 1, u'\0');
-  int got = GetWindowTextW(control, text.data(), length + 1);
-  text.resize(static_cast<size_t>(std::max(got, 0)));
-  return text;
-}
+std::u16string CADEDataPropPage::Text(int id) const { return win::WholeWindowText(Item(id)); }
 
 void CADEDataPropPage::SetText(HWND control, std::u16string_view text) {
   if (!control) return;
@@ -124,70 +116,7 @@ bool CADEDataPropPage::Checked(int id) const { return Dialog() && IsDlgButtonChe
 int CADEDataPropPage::ListId(ListKind list) const { return kLists[list].list; }
 
 std::vector<std::vector<std::u16string>> CADEDataPropPage::Rows(ListKind list) const {
-  std::vector<std::vector<std::u16string>> rows;
-  HWND view = Item(ListId(list));
-  if (!view) return rows;
-  const int columns = kLists[list].editors[1] ? 2 : 1;
-  const int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
-  for (int r = 0; r < count; ++r) {
-    std::vector<std::u16string> row;
-    for (int c = 0; c < columns; ++c) {
-      // Whole texts: the buffer grows until the text fits.
-      std::u16string buffer(256, u'\0');
-      for (;;) {
-        LVITEMW item{};
-        item.iSubItem = c;
-        item.pszText = buffer.data();
-        item.cchTextMax = static_cast<int>(buffer.size());
-        int length = static_cast<int>(SendMessageW(view, LVM_GETITEMTEXTW, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item)));
-        if (length + 1 < static_cast<int>(buffer.size())) {
-          buffer.resize(static_cast<size_t>(std::max(length, 0)));
-          break;
-        }
-        buffer.assign(buffer.size() * 2, u'\0');
-      }
-      row.push_back(std::move(buffer));
-    }
-    rows.push_back(std::move(row));
-  }
-  return rows;
-}
-
-void CADEDataPropPage::AddRow(ListKind list, const std::vector<std::u16string>& texts) {
-  HWND view = Item(ListId(list));
-  if (!view) return;
-  LVITEMW item{};
-  item.mask = LVIF_TEXT;
-  item.iItem = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
-  std::u16string first = texts.empty() ? std::u16string() : texts[0];
-  item.pszText = first.data();
-  int row = static_cast<int>(SendMessageW(view, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-  if (row >= 0) SetRow(list, row, texts);
-}
-
-void CADEDataPropPage::SetRow(ListKind list, int row, const std::vector<std::u16string>& texts) {
-  HWND view = Item(ListId(list));
-  if (!view) return;
-  for (size_t c = 0; c < texts.size(); ++c) {
-    std::u16string text = texts[c];
-    LVITEMW item{};
-    item.iSubItem = static_cast<int>(c);
-    item.pszText = text.data();
-    SendMessageW(view, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-  }
-}
-
-void CADEDataPropPage::ClearSelection(ListKind list) {
-  m_selected[list] = -1;
-  HWND view = Item(ListId(list));
-  if (!view) return;
-  const int count = static_cast<int>(SendMessageW(view, LVM_GETITEMCOUNT, 0, 0));
-  for (int r = 0; r < count; ++r) {
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = 0;
-    SendMessageW(view, LVM_SETITEMSTATE, static_cast<WPARAM>(r), reinterpret_cast<LPARAM>(&item));
-  }
+  return win::ListViewRows(Item(ListId(list)), kLists[list].editors[1] ? 2 : 1);
 }
 
 void CADEDataPropPage::ShowRowInEditors(ListKind list, int row) {
@@ -370,23 +299,16 @@ void CADEDataPropPage::FillDataSetCombo() {
   }
   HWND combo = Item(IDC_LOGICALDATAID);
   if (combo) SendMessageW(combo, CB_RESETCONTENT, 0, 0);
-  com::ComPtr<IOleContainer> container;
-  if (!m_clientSite || FAILED(m_clientSite->GetContainer(container.put())) || !container) return;
-  auto document = container.As<IHTMLDocument2>();
-  com::ComPtr<IHTMLElementCollection> all;
-  LONG count = 0;
-  if (!document || FAILED(document->get_all(all.put())) || !all || FAILED(all->get_length(&count))) return;
-  for (LONG i = 0; i < count; ++i) {
-    com::ComPtr<IDispatch> item;
-    if (FAILED(all->item(Variant(i), Variant(), item.put())) || !item) continue;
-    auto element = item.As<IHTMLElement>();
-    auto dataSet = item.As<IDataSet>();
+  common::ForEachPageElement(m_clientSite.get(), [&](IDispatch* element, std::u16string_view id) {
+    auto dataSet = com::ComPtr<IDispatch>(element).As<IDataSet>();
+    if (!dataSet || id.empty()) return true;
     common::CBstrPair pair;
-    if (!element || !dataSet || FAILED(element->get_id(&pair.name)) || pair.name.empty()) continue;
+    pair.name = core::Bstr(id);
     dataSet->get_DataID(&pair.value);
     m_dataSets.Add(pair);
     if (combo) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(pair.name.get()));
-  }
+    return true;
+  });
 }
 
 void CADEDataPropPage::RefreshFromDataSet(DISPID dispid) {
@@ -438,7 +360,7 @@ void CADEDataPropPage::LoadDataID() {
   SetText(IDC_WEBAGENT, parts.agent);
   SetText(IDC_SERVICEID, parts.service);
   SendDlgItemMessageW(Dialog(), IDC_DATAIDKEY, CB_SETCURSEL, core::WcsIEqualAscii(parts.marker, common::kDataIdMarker4) ? 0 : 1, 0);
-  for (size_t i = 0; i < parts.ids.size(); ++i) AddRow(kVariables, {parts.ids[i], parts.values[i]});
+  for (size_t i = 0; i < parts.ids.size(); ++i) win::ListViewAppendRow(Item(ListId(kVariables)), {parts.ids[i], parts.values[i]});
   ShowRowInEditors(kVariables, 0);
   // A DataID the reader took only in part keeps its text: rebuilt from the
   // fields it would lose what the reader could not take.
@@ -451,8 +373,8 @@ void CADEDataPropPage::LoadGroupExpr() {
   std::optional<page::GroupExprParts> parts = page::ParseGroupExpr(text);
   if (!parts) return;
   SetText(IDC_GROUPCOLUMN, parts->group);
-  for (const std::u16string& y : parts->y) AddRow(kYColumns, {y});
-  for (const std::u16string& x : parts->x) AddRow(kXColumns, {x});
+  for (const std::u16string& y : parts->y) win::ListViewAppendRow(Item(ListId(kYColumns)), {y});
+  for (const std::u16string& x : parts->x) win::ListViewAppendRow(Item(ListId(kXColumns)), {x});
   ShowRowInEditors(kYColumns, 0);
   ShowRowInEditors(kXColumns, 0);
 }
@@ -461,7 +383,7 @@ void CADEDataPropPage::LoadSortExpr() {
   const std::u16string text = Text(IDC_SORTEXPR);
   if (text.empty()) return;
   for (const page::SortItem& item : page::ParseSortExpr(text))
-    AddRow(kSortItems, {std::u16string(item.direction == 1 ? page::kAscending : page::kDescending), item.column});
+    win::ListViewAppendRow(Item(ListId(kSortItems)), {std::u16string(item.direction == 1 ? page::kAscending : page::kDescending), item.column});
   ShowRowInEditors(kSortItems, 0);
 }
 
@@ -470,7 +392,7 @@ void CADEDataPropPage::LoadSubsumExpr() {
   if (text.empty()) return;
   page::SubsumParts parts = page::ParseSubsumExpr(text);
   if (Dialog()) CheckDlgButton(Dialog(), IDC_SUBSUMTOTAL, parts.total ? BST_CHECKED : BST_UNCHECKED);
-  for (const page::SubsumRow& row : parts.rows) AddRow(kSubtotals, {row.level, row.columnIds});
+  for (const page::SubsumRow& row : parts.rows) win::ListViewAppendRow(Item(ListId(kSubtotals)), {row.level, row.columnIds});
   ShowRowInEditors(kSubtotals, 0);
 }
 
@@ -564,12 +486,12 @@ void CADEDataPropPage::OnListButton(ListKind list, int action) {
   switch (action) {
     case kAdd:
       if (!required) return;
-      AddRow(list, texts);
+      win::ListViewAppendRow(view, texts);
       break;
     case kModify:
       if (!hasSelection || !required) return;
       if (list == kVariables && second.empty()) texts.pop_back();  // an empty value keeps the row's
-      SetRow(list, selected, texts);
+      win::ListViewSetRow(view, selected, texts);
       break;
     case kDelete:
       if (!hasSelection) return;
@@ -588,7 +510,8 @@ void CADEDataPropPage::OnListButton(ListKind list, int action) {
   }
   // The X list keeps its choice; the variables keep it after Delete.
   if (list == kXColumns || (list == kVariables && action == kDelete)) return;
-  ClearSelection(list);
+  m_selected[list] = -1;
+  win::ListViewClearSelection(view);
 }
 
 void CADEDataPropPage::OnDesignerCommand(HWND sender) {

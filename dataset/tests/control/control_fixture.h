@@ -266,13 +266,7 @@ class DataSetTest : public ::testing::Test {
 
   // Quick activation by a site, with the script sink connected.
   static HRESULT Activate(IQuickActivate* object, Site* site, ScriptSink* sink) {
-    QACONTAINER container{};
-    container.cbSize = sizeof container;
-    container.pClientSite = site;
-    container.pUnkEventSink = static_cast<IDispatch*>(sink);
-    QACONTROL control{};
-    control.cbSize = sizeof control;
-    return object->QuickActivate(&container, &control);
+    return com::testing::QuickActivateOn(object, site, static_cast<IDispatch*>(sink));
   }
 
   static DISPID Id(IDispatch* d, std::u16string_view name) {

@@ -60,12 +60,7 @@ class SecurityTest : public DataSetTest {
   ComPtr<IDataSet> PlaceOnHtmlPage(std::u16string id) {
     auto ds = Create();
     auto site = com::Make<Site>(HtmlPage(), id, CodePage(949), true);
-    QACONTAINER container{};
-    container.cbSize = sizeof container;
-    container.pClientSite = site.get();
-    QACONTROL control{};
-    control.cbSize = sizeof control;
-    EXPECT_EQ(ds.As<IQuickActivate>()->QuickActivate(&container, &control), S_OK);
+    EXPECT_EQ(com::testing::QuickActivateOn(ds.get(), site.get()), S_OK);
     m_sites.push_back(site);
     m_placed.push_back(ds);
     return ds;

@@ -5,6 +5,8 @@
 // time-out.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "answer_fixtures.h"
 #include "common/dataset_interfaces.h"
 #include "core/wtext.h"
@@ -135,6 +137,50 @@ TEST_F(LoadingPagesTest, DataSetsLoadFromTheServerAndFromTheLocalDatabase) {
     if (request.path.rfind("/data/", 0) != 0 || request.query.empty()) continue;
     EXPECT_EQ(request.query.rfind("X-UIClient=N40/D", 0), 0u) << request.target;
   }
+  server.Stop();
+}
+
+// A synchronous load holds the page's thread: the page's time-out still
+// ends the run, whether the server stalls after a few bytes or a handler
+// the load fires never returns.
+TEST_F(LoadingPagesTest, TheTimeoutEndsASynchronousLoadThatStallsOrAHandlerThatLoops) {
+  auto pacer = std::make_shared<Pacer>();
+  Reply stalling = Reply::Text("");
+  const std::string answer = Answer();
+  stalling.pieces = {answer.substr(0, 40), answer.substr(40)};
+  stalling.pacer = pacer;
+  pacer->Release(1);
+  server.Answer("/data/stall.bin", stalling);
+  server.Answer("/data/list.bin", Reply::Text(Answer(), "application/octet-stream"));
+  const struct {
+    const char* name;
+    std::string body;
+    const char* pending;
+  } pages[] = {
+      {"stall.html",
+       "<script>\nsetTimeout(function () { window.close(); }, 10);\nds.SyncLoad = true;\nds.DataID = "
+       "'data/stall.bin';\nds.Reset();\nalert('after ' + ds.Status);\n</script>\n",
+       "download of "},
+      {"loop.html",
+       "<script for=\"ds\" event=\"OnLoadCompleted(n)\">alert('looping'); for (;;) {}</script>\n"
+       "<script>\nds.SyncLoad = true;\nds.DataID = 'data/list.bin';\nds.Reset();\nalert('after');\n</script>\n",
+       "a script still running"},
+  };
+  for (const auto& page : pages) {
+    server.Answer(std::string("/") + page.name, Reply::Text("<html><body>\n" + DataSetTag("ds") + page.body +
+                                                                "</body></html>\n",
+                                                            "text/html"));
+    const auto start = std::chrono::steady_clock::now();
+    Finished run = Folio({"run", server.Url(std::string("/") + page.name), "--timeout", "1"});
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0) << page.name;
+    EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
+    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("after"), std::string::npos) << run.out;
+  }
+  EXPECT_NE(Folio({"run", server.Url("/stall.html"), "--timeout", "1"}).err.find(server.Url("/data/stall.bin")),
+            std::string::npos);
   server.Stop();
 }
 

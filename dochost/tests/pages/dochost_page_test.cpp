@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "core/wtext.h"
+#include "dochost/translate/translate_buffer.h"
 #include "folio_process.h"
+#include "map_table_test.h"
 
 namespace folio::dochost::testing {
 namespace {
@@ -15,6 +18,7 @@ using folio::host::testing::Finished;
 using folio::host::testing::RunProgram;
 using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
+using folio::host::testing::ReadFile;
 
 class DocumentHostPageTest : public ::testing::Test {
  protected:
@@ -47,6 +51,33 @@ TEST_F(DocumentHostPageTest, ResourcesAndStyleSheetsServeThePagesScript) {
   Finished run = Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "a&lt;b&amp;&quot;c\n1\ncolor:blue;\n1\n");
+}
+
+// The data-set golden page, translated as the document host does it, run
+// by the page host: the data set is made from the OBJECT tag the table
+// wrote, with its PARAMs (the property's dataid over the style sheet's),
+// and the page's own script, translated with it, reads them.
+TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
+  ASSERT_EQ(Folio({"regsvr", FOLIO_SERVER_QvDataSet}).exitCode, 0);
+  ParsedTable table;
+  ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
+  ASSERT_FALSE(table.failed);
+  const std::string document = ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.fol");
+  CTranslateBuffer buffer;
+  buffer.Init(&table.tree(), nullptr, u"file:///golden/dataset.fol");
+  ASSERT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
+  ASSERT_EQ(buffer.FeedFinal(), 1);
+  std::string page;
+  char piece[4096];
+  while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
+  buffer.Finish();
+  ASSERT_EQ(page, ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.html"));
+
+  Finished run = Folio({"run", WriteFile(home.dir(), "dataset.html", page), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // The data set keeps its address with the client's mark added as a query.
+  EXPECT_EQ(run.out.substr(0, run.out.find_first_of("?\n")), "prop.csv") << run.out;
+  EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "5000\nfalse\n");
 }
 
 }  // namespace

@@ -73,6 +73,15 @@ class CGridModel {
   // Whether a cell may be edited: the caller's switches (a data set, the
   // grid Editable, an editor window) and then the column and the data set.
   bool IsCellEditable(int row, int column, bool editable, bool editorExists) const;
+  // The value a body cell holds (0-based row; level as the data set gives
+  // it): a data row reads its data-set column or evaluates its formula; a
+  // subtotal row takes the column's subtotal source when it has one.
+  void GetCellValue(int level, int row, int column, VARIANT* value) const;
+  // The decimal count of a cell (0-based row): the column's `dec`, or the
+  // number its data-set column or expression gives for the row (truncated;
+  // an expression with `round` in the form count * 100 + 100), keeping the
+  // trim mark; -1 for a column without a decimal setting.
+  int ColumnDecimals(int row, int column);
 
   ColumnArray columns;
   GroupArray topGroups;  // level 1: X, FX

@@ -160,6 +160,21 @@ HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, LPUNKNOWN pUnk, LPSTR
   return S_OK;
 }
 
+namespace {
+
+// The table cookie a marshal stream holds, read from its position.
+HRESULT ReadMarshalCookie(IStream* stream, DWORD* cookie) {
+  char record[sizeof folio::com::kMarshalMagic + sizeof(DWORD)];
+  ULONG read = 0;
+  if (FAILED(stream->Read(record, sizeof record, &read)) || read != sizeof record ||
+      std::memcmp(record, folio::com::kMarshalMagic, sizeof folio::com::kMarshalMagic) != 0)
+    return E_INVALIDARG;
+  std::memcpy(cookie, record + sizeof folio::com::kMarshalMagic, sizeof *cookie);
+  return S_OK;
+}
+
+}  // namespace
+
 HRESULT CoGetInterfaceAndReleaseStream(LPSTREAM pStm, REFIID iid, LPVOID* ppv) {
   if (!pStm || !ppv) {
     if (pStm) pStm->Release();
@@ -167,14 +182,16 @@ HRESULT CoGetInterfaceAndReleaseStream(LPSTREAM pStm, REFIID iid, LPVOID* ppv) {
   }
   *ppv = nullptr;
   auto stream = folio::com::ComPtr<IStream>::Adopt(pStm);
-  char record[sizeof folio::com::kMarshalMagic + sizeof(DWORD)];
-  ULONG read = 0;
-  if (FAILED(stream->Read(record, sizeof record, &read)) || read != sizeof record ||
-      std::memcmp(record, folio::com::kMarshalMagic, sizeof folio::com::kMarshalMagic) != 0)
-    return E_INVALIDARG;
-  DWORD cookie;
-  std::memcpy(&cookie, record + sizeof folio::com::kMarshalMagic, sizeof cookie);
+  DWORD cookie = 0;
+  if (FAILED(ReadMarshalCookie(stream.get(), &cookie))) return E_INVALIDARG;
   HRESULT hr = folio::com::Table().GetInterfaceFromGlobal(cookie, iid, ppv);
   folio::com::Table().RevokeInterfaceFromGlobal(cookie);
   return hr;
+}
+
+HRESULT CoReleaseMarshalData(LPSTREAM pStm) {
+  if (!pStm) return E_INVALIDARG;
+  DWORD cookie = 0;
+  if (FAILED(ReadMarshalCookie(pStm, &cookie))) return E_INVALIDARG;
+  return folio::com::Table().RevokeInterfaceFromGlobal(cookie);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "com/apartment.h"
 
@@ -184,7 +185,22 @@ bool MessageQueue::ServeSentCalls() {
   return served;
 }
 
-void MessageQueue::WaitFor(const std::function<bool()>& done) {
+bool MessageQueue::WaitFor(const std::function<bool()>& done, std::optional<core::Clock::time_point> until) {
+  core::Clock& clock = core::CurrentClock();
+  // A virtual clock moves only when advanced, which wakes us to look again.
+  struct Subscription {
+    core::Clock& clock;
+    int token = 0;
+    ~Subscription() {
+      if (token) clock.Unsubscribe(token);
+    }
+  } subscription{clock};
+  if (until && clock.IsVirtual()) {
+    std::weak_ptr<MessageQueue> self = weak_from_this();
+    subscription.token = clock.Subscribe([self] {
+      if (auto queue = self.lock()) queue->Wake();
+    });
+  }
   for (;;) {
     std::uint64_t seen;
     {
@@ -192,9 +208,18 @@ void MessageQueue::WaitFor(const std::function<bool()>& done) {
       seen = m_wakeups;
     }
     ServeSentCalls();
-    if (done()) return;
+    if (done()) return true;
+    if (until && clock.Now() >= *until) return false;
     std::unique_lock lock(m_lock);
-    m_wake.wait(lock, [&] { return m_wakeups != seen || !m_sent.empty(); });
+    auto changed = [&] { return m_wakeups != seen || !m_sent.empty(); };
+    if (until && !clock.IsVirtual()) {
+      m_wake.wait_until(lock,
+                        std::chrono::steady_clock::time_point(
+                            std::chrono::duration_cast<std::chrono::steady_clock::duration>(until->time_since_epoch())),
+                        changed);
+    } else {
+      m_wake.wait(lock, changed);
+    }
   }
 }
 
@@ -309,20 +334,36 @@ bool MessageQueue::RunWork(const MSG& msg) {
   return true;
 }
 
-PendingOperation MessageQueue::BeginOperation(std::string description) {
+PendingOperation MessageQueue::BeginOperation(std::string description, std::function<void()> cancel) {
   std::lock_guard lock(m_lock);
   std::uint64_t id = m_nextOperation++;
-  m_operations.emplace(id, std::move(description));
+  m_operations.emplace(id, Operation{std::move(description), std::move(cancel)});
   return PendingOperation(shared_from_this(), id);
 }
 
 void MessageQueue::EndOperation(std::uint64_t id) {
+  std::function<void()> cancel;  // let go of outside the lock: it may hold the operation's owner
   {
     std::lock_guard lock(m_lock);
-    m_operations.erase(id);
+    auto it = m_operations.find(id);
+    if (it != m_operations.end()) {
+      cancel = std::move(it->second.cancel);
+      m_operations.erase(it);
+    }
     ++m_wakeups;
   }
   m_wake.notify_all();
+}
+
+void MessageQueue::CancelOperations() {
+  std::vector<std::function<void()>> cancels;
+  {
+    std::lock_guard lock(m_lock);
+    for (auto& [id, operation] : m_operations)
+      if (operation.cancel) cancels.push_back(std::exchange(operation.cancel, nullptr));
+  }
+  // Outside the lock: ending an operation comes back to this queue.
+  for (auto& cancel : cancels) cancel();
 }
 
 std::vector<std::string> MessageQueue::DescribePending() {
@@ -334,7 +375,8 @@ std::vector<std::string> MessageQueue::DescribePending() {
     if (work) out.push_back(std::to_string(work) + " posted work item(s)");
     if (messages) out.push_back(std::to_string(messages) + " posted message(s)");
     if (!m_sent.empty()) out.push_back(std::to_string(m_sent.size()) + " call(s) from other threads");
-    std::vector<std::pair<std::uint64_t, std::string>> ops(m_operations.begin(), m_operations.end());
+    std::vector<std::pair<std::uint64_t, std::string>> ops;
+    for (const auto& [id, operation] : m_operations) ops.emplace_back(id, operation.description);
     std::sort(ops.begin(), ops.end());
     for (auto& op : ops) out.push_back(std::move(op.second));
   }
@@ -355,6 +397,7 @@ void MessageQueue::Wake() {
 void MessageQueue::Close() {
   std::deque<std::shared_ptr<SentCall>> sent;
   std::unordered_map<LPARAM, std::function<void()>> work;
+  std::vector<std::function<void()>> cancels;
   {
     std::lock_guard lock(m_lock);
     if (m_closed) return;
@@ -362,6 +405,8 @@ void MessageQueue::Close() {
     sent.swap(m_sent);
     work.swap(m_work);
     m_posted.clear();
+    // Nobody is left to end early what is still running.
+    for (auto& [id, operation] : m_operations) cancels.push_back(std::exchange(operation.cancel, nullptr));
     ++m_wakeups;
   }
   m_wake.notify_all();
@@ -372,6 +417,7 @@ void MessageQueue::Close() {
   }
   for (auto& call : sent) call->Finish(SentCall::State::Cancelled);
   work.clear();  // drops what the work held, on this (the queue's) thread
+  cancels.clear();
   if (auto extension = GetQueueExtension()) extension->QueueClosing(*this);
 }
 

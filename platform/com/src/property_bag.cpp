@@ -5,17 +5,15 @@
 namespace folio::com {
 
 const VARIANT* PropertyBag::Get(std::u16string_view name) const {
-  for (const auto& [key, value] : m_entries)
-    if (core::WcsIEqualAscii(key, name)) return &value;
-  return nullptr;
+  auto it = m_index.find(core::ToLowerAscii(name));
+  return it == m_index.end() ? nullptr : &m_entries[it->second].second;
 }
 
 void PropertyBag::Set(std::u16string_view name, const VARIANT& value) {
-  for (auto& [key, stored] : m_entries) {
-    if (core::WcsIEqualAscii(key, name)) {
-      stored = core::Variant(value);
-      return;
-    }
+  auto [it, added] = m_index.try_emplace(core::ToLowerAscii(name), m_entries.size());
+  if (!added) {
+    m_entries[it->second].second = core::Variant(value);
+    return;
   }
   m_entries.emplace_back(std::u16string(name), core::Variant(value));
 }

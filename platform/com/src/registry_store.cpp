@@ -145,55 +145,81 @@ std::optional<Store::FileId> Store::Stat() const {
   return id;
 }
 
-void Store::Refresh() {
+void Store::Tell(const std::string& message) {
+  if (std::find(m_told.begin(), m_told.end(), message) != m_told.end()) return;
+  m_told.push_back(message);
+  std::fprintf(stderr, "folio: %s\n", message.c_str());
+}
+
+bool Store::Refresh() {
   auto id = Stat();
-  if (!id) return;  // cannot look: keep what we have
-  if (!m_stale && *id == m_loaded) return;
+  if (!id) {
+    // The file cannot even be looked at: what we hold may not be what it holds.
+    m_unreadable = std::strerror(errno);
+    m_stale = true;
+    return false;
+  }
+  if (!m_stale && *id == m_loaded) return true;
+  std::string text;
+  if (id->exists) {
+    int fd = ::open(FilePath().c_str(), O_RDONLY | O_CLOEXEC);
+    std::string failure;
+    if (fd < 0) {
+      failure = std::strerror(errno);
+    } else {
+      char buf[65536];
+      for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failure = std::strerror(errno);
+        if (n <= 0) break;
+        text.append(buf, static_cast<size_t>(n));
+      }
+      ::close(fd);
+    }
+    if (!failure.empty()) {
+      // Try again next time; until then the file is nobody's to replace.
+      m_unreadable = std::move(failure);
+      m_stale = true;
+      return false;
+    }
+  }
+  m_unreadable.clear();
   m_stale = false;
   m_loaded = *id;
   m_corrupt = false;
   if (!id->exists) {
     m_tree = Tree();
-    return;
-  }
-  std::string text;
-  int fd = ::open(FilePath().c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = fd >= 0;
-  if (ok) {
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) ok = false;
-      if (n <= 0) break;
-      text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-  }
-  if (!ok) {
-    m_stale = true;  // try again next time
-    return;
+    return true;
   }
   if (auto tree = Parse(text)) {
     m_tree = std::move(*tree);
   } else {
-    // Keep the unreadable file: it is set aside, not overwritten, at the
-    // next change.
-    std::fprintf(stderr, "folio: the registry file %s is not readable as a registry; starting empty\n",
-                 FilePath().c_str());
+    // Keep the file that is not a registry: it is set aside, not
+    // overwritten, at the next change.
+    Tell("the registry file " + FilePath() + " is not readable as a registry; starting empty");
     m_tree = Tree();
     m_corrupt = true;
   }
+  return true;
 }
 
 bool Store::LockFile() {
-  if (!MakeDirectories(m_directory)) return false;
+  if (!MakeDirectories(m_directory)) {
+    Tell("cannot make the folder " + m_directory + " for the registry: " + std::strerror(errno));
+    return false;
+  }
   // A new open file description each time, so that a forked process does not
   // share our lock.
-  m_lockFd = ::open((m_directory + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (m_lockFd < 0) return false;
+  const std::string lockPath = m_directory + "/registry.lock";
+  m_lockFd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (m_lockFd < 0) {
+    Tell("cannot open the registry's lock file " + lockPath + ": " + std::strerror(errno));
+    return false;
+  }
   while (::flock(m_lockFd, LOCK_EX) != 0) {
     if (errno != EINTR) {
+      Tell("cannot lock the registry's lock file " + lockPath + ": " + std::strerror(errno));
       ::close(m_lockFd);
       m_lockFd = -1;
       return false;
@@ -210,19 +236,34 @@ void Store::UnlockFile() {
   }
 }
 
+std::string Store::AsidePath() const {
+  // Each copy keeps its own name: a second bad file never replaces the
+  // copy of the first.
+  std::string path = m_directory + "/registry.corrupt";
+  struct stat st;
+  for (int n = 2; ::lstat(path.c_str(), &st) == 0; ++n) path = m_directory + "/registry.corrupt." + std::to_string(n);
+  return path;
+}
+
 LONG Store::Save() {
   std::string text = Serialize(m_tree);
   std::string temp = m_directory + "/registry.tmp";
+  std::string failed;  // what could not be done, for the message
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   if (fd >= 0) ok = (::close(fd) == 0) && ok;
+  if (!ok) failed = "cannot write " + temp;
   if (ok && WriteHook()) WriteHook()(WriteStage::TempWritten);
   if (ok && m_corrupt) {
-    std::string aside = m_directory + "/registry.corrupt";
+    std::string aside = AsidePath();
     ok = ::rename(FilePath().c_str(), aside.c_str()) == 0 || errno == ENOENT;
-    if (ok) std::fprintf(stderr, "folio: the unreadable registry file was kept as %s\n", aside.c_str());
+    if (ok) Tell("the unreadable registry file was kept as " + aside);
+    else failed = "cannot keep the unreadable registry file aside as " + aside;
   }
-  if (ok) ok = ::rename(temp.c_str(), FilePath().c_str()) == 0;
+  if (ok) {
+    ok = ::rename(temp.c_str(), FilePath().c_str()) == 0;
+    if (!ok) failed = "cannot put " + temp + " in place of " + FilePath();
+  }
   if (ok) {
     int dir = ::open(m_directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
@@ -231,19 +272,22 @@ LONG Store::Save() {
     }
     if (WriteHook()) WriteHook()(WriteStage::Replaced);
     m_corrupt = false;
+    m_told.clear();  // a trouble that comes back after this is told again
     if (auto id = Stat()) m_loaded = *id;
     return ERROR_SUCCESS;
   }
   // What is on disk is the truth: forget the change that did not reach it.
+  const std::string reason = std::strerror(errno);
   ::unlink(temp.c_str());
   m_stale = true;
-  std::fprintf(stderr, "folio: cannot write the registry file %s: %s\n", FilePath().c_str(), std::strerror(errno));
+  Tell("cannot write the registry file " + FilePath() + ": " + failed + ": " + reason);
   return ERROR_REGISTRY_IO_FAILED;
 }
 
 LONG Store::Read(const std::function<LONG(const Tree&)>& f) {
   std::lock_guard lock(m_mutex);
-  if (m_batchDepth == 0) Refresh();
+  if (m_batchDepth == 0 && !Refresh())
+    Tell("cannot read the registry file " + FilePath() + ": " + m_unreadable);
   return f(m_tree);
 }
 
@@ -257,7 +301,13 @@ LONG Store::Write(const std::function<LONG(Tree&, bool&)>& f) {
     return status;
   }
   if (!LockFile()) return ERROR_REGISTRY_IO_FAILED;
-  Refresh();
+  if (!Refresh()) {
+    // Only a file that was read may be replaced: a change made to what we
+    // hold instead would lose every value the file has.
+    Tell("cannot read the registry file " + FilePath() + ": " + m_unreadable + "; it is left as it is");
+    UnlockFile();
+    return ERROR_REGISTRY_IO_FAILED;
+  }
   bool changed = false;
   LONG status = f(m_tree, changed);
   if (m_tree.EnsureClassesRoot()) changed = true;
@@ -272,7 +322,10 @@ void Store::BeginBatch() {
   if (m_batchDepth++ == 0) {
     m_batchDirty = false;
     m_batchStatus = LockFile() ? ERROR_SUCCESS : ERROR_REGISTRY_IO_FAILED;
-    Refresh();
+    if (!Refresh() && m_batchStatus == ERROR_SUCCESS) {
+      Tell("cannot read the registry file " + FilePath() + ": " + m_unreadable + "; it is left as it is");
+      m_batchStatus = ERROR_REGISTRY_IO_FAILED;
+    }
   }
 }
 

@@ -89,11 +89,19 @@ class Store {
     bool exists = false;
     bool operator==(const FileId&) const = default;
   };
-  void Refresh();
+  // Brings the copy up to date with the file. False, with the reason kept
+  // in m_unreadable, when the file exists but cannot be read: the copy is
+  // then not what the file holds, and nothing may be written over it.
+  bool Refresh();
   LONG Save();
   bool LockFile();
   void UnlockFile();
+  // Stat's result; nothing with errno set when the file cannot be looked at.
   std::optional<FileId> Stat() const;
+  // A free name beside the file for a copy of it kept aside.
+  std::string AsidePath() const;
+  // Says `message` on standard error, once for each distinct message.
+  void Tell(const std::string& message);
 
   std::string m_directory;
   std::recursive_mutex m_mutex;
@@ -101,6 +109,8 @@ class Store {
   FileId m_loaded;
   bool m_stale = true;
   bool m_corrupt = false;
+  std::string m_unreadable;  // why the existing file could not be read; empty when it could
+  std::vector<std::string> m_told;
   int m_lockFd = -1;
   int m_batchDepth = 0;
   bool m_batchDirty = false;

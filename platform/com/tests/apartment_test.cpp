@@ -235,6 +235,27 @@ TEST(GlobalInterfaceTable, GivesTheObjectItselfWithinItsApartment) {
   EXPECT_EQ(alive, 0);
 }
 
+// A marshal stream that is never unmarshalled gives its reference back
+// when its data is released; the data then unmarshals no more.
+TEST(GlobalInterfaceTable, ReleasedMarshalDataHoldsNoReference) {
+  folio::com::testing::StaThread sta;
+  std::atomic<int> alive{0};
+  IStream* stream = nullptr;
+  {
+    auto counter = folio::com::Make<Counter>(&alive);
+    ASSERT_EQ(CoMarshalInterThreadInterfaceInStream(IID_IDispatch, static_cast<IDispatch*>(counter.get()), &stream),
+              S_OK);
+  }
+  EXPECT_EQ(alive, 1);
+  LARGE_INTEGER start{};
+  ASSERT_EQ(CoReleaseMarshalData(stream), S_OK);
+  EXPECT_EQ(alive, 0);
+  ASSERT_EQ(stream->Seek(start, STREAM_SEEK_SET, nullptr), S_OK);
+  ComPtr<IDispatch> none;
+  EXPECT_FALSE(SUCCEEDED(CoGetInterfaceAndReleaseStream(stream, IID_IDispatch, none.put_void())));
+  EXPECT_EQ(CoReleaseMarshalData(nullptr), E_INVALIDARG);
+}
+
 TEST(GlobalInterfaceTable, ProxiesBelongToTheirApartmentAndEndWithTheObjects) {
   std::atomic<int> alive{0};
   IGlobalInterfaceTable* git = folio::com::GlobalInterfaceTable();

@@ -2,7 +2,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -276,6 +279,75 @@ TEST_F(RegistryTest, AnUnreadableFileIsKeptAsideNotOverwritten) {
   EXPECT_EQ(ReadFile(m_home.dir() + "/registry.corrupt"), "this is not a registry\n");
   ASSERT_EQ(RegGetString(HKEY_CURRENT_USER, u"Software\\Any", u"x", &value), ERROR_SUCCESS);
   EXPECT_EQ(value, u"new");
+}
+
+TEST_F(RegistryTest, EachUnreadableFileKeepsItsOwnCopyAside) {
+  const std::string aside = m_home.dir() + "/registry.corrupt";
+  for (const char* text : {"first bad file\n", "second bad file\n", "third bad file\n"}) {
+    std::ofstream(folio::com::RegistryFile(), std::ios::binary) << text;
+    ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, u"Software\\Any", u"x", u"new"), ERROR_SUCCESS);
+  }
+  EXPECT_EQ(ReadFile(aside), "first bad file\n");
+  EXPECT_EQ(ReadFile(aside + ".2"), "second bad file\n");
+  EXPECT_EQ(ReadFile(aside + ".3"), "third bad file\n");
+}
+
+// Runs `check` where the registry file's permissions hold: as an ordinary
+// user in a child process when the tests run as root (root reads any
+// file). Answers the check's result.
+int WithoutPrivileges(const std::string& home, const std::function<int()>& check) {
+  if (::geteuid() != 0) return check();
+  // The user may write the folder and take the lock, as its owner could.
+  ::chmod(home.c_str(), 0777);
+  ::chmod((home + "/registry.lock").c_str(), 0666);
+  pid_t child = fork();
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(100);
+    _exit(check());
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(RegistryTest, AFileThatCannotBeReadIsNeverReplaced) {
+  ASSERT_EQ(RegSetString(HKEY_CURRENT_USER, u"Software\\Kept", u"class", u"registered"), ERROR_SUCCESS);
+  const std::string file = folio::com::RegistryFile();
+  const std::string before = ReadFile(file);
+  ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+  const int result = WithoutPrivileges(m_home.dir(), [] {
+    // A fresh store: nothing of the file was read before it became unreadable.
+    folio::com::registry::Store store(folio::com::FolioHome());
+    LONG status = store.Write([](folio::com::registry::Tree& tree, bool& changed) -> LONG {
+      tree.Of(folio::com::registry::Root::CurrentUser).FindOrAdd(u"Other", nullptr);
+      changed = true;
+      return ERROR_SUCCESS;
+    });
+    return status == ERROR_REGISTRY_IO_FAILED ? 0 : 1;
+  });
+  ::chmod(file.c_str(), 0600);
+  if (result == 100) GTEST_SKIP() << "no unprivileged user to run as";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFile(file), before);
+  std::u16string value;
+  ASSERT_EQ(RegGetString(HKEY_CURRENT_USER, u"Software\\Kept", u"class", &value), ERROR_SUCCESS);
+  EXPECT_EQ(value, u"registered");
+}
+
+TEST_F(RegistryTest, AHomeThatCannotBeMadeFailsTheWrite) {
+  // The home lies under a file: its folder cannot be made.
+  std::ofstream(m_home.dir() + "/plain", std::ios::binary) << "x";
+  const std::string home = m_home.dir() + "/plain/home";
+  ::setenv("FOLIO_HOME", home.c_str(), 1);
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(RegSetString(HKEY_CURRENT_USER, u"Software\\Any", u"x", u"y"), ERROR_REGISTRY_IO_FAILED);
+  std::u16string value;
+  EXPECT_EQ(RegGetString(HKEY_CURRENT_USER, u"Software\\Any", u"x", &value), ERROR_FILE_NOT_FOUND);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ::setenv("FOLIO_HOME", m_home.dir().c_str(), 1);
+  // Which folder, and why.
+  EXPECT_NE(said.find("cannot make the folder " + home + " for the registry: Not a directory"), std::string::npos)
+      << said;
 }
 
 TEST_F(RegistryTest, ATransactionWritesTheFileOnceAtItsEnd) {

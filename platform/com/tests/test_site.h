@@ -115,6 +115,20 @@ LONG StatusOf(Control* control) {
   return status;
 }
 
+// What a container does when it places a control: quick activation with the
+// site and, when given, the sink of the control's default events.
+inline HRESULT QuickActivateOn(IUnknown* control, IOleClientSite* site, IUnknown* eventSink = nullptr) {
+  com::ComPtr<IQuickActivate> activate;
+  if (!control || FAILED(control->QueryInterface(IQuickActivate::iid, activate.put_void()))) return E_NOINTERFACE;
+  QACONTAINER container{};
+  container.cbSize = sizeof container;
+  container.pClientSite = site;
+  container.pUnkEventSink = eventSink;
+  QACONTROL answered{};
+  answered.cbSize = sizeof answered;
+  return activate->QuickActivate(&container, &answered);
+}
+
 inline core::Variant CodePage(ULONG cp) {
   core::Variant v;
   v.vt = VT_UI4;

@@ -266,6 +266,37 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
 
 BOOL IsDBCSLeadByte(BYTE testChar) { return IsDBCSLeadByteEx(CP_ACP, testChar); }
 
+BOOL GetCPInfo(UINT codePage, LPCPINFO info) {
+  codePage = folio::core::ResolveCodePage(codePage);
+  if (!info) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  *info = CPINFO{};
+  info->DefaultChar[0] = '?';
+  if (codePage == CP_UTF8) {
+    info->MaxCharSize = 4;
+    return TRUE;
+  }
+  const CodePageTable* t = TableFor(codePage);
+  if (!t) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  info->MaxCharSize = t->dbcs ? 2 : 1;
+  // The lead bytes as ranges, at most five of them and the ending zero pair.
+  size_t n = 0;
+  for (int b = 0; b < 256 && n + 2 < MAX_LEADBYTES; ++b) {
+    if (!t->lead[b]) continue;
+    int last = b;
+    while (last + 1 < 256 && t->lead[last + 1]) ++last;
+    info->LeadByte[n++] = static_cast<BYTE>(b);
+    info->LeadByte[n++] = static_cast<BYTE>(last);
+    b = last;
+  }
+  return TRUE;
+}
+
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWSTR dst, int cchDst) {
   codePage = folio::core::ResolveCodePage(codePage);
   const CodePageTable* table = codePage == CP_UTF8 ? nullptr : TableFor(codePage);
@@ -387,6 +418,14 @@ std::string ToNarrow(std::u16string_view text, UINT codePage) {
   if (n)
     WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
   return out;
+}
+
+bool IsTrailByte(UINT codePage, BYTE b) {
+  switch (ResolveCodePage(codePage)) {
+    case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    default: return false;
+  }
 }
 
 size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage) {

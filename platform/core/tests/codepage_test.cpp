@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
@@ -159,4 +161,19 @@ TEST(CodePage, CuttingNeverSplitsACharacter) {
   EXPECT_EQ(CutToBytes("abcdef", 3, 1252), 3u);
   // A trail byte that looks like a lead byte: 0xB1 0xDB is one character.
   EXPECT_EQ(CutToBytes("\xC7\xD1\xB1\xDB", 3, 949), 2u);
+}
+
+TEST(CodePage, InfoGivesTheLeadByteRanges) {
+  CPINFO info;
+  ASSERT_TRUE(GetCPInfo(949, &info));
+  EXPECT_EQ(info.MaxCharSize, 2u);
+  EXPECT_EQ(std::vector<int>(info.LeadByte, info.LeadByte + 4), (std::vector<int>{0x81, 0xFE, 0, 0}));
+  ASSERT_TRUE(GetCPInfo(932, &info));
+  EXPECT_EQ(std::vector<int>(info.LeadByte, info.LeadByte + 6), (std::vector<int>{0x81, 0x9F, 0xE0, 0xFC, 0, 0}));
+  ASSERT_TRUE(GetCPInfo(1252, &info));
+  EXPECT_EQ(info.MaxCharSize, 1u);
+  EXPECT_EQ(info.LeadByte[0], 0);
+  ASSERT_TRUE(GetCPInfo(CP_UTF8, &info));
+  EXPECT_EQ(info.MaxCharSize, 4u);
+  EXPECT_FALSE(GetCPInfo(437, &info));
 }

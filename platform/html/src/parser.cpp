@@ -1,10 +1,20 @@
 // The page's text through libxml2's HTML parser, in its recovering mode,
-// turned into our own tree. The text arrives decoded and goes to libxml2 as
-// UTF-8, which it is told to keep whatever the page's META tags say.
+// its events made into our own tree as they come. The text arrives decoded
+// and goes to libxml2 as UTF-8, which it is told to keep whatever the
+// page's META tags say.
+//
+// As in browsers, nothing of a page is dropped for being odd: a NUL
+// character reads as U+FFFD (libxml2 would take it for the end of the
+// text), and elements nested deeper than kMaxDepth join the element at that
+// depth as its children, in their order, instead of nesting further (so
+// that nothing that walks the tree later recurses without end). Errors
+// that make libxml2 stop reading early are told to the caller.
 #include "html/parser.h"
 
 #include <libxml/HTMLparser.h>
-#include <libxml/tree.h>
+#include <libxml/HTMLtree.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
 
 #include <memory>
 #include <mutex>
@@ -15,71 +25,142 @@ namespace folio::html {
 
 namespace {
 
-struct DocFree {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-struct TextFree {
-  void operator()(xmlChar* text) const { xmlFree(text); }
-};
+// The deepest an element is nested in the tree (browsers keep a few hundred).
+constexpr size_t kMaxDepth = 512;
 
 std::u16string Wide(const xmlChar* text) {
   return text ? folio::core::Utf8ToUtf16(reinterpret_cast<const char*>(text)) : std::u16string();
 }
 
-int LineOf(xmlNode* node) {
-  long line = xmlGetLineNo(node);
-  return line > 0 ? static_cast<int>(line) : 0;
-}
+// The tree as libxml2's events build it.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(htmlParserCtxtPtr context) : m_context(context) {}
 
-void Convert(xmlNode* first, std::vector<HtmlNode>& out) {
-  for (xmlNode* node = first; node; node = node->next) {
-    switch (node->type) {
-      case XML_ELEMENT_NODE: {
-        HtmlNode element;
-        element.kind = HtmlNode::Kind::Element;
-        element.tag = folio::core::ToLowerAscii(Wide(node->name));
-        element.line = LineOf(node);
-        for (xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
-          std::unique_ptr<xmlChar, TextFree> value(xmlNodeGetContent(reinterpret_cast<xmlNode*>(attribute)));
-          element.attributes.push_back({folio::core::ToLowerAscii(Wide(attribute->name)), Wide(value.get())});
-        }
-        Convert(node->children, element.children);
-        out.push_back(std::move(element));
-        break;
-      }
-      case XML_TEXT_NODE:
-      case XML_CDATA_SECTION_NODE: {
-        std::u16string text = Wide(node->content);
-        if (text.empty()) break;
-        if (!out.empty() && out.back().kind == HtmlNode::Kind::Text) {
-          out.back().text += text;
-        } else {
-          HtmlNode t;
-          t.kind = HtmlNode::Kind::Text;
-          t.text = std::move(text);
-          t.line = LineOf(node);
-          out.push_back(std::move(t));
-        }
-        break;
-      }
-      default:
-        break;  // comments, processing instructions, the document type
+  void Start(const xmlChar* name, const xmlChar** attributes) {
+    HtmlNode element;
+    element.kind = HtmlNode::Kind::Element;
+    element.tag = folio::core::ToLowerAscii(Wide(name));
+    element.line = Line();
+    for (const xmlChar** a = attributes; a && a[0]; a += 2) {
+      // A valueless attribute reads as empty, a boolean one as its name.
+      const xmlChar* value = a[1] ? a[1] : htmlIsBooleanAttr(a[0]) ? a[0] : BAD_CAST "";
+      element.attributes.push_back({folio::core::ToLowerAscii(Wide(a[0])), Wide(value)});
     }
+    if (m_open.size() < kMaxDepth) {
+      std::vector<HtmlNode>& list = m_open.empty() ? m_top : Node(m_open.back()).children;
+      list.push_back(std::move(element));
+      m_open.push_back({&list.back(), 0});
+    } else {
+      // Too deep: a child of the deepest element the tree keeps.
+      std::vector<HtmlNode>& list = m_open[kMaxDepth - 1].node->children;
+      list.push_back(std::move(element));
+      m_open.push_back({nullptr, list.size() - 1});
+    }
+    m_lastLine = Line();
   }
+
+  void End() {
+    if (!m_open.empty()) m_open.pop_back();
+    m_lastLine = Line();
+  }
+
+  void Text(const xmlChar* text, int length) {
+    if (length <= 0) return;
+    std::u16string wide =
+        folio::core::Utf8ToUtf16(std::string_view(reinterpret_cast<const char*>(text), static_cast<size_t>(length)));
+    std::vector<HtmlNode>& list = m_open.empty() ? m_top : Node(m_open.back()).children;
+    if (!list.empty() && list.back().kind == HtmlNode::Kind::Text) {
+      list.back().text += wide;
+    } else {
+      HtmlNode node;
+      node.kind = HtmlNode::Kind::Text;
+      node.text = std::move(wide);
+      node.line = m_lastLine;  // where the text began: where the event before it ended
+      list.push_back(std::move(node));
+    }
+    m_lastLine = Line();
+  }
+
+  void Error(const xmlError& error) {
+    if (error.level != XML_ERR_FATAL) return;  // the parser recovers from the others
+    std::string message = error.message ? error.message : "an error";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    m_problems.push_back("line " + std::to_string(error.line) + ": " + message + "; the page is read up to there");
+  }
+
+  std::vector<HtmlNode> TakeTop() { return std::move(m_top); }
+  const std::vector<std::string>& Problems() const { return m_problems; }
+
+ private:
+  // An open element: its node, or past kMaxDepth its place among the
+  // children of the deepest kept element (which grow as it takes more).
+  struct Open {
+    HtmlNode* node;
+    size_t index;
+  };
+  HtmlNode& Node(const Open& open) { return open.node ? *open.node : m_open[kMaxDepth - 1].node->children[open.index]; }
+  int Line() const { return m_context && m_context->input ? m_context->input->line : 0; }
+
+  htmlParserCtxtPtr m_context;
+  std::vector<HtmlNode> m_top;
+  std::vector<Open> m_open;
+  int m_lastLine = 1;
+  std::vector<std::string> m_problems;
+};
+
+TreeBuilder& BuilderOf(void* context) {
+  return *static_cast<TreeBuilder*>(static_cast<htmlParserCtxtPtr>(context)->_private);
 }
 
-std::vector<HtmlNode> ParseTopLevel(std::u16string_view text) {
+void OnStart(void* context, const xmlChar* name, const xmlChar** attributes) {
+  BuilderOf(context).Start(name, attributes);
+}
+void OnEnd(void* context, const xmlChar*) { BuilderOf(context).End(); }
+void OnText(void* context, const xmlChar* text, int length) { BuilderOf(context).Text(text, length); }
+void OnError(void* context, xmlErrorPtr error) {
+  if (error) BuilderOf(context).Error(*error);
+}
+
+struct ContextFree {
+  void operator()(htmlParserCtxtPtr context) const { htmlFreeParserCtxt(context); }
+};
+
+std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink& problems) {
   static std::once_flag init;
   std::call_once(init, [] { xmlInitParser(); });
-  std::vector<HtmlNode> top;
-  const std::string utf8 = folio::core::Utf16ToUtf8(text);
-  if (utf8.empty()) return top;
-  const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET |
-                      HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD;
-  std::unique_ptr<xmlDoc, DocFree> doc(
-      htmlReadMemory(utf8.data(), static_cast<int>(utf8.size()), nullptr, "UTF-8", options));
-  if (doc) Convert(doc->children, top);
-  return top;
+  std::u16string clean(text);
+  for (char16_t& c : clean)
+    if (c == 0) c = 0xFFFD;
+  const std::string utf8 = folio::core::Utf16ToUtf8(clean);
+  if (utf8.empty()) return {};
+  std::unique_ptr<htmlParserCtxt, ContextFree> context(
+      htmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
+  if (!context || !context->sax) {
+    if (problems) problems("the page could not be read: out of memory");
+    return {};
+  }
+  TreeBuilder builder(context.get());
+  context->_private = &builder;
+  htmlSAXHandler& sax = *context->sax;
+  sax = htmlSAXHandler{};
+  sax.startElement = OnStart;
+  sax.endElement = OnEnd;
+  sax.characters = OnText;
+  sax.cdataBlock = OnText;  // SCRIPT and STYLE contents
+  sax.serror = OnError;
+  sax.initialized = XML_SAX2_MAGIC;  // errors come to serror
+  htmlCtxtUseOptions(context.get(), HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING |
+                                        HTML_PARSE_NONET | HTML_PARSE_IGNORE_ENC | HTML_PARSE_NODEFDTD);
+  if (xmlCharEncodingHandlerPtr utf8Handler = xmlFindCharEncodingHandler("UTF-8")) {
+    xmlSwitchToEncoding(context.get(), utf8Handler);
+    if (context->input->encoding) xmlFree(const_cast<xmlChar*>(context->input->encoding));
+    context->input->encoding = xmlStrdup(BAD_CAST "UTF-8");
+  }
+  htmlParseDocument(context.get());
+  if (problems)
+    for (const std::string& problem : builder.Problems()) problems(problem);
+  return builder.TakeTop();
 }
 
 HtmlNode NewElement(std::u16string tag) {
@@ -96,8 +177,8 @@ HtmlNode* FindChild(HtmlNode& parent, std::u16string_view tag) {
 
 }  // namespace
 
-HtmlNode ParsePage(std::u16string_view text) {
-  std::vector<HtmlNode> top = ParseTopLevel(text);
+HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems) {
+  std::vector<HtmlNode> top = ParseTopLevel(text, problems);
   HtmlNode root = NewElement(u"html");
   for (HtmlNode& node : top)
     if (node.kind == HtmlNode::Kind::Element && node.tag == u"html") {
@@ -109,9 +190,9 @@ HtmlNode ParsePage(std::u16string_view text) {
   return root;
 }
 
-std::vector<HtmlNode> ParseFragment(std::u16string_view text) {
+std::vector<HtmlNode> ParseFragment(std::u16string_view text, const ProblemSink& problems) {
   std::vector<HtmlNode> out;
-  for (HtmlNode& top : ParseTopLevel(text)) {
+  for (HtmlNode& top : ParseTopLevel(text, problems)) {
     if (top.kind != HtmlNode::Kind::Element || top.tag != u"html") {
       out.push_back(std::move(top));
       continue;

@@ -1,6 +1,8 @@
 // Reading pages into trees, and finding the code page of their bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/codepage.h"
 #include "html/charset.h"
 #include "html/parser.h"
@@ -61,6 +63,44 @@ TEST(Parser, AnEmptyOrBrokenPageStillHasAHeadAndABody) {
     ASSERT_FALSE(root.children.empty()) << Narrow(text);
     EXPECT_EQ(root.children.front().tag, u"head");
   }
+}
+
+// How deep the deepest element is (the html element at 1).
+size_t Depth(const HtmlNode& node) {
+  size_t deepest = 0;
+  for (const HtmlNode& child : node.children)
+    if (child.kind == HtmlNode::Kind::Element) deepest = std::max(deepest, Depth(child));
+  return deepest + 1;
+}
+
+TEST(Parser, NothingAfterANulOrADeepNestingIsDropped) {
+  std::vector<std::string> problems;
+  auto tell = [&](const std::string& problem) { problems.push_back(problem); };
+  using namespace std::string_literals;
+  const std::u16string withNul = u"<html><body><p>a</p>\0<p id=after>b\0c</p><script>var s = 1;</script></body></html>"s;
+  HtmlNode root = ParsePage(withNul, tell);
+  const HtmlNode* after = Find(root, u"p");
+  ASSERT_TRUE(Find(root, u"script"));
+  std::vector<std::u16string> texts;
+  for (const HtmlNode& p : Find(root, u"body")->children)
+    if (p.kind == HtmlNode::Kind::Element && p.tag == u"p") texts.push_back(p.children.at(0).text);
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"a", u"b\uFFFDc"})) << (after ? "" : "no p");
+
+  std::u16string deep = u"<html><body>";
+  for (int i = 0; i < 3000; ++i) deep += u"<div>";
+  deep += u"<span>inner</span>";
+  for (int i = 0; i < 3000; ++i) deep += u"</div>";
+  deep += u"<p id=end>end</p><script>var t = 2;</script></body></html>";
+  root = ParsePage(deep, tell);
+  EXPECT_LE(Depth(root), 513u);
+  const HtmlNode* end = Find(root, u"p");
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->attributes.at(0).value, u"end");
+  const HtmlNode* span = Find(root, u"span");
+  ASSERT_TRUE(span);
+  EXPECT_EQ(span->children.at(0).text, u"inner");
+  EXPECT_TRUE(Find(root, u"script"));
+  EXPECT_TRUE(problems.empty()) << problems.front();
 }
 
 TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {

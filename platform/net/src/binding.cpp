@@ -1,6 +1,7 @@
 #include "binding.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "bind_ctx_internal.h"
@@ -14,6 +15,8 @@ namespace folio::net::detail {
 namespace {
 
 constexpr DWORD kAspectContent = 1;  // DVASPECT_CONTENT
+// How much body the queue holds before a transfer thread waits.
+constexpr std::size_t kQueuedData = 4u << 20;
 const std::u16string kAbortedText = u"The download was aborted.";
 
 ULONG Clamp(ULONGLONG value) { return static_cast<ULONG>(std::min<ULONGLONG>(value, 0xFFFFFFFFu)); }
@@ -28,6 +31,15 @@ std::string DescribeUrl(std::u16string_view url) {
   }
   parts.hasQuery = parts.hasFragment = false;
   return core::Utf16ToUtf8(JoinUrl(parts));
+}
+
+// The deadline the bind context's options set, on the current clock.
+std::optional<core::Clock::time_point> DeadlineOf(IBindCtx* pbc) {
+  BIND_OPTS options{sizeof(BIND_OPTS), 0, 0, 0};
+  if (FAILED(pbc->GetBindOptions(&options)) || options.dwTickCountDeadline == 0) return std::nullopt;
+  // Tick counts wrap: the deadline is the one nearest to now.
+  const auto left = static_cast<LONG>(options.dwTickCountDeadline - GetTickCount());
+  return core::CurrentClock().Now() + std::chrono::milliseconds(std::max<LONG>(left, 0));
 }
 
 bool IsHttp(std::u16string_view url) {
@@ -72,7 +84,7 @@ class Binding::Sink final : public TransferSink {
 Binding::Binding(std::u16string url, com::ComPtr<IBindStatusCallback> callback, bool async)
     : m_url(url),
       m_async(async),
-      m_stream(com::Make<DownloadStream>(url)),
+      m_stream(com::Make<DownloadStream>(url, !async)),
       m_queue(async ? com::MessageQueue::Current() : nullptr),
       m_callback(std::move(callback)),
       m_currentUrl(std::move(url)) {}
@@ -97,7 +109,7 @@ HRESULT Binding::BindToStorage(const std::u16string& url, IBindCtx* pbc, REFIID 
     hr = binding->Start(std::move(request));
     if (FAILED(hr)) return hr;
     if (async) return MK_S_ASYNCHRONOUS;
-    binding->RunToCompletion();
+    binding->RunToCompletion(DeadlineOf(pbc));
     if (FAILED(binding->m_result)) return binding->m_result;
     return binding->m_stream->QueryInterface(riid, ppvObj);
   } catch (const std::bad_alloc&) {
@@ -115,7 +127,9 @@ HRESULT Binding::Start(Request request) {
     LONG priority = 0;
     if (SUCCEEDED(m_callback->GetPriority(&priority))) m_priority = priority;
   }
-  if (m_async) m_pending = m_queue->BeginOperation("download of " + DescribeUrl(m_url));
+  if (m_async)
+    m_pending = m_queue->BeginOperation("download of " + DescribeUrl(m_url),
+                                        [self = com::ComPtr<Binding>(this)] { self->Abort(); });
   if (IsHttp(m_url)) m_negotiate = FindHttpNegotiate(m_callback.get());
   if (m_negotiate) {
     LPWSTR more = nullptr;
@@ -143,26 +157,44 @@ HRESULT Binding::Start(Request request) {
   return S_OK;
 }
 
-void Binding::RunToCompletion() {
+void Binding::RunToCompletion(std::optional<core::Clock::time_point> deadline) {
   // The calling thread keeps serving what other threads send it (its
-  // downloads' time-outs) while it waits.
+  // downloads' time-outs) while it waits, and the wait is work of its
+  // queue that its owner can end.
   std::shared_ptr<com::MessageQueue> waiter = com::MessageQueue::CurrentIfAny();
   {
     std::lock_guard lock(m_lock);
     m_waiter = waiter;
   }
+  if (waiter)
+    m_pending = waiter->BeginOperation("download of " + DescribeUrl(m_url),
+                                       [self = com::ComPtr<Binding>(this)] { self->Abort(); });
+  auto arrived = [&] {
+    std::lock_guard lock(m_lock);
+    return !m_events.empty();
+  };
   while (!m_stopped) {
+    bool inTime = true;
     if (waiter) {
-      waiter->WaitServingSentCalls([&] {
-        std::lock_guard lock(m_lock);
-        return !m_events.empty();
-      });
+      inTime = waiter->WaitServingSentCalls(arrived, deadline);
+    } else if (deadline) {
+      std::unique_lock lock(m_lock);
+      // Without a queue the wait is on real time, whatever the clock.
+      const auto left = *deadline - core::CurrentClock().Now();
+      inTime = m_arrived.wait_for(lock, std::max(left, core::Clock::duration::zero()),
+                                  [&] { return !m_events.empty(); });
     } else {
       std::unique_lock lock(m_lock);
       m_arrived.wait(lock, [&] { return !m_events.empty(); });
     }
+    if (!inTime) {
+      // The transfer completes on its abort, and its completion brings the stop.
+      Cancel(MK_E_EXCEEDEDDEADLINE, u"The download did not end by its deadline.");
+      deadline.reset();
+    }
     Drain();
   }
+  m_pending.End();
   std::lock_guard lock(m_lock);
   m_waiter = nullptr;
 }
@@ -170,7 +202,17 @@ void Binding::RunToCompletion() {
 void Binding::Enqueue(Event event) {
   std::shared_ptr<com::MessageQueue> waiter;
   {
-    std::lock_guard lock(m_lock);
+    std::unique_lock lock(m_lock);
+    if (event.kind == Event::Kind::Data) {
+      // Back-pressure on a transfer thread; the binding's own thread (a
+      // source that delivers on it) never waits for itself. An abort ends
+      // the wait: by Cancel, or by whoever aborts the transfer itself.
+      if (std::this_thread::get_id() != m_thread)
+        while (m_queuedBytes >= kQueuedData && !m_cancelled && !m_ended &&
+               !(m_transfer && m_transfer->IsComplete()))
+          m_drained.wait_for(lock, std::chrono::milliseconds(20));
+      m_queuedBytes += event.bytes.size();
+    }
     m_events.push_back(std::move(event));
     waiter = m_waiter;
   }
@@ -204,7 +246,9 @@ void Binding::Drain() {
       if (m_events.empty()) break;
       event = std::move(m_events.front());
       m_events.pop_front();
+      if (event.kind == Event::Kind::Data) m_queuedBytes -= event.bytes.size();
     }
+    if (event.kind == Event::Kind::Data) m_drained.notify_all();
     Deliver(event);
   }
   m_delivering = false;
@@ -249,10 +293,10 @@ void Binding::DeliverResponse(const Response& response) {
     Progress(0, 0, BINDSTATUS_MIMETYPEAVAILABLE, response.mimeType);
 }
 
-void Binding::DeliverData(const std::string& bytes) {
-  m_stream->Append(bytes);
+void Binding::DeliverData(std::string& bytes) {
+  m_stream->Append(std::move(bytes));
   bool first = m_dataNotifications == 0;
-  Progress(Received(), m_totalSize ? Clamp(*m_totalSize) : 0,
+  Progress(Clamp(Received()), m_totalSize ? Clamp(*m_totalSize) : 0,
            first ? BINDSTATUS_BEGINDOWNLOADDATA : BINDSTATUS_DOWNLOADINGDATA, m_currentUrl);
   if (CancelRequested()) return;
   NotifyData(first ? BSCF_FIRSTDATANOTIFICATION : BSCF_INTERMEDIATEDATANOTIFICATION);
@@ -270,7 +314,7 @@ void Binding::DeliverStop(HRESULT result, std::u16string text) {
     m_resultText = text;
   }
   if (SUCCEEDED(result)) {
-    ULONG received = Received();
+    const ULONG received = Clamp(Received());
     Progress(received, m_totalSize ? Clamp(*m_totalSize) : received, BINDSTATUS_ENDDOWNLOADDATA, m_currentUrl);
     NotifyData(BSCF_LASTDATANOTIFICATION | (m_dataNotifications == 0 ? BSCF_FIRSTDATANOTIFICATION : 0));
   }
@@ -300,10 +344,12 @@ void Binding::NotifyData(DWORD flags) {
   medium.tymed = TYMED_ISTREAM;
   medium.pstm = m_stream.get();
   medium.pUnkForRelease = nullptr;
-  callback->OnDataAvailable(flags, Received(), &format, &medium);
+  // The size is a DWORD: past 4 GiB it stays at its largest value, and the
+  // callback reads what the stream holds.
+  callback->OnDataAvailable(flags, Clamp(Received()), &format, &medium);
 }
 
-ULONG Binding::Received() const { return Clamp(m_stream->Size()); }
+ULONGLONG Binding::Received() const { return m_stream->Size(); }
 
 HRESULT Binding::Cancel(HRESULT reason, std::u16string text) {
   std::shared_ptr<Transfer> transfer;
@@ -316,6 +362,7 @@ HRESULT Binding::Cancel(HRESULT reason, std::u16string text) {
     m_cancelText = std::move(text);
     transfer = m_transfer;
   }
+  m_drained.notify_all();  // a transfer thread waiting for room stops waiting
   // The transfer completes, and its completion brings the stop. A binding
   // whose transfer has not started yet starts none.
   if (transfer) transfer->Abort();

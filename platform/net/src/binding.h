@@ -4,7 +4,10 @@
 // that called BindToStorage). The transfer reports from its own threads;
 // its events wait in the binding's queue until that thread takes them: a
 // synchronous bind takes them itself inside BindToStorage, an asynchronous
-// one has its thread's message queue run them.
+// one has its thread's message queue run them. The queue is bounded: while
+// it holds kQueuedData bytes of body, a transfer thread delivering more
+// waits (and so stops reading from the network) until the binding's thread
+// has taken some.
 #pragma once
 
 #include <atomic>
@@ -14,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "com/message_queue.h"
 #include "com/object.h"
@@ -50,15 +54,17 @@ class Binding final : public com::Object<IBinding> {
 
   // On the binding's thread.
   HRESULT Start(Request request);
-  void RunToCompletion();
+  // A synchronous bind's wait, until its end or the deadline (when given).
+  void RunToCompletion(std::optional<core::Clock::time_point> deadline);
   void Drain();
   void Deliver(Event& event);
   void DeliverResponse(const Response& response);
-  void DeliverData(const std::string& bytes);
+  void DeliverData(std::string& bytes);
   void DeliverStop(HRESULT result, std::u16string text);
   void Progress(ULONG progress, ULONG maximum, ULONG status, const std::u16string& text);
   void NotifyData(DWORD flags);
-  ULONG Received() const;
+  // Every byte of the body that arrived so far.
+  ULONGLONG Received() const;
 
   // From any thread.
   void Enqueue(Event event);
@@ -69,13 +75,14 @@ class Binding final : public com::Object<IBinding> {
 
   const std::u16string m_url;
   const bool m_async;
+  const std::thread::id m_thread = std::this_thread::get_id();  // the binding's thread
   const com::ComPtr<DownloadStream> m_stream;
   const std::shared_ptr<com::MessageQueue> m_queue;  // asynchronous binds: where the notifications run
 
   // The binding's thread only.
   com::ComPtr<IBindStatusCallback> m_callback;  // released once OnStopBinding is delivered
   com::ComPtr<IHttpNegotiate> m_negotiate;
-  com::PendingOperation m_pending;             // asynchronous binds, until OnStopBinding
+  com::PendingOperation m_pending;             // until OnStopBinding (a synchronous bind: while it waits)
   std::u16string m_currentUrl;                 // the URL after the redirections so far
   std::u16string m_requestHeaders;
   std::optional<ULONGLONG> m_totalSize;
@@ -88,7 +95,9 @@ class Binding final : public com::Object<IBinding> {
   // Shared with the transfer's threads and with Abort.
   mutable std::mutex m_lock;
   std::condition_variable m_arrived;
+  std::condition_variable m_drained;  // the binding's thread took data from the queue
   std::deque<Event> m_events;
+  std::size_t m_queuedBytes = 0;  // of the data events waiting in m_events
   std::shared_ptr<Transfer> m_transfer;
   std::shared_ptr<com::MessageQueue> m_waiter;  // the thread of a synchronous bind, while it waits
   bool m_cancelled = false;

@@ -7,9 +7,11 @@
 
 namespace folio::net::detail {
 
-void DownloadStream::Append(std::string_view bytes) {
+void DownloadStream::Append(std::string bytes) {
+  if (bytes.empty()) return;
   std::lock_guard lock(m_lock);
-  m_bytes.append(bytes);
+  m_size += bytes.size();
+  m_pieces.push_back(std::move(bytes));
 }
 
 void DownloadStream::Finish() {
@@ -19,17 +21,41 @@ void DownloadStream::Finish() {
 
 ULONGLONG DownloadStream::Size() const {
   std::lock_guard lock(m_lock);
-  return m_bytes.size();
+  return m_size;
+}
+
+ULONGLONG DownloadStream::Held() const {
+  std::lock_guard lock(m_lock);
+  return m_size - m_heldFrom;
+}
+
+size_t DownloadStream::TakeLocked(char* to, size_t count) {
+  size_t taken = 0;
+  ULONGLONG offset = m_heldFrom;  // of the piece looked at
+  for (auto it = m_pieces.begin(); it != m_pieces.end() && taken < count; ++it) {
+    const ULONGLONG end = offset + it->size();
+    if (m_position < end) {
+      const size_t from = static_cast<size_t>(m_position - offset);
+      const size_t n = std::min(count - taken, it->size() - from);
+      std::memcpy(to + taken, it->data() + from, n);
+      taken += n;
+      m_position += n;
+    }
+    offset = end;
+  }
+  // Let go of what the reader has read past, all but the piece it read last.
+  while (!m_keepAll && m_pieces.size() > 1 && m_heldFrom + m_pieces.front().size() <= m_position) {
+    m_heldFrom += m_pieces.front().size();
+    m_pieces.pop_front();
+  }
+  return taken;
 }
 
 HRESULT DownloadStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
   if (pcbRead) *pcbRead = 0;
   if (!pv && cb) return STG_E_INVALIDPOINTER;
   std::lock_guard lock(m_lock);
-  ULONGLONG available = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
-  ULONG n = static_cast<ULONG>(std::min<ULONGLONG>(cb, available));
-  if (n) std::memcpy(pv, m_bytes.data() + m_position, n);
-  m_position += n;
+  const ULONG n = static_cast<ULONG>(TakeLocked(static_cast<char*>(pv), cb));
   if (pcbRead) *pcbRead = n;
   if (n == cb) return S_OK;
   if (m_finished) return S_FALSE;
@@ -51,13 +77,15 @@ HRESULT DownloadStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTE
       base = static_cast<LONGLONG>(m_position);
       break;
     case STREAM_SEEK_END:
-      base = static_cast<LONGLONG>(m_bytes.size());
+      base = static_cast<LONGLONG>(m_size);
       break;
     default:
       return STG_E_INVALIDFUNCTION;
   }
   LONGLONG target = 0;
   if (__builtin_add_overflow(base, dlibMove.QuadPart, &target) || target < 0) return STG_E_INVALIDFUNCTION;
+  // What was let go cannot be read again.
+  if (static_cast<ULONGLONG>(target) < m_heldFrom) return STG_E_INVALIDFUNCTION;
   m_position = static_cast<ULONGLONG>(target);
   if (plibNewPosition) plibNewPosition->QuadPart = m_position;
   return S_OK;
@@ -70,25 +98,25 @@ HRESULT DownloadStream::CopyTo(IStream* pstm, ULARGE_INTEGER cb, ULARGE_INTEGER*
   if (pcbRead) pcbRead->QuadPart = 0;
   if (pcbWritten) pcbWritten->QuadPart = 0;
   if (!pstm) return STG_E_INVALIDPOINTER;
-  std::string chunk;
-  {
-    std::lock_guard lock(m_lock);
-    ULONGLONG available = m_position < m_bytes.size() ? m_bytes.size() - m_position : 0;
-    chunk = m_bytes.substr(static_cast<size_t>(std::min(m_position, ULONGLONG{m_bytes.size()})),
-                           static_cast<size_t>(std::min(cb.QuadPart, available)));
-    m_position += chunk.size();
-  }
-  if (pcbRead) pcbRead->QuadPart = chunk.size();
-  ULONGLONG written = 0;
+  // Piece by piece: what was copied is let go as it goes.
+  std::string piece;
+  ULONGLONG read = 0, written = 0;
   HRESULT hr = S_OK;
-  for (size_t done = 0; done < chunk.size() && SUCCEEDED(hr);) {
-    ULONG piece = static_cast<ULONG>(std::min<size_t>(chunk.size() - done, 1u << 30));
+  while (read < cb.QuadPart && SUCCEEDED(hr)) {
+    {
+      std::lock_guard lock(m_lock);
+      const ULONGLONG available = m_position < m_size ? m_size - m_position : 0;
+      piece.resize(static_cast<size_t>(std::min<ULONGLONG>({cb.QuadPart - read, available, 1u << 20})));
+      piece.resize(TakeLocked(piece.data(), piece.size()));
+    }
+    if (piece.empty()) break;
+    read += piece.size();
     ULONG n = 0;
-    hr = pstm->Write(chunk.data() + done, piece, &n);
+    hr = pstm->Write(piece.data(), static_cast<ULONG>(piece.size()), &n);
     written += n;
-    done += piece;
-    if (n < piece && SUCCEEDED(hr)) hr = STG_E_MEDIUMFULL;
+    if (n < piece.size() && SUCCEEDED(hr)) hr = STG_E_MEDIUMFULL;
   }
+  if (pcbRead) pcbRead->QuadPart = read;
   if (pcbWritten) pcbWritten->QuadPart = written;
   return hr;
 }
@@ -108,7 +136,7 @@ HRESULT DownloadStream::Stat(STATSTG* pstatstg, DWORD grfStatFlag) {
   pstatstg->grfMode = STGM_READ;
   {
     std::lock_guard lock(m_lock);
-    pstatstg->cbSize.QuadPart = m_bytes.size();
+    pstatstg->cbSize.QuadPart = m_size;
   }
   if (!(grfStatFlag & STATFLAG_NONAME)) {
     pstatstg->pwcsName = folio::core::TaskMemString(m_name);

@@ -103,6 +103,18 @@ Script& Script::Data(std::string bytes) {
   return Add(std::move(s));
 }
 
+Script& Script::Data(std::string bytes, size_t times, Duration every) {
+  if (times == 0) return *this;
+  Step s = MakeStep(Step::Kind::Data);
+  s.bytes = std::move(bytes);
+  s.times = times;
+  s.every = std::max(every, Duration::zero());
+  const Duration last = s.every * static_cast<Duration::rep>(times - 1);
+  Add(std::move(s));
+  m_at += last;
+  return *this;
+}
+
 Script& Script::Finish() { return Add(MakeStep(Step::Kind::Finish)); }
 
 Script& Script::Fail(HRESULT result, std::u16string text) {
@@ -128,7 +140,7 @@ std::optional<ULONGLONG> Script::AnnouncedSize() const {
   if (m_sizeGiven) return m_size;
   ULONGLONG total = 0;
   for (const auto& s : m_steps)
-    if (s.kind == Step::Kind::Data) total += s.bytes.size();
+    if (s.kind == Step::Kind::Data) total += s.bytes.size() * s.times;
   return total;
 }
 
@@ -143,6 +155,13 @@ struct ScriptedSource::State {
     size_t next = 0;
     core::Clock::time_point base;
     int redirections = 0;
+    size_t repeated = 0;  // pieces of the next step already delivered
+
+    // When the next step (or its next piece) is due.
+    core::Clock::time_point Due() const {
+      const Script::Step& step = script->Steps()[next];
+      return base + step.at + step.every * static_cast<Script::Duration::rep>(repeated);
+    }
   };
 
   explicit State(std::shared_ptr<core::VirtualClock> c) : clock(std::move(c)) {}
@@ -183,7 +202,8 @@ void ScriptedSource::State::Pump() {
   for (;;) {
     std::uint64_t id = 0;
     std::shared_ptr<TransferChannel> channel;
-    Script::Step step;
+    std::shared_ptr<const Script> script;  // holds the step while it is delivered
+    const Script::Step* step = nullptr;
     std::u16string url;
     std::optional<ULONGLONG> size;
     core::Clock::time_point due;
@@ -194,8 +214,8 @@ void ScriptedSource::State::Pump() {
       Running* first = nullptr;
       for (auto& r : running) {
         if (r.next >= r.script->Steps().size()) continue;
-        auto when = r.base + r.script->Steps()[r.next].at;
-        if (when <= now && (!first || when < first->base + first->script->Steps()[first->next].at)) first = &r;
+        auto when = r.Due();
+        if (when <= now && (!first || when < first->Due())) first = &r;
       }
       if (!first) {
         if (pumpAgain) {
@@ -205,14 +225,19 @@ void ScriptedSource::State::Pump() {
         pumping = false;
         return;
       }
-      step = first->script->Steps()[first->next++];
+      due = first->Due();
+      script = first->script;
+      step = &script->Steps()[first->next];
+      if (++first->repeated >= step->times) {
+        ++first->next;
+        first->repeated = 0;
+      }
       id = first->id;
       channel = first->channel;
       url = first->url;
-      size = first->script->AnnouncedSize();
-      due = first->base + step.at;
+      size = script->AnnouncedSize();
     }
-    Execute(id, channel, step, url, size, due);
+    Execute(id, channel, *step, url, size, due);
   }
 }
 
@@ -270,6 +295,7 @@ void ScriptedSource::State::FollowRedirect(std::uint64_t id, const std::shared_p
       it->url = target;
       it->script = std::move(script);
       it->next = 0;
+      it->repeated = 0;
       it->base = due;
       Request hop = channel->GetRequest();
       hop.url = target;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "com/enum_string.h"
 #include "com/object.h"
 #include "net/security_id.h"
 #include "net/url_zone.h"
@@ -57,9 +58,11 @@ class SecurityManager final : public com::Object<IInternetSecurityManager> {
     if (!lpszPattern) return E_INVALIDARG;
     return net::SetZoneMapping(dwZone, lpszPattern, dwFlags);
   }
-  HRESULT GetZoneMappings(DWORD, IEnumString** ppenumString, DWORD) override {
-    if (ppenumString) *ppenumString = nullptr;
-    return E_NOTIMPL;
+  HRESULT GetZoneMappings(DWORD dwZone, IEnumString** ppenumString, DWORD dwFlags) override {
+    if (!ppenumString) return E_INVALIDARG;
+    *ppenumString = nullptr;
+    if (dwZone > URLZONE_UNTRUSTED || dwFlags != 0) return E_INVALIDARG;
+    return com::CreateStringEnum(ZoneMappings(dwZone), ppenumString);
   }
 
  private:

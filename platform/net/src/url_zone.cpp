@@ -1,5 +1,6 @@
 #include "net/url_zone.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -199,6 +200,15 @@ std::u16string Lower(std::u16string_view text) {
   return lower;
 }
 
+// This machine's own addresses: "localhost" (and names under it), 127.x.x.x
+// and ::1.
+bool IsLoopback(std::u16string_view host) {
+  if (host == u"localhost" || host.ends_with(u".localhost")) return true;
+  if (host == u"::1" || host == u"[::1]") return true;
+  if (auto address = Address(host)) return (*address)[0] == 127;
+  return false;
+}
+
 }  // namespace
 
 DWORD UrlZone(std::u16string_view url) {
@@ -217,7 +227,7 @@ DWORD UrlZone(std::u16string_view url) {
       zone = DomainZone(root, Labels(host), scheme);
     if (zone && *zone <= URLZONE_UNTRUSTED) return *zone;
   }
-  return URLZONE_INTERNET;
+  return IsLoopback(host) ? URLZONE_INTRANET : URLZONE_INTERNET;
 }
 
 HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags) {
@@ -280,6 +290,46 @@ HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags) {
                  ERROR_SUCCESS
              ? S_OK
              : E_FAIL;
+}
+
+namespace {
+
+// Every value of a Domains key and its subkeys giving `zone`: `host` is the
+// key's host so far (its subkeys' labels go before it).
+void CollectDomains(const Key& key, const std::u16string& host, DWORD zone, std::vector<std::u16string>& out) {
+  for (DWORD i = 0;; ++i) {
+    WCHAR name[256];
+    DWORD length = 256, type = 0;
+    if (RegEnumValueW(key.get(), i, name, &length, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const std::u16string scheme(name, length);
+    if (type == REG_DWORD && key.Dword(scheme) == zone) out.push_back(scheme + u"://" + host);
+  }
+  for (const std::u16string& label : key.Subkeys())
+    CollectDomains(Key(key.get(), label), label + u"." + host, zone, out);
+}
+
+}  // namespace
+
+std::vector<std::u16string> ZoneMappings(DWORD zone) {
+  std::vector<std::u16string> sites;
+  for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+    const Key domains(root, std::u16string(kZoneMap) + u"\\Domains");
+    if (domains)
+      for (const std::u16string& domain : domains.Subkeys()) CollectDomains(Key(domains.get(), domain), domain, zone, sites);
+    const Key ranges(root, std::u16string(kZoneMap) + u"\\Ranges");
+    if (!ranges) continue;
+    for (const std::u16string& name : ranges.Subkeys()) {
+      const Key range(ranges.get(), name);
+      const std::optional<std::u16string> pattern = range.Text(kRangeValue);
+      if (!pattern) continue;
+      CollectDomains(range, *pattern, zone, sites);
+    }
+  }
+  // A site set for the user and the machine alike is listed once.
+  std::vector<std::u16string> unique;
+  for (std::u16string& site : sites)
+    if (std::find(unique.begin(), unique.end(), site) == unique.end()) unique.push_back(std::move(site));
+  return unique;
 }
 
 }  // namespace folio::net

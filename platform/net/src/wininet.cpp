@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/clock.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
 #include "net/transfer.h"
@@ -98,6 +99,19 @@ class UrlRequest final : public folio::net::TransferSink, public std::enable_sha
       return TRUE;
     }
     if (SUCCEEDED(m_result)) return TRUE;
+    SetLastError(ErrorOfResult(m_result, m_local));
+    return FALSE;
+  }
+
+  BOOL Available(DWORD* available) {
+    std::unique_lock guard(m_lock);
+    *available = 0;
+    auto deadline = CurrentClock().Now() + folio::net::kInternetReceiveTimeout;
+    if (!WaitLocked(guard, deadline, [&] { return !m_unread.empty() || m_complete; })) return TimedOut(guard);
+    if (!m_unread.empty() || SUCCEEDED(m_result)) {
+      *available = static_cast<DWORD>(std::min<size_t>(m_unread.size(), 0xFFFFFFFFu));
+      return TRUE;
+    }
     SetLastError(ErrorOfResult(m_result, m_local));
     return FALSE;
   }
@@ -363,6 +377,68 @@ BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD b
     return TRUE;
   }
   return CopyText(*value, buffer, bufferLength);
+}
+
+BOOL InternetQueryDataAvailable(HINTERNET request, LPDWORD available, DWORD, DWORD_PTR) {
+  auto open = Handles::Get().FindRequest(request);
+  if (!open) {
+    SetLastError(Handles::Get().IsSession(request) ? ERROR_INTERNET_INCORRECT_HANDLE_TYPE : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!available) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return open->Available(available);
+}
+
+HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass, DWORD flags) {
+  const std::u16string a = agent ? folio::core::ToWide(agent, CP_ACP) : u"";
+  const std::u16string p = proxy ? folio::core::ToWide(proxy, CP_ACP) : u"";
+  const std::u16string b = proxyBypass ? folio::core::ToWide(proxyBypass, CP_ACP) : u"";
+  return InternetOpenW(agent ? a.c_str() : nullptr, accessType, proxy ? p.c_str() : nullptr,
+                       proxyBypass ? b.c_str() : nullptr, flags);
+}
+
+HINTERNET InternetOpenUrlA(HINTERNET session, LPCSTR url, LPCSTR headers, DWORD headersLength, DWORD flags,
+                           DWORD_PTR context) {
+  const std::u16string u = url ? folio::core::ToWide(url, CP_ACP) : u"";
+  std::u16string h;
+  if (headers)
+    h = folio::core::ToWide(headersLength == static_cast<DWORD>(-1) ? std::string_view(headers)
+                                                                    : std::string_view(headers, headersLength),
+                            CP_ACP);
+  return InternetOpenUrlW(session, url ? u.c_str() : nullptr, headers ? h.c_str() : nullptr,
+                          headers ? static_cast<DWORD>(-1) : 0, flags, context);
+}
+
+BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index) {
+  if (!bufferLength) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (infoLevel & HTTP_QUERY_FLAG_NUMBER) return HttpQueryInfoW(request, infoLevel, buffer, bufferLength, index);
+  // The wide text first, whatever its length, then in the ANSI code page.
+  const DWORD first = index ? *index : 0;
+  DWORD probe = first;
+  DWORD wideLength = 0;
+  HttpQueryInfoW(request, infoLevel, nullptr, &wideLength, index ? &probe : nullptr);
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return FALSE;
+  std::u16string wide(wideLength / sizeof(WCHAR), u'\0');
+  probe = first;
+  if (!HttpQueryInfoW(request, infoLevel, wide.data(), &wideLength, index ? &probe : nullptr)) return FALSE;
+  wide.resize(wideLength / sizeof(WCHAR));
+  const std::string narrow = folio::core::ToNarrow(wide, CP_ACP);
+  const DWORD needed = static_cast<DWORD>(narrow.size() + 1);
+  if (!buffer || *bufferLength < needed) {
+    *bufferLength = needed;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(buffer, narrow.c_str(), needed);
+  *bufferLength = static_cast<DWORD>(narrow.size());
+  if (index) *index = probe;
+  return TRUE;
 }
 
 BOOL InternetCloseHandle(HINTERNET handle) {

@@ -296,3 +296,82 @@ TEST_F(ScriptedMoniker, ThePendingWorkNamesTheDownloadWithoutItsPasswordOrQuery)
   com::PumpMessages();
   EXPECT_TRUE(com::MessageQueue::Current()->IsIdle());
 }
+
+// A synchronous bind ends by the deadline its bind context sets, however
+// the transfer stalls.
+TEST_F(ScriptedMoniker, ASynchronousBindEndsByTheDeadlineOfItsBindContext) {
+  m_source->On(u"http://server.test/stall", Script().Respond(200).Data("part"));  // then nothing
+  auto callback = Callback(false);
+  ComPtr<IMoniker> moniker;
+  ComPtr<IBindCtx> ctx;
+  ASSERT_EQ(CreateURLMoniker(nullptr, u"http://server.test/stall", moniker.put()), S_OK);
+  ASSERT_EQ(CreateBindCtx(0, ctx.put()), S_OK);
+  ASSERT_EQ(RegisterBindStatusCallback(ctx.get(), callback.get(), nullptr, 0), S_OK);
+  BIND_OPTS options{sizeof(BIND_OPTS), 0, 0, GetTickCount() + 30000};
+  ASSERT_EQ(ctx->SetBindOptions(&options), S_OK);
+  std::promise<void> firstData;
+  callback->afterData = [&](RecordingCallback&) { firstData.set_value(); };
+  std::thread clockMover([&] {
+    firstData.get_future().wait();
+    m_clock->Advance(30s);
+  });
+  ComPtr<IStream> stream;
+  EXPECT_EQ(moniker->BindToStorage(ctx.get(), nullptr, IStream::iid, stream.put_void()), MK_E_EXCEEDEDDEADLINE);
+  clockMover.join();
+  EXPECT_EQ(callback->Data(), "part");
+  EXPECT_EQ(callback->Stops(), 1);
+  EXPECT_EQ(callback->StopResult(), MK_E_EXCEEDEDDEADLINE);
+  EXPECT_EQ(m_source->Running(), 0u);
+}
+
+// While a synchronous bind waits it is work of its thread's queue: named
+// among what is pending, and ended by whoever ends that work (the page
+// host at its time-out), from any thread.
+TEST_F(ScriptedMoniker, ASynchronousBindIsPendingWorkThatItsQueueCanEnd) {
+  m_source->On(u"http://server.test/stall?key=secret", Script().Respond(200).Data("part"));
+  auto callback = Callback(false);
+  auto queue = com::MessageQueue::Current();
+  std::vector<std::string> pending;
+  std::promise<void> firstData;
+  callback->afterData = [&](RecordingCallback&) { firstData.set_value(); };
+  std::thread ender([&] {
+    firstData.get_future().wait();
+    pending = queue->DescribePending();
+    queue->CancelOperations();
+  });
+  EXPECT_EQ(BindUrl(u"http://server.test/stall?key=secret", callback.get()), E_ABORT);
+  ender.join();
+  EXPECT_EQ(pending, (std::vector<std::string>{"download of http://server.test/stall"}));
+  EXPECT_EQ(callback->Stops(), 1);
+  EXPECT_TRUE(queue->IsIdle());
+}
+
+// The stream lets go of what its reader has read past: the body of a long
+// download is not held whole.
+TEST_F(ScriptedMoniker, TheStreamLetsGoOfWhatWasReadPast) {
+  m_source->On(u"http://server.test/long",
+               Script().Respond(200).Data("first").At(1s).Data("second").At(2s).Data("third").Finish());
+  auto callback = Callback(true);
+  ASSERT_EQ(BindUrl(u"http://server.test/long", callback.get()), MK_S_ASYNCHRONOUS);
+  com::PumpMessages();
+  m_clock->Advance(1s);
+  com::PumpMessages();
+  ComPtr<IStream> stream = callback->Stream();
+  ASSERT_TRUE(stream);
+  char buffer[16];
+  ULONG got = 0;
+  ASSERT_EQ(stream->Read(buffer, sizeof buffer, &got), E_PENDING);  // the callback read everything
+  LARGE_INTEGER to{};
+  to.QuadPart = 7;  // inside "second", the piece read last
+  EXPECT_EQ(stream->Seek(to, STREAM_SEEK_SET, nullptr), S_OK);
+  to.QuadPart = 2;  // inside "first", read past
+  EXPECT_EQ(stream->Seek(to, STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
+  to.QuadPart = 11;  // back where the callback left it
+  EXPECT_EQ(stream->Seek(to, STREAM_SEEK_SET, nullptr), S_OK);
+  m_clock->Advance(1s);
+  com::PumpMessages();
+  STATSTG stat{};
+  ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+  EXPECT_EQ(stat.cbSize.QuadPart, 16u);
+  EXPECT_EQ(callback->Data(), "firstsecondthird");
+}

@@ -3,8 +3,12 @@
 // manager as a program sets them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "com/enum_string.h"
 #include "com/ptr.h"
 #include "com/registry.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "net/security_manager.h"
 #include "net/url_zone.h"
@@ -29,8 +33,12 @@ TEST_F(UrlZoneTest, LocalFilesAreTheMachinesAndSitesTheInternets) {
       {u"/home/a/page.html", URLZONE_LOCAL_MACHINE},
       {u"C:\\temp\\out.xml", URLZONE_LOCAL_MACHINE},
       {u"file://other/share/page.html", URLZONE_INTERNET},
-      {u"http://127.0.0.1:8080/page.html", URLZONE_INTERNET},
-      {u"http://localhost/page.html", URLZONE_INTERNET},
+      // This machine's sites are the intranet's unless settings say otherwise.
+      {u"http://127.0.0.1:8080/page.html", URLZONE_INTRANET},
+      {u"http://localhost/page.html", URLZONE_INTRANET},
+      {u"http://app.localhost/page.html", URLZONE_INTRANET},
+      {u"http://[::1]:8080/page.html", URLZONE_INTRANET},
+      {u"http://127.example.com/", URLZONE_INTERNET},
       {u"https://www.example.com/", URLZONE_INTERNET},
       {u"page.html", URLZONE_INTERNET},
       {u"", URLZONE_INTERNET},
@@ -52,8 +60,8 @@ TEST_F(UrlZoneTest, SitesJoinTheZoneTheirSettingsGive) {
     DWORD zone;
   } cases[] = {
       {u"http://127.0.0.1:8080/page.html", URLZONE_TRUSTED},
-      {u"https://127.0.0.1/page.html", URLZONE_INTERNET},  // another scheme
-      {u"http://127.0.0.2/", URLZONE_INTERNET},
+      {u"https://127.0.0.1/page.html", URLZONE_INTRANET},  // another scheme: this machine's default
+      {u"http://127.0.0.2/", URLZONE_INTRANET},
       {u"https://www.example.com/a", URLZONE_TRUSTED},
       {u"https://a.b.example.com/a", URLZONE_TRUSTED},
       {u"https://example.com/a", URLZONE_INTERNET},  // "*." names the hosts below it only
@@ -68,9 +76,29 @@ TEST_F(UrlZoneTest, SitesJoinTheZoneTheirSettingsGive) {
     EXPECT_EQ(manager->MapUrlToZone(c.url, &zone, 0), S_OK);
     EXPECT_EQ(zone, c.zone) << core::Utf16ToUtf8(c.url);
   }
+  // Each zone lists its sites as they were given.
+  const auto sites = [&](DWORD zone) {
+    com::ComPtr<IEnumString> list;
+    EXPECT_EQ(manager->GetZoneMappings(zone, list.put(), 0), S_OK);
+    std::vector<std::string> names;
+    LPOLESTR name = nullptr;
+    while (list && list->Next(1, &name, nullptr) == S_OK) {
+      names.push_back(core::Utf16ToUtf8(name));
+      CoTaskMemFree(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(sites(URLZONE_TRUSTED), (std::vector<std::string>{"http://127.0.0.1", "https://*.example.com"}));
+  EXPECT_EQ(sites(URLZONE_INTRANET), (std::vector<std::string>{"*://intranet"}));
+  EXPECT_EQ(sites(URLZONE_UNTRUSTED), (std::vector<std::string>{"http://10.1.2-5.*"}));
+  EXPECT_EQ(sites(URLZONE_INTERNET), (std::vector<std::string>{}));
   // Taken out again; a second removal finds nothing.
   EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://127.0.0.1", SZM_DELETE), S_OK);
   EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://127.0.0.1", SZM_DELETE), S_FALSE);
+  EXPECT_EQ(net::UrlZone(u"http://127.0.0.1:8080/page.html"), URLZONE_INTRANET);
+  // A setting puts this machine's site in another zone.
+  ASSERT_EQ(manager->SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
   EXPECT_EQ(net::UrlZone(u"http://127.0.0.1:8080/page.html"), URLZONE_INTERNET);
 }
 

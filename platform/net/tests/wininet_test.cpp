@@ -161,3 +161,53 @@ TEST(WinInet, AServerThatNeverAnswersTimesOutOnTheVirtualClock) {
   EXPECT_EQ(error, ERROR_INTERNET_TIMEOUT);
   EXPECT_EQ(source->Running(), 0u);  // the transfer was aborted
 }
+
+TEST(WinInet, TheNarrowFormsAndTheBytesAvailable) {
+  TestServer server;
+  auto pacer = std::make_shared<net::testing::Pacer>();
+  Reply reply = Reply::Text("", "image/x-icon");
+  reply.pieces = {"first piece", "second"};
+  reply.pacer = pacer;
+  server.Answer("/icon.ico", reply);
+  server.Answer("/missing.ico", Reply::Status(404, "no"));
+
+  Handle session{InternetOpenA("WEB", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
+  ASSERT_NE(session.h, nullptr);
+  Handle request{InternetOpenUrlA(session, server.Url("/icon.ico").c_str(), nullptr, 0,
+                                  INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_CACHE_WRITE, 0)};
+  ASSERT_NE(request.h, nullptr) << GetLastError();
+  char text[16] = {};
+  DWORD length = sizeof text;
+  ASSERT_TRUE(HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE, text, &length, nullptr));
+  EXPECT_STREQ(text, "200");
+  EXPECT_EQ(length, 3u);
+  char small[2];
+  length = sizeof small;
+  EXPECT_FALSE(HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, small, &length, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  EXPECT_EQ(length, 3u);  // "17" and its terminator
+
+  // What is there to read waits for the first piece, and counts only it.
+  pacer->Release();
+  DWORD available = 0;
+  ASSERT_TRUE(InternetQueryDataAvailable(request, &available, 0, 0));
+  EXPECT_EQ(available, 11u);
+  char body[32];
+  DWORD read = 0;
+  ASSERT_TRUE(InternetReadFile(request, body, available, &read));
+  EXPECT_EQ(std::string(body, read), "first piece");
+  pacer->Release();
+  ASSERT_TRUE(InternetQueryDataAvailable(request, &available, 0, 0));
+  EXPECT_EQ(available, 6u);
+  ASSERT_TRUE(InternetReadFile(request, body, sizeof body, &read));
+  ASSERT_TRUE(InternetQueryDataAvailable(request, &available, 0, 0));
+  EXPECT_EQ(available, 0u);  // the end
+
+  Handle missing{InternetOpenUrlA(session, server.Url("/missing.ico").c_str(), nullptr, 0, 0, 0)};
+  ASSERT_NE(missing.h, nullptr);
+  length = sizeof text;
+  ASSERT_TRUE(HttpQueryInfoA(missing, HTTP_QUERY_STATUS_CODE, text, &length, nullptr));
+  EXPECT_STREQ(text, "404");
+  EXPECT_FALSE(InternetQueryDataAvailable(session, &available, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+}

@@ -86,12 +86,15 @@ void EngineState::Report(const ScriptError& error) const {
 
 bool EngineState::ShouldStop() {
   if (stopping) return true;
-  if (interruptRequested.exchange(false)) {
-    stopping = ScriptError::Kind::Interrupted;
+  // A host that interrupts at its time limit has the script stopped as
+  // timed out.
+  if (deadline && folio::core::CurrentClock().Now() >= *deadline) {
+    interruptRequested = false;
+    stopping = ScriptError::Kind::Timeout;
     return true;
   }
-  if (deadline && folio::core::CurrentClock().Now() >= *deadline) {
-    stopping = ScriptError::Kind::Timeout;
+  if (interruptRequested.load(std::memory_order_relaxed) && interruptRequested.exchange(false)) {
+    stopping = ScriptError::Kind::Interrupted;
     return true;
   }
   return false;
@@ -247,8 +250,13 @@ bool Protected(EngineState& state, const std::function<void(duk_context*)>& body
 
 HRESULT HandOver(EngineState& state, const Entry& entry, ScriptError&& error, ScriptError* out) {
   const bool stop = error.kind == ScriptError::Kind::Timeout || error.kind == ScriptError::Kind::Interrupted;
-  // A stop ends every entry it passes through; only the outermost tells.
-  if (stop && !entry.Outermost()) return SCRIPT_E_REPORTED;
+  // A stop ends every entry it passes through; only the outermost tells the
+  // error sink. A caller that asked for the error learns of it at every
+  // level, so that it can tell a stop from a failure of its own.
+  if (stop && !entry.Outermost()) {
+    if (out) *out = std::move(error);
+    return SCRIPT_E_REPORTED;
+  }
   if (out) *out = std::move(error);
   else state.Report(error);
   return SCRIPT_E_REPORTED;

@@ -136,6 +136,24 @@ TEST_F(EngineTest, AStopThroughNestedCallsIsReportedOnce) {
   EXPECT_TRUE(sinkErrors.empty());
 }
 
+// A host that runs a script from inside another (execScript) learns that
+// the inner one was stopped, not that it failed for a reason of its own.
+TEST_F(EngineTest, ANestedRunTellsItsCallerOfTheStop) {
+  engine.DefineFunction(u"stopMe", [&](std::span<const Variant>, VARIANT*) {
+    engine.Interrupt();
+    return S_OK;
+  });
+  ScriptError inner;
+  engine.DefineFunction(u"runInner", [&](std::span<const Variant>, VARIANT*) {
+    return engine.Run(u"for (;;) stopMe();", u"inner", 1, nullptr, &inner);
+  });
+  ScriptError error = Fails(u"runInner(); 'not reached'");
+  EXPECT_EQ(inner.kind, ScriptError::Kind::Interrupted);
+  EXPECT_EQ(inner.source, u"inner");
+  EXPECT_EQ(error.kind, ScriptError::Kind::Interrupted);
+  EXPECT_TRUE(sinkErrors.empty());
+}
+
 TEST_F(EngineTest, DatesFollowThePlatformClock) {
   auto clock = std::make_shared<folio::core::VirtualClock>();  // 2000-01-01T00:00:00Z
   folio::core::ScopedClock scoped(clock);

@@ -1,10 +1,15 @@
 // Sending and posting window messages, within a thread and between threads.
 #include "win/send.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "com/apartment.h"
+#include "core/clock.h"
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "classes.h"
@@ -206,6 +211,76 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     }
     default: return SendMessageW(hWnd, Msg, wParam, lParam);
   }
+}
+
+namespace {
+
+// One window, with the time-out.
+LRESULT SendOneWithTimeout(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT timeout, DWORD_PTR* result) {
+  DWORD threadId = 0;
+  if (!TargetThread(hwnd, threadId)) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  if (threadId == 0 || threadId == folio::win::detail::ThisThread() || msg == WM_COPYDATA) {
+    bool delivered = false;
+    LRESULT answer = SendToThread(hwnd, threadId, msg, wParam, lParam, &delivered);
+    if (result) *result = static_cast<DWORD_PTR>(answer);
+    return delivered ? 1 : 0;
+  }
+  auto queue = folio::com::MessageQueue::ForThread(threadId);
+  auto own = folio::com::MessageQueue::Current();
+  // What the two threads share: the receiver runs the message unless the
+  // sender has withdrawn it, and says when it is done.
+  struct Shared {
+    std::mutex lock;
+    bool withdrawn = false;
+    std::atomic<bool> done{false};
+    LRESULT answer = 0;
+  };
+  auto shared = std::make_shared<Shared>();
+  folio::win::MessageSender sender{folio::win::detail::ThisThread(), GetCurrentProcessId()};
+  std::weak_ptr<folio::com::MessageQueue> replyTo = own;
+  if (!queue || !queue->SendNotify([=] {
+        std::lock_guard guard(shared->lock);
+        if (shared->withdrawn) return;
+        folio::win::SenderScope scope(sender, ISMEX_SEND);
+        shared->answer = DeliverSent(hwnd, msg, wParam, lParam, false);
+        shared->done = true;
+        if (auto back = replyTo.lock()) back->Wake();
+      })) {
+    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return 0;
+  }
+  const auto deadline = folio::core::CurrentClock().Now() + std::chrono::milliseconds(timeout);
+  for (;;) {
+    own->ServeSentCalls();
+    if (shared->done) break;
+    if (folio::core::CurrentClock().Now() >= deadline) {
+      // Withdrawn, unless its window runs it right now.
+      std::unique_lock guard(shared->lock, std::try_to_lock);
+      if (guard.owns_lock() && !shared->done) {
+        shared->withdrawn = true;
+        SetLastError(ERROR_TIMEOUT);
+        return 0;
+      }
+    }
+    own->Wait(deadline);
+  }
+  if (result) *result = static_cast<DWORD_PTR>(shared->answer);
+  return 1;
+}
+
+}  // namespace
+
+LRESULT SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT, UINT uTimeout,
+                            PDWORD_PTR lpdwResult) {
+  if (lpdwResult) *lpdwResult = 0;
+  if (hWnd == HWND_BROADCAST) {
+    for (HWND top : TopLevelWindows()) SendOneWithTimeout(top, Msg, wParam, lParam, uTimeout, nullptr);
+    return 1;
+  }
+  return SendOneWithTimeout(hWnd, Msg, wParam, lParam, uTimeout, lpdwResult);
 }
 
 BOOL SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {

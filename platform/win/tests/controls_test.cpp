@@ -29,6 +29,7 @@ class Controls : public ::testing::Test {
     SetResponder(scripted);
   }
   void TearDown() override {
+    rec.DropHandlers();
     SetResponder(nullptr);
     DestroyWindow(parent);
   }

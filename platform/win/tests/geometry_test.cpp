@@ -9,6 +9,7 @@ namespace {
 class Geometry : public ::testing::Test {
  protected:
   void TearDown() override {
+    rec.DropHandlers();
     for (HWND h : made)
       if (IsWindow(h)) DestroyWindow(h);
   }

@@ -33,6 +33,7 @@ class Input : public ::testing::Test {
     rec.Clear();
   }
   void TearDown() override {
+    rec.DropHandlers();
     ReleaseCapture();
     DestroyWindow(top);
   }

@@ -53,6 +53,7 @@ class Painting : public ::testing::Test {
     bridge->released = 0;
   }
   void TearDown() override {
+    rec.DropHandlers();
     DestroyWindow(top);
     SetGdiBridge(nullptr);
   }

@@ -17,6 +17,7 @@ class Responding : public ::testing::Test {
     owner = rec.Create("owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
   }
   void TearDown() override {
+    rec.DropHandlers();
     SetResponder(nullptr);
     DestroyWindow(owner);
   }

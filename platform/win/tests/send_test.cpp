@@ -8,6 +8,7 @@
 
 #include "com/apartment.h"
 #include "com/message_queue.h"
+#include "core/clock.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -138,6 +139,48 @@ TEST_F(Sending, AnAnswerThatNeverComesEndsWhenTheThreadEnds) {
   blocked.join();
   EXPECT_FALSE(IsWindow(shared.workerWindow));
   shared.workerWindow = nullptr;
+}
+
+TEST_F(Sending, ATimedSendIsAnsweredInTimeOrWithdrawn) {
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeoutW(shared.mainWindow, kDouble, 21, 0, SMTO_ABORTIFHUNG, 100, &result), 1);
+  EXPECT_EQ(result, 42u);
+  StartWorker();
+  EXPECT_EQ(SendMessageTimeoutW(shared.workerWindow, kAskBack, 2, 0, SMTO_NORMAL, 60000, &result), 1);
+  EXPECT_EQ(result, 5u);
+
+  // A thread that does not serve its queue: the time passes when the test
+  // says so, and the message is withdrawn.
+  auto clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scope(clock);
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::promise<HWND> created;
+  std::thread stuck([&] {
+    HWND w = CreateWindowExW(0, kClass, u"stuck", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, ThisModule(), nullptr);
+    created.set_value(w);
+    released.wait();
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    DestroyWindow(w);
+  });
+  HWND stuckWindow = created.get_future().get();
+  std::thread watcher([&] {
+    const DWORD thread = GetWindowThreadProcessId(stuckWindow, nullptr);
+    for (;;) {
+      auto queue = com::MessageQueue::ForThread(thread);
+      if (queue && !queue->DescribePending().empty()) break;
+      std::this_thread::yield();
+    }
+    clock->Advance(std::chrono::milliseconds(100));
+  });
+  SetLastError(0);
+  EXPECT_EQ(SendMessageTimeoutW(stuckWindow, WM_USER + 10, 0, 0, SMTO_ABORTIFHUNG, 100, &result), 0);
+  EXPECT_EQ(GetLastError(), ERROR_TIMEOUT);
+  watcher.join();
+  release.set_value();
+  stuck.join();
+  EXPECT_EQ(shared.notified, 0);  // withdrawn: it never ran
 }
 
 TEST_F(Sending, NotifyMessagesDoNotWaitAndPostedOnesWaitForTheLoop) {

@@ -143,6 +143,8 @@ void Recorder::Record(HWND hwnd, UINT message) {
 
 void Recorder::On(UINT message, Handler handler) { m_handlers[message] = std::move(handler); }
 
+void Recorder::DropHandlers() { m_handlers.clear(); }
+
 void Recorder::Keep(std::vector<UINT> messages) { m_keep = std::move(messages); }
 
 void Recorder::Clear() { m_log.clear(); }

@@ -36,6 +36,9 @@ class Recorder {
   // value skips the default handling.
   using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
   void On(UINT message, Handler handler);
+  // Drops every handler: a fixture calls it before destroying its windows,
+  // since a test body's handlers refer to the body's own locals.
+  void DropHandlers();
 
   // The log, leaving out the messages every action produces in passing
   // (hit tests, cursor shapes, input method context).

@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/dataset_interfaces.h"
 #include "common/transaction_interfaces.h"
 #include "core/wtext.h"
+#include "plugin_page.h"
+#include "security_plugin.h"
 #include "test_site.h"
 #include "test_support.h"
+#include "win/responder.h"
 #include "wtr.h"
 
 namespace folio::transaction::testing {
@@ -31,10 +35,11 @@ using EventLog = std::vector<std::string>;
 
 inline std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
-inline std::string ServerPath() {
+inline std::string RealPath(const char* path) {
   char resolved[PATH_MAX];
-  return ::realpath(QVLOGICALTR_LIBRARY, resolved) ? resolved : QVLOGICALTR_LIBRARY;
+  return ::realpath(path, resolved) ? resolved : path;
 }
+inline std::string ServerPath() { return RealPath(QVLOGICALTR_LIBRARY); }
 
 // The page's script, connected to the transaction's events.
 class ScriptSink final : public com::Object<InvokeOnly> {
@@ -93,13 +98,9 @@ class TransactionTest : public ::testing::Test {
                           IOleContainer* page = nullptr) {
     auto tr = com::Make<CPaxelWTR>();
     auto site = com::Make<Site>(page, std::move(id), std::move(codePage), true);
-    QACONTAINER container{};
-    container.cbSize = sizeof container;
-    container.pClientSite = site.get();
-    container.pUnkEventSink = static_cast<IDispatch*>(script.get());
-    QACONTROL control{};
-    control.cbSize = sizeof control;
-    EXPECT_EQ(tr->QuickActivate(&container, &control), S_OK);
+    EXPECT_EQ(com::testing::QuickActivateOn(static_cast<ILogicalTr*>(tr.get()), site.get(),
+                                            static_cast<IDispatch*>(script.get())),
+              S_OK);
     m_sites.push_back(site);
     m_placed.push_back(tr);
     return tr;
@@ -115,6 +116,81 @@ class TransactionTest : public ::testing::Test {
   ComPtr<ScriptSink> script = com::Make<ScriptSink>("script", &log);
   std::vector<ComPtr<Site>> m_sites;
   std::vector<ComPtr<CPaxelWTR>> m_placed;
+};
+
+// A page document holding data sets (QvDataSet, made through COM), other
+// elements and the tests' security plug-in, with the transaction on it.
+// Message boxes are recorded ("caption: text").
+class PageTest : public TransactionTest {
+ protected:
+  using Placed = security_plugin::PluginPage::Placed;
+
+  void SetUp() override {
+    ASSERT_EQ(com::RegisterServerLibrary(RealPath(QVDATASET_LIBRARY)), S_OK);
+    ASSERT_EQ(com::RegisterServerLibrary(security_plugin::LibraryPath()), S_OK);
+    win::SetResponder(boxes);
+  }
+  void TearDown() override {
+    win::SetResponder(nullptr);
+    TransactionTest::TearDown();
+    for (auto& ds : m_dataSets) ds.As<IOleObject>()->SetClientSite(nullptr);
+    m_dataSets.clear();
+    m_page.reset();
+    com::PumpMessages();
+    EXPECT_EQ(com::UnregisterServerLibrary(security_plugin::LibraryPath()), S_OK);
+    EXPECT_EQ(com::UnregisterServerLibrary(RealPath(QVDATASET_LIBRARY)), S_OK);
+  }
+
+  ComPtr<IDataSet> NewDataSet() {
+    ComPtr<IDataSet> ds;
+    EXPECT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
+    return ds;
+  }
+  // A data set with an int key and a text column, and rows added on the
+  // client (inserted rows: what a post sends).
+  ComPtr<IDataSet> DataSetWithRows(const std::vector<std::pair<LONG, std::u16string>>& rows) {
+    auto ds = NewDataSet();
+    EXPECT_EQ(ds->SetDataHeader(Bstr(u"ID:int:keyvalue,NAME:str(20)").get()), S_OK);
+    for (const auto& [id, name] : rows) {
+      EXPECT_EQ(ds->AddRow(), S_OK);
+      LONG row = 0;
+      ds->get_CountRow(&row);
+      EXPECT_EQ(ds->put_ColumnValue(row, 1, Variant(id)), S_OK);
+      EXPECT_EQ(ds->put_ColumnValue(row, 2, Variant(std::u16string_view(name))), S_OK);
+    }
+    return ds;
+  }
+  ComPtr<IQvSecurityTestPlugin> NewPlugin(std::u16string name) {
+    ComPtr<IQvSecurityTestPlugin> plugin;
+    EXPECT_EQ(com::CreateInstance(security_plugin::kClsid, &plugin), S_OK);
+    plugin->put_Name(Bstr(name).get());
+    return plugin;
+  }
+
+  // The page of the elements, every data set among them placed on it under
+  // its id, and the transaction placed last.
+  ComPtr<CPaxelWTR> Build(const std::vector<Placed>& elements, ULONG codePage = 949) {
+    m_page = std::make_unique<security_plugin::PluginPage>(elements);
+    for (const Placed& e : elements) {
+      ComPtr<IDataSet> ds;
+      if (!e.control || FAILED(e.control->QueryInterface(IDataSet::iid, ds.put_void())) || !ds) continue;
+      auto site = com::Make<Site>(m_page->Container(), e.id, CodePage(codePage), true);
+      EXPECT_EQ(com::testing::QuickActivateOn(ds.get(), site.get()), S_OK);
+      m_sites.push_back(site);
+      m_dataSets.push_back(ds);
+    }
+    return Place(u"tr", CodePage(codePage), m_page->Container());
+  }
+
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> shown;
+    for (const win::Question& q : boxes->Asked()) shown.push_back(U8(q.caption) + ": " + U8(q.text));
+    return shown;
+  }
+
+  std::shared_ptr<win::ScriptedResponder> boxes = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  std::unique_ptr<security_plugin::PluginPage> m_page;
+  std::vector<ComPtr<IDataSet>> m_dataSets;
 };
 
 }  // namespace folio::transaction::testing

@@ -84,9 +84,6 @@ class CADEDataPropPage final : public com::Object<win::PropertyPageImpl> {
   bool Checked(int id) const;
   int ListId(ListKind list) const;
   std::vector<std::vector<std::u16string>> Rows(ListKind list) const;
-  void AddRow(ListKind list, const std::vector<std::u16string>& texts);
-  void SetRow(ListKind list, int row, const std::vector<std::u16string>& texts);
-  void ClearSelection(ListKind list);
   void ShowRowInEditors(ListKind list, int row);
 
   HWND m_lastPicker = nullptr;

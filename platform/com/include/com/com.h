@@ -8,6 +8,7 @@
 #include "com/connection_point.h"
 #include "com/control.h"
 #include "com/dispatch.h"
+#include "com/enum_string.h"
 #include "com/errorinfo.h"
 #include "com/git.h"
 #include "com/global_memory.h"

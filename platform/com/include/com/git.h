@@ -30,6 +30,10 @@ inline constexpr IID IID_IGlobalInterfaceTable = IGlobalInterfaceTable::iid;
 HRESULT CoMarshalInterThreadInterfaceInStream(REFIID riid, LPUNKNOWN pUnk, LPSTREAM* ppStm);
 // Releases the stream in every case.
 HRESULT CoGetInterfaceAndReleaseStream(LPSTREAM pStm, REFIID iid, LPVOID* ppv);
+// Drops the reference a stream of CoMarshalInterThreadInterfaceInStream
+// holds without turning it into a pointer (read from the stream's current
+// position; the stream itself stays the caller's).
+HRESULT CoReleaseMarshalData(LPSTREAM pStm);
 
 namespace folio::com {
 

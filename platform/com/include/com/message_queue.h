@@ -171,7 +171,12 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // synchronous operation (a download) so leaves the thread open to what
   // other threads send it (a time-out). Whoever changes what `done` reads
   // wakes the queue (Wake).
-  void WaitServingSentCalls(const std::function<bool()>& done) { WaitFor(done); }
+  // With `until`, it gives up at that time on the current clock and answers
+  // false; true once `done` holds.
+  bool WaitServingSentCalls(const std::function<bool()>& done,
+                            std::optional<core::Clock::time_point> until = std::nullopt) {
+    return WaitFor(done, until);
+  }
   // Blocks until something new may have arrived since the thread last
   // looked (Peek): a posted message, a sent call, a wake-up, a clock advance,
   // the next deadline of the window layer, or `until`.
@@ -180,7 +185,13 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // Runs the posted work an MSG names (DispatchMessage does this).
   bool RunWork(const MSG& msg);
 
-  PendingOperation BeginOperation(std::string description);
+  // `cancel`, when given, ends the operation early; it may be called from
+  // any thread, at most once, until the operation ends (and the queue keeps
+  // what it holds until then).
+  PendingOperation BeginOperation(std::string description, std::function<void()> cancel = {});
+  // Asks every operation that can be ended early to end (any thread): the
+  // page host's way to stop what its page started when its time is up.
+  void CancelOperations();
   // Nothing posted, sent or pending (operations, timers of the window layer).
   bool IsIdle();
   std::vector<std::string> DescribePending();
@@ -197,7 +208,7 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   bool PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flags);
   bool TakeQuit(MSG* msg, bool remove);
   void EndOperation(std::uint64_t id);
-  void WaitFor(const std::function<bool()>& done);
+  bool WaitFor(const std::function<bool()>& done, std::optional<core::Clock::time_point> until = std::nullopt);
 
   const DWORD m_threadId;
   mutable std::mutex m_lock;
@@ -211,7 +222,11 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   LPARAM m_nextWork = 1;
   bool m_quit = false;
   int m_quitCode = 0;
-  std::unordered_map<std::uint64_t, std::string> m_operations;
+  struct Operation {
+    std::string description;
+    std::function<void()> cancel;
+  };
+  std::unordered_map<std::uint64_t, Operation> m_operations;
   std::uint64_t m_nextOperation = 1;
 };
 

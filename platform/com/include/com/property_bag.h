@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,9 @@ class PropertyBag final : public Object<IPropertyBag> {
 
  private:
   std::vector<std::pair<std::u16string, core::Variant>> m_entries;
+  // Each entry's index by its name in ASCII lower case: an OBJECT may carry
+  // any number of PARAMs.
+  std::unordered_map<std::u16string, size_t> m_index;
 };
 
 }  // namespace folio::com

@@ -33,6 +33,20 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int cbSrc, LPWST
 int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int cchSrc, LPSTR dst, int cbDst,
                         LPCSTR defaultChar, LPBOOL usedDefaultChar);
 
+// What a code page is made of: the longest character in bytes, the default
+// character, and the lead-byte ranges as pairs of first and last byte,
+// ended by a zero pair.
+inline constexpr UINT MAX_LEADBYTES = 12;
+inline constexpr UINT MAX_DEFAULTCHAR = 2;
+struct CPINFO {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];
+};
+using LPCPINFO = CPINFO*;
+// FALSE with ERROR_INVALID_PARAMETER for a code page the platform does not know.
+BOOL GetCPInfo(UINT codePage, LPCPINFO info);
+
 BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar);
 BOOL IsDBCSLeadByte(BYTE testChar);  // in the system ANSI code page
 UINT GetACP();
@@ -65,5 +79,12 @@ std::string ToNarrow(std::u16string_view text, UINT codePage);
 // a character of the code page (never a lone lead byte, never half a UTF-8
 // sequence). Returns its length in bytes.
 size_t CutToBytes(std::string_view text, size_t maxBytes, UINT codePage);
+
+// Whether `b` can follow a lead byte of the double-byte code page as the
+// second byte of one character (949: 0x41-0x5A, 0x61-0x7A, 0x81-0xFE; 932:
+// 0x40-0x7E, 0x80-0xFC). A lead byte before any other byte stands alone,
+// and that byte is read as itself: a quote, an LF or a separator is never
+// swallowed by the byte in front of it. False for other code pages.
+bool IsTrailByte(UINT codePage, BYTE b);
 
 }  // namespace folio::core

@@ -3,6 +3,7 @@
 // kept, SCRIPT and STYLE contents taken as raw text, entities decoded.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,11 +22,17 @@ struct HtmlNode {
   std::vector<HtmlNode> children;
 };
 
+// Hears what of a text could not be read ("line 12: ...; the page is read
+// up to there"), one message a call.
+using ProblemSink = std::function<void(const std::string& problem)>;
+
 // A whole page: always an "html" element holding a "head" and a "body".
-HtmlNode ParsePage(std::u16string_view text);
+// Elements nested deeper than a few hundred levels join the deepest one
+// kept, in order; a NUL character reads as U+FFFD.
+HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems = {});
 
 // Text written into a page (document.write): the nodes it makes, in order,
 // without the html/head/body wrappers the parser puts around them.
-std::vector<HtmlNode> ParseFragment(std::u16string_view text);
+std::vector<HtmlNode> ParseFragment(std::u16string_view text, const ProblemSink& problems = {});
 
 }  // namespace folio::html

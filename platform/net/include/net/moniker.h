@@ -14,6 +14,7 @@ struct IRunningObjectTable;
 
 inline constexpr HRESULT MK_S_REDUCED_TO_SELF = FOLIO_HR(0x000401E2);
 inline constexpr HRESULT MK_S_ASYNCHRONOUS = FOLIO_HR(0x000401E8);
+inline constexpr HRESULT MK_E_EXCEEDEDDEADLINE = FOLIO_HR(0x800401E1);
 inline constexpr HRESULT MK_E_UNAVAILABLE = FOLIO_HR(0x800401E3);
 inline constexpr HRESULT MK_E_SYNTAX = FOLIO_HR(0x800401E4);
 inline constexpr HRESULT MK_E_NOTBOUND = FOLIO_HR(0x800401EA);
@@ -28,6 +29,9 @@ struct BIND_OPTS {
   DWORD cbStruct;  // the size of the structure the caller passes
   DWORD grfFlags;
   DWORD grfMode;
+  // GetTickCount by which a synchronous bind must have ended (0: no
+  // deadline); one that has not is aborted and fails with
+  // MK_E_EXCEEDEDDEADLINE.
   DWORD dwTickCountDeadline;
 };
 

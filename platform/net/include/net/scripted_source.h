@@ -40,6 +40,10 @@ class Script {
   // The total size the response announces; nothing for an unknown size.
   Script& TotalSize(std::optional<ULONGLONG> size);
   Script& Data(std::string bytes);
+  // The same bytes `times` times, one piece every `every` from now on (a
+  // long body without holding it whole); the steps after it come after
+  // the last piece.
+  Script& Data(std::string bytes, size_t times, Duration every);
   // Ends the transfer with success.
   Script& Finish();
   // Ends the transfer with a failure, before or after a response.
@@ -61,6 +65,8 @@ class Script {
     std::u16string headers;
     std::string bytes;
     HRESULT result = S_OK;
+    size_t times = 1;  // Data: pieces of these bytes, the k-th at `at` + k * `every`
+    Duration every{0};
   };
   const std::vector<Step>& Steps() const { return m_steps; }
   // The total size the response announces.

@@ -2,9 +2,9 @@
 // it: the security id of a URL (scheme, host and port; see
 // folio::net::SecurityId), which two URLs share exactly when they are of
 // the same origin, and the page's own id through its host security
-// manager; the zone of a URL and the sites of a zone (net/url_zone.h). URL
-// actions, custom policies and the listing of zone mappings are not kept on
-// this platform: those calls answer E_NOTIMPL.
+// manager; the zone of a URL, the sites of a zone and their listing
+// (net/url_zone.h). URL actions and custom policies are not kept on this
+// platform: those calls answer E_NOTIMPL.
 #pragma once
 
 #include "core/guid.h"

@@ -6,17 +6,22 @@
 // Synchronous binds (no BINDF_ASYNCHRONOUS, or no callback) run to the end
 // inside BindToStorage, which makes every callback call on the calling
 // thread and answers the stream with all the data, where the callback's
-// reads left it (or the failure). Asynchronous binds
-// answer MK_S_ASYNCHRONOUS at once; their notifications come later, on the
-// calling thread, through its message queue, and count as pending work of
-// that queue until OnStopBinding has been delivered. GetBindInfo,
+// reads left it (or the failure). Asynchronous binds answer
+// MK_S_ASYNCHRONOUS at once; their notifications come later, on the calling
+// thread, through its message queue, and count as pending work of that
+// queue until OnStopBinding has been delivered; their stream lets go of
+// what the callback has read (so a long download is not held whole), and
+// only the piece read last can be read again. GetBindInfo,
 // OnStartBinding, GetPriority and BeginningTransaction are called inside
 // BindToStorage in both cases, so the callback holds the binding (and can
 // abort it) as soon as BindToStorage returns.
 //
 // A synchronous bind waits for the transfer's threads; over the scripted
 // source, steps due later than the start come only when another thread
-// advances the virtual clock.
+// advances the virtual clock. While it waits it counts as pending work of
+// the calling thread's queue (which can end it early: CancelOperations),
+// and it ends by the deadline of the bind context's options
+// (BIND_OPTS::dwTickCountDeadline) when one is set.
 #pragma once
 
 #include <string>

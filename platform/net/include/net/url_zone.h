@@ -3,8 +3,9 @@
 // its own origin, such as naming files on this machine (shell/script_files.h).
 //
 // Local files (file: URLs, absolute paths, "X:\" drive paths) are the local
-// machine's. A site belongs to the zone its settings give it, else to the
-// internet zone; the settings are registry values under
+// machine's. A site belongs to the zone its settings give it, else, when it
+// is this machine (localhost, 127.x.x.x, ::1), to the intranet zone, and
+// any other site to the internet zone; the settings are registry values under
 //   HKEY_CURRENT_USER (then HKEY_LOCAL_MACHINE)
 //   \Software\Microsoft\Windows\CurrentVersion\Internet Settings\ZoneMap
 // as on Windows:
@@ -16,7 +17,9 @@
 // A name of one label (a host such as "localhost") is a key of Domains too.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/hresult.h"
 #include "core/types.h"
@@ -44,5 +47,10 @@ DWORD UrlZone(std::u16string_view url);
 // IPv4 address (whose parts may be "*" or "a-b"). E_INVALIDARG for another
 // pattern or zone; a delete of a site not mapped answers S_FALSE.
 HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags);
+
+// The sites the settings put in a zone (the user's, then the machine's), as
+// the patterns SetZoneMapping takes: "http://www.example.com",
+// "*://*.example.com", "http://10.1.2-5.*".
+std::vector<std::u16string> ZoneMappings(DWORD zone);
 
 }  // namespace folio::net

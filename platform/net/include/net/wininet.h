@@ -26,6 +26,8 @@ inline constexpr DWORD INTERNET_OPEN_TYPE_PROXY = 3;
 
 inline constexpr DWORD INTERNET_FLAG_RELOAD = 0x80000000;
 inline constexpr DWORD INTERNET_FLAG_ASYNC = 0x10000000;
+// Reuse a connection to the same server: transfers here always may.
+inline constexpr DWORD INTERNET_FLAG_EXISTING_CONNECT = 0x20000000;
 inline constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
 inline constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
 inline constexpr DWORD INTERNET_FLAG_PRAGMA_NOCACHE = 0x00000100;
@@ -73,8 +75,19 @@ BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD re
 // as a DWORD. *bufferLength is in bytes; a text's length excludes its
 // terminator. ERROR_INTERNET_INCORRECT_HANDLE_TYPE for a file: request.
 BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
+// How many bytes of the body can be read now without waiting: waits (as
+// InternetReadFile does) until some have arrived or the body has ended
+// (then 0).
+BOOL InternetQueryDataAvailable(HINTERNET request, LPDWORD available, DWORD flags, DWORD_PTR context);
 // Closing a session closes the requests opened through it.
 BOOL InternetCloseHandle(HINTERNET handle);
+
+// The narrow forms: texts in the system ANSI code page. HttpQueryInfoA
+// answers a text's length in bytes without its terminator.
+HINTERNET InternetOpenA(LPCSTR agent, DWORD accessType, LPCSTR proxy, LPCSTR proxyBypass, DWORD flags);
+HINTERNET InternetOpenUrlA(HINTERNET session, LPCSTR url, LPCSTR headers, DWORD headersLength, DWORD flags,
+                           DWORD_PTR context);
+BOOL HttpQueryInfoA(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength, LPDWORD index);
 
 inline HINTERNET InternetOpen(LPCWSTR agent, DWORD accessType, LPCWSTR proxy, LPCWSTR proxyBypass, DWORD flags) {
   return InternetOpenW(agent, accessType, proxy, proxyBypass, flags);

@@ -87,7 +87,10 @@ class ScriptEngine {
   // block's first character in its source, so that errors name the source's
   // own lines. `result` (optional; what it held is cleared) receives the
   // value of the last expression statement. On failure returns SCRIPT_E_REPORTED and fills `error` when
-  // given, else hands the error to the error sink.
+  // given, else hands the error to the error sink. A time-out or an
+  // interruption inside a script that called back into the engine ends the
+  // outer scripts too: the error sink hears of it once, from the outermost
+  // call, while every caller that gives `error` gets it.
   HRESULT Run(std::u16string_view code, std::u16string_view sourceName, int startLine, VARIANT* result = nullptr,
               ScriptError* error = nullptr);
   // The value of an expression, as Run does it for a one-line source.

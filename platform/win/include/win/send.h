@@ -27,6 +27,30 @@ LRESULT SendMessageA(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 // hands the message over as a sent message and returns at once.
 BOOL SendNotifyMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);
 inline BOOL SendNotifyMessage(HWND h, UINT m, WPARAM w, LPARAM l) { return SendNotifyMessageW(h, m, w, l); }
+// SendMessageTimeout
+inline constexpr UINT SMTO_NORMAL = 0x0000;
+inline constexpr UINT SMTO_BLOCK = 0x0001;
+inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+inline constexpr UINT SMTO_NOTIMEOUTIFNOTHUNG = 0x0008;
+inline constexpr UINT SMTO_ERRORONEXIT = 0x0020;
+
+// SendMessage that waits at most uTimeout milliseconds (on the current
+// clock) for a window of another thread; a window of the calling thread
+// answers at once. The answer goes to *lpdwResult. 0 with ERROR_TIMEOUT
+// when the window did not answer in time: the message is then withdrawn,
+// unless its window was already running it (then the call waits for it).
+// HWND_BROADCAST sends to every top-level window, each with the time-out,
+// and answers non-zero. Whether a thread hangs cannot be told apart from a
+// slow one: SMTO_ABORTIFHUNG waits for the time-out as SMTO_NORMAL does.
+LRESULT SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
+                            PDWORD_PTR lpdwResult);
+inline LRESULT SendMessageTimeout(HWND h, UINT m, WPARAM w, LPARAM l, UINT f, UINT t, PDWORD_PTR r) {
+  return SendMessageTimeoutW(h, m, w, l, f, t, r);
+}
+inline LRESULT SendMessageTimeoutA(HWND h, UINT m, WPARAM w, LPARAM l, UINT f, UINT t, PDWORD_PTR r) {
+  return SendMessageTimeoutW(h, m, w, l, f, t, r);
+}
+
 // Posting to a window (or, with a null window, to the calling thread).
 // HWND_BROADCAST reaches every top-level window.
 BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam);

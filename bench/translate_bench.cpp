@@ -1,0 +1,96 @@
+// A generated screen document of about 10 MB (data sets and grids with
+// properties and columns, style sheets, text and pass-through HTML)
+// translated through the built-in mapping table, against a raw Expat parse
+// of the same bytes with empty handlers. The ratio of the two is the figure
+// to watch (target: at most 2.0).
+#include <benchmark/benchmark.h>
+#include <expat.h>
+
+#include <string>
+
+#include "dochost/frames/win_util.h"
+#include "dochost/maptable/map_table_parser.h"
+#include "dochost/translate/translate_buffer.h"
+#include "win/module.h"
+
+using namespace folio::dochost;
+
+namespace {
+
+const std::string& Document() {
+  static const std::string document = [] {
+    std::string d = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<folio>\n";
+    d += "<style>qvgrid { rowheight: 22; background-color: silver } #g1 { color: navy }</style>\n";
+    for (int i = 0; d.size() < 10'000'000; ++i) {
+      const std::string n = std::to_string(i);
+      d += "<p class=\"note\">Section " + n + " of the orders &amp; deliveries</p>\n";
+      d += "<model>\n<qvdataset id=\"ds" + n + "\" dataid=\"orders" + n + ".csv\">"
+           "<property syncload=\"false\" timeout=\"5000\" sortexpr=\"+[CODE]\"/></qvdataset>\n</model>\n";
+      d += "<components>\n<qvgrid id=\"g" + n + "\" left=\"10\" top=\"" + n + "\" width=\"600\" height=\"300\">\n"
+           "<ref dataid=\"ds" + n + "\"/>\n<format>";
+      for (int c = 0; c < 6; ++c)
+        d += "<column id=\"C" + std::to_string(c) + "\" name=\"Column " + std::to_string(c) + "\" width=\"80\"/>";
+      d += "</format>\n<property editable=\"true\"/>\n</qvgrid>\n"
+           "<panel id=\"p" + n + "\" left=\"5\"><b>Totals</b> for <i>section " + n + "</i></panel>\n</components>\n";
+    }
+    return d + "</folio>\n";
+  }();
+  return document;
+}
+
+PageTreeHolder& Table() {
+  static PageTreeHolder holder;
+  if (!holder.tree) {
+    CMapTableParser::CreateTableTree(holder);
+    CMapTableParser parser;
+    parser.Begin(holder.tree);
+    DWORD size = 0;
+    auto bytes = XWinUtil().LoadResourceBytes(GetModuleHandleW(nullptr), 206, &size);
+    parser.Feed(bytes.get(), size);
+    parser.End();
+  }
+  return holder;
+}
+
+void Translate(benchmark::State& state) {
+  const std::string& document = Document();
+  PageTreeHolder& table = Table();
+  std::string page(1 << 16, '\0');
+  for (auto _ : state) {
+    CTranslateBuffer buffer;
+    buffer.Init(table.tree, nullptr, u"file:///bench/doc.fol");
+    size_t written = 0;
+    for (size_t at = 0; at < document.size(); at += 65536) {
+      buffer.Feed(document.data() + at, static_cast<int>(std::min<size_t>(65536, document.size() - at)));
+      while (buffer.HasOutput()) written += static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size())));
+    }
+    buffer.FeedFinal();
+    while (buffer.HasOutput()) written += static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size())));
+    buffer.Finish();
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+}
+
+void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
+void XMLCALL NoEnd(void*, const XML_Char*) {}
+void XMLCALL NoText(void*, const XML_Char*, int) {}
+
+void RawExpat(benchmark::State& state) {
+  const std::string& document = Document();
+  for (auto _ : state) {
+    XML_Parser parser = XML_ParserCreateNS(nullptr, ' ');
+    XML_SetElementHandler(parser, NoStart, NoEnd);
+    XML_SetCharacterDataHandler(parser, NoText);
+    for (size_t at = 0; at < document.size(); at += 65536)
+      XML_Parse(parser, document.data() + at, static_cast<int>(std::min<size_t>(65536, document.size() - at)), XML_FALSE);
+    XML_Parse(parser, nullptr, 0, XML_TRUE);
+    XML_ParserFree(parser);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
+}
+
+}  // namespace
+
+BENCHMARK(Translate)->Unit(benchmark::kMillisecond);
+BENCHMARK(RawExpat)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,137 @@
+// CBinaryDataBuffer: the in-memory form through which the data-set buffer
+// (see buffer_format.h) is written and read, for one call: by the data set,
+// the local database and the image set alike.
+//
+// Writing: SetColumns once, then for every record ClearRowValues, the
+// values, AddRow; Pack hands out the wrapped image.
+//
+// Reading: LoadWrapped, LoadBody or LoadBodyMP check the whole body (every
+// count, offset and length against the bytes given, every record against
+// the column table) before they accept it, so that a refused buffer changes
+// nothing and an accepted one reads without further checks; GetRow then
+// gives the values of one record. The records are read where they are: the
+// bytes given must stay as they are until the last GetRow.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+
+namespace folio::common {
+
+// The security plug-in as the buffer uses it (its encipher and decipher
+// operations in mode 2). The plug-in's own format is its business.
+class IValueCodec {
+ public:
+  virtual ~IValueCodec() = default;
+  virtual bool Ready() = 0;
+  // The text that stands for the bytes on the wire; false on failure.
+  virtual bool Encode(std::string_view bytes, std::string& text) = 0;
+  // The bytes back from such a text; false on failure.
+  virtual bool Decode(std::string_view text, std::string& bytes) = 0;
+};
+
+struct WireColumn {
+  std::string id;  // narrow, at most 39 bytes
+  int code = 0;    // wire type code, plus 0xF0 when encoded
+  int flags = 0;
+  int size = 0;
+  int decimals = 0;
+  // A constant column's value in the trailing section, as its bytes travel
+  // (the data set writes none; answers from the server may carry them).
+  std::string constant;
+};
+
+// One value of a record (or a constant) read back, by its column's base code.
+struct WireValue {
+  bool empty = true;         // no bytes: the column's empty value
+  std::int64_t integer = 0;  // codes 2 and 13
+  double real = 0;           // code 4
+  std::string_view bytes;    // codes other than 2 and 13: the bytes as they travel (texts with their NUL)
+};
+
+class CBinaryDataBuffer {
+ public:
+  // The code page cuts texts at whole characters.
+  explicit CBinaryDataBuffer(UINT codePage = 949) : m_codePage(codePage) {}
+  CBinaryDataBuffer(const CBinaryDataBuffer&) = delete;
+  CBinaryDataBuffer& operator=(const CBinaryDataBuffer&) = delete;
+
+  // The security plug-in that reads encoded values; null: not ready.
+  void SetCodec(IValueCodec* codec) { m_codec = codec; }
+
+  // ---- Writing ------------------------------------------------------------
+  void SetName(std::string_view name);  // cut to 40 bytes
+  // 1, or 0 when the buffer already has columns or an entry has an empty id,
+  // a size below 1 or an unknown code.
+  int SetColumns(std::vector<WireColumn> columns);
+  void ClearRowValues();
+  // The value of a column for the record being built. Texts are given with
+  // their NUL; codes 9, 11 and encoded codes keep every byte given, codes 1
+  // and 12 at most the column's size with the last byte a NUL, other codes
+  // at most the column's size.
+  void SetBytes(int column, std::string_view bytes);
+  void SetInt(int column, std::int32_t value);
+  void SetInt64(int column, std::int64_t value);
+  void SetDouble(int column, double value);  // travels as text
+  // Appends the record: 1, or 0 without columns or when the data section
+  // would pass 2 GB. Throws std::bad_alloc when memory runs out.
+  int AddRow(int wireStatus);
+  // The wrapped image ("G") in a task-allocator block the caller frees.
+  // Answers the bytes written (13 + body size), or -1.
+  long Pack(LPSTR* data, long* size);
+
+  // ---- Reading ---------------------------------------------------------------
+  // A wrapped image: 0xFF, "G", "S", "F", "X" or "B", the body size in ten
+  // characters, 0xFF, then the body. Answer the row count, or -1 for a
+  // buffer that breaks the format (the buffer is then left empty).
+  int LoadWrapped(const void* data, std::size_t length);
+  int LoadBody(const void* data, std::size_t length);    // a body alone, at least 80 bytes
+  int LoadBodyMP(const void* data, std::size_t length);  // a body alone, more than 80 bytes
+  char Kind() const { return m_kind; }  // the letter of a wrapped image read
+  // The values of record n (1-based), one per column, constants included.
+  // Answers the record's wire status, -1 without columns, -100 for n out
+  // of range. An encoded value that cannot be decoded reads as empty.
+  int GetRow(int n, std::vector<WireValue>& values);
+
+  const std::string& Name() const { return m_name; }  // the table's name, narrow
+  const std::vector<WireColumn>& Columns() const { return m_columns; }
+  // The value of a constant column read from the trailing section.
+  WireValue Constant(int column) const {
+    return column >= 0 && column < static_cast<int>(m_constants.size()) ? m_constants[column] : WireValue();
+  }
+  int RowCount() const { return static_cast<int>(m_index.size()); }
+  void Free();
+
+ private:
+  struct IndexEntry {
+    std::uint32_t offset, length;
+  };
+  int LoadBodyAt(const unsigned char* body, std::size_t length);
+  bool ParseBody(const unsigned char* body, std::size_t length, int& rows);
+  bool CheckRecords();
+  bool ReadConstants(const unsigned char* trailer, std::size_t length, const std::vector<std::int32_t>& entryLengths);
+  void ReadValue(int column, std::string_view bytes, WireValue& value, std::string& decoded);
+
+  UINT m_codePage;
+  IValueCodec* m_codec = nullptr;
+  std::string m_name;
+  std::vector<WireColumn> m_columns;
+  std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
+  // Writing: the values of the record being built.
+  std::vector<std::string> m_values;
+  // The data section (written) and the row index (written or read).
+  std::vector<unsigned char> m_data;
+  std::vector<IndexEntry> m_index;
+  const unsigned char* m_records = nullptr;  // the data section read, in the caller's bytes
+  // Reading.
+  char m_kind = 0;
+  std::vector<WireValue> m_constants;      // per column; set for constants
+  std::vector<std::string> m_constBytes;   // their decoded bytes
+  std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
+};
+
+}  // namespace folio::common

@@ -1,0 +1,192 @@
+// Building a data-set buffer: the column table, the records and the
+// wrapped image.
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "core/codepage.h"
+#include "core/taskmem.h"
+#include "common/binary_buffer.h"
+#include "common/buffer_format.h"
+#include "common/number_text.h"
+
+namespace folio::common {
+namespace {
+
+// The codes a writer may put in a column table: 1, 2, 4, 8 to 13, and
+// those plus 0xF0.
+bool KnownCode(int code) {
+  if (code < 0 || code > wire::kEncoded + wire::kBigint) return false;
+  int base = wire::BaseCode(code);
+  return base == wire::kString || base == wire::kInt || base == wire::kDecimal ||
+         (base >= wire::kDate && base <= wire::kBigint);
+}
+
+constexpr std::size_t kMaxSection = static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max());
+
+}  // namespace
+
+void CBinaryDataBuffer::SetName(std::string_view name) { m_name = std::string(name.substr(0, wire::kNameSize)); }
+
+int CBinaryDataBuffer::SetColumns(std::vector<WireColumn> columns) {
+  if (!m_columns.empty() || columns.empty()) return 0;
+  for (auto& c : columns) {
+    if (c.id.empty() || c.size < 1 || !KnownCode(c.code)) return 0;
+    c.id.resize(core::CutToBytes(c.id, wire::kIdSize - 1, m_codePage));
+  }
+  m_columns = std::move(columns);
+  m_valueColumns.clear();
+  for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
+    if (m_columns[i].flags != wire::kFlagConst) m_valueColumns.push_back(i);
+  m_values.assign(m_columns.size(), std::string());
+  return 1;
+}
+
+void CBinaryDataBuffer::ClearRowValues() {
+  for (auto& v : m_values) v.clear();
+}
+
+void CBinaryDataBuffer::SetBytes(int column, std::string_view bytes) {
+  if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+  const WireColumn& c = m_columns[column];
+  std::string& value = m_values[column];
+  if (wire::IsEncoded(c.code) || c.code == wire::kAttached || c.code == wire::kAnyLength) {
+    value.assign(bytes);
+  } else {
+    const bool terminated = c.code == wire::kString || c.code == wire::kChar;
+    std::size_t room = static_cast<std::size_t>(c.size) - (terminated ? 1 : 0);
+    if (bytes.size() <= room) {
+      value.assign(bytes);
+    } else {
+      // A text longer than the column loses its tail, never half a character.
+      value.assign(bytes.substr(0, core::CutToBytes(bytes, room, m_codePage)));
+    }
+    if (terminated && (value.empty() || value.back() != '\0')) value.push_back('\0');
+  }
+  if (wire::IsEncoded(c.code) && !value.empty()) value.back() = '\0';
+}
+
+void CBinaryDataBuffer::SetInt(int column, std::int32_t v) {
+  if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+  unsigned char bytes[4];
+  wire::Put32(bytes, static_cast<std::uint32_t>(v));
+  m_values[column].assign(reinterpret_cast<const char*>(bytes), 4);
+}
+
+void CBinaryDataBuffer::SetInt64(int column, std::int64_t v) {
+  if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+  unsigned char bytes[8];
+  wire::Put64(bytes, static_cast<std::uint64_t>(v));
+  m_values[column].assign(reinterpret_cast<const char*>(bytes), 8);
+}
+
+void CBinaryDataBuffer::SetDouble(int column, double v) {
+  if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+  // The standard text of the double, at most 31 characters, with its NUL;
+  // empty when there is none.
+  std::string text = core::ToNarrow(StandardDoubleText(v), CP_ACP);
+  if (text.empty()) {
+    m_values[column].clear();
+    return;
+  }
+  if (text.size() > 31) text.resize(31);
+  text.push_back('\0');
+  m_values[column] = std::move(text);
+}
+
+int CBinaryDataBuffer::AddRow(int wireStatus) {
+  if (m_columns.empty()) return 0;
+  const std::size_t head = 4 + 4 * m_valueColumns.size();
+  std::size_t length = head;
+  for (int c : m_valueColumns) length += m_values[c].size();
+  const std::size_t at = m_data.size();
+  if (length > kMaxSection - at) return 0;
+  m_data.resize(at + length);
+  unsigned char* p = m_data.data() + at;
+  wire::Put32(p, static_cast<std::uint32_t>(wireStatus));
+  std::size_t offset = 0, write = head;
+  for (std::size_t k = 0; k < m_valueColumns.size(); ++k) {
+    const std::string& value = m_values[m_valueColumns[k]];
+    wire::Put32(p + 4 + 4 * k, static_cast<std::uint32_t>(offset));
+    if (!value.empty()) std::memcpy(p + write, value.data(), value.size());
+    offset += value.size();
+    write += value.size();
+  }
+  m_index.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)});
+  return 1;
+}
+
+long CBinaryDataBuffer::Pack(LPSTR* data, long* size) {
+  if (data) *data = nullptr;
+  if (size) *size = 0;
+  if (!data || !size) return -1;
+  std::size_t trailer = 0;
+  for (const auto& c : m_columns)
+    if (c.flags == wire::kFlagConst) trailer += c.constant.size();
+  const std::size_t columns = m_columns.size() * wire::kColumnSize;
+  const std::size_t index = m_index.size() * wire::kIndexEntrySize;
+  const std::size_t body = wire::kHeaderSize + columns + index + m_data.size() + trailer;
+  if (body > kMaxSection - wire::kWrapperSize) return -1;
+  const std::size_t total = wire::kWrapperSize + body;
+  auto* out = static_cast<unsigned char*>(CoTaskMemAlloc(total));
+  if (!out) return -1;
+  std::memset(out, 0, total);
+
+  out[0] = wire::kMarker;
+  out[1] = wire::kWhole;
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%10d", static_cast<int>(body));
+  std::memcpy(out + 2, digits, 10);
+  out[12] = wire::kMarker;
+
+  unsigned char* h = out + wire::kWrapperSize;
+  std::memcpy(h, m_name.data(), m_name.size());
+  wire::Put32(h + wire::kDataSize, static_cast<std::uint32_t>(m_data.size()));
+  wire::Put32(h + wire::kDataUsed, static_cast<std::uint32_t>(m_data.size()));
+  wire::Put32(h + wire::kIndexCount, static_cast<std::uint32_t>(m_index.size()));
+  wire::Put32(h + wire::kRowCount, static_cast<std::uint32_t>(m_index.size()));
+  wire::Put32(h + wire::kColumnCount, static_cast<std::uint32_t>(m_columns.size()));
+  wire::Put32(h + wire::kTrailerSize, static_cast<std::uint32_t>(trailer));
+
+  unsigned char* p = h + wire::kHeaderSize;
+  for (const auto& c : m_columns) {
+    std::memcpy(p, c.id.data(), c.id.size());
+    wire::Put32(p + wire::kConstLength, static_cast<std::uint32_t>(c.flags == wire::kFlagConst ? c.constant.size() : 0));
+    wire::Put32(p + wire::kCode, static_cast<std::uint32_t>(c.code));
+    wire::Put32(p + wire::kFlags, static_cast<std::uint32_t>(c.flags));
+    wire::Put32(p + wire::kSize, static_cast<std::uint32_t>(c.size));
+    wire::Put32(p + wire::kDecimals, static_cast<std::uint32_t>(c.decimals));
+    p += wire::kColumnSize;
+  }
+  for (const auto& e : m_index) {
+    wire::Put32(p, e.offset);
+    wire::Put32(p + 4, e.length);
+    p += wire::kIndexEntrySize;
+  }
+  if (!m_data.empty()) std::memcpy(p, m_data.data(), m_data.size());
+  p += m_data.size();
+  for (const auto& c : m_columns) {
+    if (c.flags != wire::kFlagConst || c.constant.empty()) continue;
+    std::memcpy(p, c.constant.data(), c.constant.size());
+    p += c.constant.size();
+  }
+  *data = reinterpret_cast<LPSTR>(out);
+  *size = static_cast<long>(total);
+  return static_cast<long>(total);
+}
+
+void CBinaryDataBuffer::Free() {
+  m_name.clear();
+  m_columns.clear();
+  m_valueColumns.clear();
+  m_values.clear();
+  m_data.clear();
+  m_records = nullptr;
+  m_index.clear();
+  m_kind = 0;
+  m_constants.clear();
+  m_constBytes.clear();
+  m_decoded.clear();
+}
+
+}  // namespace folio::common

@@ -1,0 +1,110 @@
+// Applying blocks to elements, as focused cases with small tables: lists,
+// anchors, quoting, expressions, paths, the PARAM merge and scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dochost/translate/translate_buffer.h"
+#include "map_table_test.h"
+#include "test_support.h"
+
+using namespace folio::dochost;
+using folio::dochost::testing::ParsedTable;
+using folio::dochost::testing::ParseTable;
+
+namespace {
+
+// The page of a document (no prefix or suffix in these tables).
+std::string Page(const std::string& tableText, const std::string& document) {
+  ParsedTable table;
+  ParseTable(tableText, table);
+  EXPECT_FALSE(table.failed) << folio::core::Utf16ToUtf8(table.message) << " at " << table.line << ":" << table.column;
+  CTranslateBuffer buffer;
+  buffer.Init(&table.tree(), nullptr, u"file:///t/doc.fol");
+  EXPECT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
+  EXPECT_EQ(buffer.FeedFinal(), 1);
+  std::string page(static_cast<size_t>(4096), '\0');
+  page.resize(static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size()))));
+  buffer.Finish();
+  return page;
+}
+
+}  // namespace
+
+TEST(RuleApplication, BlocksAsTable) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const struct {
+    const char* name;
+    std::string table;
+    std::string document;
+    std::string page;
+  } cases[] = {
+      {"a listed array desc writes nothing, not even its literals, for an element without its attributes",
+       "description=(e=(desc=(type=array, list=(a), text=(\"[\", $a, \"]\"))))", "<folio><e b=\"1\"/><e a=\"2\"/></folio>",
+       "[2]"},
+      {"single_auto: a braced list of quoted items bare, anything else between apostrophes",
+       "description=(e=(desc=(type=array, symvalue=single_auto, space=\" \", text=($*name=$*value))))",
+       "<folio><e a=\"{'a','b'}\" b=\"abc\" c=\"it's\"/></folio>", "a={'a','b'} b='abc' c='it&#39;s' "},
+      {"a value holding a double quote stays inside its attribute",
+       "description=(e=(start=(symvalue=double, space=\" \", text=(\"<x \", $*name=$*value, \">\"))))",
+       "<folio><e id='a\"b' t=\"&amp;\"/></folio>", "<x id=\"a&quot;b\" t=\"&\" >"},
+      {"numbers are written with six decimals; a failed expression writes its message",
+       "description=(e=(start=(text=(\"@/Decode[1+1)\", \"|\", \"@/Decode[1/0, 'a']\", \"|\", \"@/Decode[x]\"))))",
+       "<folio><e/></folio>", "2.000000|Division by zero|Syntax Error : Does Not Found DECODE_PACKAGE_END_SYMBOL"},
+      {"root attributes come before table variables; an unknown name is an empty text",
+       "define=(Variable:(v=\"table\"; w=\"table\";)) description=(e=(start=(text=("
+       "\"@/Decode[$v, 'root':'R', 'table':'T', '-']\", \"@/Decode[$w, 'root':'R', 'table':'T', '-']\","
+       " \"@/Decode[$u, '':'E', '-']\"))))",
+       "<folio v=\"root\"><e/></folio>", "RTE"},
+      {"an optional after text is written only beside a child of its name",
+       "description=(e=(desc=(type=array, list=(a), after=k, optional, text=(\"<A>\")) ^k=() ^m=()))",
+       "<folio><e a=\"1\"><m/></e><e a=\"1\"><k/></e></folio>", "<A>"},
+      {"before and after texts surround the child they name",
+       "description=(e=(desc=(type=array, list=(a), before=k, text=(\"(\")) desc=(type=array, list=(a), after=k, text=(\")\")) ^k=(start=(text=(\"K\")))))",
+       "<folio><e a=\"1\">x<k/>y</e></folio>", "x(K)y"},
+      {"a target path writes into an item of the element or of its parent",
+       "description=(e=(start=(text=(\"<e \", s=\"\", \">\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
+       "<folio><e><c v=\"1\"/><c v=\"2\"/></e></folio>", "<e s=12>"},
+      {"the text of an after block that is no named tag is not written; named tags merge with property PARAMs",
+       "description=(e=(desc=(type=array, list=(a), after=\"\", text=(\"plain <param name=a value=1><param name=b value=2>\"))"
+       " ^property=(desc=(type=repeat, symvalue=double, text=(\"<param \", name=$*name, \" \", value=$*value, \">\")))))",
+       "<folio><e a=\"1\"><property a=\"mine\"/></e></folio>", "<param name=\"a\" value=\"mine\"><param name=b value=2>\r\n"},
+      {"the last property element serialised wins: an earlier one's names do not replace the table's",
+       "description=(e=(desc=(type=array, list=(a), after=\"\", text=(\"<param name=a value=s>\"))"
+       " ^property=(desc=(type=repeat, symvalue=double, text=(\"<param \", name=$*name, \" \", value=$*value, \">\")))))",
+       "<folio><e a=\"1\"><property a=\"1\"/><property b=\"1\"/></e></folio>",
+       "<param name=\"a\" value=\"1\"><param name=\"b\" value=\"1\"><param name=a value=s>\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Page(c.table, c.document), c.page) << c.name;
+}
+
+TEST(RuleApplication, QuotingAndScriptIncludes) {
+  const struct {
+    std::u16string value;
+    bool needs;
+  } quotes[] = {{u"{'a','b'}", false}, {u" { 'a' } ", false}, {u"{a}", true}, {u"{\\'a}", true}, {u"abc", true},
+                {u"'a'", true}};
+  for (const auto& q : quotes) EXPECT_EQ(NeedsQuotes(q.value), q.needs) << folio::core::Utf16ToUtf8(q.value);
+  std::u16string out;
+  const std::u16string value = u"x\"y";
+  WriteQuoted(out, u'"', u'"', &value);
+  WriteQuoted(out, u'(', u')', &value);
+  WriteQuoted(out, 1, 1, nullptr);
+  EXPECT_EQ(out, u"\"x&quot;y\"(x\"y)");
+
+  const struct {
+    std::u16string text, scanned;
+  } scripts[] = {
+      {u"#include('a.js');x", u"<script language=JScript src=\"a.js\"></script>_include('a.js');x"},
+      {u"#include ( \"b.js\" ) ;", u"<script language=JScript src=\"b.js\"></script>_include ( \"b.js\" ) ;"},
+      {u"'#include(\"c.js\");'", u"'#include(\"c.js\");'"},
+      {u"/* #include('d.js'); */ // #include('e.js');\n", u"/* #include('d.js'); */ // #include('e.js');\n"},
+      {u"#include x('f.js');", u"#include x('f.js');"},
+      {u"#include('');", u"#include('');"},
+      {u"#include('g.js')", u"#include('g.js')"},  // no semicolon: the scan ends
+  };
+  for (const auto& s : scripts) EXPECT_EQ(ScanScriptIncludes(s.text), s.scanned) << folio::core::Utf16ToUtf8(s.text);
+}

@@ -1,0 +1,211 @@
+// The translate buffer and engine: encodings, chunking, output reading,
+// parse errors with their messages, external entities, pass-through.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dochost/translate/translate_buffer.h"
+#include "map_table_test.h"
+#include "net_testserver/test_server.h"
+#include "test_support.h"
+#include "win/responder.h"
+
+using namespace folio::dochost;
+using folio::dochost::testing::ParsedTable;
+using folio::dochost::testing::ParseTable;
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
+
+namespace {
+
+// A table without blocks: known elements write only their contents.
+const char kSmallTable[] =
+    "define = ( FOLIO_PREFIX = \"<p>\"; FOLIO_SUFFIX = \"</p>\";\n"
+    "           UNICODE_PAGE = \"@/Decode[$componentset == 'unicode', 1, 0]\"; )\n"
+    "description = ( box = ( ^item = ( ) ^deep = ( ^deep = ( use = /description/box/deep ) ) )\n"
+    "                quiet = ( notext ) )\n";
+
+// Message boxes, recorded.
+class Recorder : public folio::win::Responder {
+ public:
+  int Answer(const folio::win::Question& q) override {
+    texts.push_back(folio::core::Utf16ToUtf8(q.caption + u"|" + q.text));
+    return q.defaultAnswer;
+  }
+  void Notify(const folio::win::Notice&) override {}
+  std::vector<std::string> texts;
+};
+
+struct TranslateTest : ::testing::Test {
+  void SetUp() override {
+    folio::core::SetSystemAnsiCodePage(949);
+    ParseTable(kSmallTable, table);
+    ASSERT_FALSE(table.failed) << folio::core::Utf16ToUtf8(table.message);
+    recorder = std::make_shared<Recorder>();
+    folio::win::SetResponder(recorder);
+  }
+  void TearDown() override { folio::win::SetResponder(nullptr); }
+
+  // The document through a translate buffer in chunks of the given size:
+  // the page's bytes, or "<failed>".
+  std::string Translate(const std::string& document, size_t chunk = 4096, const std::u16string& url = u"file:///d.fol") {
+    CTranslateBuffer buffer;
+    EXPECT_EQ(buffer.Init(&table.tree(), nullptr, url), S_OK);
+    std::string page;
+    auto drain = [&] {
+      char piece[5];
+      while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
+    };
+    for (size_t at = 0; at < document.size(); at += chunk) {
+      const std::string part = document.substr(at, chunk);
+      if (!buffer.Feed(part.data(), static_cast<int>(part.size()))) return "<failed>";
+      drain();
+    }
+    if (!buffer.FeedFinal()) return "<failed>";
+    drain();
+    EXPECT_EQ(buffer.Finish(), S_OK);
+    return page;
+  }
+
+  ParsedTable table;
+  std::shared_ptr<Recorder> recorder;
+  folio::com::testing::TempHome home;
+};
+
+std::string Utf16Le(const std::u16string& text) {
+  std::string bytes;
+  for (char16_t c : text) bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+  return bytes;
+}
+
+}  // namespace
+
+TEST_F(TranslateTest, EncodingsOfDocumentsAndPages) {
+  const std::u16string body = u"<folio componentset=\"unicode\"><box>\uD55C\uAE00 A&amp;B</box></folio>";
+  const std::u16string plainBody = u"<folio><box>\uD55C\uAE00 A&amp;B</box></folio>";
+  const std::string hangul949 = "\xC7\xD1\xB1\xDB";
+  const struct {
+    const char* name;
+    std::string document;
+    std::string page;
+  } cases[] = {
+      {"UTF-8 with its mark on a Unicode page", "\xEF\xBB\xBF" + folio::core::Utf16ToUtf8(body),
+       "\xEF\xBB\xBF<p>\xED\x95\x9C\xEA\xB8\x80 A&B</p>"},
+      {"UTF-16LE with its mark on a Unicode page", "\xFF\xFE" + Utf16Le(body),
+       "\xFF\xFE" + Utf16Le(u"<p>\uD55C\uAE00 A&B</p>")},
+      {"UTF-16LE on a page that is not Unicode", "\xFF\xFE" + Utf16Le(plainBody), "<p>" + hangul949 + " A&B</p>"},
+      {"UTF-8 with its mark on a page that is not Unicode", "\xEF\xBB\xBF" + folio::core::Utf16ToUtf8(plainBody),
+       "<p>" + hangul949 + " A&B</p>"},
+      {"CP949 without a mark or declaration", folio::core::ToNarrow(plainBody, 949), "<p>" + hangul949 + " A&B</p>"},
+      {"CP949 declared as euc-kr",
+       "<?xml version=\"1.0\" encoding=\"euc-kr\"?>" + folio::core::ToNarrow(plainBody, 949),
+       "<p>" + hangul949 + " A&B</p>"},
+      {"UTF-8 without a mark that declares itself",
+       "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + folio::core::Utf16ToUtf8(plainBody),
+       "<p>" + hangul949 + " A&B</p>"},
+  };
+  for (const auto& c : cases) {
+    for (size_t chunk : {1u, 2u, 3u, 7u, 4096u})
+      EXPECT_EQ(Translate(c.document, chunk), c.page) << c.name << ", chunks of " << chunk;
+  }
+  EXPECT_TRUE(recorder->texts.empty());
+}
+
+TEST_F(TranslateTest, OutputIsReadInPiecesAndAFinishedDocumentShowsNothing) {
+  CTranslateBuffer never;
+  EXPECT_EQ(never.Finish(), S_OK);
+  EXPECT_EQ(never.HasOutput(), 0);
+  char piece[64];
+  EXPECT_EQ(never.ReadOutput(piece, sizeof piece), 0);
+
+  CTranslateBuffer buffer;
+  buffer.Init(&table.tree(), nullptr, u"file:///d.fol");
+  const std::string document = "<folio><box>abcdef</box>";
+  ASSERT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
+  ASSERT_EQ(buffer.HasOutput(), 1);
+  EXPECT_EQ(buffer.ReadOutput(piece, 2), 2);
+  EXPECT_EQ(std::string(piece, 2), "<p");
+  EXPECT_EQ(buffer.ReadOutput(piece, sizeof piece), 7);  // exactly what waits
+  EXPECT_EQ(std::string(piece, 7), ">abcdef");
+  EXPECT_EQ(buffer.HasOutput(), 0);
+  EXPECT_EQ(buffer.ReadOutput(nullptr, 10), 0);
+  // The final parse writes the suffix, which can be read before Finish.
+  ASSERT_EQ(buffer.Feed("</folio>", 8), 1);
+  ASSERT_EQ(buffer.FeedFinal(), 1);
+  EXPECT_EQ(buffer.ReadOutput(piece, sizeof piece), 4);
+  EXPECT_EQ(std::string(piece, 4), "</p>");
+  EXPECT_EQ(buffer.Finish(), S_OK);
+  EXPECT_TRUE(recorder->texts.empty());
+}
+
+TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
+  EXPECT_EQ(Translate("<folio>\n<box>a</box>\n<bo<x/></folio>", 4096, u"http://127.0.0.1/bad.fol"), "<failed>");
+  ASSERT_EQ(recorder->texts.size(), 1u);
+  EXPECT_EQ(recorder->texts[0],
+            "Folio|not well-formed (invalid token) (line : 3, column : 3)\r\nXML Page : http://127.0.0.1/bad.fol");
+
+  // A document type whose system id answers 404.
+  TestServer server;
+  recorder->texts.clear();
+  const std::string url = server.Url("/doc.fol");
+  EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"missing.dtd\"><folio><box>a</box></folio>", 4096,
+                      folio::core::Utf8ToUtf16(url)),
+            "<failed>");
+  ASSERT_EQ(recorder->texts.size(), 1u);
+  const std::string text = recorder->texts[0];
+  EXPECT_EQ(text.find("Folio|HTTP CODE : 404\r\nURL       : " + server.Url("/missing.dtd") + "\r\n"), 0u) << text;
+  EXPECT_NE(text.find("XML Page : " + url), std::string::npos);
+
+  // A document type of another site is not fetched.
+  TestServer other;
+  other.Answer("/x.dtd", Reply::Text("<!ENTITY e \"stolen\">"));
+  recorder->texts.clear();
+  EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"" + other.Url("/x.dtd") + "\"><folio><box>&e;</box></folio>", 4096,
+                      folio::core::Utf8ToUtf16(url)),
+            "<failed>");
+  EXPECT_TRUE(other.Requests().empty());
+  ASSERT_EQ(recorder->texts.size(), 1u);
+  EXPECT_EQ(recorder->texts[0].find("Folio|HTTP CODE : 404\r\n"), 0u);
+
+  // The document's own site serves it: its entities are read (and their content is not written).
+  server.Answer("/ok.dtd", Reply::Text("<!ENTITY e \"fine\">"));
+  recorder->texts.clear();
+  EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"ok.dtd\"><folio><box>x</box></folio>", 4096,
+                      folio::core::Utf8ToUtf16(url)),
+            "<p>x</p>");
+  EXPECT_TRUE(recorder->texts.empty());
+}
+
+TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {
+  const struct {
+    const char* name;
+    std::string document;
+    std::string page;
+  } cases[] = {
+      {"unknown inside known, in order with its siblings",
+       "<folio><box>a<u x=\"1\">b<item/>c</u>d<item/>e</box></folio>", "<p>a<u x=\"1\">bc</u>de</p>"},
+      {"nested unknown elements pair their end tags",
+       "<folio><box><a><a><b>t</b></a></a></box></folio>", "<p><a><a><b>t</b></a></a></p>"},
+      {"notext drops character data", "<folio><quiet>gone</quiet>kept</folio>", "<p>kept</p>"},
+      {"unknown outside known goes out at once", "<folio><top k=\"v\">x</top></folio>", "<p><top k=\"v\">x</top></p>"},
+      {"attribute values are escaped in pass-through tags",
+       "<folio><box><u a=\"&quot;q&quot; &amp; &lt;\"/></box></folio>", "<p><u a=\"&quot;q&quot; &amp; &lt;\"></u></p>"},
+      {"a declaration on an unknown element is written back, on a known one dropped",
+       "<folio><box xmlns:k=\"urn:k\"><k:u xmlns:m=\"urn:m\"/></box></folio>", "<p><k:u xmlns:m=\"urn:m\"></k:u></p>"},
+      {"XHTML elements lose their prefix",
+       "<folio xmlns:h=\"http://www.w3.org/1999/xhtml\"><h:b>x</h:b></folio>", "<p><b>x</b></p>"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Translate(c.document), c.page) << c.name;
+
+  // Thirty known elements deep, and deeper.
+  std::string deep = "<folio><box>", page = "<p>";
+  for (int i = 0; i < 30; ++i) deep += "<deep>";
+  deep += "bottom";
+  for (int i = 0; i < 30; ++i) deep += "</deep>";
+  deep += "<u/></box></folio>";
+  EXPECT_EQ(Translate(deep), "<p>bottom<u></u></p>");
+}

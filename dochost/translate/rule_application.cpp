@@ -1,0 +1,578 @@
+// Applying the mapping table's blocks to an element: the texts of start,
+// end and desc blocks from the element's attributes and style data, the
+// sides of text items (attributes, expressions, paths, style data,
+// includes), quoting, and the paths that send text to other elements.
+#include <cstdio>
+
+#include "core/bstr.h"
+#include "core/wtext.h"
+#include "dochost/maptable/decode.h"
+#include "dochost/translate/page_translator.h"
+#include "dochost/translate/translate_engine.h"
+
+namespace folio::dochost {
+
+namespace {
+
+bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
+std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+
+// What a side of a text item is.
+enum class Form { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
+
+Form FormOf(LPCWSTR side) {
+  if (!side) return Form::None;
+  const std::u16string_view s(side);
+  if (s == u"$*name") return Form::StarName;
+  if (!s.empty() && s[0] == u'$') return Form::Dollar;
+  if (s.size() >= 9 && s[0] == u'@' && Same(s.substr(1, 8), u"/DECODE[")) return Form::Decode;
+  if (s == u"@/VSTYLEDATA") return Form::VStyle;
+  if (s == u"@/HSTYLEDATA") return Form::HStyle;
+  if (s == u"@/DOWNLOADXML") return Form::DownloadXml;
+  if (s == u"@/DOWNLOADVSTYLE") return Form::DownloadVStyle;
+  if (s.starts_with(u"@/") || s.starts_with(u"@.")) return Form::Path;
+  return Form::Literal;
+}
+
+}  // namespace
+
+// ---- quoting ----
+
+bool NeedsQuotes(std::u16string_view value) {
+  WCHAR first = 0, last = 0;
+  bool apostrophe = false;
+  for (size_t i = 0; i < value.size(); ++i) {
+    const WCHAR c = value[i];
+    if (c == u' ' || c == u'\t') continue;
+    if (!first) first = c;
+    last = c;
+    if (c == u'\\') {
+      ++i;  // the character after a backslash does not count
+      continue;
+    }
+    if (c == u'\'') apostrophe = true;
+  }
+  return !(first == u'{' && last == u'}' && apostrophe);
+}
+
+void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value) {
+  if (quoteOpen == 1) {
+    // single_auto: apostrophes where the value needs them; none without a value.
+    quoteOpen = quoteClose = value && NeedsQuotes(*value) ? u'\'' : 0;
+  }
+  if (quoteOpen) out += quoteOpen;
+  if (value) {
+    // The quote character inside the value as an entity, which the browser
+    // reads back: it cannot end the attribute (or add one).
+    const WCHAR quote = quoteClose == u'"' || quoteClose == u'\'' ? quoteClose : 0;
+    for (WCHAR c : *value) {
+      if (quote && c == quote)
+        out += quote == u'"' ? u"&quot;" : u"&#39;";
+      else
+        out += c;
+    }
+  }
+  if (quoteClose) out += quoteClose;
+}
+
+// ---- expressions and variables ----
+
+std::u16string PageTranslator::ResolveVariable(const std::u16string& name) const {
+  for (const auto& [n, v] : m_rootAttributes)
+    if (n == name) return v;
+  if (m_table)
+    if (LPCWSTR value = TableText(*m_table, kVariablePath, name.c_str())) return value;
+  return {};
+}
+
+bool PageTranslator::Decode(std::u16string_view expression, VARIANT* result) {
+  if (!expression.empty() && expression[0] == u'/') expression.remove_prefix(1);
+  CDecode decode;
+  const HRESULT hr = decode.ParseAndEvaluate(
+      expression,
+      [this](DecodeOperand& o) {
+        o.text = ResolveVariable(o.text);
+        o.type = DECODE_STRING;
+      },
+      result);
+  return SUCCEEDED(hr);
+}
+
+std::u16string PageTranslator::EvaluateDecode(std::u16string_view expression) {
+  if (!expression.empty() && expression[0] == u'/') expression.remove_prefix(1);
+  CDecode decode;
+  VARIANT result;
+  const HRESULT hr = decode.ParseAndEvaluate(
+      expression,
+      [this](DecodeOperand& o) {
+        o.text = ResolveVariable(o.text);
+        o.type = DECODE_STRING;
+      },
+      &result);
+  std::u16string text;
+  if (FAILED(hr)) {
+    text = decode.ErrorText().empty() ? u"Decode Error" : decode.ErrorText();
+  } else if (result.vt == VT_BSTR) {
+    text = core::BstrView(result.bstrVal);
+  } else if (result.vt == VT_R8) {
+    char number[64];
+    std::snprintf(number, sizeof number, "%f", result.dblVal);
+    text = core::Widen(number);
+  }
+  VariantClear(&result);
+  return text;
+}
+
+// ---- paths ----
+
+// Walks the leading run of "." and "/" segments from the element being
+// started; the rest of the path is left in path.
+ElementNode* PageTranslator::PathNode(std::u16string_view& path) {
+  ElementNode* node = m_currentNode;
+  auto root = [&] {
+    ElementNode* n = node;
+    while (n && n->parent) n = n->parent;
+    return n;
+  };
+  while (!path.empty() && (path[0] == u'.' || path[0] == u'/')) {
+    const size_t slash = path.find(u'/');
+    const std::u16string_view segment = path.substr(0, slash);
+    if (segment == u"..") {
+      node = node && node->parent ? node->parent : root();
+    } else if (segment.empty()) {
+      node = root();
+    } else if (segment != u".") {
+      break;  // a name beginning with a dot
+    }
+    path.remove_prefix(slash == std::u16string_view::npos ? path.size() : slash + 1);
+  }
+  return node;
+}
+
+bool PageTranslator::ReadPath(std::u16string_view path, std::u16string* text) {
+  ElementNode* node = PathNode(path);
+  while (node && !path.empty()) {
+    const size_t slash = path.find(u'/');
+    const std::u16string_view segment = path.substr(0, slash);
+    path.remove_prefix(slash == std::u16string_view::npos ? path.size() : slash + 1);
+    if (!segment.empty() && segment[0] == u'!') {
+      for (const ElementItem& item : node->items) {
+        if (Same(item.name, segment.substr(1))) {
+          if (!item.hasValue) return false;
+          *text = item.value;
+          return true;
+        }
+      }
+      return false;
+    }
+    if (segment == u"*") {
+      *text = node->contentText;
+      return true;
+    }
+    ElementNode* next = nullptr;
+    for (const auto& child : node->children)
+      if (!child->isText && Same(child->name, segment)) next = child.get();
+    node = next;
+  }
+  return false;  // a path that ends on an element reads nothing
+}
+
+int PageTranslator::WritePath(std::u16string_view path, std::u16string_view text) {
+  ElementNode* node = PathNode(path);
+  while (node && !path.empty()) {
+    const size_t slash = path.find(u'/');
+    const std::u16string_view segment = path.substr(0, slash);
+    path.remove_prefix(slash == std::u16string_view::npos ? path.size() : slash + 1);
+    if (!segment.empty() && segment[0] == u'!') {
+      for (ElementItem& item : node->items) {
+        if (Same(item.name, segment.substr(1))) {
+          item.hasValue = true;
+          item.value.append(text);
+          return 0;
+        }
+      }
+      return 0;
+    }
+    if (segment == u"*") {
+      node->contentText.append(text);
+      return 0;
+    }
+    ElementNode* next = nullptr;
+    for (const auto& child : node->children)
+      if (!child->isText && Same(child->name, segment)) next = child.get();
+    if (!next) return 1;
+    node = next;
+  }
+  return node ? 0 : 1;
+}
+
+// ---- blocks ----
+
+bool PageTranslator::Passes(PageFolder* blockNode, std::u16string_view name) const {
+  BlockRule* block = BlockOf(*m_table, blockNode);
+  if (!block || !block->hasList) return true;
+  const std::u16string key(name);
+  PageEntry* entry = nullptr;
+  const bool listed = m_table->Find(blockNode, key.c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
+  return block->invertList ? !listed : listed;
+}
+
+bool PageTranslator::AnyPasses(PageFolder* blockNode, const Attributes& attributes) const {
+  for (const auto& a : attributes)
+    if (Passes(blockNode, a.first)) return true;
+  return false;
+}
+
+bool PageTranslator::HasStyleData() {
+  LONG count = 0;
+  return m_activeStyle && m_activeStyle->GetStyleRealDataCount(&count) == S_OK;
+}
+
+std::u16string PageTranslator::StyleDataString(bool vertical) {
+  core::Bstr out;
+  if (m_activeStyle)
+    m_activeStyle->GetStyleDataString(core::Bstr(vertical ? u"=" : u":"), core::Bstr(vertical ? u" " : u";"), &out);
+  return std::u16string(out.view());
+}
+
+// A side that is an expression, a path or a literal.
+bool PageTranslator::ReadSide(std::u16string_view side, std::u16string* text) {
+  const std::u16string s(side);
+  switch (FormOf(s.c_str())) {
+    case Form::Decode: *text = EvaluateDecode(side.substr(1)); return true;
+    case Form::Path: return ReadPath(side.substr(1), text);
+    case Form::Literal: *text = s; return true;
+    default: return false;
+  }
+}
+
+void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
+                               const std::u16string& left, const std::u16string* right) {
+  if (kind == 0) {
+    ElementItem e;
+    e.fromAttribute = fromAttribute;
+    e.quoteOpen = block->quoteOpen;
+    e.quoteClose = block->quoteClose;
+    e.separator = item->separator;
+    e.space = block->space;
+    e.name = left;
+    if (right) {
+      e.hasValue = true;
+      e.value = *right;
+    }
+    m_currentNode->items.push_back(std::move(e));
+    return;
+  }
+  m_workText += left;
+  if (right || item->separator) {
+    if (item->separator) m_workText += item->separator;
+    WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
+    if (block->space) m_workText += block->space;
+  }
+}
+
+void PageTranslator::PlaceDescText(BlockRule* block, const std::u16string& text) {
+  if (block->target) {
+    WritePath(block->target, text);
+    return;
+  }
+  if (block->hasAnchor) {
+    AnchorMap& map = block->anchorBefore ? m_currentNode->before : m_currentNode->after;
+    const std::u16string key = block->anchor ? std::u16string(block->anchor) : core::FormatInt(static_cast<long long>(map.size()));
+    for (auto& [name, anchor] : map) {
+      if (name == key) {
+        anchor.text += text;
+        return;
+      }
+    }
+    map.push_back({key, AnchorText{block->optional != 0, text}});
+    return;
+  }
+  m_currentNode->descText += text;
+}
+
+void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attributes, int kind) {
+  BlockRule* block = BlockOf(*m_table, blockNode);
+  if (!block) return;
+  if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
+  m_workText.clear();
+  for (const TextItem* item = block->texts; item; item = item->next) {
+    const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
+    if (leftForm == Form::StarName || leftForm == Form::Dollar) {
+      const bool star = leftForm == Form::StarName;
+      for (const auto& [name, value] : attributes) {
+        if (!Passes(blockNode, name)) continue;
+        if (!star && !Same(name, View(item->left).substr(1))) continue;
+        std::u16string left = star ? name : value;
+        std::u16string right;
+        bool hasRight = true;
+        bool separate = true;
+        switch (rightForm) {
+          case Form::None: hasRight = false; break;
+          case Form::Decode: right = EvaluateDecode(View(item->right).substr(1)); break;
+          case Form::VStyle:
+          case Form::HStyle:
+            hasRight = false;
+            if (HasStyleData()) {
+              left = StyleDataString(rightForm == Form::VStyle);
+              separate = false;
+            }
+            break;
+          case Form::Path:
+            if (!ReadPath(View(item->right).substr(1), &right)) continue;
+            break;
+          case Form::StarName: right = name; break;
+          case Form::Dollar: right = value; break;
+          default: right = item->right; break;
+        }
+        if (separate) {
+          WriteItem(kind, block, item, true, left, hasRight ? &right : nullptr);
+        } else {
+          TextItem bare = *item;
+          bare.separator = 0;
+          WriteItem(kind, block, &bare, true, left, nullptr);
+        }
+        if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
+      }
+      continue;
+    }
+    std::u16string left;
+    if (!ReadSide(View(item->left), &left)) continue;
+    std::u16string right;
+    bool hasRight = true;
+    switch (rightForm) {
+      case Form::None: hasRight = false; break;
+      case Form::StarName:
+      case Form::Dollar: {
+        LPCWSTR found = nullptr;
+        for (const auto& [name, value] : attributes)
+          if (!found && Same(name, View(item->right).substr(1)) && Passes(blockNode, name)) found = value.c_str();
+        if (!found) continue;
+        right = found;
+        break;
+      }
+      case Form::DownloadXml:
+      case Form::DownloadVStyle: {
+        LPCWSTR found = nullptr;
+        for (const auto& [name, value] : attributes)
+          if (!found && Same(name, left)) found = value.c_str();
+        if (!found) continue;
+        right = found;
+        m_currentNode->includeUrl = found;
+        if (rightForm == Form::DownloadXml) {
+          m_currentNode->includeState = 1;
+          left = u"xmlsrc";
+        } else {
+          m_currentNode->includeState = 3;
+        }
+        break;
+      }
+      case Form::VStyle:
+      case Form::HStyle: hasRight = false; break;  // asked for, not written (left open)
+      case Form::Decode:
+      case Form::Path:
+      case Form::Literal:
+        if (!ReadSide(View(item->right), &right)) continue;
+        break;
+    }
+    WriteItem(kind, block, item, false, left, hasRight ? &right : nullptr);
+  }
+  if (kind == 1 && !m_workText.empty()) PlaceDescText(block, m_workText);
+  if (kind == 2) m_currentNode->endText += m_workText;
+  m_workText.clear();
+}
+
+void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& attributes) {
+  BlockRule* block = BlockOf(*m_table, blockNode);
+  if (!block) return;
+  if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
+  m_workText.clear();
+  for (const auto& [name, value] : attributes) {
+    for (const TextItem* item = block->texts; item; item = item->next) {
+      const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
+      std::u16string left, right;
+      bool hasRight = true;
+      if (leftForm == Form::StarName || leftForm == Form::Dollar) {
+        if (!Passes(blockNode, name)) continue;
+        left = leftForm == Form::StarName ? name : value;
+      } else if (!ReadSide(View(item->left), &left)) {
+        continue;
+      }
+      switch (rightForm) {
+        case Form::None: right = value; break;  // a missing right side gives the value
+        case Form::StarName: right = name; break;
+        case Form::Dollar: right = value; break;
+        case Form::Decode:
+        case Form::Path:
+        case Form::Literal:
+          if (!ReadSide(View(item->right), &right)) continue;
+          break;
+        default: hasRight = false; break;
+      }
+      if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
+      m_workText += left;
+      if (!hasRight && !item->separator) continue;
+      if (item->separator) m_workText += item->separator;
+      WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      if (block->space) m_workText += block->space;
+    }
+  }
+  if (!m_workText.empty()) PlaceDescText(block, m_workText);
+  m_workText.clear();
+}
+
+void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
+  BlockRule* block = BlockOf(*m_table, blockNode);
+  if (!block || !m_activeStyle) return;
+  m_workText.clear();
+  LONG count = 0;
+  m_activeStyle->CollectStyleData(&count);
+  for (LONG i = 0; i < count; ++i) {
+    core::Bstr nameText, valueText;
+    if (m_activeStyle->GetStyleData(i, &nameText, &valueText) != S_OK) continue;
+    const std::u16string name(nameText.view()), value(valueText.view());
+    if (name.starts_with(u"$C")) {
+      // A part the style sheet names for a grid becomes an element of it.
+      if (block->hasList && !Passes(blockNode, name.size() > 3 ? std::u16string_view(name).substr(3) : u"")) continue;
+      if (m_columnDepth == 0 && !(rule && (Same(View(rule->name), u"qvgrid") || Same(View(rule->name), u"qvmgrid"))))
+        continue;
+      m_currentNode->hasColumns = m_columnDepth == 0;
+      ++m_columnDepth;
+      std::u16string aside = std::move(m_workText);
+      m_workText.clear();
+      VARIANT none;
+      VariantInit(&none);
+      m_activeStyle->SelectVStyle(core::Bstr(value), core::Bstr(u""), core::Bstr(u""), none);
+      if (StartElement(value, {}, true) == 0) {
+        m_activeStyle->UnselectVStyle();
+        EndElement(value);
+      } else {
+        m_activeStyle->UnselectVStyle();
+      }
+      --m_columnDepth;
+      m_activeStyle->CollectStyleData(&count);
+      m_workText = std::move(aside);
+      continue;
+    }
+    if (block->hasList && !Passes(blockNode, name)) continue;
+    for (const TextItem* item = block->texts; item; item = item->next) {
+      const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
+      std::u16string left, right;
+      bool hasRight = true;
+      switch (rightForm) {
+        case Form::None: hasRight = false; break;
+        case Form::StarName: right = name; break;
+        case Form::Dollar: right = value; break;
+        case Form::Decode:
+        case Form::Path:
+        case Form::Literal:
+          if (!ReadSide(View(item->right), &right)) continue;
+          break;
+        default: hasRight = false; break;
+      }
+      if (leftForm == Form::StarName || leftForm == Form::Dollar) {
+        left = leftForm == Form::StarName ? name : value;
+        m_workText += left;
+        if (!hasRight) continue;
+      } else {
+        if (!ReadSide(View(item->left), &left)) continue;
+        m_workText += left;
+        if (!hasRight && !item->separator) continue;
+      }
+      if (item->separator) m_workText += item->separator;
+      WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      if (block->space) m_workText += block->space;
+    }
+  }
+  if (!m_workText.empty()) PlaceDescText(block, m_workText);
+  m_workText.clear();
+}
+
+void PageTranslator::ApplyDesc(ElementRule* rule, PageFolder* blockNode, const Attributes& attributes) {
+  BlockRule* block = BlockOf(*m_table, blockNode);
+  if (!block) return;
+  switch (block->type) {
+    case BLOCK_ARRAY: ApplyBlock(blockNode, attributes, 1); break;
+    case BLOCK_REPEAT: ApplyRepeatBlock(blockNode, attributes); break;
+    case BLOCK_STYLE:
+      if (HasStyleData()) ApplyStyleBlock(rule, blockNode);
+      break;
+    default: break;  // a desc of no type writes nothing
+  }
+  for (RuleListCell* nested = block->descs; nested; nested = nested->next) ApplyDesc(rule, nested->node, attributes);
+}
+
+// ---- scripts ----
+
+std::u16string ScanScriptIncludes(std::u16string_view text) {
+  std::u16string scripts, out(text);
+  enum Comment { kNoComment, kLine, kBlock };
+  WCHAR quote = 0;
+  Comment comment = kNoComment;
+  int slashes = 0;
+  bool star = false;
+  const size_t n = out.size();
+  for (size_t i = 0; i < n; ++i) {
+    const WCHAR c = out[i];
+    if (comment == kBlock) {
+      if (c == u'*' && !star) {
+        star = true;
+      } else if (c == u'/' && star) {
+        comment = kNoComment;
+        slashes = 0;  // the flag stays set, as the walk has it
+      } else {
+        star = false;
+      }
+      continue;
+    }
+    if (quote) {
+      if (c == quote && out[i - 1] != u'\\') quote = 0;
+      continue;
+    }
+    if (comment == kNoComment && c == u'#' && std::u16string_view(out).substr(i, 8) == u"#include") {
+      size_t j = i + 8;
+      while (j < n && (out[j] == u' ' || out[j] == u'\t')) ++j;
+      if (j >= n) break;
+      if (out[j] != u'(') continue;
+      ++j;
+      while (j < n && (out[j] == u' ' || out[j] == u'\t')) ++j;
+      if (j >= n) break;
+      if (out[j] != u'\'' && out[j] != u'"') continue;
+      const WCHAR q = out[j++];
+      const size_t nameStart = j;
+      while (j < n && !(out[j] == q && out[j - 1] != u'\\')) ++j;
+      if (j >= n) break;
+      const std::u16string name = out.substr(nameStart, j - nameStart);
+      const size_t close = out.find(u')', j);
+      if (close == std::u16string::npos) break;
+      const size_t semicolon = out.find(u';', close);
+      if (semicolon == std::u16string::npos) break;
+      if (!name.empty()) {
+        out[i] = u'_';
+        scripts += u"<script language=JScript src=\"" + name + u"\"></script>";
+      }
+      i = semicolon;
+      continue;
+    }
+    if (c == u'\'' || c == u'"') {
+      quote = c;
+      slashes = 0;
+      continue;
+    }
+    if (c == u'/') {
+      if (++slashes == 2 && comment == kNoComment) comment = kLine;
+      continue;
+    }
+    if (c == u'*' && slashes == 1 && comment == kNoComment) {
+      comment = kBlock;
+      star = false;
+      slashes = 0;
+      continue;
+    }
+    if ((c == u'\r' || c == u'\n') && comment == kLine) comment = kNoComment;
+    slashes = 0;
+  }
+  return scripts + out;
+}
+
+}  // namespace folio::dochost

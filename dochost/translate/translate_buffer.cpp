@@ -1,0 +1,114 @@
+#include "dochost/translate/translate_buffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "com/activation.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dochost/net/fetch_rule.h"
+#include "win/msgbox.h"
+
+namespace folio::dochost {
+
+CTranslateBuffer::CTranslateBuffer() = default;
+CTranslateBuffer::~CTranslateBuffer() = default;
+
+HRESULT CTranslateBuffer::Init(const CPTree* mappingTable, CPTree* pageTree, const std::u16string& url,
+                               ITranslateHost* host) {
+  m_state = std::make_unique<TranslateState>();
+  m_state->engine = std::make_unique<TranslateEngine>();
+  m_bomWritten = false;
+  // The project manager (resources and manager files of the document):
+  // without it the document is translated without them.
+  com::ComPtr<IUnknown> project;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_ProjectManager, nullptr, CLSCTX_ALL, IUnknown::iid,
+                                   reinterpret_cast<void**>(&project))))
+    m_resourceChanger.Init(2048, pageTree);
+  m_state->url = url;
+  m_state->engine->Start(mappingTable, host ? host : this, url);
+  return S_OK;
+}
+
+bool CTranslateBuffer::Report(int parseResult) {
+  if (parseResult == 0) return true;
+  TranslateEngine& engine = *m_state->engine;
+  engine.AppendError(u"XML Page : " + m_state->url);
+  MessageBoxW(nullptr, engine.ErrorText().c_str(), u"Folio", MB_OK);
+  return false;
+}
+
+int CTranslateBuffer::Feed(const void* bytes, int count) {
+  if (!m_state || !m_state->engine || count < 0) return 0;
+  return Report(m_state->engine->Parse(bytes, static_cast<size_t>(count), false, &m_state->encodingKind)) ? 1 : 0;
+}
+
+int CTranslateBuffer::FeedFinal() {
+  if (!m_state || !m_state->engine || m_state->finalParsed) return 1;
+  m_state->finalParsed = true;
+  return Report(m_state->engine->Parse(nullptr, 0, true, &m_state->encodingKind)) ? 1 : 0;
+}
+
+HRESULT CTranslateBuffer::Finish() {
+  HRESULT hr = S_OK;
+  if (m_state && m_state->engine && !m_state->finalParsed && !FeedFinal()) hr = E_FAIL;
+  m_state.reset();
+  m_bomWritten = false;
+  return hr;
+}
+
+int CTranslateBuffer::HasOutput() {
+  return m_state && m_state->output.Length() > m_state->readPosition ? 1 : 0;
+}
+
+int CTranslateBuffer::ReadOutput(void* destination, int size) {
+  if (!destination || !m_state || size < 0) return 0;
+  GrowBuffer& output = m_state->output;
+  const size_t remaining = output.Length() - std::min(output.Length(), m_state->readPosition);
+  if (static_cast<size_t>(size) < remaining) {
+    std::memcpy(destination, output.Get() + m_state->readPosition, static_cast<size_t>(size));
+    m_state->readPosition += static_cast<size_t>(size);
+    return size;
+  }
+  if (remaining) std::memcpy(destination, output.Get() + m_state->readPosition, remaining);
+  output.Clear();
+  m_state->readPosition = 0;
+  return static_cast<int>(remaining);
+}
+
+int CTranslateBuffer::Output(const char16_t* text, const int*) {
+  if (!m_state || !m_state->engine) return -1;
+  if (text) text = m_resourceChanger.Apply(text);
+  if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
+  if (!text || !*text) return 0;
+  GrowBuffer& output = m_state->output;
+  const std::u16string_view piece(text);
+  const int kind = m_state->encodingKind;
+  if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) {
+    if (!m_bomWritten) output.Append("\xFF\xFE", 2);
+    std::string bytes;
+    bytes.reserve(piece.size() * 2);
+    for (char16_t c : piece) {
+      bytes += static_cast<char>(c & 0xFF);
+      bytes += static_cast<char>(c >> 8);
+    }
+    output.Append(bytes.data(), bytes.size());
+  } else if (m_unicodePage) {
+    if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
+    const std::string bytes = core::Utf16ToUtf8(piece);
+    output.Append(bytes.data(), bytes.size());
+  } else {
+    const std::string bytes = core::ToNarrow(piece, CP_ACP);
+    output.Append(bytes.data(), bytes.size());
+  }
+  m_bomWritten = true;
+  return 0;
+}
+
+int CTranslateBuffer::Include(const std::u16string& url, std::string& bytes) {
+  if (!m_state) return -1;
+  const int status = FetchForDocument(m_state->url, m_state->url, core::ToNarrow(url, CP_ACP), &bytes, nullptr);
+  return status > 0 && status < 300 ? 1 : -1;
+}
+
+}  // namespace folio::dochost

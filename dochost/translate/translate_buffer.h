@@ -1,0 +1,84 @@
+// CTranslateBuffer: what the MIME filter, the line-sync object and the tools
+// hold to translate one screen document after another. It owns the engine
+// of the current document, collects the translated page as bytes in the
+// page's encoding, and hands those bytes out again in pieces of any size.
+//
+// The page's encoding: on a Unicode page (the table's UNICODE_PAGE is 1),
+// UTF-8 with EF BB BF for a document in UTF-8 or without a mark, UTF-16
+// little-endian with FF FE for a UTF-16 document; otherwise the system's
+// ANSI code page without a mark.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/hresult.h"
+#include "dochost/resource/resource_changer.h"
+#include "dochost/store/grow_buffer.h"
+#include "dochost/store/text_conversion.h"
+#include "dochost/translate/translate_engine.h"
+#include "dochost/translate/translate_host.h"
+
+namespace folio::dochost {
+
+// The project manager's class, created for each document (until it exists
+// the document is translated without it).
+inline constexpr CLSID CLSID_ProjectManager = folio::core::MakeGuid("F335D8C1-E322-4399-AEEF-941434E3354F");
+
+class CBaseTranslateBuffer {
+ public:
+  virtual ~CBaseTranslateBuffer() = default;
+  virtual HRESULT Init(const CPTree* mappingTable, CPTree* pageTree, const std::u16string& url,
+                       ITranslateHost* host = nullptr) = 0;
+  virtual HRESULT Finish() = 0;
+  virtual int HasOutput() = 0;
+  virtual int ReadOutput(void* destination, int size) = 0;
+  virtual int Feed(const void* bytes, int count) = 0;
+};
+
+struct TranslateState {
+  std::unique_ptr<TranslateEngine> engine;
+  std::u16string url;
+  GrowBuffer output{4096, 0};
+  size_t readPosition = 0;
+  int encodingKind = ENCODING_NO_MARK;
+  bool finalParsed = false;
+};
+
+class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost {
+ public:
+  CTranslateBuffer();
+  ~CTranslateBuffer() override;
+
+  // Starts a new document (a previous one is dropped). With no host the
+  // buffer itself takes the output (DefaultOutput) and downloads includes
+  // (DefaultInclude). Always S_OK.
+  HRESULT Init(const CPTree* mappingTable, CPTree* pageTree, const std::u16string& url,
+               ITranslateHost* host = nullptr) override;
+  // 1, or 0 after a parse failure (its message box shown).
+  int Feed(const void* bytes, int count) override;
+  // The final parse, after which the output is still there to read; 1 or 0.
+  int FeedFinal();
+  // Ends the document (with the final parse when FeedFinal did not run):
+  // S_OK, E_FAIL when that parse failed. The output goes with the state.
+  HRESULT Finish() override;
+  int HasOutput() override;
+  int ReadOutput(void* destination, int size) override;
+
+  // DefaultOutput and DefaultInclude.
+  int Output(const char16_t* text, const int* line) override;
+  int Include(const std::u16string& url, std::string& bytes) override;
+  CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
+
+  const TranslateState* State() const { return m_state.get(); }
+
+ private:
+  bool Report(int parseResult);
+
+  std::unique_ptr<TranslateState> m_state;
+  bool m_bomWritten = false;
+  bool m_unicodePage = false;
+  CResourceChanger m_resourceChanger;
+};
+
+}  // namespace folio::dochost

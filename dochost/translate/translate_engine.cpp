@@ -1,0 +1,312 @@
+#include "dochost/translate/translate_engine.h"
+
+#include <expat.h>
+
+#include <cstring>
+
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dochost/net/fetch_rule.h"
+#include "dochost/store/text_conversion.h"
+
+namespace folio::dochost {
+
+namespace {
+
+std::u16string Wide(const XML_Char* text) { return text ? core::Utf8ToUtf16(text) : std::u16string(); }
+std::u16string Wide(const XML_Char* text, int length) {
+  return text ? core::Utf8ToUtf16(std::string_view(text, static_cast<size_t>(length))) : std::u16string();
+}
+
+TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
+
+// The handlers: names come as "URI local" (the separator is a blank).
+void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** atts) {
+  TranslateEngine* engine = EngineOf(data);
+  Attributes attributes;
+  for (const XML_Char** a = atts; a && *a; a += 2) {
+    auto [local, prefix] = engine->SplitName(Wide(a[0]));
+    attributes.emplace_back(prefix.empty() ? local : prefix + u":" + local, Wide(a[1]));
+  }
+  const std::u16string qualified = Wide(name);
+  if (engine->LineCollection()) {
+    const std::u16string local = engine->SplitName(qualified).first;
+    const bool script = core::WcsIEqualAscii(local, u"script") || core::WcsIEqualAscii(local, u"module-script") ||
+                        (core::WcsIEqualAscii(local, u"event") && engine->EventsCount() > 0);
+    if (script) {
+      const int line = engine->CurrentLine() - 1;
+      if (engine->Host()) engine->Host()->Output(nullptr, &line);
+    } else {
+      engine->EventsCount() = core::WcsIEqualAscii(local, u"events") ? engine->EventsCount() + 1 : 0;
+    }
+  }
+  auto [local, prefix] = engine->SplitName(qualified);
+  engine->Translator().OnStartElement(local, prefix, attributes, engine->TakeDeclarations());
+}
+
+void XMLCALL OnEndElement(void* data, const XML_Char* name) {
+  TranslateEngine* engine = EngineOf(data);
+  auto [local, prefix] = engine->SplitName(Wide(name));
+  engine->Translator().OnEndElement(local, prefix);
+}
+
+void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
+  EngineOf(data)->Translator().Characters(Wide(text, length));
+}
+
+void XMLCALL OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
+  EngineOf(data)->StartNamespace(Wide(prefix), Wide(uri));
+}
+
+void XMLCALL OnEndNamespace(void* data, const XML_Char* prefix) { EngineOf(data)->EndNamespace(Wide(prefix)); }
+
+void XMLCALL OnXmlDecl(void* data, const XML_Char* version, const XML_Char* encoding, int) {
+  EngineOf(data)->SetXmlDeclaration(version, encoding);
+}
+
+int XMLCALL OnExternalEntity(XML_Parser parser, const XML_Char* context, const XML_Char*, const XML_Char* systemId,
+                             const XML_Char*) {
+  void* data = XML_GetUserData(parser);
+  if (!systemId) return XML_STATUS_OK;
+  if (!data) return XML_STATUS_ERROR;
+  return EngineOf(data)->ExternalEntity(parser, context, systemId);
+}
+
+// Names Expat does not know are read through the system's ANSI code page.
+int XMLCALL ConvertDoubleByte(void*, const char* s) {
+  WCHAR c = 0;
+  if (MultiByteToWideChar(CP_ACP, 0, s, 2, &c, 1) != 1) return 0xFFFD;
+  return c;
+}
+
+int XMLCALL OnUnknownEncoding(void*, const XML_Char*, XML_Encoding* info) {
+  CPINFO cp;
+  if (!GetCPInfo(CP_ACP, &cp) || cp.MaxCharSize > 2) return XML_STATUS_ERROR;
+  for (int b = 0; b < 256; ++b) info->map[b] = -1;
+  for (int r = 0; r + 1 < static_cast<int>(MAX_LEADBYTES) && (cp.LeadByte[r] || cp.LeadByte[r + 1]); r += 2)
+    for (int b = cp.LeadByte[r]; b <= cp.LeadByte[r + 1]; ++b) info->map[b] = -2;
+  for (int b = 0; b < 256; ++b) {
+    if (info->map[b] == -2) continue;
+    const char byte = static_cast<char>(b);
+    WCHAR c = 0;
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &c, 1) == 1) info->map[b] = c;
+  }
+  info->data = nullptr;
+  info->convert = ConvertDoubleByte;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
+void InstallHandlers(XML_Parser parser, TranslateEngine* engine) {
+  XML_SetElementHandler(parser, OnStartElement, OnEndElement);
+  XML_SetCharacterDataHandler(parser, OnCharacters);
+  XML_SetNamespaceDeclHandler(parser, OnStartNamespace, OnEndNamespace);
+  XML_SetXmlDeclHandler(parser, OnXmlDecl);
+  XML_SetUnknownEncodingHandler(parser, OnUnknownEncoding, nullptr);
+  XML_SetExternalEntityRefHandler(parser, OnExternalEntity);
+  // Comments, processing instructions, declarations and CDATA markers
+  // write nothing; CDATA content arrives as character data.
+  XML_UseForeignDTD(parser, XML_TRUE);
+  XML_SetParamEntityParsing(parser, XML_PARAM_ENTITY_PARSING_ALWAYS);
+  XML_SetUserData(parser, engine);
+}
+
+}  // namespace
+
+TranslateEngine::TranslateEngine(PageTranslator* translator) {
+  if (!translator) {
+    m_ownTranslator = std::make_unique<PageTranslator>();
+    translator = m_ownTranslator.get();
+  }
+  m_translator = translator;
+}
+
+TranslateEngine::~TranslateEngine() { Reset(); }
+
+int TranslateEngine::Start(const CPTree* table, ITranslateHost* host, const std::u16string& url,
+                           XML_ParserStruct* parser) {
+  m_table = table;
+  m_url = url;
+  if (m_parser) return TRANSLATE_RUNNING;
+  if (parser) {
+    m_parser = parser;
+    m_parserGiven = true;
+    m_encodingDecided = true;  // an external entity's encoding came with its parser
+  } else {
+    m_parser = XML_ParserCreateNS(nullptr, ' ');
+    m_parserGiven = false;
+  }
+  if (!m_parser) return 1;
+  InstallHandlers(m_parser, this);
+  int result = 0;
+  if (m_ownTranslator) {
+    m_ownTranslator->SetEngine(this);
+    if (m_ownTranslator->BindTable(table) != 0) result = 1;
+  }
+  m_host = host;
+  m_errorText.clear();
+  m_mode = 1;
+  return result;
+}
+
+void TranslateEngine::Reset() {
+  // An external entity's parser is its engine's to free too.
+  if (m_parser) XML_ParserFree(m_parser);
+  m_parser = nullptr;
+  m_entityUrl.clear();
+  m_parserGiven = false;
+  m_namespaceText.clear();
+  m_namespacePending = false;
+  m_namespaces.clear();
+}
+
+void TranslateEngine::Stop() {
+  if (m_parser) XML_StopParser(m_parser, XML_FALSE);
+}
+
+void TranslateEngine::AppendError(std::u16string_view text) {
+  const size_t room = kMaxErrorText - std::min(kMaxErrorText, m_errorText.size());
+  m_errorText.append(text.substr(0, room));
+}
+
+int TranslateEngine::CurrentLine() const {
+  return m_parser ? static_cast<int>(XML_GetCurrentLineNumber(m_parser)) : 0;
+}
+
+void TranslateEngine::SetEncoding(int kind) {
+  static const char* kNames[] = {nullptr, "euc-kr", "UTF-8", "UTF-16LE", "UTF-16BE"};
+  if (kind < 1 || kind > 4) return;
+  XML_SetEncoding(m_parser, kNames[kind]);
+  m_encodingName = core::Widen(kNames[kind]);
+}
+
+// Decides the encoding once three bytes (or the end) are there: a mark
+// decides; without one, a declaration that names an encoding lets the
+// parser follow it, and without a declaration the ANSI code page applies.
+bool TranslateEngine::DecideEncoding(bool final) {
+  if (m_head.size() < 3 && !final) return false;
+  int kind = DetectByteOrderMark(reinterpret_cast<const BYTE*>(m_head.data()), m_head.size());
+  if (kind == ENCODING_UNDECIDED) kind = ENCODING_NO_MARK;
+  if (kind == ENCODING_NO_MARK) {
+    // The declaration, when the document begins with one.
+    if (m_head.size() < 5 && std::string_view("<?xml").starts_with(m_head) && !final) return false;
+    const bool declared = m_head.compare(0, 5, "<?xml") == 0;
+    size_t end = std::string::npos;
+    if (declared) {
+      end = m_head.find("?>");
+      if (end == std::string::npos && m_head.size() < 1024 && !final) return false;
+    }
+    const bool named = declared && end != std::string::npos && m_head.substr(0, end).find("encoding") != std::string::npos;
+    if (!named) SetEncoding(ENCODING_NO_MARK);
+  } else {
+    SetEncoding(kind);
+    m_head.erase(0, static_cast<size_t>(ByteOrderMarkLength(kind)));
+  }
+  m_encodingKind = kind;
+  m_encodingDecided = true;
+  return true;
+}
+
+int TranslateEngine::Feed(const std::string& bytes, bool final) {
+  if (XML_Parse(m_parser, bytes.data(), static_cast<int>(bytes.size()), final ? XML_TRUE : XML_FALSE) ==
+      XML_STATUS_OK)
+    return 0;
+  char message[256];
+  std::snprintf(message, sizeof message, "%s (line : %d, column : %d)\r\n",
+                XML_ErrorString(XML_GetErrorCode(m_parser)), static_cast<int>(XML_GetCurrentLineNumber(m_parser)),
+                static_cast<int>(XML_GetCurrentColumnNumber(m_parser)));
+  AppendError(core::Widen(message));
+  Reset();
+  return 1;
+}
+
+int TranslateEngine::Parse(const void* bytes, size_t count, bool final, int* encodingKind) {
+  std::string plain;
+  if (bytes && count && !m_envelope.Feed(std::string_view(static_cast<const char*>(bytes), count), &plain)) return 1;
+  if (final && !m_envelope.Finish(&plain)) return 1;
+  if (!m_parser) return 0;
+  if (!m_encodingDecided) {
+    m_head += plain;
+    if (!DecideEncoding(final)) return 0;
+    if (encodingKind) *encodingKind = m_encodingKind;
+    plain = std::move(m_head);
+    m_head.clear();
+  }
+  if (plain.empty() && !final) return 0;
+  return Feed(plain, final);
+}
+
+void TranslateEngine::StartNamespace(const std::u16string& prefix, const std::u16string& uri) {
+  m_namespaceText += u" xmlns";
+  if (!prefix.empty()) m_namespaceText += u":" + prefix;
+  m_namespaceText += u"=\"" + uri + u"\"";
+  m_namespacePending = true;
+  m_namespaces.emplace_back(uri, prefix);
+}
+
+void TranslateEngine::EndNamespace(const std::u16string& prefix) {
+  for (auto it = m_namespaces.begin(); it != m_namespaces.end(); ++it) {
+    if (it->second == prefix) {
+      m_namespaces.erase(it);
+      return;
+    }
+  }
+}
+
+std::pair<std::u16string, std::u16string> TranslateEngine::SplitName(std::u16string_view qualified) const {
+  const size_t blank = qualified.find(u' ');
+  if (blank == std::u16string_view::npos) return {std::u16string(qualified), u""};
+  const std::u16string_view uri = qualified.substr(0, blank);
+  std::u16string prefix;
+  if (!core::WcsIEqualAscii(uri, kFolioNamespace) && !core::WcsIEqualAscii(uri, kXhtmlNamespace)) {
+    for (const auto& [u, p] : m_namespaces) {
+      if (core::WcsIEqualAscii(u, uri)) {
+        prefix = p;
+        break;
+      }
+    }
+  }
+  return {std::u16string(qualified.substr(blank + 1)), prefix};
+}
+
+std::u16string TranslateEngine::TakeDeclarations() {
+  if (!m_namespacePending) return {};
+  m_namespacePending = false;
+  std::u16string taken = std::move(m_namespaceText);
+  m_namespaceText.clear();
+  return taken;
+}
+
+void TranslateEngine::SetXmlDeclaration(const char* version, const char* encoding) {
+  if (version) m_xmlVersion = core::Widen(version).substr(0, 29);
+  if (encoding) m_encodingName = core::Widen(encoding).substr(0, 29);
+}
+
+int TranslateEngine::ExternalEntity(XML_ParserStruct* parser, const char* context, const char* systemId) {
+  XML_Parser child = XML_ExternalEntityParserCreate(parser, context, core::Utf16ToUtf8(m_encodingName).c_str());
+  if (!child) return XML_STATUS_ERROR;
+  TranslateEngine nested;
+  nested.Start(m_table, nullptr, u"", child);
+
+  // The entity is fetched relative to the last entity or the document, and
+  // only from where the document may include from.
+  std::string bytes;
+  std::u16string lastUrl;
+  const int status = FetchForDocument(m_url, m_entityUrl.empty() ? m_url : m_entityUrl, systemId, &bytes, &lastUrl);
+  if (status >= 300 || status == 0) {
+    char head[64];
+    std::snprintf(head, sizeof head, "HTTP CODE : %d\r\n", status);
+    AppendError(core::Widen(head) + u"URL       : " + lastUrl + u"\r\n");
+    Stop();
+    return XML_STATUS_ERROR;
+  }
+  nested.SetEntityUrl(lastUrl);
+  if (nested.Parse(bytes.data(), bytes.size(), true) != 0) {
+    AppendError(u"URL       : " + lastUrl + u"\r\n");
+    Stop();
+    return XML_STATUS_ERROR;
+  }
+  return XML_STATUS_OK;
+}
+
+}  // namespace folio::dochost

@@ -1,0 +1,39 @@
+// What a translation asks of whoever runs it: a place for the translated
+// text, a way to download included documents, and, when the holder has
+// them, its project manager and resource changer. The translate buffer, the
+// export tool and the broker's connections implement it; the engine never
+// casts its caller to find them.
+#pragma once
+
+#include <string>
+
+#include "core/hresult.h"
+#include "core/types.h"
+
+namespace folio::dochost {
+
+class CResourceChanger;
+
+// The project manager as the translator uses it (the manager file of a
+// document's mgrfile attribute, and whether resources were loaded).
+class ITranslateProject {
+ public:
+  virtual ~ITranslateProject() = default;
+  virtual HRESULT LoadManager(const std::u16string& url) = 0;
+  virtual long ResourceCount() = 0;
+};
+
+class ITranslateHost {
+ public:
+  virtual ~ITranslateHost() = default;
+  // A piece of translated text; in line collection, no text and the line
+  // of a script start tag.
+  virtual int Output(const char16_t* text, const int* line) = 0;
+  // Downloads the document at url (resolved against the document's own
+  // address) and appends its bytes; a result above 0 is success.
+  virtual int Include(const std::u16string& url, std::string& bytes) = 0;
+  virtual ITranslateProject* Project() { return nullptr; }
+  virtual CResourceChanger* ResourceChanger() { return nullptr; }
+};
+
+}  // namespace folio::dochost

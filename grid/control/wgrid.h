@@ -1,0 +1,744 @@
+// CPaxelWGrid: the grid as a page sees it, the COM face of QvGrid over the
+// column model. Scripts call IGrid and receive _IGridEvents; the bound data
+// set calls the grid's handlers through its notification sink.
+//
+// Layout: every member of IGrid is declared here once; its body lives in
+// the source file of the concern it belongs to (wgrid_<concern>.cpp), and
+// the state each concern keeps sits in its own block below.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "common/dataset_interfaces.h"
+#include "common/dataset_sink.h"
+#include "common/imageset_sink.h"
+#include "common/text_array.h"
+#include "core/bstr.h"
+#include "core/variant.h"
+#include "gdi/gdi_types.h"
+#include "grid/grid_interfaces.h"
+#include "grid/grid_keywords.h"
+#include "grid/grid_model.h"
+#include "grid/picture_cache.h"
+#include "grid/tool_tip_settings.h"
+
+namespace folio::grid {
+
+// The tables that describe the class (wgrid_class.cpp).
+const com::DispatchTable& GridTable();
+const com::DispatchTable& GridEventsTable();
+const com::ControlClass& GridClass();
+com::ClassRegistration GridRegistration();
+
+// A colour property: the text as the script gave it and the colour read
+// from it.
+struct ColorSetting {
+  core::Bstr text{u""};
+  COLORREF color = 0;
+};
+
+// One line of the suppress-line list (SuppressLineExpr).
+struct SuppressLine {
+  int level = 0;
+  int width = 1;
+  COLORREF color = 0;
+};
+
+// What the layout recalculation last computed (all 0 without a window).
+struct GridLayout {
+  int clientWidth = 0;
+  int clientHeight = 0;
+  int headerHeight = 0;
+  int fullRows = 0;     // rows that fit whole
+  int visibleRows = 0;  // rows that show at least in part
+  bool vbarNeeded = false;
+  bool hbarNeeded = false;
+  int lastAllowedFirstColumn = 0;
+};
+
+class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, com::Control<GridClass>,
+                                             com::SupportErrorInfoImpl<IGrid>>,
+                          public common::CPaxelDataNotifyImpl,
+                          public common::CPaxelImgDataNotifyImpl,
+                          public GridFormatHost {
+ public:
+  CPaxelWGrid();
+
+  // ---- Binding and format (wgrid_binding.cpp) ---------------------------------
+  HRESULT get_DataID(BSTR* pVal) override;
+  HRESULT put_DataID(BSTR newVal) override;
+  HRESULT get_ImgDataID(BSTR* pVal) override;
+  HRESULT put_ImgDataID(BSTR newVal) override;
+  HRESULT UpdateImageSet() override;
+  HRESULT get_Format(BSTR* pVal) override;
+  HRESULT put_Format(BSTR newVal) override;
+  HRESULT get_ColumnProp(BSTR colid, BSTR propid, VARIANT* pVal) override;
+  HRESULT put_ColumnProp(BSTR colid, BSTR propid, VARIANT newVal) override;
+  HRESULT get_CountColumn(LONG* pVal) override;
+
+  // ---- Sizes (wgrid_sizes.cpp) -------------------------------------------------
+  HRESULT get_RowHeight(LONG* pVal) override;
+  HRESULT put_RowHeight(LONG newVal) override;
+  HRESULT get_TitleHeight(LONG* pVal) override;
+  HRESULT put_TitleHeight(LONG newVal) override;
+  HRESULT get_XTitleHeight(LONG* pVal) override;
+  HRESULT put_XTitleHeight(LONG newVal) override;
+  HRESULT get_GTitleHeight(LONG* pVal) override;
+  HRESULT put_GTitleHeight(LONG newVal) override;
+  HRESULT get_IndWidth(LONG* pVal) override;
+  HRESULT put_IndWidth(LONG newVal) override;
+  HRESULT get_SummaryHeight(LONG* pVal) override;
+  HRESULT put_SummaryHeight(LONG newVal) override;
+  HRESULT get_HeaderLineSpace(LONG* pVal) override;
+  HRESULT put_HeaderLineSpace(LONG newVal) override;
+  HRESULT get_BorderStyle(LONG* pVal) override;
+  HRESULT put_BorderStyle(LONG newVal) override;
+  HRESULT get_HeadBorder(LONG* pVal) override;
+  HRESULT put_HeadBorder(LONG newVal) override;
+
+  // ---- Lines and colours (wgrid_colors.cpp) ------------------------------------
+  HRESULT get_HeadLineColor(BSTR* pVal) override;
+  HRESULT put_HeadLineColor(BSTR newVal) override;
+  HRESULT get_LineColor(BSTR* pVal) override;
+  HRESULT put_LineColor(BSTR newVal) override;
+  HRESULT get_EdgeLLineColor(BSTR* pVal) override;
+  HRESULT put_EdgeLLineColor(BSTR newVal) override;
+  HRESULT get_IndicatorBkColor(BSTR* pVal) override;
+  HRESULT put_IndicatorBkColor(BSTR newVal) override;
+  HRESULT get_IndicatorColBkColor(BSTR* pVal) override;
+  HRESULT put_IndicatorColBkColor(BSTR newVal) override;
+  HRESULT get_EmptyAreaColor(BSTR* pVal) override;
+  HRESULT put_EmptyAreaColor(BSTR newVal) override;
+  HRESULT get_FixedHeadBgColor(BSTR* pVal) override;
+  HRESULT put_FixedHeadBgColor(BSTR newVal) override;
+  HRESULT get_FixLineColor(BSTR* pVal) override;
+  HRESULT put_FixLineColor(BSTR newVal) override;
+  HRESULT get_FixLineMode(LONG* pVal) override;
+  HRESULT put_FixLineMode(LONG newVal) override;
+  HRESULT get_MoveFixLineColor(BSTR* pVal) override;
+  HRESULT put_MoveFixLineColor(BSTR newVal) override;
+  HRESULT get_SelectionColor(BSTR* pVal) override;
+  HRESULT put_SelectionColor(BSTR newVal) override;
+  HRESULT get_SingleSelectionColor(BSTR useType, BSTR* pVal) override;
+  HRESULT put_SingleSelectionColor(BSTR useType, BSTR newVal) override;
+  HRESULT get_SelectionColorProp(BSTR useType, BSTR property, BSTR* pVal) override;
+  HRESULT put_SelectionColorProp(BSTR useType, BSTR property, BSTR newVal) override;
+  HRESULT get_DefaultColor(BSTR property, BSTR* pVal) override;
+  HRESULT put_DefaultColor(BSTR property, BSTR newVal) override;
+  HRESULT get_OutLineColor(BSTR option, BSTR* pVal) override;
+  HRESULT put_OutLineColor(BSTR option, BSTR newVal) override;
+  HRESULT get_IgnoreSelectionColor(VARIANT_BOOL* pVal) override;
+  HRESULT put_IgnoreSelectionColor(VARIANT_BOOL newVal) override;
+  HRESULT get_FocusRect(VARIANT_BOOL* pVal) override;
+  HRESULT put_FocusRect(VARIANT_BOOL newVal) override;
+  HRESULT get_HeadLeftTopLine(VARIANT_BOOL* pVal) override;
+  HRESULT put_HeadLeftTopLine(VARIANT_BOOL newVal) override;
+
+  // ---- View switches (wgrid_view.cpp) ------------------------------------------
+  HRESULT get_ViewHeader(VARIANT_BOOL* pVal) override;
+  HRESULT put_ViewHeader(VARIANT_BOOL newVal) override;
+  HRESULT get_ViewSummary(LONG* pVal) override;
+  HRESULT put_ViewSummary(LONG newVal) override;
+  HRESULT get_ViewMultiSummary(VARIANT_BOOL* pVal) override;
+  HRESULT put_ViewMultiSummary(VARIANT_BOOL newVal) override;
+  HRESULT get_ViewUnbind(VARIANT_BOOL* pVal) override;
+  HRESULT put_ViewUnbind(VARIANT_BOOL newVal) override;
+  HRESULT get_ViewCRLF(VARIANT_BOOL* pVal) override;
+  HRESULT put_ViewCRLF(VARIANT_BOOL newVal) override;
+  HRESULT get_FillArea(VARIANT_BOOL* pVal) override;
+  HRESULT put_FillArea(VARIANT_BOOL newVal) override;
+  HRESULT get_Redraw(VARIANT_BOOL* pVal) override;
+  HRESULT put_Redraw(VARIANT_BOOL newVal) override;
+  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
+  HRESULT put_Enable(VARIANT_BOOL newVal) override;
+  HRESULT get_HiddenHScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_HiddenHScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_HiddenVScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_HiddenVScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_DisableNoVScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_DisableNoVScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_DisableNoHScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_DisableNoHScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_ScrollBarStyle(SHORT* pVal) override;
+  HRESULT put_ScrollBarStyle(SHORT newVal) override;
+  HRESULT get_SyncHiddenScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_SyncHiddenScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_EnableFixedColumn(VARIANT_BOOL* pVal) override;
+  HRESULT put_EnableFixedColumn(VARIANT_BOOL newVal) override;
+  HRESULT get_PercentWidthMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_PercentWidthMode(VARIANT_BOOL newVal) override;
+  HRESULT get_DecRealData(VARIANT_BOOL* pVal) override;
+  HRESULT put_DecRealData(VARIANT_BOOL newVal) override;
+  HRESULT get_UsePartMask(VARIANT_BOOL* pVal) override;
+  HRESULT put_UsePartMask(VARIANT_BOOL newVal) override;
+  HRESULT get_SuppressOption(LONG* pVal) override;
+  HRESULT put_SuppressOption(LONG newVal) override;
+  HRESULT get_SuppressLineExpr(BSTR* pVal) override;
+  HRESULT put_SuppressLineExpr(BSTR newVal) override;
+
+  // ---- Font (wgrid_font.cpp) ---------------------------------------------------
+  HRESULT get_FontName(BSTR* pVal) override;
+  HRESULT put_FontName(BSTR newVal) override;
+  HRESULT get_FontSize(float* pVal) override;
+  HRESULT put_FontSize(float newVal) override;
+  HRESULT get_Language(LONG* pVal) override;
+  HRESULT put_Language(LONG newVal) override;
+
+  // ---- Pictures (wgrid_pictures.cpp) -------------------------------------------
+  HRESULT get_UrlImages(BSTR* pVal) override;
+  HRESULT put_UrlImages(BSTR newVal) override;
+  HRESULT get_SingleUrlImage(BSTR useType, BSTR* pVal) override;
+  HRESULT put_SingleUrlImage(BSTR useType, BSTR newVal) override;
+  HRESULT get_UrlImageProp(BSTR useType, BSTR property, BSTR* pVal) override;
+  HRESULT put_UrlImageProp(BSTR useType, BSTR property, BSTR newVal) override;
+
+  // ---- Sorting (wgrid_sorting.cpp) ---------------------------------------------
+  HRESULT get_SortView(BSTR* pVal) override;
+  HRESULT put_SortView(BSTR newVal) override;
+  HRESULT get_DescendSortView(VARIANT_BOOL* pVal) override;
+  HRESULT put_DescendSortView(VARIANT_BOOL newVal) override;
+  HRESULT get_MultiSort(VARIANT_BOOL* pVal) override;
+  HRESULT put_MultiSort(VARIANT_BOOL newVal) override;
+  HRESULT ResetSortView() override;
+
+  // ---- Editing switches (wgrid_switches.cpp) -----------------------------------
+  HRESULT get_Editable(VARIANT_BOOL* pVal) override;
+  HRESULT put_Editable(VARIANT_BOOL newVal) override;
+  HRESULT get_AllShowEdit(VARIANT_BOOL* pVal) override;
+  HRESULT put_AllShowEdit(VARIANT_BOOL newVal) override;
+  HRESULT get_AutoInsert(VARIANT_BOOL* pVal) override;
+  HRESULT put_AutoInsert(VARIANT_BOOL newVal) override;
+  HRESULT get_InvalidateCell(VARIANT_BOOL* pVal) override;
+  HRESULT put_InvalidateCell(VARIANT_BOOL newVal) override;
+  HRESULT get_BlockInvalidateGridForEdit(VARIANT_BOOL* pVal) override;
+  HRESULT put_BlockInvalidateGridForEdit(VARIANT_BOOL newVal) override;
+  HRESULT get_RejectEnterKeyOnPopupStyle(VARIANT_BOOL* pVal) override;
+  HRESULT put_RejectEnterKeyOnPopupStyle(VARIANT_BOOL newVal) override;
+  HRESULT get_TargetEnterkey(SHORT* pVal) override;
+  HRESULT put_TargetEnterkey(SHORT newVal) override;
+
+  // ---- Selection (wgrid_selection.cpp) -----------------------------------------
+  HRESULT get_ColSelect(VARIANT_BOOL* pVal) override;
+  HRESULT put_ColSelect(VARIANT_BOOL newVal) override;
+  HRESULT get_MultiRowSelect(VARIANT_BOOL* pVal) override;
+  HRESULT put_MultiRowSelect(VARIANT_BOOL newVal) override;
+  HRESULT get_AddSelectRows(VARIANT_BOOL* pVal) override;
+  HRESULT put_AddSelectRows(VARIANT_BOOL newVal) override;
+  HRESULT get_BlockSelectMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_BlockSelectMode(VARIANT_BOOL newVal) override;
+  HRESULT get_IndicatorBlockSelectMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_IndicatorBlockSelectMode(VARIANT_BOOL newVal) override;
+  HRESULT get_BlockSelectRowUnitMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_BlockSelectRowUnitMode(VARIANT_BOOL newVal) override;
+  HRESULT get_MultiRowSelectMDragMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_MultiRowSelectMDragMode(VARIANT_BOOL newVal) override;
+  HRESULT get_SelStartCol(BSTR* pVal) override;
+  HRESULT put_SelStartCol(BSTR newVal) override;
+  HRESULT get_SelStartRow(LONG* pVal) override;
+  HRESULT put_SelStartRow(LONG newVal) override;
+  HRESULT get_SelEndCol(BSTR* pVal) override;
+  HRESULT put_SelEndCol(BSTR newVal) override;
+  HRESULT get_SelEndRow(LONG* pVal) override;
+  HRESULT put_SelEndRow(LONG newVal) override;
+  HRESULT ClearBlockSelect() override;
+
+  // ---- Mouse and keyboard switches (wgrid_switches.cpp) ------------------------
+  HRESULT get_ColSizing(VARIANT_BOOL* pVal) override;
+  HRESULT put_ColSizing(VARIANT_BOOL newVal) override;
+  HRESULT get_FixSizing(VARIANT_BOOL* pVal) override;
+  HRESULT put_FixSizing(VARIANT_BOOL newVal) override;
+  HRESULT get_AutoResizing(VARIANT_BOOL* pVal) override;
+  HRESULT put_AutoResizing(VARIANT_BOOL newVal) override;
+  HRESULT get_AutoResizingAllCol(VARIANT_BOOL* pVal) override;
+  HRESULT put_AutoResizingAllCol(VARIANT_BOOL newVal) override;
+  HRESULT get_AutoResizingWithHeader(VARIANT_BOOL* pVal) override;
+  HRESULT put_AutoResizingWithHeader(VARIANT_BOOL newVal) override;
+  HRESULT get_HeadMoveMode(LONG* pVal) override;
+  HRESULT put_HeadMoveMode(LONG newVal) override;
+  HRESULT get_UsingOneClick(LONG* pVal) override;
+  HRESULT put_UsingOneClick(LONG newVal) override;
+  HRESULT get_TabToss(VARIANT_BOOL* pVal) override;
+  HRESULT put_TabToss(VARIANT_BOOL newVal) override;
+  HRESULT get_TranslateKeyDown(LONG* pVal) override;
+  HRESULT put_TranslateKeyDown(LONG newVal) override;
+  HRESULT get_TranslatedKeyDown(VARIANT_BOOL* pVal) override;
+  HRESULT put_TranslatedKeyDown(VARIANT_BOOL newVal) override;
+  HRESULT get_FocusState(LONG* pVal) override;
+  HRESULT get_MouseWheelCountAtScroll(LONG* pVal) override;
+  HRESULT put_MouseWheelCountAtScroll(LONG newVal) override;
+  HRESULT get_UseOneColumnScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_UseOneColumnScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_ScrollMoveType(SHORT* pVal) override;
+  HRESULT put_ScrollMoveType(SHORT newVal) override;
+  HRESULT get_ColIDAdjustMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_ColIDAdjustMode(VARIANT_BOOL newVal) override;
+  HRESULT EnableTabKey(VARIANT_BOOL newVal) override;
+  HRESULT IsChangeTabKeyIndex(VARIANT_BOOL* isChanged) override;
+  HRESULT GetCtrlKeyPress(LONG* pVal) override;
+  HRESULT GetVorlaKeyPress(LONG* pVal) override;
+
+  // ---- Clipboard and drag-and-drop switches (wgrid_switches.cpp) ---------------
+  HRESULT get_BlockPasteMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_BlockPasteMode(VARIANT_BOOL newVal) override;
+  HRESULT get_DragDropEnable(VARIANT_BOOL* pVal) override;
+  HRESULT put_DragDropEnable(VARIANT_BOOL newVal) override;
+  HRESULT get_DragDropImg(SHORT* pVal) override;
+  HRESULT put_DragDropImg(SHORT newVal) override;
+  HRESULT get_DragMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_DragMode(VARIANT_BOOL newVal) override;
+  HRESULT get_DropMode(VARIANT_BOOL* pVal) override;
+  HRESULT put_DropMode(VARIANT_BOOL newVal) override;
+  HRESULT get_DropEffectMove(VARIANT_BOOL* pVal) override;
+  HRESULT put_DropEffectMove(VARIANT_BOOL newVal) override;
+  HRESULT get_DropCharFilter(BSTR* pVal) override;
+  HRESULT put_DropCharFilter(BSTR newVal) override;
+  HRESULT get_ClipData(BSTR type, VARIANT* pVal) override;
+  HRESULT put_ClipData(BSTR type, VARIANT newVal) override;
+  HRESULT SetDragData(BSTR data) override;
+
+  // ---- Tool tip, menu and commands (wgrid_commands.cpp) ------------------------
+  HRESULT get_ToolTip(BSTR* pVal) override;
+  HRESULT put_ToolTip(BSTR newVal) override;
+  HRESULT get_ToolTipMarkShow(VARIANT_BOOL* pVal) override;
+  HRESULT put_ToolTipMarkShow(VARIANT_BOOL newVal) override;
+  HRESULT get_MenuData(BSTR* pVal) override;
+  HRESULT put_MenuData(BSTR newVal) override;
+  HRESULT TrackPopupMenu(LONG x, LONG y) override;
+  HRESULT DoMethod(BSTR command, BSTR parameter, BSTR* result) override;
+  HRESULT GetHdrDispName(LONG band, BSTR colid, BSTR* text) override;
+  HRESULT GetHdrDispNameByPos(LONG x, LONG y, BSTR* text) override;
+
+  // ---- Export settings (wgrid_export.cpp) --------------------------------------
+  HRESULT get_OpenSaveAsDlg(VARIANT_BOOL* pVal) override;
+  HRESULT put_OpenSaveAsDlg(VARIANT_BOOL newVal) override;
+  HRESULT get_ZedUzovaOption(LONG* pVal) override;
+  HRESULT put_ZedUzovaOption(LONG newVal) override;
+  HRESULT get_PercentToExcel(VARIANT_BOOL* pVal) override;
+  HRESULT put_PercentToExcel(VARIANT_BOOL newVal) override;
+  HRESULT get_ExcelToPrintTopMargin(LONG* pVal) override;
+  HRESULT put_ExcelToPrintTopMargin(LONG newVal) override;
+  HRESULT get_ExcelToPrintRightMargin(LONG* pVal) override;
+  HRESULT put_ExcelToPrintRightMargin(LONG newVal) override;
+  HRESULT get_ExcelToPrintBottomMargin(LONG* pVal) override;
+  HRESULT put_ExcelToPrintBottomMargin(LONG newVal) override;
+  HRESULT get_ExcelToPrintLeftMargin(LONG* pVal) override;
+  HRESULT put_ExcelToPrintLeftMargin(LONG newVal) override;
+  HRESULT get_ExcelToPrintLandScape(LONG* pVal) override;
+  HRESULT put_ExcelToPrintLandScape(LONG newVal) override;
+  HRESULT get_ExcelToAutoPrint(VARIANT_BOOL* pVal) override;
+  HRESULT put_ExcelToAutoPrint(VARIANT_BOOL newVal) override;
+  HRESULT SetExcelTitle(LONG option, BSTR value) override;
+  HRESULT SetVirozaTitle(LONG option, BSTR value) override;
+  HRESULT SetVirozaExTitle(LONG option, BSTR value) override;
+  HRESULT get_GridToExcelExtProp(BSTR parameter, BSTR* pVal) override;
+  HRESULT put_GridToExcelExtProp(BSTR parameter, BSTR newVal) override;
+  HRESULT GetVURSaveFileName(BSTR* fileName) override;
+  HRESULT ExportFile(BSTR fileName, VARIANT_BOOL exportHide) override;
+  HRESULT get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR* pVal) override;
+
+  // ---- Errors and the object (wgrid_object.cpp) --------------------------------
+  HRESULT get_ErrorCode(LONG* pVal) override;
+  HRESULT get_ErrorMsg(BSTR* pVal) override;
+  HRESULT get_Cargo(BSTR* pVal) override;
+  HRESULT put_Cargo(BSTR newVal) override;
+  HRESULT get_Version(BSTR* pVal) override;
+
+  // ---- Columns and focus (wgrid_columns.cpp) -----------------------------------
+  HRESULT GetColumnIndex(BSTR colid, LONG* index) override;
+  HRESULT GetColumn(BSTR* colid) override;
+  HRESULT SetColumn(BSTR colid) override;
+  HRESULT Focus(VARIANT select) override;
+  HRESULT Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) override;
+  HRESULT AutoResizeAllCol(VARIANT_BOOL fitColumns) override;
+  HRESULT SetAutoResizing(BSTR colList) override;
+  HRESULT ShowSearchCol() override;
+  HRESULT GetEditText(BSTR* text) override;
+  HRESULT ShowDropDownList(LONG row, BSTR colid) override;
+  HRESULT IsEditableCell(LONG row, LONG column, VARIANT_BOOL* editable) override;
+  HRESULT SetInvalidateCell(VARIANT_BOOL newVal) override;
+
+  // ---- Persistence (wgrid_persist.cpp) -----------------------------------------
+  // The grid writes its own entries, in its own order and on its own
+  // conditions; the stream form stays the platform's.
+  using com::PersistImpl::Save;
+  HRESULT Save(IPropertyBag* bag, BOOL clearDirty, BOOL saveAll) override;
+
+  // ---- Services the grid's parts share (wgrid_services.cpp) --------------------
+  // The expression pool of the column model.
+  int FindOrAddExpression(std::u16string_view text) { return m_model.FindOrAddExpression(text); }
+  // The decimal count of a cell (0-based row); -1 without a decimal setting.
+  int GetColumnDecimals(int row, int column) { return m_model.ColumnDecimals(row, column); }
+  // 0 outside the columns, for an unbound column while ViewUnbind is off,
+  // and, with checkShow, for a hidden column or one in a hidden group.
+  bool IsColumnVisible(int column, bool checkShow) const;
+  // The data set through 0-based rows; neutral answers without a data set.
+  LONG GetRowLevel(int row) const;
+  void GetColumnValue(int row, int column, VARIANT* value) const;
+  void GetSum(int column, int first, int last, VARIANT* value) const;
+  void GetMax(int column, int first, int last, VARIANT* value) const;
+  void GetMin(int column, int first, int last, VARIANT* value) const;
+  double GetAvg(int column, int first, int last) const;
+  LONG GetRealCount(int first, int last) const;
+  LONG GetRowCount() const;
+  LONG GetRowPosition() const;
+  HRESULT SetRowPosition(int row);
+  LONG GetRowMark(int row) const;
+  HRESULT SetRowMark(int row, LONG mark);
+  HRESULT MarkRows(int first, int last);
+  HRESULT ClearAllMarks();
+  // 1 the grid's own pointer, 2 I-beam, 3 cross, 4 slashed circle, 5 help,
+  // 6 wait, 7 arrow with hourglass; other kinds leave the cursor.
+  void SetGridCursor(int kind);
+  // Hundredths of millimetres to pixels of the device.
+  static void HimetricToPixels(LONG x, LONG y, HDC dc, SIZE* out);
+  static void FillColorRect(const RECT& rect, HDC dc, COLORREF color);
+  static void FillWindowColorRect(HDC dc, const RECT& rect);
+  static COLORREF GetBackgroundSysColor(bool window);
+
+  // ---- Notifications of the data set (sink index 1) and the image set (2),
+  // which share the load handlers (wgrid_notify.cpp) ----------------------------
+  HRESULT OnLoadStarted(LONG index) override;
+  HRESULT OnLayoutChanged(LONG index, LONG columncount) override;
+  HRESULT OnLoadProcess(LONG index, LONG rowcount) override;
+  HRESULT OnLoadCompleted(LONG index, LONG rowcount) override;
+  HRESULT CanRowPosChange(LONG index, LONG row, VARIANT_BOOL* change) override;
+  HRESULT OnRowPosChanged(LONG index, LONG row) override;
+  HRESULT OnRowsetChanged(LONG index) override;
+  HRESULT OnRowStatChanged(LONG index, LONG row) override;
+  HRESULT OnRowInserted(LONG index, LONG row) override;
+  HRESULT OnRowDeleted(LONG index, LONG row) override;
+  HRESULT OnColumnChanged(LONG index, LONG row, LONG col) override;
+  // The image set failed to load: the grid lets it go.
+  HRESULT OnLoadError(LONG index) override;
+
+  // ---- Errors (wgrid_errors.cpp) ---------------------------------------------------
+  // "[GRID-n] " and the catalogue text in the page's language; a detail
+  // goes into the text's first "%s" (other "%" stay as they are). Sets
+  // ErrorCode and ErrorMsg (at most 2047 characters) and fires OnError.
+  void SetGridError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
+  // "[TREE-n] " and the catalogue text; a detail follows on a line of its
+  // own.
+  void SetTreeError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
+  // SetTreeError with the detail made from `format`, its "%s" replaced by
+  // `argument`, cut at 2047 characters.
+  void SetTreeErrorF(LONG code, std::u16string_view format, std::u16string_view argument);
+
+  // ---- Events (wgrid_events.cpp) ---------------------------------------------------
+  // To every connected sink in connection order; the answer of the last.
+  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
+  // OnUserColor on the running export worker goes to the sink marshalled
+  // for it alone.
+  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
+  // FALSE only when the last sink answered an explicit zero.
+  bool FireCanColumnPosChange(LONG row, std::u16string_view colid);
+  // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, 0 without one.
+  SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid);
+  // An export worker's thread: before it starts the page thread marshals
+  // the sinks; the worker takes the first for itself (UnmarshalSinks) and
+  // lets it go before it ends (ReleaseWorkerSink); the page thread frees
+  // what is left once the worker has ended (FreeMarshalledSinks).
+  HRESULT MarshalSinksForWorker(DWORD workerThread);
+  void UnmarshalSinks();
+  void ReleaseWorkerSink();
+  void FreeMarshalledSinks();
+
+  // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
+  // The layout figures for the window's size; true when the need of a
+  // scroll bar changed. Nothing without a window.
+  bool RecalcLayout();
+  void UpdateScrollBars();
+  void SetVScrollInfo(bool redraw);
+  // Repaints `count` visible lines from `first` (-1: all visible rows),
+  // with or without the header band. Nothing without a window or columns.
+  void RepaintRows(int first, int count, bool withHeader);
+  // After changes of rows, columns or widths.
+  void RefreshLayout(bool bringCurrentIntoView);
+  // After a completed load: the pictures again and the layout.
+  void AfterLoadRefresh();
+  // Scrolls the rows by delta: true when the top row changed.
+  bool ScrollRows(int delta, bool fromScript, bool force);
+
+  // ---- GridFormatHost -----------------------------------------------------------
+  bool HasWindow() override;
+  void RelayoutAfterFormat() override;
+  bool IsSortViewOn() override { return m_sortMarkMode != 0; }
+  void ClearPictureCache() override;
+  void LoadColumnPictures(int column, const std::u16string& id) override;
+  UINT CodePage() override { return m_codePage; }
+
+  // ---- Read by tests and the property pages ----------------------------------------
+  const CGridModel& Model() const { return m_model; }
+  CGridModel& Model() { return m_model; }
+  HFONT GridFont() const { return m_font; }
+  const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
+  bool ToolTipOn() const { return m_toolTipUse; }
+  const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
+  const PictureCache& Pictures() const { return m_pictures; }
+  IDataSet* DataSet() const { return m_dataSet.get(); }
+  IImageSet* ImageSet() const { return m_imageSet.get(); }
+  int CurrentRow() const { return m_currentRow; }
+  int CurrentColumn() const { return m_model.currentColumn; }
+  int TopRow() const { return m_topRow; }
+  int SortColumn() const { return m_sortColumn; }
+  bool SortAscending() const { return m_sortAscending != 0; }
+  bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
+  const std::vector<int>& MarkedRows() const { return m_markedRows; }
+  COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
+  int SortMarkMode() const { return m_sortMarkMode; }
+  // Records the four modifier keys, as the keyboard pre-translation does
+  // for every message it sees.
+  void RecordModifierKeys();
+
+ protected:
+  IOleClientSite* NotifySite() override { return ClientSite(); }
+  IOleClientSite* ImageNotifySite() override { return ClientSite(); }
+  void OnClientSiteChanged() override;
+  void OnAmbientChanged(DISPID dispid) override;
+
+ private:
+  ~CPaxelWGrid() override;
+
+  // Font (wgrid_font.cpp): the grid font by the rules of the page's code
+  // page, FontName, FontSize and the ambient font; null when none could be
+  // made.
+  HFONT MakeGridFont();
+  bool InRunMode();
+
+  // Binding (wgrid_binding.cpp): the edit-none count grows by the key-value
+  // columns of the data set that are editable.
+  void CountKeyColumns(bool fromDataId);
+  void ReadSortColumn();
+  // Pictures (wgrid_pictures.cpp).
+  void ReloadPictures();
+  void ReloadCellPicture(int row, int column);
+  void AskCellPicture(IImageSetBuf* buffer, int row, int column);
+  // Selection (wgrid_selection.cpp): the grid's own marks.
+  void MarkOnlyCurrentRow(bool clearAll);
+  void RebuildMarks();
+  void FireColumnPosChanged();
+  // Keeps Redraw off while the grid repaints itself, so that notifications
+  // its own calls of the data set raise meanwhile do nothing.
+  struct RedrawHold {
+    explicit RedrawHold(CPaxelWGrid& grid) : grid(grid), kept(grid.m_redraw) { grid.m_redraw = VARIANT_FALSE; }
+    ~RedrawHold() { grid.m_redraw = kept; }
+    CPaxelWGrid& grid;
+    VARIANT_BOOL kept;
+  };
+
+  // Colours (wgrid_colors.cpp).
+  void ReadSelectionColor();
+  void RebuildSuppressLines();
+
+  // ---- Binding and the column model ---------------------------------------------
+  CGridModel m_model;
+  core::Bstr m_dataId{u""};
+  core::Bstr m_imgDataId{u""};
+  core::Bstr m_format{u""};
+  com::ComPtr<IDataSet> m_dataSet;
+  com::ComPtr<common::CPaxelDataset> m_dataSink;
+  com::ComPtr<IImageSet> m_imageSet;
+  // Dropped after an image-set load error; a later ImgDataID makes a new one.
+  com::ComPtr<common::CPaxelImgDataset> m_imageSink;
+  UINT m_codePage = 0;  // the page's, once sited
+  int m_dataLoaded = 0;
+  int m_imagesLoaded = 0;
+  int m_imageUpdateRequested = 0;
+  int m_imageUpdatePending = 0;
+  int m_loading = 0;
+  int m_firstProgressPending = 0;
+  int m_keyColumnsUnresolved = 1;
+  PictureCache m_pictures;
+
+  // ---- Events and errors ----------------------------------------------------------
+  DWORD m_exportWorkerThread = 0;
+  std::vector<IStream*> m_workerStreams;
+  com::ComPtr<IDispatch> m_workerSink;
+
+  // ---- Window and layout ----------------------------------------------------------
+  HWND m_hwnd = nullptr;
+  GridLayout m_layout;
+
+  // ---- Sizes ----------------------------------------------------------------------
+  LONG m_rowHeight = 20;
+  LONG m_titleHeight = 0;
+  LONG m_xTitleHeight = 0;
+  LONG m_gTitleHeight = 0;
+  LONG m_indWidth = 16;
+  LONG m_summaryHeight = -1;
+  LONG m_headerLineSpace = 0;
+  LONG m_borderStyle = 2;
+  LONG m_headBorder = 0;
+
+  // ---- Lines and colours ----------------------------------------------------------
+  ColorSetting m_headLineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
+  ColorSetting m_lineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
+  ColorSetting m_edgeLLineColor{core::Bstr(u"none"), static_cast<COLORREF>(-1)};
+  ColorSetting m_indicatorBkColor;
+  ColorSetting m_indicatorColBkColor;
+  ColorSetting m_emptyAreaColor;
+  ColorSetting m_fixedHeadBgColor;
+  ColorSetting m_fixLineColor;
+  ColorSetting m_moveFixLineColor;
+  LONG m_fixLineMode = 1;
+  core::Bstr m_selectionColor{u""};
+  // Ten (background, text) pairs by LookupHighlightSlot, then the last
+  // background and text colours SelectionColor gave.
+  std::array<COLORREF, kHighlightColorCount> m_selectionColors;
+  COLORREF m_lastSelectionBgColor = 0x1000000;
+  COLORREF m_lastSelectionTextColor = 0x1000000;
+  COLORREF m_defaultBgColor = 0x1000000;
+  COLORREF m_defaultTextColor = 0x1000000;
+  // left, right, top, bottom
+  std::array<COLORREF, 4> m_outlineColors{0, 0, 0, 0};
+  VARIANT_BOOL m_ignoreSelectionColor = VARIANT_FALSE;
+  VARIANT_BOOL m_focusRect = VARIANT_TRUE;
+  VARIANT_BOOL m_headLeftTopLine = VARIANT_TRUE;
+
+  // ---- View switches --------------------------------------------------------------
+  VARIANT_BOOL m_viewHeader = VARIANT_TRUE;
+  LONG m_viewSummary = 0;
+  VARIANT_BOOL m_viewMultiSummary = VARIANT_FALSE;
+  VARIANT_BOOL m_viewUnbind = VARIANT_TRUE;
+  VARIANT_BOOL m_viewCRLF = VARIANT_TRUE;
+  VARIANT_BOOL m_fillArea = VARIANT_FALSE;
+  VARIANT_BOOL m_redraw = VARIANT_TRUE;
+  VARIANT_BOOL m_enable = VARIANT_TRUE;
+  VARIANT_BOOL m_hiddenHScroll = VARIANT_FALSE;
+  VARIANT_BOOL m_hiddenVScroll = VARIANT_FALSE;
+  VARIANT_BOOL m_disableNoVScroll = VARIANT_FALSE;
+  VARIANT_BOOL m_disableNoHScroll = VARIANT_FALSE;
+  SHORT m_scrollBarStyle = 0;
+  int m_syncHiddenScroll = 0;       // strict
+  VARIANT_BOOL m_enableFixedColumn = VARIANT_FALSE;
+  VARIANT_BOOL m_percentWidthMode = VARIANT_FALSE;
+  VARIANT_BOOL m_decRealData = VARIANT_FALSE;
+  LONG m_usePartMask = 0;           // the 16-bit value widened
+  // SuppressOption: value 1 sets the first flag; value 2 clears the second
+  // (kept inverted).
+  bool m_suppressFirst = false;
+  bool m_suppressSecond = true;
+  core::Bstr m_suppressLineExpr{u""};
+  std::vector<SuppressLine> m_suppressLines;
+
+  // ---- Font -------------------------------------------------------------------------
+  core::Bstr m_fontName{u""};
+  float m_fontSize = 0.0f;
+  LONG m_language = -1;
+  HFONT m_font = nullptr;
+
+  // ---- Pictures ---------------------------------------------------------------------
+  core::Bstr m_urlImages{u""};
+
+  // ---- Sorting ----------------------------------------------------------------------
+  core::Bstr m_sortView{u""};
+  int m_sortMarkMode = 0;  // 0 off, 1 left, 2 right, 3 hidden
+  int m_descendSortView = 0;  // strict
+  int m_multiSort = 0;        // strict
+  int m_sortColumn = -1;
+  int m_sortAscending = 1;
+
+  // ---- Editing switches -----------------------------------------------------------
+  VARIANT_BOOL m_editable = VARIANT_FALSE;
+  VARIANT_BOOL m_allShowEdit = VARIANT_FALSE;
+  VARIANT_BOOL m_autoInsert = VARIANT_FALSE;
+  VARIANT_BOOL m_invalidateCell = VARIANT_FALSE;
+  int m_blockInvalidateGridForEdit = 0;  // strict
+  int m_rejectEnterKeyOnPopupStyle = 0;  // strict
+  SHORT m_targetEnterKey = 0;
+  bool m_targetEnterKeySet = false;  // given by the page
+
+  // ---- Selection ----------------------------------------------------------------------
+  VARIANT_BOOL m_colSelect = VARIANT_FALSE;
+  VARIANT_BOOL m_multiRowSelect = VARIANT_FALSE;
+  VARIANT_BOOL m_addSelectRows = VARIANT_FALSE;
+  VARIANT_BOOL m_blockSelectMode = VARIANT_FALSE;
+  int m_indicatorBlockSelectMode = 0;  // strict
+  int m_blockSelectRowUnitMode = 0;    // strict
+  int m_multiRowSelectMDragMode = 0;   // strict
+  // The cell cursor: ColSelect or Editable.
+  bool m_cellMode = false;
+  // The block (0-based).
+  int m_blockStartColumn = 0;
+  int m_blockStartRow = 0;
+  int m_blockEndColumn = 0;
+  int m_blockEndRow = 0;
+
+  // ---- Mouse and keyboard switches ------------------------------------------------
+  VARIANT_BOOL m_colSizing = VARIANT_FALSE;
+  VARIANT_BOOL m_fixSizing = VARIANT_FALSE;
+  int m_autoResizing = 0;  // strict
+  VARIANT_BOOL m_autoResizingAllCol = VARIANT_FALSE;      // normalised
+  VARIANT_BOOL m_autoResizingWithHeader = VARIANT_FALSE;  // normalised
+  LONG m_headMoveMode = 0;
+  LONG m_usingOneClick = 0;
+  LONG m_tabToss = VARIANT_TRUE;  // the 16-bit value widened
+  LONG m_translateKeyDown = 0;
+  VARIANT_BOOL m_translatedKeyDown = VARIANT_FALSE;
+  LONG m_mouseWheelCountAtScroll = -1;
+  int m_useOneColumnScroll = 0;  // strict
+  SHORT m_scrollMoveType = 0;
+  int m_colIdAdjustMode = 0;     // strict
+  VARIANT_BOOL m_enableTabKey = VARIANT_TRUE;
+  int m_tabIndexChanged = 0;
+  // The modifier keys as last recorded.
+  bool m_leftControl = false, m_rightControl = false, m_leftShift = false, m_rightShift = false;
+
+  // ---- Clipboard and drag-and-drop ------------------------------------------------
+  VARIANT_BOOL m_blockPasteMode = VARIANT_FALSE;
+  VARIANT_BOOL m_dragDropEnable = VARIANT_FALSE;
+  SHORT m_dragDropImg = 0;
+  VARIANT_BOOL m_dragMode = VARIANT_FALSE;
+  VARIANT_BOOL m_dropMode = VARIANT_FALSE;
+  VARIANT_BOOL m_dropEffectMove = VARIANT_FALSE;
+  core::Bstr m_dropCharFilter{u""};
+  core::Bstr m_dragData{u""};
+
+  // ---- Tool tip and menu ------------------------------------------------------------
+  core::Bstr m_toolTip{u""};
+  bool m_toolTipUse = false;
+  ToolTipSettings m_toolTipSettings;
+  VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
+  core::Bstr m_menuData{u""};
+
+  // ---- Exports ----------------------------------------------------------------------
+  VARIANT_BOOL m_openSaveAsDlg = VARIANT_TRUE;
+  LONG m_zedUzovaOption = -1;
+  int m_percentToExcel = 1;  // strict
+  LONG m_excelToPrintTopMargin = -1;
+  LONG m_excelToPrintRightMargin = -1;
+  LONG m_excelToPrintBottomMargin = -1;
+  LONG m_excelToPrintLeftMargin = -1;
+  LONG m_excelToPrintLandScape = -1;
+  VARIANT_BOOL m_excelToAutoPrint = VARIANT_FALSE;  // normalised
+  common::CTextArray m_excelTitles;
+  common::CTextArray m_virozaTitles;
+  common::CTextArray m_excelHiddenColumns;
+  core::Bstr m_vurSaveFileName{u""};
+
+  // ---- Errors and the rest ----------------------------------------------------------
+  LONG m_errorCode = 0;
+  core::Bstr m_errorMsg{u""};
+  core::Bstr m_cargo{u""};
+
+  // ---- View state (0-based; the current column and the horizontal scroll
+  // position are the column model's) --------------------------------------------------
+  int m_currentRow = -1;
+  int m_topRow = 0;
+  int m_rowCount = 0;
+  // The rows the grid itself marked, the anchor of a range and whether one
+  // (1) or several (2) rows are listed.
+  std::vector<int> m_markedRows;
+  int m_anchorRow = -1;
+  int m_markBreadth = 0;
+  // The grid is handling a mouse press or release itself.
+  bool m_inMouseHandling = false;
+};
+
+}  // namespace folio::grid

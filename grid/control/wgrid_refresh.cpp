@@ -1,0 +1,71 @@
+// Bringing the grid up to date after its rows, columns or data changed: the
+// layout, the scroll bars, the rows to repaint, the top row, the marks.
+#include <algorithm>
+
+#include "wgrid.h"
+
+namespace folio::grid {
+
+// Without a window there is nothing to lay out, scroll or paint.
+bool CPaxelWGrid::RecalcLayout() { return false; }
+void CPaxelWGrid::UpdateScrollBars() {}
+void CPaxelWGrid::SetVScrollInfo(bool) {}
+void CPaxelWGrid::RepaintRows(int, int, bool) {}
+
+void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
+  RedrawHold hold(*this);
+  const bool changed = RecalcLayout();
+  m_model.scrollColumn = std::max(m_model.scrollColumn, m_model.firstScrollColumn);
+  m_model.currentColumn = std::max(m_model.currentColumn, m_model.currentColumnMin);
+  UpdateScrollBars();
+  if (bringCurrentIntoView) {
+    m_currentRow = GetRowPosition();
+    // The top row moves only where rows are laid out.
+    if (HasWindow()) {
+      const int row = m_currentRow;
+      if (changed) {
+        if (row < m_topRow) {
+          m_topRow = std::max(0, row - m_layout.visibleRows);
+        } else if ((m_topRow == 0 || m_layout.vbarNeeded) && row >= m_topRow + m_layout.fullRows) {
+          m_topRow = row - m_layout.fullRows + 1;
+          SetVScrollInfo(true);
+        } else {
+          m_topRow = 0;
+        }
+      } else if (row < 0) {
+        m_topRow = 0;
+      } else if (row < m_topRow) {
+        m_topRow = row;
+      } else if (row >= m_topRow + m_layout.fullRows) {
+        m_topRow = row - m_layout.fullRows + 1;
+      }
+    }
+  }
+  RebuildMarks();
+  RepaintRows(-1, 0, true);
+}
+
+void CPaxelWGrid::RelayoutAfterFormat() { RefreshLayout(false); }
+
+void CPaxelWGrid::AfterLoadRefresh() {
+  m_dataLoaded = 1;
+  ClearPictureCache();
+  for (int c = 0; c < m_model.columns.GetCount(); ++c)
+    if (m_model.columns.GetAt(c)->imgcol == 1) LoadColumnPictures(c, m_model.columns.GetAt(c)->id);
+  RefreshLayout(false);
+  m_imageUpdateRequested = m_imageUpdatePending = 0;
+}
+
+bool CPaxelWGrid::ScrollRows(int delta, bool fromScript, bool force) {
+  if (delta == 0 || !(force || m_layout.vbarNeeded) || m_layout.fullRows <= 0 || m_layout.fullRows > m_rowCount)
+    return false;
+  const int top = std::clamp(m_topRow + delta, 0, m_rowCount - m_layout.fullRows);
+  if (top == m_topRow) return false;
+  m_topRow = top;
+  RepaintRows(-1, 0, false);
+  FireEvent(event::kOnScrolling,
+            {core::Variant(m_topRow), core::Variant(m_model.scrollColumn), core::Variant(fromScript)});
+  return true;
+}
+
+}  // namespace folio::grid

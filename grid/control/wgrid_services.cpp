@@ -1,0 +1,117 @@
+// Services every part of the grid calls: the data set through 0-based
+// rows, column visibility, the pointer shape and small paint helpers.
+#include "gdi/dc.h"
+#include "gdi/draw.h"
+#include "gdi/objects.h"
+#include "grid_module.h"
+#include "wgrid.h"
+#include "win/cursor.h"
+#include "win/metrics.h"
+
+namespace folio::grid {
+
+bool CPaxelWGrid::IsColumnVisible(int column, bool checkShow) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return false;
+  if (!m_viewUnbind && c->valueindex <= 0) return false;
+  if (!checkShow) return true;
+  if (c->show == 0) return false;
+  if (c->groupindex >= 0) {
+    const CGridHeaderGroup* g = m_model.groups.GetAt(c->groupindex);
+    if (g && g->show == 0) return false;
+  }
+  if (c->topgroupindex >= 0) {
+    const CGridHeaderGroup* g = m_model.topGroups.GetAt(c->topgroupindex);
+    if (g && g->show == 0) return false;
+  }
+  return true;
+}
+
+LONG CPaxelWGrid::GetRowLevel(int row) const {
+  LONG level = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_RowLevel(row + 1, &level))) return 0;
+  return level;
+}
+
+void CPaxelWGrid::GetColumnValue(int row, int column, VARIANT* value) const {
+  if (m_dataSet && column > 0) m_dataSet->get_ColumnValue(row + 1, column, value);
+}
+
+void CPaxelWGrid::GetSum(int column, int first, int last, VARIANT* value) const {
+  if (m_dataSet && column > 0) m_dataSet->get_Sum(column, first + 1, last + 1, value);
+}
+void CPaxelWGrid::GetMax(int column, int first, int last, VARIANT* value) const {
+  if (m_dataSet && column > 0) m_dataSet->get_Max(column, first + 1, last + 1, value);
+}
+void CPaxelWGrid::GetMin(int column, int first, int last, VARIANT* value) const {
+  if (m_dataSet && column > 0) m_dataSet->get_Min(column, first + 1, last + 1, value);
+}
+double CPaxelWGrid::GetAvg(int column, int first, int last) const {
+  double avg = 0;
+  if (!m_dataSet || column <= 0 || FAILED(m_dataSet->get_Avg(column, first + 1, last + 1, &avg))) return 0;
+  return avg;
+}
+
+LONG CPaxelWGrid::GetRealCount(int first, int last) const {
+  LONG count = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_RealCount(first + 1, last + 1, &count))) return 0;
+  return count;
+}
+
+LONG CPaxelWGrid::GetRowCount() const {
+  LONG count = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_CountRow(&count))) return 0;
+  return count;
+}
+
+LONG CPaxelWGrid::GetRowPosition() const {
+  LONG position = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_RowPosition(&position))) return -1;
+  return position - 1;
+}
+
+HRESULT CPaxelWGrid::SetRowPosition(int row) { return m_dataSet ? m_dataSet->put_RowPosition(row + 1) : S_FALSE; }
+
+LONG CPaxelWGrid::GetRowMark(int row) const {
+  LONG mark = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_RowMark(row + 1, &mark))) return 0;
+  return mark;
+}
+
+HRESULT CPaxelWGrid::SetRowMark(int row, LONG mark) { return m_dataSet ? m_dataSet->put_RowMark(row + 1, mark) : S_FALSE; }
+HRESULT CPaxelWGrid::MarkRows(int first, int last) { return m_dataSet ? m_dataSet->MarkRows(first + 1, last + 1) : S_FALSE; }
+HRESULT CPaxelWGrid::ClearAllMarks() { return m_dataSet ? m_dataSet->ClearAllMark() : S_FALSE; }
+
+void CPaxelWGrid::SetGridCursor(int kind) {
+  HCURSOR cursor = nullptr;
+  switch (kind) {
+    case 1: cursor = GridResources::Get().Cursor(IDC_GRID_HAND); break;
+    case 2: cursor = LoadCursorW(nullptr, IDC_IBEAM); break;
+    case 3: cursor = LoadCursorW(nullptr, IDC_CROSS); break;
+    case 4: cursor = LoadCursorW(nullptr, IDC_NO); break;
+    case 5: cursor = LoadCursorW(nullptr, IDC_HELP); break;
+    case 6: cursor = LoadCursorW(nullptr, IDC_WAIT); break;
+    case 7: cursor = LoadCursorW(nullptr, IDC_APPSTARTING); break;
+    default: return;
+  }
+  SetCursor(cursor);
+}
+
+void CPaxelWGrid::HimetricToPixels(LONG x, LONG y, HDC dc, SIZE* out) {
+  out->cx = MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540);
+  out->cy = MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540);
+}
+
+void CPaxelWGrid::FillColorRect(const RECT& rect, HDC dc, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+void CPaxelWGrid::FillWindowColorRect(HDC dc, const RECT& rect) { FillColorRect(rect, dc, GetSysColor(COLOR_WINDOW)); }
+
+COLORREF CPaxelWGrid::GetBackgroundSysColor(bool window) {
+  return GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,76 @@
+// Row, header and indicator sizes and the borders.
+#include "wgrid.h"
+#include "wgrid_util.h"
+
+namespace folio::grid {
+
+HRESULT CPaxelWGrid::get_RowHeight(LONG* pVal) { return Out(pVal, m_rowHeight); }
+HRESULT CPaxelWGrid::put_RowHeight(LONG newVal) {
+  if (newVal == 0) newVal = -1;
+  if (newVal == m_rowHeight) return S_OK;
+  m_rowHeight = newVal;
+  // Summary rows without a height of their own are as high as the rows.
+  if (m_summaryHeight <= 0) m_summaryHeight = newVal;
+  return S_OK;
+}
+
+// 0 and below (but -1) read as the row height.
+HRESULT CPaxelWGrid::get_TitleHeight(LONG* pVal) {
+  return Out(pVal, m_titleHeight > 0 || m_titleHeight == -1 ? m_titleHeight : m_rowHeight);
+}
+HRESULT CPaxelWGrid::put_TitleHeight(LONG newVal) {
+  if (newVal == m_titleHeight) return S_OK;
+  m_titleHeight = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_XTitleHeight(LONG* pVal) { return Out(pVal, m_xTitleHeight); }
+HRESULT CPaxelWGrid::put_XTitleHeight(LONG newVal) {
+  if (newVal == m_xTitleHeight) return S_OK;
+  m_xTitleHeight = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_GTitleHeight(LONG* pVal) { return Out(pVal, m_gTitleHeight); }
+HRESULT CPaxelWGrid::put_GTitleHeight(LONG newVal) {
+  if (newVal == m_gTitleHeight) return S_OK;
+  m_gTitleHeight = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_IndWidth(LONG* pVal) { return Out(pVal, m_indWidth); }
+HRESULT CPaxelWGrid::put_IndWidth(LONG newVal) {
+  if (newVal < 0) newVal = 0;
+  if (newVal == m_indWidth) return S_OK;
+  m_indWidth = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_SummaryHeight(LONG* pVal) { return Out(pVal, m_summaryHeight); }
+HRESULT CPaxelWGrid::put_SummaryHeight(LONG newVal) {
+  m_summaryHeight = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_HeaderLineSpace(LONG* pVal) { return Out(pVal, m_headerLineSpace); }
+HRESULT CPaxelWGrid::put_HeaderLineSpace(LONG newVal) {
+  if (newVal < 0) return S_OK;
+  m_headerLineSpace = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_BorderStyle(LONG* pVal) { return Out(pVal, m_borderStyle); }
+HRESULT CPaxelWGrid::put_BorderStyle(LONG newVal) {
+  if (newVal == m_borderStyle) return S_OK;
+  m_borderStyle = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_HeadBorder(LONG* pVal) { return Out(pVal, m_headBorder); }
+HRESULT CPaxelWGrid::put_HeadBorder(LONG newVal) {
+  if (newVal == m_headBorder) return S_OK;
+  m_headBorder = newVal;
+  return S_OK;
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,232 @@
+// Switches of editing, of the mouse and keyboard, and of the clipboard and
+// drag-and-drop, kept as 4.105's conventions say (plain, strict or
+// normalised; see wgrid_util.h).
+#include "wgrid.h"
+#include "wgrid_util.h"
+
+namespace folio::grid {
+
+// ---- Editing ------------------------------------------------------------------------
+
+HRESULT CPaxelWGrid::get_Editable(VARIANT_BOOL* pVal) { return Out(pVal, m_editable); }
+HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
+  if (newVal == m_editable) return S_OK;
+  m_editable = newVal;
+  m_cellMode = m_colSelect != 0 || newVal != 0;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_AllShowEdit(VARIANT_BOOL* pVal) { return Out(pVal, m_allShowEdit); }
+HRESULT CPaxelWGrid::put_AllShowEdit(VARIANT_BOOL newVal) {
+  m_allShowEdit = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_AutoInsert(VARIANT_BOOL* pVal) { return Out(pVal, m_autoInsert); }
+HRESULT CPaxelWGrid::put_AutoInsert(VARIANT_BOOL newVal) {
+  m_autoInsert = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_InvalidateCell(VARIANT_BOOL* pVal) { return Out(pVal, m_invalidateCell); }
+HRESULT CPaxelWGrid::put_InvalidateCell(VARIANT_BOOL newVal) {
+  m_invalidateCell = newVal;
+  return S_OK;
+}
+HRESULT CPaxelWGrid::SetInvalidateCell(VARIANT_BOOL newVal) { return put_InvalidateCell(newVal); }
+
+HRESULT CPaxelWGrid::get_BlockInvalidateGridForEdit(VARIANT_BOOL* pVal) {
+  return Out(pVal, FromStrict(m_blockInvalidateGridForEdit));
+}
+HRESULT CPaxelWGrid::put_BlockInvalidateGridForEdit(VARIANT_BOOL newVal) {
+  m_blockInvalidateGridForEdit = Strict(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_RejectEnterKeyOnPopupStyle(VARIANT_BOOL* pVal) {
+  return Out(pVal, FromStrict(m_rejectEnterKeyOnPopupStyle));
+}
+HRESULT CPaxelWGrid::put_RejectEnterKeyOnPopupStyle(VARIANT_BOOL newVal) {
+  m_rejectEnterKeyOnPopupStyle = Strict(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_TargetEnterkey(SHORT* pVal) { return Out(pVal, m_targetEnterKey); }
+HRESULT CPaxelWGrid::put_TargetEnterkey(SHORT newVal) {
+  m_targetEnterKey = newVal;
+  m_targetEnterKeySet = true;
+  return S_OK;
+}
+
+// ---- Mouse and keyboard -------------------------------------------------------------
+
+HRESULT CPaxelWGrid::get_ColSizing(VARIANT_BOOL* pVal) { return Out(pVal, m_colSizing); }
+HRESULT CPaxelWGrid::put_ColSizing(VARIANT_BOOL newVal) {
+  m_colSizing = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_FixSizing(VARIANT_BOOL* pVal) { return Out(pVal, m_fixSizing); }
+HRESULT CPaxelWGrid::put_FixSizing(VARIANT_BOOL newVal) {
+  m_fixSizing = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_AutoResizing(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_autoResizing)); }
+HRESULT CPaxelWGrid::put_AutoResizing(VARIANT_BOOL newVal) {
+  m_autoResizing = Strict(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_AutoResizingAllCol(VARIANT_BOOL* pVal) { return Out(pVal, m_autoResizingAllCol); }
+HRESULT CPaxelWGrid::put_AutoResizingAllCol(VARIANT_BOOL newVal) {
+  m_autoResizingAllCol = Normalised(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_AutoResizingWithHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_autoResizingWithHeader); }
+HRESULT CPaxelWGrid::put_AutoResizingWithHeader(VARIANT_BOOL newVal) {
+  m_autoResizingWithHeader = Normalised(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_HeadMoveMode(LONG* pVal) { return Out(pVal, m_headMoveMode); }
+HRESULT CPaxelWGrid::put_HeadMoveMode(LONG newVal) {
+  if (newVal == m_headMoveMode) return S_OK;
+  m_headMoveMode = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_UsingOneClick(LONG* pVal) { return Out(pVal, m_usingOneClick); }
+HRESULT CPaxelWGrid::put_UsingOneClick(LONG newVal) {
+  m_usingOneClick = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_TabToss(VARIANT_BOOL* pVal) { return Out(pVal, static_cast<VARIANT_BOOL>(m_tabToss)); }
+HRESULT CPaxelWGrid::put_TabToss(VARIANT_BOOL newVal) {
+  m_tabToss = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_TranslateKeyDown(LONG* pVal) { return Out(pVal, m_translateKeyDown); }
+HRESULT CPaxelWGrid::put_TranslateKeyDown(LONG newVal) {
+  m_translateKeyDown = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Out(pVal, m_translatedKeyDown); }
+HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
+  m_translatedKeyDown = newVal;
+  return S_OK;
+}
+
+// Whether the keyboard focus is in the grid, its editor or its list: comes
+// with the grid's window.
+HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) {
+  if (pVal) *pVal = 0;
+  return E_NOTIMPL;
+}
+
+HRESULT CPaxelWGrid::get_MouseWheelCountAtScroll(LONG* pVal) { return Out(pVal, m_mouseWheelCountAtScroll); }
+HRESULT CPaxelWGrid::put_MouseWheelCountAtScroll(LONG newVal) {
+  m_mouseWheelCountAtScroll = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_UseOneColumnScroll(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_useOneColumnScroll)); }
+HRESULT CPaxelWGrid::put_UseOneColumnScroll(VARIANT_BOOL newVal) {
+  m_useOneColumnScroll = Strict(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_ScrollMoveType(SHORT* pVal) { return Out(pVal, m_scrollMoveType); }
+HRESULT CPaxelWGrid::put_ScrollMoveType(SHORT newVal) {
+  m_scrollMoveType = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_ColIDAdjustMode(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_colIdAdjustMode)); }
+HRESULT CPaxelWGrid::put_ColIDAdjustMode(VARIANT_BOOL newVal) {
+  m_colIdAdjustMode = Strict(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::EnableTabKey(VARIANT_BOOL newVal) {
+  m_enableTabKey = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::IsChangeTabKeyIndex(VARIANT_BOOL* isChanged) {
+  return Out(isChanged, m_tabIndexChanged == 1 ? VARIANT_TRUE : VARIANT_FALSE);
+}
+
+// 0 neither key of the pair down, 1 the left one alone, 2 the right one
+// alone, 3 both, as last recorded.
+HRESULT CPaxelWGrid::GetCtrlKeyPress(LONG* pVal) {
+  return Out(pVal, static_cast<LONG>((m_leftControl ? 1 : 0) | (m_rightControl ? 2 : 0)));
+}
+HRESULT CPaxelWGrid::GetVorlaKeyPress(LONG* pVal) {
+  return Out(pVal, static_cast<LONG>((m_leftShift ? 1 : 0) | (m_rightShift ? 2 : 0)));
+}
+
+// ---- Clipboard and drag-and-drop -----------------------------------------------------
+
+HRESULT CPaxelWGrid::get_BlockPasteMode(VARIANT_BOOL* pVal) { return Out(pVal, m_blockPasteMode); }
+HRESULT CPaxelWGrid::put_BlockPasteMode(VARIANT_BOOL newVal) {
+  m_blockPasteMode = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DragDropEnable(VARIANT_BOOL* pVal) { return Out(pVal, m_dragDropEnable); }
+HRESULT CPaxelWGrid::put_DragDropEnable(VARIANT_BOOL newVal) {
+  m_dragDropEnable = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DragDropImg(SHORT* pVal) { return Out(pVal, m_dragDropImg); }
+HRESULT CPaxelWGrid::put_DragDropImg(SHORT newVal) {
+  m_dragDropImg = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DragMode(VARIANT_BOOL* pVal) { return Out(pVal, m_dragMode); }
+HRESULT CPaxelWGrid::put_DragMode(VARIANT_BOOL newVal) {
+  m_dragMode = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DropMode(VARIANT_BOOL* pVal) { return Out(pVal, m_dropMode); }
+HRESULT CPaxelWGrid::put_DropMode(VARIANT_BOOL newVal) {
+  m_dropMode = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DropEffectMove(VARIANT_BOOL* pVal) { return Out(pVal, m_dropEffectMove); }
+HRESULT CPaxelWGrid::put_DropEffectMove(VARIANT_BOOL newVal) {
+  m_dropEffectMove = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DropCharFilter(BSTR* pVal) { return Out(pVal, m_dropCharFilter); }
+HRESULT CPaxelWGrid::put_DropCharFilter(BSTR newVal) {
+  m_dropCharFilter = TextOf(newVal);
+  return S_OK;
+}
+
+// Reading gives an empty text whatever the type.
+HRESULT CPaxelWGrid::get_ClipData(BSTR, VARIANT* pVal) {
+  if (!pVal) return E_POINTER;
+  VariantInit(pVal);
+  pVal->vt = VT_BSTR;
+  pVal->bstrVal = SysAllocString(u"");
+  return S_OK;
+}
+HRESULT CPaxelWGrid::put_ClipData(BSTR, VARIANT) { return E_NOTIMPL; }
+
+HRESULT CPaxelWGrid::SetDragData(BSTR data) {
+  m_dragData = TextOf(data);
+  return S_OK;
+}
+
+}  // namespace folio::grid

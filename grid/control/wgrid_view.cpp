@@ -1,0 +1,174 @@
+// What the grid shows: header, summary rows, unbound columns, line breaks,
+// the filled area, redrawing, enabling, scroll bars, fixed columns and the
+// suppression of repeated values.
+#include "common/colors.h"
+#include "common/tokenizers.h"
+#include "wgrid.h"
+#include "wgrid_util.h"
+
+namespace folio::grid {
+
+HRESULT CPaxelWGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_viewHeader); }
+HRESULT CPaxelWGrid::put_ViewHeader(VARIANT_BOOL newVal) {
+  if (newVal == m_viewHeader) return S_OK;
+  m_viewHeader = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_ViewSummary(LONG* pVal) { return Out(pVal, m_viewSummary); }
+HRESULT CPaxelWGrid::put_ViewSummary(LONG newVal) {
+  if (newVal == m_viewSummary) return S_OK;
+  m_viewSummary = newVal;
+  return S_OK;
+}
+
+// Several summary rows exist only below the rows (ViewSummary 1).
+HRESULT CPaxelWGrid::get_ViewMultiSummary(VARIANT_BOOL* pVal) {
+  return Out(pVal, m_viewMultiSummary ? VARIANT_TRUE : VARIANT_FALSE);
+}
+HRESULT CPaxelWGrid::put_ViewMultiSummary(VARIANT_BOOL newVal) {
+  const VARIANT_BOOL value = newVal == VARIANT_TRUE && m_viewSummary == 1 ? VARIANT_TRUE : VARIANT_FALSE;
+  if (value == m_viewMultiSummary) return S_OK;
+  m_viewMultiSummary = value;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_ViewUnbind(VARIANT_BOOL* pVal) { return Out(pVal, m_viewUnbind); }
+HRESULT CPaxelWGrid::put_ViewUnbind(VARIANT_BOOL newVal) {
+  if (newVal == m_viewUnbind) return S_OK;
+  m_viewUnbind = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_ViewCRLF(VARIANT_BOOL* pVal) { return Out(pVal, m_viewCRLF); }
+HRESULT CPaxelWGrid::put_ViewCRLF(VARIANT_BOOL newVal) {
+  if (newVal == m_viewCRLF) return S_OK;
+  m_viewCRLF = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_FillArea(VARIANT_BOOL* pVal) { return Out(pVal, m_fillArea); }
+HRESULT CPaxelWGrid::put_FillArea(VARIANT_BOOL newVal) {
+  m_fillArea = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_Redraw(VARIANT_BOOL* pVal) { return Out(pVal, m_redraw); }
+HRESULT CPaxelWGrid::put_Redraw(VARIANT_BOOL newVal) {
+  if (newVal == m_redraw) return S_OK;
+  m_redraw = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWGrid::put_Enable(VARIANT_BOOL newVal) {
+  if (newVal == m_enable) return S_OK;
+  m_enable = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_HiddenHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_hiddenHScroll); }
+HRESULT CPaxelWGrid::put_HiddenHScroll(VARIANT_BOOL newVal) {
+  if (newVal == m_hiddenHScroll) return S_OK;
+  m_hiddenHScroll = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_HiddenVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_hiddenVScroll); }
+HRESULT CPaxelWGrid::put_HiddenVScroll(VARIANT_BOOL newVal) {
+  if (newVal == m_hiddenVScroll) return S_OK;
+  m_hiddenVScroll = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DisableNoVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_disableNoVScroll); }
+HRESULT CPaxelWGrid::put_DisableNoVScroll(VARIANT_BOOL newVal) {
+  m_disableNoVScroll = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DisableNoHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_disableNoHScroll); }
+HRESULT CPaxelWGrid::put_DisableNoHScroll(VARIANT_BOOL newVal) {
+  m_disableNoHScroll = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_ScrollBarStyle(SHORT* pVal) { return Out(pVal, m_scrollBarStyle); }
+HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
+  if (newVal == m_scrollBarStyle) return S_OK;
+  m_scrollBarStyle = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_SyncHiddenScroll(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_syncHiddenScroll)); }
+HRESULT CPaxelWGrid::put_SyncHiddenScroll(VARIANT_BOOL newVal) {
+  m_syncHiddenScroll = Strict(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_EnableFixedColumn(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_enableFixedColumn)); }
+HRESULT CPaxelWGrid::put_EnableFixedColumn(VARIANT_BOOL newVal) {
+  m_enableFixedColumn = static_cast<VARIANT_BOOL>(Strict(newVal));
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_PercentWidthMode(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_percentWidthMode)); }
+HRESULT CPaxelWGrid::put_PercentWidthMode(VARIANT_BOOL newVal) {
+  m_percentWidthMode = Normalised(newVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_DecRealData(VARIANT_BOOL* pVal) { return Out(pVal, m_decRealData); }
+HRESULT CPaxelWGrid::put_DecRealData(VARIANT_BOOL newVal) {
+  m_decRealData = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_UsePartMask(VARIANT_BOOL* pVal) { return Out(pVal, static_cast<VARIANT_BOOL>(m_usePartMask)); }
+HRESULT CPaxelWGrid::put_UsePartMask(VARIANT_BOOL newVal) {
+  m_usePartMask = newVal;
+  return S_OK;
+}
+
+// Bit 1 suppresses with the first flag, bit 2 clears the second (kept the
+// other way round); other bits are not kept.
+HRESULT CPaxelWGrid::get_SuppressOption(LONG* pVal) {
+  return Out(pVal, static_cast<LONG>((m_suppressFirst ? 1 : 0) | (m_suppressSecond ? 0 : 2)));
+}
+HRESULT CPaxelWGrid::put_SuppressOption(LONG newVal) {
+  m_suppressFirst = (newVal & 1) != 0;
+  m_suppressSecond = (newVal & 2) == 0;
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::get_SuppressLineExpr(BSTR* pVal) { return Out(pVal, m_suppressLineExpr); }
+HRESULT CPaxelWGrid::put_SuppressLineExpr(BSTR newVal) {
+  if (View(newVal) == m_suppressLineExpr.view()) return S_OK;
+  m_suppressLineExpr = TextOf(newVal);
+  RebuildSuppressLines();
+  return S_OK;
+}
+
+// "level,width,colour;level,width,colour": an entry of fewer than three
+// fields ends the list; levels outside 1 to 9999 are skipped; widths
+// outside 1 to 3 are 1.
+void CPaxelWGrid::RebuildSuppressLines() {
+  m_suppressLines.clear();
+  common::CTextArray entries;
+  common::TxtSplitSkipW(m_suppressLineExpr.get() ? m_suppressLineExpr.get() : u"", entries, u";", u' ', true, true,
+                        false);
+  for (int i = 0; i < entries.GetCount(); ++i) {
+    common::CTextArray fields;
+    const WCHAR* entry = entries.GetAt(i);
+    if (common::TxtSplitSkipW(entry ? entry : u"", fields, u",", u' ', true, true, false) < 3) break;
+    SuppressLine line;
+    line.level = core::WToI(fields.GetAt(0));
+    if (line.level > 9999 || line.level <= 0) continue;
+    line.width = core::WToI(fields.GetAt(1));
+    if (line.width <= 0 || line.width > 3) line.width = 1;
+    line.color = common::ParseColorStrict(fields.GetAt(2), 1);
+    m_suppressLines.push_back(line);
+  }
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,96 @@
+// The grid on real pages run by `folio run`: created from its OBJECT tag
+// with PARAMs, answering its properties to the page's script.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "folio_process.h"
+
+namespace folio::grid::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
+
+std::string GridTag(const std::string& id, const std::string& params = "") {
+  return "<object id=\"" + id + "\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">" + params +
+         "</object>\n";
+}
+std::string Param(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+
+class GridPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  Finished RunPage(const std::string& name, const std::string& page) {
+    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
+  }
+  TempHome home;
+};
+
+TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" + GridTag("plain") +
+      GridTag("given", Param("RowHeight", "24") + Param("SortView", "left") + Param("SelStartRow", "3") +
+                           Param("Format", "<C> id=A </C><C> id=B </C>") + Param("Cargo", "kept")) +
+      "<script>\n"
+      "var p = plain, g = given;\n"
+      "alert([p.RowHeight, p.TitleHeight, p.IndWidth, p.BorderStyle, p.Language, p.SummaryHeight].join(' '));\n"
+      "alert(p.OutLineColor('LEFT') + ' ' + p.Version.split(',').length + ' [' + p.EdgeLLineColor + ']');\n"
+      "alert([g.RowHeight, g.TitleHeight, g.SortView, g.SelStartRow, g.CountColumn, g.Cargo].join(' '));\n"
+      "g.SelStartRow = 0; alert(g.SelStartRow);\n"
+      "g.TitleHeight = 0; alert(g.TitleHeight);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("params.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "20 20 16 2 -1 -1\n"
+            "#000000 4 [none]\n"
+            "24 24 left 3 2 kept\n"
+            "3\n"
+            "24\n");
+}
+
+// Binding by element id: the first element of the id ends the search, even
+// when it is no data set; a grid bound to a missing id reports nothing.
+TEST_F(GridPageTest, GridsFollowTheDataSetsOfTheirIds) {
+  const std::string dataSet = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+  auto ds = [&](const std::string& id) {
+    return "<object id=\"" + id + "\" classid=\"clsid:" + dataSet + "\"></object>\n";
+  };
+  const std::string format = Param("Format", "<C> id=A </C><C> id=B </C>") + Param("ColSelect", "-1");
+  const std::string page =
+      "<html><body>\n" + ds("ds") + "<div id=\"ds2\"></div>\n" + ds("DS2") +
+      GridTag("g1", format + Param("DataID", "ds")) + GridTag("g2", format + Param("DataID", "ds2")) +
+      GridTag("g3", format + Param("DataID", "missing")) +
+      "<script for=\"g1\" event=\"OnColumnPosChanged(row, colid)\">alert('g1 ' + row + ' ' + colid);</script>\n"
+      "<script for=\"g2\" event=\"OnColumnPosChanged(row, colid)\">alert('g2 ' + row + ' ' + colid);</script>\n"
+      "<script>\n"
+      "ds.SetDataHeader('A:str(5),B:int'); ds.ImportData('\"x\",1\\r\\n\"y\",2\\r\\n');\n"
+      "DS2.SetDataHeader('A:str(5),B:int'); DS2.ImportData('\"x\",1\\r\\n');\n"
+      "alert('reset ds'); ds.ResetStatus();\n"
+      "alert('reset DS2'); DS2.ResetStatus();\n"
+      "alert(g3.ErrorCode + ' ' + g3.DataID);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("binding.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const size_t from = run.out.find("reset ds\n");
+  ASSERT_NE(from, std::string::npos) << run.out;
+  EXPECT_EQ(run.out.substr(from), "reset ds\ng1 1 A\nreset DS2\n0 missing\n");
+  EXPECT_EQ(run.out.find("g2 "), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace folio::grid::testing

@@ -1,0 +1,272 @@
+// The members of ILocalDB and ILocalDBDataBuf, over the core.
+#include "common/bind_status_callback.h"
+#include "core/taskmem.h"
+#include "ldb.h"
+#include "net/url_zone.h"
+
+namespace folio::localdb {
+
+namespace {
+
+using core::BstrView;
+
+HRESULT GiveText(std::u16string_view text, BSTR* out) {
+  if (!out) return E_POINTER;
+  *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  return *out || text.empty() ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT Take(BSTR in, std::u16string& field) {
+  field = BstrView(in);
+  return S_OK;
+}
+
+}  // namespace
+
+// A property given a text is saved with the page (the password never is).
+HRESULT CLocalDBControl::TakeSaved(BSTR in, std::u16string& field, DISPID id) {
+  Take(in, field);
+  if (!field.empty()) Saved().Mark(id);
+  return S_OK;
+}
+
+namespace {
+
+}  // namespace
+
+CLocalDBControl::CLocalDBControl() = default;
+
+// ---- Properties ---------------------------------------------------------------
+
+HRESULT CLocalDBControl::get_DSN(BSTR* pVal) { return GiveText(m_ado.connectionString, pVal); }
+HRESULT CLocalDBControl::put_DSN(BSTR newVal) { return TakeSaved(newVal, m_ado.connectionString, DISPID_LOCALDB_DSN); }
+HRESULT CLocalDBControl::get_Type(BSTR* pVal) { return GiveText(type, pVal); }
+HRESULT CLocalDBControl::put_Type(BSTR newVal) { return TakeSaved(newVal, type, DISPID_LOCALDB_TYPE); }
+// The user and the password are given, never read back.
+HRESULT CLocalDBControl::get_UserID(BSTR* pVal) { return GiveText(u"", pVal); }
+HRESULT CLocalDBControl::put_UserID(BSTR newVal) { return Take(newVal, m_ado.userId); }
+HRESULT CLocalDBControl::get_Password(BSTR* pVal) { return GiveText(u"", pVal); }
+HRESULT CLocalDBControl::put_Password(BSTR newVal) { return Take(newVal, m_ado.password); }
+HRESULT CLocalDBControl::get_SelectSQL(BSTR* pVal) { return GiveText(selectSql, pVal); }
+HRESULT CLocalDBControl::put_SelectSQL(BSTR newVal) { return TakeSaved(newVal, selectSql, DISPID_LOCALDB_SELECTSQL); }
+HRESULT CLocalDBControl::get_InsertSQL(BSTR* pVal) { return GiveText(insertSql, pVal); }
+HRESULT CLocalDBControl::put_InsertSQL(BSTR newVal) { return TakeSaved(newVal, insertSql, DISPID_LOCALDB_INSERTSQL); }
+HRESULT CLocalDBControl::get_UpdateSQL(BSTR* pVal) { return GiveText(updateSql, pVal); }
+HRESULT CLocalDBControl::put_UpdateSQL(BSTR newVal) { return TakeSaved(newVal, updateSql, DISPID_LOCALDB_UPDATESQL); }
+HRESULT CLocalDBControl::get_DeleteSQL(BSTR* pVal) { return GiveText(deleteSql, pVal); }
+HRESULT CLocalDBControl::put_DeleteSQL(BSTR newVal) { return TakeSaved(newVal, deleteSql, DISPID_LOCALDB_DELETESQL); }
+HRESULT CLocalDBControl::get_ErrorCode(LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = errorCode;
+  return S_OK;
+}
+HRESULT CLocalDBControl::put_ErrorCode(LONG newVal) {
+  errorCode = newVal;
+  if (newVal != 0) Saved().Mark(DISPID_LOCALDB_ERRORCODE);
+  return S_OK;
+}
+HRESULT CLocalDBControl::get_ErrorMsg(BSTR* pVal) { return GiveText(errorMsg, pVal); }
+HRESULT CLocalDBControl::put_ErrorMsg(BSTR newVal) { return TakeSaved(newVal, errorMsg, DISPID_LOCALDB_ERRORMSG); }
+
+// ---- Members ------------------------------------------------------------------------
+
+HRESULT CLocalDBControl::Connect() {
+  CLocalDB::Connect();
+  return S_OK;
+}
+HRESULT CLocalDBControl::DisConnect() {
+  CLocalDB::DisConnect();
+  return S_OK;
+}
+HRESULT CLocalDBControl::BeginTransaction() {
+  CLocalDB::BeginTransaction();
+  return S_OK;
+}
+HRESULT CLocalDBControl::Commit() {
+  CLocalDB::Commit();
+  return S_OK;
+}
+HRESULT CLocalDBControl::Rollback() {
+  CLocalDB::Rollback();
+  return S_OK;
+}
+HRESULT CLocalDBControl::SQLRun(BSTR bstrName) {
+  CLocalDB::SQLRun(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::SQLClose(BSTR bstrName) {
+  CLocalDB::SQLClose(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::ExecSQL(BSTR bstrSQL) {
+  CLocalDB::ExecSQL(BstrView(bstrSQL));
+  return S_OK;
+}
+HRESULT CLocalDBControl::MoveFirst(BSTR bstrName) {
+  CLocalDB::MoveFirst(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::MoveLast(BSTR bstrName) {
+  CLocalDB::MoveLast(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::MoveNext(BSTR bstrName) {
+  CLocalDB::MoveNext(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::MovePre(BSTR bstrName) {
+  CLocalDB::MovePre(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::AddSQL(BSTR bstrName, BSTR bstrKind, BSTR bstrSQL) {
+  CLocalDB::AddSQL(BstrView(bstrName), BstrView(bstrKind), BstrView(bstrSQL));
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetDBColumnName(BSTR bstrName, LONG nColumn, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string value;
+  CLocalDB::GetDBColumnName(BstrView(bstrName), nColumn, &value);
+  return GiveText(value, pVal);
+}
+HRESULT CLocalDBControl::GetDBColumnType(BSTR bstrName, BSTR bstrColumn, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string value;
+  CLocalDB::GetDBColumnType(BstrView(bstrName), BstrView(bstrColumn), &value);
+  return GiveText(value, pVal);
+}
+HRESULT CLocalDBControl::GetDBColumnValue(BSTR bstrName, BSTR bstrColumn, VARIANT* pVal) {
+  if (!pVal) return E_POINTER;
+  VariantInit(pVal);
+  CLocalDB::GetDBColumnValue(BstrView(bstrName), BstrView(bstrColumn), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetDBColumnCount(BSTR bstrName, LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = 0;
+  CLocalDB::GetDBColumnCount(BstrView(bstrName), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetDBRowCount(BSTR bstrName, LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = 0;
+  CLocalDB::GetDBRowCount(BstrView(bstrName), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetColumnName(BSTR bstrTable, LONG nColumn, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string value;
+  CLocalDB::GetColumnName(BstrView(bstrTable), nColumn, &value);
+  return GiveText(value, pVal);
+}
+HRESULT CLocalDBControl::GetColumnType(BSTR bstrTable, BSTR bstrColumn, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string value;
+  CLocalDB::GetColumnType(BstrView(bstrTable), BstrView(bstrColumn), &value);
+  return GiveText(value, pVal);
+}
+HRESULT CLocalDBControl::UserDB(BSTR bstrName) {
+  CLocalDB::UserDB(BstrView(bstrName));
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetRowStatus(BSTR bstrTable, LONG nRow, BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string value;
+  CLocalDB::GetRowStatus(BstrView(bstrTable), nRow, &value);
+  return GiveText(value, pVal);
+}
+HRESULT CLocalDBControl::AddColumn(BSTR bstrTable, BSTR bstrColumn, BSTR bstrType, int nSize, int nDecimals) {
+  CLocalDB::AddColumn(BstrView(bstrTable), BstrView(bstrColumn), BstrView(bstrType), nSize, nDecimals);
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetColumnValue(BSTR bstrTable, BSTR bstrColumn, VARIANT* pVal) {
+  if (!pVal) return E_POINTER;
+  VariantInit(pVal);
+  CLocalDB::GetColumnValue(BstrView(bstrTable), BstrView(bstrColumn), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::SetColumnValue(BSTR bstrTable, BSTR bstrColumn, VARIANT* pValue) {
+  CLocalDB::SetColumnValue(BstrView(bstrTable), BstrView(bstrColumn), pValue);
+  return S_OK;
+}
+HRESULT CLocalDBControl::DelColumn(BSTR bstrTable, BSTR bstrColumn) {
+  CLocalDB::DelColumn(BstrView(bstrTable), BstrView(bstrColumn));
+  return S_OK;
+}
+HRESULT CLocalDBControl::ColumnCount(BSTR bstrTable, LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = 0;
+  CLocalDB::ColumnCount(BstrView(bstrTable), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::RowCount(BSTR bstrTable, LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = 0;
+  CLocalDB::RowCount(BstrView(bstrTable), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::LoadRow(BSTR bstrTable, LONG nRow) {
+  CLocalDB::LoadRow(BstrView(bstrTable), nRow);
+  return S_OK;
+}
+HRESULT CLocalDBControl::SaveRow(BSTR bstrTable, BSTR bstrStatus) {
+  CLocalDB::SaveRow(BstrView(bstrTable), BstrView(bstrStatus));
+  return S_OK;
+}
+HRESULT CLocalDBControl::AddVar(BSTR bstrName, BSTR bstrType, int nSize) {
+  CLocalDB::AddVar(BstrView(bstrName), BstrView(bstrType), nSize);
+  return S_OK;
+}
+HRESULT CLocalDBControl::GetVar(BSTR bstrName, VARIANT* pVal) {
+  if (!pVal) return E_POINTER;
+  VariantInit(pVal);
+  CLocalDB::GetVar(BstrView(bstrName), pVal);
+  return S_OK;
+}
+HRESULT CLocalDBControl::SetVar(BSTR bstrName, VARIANT* pValue) {
+  CLocalDB::SetVar(BstrView(bstrName), pValue);
+  return S_OK;
+}
+HRESULT CLocalDBControl::DelVar(BSTR bstrName) {
+  CLocalDB::DelVar(BstrView(bstrName));
+  return S_OK;
+}
+
+// ---- ILocalDBDataBuf ----------------------------------------------------------------
+
+HRESULT CLocalDBControl::GetData(LPSTR* pValue, LONG* pSize, BSTR bstrArgument) {
+  if (!pValue || !pSize) return E_POINTER;
+  const com::ComPtr<CLocalDBControl> alive(this);  // the page's handlers run meanwhile
+  CLocalDB::GetData(pValue, pSize, BstrView(bstrArgument));
+  return S_OK;
+}
+
+HRESULT CLocalDBControl::TRData(LPSTR pInValue, LONG pInSize, LPSTR* pOutValue, LONG* pOutSize) {
+  if (!pOutValue || !pOutSize) return E_POINTER;
+  const com::ComPtr<CLocalDBControl> alive(this);
+  CLocalDB::TRData(pInValue, pInSize, pOutValue, pOutSize);
+  return S_OK;
+}
+
+// ---- The core's hooks ---------------------------------------------------------------
+
+void CLocalDBControl::FireEvent(DISPID id, std::u16string_view statement) {
+  if (id == DISPID_LOCALDB_ONCONNECT || id == DISPID_LOCALDB_ONDISCONNECT || id == DISPID_LOCALDB_ONUSERMAIN)
+    com::ControlCore::FireEvent(id);
+  else
+    com::ControlCore::FireEvent(id, {core::Variant(statement)});
+}
+
+// SQL runs for pages of this machine, the intranet and trusted sites; a
+// page of any other zone (or one whose address cannot be told) is refused.
+// An object on no page serves its program.
+bool CLocalDBControl::PageMayUseDatabase() {
+  IOleClientSite* site = ClientSite();
+  if (!site) return true;
+  LPWSTR url = nullptr;
+  const bool known = SUCCEEDED(common::GetContainerUrl(site, &url)) && url;
+  const DWORD zone = known ? net::UrlZone(url) : URLZONE_INTERNET;
+  CoTaskMemFree(url);
+  return known && zone <= URLZONE_TRUSTED;
+}
+
+}  // namespace folio::localdb

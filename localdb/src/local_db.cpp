@@ -1,0 +1,117 @@
+#include "localdb/local_db.h"
+
+#include <new>
+
+#include "core/wtext.h"
+#include "localdb/type_codes.h"
+#include "text_helpers.h"
+
+namespace folio::localdb {
+
+CLocalDB::CLocalDB() = default;
+
+CLocalDB::~CLocalDB() = default;
+
+void CLocalDB::SetError(LONG code, std::u16string message) {
+  errorCode = code;
+  errorMsg = std::move(message);
+}
+
+void CLocalDB::Reset() {
+  m_tables.Clear();
+  m_control.Clear();
+  m_controlText.clear();
+  m_parameterText.reset();
+  ClearVariables();
+}
+
+void CLocalDB::FireEvent(DISPID, std::u16string_view) {}
+
+void CLocalDB::Refuse() {
+  SetError(kRefusedZone, u"이 페이지의 보안 영역에서는 로컬 데이터베이스를 사용할 수 없습니다.");
+}
+
+void CLocalDB::UpdateUserMode() { m_userMode = core::WcsIEqualAscii(TrimBlanks(type), u"User"); }
+
+// --- Connection and transaction ------------------------------------------
+
+void CLocalDB::Connect() {
+  if (!PageMayUseDatabase()) return Refuse();
+  if (!m_ado.Connect()) ConnectionFailed();
+}
+
+void CLocalDB::DisConnect() {
+  if (!m_ado.Disconnect()) ConnectionFailed();
+}
+
+void CLocalDB::BeginTransaction() {
+  if (!m_ado.BeginTrans()) ConnectionFailed();
+}
+
+void CLocalDB::Commit() {
+  if (!m_ado.CommitTrans()) ConnectionFailed();
+}
+
+void CLocalDB::Rollback() {
+  if (!m_ado.RollbackTrans()) ConnectionFailed();
+}
+
+// --- Variables -------------------------------------------------------------
+
+int CLocalDB::FindVariable(std::u16string_view name) const {
+  for (int i = 0; i < m_variables.GetSize(); ++i)
+    if (core::WcsIEqualAscii(m_variables[i]->Name(), name)) return i;
+  return -1;
+}
+
+void CLocalDB::RemoveVariable(std::u16string_view name) {
+  const int index = FindVariable(name);
+  if (index >= 0) m_variables.RemoveAt(index);
+}
+
+void CLocalDB::ClearVariables() { m_variables.RemoveAll(); }
+
+void CLocalDB::AddVar(std::u16string_view name, std::u16string_view typeKeyword, int size) {
+  if (FindVariable(name) >= 0) return SetError(30201, u"변수가 존재합니다.");
+  std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(name, TypeCodeFromKeyword(typeKeyword), size, 0));
+  if (!variable || m_variables.Add(std::move(variable)) < 0)
+    SetError(30011, u"변수데이터의 메모리할당에 실패했습니다.");
+}
+
+void CLocalDB::GetVar(std::u16string_view name, VARIANT* value) {
+  const int index = FindVariable(name);
+  if (index < 0) return SetError(30202, u"변수가 없습니다.");
+  core::Variant(std::u16string_view(m_variables[index]->GetText())).Detach(value);
+}
+
+void CLocalDB::SetVar(std::u16string_view name, const VARIANT* value) {
+  const int index = FindVariable(name);
+  if (index < 0) return SetError(30202, u"변수가 없습니다.");
+  XDataColumn& variable = *m_variables[index];
+  if (!value) return;
+  switch (value->vt) {
+    case VT_I2: variable.SetInteger(value->iVal); break;
+    case VT_I4: variable.SetInteger(value->lVal); break;
+    case VT_R4: variable.SetDouble(value->fltVal); break;
+    case VT_R8: variable.SetDouble(value->dblVal); break;
+    case VT_BSTR: variable.SetText(core::BstrView(value->bstrVal)); break;
+    default: break;  // other types, and values passed by reference, are not taken
+  }
+}
+
+void CLocalDB::DelVar(std::u16string_view name) { RemoveVariable(name); }
+
+void CLocalDB::ParseVariables(std::u16string_view text, std::u16string_view itemSeparators,
+                              std::u16string_view pairSeparators) {
+  for (const std::u16string& item : SplitItems(text, itemSeparators)) {
+    const std::vector<std::u16string> pair = SplitItems(item, pairSeparators);
+    if (pair.size() != 2) continue;
+    std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(
+        TrimBlanks(pair[0]), kTypeString, static_cast<int>(pair[1].size()), 0));
+    if (!variable) return SetError(30011, u"변수데이터의 메모리할당에 실패했습니다.");
+    variable->SetText(pair[1]);
+    if (m_variables.Add(std::move(variable)) < 0) return SetError(30011, u"변수데이터의 메모리할당에 실패했습니다.");
+  }
+}
+
+}  // namespace folio::localdb

@@ -1,0 +1,41 @@
+// Text helpers of the local database: cutting blanks off the ends of a
+// text, and cutting a text into items the way its parameter texts and
+// key-value bindings are cut.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/tokenizers.h"
+
+namespace folio::localdb {
+
+inline std::u16string_view TrimBlanks(std::u16string_view s) {
+  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
+  return s;
+}
+
+// Blanks, tabs and carriage returns at the end.
+inline std::u16string_view TrimRightLineEnd(std::u16string_view s) {
+  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == u'\r')) s.remove_suffix(1);
+  return s;
+}
+
+// The items of `text` between any of the separators: quote-aware, quotes
+// removed, no escape character; an empty item between two separators is
+// kept, an empty last one is not.
+inline std::vector<std::u16string> SplitItems(std::u16string_view text, std::u16string_view separators) {
+  const std::u16string source(text), seps(separators);
+  common::CTextArray parts;
+  common::TxtSplitW(source.c_str(), parts, seps.c_str(), 0, true, true, true, true);
+  std::vector<std::u16string> out;
+  for (int i = 0; i < parts.GetCount(); ++i) {
+    const WCHAR* part = parts.GetAt(i);
+    out.emplace_back(part ? part : u"");
+  }
+  return out;
+}
+
+}  // namespace folio::localdb
