@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +18,7 @@
 #include "dataset/excel_application.h"
 #include "dataset/record_store.h"
 #include "office/excel_automation.h"
+#include "office_bench_book.h"
 
 using namespace folio::dataset;
 
@@ -37,30 +37,7 @@ struct Setting {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     folio::office::RegisterAutomationClasses();
     book = folder + "/sheet.xlsx";
-    lxw_workbook* workbook = workbook_new(book.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Data");
-    lxw_format* day = workbook_add_format(workbook);
-    format_set_num_format(day, "yyyy-mm-dd");
-    lxw_format* amount = workbook_add_format(workbook);
-    format_set_num_format(amount, "#,##0.00");
-    char text[64];
-    for (int r = 0; r < kRows; ++r) {
-      std::snprintf(text, sizeof text, "code %d", r % 1000);
-      worksheet_write_string(sheet, r, 0, text, nullptr);
-      worksheet_write_number(sheet, r, 1, r, nullptr);
-      worksheet_write_number(sheet, r, 2, r * 1.25, amount);
-      worksheet_write_number(sheet, r, 3, 36526 + r % 9000, day);
-      std::snprintf(text, sizeof text, "이름 %d", r % 500);
-      worksheet_write_string(sheet, r, 4, text, nullptr);
-      worksheet_write_number(sheet, r, 5, r % 97, nullptr);
-      worksheet_write_number(sheet, r, 6, -r / 8.0, nullptr);
-      std::snprintf(text, sizeof text, "memo of row %d", r);
-      worksheet_write_string(sheet, r, 7, text, nullptr);
-      worksheet_write_number(sheet, r, 8, r * 1000.0, nullptr);
-      std::snprintf(text, sizeof text, "東京 %d", r % 50);
-      worksheet_write_string(sheet, r, 9, text, nullptr);
-    }
-    workbook_close(workbook);
+    WriteBenchSheet(book, kRows, "#,##0.00");
   }
   ~Setting() {
     folio::office::UnregisterAutomationClasses();

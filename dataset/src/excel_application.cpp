@@ -123,10 +123,9 @@ void CExcelApplication::SetVisible(bool visible) {
   Call(DISPATCH_PROPERTYPUT, nullptr, m_application, u"Visible", 1, &flag);
 }
 
-bool CExcelApplication::SelectSheetByIndex(int index) {
+bool CExcelApplication::SelectSheet(const VARIANT& which) {
   core::Variant sheet;
-  const core::Variant number(static_cast<LONG>(index));
-  if (!Call(DISPATCH_PROPERTYGET, &sheet, m_workbook, u"Worksheets", 1, &number) || sheet.vt != VT_DISPATCH ||
+  if (!Call(DISPATCH_PROPERTYGET, &sheet, m_workbook, u"Worksheets", 1, &which) || sheet.vt != VT_DISPATCH ||
       !sheet.pdispVal)
     return false;
   Release(m_worksheet);
@@ -135,17 +134,9 @@ bool CExcelApplication::SelectSheetByIndex(int index) {
   return true;
 }
 
-bool CExcelApplication::SelectSheetByName(std::u16string_view name) {
-  core::Variant sheet;
-  const core::Variant text{std::u16string(name)};
-  if (!Call(DISPATCH_PROPERTYGET, &sheet, m_workbook, u"Worksheets", 1, &text) || sheet.vt != VT_DISPATCH ||
-      !sheet.pdispVal)
-    return false;
-  Release(m_worksheet);
-  m_worksheet = sheet.pdispVal;
-  m_worksheet->AddRef();
-  return true;
-}
+bool CExcelApplication::SelectSheetByIndex(int index) { return SelectSheet(core::Variant(static_cast<LONG>(index))); }
+
+bool CExcelApplication::SelectSheetByName(std::u16string_view name) { return SelectSheet(core::Variant(name)); }
 
 bool CExcelApplication::ReadCell(int row, int column, std::u16string* text, std::u16string* format) {
   // Columns past ZZ go on with three letters, as the program names them.
@@ -172,9 +163,8 @@ bool CExcelApplication::ReadRange(std::u16string_view reference, std::u16string*
   area += reference;
   const core::Variant where(area);
   core::Variant range;
-  const bool read = Call(DISPATCH_PROPERTYGET, &range, m_worksheet, u"Range", 1, &where) &&
-                    range.vt == VT_DISPATCH && range.pdispVal &&
-                    RangeText(range.pdispVal, m_useValue ? u"Value" : u"Text", text) &&
+  const bool read = Call(DISPATCH_PROPERTYGET, &range, m_worksheet, u"Range", 1, &where) && range.vt == VT_DISPATCH &&
+                    range.pdispVal && RangeText(range.pdispVal, m_useValue ? u"Value" : u"Text", text) &&
                     RangeText(range.pdispVal, u"NumberFormat", format);
   if (!read) m_open = false;
   return read;

@@ -58,6 +58,8 @@ class CExcelApplication {
 
  private:
   bool Call(WORD kind, VARIANT* result, IDispatch* object, LPCOLESTR name, int argc = 0, const VARIANT* args = nullptr);
+  // The book's sheet Worksheets(which) gives.
+  bool SelectSheet(const VARIANT& which);
   // A property of the range as text, without the user's overrides.
   bool RangeText(IDispatch* range, LPCOLESTR name, std::u16string* text);
   void Release(IDispatch*& object);

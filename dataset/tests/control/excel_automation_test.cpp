@@ -8,6 +8,7 @@
 #include "net/file_url.h"
 #include "office/book_writer.h"
 #include "office/excel_automation.h"
+#include "win/responder.h"
 
 namespace folio::dataset::testing {
 namespace {
@@ -24,6 +25,7 @@ class ExcelAutomationTest : public DataSetTest {
     fs::create_directories(folder);
   }
   void TearDown() override {
+    win::SetResponder(nullptr);
     fs::remove_all(folder);
     DataSetTest::TearDown();
   }
@@ -125,6 +127,32 @@ TEST_F(ExcelAutomationTest, NumbersOnlyAndTheDecimalColumnsPlaces) {
   Bstr count;
   ASSERT_EQ(ds->get_ExtProp(Bstr(u"ExcelReadCount").get(), Variant(), &count), S_OK);
   EXPECT_EQ(count.utf8(), "6");
+}
+
+TEST_F(ExcelAutomationTest, APageOfTheInternetOpensOnlyTheBookItsUserConfirms) {
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  pageUrl = u"http://site.test/page.html";
+  const std::u16string book = WriteBook({{0, 0, u"secret"}});
+  auto ds = Place(u"ds");
+  ASSERT_EQ(ds->SetDataHeader(Bstr(u"name:str(20)")), S_OK);
+  log.clear();
+  // Refused in the dialog: nothing is read, nothing follows.
+  ASSERT_EQ(ds->Do(Bstr(u"Excel.Application").get(), Variant(book)), S_OK);
+  LONG rows = -1;
+  ds->get_CountRow(&rows);
+  EXPECT_EQ(rows, 0);
+  EXPECT_TRUE(log.empty());
+  responder->Push(u"Open");
+  ASSERT_EQ(ds->Do(Bstr(u"Excel.Application").get(), Variant(book)), S_OK);
+  ds->get_CountRow(&rows);
+  EXPECT_EQ(rows, 1);
+  const std::vector<win::Question> asked = responder->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  for (const win::Question& question : asked) {
+    EXPECT_EQ(question.kind, win::QuestionKind::Dialog);
+    EXPECT_EQ(question.text, book);
+  }
 }
 
 }  // namespace

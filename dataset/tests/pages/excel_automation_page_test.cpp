@@ -35,7 +35,11 @@ std::string Page(const std::string& script) {
          "  for (var c = 1; c <= 5; ++c) cells.push(ds.ColumnString(r, c));\n"
          "  return cells.join('|');\n"
          "}\n"
-         "function rows() { var all = []; for (var r = 1; r <= ds.CountRow; ++r) all.push(row(r)); return all.join(' / '); }\n"
+         "function rows() {\n"
+         "  var all = [];\n"
+         "  for (var r = 1; r <= ds.CountRow; ++r) all.push(row(r));\n"
+         "  return all.join(' / ');\n"
+         "}\n"
          "function count() { return 'count ' + ds.ExtProp('ExcelReadCount'); }\n" +
          script + "</script></body></html>\n";
 }
@@ -71,8 +75,7 @@ TEST_F(ExcelAutomationPageTest, EmptyRowsEndTheSheetAndTheCompletionFollows) {
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out),
             (std::vector<std::string>{
-                "rowset changed", "row 1", "success, rows 7",
-                "count 7, DataID [], Status 4, status 1, current 1",
+                "rowset changed", "row 1", "success, rows 7", "count 7, DataID [], Status 4, status 1, current 1",
                 "apple|1|12.3456|2010-03-|1,234.50 /   pear|0|123456|1999-12-|25% / |0|0|| / |0|0|| / |0|0|| / "
                 "|0|0|| / after four|7|0||",
                 "count 0", "rowset changed", "row 0", "rowset changed", "row 1", "success, rows 2", "count 2"}))
@@ -90,9 +93,9 @@ TEST_F(ExcelAutomationPageTest, ReadFlagsShapeTheTexts) {
       "alert(rows());\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"rowset changed", "row 1", "success, rows 2",
-                                                     "apple|1234|12.34|20100301|1,234.50 / pear|5|1234|19991231|25%",
-                                                     "rowset changed", "row 0", "rowset changed", "row 1",
-                                                     "success, rows 1", "apple|1|12.3456|2010-03-|1234.5"}))
+                                                      "apple|1234|12.34|20100301|1,234.50 / pear|5|1234|19991231|25%",
+                                                      "rowset changed", "row 0", "rowset changed", "row 1",
+                                                      "success, rows 1", "apple|1|12.3456|2010-03-|1234.5"}))
       << run.err;
 }
 
@@ -110,14 +113,13 @@ TEST_F(ExcelAutomationPageTest, SheetsTheKeptProgramAndTheCompletionLeftOut) {
       "ds.DeleteAll(); read('1,1,0,5,0,0'); alert(count() + ', current ' + ds.RowPosition);\n");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
-                                "rowset changed", "row 1", "success, rows 8", "name|0|0|day|shown",
-                                "rowset changed", "row 0", "rowset changed", "row 1", "success, rows 1",
-                                "second sheet|0|0||",
+                                "rowset changed", "row 1", "success, rows 8", "name|0|0|day|shown", "rowset changed",
+                                "row 0", "rowset changed", "row 1", "success, rows 1", "second sheet|0|0||",
                                 "rowset changed", "row 0", "rowset changed", "row 1", "success, rows 1",
                                 // The second call reads the kept book's row 2.
                                 "rowset changed", "success, rows 2",
-                                "count 1: apple|1|12.3456|2010-03-|1,234.50 /   pear|0|123456|1999-12-|25%",
-                                "count 0", "rowset changed", "row 0", "success, rows 1", "count 1, current 0"}))
+                                "count 1: apple|1|12.3456|2010-03-|1,234.50 /   pear|0|123456|1999-12-|25%", "count 0",
+                                "rowset changed", "row 0", "success, rows 1", "count 1, current 0"}))
       << run.err;
 }
 
@@ -135,8 +137,8 @@ TEST_F(ExcelAutomationPageTest, NamesWithoutABookAndBooksOrSheetsNotFound) {
       {"--answer", "OK", "--answer", "OK"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"rows 0", "rows 0", "rows 0", "count 0, rows 6"})) << run.err;
-  const size_t book = run.err.find("folio: message box: Dataset: Can't Open Excel File.\r\nFile Name  : " +
-                                   Book("automation.XLS") + "\n");
+  const size_t book = run.err.find(
+      "folio: message box: Dataset: Can't Open Excel File.\r\nFile Name  : " + Book("automation.XLS") + "\n");
   const size_t sheet = run.err.find("folio: message box: Dataset: Failed in reading a Sheet File.\r\nSheet Name  : 9");
   EXPECT_NE(book, std::string::npos) << run.err;
   EXPECT_LT(book, sheet) << run.err;

@@ -299,7 +299,8 @@ class Workbooks final : public ModelObject<ExcelWorkbooksDisp, WorkbooksTable> {
     const std::u16string name(core::BstrView(filename));
     std::string error;
     std::unique_ptr<Book> book = ReadBook(core::Utf16ToUtf8(name), &error);
-    if (!book) return com::ReportError(CLSID_ExcelApplication, ExcelWorkbooksDisp::iid, core::Utf8ToUtf16(error), E_FAIL);
+    if (!book)
+      return com::ReportError(CLSID_ExcelApplication, ExcelWorkbooksDisp::iid, core::Utf8ToUtf16(error), E_FAIL);
     auto open = std::make_shared<OpenBook>();
     open->book = std::move(book);
     const size_t slash = name.find_last_of(u"/\\");
