@@ -10,6 +10,7 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
+#include "office/excel_automation.h"
 #include "page.h"
 #include "regsvr.h"
 #include "script/vbscript.h"
@@ -61,6 +62,9 @@ int RunCommand(const Command& command) {
   // Manager files and the pages' VBScript blocks run in the VBScript engine.
   if (HRESULT hr = folio::script::RegisterVBScript(); FAILED(hr))
     std::cerr << "folio: the VBScript engine is not available: " << HresultText(hr) << "\n";
+  // Components drive the spreadsheet program by automation ("Excel.Application").
+  if (HRESULT hr = folio::office::RegisterAutomationClasses(); FAILED(hr))
+    std::cerr << "folio: the spreadsheet program is not available: " << HresultText(hr) << "\n";
   Page page(std::get<RunOptions>(command), std::cout, std::cerr);
   return page.Run();
 }
