@@ -117,6 +117,22 @@ TEST_F(PostTest, AnOlderSyntaxPostSendsTheServiceNamesAndATextPartPerDataSet) {
   EXPECT_EQ(log, (Lines{"script.OnSuccess()"}));
 }
 
+// The save-data file holds the answer, the send dump the body sent.
+TEST_F(PostTest, TheDiagnosisFilesHoldTheAnswerAndTheBody) {
+  DiagnosisFolder folder;
+  Page();
+  tr->put_ExtProp(Bstr(u"SaveData").get(), Variant(), Bstr(u"T").get());
+  tr->Do(Bstr(u"DbgSaveData").get(), Variant(u"send^true^sent.bin"));
+  source->On(u"http://server.test/app/svc.do", Script().Respond().Data(Answer()).Finish());
+  EXPECT_EQ(tr->Post(), S_OK);
+  ASSERT_EQ(source->Requests().size(), 1u);
+  EXPECT_EQ(folder.Read("sent.bin"), source->Requests()[0].body);
+  const auto files = folder.Files();
+  ASSERT_EQ(files.size(), 2u);
+  const std::string saved = folder.Read(files[0] == "sent.bin" ? files[1] : files[0]);
+  EXPECT_EQ(saved, Answer());
+}
+
 TEST_F(PostTest, EachCheckEndsThePostWithOneOnFail) {
   struct Case {
     const char16_t* server;
