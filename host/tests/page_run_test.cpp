@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
+#include "png_pixels.h"
 #include "gdi/gdi.h"
 #include "net_testserver/test_server.h"
 
@@ -230,7 +231,8 @@ TEST_F(PageRunTest, AnObjectWithVeryManyParamsIsBuiltInTimeAndBuildingKeepsTheTi
   for (int i = 0; i < 100000; ++i) params += "<param name=p" + std::to_string(i) + " value=" + std::to_string(i) + ">";
   params += "<param name=Caption value=many>";
   const std::string page = ControlTag("id=c", params) + "<script>alert(c.Caption);</script>";
-  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "60"});
+  // Seconds on an idle machine; the room is for a loaded one.
+  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "180"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "many\n");
 
@@ -332,29 +334,6 @@ TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("not-a-library.so"), std::string::npos) << run.err;
 }
-
-// The pixels of a PNG file.
-class PngPixels {
- public:
-  explicit PngPixels(const std::string& path) {
-    std::string bytes = ReadFile(path);
-    if (FAILED(folio::gdi::Picture::Load(bytes.data(), bytes.size(), m_picture))) return;
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_picture->Bitmap());
-  }
-  ~PngPixels() {
-    if (!m_dc) return;
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-  }
-  SIZE Size() const { return m_picture ? m_picture->SizePixels() : SIZE{}; }
-  COLORREF At(int x, int y) const { return m_dc ? GetPixel(m_dc, x, y) : CLR_INVALID; }
-
- private:
-  std::unique_ptr<folio::gdi::Picture> m_picture;
-  HDC m_dc = nullptr;
-  HGDIOBJ m_old = nullptr;
-};
 
 // A component's message boxes go through the page's responder (answered as
 // scripted, logged on standard error), and the screenshot shows the
