@@ -163,9 +163,9 @@ HRESULT CPaxelWTR::Post() {
   }
   if (m_dumps.saveData) PrepareSaveData();
   if (m_runTimeCheck) m_runTimeText += u"&SP-BT=" + Stamp();
-  const bool success = m_post.Send([this](std::string_view body) {
-    return m_localRoute ? SendToLocalDB(body) : SendRequest(body);
-  });
+  // A waited post has read its answer when the send returns; its success
+  // flag is the answer reader's, which the outcome below consults.
+  m_post.Send([this](std::string_view body) { return m_localRoute ? SendToLocalDB(body) : SendRequest(body); });
   if (m_runTimeCheck) {
     m_runTimeText += u"&SP-ET=" + Stamp();
     m_previousRunTime = m_runTimeText;
@@ -178,7 +178,6 @@ HRESULT CPaxelWTR::Post() {
   } else if (m_syncLoad || m_localRoute) {
     // A post that waited has its answer: success, or the post's failure
     // over what the answer reported.
-    (void)success;
     TakeOutcome(kErrorNotAccomplished, true);
   }
   return S_OK;
