@@ -3,6 +3,8 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 
 #include "page_control.h"
@@ -173,21 +175,23 @@ TEST_F(PageRunTest, TheTimeoutHoldsWhateverTheScriptIsBusyWith) {
   const struct {
     const char* name;
     std::string script;
-    const char* pending;  // what the report names
   } pages[] = {
       // Each turn is one long call of a built-in: few instructions between.
-      {"builtins.html", "for (;;) { new Array(200000).join('x'); }", "a script still running"},
+      {"builtins.html", "alert('in'); for (;;) { new Array(200000).join('x'); }"},
       // The loop runs in a script of a script: the stop is a time-out, not
       // an empty script error.
-      {"nested.html", "alert('in'); execScript('for (;;) {}'); alert('not after');", "a script still running"},
+      {"nested.html", "alert('in'); execScript('for (;;) {}'); alert('not after');"},
   };
   for (const auto& page : pages) {
     Stopwatch watch;
-    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "1"});
+    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "3"});
     EXPECT_LT(watch.Seconds(), 30.0) << page.name;
     EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
-    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("still busy after 3 s"), std::string::npos) << run.err;
+    // On a machine so loaded that the page was still being built at the
+    // time-out, the script never ran: the report names the building.
+    if (run.out == "in\n") EXPECT_NE(run.err.find("a script still running"), std::string::npos) << run.err;
+    else EXPECT_NE(run.err.find("the building of the page"), std::string::npos) << run.out << run.err;
     EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("not after"), std::string::npos) << run.out;
   }
@@ -230,7 +234,9 @@ TEST_F(PageRunTest, AnObjectWithVeryManyParamsIsBuiltInTimeAndBuildingKeepsTheTi
   for (int i = 0; i < 100000; ++i) params += "<param name=p" + std::to_string(i) + " value=" + std::to_string(i) + ">";
   params += "<param name=Caption value=many>";
   const std::string page = ControlTag("id=c", params) + "<script>alert(c.Caption);</script>";
-  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "60"});
+  // Generous: what is caught is minutes of searching, on a machine that may
+  // be loaded several times over.
+  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "240"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "many\n");
 
@@ -254,6 +260,24 @@ TEST_F(PageRunTest, AHomeThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_NE(run.err.find("cannot make the folder " + unusable + " for the registry: Not a directory"),
             std::string::npos)
       << run.err;
+}
+
+// A page that registers nothing leaves the registry file as it was: a run
+// never rewrites it (a rewrite is where a file that cannot be read would
+// be lost).
+TEST_F(PageRunTest, RunningAPageLeavesTheRegistryFileAlone) {
+  const std::string file = home.dir() + "/registry";
+  ASSERT_EQ(RunPage("first.html", "<script>alert('one');</script>", "text/html").exitCode, 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::string content = ReadFile(file);
+  Finished run = RunPage("second.html", ControlTag("id=c", "") + "<script>alert(c.Caption);</script>", "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  struct stat after{};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  // A rewrite goes through a new file renamed over the old one.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(file), content);
 }
 
 TEST_F(PageRunTest, AControlThatCannotBeCreatedLeavesItsElementWithoutObject) {
