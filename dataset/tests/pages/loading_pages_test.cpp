@@ -155,34 +155,33 @@ TEST_F(LoadingPagesTest, TheTimeoutEndsASynchronousLoadThatStallsOrAHandlerThatL
   const struct {
     const char* name;
     std::string body;
-    const char* started;  // what the page says once it is at the load
-    std::string pending;
+    const char* pending;
   } pages[] = {
       {"stall.html",
        "<script>\nsetTimeout(function () { window.close(); }, 10);\nds.SyncLoad = true;\nds.DataID = "
-       "'data/stall.bin';\nalert('loading');\nds.Reset();\nalert('after ' + ds.Status);\n</script>\n",
-       "loading\n", "download of " + server.Url("/data/stall.bin")},
+       "'data/stall.bin';\nds.Reset();\nalert('after ' + ds.Status);\n</script>\n",
+       "download of "},
       {"loop.html",
        "<script for=\"ds\" event=\"OnLoadCompleted(n)\">alert('looping'); for (;;) {}</script>\n"
        "<script>\nds.SyncLoad = true;\nds.DataID = 'data/list.bin';\nds.Reset();\nalert('after');\n</script>\n",
-       "looping\n", "a script still running"},
+       "a script still running"},
   };
   for (const auto& page : pages) {
     server.Answer(std::string("/") + page.name, Reply::Text("<html><body>\n" + DataSetTag("ds") + page.body +
                                                                 "</body></html>\n",
                                                             "text/html"));
     const auto start = std::chrono::steady_clock::now();
-    Finished run = Folio({"run", server.Url(std::string("/") + page.name), "--timeout", "3"});
+    // Long enough for a loaded machine to build the page and reach the stall.
+    Finished run = Folio({"run", server.Url(std::string("/") + page.name), "--timeout", "5"});
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0) << page.name;
     EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
-    EXPECT_NE(run.err.find("still busy after 3 s"), std::string::npos) << run.err;
-    // On a machine so loaded that the page was still being built at the
-    // time-out, the load never started: the report names the building.
-    if (run.out == page.started) EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
-    else EXPECT_NE(run.err.find("the building of the page"), std::string::npos) << run.out << run.err;
+    EXPECT_NE(run.err.find("still busy after 5 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("after"), std::string::npos) << run.out;
   }
+  EXPECT_NE(Folio({"run", server.Url("/stall.html"), "--timeout", "5"}).err.find(server.Url("/data/stall.bin")),
+            std::string::npos);
   server.Stop();
 }
 
