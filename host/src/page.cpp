@@ -212,8 +212,11 @@ void Page::Serve() {
   auto queue = folio::com::MessageQueue::Current();
   while (Running()) {
     folio::com::PumpMessages();
-    MSG quit;
-    if (queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    // Not a Peek for WM_QUIT alone: that would count as having looked at
+    // what was posted after the pump, and the Wait below would sleep on it.
+    if (queue->QuitPosted()) {
+      MSG quit;
+      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
       Stop(State::Closed);
       break;
     }

@@ -3,6 +3,7 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -316,6 +317,24 @@ TEST_F(PageRunTest, AHomeThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_NE(run.err.find("cannot make the folder " + unusable + " for the registry: Not a directory"),
             std::string::npos)
       << run.err;
+}
+
+// A page that registers nothing leaves the registry file as it was: a run
+// never rewrites it (a rewrite is where a file that cannot be read would
+// be lost).
+TEST_F(PageRunTest, RunningAPageLeavesTheRegistryFileAlone) {
+  const std::string file = home.dir() + "/registry";
+  ASSERT_EQ(RunPage("first.html", "<script>alert('one');</script>", "text/html").exitCode, 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::string content = ReadFile(file);
+  Finished run = RunPage("second.html", ControlTag("id=c", "") + "<script>alert(c.Caption);</script>", "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  struct stat after{};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  // A rewrite goes through a new file renamed over the old one.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(file), content);
 }
 
 TEST_F(PageRunTest, AControlThatCannotBeCreatedLeavesItsElementWithoutObject) {
