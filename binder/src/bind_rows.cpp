@@ -63,9 +63,12 @@ std::optional<BindRow> ReadRow(std::u16string_view text) {
       value = WithoutBlanks(rest);
       text = {};
     } else {
-      const size_t space = rest.find(u' ');
+      // A value ends at the first blank of any kind (a tab or a line break
+      // as well as a space): what is read must read the same once written.
+      size_t space = 0;
+      while (space < rest.size() && !IsBlank(rest[space])) ++space;
       value = std::u16string(rest.substr(0, space));
-      text = space == std::u16string_view::npos ? std::u16string_view() : rest.substr(space);
+      text = rest.substr(space);
     }
     std::u16string* field = nullptr;
     if (core::WcsIEqualAscii(name, u"col")) field = &row.column;
