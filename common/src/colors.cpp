@@ -277,3 +277,19 @@ bool GetCharsetName(UINT codePage, LPSTR buffer) {
 }
 
 }  // namespace folio::common
+
+namespace folio::common {
+
+std::u16string ColorToPageText(COLORREF color) {
+  if (color > 0xFFFFFF) return {};
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string text = u"#";
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned byte = (color >> shift) & 0xFF;
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+  }
+  return text;
+}
+
+}  // namespace folio::common
