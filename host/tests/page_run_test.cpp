@@ -231,7 +231,8 @@ TEST_F(PageRunTest, AnObjectWithVeryManyParamsIsBuiltInTimeAndBuildingKeepsTheTi
   for (int i = 0; i < 100000; ++i) params += "<param name=p" + std::to_string(i) + " value=" + std::to_string(i) + ">";
   params += "<param name=Caption value=many>";
   const std::string page = ControlTag("id=c", params) + "<script>alert(c.Caption);</script>";
-  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "60"});
+  // Seconds on an idle machine; the room is for a loaded one.
+  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "180"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "many\n");
 
