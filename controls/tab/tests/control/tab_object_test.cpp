@@ -399,6 +399,19 @@ TEST_F(TabTest, RegistersTheControlKeys) {
   for (const char16_t* empty : {u"\\Programmable", u"\\Control", u"\\Insertable"})
     EXPECT_TRUE(KeyExists(key + empty)) << U8(empty);
   EXPECT_FALSE(KeyExists(key + u"\\Implemented Categories"));
+
+  // The page: the same keys without those of a control.
+  ASSERT_EQ(com::RegisterServerClass(common::FramePageRegistration(TabIdentity()), u"/lib/libQvTab.so"), S_OK);
+  const std::u16string page = u"CLSID\\{62F4D85B-9467-4D16-A099-AFD3D17E3EF5}";
+  std::u16string value;
+  EXPECT_TRUE(ReadText(page, u"", value));
+  EXPECT_EQ(U8(value), "QvTabPropPage Class");
+  EXPECT_TRUE(ReadText(page + u"\\ProgID", u"", value));
+  EXPECT_EQ(U8(value), "Tab.QvTabPropPage.1");
+  EXPECT_TRUE(ReadText(page + u"\\InprocServer32", u"ThreadingModel", value));
+  EXPECT_EQ(U8(value), "Apartment");
+  for (const char16_t* absent : {u"\\Control", u"\\Insertable", u"\\ToolboxBitmap32", u"\\MiscStatus", u"\\TypeLib"})
+    EXPECT_FALSE(KeyExists(page + absent)) << U8(absent);
 }
 
 }  // namespace

@@ -116,3 +116,53 @@ TEST_F(TabPageTest, PictureShowsTheActiveTabInBackColor) {
 
 }  // namespace
 }  // namespace folio::tab::testing
+
+namespace folio::tab::testing {
+namespace {
+
+std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
+  std::vector<std::string> args;
+  for (const char* s : steps) {
+    args.push_back("--step");
+    args.push_back(s);
+  }
+  return args;
+}
+
+TEST_F(TabPageTest, ThePropertyPageBuildsTheTabListAndWritesWhatChanged) {
+  const std::string page = "<html><body>\n" + TabTag("") + "</body></html>\n";
+  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "tabs", "--timeout", "60"};
+  for (const std::string& a :
+       Steps({"dump", "text 205 d1", "text 203 Orders", "click 209", "text 205 ", "text 203 Items", "click 209",
+              "color 0AC8FF", "click 1008", "text 204 9", "apply", "prop Format", "prop BackColor", "prop TextColor",
+              "prop ActiveIndex", "prop ErrorCode"}))
+    args.push_back(a);
+  Finished run = Folio(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The strip's first tabs show as an empty list; the colour is written as
+  // the chooser gave it, and an index out of range is the strip's to refuse.
+  EXPECT_NE(run.out.find("211 SysListView32 sel=-1 rows=0\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Format=<T>divid=d1 title=Orders</T><T>title=Items</T>\n"
+                         "BackColor=#0AC8FF\n"
+                         "TextColor=\n"
+                         "ActiveIndex=1\n"
+                         "ErrorCode=50058\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(TabPageTest, ThePropertyPageOpensOnTheStripsTabsAndDeletesRows) {
+  const std::string page = "<html><body>\n" + TabTag(Param("Format", kThreeTabs)) + "</body></html>\n";
+  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "rows.html", page), "tabs", "--timeout", "60"};
+  for (const std::string& a : Steps({"color cancel", "click 1009", "row 211 2", "click 210", "row 211 0",
+                                     "click 210", "dump", "apply", "prop Format", "prop TextColor"}))
+    args.push_back(a);
+  Finished run = Folio(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // Deleting the last row selects the new last one.
+  EXPECT_NE(run.out.find("211 SysListView32 sel=0 rows=1 \"1|d2|Two\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Format=<T>divid=d2 title=Two</T>\nTextColor=\n"), std::string::npos) << run.out;
+}
+
+}  // namespace
+}  // namespace folio::tab::testing
