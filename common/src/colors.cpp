@@ -5,6 +5,7 @@
 
 #include "core/bstr.h"
 #include "core/wtext.h"
+#include "win/commdlg.h"
 
 namespace folio::common {
 namespace {
@@ -280,16 +281,10 @@ bool GetCharsetName(UINT codePage, LPSTR buffer) {
 
 namespace folio::common {
 
+// The chooser's own text: what a page writes is what its chooser showed.
 std::u16string ColorToPageText(COLORREF color) {
   if (color > 0xFFFFFF) return {};
-  static const char16_t kHex[] = u"0123456789ABCDEF";
-  std::u16string text = u"#";
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned byte = (color >> shift) & 0xFF;
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0xF];
-  }
-  return text;
+  return win::ColorChooserText(color);
 }
 
 }  // namespace folio::common

@@ -36,13 +36,6 @@ int CALLBACK FontProbeProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) {
 // Anchors the path of the library the frame is compiled into.
 const char kInThisModule = 0;
 
-int ScreenPixelsPerInchY() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
-
 BOOL CALLBACK SendFontToChild(HWND child, LPARAM font) {
   SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
   return TRUE;
@@ -63,7 +56,7 @@ LONG FontHeightOfPoints(float points, int pixelsPerInch, bool wholePoints) {
   return -static_cast<LONG>(static_cast<double>(points) * pixelsPerInch / 72.0 + 0.5);
 }
 
-BYTE ProbeFontCharset(std::u16string_view face, BYTE charset) {
+bool FontFaceExists(std::u16string_view face, BYTE charset) {
   LOGFONTW request{};
   request.lfCharSet = charset;
   const size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
@@ -71,7 +64,18 @@ BYTE ProbeFontCharset(std::u16string_view face, BYTE charset) {
   HDC screen = GetDC(nullptr);
   const int found = EnumFontFamiliesExW(screen, &request, FontProbeProc, 0, 0);
   ReleaseDC(nullptr, screen);
-  return found == kFontFound ? charset : BYTE(DEFAULT_CHARSET);
+  return found == kFontFound;
+}
+
+BYTE ProbeFontCharset(std::u16string_view face, BYTE charset) {
+  return FontFaceExists(face, charset) ? charset : BYTE(DEFAULT_CHARSET);
+}
+
+int ScreenPixelsPerInchY() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
 }
 
 std::u16string ComposeFrameError(const MessageCatalog& catalog, const char* tag, UINT codePage, int code,

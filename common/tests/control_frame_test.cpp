@@ -185,20 +185,7 @@ class Counter final : public com::Object<com::testing::InvokeOnly> {
   }
 };
 
-class Bag final : public com::Object<IPropertyBag> {
- public:
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    for (auto& [n, v] : given)
-      if (core::WcsIEqualAscii(n, name)) return value->vt == VT_EMPTY ? VariantCopy(value, &v) : VariantChangeType(value, &v, 0, value->vt);
-    return E_INVALIDARG;
-  }
-  HRESULT Write(LPCOLESTR name, VARIANT* value) override {
-    written.emplace_back(name, Variant(*value));
-    return S_OK;
-  }
-  std::vector<std::pair<std::u16string, Variant>> given;
-  std::vector<std::pair<std::u16string, Variant>> written;
-};
+using com::testing::RecordingBag;
 
 std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
@@ -262,7 +249,7 @@ TEST_F(ControlFrameTest, ErrorTextIsCutAtTheBufferOnACharacterBoundary) {
 }
 
 TEST_F(ControlFrameTest, LoadStopsAtTheFirstFailingPutAndSaveWritesOnlySetOnesInOrder) {
-  auto bag = com::Make<Bag>();
+  auto bag = com::Make<RecordingBag>();
   bag->given = {{u"Number", Variant(LONG(7))}, {u"Text", Variant(u"bad")}, {u"Ratio", Variant(2.5)},
                 {u"Unknown", Variant(u"x")}};
   EXPECT_EQ(probe->Load(bag.get(), nullptr), E_FAIL);
@@ -275,7 +262,7 @@ TEST_F(ControlFrameTest, LoadStopsAtTheFirstFailingPutAndSaveWritesOnlySetOnesIn
   EXPECT_EQ(probe->number, 7);
   EXPECT_EQ(probe->flag, VARIANT_TRUE);
 
-  auto saved = com::Make<Bag>();
+  auto saved = com::Make<RecordingBag>();
   EXPECT_EQ(probe->Save(saved.get(), TRUE, TRUE), S_OK);
   ASSERT_EQ(saved->written.size(), 3u);
   EXPECT_EQ(saved->written[0].first, u"Flag");
@@ -286,7 +273,7 @@ TEST_F(ControlFrameTest, LoadStopsAtTheFirstFailingPutAndSaveWritesOnlySetOnesIn
   EXPECT_EQ(saved->written[2].second.vt, VT_BSTR);
 
   auto fresh = com::Make<FrameProbe>();
-  auto nothing = com::Make<Bag>();
+  auto nothing = com::Make<RecordingBag>();
   EXPECT_EQ(fresh->Save(nothing.get(), TRUE, TRUE), S_OK);
   EXPECT_TRUE(nothing->written.empty());
   EXPECT_EQ(fresh->Save(nullptr, TRUE, TRUE), E_POINTER);

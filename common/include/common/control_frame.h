@@ -61,9 +61,14 @@ DWORD CurrentKeyModifiers();
 // rounded form, or with `wholePoints` the size cut to a whole number first.
 LONG FontHeightOfPoints(float points, int pixelsPerInch, bool wholePoints);
 
+// Whether the screen has a font of the face in the character set: the
+// enumeration of its families stops at the first with the probe's answer.
+bool FontFaceExists(std::u16string_view face, BYTE charset);
 // The face's character set as the control uses it: `charset` when a font of
 // the face exists in it, else DEFAULT_CHARSET.
 BYTE ProbeFontCharset(std::u16string_view face, BYTE charset);
+// The screen's logical pixels per inch, vertically.
+int ScreenPixelsPerInchY();
 
 // The error text of SetError: "[TAG-n] ", the catalogue text, and when
 // given a line feed and the detail, all cut to 2047 bytes in the page code

@@ -19,17 +19,6 @@ namespace {
 std::mutex g_lock;
 std::vector<HWND> g_open;
 
-std::u16string ColorText(COLORREF color) {
-  static const char16_t kHex[] = u"0123456789ABCDEF";
-  std::u16string text = u"#";
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned byte = (color >> shift) & 0xFF;
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0xF];
-  }
-  return text;
-}
-
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
@@ -65,7 +54,7 @@ INT_PTR CALLBACK ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         std::lock_guard guard(g_lock);
         g_open.push_back(hwnd);
       }
-      CreateWindowExW(0, u"Edit", ColorText(chooser->start).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
+      CreateWindowExW(0, u"Edit", folio::win::ColorChooserText(chooser->start).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
                       10, 100, 22, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(folio::win::kChooseColorEdit)),
                       nullptr, nullptr);
       CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 40, 60, 24, hwnd,
@@ -125,6 +114,17 @@ BOOL ChooseColorW(CHOOSECOLORW* cc) {
 }
 
 namespace folio::win {
+
+std::u16string ColorChooserText(COLORREF color) {
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string text = u"#";
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned byte = (color >> shift) & 0xFF;
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+  }
+  return text;
+}
 
 bool IsColorChooser(HWND hwnd) {
   std::lock_guard guard(g_lock);

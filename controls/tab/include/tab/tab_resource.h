@@ -1,7 +1,9 @@
-// The tab strip's resources: the property page's dialog and strings.
+// The tab strip's resources: its toolbox picture, the property page's
+// dialog and strings.
 #pragma once
 
 #define IDS_TAB_PROJNAME 100
+#define IDB_TAB_TOOLBOX 101
 #define IDS_TABPAGE_TITLE 103
 #define IDS_TABPAGE_HELPFILE 104
 #define IDS_TABPAGE_DOCSTRING 105

@@ -91,21 +91,7 @@ class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, com:
   ULONG m_codePage;
 };
 
-class Bag final : public com::Object<IPropertyBag> {
- public:
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    for (auto& [n, v] : given)
-      if (core::WcsIEqualAscii(n, name))
-        return value->vt == VT_EMPTY ? VariantCopy(value, &v) : VariantChangeType(value, &v, 0, value->vt);
-    return E_INVALIDARG;
-  }
-  HRESULT Write(LPCOLESTR name, VARIANT* value) override {
-    written.emplace_back(name, Variant(*value));
-    return S_OK;
-  }
-  std::vector<std::pair<std::u16string, Variant>> given;
-  std::vector<std::pair<std::u16string, Variant>> written;
-};
+using com::testing::RecordingBag;
 
 bool KeyExists(const std::u16string& path) {
   HKEY key = nullptr;
@@ -256,12 +242,12 @@ TEST_F(TabTest, ScriptChangesOfTabsTitlesAndFormat) {
 }
 
 TEST_F(TabTest, SaveWritesSetPropertiesInOrderAndNeverTheBottomLine) {
-  auto bag = com::Make<Bag>();
+  auto bag = com::Make<RecordingBag>();
   bag->given = {{u"ShowFocus", Variant(u"-1")}, {u"DisplayTabBottomLine", Variant(u"0")},
                 {u"ActiveIndex", Variant(u"1")}, {u"BackColor", Variant(u"#ff0000")},
                 {u"Format", Variant(u"<T>title=A</T><T>title=B</T>")}, {u"FontSize", Variant(u"9")}};
   ASSERT_EQ(tab->Load(bag.get(), nullptr), S_OK);
-  auto saved = com::Make<Bag>();
+  auto saved = com::Make<RecordingBag>();
   ASSERT_EQ(tab->Save(saved.get(), TRUE, FALSE), S_OK);
   std::vector<std::string> names;
   for (auto& [name, value] : saved->written) names.push_back(U8(name) + ":" + std::to_string(value.vt));
@@ -270,7 +256,7 @@ TEST_F(TabTest, SaveWritesSetPropertiesInOrderAndNeverTheBottomLine) {
   EXPECT_EQ(saved->written.back().second.boolVal, 1);
 
   auto untouched = com::Make<CPaxelWTab>();
-  auto nothing = com::Make<Bag>();
+  auto nothing = com::Make<RecordingBag>();
   ASSERT_EQ(untouched->Save(nothing.get(), TRUE, FALSE), S_OK);
   EXPECT_TRUE(nothing->written.empty());
 }
@@ -412,6 +398,68 @@ TEST_F(TabTest, RegistersTheControlKeys) {
   EXPECT_EQ(U8(value), "Apartment");
   for (const char16_t* absent : {u"\\Control", u"\\Insertable", u"\\ToolboxBitmap32", u"\\MiscStatus", u"\\TypeLib"})
     EXPECT_FALSE(KeyExists(page + absent)) << U8(absent);
+}
+
+}  // namespace
+}  // namespace folio::tab
+
+namespace folio::tab {
+namespace {
+
+INT_PTR CALLBACK QuietPage(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// The page's dialog, its strings and the toolbox picture, read back from
+// the resources the library carries.
+TEST(TabResources, ThePageDialogHasEveryControlOfItsTable) {
+  com::testing::StaThread sta;
+  // The page is a child dialog: it opens inside a frame's window.
+  HWND frame = CreateWindowExW(0, u"Static", u"", WS_POPUP, 0, 0, 600, 500, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(frame);
+  HWND dialog = CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(107), frame, QuietPage, 0);
+  ASSERT_TRUE(dialog);
+  struct Item {
+    int id;
+    const char16_t* cls;
+    const char16_t* text;
+  };
+  const Item items[] = {
+      {201, u"Button", u"Enable"}, {204, u"Edit", u""},     {211, u"SysListView32", u"List1"},
+      {205, u"Edit", u""},         {203, u"Edit", u""},     {209, u"Button", u"Add"},
+      {212, u"Button", u"Modify"}, {210, u"Button", u"Delete"}, {1001, u"Edit", u""},
+      {1002, u"Edit", u""},        {1003, u"Edit", u""},    {1004, u"Edit", u""},
+      {1008, u"Static", u""},      {1009, u"Static", u""},  {1010, u"Static", u""},
+      {1011, u"Static", u""},
+  };
+  for (const Item& item : items) {
+    HWND control = GetDlgItem(dialog, item.id);
+    ASSERT_TRUE(control) << item.id;
+    WCHAR cls[64] = {};
+    GetClassNameW(control, cls, 64);
+    EXPECT_EQ(U8(cls), U8(item.cls)) << item.id;
+    WCHAR text[64] = {};
+    GetWindowTextW(control, text, 64);
+    EXPECT_EQ(U8(text), U8(item.text)) << item.id;
+  }
+  // The swatches tell of clicks; the index takes digits only.
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, 1008), GWL_STYLE) & SS_NOTIFY);
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, 204), GWL_STYLE) & ES_NUMBER);
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dialog, 201), GWL_STYLE) & BS_AUTOCHECKBOX);
+  DestroyWindow(frame);
+
+  const std::pair<UINT, const char*> strings[] = {
+      {100, "PaxelTab"}, {103, "Tab Property"}, {105, "PaxelWTab Property Page"}};
+  for (const auto& [id, text] : strings) {
+    WCHAR buffer[64] = {};
+    EXPECT_GT(LoadStringW(win::ThisModule(), id, buffer, 64), 0) << id;
+    EXPECT_EQ(U8(buffer), text) << id;
+  }
+  HBITMAP toolbox = LoadBitmapW(win::ThisModule(), MAKEINTRESOURCEW(101));
+  ASSERT_TRUE(toolbox);
+  BITMAP info{};
+  GetObjectW(toolbox, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 16);
+  EXPECT_EQ(info.bmHeight, 15);
+  DeleteObject(toolbox);
 }
 
 }  // namespace

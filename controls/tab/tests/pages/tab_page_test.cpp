@@ -83,12 +83,12 @@ TEST_F(TabPageTest, AMissingDivIsReportedWhileTheOthersSwitch) {
             "changed 3: hidden inherit\n");
 }
 
-TEST_F(TabPageTest, KoreanPagesGetKoreanTexts) {
+TEST_F(TabPageTest, KoreanPagesGetKoreanTextsAndTheVersionIsTheLibrarys) {
   const std::string page = Page("euc-kr", kThreeDivs, Param("Format", kThreeTabs),
-                                "tabs.TabTitle(3) = 'x'; alert(tabs.ErrorMsg);\n");
+                                "tabs.TabTitle(3) = 'x'; alert(tabs.ErrorMsg);\nalert(tabs.Version);\n");
   Finished run = Folio({"run", WriteFile(home.dir(), "korean.html", page), "--timeout", "60"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "[TTAB-50058] Index가 범위를 초과하였습니다.\t\n");
+  EXPECT_EQ(run.out, "[TTAB-50058] Index가 범위를 초과하였습니다.\t\n4,0,1,12\n");
 }
 
 TEST_F(TabPageTest, PictureShowsTheActiveTabInBackColor) {

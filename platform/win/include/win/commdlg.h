@@ -5,6 +5,8 @@
 // Cancel.
 #pragma once
 
+#include <string>
+
 #include "core/types.h"
 #include "core/windef.h"
 
@@ -63,6 +65,8 @@ BOOL ChooseColorW(CHOOSECOLORW* cc);
 namespace folio::win {
 inline constexpr int kChooseColorEdit = 0x2C5;
 inline constexpr char16_t kChooseColorCaption[] = u"Color";
+// A colour as the chooser shows it: "#RRGGBB", upper-case hexadecimal.
+std::u16string ColorChooserText(COLORREF color);
 // Whether the window is an open colour chooser.
 bool IsColorChooser(HWND hwnd);
 }  // namespace folio::win
