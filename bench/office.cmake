@@ -1,6 +1,7 @@
 # Spreadsheet books: reading .xlsx and .xls books beside python3-openpyxl and
 # python3-xlrd reading the same files (bench/office_peers.py).
 folio_benchmark(NAME office_read SOURCES ${CMAKE_CURRENT_LIST_DIR}/office_read_bench.cpp DEPS folio::office)
+find_package(PkgConfig REQUIRED)
 pkg_check_modules(BENCH_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 target_link_libraries(office_read_bench PRIVATE PkgConfig::BENCH_XLSXWRITER)
 target_compile_definitions(office_read_bench PRIVATE OFFICE_PEERS="${CMAKE_CURRENT_LIST_DIR}/office_peers.py")

@@ -313,6 +313,7 @@ void Page::TimeUp() {
     m_pendingAtTimeUp = std::move(pending);
     m_timeUp = true;
     if (m_engine) m_engine->Interrupt();
+    if (m_vbscript) m_vbscript->Interrupt();
   }
   if (m_queue) {
     // A synchronous download the page's thread waits in ends now too.
@@ -357,6 +358,13 @@ void Page::Shutdown() {
   m_handlers.Clear();
   m_timers.Clear();
   if (m_document) m_document->SetScriptObject(nullptr);
+  {
+    std::unique_ptr<PageVBScript> vbscript;
+    {
+      std::lock_guard lock(m_timeLock);
+      vbscript = std::move(m_vbscript);
+    }
+  }
   m_global = nullptr;
   m_window = nullptr;
   {

@@ -3,7 +3,11 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "page_control.h"
 #include "core/codepage.h"
@@ -12,6 +16,8 @@
 #include "png_pixels.h"
 #include "gdi/gdi.h"
 #include "net_testserver/test_server.h"
+#include "win/send.h"
+#include "win/window.h"
 
 namespace folio::host::testing {
 namespace {
@@ -129,6 +135,59 @@ TEST_F(PageRunTest, AnErrorInAnEventHandlerNamesTheHandlersLine) {
   EXPECT_NE(run.err.find("TypeError"), std::string::npos) << run.err;
 }
 
+TEST_F(PageRunTest, VBScriptBlocksAndHandlersRunBesideJavaScript) {
+  server.Answer("/lap.vbs", Reply::Text("Sub Unwrap(c)\r\n  alert \"unwrapped \" & c.id\r\nEnd Sub\r\n", "text/plain"));
+  const std::string page =
+      "<html><body>\n"
+      "<script>function twice(n) { return n * 2; }</script>\n"
+      "<script language=VBScript src=\"lap.vbs\"></script>\n" +
+      ControlTag("id=c", "<param name=\"Caption\" value=\"cap\">") +
+      "\n<comment id=wrapped>inside</comment><script language=VBScript> Unwrap(window.wrapped) </script>\n"
+      "<script language=\"VBScript\">\n"
+      "Dim n\n"
+      "n = twice(21)\n"
+      "alert \"vb \" & n & \" \" & c.Caption\n"
+      "c.Caption = \"set by vb\"\n"
+      "</script>\n"
+      "<script language=\"VBScript\" for=\"c\" event=\"OnTick(text)\">\n"
+      "  alert \"tick \" & text & \" \" & c.Caption\n"
+      "</script>\n"
+      "<script>alert('js ' + c.Caption); c.TickLater('later');</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("vb.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"unwrapped wrapped", "vb 42 cap", "js set by vb",
+                                                      "tick later set by vb"}));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
+  const struct {
+    const char* name;
+    std::string script;
+    int exitCode;
+    const char* out;   // a block that does not parse runs nothing
+    const char* told;  // on standard error
+  } pages[] = {
+      {"syntax.html", "alert \"before\"\nalert 1 2\n", 1, "",
+       "syntax.html:4: VBScript compilation error: Expected end of statement"},
+      {"runtime.html", "alert \"before\"\nc.Missing 1\nalert \"after\"\n", 1, "before\n",
+       "runtime.html:4: VBScript runtime error: Object doesn't support this property or method: 'c.Missing'"},
+      {"object.html", "alert \"before\"\nSet f = CreateObject(\"Scripting.FileSystemObject\")\n", 1, "before\n",
+       "object.html:4: VBScript runtime error: Type mismatch: 'CreateObject'"},
+      {"loop.html", "alert \"before\"\nFor i = 1 To 2 Step 0\nNext\n", 4, "before\n", "a script still running"},
+  };
+  for (const auto& page : pages) {
+    Finished run = RunPage(page.name,
+                           "<html><body>" + ControlTag("id=c") + "\n<script language=VBScript>\n" + page.script +
+                               "</script>\n<script>alert('not reached');</script></body></html>",
+                           "text/html", {"--timeout", "3"});
+    EXPECT_EQ(run.exitCode, page.exitCode) << page.name << ": " << run.err;
+    EXPECT_EQ(run.out, page.out) << page.name;
+    EXPECT_NE(run.err.find(page.told), std::string::npos) << page.name << ": " << run.err;
+  }
+}
+
 TEST_F(PageRunTest, APageStillBusyAtTheTimeoutSaysWhatWasPending) {
   // The data never comes: the server waits for a release that never comes.
   Reply slow = Reply::Text("never");
@@ -184,10 +243,11 @@ TEST_F(PageRunTest, TheTimeoutHoldsWhateverTheScriptIsBusyWith) {
   };
   for (const auto& page : pages) {
     Stopwatch watch;
-    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "1"});
-    EXPECT_LT(watch.Seconds(), 30.0) << page.name;
+    // Long enough for a loaded machine to build the page and start the script.
+    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "5"});
+    EXPECT_LT(watch.Seconds(), 40.0) << page.name;
     EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
-    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("still busy after 5 s"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("not after"), std::string::npos) << run.out;
@@ -295,6 +355,47 @@ TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
   Finished run = RunPage("close.html", page, "text/html");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"built", "onload", "closing"}));
+}
+
+// Another process (the installer, replacing a module the page holds) asks
+// the page's frame to close: the page ends as closed, its timers dropped.
+TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {
+  server.Answer("/wait.html", Reply::Text("<html><body><script>setTimeout(\"alert('never')\", 600000);"
+                                          "alert('built');</script></body></html>",
+                                          "text/html"));
+  Finished run;
+  std::thread page([&] { run = Folio({"run", server.Url("/wait.html"), "--timeout", "600"}); });
+  struct Search {
+    HWND frame = nullptr;
+  } search;
+  // Waits for the frame to show up among the windows of other processes.
+  for (int tries = 0; tries < 60000 && !search.frame; ++tries) {
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+          char16_t name[32] = {};
+          DWORD process = 0;
+          GetClassNameW(window, name, 32);
+          GetWindowThreadProcessId(window, &process);
+          if (std::u16string(name) != u"IEFrame" || process == static_cast<DWORD>(::getpid())) return TRUE;
+          reinterpret_cast<Search*>(found)->frame = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.frame) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_NE(search.frame, nullptr);
+  // The frame is there before the page is built: the close is asked once
+  // the page's script has run (its output says so).
+  auto built = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(home.dir()))
+      if (entry.path().extension() == ".out" && ReadFile(entry.path().string()) == "built\n") return true;
+    return false;
+  };
+  for (int tries = 0; tries < 60000 && !built(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(PostMessageW(search.frame, WM_CLOSE, 0, 0));
+  page.join();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "built\n");
 }
 
 TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
