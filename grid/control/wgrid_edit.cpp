@@ -320,8 +320,10 @@ void CPaxelWGrid::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
       const int row = m_list.SelectedRow();
       LONG rows = 0;
       if (!lookup || FAILED(lookup->get_CountRow(&rows)) || row < 0 || row >= rows) return;
+      // Without a value column the code column gives the code.
+      const std::u16string& valueColumn = c->lookupvaluecolumn.empty() ? c->lookupcodecolumn : c->lookupvaluecolumn;
       core::Bstr value;
-      lookup->get_NameString(row + 1, core::Bstr(c->lookupvaluecolumn).get(), &value);
+      lookup->get_NameString(row + 1, core::Bstr(valueColumn).get(), &value);
       code.assign(value.view());
       m_dataSet->put_ColumnString(m_currentRow + 1, c->valueindex, core::Bstr(code).get());
       // The detail column takes its own code for the chosen one.
@@ -337,8 +339,10 @@ void CPaxelWGrid::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
             core::Bstr candidate;
             detailSet->get_NameString(r, core::Bstr(d->lookupcodecolumn).get(), &candidate);
             if (candidate.view() == code) {
+              const std::u16string& detailValue =
+                  d->lookupvaluecolumn.empty() ? d->lookupcodecolumn : d->lookupvaluecolumn;
               core::Bstr detailCode;
-              detailSet->get_NameString(r, core::Bstr(d->lookupvaluecolumn).get(), &detailCode);
+              detailSet->get_NameString(r, core::Bstr(detailValue).get(), &detailCode);
               m_dataSet->put_ColumnString(m_currentRow + 1, d->valueindex, detailCode.get());
               break;
             }
@@ -346,7 +350,7 @@ void CPaxelWGrid::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
         }
       }
     }
-    FireEvent(event::kOnListSelect, {core::Variant(index), core::Variant(m_currentRow + 1), core::Variant(id)});
+    FireEvent(event::kOnListSelect, {core::Variant(index)});
     FireEvent(event::kOnCloseUp, {core::Variant(m_currentRow + 1), core::Variant(id)});
     if (IsWindow(hwnd)) SetFocus(hwnd);
     return;

@@ -506,6 +506,12 @@ void CPaxelEditList::Close() {
   }
 }
 
+// The grid takes the focus back before the list hides, so that hiding the
+// active pop-up does not hand it to the page.
+void CPaxelEditList::HandBackFocus() {
+  if (m_hwnd && GetFocus() == m_hwnd && IsWindow(m_owner)) SetFocus(m_owner);
+}
+
 int CPaxelEditList::SelectedRow() const {
   if (selectedIndex < 0) return -1;
   if (!m_filteredRows.empty())
@@ -517,6 +523,7 @@ int CPaxelEditList::SelectedRow() const {
 // A choice: the list hides and tells the grid once.
 void CPaxelEditList::Choose() {
   closing = true;
+  HandBackFocus();
   Hide();
   if (itemCount <= 0 || selectedIndex < 0) {
     if (IsWindow(m_owner)) SetFocus(m_owner);
@@ -534,12 +541,12 @@ void CPaxelEditList::OnKeyDown(WPARAM key) {
   }
   if (key == VK_ESCAPE) {
     escapePressed = true;
+    if (closing) return;
+    closing = true;
+    selectedIndex = -1;
+    HandBackFocus();
     Hide();
-    if (!closing) {
-      closing = true;
-      selectedIndex = -1;
-      SendMessageW(m_owner, WM_COMMAND, kEditListChoice, 0);
-    }
+    SendMessageW(m_owner, WM_COMMAND, kEditListChoice, 0);
     return;
   }
   if (itemCount <= 0) return;
@@ -719,6 +726,7 @@ LRESULT CPaxelEditList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (itemCount > 0 && entry >= 0 && entry < itemCount) {
         selectedIndex = entry;
         closing = true;
+        HandBackFocus();
         Hide();
         SendMessageW(m_owner, WM_COMMAND, kEditListChoice, 0);
       }

@@ -140,6 +140,7 @@ class CPaxelEditList {
   void SetScroll(bool redraw);
   void OnKeyDown(WPARAM key);
   void Choose();
+  void HandBackFocus();
   void Paint(HDC dc);
   std::u16string EntryText(int entry, size_t displayColumn) const;
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
