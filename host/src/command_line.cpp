@@ -69,6 +69,10 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
       run.screenshot = value;
+    } else if (!propertyPages && TakeOption(args, i, "--input", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      if (value.empty()) return UsageRequest{"--input needs the name of a file of input lines"};
+      run.input = value;
     } else if (propertyPages && TakeOption(args, i, "--step", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       std::optional<PageStep> step = ParsePageStep(value, error);
@@ -197,13 +201,21 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage:\n"
          "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]\n"
+         "            [--input FILE]\n"
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
          "      --answer: how the next message box or dialog of a component is answered (ok,\n"
          "      cancel, abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
          "      --screenshot: when the run ends, the page's picture (its windowed controls\n"
-         "      at their places, its positioned elements plainly) goes to the PNG file.\n"
+         "      at their places, its positioned elements plainly) goes to the PNG file;\n"
+         "      --input: once the page is idle, plays the file's lines as a user's input,\n"
+         "      waiting for the page to be idle after each: move, down, up, click, dblclick,\n"
+         "      rclick X Y (page pixels; 'right' after the verb for the right button),\n"
+         "      wheel DELTA X Y, key, keydown, keyup NAME (a character or Enter, Tab, Escape,\n"
+         "      Space, Back, Delete, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
+         "      F1-F12, with ctrl+, shift+, alt+ before it), type TEXT, compose TEXT,\n"
+         "      commit TEXT, wait MS, script CODE; '#' starts a comment.\n"
          "  folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...\n"
          "      runs the page as run does until it is idle, opens the property frame of\n"
          "      the element's control and does the steps in it, in order:\n"

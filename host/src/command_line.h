@@ -1,5 +1,5 @@
 // The program's command line:
-//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]
+//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
 //   folio sites [list | add SITE | remove SITE]
@@ -35,6 +35,7 @@ struct RunOptions {
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
+  std::string input;       // the file of user input played once the page is idle
   // `folio proppage`: once the page is idle, the property frame of this
   // element's control opens and the steps are done in it.
   bool propertyPages = false;
