@@ -760,6 +760,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void OpenPopup(bool usePress);
   // 1 when nothing was opened.
   int OpenDropDownList();
+  // The type-ahead list of a lookup column edited as text; 1 when nothing
+  // was opened.
+  int OpenSearchList(const std::u16string& text);
+  // Where a cell's list goes on the screen for `count` entries.
+  RECT ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule);
+  // The filter a detail lookup column puts on this column's list.
+  void DetailFilter(const CGridColumn& c, std::u16string* column, std::u16string* value);
   void OnEditorCommand(WPARAM wParam, LPARAM lParam);
   // Message 0x861: the cell becomes current without the data set and is
   // edited.
@@ -1120,6 +1127,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
   LONG m_searchRowCount = -1;
+  std::u16string m_lastMatch;
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------

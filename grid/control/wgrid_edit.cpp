@@ -193,62 +193,44 @@ void CPaxelWGrid::OpenPopup(bool usePress) {
   if (m_allShowEdit) StartEdit(true, false);
 }
 
-int CPaxelWGrid::OpenDropDownList() {
-  const int column = m_model.currentColumn;
-  CGridColumn* c = m_model.columns.GetAt(column);
+RECT CPaxelWGrid::ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule) {
   HWND hwnd = ControlWindow();
-  if (!m_dataSet || !c || c->valueindex < 1 || !hwnd) return 1;
   RECT window{};
   GetWindowRect(hwnd, &window);
-  // Across: from the indicator over the columns before the current one.
+  // Across: from the cell's left edge (the indicator's right when the
+  // column is not shown).
   int x = window.left + 2 + IndicatorWidth();
-  const int left = ColumnLeft(column);
+  const int left = ColumnLeft(m_model.currentColumn);
   if (left >= 0) x = window.left + 2 + left;
-  const int width = c->listwidth == -1 ? c->width : c->listwidth;
-  m_list.listWheel = c->listwheel != 0;
-  FireEvent(event::kOnDropDown, {core::Variant(m_currentRow + 1), core::Variant(c->id)});
-  const std::u16string current = ColumnString(m_dataSet.get(), m_currentRow, c->valueindex);
-  const int itemHeight = std::max(ListItemHeight(), 1);
+  const int width = c.listwidth == -1 ? c.width : c.listwidth;
   const int screen = GetSystemMetrics(SM_CYSCREEN);
   const int top = window.top + BodyTop() + (m_currentRow - m_topRow) * m_rowHeight + 2 +
                   (m_viewSummary == 2 ? static_cast<int>(m_summaryHeight) : 0);
   const int bottom = top + m_rowHeight;
-  RECT place{x, 0, x + width, 0};
-  if (c->editstyle == kStyleCombo) {
-    const int n = std::max(std::min(c->comboitems.GetCount(), c->listcount), 1);
-    if (bottom + n * m_rowHeight < screen - 4) {
-      place.top = bottom;
-      place.bottom = bottom + n * itemHeight;
-    } else if (top - n * m_rowHeight > 3) {
+  const int n = count;
+  RECT place{x, bottom, x + width, bottom + n * itemHeight};
+  if (lookupRule) {
+    if (!(top + (n + 1) * m_rowHeight < screen - 4 || top - n * m_rowHeight < 4)) {
+      place.top = top - n * itemHeight;
+      place.bottom = top;
+    }
+  } else if (!(bottom + n * m_rowHeight < screen - 4)) {
+    if (top - n * m_rowHeight > 3) {
       place.top = top - n * itemHeight;
       place.bottom = top;
     } else {
-      place.top = bottom;
       place.bottom = bottom + n * m_rowHeight;
     }
-    std::vector<std::u16string> items;
-    for (int i = 0; i < c->comboitems.GetCount(); ++i) items.emplace_back(c->comboitems.GetAt(i));
-    m_list.OpenCodeList(hwnd, m_font, place, itemHeight, current, items);
-    return 0;
   }
-  if (c->editstyle != kStyleLookup) return 1;
-  IDataSet* lookup = LookupDataSet(column);
-  LONG rows = 0;
-  if (lookup) lookup->get_CountRow(&rows);
-  const int n = std::max(std::min<int>(rows, c->listcount), 1);
-  if (top + (n + 1) * m_rowHeight < screen - 4 || top - n * m_rowHeight < 4) {
-    place.top = bottom;
-    place.bottom = bottom + n * itemHeight;
-  } else {
-    place.top = top - n * itemHeight;
-    place.bottom = top;
-  }
-  // A lookup column whose detailid names this one filters it by its own
-  // value in the current row.
-  std::u16string filterColumn, filterValue;
+  return place;
+}
+
+// A lookup column whose detailid names this one filters it by its own
+// value in the current row.
+void CPaxelWGrid::DetailFilter(const CGridColumn& c, std::u16string* filterColumn, std::u16string* filterValue) {
   for (int i = 0; i < m_model.columns.GetCount(); ++i) {
     CGridColumn* other = m_model.columns.GetAt(i);
-    if (other->editstyle != kStyleLookup || other->detailid != c->id) continue;
+    if (other->editstyle != kStyleLookup || other->detailid != c.id) continue;
     IDataSet* otherSet = LookupDataSet(i);
     if (!otherSet) continue;
     core::Bstr value;
@@ -257,22 +239,100 @@ int CPaxelWGrid::OpenDropDownList() {
     otherSet->get_CountRow(&otherRows);
     for (LONG r = 1; r <= otherRows; ++r) {
       core::Bstr code;
-      otherSet->get_NameString(r, core::Bstr(c->lookupcodecolumn).get(), &code);
+      otherSet->get_NameString(r, core::Bstr(c.lookupcodecolumn).get(), &code);
       if (code.view() == value.view()) {
         core::Bstr wanted;
-        otherSet->get_NameString(r, core::Bstr(c->lookupvaluecolumn).get(), &wanted);
-        filterValue.assign(wanted.view());
+        otherSet->get_NameString(r, core::Bstr(c.lookupvaluecolumn).get(), &wanted);
+        filterValue->assign(wanted.view());
         break;
       }
     }
-    filterColumn = c->lookupvaluecolumn;
-    break;
+    *filterColumn = c.lookupvaluecolumn;
+    return;
   }
+}
+
+int CPaxelWGrid::OpenDropDownList() {
+  const int column = m_model.currentColumn;
+  CGridColumn* c = m_model.columns.GetAt(column);
+  HWND hwnd = ControlWindow();
+  if (!m_dataSet || !c || c->valueindex < 1 || !hwnd) return 1;
+  m_list.listWheel = c->listwheel != 0;
+  FireEvent(event::kOnDropDown, {core::Variant(m_currentRow + 1), core::Variant(c->id)});
+  const std::u16string current = ColumnString(m_dataSet.get(), m_currentRow, c->valueindex);
+  const int itemHeight = std::max(ListItemHeight(), 1);
+  if (c->editstyle == kStyleCombo) {
+    const int n = std::max(std::min(c->comboitems.GetCount(), c->listcount), 1);
+    std::vector<std::u16string> items;
+    for (int i = 0; i < c->comboitems.GetCount(); ++i) items.emplace_back(c->comboitems.GetAt(i));
+    m_list.OpenCodeList(hwnd, m_font, ListPlace(*c, n, itemHeight, false), itemHeight, current, items);
+    return 0;
+  }
+  if (c->editstyle != kStyleLookup) return 1;
+  IDataSet* lookup = LookupDataSet(column);
+  LONG rows = 0;
+  if (lookup) lookup->get_CountRow(&rows);
+  const int n = std::max(std::min<int>(rows, c->listcount), 1);
+  std::u16string filterColumn, filterValue;
+  DetailFilter(*c, &filterColumn, &filterValue);
   std::vector<std::u16string> display;
   for (int i = 0; i < c->lookupcolumns.GetCount(); ++i) display.emplace_back(c->lookupcolumns.GetAt(i));
-  m_list.OpenLookup(hwnd, m_font, place, itemHeight, current, lookup, c->lookupcodecolumn, display, filterColumn,
-                    filterValue, c->listalign, c->listline == 1);
+  m_list.matchMode = false;
+  m_list.OpenLookup(hwnd, m_font, ListPlace(*c, n, itemHeight, true), itemHeight, current, lookup,
+                    c->lookupcodecolumn, display, filterColumn, filterValue, c->listalign, c->listline == 1);
   return 0;
+}
+
+int CPaxelWGrid::OpenSearchList(const std::u16string& text) {
+  const int column = m_model.currentColumn;
+  CGridColumn* c = m_model.columns.GetAt(column);
+  HWND hwnd = ControlWindow();
+  if (!m_dataSet || !c || c->valueindex < 1 || !hwnd || c->editstyle != kStyleLookup) return 1;
+  m_list.listWheel = c->listwheel != 0;
+  FireEvent(event::kOnDropDown, {core::Variant(m_currentRow + 1), core::Variant(c->id)});
+  const std::u16string current = ColumnString(m_dataSet.get(), m_currentRow, c->valueindex);
+  const int itemHeight = std::max(ListItemHeight(), 1);
+  IDataSet* lookup = LookupDataSet(column);
+  LONG rows = 0;
+  if (lookup) lookup->get_CountRow(&rows);
+  const int n = std::max(std::min<int>(rows, c->listcount), 1);
+  std::u16string filterColumn, filterValue;
+  DetailFilter(*c, &filterColumn, &filterValue);
+  std::vector<std::u16string> display;
+  int displayColumn = 0;
+  for (int i = 0; i < c->lookupcolumns.GetCount(); ++i) {
+    display.emplace_back(c->lookupcolumns.GetAt(i));
+    if (!c->lookupdisplay.empty() && display.back() == c->lookupdisplay) displayColumn = i;
+  }
+  m_list.matchColumn = displayColumn;
+  m_list.lastMatch = &m_lastMatch;
+  const BOOL none = m_list.OpenLookupMatches(hwnd, m_font, ListPlace(*c, n, itemHeight, false), itemHeight, current,
+                                             lookup, c->lookupcodecolumn, display, filterColumn, filterValue,
+                                             c->listalign, c->listline == 1, text);
+  m_searchRowCount = none ? 0 : m_list.MatchCount();
+  if (m_searchRowCount == 1 && m_list.Window()) {
+    // One match: taken at once when the page asks for it, or when it is
+    // what the editor holds.
+    if (m_acceptSingleMatch) {
+      m_list.selectedIndex = 0;
+      SendMessageW(m_list.Window(), WM_KEYDOWN, VK_RETURN, 0);
+    } else if (m_edit.GetText() == m_lastMatch) {
+      m_list.selectedIndex = 0;
+      SendMessageW(m_list.Window(), WM_KEYDOWN, VK_RETURN, 0);
+      m_list.Close();
+    }
+  }
+  return none ? 1 : 0;
+}
+
+HRESULT CPaxelWGrid::ShowSearchCol() {
+  const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
+  if (!c || c->editstyle != kStyleLookup || c->searchlookup != 1) return S_OK;
+  std::u16string text = m_edit.GetText();
+  if (text.size() > kTextLimit - 1) text.resize(kTextLimit - 1);
+  // While a composition is open, or after a digit: letters alone wait.
+  if (!text.empty() && (m_edit.imeState == 1 || (text.back() >= u'0' && text.back() <= u'9'))) OpenSearchList(text);
+  return S_OK;
 }
 
 void CPaxelWGrid::OnEditorCommand(WPARAM wParam, LPARAM lParam) {

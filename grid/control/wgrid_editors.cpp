@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/bstr.h"
+#include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/syscolor.h"
@@ -373,6 +374,8 @@ std::u16string NameString(IDataSet* set, int row, const std::u16string& column) 
 void CPaxelEditList::OpenCodeList(HWND owner, HFONT font, const RECT& rect, int height, std::u16string_view currentText,
                                   const std::vector<std::u16string>& items) {
   listKind = 11;
+  matchMode = false;
+  m_matchRows.clear();
   m_owner = owner;
   m_font = font;
   m_items = items;
@@ -398,6 +401,7 @@ void CPaxelEditList::OpenLookup(HWND owner, HFONT font, const RECT& rect, int he
                                 const std::vector<std::u16string>& displayColumns, std::u16string_view filterColumn,
                                 std::u16string_view filterValue, int listAlign, bool listLines) {
   listKind = 12;
+  if (!matchMode) m_matchRows.clear();
   m_owner = owner;
   m_font = font;
   m_items.clear();
@@ -442,6 +446,48 @@ void CPaxelEditList::OpenLookup(HWND owner, HFONT font, const RECT& rect, int he
   Place(place);
 }
 
+BOOL CPaxelEditList::OpenLookupMatches(HWND owner, HFONT font, const RECT& rect, int height,
+                                       std::u16string_view currentText, IDataSet* set, std::u16string_view keyColumn,
+                                       const std::vector<std::u16string>& displayColumns,
+                                       std::u16string_view filterColumn, std::u16string_view filterValue,
+                                       int listAlign, bool listLines, std::u16string_view typed) {
+  if (displayColumns.empty()) return TRUE;
+  m_matchText.assign(typed);
+  m_matchRows.clear();
+  LONG rows = 0;
+  if (set) set->get_CountRow(&rows);
+  const std::u16string filter(filterColumn);
+  const std::u16string column =
+      displayColumns[static_cast<size_t>(std::clamp(matchColumn, 0, static_cast<int>(displayColumns.size()) - 1))];
+  for (int r = 0; r < rows; ++r) {
+    if (!filter.empty() && NameString(set, r, filter) != filterValue) continue;
+    const std::u16string text = NameString(set, r, column);
+    if (text.size() < typed.size() || !core::WcsIEqualAscii(std::u16string_view(text).substr(0, typed.size()), typed))
+      continue;
+    m_matchRows.push_back(r);
+    if (lastMatch) *lastMatch = text;
+  }
+  if (m_matchRows.empty()) {
+    Close();
+    return TRUE;
+  }
+  matchMode = true;
+  OpenLookup(owner, font, rect, height, currentText, set, keyColumn, displayColumns, u"", u"", listAlign, listLines);
+  // The entries are the matches.
+  itemCount = static_cast<int>(m_matchRows.size());
+  selectedIndex = openIndex = -1;
+  for (size_t i = 0; i < m_matchRows.size(); ++i)
+    if (NameString(set, m_matchRows[i], std::u16string(keyColumn)) == currentText && !currentText.empty()) {
+      selectedIndex = openIndex = static_cast<int>(i);
+      break;
+    }
+  topIndex = std::max(selectedIndex, 0);
+  if (itemCount < topIndex + visibleRows) topIndex = std::max(itemCount - visibleRows, 0);
+  SetScroll(true);
+  InvalidateRect(m_hwnd, nullptr, TRUE);
+  return FALSE;
+}
+
 void CPaxelEditList::Place(const RECT& rect) {
   if (topIndex < 0) topIndex = 0;
   if (itemCount < topIndex + visibleRows) topIndex = std::max(itemCount - visibleRows, 0);
@@ -461,6 +507,7 @@ void CPaxelEditList::Place(const RECT& rect) {
   }
   SetScroll(false);
   Show();
+  if (matchMode && !m_matchText.empty() && listKind == 12) return;  // the editor keeps the focus
   SetFocus(m_hwnd);
   keyboardMode = true;
 }
@@ -479,7 +526,7 @@ void CPaxelEditList::SetScroll(bool redraw) {
 
 void CPaxelEditList::Show() {
   if (!m_hwnd) return;
-  ShowWindow(m_hwnd, SW_SHOWNORMAL);
+  ShowWindow(m_hwnd, matchMode && !m_matchText.empty() && listKind == 12 ? SW_SHOWNOACTIVATE : SW_SHOWNORMAL);
   EnableWindow(m_hwnd, TRUE);
 }
 
@@ -493,6 +540,8 @@ bool CPaxelEditList::Visible() const { return m_hwnd && IsWindow(m_hwnd) && IsWi
 
 void CPaxelEditList::Close() {
   m_items.clear();
+  m_matchRows.clear();
+  matchMode = false;
   m_lookupSet = nullptr;
   m_filteredRows.clear();
   selectedIndex = openIndex = -1;
@@ -514,6 +563,8 @@ void CPaxelEditList::HandBackFocus() {
 
 int CPaxelEditList::SelectedRow() const {
   if (selectedIndex < 0) return -1;
+  if (matchMode)
+    return selectedIndex < static_cast<int>(m_matchRows.size()) ? m_matchRows[static_cast<size_t>(selectedIndex)] : -1;
   if (!m_filteredRows.empty())
     return selectedIndex < static_cast<int>(m_filteredRows.size()) ? m_filteredRows[static_cast<size_t>(selectedIndex)]
                                                                       : -1;
@@ -530,6 +581,10 @@ void CPaxelEditList::Choose() {
     return;
   }
   SendMessageW(m_owner, WM_COMMAND, kEditListChoice, 0);
+  if (matchMode) {
+    m_matchRows.clear();
+    selectedIndex = -1;
+  }
 }
 
 void CPaxelEditList::OnKeyDown(WPARAM key) {
@@ -584,7 +639,9 @@ std::u16string CPaxelEditList::EntryText(int entry, size_t displayColumn) const 
     return colon == std::u16string::npos ? item : item.substr(colon + 1);
   }
   int row = entry;
-  if (!m_filteredRows.empty()) row = entry < static_cast<int>(m_filteredRows.size()) ? m_filteredRows[static_cast<size_t>(entry)] : -1;
+  if (matchMode) row = entry < static_cast<int>(m_matchRows.size()) ? m_matchRows[static_cast<size_t>(entry)] : -1;
+  else if (!m_filteredRows.empty())
+    row = entry < static_cast<int>(m_filteredRows.size()) ? m_filteredRows[static_cast<size_t>(entry)] : -1;
   if (row < 0 || displayColumn >= m_displayColumns.size()) return {};
   return NameString(m_lookupSet.get(), row, m_displayColumns[displayColumn]);
 }

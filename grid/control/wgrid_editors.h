@@ -110,11 +110,24 @@ class CPaxelEditList {
   void OpenLookup(HWND owner, HFONT font, const RECT& rect, int rowHeight, std::u16string_view currentText,
                   IDataSet* set, std::u16string_view keyColumn, const std::vector<std::u16string>& displayColumns,
                   std::u16string_view filterColumn, std::u16string_view filterValue, int align, bool lines);
+  // The type-ahead list of a lookup: the rows whose display column
+  // `matchColumn` begins with `typed` (ASCII case ignored); `*lastMatch`
+  // gets each match's text in turn. TRUE when nothing is shown (no display
+  // columns, no match: the window is then gone), FALSE when the list shows.
+  BOOL OpenLookupMatches(HWND owner, HFONT font, const RECT& rect, int rowHeight, std::u16string_view currentText,
+                         IDataSet* set, std::u16string_view keyColumn,
+                         const std::vector<std::u16string>& displayColumns, std::u16string_view filterColumn,
+                         std::u16string_view filterValue, int align, bool lines, std::u16string_view typed);
   void Show();
   void Hide();
   void Close();
   HWND Window() const { return m_hwnd; }
   bool Visible() const;
+  // The entries in the type-ahead list.
+  int MatchCount() const { return static_cast<int>(m_matchRows.size()); }
+  int matchColumn = 0;
+  std::u16string* lastMatch = nullptr;
+  bool matchMode = false;
 
   int listKind = 11;
   int selectedIndex = -1;
@@ -153,6 +166,8 @@ class CPaxelEditList {
   std::u16string m_keyColumn;
   std::vector<std::u16string> m_displayColumns;
   std::vector<int> m_filteredRows;
+  std::vector<int> m_matchRows;
+  std::u16string m_matchText;
 };
 
 }  // namespace folio::grid

@@ -253,5 +253,37 @@ TEST_F(GridEditTest, ALookupChoiceWritesTheDetailToo) {
   EXPECT_EQ(Cell(ds.get(), 1, 2), "ream");
 }
 
+// A lookup column edited as text: its type-ahead list opens after a digit
+// (letters alone wait), a search without a match closes it, and a single
+// match equal to the editor's text is taken at once.
+TEST_F(GridEditTest, TheTypeAheadListOfALookup) {
+  auto ds = PageDataSet(u"ds", u"ITEM:str(10)", u"\"\"\r\n");
+  PageDataSet(u"items", u"CODE:str(10),NAME:str(20)",
+              u"\"A1\",\"Apple 1\"\r\n\"A2\",\"Apple 2\"\r\n\"B1\",\"Banana 1\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=ITEM, width=100, editstyle=lookup, searchlookup=1, data=\"items:CODE:NAME\" </C>"));
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  auto search = [&](const char16_t* text) {
+    SetWindowTextW(grid->EditorWindow(), text);
+    grid->ShowSearchCol();
+    Run();
+    Bstr count;
+    grid->DoMethod(Bstr(u"GetSearchRowCount").get(), nullptr, &count);
+    return U8(count.view());
+  };
+  EXPECT_EQ(search(u"apple"), "-1");  // letters alone: nothing opens
+  EXPECT_FALSE(grid->DropList().Visible());
+  EXPECT_EQ(search(u"zz9"), "0");
+  EXPECT_EQ(grid->DropList().Window(), nullptr);
+  EXPECT_EQ(search(u"apple 1"), "1");  // one match, not the editor's text
+  EXPECT_TRUE(grid->DropList().Visible());
+  EXPECT_EQ(GetFocus(), grid->EditorWindow());  // the editor keeps the focus
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "");
+  EXPECT_EQ(search(u"Apple 1"), "1");  // the editor's text: taken
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "A1");
+  EXPECT_FALSE(grid->DropList().Visible());
+}
+
 }  // namespace
 }  // namespace folio::grid::testing

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "folio_process.h"
+#include "png_pixels.h"
 
 namespace folio::grid::testing {
 namespace {
@@ -109,6 +110,32 @@ TEST_F(GridInputPageTest, TypingIntoACellAndChoosingFromAList) {
   EXPECT_EQ(run.out,
             "OnEnter 1 P\nOnExit 1 P 1\n123.45\n"
             "OnListSelect 1\nOnCloseUp 1 K\n2\n");
+}
+
+// The picture of a page shows a drop-down list that is open, at its place
+// under the cell, with the cell's item highlighted.
+TEST_F(GridInputPageTest, TheScreenshotShowsAnOpenList) {
+  const std::string page = GridPage(
+      "P:int,K:str(5)", "1,\"2\"\\r\\n2,\"1\"\\r\\n",
+      Param("Editable", "-1") +
+          Param("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+                          "data=&quot;1:one,2:two,3:three&quot; </C>"),
+      "");
+  const std::string shot = home.dir() + "/list.png";
+  Finished run = Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
+                        WriteFile(home.dir(), "input.txt", "click 150 25\nkey Enter\n"), "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  folio::host::testing::PngPixels picture(shot);
+  ASSERT_TRUE(picture.Loaded());
+  // The list is the column's width from the cell's left edge, below the
+  // first row (y 40 on), and highlights "two", its second item.
+  const int itemTop = 42;
+  bool highlighted = false;
+  for (int y = itemTop; y < itemTop + 60 && !highlighted; ++y)
+    highlighted = picture.At(150, y) == GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_TRUE(highlighted);
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(GRID_GOLDEN) + "/open_list.png",
+                                                            RECT{0, 0, 300, 160}, 48, 40));
 }
 
 TEST_F(GridInputPageTest, ABadLineStopsTheRun) {
