@@ -22,11 +22,14 @@
 #include "fake_dataset_base.h"
 #include "gdi/gdi.h"
 #include "grid/grid_interfaces.h"
+#include "grid_site.h"
 #include "win/win.h"
 
 using folio::com::ComPtr;
 using folio::core::Bstr;
 using folio::core::Variant;
+using folio::grid::testing::Page;
+using folio::grid::testing::Site;
 
 namespace {
 
@@ -83,86 +86,6 @@ class CountingDataSet final : public folio::com::Object<folio::common::testing::
   ComPtr<IDataSet> m_real;
 };
 
-// The page: the data set by its element id.
-class Page final : public folio::com::Object<IOleItemContainer> {
- public:
-  ComPtr<IUnknown> dataSet;
-  HRESULT ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
-  HRESULT LockContainer(BOOL) override { return S_OK; }
-  HRESULT EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
-  HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
-    *ppv = nullptr;
-    if (!dataSet || !folio::core::WcsIEqualAscii(item ? item : u"", u"ds")) return E_FAIL;
-    return dataSet->QueryInterface(riid, ppv);
-  }
-  HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
-  HRESULT IsRunning(LPOLESTR) override { return E_NOTIMPL; }
-};
-
-// The grid's place: a window of the page, code page 1252, run mode.
-class Site final : public folio::com::Object<IOleClientSite, IOleInPlaceSite, IDispatch> {
- public:
-  Site(IOleContainer* page, HWND window, RECT place) : m_page(page), m_window(window), m_place(place) {}
-  void Leave() { m_page = nullptr; }
-  HRESULT GetWindow(HWND* w) override {
-    *w = m_window;
-    return S_OK;
-  }
-  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-  HRESULT CanInPlaceActivate() override { return S_OK; }
-  HRESULT OnInPlaceActivate() override { return S_OK; }
-  HRESULT OnUIActivate() override { return S_OK; }
-  HRESULT GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
-                           LPOLEINPLACEFRAMEINFO) override {
-    *frame = nullptr;
-    *doc = nullptr;
-    *pos = *clip = m_place;
-    return S_OK;
-  }
-  HRESULT Scroll(SIZE) override { return E_NOTIMPL; }
-  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
-  HRESULT OnInPlaceDeactivate() override { return S_OK; }
-  HRESULT DiscardUndoState() override { return S_OK; }
-  HRESULT DeactivateAndUndo() override { return S_OK; }
-  HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
-  HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
-    *m = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT GetContainer(IOleContainer** c) override {
-    *c = nullptr;
-    return m_page ? m_page.CopyTo(c) : E_NOINTERFACE;
-  }
-  HRESULT ShowObject() override { return S_OK; }
-  HRESULT OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT GetTypeInfoCount(UINT* n) override {
-    *n = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
-    if (id == DISPID_AMBIENT_CODEPAGE) {
-      result->vt = VT_UI4;
-      result->ulVal = 1252;
-      return S_OK;
-    }
-    if (id == DISPID_AMBIENT_USERMODE) {
-      result->vt = VT_BOOL;
-      result->boolVal = VARIANT_TRUE;
-      return S_OK;
-    }
-    return DISP_E_MEMBERNOTFOUND;
-  }
-
- private:
-  ComPtr<IOleContainer> m_page;
-  HWND m_window;
-  RECT m_place;
-};
-
 LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -202,6 +125,13 @@ struct Process {
   ComPtr<Page> page = folio::com::Make<Page>();
 };
 
+Variant CodePage1252() {
+  Variant v;
+  v.vt = VT_UI4;
+  v.ulVal = 1252;
+  return v;
+}
+
 Process& TheProcess() {
   static Process process;
   return process;
@@ -225,11 +155,13 @@ Fixture* GridOf(int rows) {
            std::to_string(i % 7) + "," + std::to_string(i % 3) + ",\"x\"\r\n";
   ds->ImportData(Bstr(folio::core::Utf8ToUtf16(csv)).get());
   f->counter = folio::com::Make<CountingDataSet>(ds.get());
-  p.page->dataSet = static_cast<IDataSet*>(f->counter.get());
+  p.page->Clear();
+  p.page->Add(u"ds", static_cast<IDataSet*>(f->counter.get()));
   f->window = CreateWindowExW(0, u"FolioGridBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
                               nullptr, nullptr);
   RECT place{0, 0, 800, 600};
-  f->site = folio::com::Make<Site>(p.page.get(), f->window, place);
+  f->site = folio::com::Make<Site>(CodePage1252(), true, nullptr, p.page.get());
+  f->site->Place(f->window, place);
   if (FAILED(CoCreateInstance(CLSID_QvGrid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, f->grid.put_void())))
     return nullptr;
   auto object = f->grid.As<IOleObject>();

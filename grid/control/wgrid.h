@@ -692,6 +692,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The marked-row list's rows unmarked, the current row marked.
   void ResetRowMarks();
   void AddMarkedRange(int from, int to);
+  // The rows from the anchor to `row` marked in the data set and listed
+  // (all marks cleared first unless `keep`); breadth 2.
+  void MarkFromAnchor(int row, bool keep);
   void CollapseBlock();
   void ApplyClickSelection(int row, int column, WPARAM keys, bool rowMoved, int x);
   void ApplyKeySelection(int oldRow);
@@ -729,6 +732,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
   bool ScrollColumns(int delta, bool fromScript, bool force);
+  // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
+  void FireScrolling(bool fromScript);
+  void FinishScrollMessage(bool wasEditing);
   void OnVScroll(WPARAM wParam);
   void OnHScroll(WPARAM wParam);
   HRESULT SetScrolling(LONG row, LONG col);
@@ -765,6 +771,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int OpenSearchList(const std::u16string& text);
   // Where a cell's list goes on the screen for `count` entries.
   RECT ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule);
+  // What a lookup column's list shows: its data set, how many entries
+  // (1 to listcount), the detail filter and the display columns.
+  struct LookupListSource {
+    IDataSet* set = nullptr;
+    int count = 1;
+    std::u16string filterColumn, filterValue;
+    std::vector<std::u16string> display;
+  };
+  LookupListSource LookupSource(int column);
   // The filter a detail lookup column puts on this column's list.
   void DetailFilter(const CGridColumn& c, std::u16string* column, std::u16string* value);
   void OnEditorCommand(WPARAM wParam, LPARAM lParam);

@@ -269,18 +269,24 @@ int CPaxelWGrid::OpenDropDownList() {
     return 0;
   }
   if (c->editstyle != kStyleLookup) return 1;
-  IDataSet* lookup = LookupDataSet(column);
-  LONG rows = 0;
-  if (lookup) lookup->get_CountRow(&rows);
-  const int n = std::max(std::min<int>(rows, c->listcount), 1);
-  std::u16string filterColumn, filterValue;
-  DetailFilter(*c, &filterColumn, &filterValue);
-  std::vector<std::u16string> display;
-  for (int i = 0; i < c->lookupcolumns.GetCount(); ++i) display.emplace_back(c->lookupcolumns.GetAt(i));
+  const LookupListSource source = LookupSource(column);
   m_list.matchMode = false;
-  m_list.OpenLookup(hwnd, m_font, ListPlace(*c, n, itemHeight, true), itemHeight, current, lookup,
-                    c->lookupcodecolumn, display, filterColumn, filterValue, c->listalign, c->listline == 1);
+  m_list.OpenLookup(hwnd, m_font, ListPlace(*c, source.count, itemHeight, true), itemHeight, current, source.set,
+                    c->lookupcodecolumn, source.display, source.filterColumn, source.filterValue, c->listalign,
+                    c->listline == 1);
   return 0;
+}
+
+CPaxelWGrid::LookupListSource CPaxelWGrid::LookupSource(int column) {
+  LookupListSource source;
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  source.set = LookupDataSet(column);
+  LONG rows = 0;
+  if (source.set) source.set->get_CountRow(&rows);
+  source.count = std::max(std::min<int>(rows, c->listcount), 1);
+  DetailFilter(*c, &source.filterColumn, &source.filterValue);
+  for (int i = 0; i < c->lookupcolumns.GetCount(); ++i) source.display.emplace_back(c->lookupcolumns.GetAt(i));
+  return source;
 }
 
 int CPaxelWGrid::OpenSearchList(const std::u16string& text) {
@@ -292,23 +298,16 @@ int CPaxelWGrid::OpenSearchList(const std::u16string& text) {
   FireEvent(event::kOnDropDown, {core::Variant(m_currentRow + 1), core::Variant(c->id)});
   const std::u16string current = ColumnString(m_dataSet.get(), m_currentRow, c->valueindex);
   const int itemHeight = std::max(ListItemHeight(), 1);
-  IDataSet* lookup = LookupDataSet(column);
-  LONG rows = 0;
-  if (lookup) lookup->get_CountRow(&rows);
-  const int n = std::max(std::min<int>(rows, c->listcount), 1);
-  std::u16string filterColumn, filterValue;
-  DetailFilter(*c, &filterColumn, &filterValue);
-  std::vector<std::u16string> display;
+  const LookupListSource source = LookupSource(column);
   int displayColumn = 0;
-  for (int i = 0; i < c->lookupcolumns.GetCount(); ++i) {
-    display.emplace_back(c->lookupcolumns.GetAt(i));
-    if (!c->lookupdisplay.empty() && display.back() == c->lookupdisplay) displayColumn = i;
-  }
+  for (size_t i = 0; i < source.display.size(); ++i)
+    if (!c->lookupdisplay.empty() && source.display[i] == c->lookupdisplay) displayColumn = static_cast<int>(i);
   m_list.matchColumn = displayColumn;
   m_list.lastMatch = &m_lastMatch;
-  const BOOL none = m_list.OpenLookupMatches(hwnd, m_font, ListPlace(*c, n, itemHeight, false), itemHeight, current,
-                                             lookup, c->lookupcodecolumn, display, filterColumn, filterValue,
-                                             c->listalign, c->listline == 1, text);
+  const BOOL none = m_list.OpenLookupMatches(hwnd, m_font, ListPlace(*c, source.count, itemHeight, false), itemHeight,
+                                             current, source.set, c->lookupcodecolumn, source.display,
+                                             source.filterColumn, source.filterValue, c->listalign,
+                                             c->listline == 1, text);
   m_searchRowCount = none ? 0 : m_list.MatchCount();
   if (m_searchRowCount == 1 && m_list.Window()) {
     // One match: taken at once when the page asks for it, or when it is

@@ -338,11 +338,7 @@ void CPaxelWGrid::OnKeyDown(WPARAM key, LPARAM) {
         } else if (m_multiRowSelect && m_currentRow >= 0) {
           const int row = m_currentRow;
           if (ShiftDown()) {
-            if (!ControlDown()) ClearAllMarks();
-            const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
-            MarkRows(std::min(anchor, row), std::max(anchor, row));
-            AddMarkedRange(anchor, row);
-            m_markBreadth = 2;
+            MarkFromAnchor(row, ControlDown());
           } else if (ControlDown()) {
             m_anchorRow = row;
             const bool marked = GetRowMark(row) != 0;

@@ -56,6 +56,14 @@ void CPaxelWGrid::AddMarkedRange(int from, int to) {
     if (std::find(m_markedRows.begin(), m_markedRows.end(), row) == m_markedRows.end()) m_markedRows.push_back(row);
 }
 
+void CPaxelWGrid::MarkFromAnchor(int row, bool keep) {
+  if (!keep) ClearAllMarks();
+  const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
+  MarkRows(std::min(anchor, row), std::max(anchor, row));
+  AddMarkedRange(anchor, row);
+  m_markBreadth = 2;
+}
+
 void CPaxelWGrid::CollapseBlock() {
   const int count = m_model.columns.GetCount();
   m_blockStartColumn = m_model.currentColumn;
@@ -127,13 +135,6 @@ void CPaxelWGrid::ApplyClickSelection(int row, int column, WPARAM keys, bool row
     m_markBreadth = 2;
     m_anchorRow = row;
   };
-  auto shiftRange = [&](bool keepWithCtrl) {
-    if (!(keepWithCtrl && ctrl)) ClearAllMarks();
-    const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
-    MarkRows(std::min(anchor, row), std::max(anchor, row));
-    AddMarkedRange(anchor, row);
-    m_markBreadth = 2;
-  };
   if (rowMoved) {
     if (m_indicatorBlockSelectMode && x < IndicatorWidth()) {
       ResetRowMarks();
@@ -147,7 +148,7 @@ void CPaxelWGrid::ApplyClickSelection(int row, int column, WPARAM keys, bool row
       ResetRowMarks();
       m_wholeRowBlock = true;
     } else if (m_multiRowSelect && shift) {
-      shiftRange(true);
+      MarkFromAnchor(row, ctrl);
     } else if (m_multiRowSelect && ctrl) {
       if (dragMode && m_dragPending && !GetRowMark(row)) startDrag();
       else toggle();
@@ -164,15 +165,11 @@ void CPaxelWGrid::ApplyClickSelection(int row, int column, WPARAM keys, bool row
       m_markBreadth = 1;
     }
   } else if (m_multiRowSelect && m_cellMode && shift) {
-    ClearAllMarks();
-    const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
-    MarkRows(std::min(anchor, row), std::max(anchor, row));
-    AddMarkedRange(anchor, row);
-    m_markBreadth = 2;
+    MarkFromAnchor(row, false);
   } else if (m_multiRowSelect && ctrl) {
     toggle();
   } else if (m_multiRowSelect && !m_cellMode && shift) {
-    shiftRange(true);
+    MarkFromAnchor(row, ctrl);
   } else if (m_blockSelectMode && ctrl) {
     m_wholeRowBlock = true;
   } else if (m_multiRowSelect && m_markBreadth == 2) {
@@ -207,11 +204,8 @@ void CPaxelWGrid::ApplyKeySelection(int oldRow) {
   const int row = m_currentRow;
   const bool shift = ShiftDown(), ctrl = ControlDown();
   if (!m_editable && !m_cellMode && m_multiRowSelect && shift) {
-    ClearAllMarks();
-    const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
-    MarkRows(std::min(anchor, row), std::max(anchor, row));
-    AddMarkedRange(anchor, row);
-    m_markBreadth = anchor == row ? 1 : 2;
+    MarkFromAnchor(row, false);
+    if (m_anchorRow == row || m_anchorRow < 0) m_markBreadth = 1;
   } else if (m_multiRowSelect && ctrl) {
     // The marks stay.
   } else if (m_multiRowSelect && m_markBreadth == 2) {

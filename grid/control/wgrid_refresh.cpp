@@ -88,10 +88,7 @@ bool CPaxelWGrid::ScrollRows(int delta, bool fromScript, bool force) {
   m_topRow = top;
   RepaintAll(false);
   if (wasEditing) StartEdit(true, true);
-  FireEvent(event::kOnScrolling,
-            {core::Variant(m_topRow), core::Variant(m_model.scrollColumn), core::Variant(fromScript)});
-  if (m_layout.oneColumnMode)
-    FireEvent(event::kOnScrolling2, {core::Variant(m_topRow), core::Variant(m_pixelOffset), core::Variant(fromScript)});
+  FireScrolling(fromScript);
   return true;
 }
 

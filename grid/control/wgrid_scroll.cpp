@@ -49,11 +49,27 @@ bool CPaxelWGrid::ScrollColumns(int delta, bool fromScript, bool force) {
   RecalcLayout();
   RepaintAll(true);
   if (wasEditing) StartEdit(true, true);
+  FireScrolling(fromScript);
+  return true;
+}
+
+void CPaxelWGrid::FireScrolling(bool fromScript) {
   FireEvent(event::kOnScrolling,
             {core::Variant(m_topRow), core::Variant(m_model.scrollColumn), core::Variant(fromScript)});
   if (m_layout.oneColumnMode)
     FireEvent(event::kOnScrolling2, {core::Variant(m_topRow), core::Variant(m_pixelOffset), core::Variant(fromScript)});
-  return true;
+}
+
+// After a scroll-bar message: the editor back on the current cell when it
+// shows and editing goes on, and the focus on the editor or the grid.
+void CPaxelWGrid::FinishScrollMessage(bool wasEditing) {
+  HWND hwnd = ControlWindow();
+  const bool resumed = wasEditing && m_resumeEdit;
+  const bool cellShown = m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.fullRows &&
+                         (m_model.currentColumn < m_model.fixedColumnCount ||
+                          m_model.currentColumn >= m_model.scrollColumn);
+  if (cellShown && (m_allShowEdit || resumed)) StartEdit(true, !resumed);
+  if (GetFocus() != hwnd && IsWindow(hwnd)) SetFocus(EditorVisible() ? EditorWindow() : hwnd);
 }
 
 namespace {
@@ -94,12 +110,7 @@ void CPaxelWGrid::OnVScroll(WPARAM wParam) {
     ScrollRows(delta, false, false);
     SetVScrollInfo(code != SB_THUMBTRACK);
   }
-  const bool resumed = wasEditing && m_resumeEdit;
-  const bool cellShown = m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.fullRows &&
-                         (m_model.currentColumn < m_model.fixedColumnCount ||
-                          m_model.currentColumn >= m_model.scrollColumn);
-  if (cellShown && (m_allShowEdit || resumed)) StartEdit(true, !resumed);
-  if (GetFocus() != hwnd && IsWindow(hwnd)) SetFocus(EditorVisible() ? EditorWindow() : hwnd);
+  FinishScrollMessage(wasEditing);
 }
 
 void CPaxelWGrid::OnHScroll(WPARAM wParam) {
@@ -192,12 +203,7 @@ void CPaxelWGrid::OnHScroll(WPARAM wParam) {
     }
   }
   if (delta != 0 && ScrollColumns(delta, false, false)) SetHScrollInfo(true);
-  const bool resumed = wasEditing && m_resumeEdit;
-  const bool cellShown = m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.fullRows &&
-                         (m_model.currentColumn < m_model.fixedColumnCount ||
-                          m_model.currentColumn >= m_model.scrollColumn);
-  if (cellShown && (m_allShowEdit || resumed)) StartEdit(true, !resumed);
-  if (GetFocus() != hwnd && IsWindow(hwnd)) SetFocus(EditorVisible() ? EditorWindow() : hwnd);
+  FinishScrollMessage(wasEditing);
 }
 
 HRESULT CPaxelWGrid::SetScrolling(LONG row, LONG col) {

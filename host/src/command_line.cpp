@@ -28,26 +28,6 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_vie
   return false;
 }
 
-// A whole number written in ASCII digits, with an optional minus sign.
-std::optional<int> WholeNumber(std::string_view text) {
-  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
-  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
-// The next word of `rest` (blanks before it dropped); `rest` moves past it.
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = rest.find_first_not_of(' ');
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  size_t end = rest.find(' ');
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  return word;
-}
 
 Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
   RunOptions run;
@@ -105,6 +85,27 @@ Command ParseRegsvr(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text) {
+  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// The next word of `rest` (blanks before it dropped); `rest` moves past it.
+std::string_view NextWord(std::string_view& rest) {
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  size_t end = rest.find(' ');
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return word;
+}
 
 // What a `color` step answers the colour chooser with.
 static bool IsColorAnswer(std::u16string_view text) {

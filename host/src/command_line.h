@@ -62,6 +62,12 @@ struct UsageRequest {
 
 using Command = std::variant<RunOptions, RegsvrOptions, SitesOptions, UsageRequest>;
 
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text);
+// The next word of `rest` (blanks before it dropped); `rest` moves past it
+// and the one blank after it.
+std::string_view NextWord(std::string_view& rest);
+
 // `args` without the program's name.
 Command ParseCommandLine(const std::vector<std::string>& args);
 std::string UsageText();

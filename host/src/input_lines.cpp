@@ -1,8 +1,8 @@
 #include "input_lines.h"
 
 #include <cctype>
-#include <charconv>
 
+#include "command_line.h"
 #include "core/wtext.h"
 #include "win/input.h"
 
@@ -14,26 +14,6 @@ std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
-}
-
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = rest.find_first_not_of(" \t");
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  size_t end = rest.find_first_of(" \t");
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-  return word;
-}
-
-std::optional<int> Number(std::string_view word) {
-  int value = 0;
-  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value);
-  if (ec != std::errc() || end != word.data() + word.size()) return std::nullopt;
-  return value;
 }
 
 // A key by name, or a single character (an upper-case letter adds Shift).
@@ -64,7 +44,7 @@ bool KeyOf(std::string_view name, InputStep& step, std::string& error) {
       return true;
     }
   if (lower.size() >= 2 && lower[0] == 'f') {
-    std::optional<int> n = Number(std::string_view(lower).substr(1));
+    std::optional<int> n = WholeNumber(std::string_view(lower).substr(1));
     if (n && *n >= 1 && *n <= 12) {
       step.key = static_cast<BYTE>(VK_F1 + *n - 1);
       return true;
@@ -112,7 +92,6 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
   // The rest of the line after one blank: a text to type or run.
   auto textArgument = [&](Kind kind) -> std::optional<InputStep> {
     std::string_view text = rest;
-    if (!text.empty() && (text[0] == ' ' || text[0] == '\t')) text.remove_prefix(1);
     step.kind = kind;
     step.text = core::Utf8ToUtf16(text);
     if (kind == Kind::Script && step.text.empty()) {
@@ -122,7 +101,7 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
     return step;
   };
   auto point = [&]() -> bool {
-    std::optional<int> x = Number(NextWord(rest)), y = Number(NextWord(rest));
+    std::optional<int> x = WholeNumber(NextWord(rest)), y = WholeNumber(NextWord(rest));
     if (!x || !y) {
       error = verb + " needs X and Y in page pixels";
       return false;
@@ -153,7 +132,7 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
     return step;
   }
   if (verb == "wheel") {
-    std::optional<int> delta = Number(NextWord(rest));
+    std::optional<int> delta = WholeNumber(NextWord(rest));
     if (!delta) {
       error = "wheel needs DELTA, X and Y";
       return std::nullopt;
@@ -182,7 +161,7 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
   if (verb == "commit") return textArgument(Kind::Commit);
   if (verb == "script") return textArgument(Kind::Script);
   if (verb == "wait") {
-    std::optional<int> ms = Number(NextWord(rest));
+    std::optional<int> ms = WholeNumber(NextWord(rest));
     if (!ms || *ms < 0) {
       error = "wait needs a number of milliseconds";
       return std::nullopt;
