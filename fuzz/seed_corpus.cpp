@@ -5,10 +5,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "answer_checks.h"
 #include "buffer_fixtures.h"
 #include "common/packet_writer.h"
+#include "image_answer_fixtures.h"
 #include "request_builder.h"
 
 using namespace folio::dataset;
@@ -86,6 +90,32 @@ void WriteLocalDbSeeds(const std::filesystem::path& corpus, const std::filesyste
   }
 }
 
+// Image-set answers in their three forms, behind the byte that sets the
+// size of the chunks they arrive in.
+void WriteImageSetSeeds(const std::filesystem::path& corpus) {
+  namespace img = folio::imageset::testing;
+  const std::filesystem::path dir = corpus / "imageset_answer";
+  const std::vector<img::PictureRow> three = {{"alpha", 2, "AA"}, {"beta", 1, "B"}, {"gamma", 3, "GGG"}};
+  const std::vector<img::PictureRow> two = {{"delta", 2, "DD"}, {"epsilon", 0, "E"}};
+  Write(dir, "older", "\x05" + img::OlderAnswer(0, "server:x:Done", three));
+  Write(dir, "older_negative", "\x17" + img::OlderAnswer(-3, "no colon", two));
+  Write(dir, "parts", "\x0B" + img::OlderUnit(0, "a:ok", 'S', img::PictureBody(three)) +
+                          img::OlderUnit(0, "b:ok", 'F', img::PictureBody(two)) + img::OlderUnit(0, "c", 'X', ""));
+  Write(dir, "packets", "\x03" + img::ErrorListPacket("Result,0,\"Succeeded, all\"\n") +
+                            img::Packet(1, img::PictureBody(three)) + img::Packet(1, img::PictureBody(two)));
+  Write(dir, "list_first", "\x3F" + img::Packet(0, "<list/>") + img::Packet(1, img::PictureBody(two)));
+  const std::string body = img::PictureBody(three);
+  std::string packed(compressBound(static_cast<uLong>(body.size())), '\0');
+  uLongf length = static_cast<uLongf>(packed.size());
+  compress(reinterpret_cast<Bytef*>(packed.data()), &length, reinterpret_cast<const Bytef*>(body.data()),
+           static_cast<uLong>(body.size()));
+  packed.resize(length);
+  std::string deflated = img::Packet(1, packed);
+  deflated[folio::common::packet::kCompressAt] = folio::common::packet::kCompressed;
+  deflated.replace(folio::common::packet::kOriginalSizeAt, 10, img::Decimal(static_cast<long long>(body.size())));
+  Write(dir, "compressed", "\x20" + img::ErrorListPacket("a,b,c\n") + deflated);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,5 +170,6 @@ int main(int argc, char** argv) {
 
   WriteAnswerSeeds(std::filesystem::path(argv[1]) / "corpus");
   WriteLocalDbSeeds(std::filesystem::path(argv[1]) / "corpus", reader);
+  WriteImageSetSeeds(std::filesystem::path(argv[1]) / "corpus");
   return 0;
 }

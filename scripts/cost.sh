@@ -18,7 +18,10 @@ cpus="${FOLIO_COST_CPUS:-0,1}"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/folio-cost.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-export CCACHE_DIR="$scratch/ccache"
+# Both caches start empty: the compiler's and the precompiled test header's
+# (kept under the user's cache folder).
+export XDG_CACHE_HOME="$scratch/cache"
+export CCACHE_DIR="$XDG_CACHE_HOME/ccache"
 mkdir -p "$CCACHE_DIR"
 
 clone() {

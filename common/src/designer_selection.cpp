@@ -1,5 +1,6 @@
 #include "common/designer_selection.h"
 
+#include "core/codepage.h"
 #include "core/wtext.h"
 
 namespace folio::common {
@@ -56,10 +57,25 @@ std::optional<DesignerSelection> ReadDesignerSelection(LPARAM lParam) {
   return out;
 }
 
+std::u16string SplitAtChar(std::u16string_view text, int position, char16_t character) {
+  if (position < 0 || static_cast<size_t>(position) >= text.size() || text[position] != character)
+    return std::u16string(text);
+  std::u16string out(text.substr(0, static_cast<size_t>(position)));
+  out += text.substr(static_cast<size_t>(position) + 1);
+  return out;
+}
+
+std::u16string SplitAtChar(std::string_view text, int position, char character) {
+  if (position < 0 || static_cast<size_t>(position) >= text.size() || text[position] != character)
+    return core::ToWide(text, CP_ACP);
+  std::string out(text.substr(0, static_cast<size_t>(position)));
+  out += text.substr(static_cast<size_t>(position) + 1);
+  return core::ToWide(out, CP_ACP);
+}
+
 std::u16string WithoutOuterSlashes(std::u16string_view text) {
-  if (!text.empty() && text.front() == u'/') text.remove_prefix(1);
-  if (!text.empty() && text.back() == u'/') text.remove_suffix(1);
-  return std::u16string(text);
+  const std::u16string head = SplitAtChar(text, 0, u'/');
+  return SplitAtChar(head, static_cast<int>(head.size()) - 1, u'/');
 }
 
 std::u16string BuildDesignerAgent(const DesignerSelection& s) {

@@ -118,5 +118,16 @@ TEST(DesignerSelection, TheAgentJoinsFolderPackageAndService) {
   EXPECT_EQ(WithoutOuterSlashes(u"/"), u"");
 }
 
+TEST(DesignerSelection, SplitAtCharDropsTheCharacterOnlyWhereItIs) {
+  EXPECT_EQ(SplitAtChar("/a/b/", 0, '/'), u"a/b/");
+  EXPECT_EQ(SplitAtChar("/a/b/", 4, '/'), u"/a/b");
+  EXPECT_EQ(SplitAtChar("/a/b/", 2, '/'), u"/ab/");
+  EXPECT_EQ(SplitAtChar("/a/b/", 1, '/'), u"/a/b/");   // another character there
+  EXPECT_EQ(SplitAtChar("/a/b/", 5, '/'), u"/a/b/");   // past the end
+  EXPECT_EQ(SplitAtChar("/a/b/", -1, '/'), u"/a/b/");
+  EXPECT_EQ(SplitAtChar("", 0, '/'), u"");
+  EXPECT_EQ(SplitAtChar(std::u16string_view(u"x/"), 1, u'/'), u"x");
+}
+
 }  // namespace
 }  // namespace folio::common

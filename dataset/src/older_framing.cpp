@@ -17,7 +17,7 @@
 #include <algorithm>
 #include <new>
 
-#include "answer_text.h"
+#include "common/framed_message.h"
 #include "dataset/answer_loader.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
@@ -25,17 +25,13 @@
 namespace folio::dataset {
 namespace {
 
-constexpr unsigned char kMark = 0xFF;
-constexpr std::size_t kHeadSize = 48;    // everything up to the body with the shortest error block
+using common::framing::kHeadSize;
+using common::framing::kMinErrorBlock;
+using common::framing::Mark;
+using common::framing::Number;
+
 constexpr std::size_t kMinStream = 44;
-constexpr std::size_t kMinErrorBlock = 10;
 constexpr std::size_t kMaxMessage = 2047;
-
-bool Mark(std::string_view b, std::size_t at) { return at < b.size() && static_cast<unsigned char>(b[at]) == kMark; }
-
-bool Number(std::string_view b, std::size_t at, bool sign, long long& value) {
-  return at + 10 <= b.size() && answer::FieldNumber(b.substr(at, 10), sign, value);
-}
 
 // The message of a result text: after its second ":", else after its first,
 // else the whole text; it ends at a NUL and at 2047 bytes.
@@ -77,17 +73,9 @@ bool AnswerLoader::EndPartLeft() const {
 }
 
 int AnswerLoader::RecogniseFramed(bool final) const {
-  const std::string_view b = m_buffer.View();
-  if (b.size() < kHeadSize) return 0;
-  long long block = 0;
-  const bool blockKnown = Mark(b, 11) && b[12] == 'E' && Number(b, 13, false, block) &&
-                          block >= static_cast<long long>(kMinErrorBlock);
-  // A part's letter stands after its error block: wait for it.
-  if (blockKnown && b.size() < 37 + static_cast<std::size_t>(block) && !final) return 0;
-  const bool parts = Mark(b, 0) && blockKnown && static_cast<std::size_t>(block) + 37 <= b.size() && Mark(b, 23) &&
-                     Mark(b, 24 + static_cast<std::size_t>(block)) && Mark(b, 35 + static_cast<std::size_t>(block)) &&
-                     b[36 + static_cast<std::size_t>(block)] == 'S';
-  return parts ? kFormParts : kFormOneStream;
+  const std::optional<bool> parts = common::framing::BeginsParts(m_buffer.View(), final);
+  if (!parts) return 0;
+  return *parts ? kFormParts : kFormOneStream;
 }
 
 AnswerLoader::ReadResult AnswerLoader::ReadFramed(LoadEvents& events, bool final, bool parts) {
@@ -108,15 +96,14 @@ AnswerLoader::ReadResult AnswerLoader::ReadFramed(LoadEvents& events, bool final
     result.kind = ReadResult::kEnded;
     return result;
   };
-  long long block = 0, code = 0;
-  if (b.size() < kMinStream || !Mark(b, 0) || !Number(b, 1, false, total) ||
-      (parts ? b.size() < static_cast<unsigned long long>(total) + 11
-             : b.size() != static_cast<unsigned long long>(total) + 11) ||
-      !Mark(b, 11) || b[12] != 'E' || !Number(b, 13, false, block) || block < static_cast<long long>(kMinErrorBlock) ||
-      block > total - 24 || !Mark(b, 23) || !Number(b, 24, true, code))
+  const std::optional<common::framing::BlockHead> head = common::framing::ReadBlockHead(b);
+  if (b.size() < kMinStream || !head ||
+      (parts ? b.size() < static_cast<unsigned long long>(head->total) + 11
+             : b.size() != static_cast<unsigned long long>(head->total) + 11))
     return fail(kErrorLoadFormat);
-  const std::size_t l = static_cast<std::size_t>(block);
-  const std::string_view message = Message(b.substr(34, l - 10));
+  const long long code = head->code;
+  const std::size_t l = head->errorBlock;
+  const std::string_view message = Message(head->text);
   if (code < 0) return fail(kErrorServerMessage, Wide(message));
   events.push_back({LoadEvent::kServerMessage, LoadNotice::kLoadStarted, static_cast<long>(code), Wide(message)});
   long long count = 0;

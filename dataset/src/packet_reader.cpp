@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "answer_text.h"
-#include "body_inflater.h"
-#include "common/packet_format.h"
+#include "common/packet_reader.h"
 #include "common/session_key.h"
 #include "common/text_functions.h"
 #include "dataset/answer_loader.h"
@@ -21,11 +20,6 @@ namespace folio::dataset {
 namespace {
 
 namespace packet = common::packet;
-
-int TypeOf(std::string_view digits) {
-  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
-  return (digits[0] - '0') * 10 + (digits[1] - '0');
-}
 
 }  // namespace
 
@@ -46,33 +40,23 @@ AnswerLoader::ReadResult AnswerLoader::ReadPacket(LoadEvents& events, bool final
     result.error = error;
     return result;
   };
-  if (b.size() < packet::kMagicAt + packet::kMagic.size()) return missing(kErrorMagicIdSize);
-  if (b.substr(packet::kMagicAt, packet::kMagic.size()) != packet::kMagic) return failed(kErrorNoMagic);
-  if (b.size() < packet::kHeaderSize) {
-    if (b.size() == packet::kVersionAt + 1) return missing(kErrorNoMagicId);
-    return missing(b.size() < packet::kTypeAt + 2 ? kErrorTypeSize : kErrorDataSizeSize);
+  const packet::HeaderRead header = packet::ReadHeader(b);
+  if (header.outcome == packet::HeaderRead::kIncomplete) {
+    result.consumed = header.size;
+    return missing(header.error);
   }
-  long long size = 0;
-  if (!answer::FieldNumber(b.substr(packet::kBodySizeAt, packet::kNumberSize), false, size))
-    return failed(kErrorLoadFormat);
-  if (b.size() - packet::kHeaderSize < static_cast<unsigned long long>(size)) {
-    result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
-    return missing(kErrorDataSize);
-  }
+  if (header.outcome == packet::HeaderRead::kFailed) return failed(header.error);
 
-  const int type = TypeOf(b.substr(packet::kTypeAt, 2));
-  result.consumed = packet::kHeaderSize + static_cast<std::size_t>(size);
-  std::string_view body = b.substr(packet::kHeaderSize, static_cast<std::size_t>(size));
+  const int type = header.type;
+  result.consumed = header.size;
+  std::string_view body = header.body;
   m_lastPacketType = type;
 
-  InflatedBody inflated;
+  packet::InflatedBody inflated;
   std::optional<std::vector<BYTE>> deciphered;
   try {
-    if (b[packet::kCompressAt] == packet::kCompressed) {
-      long long original = 0;
-      if (!answer::FieldNumber(b.substr(packet::kOriginalSizeAt, packet::kNumberSize), false, original) ||
-          !inflated.Inflate(body, static_cast<unsigned long long>(original), settings.maxInflatedSize))
-        return failed(kErrorUncompress);
+    if (header.compression == packet::kCompressed) {
+      if (!packet::InflateBody(header, settings.maxInflatedSize, inflated)) return failed(kErrorUncompress);
       body = inflated.View();
       if (settings.useEncrypt && type != packet::kText && type != packet::kResult) {
         deciphered = common::DecipherSessionBody(

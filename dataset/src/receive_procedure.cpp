@@ -3,7 +3,7 @@
 // local database and the XML adapter.
 #include <new>
 
-#include "common/packet_format.h"
+#include "common/packet_reader.h"
 #include "core/codepage.h"
 #include "dataset/answer_loader.h"
 #include "dataset/record_store.h"
@@ -12,9 +12,6 @@ namespace folio::dataset {
 namespace {
 
 namespace packet = common::packet;
-
-// Packet and CSV recognition looks at this many first bytes.
-constexpr std::size_t kRecogniseWindow = 16;
 
 common::TextSplitter<char> CsvLineCutter(UINT codePage) {
   common::SplitRule rule;
@@ -73,15 +70,11 @@ void AnswerLoader::Recognise(bool final) {
     m_form = RecogniseFramed(final);
     return;
   }
-  const std::size_t start = b.substr(0, kRecogniseWindow).find(static_cast<char>(packet::kStart));
-  if (start == std::string_view::npos) {
-    if (b.size() < kRecogniseWindow) return;
-  } else {
-    if (b.size() < start + 1 + packet::kMagic.size()) return;
-    if (b.substr(start + 1, packet::kMagic.size()) == packet::kMagic) {
-      m_form = kFormPackets;
-      return;
-    }
+  const std::optional<bool> packets = packet::BeginsPackets(b);
+  if (!packets) return;
+  if (*packets) {
+    m_form = kFormPackets;
+    return;
   }
   if (settings.protocol == 0) m_form = kFormCsv;
 }

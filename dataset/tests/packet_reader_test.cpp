@@ -11,11 +11,16 @@
 #include "common/seed_ecb.h"
 #include "core/variant.h"
 #include "dataset/answer_loader.h"
-#include "dataset/server_errors.h"
+#include "common/server_errors.h"
 
 using namespace folio;
 using namespace folio::dataset;
 using namespace folio::dataset::fixtures;
+using folio::common::CountServerErrors;
+using folio::common::ServerErrorCode;
+using folio::common::ServerErrorMessage;
+using folio::common::ServerErrors;
+using folio::common::ServerErrorType;
 using Lines = std::vector<std::string>;
 
 namespace {

@@ -25,6 +25,7 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "win/windowed_control.h"
 
 namespace folio::grid {
 
@@ -49,18 +50,61 @@ struct SuppressLine {
 };
 
 // What the layout recalculation last computed (all 0 without a window).
+// The scroll position (the first scrollable column shown) and the first
+// column of the scrolling part are the column model's.
 struct GridLayout {
-  int clientWidth = 0;
+  int clientWidth = 0;   // usable pixels: less scroll bars and border
   int clientHeight = 0;
+  int rowCount = 0;      // rows of the data set
+  int fixedWidth = 0;    // visible fixed columns
+  int scrollWidth = 0;   // visible scrolling columns
+  int leftHiddenWidth = 0;  // visible scrolling columns left of the scroll position
+  int maxScrollColumn = 0;  // the largest useful scroll position
+  bool oneColumnMode = false;  // a single column scrolled by pixels
+  int oneColumnOverflow = 0;
   int headerHeight = 0;
-  int fullRows = 0;     // rows that fit whole
-  int visibleRows = 0;  // rows that show at least in part
-  bool vbarNeeded = false;
-  bool hbarNeeded = false;
-  int lastAllowedFirstColumn = 0;
+  int partialRows = 0;   // rows that show at least in part
+  int fullRows = 0;      // rows that fit whole
+  bool vScrollShown = false;
+  bool hScrollShown = false;
+  bool zeroSizePending = false;  // the window had no width at the last layout
+  int maxPixelPosition = 0;  // of the horizontal bar
 };
 
-class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, com::Control<GridClass>,
+// The grid's private window messages: the protocol of its tool-tip
+// window, keyboard hook, drop target and editors.
+inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
+inline constexpr UINT WM_GRID_PASTEKEY = 0x85E;
+inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
+inline constexpr UINT WM_GRID_REPAINT = 0x860;
+inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
+inline constexpr UINT WM_GRID_DROP = 0x8B0;
+inline constexpr UINT WM_GRID_DRAGOVER = 0x8B1;
+inline constexpr UINT WM_GRID_DRAGENTER = 0x8B2;
+inline constexpr UINT WM_GRID_DRAGLEAVE = 0x8B3;
+
+// The record of WM_GRID_TIPTEXT, owned by the tool-tip window.
+struct GRID_TIP_REQUEST {
+  char text[8192];  // the page's code page; lines separated by "\n"
+  int hasText;
+  HFONT font;
+  int inHeader;
+  int x, y;  // screen point where the pointer rests
+};
+
+// The record of the drop target's messages, on its stack for one send.
+struct GRID_DROP_INFO {
+  IDataObject* dataObject;  // null in WM_GRID_DRAGOVER
+  DWORD keyState;
+  LONG x, y;  // screen point
+  DWORD* effect;
+};
+
+// Grid windows of the process and the one keyboard hook they share.
+int GridWindowCount();
+bool GridKeyboardHookInstalled();
+
+class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
                           public common::CPaxelDataNotifyImpl,
                           public common::CPaxelImgDataNotifyImpl,
@@ -449,21 +493,84 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReleaseWorkerSink();
   void FreeMarshalledSinks();
 
-  // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
-  // The layout figures for the window's size; true when the need of a
-  // scroll bar changed. Nothing without a window.
+  // ---- Window (wgrid_window.cpp) ---------------------------------------------------
+  // Creation: font, styles by BorderStyle, scroll bars, the window count
+  // and the keyboard hook, the first layout.
+  LRESULT OnCreate(HWND hwnd);
+  // Undoes creation in order, then the default procedure.
+  LRESULT OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  void OnSetFocus(HWND previous);
+  void OnKillFocus(HWND next);
+  // The pointer over the frame, relative to the window's top-left corner.
+  void OnNcMouseMove(LPARAM lParam);
+  POINT NcMousePoint() const { return m_ncMousePoint; }
+  // Line (or page) scroll messages to the grid itself, horizontal with
+  // Ctrl alone held; small deltas add up to a notch.
+  void OnMouseWheel(WPARAM wParam);
+  // The grid's font in its window and the character cell measured with it.
+  void ApplyFontToWindow();
+
+  // ---- Layout (wgrid_layout.cpp) ---------------------------------------------------
+  // The layout figures for the window's size; true when a scroll bar was
+  // shown or hidden. Nothing without a window.
   bool RecalcLayout();
+  // Scroll bars shown, hidden or disabled as the layout needs.
   void UpdateScrollBars();
   void SetVScrollInfo(bool redraw);
-  // Repaints `count` visible lines from `first` (-1: all visible rows),
-  // with or without the header band. Nothing without a window or columns.
-  void RepaintRows(int first, int count, bool withHeader);
+  void SetHScrollInfo(bool redraw);
+  void ShowGridScrollBar(int bar, bool show);
+  // Geometry the painters and hit tests share.
+  int IndicatorWidth() const { return m_indWidth > 0 ? m_indWidth : 0; }
+  int SummaryAreaHeight() const;
+  int BodyTop() const { return m_layout.headerHeight; }
+  // Top of a visible body row (summary rows on top push rows down).
+  int RowTop(int visibleRow) const;
+  // 1 when the page row is not the current row, else draws its focus
+  // rectangle.
+  int DrawFocusRow(HDC dc, int pageRow);
+  int GetSummaryAlign(int column, int valueType, int explicitAlign) const;
+  int DrawResizeLine();
+  int DrawOutline();
+  int DrawMultiLineText(HDC dc, RECT* rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
+                        HFONT font, int valign);
+  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy);
+  // A bitmap of the library and its mask, centred in the rectangle.
+  static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
+
+  // ---- Painting (wgrid_paint.cpp) --------------------------------------------------
+  // Everything, area by area, straight onto the DC.
+  void PaintControl(HDC dc, const RECT& bounds);
+  // Through a DC of the window: the header when asked, the summary rows,
+  // `count` body rows from visible row `first`; a negative `first` paints
+  // only the indicator's header corner.
+  void RepaintRows(bool header, int first, int count);
+  void RepaintAll(bool header) { RepaintRows(header, 0, m_layout.partialRows); }
+  void PaintBodyRows(HDC dc, int first, int count);
+  int PaintEmptyRow(HDC dc, int row);
+  // -1 the header corner, -2 the summary cell, else a visible row.
+  int PaintIndicatorCell(HDC dc, int which);
+  // The text primitive: fills the rectangle and draws the text (none for
+  // a null text) by the column's margins, mask and line rules.
+  void DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back, COLORREF fore,
+                    const CGridColumn* column, HFONT font);
+  void DrawFixLine(int column, bool solid);
+  // The cell of a visible row at x; the column count paints the area right
+  // of the last column.
+  int PaintCell(HDC dc, int x, int row, int column);
+  void DrawFocusCellRect(HDC dc, int x, int row, int column);
+  void PaintHeaderRow(HDC dc);
+  void PaintSummaryRows(HDC dc);
+  int CharHeight() const { return m_charHeight; }
+
+  // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
   void RefreshLayout(bool bringCurrentIntoView);
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
   bool ScrollRows(int delta, bool fromScript, bool force);
+  // Relayout and repaint after a size property changed.
+  void RelayoutAndRepaint();
 
   // ---- GridFormatHost -----------------------------------------------------------
   bool HasWindow() override;
@@ -474,6 +581,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   UINT CodePage() override { return m_codePage; }
 
   // ---- Read by tests and the property pages ----------------------------------------
+  const GridLayout& Layout() const { return m_layout; }
+  HWND Window() const { return ControlWindow(); }
   const CGridModel& Model() const { return m_model; }
   CGridModel& Model() { return m_model; }
   HFONT GridFont() const { return m_font; }
@@ -501,6 +610,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   IOleClientSite* ImageNotifySite() override { return ClientSite(); }
   void OnClientSiteChanged() override;
   void OnAmbientChanged(DISPID dispid) override;
+  HRESULT OnDraw(HDC dc, const RECT& bounds) override {
+    PaintControl(dc, bounds);
+    return S_OK;
+  }
+  // The grid's own table of window messages.
+  bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
   ~CPaxelWGrid() override;
@@ -562,8 +677,24 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   com::ComPtr<IDispatch> m_workerSink;
 
   // ---- Window and layout ----------------------------------------------------------
-  HWND m_hwnd = nullptr;
   GridLayout m_layout;
+  POINT m_ncMousePoint{0, 0};
+  int m_wheelRest = 0;         // wheel delta short of a notch
+  int m_charHeight = 9;        // "0" in the grid font, measured by each paint
+  int m_charWidth = 9;
+  int m_pixelOffset = 0;       // pixel scroll inside the single column
+  int m_resizeTrackX = -1;     // the column-resize line being tracked
+  int m_fixLineColumn = -1;    // where the moving fixed line is shown
+  bool m_fixLineShown = false;
+  bool m_inputSeen = false;
+  bool m_inKillFocus = false;
+  int m_resumeEdit = 1;
+  bool m_countedWindow = false;  // this grid's window is in the process count
+  // Painting state: the column being painted and the suppress-line state
+  // of the row (both reset for every body row).
+  int m_paintingColumn = -1;
+  int m_suppressDifferenceColumn = -1;
+  int m_suppressLineEntry = -1;
 
   // ---- Sizes ----------------------------------------------------------------------
   LONG m_rowHeight = 20;

@@ -33,7 +33,7 @@ HRESULT CPaxelWGrid::put_DataID(BSTR newVal) {
     m_model.scrollColumn = std::max(m_model.scrollColumn, m_model.firstScrollColumn);
     m_model.currentColumn = std::max(m_model.currentColumn, m_model.currentColumnMin);
     UpdateScrollBars();
-    RepaintRows(-1, 0, true);
+    RepaintAll(true);
   }
   return S_OK;
 }

@@ -97,16 +97,16 @@ HRESULT CPaxelWGrid::OnRowPosChanged(LONG, LONG row) {
           (m_blockStartRow != m_blockEndRow || m_blockStartColumn != m_blockEndColumn)) {
         m_blockStartRow = m_blockEndRow = m_currentRow;
         m_blockStartColumn = m_blockEndColumn = m_model.currentColumn;
-        RepaintRows(-1, 0, false);
+        RepaintAll(false);
       }
       if (m_multiRowSelect) {
         if (!m_inMouseHandling) {
           MarkOnlyCurrentRow(false);
-          RepaintRows(-1, 0, false);
+          RepaintAll(false);
         }
       } else {
         MarkOnlyCurrentRow(true);
-        if (oldRow >= m_topRow && oldRow < m_topRow + m_layout.visibleRows) RepaintRows(oldRow - m_topRow, 1, false);
+        if (oldRow >= m_topRow && oldRow < m_topRow + m_layout.partialRows) RepaintRows(false, oldRow - m_topRow, 1);
       }
       // Into view: above the top, or past the rows that fit whole.
       if (m_currentRow < m_topRow) {
@@ -114,7 +114,7 @@ HRESULT CPaxelWGrid::OnRowPosChanged(LONG, LONG row) {
       } else if (m_currentRow >= m_topRow + m_layout.fullRows) {
         if (ScrollRows(m_currentRow - (m_topRow + m_layout.fullRows) + 1, false, false)) SetVScrollInfo(true);
       } else {
-        RepaintRows(m_currentRow - m_topRow, 1, false);
+        RepaintRows(false, m_currentRow - m_topRow, 1);
       }
     }
     if (row == 0 && m_rowCount > 0) m_imageUpdatePending = 1;
@@ -152,7 +152,7 @@ HRESULT CPaxelWGrid::OnColumnChanged(LONG index, LONG row, LONG col) {
   else
     ReloadCellPicture(row - 1, col);
   if (!m_redraw) return S_OK;
-  RepaintRows(-1, 0, false);
+  RepaintAll(false);
   return S_OK;
 }
 

@@ -31,6 +31,9 @@ CPaxelWGrid::CPaxelWGrid() {
 }
 
 CPaxelWGrid::~CPaxelWGrid() {
+  // The window goes while the grid is whole, so that its destruction is the
+  // grid's own (the window count, the keyboard hook).
+  DestroyControlWindow();
   // The data set first: no notification reaches a grid that is going.
   m_dataSet = nullptr;
   if (m_dataSink) m_dataSink->Disconnect();
@@ -67,7 +70,7 @@ bool CPaxelWGrid::InRunMode() {
   return FAILED(GetAmbientUserMode(&userMode)) || userMode != FALSE;
 }
 
-bool CPaxelWGrid::HasWindow() { return m_hwnd != nullptr; }
+bool CPaxelWGrid::HasWindow() { return ControlWindow() != nullptr; }
 
 void CPaxelWGrid::RecordModifierKeys() {
   m_leftControl = (GetAsyncKeyState(VK_LCONTROL) & 0x8000) != 0;

@@ -6,12 +6,6 @@
 
 namespace folio::grid {
 
-// Without a window there is nothing to lay out, scroll or paint.
-bool CPaxelWGrid::RecalcLayout() { return false; }
-void CPaxelWGrid::UpdateScrollBars() {}
-void CPaxelWGrid::SetVScrollInfo(bool) {}
-void CPaxelWGrid::RepaintRows(int, int, bool) {}
-
 void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
   RedrawHold hold(*this);
   const bool changed = RecalcLayout();
@@ -25,8 +19,8 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
       const int row = m_currentRow;
       if (changed) {
         if (row < m_topRow) {
-          m_topRow = std::max(0, row - m_layout.visibleRows);
-        } else if ((m_topRow == 0 || m_layout.vbarNeeded) && row >= m_topRow + m_layout.fullRows) {
+          m_topRow = std::max(0, row - m_layout.partialRows);
+        } else if ((m_topRow == 0 || m_layout.vScrollShown) && row >= m_topRow + m_layout.fullRows) {
           m_topRow = row - m_layout.fullRows + 1;
           SetVScrollInfo(true);
         } else {
@@ -42,10 +36,28 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
     }
   }
   RebuildMarks();
-  RepaintRows(-1, 0, true);
+  RepaintAll(true);
 }
 
 void CPaxelWGrid::RelayoutAfterFormat() { RefreshLayout(false); }
+
+void CPaxelWGrid::RelayoutAndRepaint() {
+  if (!m_redraw || !HasWindow()) return;
+  RedrawHold hold(*this);
+  const bool changed = RecalcLayout();
+  m_model.scrollColumn = std::max(m_model.scrollColumn, m_model.firstScrollColumn);
+  m_model.currentColumn = std::max(m_model.currentColumn, m_model.currentColumnMin);
+  if (changed) {
+    UpdateScrollBars();
+    RepaintAll(true);
+    if (m_layout.vScrollShown) SetVScrollInfo(true);
+    if (m_layout.hScrollShown) SetHScrollInfo(true);
+  } else {
+    if (m_layout.vScrollShown) SetVScrollInfo(true);
+    if (m_layout.hScrollShown) SetHScrollInfo(true);
+    RepaintAll(true);
+  }
+}
 
 void CPaxelWGrid::AfterLoadRefresh() {
   m_dataLoaded = 1;
@@ -57,12 +69,12 @@ void CPaxelWGrid::AfterLoadRefresh() {
 }
 
 bool CPaxelWGrid::ScrollRows(int delta, bool fromScript, bool force) {
-  if (delta == 0 || !(force || m_layout.vbarNeeded) || m_layout.fullRows <= 0 || m_layout.fullRows > m_rowCount)
+  if (delta == 0 || !(force || m_layout.vScrollShown) || m_layout.fullRows <= 0 || m_layout.fullRows > m_rowCount)
     return false;
   const int top = std::clamp(m_topRow + delta, 0, m_rowCount - m_layout.fullRows);
   if (top == m_topRow) return false;
   m_topRow = top;
-  RepaintRows(-1, 0, false);
+  RepaintAll(false);
   FireEvent(event::kOnScrolling,
             {core::Variant(m_topRow), core::Variant(m_model.scrollColumn), core::Variant(fromScript)});
   return true;

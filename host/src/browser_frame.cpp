@@ -1,5 +1,6 @@
 #include "browser_frame.h"
 
+#include "com/message_queue.h"
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "win/window.h"
@@ -21,10 +22,20 @@ void WriteVersion() {
   RegCloseKey(key);
 }
 
+// The frame closes the page when it is asked to close, as the browser's
+// frame does (the installer asks browsers that hold a module it replaces).
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CLOSE) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 void RegisterClasses() {
   for (const char16_t* name : kClasses) {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = name == kClasses[0] ? FrameProc : DefWindowProcW;
     wc.lpszClassName = name;
     RegisterClassW(&wc);  // already registered by an earlier page: fine
   }

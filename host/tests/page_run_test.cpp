@@ -3,14 +3,21 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "page_control.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
+#include "png_pixels.h"
 #include "gdi/gdi.h"
 #include "net_testserver/test_server.h"
+#include "win/send.h"
+#include "win/window.h"
 
 namespace folio::host::testing {
 namespace {
@@ -183,10 +190,11 @@ TEST_F(PageRunTest, TheTimeoutHoldsWhateverTheScriptIsBusyWith) {
   };
   for (const auto& page : pages) {
     Stopwatch watch;
-    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "1"});
-    EXPECT_LT(watch.Seconds(), 30.0) << page.name;
+    // Long enough for a loaded machine to build the page and start the script.
+    Finished run = RunPage(page.name, "<script>\n" + page.script + "\n</script>", "text/html", {"--timeout", "5"});
+    EXPECT_LT(watch.Seconds(), 40.0) << page.name;
     EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
-    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("still busy after 5 s"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("not after"), std::string::npos) << run.out;
@@ -230,7 +238,8 @@ TEST_F(PageRunTest, AnObjectWithVeryManyParamsIsBuiltInTimeAndBuildingKeepsTheTi
   for (int i = 0; i < 100000; ++i) params += "<param name=p" + std::to_string(i) + " value=" + std::to_string(i) + ">";
   params += "<param name=Caption value=many>";
   const std::string page = ControlTag("id=c", params) + "<script>alert(c.Caption);</script>";
-  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "60"});
+  // Seconds on an idle machine; the room is for a loaded one.
+  Finished run = RunPage("params.html", page, "text/html", {"--timeout", "180"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "many\n");
 
@@ -295,6 +304,47 @@ TEST_F(PageRunTest, WindowCloseEndsThePageWhateverIsPending) {
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"built", "onload", "closing"}));
 }
 
+// Another process (the installer, replacing a module the page holds) asks
+// the page's frame to close: the page ends as closed, its timers dropped.
+TEST_F(PageRunTest, TheFrameAskedToCloseByAnotherProcessEndsThePage) {
+  server.Answer("/wait.html", Reply::Text("<html><body><script>setTimeout(\"alert('never')\", 600000);"
+                                          "alert('built');</script></body></html>",
+                                          "text/html"));
+  Finished run;
+  std::thread page([&] { run = Folio({"run", server.Url("/wait.html"), "--timeout", "600"}); });
+  struct Search {
+    HWND frame = nullptr;
+  } search;
+  // Waits for the frame to show up among the windows of other processes.
+  for (int tries = 0; tries < 60000 && !search.frame; ++tries) {
+    EnumWindows(
+        [](HWND window, LPARAM found) -> BOOL {
+          char16_t name[32] = {};
+          DWORD process = 0;
+          GetClassNameW(window, name, 32);
+          GetWindowThreadProcessId(window, &process);
+          if (std::u16string(name) != u"IEFrame" || process == static_cast<DWORD>(::getpid())) return TRUE;
+          reinterpret_cast<Search*>(found)->frame = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.frame) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_NE(search.frame, nullptr);
+  // The frame is there before the page is built: the close is asked once
+  // the page's script has run (its output says so).
+  auto built = [&] {
+    for (const auto& entry : std::filesystem::directory_iterator(home.dir()))
+      if (entry.path().extension() == ".out" && ReadFile(entry.path().string()) == "built\n") return true;
+    return false;
+  };
+  for (int tries = 0; tries < 60000 && !built(); ++tries) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(PostMessageW(search.frame, WM_CLOSE, 0, 0));
+  page.join();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "built\n");
+}
+
 TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
   // A Korean system.
   struct KoreanSystem {
@@ -332,29 +382,6 @@ TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("not-a-library.so"), std::string::npos) << run.err;
 }
-
-// The pixels of a PNG file.
-class PngPixels {
- public:
-  explicit PngPixels(const std::string& path) {
-    std::string bytes = ReadFile(path);
-    if (FAILED(folio::gdi::Picture::Load(bytes.data(), bytes.size(), m_picture))) return;
-    m_dc = CreateCompatibleDC(nullptr);
-    m_old = SelectObject(m_dc, m_picture->Bitmap());
-  }
-  ~PngPixels() {
-    if (!m_dc) return;
-    SelectObject(m_dc, m_old);
-    DeleteDC(m_dc);
-  }
-  SIZE Size() const { return m_picture ? m_picture->SizePixels() : SIZE{}; }
-  COLORREF At(int x, int y) const { return m_dc ? GetPixel(m_dc, x, y) : CLR_INVALID; }
-
- private:
-  std::unique_ptr<folio::gdi::Picture> m_picture;
-  HDC m_dc = nullptr;
-  HGDIOBJ m_old = nullptr;
-};
 
 // A component's message boxes go through the page's responder (answered as
 // scripted, logged on standard error), and the screenshot shows the

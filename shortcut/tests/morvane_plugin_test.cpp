@@ -12,6 +12,7 @@
 #include "core/wtext.h"
 #include "net/scripted_source.h"
 #include "net/source.h"
+#include "net/wininet.h"
 #include "shell/internet_shortcut.h"
 #include "shell/special_folders.h"
 #include "shortcut/morvane_plugin.h"
@@ -174,6 +175,17 @@ TEST_F(IconDownloadTest, ABodyAnnouncedWholeIsReadInPiecesAndTheFileIsComplete) 
   for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7);
   // The whole body is there at once: more is available than one piece.
   source->On(u"http://server.test/big.ico", net::Script().Respond(200, u"image/x-icon").Data(body).Finish());
+  {
+    // The source announces all of it at once, more than a piece may hold.
+    HINTERNET session = InternetOpenA("WEB", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    HINTERNET request = InternetOpenUrlA(session, "http://server.test/big.ico", nullptr, 0, 0, 0);
+    ASSERT_NE(request, nullptr);
+    DWORD available = 0;
+    EXPECT_TRUE(InternetQueryDataAvailable(request, &available, 0, 0));
+    EXPECT_EQ(available, body.size());
+    InternetCloseHandle(request);
+    InternetCloseHandle(session);
+  }
   const std::string file = Folder(CSIDL_PERSONAL) + "/big.ico";
   ASSERT_TRUE(DownloadToFile("http://server.test/big.ico", file));
   EXPECT_EQ(ReadAll(file), body);

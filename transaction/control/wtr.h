@@ -20,6 +20,7 @@
 #include "common/transaction_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "transaction/answer_reader.h"
 #include "transaction/key_value.h"
 #include "transaction/web_post.h"
 
@@ -42,6 +43,7 @@ inline constexpr LONG kStatusDone = 4;
 // Catalogue numbers the control reports.
 inline constexpr int kResultSucceeded = 50000;         // "Succeeded."
 inline constexpr int kErrorNoResources = 50013;        // "Not enough resources for processing. ..."
+inline constexpr int kErrorFormat = 50014;             // "An error occurred in formats while loading the data."
 inline constexpr int kErrorKeyValue = 50042;           // "An error has occurred in the key value property format."
 inline constexpr int kErrorDispatchCall = 50044;       // "System error in IDispatch calls."
 inline constexpr int kErrorPluginSessionKey = 51000;   // "Cannot Make SessionKey in Tr's Post Methods"
@@ -50,6 +52,8 @@ inline constexpr int kErrorEncrypt = 51020;            // "Cannot Encrypt data."
 inline constexpr int kErrorTimedOut = 50073;           // "Connection has timed out."
 inline constexpr int kErrorRedirected = 50075;         // "Currently connected server occur an error by ..."
 inline constexpr int kErrorNoServer = 50076;           // "Cannot Find Web Server."
+inline constexpr int kErrorNotAccomplished = 50077;    // "Failed to accomplish service."
+inline constexpr int kTextNoXmlDocument = 30063;       // "Failed in creating XMLDOMDocument instance!"
 
 // The time-out timer's id, and the bind flags of a post that waits for its
 // answer and of one that does not.
@@ -238,10 +242,30 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
 
   // ---- The answer (wtr_answer.cpp) --------------------------------------------------------
   // The callback's data routine: every chunk, then (null, 0) at the end.
+  // Only the current post's callback is heard; its end decides an
+  // asynchronous post.
   void OnResponseData(PostCallback* callback, const char* bytes, DWORD count);
-  const std::string& AnswerBuffer() const { return m_answer; }
+  // How a post ends, once: the completion step when the answer succeeded
+  // and nothing failed; else `failure` (replacing an earlier error's texts
+  // when `always`).
+  void TakeOutcome(int failure, bool always);
+  // The completion step: outputs loaded, inputs reset, every page data set
+  // of the binding delivered (else 50042), then the result text and
+  // OnSuccess.
+  void CompletePost();
+  const AnswerReader& Reader() const { return m_reader; }
+
+  // ---- Gathering and delivering (wtr_walks.cpp) ---------------------------------------
+  // Direction 1 before the post (inputs gathered; older syntax: their
+  // parts added), 0 after the answer (outputs loaded, inputs reset unless
+  // outputsOnly).
+  HRESULT VisitDataSets(int direction, bool outputsOnly);
+  bool HasChanges() const { return m_hasChanges; }
 
   // ---- For the control's own code and its tests ----------------------------------------
+  // A post begins: OnFail may fire again, nothing stops the answer, and the
+  // result of the post before is cleared.
+  void BeginPost();
   KeyValueBinding& Binding() { return m_binding; }
   CWebPost2& Request() { return m_post; }
   const std::string& SessionKey() const { return m_sessionKey; }
@@ -273,6 +297,50 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   void FireToSinks(DISPID id);
   // Stops the post under way, if any, and lets go of its callback.
   void ReleaseCallback();
+  // The answer of the current post has ended: its callback goes, and an
+  // asynchronous post takes its outcome.
+  void EndTransfer();
+
+  // What the answer does to the post.
+  class AnswerTarget final : public AnswerSink {
+   public:
+    explicit AnswerTarget(CPaxelWTR& owner) : m_owner(owner) {}
+    void Error(int code, std::optional<std::u16string> detail) override;
+    void Result(int code, std::optional<std::u16string> text, bool serverResult) override;
+    bool DeliverPart(std::string_view name, std::string_view body, char part, char kind) override;
+    bool DeliverMessageDataSet(std::string_view name, std::string_view wrapped) override;
+    void MarkErrorRow(std::string_view service, LONG row) override;
+    void NoXmlDocument() override;
+    DecipheredBody Decipher(std::string_view body) override;
+
+   private:
+    // The first entry receiving output for the page data set.
+    CKeyValueInfo* OutputEntry(std::string_view name);
+    CPaxelWTR& m_owner;
+  };
+
+  // ---- Gathering and delivering (wtr_walks.cpp) ---------------------------------------
+  struct BinaryBuffer {
+    std::string bytes;
+    LONG size = 0;  // -1: the data set failed, reported
+    LONG rows = 0;
+  };
+  HRESULT VisitBindings(int direction, bool outputsOnly);
+  HRESULT VisitPairs(int direction);
+  HRESULT GatherInput(IDispatch* element, CKeyValueInfo& entry);
+  BinaryBuffer GetBinaryBuffer(IDispatch* dataSet, const CKeyValueInfo& entry);
+  HRESULT AddServicePart(IDispatch* element, const std::string& service);
+  HRESULT ResetInput(IDispatch* element, CKeyValueInfo& entry);
+  HRESULT ResetPairDataSet(IDispatch* element);
+  HRESULT LoadOutput(IDispatch* element, CKeyValueInfo& entry);
+  void PutBuffer(IDispatch* dataSet, const CKeyValueInfo& entry);
+  // "ResetStatus" or "Reset" by StatusResetType.
+  HRESULT CallReset(IDispatch* dataSet);
+  // FALSE when the data set refuses to leave its current row (E_FAIL).
+  HRESULT ReadSyncData(IDispatch* dataSet);
+  // A late-bound call without arguments; its failure is reported (50044)
+  // unless the name is unknown.
+  HRESULT CallByName(IDispatch* object, std::u16string_view name, WORD flags, VARIANT* result);
 
   // ---- Properties --------------------------------------------------------------------
   core::Bstr m_text;
@@ -340,7 +408,10 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   bool m_receiving = false;  // the answer is taken only while set
   HRESULT m_bindResult = S_OK;
   bool m_sendFailed = false;
-  std::string m_answer;  // what arrived of the answer and was not read yet
+  bool m_outcomeTaken = false;  // the post has ended with its outcome
+  bool m_hasChanges = false;    // the post has something to send
+  AnswerTarget m_answerTarget{*this};
+  AnswerReader m_reader{m_answerTarget};
 
   // ---- Diagnosis copies ------------------------------------------------------------------
   DumpSettings m_dumps;

@@ -68,6 +68,14 @@ void CPaxelWTR::BeginResults() {
   m_stopOnError = false;
 }
 
+void CPaxelWTR::BeginPost() {
+  BeginResults();
+  m_hasChanges = false;
+  m_errorCode = 0;
+  m_errorMsg = core::Bstr();
+  m_sendFailed = false;
+}
+
 void CPaxelWTR::SetError(int code, std::optional<std::u16string_view> detail) {
   if (m_sendDataHeader) m_stopOnError = true;
   m_status = kStatusFailed;

@@ -19,6 +19,9 @@ bool CPaxelWTR::NewCallback() {
   if (FAILED(PostCallback::CreateInstance(std::addressof(m_callback))) || !m_callback) return false;
   m_receiving = true;
   m_bindResult = S_OK;
+  m_outcomeTaken = false;
+  m_reader.Begin(m_protocol, m_codePage, m_binding.syntaxMode);
+  m_post.SetSuccess(false);
   m_status = kStatusPosting;
   return true;
 }
@@ -43,6 +46,9 @@ bool CPaxelWTR::SendRequest(std::string_view body) {
     hr = callback->StartPost(this, m_codePage, &CPaxelWTR::OnResponseData, &CPaxelWTR::OnBindStatus, url.c_str(),
                              ClientSite(), body, flags, version.view());
   }
+  // The answer ended it (a result packet, a fault in the answer): the stop
+  // of its binding that followed is no failure of the send.
+  if (FAILED(hr) && !m_receiving && SUCCEEDED(m_bindResult)) hr = S_OK;
   // A post that never started has no wait to keep.
   if (FAILED(hr)) m_timer.Stop();
   if (FAILED(hr) || FAILED(m_bindResult)) m_sendFailed = true;

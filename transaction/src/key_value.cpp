@@ -66,6 +66,7 @@ void CKeyValueInfo::Reset() {
   rowCount = 0;
   partPosition = 0;
   partMode = 1;
+  firstPartGiven = false;
 }
 
 int CKeyValueInfo::StoreCopy(const char* bytes, LONG size, LONG rows) {

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/types.h"
@@ -57,6 +58,12 @@ struct DesignerSelection {
 // pointer missing for its items, or a text without its end within 64 KiB
 // characters. A null text is the empty text.
 std::optional<DesignerSelection> ReadDesignerSelection(LPARAM lParam);
+
+// The text without the character at the position when the text has that
+// character there (a position inside the text); otherwise the whole text.
+// The narrow form reads the text in the system ANSI code page.
+std::u16string SplitAtChar(std::u16string_view text, int position, char16_t character);
+std::u16string SplitAtChar(std::string_view text, int position, char character);
 
 // The text with one "/" at its start and one at its end dropped.
 std::u16string WithoutOuterSlashes(std::u16string_view text);

@@ -24,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/body_inflater.h"
 #include "common/server_error.h"
 #include "common/text_splitter.h"
 #include "core/hresult.h"
@@ -45,7 +46,7 @@ inline constexpr int kFormParts = 4022;
 inline constexpr int kFormPackets = 50;
 
 // The default of the data set's "MaxInflatedMB" setting, in bytes.
-inline constexpr unsigned long long kDefaultMaxInflatedSize = 1024ull << 20;
+inline constexpr unsigned long long kDefaultMaxInflatedSize = common::packet::kDefaultMaxInflatedSize;
 
 // What the control sets from its properties before a load.
 struct LoadSettings {

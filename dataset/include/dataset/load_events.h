@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/packet_reader.h"
+
 namespace folio::dataset {
 
 // The notifications of a load, to the bound controls (IDataSetNotify) and to
@@ -63,13 +65,13 @@ inline constexpr int kErrorNullCode = 50074;       // "Error code in user defini
 inline constexpr int kErrorRedirected = 50075;     // "Currently connected server occur an error by transfered Redirecting code ..."
 inline constexpr int kErrorDecrypt = 51021;        // "Cannot Decrypt data."
 inline constexpr int kErrorBase64 = 51031;         // "Cannot Base64 Decode."
-inline constexpr int kErrorNoMagicId = 53900;      // "Cannot find the Magic ID in a Packet."
-inline constexpr int kErrorMagicIdSize = 53903;    // "Too Small buffer for the Magic ID."
-inline constexpr int kErrorNoMagic = 53905;        // "Cannot find the Magic String in a Packet."
-inline constexpr int kErrorTypeSize = 53906;       // "Too Small buffer for the Format Type."
-inline constexpr int kErrorDataSizeSize = 53910;   // "Too Small buffer for the Data Size."
-inline constexpr int kErrorDataSize = 53911;       // "Too Small buffer for a Data."
-inline constexpr int kErrorUncompress = 53952;     // "Cannot Uncompress data."
+inline constexpr int kErrorNoMagicId = common::packet::kErrorNoMagicId;  // "Cannot find the Magic ID in a Packet."
+inline constexpr int kErrorMagicIdSize = common::packet::kErrorMagicIdSize;  // "Too Small buffer for the Magic ID."
+inline constexpr int kErrorNoMagic = common::packet::kErrorNoMagic;  // "Cannot find the Magic String in a Packet."
+inline constexpr int kErrorTypeSize = common::packet::kErrorTypeSize;  // "Too Small buffer for the Format Type."
+inline constexpr int kErrorDataSizeSize = common::packet::kErrorDataSizeSize;  // "Too Small buffer for the Data Size."
+inline constexpr int kErrorDataSize = common::packet::kErrorDataSize;  // "Too Small buffer for a Data."
+inline constexpr int kErrorUncompress = common::packet::kErrorUncompress;  // "Cannot Uncompress data."
 inline constexpr int kErrorErrorPacket = 53991;    // "Cannot Parse Error Packet."
 inline constexpr int kErrorServerError = 53992;    // "Cannot Handle Server Error Message."
 inline constexpr int kTextNoXmlDocument = 30023;   // catalogue text of the XML list reader's message box

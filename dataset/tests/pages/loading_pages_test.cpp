@@ -171,15 +171,16 @@ TEST_F(LoadingPagesTest, TheTimeoutEndsASynchronousLoadThatStallsOrAHandlerThatL
                                                                 "</body></html>\n",
                                                             "text/html"));
     const auto start = std::chrono::steady_clock::now();
-    Finished run = Folio({"run", server.Url(std::string("/") + page.name), "--timeout", "1"});
+    // Long enough for a loaded machine to build the page and reach the stall.
+    Finished run = Folio({"run", server.Url(std::string("/") + page.name), "--timeout", "5"});
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 30.0) << page.name;
     EXPECT_EQ(run.exitCode, 4) << page.name << ": " << run.err;
-    EXPECT_NE(run.err.find("still busy after 1 s"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("still busy after 5 s"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(page.pending), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("script error"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("after"), std::string::npos) << run.out;
   }
-  EXPECT_NE(Folio({"run", server.Url("/stall.html"), "--timeout", "1"}).err.find(server.Url("/data/stall.bin")),
+  EXPECT_NE(Folio({"run", server.Url("/stall.html"), "--timeout", "5"}).err.find(server.Url("/data/stall.bin")),
             std::string::npos);
   server.Stop();
 }

@@ -329,6 +329,56 @@ TEST_F(GridBindingTest, ErrorTextsInThePagesLanguage) {
   EXPECT_EQ(Text(Get(grid.get(), u"ErrorMsg")), "[GRID-50051] Failed to obtain the total number of data from the dataset.\t");
   grid->SetGridError(99999);
   EXPECT_EQ(Text(Get(grid.get(), u"ErrorMsg")), "[GRID-99999] ");
+  // Format sequences in a detail or an argument are text.
+  grid->SetTreeError(50051, u"%s%n");
+  EXPECT_EQ(Text(Get(grid.get(), u"ErrorMsg")),
+            "[TREE-50051] Failed to obtain the total number of data from the dataset.\t\n%s%n");
+  grid->SetTreeErrorF(50051, u"ErrorMsg=%s", u"%s%n%d");
+  EXPECT_EQ(Text(Get(grid.get(), u"ErrorMsg")),
+            "[TREE-50051] Failed to obtain the total number of data from the dataset.\t\nErrorMsg=%s%n%d");
+}
+
+// When the page ends, every reference the grids took on the data set, the
+// image set and their sinks is given back.
+TEST_F(GridBindingTest, ReferencesBalanceWhenThePageEnds) {
+  auto refs = [](IUnknown* object) {
+    object->AddRef();
+    return object->Release();
+  };
+  auto ds = DataSet(u"ds");
+  auto images = com::Make<FakeImageSet>();
+  page->Add(u"img", static_cast<IImageSet*>(images.get()));
+  const ULONG dsBefore = refs(ds.get());
+  const ULONG imagesBefore = refs(static_cast<IImageSet*>(images.get()));
+  auto script = com::Make<ScriptSink>("grid", &log);
+  for (int i = 0; i < 2; ++i) {
+    auto grid = Place();
+    {
+      ComPtr<IConnectionPoint> point;
+      ASSERT_EQ(grid->FindConnectionPoint(DIID__IGridEvents, point.put()), S_OK);
+      DWORD cookie = 0;
+      ASSERT_EQ(point->Advise(static_cast<IDispatch*>(script.get()), &cookie), S_OK);
+    }
+    Put(grid.get(), u"Format", Str(u"<C> id=P, imgcol=true </C>"));
+    Put(grid.get(), u"DataID", Str(u"ds"));
+    Put(grid.get(), u"ImgDataID", Str(u"img"));
+  }
+  Load(ds.get(), u"P:str(10)", u"\"logo\"\r\n", {m_placed[0].get(), m_placed[1].get()});
+  images->Notify([](IImageSetNotify* s) { s->OnLoadCompleted(1); });
+  EXPECT_GT(refs(ds.get()), dsBefore);
+  EXPECT_EQ(images->sinks.size(), 2u);
+  // The page lets its controls go (what the fixture does at the end).
+  for (auto& site : m_sites) site->Leave();
+  page->Clear();
+  for (auto& grid : m_placed) grid->SetClientSite(nullptr);
+  m_placed.clear();
+  m_sites.clear();
+  com::PumpMessages();
+  // The page's own reference is gone too.
+  EXPECT_EQ(refs(ds.get()), dsBefore - 1);
+  EXPECT_EQ(refs(static_cast<IImageSet*>(images.get())), imagesBefore - 1);
+  EXPECT_TRUE(images->sinks.empty());
+  EXPECT_EQ(refs(static_cast<IDispatch*>(script.get())), 1u);
 }
 
 }  // namespace

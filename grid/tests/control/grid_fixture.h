@@ -64,11 +64,39 @@ class Page final : public com::Object<IOleItemContainer> {
 
 // The grid's place on the page: the ambient code page (VT_EMPTY: no
 // answer), user mode and font (null: none).
-class Site final : public com::Object<IOleClientSite, InvokeOnly> {
+class Site final : public com::Object<IOleClientSite, IOleInPlaceSite, InvokeOnly> {
  public:
   Site(Variant codePage, bool userMode, ComPtr<IDispatch> font, IOleContainer* page = nullptr)
       : m_codePage(std::move(codePage)), m_userMode(userMode), m_font(std::move(font)), m_page(page) {}
   void Leave() { m_page = nullptr; }
+  // The page's window and the grid's place in it, for activation in place.
+  void Place(HWND window, RECT place) {
+    m_window = window;
+    m_place = place;
+  }
+
+  // IOleInPlaceSite: in place only on a page window.
+  HRESULT GetWindow(HWND* w) override {
+    *w = m_window;
+    return m_window ? S_OK : E_FAIL;
+  }
+  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT CanInPlaceActivate() override { return m_window ? S_OK : S_FALSE; }
+  HRESULT OnInPlaceActivate() override { return S_OK; }
+  HRESULT OnUIActivate() override { return S_OK; }
+  HRESULT GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
+                           LPOLEINPLACEFRAMEINFO) override {
+    *frame = nullptr;
+    *doc = nullptr;
+    *pos = *clip = m_place;
+    return S_OK;
+  }
+  HRESULT Scroll(SIZE) override { return E_NOTIMPL; }
+  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
+  HRESULT OnInPlaceDeactivate() override { return S_OK; }
+  HRESULT DiscardUndoState() override { return S_OK; }
+  HRESULT DeactivateAndUndo() override { return S_OK; }
+  HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
 
   HRESULT SaveObject() override { return S_OK; }
   HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
@@ -104,6 +132,8 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   bool m_userMode;
   ComPtr<IDispatch> m_font;
   ComPtr<IOleContainer> m_page;
+  HWND m_window = nullptr;
+  RECT m_place{};
 };
 
 // A font as a page gives it.

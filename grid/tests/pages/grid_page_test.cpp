@@ -8,6 +8,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
+#include "png_pixels.h"
 
 namespace folio::grid::testing {
 namespace {
@@ -56,7 +57,9 @@ TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {
   Finished run = RunPage("params.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
-            "20 20 16 2 -1 -1\n"
+            // A summary row without a height of its own takes the row
+            // height once the grid has its window.
+            "20 20 16 2 -1 20\n"
             "#000000 4 [none]\n"
             "24 24 left 3 2 kept\n"
             "3\n"
@@ -90,6 +93,43 @@ TEST_F(GridPageTest, GridsFollowTheDataSetsOfTheirIds) {
   ASSERT_NE(from, std::string::npos) << run.out;
   EXPECT_EQ(run.out.substr(from), "reset ds\ng1 1 A\nreset DS2\n0 missing\n");
   EXPECT_EQ(run.out.find("g2 "), std::string::npos) << run.out;
+}
+
+// The grid's picture on the page: header, rows with their indicator cells,
+// the empty area below the rows.
+TEST_F(GridPageTest, TheScreenshotShowsTheGridAtItsPlace) {
+  const std::string dataSet = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n"
+      "<object id=\"ds\" classid=\"clsid:" + dataSet + "\"></object>\n"
+      "<object id=\"grid\" classid=\"clsid:" + std::string(kGridClsid) +
+      "\" style=\"position: absolute; left: 20px; top: 30px\" width=\"300\" height=\"160\">" +
+      Param("Format", "<C> id=NAME, name=Name, width=120 </C><C> id=QTY, name=Qty, width=80 </C>") +
+      Param("BorderStyle", "0") + Param("IndicatorColBkColor", "#00c000") + Param("EmptyAreaColor", "#c0c0ff") +
+      Param("DataID", "ds") +
+      "</object>\n"
+      "<script>\n"
+      "ds.SetDataHeader('NAME:str(10),QTY:int'); ds.ImportData('\"Apples\",12\\r\\n\"Pears\",7\\r\\n');\n"
+      "alert(grid.ErrorCode);\n"
+      "</script></body></html>\n";
+  const std::string shot = home.dir() + "/grid.png";
+  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0\n");
+  folio::host::testing::PngPixels picture(shot);
+  ASSERT_TRUE(picture.Loaded());
+  // The grid's place: x 20..320, y 30..190. Header 20 high, rows 20 high.
+  const int left = 20, top = 30;
+  // The indicator cell of the second row (inside its edge, beside its mark).
+  EXPECT_EQ(picture.At(left + 2, top + 40 + 2), RGB(0, 0xC0, 0));
+  EXPECT_EQ(picture.At(left + 13, top + 40 + 17), RGB(0, 0xC0, 0));
+  // The empty area below the two rows, across the whole width.
+  EXPECT_EQ(picture.At(left + 5, top + 70), RGB(0xC0, 0xC0, 0xFF));
+  EXPECT_EQ(picture.At(left + 250, top + 150), RGB(0xC0, 0xC0, 0xFF));
+  // Outside the grid the page stays white.
+  EXPECT_EQ(picture.At(left + 310, top + 10), RGB(255, 255, 255));
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(GRID_GOLDEN) + "/two_rows.png",
+                                                            RECT{0, 0, 340, 200}, 48, 40));
 }
 
 }  // namespace

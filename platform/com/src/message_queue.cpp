@@ -241,15 +241,22 @@ bool MessageQueue::Peek(MSG* msg, HWND filter, UINT min, UINT max, UINT flags) {
 bool MessageQueue::PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flags) {
   if (!msg) return false;
   const bool remove = flags & PM_REMOVE;
+  std::uint64_t looking;
   {
     std::lock_guard lock(m_lock);
-    m_checkedAt = m_wakeups;
+    looking = m_wakeups;
   }
   ServeSentCalls();
   {
     std::lock_guard lock(m_lock);
     auto it = std::find_if(m_posted.begin(), m_posted.end(),
                            [&](const MSG& m) { return MatchesFilter(m, filter, min, max); });
+    // What arrived before this look has been seen, unless the filter passed
+    // over some of it: a thread that peeks for one kind of message and then
+    // waits must still wake for the others that came meanwhile.
+    if (std::all_of(m_posted.begin(), m_posted.end(),
+                    [&](const MSG& m) { return MatchesFilter(m, filter, min, max); }))
+      m_checkedAt = looking;
     if (it != m_posted.end()) {
       *msg = *it;
       if (remove) m_posted.erase(it);

@@ -1,6 +1,9 @@
 // The Reg* calls over the registry store. An open key is a path, looked up
 // again on each call, so that a key deleted (here or by another process)
 // answers ERROR_KEY_DELETED instead of pointing at freed memory.
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
@@ -79,13 +82,39 @@ Key* Walk(Tree& tree, const OpenKey& open) {
 
 const Key* Walk(const Tree& tree, const OpenKey& open) { return Walk(const_cast<Tree&>(tree), open); }
 
+// HKEY_USERS\<SID>: the current user's own SID is HKEY_CURRENT_USER; another
+// user's is that user's registry file, reached only with the rights to it.
+LONG ResolveUser(OpenKey& base, OpenKey& target) {
+  if (base.root != Root::Users || !base.path.empty() || base.store != &CurrentStore() || target.path.empty())
+    return ERROR_SUCCESS;
+  auto uid = UserOfSidText(target.path.front());
+  if (!uid) return ERROR_SUCCESS;
+  Store* store = &CurrentStore();
+  if (*uid != ::geteuid()) {
+    std::string home = UserHome(*uid);
+    if (home.empty()) return ERROR_FILE_NOT_FOUND;
+    if (::access(home.c_str(), F_OK) != 0) return ERROR_FILE_NOT_FOUND;
+    if (::access(home.c_str(), R_OK | W_OK | X_OK) != 0) return ERROR_ACCESS_DENIED;
+    std::string file = home + "/registry";
+    if (::access(file.c_str(), F_OK) == 0 && ::access(file.c_str(), R_OK | W_OK) != 0) return ERROR_ACCESS_DENIED;
+    store = &StoreAt(home);
+  }
+  base = OpenKey{store, Root::CurrentUser, {}, base.access};
+  target.store = store;
+  target.root = Root::CurrentUser;
+  target.path.erase(target.path.begin());
+  return ERROR_SUCCESS;
+}
+
 // The key a handle names and the one a subkey path below it names.
 LONG ResolvePath(HKEY key, LPCWSTR subKey, OpenKey& base, OpenKey& target) {
   auto resolved = Resolve(key);
   if (!resolved) return ERROR_INVALID_HANDLE;
   base = *resolved;
   target = base;
-  return SplitPath(subKey, target.path);
+  LONG status = SplitPath(subKey, target.path);
+  if (status != ERROR_SUCCESS) return status;
+  return ResolveUser(base, target);
 }
 
 // Removes the key `target` names from its parent.

@@ -1,4 +1,5 @@
 #include "registry_store.h"
+#include "com/user_sid.h"
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -250,6 +251,10 @@ LONG Store::Save() {
   std::string temp = m_directory + "/registry.tmp";
   std::string failed;  // what could not be done, for the message
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  // An administrator writing another user's registry leaves it that user's.
+  struct stat folder {};
+  if (fd >= 0 && ::geteuid() == 0 && ::stat(m_directory.c_str(), &folder) == 0 && folder.st_uid != 0)
+    (void)::fchown(fd, folder.st_uid, folder.st_gid);
   bool ok = fd >= 0 && WriteAll(fd, text) && ::fsync(fd) == 0;
   if (fd >= 0) ok = (::close(fd) == 0) && ok;
   if (!ok) failed = "cannot write " + temp;
@@ -342,10 +347,11 @@ LONG Store::EndBatch() {
   return status;
 }
 
-Store& CurrentStore() {
+Store& CurrentStore() { return StoreAt(FolioHome()); }
+
+Store& StoreAt(const std::string& dir) {
   static std::mutex lock;
   static std::vector<std::unique_ptr<Store>> stores;  // kept: open keys point at them
-  std::string dir = FolioHome();
   std::lock_guard guard(lock);
   for (auto& s : stores)
     if (s->directory() == dir) return *s;
@@ -353,9 +359,38 @@ Store& CurrentStore() {
   return *stores.back();
 }
 
+std::optional<unsigned> UserOfSidText(std::u16string_view sid) {
+  constexpr std::u16string_view prefix = u"S-1-22-1-";
+  if (sid.size() <= prefix.size() || sid.size() > prefix.size() + 10) return std::nullopt;
+  for (size_t i = 0; i < prefix.size(); ++i)
+    if ((sid[i] | 0x20) != (prefix[i] | 0x20)) return std::nullopt;
+  unsigned long long uid = 0;
+  for (char16_t c : sid.substr(prefix.size())) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    uid = uid * 10 + (c - u'0');
+  }
+  if (uid > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<unsigned>(uid);
+}
+
+std::string UserHome(unsigned uid) {
+  passwd entry{};
+  passwd* found = nullptr;
+  std::vector<char> buffer(16384);
+  if (::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir)
+    return {};
+  return std::string(found->pw_dir) + "/.folio";
+}
+
 }  // namespace folio::com::registry
 
 namespace folio::com {
+
+std::u16string UserSidText(unsigned uid) {
+  std::string text = "S-1-22-1-" + std::to_string(uid);
+  return std::u16string(text.begin(), text.end());
+}
 
 std::string FolioHome() {
   if (const char* home = std::getenv("FOLIO_HOME"); home && *home) return home;

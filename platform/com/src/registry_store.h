@@ -119,5 +119,12 @@ class Store {
 
 // The store of the current FOLIO_HOME (a new one when it changes).
 Store& CurrentStore();
+// The store of a folder (made on first use and kept).
+Store& StoreAt(const std::string& directory);
+
+// The user id a SID text names ("S-1-22-1-<uid>"), and the folder of that
+// user's registry (the platform's folder in the user's home).
+std::optional<unsigned> UserOfSidText(std::u16string_view sid);
+std::string UserHome(unsigned uid);
 
 }  // namespace folio::com::registry

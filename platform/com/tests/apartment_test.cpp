@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 #include <vector>
@@ -166,6 +167,31 @@ TEST(MessageQueue, WaitsFollowTheVirtualClock) {
   clock->Advance(std::chrono::milliseconds(1));
   waiter.join();
   folio::com::SetQueueExtension(nullptr);
+}
+
+// A thread that looks for one kind of message (a quit) between draining its
+// queue and waiting must still wake for what came meanwhile: work posted by
+// another thread just before the look.
+TEST(MessageQueue, AFilteredLookDoesNotSwallowTheWakeUpOfOtherMessages) {
+  folio::com::testing::StaThread sta;
+  auto queue = MessageQueue::Current();
+  folio::com::PumpMessages();
+  std::thread([&] { queue->Post(nullptr, WM_APP, 0, 0); }).join();
+  MSG msg;
+  EXPECT_FALSE(queue->Peek(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+  const auto start = std::chrono::steady_clock::now();
+  queue->Wait(folio::core::CurrentClock().Now() + std::chrono::seconds(60));
+  // At once, not at the deadline (the room is for a loaded machine).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  ASSERT_TRUE(queue->Peek(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP));
+  // Once everything is seen, a wait sleeps until something new comes.
+  EXPECT_FALSE(queue->Peek(&msg, nullptr, 0, 0, PM_NOREMOVE));
+  std::thread later([&] { queue->Post(nullptr, WM_APP + 1, 0, 0); });
+  queue->Wait(folio::core::CurrentClock().Now() + std::chrono::seconds(60));
+  later.join();
+  ASSERT_TRUE(queue->Peek(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_APP + 1));
 }
 
 TEST(MessageQueue, PendingOperationsKeepTheThreadBusyAndSayWhy) {

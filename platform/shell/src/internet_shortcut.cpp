@@ -4,13 +4,13 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include "com/activation.h"
 #include "com/class_factory.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "shell/profile.h"
 #include "shell/script_files.h"
 
 namespace folio::shell {
@@ -26,18 +26,6 @@ HRESULT CopyOut(const std::string& text, LPSTR buffer, int cch) {
   std::memcpy(buffer, text.data(), n);
   buffer[n] = 0;
   return S_OK;
-}
-
-bool Blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (Blank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
-  while (!text.empty() && (Blank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-  return text;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-  return core::StrIEqualAscii(a, b);
 }
 
 class InternetShortcut final : public com::Object<IUniformResourceLocatorA, IShellLinkA, IPersistFile> {
@@ -113,30 +101,14 @@ class InternetShortcut final : public com::Object<IUniformResourceLocatorA, IShe
   HRESULT IsDirty() override { return m_dirty ? S_OK : S_FALSE; }
   HRESULT Load(LPCOLESTR pszFileName, DWORD) override {
     if (!pszFileName) return E_INVALIDARG;
-    std::ifstream in(LocalPath(pszFileName), std::ios::binary);
-    if (!in) return STG_E_FILENOTFOUND;
-    std::ostringstream content;
-    content << in.rdbuf();
-    std::string url, iconFile, description;
-    int iconIndex = 0;
-    bool inSection = false;
-    std::istringstream lines(content.str());
-    for (std::string line; std::getline(lines, line);) {
-      std::string_view text = Trim(line);
-      if (text.empty() || text.front() == ';') continue;
-      if (text.front() == '[') {
-        inSection = SameKey(text, kSection);
-        continue;
-      }
-      if (!inSection) continue;
-      const size_t equals = text.find('=');
-      if (equals == std::string_view::npos) continue;
-      const std::string_view key = Trim(text.substr(0, equals)), value = Trim(text.substr(equals + 1));
-      if (SameKey(key, "URL")) url = value;
-      else if (SameKey(key, "IconFile")) iconFile = value;
-      else if (SameKey(key, "IconIndex")) iconIndex = static_cast<int>(core::ParseInt64(value).value_or(0));
-      else if (SameKey(key, "Comment")) description = value;
-    }
+    const std::optional<IniFile> file = IniFile::Load(LocalPath(pszFileName));
+    if (!file) return STG_E_FILENOTFOUND;
+    const std::string_view section = kSection.substr(1, kSection.size() - 2);
+    std::string url = file->Value(section, "URL").value_or("");
+    std::string iconFile = file->Value(section, "IconFile").value_or("");
+    std::string description = file->Value(section, "Comment").value_or("");
+    const int iconIndex =
+        static_cast<int>(core::ParseInt64(file->Value(section, "IconIndex").value_or("0")).value_or(0));
     m_url = std::move(url);
     m_iconFile = std::move(iconFile);
     m_iconIndex = iconIndex;

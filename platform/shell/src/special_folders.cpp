@@ -4,25 +4,36 @@
 #include <filesystem>
 #include <string>
 
-#include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "shell/folders.h"
 
 namespace folio::shell {
 
-std::string SpecialFolder(int csidl) {
-  const char* below = nullptr;
+namespace {
+
+bool FolderOfCsidl(int csidl, Folder& folder) {
   switch (csidl & ~CSIDL_FLAG_MASK) {
-    case CSIDL_DESKTOP: below = "Desktop"; break;
-    case CSIDL_PERSONAL: below = "Documents"; break;
-    case CSIDL_LOCAL_APPDATA: below = "AppData/Local"; break;
-    default: return {};
+    case CSIDL_DESKTOP: folder = Folder::Desktop; return true;
+    case CSIDL_PERSONAL: folder = Folder::Documents; return true;
+    case CSIDL_APPDATA: folder = Folder::AppData; return true;
+    case CSIDL_LOCAL_APPDATA: folder = Folder::LocalAppData; return true;
+    case CSIDL_WINDOWS: folder = Folder::Windows; return true;
+    case CSIDL_SYSTEM: folder = Folder::System; return true;
+    case CSIDL_PROGRAM_FILES: folder = Folder::ProgramFiles; return true;
+    default: return false;
   }
-  const std::filesystem::path folder = std::filesystem::path(com::FolioHome()) / below;
+}
+
+}  // namespace
+
+std::string SpecialFolder(int csidl) {
+  Folder folder;
+  if (!FolderOfCsidl(csidl, folder)) return {};
+  const std::filesystem::path path = FolderPath(folder);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (!std::filesystem::is_directory(folder, ec)) return {};
-  return folder.lexically_normal().string();
+  if (!std::filesystem::is_directory(path, ec)) return {};
+  return path.lexically_normal().string();
 }
 
 }  // namespace folio::shell
@@ -30,8 +41,8 @@ std::string SpecialFolder(int csidl) {
 HRESULT SHGetFolderPathW(HWND, int csidl, HANDLE, DWORD, LPWSTR pszPath) {
   if (!pszPath) return E_INVALIDARG;
   pszPath[0] = 0;
-  const int folder = csidl & ~CSIDL_FLAG_MASK;
-  if (folder != CSIDL_DESKTOP && folder != CSIDL_PERSONAL && folder != CSIDL_LOCAL_APPDATA) return E_INVALIDARG;
+  folio::shell::Folder folder;
+  if (!folio::shell::FolderOfCsidl(csidl, folder)) return E_INVALIDARG;
   const std::u16string path = folio::core::Utf8ToUtf16(folio::shell::SpecialFolder(csidl));
   if (path.empty() || path.size() >= static_cast<size_t>(MAX_PATH)) return E_FAIL;
   std::memcpy(pszPath, path.c_str(), (path.size() + 1) * sizeof(WCHAR));

@@ -1,16 +1,14 @@
 #include "shell/version.h"
+#include "core/hresult.h"
+#include "core/wtext.h"
 
 #include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
-
 #include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "core/hresult.h"
-#include "core/wtext.h"
 
 namespace {
 

@@ -45,7 +45,7 @@ TEST(SpecialFolders, EachLivesUnderTheHomeAndIsMadeWhenAskedFor) {
     EXPECT_EQ(std::string(narrow), expected);
   }
   WCHAR path[MAX_PATH] = {u'x'};
-  EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0026 /* program files */, nullptr, 0, path), E_INVALIDARG);
+  EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0027 /* pictures */, nullptr, 0, path), E_INVALIDARG);
   EXPECT_EQ(path[0], 0);
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "builtin_classes.h"
+#include "remote_windows.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 
@@ -210,6 +211,15 @@ BOOL GetClassInfoW(HINSTANCE hInstance, LPCWSTR lpClassName, WNDCLASSW* lpWndCla
 }
 
 int GetClassNameW(HWND hWnd, LPWSTR lpClassName, int nMaxCount) {
+  if (IsForeignHandle(hWnd)) {
+    auto remote = QueryRemoteWindow(hWnd);
+    if (!remote) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (nMaxCount <= 0) return 0;
+    return static_cast<int>(CopyOut(remote->className, lpClassName, nMaxCount));
+  }
   auto lock = LockUser();
   Window* w = FindWindowLocked(hWnd);
   if (!w || !w->cls) {

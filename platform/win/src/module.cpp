@@ -1,6 +1,7 @@
 // Module handles over the dynamic loader: a module is the load address of
 // an ELF image (the program or a shared library).
 #include "win/module.h"
+#include "win/module_names.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -67,6 +68,7 @@ std::string BaseName(const std::string& path) {
 bool NameMatches(const std::string& file, std::string want) {
   using folio::core::StrIEqualAscii;
   want = BaseName(want);
+  if (want.empty()) return false;
   if (StrIEqualAscii(file, want)) return true;
   std::string stem = want;
   for (const char* suffix : {".dll", ".so", ".exe", ".ocx"})
@@ -82,6 +84,10 @@ bool NameMatches(const std::string& file, std::string want) {
 }  // namespace
 
 namespace folio::win {
+
+bool ModuleFileNameMatches(std::string_view fileName, std::string_view wanted) {
+  return NameMatches(std::string(fileName), std::string(wanted));
+}
 
 HMODULE ModuleFromAddress(const void* address) {
   Dl_info info{};

@@ -5,12 +5,18 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "paint_internal.h"
+#include "remote_windows.h"
 #include "user.h"
 #include "win/position.h"
 
 using namespace folio::win::detail;
 
 HWND GetParent(HWND hWnd) {
+  if (IsForeignHandle(hWnd)) {
+    auto remote = QueryRemoteWindow(hWnd);
+    if (!remote) SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+    return remote ? remote->parent : nullptr;
+  }
   auto lock = LockUser();
   Window* w = FindWindowLocked(hWnd);
   if (!w) {
@@ -177,6 +183,9 @@ BOOL EnumWindows(WNDENUMPROC lpEnumFunc, LPARAM lParam) {
   if (!lpEnumFunc) return FALSE;
   for (HWND h : Snapshot(U().desktop))
     if (IsWindow(h) && !lpEnumFunc(h, lParam)) return FALSE;
+  // Then the top-level windows of the other processes.
+  for (HWND h : RemoteTopLevelWindows())
+    if (!lpEnumFunc(h, lParam)) return FALSE;
   return TRUE;
 }
 

@@ -14,6 +14,7 @@
 #include "core/hresult.h"
 #include "classes.h"
 #include "hooks.h"
+#include "remote_windows.h"
 #include "user.h"
 
 namespace folio::win {
@@ -96,7 +97,8 @@ bool TargetThread(HWND hwnd, DWORD& threadId) {
   return true;
 }
 
-LRESULT SendToThread(HWND hwnd, DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam, bool* delivered) {
+LRESULT SendToThread(HWND hwnd, DWORD threadId, UINT msg, WPARAM wParam, LPARAM lParam, bool* delivered,
+                     const MessageSender* as = nullptr) {
   if (delivered) *delivered = false;
   if (threadId == 0) {
     // The desktop and the message-only root belong to no thread: their
@@ -121,7 +123,7 @@ LRESULT SendToThread(HWND hwnd, DWORD threadId, UINT msg, WPARAM wParam, LPARAM 
   // The sender gets a queue of its own, so that what the receiver sends back
   // while we wait is served here.
   com::MessageQueue::Current();
-  MessageSender sender{folio::win::detail::ThisThread(), GetCurrentProcessId()};
+  MessageSender sender = as ? *as : MessageSender{folio::win::detail::ThisThread(), GetCurrentProcessId()};
   LRESULT result = 0;
   bool ran = queue->Send([&] {
     SenderScope scope(sender, ISMEX_SEND);
@@ -147,10 +149,21 @@ std::vector<HWND> TopLevelWindows() {
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   DWORD threadId = 0;
   if (!TargetThread(hwnd, threadId)) {
+    LRESULT result = 0;
+    if (IsForeignHandle(hwnd) && RemoteSend(hwnd, msg, wParam, lParam, &result)) return result;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return 0;
   }
   return SendToThread(hwnd, threadId, msg, wParam, lParam, nullptr);
+}
+
+LRESULT SendAs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageSender sender, bool* delivered) {
+  DWORD threadId = 0;
+  if (!TargetThread(hwnd, threadId) || threadId == 0) {
+    if (delivered) *delivered = false;
+    return 0;
+  }
+  return SendToThread(hwnd, threadId, msg, wParam, lParam, delivered, &sender);
 }
 
 bool RunOnWindowThread(HWND hwnd, const std::function<void()>& work) {
@@ -322,6 +335,7 @@ BOOL PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
   }
   DWORD threadId = 0;
   if (!TargetThread(hWnd, threadId) || threadId == 0) {
+    if (IsForeignHandle(hWnd) && RemotePost(hWnd, Msg, wParam, lParam)) return TRUE;
     SetLastError(ERROR_INVALID_WINDOW_HANDLE);
     return FALSE;
   }

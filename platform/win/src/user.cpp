@@ -190,10 +190,14 @@ std::vector<HWND> ThreadWindowsInOrder(DWORD threadId) {
 
 HWND NewHandle() {
   auto& user = U();
-  HWND hwnd = reinterpret_cast<HWND>(user.nextHandle);
-  user.nextHandle += 4;
-  if (user.nextHandle > 0xFFFFFFF0u) user.nextHandle = 0x10040;  // handles stay 32-bit values
-  return hwnd;
+  // The handles of a process without a slot stay in slot 0 (below 1 << 20),
+  // after the desktop's and the message root's.
+  for (;;) {
+    HWND hwnd = reinterpret_cast<HWND>(user.nextHandle);
+    user.nextHandle += 4;
+    if (user.nextHandle >= 0x100000u) user.nextHandle = 0x10048;
+    if (!user.windows.count(hwnd)) return hwnd;
+  }
 }
 
 std::u16string UpperName(std::u16string_view name) { return core::ToUpperAscii(name); }

@@ -9,6 +9,7 @@
 #include "core/hresult.h"
 #include "paint_internal.h"
 #include "teardown.h"
+#include "remote_windows.h"
 #include "user.h"
 #include "win/metrics.h"
 #include "win/position.h"
@@ -134,7 +135,7 @@ HWND CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWindowName,
     window->instance = hInstance;
     window->extra.assign(static_cast<size_t>(window->cls->wndExtra), 0);
     window->needSizeMove = !(style & (WS_CHILD | WS_POPUP));
-    hwnd = NewHandle();
+    hwnd = NewSlotHandle();
     window->handle = hwnd;
     ++window->cls->windows;
     user.windows.emplace(hwnd, window);
@@ -299,13 +300,25 @@ BOOL DestroyWindow(HWND hWnd) {
 }
 
 BOOL IsWindow(HWND hWnd) {
-  auto lock = LockUser();
-  return FindWindowLocked(hWnd) != nullptr;
+  {
+    auto lock = LockUser();
+    if (FindWindowLocked(hWnd)) return TRUE;
+  }
+  return IsForeignHandle(hWnd) && QueryRemoteWindow(hWnd) ? TRUE : FALSE;
 }
 
 BOOL IsWindowUnicode(HWND hWnd) { return IsWindow(hWnd); }
 
 DWORD GetWindowThreadProcessId(HWND hWnd, LPDWORD lpdwProcessId) {
+  if (IsForeignHandle(hWnd)) {
+    auto remote = QueryRemoteWindow(hWnd);
+    if (!remote) {
+      SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+      return 0;
+    }
+    if (lpdwProcessId) *lpdwProcessId = remote->processId;
+    return remote->threadId;
+  }
   auto lock = LockUser();
   Window* w = FindWindowLocked(hWnd);
   if (!w) {

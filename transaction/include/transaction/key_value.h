@@ -63,6 +63,8 @@ class CKeyValueInfo {
   int partPosition = 0;  // the part flag of SetBufferMP: 0 first, 1 next, 2 last
   int partMode = 1;      // SetBufferMP's nPType
   LONG rowCount = 0;
+  // The answer gave this entry a first part ("S") of its own.
+  bool firstPartGiven = false;
 
  private:
   std::string m_data;

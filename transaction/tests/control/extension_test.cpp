@@ -1,9 +1,5 @@
 // ExtProp and Do: the switches of the diagnosis copies and of Action's
 // blanks, the files they write, and where those files may be.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "core/clock.h"
 #include "tr_fixture.h"
 
@@ -11,50 +7,6 @@ namespace folio::transaction::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A temporary folder as the diagnosis folder ($TMPDIR), with the local time
-// in UTC, for the life of the object.
-class DiagnosisFolder {
- public:
-  DiagnosisFolder() {
-    std::string pattern = (fs::temp_directory_path() / "folio-tr-dump-XXXXXX").string();
-    m_folder = ::mkdtemp(pattern.data());
-    Keep("TMPDIR", m_folder.c_str());
-    Keep("TZ", "UTC");
-    ::tzset();
-  }
-  ~DiagnosisFolder() {
-    for (auto& [name, value] : m_previous) {
-      if (value) ::setenv(name.c_str(), value->c_str(), 1);
-      else ::unsetenv(name.c_str());
-    }
-    ::tzset();
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
-  }
-  const fs::path& path() const { return m_folder; }
-  std::vector<std::string> Files() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-  std::string Read(const std::string& name) const {
-    std::ifstream in(m_folder / name, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-  }
-
- private:
-  void Keep(const char* name, const char* value) {
-    const char* old = std::getenv(name);
-    m_previous.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    ::setenv(name, value, 1);
-  }
-  fs::path m_folder;
-  std::vector<std::pair<std::string, std::optional<std::string>>> m_previous;
-};
 
 class ExtensionTest : public TransactionTest {
  protected:

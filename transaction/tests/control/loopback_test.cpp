@@ -21,7 +21,10 @@ class LoopbackTest : public TransactionTest {
     tr = Place(u"tr", CodePage(1252));
     tr->put_ServerIP(Bstr(core::Utf8ToUtf16(server.Url(""))).get());
     tr->put_Action(Bstr(u"/app/svc.do").get());
+    // Every chunk handed over is appended to the receive dump.
+    tr->Do(Bstr(u"DbgSaveData").get(), Variant(u"receive^true^answer.bin"));
   }
+  std::string Received() const { return folder.Read("answer.bin"); }
   void TearDown() override {
     tr = nullptr;
     TransactionTest::TearDown();
@@ -34,20 +37,22 @@ class LoopbackTest : public TransactionTest {
     }
   }
 
+  DiagnosisFolder folder;
   TestServer server;
   ComPtr<CPaxelWTR> tr;
 };
 
 TEST_F(LoopbackTest, TheServerReadsTheRequestAsSentAndTheAnswerComesBackWhole) {
   Reply reply = Reply::Text("");
-  reply.pieces = {"one,", "two,", "three"};
+  reply.pieces = {"\nSUCC,", "Svc,0,", "0,three"};
   reply.framing = Reply::Framing::Chunked;
   server.Answer("/app/svc.do", reply);
   const std::string body = std::string("--mellow77\r\n\xFF", 13) + std::string(70000, 'b') + "\r\n";
   ASSERT_TRUE(tr->NewCallback());
   EXPECT_TRUE(tr->SendRequest(body));
   // Waited for: the whole answer is there when the send returns.
-  EXPECT_EQ(tr->AnswerBuffer(), "one,two,three");
+  EXPECT_EQ(Received(), "\nSUCC,Svc,0,0,three");
+  EXPECT_TRUE(tr->Request().Success());
   ASSERT_EQ(server.Requests().size(), 1u);
   const auto request = server.Requests()[0];
   EXPECT_EQ(request.method, "POST");
@@ -65,19 +70,21 @@ TEST_F(LoopbackTest, TheServerReadsTheRequestAsSentAndTheAnswerComesBackWhole) {
 TEST_F(LoopbackTest, AnAsynchronousPostHearsItsAnswerLaterOnThePagesThread) {
   auto pacer = std::make_shared<net::testing::Pacer>();
   Reply reply = Reply::Text("");
-  reply.pieces = {"late ", "answer"};
+  reply.pieces = {"\nSUCC,Svc,0,0,", "late answer"};
   reply.framing = Reply::Framing::Chunked;
   reply.pacer = pacer;
   server.Answer("/app/svc.do", reply);
   tr->put_SyncLoad(VARIANT_FALSE);
   ASSERT_TRUE(tr->NewCallback());
   EXPECT_TRUE(tr->SendRequest("body"));
-  EXPECT_EQ(tr->AnswerBuffer(), "");  // nothing was written yet
+  EXPECT_EQ(Received(), "");  // nothing was written yet
   pacer->Release(2);
   // Only the page's own thread, serving its queue, hears the answer.
   Finish();
-  EXPECT_EQ(tr->AnswerBuffer(), "late answer");
-  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Received(), "\nSUCC,Svc,0,0,late answer");
+  // Its end decides it.
+  EXPECT_EQ(log, (Lines{"script.OnSuccess()"}));
+  EXPECT_EQ(ErrorMsg(tr.get()), u"late answer");
 }
 
 TEST_F(LoopbackTest, ARedirectionHandsNoAnswerOn) {
@@ -89,7 +96,7 @@ TEST_F(LoopbackTest, ARedirectionHandsNoAnswerOn) {
   EXPECT_EQ(ErrorCode(tr.get()), 50075);
   EXPECT_TRUE(ErrorMsg(tr.get()).ends_with(u"\n" + core::Utf8ToUtf16(server.Url("/app/moved.do"))))
       << U8(ErrorMsg(tr.get()));
-  EXPECT_EQ(tr->AnswerBuffer(), "");
+  EXPECT_EQ(Received(), "");
   EXPECT_EQ(log, (Lines{"script.OnFail()"}));
 }
 

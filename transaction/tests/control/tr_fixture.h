@@ -8,6 +8,11 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +45,50 @@ inline std::string RealPath(const char* path) {
   return ::realpath(path, resolved) ? resolved : path;
 }
 inline std::string ServerPath() { return RealPath(QVLOGICALTR_LIBRARY); }
+
+// A temporary folder as the diagnosis folder ($TMPDIR), with the local time
+// in UTC, for the life of the object.
+class DiagnosisFolder {
+ public:
+  DiagnosisFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "folio-tr-dump-XXXXXX").string();
+    m_folder = ::mkdtemp(pattern.data());
+    Keep("TMPDIR", m_folder.c_str());
+    Keep("TZ", "UTC");
+    ::tzset();
+  }
+  ~DiagnosisFolder() {
+    for (auto& [name, value] : m_previous) {
+      if (value) ::setenv(name.c_str(), value->c_str(), 1);
+      else ::unsetenv(name.c_str());
+    }
+    ::tzset();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_folder, ignored);
+  }
+  const std::filesystem::path& path() const { return m_folder; }
+  std::vector<std::string> Files() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(m_folder / name, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+  }
+
+ private:
+  void Keep(const char* name, const char* value) {
+    const char* old = std::getenv(name);
+    m_previous.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    ::setenv(name, value, 1);
+  }
+  std::filesystem::path m_folder;
+  std::vector<std::pair<std::string, std::optional<std::string>>> m_previous;
+};
 
 // The page's script, connected to the transaction's events.
 class ScriptSink final : public com::Object<InvokeOnly> {
@@ -174,6 +223,8 @@ class PageTest : public TransactionTest {
     for (const Placed& e : elements) {
       ComPtr<IDataSet> ds;
       if (!e.control || FAILED(e.control->QueryInterface(IDataSet::iid, ds.put_void())) || !ds) continue;
+      // The tests' own data sets are no controls: nothing to activate.
+      if (!ds.As<IOleObject>()) continue;
       auto site = com::Make<Site>(m_page->Container(), e.id, CodePage(codePage), true);
       EXPECT_EQ(com::testing::QuickActivateOn(ds.get(), site.get()), S_OK);
       m_sites.push_back(site);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "com/message_queue.h"
+#include "common/packet_writer.h"
 #include "core/clock.h"
 #include "net/scripted_source.h"
 #include "net/source.h"
@@ -24,7 +25,10 @@ class TransferTest : public TransactionTest {
     tr = Place(u"tr", CodePage(1252));
     tr->put_ServerIP(Bstr(u"server.test").get());
     tr->put_Action(Bstr(u"/app/svc.do").get());
+    // Every chunk handed over is appended to the receive dump.
+    tr->Do(Bstr(u"DbgSaveData").get(), Variant(u"receive^true^answer.bin"));
   }
+  std::string Received() const { return folder.Read("answer.bin"); }
   void TearDown() override {
     tr = nullptr;
     TransactionTest::TearDown();
@@ -43,6 +47,7 @@ class TransferTest : public TransactionTest {
     return tr->SendRequest(body);
   }
 
+  DiagnosisFolder folder;
   std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
   core::ScopedClock scoped{clock};
   std::shared_ptr<net::ScriptedSource> source = std::make_shared<net::ScriptedSource>(clock);
@@ -51,12 +56,13 @@ class TransferTest : public TransactionTest {
 };
 
 TEST_F(TransferTest, ASynchronousPostReturnsWithItsWholeAnswer) {
-  source->On(u"http://server.test/app/svc.do", Script().Respond().Data("first,").Data("second").Finish());
+  source->On(u"http://server.test/app/svc.do", Script().Respond().Data("\nSUCC,Svc,").Data("0,0,second").Finish());
   EXPECT_TRUE(tr->NewCallback());
   EXPECT_EQ(Status(tr.get()), 3);
   const std::string body("E0000000010\xFF", 12);
   EXPECT_TRUE(tr->SendRequest(body));
-  EXPECT_EQ(tr->AnswerBuffer(), "first,second");
+  EXPECT_EQ(Received(), "\nSUCC,Svc,0,0,second");
+  EXPECT_TRUE(tr->Request().Success());
   EXPECT_FALSE(tr->CurrentCallback());  // let go at the end of the answer
   ASSERT_EQ(source->Requests().size(), 1u);
   EXPECT_EQ(source->Requests()[0].url, u"http://server.test/app/svc.do");
@@ -70,10 +76,10 @@ TEST_F(TransferTest, AnAsynchronousPostReturnsAtOnceAndHearsItsAnswerLater) {
   tr->put_SSLFlag(VARIANT_TRUE);
   source->On(u"https://server.test/app/svc.do", Script().Respond().At(1s).Data("late").Finish());
   EXPECT_TRUE(Send());
-  EXPECT_EQ(tr->AnswerBuffer(), "");
+  EXPECT_EQ(Received(), "");
   clock->Advance(1s);
   Finish();
-  EXPECT_EQ(tr->AnswerBuffer(), "late");
+  EXPECT_EQ(Received(), "late");
   EXPECT_FALSE(tr->CurrentCallback());
 }
 
@@ -87,7 +93,7 @@ TEST_F(TransferTest, ARedirectionEndsThePostWithItsLocation) {
   EXPECT_EQ(ErrorMsg(tr.get()),
             u"[TRNS-50075] Currently connected server occur an error by transfered Redirecting code from server.\n"
             u"http://other.test/moved");
-  EXPECT_EQ(tr->AnswerBuffer(), "");
+  EXPECT_EQ(Received(), "");
   EXPECT_EQ(tr->BindResult(), E_FAIL);
   EXPECT_EQ(log, (Lines{"script.OnFail()"}));
 }
@@ -96,15 +102,16 @@ TEST_F(TransferTest, ASilentServerTimesOutOnceAndNewsHoldsItOff) {
   tr->put_SyncLoad(VARIANT_FALSE);
   tr->put_TimeOut(5000);
   source->On(u"http://server.test/app/svc.do",
-             Script().At(3s).Respond().At(6s).Data("a").At(9s).Data("b").At(12s).Finish());
+             Script().At(3s).Respond().At(6s).Data("\nSUCC,S,0,0,a").At(9s).Data("b").At(12s).Finish());
   EXPECT_TRUE(Send());
   for (int i = 0; i < 4; ++i) {
     com::PumpMessages();
     clock->Advance(3s);
   }
   Finish();
-  EXPECT_EQ(tr->AnswerBuffer(), "ab");
-  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(Received(), "\nSUCC,S,0,0,ab");
+  EXPECT_EQ(log, (Lines{"script.OnSuccess()"}));
+  log.clear();
 
   source->On(u"http://server.test/app/quiet.do", Script().Respond());
   tr->put_Action(Bstr(u"/app/quiet.do").get());
@@ -139,7 +146,9 @@ TEST_F(TransferTest, AReplacedPostsLateCallsAreIgnored) {
   EXPECT_TRUE(tr->DownloadTimer().IsRunning());
   tr->OnResponseData(first.get(), "stale", 5);
   tr->OnBindStatus(first.get(), BINDSTATUS_REDIRECTING, u"http://elsewhere/");
-  EXPECT_EQ(tr->AnswerBuffer(), "");
+  // Copied into the dump as it came, and not read.
+  EXPECT_EQ(Received(), "stale");
+  EXPECT_EQ(tr->Reader().Held(), 0u);
   EXPECT_TRUE(log.empty());
   // The second post's own wait runs out 5 s after it began, not the first's.
   clock->Advance(4s);
@@ -161,6 +170,30 @@ TEST_F(TransferTest, AFailureAfterTheStartIsReportedOnce) {
   EXPECT_EQ(ErrorMsg(tr.get()), u"[TRNS-50076] Cannot Find Web Server.\nconnection reset");
   EXPECT_EQ(tr->BindResult(), E_FAIL);
   EXPECT_EQ(log, (Lines{"script.OnFail()"}));
+}
+
+// A result packet ends the answer: its post's binding is stopped there, and
+// that stop is no failure. Waited for, the post has its success flag; not
+// waited for, the end of the answer fires the one outcome.
+TEST_F(TransferTest, AResultPacketEndsTheAnswerAndItsSuccessStands) {
+  const std::string answer = common::WritePacket(0, "<Root><DataList/></Root>") +
+                             common::WriteResultPacket(true, "UserMsg", "0", "Success");
+  for (bool wait : {true, false}) {
+    SCOPED_TRACE(wait);
+    log.clear();
+    tr->put_SyncLoad(wait ? VARIANT_TRUE : VARIANT_FALSE);
+    source->On(u"http://server.test/app/svc.do",
+               Script().Respond().Data(answer.substr(0, 100)).Data(answer.substr(100)).Data("never read").Finish());
+    tr->BeginPost();
+    EXPECT_TRUE(Send());
+    Finish();
+    EXPECT_FALSE(tr->CurrentCallback());
+    EXPECT_TRUE(tr->Request().Success());
+    EXPECT_EQ(tr->BindResult(), S_OK);
+    EXPECT_EQ(ErrorMsg(tr.get()), u"Success");
+    EXPECT_EQ(log, wait ? Lines{} : Lines{"script.OnSuccess()"});
+    EXPECT_EQ(Status(tr.get()), wait ? 3 : 4);
+  }
 }
 
 TEST_F(TransferTest, ABodyThatCannotBeCopiedFailsTheSend) {

@@ -252,6 +252,41 @@ struct IOleInPlaceActiveObject : IOleWindow {
 };
 FOLIO_INTERFACE_BASE(IOleInPlaceActiveObject, IOleWindow);
 
+using HOLEMENU = HGLOBAL;
+using BORDERWIDTHS = RECT;
+using LPBORDERWIDTHS = RECT*;
+using LPCBORDERWIDTHS = const RECT*;
+struct OLEMENUGROUPWIDTHS {
+  LONG width[6];
+};
+using LPOLEMENUGROUPWIDTHS = OLEMENUGROUPWIDTHS*;
+
+struct IOleInPlaceUIWindow : IOleWindow {
+  FOLIO_IID("00000115-0000-0000-C000-000000000046");
+  virtual HRESULT GetBorder(LPRECT lprectBorder) = 0;
+  virtual HRESULT RequestBorderSpace(LPCBORDERWIDTHS pborderwidths) = 0;
+  virtual HRESULT SetBorderSpace(LPCBORDERWIDTHS pborderwidths) = 0;
+  virtual HRESULT SetActiveObject(IOleInPlaceActiveObject* pActiveObject, LPCOLESTR pszObjName) = 0;
+
+ protected:
+  ~IOleInPlaceUIWindow() = default;
+};
+FOLIO_INTERFACE_BASE(IOleInPlaceUIWindow, IOleWindow);
+
+struct IOleInPlaceFrame : IOleInPlaceUIWindow {
+  FOLIO_IID("00000116-0000-0000-C000-000000000046");
+  virtual HRESULT InsertMenus(HMENU hmenuShared, LPOLEMENUGROUPWIDTHS lpMenuWidths) = 0;
+  virtual HRESULT SetMenu(HMENU hmenuShared, HOLEMENU holemenu, HWND hwndActiveObject) = 0;
+  virtual HRESULT RemoveMenus(HMENU hmenuShared) = 0;
+  virtual HRESULT SetStatusText(LPCOLESTR pszStatusText) = 0;
+  virtual HRESULT EnableModeless(BOOL fEnable) = 0;
+  virtual HRESULT TranslateAccelerator(LPMSG lpmsg, WORD wID) = 0;
+
+ protected:
+  ~IOleInPlaceFrame() = default;
+};
+FOLIO_INTERFACE_BASE(IOleInPlaceFrame, IOleInPlaceUIWindow);
+
 struct OLEINPLACEFRAMEINFO {
   UINT cb;
   BOOL fMDIApp;
@@ -304,6 +339,35 @@ struct IViewObject2 : IViewObject {
   ~IViewObject2() = default;
 };
 FOLIO_INTERFACE_BASE(IViewObject2, IViewObject);
+
+inline constexpr DWORD VIEWSTATUS_OPAQUE = 1;
+inline constexpr DWORD VIEWSTATUS_SOLIDBKGND = 2;
+inline constexpr DWORD HITRESULT_OUTSIDE = 0;
+inline constexpr DWORD HITRESULT_TRANSPARENT = 1;
+inline constexpr DWORD HITRESULT_CLOSE = 2;
+inline constexpr DWORD HITRESULT_HIT = 3;
+
+struct DVEXTENTINFO {
+  ULONG cb;
+  DWORD dwExtentMode;
+  SIZEL sizelProposed;
+};
+
+struct IViewObjectEx : IViewObject2 {
+  FOLIO_IID("3AF24292-0C96-11CE-A0CF-00AA00600AB8");
+  virtual HRESULT GetRect(DWORD dwAspect, RECTL* pRect) = 0;
+  virtual HRESULT GetViewStatus(DWORD* pdwStatus) = 0;
+  virtual HRESULT QueryHitPoint(DWORD dwAspect, LPCRECT pRectBounds, POINT ptlLoc, LONG lCloseHint,
+                                DWORD* pHitResult) = 0;
+  virtual HRESULT QueryHitRect(DWORD dwAspect, LPCRECT pRectBounds, LPCRECT pRectLoc, LONG lCloseHint,
+                               DWORD* pHitResult) = 0;
+  virtual HRESULT GetNaturalExtent(DWORD dwAspect, LONG lindex, DVTARGETDEVICE* ptd, HDC hicTargetDev,
+                                   DVEXTENTINFO* pExtentInfo, LPSIZEL pSizel) = 0;
+
+ protected:
+  ~IViewObjectEx() = default;
+};
+FOLIO_INTERFACE_BASE(IViewObjectEx, IViewObject2);
 
 struct CONTROLINFO {
   ULONG cb;

@@ -1,9 +1,14 @@
-// The user's special folders, as components ask for them by CSIDL: they
-// live under $FOLIO_HOME and are made the first time they are asked for.
+// The special folders, as components ask for them by CSIDL: they are the
+// folders of the Windows layout (shell/folders.h), made the first time they
+// are asked for.
 //
 //   CSIDL_DESKTOP        $FOLIO_HOME/Desktop
 //   CSIDL_PERSONAL       $FOLIO_HOME/Documents
+//   CSIDL_APPDATA        $FOLIO_HOME/AppData/Roaming
 //   CSIDL_LOCAL_APPDATA  $FOLIO_HOME/AppData/Local
+//   CSIDL_WINDOWS        $FOLIO_HOME/drive_c/windows
+//   CSIDL_SYSTEM         $FOLIO_HOME/drive_c/windows/system32
+//   CSIDL_PROGRAM_FILES  $FOLIO_HOME/drive_c/Program Files
 //
 // The paths are this machine's (absolute, "/" separated). A component may
 // add "\" and a file name to one, as on Windows: the path of a file is then
@@ -18,7 +23,11 @@
 
 inline constexpr int CSIDL_DESKTOP = 0x0000;
 inline constexpr int CSIDL_PERSONAL = 0x0005;
+inline constexpr int CSIDL_APPDATA = 0x001a;
 inline constexpr int CSIDL_LOCAL_APPDATA = 0x001c;
+inline constexpr int CSIDL_WINDOWS = 0x0024;
+inline constexpr int CSIDL_SYSTEM = 0x0025;
+inline constexpr int CSIDL_PROGRAM_FILES = 0x0026;
 inline constexpr int CSIDL_FLAG_CREATE = 0x8000;
 inline constexpr int CSIDL_FLAG_MASK = 0xFF00;
 inline constexpr DWORD SHGFP_TYPE_CURRENT = 0;

@@ -1,0 +1,69 @@
+#include "common/packet_reader.h"
+
+#include "common/answer_text.h"
+
+namespace folio::common::packet {
+namespace {
+
+// The bytes in which an answer's packet stream must begin.
+constexpr std::size_t kRecogniseWindow = 16;
+
+int TypeOf(std::string_view digits) {
+  if (digits.size() != 2 || digits[0] < '0' || digits[0] > '9' || digits[1] < '0' || digits[1] > '9') return -1;
+  return (digits[0] - '0') * 10 + (digits[1] - '0');
+}
+
+}  // namespace
+
+std::optional<bool> BeginsPackets(std::string_view b) {
+  const std::size_t start = b.substr(0, kRecogniseWindow).find(static_cast<char>(kStart));
+  if (start == std::string_view::npos) {
+    if (b.size() < kRecogniseWindow) return std::nullopt;
+    return false;
+  }
+  if (b.size() < start + 1 + kMagic.size()) return std::nullopt;
+  return b.substr(start + 1, kMagic.size()) == kMagic;
+}
+
+HeaderRead ReadHeader(std::string_view b) {
+  HeaderRead read;
+  auto missing = [&](int error) {
+    read.outcome = HeaderRead::kIncomplete;
+    read.error = error;
+    return read;
+  };
+  auto failed = [&](int error) {
+    read.outcome = HeaderRead::kFailed;
+    read.error = error;
+    return read;
+  };
+  if (b.size() < kMagicAt + kMagic.size()) return missing(kErrorMagicIdSize);
+  if (b.substr(kMagicAt, kMagic.size()) != kMagic) return failed(kErrorNoMagic);
+  if (b.size() < kHeaderSize) {
+    if (b.size() == kVersionAt + 1) return missing(kErrorNoMagicId);
+    return missing(b.size() < kTypeAt + 2 ? kErrorTypeSize : kErrorDataSizeSize);
+  }
+  long long size = 0;
+  if (!answer::FieldNumber(b.substr(kBodySizeAt, kNumberSize), false, size)) return failed(kErrorFormat);
+  read.size = kHeaderSize + static_cast<std::size_t>(size);
+  read.type = TypeOf(b.substr(kTypeAt, 2));
+  const std::string_view name = b.substr(kNameAt, kNameSize);
+  read.name = name.substr(0, name.find('\0'));
+  read.part = b[kPartAt];
+  read.kind = b[kKindAt];
+  read.compression = b[kCompressAt];
+  read.originalSize = b.substr(kOriginalSizeAt, kNumberSize);
+  read.cipher = b[kCipherAt];
+  if (b.size() - kHeaderSize < static_cast<unsigned long long>(size)) return missing(kErrorDataSize);
+  read.body = b.substr(kHeaderSize, static_cast<std::size_t>(size));
+  read.outcome = HeaderRead::kComplete;
+  return read;
+}
+
+bool InflateBody(const HeaderRead& packet, unsigned long long limit, InflatedBody& out) {
+  long long original = 0;
+  return answer::FieldNumber(packet.originalSize, false, original) &&
+         out.Inflate(packet.body, static_cast<unsigned long long>(original), limit);
+}
+
+}  // namespace folio::common::packet

@@ -1,0 +1,185 @@
+// The grid's window: what creation sets up and destruction undoes, the
+// grid's table of messages, focus, the pointer over the frame and the
+// mouse wheel. The framework has handled WM_PAINT and the reflected
+// notifications before a message reaches the table.
+#include <algorithm>
+#include <cstdlib>
+
+#include "com/message_queue.h"
+#include "gdi/dc.h"
+#include "gdi/objects.h"
+#include "gdi/text.h"
+#include "wgrid.h"
+#include "win/hook.h"
+#include "win/input.h"
+#include "win/metrics.h"
+#include "win/position.h"
+#include "win/scrollbar.h"
+#include "win/send.h"
+
+namespace folio::grid {
+
+namespace {
+
+// Every grid window of the process lives on the page's thread; the hook is
+// the one keyboard hook they share while any exists.
+int g_windowCount = 0;
+HHOOK g_keyboardHook = nullptr;
+
+LRESULT CALLBACK GridKeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+  return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
+}
+
+constexpr int kWheelDelta = 120;
+
+}  // namespace
+
+int GridWindowCount() { return g_windowCount; }
+bool GridKeyboardHookInstalled() { return g_keyboardHook != nullptr; }
+
+bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  result = 0;
+  switch (message) {
+    case WM_CREATE: result = OnCreate(hwnd); return true;
+    case WM_DESTROY: result = OnDestroy(hwnd, wParam, lParam); return true;
+    case WM_SETFOCUS: OnSetFocus(reinterpret_cast<HWND>(wParam)); return true;
+    case WM_KILLFOCUS: OnKillFocus(reinterpret_cast<HWND>(wParam)); return true;
+    case WM_ERASEBKGND:
+      // Every painter fills its own rectangle: nothing to erase.
+      DrawOutline();
+      result = 1;
+      return true;
+    case WM_NCMOUSEMOVE: OnNcMouseMove(lParam); return true;
+    case WM_MOUSEWHEEL: OnMouseWheel(wParam); return true;
+    case WM_GRID_REPAINT: RepaintAll(true); return true;
+    case WM_GRID_DRAGLEAVE: result = 1; return true;
+    default: return false;
+  }
+}
+
+LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
+  if (m_summaryHeight < 1) m_summaryHeight = m_rowHeight;
+  if (!m_font) m_font = MakeGridFont();
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), 0);
+  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL;
+  if (m_borderStyle == 1) style |= WS_BORDER;
+  DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+  switch (m_borderStyle) {
+    case 0:
+    case 1:
+    case 5: break;
+    case 3: exStyle |= WS_EX_DLGMODALFRAME; break;
+    case 4: exStyle |= WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME; break;
+    default: exStyle |= WS_EX_CLIENTEDGE; break;
+  }
+  SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
+  SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle));
+  if (m_scrollBarStyle == 1) {
+    ShowScrollBar(hwnd, SB_BOTH, FALSE);
+    InitializeFlatSB(hwnd);
+  }
+  // Both bars start hidden; the layout shows what it needs.
+  ShowGridScrollBar(SB_BOTH, false);
+  m_layout.vScrollShown = m_layout.hScrollShown = false;
+  if (m_allShowEdit) m_resumeEdit = 1;
+  EnableWindow(hwnd, m_enable ? TRUE : FALSE);
+  ++g_windowCount;
+  m_countedWindow = true;
+  if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, GridKeyboardProc, nullptr, GetCurrentThreadId());
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  if (r.right > r.left) RefreshLayout(true);
+  UpdateScrollBars();
+  return 0;
+}
+
+LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (m_font) {
+    DeleteObject(m_font);
+    m_font = nullptr;
+  }
+  if (m_countedWindow) {
+    m_countedWindow = false;
+    if (--g_windowCount == 0 && g_keyboardHook) {
+      UnhookWindowsHookEx(g_keyboardHook);
+      g_keyboardHook = nullptr;
+    }
+  }
+  return DefWindowProcW(hwnd, WM_DESTROY, wParam, lParam);
+}
+
+void CPaxelWGrid::OnSetFocus(HWND) {
+  FireEvent(event::kOnSetFocus);
+  if (m_multiRowSelect) {
+    RepaintAll(false);
+  } else if (m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.partialRows) {
+    RepaintRows(false, m_currentRow - m_topRow, 1);
+  } else if (GetRowCount() <= 0) {
+    RepaintRows(false, -1, 0);
+  }
+  m_inputSeen = false;
+}
+
+void CPaxelWGrid::OnKillFocus(HWND) {
+  m_inputSeen = true;
+  if (!m_inKillFocus) {
+    m_inKillFocus = true;
+    const VARIANT_BOOL keep = FireBoolEvent(event::kOnKillFocus);
+    m_inKillFocus = false;
+    // A script that answers FALSE keeps the focus in the grid: taken back
+    // once the change under way is over.
+    if (keep == VARIANT_FALSE && ControlWindow()) {
+      HWND hwnd = ControlWindow();
+      auto queue = com::MessageQueue::Current();
+      if (!queue || !queue->PostWork([hwnd] {
+            if (IsWindow(hwnd)) SetFocus(hwnd);
+          }))
+        SetFocus(hwnd);
+    }
+  }
+  if (m_multiRowSelect) {
+    RepaintAll(false);
+  } else if (m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.partialRows) {
+    RepaintRows(false, m_currentRow - m_topRow, 1);
+  } else if (GetRowCount() <= 0) {
+    RepaintRows(false, -1, 0);
+  }
+}
+
+void CPaxelWGrid::OnNcMouseMove(LPARAM lParam) {
+  RECT r{};
+  GetWindowRect(ControlWindow(), &r);
+  const int x = static_cast<short>(LOWORD(lParam));
+  const int y = static_cast<short>(HIWORD(lParam));
+  m_ncMousePoint = POINT{x - r.left, y - r.top};
+}
+
+void CPaxelWGrid::OnMouseWheel(WPARAM wParam) {
+  HWND hwnd = ControlWindow();
+  const int delta = static_cast<short>(HIWORD(wParam));
+  const UINT keys = LOWORD(wParam);
+  if (delta == 0 || !hwnd) return;
+  UINT lines = 3;
+  if (!SystemParametersInfoW(SPI_GETWHEELSCROLLLINES, 0, &lines, 0)) lines = 3;
+  // No lines per notch: the wheel scrolls nothing.
+  if (lines == 0) return;
+  const UINT message = keys == MK_CONTROL ? WM_HSCROLL : WM_VSCROLL;
+  const bool up = delta > 0;
+  const int step = kWheelDelta / static_cast<int>(std::min<UINT>(lines, 1000));
+  if (step == 0) {
+    m_wheelRest = 0;
+    SendMessageW(hwnd, message, up ? SB_PAGEUP : SB_PAGEDOWN, 0);
+    return;
+  }
+  // Wheels that report less than a notch at a time: the rest waits for
+  // the next turn in the same direction.
+  if ((m_wheelRest > 0) != up) m_wheelRest = 0;
+  const int total = m_wheelRest + delta;
+  const int steps = std::abs(total) / step;
+  m_wheelRest = total - (up ? steps : -steps) * step;
+  if (steps == 0) return;
+  const int count = m_mouseWheelCountAtScroll > 0 ? static_cast<int>(m_mouseWheelCountAtScroll) : steps;
+  for (int i = 0; i < count; ++i) SendMessageW(hwnd, message, up ? SB_LINEUP : SB_LINEDOWN, 0);
+}
+
+}  // namespace folio::grid

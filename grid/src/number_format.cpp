@@ -1,0 +1,108 @@
+// Numbers and masks as the grid shows them (grid/number_format.h).
+#include "grid/number_format.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+
+#include "common/display_mask.h"
+
+namespace folio::grid {
+
+namespace {
+
+// The longest fraction printed: more digits than a double holds.
+constexpr int kMaxPrecision = 340;
+
+std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
+
+// printf into a string of the size it needs.
+template <class... A>
+std::string Print(const char* format, A... args) {
+  int size = std::snprintf(nullptr, 0, format, args...);
+  if (size <= 0) return {};
+  std::string out(static_cast<size_t>(size) + 1, '\0');
+  std::snprintf(out.data(), out.size(), format, args...);
+  out.resize(static_cast<size_t>(size));
+  return out;
+}
+
+// The integer part grouped, the fraction cut or padded to `decimals` and,
+// when trimming, its zeros at the end removed.
+std::u16string Layout(const std::string& printed, int decimals, bool trim) {
+  std::u16string number = Widen(printed);
+  common::CWideString text =
+      common::FormatNumberText(number.c_str(), u",", u".", 3, trim ? 0 : decimals, trim ? decimals : 0);
+  std::u16string out(text.view());
+  // An empty integer part shows as 0.
+  const size_t sign = !out.empty() && out[0] == u'-' ? 1 : 0;
+  if (out.size() == sign || out[sign] == u'.') out.insert(sign, u"0");
+  return out;
+}
+
+void SplitSpec(int& spec, bool& trim) {
+  trim = (spec & kDecimalTrimBits) == kDecimalTrimBits;
+  if (trim) spec &= ~kDecimalTrimBits;
+}
+
+}  // namespace
+
+std::u16string FormatDecimalText(double value, int decimalSpec, int printCode) {
+  bool trim = false;
+  SplitSpec(decimalSpec, trim);
+  if (decimalSpec < 0) return Widen(Print("%lf", value));
+  int decimals = decimalSpec;
+  if (decimalSpec >= 100) {
+    decimals = (decimalSpec - 100) / 100;
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = value * scale;
+    // Scaling beyond the range of a double would turn the value into an
+    // infinity: such values have no digits to round.
+    if (std::isfinite(scaled)) value = std::round(scaled) / scale;
+  }
+  decimals = std::min(decimals, kMaxPrecision);
+  if (decimals == 0) {
+    const double whole = std::trunc(value);
+    // Beyond 64 bits the whole number is printed as it is.
+    if (whole >= -9.2233720368547758e18 && whole < 9.2233720368547758e18)
+      return Layout(Print("%lld", static_cast<long long>(whole)), 0, false);
+    return Layout(Print("%.0f", whole), 0, false);
+  }
+  int precision = printCode == 127 && !trim ? decimals + 1 : printCode == 128 ? decimals : 128 - printCode;
+  precision = std::clamp(precision, 0, kMaxPrecision);
+  return Layout(Print("%.*lf", precision, value), decimals, trim);
+}
+
+std::u16string FormatInt64Text(int64_t value, int decimalSpec) {
+  bool trim = false;
+  SplitSpec(decimalSpec, trim);
+  int decimals = decimalSpec >= 100 ? (decimalSpec - 100) / 100 : std::max(decimalSpec, 0);
+  decimals = std::min(decimals, kMaxPrecision);
+  return Layout(Print("%lld", static_cast<long long>(value)), trim ? 0 : decimals, false);
+}
+
+std::u16string ApplyMask(const char16_t* value, const char16_t* mask, bool partMask) {
+  if (!value) return {};
+  if (!mask) return value;
+  std::u16string_view source(value);
+  if (source.empty()) return {};
+  std::u16string out(mask);
+  size_t next = 0;
+  for (char16_t& c : out) {
+    switch (c) {
+      case u'@':
+      case u'X': c = next < source.size() ? source[next++] : u' '; break;
+      case u' ':
+      case u'_': c = u' '; break;
+      case u'*':
+        if (partMask) c = next++ < source.size() ? u'*' : u' ';
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,20 @@
+// Resources of the image set's library.
+#pragma once
+
+#define IDS_PAXELIMGDATA 100
+#define IDS_IMGPAGE_TITLE 103
+#define IDD_IMGPAGE 107
+
+#define IDC_IMG_DATAID 201
+#define IDC_IMG_CACHELOAD 202
+#define IDC_IMG_SYNCLOAD 203
+#define IDC_IMG_SERVERIP 211
+#define IDC_IMG_SERVICEID 212
+#define IDC_IMG_WEBAGENT 213
+#define IDC_IMG_VARVALUE 214
+#define IDC_IMG_VARADD 224
+#define IDC_IMG_VARDELETE 225
+#define IDC_IMG_VARMODIFY 226
+#define IDC_IMG_MARKER 631
+#define IDC_IMG_VARID 634
+#define IDC_IMG_VARLIST 635

@@ -1,0 +1,248 @@
+#include "img_data_prop.h"
+
+#include "com/dispatch.h"
+#include "common/data_id_parts.h"
+#include "common/imageset_interfaces.h"
+#include "core/wtext.h"
+#include "imageset/data_id.h"
+#include "imageset_resource.h"
+#include "win/commctrl.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/list_view_rows.h"
+#include "win/module.h"
+#include "win/send.h"
+#include "win/window.h"
+
+namespace folio::imageset {
+
+const win::PropertyPageResources& CImgDataProp::PageResources() const {
+  static const win::PropertyPageResources resources{win::ThisModule(), IDD_IMGPAGE, IDS_IMGPAGE_TITLE, 0, 0};
+  return resources;
+}
+
+HWND CImgDataProp::Item(int id) const { return Dialog() ? GetDlgItem(Dialog(), id) : nullptr; }
+
+std::u16string CImgDataProp::Text(int id) const { return win::WholeWindowText(Item(id)); }
+
+void CImgDataProp::SetText(int id, std::u16string_view text) {
+  HWND control = Item(id);
+  if (!control) return;
+  ++m_settingText;
+  std::u16string value(text);
+  SetWindowTextW(control, value.c_str());
+  --m_settingText;
+}
+
+bool CImgDataProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      OnInitDialog();
+      result = TRUE;
+      return true;
+    case WM_COMMAND:
+      OnCommand(wParam, lParam);
+      // A design tool's record goes on to the default handling.
+      return wParam != common::kDesignerSelectionCommand;
+    case WM_NOTIFY: {
+      auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      if (header && header->idFrom == IDC_IMG_VARLIST && header->code == NM_CLICK)
+        OnListClick(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
+      return false;
+    }
+    default: return false;
+  }
+}
+
+void CImgDataProp::OnInitDialog() {
+  m_loading = true;
+  m_selected = -1;
+  std::u16string titles[] = {u"Input Variable ID", u"Input Variable"};
+  const int widths[] = {120, 110};
+  for (int c = 0; c < 2; ++c) {
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.cx = widths[c];
+    column.pszText = titles[c].data();
+    column.iSubItem = c;
+    SendDlgItemMessageW(Dialog(), IDC_IMG_VARLIST, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
+  }
+  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES;
+  SendDlgItemMessageW(Dialog(), IDC_IMG_VARLIST, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  if (HWND marker = Item(IDC_IMG_MARKER)) {
+    for (std::u16string_view text : {common::kDataIdMarker4, common::kDataIdMarker}) {
+      std::u16string item(text);
+      SendMessageW(marker, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    }
+    SendMessageW(marker, CB_SETCURSEL, 0, 0);
+  }
+
+  com::ComPtr<IImageSet> imageSet = Objects().empty() ? nullptr : Objects().front().As<IImageSet>();
+  if (imageSet) {
+    core::Bstr dataId;
+    VARIANT_BOOL cacheLoad = VARIANT_FALSE, syncLoad = VARIANT_FALSE;
+    imageSet->get_DataID(&dataId);
+    imageSet->get_CacheLoad(&cacheLoad);
+    imageSet->get_SyncLoad(&syncLoad);
+    SetText(IDC_IMG_DATAID, dataId.view());
+    CheckDlgButton(Dialog(), IDC_IMG_CACHELOAD, cacheLoad ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(Dialog(), IDC_IMG_SYNCLOAD, syncLoad ? BST_CHECKED : BST_UNCHECKED);
+    if (common::HasDataIdMarker(dataId.view())) {
+      common::CDataIDParts parts;
+      const bool whole = common::ParseDataID(dataId.view(), parts);
+      SetText(IDC_IMG_SERVERIP, parts.server);
+      SetText(IDC_IMG_WEBAGENT, parts.agent);
+      SendDlgItemMessageW(Dialog(), IDC_IMG_MARKER, CB_SETCURSEL,
+                          core::WcsIEqualAscii(parts.marker, common::kDataIdMarker4) ? 0 : 1, 0);
+      SetText(IDC_IMG_SERVICEID, parts.service);
+      HWND list = Item(IDC_IMG_VARLIST);
+      for (size_t i = 0; i < parts.ids.size(); ++i) win::ListViewAppendRow(list, {parts.ids[i], parts.values[i]});
+      if (!parts.ids.empty()) {
+        SetText(IDC_IMG_VARID, parts.ids[0]);
+        SetText(IDC_IMG_VARVALUE, parts.values[0]);
+      }
+      // A DataID read only in part keeps its text: rebuilt from the fields
+      // it would lose what the reader could not take.
+      m_loading = false;
+      if (whole) Rebuild();
+    }
+  }
+  m_loading = false;
+  m_lastSender = nullptr;
+  SetDirtyQuietly(false);
+}
+
+void CImgDataProp::Rebuild() {
+  if (m_loading) return;
+  std::u16string marker;
+  LRESULT index = SendDlgItemMessageW(Dialog(), IDC_IMG_MARKER, CB_GETCURSEL, 0, 0);
+  if (index == 0) marker = common::kDataIdMarker4;
+  else if (index == 1) marker = common::kDataIdMarker;
+  std::vector<InputVariable> variables;
+  for (auto& row : win::ListViewRows(Item(IDC_IMG_VARLIST), 2)) variables.push_back({row[0], row[1]});
+  std::optional<std::u16string> text =
+      RebuildDataID(Text(IDC_IMG_SERVERIP), Text(IDC_IMG_WEBAGENT), marker, Text(IDC_IMG_SERVICEID), variables);
+  if (text) SetText(IDC_IMG_DATAID, *text);
+}
+
+void CImgDataProp::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (wParam == common::kDesignerSelectionCommand) {
+    OnDesignerRecord(lParam);
+    return;
+  }
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (!m_settingText) m_lastSender = reinterpret_cast<HWND>(lParam);
+  switch (id) {
+    case IDC_IMG_SERVERIP:
+    case IDC_IMG_SERVICEID:
+    case IDC_IMG_WEBAGENT:
+      if (code != EN_CHANGE || m_loading) return;
+      Rebuild();
+      SetDirty(true);
+      return;
+    case IDC_IMG_MARKER:
+      if ((code != CBN_SELCHANGE && code != CBN_EDITCHANGE) || m_loading) return;
+      Rebuild();
+      SetDirty(true);
+      return;
+    case IDC_IMG_DATAID:
+      if (code == EN_CHANGE && !m_loading) SetDirty(true);
+      return;
+    case IDC_IMG_CACHELOAD:
+    case IDC_IMG_SYNCLOAD:
+      if (code == BN_CLICKED) SetDirty(true);
+      return;
+    case IDC_IMG_VARADD:
+    case IDC_IMG_VARMODIFY:
+    case IDC_IMG_VARDELETE:
+      if (code == BN_CLICKED) OnListButton(id);
+      return;
+    default: return;
+  }
+}
+
+void CImgDataProp::OnListButton(int id) {
+  HWND list = Item(IDC_IMG_VARLIST);
+  if (!list) return;
+  const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+  const bool hasSelection = m_selected >= 0 && m_selected < count;
+  const std::u16string variable = Text(IDC_IMG_VARID), value = Text(IDC_IMG_VARVALUE);
+  switch (id) {
+    case IDC_IMG_VARADD:
+      if (variable.empty()) return;
+      win::ListViewAppendRow(list, {variable, value});
+      break;
+    case IDC_IMG_VARMODIFY:
+      if (!hasSelection || variable.empty()) return;
+      // An empty value keeps the row's own.
+      win::ListViewSetRow(list, m_selected, value.empty() ? std::vector<std::u16string>{variable}
+                                                          : std::vector<std::u16string>{variable, value});
+      break;
+    default:
+      if (!hasSelection) return;
+      SendMessageW(list, LVM_DELETEITEM, static_cast<WPARAM>(m_selected), 0);
+      break;
+  }
+  Rebuild();
+  if (id != IDC_IMG_VARDELETE) {
+    m_selected = -1;
+    win::ListViewClearSelection(list);
+  }
+  SetDirty(true);
+}
+
+void CImgDataProp::OnListClick(int item) {
+  HWND list = Item(IDC_IMG_VARLIST);
+  std::vector<std::vector<std::u16string>> rows = win::ListViewRows(list, 2);
+  if (item < 0 || item >= static_cast<int>(rows.size())) {
+    m_selected = -1;
+    return;
+  }
+  m_selected = item;
+  SetText(IDC_IMG_VARID, rows[static_cast<size_t>(item)][0]);
+  SetText(IDC_IMG_VARVALUE, rows[static_cast<size_t>(item)][1]);
+}
+
+void CImgDataProp::OnDesignerRecord(LPARAM lParam) {
+  std::optional<common::DesignerSelection> selection = common::ReadDesignerSelection(lParam);
+  if (!selection) return;  // not a record this page knows: nothing is read from it
+  m_lastSelection = selection;
+  const common::DesignerSelection& s = *m_lastSelection;
+  const bool idWasLast = m_lastSender && m_lastSender == Item(IDC_IMG_VARID);
+  if (s.kind == 1) {
+    if (std::optional<std::u16string> name = s.SelectedName(); name && idWasLast) SetText(IDC_IMG_VARID, *name);
+    SetText(IDC_IMG_WEBAGENT, common::BuildDesignerAgent(s));
+  }
+  if (s.columnPosition == -1 && s.selectedIndex != -1 && idWasLast)
+    if (std::optional<std::u16string> columnId = s.SelectedColumnId()) SetText(IDC_IMG_VARID, *columnId);
+  SetText(IDC_IMG_SERVERIP, u"http://" + common::WithoutOuterSlashes(s.server));
+  SetText(IDC_IMG_SERVICEID, common::WithoutOuterSlashes(s.servicePath));
+}
+
+HRESULT CImgDataProp::Apply() {
+  core::Bstr dataId(Text(IDC_IMG_DATAID));
+  const VARIANT_BOOL cacheLoad = IsDlgButtonChecked(Dialog(), IDC_IMG_CACHELOAD) == BST_CHECKED ? VARIANT_TRUE : VARIANT_FALSE;
+  const VARIANT_BOOL syncLoad = IsDlgButtonChecked(Dialog(), IDC_IMG_SYNCLOAD) == BST_CHECKED ? VARIANT_TRUE : VARIANT_FALSE;
+  std::vector<com::ComPtr<IUnknown>> objects = Objects();
+  for (const com::ComPtr<IUnknown>& object : objects) {
+    auto imageSet = object.As<IImageSet>();
+    if (!imageSet) continue;
+    imageSet->put_DataID(dataId.get());
+    imageSet->put_CacheLoad(cacheLoad);
+    imageSet->put_SyncLoad(syncLoad);
+  }
+  SetDirty(false);
+  return S_OK;
+}
+
+com::ClassRegistration ImageSetPageRegistration() {
+  com::ClassRegistration r;
+  r.clsid = CLSID_QvImageSetProp;
+  r.description = u"QvImageSetProp Class";
+  r.progId = u"ImageData.QvImageSetProp.1";
+  r.versionIndependentProgId = u"ImageData.QvImageSetProp";
+  return r;
+}
+
+}  // namespace folio::imageset

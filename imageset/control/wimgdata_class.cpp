@@ -1,0 +1,166 @@
+// What QvImageSet says about itself: the IImageSet member table, the script
+// events, the property map, the class information and the registration;
+// and its plain properties.
+#include "common/imageset_sink.h"
+#include "shell/version.h"
+#include "wimgdata.h"
+
+namespace folio::imageset {
+
+using namespace common::imageset_dispid;
+using namespace common::imageset_event;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IImageSet;
+
+namespace {
+// Any address inside this library names its file.
+const char kInThisModule = 0;
+}  // namespace
+
+const com::DispatchTable& ImageSetTable() {
+  static const com::DispatchTable table(I::iid, u"IImageSet",
+                                        {
+                                            Prop(u"SyncLoad", kSyncLoad, &I::get_SyncLoad, &I::put_SyncLoad).Type(VT_BOOL),
+                                            Prop(u"CacheLoad", kCacheLoad, &I::get_CacheLoad, &I::put_CacheLoad)
+                                                .Type(VT_BOOL),
+                                            PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+                                            Method(u"Reset", kReset, &I::Reset),
+                                            Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+                                            Method(u"AddSink", kAddSink, &I::AddSink, {u"sink"}),
+                                            Method(u"RemoveSink", kRemoveSink, &I::RemoveSink, {u"sink"}),
+                                            Prop(u"Name", kName, &I::get_Name, &I::put_Name),
+                                            PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+                                            PropGet(u"Version", kVersion, &I::get_Version),
+                                        });
+  return table;
+}
+
+const com::DispatchTable& ImageSetEventsTable() {
+  static const com::DispatchTable table(DIID__IImageSetEvents, u"_IImageSetEvents",
+                                        {
+                                            com::Event(u"OnLoadCompleted", kOnLoadCompleted,
+                                                       {Param(u"rowcount", VT_I4)}),
+                                            com::Event(u"OnDataError", kOnDataError),
+                                            com::Event(u"OnLoadError", kOnLoadError),
+                                            com::Event(u"OnLoadStarted", kOnLoadStarted),
+                                        },
+                                        com::DispatchTable::Kind::Dispinterface);
+  return table;
+}
+
+namespace {
+// MiscStatus "1": set client site first, invisible at run time, and the
+// usual bits of a control that activates when visible.
+constexpr DWORD kMiscStatus = 132497;
+}  // namespace
+
+const com::ControlClass& ImageSetClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  constexpr const CLSID& kPage = CLSID_QvImageSetProp;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvImageSet,
+                  u"QvImageSet",
+                  {{&ImageSetTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&ImageSetEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
+                   {&common::ImageSetNotifyTable, IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      // PARAM tags, in the order they are read and saved.
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"SyncLoad", kSyncLoad, kPage),
+                      Persisted(u"CacheLoad", kCacheLoad, kPage),
+                      Persisted(u"DataID", kDataID, kPage)},
+                     {}},
+      .miscStatus = kMiscStatus,
+      .defaultExtent = {28, 28},
+  };
+  return cls;
+}
+
+com::ClassRegistration ImageSetRegistration() {
+  com::ClassRegistration r;
+  r.clsid = CLSID_QvImageSet;
+  r.description = u"QvImageSet Class";
+  r.progId = u"ImageData.QvImageSet.1";
+  r.versionIndependentProgId = u"ImageData.QvImageSet";
+  r.programmable = true;
+  r.control = true;
+  r.insertable = true;
+  r.toolboxBitmap = 101;
+  r.miscStatus = kMiscStatus;
+  r.typeLib = LIBID_QVIMAGESETLib;
+  return r;
+}
+
+std::u16string ImageSetVersion() { return shell::FileVersionText(com::ModulePathOf(&kInThisModule)); }
+
+// ---- Plain properties -------------------------------------------------------------------
+
+HRESULT CPaxelWImgData::get_SyncLoad(VARIANT_BOOL* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = m_syncLoad;
+  return S_OK;
+}
+HRESULT CPaxelWImgData::put_SyncLoad(VARIANT_BOOL newVal) {
+  m_syncLoad = newVal ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+HRESULT CPaxelWImgData::get_CacheLoad(VARIANT_BOOL* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = m_cacheLoad;
+  return S_OK;
+}
+HRESULT CPaxelWImgData::put_CacheLoad(VARIANT_BOOL newVal) {
+  m_cacheLoad = newVal ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+HRESULT CPaxelWImgData::get_ErrorMsg(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = m_errorMsg.Copy();
+  return S_OK;
+}
+HRESULT CPaxelWImgData::get_DataID(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = m_dataId.Copy();
+  return S_OK;
+}
+HRESULT CPaxelWImgData::put_DataID(BSTR newVal) {
+  // A null text is the empty one; setting DataID does not load.
+  std::u16string_view text = core::BstrView(newVal);
+  if (text != m_dataId.view()) m_dataId = core::Bstr(text);
+  return S_OK;
+}
+// The image set has no name of its own: the caller gets the null text.
+HRESULT CPaxelWImgData::get_Name(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  return S_OK;
+}
+HRESULT CPaxelWImgData::put_Name(BSTR) { return S_OK; }
+HRESULT CPaxelWImgData::get_ErrorCode(LONG* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = m_errorCode;
+  return S_OK;
+}
+HRESULT CPaxelWImgData::get_Version(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  std::u16string version = ImageSetVersion();
+  *pVal = version.empty() ? nullptr : core::Bstr(version).Detach();
+  return S_OK;
+}
+
+// Saved: DataID when not empty, the flags when TRUE.
+bool CPaxelWImgData::PersistIsMarked(DISPID dispid) const {
+  switch (dispid) {
+    case kDataID: return !m_dataId.empty();
+    case kSyncLoad: return m_syncLoad != VARIANT_FALSE;
+    case kCacheLoad: return m_cacheLoad != VARIANT_FALSE;
+    default: return false;
+  }
+}
+
+}  // namespace folio::imageset
