@@ -51,13 +51,16 @@ std::string Image() {
   return image;
 }
 
+// The table is filled before the timing starts: what is timed is the
+// writing alone.
 void BM_WriteBuffer(benchmark::State& state) {
+  CPaxelRecord& table = Table();
   BufferContext context;
   context.useChangeInfo = false;
   for (auto _ : state) {
     long size = 0, rows = 0;
     LPSTR data = nullptr;
-    BuildDataSetBuffer(Table(), context, &size, &data, &rows);
+    BuildDataSetBuffer(table, context, &size, &data, &rows);
     benchmark::DoNotOptimize(data);
     state.counters["bytes"] = static_cast<double>(size);
     CoTaskMemFree(data);
@@ -79,12 +82,13 @@ void BM_ReadBuffer(benchmark::State& state) {
 BENCHMARK(BM_ReadBuffer)->Unit(benchmark::kMillisecond);
 
 void BM_SendText(benchmark::State& state) {
+  CPaxelRecord& table = Table();
   BufferContext context;
   context.useChangeInfo = false;
   for (auto _ : state) {
     long size = 0;
     LPSTR data = nullptr;
-    BuildSendText(Table(), context, &size, &data);
+    BuildSendText(table, context, &size, &data);
     benchmark::DoNotOptimize(data);
     CoTaskMemFree(data);
   }

@@ -1,6 +1,12 @@
-// Throughput of the codecs an enciphered load or post runs over its body.
+// Throughput of the codecs an enciphered load or post runs over its body;
+// SEED-ECB beside OpenSSL's, measured by `openssl speed` as a process in the
+// same run (x_openssl: ours over OpenSSL's bytes per second).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "common/base64.h"
@@ -17,14 +23,35 @@ std::vector<BYTE> Body(size_t size) {
   return body;
 }
 
+// OpenSSL's SEED-ECB bytes per second on 16 KiB blocks (SEED is in its
+// legacy provider); 0 when it cannot say.
+double OpenSslSeedEcbSpeed() {
+  FILE* speed = ::popen("openssl speed -provider legacy -provider default -evp seed-ecb -bytes 16384 -seconds 3 "
+                        "2>/dev/null",
+                        "r");
+  if (!speed) return 0;
+  double thousands = 0;
+  char line[512];
+  while (std::fgets(line, sizeof line, speed))
+    if (std::strncmp(line, "SEED-ECB", 8) == 0) std::sscanf(line + 8, " %lfk", &thousands);
+  ::pclose(speed);
+  return thousands * 1000;
+}
+
 void SeedEcbEncrypt(benchmark::State& state) {
   auto data = Body(static_cast<size_t>(state.range(0)));
   const SeedKey key = SeedKeyFromSessionKey("1A2B3C4DABCDEF01");
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     SeedEncryptEcb(key, data);
     benchmark::DoNotOptimize(data.data());
   }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.SetBytesProcessed(state.iterations() * state.range(0));
+  if (const double openssl = OpenSslSeedEcbSpeed(); openssl > 0 && seconds > 0) {
+    state.counters["openssl_MBps"] = openssl / 1e6;
+    state.counters["x_openssl"] = static_cast<double>(state.iterations() * state.range(0)) / seconds / openssl;
+  }
 }
 BENCHMARK(SeedEcbEncrypt)->Arg(1 << 20);
 

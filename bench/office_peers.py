@@ -4,6 +4,9 @@ to set beside ours on the same files (run by Debian's /usr/bin/python3):
 
     office_peers.py read-openpyxl BOOK   reads every cell (read-only mode)
     office_peers.py read-xlrd BOOK       reads every cell
+    office_peers.py read-refs BOOK ROWS COLUMNS
+                                         reads ROWS x COLUMNS cells of the first
+                                         sheet one by one by reference (openpyxl)
     office_peers.py write-xls BOOK ROWS  writes ROWS x 10 cells with xlwt
     office_peers.py write-grid BOOK      writes the writers' bench grid with xlwt
 
@@ -39,6 +42,22 @@ def read_xlrd(path):
             for value in sheet.row_values(r):
                 if value != "":
                     cells += 1
+    return time.perf_counter() - start, cells
+
+
+def read_refs(path, rows, columns):
+    import openpyxl
+    from openpyxl.utils import get_column_letter
+    start = time.perf_counter()
+    book = openpyxl.load_workbook(path)
+    sheet = book.worksheets[0]
+    letters = [get_column_letter(c + 1) for c in range(columns)]
+    cells = 0
+    for r in range(1, rows + 1):
+        for letter in letters:
+            if sheet["%s%d" % (letter, r)].value is not None:
+                cells += 1
+    book.close()
     return time.perf_counter() - start, cells
 
 
@@ -94,6 +113,9 @@ def main():
         return
     if sys.argv[1] == "write-grid":
         print("%.6f" % write_grid(sys.argv[2]))
+        return
+    if sys.argv[1] == "read-refs":
+        print("%.6f %d" % read_refs(sys.argv[2], int(sys.argv[3]), int(sys.argv[4])))
         return
     reader = {"read-openpyxl": read_openpyxl, "read-xlrd": read_xlrd}.get(sys.argv[1])
     if not reader:

@@ -7,7 +7,6 @@
 // Counters: cells per second.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
-#include <xlsxwriter.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +14,7 @@
 #include <string>
 
 #include "office/book_reader.h"
+#include "office_bench_book.h"
 
 namespace {
 
@@ -37,30 +37,7 @@ const std::string& Folder() {
 const std::string& XlsxBook() {
   static const std::string path = [] {
     const std::string p = Folder() + "/read.xlsx";
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    lxw_workbook* book = workbook_new_opt(p.c_str(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
-    lxw_format* day = workbook_add_format(book);
-    format_set_num_format(day, "yyyy-mm-dd");
-    char text[64];
-    for (int r = 0; r < kXlsxRows; ++r) {
-      std::snprintf(text, sizeof text, "code %d", r % 1000);
-      worksheet_write_string(sheet, r, 0, text, nullptr);
-      worksheet_write_number(sheet, r, 1, r, nullptr);
-      worksheet_write_number(sheet, r, 2, r * 1.25, nullptr);
-      worksheet_write_number(sheet, r, 3, 36526 + r % 9000, day);
-      std::snprintf(text, sizeof text, "이름 %d", r % 500);
-      worksheet_write_string(sheet, r, 4, text, nullptr);
-      worksheet_write_number(sheet, r, 5, r % 97, nullptr);
-      worksheet_write_number(sheet, r, 6, -r / 8.0, nullptr);
-      std::snprintf(text, sizeof text, "memo of row %d", r);
-      worksheet_write_string(sheet, r, 7, text, nullptr);
-      worksheet_write_number(sheet, r, 8, r * 1000.0, nullptr);
-      std::snprintf(text, sizeof text, "東京 %d", r % 50);
-      worksheet_write_string(sheet, r, 9, text, nullptr);
-    }
-    workbook_close(book);
+    WriteBenchSheet(p, kXlsxRows);
     return p;
   }();
   return path;
@@ -69,8 +46,7 @@ const std::string& XlsxBook() {
 const std::string& XlsBook() {
   static const std::string path = [] {
     const std::string p = Folder() + "/read.xls";
-    const std::string command =
-        "/usr/bin/python3 " OFFICE_PEERS " write-xls '" + p + "' " + std::to_string(kXlsRows);
+    const std::string command = "/usr/bin/python3 " OFFICE_PEERS " write-xls '" + p + "' " + std::to_string(kXlsRows);
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not write %s\n", p.c_str());
     return p;
   }();
@@ -90,8 +66,8 @@ void ReadOurs(benchmark::State& state, const std::string& path) {
     benchmark::DoNotOptimize(book);
   }
   state.counters["cells"] = static_cast<double>(cells);
-  state.counters["cells/s"] =
-      benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cells/s"] = benchmark::Counter(static_cast<double>(cells) * static_cast<double>(state.iterations()),
+                                                 benchmark::Counter::kIsRate);
 }
 
 // One read by a peer; its own time is the iteration's.

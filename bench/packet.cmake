@@ -1,3 +1,3 @@
 # Loading a 1,000,000-row answer: CSV text, plain and compressed packets.
 # bench/pandas_csv.py measures pandas' C CSV reader on the same CSV bytes.
-folio_benchmark(NAME packet SOURCES ${CMAKE_CURRENT_LIST_DIR}/packet_bench.cpp DEPS folio::dataset)
+folio_benchmark(NAME packet SOURCES ${CMAKE_CURRENT_LIST_DIR}/packet_bench.cpp DEPS folio::dataset folio::common)

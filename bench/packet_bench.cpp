@@ -15,11 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/packet_writer.h"
-#include "core/taskmem.h"
-#include "dataset/answer_loader.h"
-#include "dataset/buffer_interface.h"
-#include "dataset/record_store.h"
+#include "answer_table.h"
 
 using namespace folio;
 using namespace folio::dataset;
@@ -29,56 +25,27 @@ namespace {
 constexpr int kRows = 1000000;
 constexpr std::size_t kChunk = 64 * 1024;
 
-// The answer as CSV text: the header line, then the rows.
 const std::string& CsvAnswer() {
   static const std::string text = [] {
-    std::string t = "id:str(10):keyvalue,name:str(30),qty:int,price:dec(12.2),day:date,big:bigint,code:char(4),"
-                    "memo:str(40),n2:int,rate:dec(10.4)\n";
-    t.reserve(110u * kRows);
-    char line[256];
-    for (int i = 0; i < kRows; ++i) {
-      int n = std::snprintf(line, sizeof line,
-                            "\"k%d\",\"name of row %d\",%d,%d.25,202401%02d,%d000,\"C%d\",\"memo %d\",%d,%d.0125\n", i, i,
-                            i % 1000, i, i % 28 + 1, i, i % 100, i * 7, i % 97, i % 50);
-      t.append(line, static_cast<std::size_t>(n));
-    }
+    std::string t = bench::CsvAnswer(kRows);
     if (const char* out = std::getenv("FOLIO_BENCH_CSV_OUT")) std::ofstream(out, std::ios::binary) << t;
     return t;
   }();
   return text;
 }
 
-// The same table as a data-set buffer body.
 const std::string& TableBody() {
-  static const std::string body = [] {
-    CPaxelRecord store;
-    BufferContext context;
-    AnswerLoader loader(store, context);
-    loader.BeginLoad(false);
-    const std::string& csv = CsvAnswer();
-    loader.Receive(csv.data(), csv.size());
-    context.useChangeInfo = false;
-    long size = 0, rows = 0;
-    LPSTR data = nullptr;
-    BuildDataSetBuffer(store, context, &size, &data, &rows);
-    std::string image(data + 13, static_cast<std::size_t>(size) - 13);
-    CoTaskMemFree(data);
-    return image;
-  }();
+  static const std::string body = bench::TableOf(CsvAnswer()).body;
   return body;
 }
 
 const std::string& PlainPacket() {
-  static const std::string packet = common::WritePacket(1, TableBody());
+  static const std::string packet = bench::PlainPacket(TableBody());
   return packet;
 }
 
 const std::string& CompressedPacket() {
-  static const std::string packet = [] {
-    common::PacketOptions options;
-    options.compress = true;
-    return common::WritePacket(1, TableBody(), options);
-  }();
+  static const std::string packet = bench::CompressedPacket(TableBody());
   return packet;
 }
 
@@ -127,14 +94,17 @@ void BM_LoadPlainPacket(benchmark::State& state) { LoadAnswer(state, PlainPacket
 void BM_LoadCompressedPacket(benchmark::State& state) { LoadAnswer(state, CompressedPacket()); }
 
 // What "the speed of copying its bytes" means here: the plain packet copied
-// once, chunk by chunk, into a buffer of its own.
+// once, chunk by chunk, into a buffer of its own. The buffer is made and
+// touched before the timing, so that what is timed is the copy and not the
+// page faults of fresh memory.
 void BM_CopyPlainPacket(benchmark::State& state) {
   const std::string& packet = PlainPacket();
+  std::string copy(packet.size(), '\0');
   for (auto _ : state) {
-    std::string copy;
     for (std::size_t at = 0; at < packet.size(); at += kChunk)
-      copy.append(packet.data() + at, std::min(kChunk, packet.size() - at));
+      std::memcpy(copy.data() + at, packet.data() + at, std::min(kChunk, packet.size() - at));
     benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kRows);
   state.SetBytesProcessed(state.iterations() * static_cast<long long>(packet.size()));

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -182,6 +184,49 @@ void BM_StableSortTextNumberBaseline(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StableSortTextNumberBaseline)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sorting on (region ascending, amount descending) where the region is one
+// of a few texts (a column of codes or statuses), and std::stable_sort over
+// the same keys in plain vectors in the same run: x_stable_sort is the
+// store's time over std::stable_sort's.
+void BM_SortFewTextsNumber(benchmark::State& state) {
+  static const std::u16string kRegions[] = {u"north", u"south",  u"east",    u"west",  u"centre", u"harbour",
+                                            u"hills", u"valley", u"islands", u"coast", u"plain",  u"lakes"};
+  Table t = Fill();
+  Rng rng;
+  for (int i = 0; i < kRows; ++i) {
+    t.region[i] = kRegions[rng.Next() % std::size(kRegions)];
+    t.store->SetFromText(t.store->GetRow(i), kRegion, t.region[i].c_str());
+  }
+  double storeSeconds = 0, baselineSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    t.store->ClearIndex();
+    t.store->AddIndex(u"region", 1);
+    t.store->AddIndex(u"amount", -1);
+    std::vector<std::uint32_t> order(kRows);
+    for (int i = 0; i < kRows; ++i) order[i] = static_cast<std::uint32_t>(i);
+    auto start = std::chrono::steady_clock::now();
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+      if (t.region[a] != t.region[b]) return t.region[a] < t.region[b];
+      return t.amount[a] > t.amount[b];
+    });
+    benchmark::DoNotOptimize(order.data());
+    baselineSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    start = std::chrono::steady_clock::now();
+    state.ResumeTiming();
+    t.store->SortRows();
+    state.PauseTiming();
+    storeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // The next turn sorts rows in their first order again.
+    t.store->ClearIndex();
+    t.store->AddIndex(u"id", 1);
+    t.store->SortRows();
+    state.ResumeTiming();
+  }
+  state.counters["x_stable_sort"] = storeSeconds / baselineSeconds;
+}
+BENCHMARK(BM_SortFewTextsNumber)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SumDecimal(benchmark::State& state) {
   Table t = Fill();

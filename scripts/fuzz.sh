@@ -37,7 +37,8 @@ run_one() {
   rm -rf "$work"
   mkdir -p "$work" "$artifacts"
   # New inputs go to the first directory; the committed ones stay as they are.
-  local dirs=("$work" "$root/fuzz/corpus/$name")
+  local dirs=("$work")
+  [ -d "$root/fuzz/corpus/$name" ] && dirs+=("$root/fuzz/corpus/$name")
   [ -d "$root/fuzz/regressions/$name" ] && dirs+=("$root/fuzz/regressions/$name")
   if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
        -artifact_prefix="$artifacts/" -print_final_stats=1 "${dirs[@]}" >"$build/work/$name.log" 2>&1; then

@@ -33,6 +33,8 @@ phase build cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+# A test program's page tests take half a minute on an idle machine and
+# several on a loaded one; a hang still ends within the limit.
+phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900
 
 FOLIO_FUZZ_BUILD="$build" phase fuzz "$root/scripts/fuzz.sh"

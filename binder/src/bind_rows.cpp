@@ -63,9 +63,12 @@ std::optional<BindRow> ReadRow(std::u16string_view text) {
       value = WithoutBlanks(rest);
       text = {};
     } else {
-      const size_t space = rest.find(u' ');
+      // A value ends at the first blank of any kind (a tab or a line break
+      // as well as a space): what is read must read the same once written.
+      size_t space = 0;
+      while (space < rest.size() && !IsBlank(rest[space])) ++space;
       value = std::u16string(rest.substr(0, space));
-      text = space == std::u16string_view::npos ? std::u16string_view() : rest.substr(space);
+      text = rest.substr(space);
     }
     std::u16string* field = nullptr;
     if (core::WcsIEqualAscii(name, u"col")) field = &row.column;
@@ -78,7 +81,29 @@ std::optional<BindRow> ReadRow(std::u16string_view text) {
     if (!field) return std::nullopt;
     *field = std::move(value);
   }
+  // Pairs without a value write nothing, and a value holding a binding's
+  // mark would end or start one once written: such a binding is kept as text.
+  const std::u16string* values[] = {&row.column, &row.control, &row.param, &row.action,
+                                    &row.limit,  &row.disable, &row.enable};
+  bool any = false;
+  for (const std::u16string* value : values) {
+    if (FindNoCase(*value, u"<C>") != std::u16string_view::npos ||
+        FindNoCase(*value, u"</C>") != std::u16string_view::npos)
+      return std::nullopt;
+    any = any || !value->empty();
+  }
+  if (!any) return std::nullopt;
   return row;
+}
+
+// Whether the row, once written, reads back as itself: one binding with
+// the same values (a value's own blanks or marks could otherwise change
+// what the text says).
+bool WritesBack(const BindRow& row) {
+  const std::u16string written = WriteBindRow(row);
+  if (CountNoCase(written, u"<C>") != 1 || CountNoCase(written, u"</C>") != 1) return false;
+  std::optional<BindRow> again = ReadRow(std::u16string_view(written).substr(3, written.size() - 7));
+  return again && *again == row;
 }
 
 void Keep(PageBindings& out, std::u16string_view piece) {
@@ -103,7 +128,13 @@ PageBindings ReadPageBindings(std::u16string_view text) {
       break;
     }
     Keep(out, text.substr(at, open - at));
-    if (std::optional<BindRow> row = ReadRow(text.substr(open + 3, close - open - 3))) out.rows.push_back(*row);
+    // A binding with another opening mark inside is kept whole: its marks
+    // balance the text's stray closing marks.
+    const std::u16string_view inner = text.substr(open + 3, close - open - 3);
+    std::optional<BindRow> row;
+    if (FindNoCase(inner, u"<C>") == std::u16string_view::npos) row = ReadRow(inner);
+    if (row && !WritesBack(*row)) row.reset();
+    if (row) out.rows.push_back(*row);
     else Keep(out, text.substr(open, close + 4 - open));
     at = close + 4;
   }

@@ -5,6 +5,7 @@
 
 #include "core/bstr.h"
 #include "core/wtext.h"
+#include "win/commdlg.h"
 
 namespace folio::common {
 namespace {
@@ -274,6 +275,16 @@ bool GetCharsetName(UINT codePage, LPSTR buffer) {
   }
   if (buffer) std::snprintf(buffer, 16, "%s", name);
   return true;
+}
+
+}  // namespace folio::common
+
+namespace folio::common {
+
+// The chooser's own text: what a page writes is what its chooser showed.
+std::u16string ColorToPageText(COLORREF color) {
+  if (color > 0xFFFFFF) return {};
+  return win::ColorChooserText(color);
 }
 
 }  // namespace folio::common

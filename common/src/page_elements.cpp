@@ -2,6 +2,7 @@
 
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 #include "html/mshtml.h"
 
 namespace folio::common {
@@ -33,6 +34,18 @@ com::ComPtr<IDispatch> ObjectOfElement(IDispatch* element) {
   com::ComPtr<IDispatch> control;
   if (FAILED(object->get_object(control.put()))) return nullptr;
   return control;
+}
+
+HRESULT FindPageElement(IOleClientSite* site, std::u16string_view id, REFIID first, REFIID second, void** out) {
+  *out = nullptr;
+  if (id.empty()) return E_FAIL;
+  ForEachPageElement(site, [&](IDispatch* item, std::u16string_view elementId) {
+    if (!core::WcsIEqualAscii(elementId, id)) return true;
+    com::ComPtr<IUnknown> answersFirst;
+    if (FAILED(item->QueryInterface(first, answersFirst.put_void())) || !answersFirst) return true;
+    return FAILED(item->QueryInterface(second, out)) || !*out;
+  });
+  return *out ? S_OK : E_FAIL;
 }
 
 }  // namespace folio::common

@@ -31,6 +31,7 @@
 #include "dataset/buffer_interface.h"
 #include "dataset/data_frame_factory.h"
 #include "dataset/csv_import.h"
+#include "dataset/excel_application.h"
 #include "dataset/load_events.h"
 #include "dataset/record_store.h"
 #include "dataset/security_codec.h"
@@ -637,6 +638,17 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
     LONG firstColumn = 0;       // 0-based
     DWORD loadFlags = 0;        // 1 sheet by index, 2 Open dialog, 4 keep fractions
   } m_excel;
+  // "Excel.Application": a book's file name (ending in .xls or .xlsx,
+  // optionally in single quotes) and the options after it; the import
+  // through the spreadsheet program.
+  void LoadExcelByAutomation(const std::u16string& parameter);
+  // "Excel.Close": the kept program's book closed, the program ended.
+  void CloseExcel();
+  // The program kept between imports, from the data set's creation to its
+  // end; it holds a book while m_excelKeptOpen.
+  CExcelApplication m_excelApplication;
+  bool m_excelKeptOpen = false;
+  bool m_excelXlsx = false;   // the last automation import's book was an .xlsx
   LONG m_excelReadCount = 0;  // rows read by the last automation import ("ExcelReadCount")
 
   // ---- XML import and export (wdata_xml.cpp) ---------------------------------------------

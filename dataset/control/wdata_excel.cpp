@@ -1,8 +1,10 @@
-// Excel import: "LoadExcelData" fills the data set's existing columns from a
-// worksheet read with the reader kit (no spreadsheet program is involved).
-// Each sheet row becomes an inserted row; failures are told in message
-// boxes, never through ErrorCode; OnLoadExcelSuccess ends every import that
-// found its sheet.
+// Excel imports: "LoadExcelData" fills the data set's existing columns from a
+// worksheet read with the reader kit (no spreadsheet program is involved);
+// "Excel.Application" reads each cell's shown text through the spreadsheet
+// program, which it may keep open between calls until "Excel.Close". Each
+// sheet row becomes an inserted row; failures are told in message boxes,
+// never through ErrorCode; OnLoadExcelSuccess ends every import that found
+// its sheet and read it through.
 #include <algorithm>
 
 #include "common/size_check.h"
@@ -65,6 +67,64 @@ YExcel::ExcelSheet* FindSheet(YExcel::ExcelBook& book, const std::u16string& nam
   }
   if (YExcel::ExcelSheet* sheet = book.GetWorksheet(core::ToNarrow(name, CP_ACP).c_str())) return sheet;
   return book.GetWorksheet(name.c_str());
+}
+
+// The options of "Excel.Application", by position after the file name.
+struct AutomationOptions {
+  int firstRow = 0;
+  int lastRow = 0;  // 0: the format's last row
+  bool keepOpen = false;
+  int emptyLimit = 5;
+  bool lineBreaks = false;
+  bool completion = true;
+  std::u16string sheet = u"1";
+  DWORD readFlags = 0;
+  int firstColumn = 0;
+};
+
+constexpr DWORD kSheetByName = 0x20;
+constexpr int kXlsLastRow = 65535;
+constexpr int kXlsxLastRow = 1048575;
+
+// Splits "name.xls[x]" (optionally in single quotes) from its options; the
+// extension's letters in any case, but only a lower-case x makes it .xlsx.
+// False when the text names no book.
+bool SplitAutomationParameter(std::u16string_view text, std::u16string* file, bool* xlsx,
+                              AutomationOptions* options) {
+  const bool quoted = !text.empty() && text[0] == u'\'';
+  if (quoted) text.remove_prefix(1);
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  size_t dot = 0;
+  for (;; ++dot) {
+    if (dot + 4 > text.size()) return false;
+    if (text[dot] == u'.' && lower(text[dot + 1]) == u'x' && lower(text[dot + 2]) == u'l' &&
+        lower(text[dot + 3]) == u's')
+      break;
+  }
+  size_t end = dot + 4;
+  *xlsx = end < text.size() && text[end] == u'x';
+  if (*xlsx) ++end;
+  file->assign(text.substr(0, end));
+  const size_t from = end + (quoted ? 2 : 1);
+  if (from >= text.size()) return true;
+  const std::u16string rest(text.substr(from));
+  common::CTextArray tokens;
+  common::TxtSplitW(rest.c_str(), tokens, u",", 0, true, true, false, false);
+  // A missing or empty option takes its default.
+  auto option = [&](int n, auto apply) {
+    if (n <= tokens.GetCount() && tokens.GetAt(n - 1) && *tokens.GetAt(n - 1)) apply(tokens.GetAt(n - 1));
+  };
+  auto number = [](LPCWSTR token) { return common::TxtToIntW(token); };
+  option(1, [&](LPCWSTR t) { options->firstRow = std::max(0, number(t)); });
+  option(2, [&](LPCWSTR t) { options->lastRow = number(t); });
+  option(3, [&](LPCWSTR t) { options->keepOpen = number(t) != 0; });
+  option(4, [&](LPCWSTR t) { options->emptyLimit = number(t); });
+  option(5, [&](LPCWSTR t) { options->lineBreaks = number(t) > 0; });
+  option(6, [&](LPCWSTR t) { options->completion = number(t) != 0; });
+  option(7, [&](LPCWSTR t) { options->sheet = t; });
+  option(8, [&](LPCWSTR t) { options->readFlags = static_cast<DWORD>(number(t)); });
+  option(9, [&](LPCWSTR t) { options->firstColumn = std::max(0, number(t)); });
+  return true;
 }
 
 }  // namespace
@@ -163,6 +223,81 @@ void CPaxelWData::FinishExcelLoad(LONG before, RowId remembered) {
   if (moved) SinksRowPosChanged(m_currentRow + 1);
   FireScript(kOnRowsetChanged);
   if (moved) FireScript(kOnRowPosChanged, {core::Variant(m_currentRow + 1)});
+}
+
+}  // namespace folio::dataset
+
+namespace folio::dataset {
+
+void CPaxelWData::LoadExcelByAutomation(const std::u16string& parameter) {
+  std::u16string file;
+  bool xlsx = false;
+  AutomationOptions options;
+  if (!SplitAutomationParameter(parameter, &file, &xlsx, &options)) return;
+  m_excelXlsx = xlsx;
+  const int limit = xlsx ? kXlsxLastRow : kXlsLastRow;
+  const int lastRow = options.lastRow <= 0 || options.lastRow > limit ? limit : options.lastRow;
+  const LONG before = CurrentRecord() == kNoRow ? -1 : m_currentRow;
+
+  // Opens the book in `application` and picks the sheet; false (after the
+  // box) when either fails.
+  auto openBook = [&](CExcelApplication& application) {
+    // A page from elsewhere than this machine or a trusted site does not
+    // open the user's books by naming them: the user chooses.
+    std::optional<std::string> local = ScriptFile(file, shell::ScriptFileAccess::kRead, kExcelFilter);
+    if (!local) return false;
+    if (!application.Open(core::Utf8ToUtf16(*local))) {
+      m_excelReadCount = 0;
+      ExcelMessage(u"Can't Open Excel File.\r\nFile Name  : " + file);
+      application.Close();
+      return false;
+    }
+    const bool byName = (options.readFlags & kSheetByName) != 0;
+    // Sheet "0" is the first, as sheet "1" is.
+    const std::u16string sheet = !byName && options.sheet == u"0" ? u"1" : options.sheet;
+    const bool selected = byName ? application.SelectSheetByName(sheet)
+                                 : application.SelectSheetByIndex(common::TxtToIntW(sheet.c_str()));
+    if (!selected) {
+      ExcelMessage(u"Failed in reading a Sheet File.\r\nSheet Name  : " + sheet);
+      application.Close();
+      return false;
+    }
+    return true;
+  };
+  auto read = [&](CExcelApplication& application) {
+    // Rows of a record file are not added to (see CDataFrameFactory).
+    if (m_store.Active()) return 0;
+    return m_store.ReadExcelSheet(application, options.firstRow, lastRow, options.emptyLimit, options.lineBreaks,
+                                  options.readFlags, options.firstColumn);
+  };
+
+  bool readThrough = false;
+  if (options.keepOpen) {
+    if (!m_excelKeptOpen) {
+      if (!openBook(m_excelApplication)) return;
+      m_excelKeptOpen = true;
+    }
+    m_excelReadCount = read(m_excelApplication);
+    readThrough = m_excelApplication.IsOpen();
+    if (!readThrough) m_excelKeptOpen = false;
+  } else {
+    CExcelApplication application;
+    if (!openBook(application)) return;
+    m_excelReadCount = read(application);
+    readThrough = application.IsOpen();
+    application.Close();
+  }
+  // A cell that could not be read ended the import: the rows read before
+  // stay, and nothing follows.
+  if (!readThrough) return;
+  if (options.completion && m_excelReadCount > 0) FinishExcelLoad(before);
+  FireScript(kOnLoadExcelSuccess);
+}
+
+void CPaxelWData::CloseExcel() {
+  m_excelKeptOpen = false;
+  m_excelApplication.Close();
+  m_excelReadCount = 0;
 }
 
 }  // namespace folio::dataset

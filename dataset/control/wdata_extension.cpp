@@ -129,6 +129,10 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
     m_ext.rejectFindFilteredRow = flag();
   } else if (Is(key, u"LoadExcelData")) {
     DoLoadExcelData(parameter);
+  } else if (Is(key, u"Excel.Application")) {
+    LoadExcelByAutomation(parameter);
+  } else if (Is(key, u"Excel.Close")) {
+    CloseExcel();
   }
   return S_OK;
 }

@@ -23,16 +23,7 @@ std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP)
 }  // namespace
 
 HRESULT CPaxelWData::FindPageElement(std::u16string_view id, REFIID first, REFIID second, void** out) {
-  *out = nullptr;
-  if (id.empty()) return E_FAIL;
-  // The first element of the id that answers both interfaces.
-  common::ForEachPageElement(ClientSite(), [&](IDispatch* item, std::u16string_view elementId) {
-    if (!core::WcsIEqualAscii(elementId, id)) return true;
-    com::ComPtr<IUnknown> answersFirst;
-    if (FAILED(item->QueryInterface(first, answersFirst.put_void())) || !answersFirst) return true;
-    return FAILED(item->QueryInterface(second, out)) || !*out;
-  });
-  return *out ? S_OK : E_FAIL;
+  return common::FindPageElement(ClientSite(), id, first, second, out);
 }
 
 void CPaxelWData::ReadWholeAnswer(LPSTR bytes, LONG size) {

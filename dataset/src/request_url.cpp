@@ -42,26 +42,9 @@ std::u16string AddClientMark(std::u16string_view dataId, std::u16string_view ver
   return url;
 }
 
-std::u16string UuidKeyText(const GUID& g, LONG keyType) {
-  char text[40];
-  if (keyType == 2) {
-    std::snprintf(text, sizeof text, "%.8X-%.4X-%.4X-%.2X%.2X-%.2X%.2X%.2X%.2X%.2X%.2X", g.Data1, g.Data2, g.Data3,
-                  g.Data4[0], g.Data4[1], g.Data4[2], g.Data4[3], g.Data4[4], g.Data4[5], g.Data4[6], g.Data4[7]);
-  } else {
-    std::snprintf(text, sizeof text, "%.8X%.4X%.4X", g.Data1, g.Data2, g.Data3);
-  }
-  return core::Widen(text);
-}
-
 std::u16string AddUuidKey(std::u16string_view url, std::u16string_view uuid) {
   const bool hasQuery = url.find(u'?') != std::u16string_view::npos;
   return std::u16string(url) + (hasQuery ? u"&X-UUID=" : u"?X-UUID=") + std::u16string(uuid);
-}
-
-std::u16string RunTimeStamp(const SYSTEMTIME& t) {
-  char text[48];
-  std::snprintf(text, sizeof text, "%d:%d:%d:%d", t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
-  return core::Widen(text);
 }
 
 DWORD LoadBindFlags(bool append, bool syncLoad, bool cacheLoad) {

@@ -1,8 +1,11 @@
 // Quillon as an in-process server: the document host's classes, its file
 // version and the four entry points.
 #include "com/server.h"
+#include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_handler.h"
 #include "dochost/style/folio_active_style.h"
+#include "dochost/translate/folio_sync.h"
+#include "dochost/translate/tr_map_export.h"
 #include "shell/version.h"
 
 FOLIO_FILE_VERSION(4, 0, 0, 1);
@@ -13,6 +16,9 @@ const folio::com::ServerModule& Module() {
   using namespace folio::dochost;
   static const folio::com::ServerModule module({
       folio::com::ServerClassOf<CResourceHandler>(CResourceHandler::Registration()),
+      folio::com::ServerClassOf<CProjectManager>(CProjectManager::Registration()),
+      folio::com::ServerClassOf<CFolioSync>(CFolioSync::Registration()),
+      folio::com::ServerClassOf<CTrMapExport>(CTrMapExport::Registration()),
       folio::com::ServerClassOf<CFolioActiveStyle>(CFolioActiveStyle::Registration()),
   });
   return module;

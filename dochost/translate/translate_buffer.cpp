@@ -19,15 +19,35 @@ HRESULT CTranslateBuffer::Init(const CPTree* mappingTable, CPTree* pageTree, con
   m_state = std::make_unique<TranslateState>();
   m_state->engine = std::make_unique<TranslateEngine>();
   m_bomWritten = false;
-  // The project manager (resources and manager files of the document):
-  // without it the document is translated without them.
-  com::ComPtr<IUnknown> project;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_ProjectManager, nullptr, CLSCTX_ALL, IUnknown::iid,
-                                   reinterpret_cast<void**>(&project))))
+  // The project manager (request parameters, resources and manager files
+  // of the document): without it the document is translated without them.
+  m_project = nullptr;
+  if (SUCCEEDED(::CoCreateInstance(CLSID_ProjectManager, nullptr, CLSCTX_ALL, IProjectManager::iid,
+                                   m_project.put_void()))) {
+    VARIANT tree;
+    tree.vt = VT_BYREF | VT_UI1;
+    tree.pbVal = reinterpret_cast<BYTE*>(pageTree);
+    m_project->Attach(tree);
+    core::Bstr address(url);
+    m_project->SetBaseURL(address.get());
+    m_project->SetUrlSearchParameter(address.get());
     m_resourceChanger.Init(2048, pageTree);
+  }
   m_state->url = url;
   m_state->engine->Start(mappingTable, host ? host : this, url);
   return S_OK;
+}
+
+HRESULT CTranslateBuffer::LoadManager(const std::u16string& url) {
+  if (!m_project) return E_FAIL;
+  core::Bstr address(url);
+  return m_project->LoadManager(address.get());
+}
+
+long CTranslateBuffer::ResourceCount() {
+  LONG count = 0;
+  if (m_project) m_project->GetResourceCount(&count);
+  return count;
 }
 
 bool CTranslateBuffer::Report(int parseResult) {

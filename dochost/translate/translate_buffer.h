@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/hresult.h"
+#include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_changer.h"
 #include "dochost/store/grow_buffer.h"
 #include "dochost/store/text_conversion.h"
@@ -20,10 +21,6 @@
 #include "dochost/translate/translate_host.h"
 
 namespace folio::dochost {
-
-// The project manager's class, created for each document (until it exists
-// the document is translated without it).
-inline constexpr CLSID CLSID_ProjectManager = folio::core::MakeGuid("F335D8C1-E322-4399-AEEF-941434E3354F");
 
 class CBaseTranslateBuffer {
  public:
@@ -45,7 +42,7 @@ struct TranslateState {
   bool finalParsed = false;
 };
 
-class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost {
+class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, private ITranslateProject {
  public:
   CTranslateBuffer();
   ~CTranslateBuffer() override;
@@ -69,16 +66,25 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost {
   int Output(const char16_t* text, const int* line) override;
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
+  // The document's project manager (created by class id, as the page's own
+  // scripts may create it), when there is one.
+  ITranslateProject* Project() override { return m_project ? this : nullptr; }
+  IProjectManager* ProjectManager() const { return m_project.get(); }
 
   const TranslateState* State() const { return m_state.get(); }
+  // The current document's engine (line collection and export modes).
+  TranslateEngine* Engine() { return m_state ? m_state->engine.get() : nullptr; }
 
  private:
   bool Report(int parseResult);
+  HRESULT LoadManager(const std::u16string& url) override;
+  long ResourceCount() override;
 
   std::unique_ptr<TranslateState> m_state;
   bool m_bomWritten = false;
   bool m_unicodePage = false;
   CResourceChanger m_resourceChanger;
+  com::ComPtr<IProjectManager> m_project;
 };
 
 }  // namespace folio::dochost

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +99,21 @@ struct GRID_DROP_INFO {
   DWORD keyState;
   LONG x, y;  // screen point
   DWORD* effect;
+};
+
+// A point's cell: the row (0-based; -2 summary, -3/-4/-5 the title,
+// level-2 and level-1 header bands, -6 the indicator's header corner, -11
+// past the rows) and the column (-1 the indicator, -13 past the columns).
+struct GridHit {
+  int row;
+  int column;
+};
+// What mouse events report: the 1-based row (0 the header, -1 past the
+// rows, -2 the summary) and the column's or its group's id
+// ("__INDICATOR__" left of the columns, empty right of them).
+struct GridEventHit {
+  int row = 0;
+  std::u16string text;
 };
 
 // Grid windows of the process and the one keyboard hook they share.
@@ -558,9 +574,94 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // of the last column.
   int PaintCell(HDC dc, int x, int row, int column);
   void DrawFocusCellRect(HDC dc, int x, int row, int column);
-  void PaintHeaderRow(HDC dc);
-  void PaintSummaryRows(HDC dc);
   int CharHeight() const { return m_charHeight; }
+  // Walks the visible fixed columns, then the visible scrollable ones from
+  // the scroll position, while x is inside the client width: paint(column,
+  // x) for each, x moving on by its width; part() where each of the two
+  // parts begins. Returns the x after the last column.
+  template <class Paint, class Part>
+  int WalkColumns(int x, Paint paint, Part part) {
+    const int count = m_model.columns.GetCount();
+    const int fixed = std::min(m_model.fixedColumnCount, count);
+    for (int pass = 0; pass < 2; ++pass) {
+      part();
+      const int from = pass == 0 ? 0 : std::max(m_model.scrollColumn, m_model.fixedColumnCount);
+      const int to = pass == 0 ? fixed : count;
+      for (int c = from; c < to && x < m_layout.clientWidth; ++c) {
+        if (!IsColumnVisible(c, true)) continue;
+        paint(c, x);
+        x += m_model.columns.GetAt(c)->width;
+      }
+    }
+    return x;
+  }
+  template <class Paint>
+  int WalkColumns(int x, Paint paint) {
+    return WalkColumns(x, paint, [] {});
+  }
+
+  // ---- Body cells (wgrid_cells.cpp) ------------------------------------------------
+  HFONT BodyFont(int row, int column);
+  // The grid font with a font style's italic, underline and weight.
+  HFONT DerivedFont(int style);
+  void DrawCellLines(HDC dc, const RECT& cell, int row, int column, bool runEnds);
+  void DrawCellPicture(IPicture* picture, HDC dc, const RECT& cell, COLORREF back, int fit, int valign, int halign);
+  void DrawDropButton(HDC dc, const RECT& cell, int row, int column);
+  void DrawCheckBox(HDC dc, const RECT& cell, int row, int column, int align, bool checked);
+
+  // ---- Header (wgrid_header.cpp) ---------------------------------------------------
+  void PaintHeaderRow(HDC dc);
+  // A column's title cell; the column count paints the header right of the
+  // last column.
+  void PaintColumnHeader(HDC dc, int x, int column);
+  // A level-1 (1) or level-2 (2) group met at `column`, drawn at x.
+  void PaintGroupCell(HDC dc, int x, int groupIndex, int column, int level);
+  void DrawHeadMoveButton(HDC dc, RECT* cell, COLORREF back, int band);
+  void DrawHeaderEdge(HDC dc, RECT rect);
+  int TitleBandHeight() const;
+  int Level1BandHeight() const;
+  int Level2BandHeight() const;
+  // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
+  std::u16string GetHeaderDisplayText(int which, int column) const;
+
+  // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
+  void PaintSummaryRows(HDC dc);
+  void PaintSummaryCell(HDC dc, int x, int column);
+  // The first summary text of a column, for the exports (its own data
+  // column, no appended text).
+  std::u16string GetSummaryText(int column);
+  // Summary values are computed once per data-set change.
+  void ForgetSummaries();
+
+  // ---- Cell values, colours and texts (wgrid_cell_values.cpp) ----------------------
+  // Read the column model, the data set and the page's answers only, so
+  // that the exports can call them.
+  bool IsCellShown(int row, int column) const;
+  // Kind 1 the literal, kind 4 the expression for the row.
+  void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const;
+  void GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const;
+  // Colour sources: 0 the value, 1 the default (negative numbers in red
+  // for texts), 2 a data-set column, 3 the page's OnUserColor, 4 an
+  // expression; text colours also 5 and 6 (strict, no fallback).
+  COLORREF ResolveBackColor(int kind, int value, COLORREF fallback, int row);
+  COLORREF ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue);
+  void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore);
+  // Highlight, selection colour table and block, for a data row.
+  void ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore);
+  int CellAlignment(int row, int column, const VARIANT& value) const;
+  std::u16string FormatMaskedText(std::u16string_view text, int column, int row) const;
+  // What a body cell shows for its value (not the suppression).
+  std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value);
+  // Combo, lookup and check-box texts; false when the style gives none.
+  bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text);
+  bool GridHasFocus() const;
+
+  // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
+  // The column under x: -1 left of the indicator's right edge, the column
+  // count when none.
+  int ColumnAt(int x);
+  GridHit CellHitTest(int x, int y);
+  GridEventHit EventHitTest(int x, int y);
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
@@ -571,6 +672,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool ScrollRows(int delta, bool fromScript, bool force);
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
+  // All visible rows again after a display property changed, with or
+  // without the header; `ifRedraw`: only while Redraw is on.
+  void Repaint(bool header, bool ifRedraw) {
+    if (HasWindow() && (m_redraw || !ifRedraw)) RepaintAll(header);
+  }
 
   // ---- GridFormatHost -----------------------------------------------------------
   bool HasWindow() override;
@@ -647,6 +753,29 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     VARIANT_BOOL kept;
   };
 
+  // Suppression (wgrid_cells.cpp): whether row `other` differs over the run.
+  bool RowDiffers(int row, int other, int column, const VARIANT& painted, COLORREF back, COLORREF fore, int* at);
+  // Header texts (wgrid_header.cpp).
+  std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
+                           int row) const;
+  // Summaries (wgrid_summary.cpp).
+  struct SummaryEntry {
+    std::u16string text;
+    int type = -1;
+  };
+  void SummaryValue(int column, int kind, const std::u16string& text, int expression, bool ownColumn, VARIANT* value,
+                    int* type);
+  std::u16string FormatSummary(int column, const VARIANT& value, int type);
+  const SummaryEntry& Summary(int column, int row);
+
+  // Cell values (wgrid_cell_values.cpp).
+  bool ReadColorSource(int kind, int value, int row, VARIANT* out);
+  COLORREF ColorFromSource(int kind, int value, int row, COLORREF byDefault);
+  bool IsPasswordCell(int row, int column) const;
+  std::u16string NumberText(int row, int column, const VARIANT& value, bool roundFirst);
+  IDataSet* LookupDataSet(int column);
+  bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text);
+
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();
   void RebuildSuppressLines();
@@ -688,6 +817,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_fixLineShown = false;
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
+  // Mouse events report the summary and the area past the rows as such.
+  bool m_areaReporting = false;
   int m_resumeEdit = 1;
   bool m_countedWindow = false;  // this grid's window is in the process count
   // Painting state: the column being painted and the suppress-line state
@@ -695,6 +826,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_paintingColumn = -1;
   int m_suppressDifferenceColumn = -1;
   int m_suppressLineEntry = -1;
+  std::map<std::pair<int, int>, SummaryEntry> m_summaryCache;
 
   // ---- Sizes ----------------------------------------------------------------------
   LONG m_rowHeight = 20;

@@ -20,6 +20,7 @@ HRESULT CPaxelWGrid::put_DataID(BSTR newVal) {
   }
   m_dataSet = m_dataSink->Source();
   m_model.SetDataSet(m_dataSet.get());
+  ForgetSummaries();
   // Repeat blocks follow the data set's cross-tab columns.
   if (m_model.hasRepeat) {
     m_model.editNoneCount = 0;

@@ -44,12 +44,14 @@ int OutlineIndex(BSTR option) {
 HRESULT CPaxelWGrid::get_HeadLineColor(BSTR* pVal) { return Out(pVal, m_headLineColor.text); }
 HRESULT CPaxelWGrid::put_HeadLineColor(BSTR newVal) {
   PutStrict(m_headLineColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_LineColor(BSTR* pVal) { return Out(pVal, m_lineColor.text); }
 HRESULT CPaxelWGrid::put_LineColor(BSTR newVal) {
   PutStrict(m_lineColor, newVal);
+  Repaint(false, true);
   return S_OK;
 }
 
@@ -60,6 +62,7 @@ HRESULT CPaxelWGrid::put_EdgeLLineColor(BSTR newVal) {
   if (core::WcsIEqualAscii(text, m_edgeLLineColor.text.view())) return S_OK;
   m_edgeLLineColor.text = core::Bstr(text);
   m_edgeLLineColor.color = core::WcsIEqualAscii(text, u"none") ? 0 : StrictColor(text);
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -68,42 +71,49 @@ HRESULT CPaxelWGrid::put_EdgeLLineColor(BSTR newVal) {
 HRESULT CPaxelWGrid::get_IndicatorBkColor(BSTR* pVal) { return Out(pVal, m_indicatorBkColor.text); }
 HRESULT CPaxelWGrid::put_IndicatorBkColor(BSTR newVal) {
   PutKeeping(m_indicatorBkColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_IndicatorColBkColor(BSTR* pVal) { return Out(pVal, m_indicatorColBkColor.text); }
 HRESULT CPaxelWGrid::put_IndicatorColBkColor(BSTR newVal) {
   PutKeeping(m_indicatorColBkColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_EmptyAreaColor(BSTR* pVal) { return Out(pVal, m_emptyAreaColor.text); }
 HRESULT CPaxelWGrid::put_EmptyAreaColor(BSTR newVal) {
   PutKeeping(m_emptyAreaColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_FixedHeadBgColor(BSTR* pVal) { return Out(pVal, m_fixedHeadBgColor.text); }
 HRESULT CPaxelWGrid::put_FixedHeadBgColor(BSTR newVal) {
   PutStrict(m_fixedHeadBgColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_FixLineColor(BSTR* pVal) { return Out(pVal, m_fixLineColor.text); }
 HRESULT CPaxelWGrid::put_FixLineColor(BSTR newVal) {
   PutStrict(m_fixLineColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_MoveFixLineColor(BSTR* pVal) { return Out(pVal, m_moveFixLineColor.text); }
 HRESULT CPaxelWGrid::put_MoveFixLineColor(BSTR newVal) {
   PutStrict(m_moveFixLineColor, newVal);
+  Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_FixLineMode(LONG* pVal) { return Out(pVal, m_fixLineMode); }
 HRESULT CPaxelWGrid::put_FixLineMode(LONG newVal) {
   m_fixLineMode = newVal >= 1 && newVal <= 3 ? newVal : 0;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -167,6 +177,7 @@ HRESULT CPaxelWGrid::put_SingleSelectionColor(BSTR useType, BSTR newVal) {
         m_selectionColors[slot + 1] = LenientColor(View(e->value));
     }
   }
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -186,6 +197,7 @@ HRESULT CPaxelWGrid::put_SelectionColorProp(BSTR useType, BSTR property, BSTR ne
   if (slot < 0 || !property) return S_OK;
   if (core::WcsIEqualAscii(View(property), u"BgColor")) m_selectionColors[slot] = LenientColor(View(newVal));
   if (core::WcsIEqualAscii(View(property), u"TextColor")) m_selectionColors[slot + 1] = LenientColor(View(newVal));
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -199,6 +211,7 @@ HRESULT CPaxelWGrid::get_FocusRect(VARIANT_BOOL* pVal) { return Out(pVal, m_focu
 HRESULT CPaxelWGrid::put_FocusRect(VARIANT_BOOL newVal) {
   if (newVal == m_focusRect) return S_OK;
   m_focusRect = newVal ? VARIANT_TRUE : VARIANT_FALSE;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -206,6 +219,7 @@ HRESULT CPaxelWGrid::get_HeadLeftTopLine(VARIANT_BOOL* pVal) { return Out(pVal, 
 HRESULT CPaxelWGrid::put_HeadLeftTopLine(VARIANT_BOOL newVal) {
   if (newVal == m_headLeftTopLine) return S_OK;
   m_headLeftTopLine = newVal;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -227,6 +241,7 @@ HRESULT CPaxelWGrid::put_DefaultColor(BSTR property, BSTR newVal) {
   if (!property) return S_OK;
   if (core::WcsIEqualAscii(View(property), u"BgColor")) m_defaultBgColor = LenientColor(View(newVal));
   if (core::WcsIEqualAscii(View(property), u"TextColor")) m_defaultTextColor = LenientColor(View(newVal));
+  Repaint(true, true);
   return S_OK;
 }
 

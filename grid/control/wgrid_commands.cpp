@@ -33,9 +33,20 @@ HRESULT CPaxelWGrid::DoMethod(BSTR, BSTR, BSTR* result) {
   return E_NOTIMPL;
 }
 
-HRESULT CPaxelWGrid::GetHdrDispName(LONG, BSTR, BSTR* text) {
-  if (text) *text = nullptr;
-  return E_NOTIMPL;
+// The text a header cell shows: -3 the column's title, -4 its level-2
+// group's, -5 its level-1 group's; no text for another band or a band where
+// the column has no group, nothing written for an unknown id.
+HRESULT CPaxelWGrid::GetHdrDispName(LONG band, BSTR colid, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
+    const CGridColumn* c = m_model.columns.GetAt(i);
+    if (!core::WcsIEqualAscii(c->id, View(colid))) continue;
+    if ((band == -3) || (band == -4 && c->groupindex >= 0) || (band == -5 && c->topgroupindex >= 0))
+      return OutText(text, GetHeaderDisplayText(band, i));
+    return S_OK;
+  }
+  return S_OK;
 }
 
 HRESULT CPaxelWGrid::GetHdrDispNameByPos(LONG, LONG, BSTR* text) {

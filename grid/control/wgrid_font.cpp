@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/control_frame.h"
 #include "common/message_catalog.h"
 #include "common/size_check.h"
 #include "gdi/dc.h"
@@ -19,29 +20,8 @@ namespace folio::grid {
 
 namespace {
 
-// The answer of the enumeration when a font of the face exists in the
-// character set asked for.
-constexpr int kFaceFound = 940302;
-
-int FontProbeProc(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) { return kFaceFound; }
-
-bool FaceExists(std::u16string_view face, BYTE charset) {
-  LOGFONTW request{};
-  request.lfCharSet = charset;
-  const size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
-  std::copy_n(face.begin(), n, request.lfFaceName);
-  HDC screen = GetDC(nullptr);
-  const int found = EnumFontFamiliesExW(screen, &request, FontProbeProc, 0, 0);
-  ReleaseDC(nullptr, screen);
-  return found == kFaceFound;
-}
-
-int ScreenPixelsPerInchY() {
-  HDC screen = GetDC(nullptr);
-  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-  ReleaseDC(nullptr, screen);
-  return dpi;
-}
+using common::ScreenPixelsPerInchY;
+bool FaceExists(std::u16string_view face, BYTE charset) { return common::FontFaceExists(face, charset); }
 
 LOGFONTW NamedFont(std::u16string_view face, LONG height, BYTE charset) {
   LOGFONTW lf{};

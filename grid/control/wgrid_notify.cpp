@@ -15,6 +15,7 @@ constexpr LONG kImageSetSink = 2;
 }  // namespace
 
 HRESULT CPaxelWGrid::OnLoadStarted(LONG) {
+  ForgetSummaries();
   m_topRow = 0;
   m_loading = 1;
   m_firstProgressPending = 1;
@@ -28,6 +29,7 @@ HRESULT CPaxelWGrid::OnLoadStarted(LONG) {
 }
 
 HRESULT CPaxelWGrid::OnLayoutChanged(LONG, LONG) {
+  ForgetSummaries();
   m_sortColumn = -1;
   m_sortAscending = 1;
   if (m_model.hasRepeat) {
@@ -40,6 +42,7 @@ HRESULT CPaxelWGrid::OnLayoutChanged(LONG, LONG) {
 }
 
 HRESULT CPaxelWGrid::OnLoadProcess(LONG, LONG rowcount) {
+  ForgetSummaries();
   if (!m_redraw && !m_firstProgressPending) return S_OK;
   if (m_rowCount > 0) {
     m_rowCount = rowcount;
@@ -55,6 +58,7 @@ HRESULT CPaxelWGrid::OnLoadProcess(LONG, LONG rowcount) {
 }
 
 HRESULT CPaxelWGrid::OnLoadCompleted(LONG index, LONG) {
+  ForgetSummaries();
   m_loading = 0;
   m_sortColumn = -1;
   m_sortAscending = 1;
@@ -123,15 +127,20 @@ HRESULT CPaxelWGrid::OnRowPosChanged(LONG, LONG row) {
 }
 
 HRESULT CPaxelWGrid::OnRowsetChanged(LONG) {
+  ForgetSummaries();
   if (!m_redraw) return S_OK;
   RefreshLayout(false);
   if (m_cellMode && m_model.columns.GetCount() > 0) FireColumnPosChanged();
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::OnRowStatChanged(LONG, LONG) { return S_OK; }
+HRESULT CPaxelWGrid::OnRowStatChanged(LONG, LONG) {
+  ForgetSummaries();
+  return S_OK;
+}
 
 HRESULT CPaxelWGrid::OnRowInserted(LONG index, LONG) {
+  ForgetSummaries();
   if (m_imageUpdateRequested && index == kDataSetSink) ReloadPictures();
   if (!m_redraw) return S_OK;
   RefreshLayout(true);
@@ -140,6 +149,7 @@ HRESULT CPaxelWGrid::OnRowInserted(LONG index, LONG) {
 }
 
 HRESULT CPaxelWGrid::OnRowDeleted(LONG, LONG) {
+  ForgetSummaries();
   if (!m_redraw) return S_OK;
   RefreshLayout(false);
   if (m_cellMode && m_currentRow >= 0) FireColumnPosChanged();
@@ -147,6 +157,7 @@ HRESULT CPaxelWGrid::OnRowDeleted(LONG, LONG) {
 }
 
 HRESULT CPaxelWGrid::OnColumnChanged(LONG index, LONG row, LONG col) {
+  ForgetSummaries();
   if (m_imageUpdateRequested && index == kDataSetSink)
     ReloadPictures();
   else

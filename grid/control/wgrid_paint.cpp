@@ -148,18 +148,12 @@ void CPaxelWGrid::PaintBodyRows(HDC dc, int first, int count) {
       continue;
     }
     if (ind > 0 && !pixelMode) PaintIndicatorCell(dc, i);
-    int x = ind;
-    auto paint = [&](int c) {
-      if (!IsColumnVisible(c, true)) return;
+    const int x = WalkColumns(ind, [&](int c, int at) {
       m_paintingColumn = c;
-      PaintCell(dc, x, i, c);
+      PaintCell(dc, at, i, c);
       if (m_cellMode && m_topRow + i == m_currentRow && c == m_model.currentColumn && m_focusRect)
-        DrawFocusCellRect(dc, x, i, c);
-      x += m_model.columns.GetAt(c)->width;
-    };
-    for (int c = 0; c < m_model.fixedColumnCount && c < columns && x < m_layout.clientWidth; ++c) paint(c);
-    for (int c = std::max(m_model.scrollColumn, m_model.fixedColumnCount); c < columns && x < m_layout.clientWidth; ++c)
-      paint(c);
+        DrawFocusCellRect(dc, at, i, c);
+    });
     if (x < m_layout.clientWidth) PaintCell(dc, x, i, columns);
     if (!m_cellMode && m_topRow + i == m_currentRow && m_focusRect) DrawFocusRow(dc, i);
     if (pixelMode && ind > 0) PaintIndicatorCell(dc, i);
@@ -170,18 +164,11 @@ int CPaxelWGrid::PaintEmptyRow(HDC dc, int row) {
   if (row >= m_layout.partialRows) return 1;
   if (m_fillArea) {
     PaintIndicatorCell(dc, row);
-    const int columns = m_model.columns.GetCount();
-    int x = IndicatorWidth();
-    auto paint = [&](int c) {
-      if (!IsColumnVisible(c, true)) return;
+    const int x = WalkColumns(IndicatorWidth(), [&](int c, int at) {
       m_paintingColumn = c;
-      PaintCell(dc, x, row, c);
-      x += m_model.columns.GetAt(c)->width;
-    };
-    for (int c = 0; c < m_model.fixedColumnCount && c < columns && x < m_layout.clientWidth; ++c) paint(c);
-    for (int c = std::max(m_model.scrollColumn, m_model.fixedColumnCount); c < columns && x < m_layout.clientWidth; ++c)
-      paint(c);
-    if (x < m_layout.clientWidth) PaintCell(dc, x, row, columns);
+      PaintCell(dc, at, row, c);
+    });
+    if (x < m_layout.clientWidth) PaintCell(dc, x, row, m_model.columns.GetCount());
     return 0;
   }
   RECT r{0, RowTop(row), m_layout.clientWidth, m_layout.clientHeight};
@@ -240,32 +227,7 @@ int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
     if (target != dc) ReleaseDC(hwnd, target);
   }
 
-  switch (m_headBorder) {
-    case 0: DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT); break;
-    case 1: DrawEdge(dc, &r, BDR_SUNKENINNER, BF_RECT); break;
-    case 2: DrawEdge(dc, &r, EDGE_RAISED, BF_RECT); break;
-    case 3: DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT); break;
-    case 4: {
-      const COLORREF line = m_headLineColor.color;
-      if (line == static_cast<COLORREF>(-1)) {
-        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_BOTTOM | BF_RIGHT);
-      } else if (line != 0xFF000000) {
-        HPEN pen = CreatePen(PS_SOLID, 1, line);
-        HGDIOBJ old = SelectObject(dc, pen);
-        MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-        LineTo(dc, r.right - 1, r.bottom - 1);
-        LineTo(dc, r.right - 1, r.top - 1);
-        if (m_borderStyle == 0 && m_headLeftTopLine && r.left == 0) {
-          MoveToEx(dc, 0, r.bottom, nullptr);
-          LineTo(dc, 0, r.top - 1);
-        }
-        SelectObject(dc, old);
-        DeleteObject(pen);
-      }
-      break;
-    }
-    default: break;
-  }
+  DrawHeaderEdge(dc, r);
   return 0;
 }
 

@@ -39,7 +39,10 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
   RepaintAll(true);
 }
 
-void CPaxelWGrid::RelayoutAfterFormat() { RefreshLayout(false); }
+void CPaxelWGrid::RelayoutAfterFormat() {
+  ForgetSummaries();
+  RefreshLayout(false);
+}
 
 void CPaxelWGrid::RelayoutAndRepaint() {
   if (!m_redraw || !HasWindow()) return;

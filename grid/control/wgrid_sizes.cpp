@@ -11,6 +11,7 @@ HRESULT CPaxelWGrid::put_RowHeight(LONG newVal) {
   m_rowHeight = newVal;
   // Summary rows without a height of their own are as high as the rows.
   if (m_summaryHeight <= 0) m_summaryHeight = newVal;
+  RelayoutAndRepaint();
   return S_OK;
 }
 
@@ -21,6 +22,7 @@ HRESULT CPaxelWGrid::get_TitleHeight(LONG* pVal) {
 HRESULT CPaxelWGrid::put_TitleHeight(LONG newVal) {
   if (newVal == m_titleHeight) return S_OK;
   m_titleHeight = newVal;
+  RelayoutAndRepaint();
   return S_OK;
 }
 
@@ -28,6 +30,7 @@ HRESULT CPaxelWGrid::get_XTitleHeight(LONG* pVal) { return Out(pVal, m_xTitleHei
 HRESULT CPaxelWGrid::put_XTitleHeight(LONG newVal) {
   if (newVal == m_xTitleHeight) return S_OK;
   m_xTitleHeight = newVal;
+  RelayoutAndRepaint();
   return S_OK;
 }
 
@@ -35,6 +38,7 @@ HRESULT CPaxelWGrid::get_GTitleHeight(LONG* pVal) { return Out(pVal, m_gTitleHei
 HRESULT CPaxelWGrid::put_GTitleHeight(LONG newVal) {
   if (newVal == m_gTitleHeight) return S_OK;
   m_gTitleHeight = newVal;
+  RelayoutAndRepaint();
   return S_OK;
 }
 
@@ -43,6 +47,7 @@ HRESULT CPaxelWGrid::put_IndWidth(LONG newVal) {
   if (newVal < 0) newVal = 0;
   if (newVal == m_indWidth) return S_OK;
   m_indWidth = newVal;
+  RelayoutAndRepaint();
   return S_OK;
 }
 
@@ -56,6 +61,7 @@ HRESULT CPaxelWGrid::get_HeaderLineSpace(LONG* pVal) { return Out(pVal, m_header
 HRESULT CPaxelWGrid::put_HeaderLineSpace(LONG newVal) {
   if (newVal < 0) return S_OK;
   m_headerLineSpace = newVal;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -70,6 +76,7 @@ HRESULT CPaxelWGrid::get_HeadBorder(LONG* pVal) { return Out(pVal, m_headBorder)
 HRESULT CPaxelWGrid::put_HeadBorder(LONG newVal) {
   if (newVal == m_headBorder) return S_OK;
   m_headBorder = newVal;
+  Repaint(true, true);
   return S_OK;
 }
 

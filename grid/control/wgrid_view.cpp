@@ -12,6 +12,7 @@ HRESULT CPaxelWGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_vie
 HRESULT CPaxelWGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   if (newVal == m_viewHeader) return S_OK;
   m_viewHeader = newVal;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -19,6 +20,8 @@ HRESULT CPaxelWGrid::get_ViewSummary(LONG* pVal) { return Out(pVal, m_viewSummar
 HRESULT CPaxelWGrid::put_ViewSummary(LONG newVal) {
   if (newVal == m_viewSummary) return S_OK;
   m_viewSummary = newVal;
+  RecalcLayout();
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -30,6 +33,8 @@ HRESULT CPaxelWGrid::put_ViewMultiSummary(VARIANT_BOOL newVal) {
   const VARIANT_BOOL value = newVal == VARIANT_TRUE && m_viewSummary == 1 ? VARIANT_TRUE : VARIANT_FALSE;
   if (value == m_viewMultiSummary) return S_OK;
   m_viewMultiSummary = value;
+  RecalcLayout();
+  Repaint(true, false);
   return S_OK;
 }
 
@@ -37,6 +42,7 @@ HRESULT CPaxelWGrid::get_ViewUnbind(VARIANT_BOOL* pVal) { return Out(pVal, m_vie
 HRESULT CPaxelWGrid::put_ViewUnbind(VARIANT_BOOL newVal) {
   if (newVal == m_viewUnbind) return S_OK;
   m_viewUnbind = newVal;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -44,6 +50,7 @@ HRESULT CPaxelWGrid::get_ViewCRLF(VARIANT_BOOL* pVal) { return Out(pVal, m_viewC
 HRESULT CPaxelWGrid::put_ViewCRLF(VARIANT_BOOL newVal) {
   if (newVal == m_viewCRLF) return S_OK;
   m_viewCRLF = newVal;
+  Repaint(false, false);
   return S_OK;
 }
 
@@ -109,6 +116,7 @@ HRESULT CPaxelWGrid::put_SyncHiddenScroll(VARIANT_BOOL newVal) {
 HRESULT CPaxelWGrid::get_EnableFixedColumn(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_enableFixedColumn)); }
 HRESULT CPaxelWGrid::put_EnableFixedColumn(VARIANT_BOOL newVal) {
   m_enableFixedColumn = static_cast<VARIANT_BOOL>(Strict(newVal));
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -138,6 +146,7 @@ HRESULT CPaxelWGrid::get_SuppressOption(LONG* pVal) {
 HRESULT CPaxelWGrid::put_SuppressOption(LONG newVal) {
   m_suppressFirst = (newVal & 1) != 0;
   m_suppressSecond = (newVal & 2) == 0;
+  Repaint(true, false);
   return S_OK;
 }
 
@@ -146,6 +155,7 @@ HRESULT CPaxelWGrid::put_SuppressLineExpr(BSTR newVal) {
   if (View(newVal) == m_suppressLineExpr.view()) return S_OK;
   m_suppressLineExpr = TextOf(newVal);
   RebuildSuppressLines();
+  Repaint(false, true);
   return S_OK;
 }
 

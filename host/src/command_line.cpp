@@ -102,6 +102,15 @@ Command ParseRegsvr(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// What a `color` step answers the colour chooser with.
+static bool IsColorAnswer(std::u16string_view text) {
+  if (text == u"cancel") return true;
+  if (text.size() != 6) return false;
+  for (char16_t c : text)
+    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+  return true;
+}
+
 std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error) {
   using Kind = PageStep::Kind;
   struct Form {
@@ -118,6 +127,7 @@ std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error)
       {"ok", Kind::Ok, false, false, false},       {"cancel", Kind::Cancel, false, false, false},
       {"reopen", Kind::Reopen, false, false, false}, {"page", Kind::Page, false, true, false},
       {"dump", Kind::Dump, false, false, false},   {"prop", Kind::Prop, false, false, true},
+      {"color", Kind::Color, false, false, true},
   };
   std::string_view rest = text;
   std::string_view word = NextWord(rest);
@@ -150,13 +160,17 @@ std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error)
         error = "needs the name of a property";
         return std::nullopt;
       }
+      if (form.kind == Kind::Color && !IsColorAnswer(step.text)) {
+        error = "needs six hexadecimal digits RRGGBB or cancel";
+        return std::nullopt;
+      }
     } else if (!NextWord(rest).empty()) {
       error = "has more than its " + std::string(form.word) + " takes";
       return std::nullopt;
     }
     return step;
   }
-  error = "is no step (text, select, check, click, row, apply, ok, cancel, reopen, page, dump or prop)";
+  error = "is no step (text, select, check, click, row, apply, ok, cancel, reopen, page, dump, prop or color)";
   return std::nullopt;
 }
 

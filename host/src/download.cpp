@@ -126,8 +126,9 @@ std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::
   for (;;) {
     folio::com::PumpMessages();
     if (collector->Done()) break;
-    MSG quit;
-    if (queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) || stop()) {
+    // Not a Peek for WM_QUIT alone: the Wait below would then sleep on what
+    // was posted since the pump (the download's own notifications).
+    if (queue->QuitPosted() || stop()) {
       stopped = true;
     } else if (folio::core::CurrentClock().Now() >= deadline) {
       timedOut = true;

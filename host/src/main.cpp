@@ -10,8 +10,10 @@
 #include "command_line.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
+#include "office/excel_automation.h"
 #include "page.h"
 #include "regsvr.h"
+#include "script/vbscript.h"
 #include "sites.h"
 #include "xml/xml.h"
 
@@ -57,6 +59,12 @@ int RunCommand(const Command& command) {
   // The local database reaches its database through the data-access objects.
   if (HRESULT hr = folio::ado::RegisterClasses(); FAILED(hr))
     std::cerr << "folio: the data-access classes are not available: " << HresultText(hr) << "\n";
+  // Manager files and the pages' VBScript blocks run in the VBScript engine.
+  if (HRESULT hr = folio::script::RegisterVBScript(); FAILED(hr))
+    std::cerr << "folio: the VBScript engine is not available: " << HresultText(hr) << "\n";
+  // Components drive the spreadsheet program by automation ("Excel.Application").
+  if (HRESULT hr = folio::office::RegisterAutomationClasses(); FAILED(hr))
+    std::cerr << "folio: the spreadsheet program is not available: " << HresultText(hr) << "\n";
   Page page(std::get<RunOptions>(command), std::cout, std::cerr);
   return page.Run();
 }

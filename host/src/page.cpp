@@ -212,8 +212,11 @@ void Page::Serve() {
   auto queue = folio::com::MessageQueue::Current();
   while (Running()) {
     folio::com::PumpMessages();
-    MSG quit;
-    if (queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    // Not a Peek for WM_QUIT alone: that would count as having looked at
+    // what was posted after the pump, and the Wait below would sleep on it.
+    if (queue->QuitPosted()) {
+      MSG quit;
+      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
       Stop(State::Closed);
       break;
     }
@@ -313,6 +316,7 @@ void Page::TimeUp() {
     m_pendingAtTimeUp = std::move(pending);
     m_timeUp = true;
     if (m_engine) m_engine->Interrupt();
+    if (m_vbscript) m_vbscript->Interrupt();
   }
   if (m_queue) {
     // A synchronous download the page's thread waits in ends now too.
@@ -357,6 +361,13 @@ void Page::Shutdown() {
   m_handlers.Clear();
   m_timers.Clear();
   if (m_document) m_document->SetScriptObject(nullptr);
+  {
+    std::unique_ptr<PageVBScript> vbscript;
+    {
+      std::lock_guard lock(m_timeLock);
+      vbscript = std::move(m_vbscript);
+    }
+  }
   m_global = nullptr;
   m_window = nullptr;
   {

@@ -24,6 +24,7 @@
 #include "html/parser.h"
 #include "message_boxes.h"
 #include "page_steps.h"
+#include "page_vbscript.h"
 #include "page_window.h"
 #include "script/engine.h"
 #include "timers.h"
@@ -88,6 +89,9 @@ class Page final : public html::PageHost, public EventListener {
 
   // Scripts (page_scripts.cpp).
   bool RunScript(std::u16string_view code, std::u16string_view source, int line);
+  // The page's VBScript, made for its first VBScript block.
+  PageVBScript& VBScript();
+  bool RunVBScript(std::u16string_view code, std::u16string_view source, int line);
   bool CallHandler(IDispatch* handler, std::span<const core::Variant> args, VARIANT* result);
   void ScriptFailed(const script::ScriptError& error);
   void ArmTimeLimit();
@@ -139,6 +143,7 @@ class Page final : public html::PageHost, public EventListener {
   bool m_scriptStopNamed = false;       // a script stopped by the time-out is among them
 
   std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under m_timeLock
+  std::unique_ptr<PageVBScript> m_vbscript;        // likewise
   folio::com::ComPtr<html::Document> m_document;
   folio::com::ComPtr<IDispatch> m_window;
   folio::com::ComPtr<IDispatch> m_global;  // the script's global object

@@ -107,10 +107,12 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
 void Page::RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node) {
   const int line = ScriptLine(node);
   const std::u16string& url = m_document->Info().url;
-  if (!IsJavaScript(element)) {
-    std::u16string language = element.GetAttribute(u"type").value_or(element.GetAttribute(u"language").value_or(u""));
+  std::u16string language = element.GetAttribute(u"type").value_or(u"");
+  if (language.empty()) language = element.GetAttribute(u"language").value_or(u"");
+  const bool vbscript = PageVBScript::IsVBScript(language);
+  if (!vbscript && !IsJavaScript(element)) {
     m_err << "folio: " << Where(line) << ": a script in " << Utf16ToUtf8(language)
-          << " was passed over (pages run JavaScript)\n";
+          << " was passed over (pages run JavaScript and VBScript)\n";
     return;
   }
   std::optional<std::u16string> target = element.GetAttribute(u"for");
@@ -118,7 +120,10 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
   if (target && event) {
     ComPtr<IDispatch> handler;
     script::ScriptError error;
-    if (FAILED(m_engine->CreateEventHandler(*event, element.TextContent(), url, line, handler.put(), &error))) {
+    const HRESULT made =
+        vbscript ? VBScript().CreateEventHandler(*event, element.TextContent(), url, line, handler.put(), &error)
+                 : m_engine->CreateEventHandler(*event, element.TextContent(), url, line, handler.put(), &error);
+    if (FAILED(made)) {
       ScriptFailed(error);
       return;
     }
@@ -148,8 +153,12 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
     } else {
       std::optional<std::u16string> charset = element.GetAttribute(u"charset");
       std::optional<UINT> codePage = charset ? html::CodePageOfCharset(*charset) : std::nullopt;
-      RunScript(folio::core::ToWide(file.bytes, codePage.value_or(m_document->Info().codePage)), *scriptUrl, 1);
+      const std::u16string code = folio::core::ToWide(file.bytes, codePage.value_or(m_document->Info().codePage));
+      if (vbscript) RunVBScript(code, *scriptUrl, 1);
+      else RunScript(code, *scriptUrl, 1);
     }
+  } else if (vbscript) {
+    RunVBScript(element.TextContent(), url, line);
   } else {
     RunScript(element.TextContent(), url, line);
   }

@@ -19,7 +19,32 @@ bool IsJavaScriptLanguage(std::u16string_view language) {
 void Page::ArmTimeLimit() {
   if (!m_engine) return;
   auto left = m_deadline - folio::core::CurrentClock().Now();
-  m_engine->SetTimeLimit(std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(left)));
+  const auto limit =
+      std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(left));
+  m_engine->SetTimeLimit(limit);
+  // The VBScript engine's limit is the process's; the page is the only one.
+  script::SetVBScriptTimeLimit(limit);
+}
+
+PageVBScript& Page::VBScript() {
+  if (!m_vbscript) {
+    auto made = std::make_unique<PageVBScript>(m_global.get(), [this](const script::ScriptError& error) {
+      ScriptFailed(error);
+    });
+    std::lock_guard lock(m_timeLock);
+    m_vbscript = std::move(made);
+  }
+  return *m_vbscript;
+}
+
+bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int line) {
+  if (!Running()) return false;
+  Busy busy(*this, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
+  ArmTimeLimit();
+  script::ScriptError error;
+  if (VBScript().Run(code, source, line, &error)) return true;
+  ScriptFailed(error);
+  return false;
 }
 
 bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {

@@ -4,6 +4,7 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "win/commctrl.h"
+#include "win/commdlg.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
@@ -104,6 +105,16 @@ void PageStepDriver::Start(std::vector<PageStep> steps, IDispatch* control) {
 }
 
 int PageStepDriver::Answer(const folio::win::Question& question) {
+  if (question.kind == folio::win::QuestionKind::Dialog && folio::win::IsColorChooser(question.dialog) &&
+      !m_colors.empty()) {
+    const std::u16string color = m_colors.front();
+    m_colors.erase(m_colors.begin());
+    m_err << "folio: proppage: colour chooser answered " << Utf16ToUtf8(color) << "\n";
+    m_err.flush();
+    if (color == u"cancel") return IDCANCEL;
+    SetDlgItemTextW(question.dialog, folio::win::kChooseColorEdit, (u"#" + color).c_str());
+    return IDOK;
+  }
   if (question.kind == folio::win::QuestionKind::Dialog && folio::win::IsPropertyFrame(question.dialog))
     return Drive(question.dialog);
   return PageResponder::Answer(question);
@@ -119,6 +130,7 @@ int PageStepDriver::Drive(HWND frame) {
     case Kind::Ok: return IDOK;
     case Kind::Cancel: return IDCANCEL;
     case Kind::Reopen: m_reopen = true; return IDCANCEL;
+    case Kind::Color: m_colors.push_back(step.text); return folio::win::kActedOnDialog;
     default: break;
   }
   std::string why;
@@ -226,6 +238,14 @@ bool PageStepDriver::Do(const PageStep& step, HWND frame, std::string& why) {
       }
       return true;
     case Kind::Click:
+      // A static that tells of clicks (a colour swatch) is clicked where
+      // it stands.
+      if (Is(control, u"Static") && (static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)) & SS_NOTIFY)) {
+        RECT rc{};
+        GetClientRect(control, &rc);
+        ClickAt(control, POINT{rc.right / 2, rc.bottom / 2});
+        return true;
+      }
       if (!Is(control, u"Button")) {
         why = "control " + std::to_string(step.id) + " is no button";
         return false;

@@ -55,6 +55,8 @@ class PageStepDriver final : public PageResponder {
   bool m_frameSeen = false;
   bool m_reopen = false;
   bool m_failed = false;
+  // Answers of `color` steps for the colour choosers still to open.
+  std::vector<std::u16string> m_colors;
 };
 
 // A value as the page's alert shows it: "true"/"false", numbers in their

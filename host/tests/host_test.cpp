@@ -72,6 +72,10 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"proppage", "a", "el", "--step", "click twelve"},
       {"proppage", "a", "el", "--step", "apply now"},
       {"proppage", "a", "el", "--step", "prop"},
+      {"proppage", "a", "el", "--step", "color"},
+      {"proppage", "a", "el", "--step", "color 0AC8F"},
+      {"proppage", "a", "el", "--step", "color 0AC8FG"},
+      {"proppage", "a", "el", "--step", "color red"},
       {"regsvr"},
       {"regsvr", "-x", "a.so"},
       {"sites", "add"},
@@ -89,12 +93,13 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
 TEST(CommandLine, ReadsTheStepsOfProppage) {
   Command command = ParseCommandLine({"proppage", "page.html", "ds", "--step", "text 211  a b", "--step", "text 212",
                                       "--step=row 635 -1", "--step", "check 623 1", "--step", "prop DataID",
-                                      "--step", "page 1", "--answer", "ok"});
+                                      "--step", "page 1", "--step", "color 0aC8FF", "--step", "color cancel",
+                                      "--answer", "ok"});
   ASSERT_TRUE(std::holds_alternative<RunOptions>(command));
   const RunOptions& options = std::get<RunOptions>(command);
   EXPECT_TRUE(options.propertyPages);
   EXPECT_EQ(options.element, "ds");
-  ASSERT_EQ(options.steps.size(), 6u);
+  ASSERT_EQ(options.steps.size(), 8u);
   using Kind = PageStep::Kind;
   EXPECT_EQ(options.steps[0].kind, Kind::Text);
   EXPECT_EQ(options.steps[0].id, 211);
@@ -107,6 +112,9 @@ TEST(CommandLine, ReadsTheStepsOfProppage) {
   EXPECT_EQ(options.steps[5].kind, Kind::Page);
   EXPECT_EQ(options.steps[5].number, 1);
   EXPECT_EQ(options.steps[5].source, "page 1");
+  EXPECT_EQ(options.steps[6].kind, Kind::Color);
+  EXPECT_EQ(options.steps[6].text, u"0aC8FF");
+  EXPECT_EQ(options.steps[7].text, u"cancel");
   EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Ok}));
 }
 

@@ -3,6 +3,7 @@
 // registered by `folio regsvr` into a private $FOLIO_HOME.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -135,6 +136,59 @@ TEST_F(PageRunTest, AnErrorInAnEventHandlerNamesTheHandlersLine) {
   EXPECT_NE(run.err.find("TypeError"), std::string::npos) << run.err;
 }
 
+TEST_F(PageRunTest, VBScriptBlocksAndHandlersRunBesideJavaScript) {
+  server.Answer("/lap.vbs", Reply::Text("Sub Unwrap(c)\r\n  alert \"unwrapped \" & c.id\r\nEnd Sub\r\n", "text/plain"));
+  const std::string page =
+      "<html><body>\n"
+      "<script>function twice(n) { return n * 2; }</script>\n"
+      "<script language=VBScript src=\"lap.vbs\"></script>\n" +
+      ControlTag("id=c", "<param name=\"Caption\" value=\"cap\">") +
+      "\n<comment id=wrapped>inside</comment><script language=VBScript> Unwrap(window.wrapped) </script>\n"
+      "<script language=\"VBScript\">\n"
+      "Dim n\n"
+      "n = twice(21)\n"
+      "alert \"vb \" & n & \" \" & c.Caption\n"
+      "c.Caption = \"set by vb\"\n"
+      "</script>\n"
+      "<script language=\"VBScript\" for=\"c\" event=\"OnTick(text)\">\n"
+      "  alert \"tick \" & text & \" \" & c.Caption\n"
+      "</script>\n"
+      "<script>alert('js ' + c.Caption); c.TickLater('later');</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("vb.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"unwrapped wrapped", "vb 42 cap", "js set by vb",
+                                                      "tick later set by vb"}));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
+  const struct {
+    const char* name;
+    std::string script;
+    int exitCode;
+    const char* out;   // a block that does not parse runs nothing
+    const char* told;  // on standard error
+  } pages[] = {
+      {"syntax.html", "alert \"before\"\nalert 1 2\n", 1, "",
+       "syntax.html:4: VBScript compilation error: Expected end of statement"},
+      {"runtime.html", "alert \"before\"\nc.Missing 1\nalert \"after\"\n", 1, "before\n",
+       "runtime.html:4: VBScript runtime error: Object doesn't support this property or method: 'c.Missing'"},
+      {"object.html", "alert \"before\"\nSet f = CreateObject(\"Scripting.FileSystemObject\")\n", 1, "before\n",
+       "object.html:4: VBScript runtime error: Type mismatch: 'CreateObject'"},
+      {"loop.html", "alert \"before\"\nFor i = 1 To 2 Step 0\nNext\n", 4, "before\n", "a script still running"},
+  };
+  for (const auto& page : pages) {
+    Finished run = RunPage(page.name,
+                           "<html><body>" + ControlTag("id=c") + "\n<script language=VBScript>\n" + page.script +
+                               "</script>\n<script>alert('not reached');</script></body></html>",
+                           "text/html", {"--timeout", "3"});
+    EXPECT_EQ(run.exitCode, page.exitCode) << page.name << ": " << run.err;
+    EXPECT_EQ(run.out, page.out) << page.name;
+    EXPECT_NE(run.err.find(page.told), std::string::npos) << page.name << ": " << run.err;
+  }
+}
+
 TEST_F(PageRunTest, APageStillBusyAtTheTimeoutSaysWhatWasPending) {
   // The data never comes: the server waits for a release that never comes.
   Reply slow = Reply::Text("never");
@@ -263,6 +317,24 @@ TEST_F(PageRunTest, AHomeThatCannotBeWrittenIsNamedWithTheReason) {
   EXPECT_NE(run.err.find("cannot make the folder " + unusable + " for the registry: Not a directory"),
             std::string::npos)
       << run.err;
+}
+
+// A page that registers nothing leaves the registry file as it was: a run
+// never rewrites it (a rewrite is where a file that cannot be read would
+// be lost).
+TEST_F(PageRunTest, RunningAPageLeavesTheRegistryFileAlone) {
+  const std::string file = home.dir() + "/registry";
+  ASSERT_EQ(RunPage("first.html", "<script>alert('one');</script>", "text/html").exitCode, 0);
+  struct stat before{};
+  ASSERT_EQ(::stat(file.c_str(), &before), 0);
+  const std::string content = ReadFile(file);
+  Finished run = RunPage("second.html", ControlTag("id=c", "") + "<script>alert(c.Caption);</script>", "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  struct stat after{};
+  ASSERT_EQ(::stat(file.c_str(), &after), 0);
+  // A rewrite goes through a new file renamed over the old one.
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadFile(file), content);
 }
 
 TEST_F(PageRunTest, AControlThatCannotBeCreatedLeavesItsElementWithoutObject) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/localdb_interfaces.h"
 #include "common/post_callback.h"
 #include "common/security_sink.h"
 #include "common/thread_timer.h"
@@ -218,6 +219,27 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   // The data part and the closing boundary.
   bool AddDataPart();
 
+  // ---- Post (wtr_post.cpp) ----------------------------------------------------------------
+  // The request of the parsed binding, in its syntax; false when a part
+  // failed (reported by the part).
+  bool BuildRequest();
+  // ServerIP and the working Action from the page's address and Action.
+  void DeriveAddressFromPage();
+  // The local database of the page named by Action (trimmed, ASCII case
+  // ignored): the first such element answering ILocalDB and ILocalDBDataBuf.
+  bool FindLocalDB();
+  // The request handed to the local database under the time-out; its
+  // answer read at once.
+  bool SendToLocalDB(std::string_view body);
+  // The local database's whole answer: read as a post's answer is, without
+  // a transfer to end.
+  void OnLocalDBAnswer(const char* bytes, LONG size);
+  // A post ended before anything was sent: its callback goes, no outcome
+  // follows from it.
+  void EndWithoutAnswer();
+  const std::optional<std::u16string>& PreviousRunTime() const { return m_previousRunTime; }
+  std::u16string_view WorkAction() const { return m_workAction.view(); }
+
   // ---- Sending (wtr_transfer.cpp) --------------------------------------------------------
   using PostCallback = common::CPaxelBindStatusCallback2<CPaxelWTR>;
   // The time-out timer of posts.
@@ -412,6 +434,14 @@ class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, Logical
   bool m_hasChanges = false;    // the post has something to send
   AnswerTarget m_answerTarget{*this};
   AnswerReader m_reader{m_answerTarget};
+
+  // ---- Post: the run-time timings of this post and of the last that sent
+  // with RunTimeCheck (never cleared), the route, the local database found.
+  class CaptureScope;
+  std::u16string m_runTimeText;
+  std::optional<std::u16string> m_previousRunTime;
+  bool m_localRoute = false;
+  com::ComPtr<ILocalDBDataBuf> m_localDb;
 
   // ---- Diagnosis copies ------------------------------------------------------------------
   DumpSettings m_dumps;

@@ -4,6 +4,8 @@
 // colour"; readers asked for an error marker answer -1 instead.
 #pragma once
 
+#include <string>
+
 #include "core/types.h"
 
 namespace folio::common {
@@ -27,6 +29,10 @@ COLORREF ParseColorStrict(LPCWSTR text, int mode);
 
 // "#rrggbb" in lower case; the caller frees the BSTR.
 BSTR ColorToHexText(COLORREF color);
+
+// "#RRGGBB" in upper case, as property pages write a chosen colour; empty
+// for values above 0xFFFFFF.
+std::u16string ColorToPageText(COLORREF color);
 
 // The colour table: name and value at index 0..ColorNameCount()-1.
 int ColorNameCount();

@@ -22,4 +22,9 @@ bool ForEachPageElement(IOleClientSite* site,
 // OBJECT whose control could not be made.
 com::ComPtr<IDispatch> ObjectOfElement(IDispatch* element);
 
+// The first element whose id equals `id` (ASCII case ignored) that answers
+// both interfaces; `out` gets the second. Elements of that id that do not
+// are passed over. E_FAIL when none does, or `id` is empty.
+HRESULT FindPageElement(IOleClientSite* site, std::u16string_view id, REFIID first, REFIID second, void** out);
+
 }  // namespace folio::common

@@ -38,6 +38,7 @@ class ExcelSheet;
 
 namespace folio::dataset {
 
+class CExcelApplication;
 class TaskBuffer;
 struct BufferContext;
 
@@ -268,6 +269,15 @@ class CPaxelRecord {
   // rows (flag 4 keeps the fraction of numbers bound for string columns).
   // Answers the new row's position, negative when no row could be added.
   int AppendExcelRow(YExcel::ExcelSheet& sheet, int sheetRow, int firstColumn, int status, int level, DWORD flags);
+  // The Excel import through the program: sheet rows firstRow to lastRow
+  // (0-based) from sheet column firstColumn on, each an inserted row of the
+  // cells' texts transformed by the read flags (1 numbers only, 2 leading
+  // blanks dropped, 4 date digits, 8 decimal cut, 0x10 values instead of
+  // texts), line breaks as CR LF when asked. A run of `emptyLimit` empty
+  // rows (1 when 0 or less) ends the read and is removed. Answers the rows
+  // added; a failed read removes its row, closes the program and answers 0.
+  int ReadExcelSheet(CExcelApplication& application, int firstRow, int lastRow, int emptyLimit, bool lineBreaks,
+                     DWORD readFlags, int firstColumn);
   const ColumnRecord* Column(int column) const;
   // The original copy of a row, kNoRow when it has none.
   RowId OriginalOf(RowId row) const;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/request_stamps.h"
 #include "core/guid.h"
 #include "core/types.h"
 
@@ -19,14 +20,12 @@ inline constexpr size_t kMaxDataIdLength = 2083;  // longest DataID and bound UR
 // "data/list.asp?X-UIClient=N40/D2,5,0,1&id=7".
 std::u16string AddClientMark(std::u16string_view dataId, std::u16string_view version);
 
-// The UUID text of a load: with key type 2 the 36-character form of the
-// GUID, else its first three fields in 16 hexadecimal digits.
-std::u16string UuidKeyText(const GUID& guid, LONG keyType);
+// The UUID text and the run-time stamps are common's (request_stamps.h).
+using common::RunTimeStamp;
+using common::UuidKeyText;
+
 // "&X-UUID=" and the text after a URL that has a query, else "?X-UUID=".
 std::u16string AddUuidKey(std::u16string_view url, std::u16string_view uuid);
-
-// The local time as the run-time check writes it: "h:m:s:ms".
-std::u16string RunTimeStamp(const SYSTEMTIME& time);
 
 // The bind flags of a Reset (append false) or an Append download.
 DWORD LoadBindFlags(bool append, bool syncLoad, bool cacheLoad);

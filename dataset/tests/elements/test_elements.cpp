@@ -17,7 +17,7 @@ namespace {
 using folio::com::ComPtr;
 using folio::core::Bstr;
 
-enum : DISPID { kArgument = 1, kWatch, kHeard };
+enum : DISPID { kArgument = 1, kWatch, kHeard, kRequest };
 
 const folio::com::DispatchTable& ElementTable() {
   using namespace folio::com;
@@ -27,6 +27,7 @@ const folio::com::DispatchTable& ElementTable() {
                                        PropGet(u"Argument", kArgument, &C::get_Argument),
                                        Method(u"Watch", kWatch, &C::Watch, {u"dataSet"}),
                                        PropGet(u"Heard", kHeard, &C::get_Heard),
+                                       PropGet(u"Request", kRequest, &C::get_Request),
                                    });
   return table;
 }
@@ -114,7 +115,26 @@ class TestLocalDB final
       if (c == u'=') rows.push_back(u"row" + folio::core::FormatInt(rows.size() + 1) + u"," + folio::core::FormatInt(rows.size() + 1));
     return HandOut(Answer(rows), pValue, pSize);
   }
-  HRESULT TRData(LPSTR, LONG, LPSTR*, LONG*) override { return E_NOTIMPL; }
+  // A transaction's request: kept as it came; answered with the table
+  // "dsOut" of three rows in one packet marked final twice, as the local
+  // database writes its tables, and a successful result.
+  HRESULT TRData(LPSTR pInValue, LONG pInSize, LPSTR* pOutValue, LONG* pOutSize) override {
+    m_request.assign(pInValue && pInSize > 0 ? pInValue : "", pInValue && pInSize > 0 ? pInSize : 0);
+    folio::common::PacketOptions table, result;
+    table.name = "dsOut";
+    table.kind = 'F';
+    result.name = "RQ_DATA";
+    return HandOut(folio::common::WritePacket(1, folio::dataset::fixtures::IdTableBody({u"a,1", u"b,2", u"c,3"}), table) +
+                       folio::common::WritePacket(99, folio::common::ResultLines(true, "UserMsg", "0", "Success"), result),
+                   pOutValue, pOutSize);
+  }
+  HRESULT get_Request(BSTR* value) override {
+    // One character a byte, so that every byte shows.
+    std::u16string wide(m_request.begin(), m_request.end());
+    for (size_t i = 0; i < wide.size(); ++i) wide[i] = static_cast<unsigned char>(m_request[i]);
+    *value = Bstr(wide).Detach();
+    return S_OK;
+  }
 
   // The element is a local database by its interfaces; the data set only
   // asks whether it is one and calls its buffer interface, so the script
@@ -189,6 +209,7 @@ class TestLocalDB final
 
  private:
   Bstr m_argument;
+  std::string m_request;
   ComPtr<Watcher> m_watcher;
 };
 

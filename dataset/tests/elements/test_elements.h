@@ -14,6 +14,8 @@ struct ITestLocalDB : ILocalDB {
   virtual HRESULT Watch(IDispatch* dataSet) = 0;
   // "OnLoadStarted,OnRowPosChanged(0),..." of the watched data set so far.
   virtual HRESULT get_Heard(BSTR* value) = 0;
+  // The last request TRData was handed, one character a byte.
+  virtual HRESULT get_Request(BSTR* value) = 0;
 };
 FOLIO_INTERFACE_BASE(ITestLocalDB, ILocalDB);
 

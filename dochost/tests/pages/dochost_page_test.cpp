@@ -80,5 +80,35 @@ TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
   EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "5000\nfalse\n");
 }
 
+// A tool's page exports a screen document with the export object; the
+// exported page, run in its turn, makes the data set from the OBJECT tag
+// the table wrote, and the document's own script reads the PARAM.
+TEST_F(DocumentHostPageTest, AnExportedDocumentRunsAsItsPage) {
+  ASSERT_EQ(Folio({"regsvr", FOLIO_SERVER_QvDataSet}).exitCode, 0);
+  const std::string document = WriteFile(home.dir(), "orders.fol",
+                                         "<folio><model><qvdataset id=\"ds\"><property sortexpr=\"name desc\"/>"
+                                         "</qvdataset></model>\n"
+                                         "<script language=\"JScript\">alert('sort ' + ds.SortExpr);</script></folio>");
+  const std::string exported = home.dir() + "/orders.html";
+  const std::string tool =
+      "<html><body>\n"
+      "<object id=\"x\" classid=\"clsid:D6F67F74-966C-49A2-82D7-E6DB5E392A36\"></object>\n"
+      "<script>\n"
+      "alert(x.TrmExportFile('" + document + "', '" + exported + "', 'utf8'));\n"
+      "alert(x.GetErrorMsg());\n"
+      "window.close();\n"
+      "</script></body></html>\n";
+  Finished run = Folio({"run", WriteFile(home.dir(), "tool.html", tool), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "undefined\nOk\n");
+  const std::string page = ReadFile(exported);
+  ASSERT_EQ(page.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_NE(page.find("<param name=\"sortexpr\" value=\"name desc\">"), std::string::npos) << page;
+
+  Finished shown = Folio({"run", exported, "--timeout", "60"});
+  EXPECT_EQ(shown.exitCode, 0) << shown.err;
+  EXPECT_EQ(shown.out, "sort name desc\n");
+}
+
 }  // namespace
 }  // namespace folio::dochost::testing

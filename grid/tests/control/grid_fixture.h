@@ -149,22 +149,7 @@ inline ComPtr<IDispatch> MakeFont(const char16_t* face, int points, SHORT charse
   return font;
 }
 
-// A property bag that keeps what is written, in order, and answers reads
-// from what a page gives.
-class RecordingBag final : public com::Object<IPropertyBag> {
- public:
-  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
-    for (auto& [n, v] : given)
-      if (core::WcsIEqualAscii(n, name)) return VariantCopy(value, &v);
-    return E_INVALIDARG;
-  }
-  HRESULT Write(LPCOLESTR name, VARIANT* value) override {
-    written.emplace_back(name, Variant(*value));
-    return S_OK;
-  }
-  std::vector<std::pair<std::u16string, Variant>> given;
-  std::vector<std::pair<std::u16string, Variant>> written;
-};
+using com::testing::RecordingBag;
 
 class GridTest : public ::testing::Test {
  protected:

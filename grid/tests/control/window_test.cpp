@@ -12,16 +12,11 @@
 
 #include "gdi/call_log.h"
 #include "gdi/gdi.h"
-#include "grid_events.h"
-#include "grid_fixture.h"
+#include "grid_window_fixture.h"
 #include "win/win.h"
 
 namespace folio::grid::testing {
 namespace {
-
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 // What a grid window's subclass saw of the scroll messages sent to it.
 std::vector<std::string>* g_scrolls = nullptr;
@@ -35,79 +30,6 @@ LRESULT CALLBACK ScrollRecorder(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
   return CallWindowProcW(g_gridProc, hwnd, message, wParam, lParam);
 }
 
-class GridWindowTest : public GridTest {
- protected:
-  void SetUp() override {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PageProc;
-    wc.lpszClassName = u"FolioGridTestPage";
-    RegisterClassExW(&wc);
-    m_page = CreateWindowExW(0, u"FolioGridTestPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                             nullptr, nullptr);
-    ASSERT_TRUE(m_page);
-  }
-  void TearDown() override {
-    for (auto& grid : m_placed) grid->Close(OLECLOSE_NOSAVE);
-    for (auto& ds : m_dataSets) ds.As<IOleObject>()->SetClientSite(nullptr);
-    m_dataSets.clear();
-    GridTest::TearDown();
-    DestroyWindow(m_page);
-    UnregisterClassW(u"FolioGridTestPage", nullptr);
-  }
-  // A grid of two 100-pixel columns, its properties given before its
-  // window is made at `place`.
-  ComPtr<CPaxelWGrid> Show(RECT place, std::initializer_list<std::pair<const char16_t*, Variant>> props = {},
-                           const char16_t* format = u"<C> id=A, width=100 </C><C> id=B, width=100 </C>") {
-    auto grid = Place(1252);
-    Put(grid.get(), u"Format", Str(format));
-    for (auto& [name, value] : props) EXPECT_EQ(Put(grid.get(), name, value), S_OK) << U8(name);
-    m_sites.back()->Place(m_page, place);
-    EXPECT_EQ(grid->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(m_sites.back().get()),
-                           0, m_page, &place),
-              S_OK);
-    EXPECT_TRUE(IsWindow(grid->Window()));
-    return grid;
-  }
-  // A data set on the page with `rows` rows of A and B.
-  ComPtr<IDataSet> Rows(int rows) {
-    ComPtr<IDataSet> ds;
-    EXPECT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
-    page->Add(u"ds", ds.get());
-    m_dataSets.push_back(ds);
-    ds->SetDataHeader(Bstr(u"A:str(5),B:int").get());
-    std::u16string data;
-    for (int i = 1; i <= rows; ++i) data += u"\"r" + core::Utf8ToUtf16(std::to_string(i)) + u"\"," +
-                                            core::Utf8ToUtf16(std::to_string(i * 10)) + u"\r\n";
-    ds->ImportData(Bstr(data).get());
-    return ds;
-  }
-  static void Settle() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-  }
-
-  HWND m_page = nullptr;
-  std::vector<ComPtr<IDataSet>> m_dataSets;
-  EventLog log;
-};
-
-std::string DataSetPath() {
-  char resolved[PATH_MAX];
-  return ::realpath(QVDATASET_LIBRARY, resolved) ? resolved : QVDATASET_LIBRARY;
-}
-
-class GridWindowWithDataTest : public GridWindowTest {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(com::RegisterServerLibrary(DataSetPath()), S_OK);
-    GridWindowTest::SetUp();
-  }
-  void TearDown() override {
-    GridWindowTest::TearDown();
-    EXPECT_EQ(com::UnregisterServerLibrary(DataSetPath()), S_OK);
-  }
-};
 
 TEST_F(GridWindowTest, StylesByBorderStyleAndADisabledStart) {
   struct Case {
@@ -299,16 +221,9 @@ TEST_F(GridWindowTest, TheWheelSendsLineOrPageMessages) {
 // area its rectangle lies in (H header, I indicator, Rn body row n, E the
 // empty area below the rows, S summary), repeats folded.
 std::vector<std::string> PaintOrder(CPaxelWGrid* grid, int width, int height) {
-  HDC dc = gdi::CreateRecordingDC(width, height);
-  auto calls = std::make_shared<gdi::CallLog>();
-  gdi::SetCallLog(dc, calls);
-  ComPtr<IViewObject> view;
-  EXPECT_EQ(grid->QueryInterface(IViewObject::iid, view.put_void()), S_OK);
-  RECTL bounds{0, 0, width, height};
   const gdi::LiveObjectCounts before = gdi::CountLiveObjects();
-  EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
+  std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid, width, height);
   EXPECT_EQ(gdi::CountLiveObjects(), before);
-  DeleteDC(dc);
   const GridLayout& l = grid->Layout();
   LONG rowHeight = 0, viewSummary = 0, indWidth = 0, rows = 0;
   grid->get_RowHeight(&rowHeight);
@@ -353,6 +268,10 @@ TEST_F(GridWindowWithDataTest, AreasArePaintedInOrder) {
       {"two summary rows", {{u"ViewSummary", Long(1)}, {u"ViewMultiSummary", Bool(-1)}},
        {"H", "I0", "R0", "I1", "R1", "E", "S"}},
       {"rows filled", {{u"FillArea", Bool(-1)}}, {"H", "I0", "R0", "I1", "R1", "E"}},
+      // One column scrolled by pixels: the indicator goes over the cells.
+      {"one column by pixels",
+       {{u"Format", Str(u"<C> id=A, width=400 </C>")}, {u"UseOneColumnScroll", Bool(-1)}},
+       {"H", "R0", "I0", "R1", "I1", "E"}},
   };
   for (const Case& c : cases) {
     std::vector<std::pair<const char16_t*, Variant>> props = {{u"BorderStyle", Long(border)}, {u"DataID", Str(u"ds")}};

@@ -38,6 +38,10 @@ class GridPageTest : public ::testing::Test {
   Finished RunPage(const std::string& name, const std::string& page) {
     return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
   }
+  // The page run with its picture written to `shot` at the end.
+  Finished RunPageWithScreenshot(const std::string& name, const std::string& page, const std::string& shot) {
+    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60", "--screenshot", shot});
+  }
   TempHome home;
 };
 
@@ -113,7 +117,7 @@ TEST_F(GridPageTest, TheScreenshotShowsTheGridAtItsPlace) {
       "alert(grid.ErrorCode);\n"
       "</script></body></html>\n";
   const std::string shot = home.dir() + "/grid.png";
-  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  Finished run = RunPageWithScreenshot("shot.html", page, shot);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "0\n");
   folio::host::testing::PngPixels picture(shot);
@@ -130,6 +134,65 @@ TEST_F(GridPageTest, TheScreenshotShowsTheGridAtItsPlace) {
   EXPECT_EQ(picture.At(left + 310, top + 10), RGB(255, 255, 255));
   EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(GRID_GOLDEN) + "/two_rows.png",
                                                             RECT{0, 0, 340, 200}, 48, 40));
+}
+
+// Three grids: header bands with a column outside the groups, a colour that
+// depends on the row with a summary row, and suppressed repeats with their
+// line band.
+TEST_F(GridPageTest, HeaderBandsRowColoursSummariesAndSuppression) {
+  const std::string dataSet = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+  auto ds = [&](const std::string& id) {
+    return "<object id=\"" + id + "\" classid=\"clsid:" + dataSet + "\"></object>\n";
+  };
+  auto grid = [&](const std::string& id, int left, int top, const std::string& params) {
+    return "<object id=\"" + id + "\" classid=\"clsid:" + std::string(kGridClsid) +
+           "\" style=\"position: absolute; left: " + std::to_string(left) + "px; top: " + std::to_string(top) +
+           "px\" width=\"300\" height=\"140\">" + Param("BorderStyle", "0") + params + "</object>\n";
+  };
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" + ds("bands") + ds("fruit") + ds("runs") +
+      grid("g1", 20, 20,
+           Param("Format", "<C> id=NAME, name=Name, width=80, headbgcolor=#ffc0c0 </C>"
+                           "<X> name=Sales <G> name=Quarter <C> id=Q1, name=Q1, width=60 </C>"
+                           "<C> id=Q2, name=Q2, width=60 </C></G></X>") +
+               Param("DataID", "bands")) +
+      grid("g2", 20, 180,
+           Param("Format", "<C> id=NAME, name=Name, width=100, "
+                           "bgcolor={if(currow = 2, '#0000ff', '#ff0000')} </C>"
+                           "<C> id=QTY, name=Qty, width=80, sumtext=@sum, sumbgcolor=#ffff00 </C>") +
+               Param("ViewSummary", "1") + Param("DataID", "fruit")) +
+      grid("g3", 360, 20,
+           Param("Format", "<C> id=A, name=A, width=60, suppress=1 </C><C> id=B, name=B, width=60, suppress=2 </C>"
+                           "<C> id=N, name=N, width=60 </C>") +
+               Param("SuppressLineExpr", "1,2,#ff0000") + Param("LineColor", "#c0c0c0") + Param("DataID", "runs")) +
+      "<script>\n"
+      "bands.SetDataHeader('NAME:str(10),Q1:int,Q2:int'); bands.ImportData('\"North\",1,2\\r\\n\"South\",3,4\\r\\n');\n"
+      "fruit.SetDataHeader('NAME:str(10),QTY:int');\n"
+      "fruit.ImportData('\"Apples\",12\\r\\n\"Pears\",7\\r\\n\"Plums\",5\\r\\n');\n"
+      "runs.SetDataHeader('A:str(5),B:str(5),N:int');\n"
+      "runs.ImportData('\"x\",\"p\",1\\r\\n\"x\",\"p\",2\\r\\n\"y\",\"p\",3\\r\\n\"y\",\"q\",4\\r\\n');\n"
+      "alert(g1.ErrorCode + g2.ErrorCode + g3.ErrorCode);\n"
+      "</script></body></html>\n";
+  const std::string shot = home.dir() + "/grids.png";
+  Finished run = RunPageWithScreenshot("grids.html", page, shot);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0\n");
+  folio::host::testing::PngPixels picture(shot);
+  ASSERT_TRUE(picture.Loaded());
+  // g1: the Name column outside the groups reaches up through both group
+  // bands (three bands of 20 pixels) in its header colour.
+  EXPECT_EQ(picture.At(20 + 16 + 3, 20 + 3), RGB(0xFF, 0xC0, 0xC0));
+  EXPECT_EQ(picture.At(20 + 16 + 3, 20 + 55), RGB(0xFF, 0xC0, 0xC0));
+  // g2: red for the first row, blue for the second, the sum's cell yellow.
+  EXPECT_EQ(picture.At(20 + 16 + 92, 180 + 20 + 4), RGB(0xFF, 0, 0));
+  EXPECT_EQ(picture.At(20 + 16 + 92, 180 + 40 + 4), RGB(0, 0, 0xFF));
+  EXPECT_EQ(picture.At(20 + 16 + 92, 180 + 60 + 4), RGB(0xFF, 0, 0));
+  EXPECT_EQ(picture.At(20 + 16 + 100 + 3, 180 + 140 - 20 + 3), RGB(0xFF, 0xFF, 0));
+  // g3: the run of "x" ends with a 2-pixel red band under its last row.
+  EXPECT_EQ(picture.At(360 + 16 + 30, 20 + 20 + 40 - 1), RGB(0xFF, 0, 0));
+  EXPECT_EQ(picture.At(360 + 16 + 30, 20 + 20 + 40 - 2), RGB(0xFF, 0, 0));
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(GRID_GOLDEN) + "/three_grids.png",
+                                                            RECT{0, 0, 700, 340}, 48, 80));
 }
 
 }  // namespace

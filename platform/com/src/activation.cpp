@@ -99,13 +99,16 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
   if (!ppv) return E_INVALIDARG;
   *ppv = nullptr;
   if (CurrentApartmentId() == kNoApartment) return CO_E_NOTINITIALIZED;
-  if (!(dwClsContext & CLSCTX_INPROC)) return REGDB_E_CLASSNOTREG;
   ClassObjectGetter runtime = nullptr;
   {
     std::lock_guard lock(g_lock);
     if (auto it = g_runtimeClasses.find(rclsid); it != g_runtimeClasses.end()) runtime = it->second;
   }
-  if (runtime) return runtime(riid, ppv);
+  // The platform's own classes live in this process, also those that are
+  // programs of their own elsewhere (local servers, such as a spreadsheet
+  // program): they are served whichever of the two a caller asks for.
+  if (runtime && (dwClsContext & (CLSCTX_INPROC | CLSCTX_LOCAL_SERVER))) return runtime(riid, ppv);
+  if (!(dwClsContext & CLSCTX_INPROC)) return REGDB_E_CLASSNOTREG;
   std::u16string path;
   if (RegGetString(HKEY_CLASSES_ROOT, ClassKey(rclsid) + u"\\InprocServer32", u"", &path) != ERROR_SUCCESS ||
       path.empty())

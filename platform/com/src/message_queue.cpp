@@ -314,6 +314,11 @@ void MessageQueue::Wait(std::optional<core::Clock::time_point> until) {
   if (token) clock.Unsubscribe(token);
 }
 
+bool MessageQueue::QuitPosted() {
+  std::lock_guard lock(m_lock);
+  return m_quit;
+}
+
 void MessageQueue::Quit(int exitCode) {
   {
     std::lock_guard lock(m_lock);

@@ -92,6 +92,39 @@ TEST(MessageQueue, FiltersLeaveOtherMessagesQueued) {
   EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
+// A loop pumps, then looks for WM_QUIT, then waits: what another thread
+// posted between the pump and that look must still end the wait. A Peek
+// for WM_QUIT alone counts as having looked at everything; QuitPosted
+// does not.
+TEST(MessageQueue, AskingForQuitDoesNotHideWhatWasPostedMeanwhile) {
+  auto clock = std::make_shared<folio::core::VirtualClock>();
+  folio::core::ScopedClock scoped(clock);
+  folio::com::testing::StaThread sta;
+  auto queue = MessageQueue::Current();
+  EXPECT_EQ(folio::com::PumpMessages(), 0u);
+  std::thread([me = GetCurrentThreadId()] { PostThreadMessageW(me, WM_APP, 7, 0); }).join();
+  EXPECT_FALSE(queue->QuitPosted());
+  // The wait ends at once for the message; were it to sleep, only the
+  // clock's move to its end (a real minute later) would end it.
+  std::promise<void> woke;
+  std::atomic<bool> clockMoved{false};
+  std::thread rescuer([&] {
+    if (woke.get_future().wait_for(std::chrono::seconds(60)) == std::future_status::timeout) {
+      clockMoved = true;
+      clock->Advance(std::chrono::hours(2));
+    }
+  });
+  queue->Wait(clock->Now() + std::chrono::hours(1));
+  woke.set_value();
+  rescuer.join();
+  EXPECT_FALSE(clockMoved.load());
+  MSG msg;
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(msg.wParam, 7u);
+  PostQuitMessage(0);
+  EXPECT_TRUE(queue->QuitPosted());
+}
+
 // Thread A waits in its loop; B sends it a call which, while B waits, sends a
 // call back to B: each waiting thread serves the calls made to it.
 TEST(MessageQueue, SentCallsNestAcrossWaitingThreads) {

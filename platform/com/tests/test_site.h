@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "com/com.h"
+#include "com/persist.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 
 namespace folio::com::testing {
 
@@ -91,6 +93,24 @@ class PropertyWatcher final : public com::Object<IPropertyNotifySink> {
   }
   bool allow = true;
   std::vector<std::string> calls;
+};
+
+// A property bag that keeps what is written, in order, and answers reads
+// from what a page gives, in the type asked for (VT_EMPTY: as given).
+class RecordingBag final : public com::Object<IPropertyBag> {
+ public:
+  HRESULT Read(LPCOLESTR name, VARIANT* value, IErrorLog*) override {
+    for (auto& [n, v] : given)
+      if (core::WcsIEqualAscii(n, name))
+        return value->vt == VT_EMPTY ? VariantCopy(value, &v) : VariantChangeType(value, &v, 0, value->vt);
+    return E_INVALIDARG;
+  }
+  HRESULT Write(LPCOLESTR name, VARIANT* value) override {
+    written.emplace_back(name, core::Variant(*value));
+    return S_OK;
+  }
+  std::vector<std::pair<std::u16string, core::Variant>> given;
+  std::vector<std::pair<std::u16string, core::Variant>> written;
 };
 
 // A control's result properties, early bound.

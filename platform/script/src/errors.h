@@ -6,33 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/bstr.h"
-#include "core/unknown.h"
+#include "com_errors.h"
 #include "duktape.h"
 #include "script/engine.h"
 
 namespace folio::script::detail {
 
 class EngineState;
-
-// An EXCEPINFO that frees its texts when it goes.
-struct ExcepInfo : EXCEPINFO {
-  ExcepInfo() : EXCEPINFO{} {}
-  ExcepInfo(const ExcepInfo&) = delete;
-  ExcepInfo& operator=(const ExcepInfo&) = delete;
-  ~ExcepInfo() {
-    SysFreeString(bstrSource);
-    SysFreeString(bstrDescription);
-    SysFreeString(bstrHelpFile);
-  }
-  // Completes a deferred description after Invoke answered DISP_E_EXCEPTION.
-  void Complete(HRESULT hr) {
-    if (hr == DISP_E_EXCEPTION && pfnDeferredFillIn) pfnDeferredFillIn(this);
-  }
-};
-
-// The text JScript gives a failure code ("Type mismatch", ...), with the code.
-std::u16string HResultText(HRESULT hr);
 
 // Throws an error of `type` (DUK_ERR_ERROR, DUK_ERR_TYPE_ERROR, ...) whose
 // line is the calling script's. `number`, when given, becomes the error's

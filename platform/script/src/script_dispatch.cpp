@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "com/object.h"
+#include "com_object.h"
 #include "engine_state.h"
 #include "errors.h"
 #include "js_text.h"
@@ -138,7 +139,12 @@ HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* par
           callable = duk_is_callable(ctx, -1);
           duk_dup(ctx, object);  // `this` is the object
         }
-        if ((flags & DISPATCH_METHOD) && callable) {
+        // A COM object the script holds is a value: asked for with no
+        // arguments and a property get allowed (as VBScript asks for a name
+        // in `window.item.id`), it is the object itself, not a call of its
+        // default member.
+        const bool heldObject = ComRefOf(ctx, duk_get_top_index(ctx) - 1) != nullptr;
+        if ((flags & DISPATCH_METHOD) && callable && !(heldObject && argc == 0 && (flags & DISPATCH_PROPERTYGET))) {
           pushArgs();
           duk_call_method(ctx, argc);
         } else if ((flags & DISPATCH_PROPERTYGET) && argc == 0) {

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "data/test_resource.h"
+#include "win/commdlg.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -281,6 +282,60 @@ TEST_F(Dialogs, TemplatesInMemory) {
   EXPECT_EQ(rc.right, 200);  // the system font's base units, 8 x 16
   EXPECT_EQ(rc.bottom, 100);
   DestroyWindow(dlg);
+}
+
+}  // namespace
+}  // namespace folio::win::test
+
+namespace folio::win::test {
+namespace {
+
+TEST_F(Dialogs, TheColourChooserTakesTheTypedColourOrTheStartingOneAndCancels) {
+  COLORREF custom[16] = {};
+  custom[3] = 0x123456;
+  struct Case {
+    const char16_t* typed;  // null: the user does not type
+    int press;
+    BOOL chosen;
+    COLORREF result;
+  };
+  const Case cases[] = {
+      {u"#0AC8FF", IDOK, TRUE, 0xFFC80A},
+      {u"0a0b0c", IDOK, TRUE, 0x0C0B0A},
+      {nullptr, IDOK, TRUE, 0x000080},
+      {u"no colour", IDOK, TRUE, 0x000080},
+      {u"#FFFFFF", IDCANCEL, FALSE, 0x000080},
+  };
+  for (const Case& c : cases) {
+    HWND seenDialog = nullptr;
+    std::u16string shown;
+    scripted->Push([&](const Question& q) {
+      seenDialog = q.dialog;
+      EXPECT_TRUE(IsColorChooser(q.dialog));
+      WCHAR text[32] = {};
+      GetDlgItemTextW(q.dialog, kChooseColorEdit, text, 32);
+      shown = text;
+      if (c.typed) SetDlgItemTextW(q.dialog, kChooseColorEdit, c.typed);
+      return c.press;
+    });
+    CHOOSECOLORW cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner;
+    cc.rgbResult = 0x000080;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_FULLOPEN | CC_RGBINIT;
+    EXPECT_EQ(ChooseColorW(&cc), c.chosen);
+    EXPECT_EQ(cc.rgbResult, c.result);
+    EXPECT_EQ(shown, u"#800000");
+    EXPECT_FALSE(IsColorChooser(seenDialog));
+  }
+  EXPECT_EQ(scripted->Asked().back().caption, u"Color");
+  EXPECT_EQ(custom[3], 0x123456u);
+  // Headless: cancelled.
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  EXPECT_EQ(ChooseColorW(&cc), FALSE);
+  EXPECT_EQ(ChooseColorW(nullptr), FALSE);
 }
 
 }  // namespace

@@ -177,6 +177,7 @@ class PageTest : public TransactionTest {
   void SetUp() override {
     ASSERT_EQ(com::RegisterServerLibrary(RealPath(QVDATASET_LIBRARY)), S_OK);
     ASSERT_EQ(com::RegisterServerLibrary(security_plugin::LibraryPath()), S_OK);
+    ASSERT_EQ(com::RegisterServerLibrary(RealPath(DATA_TEST_ELEMENTS_LIBRARY)), S_OK);
     win::SetResponder(boxes);
   }
   void TearDown() override {
@@ -186,6 +187,7 @@ class PageTest : public TransactionTest {
     m_dataSets.clear();
     m_page.reset();
     com::PumpMessages();
+    EXPECT_EQ(com::UnregisterServerLibrary(RealPath(DATA_TEST_ELEMENTS_LIBRARY)), S_OK);
     EXPECT_EQ(com::UnregisterServerLibrary(security_plugin::LibraryPath()), S_OK);
     EXPECT_EQ(com::UnregisterServerLibrary(RealPath(QVDATASET_LIBRARY)), S_OK);
   }

@@ -182,6 +182,10 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
   // the next deadline of the window layer, or `until`.
   void Wait(std::optional<core::Clock::time_point> until = std::nullopt);
   void Quit(int exitCode);
+  // Whether a WM_QUIT waits to be taken. Unlike a Peek for WM_QUIT alone it
+  // does not count as having looked: a Wait after it still wakes for what
+  // was posted since the last full look.
+  bool QuitPosted();
   // Runs the posted work an MSG names (DispatchMessage does this).
   bool RunWork(const MSG& msg);
 

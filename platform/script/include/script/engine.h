@@ -31,10 +31,7 @@
 #include "core/hresult.h"
 #include "core/unknown.h"
 #include "core/variant.h"
-
-// A script error that was handed to the host (the caller's ScriptError or the
-// engine's error sink) rather than returned as a plain failure.
-inline constexpr HRESULT SCRIPT_E_REPORTED = FOLIO_HR(0x80020101);
+#include "script/active_script.h"  // SCRIPT_E_REPORTED
 
 namespace folio::script {
 

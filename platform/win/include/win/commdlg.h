@@ -5,6 +5,8 @@
 // Cancel.
 #pragma once
 
+#include <string>
+
 #include "core/types.h"
 #include "core/windef.h"
 
@@ -30,3 +32,41 @@ struct OPENFILENAMEW {
 // cancelled or the structure is unusable.
 BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
+
+// The colour chooser. It is a modal dialog of its own ("Color"): an edit
+// (kChooseColorEdit) holding the colour as "#RRGGBB" and OK and Cancel.
+// Headless, the responder is asked when it waits, as for every dialog; one
+// that acts on it types a colour into the edit and presses OK. OK takes the
+// edit's colour when it reads as "#RRGGBB" (or "RRGGBB"), else the starting
+// one. The custom colours are kept as the caller gave them.
+inline constexpr DWORD CC_RGBINIT = 0x00000001;
+inline constexpr DWORD CC_FULLOPEN = 0x00000002;
+inline constexpr DWORD CC_PREVENTFULLOPEN = 0x00000004;
+inline constexpr DWORD CC_SHOWHELP = 0x00000008;
+inline constexpr DWORD CC_SOLIDCOLOR = 0x00000080;
+inline constexpr DWORD CC_ANYCOLOR = 0x00000100;
+
+struct CHOOSECOLORW {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  HWND hInstance;
+  COLORREF rgbResult;      // in with CC_RGBINIT: the starting colour; out: the chosen one
+  COLORREF* lpCustColors;  // 16 colours, kept by the caller
+  DWORD Flags;
+  LPARAM lCustData;
+  void* lpfnHook;
+  LPCWSTR lpTemplateName;
+};
+
+// TRUE when the user chose a colour (in rgbResult); FALSE when they
+// cancelled or the structure is unusable.
+BOOL ChooseColorW(CHOOSECOLORW* cc);
+
+namespace folio::win {
+inline constexpr int kChooseColorEdit = 0x2C5;
+inline constexpr char16_t kChooseColorCaption[] = u"Color";
+// A colour as the chooser shows it: "#RRGGBB", upper-case hexadecimal.
+std::u16string ColorChooserText(COLORREF color);
+// Whether the window is an open colour chooser.
+bool IsColorChooser(HWND hwnd);
+}  // namespace folio::win

@@ -1,0 +1,245 @@
+// A page of `folio run` loading a table of 10 columns from the loopback test
+// server, as CSV text, as a plain packet and as a compressed packet, beside
+// the peers a page author would measure it against, each a process of its
+// own reading the same CSV file: sqlite3's `.import` into a database file,
+// and pandas' read_csv (Debian's /usr/bin/python3, the interpreter's start
+// and pandas' import included, as the page's host start is). At 100,000,
+// 1,000,000 and 3,000,000 rows.
+//
+// Each process is timed on the wall clock from its start to its end; its
+// peak resident set is the kernel's count (wait4). Counters:
+//   wall_s, peak_MiB        the process
+//   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
+//   x_csv                   a packet load's time over the CSV load's
+//   over_store_MiB          a packet load's peak over what its store holds
+//   B_per_row               peak bytes per row
+// The floor is a page that loads nothing: what the host itself costs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "answer_table.h"
+#include "common/dataset_interfaces.h"
+#include "core/guid.h"
+#include "core/wtext.h"
+#include "net_testserver/test_server.h"
+
+extern char** environ;
+
+namespace {
+
+using folio::net::testing::TestServer;
+namespace fs = std::filesystem;
+
+struct Measured {
+  int exitCode = -1;
+  double seconds = 0;
+  double peakMiB = 0;
+  std::string out;
+};
+
+// Runs a program under $FOLIO_HOME = home, its output kept in `scratch`.
+Measured Run(const std::vector<std::string>& args, const fs::path& scratch, const fs::path& home) {
+  const std::string outPath = (scratch / "run.out").string(), errPath = (scratch / "run.err").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("FOLIO_HOME=", 0) != 0) environment.emplace_back(*e);
+  environment.push_back("FOLIO_HOME=" + home.string());
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  Measured m;
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+    int status = 0;
+    rusage usage{};
+    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    }
+    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  std::ifstream out(outPath);
+  std::getline(out, m.out);
+  if (m.exitCode != 0) {
+    std::ifstream err(errPath);
+    std::string line;
+    while (std::getline(err, line)) m.out += " | " + line;
+  }
+  return m;
+}
+
+// The files of one size: the CSV answer, both packets, and the store's size.
+struct Answers {
+  int rows = 0;
+  double storeMiB = 0;
+};
+
+class Bench {
+ public:
+  Bench() : m_dir(fs::temp_directory_path() / ("folio-pageload-" + std::to_string(::getpid()))) {
+    fs::create_directories(m_dir / "home");
+    fs::create_directories(m_dir / "www");
+    m_server.ServeFiles("/", m_dir / "www");
+    Measured registered = Run({FOLIO_PROGRAM, "regsvr", FOLIO_SERVER_QvDataSet}, m_dir, m_dir / "home");
+    if (registered.exitCode != 0) m_error = "folio regsvr: " + registered.out;
+    const std::string clsid =
+        folio::core::Utf16ToUtf8(folio::core::GuidToWString(CLSID_QvDataSet)).substr(1, 36);
+    for (const char* kind : {"csv", "plain", "zlib"})
+      Write(std::string("load-") + kind + ".html",
+            "<html><body>\n<object id=\"ds\" classid=\"clsid:" + clsid +
+                "\"></object>\n"
+                "<script for=\"ds\" event=\"OnLoadCompleted(n)\">alert(ds.CountRow); window.close();</script>\n"
+                "<script for=\"ds\" event=\"OnLoadError()\">alert('error ' + ds.ErrorCode); window.close();</script>\n"
+                "<script>ds.DataID = 'answer." +
+                kind + "'; ds.Reset();</script>\n</body></html>\n");
+    Write("empty.html", "<html><body><object id=\"ds\" classid=\"clsid:" + clsid +
+                            "\"></object><script>alert(0); window.close();</script></body></html>\n");
+  }
+  ~Bench() {
+    m_server.Stop();
+    std::error_code ignored;
+    fs::remove_all(m_dir, ignored);
+  }
+
+  const std::string& Error() const { return m_error; }
+
+  // Makes the answers of `rows` rows, once.
+  const Answers& Prepare(int rows) {
+    if (m_prepared.rows == rows) return m_prepared;
+    m_prepared = {};
+    std::string csv = folio::bench::CsvAnswer(rows);
+    folio::bench::PacketTable table = folio::bench::TableOf(csv);
+    Write("answer.csv", csv);
+    Write("answer.plain", folio::bench::PlainPacket(table.body));
+    Write("answer.zlib", folio::bench::CompressedPacket(table.body));
+    // The peers read the CSV file with a plain header line.
+    csv.replace(0, csv.find('\n'), "id,name,qty,price,day,big,code,memo,n2,rate");
+    Write("table.csv", csv);
+    m_prepared.rows = rows;
+    m_prepared.storeMiB = static_cast<double>(table.storeBytes) / (1 << 20);
+    return m_prepared;
+  }
+
+  Measured Page(const std::string& page) {
+    return Run({FOLIO_PROGRAM, "run", m_server.Url("/" + page), "--timeout", "600"}, m_dir, m_dir / "home");
+  }
+  Measured Sqlite() {
+    fs::remove(m_dir / "import.db");
+    return Run({"/usr/bin/sqlite3", (m_dir / "import.db").string(), ".mode csv",
+                ".import " + (m_dir / "www" / "table.csv").string() + " t", "select count(*) from t;"},
+               m_dir, m_dir / "home");
+  }
+  Measured Pandas() {
+    return Run({"/usr/bin/python3", "-c",
+                "import sys, pandas\nprint(len(pandas.read_csv(sys.argv[1], engine='c')))",
+                (m_dir / "www" / "table.csv").string()},
+               m_dir, m_dir / "home");
+  }
+
+  // What each kind measured last, by rows: for the ratios.
+  std::map<std::pair<std::string, int>, Measured> results;
+
+ private:
+  void Write(const std::string& name, const std::string& content) {
+    std::ofstream(m_dir / "www" / name, std::ios::binary) << content;
+  }
+
+  fs::path m_dir;
+  TestServer m_server;
+  std::string m_error;
+  Answers m_prepared;
+};
+
+Bench& TheBench() {
+  static Bench* bench = new Bench;
+  return *bench;
+}
+
+// Runs one kind of process once at state.range(0) rows and sets its counters.
+void Measure(benchmark::State& state, const std::string& kind) {
+  Bench& bench = TheBench();
+  if (!bench.Error().empty()) {
+    state.SkipWithError(bench.Error().c_str());
+    for (auto _ : state) {
+    }
+    return;
+  }
+  const int rows = static_cast<int>(state.range(0));
+  const Answers& answers = bench.Prepare(rows);
+  Measured m;
+  for (auto _ : state) {
+    if (kind == "sqlite") m = bench.Sqlite();
+    else if (kind == "pandas") m = bench.Pandas();
+    else if (kind == "floor") m = bench.Page("empty.html");
+    else m = bench.Page("load-" + kind + ".html");
+    state.SetIterationTime(m.seconds);
+  }
+  const std::string expected = kind == "floor" ? "0" : std::to_string(rows);
+  if (m.exitCode != 0 || m.out != expected) {
+    const std::string error = kind + ": exit " + std::to_string(m.exitCode) + ", " + m.out;
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  bench.results[{kind, rows}] = m;
+  state.counters["wall_s"] = m.seconds;
+  state.counters["peak_MiB"] = m.peakMiB;
+  state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
+  if (auto sqlite = bench.results.find({"sqlite", rows}); sqlite != bench.results.end() && kind != "sqlite") {
+    state.counters["x_sqlite"] = m.seconds / sqlite->second.seconds;
+    state.counters["rss_x_sqlite"] = m.peakMiB / sqlite->second.peakMiB;
+  }
+  if (kind == "plain" || kind == "zlib") {
+    if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end())
+      state.counters["x_csv"] = m.seconds / csv->second.seconds;
+    state.counters["over_store_MiB"] = m.peakMiB - answers.storeMiB;
+    state.counters["store_MiB"] = answers.storeMiB;
+  }
+}
+
+void BM_Sqlite3Import(benchmark::State& state) { Measure(state, "sqlite"); }
+void BM_PandasReadCsv(benchmark::State& state) { Measure(state, "pandas"); }
+void BM_PageFloor(benchmark::State& state) { Measure(state, "floor"); }
+void BM_PageLoadCsv(benchmark::State& state) { Measure(state, "csv"); }
+void BM_PageLoadPlainPacket(benchmark::State& state) { Measure(state, "plain"); }
+void BM_PageLoadCompressedPacket(benchmark::State& state) { Measure(state, "zlib"); }
+
+// Registered size by size, peers first: each ratio is to a peer measured on
+// the same files moments before.
+int Register() {
+  for (int rows : {100000, 1000000, 3000000}) {
+    auto once = [rows](benchmark::internal::Benchmark* b) {
+      b->Arg(rows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    };
+    once(benchmark::RegisterBenchmark("BM_Sqlite3Import", BM_Sqlite3Import));
+    if (rows == 1000000) once(benchmark::RegisterBenchmark("BM_PandasReadCsv", BM_PandasReadCsv));
+    if (rows == 100000) once(benchmark::RegisterBenchmark("BM_PageFloor", BM_PageFloor));
+    once(benchmark::RegisterBenchmark("BM_PageLoadCsv", BM_PageLoadCsv));
+    once(benchmark::RegisterBenchmark("BM_PageLoadPlainPacket", BM_PageLoadPlainPacket));
+    once(benchmark::RegisterBenchmark("BM_PageLoadCompressedPacket", BM_PageLoadCompressedPacket));
+  }
+  return 0;
+}
+const int registered = Register();
+
+}  // namespace

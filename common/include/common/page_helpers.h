@@ -1,0 +1,47 @@
+// What the property pages of the visual controls share: a put with the
+// "Error" box, the colour chooser with the module's custom colours, the
+// colour text of a chosen colour and the brush of a swatch.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/types.h"
+#include "core/unknown.h"
+#include "core/windef.h"
+
+namespace folio::common {
+
+// The description of the error a failed call left: its EXCEPINFO (freed
+// here), else the thread's error information; empty when there is none.
+std::u16string TakeErrorDescription(HRESULT hr, EXCEPINFO& excep);
+
+// Puts one property through the object's dispatch. A failure shows its
+// description in a message box "Error" with a warning icon, owned by the
+// page's dialog, and is answered.
+HRESULT PutForPage(HWND dialog, IDispatch* object, DISPID dispid, const VARIANT& value);
+
+// The colour chooser of a page: full open, from `start`, with the 16 custom
+// colours the library keeps for its life (each control's library has its
+// own). The chosen colour, or nothing when the user cancelled.
+std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start);
+
+// Writes "#RRGGBB" of a colour into a dialog item; colours above 0xFFFFFF
+// are not written.
+void SetDlgItemColorText(HWND dialog, int item, COLORREF color);
+
+// The brush a page answers WM_CTLCOLORSTATIC with for a swatch: one at a
+// time, the previous one deleted when the next is made.
+class SwatchBrush {
+ public:
+  SwatchBrush() = default;
+  SwatchBrush(const SwatchBrush&) = delete;
+  SwatchBrush& operator=(const SwatchBrush&) = delete;
+  ~SwatchBrush();
+  HBRUSH Make(COLORREF color);
+
+ private:
+  HBRUSH m_brush = nullptr;
+};
+
+}  // namespace folio::common

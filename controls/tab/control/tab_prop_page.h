@@ -1,0 +1,55 @@
+// CTabPropPage ("Tab.QvTabPropPage"): the tab strip's property page. It
+// edits the tab list as rows of div id and title, Enable, ActiveIndex and
+// the four colours, and writes back through ITab what was changed.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "com/object.h"
+#include "common/page_helpers.h"
+#include "tab/tab_list.h"
+#include "win/property_page.h"
+
+namespace folio::tab {
+
+class CTabPropPage final : public com::Object<win::PropertyPageImpl> {
+ public:
+  HRESULT Apply() override;
+
+ protected:
+  const win::PropertyPageResources& PageResources() const override;
+  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void OnObjectChanged(DISPID dispid) override;
+
+ private:
+  struct ColorField {
+    int edit;
+    int swatch;
+    DISPID dispid;
+    COLORREF color = 0;
+    std::u16string firstText;  // as the first load found it
+  };
+
+  void OnInitDialog();
+  void Load(DISPID dispid);
+  void OnCommand(int id, WORD code);
+  void OnListChange(int row);
+  void EditTabs(int id);
+  void ShowTabs();
+  std::u16string Text(int id) const;
+
+  std::vector<CTabInfo> m_tabs;
+  std::u16string m_format;
+  int m_selected = -1;
+  std::array<ColorField, 4> m_colors{};
+  LONG m_firstActiveIndex = 0;
+  bool m_loadedOnce = false;
+  bool m_enableChanged = false;
+  bool m_formatChanged = false;
+  bool m_filling = false;
+  common::SwatchBrush m_brush;
+};
+
+}  // namespace folio::tab

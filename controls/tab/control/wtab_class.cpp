@@ -1,0 +1,109 @@
+// What QvTab says about itself: the ITab member table, the script events,
+// the property map, the frame's settings and the registration.
+#include "tab/tab_messages.h"
+#include "wtab.h"
+
+namespace folio::tab {
+
+using namespace dispid;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = ITab;
+
+const com::DispatchTable& TabTable() {
+  static const com::DispatchTable table(
+      I::iid, u"ITab",
+      {
+          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
+          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
+          Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          PropGet(u"TabItemCount", kTabItemCount, &I::get_TabItemCount),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor),
+          Prop(u"DisableTextColor", kDisableTextColor, &I::get_DisableTextColor, &I::put_DisableTextColor),
+          Prop(u"ActiveIndex", kActiveIndex, &I::get_ActiveIndex, &I::put_ActiveIndex),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"DisplayTabBottomLine", kDisplayTabBottomLine, &I::get_DisplayTabBottomLine,
+               &I::put_DisplayTabBottomLine)
+              .Type(VT_BOOL),
+          Prop(u"ShowFocus", kShowFocus, &I::get_ShowFocus, &I::put_ShowFocus).Type(VT_BOOL),
+          Prop(u"TabTitle", kTabTitle, &I::get_TabTitle, &I::put_TabTitle, {u"idx"}),
+      });
+  return table;
+}
+
+const com::DispatchTable& TabEventsTable() {
+  using namespace event;
+  using com::Event;
+  const Param index(u"nIndex", VT_I4);
+  static const com::DispatchTable table(DIID__ITabEvents, u"_ITabEvents",
+                                        {
+                                            Event(u"OnSelChanged", kOnSelChanged, {index}),
+                                            Event(u"OnError", kOnError),
+                                            Event(u"CanSelChange", kCanSelChange, {index}).Type(VT_BOOL),
+                                            Event(u"PreSelChangeNotify", kPreSelChangeNotify, {index}).Type(VT_BOOL),
+                                        });
+  return table;
+}
+
+const common::FrameIdentity& TabIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvTab,
+      .coclass = u"QvTab",
+      .progId = u"Tab.QvTab.1",
+      .pageClsid = CLSID_QvTabPropPage,
+      .pageCoclass = u"QvTabPropPage",
+      .pageProgId = u"Tab.QvTabPropPage.1",
+      .libid = LIBID_QVTABLib,
+  };
+  return identity;
+}
+
+const com::ControlClass& TabClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  const CLSID& page = CLSID_QvTabPropPage;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvTab,
+                  u"QvTab",
+                  {{&TabTable, IMPLTYPEFLAG_FDEFAULT}, {&TabEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"Format", kFormat, page),
+                      Persisted(u"BackColor", kBackColor, page),
+                      Persisted(u"TextColor", kTextColor, page),
+                      Persisted(u"FontName", kFontName),
+                      Persisted(u"FontSize", kFontSize),
+                      Persisted(u"Enable", kEnable, page),
+                      Persisted(u"DisableBackColor", kDisableBackColor, page),
+                      Persisted(u"DisableTextColor", kDisableTextColor, page),
+                      Persisted(u"ActiveIndex", kActiveIndex, page),
+                      Persisted(u"DisplayTabBottomLine", kDisplayTabBottomLine, page),
+                      Persisted(u"ShowFocus", kShowFocus, page)},
+                     // ShowFocus is written by the tab strip itself, and
+                     // DisplayTabBottomLine never.
+                     {kFormat, kBackColor, kTextColor, kFontName, kFontSize, kEnable, kDisableBackColor,
+                      kDisableTextColor, kActiveIndex}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(4200), com::HimetricToPixels(1000)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& TabFrame() {
+  static const common::FrameSettings settings{
+      .errorTag = "TTAB",
+      .catalog = &TabMessageCatalog(),
+      .onErrorEvent = event::kOnError,
+      .wholePointFont = true,
+  };
+  return settings;
+}
+
+}  // namespace folio::tab

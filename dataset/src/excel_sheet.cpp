@@ -1,0 +1,100 @@
+// The Excel import through the spreadsheet program: each sheet row becomes
+// an inserted row of the texts its cells show, transformed as the import's
+// read flags ask; a run of empty rows ends the sheet.
+#include <string>
+
+#include "core/bstr.h"
+#include "dataset/excel_application.h"
+#include "dataset/record_store.h"
+
+namespace folio::dataset {
+
+namespace {
+
+constexpr DWORD kNumbersOnly = 0x01;
+constexpr DWORD kNoLeadingBlanks = 0x02;
+constexpr DWORD kDateDigits = 0x04;
+constexpr DWORD kDecimalCut = 0x08;
+constexpr DWORD kReadValue = 0x10;
+
+// Digits, points and minus signs only: "1,234" is 1234.
+void KeepNumberCharacters(std::u16string& text) {
+  std::u16string kept;
+  for (char16_t c : text)
+    if ((c >= u'0' && c <= u'9') || c == u'.' || c == u'-') kept.push_back(c);
+  text.swap(kept);
+}
+
+// Cuts a number's text to what a decimal column of `size` places and
+// `decimals` decimals holds: at a second point, at the first fraction digit
+// past the decimals, or where the integer part would pass its places (the
+// column's whole places, one more with decimals, one more for a leading
+// minus). Every character but the point counts as a digit.
+void CutToDecimalColumn(std::u16string& text, int size, int decimals) {
+  int integerPlaces = size - decimals + (decimals > 0 ? 1 : 0) + (!text.empty() && text[0] == u'-' ? 1 : 0);
+  int integerDigits = 0, fractionDigits = 0;
+  bool point = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool cut = text[i] == u'.' ? point : point ? ++fractionDigits > decimals : ++integerDigits > integerPlaces;
+    if (cut) {
+      text.resize(i);
+      return;
+    }
+    if (text[i] == u'.') point = true;
+  }
+}
+
+void Transform(std::u16string& text, const std::u16string& format, const ColumnRecord& column, bool lineBreaks,
+               DWORD flags) {
+  if (lineBreaks || (flags & (kNoLeadingBlanks | kDateDigits))) {
+    BSTR value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    if (lineBreaks) CPaxelRecord::ExpandLineBreaks(&value);
+    if (flags & kNoLeadingBlanks) CPaxelRecord::TrimLeadingBlanks(&value);
+    if (flags & kDateDigits) CPaxelRecord::KeepDateDigits(&value, format.c_str());
+    text.assign(core::BstrView(value));
+    SysFreeString(value);
+  }
+  if ((flags & kNumbersOnly) && (column.type == kTypeInt || column.type == kTypeDecimal || column.type == kTypeBigint))
+    KeepNumberCharacters(text);
+  if ((flags & kDecimalCut) && column.type == kTypeDecimal) CutToDecimalColumn(text, column.size, column.decimals);
+}
+
+}  // namespace
+
+int CPaxelRecord::ReadExcelSheet(CExcelApplication& application, int firstRow, int lastRow, int emptyLimit,
+                                 bool lineBreaks, DWORD readFlags, int firstColumn) {
+  if (m_columns.empty()) return 0;
+  application.SetUseValue((readFlags & kReadValue) != 0);
+  const int limit = emptyLimit > 0 ? emptyLimit : 1;
+  int added = 0;
+  int emptyRun = 0;
+  std::u16string text, format;
+  for (int r = firstRow; r <= lastRow; ++r) {
+    const int position = InsertBlankRow(GetRowCount(), kRowInserted, 0);
+    if (position < 0) break;
+    const RowId row = m_live[static_cast<size_t>(position)];
+    ++added;
+    bool empty = true;
+    for (int k = 0; k < static_cast<int>(m_columns.size()); ++k) {
+      if (!application.ReadCell(r + 1, firstColumn + k, &text, &format) || !application.IsOpen()) {
+        DeleteRow(position, true);
+        application.Close();
+        return 0;
+      }
+      if (!text.empty()) empty = false;
+      const ColumnRecord& column = m_columns[static_cast<size_t>(k)];
+      if (column.property == kPropConst) continue;
+      Transform(text, format, column, lineBreaks, readFlags);
+      SetFromText(row, k, text.c_str());
+    }
+    if (!empty) {
+      emptyRun = 0;
+    } else if (++emptyRun >= limit) {
+      for (; emptyRun > 0; --emptyRun, --added) DeleteRow(GetRowCount() - 1, true);
+      break;
+    }
+  }
+  return added;
+}
+
+}  // namespace folio::dataset

@@ -1,0 +1,53 @@
+// The page's VBScript: one engine for every VBScript block and handler of a
+// page, reached through the Active Scripting interfaces as any host reaches
+// it. Its scripts see the page's global names (the window's members, the
+// elements with an id, the page's JavaScript functions) as global members,
+// and its errors come back as the page's script errors.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "com/ptr.h"
+#include "script/engine.h"
+#include "script/vbscript.h"
+
+namespace folio::host {
+
+class PageVBScript {
+ public:
+  // `global` is the page's script global object; `onError` receives the
+  // errors of handlers that the page's events run.
+  PageVBScript(IDispatch* global, std::function<void(const script::ScriptError&)> onError);
+  ~PageVBScript();
+  PageVBScript(const PageVBScript&) = delete;
+  PageVBScript& operator=(const PageVBScript&) = delete;
+
+  // Whether a script's language attribute or type names VBScript.
+  static bool IsVBScript(std::u16string_view language);
+
+  // Runs a block (its first line is `line` of `source`); false with the
+  // error in `error` when it did not parse or failed.
+  bool Run(std::u16string_view code, std::u16string_view source, int line, script::ScriptError* error);
+  // The handler of `<script language="VBScript" for="id" event="Name(a, b)">`:
+  // an IDispatch whose DISPID_VALUE runs `body` with the event's arguments.
+  HRESULT CreateEventHandler(std::u16string_view event, std::u16string_view body, std::u16string_view source,
+                             int line, IDispatch** handler, script::ScriptError* error);
+
+  // Ends the running script at its next step, as an error (any thread).
+  void Interrupt();
+
+  class Site;
+
+ private:
+  bool Parse(const std::u16string& code, std::u16string_view source, int line, script::ScriptError* error);
+
+  folio::com::ComPtr<Site> m_site;
+  folio::com::ComPtr<IActiveScript> m_engine;
+  folio::com::ComPtr<IActiveScriptParse> m_parse;
+  int m_handlers = 0;
+};
+
+}  // namespace folio::host

@@ -1,0 +1,22 @@
+// The functions of the language the engine runs: Len, Left, Mid, InStr,
+// Replace, UCase, LCase, Trim, CStr, CLng and CBool.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "core/variant.h"
+
+namespace folio::script::vbs {
+
+struct Builtin {
+  const char16_t* name;  // as VBScript spells it
+  int minArgs, maxArgs;
+  // Arguments are plain values (no objects: their default values).
+  folio::core::Variant (*call)(const std::vector<folio::core::Variant>& args);
+};
+
+// The function of a lower-case name, or null.
+const Builtin* FindBuiltin(std::u16string_view lower);
+
+}  // namespace folio::script::vbs

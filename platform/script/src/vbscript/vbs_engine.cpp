@@ -1,0 +1,365 @@
+// The VBScript engine as a COM class: IActiveScript and IActiveScriptParse
+// over the parser and the interpreter, the error object its site receives,
+// and the dispatch of the script's global names.
+#include <atomic>
+#include <vector>
+
+#include "com/activation.h"
+#include "com/class_factory.h"
+#include "com/object.h"
+#include "com/registry.h"
+#include "core/guid.h"
+#include "script/vbscript.h"
+#include "vbs_lexer.h"
+#include "vbs_parser.h"
+#include "vbs_runtime.h"
+
+namespace folio::script {
+
+namespace {
+
+using folio::com::ComPtr;
+using folio::com::Object;
+using vbs::Program;
+using vbs::Runtime;
+using vbs::ScriptFailure;
+
+std::atomic<long long> g_timeLimitMs{30000};
+
+std::chrono::milliseconds TimeLimit() { return std::chrono::milliseconds(g_timeLimitMs.load()); }
+
+BSTR Allocate(std::u16string_view text) { return SysAllocStringLen(text.data(), static_cast<UINT>(text.size())); }
+
+// What the site's OnScriptError reads of an error.
+class CScriptError final : public Object<IActiveScriptError> {
+ public:
+  explicit CScriptError(ScriptFailure failure) : m_failure(std::move(failure)) {}
+
+  HRESULT GetExceptionInfo(EXCEPINFO* info) override {
+    if (!info) return E_POINTER;
+    *info = EXCEPINFO{};
+    info->scode = m_failure.code;
+    info->bstrSource = Allocate(m_failure.syntax ? u"VBScript compilation error" : u"VBScript runtime error");
+    info->bstrDescription = Allocate(m_failure.description);
+    return S_OK;
+  }
+  HRESULT GetSourcePosition(DWORD* context, ULONG* line, LONG* column) override {
+    const vbs::Source* source = m_failure.source.get();
+    if (context) *context = source ? source->cookie : 0;
+    if (line) *line = (source ? source->startLine : 0) + static_cast<ULONG>(m_failure.line);
+    if (column) *column = m_failure.column;
+    return S_OK;
+  }
+  HRESULT GetSourceLineText(BSTR* text) override {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (!m_failure.source) return E_FAIL;
+    *text = Allocate(vbs::SourceLine(m_failure.source->text, m_failure.line));
+    return *text ? S_OK : E_OUTOFMEMORY;
+  }
+
+ private:
+  ScriptFailure m_failure;
+};
+
+class CVBScript;
+
+// The script's procedures and global variables, callable from outside.
+class CScriptDispatch final : public Object<IDispatch> {
+ public:
+  explicit CScriptDispatch(CVBScript* engine);
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    if (!count) return E_POINTER;
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+    if (info) *info = nullptr;
+    return DISP_E_BADINDEX;
+  }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                 UINT* argErr) override;
+
+ private:
+  ComPtr<CVBScript> m_engine;
+};
+
+class CVBScript final : public Object<IActiveScript, IActiveScriptParse> {
+ public:
+  CVBScript() = default;
+  ~CVBScript() { Shut(); }
+
+  // ---- IActiveScript ----
+  HRESULT SetScriptSite(IActiveScriptSite* site) override {
+    if (!site) return E_POINTER;
+    if (m_site) return E_UNEXPECTED;
+    if (m_state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+    m_site = site;
+    return S_OK;
+  }
+  HRESULT GetScriptSite(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (!m_site) return S_FALSE;
+    return m_site->QueryInterface(riid, ppv);
+  }
+  HRESULT SetScriptState(SCRIPTSTATE state) override {
+    switch (state) {
+      case SCRIPTSTATE_CLOSED: return Close();
+      case SCRIPTSTATE_STARTED:
+      case SCRIPTSTATE_CONNECTED: {
+        if (m_state == SCRIPTSTATE_UNINITIALIZED || m_state == SCRIPTSTATE_CLOSED || !m_runtime) return E_UNEXPECTED;
+        ChangeState(state);
+        // Texts parsed before the start run now, in their order; an error
+        // ends its own text only.
+        HRESULT hr = S_OK;
+        while (!m_pending.empty() && m_runtime) {
+          Program program = std::move(m_pending.front());
+          m_pending.erase(m_pending.begin());
+          if (FAILED(RunProgram(program))) hr = SCRIPT_E_REPORTED;
+        }
+        return hr == SCRIPT_E_REPORTED ? S_OK : hr;
+      }
+      case SCRIPTSTATE_DISCONNECTED:
+        if (m_state != SCRIPTSTATE_CONNECTED && m_state != SCRIPTSTATE_STARTED) return E_UNEXPECTED;
+        ChangeState(state);
+        return S_OK;
+      default: return E_INVALIDARG;
+    }
+  }
+  HRESULT GetScriptState(SCRIPTSTATE* state) override {
+    if (!state) return E_POINTER;
+    *state = m_state;
+    return S_OK;
+  }
+  HRESULT Close() override {
+    if (m_state == SCRIPTSTATE_CLOSED) return S_FALSE;
+    if (m_runs > 0) {
+      // Closed from inside a script it runs: the script stops at its next
+      // step, and the engine closes once the outermost run has returned.
+      m_closeWhenDone = true;
+      if (m_runtime) m_runtime->Interrupt();
+      return S_OK;
+    }
+    Shut();
+    return S_OK;
+  }
+  HRESULT AddNamedItem(LPCOLESTR name, DWORD flags) override {
+    if (!name) return E_POINTER;
+    if (!m_runtime || m_state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+    m_runtime->AddItem(name, flags);
+    return S_OK;
+  }
+  HRESULT AddTypeLib(REFGUID, DWORD, DWORD, DWORD) override { return E_NOTIMPL; }
+  HRESULT GetScriptDispatch(LPCOLESTR, IDispatch** dispatch) override {
+    if (!dispatch) return E_POINTER;
+    *dispatch = nullptr;
+    if (!m_runtime) return E_UNEXPECTED;
+    auto made = folio::com::Make<CScriptDispatch>(this);
+    if (!made) return E_OUTOFMEMORY;
+    *dispatch = made.get();
+    (*dispatch)->AddRef();
+    return S_OK;
+  }
+  HRESULT GetCurrentScriptThreadID(SCRIPTTHREADID* thread) override {
+    if (!thread) return E_POINTER;
+    *thread = 0;
+    return S_OK;
+  }
+  HRESULT GetScriptThreadID(DWORD, SCRIPTTHREADID* thread) override { return GetCurrentScriptThreadID(thread); }
+  HRESULT GetScriptThreadState(SCRIPTTHREADID, SCRIPTTHREADSTATE* state) override {
+    if (!state) return E_POINTER;
+    *state = m_runs > 0 ? SCRIPTTHREADSTATE_RUNNING : SCRIPTTHREADSTATE_NOTINSCRIPT;
+    return S_OK;
+  }
+  HRESULT InterruptScriptThread(SCRIPTTHREADID, const EXCEPINFO*, DWORD) override {
+    if (m_runtime) m_runtime->Interrupt();
+    return S_OK;
+  }
+  HRESULT Clone(IActiveScript** script) override {
+    if (script) *script = nullptr;
+    return E_NOTIMPL;
+  }
+
+  // ---- IActiveScriptParse ----
+  HRESULT InitNew() override {
+    if (m_state != SCRIPTSTATE_UNINITIALIZED) return E_UNEXPECTED;
+    m_runtime = std::make_unique<Runtime>([this](const std::u16string& name) { return ItemObject(name); });
+    ChangeState(SCRIPTSTATE_INITIALIZED);
+    return S_OK;
+  }
+  HRESULT AddScriptlet(LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, LPCOLESTR, DWORD, ULONG, DWORD,
+                       BSTR* name, EXCEPINFO*) override {
+    if (name) *name = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT ParseScriptText(LPCOLESTR code, LPCOLESTR, IUnknown*, LPCOLESTR, DWORD cookie, ULONG startLine,
+                          DWORD flags, VARIANT* result, EXCEPINFO* info) override {
+    if (result) VariantInit(result);
+    if (info) *info = EXCEPINFO{};
+    if (!m_runtime || m_state == SCRIPTSTATE_CLOSED) return E_UNEXPECTED;
+    if (flags & SCRIPTTEXT_ISEXPRESSION) return E_NOTIMPL;
+    auto source = std::make_shared<vbs::Source>();
+    source->text = code ? code : u"";
+    source->cookie = cookie;
+    source->startLine = startLine;
+    Program program;
+    try {
+      program = vbs::Parse(source);
+    } catch (ScriptFailure& failure) {
+      failure.source = source;
+      Report(std::move(failure));
+      return SCRIPT_E_REPORTED;
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+    m_runtime->Declare(program);
+    if (m_state == SCRIPTSTATE_STARTED || m_state == SCRIPTSTATE_CONNECTED) return RunProgram(program);
+    m_pending.push_back(std::move(program));
+    return S_OK;
+  }
+
+  // ---- for the script dispatch ----
+  Runtime* GetRuntime() { return m_runtime.get(); }
+
+  // Runs `body` as one run of the engine, reporting its error to the site.
+  template <class Body>
+  HRESULT Guarded(Body body) {
+    if (!m_runtime) return E_UNEXPECTED;
+    HRESULT hr = S_OK;
+    const bool outermost = m_runs == 0;
+    ++m_runs;
+    if (outermost && m_site) m_site->OnEnterScript();
+    {
+      Runtime::Run run(*m_runtime, TimeLimit());
+      try {
+        hr = body();
+      } catch (ScriptFailure& failure) {
+        Report(std::move(failure));
+        hr = SCRIPT_E_REPORTED;
+      } catch (const std::bad_alloc&) {
+        hr = E_OUTOFMEMORY;
+      }
+    }
+    if (outermost && m_site) m_site->OnLeaveScript();
+    if (--m_runs == 0 && m_closeWhenDone) Shut();
+    return hr;
+  }
+
+ private:
+  HRESULT RunProgram(const Program& program) {
+    return Guarded([&] {
+      m_runtime->RunGlobal(program);
+      return S_OK;
+    });
+  }
+
+  void ChangeState(SCRIPTSTATE state) {
+    m_state = state;
+    if (m_site) m_site->OnStateChange(state);
+  }
+
+  void Report(ScriptFailure failure) {
+    if (failure.reported || !m_site) return;
+    auto error = folio::com::Make<CScriptError>(std::move(failure));
+    if (error) m_site->OnScriptError(error.get());
+  }
+
+  ComPtr<IDispatch> ItemObject(const std::u16string& name) {
+    if (!m_site) return nullptr;
+    ComPtr<IUnknown> item;
+    if (FAILED(m_site->GetItemInfo(name.c_str(), SCRIPTINFO_IUNKNOWN, item.put(), nullptr)) || !item) return nullptr;
+    ComPtr<IDispatch> dispatch;
+    if (FAILED(item->QueryInterface(IID_IDispatch, dispatch.put_void()))) return nullptr;
+    return dispatch;
+  }
+
+  // Drops the texts, the items and the site: the engine is closed.
+  void Shut() {
+    m_closeWhenDone = false;
+    m_pending.clear();
+    std::unique_ptr<Runtime> runtime = std::move(m_runtime);
+    if (runtime) runtime->Reset();
+    runtime.reset();
+    if (m_state != SCRIPTSTATE_CLOSED && m_state != SCRIPTSTATE_UNINITIALIZED) ChangeState(SCRIPTSTATE_CLOSED);
+    m_state = SCRIPTSTATE_CLOSED;
+    m_site = nullptr;
+  }
+
+  SCRIPTSTATE m_state = SCRIPTSTATE_UNINITIALIZED;
+  ComPtr<IActiveScriptSite> m_site;
+  std::unique_ptr<Runtime> m_runtime;
+  std::vector<Program> m_pending;
+  int m_runs = 0;
+  bool m_closeWhenDone = false;
+};
+
+CScriptDispatch::CScriptDispatch(CVBScript* engine) : m_engine(engine) {}
+
+HRESULT CScriptDispatch::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
+  if (!names || !ids) return E_POINTER;
+  Runtime* runtime = m_engine->GetRuntime();
+  HRESULT hr = S_OK;
+  for (UINT i = 0; i < count; ++i) {
+    std::optional<DISPID> id = runtime && names[i] && i == 0 ? runtime->IdOfName(names[i]) : std::nullopt;
+    ids[i] = id.value_or(DISPID_UNKNOWN);
+    if (!id) hr = DISP_E_UNKNOWNNAME;
+  }
+  return hr;
+}
+
+HRESULT CScriptDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                                EXCEPINFO* info, UINT*) {
+  if (info) *info = EXCEPINFO{};
+  if (result) VariantInit(result);
+  const UINT count = params ? params->cArgs : 0;
+  const UINT named = params ? params->cNamedArgs : 0;
+  if (named > 1 || (named == 1 && !(flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF))))
+    return DISP_E_NONAMEDARGS;
+  std::vector<folio::core::Variant> args;
+  args.reserve(count);
+  for (UINT i = count; i-- > 0;) {  // reversed: the first argument is last
+    folio::core::Variant value;
+    if (FAILED(VariantCopyInd(&value, &params->rgvarg[i]))) return E_OUTOFMEMORY;
+    args.push_back(std::move(value));
+  }
+  HRESULT answer = S_OK;
+  const HRESULT hr = m_engine->Guarded([&] {
+    answer = m_engine->GetRuntime()->InvokeGlobal(id, flags, args, result);
+    return S_OK;
+  });
+  return FAILED(hr) ? hr : answer;
+}
+
+HRESULT GetFactory(REFIID riid, void** ppv) {
+  auto factory = folio::com::Make<folio::com::ClassFactory<CVBScript>>();
+  if (!factory) return E_OUTOFMEMORY;
+  return factory->QueryInterface(riid, ppv);
+}
+
+}  // namespace
+
+HRESULT RegisterVBScript() {
+  folio::com::RegisterRuntimeClass(CLSID_VBScript, &GetFactory);
+  const std::u16string clsid = folio::core::GuidToWString(CLSID_VBScript);
+  LSTATUS status = ERROR_SUCCESS;
+  // Written only when they differ, so that hosts starting together do not
+  // rewrite the registry each time.
+  for (const auto& [key, name, value] : {std::tuple<std::u16string, const char16_t*, std::u16string>{
+                                             u"CLSID\\" + clsid, u"", u"VB Script Language"},
+                                         {u"CLSID\\" + clsid, u"ProgID", u"VBScript"},
+                                         {u"VBScript", u"", u"VB Script Language"},
+                                         {u"VBScript\\CLSID", u"", clsid}}) {
+    std::u16string current;
+    if (folio::com::RegGetString(HKEY_CLASSES_ROOT, key, name, &current) == ERROR_SUCCESS && current == value) continue;
+    if (LSTATUS s = folio::com::RegSetString(HKEY_CLASSES_ROOT, key, name, value); s != ERROR_SUCCESS) status = s;
+  }
+  return status == ERROR_SUCCESS ? S_OK : HRESULT_FROM_WIN32(status);
+}
+
+std::chrono::milliseconds SetVBScriptTimeLimit(std::chrono::milliseconds limit) {
+  return std::chrono::milliseconds(g_timeLimitMs.exchange(limit.count()));
+}
+
+}  // namespace folio::script

@@ -1,0 +1,134 @@
+// The colour chooser as a modal dialog of its own: the colour as text in an
+// edit, OK and Cancel.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "win/commdlg.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/msgbox.h"
+#include "win/window.h"
+
+namespace {
+
+// The open choosers, for the responder to know them.
+std::mutex g_lock;
+std::vector<HWND> g_open;
+
+int HexDigit(char16_t c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB" or "RRGGBB" as a COLORREF.
+std::optional<COLORREF> ReadColor(std::u16string_view text) {
+  if (!text.empty() && text[0] == u'#') text.remove_prefix(1);
+  if (text.size() != 6) return std::nullopt;
+  COLORREF color = 0;
+  for (int i = 0; i < 3; ++i) {
+    const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return std::nullopt;
+    color |= static_cast<COLORREF>(high * 16 + low) << (8 * i);
+  }
+  return color;
+}
+
+struct Chooser {
+  CHOOSECOLORW* cc;
+  COLORREF start;
+};
+
+INT_PTR CALLBACK ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* chooser = reinterpret_cast<Chooser*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+      chooser = reinterpret_cast<Chooser*>(lParam);
+      {
+        std::lock_guard guard(g_lock);
+        g_open.push_back(hwnd);
+      }
+      CreateWindowExW(0, u"Edit", folio::win::ColorChooserText(chooser->start).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
+                      10, 100, 22, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(folio::win::kChooseColorEdit)),
+                      nullptr, nullptr);
+      CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 40, 60, 24, hwnd,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
+      CreateWindowExW(0, u"Button", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 40, 60, 24, hwnd,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK && chooser) {
+        WCHAR text[32] = {};
+        GetDlgItemTextW(hwnd, folio::win::kChooseColorEdit, text, 32);
+        chooser->cc->rgbResult = ReadColor(text).value_or(chooser->start);
+        EndDialog(hwnd, IDOK);
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDCANCEL) {
+        EndDialog(hwnd, IDCANCEL);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_DESTROY: {
+      std::lock_guard guard(g_lock);
+      std::erase(g_open, hwnd);
+      return FALSE;
+    }
+    default: return FALSE;
+  }
+}
+
+std::vector<WORD> ChooserTemplate() {
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
+  DLGTEMPLATE t{};
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = 100;
+  t.cy = 50;
+  std::memcpy(words.data(), &t, sizeof t);
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the dialog class
+  for (char16_t c : std::u16string_view(folio::win::kChooseColorCaption)) words.push_back(c);
+  words.push_back(0);
+  words.push_back(8);
+  for (char16_t c : std::u16string_view(u"MS Shell Dlg")) words.push_back(c);
+  words.push_back(0);
+  return words;
+}
+
+}  // namespace
+
+BOOL ChooseColorW(CHOOSECOLORW* cc) {
+  if (!cc || cc->lStructSize < sizeof(CHOOSECOLORW)) return FALSE;
+  Chooser chooser{cc, (cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0};
+  std::vector<WORD> bytes = ChooserTemplate();
+  const INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
+                                                 cc->hwndOwner, ChooserProc, reinterpret_cast<LPARAM>(&chooser));
+  return result == IDOK ? TRUE : FALSE;
+}
+
+namespace folio::win {
+
+std::u16string ColorChooserText(COLORREF color) {
+  static const char16_t kHex[] = u"0123456789ABCDEF";
+  std::u16string text = u"#";
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned byte = (color >> shift) & 0xFF;
+    text += kHex[byte >> 4];
+    text += kHex[byte & 0xF];
+  }
+  return text;
+}
+
+bool IsColorChooser(HWND hwnd) {
+  std::lock_guard guard(g_lock);
+  return hwnd && std::find(g_open.begin(), g_open.end(), hwnd) != g_open.end();
+}
+
+}  // namespace folio::win
