@@ -1,7 +1,8 @@
 // A data set's load answered by the local database: 100,000 rows x 6
 // columns of a SQLite file (the query, the table "output", the packet),
 // against the sqlite3 shell writing the same query as CSV to /dev/null.
-// Counters: rows per second. Compare the two side by side.
+// Counters: rows per second; x_sqlite3, the load's time over the shell's,
+// measured in turns.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -71,12 +73,17 @@ const Setup& TheSetup() {
   return setup;
 }
 
-void LocalDbGetData(benchmark::State& state) {
-  localdb::CLocalDB db;
-  db.Ado().connectionString = core::Utf8ToUtf16("Driver=SQLite3;Database=" + TheSetup().file);
-  db.selectSql = core::Utf8ToUtf16(kQuery);
+double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The first load of the process (run first), as a page's first load
+// meets it.
+void LocalDbFirstGetData(benchmark::State& state) {
+  const std::string file = TheSetup().file;
   long long rows = 0;
   for (auto _ : state) {
+    localdb::CLocalDB db;
+    db.Ado().connectionString = core::Utf8ToUtf16("Driver=SQLite3;Database=" + file);
+    db.selectSql = core::Utf8ToUtf16(kQuery);
     LPSTR answer = nullptr;
     LONG size = 0;
     db.GetData(&answer, &size, u"");
@@ -87,7 +94,39 @@ void LocalDbGetData(benchmark::State& state) {
   }
   state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(LocalDbGetData)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocalDbFirstGetData)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Each timed load is followed, outside the timing, by one run of the shell
+// on the same query: x_sqlite3 is the ratio of the two over the same
+// stretch of time, which holds better than two figures taken apart on a
+// loaded machine. The warm-up leaves out the first load of the process
+// (the driver's first load, storage faulted in for the first time).
+void LocalDbGetData(benchmark::State& state) {
+  localdb::CLocalDB db;
+  db.Ado().connectionString = core::Utf8ToUtf16("Driver=SQLite3;Database=" + TheSetup().file);
+  db.selectSql = core::Utf8ToUtf16(kQuery);
+  long long rows = 0;
+  double ours = 0, shell = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    LPSTR answer = nullptr;
+    LONG size = 0;
+    db.GetData(&answer, &size, u"");
+    if (db.errorCode != 0) state.SkipWithError("the load failed");
+    benchmark::DoNotOptimize(answer);
+    CoTaskMemFree(answer);
+    const auto loaded = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    if (Spawn({"sqlite3", "-csv", TheSetup().file, kQuery}) != 0) state.SkipWithError("sqlite3 failed");
+    shell += Seconds(std::chrono::steady_clock::now() - loaded);
+    ours += Seconds(loaded - start);
+    state.ResumeTiming();
+    rows += kRows;
+  }
+  state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
+  if (shell > 0) state.counters["x_sqlite3"] = ours / shell;
+}
+BENCHMARK(LocalDbGetData)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0)->MinTime(3.0);
 
 void SqliteShellCsv(benchmark::State& state) {
   const std::string file = TheSetup().file;
@@ -98,6 +137,6 @@ void SqliteShellCsv(benchmark::State& state) {
   }
   state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
 }
-BENCHMARK(SqliteShellCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(SqliteShellCsv)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
