@@ -9,6 +9,10 @@
 // Each process is timed on the wall clock from its start to its end; its
 // peak resident set is the kernel's count (wait4). Counters:
 //   wall_s, peak_MiB        the process
+//   cpu_s, cpu_x_sqlite     its processor time (all threads), and over
+//                           sqlite3's: steadier than the wall on a loaded
+//                           machine, though a host of several threads
+//                           counts each
 //   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
 //   x_csv                   a packet load's time over the CSV load's
 //   over_store_MiB          a packet load's peak over what its store holds
@@ -46,6 +50,7 @@ struct Measured {
   int exitCode = -1;
   double seconds = 0;
   double peakMiB = 0;
+  double cpuSeconds = 0;  // user and system, every thread
   std::string out;
 };
 
@@ -77,6 +82,8 @@ Measured Run(const std::vector<std::string>& args, const fs::path& scratch, cons
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    m.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   }
   posix_spawn_file_actions_destroy(&actions);
   std::ifstream out(outPath);
@@ -203,11 +210,13 @@ void Measure(benchmark::State& state, const std::string& kind) {
   }
   bench.results[{kind, rows}] = m;
   state.counters["wall_s"] = m.seconds;
+  state.counters["cpu_s"] = m.cpuSeconds;
   state.counters["peak_MiB"] = m.peakMiB;
   state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
   if (auto sqlite = bench.results.find({"sqlite", rows}); sqlite != bench.results.end() && kind != "sqlite") {
     state.counters["x_sqlite"] = m.seconds / sqlite->second.seconds;
     state.counters["rss_x_sqlite"] = m.peakMiB / sqlite->second.peakMiB;
+    if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite"] = m.cpuSeconds / sqlite->second.cpuSeconds;
   }
   if (kind == "plain" || kind == "zlib") {
     if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end())
