@@ -73,6 +73,16 @@ const Setup& TheSetup() {
   return setup;
 }
 
+// One load, its answer let go.
+void Load(localdb::CLocalDB& db, benchmark::State& state) {
+  LPSTR answer = nullptr;
+  LONG size = 0;
+  db.GetData(&answer, &size, u"");
+  if (db.errorCode != 0) state.SkipWithError("the load failed");
+  benchmark::DoNotOptimize(answer);
+  CoTaskMemFree(answer);
+}
+
 double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The first load of the process (run first), as a page's first load
@@ -84,12 +94,7 @@ void LocalDbFirstGetData(benchmark::State& state) {
     localdb::CLocalDB db;
     db.Ado().connectionString = core::Utf8ToUtf16("Driver=SQLite3;Database=" + file);
     db.selectSql = core::Utf8ToUtf16(kQuery);
-    LPSTR answer = nullptr;
-    LONG size = 0;
-    db.GetData(&answer, &size, u"");
-    if (db.errorCode != 0) state.SkipWithError("the load failed");
-    benchmark::DoNotOptimize(answer);
-    CoTaskMemFree(answer);
+    Load(db, state);
     rows += kRows;
   }
   state.counters["rows/s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsRate);
@@ -109,12 +114,7 @@ void LocalDbGetData(benchmark::State& state) {
   double ours = 0, shell = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    LPSTR answer = nullptr;
-    LONG size = 0;
-    db.GetData(&answer, &size, u"");
-    if (db.errorCode != 0) state.SkipWithError("the load failed");
-    benchmark::DoNotOptimize(answer);
-    CoTaskMemFree(answer);
+    Load(db, state);
     const auto loaded = std::chrono::steady_clock::now();
     state.PauseTiming();
     if (Spawn({"sqlite3", "-csv", TheSetup().file, kQuery}) != 0) state.SkipWithError("sqlite3 failed");
