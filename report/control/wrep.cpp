@@ -40,13 +40,20 @@ CPaxelWRep::CPaxelWRep() : m_info(this) {
 }
 
 CPaxelWRep::~CPaxelWRep() {
+  m_report.reset();
   m_model.Clear();
   DestroyControlWindow();
 }
 
 IOleClientSite* CPaxelWRep::ReportClientSite() const { return ClientSite(); }
 
-void CPaxelWRep::ReportError(int code, std::optional<std::u16string_view> detail) { SetError(code, detail); }
+void CPaxelWRep::ReportError(int code, std::optional<std::u16string_view> detail) {
+  if (m_parsing) {
+    m_parseErrorCode = code;
+    m_parseErrorDetail = detail ? std::optional<std::u16string>(*detail) : std::nullopt;
+  }
+  SetError(code, detail);
+}
 
 void CPaxelWRep::ReportDispatchError(HRESULT hr) {
   const char16_t* detail = u"Unknown Error!";
@@ -98,7 +105,12 @@ void CPaxelWRep::ReportDispatchError(HRESULT hr) {
 // after the data set exists.
 int CPaxelWRep::ParseFormat() {
   m_info.nullRecordFlag = m_nullRecordFlag ? 1 : 0;
+  // The engine of a running request reads the model: it stays as it is.
+  if (m_outputRunning) return 0;
+  m_report.reset();
+  m_parsing = true;
   const ParseOutcome outcome = report::ParseFormat(m_format.view(), m_info, *this, m_model);
+  m_parsing = false;
   m_reportValid = outcome.valid;
   return outcome.built;
 }
@@ -267,7 +279,7 @@ HRESULT CPaxelWRep::get_Background(BSTR* pVal) { return OutText(pVal, m_backgrou
 HRESULT CPaxelWRep::put_Background(BSTR newVal) {
   m_backgroundText = core::Bstr(BstrView(newVal));
   if (!m_backgroundText.empty()) Saved().Mark(kBackground);
-  ParseBackground(m_backgroundText.view(), m_background);
+  ParseBackground(m_backgroundText.view(), m_options.background);
   return S_OK;
 }
 
@@ -294,9 +306,9 @@ HRESULT CPaxelWRep::put_EnglishUI(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_RecCount(LONG* pVal) { return Out(pVal, m_recCount); }
+HRESULT CPaxelWRep::get_RecCount(LONG* pVal) { return Out(pVal, m_options.recCount); }
 HRESULT CPaxelWRep::put_RecCount(LONG newVal) {
-  if (newVal > 0) m_recCount = newVal;
+  if (newVal > 0) m_options.recCount = newVal;
   return S_OK;
 }
 
@@ -315,12 +327,13 @@ HRESULT CPaxelWRep::put_PrinterName(BSTR newVal) {
 HRESULT CPaxelWRep::get_FixPaperSize(VARIANT_BOOL* pVal) { return Out(pVal, m_fixPaperSize); }
 HRESULT CPaxelWRep::put_FixPaperSize(VARIANT_BOOL newVal) {
   m_fixPaperSize = newVal;
+  m_options.fixPaperSize = newVal != VARIANT_FALSE;
   return S_OK;
 }
 
-HRESULT CPaxelWRep::get_PrintMargine(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_printMargine)); }
+HRESULT CPaxelWRep::get_PrintMargine(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_options.printMargine)); }
 HRESULT CPaxelWRep::put_PrintMargine(VARIANT_BOOL newVal) {
-  m_printMargine = newVal == VARIANT_TRUE;
+  m_options.printMargine = newVal == VARIANT_TRUE;
   return S_OK;
 }
 
@@ -371,11 +384,6 @@ HRESULT CPaxelWRep::put_UserPaperSPrint(VARIANT_BOOL newVal) {
 HRESULT CPaxelWRep::Print() { return E_NOTIMPL; }
 HRESULT CPaxelWRep::Preview() { return E_NOTIMPL; }
 HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL) { return E_NOTIMPL; }
-HRESULT CPaxelWRep::get_TotalPage(LONG*) { return E_NOTIMPL; }
-HRESULT CPaxelWRep::get_RealPrintWidth(short*) { return E_NOTIMPL; }
-HRESULT CPaxelWRep::get_RealPrintHeight(short*) { return E_NOTIMPL; }
-HRESULT CPaxelWRep::GetColumnStrMaxWidth(BSTR, BSTR, LONG, LONG*) { return E_NOTIMPL; }
-HRESULT CPaxelWRep::CalcStringLength(BSTR, BSTR, LONG, LONG*) { return E_NOTIMPL; }
 
 // ---- IDataSetBuf ---------------------------------------------------------------------
 

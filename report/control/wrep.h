@@ -13,6 +13,7 @@
 #include "core/bstr.h"
 #include "report/page_model.h"
 #include "report/rep_info.h"
+#include "report/report_engine.h"
 #include "report/report_interfaces.h"
 #include "report/report_script.h"
 
@@ -124,6 +125,10 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   UINT ReportCodePage() const override { return PageCodePage(); }
   IOleClientSite* ReportClientSite() const override;
   void ReportError(int code, std::optional<std::u16string_view> detail = std::nullopt) override;
+  const ReportOptions& Options() const override { return m_options; }
+  // The pages are laid out and no picture is missing: the action of the
+  // request runs, then its engine goes.
+  void FinishAction() override;
   // Reports 50044 with the text of a failed late-bound call.
   void ReportDispatchError(HRESULT hr);
 
@@ -133,7 +138,9 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
 
   const CReportModel& Model() const { return m_model; }
   const CRepInfoElm& Info() const { return m_info; }
-  const CBackgroundInfo& Background() const { return m_background; }
+  const CBackgroundInfo& Background() const { return m_options.background; }
+  // The engine of the request that runs, null between requests.
+  const CPaxelReport* CurrentReport() const { return m_report.get(); }
   bool ReportValid() const { return m_reportValid; }
   bool HasHtmlDocument() const { return m_hasHtmlDocument; }
 
@@ -143,6 +150,14 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   HRESULT OnDraw(HDC dc, const RECT& bounds) override;
 
  private:
+  // What an output request is for.
+  enum Action : int { kActionPageCount = 0, kActionPreview = 1, kActionPrint = 2, kActionBuffer = 3, kActionSave = 4 };
+  // The shared start of every output request: a fresh engine on the model,
+  // prepared and paginated. False when the request ends early.
+  bool RunOutput(Action action, PageRecord& record);
+  // The font that CalcStringLength and GetColumnStrMaxWidth measure with.
+  HFONT MeasureFont(BSTR face, LONG size) const;
+
   // Stores a data id; a value equal to the current one (ASCII case
   // ignored) changes nothing.
   void PutDataId(std::u16string& stored, BSTR value, DISPID dispid);
@@ -151,7 +166,15 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   core::Bstr m_format;
   CReportModel m_model;
   CRepInfoElm m_info;
-  CBackgroundInfo m_background;
+  ReportOptions m_options;
+  std::unique_ptr<CPaxelReport> m_report;
+  Action m_action = kActionPageCount;
+  bool m_outputRunning = false;  // a request is inside its engine
+  bool m_releaseReport = false;  // the action ended while the engine ran
+  // The error of the last parse that left the report out of order.
+  bool m_parsing = false;
+  int m_parseErrorCode = 0;
+  std::optional<std::u16string> m_parseErrorDetail;
   core::Bstr m_paperSize{u"A4"};
   core::Bstr m_backgroundText;
   core::Bstr m_printerName;
@@ -166,10 +189,8 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   VARIANT_BOOL m_allowBandOversize = VARIANT_FALSE;
   VARIANT_BOOL m_disablePrintBtn = VARIANT_FALSE;
   VARIANT_BOOL m_englishUI = VARIANT_FALSE;
-  LONG m_recCount = -1;
   LONG m_previewOption = 0;
   VARIANT_BOOL m_fixPaperSize = VARIANT_FALSE;
-  bool m_printMargine = true;
   VARIANT_BOOL m_transparent = VARIANT_FALSE;
   VARIANT_BOOL m_saveToFileShowButton = VARIANT_FALSE;
   LONG m_numberOfCopy = 1;

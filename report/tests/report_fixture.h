@@ -49,6 +49,8 @@ class FakeReportSink : public CReportSink {
   }
   UINT ReportCodePage() const override { return m_codePage; }
   IOleClientSite* ReportClientSite() const override { return site.get(); }
+  const ReportOptions& Options() const override { return options; }
+  void FinishAction() override { ++finished; }
   void ReportError(int code, std::optional<std::u16string_view> detail) override {
     errors.push_back({code, detail ? std::optional<std::string>(core::Utf16ToUtf8(*detail)) : std::nullopt});
   }
@@ -63,6 +65,8 @@ class FakeReportSink : public CReportSink {
   com::ComPtr<Page> page;
   com::ComPtr<com::testing::Site> site;
   std::vector<ToldError> errors;
+  ReportOptions options;
+  int finished = 0;
 
  private:
   UINT m_codePage;

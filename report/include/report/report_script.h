@@ -18,17 +18,9 @@
 
 #include "report/page_model.h"
 #include "report/rep_info.h"
+#include "report/report_sink.h"
 
 namespace folio::report {
-
-// The control as the script and the engine report to it.
-class CReportSink : public CReportOwner {
- public:
-  virtual void ReportError(int code, std::optional<std::u16string_view> detail = std::nullopt) = 0;
-
- protected:
-  ~CReportSink() = default;
-};
 
 // Band mask bits by band type.
 inline constexpr int kMaskTitle = 0x1;
