@@ -3,6 +3,7 @@
 // registration.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ class ScriptSink final : public com::Object<com::testing::InvokeOnly> {
  public:
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     events.push_back(id);
+    if (onEvent) onEvent(id);
     return S_OK;
   }
   std::vector<DISPID> events;
+  std::function<void(DISPID)> onEvent;
 
  protected:
   HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
@@ -239,6 +242,85 @@ TEST_F(ReportTest, BufferMembers) {
   LONG rows = 3;
   EXPECT_EQ(report->GetBuffer2(&size, &data, &rows), S_OK);
   EXPECT_EQ(std::make_tuple(size, data, rows), std::make_tuple(0, nullptr, 0));
+}
+
+// The page count through a fresh engine per request.
+class OutputTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    Place(1252);
+    page->dataSet = com::Make<FakeDataSet>();
+    page->dataSet->AddColumn(u"NAME", 1);
+    page->dataSet->AddColumn(u"QTY", 2);
+    for (int i = 1; i <= 25; ++i)
+      page->dataSet->AppendRow({Variant((i == 25 ? u"the widest name" : u"n" + core::FormatInt(i)).c_str()), Variant(i)});
+    report->put_FixPaperSize(VARIANT_TRUE);
+    report->put_DetailDataID(core::Bstr(u"orders").get());
+  }
+  LONG TotalPage() {
+    LONG pages = -1;
+    EXPECT_EQ(report->get_TotalPage(&pages), S_OK);
+    return pages;
+  }
+};
+
+TEST_F(OutputTest, TotalPageCountsThePagesOfAFreshEngine) {
+  EXPECT_EQ(TotalPage(), 0);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrNoFormat);
+  report->put_Format(core::Bstr(u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>").get());
+  EXPECT_EQ(TotalPage(), 1);
+  report->put_RecCount(10);
+  EXPECT_EQ(TotalPage(), 3);
+  EXPECT_EQ(report->CurrentReport(), nullptr);  // the engine goes with its request
+}
+
+TEST_F(OutputTest, ARequestWhileTheModelIsOutOfOrderTellsItsErrorAgain) {
+  report->put_DetailDataID(core::Bstr(u"gone").get());
+  report->put_Format(core::Bstr(u"<B> id=default bottom=60 </B>").get());
+  EXPECT_EQ(sink->events.size(), 1u);
+  EXPECT_EQ(TotalPage(), 0);
+  EXPECT_EQ(sink->events.size(), 2u);
+  EXPECT_EQ(Msg(), "[REPT-50007] The corresponding property value is invalid. (Property name: DataID )\t\nDetailDataID");
+}
+
+// A request made from an event of a running one is refused, and the
+// script cannot be replaced under the running engine.
+TEST_F(OutputTest, RequestsFromInsideARequestAreRefused) {
+  report->put_Format(core::Bstr(u"<B> id=default right=1900 bottom=3000 </B>").get());
+  LONG inner = -1;
+  sink->onEvent = [&](DISPID) {
+    report->get_TotalPage(&inner);
+    report->put_Format(core::Bstr(u"<B> id=header </B>").get());
+  };
+  TotalPage();
+  EXPECT_EQ(inner, 0);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrBandTooLarge);
+  EXPECT_EQ(report->Model().elements.size(), 1u);
+}
+
+TEST_F(OutputTest, TextWidthsInTenthsOfAMillimetre) {
+  LONG empty = -1, three = 0, six = 0, missing = 0;
+  report->CalcStringLength(core::Bstr(u"").get(), core::Bstr(u"arial").get(), 40, &empty);
+  report->CalcStringLength(core::Bstr(u"abc").get(), core::Bstr(u"arial").get(), 40, &three);
+  report->CalcStringLength(core::Bstr(u"abcabc").get(), core::Bstr(u"arial").get(), 40, &six);
+  report->CalcStringLength(core::Bstr(u"abc").get(), core::Bstr(u"No Such Face").get(), 40, &missing);
+  EXPECT_EQ(empty, 0);
+  EXPECT_GT(three, 0);
+  EXPECT_NEAR(six, 2 * three, 4);  // pixels times 3.779528, cut
+  EXPECT_GT(missing, 0);
+
+  // Every row counts, the last one too.
+  LONG widest = 0, expected = 0;
+  ASSERT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u" NAME ").get(), core::Bstr(u"arial").get(), 40, &widest), S_OK);
+  report->CalcStringLength(core::Bstr(u"the widest name").get(), core::Bstr(u"arial").get(), 40, &expected);
+  EXPECT_EQ(widest, expected);
+  ASSERT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u"{QTY * 1000}").get(), core::Bstr(u"arial").get(), 40, &widest),
+            S_OK);
+  report->CalcStringLength(core::Bstr(u"25,000").get(), core::Bstr(u"arial").get(), 40, &expected);
+  EXPECT_EQ(widest, expected);
+  EXPECT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u"NOPE").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
+  auto bare = com::Make<CPaxelWRep>();
+  EXPECT_EQ(bare->GetColumnStrMaxWidth(core::Bstr(u"NAME").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
 }
 
 bool KeyExists(const std::u16string& path) {

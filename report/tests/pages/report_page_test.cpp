@@ -97,5 +97,52 @@ TEST_F(ReportPageTest, ScriptErrorsInThePagesLanguage) {
   }
 }
 
+const std::string kFillOrders =
+    "function fill(ds) { ds.SetDataHeader('NAME:str(10),QTY:int'); var t = '';"
+    " for (var i = 1; i <= 25; i++) t += '\"n' + i + '\",' + i + '\\r\\n'; ds.ImportData(t); }\n";
+
+TEST_F(ReportPageTest, TotalPageOverADataSet) {
+  const std::string band = "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+      ReportTag(Param("Format", band) + Param("DetailDataID", "orders") + Param("FixPaperSize", "-1")) + kOnError +
+      "<script>\n" + kFillOrders +
+      "fill(orders);\n"
+      "alert('pages ' + rep.TotalPage);\n"
+      "rep.RecCount = 10; alert('pages ' + rep.TotalPage);\n"
+      "rep.Format = '<B> id=default right=1900 bottom=3000 </B>'; alert('pages ' + rep.TotalPage);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("pages.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "pages 1\n"
+            "pages 3\n"
+            "error 50057 [REPT-50057] The page size is smaller than each band area to be printed.\t\n"
+            "pages 2\n");
+}
+
+// The report stands before its data set: its PARAM parse cannot find the
+// data set, and setting the script again once the page is built revives it.
+TEST_F(ReportPageTest, AReportBeforeItsDataSetWorksOnceItsScriptIsSetAgain) {
+  const std::string band = "<B> id=default right=1900 bottom=60 </B>";
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" +
+      ReportTag(Param("Format", band) + Param("DetailDataID", "orders") + Param("FixPaperSize", "-1")) +
+      DataSetTag("orders") + kOnError +
+      "<script>\n" + kFillOrders +
+      "fill(orders);\n"
+      "alert('code ' + rep.ErrorCode + ' pages ' + rep.TotalPage);\n"
+      "rep.Format = rep.Format; alert('pages ' + rep.TotalPage);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("before.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The first report comes while the page is built, before the handlers.
+  EXPECT_EQ(run.out,
+            "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
+            ")\t\nDetailDataID\n"
+            "code 50007 pages 0\n"
+            "pages 1\n");
+}
+
 }  // namespace
 }  // namespace folio::report::testing
