@@ -196,5 +196,36 @@ TEST_F(EngineTest, ASuppressedColumnTheDataSetLacksIsReportedAndIgnored) {
   EXPECT_EQ(sink.errors, (std::vector<ToldError>{{kErrSuppressColumn, std::nullopt}}));
 }
 
+// The pages a print job goes through: the range once per copy when
+// collated, else each page as many times as there are copies.
+TEST_F(EngineTest, PrintJobsAdvanceThroughTheRangeAndTheCopies) {
+  AddRows(5 * 28);
+  Paginate(kDataBand);
+  ASSERT_EQ(engine->PageCount(), 5);
+  struct Case {
+    int from, to, copies;
+    short collate;
+    std::vector<int> pages;
+  };
+  const Case cases[] = {
+      {1, 5, 1, 1, {0, 1, 2, 3, 4}},
+      {2, 3, 2, 1, {1, 2, 1, 2}},
+      {2, 3, 2, 0, {1, 1, 2, 2}},
+      {4, 4, 3, 0, {3, 3, 3}},
+  };
+  for (const Case& c : cases) {
+    engine->SetRange(c.from, c.to, c.copies, c.collate);
+    engine->BeginPrintRange();
+    std::vector<int> pages;
+    for (int done = 0; !done && pages.size() < 20;) {
+      pages.push_back(engine->CurrentPage());
+      engine->NextPrintPage(done);
+    }
+    EXPECT_EQ(pages, c.pages) << c.from << "-" << c.to << " x" << c.copies << " collate " << c.collate;
+  }
+  EXPECT_EQ(CPaxelPrint::CountKeyColumns(detail.get()), 1);
+  EXPECT_EQ(CPaxelPrint::CountKeyColumns(nullptr), -1);
+}
+
 }  // namespace
 }  // namespace folio::report::testing
