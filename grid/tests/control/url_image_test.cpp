@@ -71,6 +71,7 @@ class GridUrlImageTest : public GridInputTest {
 };
 
 TEST_F(GridUrlImageTest, OnePicturePerStateTheLaterWins) {
+  source->On(u"http://pictures.test/no", net::Script::Ok("no picture"));
   source->On(u"http://pictures.test/*", net::Script::Ok(SolidBmp(255, 0, 0), u"image/bmp"));
   Rows(2);
   auto grid = Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"DataID", Str(u"ds")}});
@@ -106,8 +107,10 @@ TEST_F(GridUrlImageTest, OnePicturePerStateTheLaterWins) {
   EXPECT_EQ(Text(grid.get(), u"UrlImageProp", {Str(u"InsertSelected"), Str(u"Fit")}), "Fit");
   EXPECT_EQ(Text(grid.get(), u"UrlImageProp", {Str(u"InsertSelected"), Str(u"Flat")}), "False");
   // Bytes that are no picture leave the built-in mark.
-  EXPECT_EQ(Put(grid.get(), u"SingleUrlImage", {Str(u"InsertSelected")}, Str(u"Url='http://other.test/x'")), S_OK);
+  EXPECT_EQ(Put(grid.get(), u"SingleUrlImage", {Str(u"InsertSelected")}, Str(u"Url='http://pictures.test/no'")), S_OK);
   Run();
+  EXPECT_EQ(source->Running(), 0u);
+  EXPECT_EQ(grid->ReadyUrlImage(1), nullptr);
   EXPECT_NE(PixelOfPaint(grid.get(), 8, 30), RGB(255, 0, 0));
 }
 
