@@ -5,6 +5,7 @@
 
 #include "wgrid.h"
 #include "wgrid_util.h"
+#include "win/imm.h"
 #include "win/input.h"
 
 namespace folio::grid {
@@ -93,6 +94,15 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
     bool& flag;
   } inPress(m_inMouseHandling);
   m_headerDragCandidate = m_dragDropEnable && y < BodyTop() && x >= IndicatorWidth() + m_layout.fixedWidth;
+  // A composition still open in the editor ends as typed text first.
+  if (EditorVisible()) {
+    HWND editor = EditorWindow();
+    if (HIMC context = ImmGetContext(editor)) {
+      if (ImmGetCompositionStringW(context, GCS_COMPSTR, nullptr, 0) > 0)
+        ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+      ImmReleaseContext(editor, context);
+    }
+  }
   const HWND focus = GetFocus();
   const HWND editor = EditorWindow();
   if (focus != hwnd && (!editor || focus != editor)) SetFocus(EditorVisible() ? editor : hwnd);
@@ -121,7 +131,14 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
       const bool wasCurrent = !rowMoved && column == m_model.currentColumn;
       m_dragPending = m_multiRowSelectMDragMode && m_multiRowSelect;
       bool moved = true;
-      if (rowMoved || (m_cellMode && column != m_model.currentColumn)) moved = MoveCurrentCell(row, column);
+      if (rowMoved || (m_cellMode && column != m_model.currentColumn)) {
+        // The edit ends where it was made before the cell moves; a refused
+        // move takes it up again.
+        const bool wasEditing = EditorVisible();
+        if (wasEditing) CommitEdit(m_resumeEdit, false, true);
+        moved = MoveCurrentCell(row, column);
+        if (!moved && wasEditing) StartEdit(true, false);
+      }
       else if (!m_cellMode) m_model.currentColumn = column;
       if (moved) {
         ApplyClickSelection(row, column, keys, rowMoved, x);

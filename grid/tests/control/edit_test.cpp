@@ -114,6 +114,21 @@ TEST_F(GridEditTest, LeavingTheGridFromTheEditor) {
   EXPECT_FALSE(grid->EditorVisible());
 }
 
+// A click on another row ends the edit on the row it was made on.
+TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {
+  auto ds = PageDataSet(u"ds", u"A:str(20),B:int", u"\"a\",1\r\n\"b\",2\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  Key(VK_RETURN);
+  Type(u"zz");
+  log.clear();
+  Click(50, 45);
+  EXPECT_FALSE(grid->EditorVisible());
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "zz");
+  EXPECT_EQ(Cell(ds.get(), 2, 1), "b");
+  EXPECT_EQ(grid->CurrentRow(), 1);
+  EXPECT_EQ(Only(log, {"g.OnExit", "g.OnClick"}), (std::vector<std::string>{"g.OnExit(1,A,a)", "g.OnClick(2,A)"}));
+}
+
 TEST_F(GridEditTest, ACommitAfterTheCellMovedWritesNothing) {
   auto ds = Rows(3);
   auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
