@@ -137,11 +137,20 @@ Process& TheProcess() {
   return process;
 }
 
+// Only the grid being measured shows: a window under another one paints
+// nothing, which would flatter it.
+Fixture* Showing(Fixture* f) {
+  for (auto& [rows, other] : TheProcess().fixtures)
+    if (other && other.get() != f) ShowWindow(other->window, SW_HIDE);
+  if (f) ShowWindow(f->window, SW_SHOW);
+  return f;
+}
+
 Fixture* GridOf(int rows) {
   Process& p = TheProcess();
   if (!p.ok) return nullptr;
   auto& slot = p.fixtures[rows];
-  if (slot) return slot.get();
+  if (slot) return Showing(slot.get());
   auto f = std::make_unique<Fixture>();
   ComPtr<IDataSet> ds;
   if (FAILED(CoCreateInstance(CLSID_QvDataSet, nullptr, CLSCTX_INPROC_SERVER, IDataSet::iid, ds.put_void())))
@@ -177,7 +186,7 @@ Fixture* GridOf(int rows) {
   object->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, f->site.get(), 0, f->window, &place);
   f->grid.As<IOleWindow>()->GetWindow(&f->gridWindow);
   slot = std::move(f);
-  return slot.get();
+  return Showing(slot.get());
 }
 
 void Paint(benchmark::State& state, bool recording) {
