@@ -174,8 +174,12 @@ HRESULT CPaxelReport::DrawPage(HDC dc, int& done, PageCursor& cursor) {
 }
 
 void CPaxelReport::PlaceBand(Mode mode, HDC dc, int band, int y, PageCursor& cursor) {
-  if (band < 0 || mode == Mode::Layout) return;
+  if (band < 0) return;
   const BandInfoElm& info = *m_model.bands[band];
+  if (mode == Mode::Layout) {
+    RegisterBandImages(info.elementIndex, info.endIndex, cursor);
+    return;
+  }
   const int left = m_model.elements[info.elementIndex]->rect.left;
   const int x = m_portion ? m_xOrigin + m_info.rect.left + left : m_info.marginX + left - cursor.OffsetX;
   DrawBand(dc, info.elementIndex, info.endIndex, x, y, info.height, cursor);
@@ -437,6 +441,18 @@ int CPaxelReport::DataBands(Mode mode, HDC dc, PageState& page, PageCursor& curs
     }
   }
   return 0;
+}
+
+// Pictures of page objects are drawn from the page's objects, so whatever
+// draws the pages must run on the page's thread.
+void CPaxelReport::RegisterBandImages(int bandElement, int endIndex, const PageCursor& cursor) {
+  const int end = std::min(endIndex, static_cast<int>(m_model.elements.size()));
+  for (int i = bandElement + 1; i < end; ++i) {
+    const CPInfoElm& item = *m_model.elements[i];
+    if (item.kind != kKindItem || item.type != kItemImage) continue;
+    if (m_suppressMode && item.suppLevel > cursor.SuppressLevel) continue;
+    if (!item.idText.empty() && item.idText[0] == '@') m_drawOnCaller = 1;
+  }
 }
 
 // Empty data bands down to the end of the data area: frames, lines, boxes

@@ -85,6 +85,13 @@ class CPaxelReport : public CPaxelPrint {
   void DrawBackground(HDC dc, const PageCursor& cursor);
   RECT PlaceBackground(int width, int height, const PageCursor& cursor) const;
 
+  // The picture a page object hands over in its MetaImage property, played
+  // (a metafile) or rendered into the box.
+  void DrawPageObjectImage(HDC dc, const std::string& source, const RECT& box);
+  // Whether an image item takes its picture from a page object: the page
+  // files are then drawn on the page's thread.
+  int DrawOnCaller() const { return m_drawOnCaller; }
+
   int DetailRowCount() const { return m_rowCount; }
   int BandColumnIndex() const { return m_bandColumn; }
 
@@ -106,6 +113,8 @@ class CPaxelReport : public CPaxelPrint {
   void FillNullRecords(Mode mode, HDC dc, PageState& page, PageCursor& cursor);
   int AreaBands(Mode mode, HDC dc, PageState& page, PageCursor& cursor);
   void PlaceBand(Mode mode, HDC dc, int band, int y, PageCursor& cursor);
+  // The layout's part of placing a band: what its image items need.
+  void RegisterBandImages(int bandElement, int endIndex, const PageCursor& cursor);
   // The band a detail row is drawn with, -1 for none.
   int ChooseBand(Mode mode, const PageCursor& cursor) const;
   void ComputeSuppressLevel(PageCursor& cursor, int band) const;
