@@ -55,6 +55,7 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   if (!create) return nullptr;
   PageFolder* made = nullptr;
   m_tree.CreateFolder(folder, &made, name.c_str(), 10);
+  ++m_version;
   return made;
 }
 
@@ -77,6 +78,7 @@ PageFolder* CVStyleNodeHandler::OpenPath(PageFolder* base, const Selector& selec
 
 void CVStyleNodeHandler::StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value) {
   if (!data) return;
+  ++m_version;
   m_tree.Remove(data, name.c_str());  // a later rule replaces the value
   m_tree.Insert(data, name.c_str(), value.c_str(), static_cast<int>((value.size() + 1) * sizeof(WCHAR)),
                 IsInherited(name) ? VSTYLE_INHERITED : VSTYLE_OWN);
@@ -106,11 +108,13 @@ void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view
   s.parts[kClass] = make(u'.', cls);
   s.parts[kId] = make(u'#', id);
   m_selection.push_back(std::move(s));
+  ++m_version;
 }
 
 bool CVStyleNodeHandler::Unselect() {
   if (m_selection.empty()) return false;
   m_selection.pop_back();
+  ++m_version;
   return true;
 }
 
@@ -132,6 +136,8 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
 }
 
 const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
+  if (m_collectedVersion == m_version) return m_collected;
+  m_collectedVersion = m_version;
   m_collected.clear();
   const int innermost = static_cast<int>(m_selection.size()) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
@@ -172,9 +178,12 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
 }
 
 int CVStyleNodeHandler::RealDataCount() {
+  if (m_countedVersion == m_version) return m_counted;
   int count = 0;
   auto visit = [&](PageFolder* part, int, int, int) { count += m_tree.CountEntries(DataOf(part, false)); };
   Walk(m_root, 0, -1, -1, visit);
+  m_countedVersion = m_version;
+  m_counted = count;
   return count;
 }
 

@@ -56,7 +56,7 @@ class CVStyleNodeHandler {
   CVStyleNodeHandler& operator=(const CVStyleNodeHandler&) = delete;
 
   PageFolder* Root() const { return m_root; }
-  CPTree& Tree() { return m_tree; }
+  const CPTree& Tree() const { return m_tree; }
 
   // The folder a selector leads to from base (created as needed).
   PageFolder* OpenPath(PageFolder* base, const Selector& selector);
@@ -94,6 +94,12 @@ class CVStyleNodeHandler {
   std::vector<Selection> m_selection;
   std::vector<VStyleCollected> m_collected;
   std::vector<std::u16string> m_importing;
+  // Changes with every change of the sheets or of the selection: what was
+  // collected or counted for a version holds until the next one.
+  unsigned long m_version = 1;
+  unsigned long m_collectedVersion = 0;
+  unsigned long m_countedVersion = 0;
+  int m_counted = 0;
 };
 
 // Reads sheets into a handler. An import's address is resolved against the
