@@ -80,7 +80,10 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
+    ULONGLONG hashes[4] = {};   // their HashName
   };
+  // A sub-folder named `name` of hash `hash`, when there is one.
+  PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
   PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);
   PageFolder* DataOf(PageFolder* part, bool create);
   void StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value);

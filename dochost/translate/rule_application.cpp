@@ -247,13 +247,12 @@ std::u16string PageTranslator::StyleDataString(bool vertical) {
   return std::u16string(out.view());
 }
 
-// A side that is an expression, a path or a literal.
+// A side that is an expression, a path or a literal (side, terminated).
 bool PageTranslator::ReadSide(std::u16string_view side, std::u16string* text) {
-  const std::u16string s(side);
-  switch (FormOf(s.c_str())) {
+  switch (FormOf(side.data() ? side.data() : u"")) {
     case Form::Decode: *text = EvaluateDecode(side.substr(1)); return true;
     case Form::Path: return ReadPath(side.substr(1), text);
-    case Form::Literal: *text = s; return true;
+    case Form::Literal: text->assign(side); return true;
     default: return false;
   }
 }
