@@ -157,5 +157,50 @@ TEST_F(PostPagesTest, OnlyTheChangedRowsOfEachInputTravel) {
   }
 }
 
+// A page of misconfigured transactions: each post stops at its check with
+// one OnFail and nothing sent; a post with nothing changed ends in 50052,
+// with OnSuccess or, when nothing to send is an error, OnFail.
+TEST_F(PostPagesTest, ChecksAndNothingChangedOnAPage) {
+  struct Case {
+    const char* id;
+    std::string params;
+    const char* expected;
+  };
+  const std::string bound = ParamTag("KeyName", "keys") + ParamTag("KeyValue", "Svc(I:a=dsIn)");
+  const Case cases[] = {
+      {"noAction", bound, "noAction OnFail 2 50039"},
+      {"noKeyName", ParamTag("Action", "svc.do") + ParamTag("KeyValue", "Svc(I:a=dsIn)"), "noKeyName OnFail 2 50040"},
+      {"noDataSet", ParamTag("Action", "svc.do") + ParamTag("KeyName", "keys") + ParamTag("KeyValue", "Svc(I:a=dsNone)"),
+       "noDataSet OnFail 2 50042"},
+      {"noLocalDb", ParamTag("ServerIP", " LocalDB ") + ParamTag("Action", "nowhere") + bound,
+       "noLocalDb OnFail 2 50039"},
+      {"cipher", ParamTag("Action", "svc.do") + bound + ParamTag("UseEncrypt", "-1") + ParamTag("EncryptMethod", "seed"),
+       "cipher OnFail 2 51020"},
+      {"unchanged", ParamTag("Action", "svc.do") + bound, "unchanged OnSuccess 4 50052"},
+      {"unchangedIsError", ParamTag("Action", "svc.do") + bound + ParamTag("TreatNoChangeAsError", "-1"),
+       "unchangedIsError OnFail 2 50052"},
+  };
+  std::string page = "<html><body>\n" + DataSetTag("dsIn");
+  std::string posts;
+  Texts expected;
+  for (const Case& c : cases) {
+    page += folio::host::testing::ObjectTag(c.id, kTransactionClsid, c.params);
+    for (const char* event : {"OnSuccess", "OnFail"})
+      page += std::string("<script for=\"") + c.id + "\" event=\"" + event + "()\">alert('" + c.id + " " + event +
+              " ' + " + c.id + ".Status + ' ' + " + c.id + ".ErrorCode);</script>\n";
+    posts += std::string(c.id) + ".Post();\n";
+    expected.push_back(c.expected);
+  }
+  // The input's rows are accepted: nothing of it has changed.
+  page += "<script>\ndsIn.SetDataHeader('ID:int:keyvalue,NAME:str(20)');\n"
+          "dsIn.AddRow(); dsIn.ColumnValue(1, 1) = 1; dsIn.ResetStatus();\n" +
+          posts + "window.close();\n</script></body></html>\n";
+  server.Answer("/app/checks.html", Reply::Text(page, "text/html"));
+  Finished run = Folio({"run", server.Url("/app/checks.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), expected) << run.err;
+  EXPECT_EQ(server.Requests().size(), 1u);  // the page alone: no post was sent
+}
+
 }  // namespace
 }  // namespace folio::transaction::testing
