@@ -193,6 +193,20 @@ TEST_F(TRPropPageTest, OpensOnTheObjectsPropertiesCleanAndAppliesThemInOrder) {
   EXPECT_EQ(m_page->IsPageDirty(), S_FALSE);
 }
 
+// A value with no item leaves the list without a selection, which Apply
+// writes as -1 (the transaction's own setter judges it).
+TEST_F(TRPropPageTest, NothingSelectedIsWrittenAsMinusOne) {
+  m_object->values[kStatusResetType] = Variant(LONG{7});
+  m_object->values[kKeyName] = Variant(u"other_key");  // leaves the first item chosen
+  Open();
+  EXPECT_EQ(Selection(IDC_TR_STATUSRESETTYPE), -1);
+  EXPECT_EQ(Selection(IDC_TR_KEYNAME), 0);
+  EXPECT_EQ(m_page->Apply(), S_OK);
+  ASSERT_EQ(m_object->puts.size(), 9u);
+  EXPECT_EQ(m_object->puts[2], "4=paxel_dataid4");
+  EXPECT_EQ(m_object->puts[5], "9=i2:-1");
+}
+
 TEST_F(TRPropPageTest, APutRefusedStopsApplyWithItsDescription) {
   m_object->refused = kKeyValue;
   Open();
