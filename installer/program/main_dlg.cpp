@@ -102,6 +102,8 @@ CMainDlg::~CMainDlg() {
     CurrentCallback->AbortBinding();
   }
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+  // Verified modules the run did not come to register.
+  for (const auto& [item, staging] : m_verified) ::unlink(staging.c_str());
 }
 
 std::string CMainDlg::Text(const char* english, const char* korean) const {
@@ -611,14 +613,11 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
   }
   const std::string staging = staged->second;
   m_staging.erase(staged);
-  const bool signedItem = item.ItemKind == 1 || item.ItemKind == 3;
-  std::string signature;
-  if (signedItem) {
+  if (item.ItemKind == 1 || item.ItemKind == 3) {
     std::ifstream in(staging, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
-    signature = m_signatures[&item];
-    const net::SignatureCheck check = net::VerifyDetachedSignature(content.str(), signature);
+    const net::SignatureCheck check = net::VerifyDetachedSignature(content.str(), m_signatures[&item]);
     if (!check) {
       ::unlink(staging.c_str());
       FailItem(item, 2013, LoadResourceText(2013) + W(FileNameOf(N(item.LocalPath)) + " : " + check.reason),
@@ -626,6 +625,17 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
       return false;
     }
   }
+  // A module keeps its verified download under the name of its own until
+  // its registration: the old module goes first, and its removal deletes
+  // files by the module's name.
+  if (item.ItemKind == 3) {
+    m_verified[&item] = staging;
+    return true;
+  }
+  return MoveIntoPlace(item, staging);
+}
+
+bool CMainDlg::MoveIntoPlace(CUpdateInfo& item, const std::string& staging) {
   std::string target = N(item.LocalPath);
   const std::string folder = FolderOf(staging);
   if (FolderOf(target) != folder) target = folder + "/" + FileNameOf(target);
@@ -645,9 +655,9 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
     return false;
   }
   item.LocalPath = core::Bstr(W(target));
-  if (signedItem) {
+  if (item.ItemKind == 1 || item.ItemKind == 3) {
     std::ofstream out(target + ".p7s", std::ios::binary | std::ios::trunc);
-    out << signature;
+    out << m_signatures[&item];
   }
   return true;
 }
@@ -936,8 +946,16 @@ void CMainDlg::RegisterModule(CUpdateInfo& item) {
   SetStatusText(N(item.Name));
   item.Stage = 2;
   RemoveItemModules(item);
+  bool placed = true;
+  if (auto verified = m_verified.find(&item); verified != m_verified.end()) {
+    const std::string staging = verified->second;
+    m_verified.erase(verified);
+    placed = MoveIntoPlace(item, staging);
+  }
   CRegsvr32 regsvr;
-  if (regsvr.Register(N(item.LocalPath))) {
+  if (!placed) {
+    SetListCell(item.ListRow, kColumnInstall, -1, "Error");
+  } else if (regsvr.Register(N(item.LocalPath))) {
     item.ErrorCode = 0;
     SetListCell(item.ListRow, 0, kImageDone, "");
     SetListCell(item.ListRow, kColumnInstall, -1, "Registered");
