@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "gdi/imagelist.h"
 #include "installer/deploy_utils.h"
 #include "installer/known_components.h"
 #include "installer/process_api.h"
@@ -33,6 +34,7 @@
 #include "win/cursor.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 #include "win/position.h"
@@ -102,6 +104,7 @@ CMainDlg::~CMainDlg() {
     CurrentCallback->AbortBinding();
   }
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+  if (m_listImages) ImageList_Destroy(m_listImages);
   // Verified modules the run did not come to register.
   for (const auto& [item, staging] : m_verified) ::unlink(staging.c_str());
 }
@@ -352,6 +355,14 @@ void CMainDlg::FillItemList() {
   HWND list = GetDlgItem(m_hWnd, IDC_ITEM_LIST);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+  // Positions 0 to 4: finished, waiting, downloading, working, failed.
+  if (!m_listImages) {
+    m_listImages = ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), ILC_COLOR8, 5, 0);
+    ImageList_SetBkColor(m_listImages, RGB(255, 255, 255));
+    for (int id : {IDI_ITEM_DONE, IDI_ITEM_WAITING, IDI_ITEM_DOWNLOADING, IDI_ITEM_WORKING, IDI_ITEM_FAILED})
+      ImageList_AddIcon(m_listImages, LoadIconW(win::ThisModule(), MAKEINTRESOURCEW(id)));
+  }
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_listImages));
   const char* english[] = {"Item", "Version", "Download", "Install"};
   const char* korean[] = {"항목", "버전", "다운로드", "설치"};
   const int widths[] = {110, 70, 80, 80};

@@ -140,6 +140,7 @@ class CMainDlg final : public IInstallInfoHost, public IRemovalHost {
   DWORD m_lastFileProgress = 0, m_lastTransfer = 0;
   bool m_fileProgressShown = false, m_transferShown = false;
   int m_countdown = 0;
+  HIMAGELIST m_listImages = nullptr;  // the item list's small icons
   bool m_browserMessageShown = false;
   std::string m_closeModuleName;
   std::map<const CUpdateInfo*, std::string> m_signatures;  // fetched before each download
