@@ -149,18 +149,8 @@ void CExportProgressDlg::OnProgress(WPARAM event, LPARAM lParam) {
       m_step = 1;
       SetStepText(StepControl(0), u"->  " + FirstStep());
       break;
-    case kExportProgramReady:
-      m_step = 2;
-      SetStepText(StepControl(0), u"v  " + FirstStep() + u" (Complete)");
-      SetStepText(StepControl(1), u"->  Loading Header");
-      m_percent = 1;
-      break;
-    case kExportHeaderWritten:
-      m_step = 3;
-      SetStepText(StepControl(1), u"v  Loading Header (Complete)");
-      SetStepText(StepControl(2), u"->  Loading Rows");
-      m_percent = 2;
-      break;
+    case kExportProgramReady: MoveTo(2, 1); break;
+    case kExportHeaderWritten: MoveTo(3, 2); break;
     case kExportRows:
       if (const auto* counts = reinterpret_cast<const int*>(lParam)) {
         const long long done = counts[0], total = counts[1] > 0 ? counts[1] : 1;
@@ -170,10 +160,7 @@ void CExportProgressDlg::OnProgress(WPARAM event, LPARAM lParam) {
       }
       break;
     case kExportRowsWritten:
-      m_step = 4;
-      SetStepText(StepControl(2), u"v  Loading Rows (Complete)");
-      SetStepText(StepControl(3), u"->  Completing");
-      m_percent = 99;
+      MoveTo(4, 99);
       EnableWindow(GetDlgItem(m_hWnd, IDCANCEL), FALSE);
       break;
     case kExportEnded:
@@ -186,6 +173,17 @@ void CExportProgressDlg::OnProgress(WPARAM event, LPARAM lParam) {
     default: break;
   }
   ShowPercent();
+}
+
+std::u16string CExportProgressDlg::StepWord(int step) const {
+  return step == 1 ? FirstStep() : std::u16string(kStepWords[step - 1]);
+}
+
+void CExportProgressDlg::MoveTo(int step, int percent) {
+  m_step = step;
+  SetStepText(StepControl(step - 2), u"v  " + StepWord(step - 1) + u" (Complete)");
+  SetStepText(StepControl(step - 1), u"->  " + StepWord(step));
+  m_percent = percent;
 }
 
 void CExportProgressDlg::ShowPercent() {
@@ -206,8 +204,7 @@ void CExportProgressDlg::OnTimer(UINT_PTR id) {
     return;
   }
   if (m_step >= 1 && m_step <= kStepTexts) {
-    const std::u16string word = m_step == 1 ? FirstStep() : std::u16string(kStepWords[m_step - 1]);
-    SetStepText(StepControl(m_step - 1), (m_blink ? u"->  " : u"    ") + word);
+    SetStepText(StepControl(m_step - 1), (m_blink ? u"->  " : u"    ") + StepWord(m_step));
   }
   m_blink = !m_blink;
 }

@@ -58,6 +58,10 @@ class CExportProgressDlg {
   void End(INT_PTR result);
   void SetStepText(int control, const std::u16string& text);
   std::u16string FirstStep() const;  // "Loading Excel"
+  // The words of steps 1 to 4: "Loading Excel", "Loading Header", ...
+  std::u16string StepWord(int step) const;
+  // To steps 2 to 4: the one before done, the new one current.
+  void MoveTo(int step, int percent);
   // The controls of the steps, first to completing.
   int StepControl(int index) const;
   void ShowPercent();
