@@ -118,9 +118,8 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
 // first; valid while the program runs.
 LPWSTR GetCommandLineW();
 LPSTR GetCommandLineA();
-// Waits for a process, or a thread of this process (shell/threads.h), to
-// end (WAIT_OBJECT_0) or the time to pass (WAIT_TIMEOUT); the time is real
-// time.
+// Waits for a process to end (WAIT_OBJECT_0) or the time to pass
+// (WAIT_TIMEOUT); the time is real time.
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds);
 // STILL_ACTIVE while the process runs; its exit status once it has ended
 // (known for the processes this process started).
