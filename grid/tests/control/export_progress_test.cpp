@@ -237,7 +237,7 @@ TEST_F(ExportDialogTest, CancelCountsOnceAndOkDoesNot) {
     EXPECT_EQ(dialog.Result(), IDCANCEL);
     EXPECT_EQ(own.CancelCount(), afterEnd ? 0 : 1);
     EXPECT_EQ(own.Cancelled(), !afterEnd);
-    if (afterEnd) EndWorker(dialog);
+    EndWorker(dialog);  // before its run goes
   }
 }
 
