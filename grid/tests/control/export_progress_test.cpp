@@ -8,11 +8,14 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "com/message_queue.h"
 #include "core/clock.h"
 #include "export_progress.h"
+#include "fake_dataset.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "grid_resource.h"
@@ -409,6 +412,72 @@ TEST_F(ExportRunTest, TheWorkerReadsBlocksThatThePageThreadBuilds) {
   EXPECT_EQ(page.sink->lastThread, pageThread);
   // The sink marshalled for the worker is given back.
   EXPECT_EQ(page.sink->References(), references);
+}
+
+// A data set of the page that notes every thread that calls it, over a
+// table of rows.
+class ThreadNotingDataSet final : public com::Object<common::testing::FakeDataSetBase> {
+ public:
+  ComPtr<common::testing::FakeDataSet> rows = com::Make<common::testing::FakeDataSet>();
+  std::set<DWORD> Threads() {
+    std::lock_guard lock(m_lock);
+    return m_threads;
+  }
+  std::atomic<int> calls{0};
+
+  HRESULT AddDataSink(IUnknown*, LONG) override { return Note(), S_OK; }
+  HRESULT RemoveDataSink(IUnknown*) override { return Note(), S_OK; }
+  HRESULT get_CountRow(LONG* v) override { return Note(), rows->get_CountRow(v); }
+  HRESULT get_CountColumn(LONG* v) override { return Note(), rows->get_CountColumn(v); }
+  HRESULT get_ColumnIndex(BSTR id, LONG* v) override { return Note(), rows->get_ColumnIndex(id, v); }
+  HRESULT get_ColumnID(LONG c, BSTR* v) override { return Note(), rows->get_ColumnID(c, v); }
+  HRESULT get_ColumnType(LONG c, LONG* v) override { return Note(), rows->get_ColumnType(c, v); }
+  HRESULT get_ColumnValue(LONG r, LONG c, VARIANT* v) override { return Note(), rows->get_ColumnValue(r, c, v); }
+  HRESULT get_ColumnString(LONG r, LONG c, BSTR* v) override { return Note(), rows->get_ColumnString(r, c, v); }
+  HRESULT get_ColumnDec(LONG c, LONG* v) override { return Note(), rows->get_ColumnDec(c, v); }
+  HRESULT get_NameValue(LONG r, BSTR id, VARIANT* v) override { return Note(), rows->get_NameValue(r, id, v); }
+  HRESULT get_RowLevel(LONG r, LONG* v) override { return Note(), rows->get_RowLevel(r, v); }
+  HRESULT get_RowStatus(LONG r, LONG* v) override { return Note(), rows->get_RowStatus(r, v); }
+  HRESULT get_SysStatus(LONG r, LONG* v) override { return Note(), rows->get_SysStatus(r, v); }
+
+ private:
+  void Note() {
+    ++calls;
+    std::lock_guard lock(m_lock);
+    m_threads.insert(GetCurrentThreadId());
+  }
+  std::mutex m_lock;
+  std::set<DWORD> m_threads;
+};
+
+// The data set of a run is read on the page's thread alone, expressions
+// over it included.
+TEST_F(ExportRunTest, TheDataSetIsReadOnThePageThreadOnly) {
+  auto ds = com::Make<ThreadNotingDataSet>();
+  ds->rows->AddColumn(u"A", 1);
+  ds->rows->AddColumn(u"B", 2);
+  for (int i = 1; i <= 1200; ++i) ds->rows->AppendRow({Variant(u"x"), Variant(i)});
+  page->Add(u"tds", ds.get());
+  auto grid = Show({0, 0, 300, 200}, {{u"DataID", Str(u"tds")}},
+                   u"<C> id=A, width=100 </C><C> id=B, width=100, value={B*2}, align={'right'} </C>");
+  const int before = ds->calls;
+  int rows = 0;
+  LONG lastDoubled = 0;
+  ExportOutcome outcome = grid->RunLongExport(ExportFamily::Excel, {}, [&](ExportRun& run) {
+    std::vector<ExportRowRecord> block;
+    for (int at = 0; run.FetchRows(at, ExportRun::kBlockRows, &block) && !block.empty(); at += ExportRun::kBlockRows) {
+      rows += static_cast<int>(block.size());
+      core::Variant doubled(block.back().cells[1].value);
+      if (SUCCEEDED(doubled.ChangeType(VT_I4))) lastDoubled = doubled.lVal;
+      EXPECT_EQ(block.back().cells[1].align, 3);
+    }
+    return 1;
+  });
+  EXPECT_EQ(outcome.workerExitCode, 1u);
+  EXPECT_EQ(rows, 1200);
+  EXPECT_EQ(lastDoubled, 2400);
+  EXPECT_GT(ds->calls.load(), before);
+  EXPECT_EQ(ds->Threads(), std::set<DWORD>{GetCurrentThreadId()});
 }
 
 // Cancel at a chosen step: the dialog ends at once; the method returns only
