@@ -57,6 +57,30 @@ std::optional<DesignerSelection> ReadDesignerSelection(LPARAM lParam) {
   return out;
 }
 
+std::optional<ServiceDescription> ReadServiceDescription(LPARAM lParam) {
+  const auto* record = reinterpret_cast<const ServiceDescriptionRecord*>(lParam);
+  if (!record || record->cbSize != sizeof(ServiceDescriptionRecord)) return std::nullopt;
+  ServiceDescription out;
+  std::optional<std::u16string> file = Text(record->serviceFile), server = Text(record->server),
+                                first = Text(record->firstPath), second = Text(record->secondPath);
+  if (!file || !server || !first || !second) return std::nullopt;
+  out.serviceFile = std::move(*file);
+  out.server = std::move(*server);
+  out.firstPath = std::move(*first);
+  out.secondPath = std::move(*second);
+  out.kind = record->kind;
+  out.chosenRecordSet = record->chosenRecordSet;
+  out.chosenVariable = record->chosenVariable;
+  if (!List(record->recordSetCount, record->recordSetIds, out.recordSetIds) ||
+      !List(record->variableCount, record->variables, out.variables) ||
+      !List(record->secondVariableCount, record->secondVariables, out.secondVariables))
+    return std::nullopt;
+  const LONG directions = record->directionCount;
+  if (directions < 0 || directions > kMaxEntries || (directions > 0 && !record->directions)) return std::nullopt;
+  out.directions.assign(record->directions, record->directions + directions);
+  return out;
+}
+
 std::u16string SplitAtChar(std::u16string_view text, int position, char16_t character) {
   if (position < 0 || static_cast<size_t>(position) >= text.size() || text[position] != character)
     return std::u16string(text);

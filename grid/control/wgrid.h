@@ -26,6 +26,7 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "export_run.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
 #include "wgrid_url_image.h"
@@ -511,6 +512,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReleaseWorkerSink();
   void FreeMarshalledSinks();
 
+  // ---- Long exports (export_run.cpp) ------------------------------------------------
+  // Runs `worker` on a thread of its own under the family's progress
+  // dialog, modal over the grid's window; returns once the worker has ended.
+  ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args, ExportRun::Worker worker);
+  // The records of rows [first, first + count) over the run's columns, on
+  // the grid's thread.
+  void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows);
+
   // ---- Window (wgrid_window.cpp) ---------------------------------------------------
   // Creation: font, styles by BorderStyle, scroll bars, the window count
   // and the keyboard hook, the first layout.
@@ -864,6 +873,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
+  friend class ExportRun;  // the worker thread it starts is the one the sinks go to
   ~CPaxelWGrid() override;
 
   // Font (wgrid_font.cpp): the grid font by the rules of the page's code

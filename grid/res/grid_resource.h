@@ -46,3 +46,16 @@
 #define IDC_GRID_SIZE 222
 #define IDC_GRID_NODROP 223
 #define IDC_GRID_HAND 501
+
+// The progress dialogs of the long exports and their controls (the same
+// numbers in all three).
+#define IDD_EXCEL_PROGRESS 113
+#define IDD_VIROZA_PROGRESS 115
+#define IDD_OFFICE_PROGRESS 116
+#define IDC_EXPORT_PROGRESS 306
+#define IDC_EXPORT_STEP_PROGRAM 307
+#define IDC_EXPORT_STEP_HEADER 308
+#define IDC_EXPORT_STEP_ROWS 309
+#define IDC_EXPORT_STEP_COMPLETING 310
+#define IDC_EXPORT_PERCENT 311
+#define IDC_EXPORT_STEP_OFFICE 312

@@ -14,6 +14,7 @@
 #include "core/clock.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "gdi/imagelist.h"
 #include "installer/deploy_utils.h"
 #include "installer/known_components.h"
 #include "installer/process_api.h"
@@ -33,6 +34,7 @@
 #include "win/cursor.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 #include "win/position.h"
@@ -102,6 +104,9 @@ CMainDlg::~CMainDlg() {
     CurrentCallback->AbortBinding();
   }
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
+  if (m_listImages) ImageList_Destroy(m_listImages);
+  // Verified modules the run did not come to register.
+  for (const auto& [item, staging] : m_verified) ::unlink(staging.c_str());
 }
 
 std::string CMainDlg::Text(const char* english, const char* korean) const {
@@ -350,6 +355,14 @@ void CMainDlg::FillItemList() {
   HWND list = GetDlgItem(m_hWnd, IDC_ITEM_LIST);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES);
+  // Positions 0 to 4: finished, waiting, downloading, working, failed.
+  if (!m_listImages) {
+    m_listImages = ImageList_Create(GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), ILC_COLOR8, 5, 0);
+    ImageList_SetBkColor(m_listImages, RGB(255, 255, 255));
+    for (int id : {IDI_ITEM_DONE, IDI_ITEM_WAITING, IDI_ITEM_DOWNLOADING, IDI_ITEM_WORKING, IDI_ITEM_FAILED})
+      ImageList_AddIcon(m_listImages, LoadIconW(win::ThisModule(), MAKEINTRESOURCEW(id)));
+  }
+  SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_listImages));
   const char* english[] = {"Item", "Version", "Download", "Install"};
   const char* korean[] = {"항목", "버전", "다운로드", "설치"};
   const int widths[] = {110, 70, 80, 80};
@@ -611,14 +624,11 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
   }
   const std::string staging = staged->second;
   m_staging.erase(staged);
-  const bool signedItem = item.ItemKind == 1 || item.ItemKind == 3;
-  std::string signature;
-  if (signedItem) {
+  if (item.ItemKind == 1 || item.ItemKind == 3) {
     std::ifstream in(staging, std::ios::binary);
     std::ostringstream content;
     content << in.rdbuf();
-    signature = m_signatures[&item];
-    const net::SignatureCheck check = net::VerifyDetachedSignature(content.str(), signature);
+    const net::SignatureCheck check = net::VerifyDetachedSignature(content.str(), m_signatures[&item]);
     if (!check) {
       ::unlink(staging.c_str());
       FailItem(item, 2013, LoadResourceText(2013) + W(FileNameOf(N(item.LocalPath)) + " : " + check.reason),
@@ -626,6 +636,17 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
       return false;
     }
   }
+  // A module keeps its verified download under the name of its own until
+  // its registration: the old module goes first, and its removal deletes
+  // files by the module's name.
+  if (item.ItemKind == 3) {
+    m_verified[&item] = staging;
+    return true;
+  }
+  return MoveIntoPlace(item, staging);
+}
+
+bool CMainDlg::MoveIntoPlace(CUpdateInfo& item, const std::string& staging) {
   std::string target = N(item.LocalPath);
   const std::string folder = FolderOf(staging);
   if (FolderOf(target) != folder) target = folder + "/" + FileNameOf(target);
@@ -645,9 +666,9 @@ bool CMainDlg::PlaceDownload(CUpdateInfo& item) {
     return false;
   }
   item.LocalPath = core::Bstr(W(target));
-  if (signedItem) {
+  if (item.ItemKind == 1 || item.ItemKind == 3) {
     std::ofstream out(target + ".p7s", std::ios::binary | std::ios::trunc);
-    out << signature;
+    out << m_signatures[&item];
   }
   return true;
 }
@@ -936,8 +957,16 @@ void CMainDlg::RegisterModule(CUpdateInfo& item) {
   SetStatusText(N(item.Name));
   item.Stage = 2;
   RemoveItemModules(item);
+  bool placed = true;
+  if (auto verified = m_verified.find(&item); verified != m_verified.end()) {
+    const std::string staging = verified->second;
+    m_verified.erase(verified);
+    placed = MoveIntoPlace(item, staging);
+  }
   CRegsvr32 regsvr;
-  if (regsvr.Register(N(item.LocalPath))) {
+  if (!placed) {
+    SetListCell(item.ListRow, kColumnInstall, -1, "Error");
+  } else if (regsvr.Register(N(item.LocalPath))) {
     item.ErrorCode = 0;
     SetListCell(item.ListRow, 0, kImageDone, "");
     SetListCell(item.ListRow, kColumnInstall, -1, "Registered");

@@ -128,6 +128,7 @@ class CMainDlg final : public IInstallInfoHost, public IRemovalHost {
   void RemoveItemModules(CUpdateInfo& item);
   bool FetchSignature(CUpdateInfo& item);
   bool PlaceDownload(CUpdateInfo& item);
+  bool MoveIntoPlace(CUpdateInfo& item, const std::string& staging);
   void FailItem(CUpdateInfo& item, int code, const std::u16string& text, int column);
   static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -139,10 +140,12 @@ class CMainDlg final : public IInstallInfoHost, public IRemovalHost {
   DWORD m_lastFileProgress = 0, m_lastTransfer = 0;
   bool m_fileProgressShown = false, m_transferShown = false;
   int m_countdown = 0;
+  HIMAGELIST m_listImages = nullptr;  // the item list's small icons
   bool m_browserMessageShown = false;
   std::string m_closeModuleName;
   std::map<const CUpdateInfo*, std::string> m_signatures;  // fetched before each download
   std::map<const CUpdateInfo*, std::string> m_staging;     // where each download lands
+  std::map<const CUpdateInfo*, std::string> m_verified;    // modules waiting for their registration
   int m_exitCode = 0;
   bool m_closed = false;
   UINT m_previousCodePage = 0;

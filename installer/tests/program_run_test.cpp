@@ -1,19 +1,28 @@
 // DL4.exe end to end: a manager window of the test starts the built program
 // against the loopback server with a signed document, a signed cabinet of a
-// test server and a plain file; it hears the start and the end, and the
-// component is registered afterwards. An altered cabinet is reported and
-// leaves the earlier state.
+// test server, a signed module and a plain file; it hears the start and the
+// end, and the components are registered afterwards. An altered cabinet is
+// reported and leaves the earlier state; a running page that holds the old
+// module is closed before the module is replaced. And the dialog closing
+// browser windows of other processes that hold a module.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "cabinet_tools.h"
+#include "child_process.h"
+#include "installer/deploy_utils.h"
+#include "installer/process_api.h"
+#include "com/activation.h"
 #include "com/message_queue.h"
 #include "com/registry.h"
 #include "core/wtext.h"
@@ -24,16 +33,41 @@
 #include "shell/process.h"
 #include "test_signer.h"
 #include "test_support.h"
+#include "win/responder.h"
 #include "win/send.h"
 #include "win/window.h"
+// Last: it brings the system's file-control names.
+#include "folio_process.h"
 
 namespace folio::installer {
 namespace {
+
+// One home for the whole program: a process's windows are seen by others
+// under the home it first made a window in.
+com::testing::TempHome* g_home = nullptr;
+class OneHome : public ::testing::Environment {
+ public:
+  void SetUp() override { g_home = new com::testing::TempHome(); }
+  void TearDown() override {
+    delete g_home;
+    g_home = nullptr;
+  }
+};
+[[maybe_unused]] ::testing::Environment* const kOneHome = ::testing::AddGlobalTestEnvironment(new OneHome);
 
 using net::testing::Reply;
 using net::testing::TestServer;
 
 constexpr char kProbeClsid[] = "{5E0A6C21-7B41-4C8E-9D3A-2B6F1E0C7A10}";
+constexpr char kModuleClsid[] = "{5E0A6C21-7B41-4C8E-9D3A-2B6F1E0C7A13}";
+
+// A page that creates the classes, then runs the script.
+std::string PageCreating(const std::vector<std::string>& classes, const std::string& script) {
+  std::string page = "<html><body>\n";
+  for (size_t i = 0; i < classes.size(); ++i)
+    page += host::testing::ObjectTag("c" + std::to_string(i), classes[i].substr(1, classes[i].size() - 2));
+  return page + "<script>" + script + "</script></body></html>\n";
+}
 
 struct Heard {
   bool started = false;
@@ -56,22 +90,17 @@ LRESULT CALLBACK WaitProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 class InstallerRun : public ::testing::Test {
  protected:
-  // One home for the program: its windows are seen by others under the home
-  // it first made a window in. Each test starts without the component.
-  static void SetUpTestSuite() { s_home = new com::testing::TempHome(); }
-  static void TearDownTestSuite() {
-    delete s_home;
-    s_home = nullptr;
-  }
+  // Each test starts without the component.
   void SetUp() override {
     DeleteKeyTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kProbeClsid);
+    DeleteKeyTree(HKEY_CLASSES_ROOT, std::string("CLSID\\") + kModuleClsid);
     DeleteKeyTree(HKEY_LOCAL_MACHINE,
                   std::string("SOFTWARE\\Microsoft\\Code Store Database\\Distribution Units\\") + kProbeClsid);
     std::filesystem::remove_all(shell::DownloadedProgramFilesFolder());
-    std::filesystem::remove_all(s_home->dir() + "/src");
+    std::filesystem::remove_all(g_home->dir() + "/src");
     g_heard = &heard;
-    signer.Trust(s_home->dir() + "/trusted.pem");
-    src = s_home->dir() + "/src";
+    signer.Trust(g_home->dir() + "/trusted.pem");
+    src = g_home->dir() + "/src";
     std::filesystem::create_directories(src);
     std::filesystem::copy_file(FOLIO_DOWNLOAD_PROBE, src + "/libDownloadProbe.so");
     WNDCLASSW cls{};
@@ -132,14 +161,15 @@ class InstallerRun : public ::testing::Test {
     CloseHandle(info.hThread);
     return code;
   }
-  bool Registered() {
+  bool Registered() { return !RegisteredPath(kProbeClsid).empty(); }
+  static std::string RegisteredPath(const char* clsid) {
     std::u16string path;
-    return com::RegGetString(HKEY_CLASSES_ROOT,
-                             u"CLSID\\" + core::Utf8ToUtf16(kProbeClsid) + u"\\InprocServer32", u"", &path) ==
-           ERROR_SUCCESS;
+    if (com::RegGetString(HKEY_CLASSES_ROOT, u"CLSID\\" + core::Utf8ToUtf16(clsid) + u"\\InprocServer32", u"",
+                          &path) != ERROR_SUCCESS)
+      return {};
+    return core::Utf16ToUtf8(path);
   }
 
-  static com::testing::TempHome* s_home;
   com::testing::StaThread sta;
   net::testing::TestSigner signer;
   TestServer server;
@@ -148,7 +178,6 @@ class InstallerRun : public ::testing::Test {
   std::string src;
 };
 
-com::testing::TempHome* InstallerRun::s_home = nullptr;
 
 TEST_F(InstallerRun, InstallsASignedCabinetAndAFileAndSaysItFinished) {
   Serve("/inst/info.xml", Document(), true);
@@ -183,6 +212,123 @@ TEST_F(InstallerRun, AnUnsignedDocumentEndsTheRun) {
   EXPECT_TRUE(heard.started);
   EXPECT_FALSE(heard.finished);
   EXPECT_FALSE(Registered());
+}
+
+// The component folder holds the old module, registered, and a running page
+// holds it. The run downloads the signed cabinet, module and file; it closes
+// the page before it removes the old module and puts the new one in its
+// place. Afterwards a page creates both components.
+TEST_F(InstallerRun, ASignedModuleReplacesTheOneARunningPageHolds) {
+  const std::string folder = g_home->dir() + "/components";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string module = folder + "/libInstallerModuleProbe.so";
+  std::filesystem::copy_file(FOLIO_MODULE_PROBE, module);
+  ASSERT_EQ(com::RegisterServerLibrary(module), S_OK);
+  struct stat old {};
+  ASSERT_EQ(::stat(module.c_str(), &old), 0);
+  // The old module's unregistration runs the page host.
+  ASSERT_EQ(com::RegSetString(HKEY_LOCAL_MACHINE, kInstallerSettingsKey, u"PageHost",
+                              core::Utf8ToUtf16(FOLIO_PROGRAM)),
+            ERROR_SUCCESS);
+
+  server.Answer("/held.html", Reply::Text(PageCreating({kModuleClsid}, "setTimeout(\"alert('never')\", 600000);"
+                                                                        "alert('built');"),
+                                          "text/html"));
+  testing::ChildProcess page(FOLIO_PROGRAM, {"run", server.Url("/held.html"), "--timeout", "120"});
+  ASSERT_EQ(page.ReadLine(), "built");  // the module is loaded in the page's process
+
+  const std::string moduleBytes = shell::testing::ReadWhole(FOLIO_MODULE_PROBE);
+  Serve("/inst/info.xml",
+        std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DeltaLoad><Options>"
+                    "<UpdateConfirm>NO</UpdateConfirm><FinishTimeout>0</FinishTimeout><UpdateMode>ALWAYS</UpdateMode><InstallMode>ALL</InstallMode>"
+                    "<KillIEConfirm>NO</KillIEConfirm><FileFolder>") +
+            folder + "</FileFolder></Options><Update><COMPONENT Name=\"Probe\" CLSID=\"" + kProbeClsid +
+            "\" CabFile=\"cab/probe.cab\" Version=\"1,2,3,4\"/><FILE Name=\"bin/libInstallerModuleProbe.so\" CLSID=\"" +
+            kModuleClsid + "\" Version=\"1,2,3,4\"/><FILE Name=\"data/words.txt\" modifydate=\"2024-05-02 09:30:00\"/></Update></DeltaLoad>",
+        true);
+  Serve("/inst/cab/probe.cab", Cabinet(), true);
+  Serve("/inst/bin/libInstallerModuleProbe.so", moduleBytes, true);
+  Serve("/inst/data/words.txt", "alpha\nbeta\n", false);
+  EXPECT_EQ(RunInstaller(), 0u);
+  EXPECT_TRUE(heard.finished);
+  EXPECT_TRUE(heard.reports.empty()) << (heard.reports.empty() ? "" : heard.reports[0].second);
+  EXPECT_EQ(page.End(), 0);  // closed, not timed out
+
+  struct stat now {};
+  ASSERT_EQ(::stat(module.c_str(), &now), 0);
+  EXPECT_NE(now.st_ino, old.st_ino);  // the download, not the old file
+  EXPECT_EQ(shell::testing::ReadWhole(module), moduleBytes);
+  EXPECT_EQ(RegisteredPath(kModuleClsid), module);
+  EXPECT_TRUE(Registered());
+  EXPECT_EQ(shell::testing::ReadWhole(folder + "/words.txt"), "alpha\nbeta\n");
+
+  server.Answer("/both.html", Reply::Text(PageCreating({kProbeClsid, kModuleClsid}, "alert('made');"), "text/html"));
+  const host::testing::Finished run =
+      host::testing::RunProgram(FOLIO_PROGRAM, {"run", server.Url("/both.html")}, g_home->dir());
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "made\n");
+  EXPECT_EQ(run.err.find("could not be created"), std::string::npos) << run.err;
+}
+
+// Browser windows of other processes: two hold the module, one of them
+// around the manager's wait window; a third does not hold it.
+class BrowserClosing : public ::testing::Test {
+ protected:
+  static constexpr UINT kStillHere = 0x0400 + 500;
+  struct Browser {
+    std::unique_ptr<testing::ChildProcess> process;
+    HWND frame = nullptr, wait = nullptr;
+  };
+  static Browser Start(const char* library, bool withWait) {
+    Browser b;
+    b.process = std::make_unique<testing::ChildProcess>(
+        FOLIO_BROWSER_CHILD, std::vector<std::string>{library, withWait ? "manager" : "none"});
+    unsigned long long frame = 0, wait = 0;
+    std::sscanf(b.process->ReadLine().c_str(), "%llu %llu", &frame, &wait);
+    b.frame = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(frame));
+    b.wait = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(wait));
+    return b;
+  }
+
+  com::testing::StaThread sta;
+};
+
+TEST_F(BrowserClosing, ClosesEveryBrowserHoldingTheModuleWithOneMessageWhenAsked) {
+  for (bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "KillIEConfirm on" : "KillIEConfirm off");
+    auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+    win::SetResponder(responder);
+    Browser managers = Start(FOLIO_TEST_MODULE, true);
+    Browser other = Start(FOLIO_TEST_MODULE, false);
+    Browser without = Start("-", false);
+    ASSERT_TRUE(managers.frame && managers.wait && other.frame && without.frame);
+    ASSERT_EQ(GetParent(managers.wait), managers.frame);
+
+    CMainDlg dialog;
+    dialog.ManagerWindow = managers.wait;
+    dialog.Options().KillIEConfirm = confirm;
+    dialog.CloseBrowsersUsing("QvTestModule.dll");
+
+    if (confirm) EXPECT_EQ(managers.process->ReadLine(), "abort");
+    EXPECT_EQ(managers.process->ReadLine(), "closed");
+    EXPECT_EQ(other.process->ReadLine(), "closed");
+    // Posted after whatever the installer posted: the third is still open.
+    EXPECT_TRUE(PostMessageW(without.frame, kStillHere, 0, 0));
+    EXPECT_EQ(without.process->ReadLine(), "here");
+    if (confirm) {
+      ASSERT_EQ(responder->Asked().size(), 1u);
+      EXPECT_EQ(responder->Asked()[0].caption, u"IE Unload Confirm");
+      EXPECT_EQ(responder->Asked()[0].text,
+                u"DeltaLoad4.0 has detected that broser using this module.\nDeltaLoad3.0 will attempt to unload the "
+                u"web browser.");
+    } else {
+      EXPECT_TRUE(responder->Asked().empty());
+    }
+    EXPECT_EQ(managers.process->End(), 0);
+    EXPECT_EQ(other.process->End(), 0);
+    win::SetResponder(nullptr);
+  }
 }
 
 }  // namespace

@@ -13,11 +13,14 @@
 #include "com/message_queue.h"
 #include "core/clock.h"
 #include "core/wtext.h"
+#include "gdi/imagelist.h"
 #include "main_dlg.h"
 #include "net/scripted_source.h"
 #include "shell/process.h"
 #include "test_support.h"
+#include "win/commctrl.h"
 #include "win/dialog.h"
+#include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
 #include "win/send.h"
@@ -206,6 +209,37 @@ TEST_F(InstallerDialog, DeclinedUpdateReportsCancel) {
   EXPECT_EQ(dialog->ExitCode(), -1);
   ASSERT_EQ(log.reports.size(), 1u);
   EXPECT_EQ(log.reports[0].first, 2010u);
+}
+
+// The list's small icons: finished, waiting, downloading, working, failed;
+// a row's image tells its item's state.
+TEST_F(InstallerDialog, TheItemListShowsEachItemsStateAsAnImage) {
+  AddItem(u"done.txt", 1, 0, u"");
+  AddItem(u"new.txt", 0, 0, u"");
+  dialog->Options().ShowAllItems = true;
+  dialog->FillItemList();
+  HWND list = GetDlgItem(dialog->Window(), 1001);
+  auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0));
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(ImageList_GetImageCount(images), 5);
+  int cx = 0, cy = 0;
+  ImageList_GetIconSize(images, &cx, &cy);
+  EXPECT_EQ(cx, GetSystemMetrics(SM_CXSMICON));
+  EXPECT_EQ(cy, GetSystemMetrics(SM_CYSMICON));
+  auto image = [&](int row) {
+    LVITEMW item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    return item.iImage;
+  };
+  EXPECT_EQ(image(0), 0);
+  EXPECT_EQ(image(1), 1);
+  dialog->SetListCell(1, 0, 4, "");
+  EXPECT_EQ(image(1), 4);
+  // Filled again, the list keeps its one image list.
+  dialog->FillItemList();
+  EXPECT_EQ(reinterpret_cast<HIMAGELIST>(SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0)), images);
 }
 
 TEST_F(InstallerDialog, TransferAmountsAndReportsWithoutAManager) {

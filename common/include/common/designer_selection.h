@@ -59,6 +59,50 @@ struct DesignerSelection {
 // characters. A null text is the empty text.
 std::optional<DesignerSelection> ReadDesignerSelection(LPARAM lParam);
 
+// The service description a design tool hands the transaction's property
+// page, in the same way (WM_COMMAND 1024, the record's address in lParam,
+// valid only during the call): the service's file name, its server and
+// kind, two path texts, the service's record sets with the direction of
+// each (1 input, 0 output) and the chosen one, and two lists of input
+// variables with the chosen variable. Kind 1 builds the Action.
+struct ServiceDescriptionRecord {
+  UINT cbSize;  // sizeof(ServiceDescriptionRecord)
+  LPCWSTR serviceFile;
+  LPCWSTR server;
+  LONG kind;
+  LPCWSTR firstPath;
+  LPCWSTR secondPath;
+  LONG recordSetCount;
+  const LPCWSTR* recordSetIds;
+  LONG directionCount;
+  const LONG* directions;
+  LONG chosenRecordSet;  // -1: none
+  LONG variableCount;
+  const LPCWSTR* variables;
+  LONG secondVariableCount;
+  const LPCWSTR* secondVariables;
+  LONG chosenVariable;  // -1: none
+};
+
+// The description's content, copied.
+struct ServiceDescription {
+  std::u16string serviceFile;
+  std::u16string server;
+  LONG kind = 0;
+  std::u16string firstPath;
+  std::u16string secondPath;
+  std::vector<std::u16string> recordSetIds;
+  std::vector<LONG> directions;
+  LONG chosenRecordSet = -1;
+  std::vector<std::u16string> variables;
+  std::vector<std::u16string> secondVariables;
+  LONG chosenVariable = -1;
+};
+
+// Copies the record lParam points to, under the same checks as
+// ReadDesignerSelection (and a direction list within its count).
+std::optional<ServiceDescription> ReadServiceDescription(LPARAM lParam);
+
 // The text without the character at the position when the text has that
 // character there (a position inside the text); otherwise the whole text.
 // The narrow form reads the text in the system ANSI code page.

@@ -6,6 +6,11 @@
 #include "gdi/objects.h"
 #include "icon.h"
 
+#include <cstring>
+#include <vector>
+
+#include "win/cursor.h"
+
 namespace folio::gdi {
 
 std::shared_ptr<Icon> Icon::Make(Bitmap* mask, Bitmap* color, bool isIcon, DWORD hotX, DWORD hotY) {
@@ -29,6 +34,64 @@ std::shared_ptr<Icon> Icon::Make(Bitmap* mask, Bitmap* color, bool isIcon, DWORD
         }
   }
   return icon;
+}
+
+namespace {
+
+// An icon image as resources and files keep it: BITMAPINFOHEADER with the
+// height doubled, colour table, the XOR image's rows and then the AND
+// mask's, both bottom-up. A PNG image is not read here.
+std::shared_ptr<Icon> IconFromResourceImage(const folio::win::CursorImage& image) {
+  const std::vector<BYTE>& dib = image.dib;
+  BITMAPINFOHEADER header{};
+  if (dib.size() < sizeof header) return nullptr;
+  std::memcpy(&header, dib.data(), sizeof header);
+  const int bits = header.biBitCount;
+  if (header.biSize < sizeof header || header.biSize > dib.size() || header.biWidth <= 0 || header.biWidth > 1024 ||
+      header.biHeight <= 0 || header.biHeight > 2048 || header.biCompression != BI_RGB ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
+    return nullptr;
+  const int width = header.biWidth, height = header.biHeight / 2;
+  const size_t colors = bits <= 8 ? (header.biClrUsed && header.biClrUsed < (1u << bits) ? header.biClrUsed : 1u << bits) : 0;
+  const size_t table = header.biSize + colors * sizeof(RGBQUAD);
+  const size_t colorStride = (static_cast<size_t>(width) * bits + 31) / 32 * 4;
+  const size_t maskStride = (static_cast<size_t>(width) + 31) / 32 * 4;
+  if (height <= 0 || dib.size() < table || dib.size() - table < (colorStride + maskStride) * height) return nullptr;
+
+  std::vector<BYTE> colorInfo(dib.begin(), dib.begin() + static_cast<std::ptrdiff_t>(table));
+  auto* colorHeader = reinterpret_cast<BITMAPINFOHEADER*>(colorInfo.data());
+  colorHeader->biHeight = height;
+  colorHeader->biSizeImage = 0;
+  void* colorBits = nullptr;
+  HBITMAP color =
+      CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(colorInfo.data()), DIB_RGB_COLORS, &colorBits, nullptr, 0);
+  if (color && colorBits) std::memcpy(colorBits, dib.data() + table, colorStride * height);
+
+  struct {
+    BITMAPINFOHEADER header;
+    RGBQUAD colors[2];
+  } maskInfo{{sizeof(BITMAPINFOHEADER), width, height, 1, 1, BI_RGB, 0, 0, 0, 2, 0}, {{0, 0, 0, 0}, {255, 255, 255, 0}}};
+  HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
+  if (mask)
+    SetDIBits(nullptr, mask, 0, static_cast<UINT>(height), dib.data() + table + colorStride * height,
+              reinterpret_cast<const BITMAPINFO*>(&maskInfo), DIB_RGB_COLORS);
+
+  std::shared_ptr<Icon> icon;
+  if (color && mask)
+    icon = Icon::Make(Lookup<Bitmap>(mask).get(), Lookup<Bitmap>(color).get(), image.icon,
+                      static_cast<DWORD>(image.hotspot.x), static_cast<DWORD>(image.hotspot.y));
+  if (color) DeleteObject(color);
+  if (mask) DeleteObject(mask);
+  return icon;
+}
+
+}  // namespace
+
+std::shared_ptr<Icon> IconOf(HICON handle) {
+  if (auto icon = Lookup<Icon>(handle)) return icon;
+  folio::win::CursorImage image;
+  if (!handle || !folio::win::GetCursorImage(handle, &image) || image.dib.empty()) return nullptr;
+  return IconFromResourceImage(image);
 }
 
 // Gives an internal bitmap a handle for the length of a drawing call.
@@ -74,7 +137,7 @@ HICON folio::gdi::CopyDrawingIcon(HICON handle) {
 }
 
 BOOL GetIconInfo(HICON handle, PICONINFO info) {
-  auto icon = Lookup<Icon>(handle);
+  auto icon = IconOf(handle);
   if (!icon || !info) return FALSE;
   info->fIcon = icon->isIcon;
   info->xHotspot = icon->hotX;
@@ -92,7 +155,7 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
 BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int height, UINT, HBRUSH flickerFree,
                 UINT flags) {
   auto dc = GetDc(handle);
-  auto icon = Lookup<Icon>(iconHandle);
+  auto icon = IconOf(iconHandle);
   if (!dc || !icon) return FALSE;
   if (width == 0) width = (flags & DI_DEFAULTSIZE) ? 32 : icon->width;
   if (height == 0) height = (flags & DI_DEFAULTSIZE) ? 32 : icon->height;

@@ -23,6 +23,10 @@ class Icon final : public GdiObject {
   bool hasAlpha = false;
 };
 
+// The icon behind a handle: one the drawing layer made, or one the window
+// layer loaded (from resources or files), made into a drawing icon.
+std::shared_ptr<Icon> IconOf(HICON handle);
+
 // What DestroyIcon and CopyIcon do for the icons of the drawing layer.
 bool DestroyDrawingIcon(HICON handle);
 HICON CopyDrawingIcon(HICON handle);

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "gdi/imagelist.h"
+#include "win/cursor.h"
 #include "test_canvas.h"
 
 using folio::gdi::CountLiveObjects;
@@ -88,6 +92,70 @@ TEST(ImageList, ExplicitMaskBitmap) {
   EXPECT_EQ(c.At(1, 0), RGB(10, 20, 30));
   DeleteObject(mask);
   ImageList_Destroy(list);
+}
+
+// An icon the window layer loads, as resources keep it: a 2 x 2 image at
+// `bits` per pixel whose top-left pixel shows through the mask.
+HICON ResourceIcon(WORD bits) {
+  const size_t stride = (2u * bits + 31) / 32 * 4, colors = bits <= 8 ? 1u << bits : 0;
+  std::vector<BYTE> dib(40 + colors * 4 + stride * 2 + 4 * 2, 0);
+  const BITMAPINFOHEADER header{40, 2, 4, 1, bits, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(dib.data(), &header, sizeof header);
+  BYTE* table = dib.data() + 40;
+  BYTE* image = table + colors * 4;
+  BYTE* mask = image + stride * 2;
+  // Rows bottom-up: row 0 is the lower one. Colour (B, G, R) = (30, 20, 10);
+  // mask bit set for the upper row's first pixel.
+  if (bits == 8) {
+    table[4] = 30, table[5] = 20, table[6] = 10;  // colour 1
+    for (int row = 0; row < 2; ++row) image[row * stride] = image[row * stride + 1] = 1;
+  } else {
+    for (int row = 0; row < 2; ++row)
+      for (int x = 0; x < 2; ++x) {
+        BYTE* p = image + row * stride + x * (bits / 8);
+        p[0] = 30, p[1] = 20, p[2] = 10;
+      }
+  }
+  // The pixel that shows through is black in the image, as icons keep it.
+  std::memset(image + stride, 0, bits <= 8 ? 1 : bits / 8);
+  mask[4] = 0x80;
+  return CreateIconFromResourceEx(dib.data(), static_cast<DWORD>(dib.size()), TRUE, 0x00030000, 0, 0, 0);
+}
+
+TEST(ImageList, IconsLoadedByTheWindowLayerAreDrawnAndListed) {
+  for (WORD bits : {8, 24, 32}) {
+    SCOPED_TRACE(bits);
+    HICON icon = ResourceIcon(bits);
+    ASSERT_NE(icon, nullptr);
+    TestCanvas c(2, 2, RGB(0, 255, 0));
+    EXPECT_TRUE(DrawIconEx(c.Dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(c.At(0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(c.At(1, 0), RGB(10, 20, 30));
+    EXPECT_EQ(c.At(0, 1), RGB(10, 20, 30));
+
+    HIMAGELIST list = ImageList_Create(2, 2, ILC_COLOR32 | ILC_MASK, 1, 1);
+    EXPECT_EQ(ImageList_AddIcon(list, icon), 0);
+    TestCanvas l(2, 2, RGB(0, 255, 0));
+    EXPECT_TRUE(ImageList_Draw(list, 0, l.Dc(), 0, 0, ILD_TRANSPARENT));
+    EXPECT_EQ(l.At(0, 0), RGB(0, 255, 0));
+    EXPECT_EQ(l.At(1, 1), RGB(10, 20, 30));
+    ImageList_Destroy(list);
+
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    EXPECT_TRUE(info.fIcon);
+    DeleteObject(info.hbmMask);
+    DeleteObject(info.hbmColor);
+    DestroyIcon(icon);
+  }
+  // Without its image rows the icon is nothing to draw.
+  std::vector<BYTE> cut(40, 0);
+  const BITMAPINFOHEADER header{40, 2, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::memcpy(cut.data(), &header, sizeof header);
+  HICON truncated = CreateIconFromResourceEx(cut.data(), 40, TRUE, 0x00030000, 0, 0, 0);
+  TestCanvas c(2, 2, RGB(0, 255, 0));
+  EXPECT_FALSE(DrawIconEx(c.Dc(), 0, 0, truncated, 0, 0, 0, nullptr, DI_NORMAL));
+  if (truncated) DestroyIcon(truncated);
 }
 
 }  // namespace

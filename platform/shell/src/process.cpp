@@ -377,9 +377,11 @@ BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine, LPSECURITY_
 }
 
 DWORD WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds) {
+  int timeout = dwMilliseconds == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(dwMilliseconds, INT_MAX));
+  if (auto thread = std::dynamic_pointer_cast<folio::shell::RunningThread>(folio::shell::KernelObjectOf(hHandle)))
+    return thread->WaitEnded(timeout) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
   auto p = ProcessOf(hHandle);
   if (!p) return WAIT_FAILED;
-  int timeout = dwMilliseconds == INFINITE ? -1 : static_cast<int>(std::min<DWORD>(dwMilliseconds, INT_MAX));
   return folio::shell::HasEnded(*p, timeout) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
 }
 

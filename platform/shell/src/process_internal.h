@@ -3,7 +3,9 @@
 
 #include <sys/types.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,17 @@ struct ProcessObject : KernelObject {
 
 struct ThreadObject : KernelObject {
   pid_t pid = 0;
+};
+
+// A thread of this process started by CreateThread.
+struct RunningThread : KernelObject {
+  DWORD threadId = 0;
+  std::mutex mutex;
+  std::condition_variable endedSignal;
+  bool ended = false;
+  DWORD exitCode = 0;
+  // True once it has ended; a negative time waits without end.
+  bool WaitEnded(int timeoutMs);
 };
 
 // The process a handle names (the pseudo handle: this process).

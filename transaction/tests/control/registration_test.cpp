@@ -79,5 +79,27 @@ TEST_F(RegistrationTest, TheObjectDescribesItself) {
   EXPECT_EQ(tr.As<IConnectionPointContainer>()->FindConnectionPoint(DIID__ILogicalTrEvents, point.put()), S_OK);
 }
 
+// The property page is a class of the library, and the transaction names it
+// as its one page.
+TEST_F(RegistrationTest, TheTransactionNamesItsPropertyPage) {
+  const std::u16string key = u"CLSID\\{AAB6EA76-D0B1-4B1E-A236-5A26659C824F}";
+  EXPECT_EQ(Value(key), u"QvLogicalTRPropPage Class");
+  EXPECT_EQ(Value(key + u"\\InprocServer32", u"ThreadingModel"), u"Apartment");
+  EXPECT_EQ(Value(key + u"\\ProgID"), u"Transaction.QvLogicalTRPropPage.1");
+  EXPECT_EQ(Value(key + u"\\VersionIndependentProgID"), u"Transaction.QvLogicalTRPropPage");
+
+  ComPtr<ILogicalTr> tr;
+  ASSERT_EQ(com::CreateInstance(CLSID_QvLogicalTR, &tr), S_OK);
+  auto pages = tr.As<ISpecifyPropertyPages>();
+  ASSERT_TRUE(pages);
+  CAUUID ids{};
+  ASSERT_EQ(pages->GetPages(&ids), S_OK);
+  ASSERT_EQ(ids.cElems, 1u);
+  EXPECT_EQ(ids.pElems[0], CLSID_QvLogicalTRPropPage);
+  CoTaskMemFree(ids.pElems);
+  ComPtr<IPropertyPage> page;
+  EXPECT_EQ(com::CreateInstance(CLSID_QvLogicalTRPropPage, &page), S_OK);
+}
+
 }  // namespace
 }  // namespace folio::transaction::testing

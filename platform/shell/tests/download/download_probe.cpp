@@ -1,6 +1,7 @@
 // A small in-process server of a known version, for the code download's
 // tests: one class whose objects answer 42. Built a second time with
-// FOLIO_PROBE_FAILS, as a library whose registration fails.
+// FOLIO_PROBE_FAILS, as a library whose registration fails, and with
+// FOLIO_PROBE_SECOND, as a library of another class.
 #include "com/server.h"
 #include "download_probe.h"
 #include "shell/version.h"
@@ -20,13 +21,19 @@ class Probe final : public folio::com::Object<IDownloadProbe> {
 
 folio::com::ClassRegistration Registration() {
   folio::com::ClassRegistration r;
-#ifdef FOLIO_PROBE_FAILS
+#if defined(FOLIO_PROBE_FAILS)
   r.clsid = download_probe::kFailingClsid;
+#elif defined(FOLIO_PROBE_SECOND)
+  r.clsid = download_probe::kSecondClsid;
 #else
   r.clsid = download_probe::kClsid;
 #endif
   r.description = u"Download Probe";
+#ifdef FOLIO_PROBE_SECOND
+  r.progId = u"Folio.DownloadProbe2.1";
+#else
   r.progId = u"Folio.DownloadProbe.1";
+#endif
   return r;
 }
 

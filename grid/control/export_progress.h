@@ -1,0 +1,96 @@
+// The progress dialogs of the long exports: one per export family, each a
+// modal dialog from its template. The dialog starts the run's worker when it
+// opens, shows the steps the worker reports (message WM_EXPORT_PROGRESS),
+// blinks the current step every second, lets the user cancel, and ends on
+// the first tick after the worker thread has ended.
+#pragma once
+
+#include <string>
+
+#include "core/types.h"
+#include "core/windef.h"
+#include "export_run.h"
+#include "gdi/gdi_types.h"
+
+namespace folio::grid {
+
+class CExportProgressDlg {
+ public:
+  CExportProgressDlg(const CExportProgressDlg&) = delete;
+  CExportProgressDlg& operator=(const CExportProgressDlg&) = delete;
+  virtual ~CExportProgressDlg();
+
+  // Opens the dialog modally, owned by `owner`, for the run; answers the
+  // modal result (-1 when it could not be made).
+  INT_PTR DoModal(HWND owner, ExportRun* run);
+  // Made modeless instead (the tests drive its messages one by one).
+  HWND Create(HWND owner, ExportRun* run);
+
+  // The worker thread it started; the caller takes it over (and closes it).
+  HANDLE Thread() const { return m_thread; }
+  HANDLE TakeThread();
+
+  int Step() const { return m_step; }
+  int Percent() const { return m_percent; }
+  bool Ended() const { return m_ended; }
+  INT_PTR Result() const { return m_result; }
+
+  // The dialog procedure's work, by message.
+  INT_PTR OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ protected:
+  struct Traits {
+    int templateId;
+    const char16_t* program;  // the word of the first step: Excel, Viroza, Office
+    int firstStepControl;
+    bool takesFocus;          // on every event
+    bool placesItself;        // options 0x0400 and 0x0800
+  };
+  explicit CExportProgressDlg(const Traits& traits);
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog(LPARAM lParam);
+  void OnProgress(WPARAM event, LPARAM lParam);
+  void OnTimer(UINT_PTR id);
+  INT_PTR OnColorStatic(HDC dc, HWND control);
+  void OnCancel();
+  void End(INT_PTR result);
+  void SetStepText(int control, const std::u16string& text);
+  std::u16string FirstStep() const;  // "Loading Excel"
+  // The words of steps 1 to 4: "Loading Excel", "Loading Header", ...
+  std::u16string StepWord(int step) const;
+  // To steps 2 to 4: the one before done, the new one current.
+  void MoveTo(int step, int percent);
+  // The controls of the steps, first to completing.
+  int StepControl(int index) const;
+  void ShowPercent();
+
+  Traits m_traits;
+  HWND m_hWnd = nullptr;
+  int m_step = 0;
+  int m_percent = 0;
+  ExportRun* m_run = nullptr;
+  HANDLE m_thread = nullptr;
+  int m_blink = 0;
+  HBRUSH m_background = nullptr;
+  bool m_ended = false;
+  INT_PTR m_result = 0;
+};
+
+class CExcelProgressDlg final : public CExportProgressDlg {
+ public:
+  CExcelProgressDlg();
+};
+
+class CVirozaProgressDlg final : public CExportProgressDlg {
+ public:
+  CVirozaProgressDlg();
+};
+
+class COfficeProgressDlg final : public CExportProgressDlg {
+ public:
+  COfficeProgressDlg();
+};
+
+}  // namespace folio::grid
