@@ -72,6 +72,7 @@ std::string CPaxelWTree::ValueText(LONG row, const core::Bstr& column) const {
 // A column's number at a row: 0 when the value does not convert, -1 for a
 // missing column or an unreadable value.
 LONG CPaxelWTree::ValueNumber(LONG row, const core::Bstr& column) const {
+  if (column.view().empty()) return -1;
   core::Variant value;
   if (FAILED(m_pDataSet->get_NameValue(row, const_cast<BSTR>(column.get()), &value))) return -1;
   if (FAILED(value.ChangeType(VT_I4))) return 0;

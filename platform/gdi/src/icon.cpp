@@ -6,6 +6,11 @@
 #include "gdi/objects.h"
 #include "icon.h"
 
+#include <cstring>
+#include <vector>
+
+#include "win/cursor.h"
+
 namespace folio::gdi {
 
 std::shared_ptr<Icon> Icon::Make(Bitmap* mask, Bitmap* color, bool isIcon, DWORD hotX, DWORD hotY) {
@@ -29,6 +34,66 @@ std::shared_ptr<Icon> Icon::Make(Bitmap* mask, Bitmap* color, bool isIcon, DWORD
         }
   }
   return icon;
+}
+
+namespace {
+
+// A bitmap of a DIB's header (with the height given), colour table and
+// bits.
+std::shared_ptr<Bitmap> BitmapOfBits(BITMAPINFOHEADER header, int height, const BYTE* table, size_t tableBytes,
+                                     const BYTE* bits, size_t bitBytes) {
+  header.biHeight = height;
+  header.biCompression = BI_RGB;
+  header.biSizeImage = 0;
+  std::vector<BYTE> info(sizeof header + tableBytes);
+  std::memcpy(info.data(), &header, sizeof header);
+  if (tableBytes) std::memcpy(info.data() + sizeof header, table, tableBytes);
+  void* target = nullptr;
+  HBITMAP handle =
+      CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(info.data()), DIB_RGB_COLORS, &target, nullptr, 0);
+  if (!handle || !target) return nullptr;
+  std::memcpy(target, bits, bitBytes);
+  auto bitmap = Lookup<Bitmap>(handle);
+  DeleteObject(handle);
+  return bitmap;
+}
+
+// The window layer keeps an icon as its resource holds it: a header with
+// the height doubled, the colour table, the colour bits and the AND mask.
+std::shared_ptr<Icon> WindowIcon(HICON handle) {
+  win::CursorImage image;
+  if (!win::GetCursorImage(handle, &image) || image.dib.size() < sizeof(BITMAPINFOHEADER)) return nullptr;
+  BITMAPINFOHEADER header;
+  std::memcpy(&header, image.dib.data(), sizeof header);
+  const int width = header.biWidth, height = header.biHeight / 2, depth = header.biBitCount;
+  if (width <= 0 || height <= 0 || width > 256 || height > 256 || header.biSize < sizeof header ||
+      (depth != 1 && depth != 4 && depth != 8 && depth != 24 && depth != 32))
+    return nullptr;
+  const size_t colors = depth <= 8 ? (header.biClrUsed ? header.biClrUsed : 1u << depth) : 0;
+  const size_t tableAt = header.biSize, bitsAt = tableAt + colors * 4;
+  const size_t colorStride = ((static_cast<size_t>(width) * depth + 31) / 32) * 4;
+  const size_t maskStride = ((static_cast<size_t>(width) + 31) / 32) * 4;
+  const size_t maskAt = bitsAt + colorStride * height;
+  if (colors > 256 || image.dib.size() < maskAt + maskStride * height) return nullptr;
+  header.biSize = sizeof header;
+  auto color = BitmapOfBits(header, height, image.dib.data() + tableAt, colors * 4, image.dib.data() + bitsAt,
+                            colorStride * height);
+  BITMAPINFOHEADER maskHeader = header;
+  maskHeader.biBitCount = 1;
+  maskHeader.biClrUsed = 2;
+  const BYTE blackWhite[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+  auto mask = BitmapOfBits(maskHeader, height, blackWhite, sizeof blackWhite, image.dib.data() + maskAt,
+                           maskStride * height);
+  if (!color || !mask) return nullptr;
+  return Icon::Make(mask.get(), color.get(), image.icon, static_cast<DWORD>(image.hotspot.x),
+                    static_cast<DWORD>(image.hotspot.y));
+}
+
+}  // namespace
+
+std::shared_ptr<Icon> IconOf(HICON handle) {
+  if (auto icon = Lookup<Icon>(handle)) return icon;
+  return WindowIcon(handle);
 }
 
 // Gives an internal bitmap a handle for the length of a drawing call.
@@ -92,7 +157,7 @@ BOOL GetIconInfo(HICON handle, PICONINFO info) {
 BOOL DrawIconEx(HDC handle, int x, int y, HICON iconHandle, int width, int height, UINT, HBRUSH flickerFree,
                 UINT flags) {
   auto dc = GetDc(handle);
-  auto icon = Lookup<Icon>(iconHandle);
+  auto icon = IconOf(iconHandle);
   if (!dc || !icon) return FALSE;
   if (width == 0) width = (flags & DI_DEFAULTSIZE) ? 32 : icon->width;
   if (height == 0) height = (flags & DI_DEFAULTSIZE) ? 32 : icon->height;

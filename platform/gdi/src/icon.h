@@ -23,6 +23,11 @@ class Icon final : public GdiObject {
   bool hasAlpha = false;
 };
 
+// The icon behind a handle: one of the drawing layer, or an icon of the
+// window layer (from a module's resources or an icon file) made from the
+// image it keeps; null for anything else.
+std::shared_ptr<Icon> IconOf(HICON handle);
+
 // What DestroyIcon and CopyIcon do for the icons of the drawing layer.
 bool DestroyDrawingIcon(HICON handle);
 HICON CopyDrawingIcon(HICON handle);

@@ -151,7 +151,7 @@ BOOL ImageList_Replace(HIMAGELIST handle, int index, HBITMAP image, HBITMAP mask
 
 int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON iconHandle) {
   auto list = ListOf(handle);
-  auto icon = Lookup<Icon>(iconHandle);
+  auto icon = IconOf(iconHandle);
   if (!list || !icon || index < -1 || index >= static_cast<int>(list->images.size())) return -1;
   // The icon drawn at the list's size onto black gives the colours; onto
   // white and black together its mask.
