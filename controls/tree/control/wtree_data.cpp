@@ -135,7 +135,10 @@ HRESULT CPaxelWTree::OnLoadStarted(LONG) { return S_OK; }
 HRESULT CPaxelWTree::OnLayoutChanged(LONG, LONG) { return S_OK; }
 HRESULT CPaxelWTree::OnLoadProcess(LONG, LONG) { return S_OK; }
 
+// With ReDraw FALSE a load leaves the tree as it is, as every other
+// notification does; setting ReDraw TRUE rebuilds it.
 HRESULT CPaxelWTree::OnLoadCompleted(LONG, LONG) {
+  if (m_bReDraw == VARIANT_FALSE) return S_OK;
   RefreshData();
   if (m_nExpandLevel > 0) ExpandToLevel(m_nExpandLevel);
   return S_OK;
