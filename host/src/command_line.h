@@ -1,5 +1,5 @@
 // The program's command line:
-//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]
+//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
 //   folio sites [list | add SITE | remove SITE]
@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "core/types.h"
 #include "message_boxes.h"
 
 namespace folio::host {
@@ -30,11 +31,31 @@ struct PageStep {
 // "prop NAME", "color RRGGBB|cancel"; nothing (and why in `error`) for anything else.
 std::optional<PageStep> ParsePageStep(std::string_view step, std::string& error);
 
+// One line of a `--input` file: what a person does at the page once it is
+// idle. Points are in the page window's client coordinates.
+struct InputStep {
+  enum class Kind { Click, RightClick, DoubleClick, Key, Menu };
+  Kind kind = Kind::Click;
+  POINT at{};
+  BYTE key = 0;  // a virtual-key code
+  int menu = 0;  // the command of the next popup menu; 0 dismisses it
+  std::string source;
+};
+
+// "click X Y", "rclick X Y", "dblclick X Y", "key NAME" (Left, Right, Up,
+// Down, Home, End, Space, Return, Escape, Tab, Apps, Delete, Back, F1 to
+// F12, or one letter or digit), "menu ID"; nothing (and why in `error`)
+// for anything else.
+std::optional<InputStep> ParseInputStep(std::string_view line, std::string& error);
+
 struct RunOptions {
   std::string target;
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
+  // Once the page is idle, the lines of this file are done in order, the
+  // page served to idle after each.
+  std::string input;
   // `folio proppage`: once the page is idle, the property frame of this
   // element's control opens and the steps are done in it.
   bool propertyPages = false;

@@ -101,6 +101,11 @@ class Page final : public html::PageHost, public EventListener {
   // the steps; false when it could not be shown or a step failed.
   bool ShowPropertyPages();
 
+  // `--input` (page.cpp): the file's lines done in order, the page served
+  // after each; false (the reason told) when the file cannot be read or a
+  // line makes no sense.
+  bool RunInput();
+
   // The loop (page.cpp).
   void Serve();
   void RunDueTimers();
