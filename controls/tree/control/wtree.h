@@ -261,6 +261,10 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   std::u16string FromPage(std::string_view text) const;
   std::string ValueText(LONG row, const core::Bstr& column) const;
   LONG ValueNumber(LONG row, const core::Bstr& column) const;
+  // By column index (0: no column, which reads as missing).
+  LONG ColumnOf(const core::Bstr& column) const;
+  std::string CellText(LONG row, LONG column) const;
+  LONG CellNumber(LONG row, LONG column) const;
 
   // ---- Data (wtree_data.cpp) ---------------------------------------------------
   void OnTreeSelChanged(HTREEITEM oldNode, HTREEITEM newNode);

@@ -61,6 +61,27 @@ TypeImages TypeImagesOf(int type) {
 std::string CPaxelWTree::ToPage(std::u16string_view text) const { return core::ToNarrow(text, PageCodePage()); }
 std::u16string CPaxelWTree::FromPage(std::string_view text) const { return core::ToWide(text, PageCodePage()); }
 
+// A column's index, 0 for none (an empty name names none).
+LONG CPaxelWTree::ColumnOf(const core::Bstr& column) const {
+  LONG index = 0;
+  if (column.view().empty() || FAILED(m_pDataSet->get_ColumnIndex(const_cast<BSTR>(column.get()), &index))) return 0;
+  return index;
+}
+
+std::string CPaxelWTree::CellText(LONG row, LONG column) const {
+  core::Variant value;
+  if (column < 1 || FAILED(m_pDataSet->get_ColumnValue(row, column, &value))) return {};
+  if (value.vt != VT_BSTR || SysStringLen(value.bstrVal) == 0) return {};
+  return ToPage(core::BstrView(value.bstrVal));
+}
+
+LONG CPaxelWTree::CellNumber(LONG row, LONG column) const {
+  core::Variant value;
+  if (column < 1 || FAILED(m_pDataSet->get_ColumnValue(row, column, &value))) return -1;
+  if (FAILED(value.ChangeType(VT_I4))) return 0;
+  return value.lVal;
+}
+
 // A column's text at a row: only a non-empty string counts.
 std::string CPaxelWTree::ValueText(LONG row, const core::Bstr& column) const {
   core::Variant value;
@@ -181,8 +202,9 @@ HTREEITEM CPaxelWTree::InsertItem(std::unique_ptr<TREE_ITEM_DATA> record, bool i
   const short level = record->nLevel;
   m_records[node] = std::move(record);
   m_mapRowItem[row] = node;
-  // A parent shows its closed picture and has no check box of its own.
-  if (level > 0 && m_bUseImage == VARIANT_TRUE && parent) {
+  // A parent shows its closed picture and has no check box of its own:
+  // given when its first child comes.
+  if (level > 0 && m_bUseImage == VARIANT_TRUE && parent && Next(m_hTree, TVGN_CHILD, parent) == node) {
     const TREE_ITEM_DATA* above = Record(parent);
     if (above && !imageSetForm && above->nType != 3 && above->nType != 4 && above->nType != 5) {
       SetNodeImage(parent, TypeImagesOf(above->nType).closed);
@@ -208,10 +230,13 @@ void CPaxelWTree::AddItemFromDataSet() {
   m_pDataSet->get_CountRow(&count);
   m_hCurItem = nullptr;
   m_bFirstRowChanged = false;
+  // The columns are looked up once for the whole build.
+  const LONG textColumn = ColumnOf(m_bstrTextColumn), levelColumn = ColumnOf(m_bstrLevelColumn),
+             typeColumn = ColumnOf(m_bstrTypeColumn);
   for (LONG row = 1; row <= count; ++row) {
     auto record = std::make_unique<TREE_ITEM_DATA>();
-    record->szText = ValueText(row, m_bstrTextColumn);
-    record->nLevel = static_cast<short>(std::max<LONG>(ValueNumber(row, m_bstrLevelColumn), 0));
+    record->szText = CellText(row, textColumn);
+    record->nLevel = static_cast<short>(std::max<LONG>(CellNumber(row, levelColumn), 0));
     record->nRow = row;
     HTREEITEM node;
     if (m_bImgDataSetMode) {
@@ -225,7 +250,7 @@ void CPaxelWTree::AddItemFromDataSet() {
       record->nImageO = index(m_bstrImgOColumn);
       node = InsertItem(std::move(record), true);
     } else {
-      record->nType = static_cast<short>(ValueNumber(row, m_bstrTypeColumn));
+      record->nType = static_cast<short>(CellNumber(row, typeColumn));
       node = InsertItem(std::move(record), false);
     }
     if (node) m_hCurItem = node;

@@ -376,7 +376,14 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
   Tree t{hwnd, state};
   auto& s = *state;
-  if (s.scrollStale && msg != TVM_INSERTITEMW && msg != TVM_GETITEMW && msg != TVM_SETITEMW) t.FlushScroll();
+  // What reads or writes items without their rows leaves the scroll bar
+  // waiting: filling a tree asks for parents and states as it goes.
+  const bool itemsOnly =
+      msg == TVM_INSERTITEMW || msg == TVM_GETITEMW || msg == TVM_SETITEMW || msg == TVM_GETITEMSTATE ||
+      msg == TVM_GETCOUNT ||
+      (msg == TVM_GETNEXTITEM && wParam != TVGN_FIRSTVISIBLE && wParam != TVGN_NEXTVISIBLE &&
+       wParam != TVGN_PREVIOUSVISIBLE && wParam != TVGN_LASTVISIBLE);
+  if (s.scrollStale && !itemsOnly) t.FlushScroll();
   switch (msg) {
     case TVM_INSERTITEMW: {
       auto* ins = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
