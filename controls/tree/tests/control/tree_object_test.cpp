@@ -127,6 +127,44 @@ TEST_F(TreeTest, CheckBoxClicksAndRightClicks) {
   win::SetResponder(nullptr);
 }
 
+TEST_F(TreeTest, KeysTipsAndAScriptThatStopsANodeOpening) {
+  PageDataSet(u"ds", u"T:str(9),L:int,P:str(20)", u"\"a\",0,\"first tip\"\r\n\"b\",1,\"\"\r\n");
+  auto tree = Place({{u"DataID", Str(u"ds")}, {u"TextColumn", Str(u"T")}, {u"LevelColumn", Str(u"L")},
+                     {u"ItemToolTip", Str(u"P")}});
+  Show(tree.get());
+  HWND w = tree->TreeWindow();
+  EXPECT_TRUE(GetWindowLongPtrW(w, GWL_STYLE) & TVS_INFOTIP);
+  TreeEvents events(tree.get(), &log);
+  // A tip asked for a node, cut to the asker's room.
+  char16_t buffer[6] = {};
+  NMTVGETINFOTIPW tip{};
+  tip.hdr.hwndFrom = w;
+  tip.hdr.code = TVN_GETINFOTIPW;
+  tip.pszText = buffer;
+  tip.cchTextMax = 6;
+  tip.hItem = tree->NodeOfRow(1);
+  SendMessageW(GetParent(w), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&tip));
+  EXPECT_EQ(U8(buffer), "first");
+  // The script says no: the node stays closed; then yes.
+  events.sink->answers[event::kOnExpanding] = Bool(VARIANT_FALSE);
+  SendMessageW(w, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(tree->NodeOfRow(1)));
+  log.clear();
+  SendMessageW(w, WM_KEYDOWN, VK_ADD, 0);
+  EXPECT_EQ(log, EventLog{"tree.OnExpanding(2,0,1)"});
+  EXPECT_FALSE(SendMessageW(w, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(tree->NodeOfRow(1)), TVIS_EXPANDED));
+  events.sink->answers.clear();
+  SendMessageW(w, WM_KEYDOWN, VK_ADD, 0);
+  EXPECT_TRUE(SendMessageW(w, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(tree->NodeOfRow(1)), TVIS_EXPANDED));
+  // The context-menu key tells the selected row at (0, 0).
+  log.clear();
+  SendMessageW(w, WM_KEYDOWN, VK_APPS, 0);
+  EXPECT_EQ(log, EventLog{"tree.OnContextMenu(0,0,1)"});
+  // A script's ItemType gives the selected node that type's pictures.
+  Put(tree.get(), u"ItemType", Short(2));
+  EXPECT_EQ(ImageOf(w, tree->NodeOfRow(1)), TypeImagesOf(2).open);
+  EXPECT_EQ(Text(Get(tree.get(), u"ItemType")), "2");
+}
+
 TEST_F(TreeTest, AddItemAddsANodeOrShowsTheSample) {
   Levels({0});
   auto tree = Shown();
