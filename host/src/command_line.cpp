@@ -1,11 +1,8 @@
 #include "command_line.h"
 
-#include <cctype>
 #include <cmath>
-#include <cstdlib>
 
 #include "core/wtext.h"
-#include "win/input.h"
 
 namespace folio::host {
 
@@ -31,26 +28,6 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_vie
   return false;
 }
 
-// A whole number written in ASCII digits, with an optional minus sign.
-std::optional<int> WholeNumber(std::string_view text) {
-  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
-  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
-// The next word of `rest` (blanks before it dropped); `rest` moves past it.
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = rest.find_first_not_of(' ');
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  size_t end = rest.find(' ');
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  return word;
-}
 
 Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
   RunOptions run;
@@ -109,6 +86,27 @@ Command ParseRegsvr(const std::vector<std::string>& args) {
 
 }  // namespace
 
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text) {
+  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// The next word of `rest` (blanks before it dropped); `rest` moves past it.
+std::string_view NextWord(std::string_view& rest) {
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  size_t end = rest.find(' ');
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return word;
+}
+
 // What a `color` step answers the colour chooser with.
 static bool IsColorAnswer(std::u16string_view text) {
   if (text == u"cancel") return true;
@@ -116,62 +114,6 @@ static bool IsColorAnswer(std::u16string_view text) {
   for (char16_t c : text)
     if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
   return true;
-}
-
-std::optional<InputStep> ParseInputStep(std::string_view line, std::string& error) {
-  std::vector<std::string> words;
-  for (size_t at = 0; at < line.size();) {
-    size_t start = line.find_first_not_of(" \t\r", at);
-    if (start == std::string_view::npos) break;
-    size_t end = line.find_first_of(" \t\r", start);
-    if (end == std::string_view::npos) end = line.size();
-    words.emplace_back(line.substr(start, end - start));
-    at = end;
-  }
-  auto number = [](const std::string& word, long& out) {
-    char* end = nullptr;
-    out = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && end && *end == 0;
-  };
-  InputStep step;
-  step.source = std::string(line);
-  if (words.empty()) return error = "an empty line", std::nullopt;
-  const std::string& verb = words[0];
-  if (verb == "click" || verb == "rclick" || verb == "dblclick") {
-    long x = 0, y = 0;
-    if (words.size() != 3 || !number(words[1], x) || !number(words[2], y))
-      return error = verb + " takes two numbers, X and Y", std::nullopt;
-    step.kind = verb == "click" ? InputStep::Kind::Click
-                : verb == "rclick" ? InputStep::Kind::RightClick
-                                   : InputStep::Kind::DoubleClick;
-    step.at = {static_cast<LONG>(x), static_cast<LONG>(y)};
-    return step;
-  }
-  if (verb == "menu") {
-    long id = 0;
-    if (words.size() != 2 || !number(words[1], id) || id < 0) return error = "menu takes a command number", std::nullopt;
-    step.kind = InputStep::Kind::Menu;
-    step.menu = static_cast<int>(id);
-    return step;
-  }
-  if (verb == "key") {
-    if (words.size() != 2) return error = "key takes one key name", std::nullopt;
-    static const std::pair<std::string_view, BYTE> kNames[] = {
-        {"Left", VK_LEFT},     {"Right", VK_RIGHT}, {"Up", VK_UP},   {"Down", VK_DOWN},     {"Home", VK_HOME},
-        {"End", VK_END},       {"Space", VK_SPACE}, {"Return", VK_RETURN}, {"Escape", VK_ESCAPE}, {"Tab", VK_TAB},
-        {"Apps", VK_APPS},     {"Delete", VK_DELETE}, {"Back", VK_BACK}};
-    const std::string& name = words[1];
-    step.kind = InputStep::Kind::Key;
-    for (auto& [word, vk] : kNames)
-      if (name == word) return step.key = vk, step;
-    long f = 0;
-    if (name.size() >= 2 && name[0] == 'F' && number(name.substr(1), f) && f >= 1 && f <= 12)
-      return step.key = static_cast<BYTE>(VK_F1 + f - 1), step;
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
-      return step.key = static_cast<BYTE>(std::toupper(static_cast<unsigned char>(name[0]))), step;
-    return error = "no key is called \"" + name + "\"", std::nullopt;
-  }
-  return error = "click, rclick, dblclick, key or menu, not \"" + verb + "\"", std::nullopt;
 }
 
 std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error) {
@@ -259,7 +201,8 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage:\n"
-         "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]\n"
+         "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]\n"
+         "            [--input FILE]\n"
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
@@ -267,11 +210,14 @@ std::string UsageText() {
          "      cancel, abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
          "      --screenshot: when the run ends, the page's picture (its windowed controls\n"
          "      at their places, its positioned elements plainly) goes to the PNG file;\n"
-         "      --input: once the page is idle, the file's lines are done in order, the page\n"
-         "      served until idle after each: click X Y, rclick X Y, dblclick X Y (points of\n"
-         "      the page), key NAME (Left, Right, Up, Down, Home, End, Space, Return, Escape,\n"
-         "      Tab, Apps, Delete, Back, F1 to F12, a letter or a digit), menu ID (the next\n"
-         "      popup menu answers ID; 0 dismisses it).\n"
+         "      --input: once the page is idle, plays the file's lines as a user's input,\n"
+         "      waiting for the page to be idle after each: move, down, up, click, dblclick,\n"
+         "      rclick X Y (page pixels; 'right' after the verb for the right button),\n"
+         "      wheel DELTA X Y, key, keydown, keyup NAME (a character or Enter, Tab, Escape,\n"
+         "      Space, Back, Delete, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
+         "      F1-F12, with ctrl+, shift+, alt+ before it), type TEXT, compose TEXT,\n"
+         "      commit TEXT, wait MS, script CODE, menu ID (the next popup menu answers\n"
+         "      command ID; 0 dismisses it); '#' starts a comment.\n"
          "  folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...\n"
          "      runs the page as run does until it is idle, opens the property frame of\n"
          "      the element's control and does the steps in it, in order:\n"

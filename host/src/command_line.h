@@ -11,7 +11,6 @@
 #include <variant>
 #include <vector>
 
-#include "core/types.h"
 #include "message_boxes.h"
 
 namespace folio::host {
@@ -31,31 +30,12 @@ struct PageStep {
 // "prop NAME", "color RRGGBB|cancel"; nothing (and why in `error`) for anything else.
 std::optional<PageStep> ParsePageStep(std::string_view step, std::string& error);
 
-// One line of a `--input` file: what a person does at the page once it is
-// idle. Points are in the page window's client coordinates.
-struct InputStep {
-  enum class Kind { Click, RightClick, DoubleClick, Key, Menu };
-  Kind kind = Kind::Click;
-  POINT at{};
-  BYTE key = 0;  // a virtual-key code
-  int menu = 0;  // the command of the next popup menu; 0 dismisses it
-  std::string source;
-};
-
-// "click X Y", "rclick X Y", "dblclick X Y", "key NAME" (Left, Right, Up,
-// Down, Home, End, Space, Return, Escape, Tab, Apps, Delete, Back, F1 to
-// F12, or one letter or digit), "menu ID"; nothing (and why in `error`)
-// for anything else.
-std::optional<InputStep> ParseInputStep(std::string_view line, std::string& error);
-
 struct RunOptions {
   std::string target;
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
-  // Once the page is idle, the lines of this file are done in order, the
-  // page served to idle after each.
-  std::string input;
+  std::string input;       // the file of user input played once the page is idle
   // `folio proppage`: once the page is idle, the property frame of this
   // element's control opens and the steps are done in it.
   bool propertyPages = false;
@@ -81,6 +61,12 @@ struct UsageRequest {
 };
 
 using Command = std::variant<RunOptions, RegsvrOptions, SitesOptions, UsageRequest>;
+
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text);
+// The next word of `rest` (blanks before it dropped); `rest` moves past it
+// and the one blank after it.
+std::string_view NextWord(std::string_view& rest);
 
 // `args` without the program's name.
 Command ParseCommandLine(const std::vector<std::string>& args);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "com/dispatch.h"
 #include "browser_frame.h"
@@ -23,7 +22,6 @@
 #include "net/url.h"
 #include "net/urlmon.h"
 #include "win/input.h"
-#include "win/position.h"
 #include "win/responder.h"
 
 namespace folio::host {
@@ -109,10 +107,13 @@ int Page::Run() {
       m_building = false;
     }
     m_document->SetComplete();
+    m_keyFilter = folio::win::AddMessageFilter([this](MSG& msg) { return OfferKey(msg); });
     if (Running()) FireOnload();
     if (Running()) Serve();
-    bool inputFailed = false;
-    if (!m_options.input.empty() && Running()) inputFailed = !RunInput();
+    if (Running() && !m_options.input.empty()) {
+      PlayInput();
+      if (Running()) Serve();
+    }
     bool pagesFailed = false;
     if (m_options.propertyPages && m_state != State::Failed && m_state != State::TimedOut) {
       pagesFailed = !ShowPropertyPages();
@@ -127,7 +128,7 @@ int Page::Run() {
       case State::Failed: exitCode = kExitFailure; break;
       case State::TimedOut: exitCode = kExitTimedOut; break;
     }
-    if ((pagesFailed || inputFailed) && exitCode == kExitOk) exitCode = kExitFailure;
+    if (pagesFailed && exitCode == kExitOk) exitCode = kExitFailure;
     if (!m_options.screenshot.empty() && !SaveScreenshot() && exitCode == kExitOk) exitCode = kExitFailure;
   }
   watchdog.Disarm();
@@ -237,44 +238,6 @@ void Page::Serve() {
     if (auto due = m_timers.NextDue()) wake = std::min(wake, *due);
     if (wake > now) queue->Wait(wake);
   }
-}
-
-bool Page::RunInput() {
-  std::ifstream file(m_options.input);
-  if (!file) {
-    m_err << "folio: cannot read the input file " << m_options.input << "\n";
-    return false;
-  }
-  std::vector<InputStep> steps;
-  std::string line;
-  for (int number = 1; std::getline(file, line); ++number) {
-    if (line.find_first_not_of(" \t\r") == std::string::npos || line[line.find_first_not_of(" \t\r")] == '#') continue;
-    std::string error;
-    std::optional<InputStep> step = ParseInputStep(line, error);
-    if (!step) {
-      m_err << "folio: " << m_options.input << ":" << number << ": " << error << "\n";
-      return false;
-    }
-    steps.push_back(std::move(*step));
-  }
-  HWND window = m_pageWindow ? m_pageWindow->Handle() : nullptr;
-  for (const InputStep& step : steps) {
-    if (!Running()) break;
-    POINT at = step.at;
-    if (window) ClientToScreen(window, &at);
-    switch (step.kind) {
-      case InputStep::Kind::Click: folio::win::MouseClick(folio::win::MouseButton::Left, at); break;
-      case InputStep::Kind::RightClick: folio::win::MouseClick(folio::win::MouseButton::Right, at); break;
-      case InputStep::Kind::DoubleClick:
-        folio::win::MouseClick(folio::win::MouseButton::Left, at);
-        folio::win::MouseClick(folio::win::MouseButton::Left, at);
-        break;
-      case InputStep::Kind::Key: folio::win::KeyPress(step.key); break;
-      case InputStep::Kind::Menu: m_responder->AnswerNextMenu(step.menu); break;
-    }
-    Serve();
-  }
-  return true;
 }
 
 void Page::RunDueTimers() {
@@ -398,6 +361,8 @@ Page::Busy::~Busy() {
 }
 
 void Page::Shutdown() {
+  if (m_keyFilter) folio::win::RemoveMessageFilter(m_keyFilter);
+  m_keyFilter = 0;
   for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) (*it)->Close();
   m_controls.clear();
   m_pageWindow.reset();

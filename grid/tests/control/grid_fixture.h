@@ -14,8 +14,8 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "gdi/ole_font.h"
-#include "test_page.h"
 #include "test_site.h"
+#include "grid_site.h"
 #include "test_support.h"
 #include "wgrid.h"
 
@@ -35,9 +35,6 @@ inline Variant CodePage(ULONG cp) {
 }
 
 using com::testing::InvokeOnly;
-
-using Page = com::testing::Page;
-using Site = com::testing::PlaceSite;
 
 // A font as a page gives it.
 inline ComPtr<IDispatch> MakeFont(const char16_t* face, int points, SHORT charset) {
