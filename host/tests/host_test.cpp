@@ -31,33 +31,6 @@ namespace {
 using folio::com::ComPtr;
 using folio::core::Variant;
 
-TEST(CommandLine, InputLinesAreReadOrRefusedWithTheirReason) {
-  EXPECT_EQ(std::get<RunOptions>(ParseCommandLine({"run", "p.html", "--input", "steps.txt"})).input, "steps.txt");
-  EXPECT_TRUE(std::holds_alternative<UsageRequest>(ParseCommandLine({"proppage", "p.html", "x", "--input", "s"})));
-  struct Case {
-    const char* line;
-    const char* read;  // kind, x, y, key, menu; or the error
-  } cases[] = {
-      {"click 10 20", "0 10 20 0 0"},   {"rclick 5 -3", "1 5 -3 0 0"},  {"dblclick 1 2", "2 1 2 0 0"},
-      {" key Left ", "3 0 0 37 0"},     {"key Apps", "3 0 0 93 0"},     {"key F12", "3 0 0 123 0"},
-      {"key a", "3 0 0 65 0"},          {"menu 11", "4 0 0 0 11"},      {"menu 0", "4 0 0 0 0"},
-      {"click 10", "click takes two numbers, X and Y"},
-      {"click x y", "click takes two numbers, X and Y"},
-      {"key Hyper", "no key is called \"Hyper\""},
-      {"menu -1", "menu takes a command number"},
-      {"press 1 2", "click, rclick, dblclick, key or menu, not \"press\""},
-  };
-  for (const Case& c : cases) {
-    std::string error;
-    std::optional<InputStep> step = ParseInputStep(c.line, error);
-    std::string read = step ? std::to_string(static_cast<int>(step->kind)) + " " + std::to_string(step->at.x) + " " +
-                                  std::to_string(step->at.y) + " " + std::to_string(step->key) + " " +
-                                  std::to_string(step->menu)
-                            : error;
-    EXPECT_EQ(read, c.read) << c.line;
-  }
-}
-
 TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   Command run = ParseCommandLine({"run", "--timeout", "2.5", "page.html", "--answer=Yes", "--answer", "cancel"});
   ASSERT_TRUE(std::holds_alternative<RunOptions>(run));

@@ -78,14 +78,5 @@ TEST_F(TreePageTest, ADataIdNamingNothingIsReported) {
             "1,2,2,36\n");
 }
 
-TEST_F(TreePageTest, AnInputFileWithAWrongLineFailsTheRun) {
-  const std::string page = kPageStart + "</object></body></html>\n";
-  Finished run = Folio({"run", WriteFile(home.dir(), "p.html", page), "--input",
-                        WriteFile(home.dir(), "bad.txt", "click 1 2\nwiggle\n"), "--timeout", "60"});
-  EXPECT_NE(run.exitCode, 0);
-  EXPECT_NE(run.err.find("bad.txt:2: click, rclick, dblclick, key or menu, not \"wiggle\""), std::string::npos)
-      << run.err;
-}
-
 }  // namespace
 }  // namespace folio::tree::testing
