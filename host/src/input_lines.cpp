@@ -160,6 +160,16 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
   if (verb == "compose") return textArgument(Kind::Compose);
   if (verb == "commit") return textArgument(Kind::Commit);
   if (verb == "script") return textArgument(Kind::Script);
+  if (verb == "menu") {
+    std::optional<int> command = WholeNumber(NextWord(rest));
+    if (!command || *command < 0 || !NextWord(rest).empty()) {
+      error = "menu needs the number of a command (0 dismisses the menu)";
+      return std::nullopt;
+    }
+    step.kind = Kind::Menu;
+    step.menu = *command;
+    return step;
+  }
   if (verb == "wait") {
     std::optional<int> ms = WholeNumber(NextWord(rest));
     if (!ms || *ms < 0) {

@@ -14,7 +14,7 @@ namespace folio::host {
 
 struct InputStep {
   enum class Kind { Nothing, Move, Down, Up, Click, DblClick, RClick, Wheel, Key, KeyDown, KeyUp, Type, Compose,
-                    Commit, Wait, Script };
+                    Commit, Wait, Script, Menu };
   Kind kind = Kind::Nothing;
   bool right = false;           // the right button (Down, Up, Click, DblClick)
   int x = 0, y = 0;             // page pixels
@@ -23,6 +23,7 @@ struct InputStep {
   std::vector<BYTE> modifiers;  // held around the key, in order
   std::u16string text;          // Type, Compose, Commit, Script
   int milliseconds = 0;         // Wait
+  int menu = 0;                 // Menu: the command the next popup menu answers (0 dismisses it)
 };
 
 // One line: Nothing for an empty line or a comment; no step (the reason

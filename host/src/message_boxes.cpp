@@ -56,7 +56,13 @@ PageResponder::PageResponder(MessageBoxAnswers& answers, std::ostream& log)
       m_answers(answers) {}
 
 int PageResponder::Answer(const folio::win::Question& question) {
-  if (question.kind == folio::win::QuestionKind::PopupMenu) return HeadlessResponder::Answer(question);
+  if (question.kind == folio::win::QuestionKind::PopupMenu) {
+    if (m_menus.empty()) return HeadlessResponder::Answer(question);
+    const int command = m_menus.front();
+    m_menus.pop_front();
+    Write(folio::win::DescribeAnswer(question, command));
+    return command;
+  }
   return m_answers.Respond(question);
 }
 

@@ -58,9 +58,13 @@ class PageResponder : public folio::win::HeadlessResponder {
  public:
   PageResponder(MessageBoxAnswers& answers, std::ostream& log);
   int Answer(const folio::win::Question& question) override;
+  // The answer of the next popup menu (0: dismissed), kept until a menu
+  // opens; without one a menu takes its default.
+  void AnswerNextMenu(int command) { m_menus.push_back(command); }
 
  private:
   MessageBoxAnswers& m_answers;
+  std::deque<int> m_menus;
 };
 
 }  // namespace folio::host

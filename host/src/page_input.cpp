@@ -113,6 +113,7 @@ void Page::PlayStep(const InputStep& step, int line) {
     case Kind::Commit: folio::win::Compose(step.text, true); break;
     case Kind::Wait: ServeFor(std::chrono::milliseconds(step.milliseconds)); break;
     case Kind::Script: RunScript(step.text, u"input", line); break;
+    case Kind::Menu: m_responder->AnswerNextMenu(step.menu); break;
     case Kind::Nothing: break;
   }
 }

@@ -166,8 +166,13 @@ TEST(InputLines, ReadsEachStep) {
   ASSERT_TRUE(wheel);
   EXPECT_EQ(wheel->delta, -120);
   EXPECT_EQ(ParseInputLine("wait 250", error)->milliseconds, 250);
+  std::optional<InputStep> menu = ParseInputLine("menu 11", error);
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->kind, InputStep::Kind::Menu);
+  EXPECT_EQ(menu->menu, 11);
+  EXPECT_EQ(ParseInputLine("menu 0", error)->menu, 0);
   for (const char* bad : {"click 10", "click 1 2 3", "key", "key NoSuchKey", "key F13", "wait -1", "wait x",
-                          "script", "jump 1 2", "wheel 120 1"}) {
+                          "script", "jump 1 2", "wheel 120 1", "menu", "menu -1", "menu 1 2"}) {
     error.clear();
     EXPECT_FALSE(ParseInputLine(bad, error)) << bad;
     EXPECT_FALSE(error.empty()) << bad;

@@ -14,6 +14,7 @@
 #include "com/git.h"
 #include "gdi/ole_picture.h"
 #include "grid_events.h"
+#include "fake_imageset.h"
 #include "grid_fixture.h"
 
 namespace folio::grid::testing {
@@ -24,61 +25,7 @@ std::string DataSetPath() {
   return ::realpath(QVDATASET_LIBRARY, resolved) ? resolved : QVDATASET_LIBRARY;
 }
 
-const com::DispatchTable& ImageSetTable() {
-  static const com::DispatchTable table(IImageSet::iid, u"IImageSet", {});
-  return table;
-}
-
-// An image set of the page: pictures by name (counting the asks), and the
-// notifications it sends its sinks from inside its loop over them.
-class FakeImageSet final : public com::Object<com::DispatchImpl<IImageSet, ImageSetTable>, IImageSetBuf> {
- public:
-  HRESULT get_SyncLoad(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_SyncLoad(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_CacheLoad(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_CacheLoad(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_ErrorMsg(BSTR*) override { return E_NOTIMPL; }
-  HRESULT Reset() override { return E_NOTIMPL; }
-  HRESULT get_DataID(BSTR*) override { return E_NOTIMPL; }
-  HRESULT put_DataID(BSTR) override { return E_NOTIMPL; }
-  HRESULT AddSink(IUnknown* sink) override {
-    ComPtr<IImageSetNotify> notify;
-    if (FAILED(sink->QueryInterface(IImageSetNotify::iid, notify.put_void()))) return E_FAIL;
-    sinks.push_back(notify);
-    return S_OK;
-  }
-  HRESULT RemoveSink(IUnknown* sink) override {
-    ComPtr<IImageSetNotify> notify;
-    if (FAILED(sink->QueryInterface(IImageSetNotify::iid, notify.put_void()))) return E_FAIL;
-    for (auto it = sinks.begin(); it != sinks.end(); ++it)
-      if (it->get() == notify.get()) {
-        sinks.erase(it);
-        return S_OK;
-      }
-    return E_FAIL;
-  }
-  HRESULT get_Name(BSTR*) override { return S_OK; }
-  HRESULT put_Name(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_ErrorCode(LONG*) override { return E_NOTIMPL; }
-  HRESULT get_Version(BSTR*) override { return E_NOTIMPL; }
-  HRESULT GetPicture(LPSTR name, IPicture** picture) override {
-    asked.push_back(name);
-    if (std::string(name) == "missing") return S_OK;
-    return OleCreatePictureIndirect(nullptr, IPicture::iid, TRUE, reinterpret_cast<void**>(picture));
-  }
-
-  // The loop walks the list as it stands, one index after another, as an
-  // image set does: a sink that left it during the call would shift it.
-  void Notify(const std::function<void(IImageSetNotify*)>& call) {
-    for (size_t i = 0; i < sinks.size(); ++i) {
-      IImageSetNotify* sink = sinks[i].get();
-      call(sink);
-    }
-  }
-
-  std::vector<ComPtr<IImageSetNotify>> sinks;
-  std::vector<std::string> asked;
-};
+using common::testing::FakeImageSet;
 
 class GridBindingTest : public GridTest {
  protected:
@@ -350,7 +297,7 @@ TEST_F(GridBindingTest, ReferencesBalanceWhenThePageEnds) {
   page->Add(u"img", static_cast<IImageSet*>(images.get()));
   const ULONG dsBefore = refs(ds.get());
   const ULONG imagesBefore = refs(static_cast<IImageSet*>(images.get()));
-  auto script = com::Make<ScriptSink>("grid", &log);
+  auto script = MakeScriptSink("grid", &log);
   for (int i = 0; i < 2; ++i) {
     auto grid = Place();
     {

@@ -11,6 +11,7 @@
 #include "bitmap.h"
 #include "dc.h"
 #include "gdi/draw.h"
+#include "gdi/imagelist.h"
 #include "gdi/settings.h"
 #include "gdi/syscolor.h"
 #include "gdi/text.h"
@@ -182,6 +183,11 @@ class WindowBridge final : public folio::win::GdiBridge {
 
   bool DestroyDrawingIcon(HICON icon) override { return folio::gdi::DestroyDrawingIcon(icon); }
   HICON CopyDrawingIcon(HICON icon) override { return folio::gdi::CopyDrawingIcon(icon); }
+  SIZE ImageListImageSize(HANDLE list) override {
+    int cx = 0, cy = 0;
+    if (!ImageList_GetIconSize(static_cast<HIMAGELIST>(list), &cx, &cy)) return {0, 0};
+    return {cx, cy};
+  }
 
  private:
   std::mutex m_lock;

@@ -101,14 +101,19 @@ bool MakeItem(UINT flags, UINT_PTR idOrMenu, LPCWSTR text, MenuItem& item) {
   return true;
 }
 
+// A menu goes with its submenus, however deeply they nest (menus built
+// from page text may nest thousands deep): a work list, not recursion.
 void DestroyLocked(HMENU hmenu) {
-  Menu* menu = FindMenu(hmenu);
-  if (!menu) return;
-  std::vector<HMENU> subs;
-  for (auto& item : menu->items)
-    if (item.submenu) subs.push_back(item.submenu);
-  M().menus.erase(hmenu);
-  for (HMENU sub : subs) DestroyLocked(sub);
+  std::vector<HMENU> pending{hmenu};
+  while (!pending.empty()) {
+    HMENU next = pending.back();
+    pending.pop_back();
+    Menu* menu = FindMenu(next);
+    if (!menu) continue;
+    for (auto& item : menu->items)
+      if (item.submenu) pending.push_back(item.submenu);
+    M().menus.erase(next);
+  }
 }
 
 // What the user can pick: every enabled command, submenus opened, labelled

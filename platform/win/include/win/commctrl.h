@@ -299,18 +299,26 @@ inline constexpr UINT TVIS_BOLD = 0x0010;
 inline constexpr UINT TVIS_EXPANDED = 0x0020;
 inline constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 inline constexpr UINT TVIS_STATEIMAGEMASK = 0xF000;
+// The state image of an item (its index in the state image list, 1 to 15)
+// sits in the top four bits of its state; 0 shows none.
+inline constexpr UINT INDEXTOSTATEIMAGEMASK(UINT i) { return i << 12; }
+inline constexpr WPARAM TVSIL_NORMAL = 0;
+inline constexpr WPARAM TVSIL_STATE = 2;
 inline constexpr UINT TVHT_NOWHERE = 0x0001;
 inline constexpr UINT TVHT_ONITEMICON = 0x0002;
 inline constexpr UINT TVHT_ONITEMLABEL = 0x0004;
 inline constexpr UINT TVHT_ONITEMINDENT = 0x0008;
 inline constexpr UINT TVHT_ONITEMBUTTON = 0x0010;
 inline constexpr UINT TVHT_ONITEMRIGHT = 0x0020;
-inline constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL;
+inline constexpr UINT TVHT_ONITEMSTATEICON = 0x0040;
+inline constexpr UINT TVHT_ONITEM = TVHT_ONITEMICON | TVHT_ONITEMLABEL | TVHT_ONITEMSTATEICON;
 inline constexpr UINT TVC_UNKNOWN = 0x0000;
 inline constexpr UINT TVC_BYMOUSE = 0x0001;
 inline constexpr UINT TVC_BYKEYBOARD = 0x0002;
 inline constexpr UINT TVN_FIRST = static_cast<UINT>(-400);
 inline constexpr UINT TVN_KEYDOWN = TVN_FIRST - 12;
+inline constexpr UINT TVN_GETINFOTIPW = TVN_FIRST - 14;
+inline constexpr UINT TVN_GETINFOTIP = TVN_GETINFOTIPW;
 inline constexpr UINT TVN_SELCHANGINGW = TVN_FIRST - 50;
 inline constexpr UINT TVN_SELCHANGEDW = TVN_FIRST - 51;
 inline constexpr UINT TVN_GETDISPINFOW = TVN_FIRST - 52;
@@ -376,6 +384,18 @@ struct NMTREEVIEWW {
 };
 using NMTREEVIEW = NMTREEVIEWW;
 using LPNMTREEVIEW = NMTREEVIEWW*;
+// TVN_GETINFOTIP (with TVS_INFOTIP, when the mouse comes over an item):
+// the parent writes the item's tip into the buffer.
+inline constexpr int INFOTIPSIZE = 1024;
+struct NMTVGETINFOTIPW {
+  NMHDR hdr;
+  LPWSTR pszText;
+  int cchTextMax;
+  HTREEITEM hItem;
+  LPARAM lParam;
+};
+using NMTVGETINFOTIP = NMTVGETINFOTIPW;
+using LPNMTVGETINFOTIPW = NMTVGETINFOTIPW*;
 #pragma pack(push, 1)
 struct NMTVKEYDOWN {
   NMHDR hdr;

@@ -133,6 +133,9 @@ class GdiBridge {
   // know go here.
   virtual bool DestroyDrawingIcon(HICON) { return false; }
   virtual HICON CopyDrawingIcon(HICON) { return nullptr; }
+  // The size of the images of an image list (none: 0 x 0), where controls
+  // lay out their items' pictures.
+  virtual SIZE ImageListImageSize(HANDLE) { return {0, 0}; }
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);

@@ -1,8 +1,13 @@
-// The tree view control: items in a tree, expansion, selection, hit tests
-// and their notifications.
+// The tree view control: items in a tree, expansion, selection, state
+// images, hit tests and their notifications.
+//
+// Trees may be large (a data set's rows) and deep (a level column that
+// keeps deepening): adding an item costs no walk over the tree, the rows
+// shown are worked out once per change, and no walk recurses.
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 
 #include "control_base.h"
 #include "controls.h"
@@ -39,7 +44,17 @@ struct TreeState final : ControlState {
   int itemHeight = 0;
   HFONT font = nullptr;
   COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0};
-  HANDLE images[2] = {};
+  HANDLE images[2] = {};  // normal, state
+  // The rows shown, worked out again after a change.
+  std::vector<HTREEITEM> visible;
+  std::unordered_map<HTREEITEM, int> rows;
+  bool visibleStale = true;
+  // The scroll bar waits for the next message that is not an item's
+  // insertion or reading, so that filling a tree costs no layout per item.
+  bool scrollStale = false;
+  // The item whose tip was asked for last.
+  HTREEITEM tipItem = nullptr;
+  std::u16string tipText;
 };
 
 struct Tree {
@@ -62,34 +77,71 @@ struct Tree {
     return depth;
   }
 
+  void Changed() {
+    s->visibleStale = true;
+    s->scrollStale = true;
+  }
+
   // Items shown: roots and the children of expanded items, in order.
-  std::vector<HTREEITEM> Visible() {
-    std::vector<HTREEITEM> out;
-    std::function<void(const std::vector<HTREEITEM>&)> walk = [&](const std::vector<HTREEITEM>& items) {
-      for (HTREEITEM h : items) {
-        out.push_back(h);
-        Node& n = s->nodes[h];
-        if (n.state & TVIS_EXPANDED) walk(n.children);
+  const std::vector<HTREEITEM>& Visible() {
+    if (!s->visibleStale) return s->visible;
+    s->visible.clear();
+    s->rows.clear();
+    // Each entry: a list of siblings and the next one to take.
+    std::vector<std::pair<const std::vector<HTREEITEM>*, size_t>> stack{{&s->roots, 0}};
+    while (!stack.empty()) {
+      auto& [list, next] = stack.back();
+      if (next == list->size()) {
+        stack.pop_back();
+        continue;
       }
-    };
-    walk(s->roots);
-    return out;
+      HTREEITEM h = (*list)[next++];
+      s->rows.emplace(h, static_cast<int>(s->visible.size()));
+      s->visible.push_back(h);
+      Node& n = s->nodes[h];
+      if ((n.state & TVIS_EXPANDED) && !n.children.empty()) stack.push_back({&n.children, 0});
+    }
+    s->visibleStale = false;
+    return s->visible;
   }
 
   int RowOf(HTREEITEM h) {
-    auto visible = Visible();
-    auto it = std::find(visible.begin(), visible.end(), h);
-    return it == visible.end() ? -1 : static_cast<int>(it - visible.begin());
+    Visible();
+    auto it = s->rows.find(h);
+    return it == s->rows.end() ? -1 : it->second;
   }
 
-  // Where an item's label begins: its depth of indents, one more when the
-  // roots have lines and buttons of their own.
-  int LabelLeft(HTREEITEM h) {
-    int levels = Depth(h) + ((Style() & TVS_LINESATROOT) ? 1 : 0);
-    return levels * s->indent + 3;
+  // An item's row from left to right: its depth of indents (one more when
+  // the roots have lines and buttons of their own), its state image when it
+  // has one, its image when the tree has images, then its label.
+  struct Parts {
+    int stateLeft, iconLeft, labelLeft;
+  };
+  static int ImageWidth(HANDLE list) {
+    auto bridge = GetGdiBridge();
+    return list && bridge ? bridge->ImageListImageSize(list).cx : 0;
   }
+  Parts PartsOf(HTREEITEM h) {
+    int levels = Depth(h) + ((Style() & TVS_LINESATROOT) ? 1 : 0);
+    Parts p{};
+    p.stateLeft = levels * s->indent + 3;
+    int x = p.stateLeft;
+    Node* n = Find(h);
+    if (n && (n->state & TVIS_STATEIMAGEMASK) && s->images[1]) x += ImageWidth(s->images[1]);
+    p.iconLeft = x;
+    if (s->images[0]) x += ImageWidth(s->images[0]) + 3;
+    p.labelLeft = x;
+    return p;
+  }
+  int LabelLeft(HTREEITEM h) { return PartsOf(h).labelLeft; }
 
   void UpdateScroll() {
+    s->scrollStale = true;
+    FlushScroll();
+  }
+  void FlushScroll() {
+    if (!s->scrollStale) return;
+    s->scrollStale = false;
     if (Style() & TVS_NOSCROLL) return;
     int count = static_cast<int>(Visible().size());
     SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(PerPage()),
@@ -135,6 +187,7 @@ struct Tree {
     if (!n) return false;
     if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     else n->state &= ~TVIS_EXPANDED;
+    Changed();
     // A selection hidden by collapsing moves up to the collapsed item.
     if (action == TVE_COLLAPSE && s->selected && s->selected != h) {
       for (Node* p = Find(s->selected); p && p->parent; p = Find(p->parent))
@@ -153,7 +206,10 @@ struct Tree {
   void EnsureVisible(HTREEITEM h) {
     for (Node* n = Find(h); n && n->parent; n = Find(n->parent)) {
       Node* p = Find(n->parent);
-      if (p && !(p->state & TVIS_EXPANDED)) p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+      if (p && !(p->state & TVIS_EXPANDED)) {
+        p->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
+        Changed();
+      }
     }
     int row = RowOf(h);
     if (row < s->top) s->top = row;
@@ -177,17 +233,32 @@ struct Tree {
     return true;
   }
 
+  // An item and everything below it, children before their parents, each
+  // told to the parent window before it goes.
   void Remove(HTREEITEM h) {
-    Node* n = Find(h);
-    if (!n) return;
-    std::vector<HTREEITEM> children = n->children;
-    for (HTREEITEM c : children) Remove(c);
-    Tell(TVN_DELETEITEMW, 0, h, nullptr);
-    n = Find(h);
-    if (!n) return;
-    std::erase(SiblingsOf(n->parent), h);
+    if (!Find(h)) return;
+    std::vector<HTREEITEM> order{h};  // parents before children
+    for (size_t i = 0; i < order.size(); ++i)
+      if (Node* n = Find(order[i])) order.insert(order.end(), n->children.begin(), n->children.end());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) Tell(TVN_DELETEITEMW, 0, *it, nullptr);
+    if (Node* n = Find(h)) std::erase(SiblingsOf(n->parent), h);
+    for (HTREEITEM gone : order) Forget(gone);
+    Changed();
+  }
+  void RemoveAll() {
+    std::vector<HTREEITEM> order(s->roots.begin(), s->roots.end());
+    for (size_t i = 0; i < order.size(); ++i)
+      if (Node* n = Find(order[i])) order.insert(order.end(), n->children.begin(), n->children.end());
+    for (auto it = order.rbegin(); it != order.rend(); ++it) Tell(TVN_DELETEITEMW, 0, *it, nullptr);
+    s->roots.clear();
+    for (HTREEITEM gone : order) Forget(gone);
+    s->top = 0;
+    Changed();
+  }
+  void Forget(HTREEITEM h) {
     if (s->selected == h) s->selected = nullptr;
     if (s->dropTarget == h) s->dropTarget = nullptr;
+    if (s->tipItem == h) s->tipItem = nullptr;
     s->nodes.erase(h);
   }
 
@@ -219,7 +290,7 @@ struct Tree {
       if (it != siblings.end()) at = it + 1;
     }
     siblings.insert(at, h);
-    UpdateScroll();
+    Changed();
     Repaint(hwnd);
     return h;
   }
@@ -250,16 +321,16 @@ struct Tree {
       case TVGN_CARET: return s->selected;
       case TVGN_DROPHILITE: return s->dropTarget;
       case TVGN_FIRSTVISIBLE: {
-        auto visible = Visible();
+        const auto& visible = Visible();
         return s->top < static_cast<int>(visible.size()) ? visible[static_cast<size_t>(s->top)] : nullptr;
       }
       case TVGN_LASTVISIBLE: {
-        auto visible = Visible();
+        const auto& visible = Visible();
         return visible.empty() ? nullptr : visible.back();
       }
       case TVGN_NEXTVISIBLE:
       case TVGN_PREVIOUSVISIBLE: {
-        auto visible = Visible();
+        const auto& visible = Visible();
         auto it = std::find(visible.begin(), visible.end(), h);
         if (it == visible.end()) return nullptr;
         if (flag == TVGN_NEXTVISIBLE) return it + 1 == visible.end() ? nullptr : *(it + 1);
@@ -276,15 +347,20 @@ struct Tree {
   Hit HitTest(POINT pt) {
     Hit hit;
     if (pt.y < 0) return hit;
-    auto visible = Visible();
+    const auto& visible = Visible();
     int row = s->top + pt.y / std::max(Height(), 1);
     if (row < 0 || row >= static_cast<int>(visible.size())) return hit;
     hit.item = visible[static_cast<size_t>(row)];
-    int left = LabelLeft(hit.item);
+    Parts parts = PartsOf(hit.item);
+    int left = parts.labelLeft;
     Node& n = s->nodes[hit.item];
     bool buttons = (Style() & TVS_HASBUTTONS) && ((Style() & TVS_LINESATROOT) || n.parent);
-    if (pt.x < left) {
-      hit.flags = buttons && HasButton(n) && pt.x >= left - s->indent ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    if (pt.x < parts.stateLeft) {
+      hit.flags = buttons && HasButton(n) && pt.x >= parts.stateLeft - s->indent ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    } else if (pt.x < parts.iconLeft) {
+      hit.flags = TVHT_ONITEMSTATEICON;
+    } else if (pt.x < left) {
+      hit.flags = TVHT_ONITEMICON;
     } else {
       int width = MeasureText(s->font, n.text).cx + 6;
       hit.flags = pt.x < left + width || (Style() & TVS_FULLROWSELECT) ? TVHT_ONITEMLABEL : TVHT_ONITEMRIGHT;
@@ -300,6 +376,14 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   if (!state) return DefWindowProcW(hwnd, msg, wParam, lParam);
   Tree t{hwnd, state};
   auto& s = *state;
+  // What reads or writes items without their rows leaves the scroll bar
+  // waiting: filling a tree asks for parents and states as it goes.
+  const bool itemsOnly =
+      msg == TVM_INSERTITEMW || msg == TVM_GETITEMW || msg == TVM_SETITEMW || msg == TVM_GETITEMSTATE ||
+      msg == TVM_GETCOUNT ||
+      (msg == TVM_GETNEXTITEM && wParam != TVGN_FIRSTVISIBLE && wParam != TVGN_NEXTVISIBLE &&
+       wParam != TVGN_PREVIOUSVISIBLE && wParam != TVGN_LASTVISIBLE);
+  if (s.scrollStale && !itemsOnly) t.FlushScroll();
   switch (msg) {
     case TVM_INSERTITEMW: {
       auto* ins = reinterpret_cast<const TVINSERTSTRUCTW*>(lParam);
@@ -308,15 +392,13 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_DELETEITEM: {
       auto h = reinterpret_cast<HTREEITEM>(lParam);
       if (!h || h == TVI_ROOT) {
-        std::vector<HTREEITEM> roots = s.roots;
-        for (HTREEITEM r : roots) t.Remove(r);
-        s.top = 0;
+        t.RemoveAll();
       } else {
         if (!t.Find(h)) return FALSE;
         t.Remove(h);
       }
       s.top = std::clamp(s.top, 0, std::max(static_cast<int>(t.Visible().size()) - 1, 0));
-      t.UpdateScroll();
+      t.FlushScroll();
       Repaint(hwnd);
       return TRUE;
     }
@@ -354,9 +436,9 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         if (item->mask & TVIF_CHILDREN) n->childrenFlag = item->cChildren;
         if (item->mask & TVIF_STATE) {
           UINT mask = item->stateMask & ~TVIS_SELECTED;
+          if (mask & TVIS_EXPANDED) t.Changed();
           n->state = (n->state & ~mask) | (item->state & mask);
         }
-        t.UpdateScroll();
         Repaint(hwnd);
         return TRUE;
       }
@@ -422,14 +504,16 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       auto parent = reinterpret_cast<HTREEITEM>(lParam);
       if (parent == TVI_ROOT) parent = nullptr;
       if (parent && !t.Find(parent)) return FALSE;
-      std::function<void(HTREEITEM)> sort = [&](HTREEITEM p) {
+      std::vector<HTREEITEM> pending{parent};
+      while (!pending.empty()) {
+        HTREEITEM p = pending.back();
+        pending.pop_back();
         auto& list = t.SiblingsOf(p);
         std::stable_sort(list.begin(), list.end(),
                          [&](HTREEITEM a, HTREEITEM b) { return CompareItems(s.nodes[a].text, s.nodes[b].text) < 0; });
-        if (wParam)
-          for (HTREEITEM c : list) sort(c);
-      };
-      sort(parent);
+        if (wParam) pending.insert(pending.end(), list.begin(), list.end());
+      }
+      t.Changed();
       Repaint(hwnd);
       return TRUE;
     }
@@ -446,13 +530,13 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_GETTEXTCOLOR: return s.colors[1];
     case TVM_GETLINECOLOR: return s.colors[2];
     case TVM_SETIMAGELIST: {
-      size_t which = wParam ? 1 : 0;
+      size_t which = wParam == TVSIL_STATE ? 1 : 0;
       HANDLE old = s.images[which];
       s.images[which] = reinterpret_cast<HANDLE>(lParam);
       Repaint(hwnd);
       return reinterpret_cast<LRESULT>(old);
     }
-    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images[wParam ? 1 : 0]);
+    case TVM_GETIMAGELIST: return reinterpret_cast<LRESULT>(s.images[wParam == TVSIL_STATE ? 1 : 0]);
     case TVM_GETEDITCONTROL: return 0;
     case TVM_ENDEDITLABELNOW: return FALSE;
     case TVM_SETEXTENDEDSTYLE: return 0;
@@ -554,11 +638,27 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Notify(hwnd, hdr, NM_KILLFOCUS);
       return 0;
     }
-    case WM_DESTROY: {
-      std::vector<HTREEITEM> roots = s.roots;
-      for (HTREEITEM r : roots) t.Remove(r);
+    case WM_MOUSEMOVE: {
+      // An item's tip is asked for when the mouse comes over it.
+      if (!(t.Style() & TVS_INFOTIP)) break;
+      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      HTREEITEM over = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
+      if (over == s.tipItem) break;
+      s.tipItem = over;
+      s.tipText.clear();
+      if (!over) break;
+      std::u16string buffer(INFOTIPSIZE, u'\0');
+      NMTVGETINFOTIPW nm{};
+      nm.pszText = buffer.data();
+      nm.cchTextMax = INFOTIPSIZE;
+      nm.hItem = over;
+      nm.lParam = s.nodes[over].param;
+      Notify(hwnd, nm.hdr, TVN_GETINFOTIPW);
+      buffer[INFOTIPSIZE - 1] = 0;
+      s.tipText = buffer.c_str();
       break;
     }
+    case WM_DESTROY: t.RemoveAll(); break;
     case WM_SIZE: t.UpdateScroll(); break;
     default: break;
   }

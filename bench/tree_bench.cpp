@@ -1,0 +1,148 @@
+// A tree of 100,000 rows whose levels cycle 0, 1, 2, 3: the control bound
+// to a data set builds its nodes (the load-completed notification) and
+// rebuilds them when one row is appended (the row-inserted notification),
+// beside the floor: the same nodes inserted straight into the tree view
+// window, with their texts, images and item data: the control's
+// milliseconds per build against DirectInsert's.
+#include <benchmark/benchmark.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "com/com.h"
+#include "common/dataset_interfaces.h"
+#include "core/wtext.h"
+#include "test_page.h"
+#include "win/win.h"
+#include "wtree.h"
+
+namespace {
+
+using namespace folio;
+constexpr int kRows = 100000;
+
+LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// One page for the whole run: an apartment, a window, the data set.
+class Page {
+ public:
+  Page() : m_home(std::filesystem::temp_directory_path() / ("folio-tree-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(m_home);
+    ::setenv("FOLIO_HOME", m_home.c_str(), 1);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    char resolved[PATH_MAX];
+    com::RegisterServerLibrary(::realpath(FOLIO_SERVER_QvDataSet, resolved) ? resolved : FOLIO_SERVER_QvDataSet);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = u"FolioTreeBenchPage";
+    RegisterClassExW(&wc);
+    window = CreateWindowExW(0, u"FolioTreeBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
+                             nullptr, nullptr);
+    com::CreateInstance(CLSID_QvDataSet, &ds);
+    page->Add(u"ds", ds.get());
+    ds->SetDataHeader(core::Bstr(u"T:str(20),L:int,Y:int").get());
+    std::u16string rows;
+    for (int i = 0; i < kRows; ++i)
+      rows += u"\"node " + core::Utf8ToUtf16(std::to_string(i)) + u"\"," + core::Utf8ToUtf16(std::to_string(i % 4)) +
+              u",1\r\n";
+    ds->ImportData(core::Bstr(rows).get());
+  }
+  ~Page() {
+    page->Clear();
+    ds.As<IOleObject>()->SetClientSite(nullptr);
+    ds = nullptr;
+    DestroyWindow(window);
+    CoUninitialize();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
+  }
+
+  std::filesystem::path m_home;
+  HWND window = nullptr;
+  com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
+  com::ComPtr<IDataSet> ds;
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+// A tree on the page over "ds", its window made.
+struct PlacedTree {
+  PlacedTree() {
+    Page& p = ThePage();
+    site = com::Make<com::testing::PlaceSite>(com::testing::CodePage(1252), true, nullptr, p.page.get());
+    site->Colors(0xFFFFFF, 0);
+    tree->SetClientSite(site.get());
+    tree->put_TextColumn(core::Bstr(u"T").get());
+    tree->put_LevelColumn(core::Bstr(u"L").get());
+    tree->put_TypeColumn(core::Bstr(u"Y").get());
+    tree->put_DataID(core::Bstr(u"ds").get());
+    RECT place{0, 0, 300, 500};
+    site->Place(p.window, place);
+    tree->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, p.window, &place);
+  }
+  ~PlacedTree() {
+    site->Leave();
+    tree->Close(OLECLOSE_NOSAVE);
+    tree->SetClientSite(nullptr);
+  }
+  com::ComPtr<tree::CPaxelWTree> tree = com::Make<tree::CPaxelWTree>();
+  com::ComPtr<com::testing::PlaceSite> site;
+};
+
+void DirectInsert(benchmark::State& state) {
+  Page& p = ThePage();
+  HWND view = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS, 0, 0,
+                              300, 500, p.window, nullptr, nullptr, nullptr);
+  for (auto _ : state) {
+    HTREEITEM last[4] = {};
+    for (int i = 0; i < kRows; ++i) {
+      const int level = i % 4;
+      std::u16string text = u"node " + core::Utf8ToUtf16(std::to_string(i));
+      TVINSERTSTRUCTW ins{};
+      ins.hParent = level ? last[level - 1] : TVI_ROOT;
+      ins.hInsertAfter = TVI_LAST;
+      ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+      ins.item.pszText = text.data();
+      ins.item.lParam = i + 1;
+      last[level] =
+          reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    }
+    SendMessageW(view, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  }
+  DestroyWindow(view);
+  state.counters["rows"] = kRows;
+}
+
+void ControlBuild(benchmark::State& state) {
+  PlacedTree placed;
+  for (auto _ : state) placed.tree->OnLoadCompleted(1, kRows);
+  state.counters["rows"] = kRows;
+  state.counters["nodes"] =
+      static_cast<double>(SendMessageW(placed.tree->TreeWindow(), TVM_GETCOUNT, 0, 0));
+}
+
+void ControlRebuildAfterInsert(benchmark::State& state) {
+  PlacedTree placed;
+  IDataSet* ds = ThePage().ds.get();
+  for (auto _ : state) {
+    ds->InsertRow(kRows + 1);
+    state.PauseTiming();
+    ds->DeleteRow(kRows + 1);
+    state.ResumeTiming();
+  }
+  state.counters["rows"] = kRows + 1;
+}
+
+}  // namespace
+
+BENCHMARK(DirectInsert)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ControlBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ControlRebuildAfterInsert)->Unit(benchmark::kMillisecond)->Iterations(3);

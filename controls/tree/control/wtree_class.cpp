@@ -1,0 +1,196 @@
+// What QvTree says about itself: the ITree member table, the script events,
+// the property map, the frame's settings and the registration.
+#include "tree/tree_messages.h"
+#include "wtree.h"
+
+namespace folio::tree {
+
+using namespace dispid;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using com::Method;
+using I = ITree;
+
+const com::DispatchTable& TreeTable() {
+  static const com::DispatchTable table(
+      I::iid, u"ITree",
+      {
+          Prop(u"HasButtons", kHasButtons, &I::get_HasButtons, &I::put_HasButtons).Type(VT_BOOL),
+          Prop(u"HasLines", kHasLines, &I::get_HasLines, &I::put_HasLines).Type(VT_BOOL),
+          Prop(u"LinesAtRoot", kLinesAtRoot, &I::get_LinesAtRoot, &I::put_LinesAtRoot).Type(VT_BOOL),
+          Prop(u"SingleExpand", kSingleExpand, &I::get_SingleExpand, &I::put_SingleExpand).Type(VT_BOOL),
+          Prop(u"FullRowSelect", kFullRowSelect, &I::get_FullRowSelect, &I::put_FullRowSelect).Type(VT_BOOL),
+          Prop(u"IndentSize", kIndentSize, &I::get_IndentSize, &I::put_IndentSize),
+          Prop(u"ItemText", kItemText, &I::get_ItemText, &I::put_ItemText),
+          Prop(u"ItemType", kItemType, &I::get_ItemType, &I::put_ItemType).Type(VT_I2),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
+          Prop(u"ForeColor", kForeColor, &I::get_ForeColor, &I::put_ForeColor),
+          Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn),
+          Prop(u"TypeColumn", kTypeColumn, &I::get_TypeColumn, &I::put_TypeColumn),
+          Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
+          Prop(u"index", kIndex, &I::get_index, &I::put_index),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          PropGet(u"ItemLevel", kItemLevel, &I::get_ItemLevel).Type(VT_I2),
+          Prop(u"UseImage", kUseImage, &I::get_UseImage, &I::put_UseImage).Type(VT_BOOL),
+          Prop(u"ImgDataID", kImgDataID, &I::get_ImgDataID, &I::put_ImgDataID),
+          Prop(u"ImgDColumn", kImgDColumn, &I::get_ImgDColumn, &I::put_ImgDColumn),
+          Prop(u"ImgOColumn", kImgOColumn, &I::get_ImgOColumn, &I::put_ImgOColumn),
+          Prop(u"ImgCColumn", kImgCColumn, &I::get_ImgCColumn, &I::put_ImgCColumn),
+          Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle),
+          Prop(u"MenuData", kMenuData, &I::get_MenuData, &I::put_MenuData),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"ItemToolTip", kItemToolTip, &I::get_ItemToolTip, &I::put_ItemToolTip),
+          Prop(u"ItemEnable", kItemEnable, &I::get_ItemEnable, &I::put_ItemEnable),
+          Prop(u"ItemForeColor", kItemForeColor, &I::get_ItemForeColor, &I::put_ItemForeColor),
+          Prop(u"ItemBackColor", kItemBackColor, &I::get_ItemBackColor, &I::put_ItemBackColor),
+          Prop(u"ItemFontBold", kItemFontBold, &I::get_ItemFontBold, &I::put_ItemFontBold),
+          Prop(u"ItemFontItalic", kItemFontItalic, &I::get_ItemFontItalic, &I::put_ItemFontItalic),
+          Prop(u"ItemCursor", kItemCursor, &I::get_ItemCursor, &I::put_ItemCursor),
+          Prop(u"ItemFontFace", kItemFontFace, &I::get_ItemFontFace, &I::put_ItemFontFace),
+          Prop(u"ExpandLevel", kExpandLevel, &I::get_ExpandLevel, &I::put_ExpandLevel).Type(VT_I2),
+          Prop(u"BackImage", kBackImage, &I::get_BackImage, &I::put_BackImage),
+          Prop(u"ExpandOneClick", kExpandOneClick, &I::get_ExpandOneClick, &I::put_ExpandOneClick).Type(VT_BOOL),
+          Prop(u"ItemHeight", kItemHeight, &I::get_ItemHeight, &I::put_ItemHeight),
+          Prop(u"EnsureVisible", kEnsureVisible, &I::get_EnsureVisible, &I::put_EnsureVisible).Type(VT_BOOL),
+          Prop(u"EnableCheckBoxes", kEnableCheckBoxes, &I::get_EnableCheckBoxes, &I::put_EnableCheckBoxes).Type(VT_I2),
+          Prop(u"EnableCheckBoxRef", kEnableCheckBoxRef, &I::get_EnableCheckBoxRef, &I::put_EnableCheckBoxRef),
+          Prop(u"ReDraw", kReDraw, &I::get_ReDraw, &I::put_ReDraw).Type(VT_BOOL),
+          Prop(u"SelectBackColor", kSelectBackColor, &I::get_SelectBackColor, &I::put_SelectBackColor),
+          Prop(u"SelectForeColor", kSelectForeColor, &I::get_SelectForeColor, &I::put_SelectForeColor),
+          Prop(u"SelectColorMode", kSelectColorMode, &I::get_SelectColorMode, &I::put_SelectColorMode).Type(VT_BOOL),
+          Prop(u"NFSelectBackColor", kNFSelectBackColor, &I::get_NFSelectBackColor, &I::put_NFSelectBackColor),
+          Prop(u"NFSelectForeColor", kNFSelectForeColor, &I::get_NFSelectForeColor, &I::put_NFSelectForeColor),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          Method(u"AddItem", kAddItem, &I::AddItem, {u"text", u"type", u"level"}),
+          Method(u"DeleteItem", kDeleteItem, &I::DeleteItem),
+          Method(u"ClearAll", kClearAll, &I::ClearAll),
+          Method(u"Focus", kFocus, &I::Focus),
+          Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
+          Method(u"Expand", kExpand, &I::Expand, {u"nRow"}),
+          Method(u"Reset", kReset, &I::Reset),
+          Method(u"GetCheckedBox", kGetCheckedBox, &I::GetCheckedBox, {u"idx"}).Type(VT_BOOL),
+          Method(u"SetCheckedBox", kSetCheckedBox, &I::SetCheckedBox, {u"idx", Param(u"newVal", VT_BOOL)}),
+          Method(u"SetEnableCheckBox", kSetEnableCheckBox, &I::SetEnableCheckBox, {u"idx", Param(u"newVal", VT_BOOL)}),
+          Method(u"GetEnableCheckBox", kGetEnableCheckBox, &I::GetEnableCheckBox, {u"idx"}).Type(VT_BOOL),
+      });
+  return table;
+}
+
+const com::DispatchTable& TreeEventsTable() {
+  using namespace event;
+  using com::Event;
+  static const com::DispatchTable table(
+      DIID__ITreeEvents, u"_ITreeEvents",
+      {
+          Event(u"OnDblClick", kOnDblClick),
+          Event(u"OnSelChanged", kOnSelChanged),
+          Event(u"OnError", kOnError),
+          Event(u"OnClick", kOnClick),
+          Event(u"OnKillFocus", kOnKillFocus),
+          Event(u"OnRClick", kOnRClick),
+          Event(u"OnContextMenu", kOnContextMenu, {Param(u"x", VT_I4), Param(u"y", VT_I4), Param(u"row", VT_I4)}),
+          Event(u"OnCommand", kOnCommand, {Param(u"code", VT_I4), Param(u"text", VT_BSTR)}),
+          Event(u"OnItemClick", kOnItemClick, {Param(u"lIndex", VT_I4)}),
+          Event(u"OnExpanding", kOnExpanding, {Param(u"action", VT_INT), Param(u"pos", VT_INT), Param(u"index", VT_I4)})
+              .Type(VT_BOOL),
+          Event(u"OnCheckBoxClick", kOnCheckBoxClick,
+                {Param(u"check", VT_BOOL), Param(u"index", VT_I4), Param(u"level", VT_I2)}),
+      });
+  return table;
+}
+
+const common::FrameIdentity& TreeIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvTree,
+      .coclass = u"QvTree",
+      .progId = u"Tree.QvTree.1",
+      .pageClsid = CLSID_QvTreeCtlPropPg,
+      .pageCoclass = u"QvTreeCtlPropPg",
+      .pageProgId = u"Tree.QvTreeCtlPropPg.1",
+      .libid = LIBID_QVTREELib,
+      .safetyCategories = true,
+  };
+  return identity;
+}
+
+const com::ControlClass& TreeClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  const CLSID& page = CLSID_QvTreeCtlPropPg;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvTree,
+                  u"QvTree",
+                  {{&TreeTable, IMPLTYPEFLAG_FDEFAULT}, {&TreeEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"DataID", kDataID, page),
+                      Persisted(u"HasButtons", kHasButtons, page),
+                      Persisted(u"HasLines", kHasLines, page),
+                      Persisted(u"LinesAtRoot", kLinesAtRoot, page),
+                      Persisted(u"SingleExpand", kSingleExpand, page),
+                      Persisted(u"IndentSize", kIndentSize, page),
+                      Persisted(u"TextColumn", kTextColumn, page),
+                      Persisted(u"TypeColumn", kTypeColumn, page),
+                      Persisted(u"LevelColumn", kLevelColumn, page),
+                      Persisted(u"FontName", kFontName, page),
+                      Persisted(u"FontSize", kFontSize, page),
+                      Persisted(u"UseImage", kUseImage, page),
+                      Persisted(u"Enable", kEnable, page),
+                      Persisted(u"ImgDataID", kImgDataID, page),
+                      Persisted(u"ImgDColumn", kImgDColumn, page),
+                      Persisted(u"ImgOColumn", kImgOColumn, page),
+                      Persisted(u"ImgCColumn", kImgCColumn, page),
+                      Persisted(u"BorderStyle", kBorderStyle, page),
+                      Persisted(u"MenuData", kMenuData, page),
+                      Persisted(u"FullRowSelect", kFullRowSelect, page),
+                      Persisted(u"ItemText", kItemText, page),
+                      Persisted(u"ItemType", kItemType, page),
+                      Persisted(u"Index", kIndex, page),
+                      Persisted(u"ItemToolTip", kItemToolTip, page),
+                      Persisted(u"ItemEnable", kItemEnable, page),
+                      Persisted(u"ItemForeColor", kItemForeColor, page),
+                      Persisted(u"ItemBackColor", kItemBackColor, page),
+                      Persisted(u"ItemFontBold", kItemFontBold, page),
+                      Persisted(u"ItemFontItalic", kItemFontItalic, page),
+                      Persisted(u"ItemCursor", kItemCursor, page),
+                      Persisted(u"ItemFontFace", kItemFontFace, page),
+                      Persisted(u"ExpandLevel", kExpandLevel, page),
+                      Persisted(u"BackImage", kBackImage, page),
+                      Persisted(u"ExpandOneClick", kExpandOneClick, page),
+                      Persisted(u"ItemHeight", kItemHeight, page),
+                      Persisted(u"EnsureVisible", kEnsureVisible, page),
+                      Persisted(u"EnableCheckBoxes", kEnableCheckBoxes, page),
+                      Persisted(u"EnableCheckBoxRef", kEnableCheckBoxRef, page),
+                      Persisted(u"ReDraw", kReDraw, page),
+                      Persisted(u"SelectBackColor", kSelectBackColor, page),
+                      Persisted(u"SelectForeColor", kSelectForeColor, page),
+                      Persisted(u"SelectColorMode", kSelectColorMode, page),
+                      Persisted(u"NFSelectBackColor", kNFSelectBackColor, page),
+                      Persisted(u"NFSelectForeColor", kNFSelectForeColor, page),
+                     },
+                     // FontName, FontSize, EnableCheckBoxes, ItemHeight,
+                     // ExpandOneClick, EnsureVisible, ReDraw, ItemText and
+                     // ItemType are read from the page but never written.
+                     {kDataID, kHasButtons, kHasLines, kLinesAtRoot, kSingleExpand, kIndentSize, kTextColumn, kTypeColumn, kLevelColumn, kUseImage, kEnable, kImgDataID, kImgDColumn, kImgOColumn, kImgCColumn, kBorderStyle, kMenuData, kFullRowSelect, kIndex, kItemForeColor, kItemBackColor, kItemFontFace, kItemFontBold, kItemFontItalic, kItemCursor, kItemToolTip, kItemEnable, kExpandLevel, kBackImage, kEnableCheckBoxRef, kSelectBackColor, kSelectForeColor, kNFSelectForeColor, kNFSelectBackColor, kSelectColorMode}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(2700), com::HimetricToPixels(3000)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& TreeFrame() {
+  static const common::FrameSettings settings{
+      .errorTag = "TREE",
+      .catalog = &TreeMessageCatalog(),
+      .onErrorEvent = event::kOnError,
+  };
+  return settings;
+}
+
+}  // namespace folio::tree

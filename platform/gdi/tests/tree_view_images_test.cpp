@@ -1,0 +1,92 @@
+// Image lists in a tree view: where an item's state image and image sit,
+// how a hit test names them, and the tip asked when the mouse comes over
+// an item.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../../com/tests/test_support.h"
+#include "gdi/imagelist.h"
+#include "win/commctrl.h"
+#include "win/controls.h"
+#include "win/input.h"
+#include "win/win.h"
+
+namespace {
+
+std::vector<LPARAM> g_tipsAsked;
+
+LRESULT CALLBACK HolderProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NOTIFY) {
+    auto* header = reinterpret_cast<NMHDR*>(lParam);
+    if (header->code == TVN_GETINFOTIPW) {
+      auto* tip = reinterpret_cast<NMTVGETINFOTIPW*>(lParam);
+      EXPECT_EQ(tip->cchTextMax, INFOTIPSIZE);
+      g_tipsAsked.push_back(tip->lParam);
+    }
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(TreeViewImages, TheStateImageStandsBeforeTheImageAndTheLabel) {
+  folio::com::testing::TempHome home;
+  folio::com::testing::StaThread sta;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = HolderProc;
+  wc.lpszClassName = u"FolioTreeImagesHolder";
+  RegisterClassExW(&wc);
+  HWND holder = CreateWindowExW(0, u"FolioTreeImagesHolder", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+  HWND tree = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_INFOTIP, 0, 0, 300, 200, holder,
+                              nullptr, nullptr, nullptr);
+  HIMAGELIST states = ImageList_Create(16, 16, ILC_COLOR24, 2, 0);
+  HIMAGELIST icons = ImageList_Create(16, 16, ILC_COLOR24, 1, 0);
+  SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_STATE, reinterpret_cast<LPARAM>(states));
+  SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(icons));
+  EXPECT_EQ(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_STATE, 0), reinterpret_cast<LRESULT>(states));
+  auto add = [&](const char16_t* text, UINT state, LPARAM param) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_STATE | TVIF_PARAM;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    ins.item.state = INDEXTOSTATEIMAGEMASK(state);
+    ins.item.stateMask = TVIS_STATEIMAGEMASK;
+    ins.item.lParam = param;
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  };
+  HTREEITEM boxed = add(u"boxed", 2, 77);
+  add(u"plain", 0, 78);
+  EXPECT_EQ(SendMessageW(tree, TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(boxed), TVIS_STATEIMAGEMASK),
+            static_cast<LRESULT>(INDEXTOSTATEIMAGEMASK(2)));
+  const int height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+  // From the left, 3 pixels in: the state image (16), the image (16 and a
+  // gap of 3), the label; an item without a state image has no room for it.
+  struct Case {
+    int row, x;
+    UINT flags;
+  } cases[] = {{0, 1, TVHT_ONITEMINDENT}, {0, 3, TVHT_ONITEMSTATEICON}, {0, 18, TVHT_ONITEMSTATEICON},
+               {0, 19, TVHT_ONITEMICON},  {0, 37, TVHT_ONITEMICON},      {0, 38, TVHT_ONITEMLABEL},
+               {1, 3, TVHT_ONITEMICON},   {1, 22, TVHT_ONITEMLABEL}};
+  for (const Case& c : cases) {
+    TVHITTESTINFO hit{};
+    hit.pt = {c.x, c.row * height + 2};
+    SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_EQ(hit.flags, c.flags) << c.row << " " << c.x;
+  }
+  // The mouse over the first label, still over it, then over the second.
+  for (POINT at : {POINT{45, 3}, POINT{50, 4}, POINT{30, height + 3}}) {
+    folio::win::MouseMoveTo(at);
+    folio::com::PumpMessages();
+  }
+  EXPECT_EQ(g_tipsAsked, (std::vector<LPARAM>{77, 78}));
+  DestroyWindow(holder);
+  ImageList_Destroy(states);
+  ImageList_Destroy(icons);
+  UnregisterClassW(u"FolioTreeImagesHolder", nullptr);
+}
+
+}  // namespace
