@@ -556,7 +556,7 @@ void FnExtreme(XExprWorker*, Args a, int n, VARIANT* r) {
     }
     int order = 0;
     Order(&best, &value, &order);
-    if (order * kSign > 0) best = std::move(value);
+    if (order * kSign < 0) best = std::move(value);
   }
   VariantClear(r);
   best.Detach(r);
@@ -621,8 +621,8 @@ const XExprFunctionInfo kFunctions[kExprFunctionCount] = {
     {u"INT", FnInt, N, 1, 1, {{N, u""}}},
     {u"ISALPHA", FnIs<0>, L, 1, 1, {{S, u""}}},
     {u"ISDIGIT", FnIs<1>, L, 1, 1, {{S, u""}}},
-    {u"ISLOWER", FnIs<3>, L, 1, 1, {{S, u""}}},
-    {u"ISUPPER", FnIs<2>, L, 1, 1, {{S, u""}}},
+    {u"ISLOWER", FnIs<2>, L, 1, 1, {{S, u""}}},
+    {u"ISUPPER", FnIs<3>, L, 1, 1, {{S, u""}}},
     {u"LEFT", FnLeft, S, 2, 2, {{S, u""}, {N, u""}}},
     {u"LEN", FnLen, N, 1, 1, {{S, u""}}},
     {u"LIKE", FnLike, L, 2, 2, {{S, u""}, {S, u""}}},

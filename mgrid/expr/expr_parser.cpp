@@ -338,6 +338,7 @@ class Reader {
     std::u16string_view word(m_text + start, m_pos - start);
     if (Cur() != u'.') {
       Error(kExprMissingChar, u".");
+      m_sawOperand = true;
       return false;
     }
     ++m_pos;
@@ -358,11 +359,8 @@ class Reader {
     return true;
   }
 
-  bool FollowedByParenthesis() {
-    size_t at = m_pos;
-    while (m_text[at] == u' ' || m_text[at] == u'\t') ++at;
-    return m_text[at] == u'(';
-  }
+  // Only a "(" directly behind the name makes a call: "AND (" is the operator.
+  bool FollowedByParenthesis() const { return Cur() == u'('; }
 
   bool ReadName(bool gfArgument, int depth, int* op, NodePtr* operand) {
     size_t start = m_pos;
@@ -397,7 +395,8 @@ class Reader {
     // The grid defines no variables.
     Error(kExprUnknownVariable, name);
     m_sawOperand = true;
-    return false;
+    *operand = std::make_unique<Node>(Node::kCall);  // stands in for the value: no further errors
+    return true;
   }
 
   NodePtr Call(const XExprFunctionInfo* function, double argument) {
@@ -421,7 +420,6 @@ class Reader {
 
   NodePtr ReadCall(const std::u16string& name, int depth) {
     m_sawOperand = true;
-    SkipBlanks();
     ++m_pos;  // "("
     const XExprFunctionInfo* function = Lookup(name);
     if (!function) Error(kExprUnknownFunction, name);
@@ -567,9 +565,11 @@ class ExprEmitter {
   // kinds; a pair that fits no rule is error 3.
   VARTYPE Type(int op, VARTYPE a, VARTYPE b, bool* runtime) {
     bool any = a == kExprAny || b == kExprAny;
-    auto fail = [&](VARTYPE kind) {
+    // A failed pair is reported once: its result counts as any, so that the
+    // operations around it are not reported again.
+    auto fail = [&](VARTYPE) {
       m_reader.Error(kExprTypeMismatch);
-      return kind;
+      return kExprAny;
     };
     auto each = [&](VARTYPE kind) { return (a == kind || a == kExprAny) && (b == kind || b == kExprAny); };
     switch (op) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_functions.h"
 #include "core/variant.h"
 #include "mgrid/expr/expr_engine.h"
 
@@ -23,7 +24,7 @@ class FakeHost : public XExprParent {
   long FindColumn(LPCWSTR name) override {
     if (!hasData) return -1;
     for (size_t i = 0; i < columns.size(); ++i)
-      if (columns[i] == name) return long(i + 1);
+      if (common::TxtCmpIW(columns[i].c_str(), name) == 0) return long(i + 1);
     return 0;
   }
   HRESULT GetColumnValue(long row, long column, VARIANT* value) override {
@@ -76,5 +77,48 @@ class ExprFixture {
     return u"";
   }
 };
+
+}  // namespace folio::mgrid::testing
+
+namespace folio::mgrid::testing {
+
+inline std::string Narrow(std::u16string_view s) {
+  std::string out;
+  for (char16_t c : s) out += c < 128 ? char(c) : '?';
+  return out;
+}
+inline std::u16string Wide(std::string_view s) { return std::u16string(s.begin(), s.end()); }
+
+// "N:7", "S:abc", "L:T", "D:39478", "I8:13", "E" (empty); a run-time error as
+// "!" and its message.
+inline std::string Render(const VARIANT& v) {
+  char buffer[64];
+  switch (v.vt) {
+    case VT_EMPTY: return "E";
+    case VT_R8: std::snprintf(buffer, sizeof buffer, "N:%.10g", v.dblVal); return buffer;
+    case VT_DATE: std::snprintf(buffer, sizeof buffer, "D:%.10g", v.date); return buffer;
+    case VT_I8: return "I8:" + std::to_string(v.llVal);
+    case VT_BOOL: return v.boolVal ? "L:T" : "L:F";
+    case VT_BSTR: return "S:" + Narrow(core::BstrView(v.bstrVal));
+    default: return "vt" + std::to_string(v.vt);
+  }
+}
+
+// Compiles and runs a text: its rendered result, "!" and a run-time error's
+// message, or "compile:" and the compile errors.
+inline std::string Evaluate(ExprFixture& f, const std::string& text) {
+  XExprModule module;
+  std::u16string errors = f.Compile(Wide(text), module);
+  if (!errors.empty()) return "compile:" + Narrow(errors);
+  try {
+    return Render(*module.Run());
+  } catch (XExprParserException& e) {
+    WCHAR message[200];
+    e.GetErrorMessage(message, 200);
+    std::string m = Narrow(message);
+    if (!m.empty() && m.back() == '\n') m.pop_back();
+    return "!" + m;
+  }
+}
 
 }  // namespace folio::mgrid::testing
