@@ -8,6 +8,7 @@
 
 #include "common/display_mask.h"
 #include "core/clock.h"
+#include "core/wtext.h"
 #include "expr_ops.h"
 #include "mgrid/expr/expr_engine.h"
 
@@ -60,23 +61,7 @@ std::u16string FormatDate(const SYSTEMTIME& st, const char* format) {
   size_t n = locale ? strftime_l(buffer, sizeof buffer, format, &tm, locale) : 0;
   if (locale) freelocale(locale);
   // The C library's text is UTF-8.
-  std::string bytes(buffer, n);
-  std::u16string out;
-  for (size_t i = 0; i < bytes.size();) {
-    unsigned char c = bytes[i];
-    char32_t cp = c;
-    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-    if (extra) cp = c & (0x3F >> extra);
-    for (int k = 1; k <= extra && i + k < bytes.size(); ++k) cp = (cp << 6) | (bytes[i + k] & 0x3F);
-    i += 1 + extra;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10)), out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-  }
-  return out;
+  return core::Utf8ToUtf16(std::string_view(buffer, n));
 }
 
 void DateText(Args a, VARIANT* r, const char* format) {
