@@ -1,0 +1,50 @@
+// Operator codes and value helpers shared by the compiler, the steps and the
+// functions of the expression engine.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/bstr.h"
+#include "core/variant.h"
+
+namespace folio::mgrid {
+
+enum ExprOperator {
+  kOpEqual,
+  kOpExactEqual,
+  kOpNotEqual,
+  kOpGreater,
+  kOpGreaterEqual,
+  kOpLess,
+  kOpLessEqual,
+  kOpAdd,
+  kOpContains,
+  kOpMultiply,
+  kOpDivide,
+  kOpModulo,
+  kOpPower,
+  kOpNot,
+  kOpAnd,
+  kOpOr,
+  kOpNegate,  // 0 - x
+  kOpJoin,    // two operands without an operator between them (never run)
+};
+
+// A number of any numeric VARTYPE (a date counts as its day number).
+bool ExprNumber(const VARIANT& v, double* out);
+// The value's text (VT_R8 by the OLE number-to-text conversion); false when
+// it has none.
+bool ExprText(const VARIANT& v, std::u16string* out);
+inline std::u16string_view ExprView(const VARIANT& v) { return core::BstrView(v.vt == VT_BSTR ? v.bstrVal : nullptr); }
+
+void ExprSetNumber(VARIANT* out, double value);
+void ExprSetText(VARIANT* out, std::u16string_view text);
+void ExprSetBool(VARIANT* out, bool value);
+void ExprSetDate(VARIANT* out, double value);
+
+// Converts a literal's text to a value of `kind` the way the compiler fills
+// constants and left-out arguments.
+void ExprLiteral(VARTYPE kind, std::u16string_view text, VARIANT* out);
+
+}  // namespace folio::mgrid
