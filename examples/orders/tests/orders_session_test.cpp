@@ -1,6 +1,7 @@
 // The order-entry example played as the run command plays it (play.sh, the
 // real page host and components, a SQLite database of the test's own): what
-// the page prints, what the database holds afterwards, the page's picture.
+// the page prints, what the database holds afterwards, the page's picture,
+// and the same application from its screen document.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,23 +56,24 @@ class OrdersSessionTest : public ::testing::Test {
   Finished Play(const std::string& folder) {
     return RunProgram("/usr/bin/env",
                       {"bash", kExample + "/play.sh", FOLIO_PROGRAM, folder, FOLIO_SERVER_QvDataSet,
-                       FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid},
+                       FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid,
+                       FOLIO_SERVER_Quillon},
                       home.dir());
   }
 
   TempHome home;
 };
 
-TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheNextRunGoesOnFromThem) {
+TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) {
   const std::string folder = home.dir() + "/orders";
   const std::string fresh = home.dir() + "/fresh.db";
   ASSERT_EQ(Python({kExample + "/orders_db.py", "create", fresh}).exitCode, 0);
   const Rows before = Dump(fresh);
   ASSERT_EQ(before.size(), 24u + 30u + 240u + 735u);
 
-  const Finished first = Play(folder);
-  ASSERT_EQ(first.exitCode, 0) << first.out << first.err;
-  EXPECT_EQ(Lines(first.out),
+  const Finished played = Play(folder);
+  ASSERT_EQ(played.exitCode, 0) << played.out << played.err;
+  EXPECT_EQ(Lines(played.out),
             (Texts{"database " + folder + "/orders.db, made anew",
                    "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products",
                    "order 1001 of 한빛상사: 4 lines, 32.20; the customer's orders 1,960.95",
@@ -79,8 +81,11 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheNextRunGoesOnFromThem) {
                    "saved 3 rows: Success",
                    "loaded again: order 1001: 4 lines, 47.80; the customer's orders 1,976.55; 37,941.55 in all "
                    "(+15.60)",
-                   "picture " + folder + "/orders.png"}))
-      << first.err;
+                   "picture " + folder + "/orders.png",
+                   "screen document orders.fol translated to " + folder + "/document/orders.html",
+                   "loaded 240 orders of 24 customers, 37,941.55 in all; 30 products",
+                   "picture " + folder + "/orders-document.png"}))
+      << played.err;
 
   // The database changed as the session changed it, and nowhere else: the
   // quantity of line 1, a new line, the deleted line 2, and the order's
@@ -96,16 +101,11 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheNextRunGoesOnFromThem) {
   EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/orders.png",
                                                             kExample + "/tests/golden/orders.png",
                                                             RECT{0, 0, 1024, 768}, 48, 150));
-
-  // A second run loads what the first one saved.
-  const Finished second = Play(folder);
-  ASSERT_EQ(second.exitCode, 0) << second.out << second.err;
-  const Texts lines = Lines(second.out);
-  ASSERT_EQ(lines.size(), 7u) << second.out << second.err;
-  EXPECT_EQ(lines[0], "database " + folder + "/orders.db, as the last run left it");
-  EXPECT_EQ(lines[1], "loaded 240 orders of 24 customers, 37,941.55 in all; 30 products");
-  EXPECT_EQ(lines[2], "order 1001 of 한빛상사: 4 lines, 47.80; the customer's orders 1,976.55");
-  EXPECT_EQ(lines[3], "edited: line 1 quantity 5 -> 7, added 3 x A4 paper, deleted the line of Highlighter; 68.20");
+  // The screen document's page, a process of its own, loads the saved state
+  // and draws the same titles and grids as the page after its session.
+  for (const RECT& area : {RECT{0, 0, 1024, 240}, RECT{0, 240, 560, 540}})
+    EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/orders-document.png",
+                                                              folder + "/orders.png", area, 48, 0));
 }
 
 // A save the database refuses (here a rule of its own on new lines) keeps
@@ -137,6 +137,8 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   EXPECT_EQ(run.out.find("saved 3 rows"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("loaded again"), std::string::npos) << run.out;
   EXPECT_EQ(Dump(database), before);
+  // The screen document's page, opened next, loads the orders as they were.
+  EXPECT_EQ(lines[lines.size() - 2], "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products") << run.out;
 }
 
 }  // namespace
