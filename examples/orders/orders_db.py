@@ -44,27 +44,18 @@ create table order_lines (
 create index order_lines_order on order_lines(order_id);
 """
 
-# The totals of an order follow its lines.
-TRIGGERS = """
-create trigger lines_inserted after insert on order_lines begin
-  update orders set line_count = (select count(*) from order_lines where order_id = new.order_id),
-                    amount = (select round(coalesce(sum(qty * price), 0), 2) from order_lines
-                              where order_id = new.order_id)
-   where order_id = new.order_id;
-end;
-create trigger lines_deleted after delete on order_lines begin
-  update orders set line_count = (select count(*) from order_lines where order_id = old.order_id),
-                    amount = (select round(coalesce(sum(qty * price), 0), 2) from order_lines
-                              where order_id = old.order_id)
-   where order_id = old.order_id;
-end;
-create trigger lines_updated after update on order_lines begin
-  update orders set line_count = (select count(*) from order_lines where order_id = orders.order_id),
-                    amount = (select round(coalesce(sum(qty * price), 0), 2) from order_lines
-                              where order_id = orders.order_id)
-   where order_id in (old.order_id, new.order_id);
+# The totals of an order follow its lines: after each change of a line, the
+# orders it belongs to (before and after) count and add their lines again.
+TOTALS = """
+create trigger totals_after_{event} after {event} on order_lines begin
+  update orders set line_count = (select count(*) from order_lines l where l.order_id = orders.order_id),
+                    amount = (select round(coalesce(sum(l.qty * l.price), 0), 2) from order_lines l
+                              where l.order_id = orders.order_id)
+   where order_id in ({orders});
 end;
 """
+TRIGGERS = "".join(TOTALS.format(event=event, orders=orders) for event, orders in
+                   (("insert", "new.order_id"), ("delete", "old.order_id"), ("update", "old.order_id, new.order_id")))
 
 CUSTOMERS = [
     ("한빛상사", "서울"), ("Blue Harbor Trading", "Busan"), ("대성물산", "대구"),
