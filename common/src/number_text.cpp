@@ -1,8 +1,10 @@
 #include "common/number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <type_traits>
 
+#include "common/display_mask.h"
 #include "core/variant.h"
 
 namespace folio::common {
@@ -43,5 +45,39 @@ double ParsePrefix(std::basic_string_view<C> s) {
 
 double ParseDoublePrefix(std::u16string_view s) { return ParsePrefix(s); }
 double ParseDoublePrefix(std::string_view s) { return ParsePrefix(s); }
+
+std::u16string FormatInt64Text(int64_t value, int decimalSpec) {
+  constexpr int kTrimBits = 0x7FFF0000;
+  const bool trim = (decimalSpec & kTrimBits) == kTrimBits;
+  if (trim) decimalSpec &= ~kTrimBits;
+  int decimals = decimalSpec >= 100 ? (decimalSpec - 100) / 100 : std::max(decimalSpec, 0);
+  decimals = trim ? 0 : std::min(decimals, 340);
+  const std::string digits = std::to_string(static_cast<long long>(value));
+  const std::u16string number(digits.begin(), digits.end());
+  CWideString text = FormatNumberText(number.c_str(), u",", u".", 3, decimals, 0);
+  return std::u16string(text.view());
+}
+
+std::u16string ApplyMask(const char16_t* value, const char16_t* mask, bool partMask) {
+  if (!value) return {};
+  if (!mask) return value;
+  std::u16string_view source(value);
+  if (source.empty()) return {};
+  std::u16string out(mask);
+  size_t next = 0;
+  for (char16_t& c : out) {
+    switch (c) {
+      case u'@':
+      case u'X': c = next < source.size() ? source[next++] : u' '; break;
+      case u' ':
+      case u'_': c = u' '; break;
+      case u'*':
+        if (partMask) c = next++ < source.size() ? u'*' : u' ';
+        break;
+      default: break;
+    }
+  }
+  return out;
+}
 
 }  // namespace folio::common

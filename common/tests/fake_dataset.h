@@ -60,6 +60,18 @@ class FakeDataSet final : public com::Object<FakeDataSetBase> {
       VariantCopy(v, &rows[row - 1].values[column - 1]);
     return S_OK;
   }
+  // A cell as text; an empty text beyond the rows and columns.
+  HRESULT get_ColumnString(LONG row, LONG column, BSTR* v) override {
+    if (!InRow(row) || column < 1 || column > static_cast<LONG>(columns.size())) return *v = nullptr, E_INVALIDARG;
+    const std::u16string text = core::VariantToText(rows[row - 1].values[column - 1]);
+    *v = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    return S_OK;
+  }
+  HRESULT get_ColumnDec(LONG column, LONG* v) override {
+    if (column < 1 || column > static_cast<LONG>(columns.size())) return E_INVALIDARG;
+    *v = column <= static_cast<LONG>(decimals.size()) ? decimals[column - 1] : 0;
+    return S_OK;
+  }
   HRESULT get_NameValue(LONG row, BSTR id, VARIANT* v) override {
     return get_ColumnValue(row, IndexOf(core::BstrView(id)), v);
   }
@@ -136,6 +148,7 @@ class FakeDataSet final : public com::Object<FakeDataSetBase> {
 
   std::vector<std::u16string> columns;
   std::vector<LONG> types;
+  std::vector<LONG> decimals;  // by column position; missing ones 0
   std::vector<Row> rows;
   LONG rowPosition = 1;
 

@@ -75,34 +75,4 @@ std::u16string FormatDecimalText(double value, int decimalSpec, int printCode) {
   return Layout(Print("%.*lf", precision, value), decimals, trim);
 }
 
-std::u16string FormatInt64Text(int64_t value, int decimalSpec) {
-  bool trim = false;
-  SplitSpec(decimalSpec, trim);
-  int decimals = decimalSpec >= 100 ? (decimalSpec - 100) / 100 : std::max(decimalSpec, 0);
-  decimals = std::min(decimals, kMaxPrecision);
-  return Layout(Print("%lld", static_cast<long long>(value)), trim ? 0 : decimals, false);
-}
-
-std::u16string ApplyMask(const char16_t* value, const char16_t* mask, bool partMask) {
-  if (!value) return {};
-  if (!mask) return value;
-  std::u16string_view source(value);
-  if (source.empty()) return {};
-  std::u16string out(mask);
-  size_t next = 0;
-  for (char16_t& c : out) {
-    switch (c) {
-      case u'@':
-      case u'X': c = next < source.size() ? source[next++] : u' '; break;
-      case u' ':
-      case u'_': c = u' '; break;
-      case u'*':
-        if (partMask) c = next++ < source.size() ? u'*' : u' ';
-        break;
-      default: break;
-    }
-  }
-  return out;
-}
-
 }  // namespace folio::grid

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "common/number_text.h"
+
 namespace folio::grid {
 
 // The trim mark of a decimal count: with these bits set, zeros at the end
@@ -24,16 +26,8 @@ inline constexpr int kDecimalTrimBits = 0x7FFF0000;
 //   FormatDecimalText(-1234.5, 2, 126) == u"-1,234.50"
 std::u16string FormatDecimalText(double value, int decimalSpec, int printCode);
 
-// A 64-bit integer with its digits grouped by three and, unless trimming,
-// "." and the decimals as zeros.
-std::u16string FormatInt64Text(int64_t value, int decimalSpec);
-
-// A mask over a value: "@" and "X" take the value's next character (a blank
-// once it is used up), " " and "_" give a blank, "*" with `partMask` takes
-// the next character and shows "*" (a blank once used up), every other
-// character stays. A null or empty value gives the empty text, a null mask
-// the value itself.
-//   ApplyMask(u"1234", u"XX-XX", false) == u"12-34"
-std::u16string ApplyMask(const char16_t* value, const char16_t* mask, bool partMask);
+// The report shares these two (common/number_text.h).
+using common::ApplyMask;
+using common::FormatInt64Text;
 
 }  // namespace folio::grid

@@ -1,0 +1,409 @@
+// The report's properties, its errors, its PARAM load and the parse of its
+// script.
+#include "wrep.h"
+
+#include <cstdlib>
+
+#include "core/wtext.h"
+#include "html/mshtml.h"
+#include "report/report_messages.h"
+
+namespace folio::report {
+
+using core::BstrView;
+using namespace dispid;
+
+namespace {
+
+HRESULT OutText(BSTR* out, std::u16string_view text) {
+  if (!out) return E_POINTER;
+  *out = core::Bstr(text).Detach();
+  return S_OK;
+}
+
+template <class T>
+HRESULT Out(T* out, T value) {
+  if (!out) return E_POINTER;
+  *out = value;
+  return S_OK;
+}
+
+VARIANT_BOOL AsBool(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
+
+}  // namespace
+
+CPaxelWRep::CPaxelWRep() : m_info(this) {
+  m_info.marginX = 50;
+  m_info.marginY = 50;
+  m_info.SetPaperByName(u"A4");
+  m_info.SetOrientation(1);
+}
+
+CPaxelWRep::~CPaxelWRep() {
+  m_report.reset();
+  m_model.Clear();
+  DestroyControlWindow();
+}
+
+IOleClientSite* CPaxelWRep::ReportClientSite() const { return ClientSite(); }
+
+void CPaxelWRep::ReportError(int code, std::optional<std::u16string_view> detail) {
+  if (m_parsing) {
+    m_parseErrorCode = code;
+    m_parseErrorDetail = detail ? std::optional<std::u16string>(*detail) : std::nullopt;
+  }
+  SetError(code, detail);
+}
+
+void CPaxelWRep::ReportDispatchError(HRESULT hr) {
+  const char16_t* detail = u"Unknown Error!";
+  switch (hr) {
+    case DISP_E_UNKNOWNINTERFACE: detail = u"The interface identifier passed in riid is not IID_NULL."; break;
+    case DISP_E_MEMBERNOTFOUND:
+      detail =
+          u"The requested member does not exist, or the call to Invoke tried to set the value of a read-only "
+          u"property.";
+      break;
+    case DISP_E_PARAMNOTFOUND:
+      detail =
+          u"One of the parameter DISPIDs does not correspond to a parameter on the method. In this case, puArgErr "
+          u"should be set to the first argument that contains the error.";
+      break;
+    case DISP_E_TYPEMISMATCH:
+      detail =
+          u"One or more of the arguments could not be coerced. The index within rgvarg of the first parameter with "
+          u"the incorrect type is returned in the puArgErr parameter.";
+      break;
+    case DISP_E_NONAMEDARGS: detail = u"This implementation of IDispatch does not support named arguments."; break;
+    case DISP_E_BADVARTYPE: detail = u"One of the arguments in rgvarg is not a valid variant type."; break;
+    case DISP_E_EXCEPTION:
+      detail =
+          u"The application needs to raise an exception. In this case, the structure passed in pExcepInfo should "
+          u"be filled in.";
+      break;
+    case DISP_E_OVERFLOW: detail = u"One of the arguments in rgvarg could not be coerced to the specified type."; break;
+    case DISP_E_UNKNOWNLCID:
+      detail =
+          u"The member being invoked interprets string arguments according to the LCID, and the LCID is not "
+          u"recognized. If the LCID is not needed to interpret arguments, this error should not be returned.";
+      break;
+    case DISP_E_BADPARAMCOUNT:
+      detail =
+          u"The number of elements provided to DISPPARAMS is different from the number of arguments accepted by "
+          u"the method or property.\n  ";
+      break;
+    case DISP_E_PARAMNOTOPTIONAL: detail = u"A required parameter was omitted."; break;
+    default: break;
+  }
+  ReportError(kErrDispatch, detail);
+}
+
+// ---- The script ---------------------------------------------------------------------
+
+// Every parse decides anew whether the report can be output: a page whose
+// data set stands after the report is alive again once `Format` is set
+// after the data set exists.
+int CPaxelWRep::ParseFormat() {
+  m_info.nullRecordFlag = m_nullRecordFlag ? 1 : 0;
+  // The engine of a running request reads the model: it stays as it is.
+  if (m_outputRunning) return 0;
+  m_report.reset();
+  m_parsing = true;
+  const ParseOutcome outcome = report::ParseFormat(m_format.view(), m_info, *this, m_model);
+  m_parsing = false;
+  m_reportValid = outcome.valid;
+  return outcome.built;
+}
+
+void CPaxelWRep::DecideHtmlDocument() {
+  IOleClientSite* site = ClientSite();
+  if (!site) return;
+  com::ComPtr<IOleContainer> container;
+  if (FAILED(site->GetContainer(container.put())) || !container) return;
+  m_hasHtmlDocument = static_cast<bool>(container.As<IHTMLDocument2>());
+}
+
+HRESULT CPaxelWRep::Load(IPropertyBag* bag, IErrorLog* log) {
+  m_loading = true;
+  const HRESULT hr = ControlFrameCore::Load(bag, log);
+  if (SUCCEEDED(hr)) {
+    DecideHtmlDocument();
+    ParseFormat();
+  }
+  m_loading = false;
+  return hr;
+}
+
+// ---- Properties -----------------------------------------------------------------------
+
+HRESULT CPaxelWRep::get_Format(BSTR* pVal) { return OutText(pVal, m_format.view()); }
+HRESULT CPaxelWRep::put_Format(BSTR newVal) {
+  m_format = core::Bstr(BstrView(newVal));
+  if (!m_format.empty()) Saved().Mark(kFormat);
+  if (!m_loading) ParseFormat();
+  return S_OK;
+}
+
+void CPaxelWRep::PutDataId(std::u16string& stored, BSTR value, DISPID dispid) {
+  const std::u16string_view text = BstrView(value);
+  if (!text.empty()) Saved().Mark(dispid);
+  if (core::WcsIEqualAscii(text, stored)) return;
+  stored = text;
+  m_info.FindDataSets();
+}
+
+HRESULT CPaxelWRep::get_DetailDataID(BSTR* pVal) { return OutText(pVal, m_info.detailDataId); }
+HRESULT CPaxelWRep::put_DetailDataID(BSTR newVal) {
+  PutDataId(m_info.detailDataId, newVal, kDetailDataID);
+  return S_OK;
+}
+HRESULT CPaxelWRep::get_MasterDataID(BSTR* pVal) { return OutText(pVal, m_info.masterDataId); }
+HRESULT CPaxelWRep::put_MasterDataID(BSTR newVal) {
+  PutDataId(m_info.masterDataId, newVal, kMasterDataID);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_BandRectDispFlag(VARIANT_BOOL* pVal) { return Out(pVal, m_bandRectDispFlag); }
+HRESULT CPaxelWRep::put_BandRectDispFlag(VARIANT_BOOL newVal) {
+  m_bandRectDispFlag = newVal ? VARIANT_TRUE : VARIANT_FALSE;
+  if (newVal == VARIANT_TRUE) Saved().Mark(kBandRectDispFlag);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_Landscape(VARIANT_BOOL* pVal) { return Out(pVal, m_landscape); }
+HRESULT CPaxelWRep::put_Landscape(VARIANT_BOOL newVal) {
+  m_landscape = newVal;
+  m_info.SetOrientation(newVal != 0);
+  if (newVal != VARIANT_TRUE) Saved().Mark(kLandscape);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PaperSize(BSTR* pVal) { return OutText(pVal, m_paperSize.view()); }
+HRESULT CPaxelWRep::put_PaperSize(BSTR newVal) {
+  m_paperSize = core::Bstr(BstrView(newVal));
+  if (!m_paperSize.empty()) Saved().Mark(kPaperSize);
+  m_info.SetPaperByName(m_paperSize.view());
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_SuppressColumns(BSTR* pVal) { return OutText(pVal, m_info.suppressColumns); }
+HRESULT CPaxelWRep::put_SuppressColumns(BSTR newVal) {
+  m_info.suppressColumns = BstrView(newVal);
+  if (!m_info.suppressColumns.empty()) Saved().Mark(kSuppressColumns);
+  m_info.ParseSuppressColumns();
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_NullRecordFlag(VARIANT_BOOL* pVal) { return Out(pVal, m_nullRecordFlag); }
+HRESULT CPaxelWRep::put_NullRecordFlag(VARIANT_BOOL newVal) {
+  m_nullRecordFlag = newVal;
+  m_info.nullRecordFlag = newVal ? 1 : 0;
+  if (newVal == VARIANT_TRUE) Saved().Mark(kNullRecordFlag);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_ErrorCode(LONG* pVal) { return Out(pVal, ErrorCode()); }
+HRESULT CPaxelWRep::get_ErrorMsg(BSTR* pVal) { return OutText(pVal, ErrorMsg().view()); }
+
+HRESULT CPaxelWRep::get_MargineX(short* pVal) { return Out(pVal, static_cast<short>(m_info.marginX)); }
+HRESULT CPaxelWRep::put_MargineX(short newVal) {
+  m_info.marginX = newVal;
+  if (newVal != 50) Saved().Mark(kMargineX);
+  return S_OK;
+}
+HRESULT CPaxelWRep::get_MargineY(short* pVal) { return Out(pVal, static_cast<short>(m_info.marginY)); }
+HRESULT CPaxelWRep::put_MargineY(short newVal) {
+  m_info.marginY = newVal;
+  if (newVal != 50) Saved().Mark(kMargineY);
+  return S_OK;
+}
+
+// The custom paper is a rectangle: its width and height are read back as
+// distances, whatever direction they were given in.
+HRESULT CPaxelWRep::get_PaperWidth(short* pVal) {
+  return Out(pVal, static_cast<short>(std::abs(m_info.rect.right - m_info.rect.left)));
+}
+HRESULT CPaxelWRep::put_PaperWidth(short newVal) {
+  m_info.rect.right = m_info.rect.left + newVal;
+  Saved().Mark(kPaperWidth);
+  return S_OK;
+}
+HRESULT CPaxelWRep::get_PaperLength(short* pVal) {
+  return Out(pVal, static_cast<short>(std::abs(m_info.rect.bottom - m_info.rect.top)));
+}
+HRESULT CPaxelWRep::put_PaperLength(short newVal) {
+  m_info.rect.bottom = m_info.rect.top + newVal;
+  Saved().Mark(kPaperLength);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_BandColumn(BSTR* pVal) { return OutText(pVal, m_info.bandColumn); }
+HRESULT CPaxelWRep::put_BandColumn(BSTR newVal) {
+  m_info.bandColumn = BstrView(newVal);
+  if (m_info.bandColumn != u"band") Saved().Mark(kBandColumn);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_BandSelection(BSTR* pVal) { return OutText(pVal, m_info.bandSelection); }
+HRESULT CPaxelWRep::put_BandSelection(BSTR newVal) {
+  m_info.selectionValues.clear();
+  m_info.selectionBands.clear();
+  m_info.bandSelection = BstrView(newVal);
+  if (!m_info.bandSelection.empty()) Saved().Mark(kBandSelection);
+  m_info.ParseBandSelection();
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_ImagSyncFlag(VARIANT_BOOL* pVal) { return Out(pVal, m_imagSyncFlag); }
+HRESULT CPaxelWRep::put_ImagSyncFlag(VARIANT_BOOL newVal) {
+  m_imagSyncFlag = newVal;
+  if (newVal == VARIANT_TRUE) Saved().Mark(kImagSyncFlag);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PrintSetupDlgFlag(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_printSetupDlgFlag == 1)); }
+HRESULT CPaxelWRep::put_PrintSetupDlgFlag(VARIANT_BOOL newVal) {
+  m_printSetupDlgFlag = newVal == VARIANT_TRUE ? 1 : 0;
+  if (m_printSetupDlgFlag) Saved().Mark(kPrintSetupDlgFlag);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PreviewZoom(LONG* pVal) { return Out(pVal, m_previewZoom); }
+HRESULT CPaxelWRep::put_PreviewZoom(LONG newVal) {
+  m_previewZoom = newVal;
+  Saved().Mark(kPreviewZoom);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_Background(BSTR* pVal) { return OutText(pVal, m_backgroundText.view()); }
+HRESULT CPaxelWRep::put_Background(BSTR newVal) {
+  m_backgroundText = core::Bstr(BstrView(newVal));
+  if (!m_backgroundText.empty()) Saved().Mark(kBackground);
+  ParseBackground(m_backgroundText.view(), m_options.background);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
+
+HRESULT CPaxelWRep::get_AllowBandOversize(VARIANT_BOOL* pVal) { return Out(pVal, m_allowBandOversize); }
+HRESULT CPaxelWRep::put_AllowBandOversize(VARIANT_BOOL newVal) {
+  m_allowBandOversize = newVal;
+  if (newVal == VARIANT_TRUE) Saved().Mark(kAllowBandOversize);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_DisablePrintBtn(VARIANT_BOOL* pVal) { return Out(pVal, m_disablePrintBtn); }
+HRESULT CPaxelWRep::put_DisablePrintBtn(VARIANT_BOOL newVal) {
+  if (newVal == m_disablePrintBtn) return S_OK;
+  m_disablePrintBtn = newVal;
+  if (newVal == VARIANT_TRUE) Saved().Mark(kDisablePrintBtn);
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_EnglishUI(VARIANT_BOOL* pVal) { return Out(pVal, m_englishUI); }
+HRESULT CPaxelWRep::put_EnglishUI(VARIANT_BOOL newVal) {
+  m_englishUI = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_RecCount(LONG* pVal) { return Out(pVal, m_options.recCount); }
+HRESULT CPaxelWRep::put_RecCount(LONG newVal) {
+  if (newVal > 0) m_options.recCount = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PreviewOption(LONG* pVal) { return Out(pVal, m_previewOption); }
+HRESULT CPaxelWRep::put_PreviewOption(LONG newVal) {
+  if (newVal > 0) m_previewOption = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PrinterName(BSTR* pVal) { return OutText(pVal, m_printerName.view()); }
+HRESULT CPaxelWRep::put_PrinterName(BSTR newVal) {
+  m_printerName = core::Bstr(BstrView(newVal));
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_FixPaperSize(VARIANT_BOOL* pVal) { return Out(pVal, m_fixPaperSize); }
+HRESULT CPaxelWRep::put_FixPaperSize(VARIANT_BOOL newVal) {
+  m_fixPaperSize = newVal;
+  m_options.fixPaperSize = newVal != VARIANT_FALSE;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PrintMargine(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_options.printMargine)); }
+HRESULT CPaxelWRep::put_PrintMargine(VARIANT_BOOL newVal) {
+  m_options.printMargine = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_PreviewCaption(BSTR* pVal) { return OutText(pVal, m_previewCaption.view()); }
+HRESULT CPaxelWRep::put_PreviewCaption(BSTR newVal) {
+  m_previewCaption = core::Bstr(BstrView(newVal));
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_Transparent(VARIANT_BOOL* pVal) { return Out(pVal, m_transparent); }
+HRESULT CPaxelWRep::put_Transparent(VARIANT_BOOL newVal) {
+  m_transparent = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_SaveToFileENV(BSTR* pVal) { return OutText(pVal, m_saveToFileEnv.view()); }
+HRESULT CPaxelWRep::put_SaveToFileENV(BSTR newVal) {
+  m_saveToFileEnv = core::Bstr(BstrView(newVal));
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_SaveToFileShowButton(VARIANT_BOOL* pVal) { return Out(pVal, m_saveToFileShowButton); }
+HRESULT CPaxelWRep::put_SaveToFileShowButton(VARIANT_BOOL newVal) {
+  m_saveToFileShowButton = newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_NumberOfCopy(LONG* pVal) { return Out(pVal, m_numberOfCopy); }
+HRESULT CPaxelWRep::put_NumberOfCopy(LONG newVal) {
+  m_numberOfCopy = newVal < 1 ? 1 : newVal;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_BandSizeCheckingMode(VARIANT_BOOL* pVal) { return Out(pVal, AsBool(m_bandSizeCheckingMode)); }
+HRESULT CPaxelWRep::put_BandSizeCheckingMode(VARIANT_BOOL newVal) {
+  m_bandSizeCheckingMode = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CPaxelWRep::get_UserPaperSPrint(VARIANT_BOOL* pVal) { return Out(pVal, m_userPaperSPrint); }
+HRESULT CPaxelWRep::put_UserPaperSPrint(VARIANT_BOOL newVal) {
+  m_userPaperSPrint = newVal;
+  return S_OK;
+}
+
+// ---- Members that come with the engine and the outputs ------------------------------
+
+HRESULT CPaxelWRep::Print() { return E_NOTIMPL; }
+HRESULT CPaxelWRep::Preview() { return E_NOTIMPL; }
+HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL) { return E_NOTIMPL; }
+
+// ---- IDataSetBuf ---------------------------------------------------------------------
+
+// The report as a document of its pages comes with its RTF rendering; a
+// report without a script says so first.
+HRESULT CPaxelWRep::GetBuffer(LONG*, LPSTR*) {
+  if (m_model.elements.empty()) {
+    ReportError(kErrNoFormat);
+    return S_OK;
+  }
+  return E_NOTIMPL;
+}
+
+HRESULT CPaxelWRep::GetBuffer2(LONG* pSize, LPSTR* pVal, LONG* pRowSize) {
+  if (pSize) *pSize = 0;
+  if (pVal) *pVal = nullptr;
+  if (pRowSize) *pRowSize = 0;
+  return S_OK;
+}
+HRESULT CPaxelWRep::SetBuffer2(LONG, LPSTR) { return S_OK; }
+HRESULT CPaxelWRep::SetBufferMP(LONG, LPSTR, int, int) { return S_OK; }
+
+}  // namespace folio::report

@@ -1,0 +1,170 @@
+// What QvReport says about itself: the IReport member table, the events,
+// the property map, the frame's settings and the registration.
+#include "report/report_messages.h"
+#include "wrep.h"
+
+namespace folio::report {
+
+using namespace dispid;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IReport;
+
+const com::DispatchTable& ReportTable() {
+  const Param column(u"bstrColumID", VT_BSTR), text(u"bstrInputText", VT_BSTR), face(u"bstrFontName", VT_BSTR),
+      size(u"nFontSize", VT_I4);
+  static const com::DispatchTable table(
+      I::iid, u"IReport",
+      {
+          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
+          Method(u"Print", kPrint, &I::Print),
+          Prop(u"DetailDataID", kDetailDataID, &I::get_DetailDataID, &I::put_DetailDataID),
+          Prop(u"MasterDataID", kMasterDataID, &I::get_MasterDataID, &I::put_MasterDataID),
+          Prop(u"BandRectDispFlag", kBandRectDispFlag, &I::get_BandRectDispFlag, &I::put_BandRectDispFlag)
+              .Type(VT_BOOL),
+          Prop(u"Landscape", kLandscape, &I::get_Landscape, &I::put_Landscape).Type(VT_BOOL),
+          Prop(u"PaperSize", kPaperSize, &I::get_PaperSize, &I::put_PaperSize),
+          Prop(u"SuppressColumns", kSuppressColumns, &I::get_SuppressColumns, &I::put_SuppressColumns),
+          Prop(u"NullRecordFlag", kNullRecordFlag, &I::get_NullRecordFlag, &I::put_NullRecordFlag).Type(VT_BOOL),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          Prop(u"MargineX", kMargineX, &I::get_MargineX, &I::put_MargineX).Type(VT_I2),
+          Prop(u"MargineY", kMargineY, &I::get_MargineY, &I::put_MargineY).Type(VT_I2),
+          Prop(u"PaperWidth", kPaperWidth, &I::get_PaperWidth, &I::put_PaperWidth).Type(VT_I2),
+          Prop(u"PaperLength", kPaperLength, &I::get_PaperLength, &I::put_PaperLength).Type(VT_I2),
+          Method(u"Preview", kPreview, &I::Preview),
+          Prop(u"BandColumn", kBandColumn, &I::get_BandColumn, &I::put_BandColumn),
+          Prop(u"BandSelection", kBandSelection, &I::get_BandSelection, &I::put_BandSelection),
+          Prop(u"ImagSyncFlag", kImagSyncFlag, &I::get_ImagSyncFlag, &I::put_ImagSyncFlag).Type(VT_BOOL),
+          Prop(u"PrintSetupDlgFlag", kPrintSetupDlgFlag, &I::get_PrintSetupDlgFlag, &I::put_PrintSetupDlgFlag)
+              .Type(VT_BOOL),
+          Prop(u"PreviewZoom", kPreviewZoom, &I::get_PreviewZoom, &I::put_PreviewZoom),
+          Prop(u"Background", kBackground, &I::get_Background, &I::put_Background),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"AllowBandOversize", kAllowBandOversize, &I::get_AllowBandOversize, &I::put_AllowBandOversize)
+              .Type(VT_BOOL),
+          Prop(u"DisablePrintBtn", kDisablePrintBtn, &I::get_DisablePrintBtn, &I::put_DisablePrintBtn).Type(VT_BOOL),
+          Prop(u"EnglishUI", kEnglishUI, &I::get_EnglishUI, &I::put_EnglishUI).Type(VT_BOOL),
+          Prop(u"RecCount", kRecCount, &I::get_RecCount, &I::put_RecCount),
+          Prop(u"PreviewOption", kPreviewOption, &I::get_PreviewOption, &I::put_PreviewOption),
+          Prop(u"PrinterName", kPrinterName, &I::get_PrinterName, &I::put_PrinterName),
+          Prop(u"FixPaperSize", kFixPaperSize, &I::get_FixPaperSize, &I::put_FixPaperSize).Type(VT_BOOL),
+          Prop(u"PrintMargine", kPrintMargine, &I::get_PrintMargine, &I::put_PrintMargine).Type(VT_BOOL),
+          Prop(u"PreviewCaption", kPreviewCaption, &I::get_PreviewCaption, &I::put_PreviewCaption),
+          Prop(u"Transparent", kTransparent, &I::get_Transparent, &I::put_Transparent).Type(VT_BOOL),
+          Method(u"SaveToFile", kSaveToFile, &I::SaveToFile, {Param(u"ImmediateSave", VT_BOOL)}),
+          Prop(u"SaveToFileENV", kSaveToFileENV, &I::get_SaveToFileENV, &I::put_SaveToFileENV),
+          Prop(u"SaveToFileShowButton", kSaveToFileShowButton, &I::get_SaveToFileShowButton,
+               &I::put_SaveToFileShowButton)
+              .Type(VT_BOOL),
+          Prop(u"NumberOfCopy", kNumberOfCopy, &I::get_NumberOfCopy, &I::put_NumberOfCopy),
+          PropGet(u"TotalPage", kTotalPage, &I::get_TotalPage),
+          PropGet(u"RealPrintWidth", kRealPrintWidth, &I::get_RealPrintWidth).Type(VT_I2),
+          PropGet(u"RealPrintHeight", kRealPrintHeight, &I::get_RealPrintHeight).Type(VT_I2),
+          Method(u"GetColumnStrMaxWidth", kGetColumnStrMaxWidth, &I::GetColumnStrMaxWidth, {column, face, size}),
+          Method(u"CalcStringLength", kCalcStringLength, &I::CalcStringLength, {text, face, size}),
+          Prop(u"BandSizeCheckingMode", kBandSizeCheckingMode, &I::get_BandSizeCheckingMode,
+               &I::put_BandSizeCheckingMode)
+              .Type(VT_BOOL),
+          Prop(u"UserPaperSPrint", kUserPaperSPrint, &I::get_UserPaperSPrint, &I::put_UserPaperSPrint).Type(VT_BOOL),
+      });
+  return table;
+}
+
+const com::DispatchTable& ReportEventsTable() {
+  using namespace event;
+  using com::Event;
+  static const com::DispatchTable table(DIID__IReportEvents, u"_IReportEvents",
+                                        {
+                                            Event(u"OnError", kOnError),
+                                            Event(u"OnPrintCompleted", kOnPrintCompleted),
+                                            Event(u"OnPreviewDlgClosed", kOnPreviewDlgClosed),
+                                            Event(u"OnPreviewDlgClosed2", kOnPreviewDlgClosed2,
+                                                  {Param(u"PrintCount", VT_I4)}),
+                                        });
+  return table;
+}
+
+const common::FrameIdentity& ReportIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvReport,
+      .coclass = u"QvReport",
+      .progId = u"Report.QvReport.1",
+      .pageClsid = CLSID_QvReportPropPage,
+      .pageCoclass = u"QvReportPropPage",
+      .pageProgId = u"Report.QvReportPropPage.1",
+      .libid = LIBID_QVREPORTLib,
+      .miscStatus = 132497,
+      .safetyCategories = true,
+  };
+  return identity;
+}
+
+const com::ControlClass& ReportClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  const CLSID& page = CLSID_QvReportPropPage;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvReport,
+                  u"QvReport",
+                  {{&ReportTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&ReportEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"Format", kFormat, page),
+                      Persisted(u"DetailDataID", kDetailDataID, page),
+                      Persisted(u"MasterDataID", kMasterDataID, page),
+                      Persisted(u"BandRectDispFlag", kBandRectDispFlag, page),
+                      Persisted(u"Landscape", kLandscape, page),
+                      Persisted(u"PaperSize", kPaperSize, page),
+                      Persisted(u"SuppressColumns", kSuppressColumns, page),
+                      Persisted(u"NullRecordFlag", kNullRecordFlag, page),
+                      Persisted(u"MargineX", kMargineX, page),
+                      Persisted(u"MargineY", kMargineY, page),
+                      Persisted(u"PaperWidth", kPaperWidth, page),
+                      Persisted(u"PaperLength", kPaperLength, page),
+                      Persisted(u"BandColumn", kBandColumn, page),
+                      Persisted(u"BandSelection", kBandSelection, page),
+                      Persisted(u"ImagSyncFlag", kImagSyncFlag, page),
+                      Persisted(u"PrintSetupDlgFlag", kPrintSetupDlgFlag, page),
+                      Persisted(u"PreviewZoom", kPreviewZoom, page),
+                      Persisted(u"Background", kBackground, page),
+                      Persisted(u"AllowBandOversize", kAllowBandOversize, page),
+                      Persisted(u"DisablePrintBtn", kDisablePrintBtn, page),
+                      Persisted(u"EnglishUI", kEnglishUI),
+                      Persisted(u"RecCount", kRecCount),
+                      Persisted(u"PreviewOption", kPreviewOption),
+                      Persisted(u"PrinterName", kPrinterName),
+                      Persisted(u"FixPaperSize", kFixPaperSize),
+                      Persisted(u"PrintMargine", kPrintMargine),
+                      Persisted(u"PreviewCaption", kPreviewCaption),
+                      Persisted(u"Transparent", kTransparent),
+                      Persisted(u"SaveToFileENV", kSaveToFileENV),
+                      Persisted(u"SaveToFileShowButton", kSaveToFileShowButton),
+                      Persisted(u"NumberOfCopy", kNumberOfCopy),
+                      Persisted(u"BandSizeCheckingMode", kBandSizeCheckingMode),
+                      Persisted(u"UserPaperSPrint", kUserPaperSPrint)},
+                     // Only the properties of the page are ever written.
+                     {kFormat, kDetailDataID, kMasterDataID, kBandRectDispFlag, kLandscape, kPaperSize,
+                      kSuppressColumns, kNullRecordFlag, kMargineX, kMargineY, kPaperWidth, kPaperLength, kBandColumn,
+                      kBandSelection, kImagSyncFlag, kPrintSetupDlgFlag, kPreviewZoom, kBackground, kAllowBandOversize,
+                      kDisablePrintBtn}},
+      .miscStatus = 132497,
+      .defaultExtent = {28, 28},
+  };
+  return cls;
+}
+
+const common::FrameSettings& ReportFrame() {
+  static const common::FrameSettings settings{
+      .errorTag = "REPT",
+      .catalog = &ReportMessageCatalog(),
+      .onErrorEvent = event::kOnError,
+  };
+  return settings;
+}
+
+}  // namespace folio::report

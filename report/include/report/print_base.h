@@ -1,0 +1,118 @@
+// CPaxelPrint: the print base of the report's page renderers. It holds a
+// copy of the report info, the two page cursors that pagination fills (the
+// print cursor, and the preview cursor copied from it), the page range and
+// copies of a print job, and the printer geometry pagination asks for.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/dataset_interfaces.h"
+#include "core/types.h"
+#include "gdi/gdi_types.h"
+#include "report/rep_info.h"
+
+namespace folio::report {
+
+// Data states of a page cursor.
+enum DataState : int {
+  kStateStart = 0,
+  kStateNoDetail = 1,
+  kStateRows = 2,
+  kStatePageSkip = 3,
+  kStateRecordBreak = 4,
+  kStateFooterWaits = 5,
+  kStateTailWaits = 6,
+  kStateFinished = 7,
+};
+
+// Where a page stands: pagination records it per page, so that any page
+// can be drawn again from the state it started with.
+struct PageCursor {
+  PageCursor() { suppressIndices.fill(-1); }
+
+  int DetailRow = 1;
+  int PageWidth = 0;
+  int PageBottom = 0;
+  int PageIndex = 0;
+  int reserved = 0;
+  int SuppressLevel = -1;
+  int LastFooterState = 0;  // 0 not placed, 1 waits for the next page, 2 placed
+  int subReportCursor = 0;  // sub-reports draw with their own preview cursors
+  int DataState = kStateStart;
+  int areaState = kStateFinished;
+  int NoValues = 0;
+  int InDataBand = 0;
+  int OffsetX = 0;
+  int OffsetY = 0;
+  std::vector<int> startRows, startStates, startFooterStates;
+  std::vector<std::u16string> previousSuppress;
+  std::array<int, kMaxSuppressColumns> suppressIndices;
+};
+
+// What pagination hands back: the page count first.
+struct PageRecord {
+  int pageCount = 0;
+};
+
+class CPaxelPrint {
+ public:
+  CPaxelPrint(const CRepInfoElm& info, int printSetup);
+  CPaxelPrint(const CPaxelPrint&) = delete;
+  CPaxelPrint& operator=(const CPaxelPrint&) = delete;
+
+  // The renderers' operations, in their slot order.
+  virtual bool Paginate(PageRecord& record) = 0;
+  virtual void SetPageOrigin(int width, int height, PageCursor& cursor) = 0;
+  virtual void SeekPrintPage() = 0;
+  // Advances the job by one printed page; `done` when the job is complete.
+  virtual void NextPrintPage(int& done);
+  // The current page becomes the first of the range, the copies start over.
+  virtual void BeginPrintRange();
+  virtual ~CPaxelPrint() = default;
+  virtual HRESULT DrawPage(HDC dc, int& done, PageCursor& cursor);
+
+  // 1 + the number of "xkeyname_n" columns of the data set; -1 without one.
+  static int CountKeyColumns(IDataSet* dataSet);
+  // A device context of the default printer with the report's orientation
+  // and paper; null without a default printer.
+  HDC CreateDefaultPrinterDC() const;
+  // The printer's physical offsets in 0.1 mm.
+  static void GetPhysicalOffsets(HDC dc, PageCursor& cursor);
+  // Raises both cursors' lowest usable y by the default printer's
+  // unprintable height.
+  void AddUnprintableHeight();
+
+  int PageCount() const { return m_pageCount; }
+  int CurrentPage() const { return m_currentPage; }
+  const PageCursor& PrintCursor() const { return m_print; }
+  const PageCursor& PreviewCursor() const { return m_preview; }
+  const CRepInfoElm& Info() const { return m_info; }
+  void SetCopyCount(int copies) { m_copyCount = copies; }
+  void SetRange(int from, int to, int copies, short collate) {
+    m_fromPage = from;
+    m_toPage = to;
+    m_copies = copies;
+    m_collate = collate;
+  }
+
+ protected:
+  int m_printSetup;
+  int m_pageCount = 0;
+  int m_done = 0;
+  short m_collate = 1;
+  int m_copies = 1;
+  int m_fromPage = 1;
+  int m_toPage = 1;
+  CRepInfoElm m_info;
+  PageCursor m_print;
+  PageCursor m_preview;
+  int m_transparent = 0;
+  int m_copyCount = 1;
+  int m_userPaper = 0;
+  int m_currentPage = 0;
+  int m_remainingCopies = 1;
+};
+
+}  // namespace folio::report

@@ -1,0 +1,5 @@
+// The report's resources: its toolbox picture, drawn on the page too.
+#pragma once
+
+#define IDS_REPORT_PROJNAME 100
+#define IDB_REPORT_TOOLBOX 101

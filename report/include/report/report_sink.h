@@ -1,0 +1,36 @@
+// The report control as its model and engine see it: the page's code page
+// and client site, where errors go, the settings the engine reads and the
+// end of an output request.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/types.h"
+#include "report/page_model.h"
+#include "report/rep_info.h"
+
+namespace folio::report {
+
+// The control's settings that the engine reads while it lays out and draws.
+struct ReportOptions {
+  LONG recCount = -1;         // a page break after so many rows when above 0
+  bool fixPaperSize = false;  // no room kept for the printer's unprintable band
+  bool printMargine = true;
+  bool transparent = false;   // bordered boxes outlined, not filled
+  CBackgroundInfo background;
+};
+
+class CReportSink : public CReportOwner {
+ public:
+  virtual void ReportError(int code, std::optional<std::u16string_view> detail = std::nullopt) = 0;
+  virtual const ReportOptions& Options() const = 0;
+  // Pagination is complete and no picture is missing: the request goes on
+  // to its output.
+  virtual void FinishAction() = 0;
+
+ protected:
+  ~CReportSink() = default;
+};
+
+}  // namespace folio::report

@@ -1,0 +1,361 @@
+// The report control in-process: its property rules, the save of its
+// marked properties, the PARAM load that parses once, its errors and its
+// registration.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "com/registry.h"
+#include "core/variant.h"
+#include "core/wtext.h"
+#include "fake_dataset.h"
+#include "report/report_messages.h"
+#include "test_site.h"
+#include "test_support.h"
+#include "wrep.h"
+
+namespace folio::report {
+namespace {
+
+using com::ComPtr;
+using common::testing::FakeDataSet;
+using core::Variant;
+
+std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
+
+// What the page's script hears.
+class ScriptSink final : public com::Object<com::testing::InvokeOnly> {
+ public:
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
+    events.push_back(id);
+    if (onEvent) onEvent(id);
+    return S_OK;
+  }
+  std::vector<DISPID> events;
+  std::function<void(DISPID)> onEvent;
+
+ protected:
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
+    if (riid != DIID__IReportEvents) return E_NOINTERFACE;
+    *ppv = static_cast<IDispatch*>(this);
+    AddRef();
+    return S_OK;
+  }
+};
+
+class Page final : public com::Object<IOleItemContainer> {
+ public:
+  HRESULT ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
+  HRESULT LockContainer(BOOL) override { return S_OK; }
+  HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    if (!item || !core::WcsIEqualAscii(item, u"orders") || !dataSet) return E_FAIL;
+    ++lookups;
+    return dataSet->QueryInterface(riid, ppv);
+  }
+  HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  HRESULT IsRunning(LPOLESTR) override { return S_OK; }
+  ComPtr<FakeDataSet> dataSet;
+  int lookups = 0;
+};
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void Place(ULONG codePage) {
+    page = com::Make<Page>();
+    Variant cp;
+    cp.vt = VT_UI4;
+    cp.ulVal = codePage;
+    site = com::Make<com::testing::Site>(page.get(), u"rep", cp, true);
+    sink = com::Make<ScriptSink>();
+    ASSERT_EQ(com::testing::QuickActivateOn(static_cast<IReport*>(report.get()), site.get(), sink.get()), S_OK);
+  }
+  HRESULT Load(std::vector<std::pair<std::u16string, Variant>> params) {
+    auto bag = com::Make<com::testing::RecordingBag>();
+    bag->given = std::move(params);
+    return report->Load(bag.get(), nullptr);
+  }
+  std::vector<std::pair<std::u16string, Variant>> Saved() {
+    auto bag = com::Make<com::testing::RecordingBag>();
+    EXPECT_EQ(report->Save(bag.get(), TRUE, FALSE), S_OK);
+    return bag->written;
+  }
+  std::string Msg() { return U8(com::testing::ErrorMsgOf(report.get())); }
+
+  com::testing::StaThread sta;
+  ComPtr<CPaxelWRep> report = com::Make<CPaxelWRep>();
+  ComPtr<Page> page;
+  ComPtr<com::testing::Site> site;
+  ComPtr<ScriptSink> sink;
+};
+
+TEST_F(ReportTest, PropertyRules) {
+  LONG number = 0;
+  for (LONG given : {0L, -3L}) {
+    report->put_NumberOfCopy(given);
+    report->get_NumberOfCopy(&number);
+    EXPECT_EQ(number, 1) << given;
+  }
+  report->put_RecCount(5);
+  report->put_RecCount(0);
+  report->get_RecCount(&number);
+  EXPECT_EQ(number, 5);
+  report->put_PreviewOption(-1);
+  report->get_PreviewOption(&number);
+  EXPECT_EQ(number, 0);
+
+  VARIANT_BOOL flag = VARIANT_TRUE;
+  report->put_PrintSetupDlgFlag(1);
+  report->get_PrintSetupDlgFlag(&flag);
+  EXPECT_EQ(flag, VARIANT_FALSE);
+  report->put_PrintMargine(1);
+  report->get_PrintMargine(&flag);
+  EXPECT_EQ(flag, VARIANT_FALSE);
+
+  short width = 0;
+  report->put_PaperWidth(-1500);
+  report->get_PaperWidth(&width);
+  EXPECT_EQ(width, 1500);
+  report->put_PaperLength(1000);
+  report->get_PaperLength(&width);
+  EXPECT_EQ(width, 1000);
+  report->put_PaperSize(core::Bstr(u"user").get());
+  int w = 0, h = 0;
+  ASSERT_TRUE(report->Info().PageSize(&w, &h));
+  EXPECT_EQ(std::make_tuple(w, h), std::make_tuple(1500, 1000));
+  report->put_PaperSize(nullptr);
+  EXPECT_EQ(report->Info().paperCode, 9);
+
+  BSTR text = nullptr;
+  report->get_BandColumn(&text);
+  EXPECT_EQ(U8(core::BstrView(text)), "band");
+  SysFreeString(text);
+}
+
+TEST_F(ReportTest, TheSaveWritesOnlyPropertiesThatLeftTheirDefaults) {
+  report->put_MargineX(50);
+  report->put_Landscape(VARIANT_TRUE);
+  report->put_BandColumn(core::Bstr(u"band").get());
+  report->put_EnglishUI(VARIANT_TRUE);
+  report->put_NumberOfCopy(3);
+  EXPECT_TRUE(Saved().empty());
+
+  report->put_PaperWidth(-2000);
+  report->put_BandColumn(core::Bstr(u"Band").get());
+  report->put_MargineY(70);
+  report->put_Landscape(VARIANT_FALSE);
+  report->put_PreviewZoom(100);
+  const auto written = Saved();
+  const std::vector<std::pair<std::string, VARTYPE>> expected = {
+      {"Landscape", VT_BOOL}, {"MargineY", VT_I2}, {"PaperWidth", VT_I2}, {"BandColumn", VT_BSTR},
+      {"PreviewZoom", VT_I4}};
+  ASSERT_EQ(written.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(U8(written[i].first), expected[i].first);
+    EXPECT_EQ(written[i].second.vt, expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(written[2].second.iVal, 2000);
+}
+
+TEST_F(ReportTest, ParamsAreParsedOnceAfterAllOfThem) {
+  Place(1252);
+  page->dataSet = com::Make<FakeDataSet>();
+  // Format stands before DetailDataID in the map: it is parsed once, after
+  // the data id is known.
+  ASSERT_EQ(Load({{u"Format", Variant(u"<B> id=default <C> id=A </C> </B>")}, {u"DetailDataID", Variant(u"orders")}}),
+            S_OK);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+  EXPECT_TRUE(sink->events.empty());
+  EXPECT_EQ(report->Model().elements.size(), 2u);
+  EXPECT_TRUE(report->ReportValid());
+  EXPECT_FALSE(report->HasHtmlDocument());
+
+  // The same id in other letters looks nothing up.
+  const int lookups = page->lookups;
+  report->put_DetailDataID(core::Bstr(u"ORDERS").get());
+  EXPECT_EQ(page->lookups, lookups);
+}
+
+TEST_F(ReportTest, EveryParseDecidesAnewWhetherTheReportCanBeOutput) {
+  Place(949);
+  ASSERT_EQ(Load({{u"Format", Variant(u"<B> id=default </B>")}, {u"DetailDataID", Variant(u"orders")}}), S_OK);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrDataId);
+  EXPECT_EQ(Msg(), "[REPT-50007] 해당 property값이 유효하지 않습니다. (property명:DataID )\t\nDetailDataID");
+  EXPECT_FALSE(report->ReportValid());
+  EXPECT_EQ(sink->events, (std::vector<DISPID>{event::kOnError}));
+
+  // The data set arrives later; setting the script again revives the report.
+  page->dataSet = com::Make<FakeDataSet>();
+  report->put_Format(core::Bstr(u"<B> id=default </B>").get());
+  EXPECT_TRUE(report->ReportValid());
+  EXPECT_EQ(sink->events.size(), 1u);
+}
+
+TEST_F(ReportTest, ErrorsInTheLanguageOfThePage) {
+  struct Case {
+    ULONG codePage;
+    const char16_t* script;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1252, u"<Q>", "[REPT-50034] The reserved tag has not been used in the report format property value.\t\n<Q>"},
+      {949, u"</A>", "[REPT-50035] Report Format Property값에 tag의 짝이 맞지 않습니다.\t\nA"},
+      {932, u"<T> id=x </T>", "[REPT-50007] 該当するプロパティ値が無効です。 (プロパティ名:DataID )\t\nNoDataID"},
+  };
+  for (const Case& c : cases) {
+    report = com::Make<CPaxelWRep>();
+    Place(c.codePage);
+    report->put_Format(core::Bstr(c.script).get());
+    EXPECT_EQ(Msg(), c.message);
+    EXPECT_EQ(sink->events.size(), 1u);
+  }
+  // A code the Japanese row lacks keeps its prefix and detail.
+  report->ReportError(kErrImageUrl, u"REPORT::FILEDOWN");
+  EXPECT_EQ(Msg(), "[REPT-50070] \nREPORT::FILEDOWN");
+}
+
+TEST_F(ReportTest, FailedLateBoundCallsAreReportedWithTheirText) {
+  const std::pair<HRESULT, std::string> cases[] = {
+      {DISP_E_NONAMEDARGS, "This implementation of IDispatch does not support named arguments."},
+      {DISP_E_PARAMNOTOPTIONAL, "A required parameter was omitted."},
+      {DISP_E_BADPARAMCOUNT,
+       "The number of elements provided to DISPPARAMS is different from the number of arguments accepted by the "
+       "method or property.\n  "},
+      {E_FAIL, "Unknown Error!"},
+  };
+  for (const auto& [hr, detail] : cases) {
+    report->ReportDispatchError(hr);
+    EXPECT_EQ(Msg(), "[REPT-50044] System error in IDispatch calls.\t\n" + detail);
+  }
+}
+
+TEST_F(ReportTest, BufferMembers) {
+  LONG size = 7;
+  LPSTR data = reinterpret_cast<LPSTR>(&size);
+  EXPECT_EQ(report->GetBuffer(&size, &data), S_OK);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrNoFormat);
+  EXPECT_EQ(size, 7);
+  LONG rows = 3;
+  EXPECT_EQ(report->GetBuffer2(&size, &data, &rows), S_OK);
+  EXPECT_EQ(std::make_tuple(size, data, rows), std::make_tuple(0, nullptr, 0));
+}
+
+// The page count through a fresh engine per request.
+class OutputTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    Place(1252);
+    page->dataSet = com::Make<FakeDataSet>();
+    page->dataSet->AddColumn(u"NAME", 1);
+    page->dataSet->AddColumn(u"QTY", 2);
+    for (int i = 1; i <= 25; ++i)
+      page->dataSet->AppendRow({Variant((i == 25 ? u"the widest name" : u"n" + core::FormatInt(i)).c_str()), Variant(i)});
+    report->put_FixPaperSize(VARIANT_TRUE);
+    report->put_DetailDataID(core::Bstr(u"orders").get());
+  }
+  LONG TotalPage() {
+    LONG pages = -1;
+    EXPECT_EQ(report->get_TotalPage(&pages), S_OK);
+    return pages;
+  }
+};
+
+TEST_F(OutputTest, TotalPageCountsThePagesOfAFreshEngine) {
+  EXPECT_EQ(TotalPage(), 0);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrNoFormat);
+  report->put_Format(core::Bstr(u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>").get());
+  EXPECT_EQ(TotalPage(), 1);
+  report->put_RecCount(10);
+  EXPECT_EQ(TotalPage(), 3);
+  EXPECT_EQ(report->CurrentReport(), nullptr);  // the engine goes with its request
+}
+
+TEST_F(OutputTest, ARequestWhileTheModelIsOutOfOrderTellsItsErrorAgain) {
+  report->put_DetailDataID(core::Bstr(u"gone").get());
+  report->put_Format(core::Bstr(u"<B> id=default bottom=60 </B>").get());
+  EXPECT_EQ(sink->events.size(), 1u);
+  EXPECT_EQ(TotalPage(), 0);
+  EXPECT_EQ(sink->events.size(), 2u);
+  EXPECT_EQ(Msg(), "[REPT-50007] The corresponding property value is invalid. (Property name: DataID )\t\nDetailDataID");
+}
+
+// A request made from an event of a running one is refused, and the
+// script cannot be replaced under the running engine.
+TEST_F(OutputTest, RequestsFromInsideARequestAreRefused) {
+  report->put_Format(core::Bstr(u"<B> id=default right=1900 bottom=3000 </B>").get());
+  LONG inner = -1;
+  sink->onEvent = [&](DISPID) {
+    report->get_TotalPage(&inner);
+    report->put_Format(core::Bstr(u"<B> id=header </B>").get());
+  };
+  TotalPage();
+  EXPECT_EQ(inner, 0);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrBandTooLarge);
+  EXPECT_EQ(report->Model().elements.size(), 1u);
+}
+
+TEST_F(OutputTest, TextWidthsInTenthsOfAMillimetre) {
+  LONG empty = -1, three = 0, six = 0, missing = 0;
+  report->CalcStringLength(core::Bstr(u"").get(), core::Bstr(u"arial").get(), 40, &empty);
+  report->CalcStringLength(core::Bstr(u"abc").get(), core::Bstr(u"arial").get(), 40, &three);
+  report->CalcStringLength(core::Bstr(u"abcabc").get(), core::Bstr(u"arial").get(), 40, &six);
+  report->CalcStringLength(core::Bstr(u"abc").get(), core::Bstr(u"No Such Face").get(), 40, &missing);
+  EXPECT_EQ(empty, 0);
+  EXPECT_GT(three, 0);
+  EXPECT_NEAR(six, 2 * three, 4);  // pixels times 3.779528, cut
+  EXPECT_GT(missing, 0);
+
+  // Every row counts, the last one too.
+  LONG widest = 0, expected = 0;
+  ASSERT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u" NAME ").get(), core::Bstr(u"arial").get(), 40, &widest), S_OK);
+  report->CalcStringLength(core::Bstr(u"the widest name").get(), core::Bstr(u"arial").get(), 40, &expected);
+  EXPECT_EQ(widest, expected);
+  ASSERT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u"{QTY * 1000}").get(), core::Bstr(u"arial").get(), 40, &widest),
+            S_OK);
+  report->CalcStringLength(core::Bstr(u"25,000").get(), core::Bstr(u"arial").get(), 40, &expected);
+  EXPECT_EQ(widest, expected);
+  EXPECT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u"NOPE").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
+  auto bare = com::Make<CPaxelWRep>();
+  EXPECT_EQ(bare->GetColumnStrMaxWidth(core::Bstr(u"NAME").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
+}
+
+bool KeyExists(const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+std::string ReadText(const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
+  WCHAR buffer[512] = {};
+  DWORD size = sizeof buffer;
+  const bool ok = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) == 0;
+  RegCloseKey(key);
+  return ok ? U8(buffer) : "<none>";
+}
+
+TEST(ReportRegistration, TheControlAndItsPageClass) {
+  ASSERT_EQ(com::RegisterServerClass(common::FrameControlRegistration(ReportIdentity()), u"/lib/libQvReport.so"), S_OK);
+  ASSERT_EQ(com::RegisterServerClass(common::FramePageRegistration(ReportIdentity()), u"/lib/libQvReport.so"), S_OK);
+  const std::u16string key = u"CLSID\\{CC26E2A9-760B-4EA6-8DDF-DB423FD24089}";
+  EXPECT_EQ(ReadText(key), "QvReport Class");
+  EXPECT_EQ(ReadText(key + u"\\MiscStatus\\1"), "132497");
+  EXPECT_EQ(ReadText(key + u"\\ToolboxBitmap32"), "/lib/libQvReport.so, 101");
+  EXPECT_EQ(ReadText(key + u"\\TypeLib"), "{F8BE2850-91B7-473B-92F2-EB9D9DCF601B}");
+  EXPECT_EQ(ReadText(u"Report.QvReport\\CurVer"), "Report.QvReport.1");
+  for (const char16_t* category : {u"{7DD95801-9882-11CF-9FA9-00AA006C42C4}", u"{7DD95802-9882-11CF-9FA9-00AA006C42C4}"})
+    EXPECT_TRUE(KeyExists(key + u"\\Implemented Categories\\" + category)) << U8(category);
+  const std::u16string page = u"CLSID\\{62735E46-9F29-4B2F-B495-28DC9A4CF8CF}";
+  EXPECT_EQ(ReadText(page), "QvReportPropPage Class");
+  EXPECT_EQ(ReadText(page + u"\\ProgID"), "Report.QvReportPropPage.1");
+  EXPECT_FALSE(KeyExists(page + u"\\MiscStatus"));
+}
+
+}  // namespace
+}  // namespace folio::report

@@ -1,0 +1,148 @@
+// The report on real pages run by `folio run`: its script given as a PARAM,
+// its errors in the page's language with one OnError each.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "folio_process.h"
+
+namespace folio::report::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+constexpr const char* kReportClsid = "CC26E2A9-760B-4EA6-8DDF-DB423FD24089";
+constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+
+std::string Param(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+std::string ReportTag(const std::string& params) {
+  return "<object id=\"rep\" classid=\"clsid:" + std::string(kReportClsid) + "\" width=\"28\" height=\"28\">" + params +
+         "</object>\n";
+}
+std::string DataSetTag(const std::string& id) {
+  return "<object id=\"" + id + "\" classid=\"clsid:" + kDataSetClsid + "\"></object>\n";
+}
+const std::string kOnError =
+    "<script for=\"rep\" event=\"OnError()\">alert('error ' + rep.ErrorCode + ' ' + rep.ErrorMsg);</script>\n";
+
+class ReportPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvReport, FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  Finished RunPage(const std::string& name, const std::string& page) {
+    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
+  }
+  TempHome home;
+};
+
+// The script stands before the data id among the PARAMs and the data set
+// before the report on the page: one parse, after all PARAMs, without error.
+TEST_F(ReportPageTest, AScriptGivenBeforeItsDataIdParsesOnceWithoutError) {
+  for (const std::string charset : {"windows-1252", "euc-kr"}) {
+    const std::string page = "<html><head><meta charset=\"" + charset + "\"></head><body>\n" + DataSetTag("orders") +
+                             ReportTag(Param("Format", "<B> id=default bottom=50 <C> id=NAME right=500 </C> </B>") +
+                                       Param("DetailDataID", "orders")) +
+                             kOnError + "<script>alert(rep.ErrorCode + ' [' + rep.ErrorMsg + '] ' + rep.DetailDataID);</script>\n"
+                             "</body></html>\n";
+    Finished run = RunPage("params.html", page);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "0 [] orders\n") << charset;
+  }
+}
+
+TEST_F(ReportPageTest, ScriptErrorsInThePagesLanguage) {
+  const std::string script =
+      "rep.Format = '<Q>';\n"
+      "rep.Format = '</A>';\n"
+      "rep.Format = '<B> id=default masterdataid=x </B>';\n"
+      "rep.Format = '<B> id=default </B>';\n"
+      "alert('count ' + rep.ErrorCode);\n";
+  {
+    const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + ReportTag("") + kOnError +
+                             "<script>\n" + script + "</script></body></html>\n";
+    Finished run = RunPage("english.html", page);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "error 50034 [REPT-50034] The reserved tag has not been used in the report format property value.\t\n<Q>\n"
+              "error 50035 [REPT-50035] Tags are mismatched in the report format property value.\t\nA\n"
+              "error 50036 [REPT-50036] The following errors have occurred in the format script. Check the "
+              "script.\t\nmasterdataid=x]\n\n"
+              "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
+              ")\t\nNoDataID\n"
+              "count 50007\n");
+  }
+  {
+    const std::string utf8 = "<html><head><meta charset=\"euc-kr\"></head><body>\n" + ReportTag("") + kOnError +
+                             "<script>\n" + script + "</script></body></html>\n";
+    Finished run = RunPage("korean.html", core::ToNarrow(core::Utf8ToUtf16(utf8), 949));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "error 50034 [REPT-50034] Report Format Property값에 예약된 tag를 사용하지 않았습니다.\t\n<Q>\n"
+              "error 50035 [REPT-50035] Report Format Property값에 tag의 짝이 맞지 않습니다.\t\nA\n"
+              "error 50036 [REPT-50036] Format script에 오류가 다음과 같은 오류가 있습니다. script를 확인해 "
+              "보십시오.\t\nmasterdataid=x]\n\n"
+              "error 50007 [REPT-50007] 해당 property값이 유효하지 않습니다. (property명:DataID )\t\nNoDataID\n"
+              "count 50007\n");
+  }
+}
+
+const std::string kFillOrders =
+    "function fill(ds) { ds.SetDataHeader('NAME:str(10),QTY:int'); var t = '';"
+    " for (var i = 1; i <= 25; i++) t += '\"n' + i + '\",' + i + '\\r\\n'; ds.ImportData(t); }\n";
+
+TEST_F(ReportPageTest, TotalPageOverADataSet) {
+  const std::string band = "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+      ReportTag(Param("Format", band) + Param("DetailDataID", "orders") + Param("FixPaperSize", "-1")) + kOnError +
+      "<script>\n" + kFillOrders +
+      "fill(orders);\n"
+      "alert('pages ' + rep.TotalPage);\n"
+      "rep.RecCount = 10; alert('pages ' + rep.TotalPage);\n"
+      "rep.Format = '<B> id=default right=1900 bottom=3000 </B>'; alert('pages ' + rep.TotalPage);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("pages.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "pages 1\n"
+            "pages 3\n"
+            "error 50057 [REPT-50057] The page size is smaller than each band area to be printed.\t\n"
+            "pages 2\n");
+}
+
+// The report stands before its data set: its PARAM parse cannot find the
+// data set, and setting the script again once the page is built revives it.
+TEST_F(ReportPageTest, AReportBeforeItsDataSetWorksOnceItsScriptIsSetAgain) {
+  const std::string band = "<B> id=default right=1900 bottom=60 </B>";
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" +
+      ReportTag(Param("Format", band) + Param("DetailDataID", "orders") + Param("FixPaperSize", "-1")) +
+      DataSetTag("orders") + kOnError +
+      "<script>\n" + kFillOrders +
+      "fill(orders);\n"
+      "alert('code ' + rep.ErrorCode + ' pages ' + rep.TotalPage);\n"
+      "rep.Format = rep.Format; alert('pages ' + rep.TotalPage);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("before.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The first report comes while the page is built, before the handlers.
+  EXPECT_EQ(run.out,
+            "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
+            ")\t\nDetailDataID\n"
+            "code 50007 pages 0\n"
+            "pages 1\n");
+}
+
+}  // namespace
+}  // namespace folio::report::testing

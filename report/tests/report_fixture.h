@@ -1,0 +1,75 @@
+// What the report's logic tests stand on: a page that finds data sets by
+// element id, and the control as the model sees it (code page, client site,
+// the errors it was told).
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "core/wtext.h"
+#include "fake_dataset.h"
+#include "report/report_script.h"
+#include "test_site.h"
+
+namespace folio::report::testing {
+
+using common::testing::FakeDataSet;
+
+// The page: its item container answers the objects of its ids.
+class Page final : public com::Object<IOleItemContainer> {
+ public:
+  HRESULT ParseDisplayName(IBindCtx*, LPOLESTR, ULONG*, IMoniker**) override { return E_NOTIMPL; }
+  HRESULT EnumObjects(DWORD, IEnumUnknown**) override { return E_NOTIMPL; }
+  HRESULT LockContainer(BOOL) override { return S_OK; }
+  HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
+    *ppv = nullptr;
+    auto found = objects.find(item ? std::u16string(item) : std::u16string());
+    if (found == objects.end()) return E_FAIL;
+    return found->second->QueryInterface(riid, ppv);
+  }
+  HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
+  HRESULT IsRunning(LPOLESTR) override { return S_OK; }
+  std::map<std::u16string, com::ComPtr<IUnknown>> objects;
+};
+
+struct ToldError {
+  int code;
+  std::optional<std::string> detail;  // UTF-8
+  bool operator==(const ToldError&) const = default;
+};
+
+class FakeReportSink : public CReportSink {
+ public:
+  explicit FakeReportSink(UINT codePage = 1252) : m_codePage(codePage) {
+    page = com::Make<Page>();
+    site = com::Make<com::testing::Site>(page.get(), u"rep", core::Variant(), true);
+  }
+  UINT ReportCodePage() const override { return m_codePage; }
+  IOleClientSite* ReportClientSite() const override { return site.get(); }
+  const ReportOptions& Options() const override { return options; }
+  void FinishAction() override { ++finished; }
+  void ReportError(int code, std::optional<std::u16string_view> detail) override {
+    errors.push_back({code, detail ? std::optional<std::string>(core::Utf16ToUtf8(*detail)) : std::nullopt});
+  }
+  // A data set of `rows` rows with a column "band" and "AMOUNT", placed on
+  // the page under `id`.
+  com::ComPtr<FakeDataSet> AddDataSet(const std::u16string& id) {
+    auto dataSet = com::Make<FakeDataSet>();
+    page->objects[id] = com::ComPtr<IUnknown>(static_cast<IDataSet*>(dataSet.get()));
+    return dataSet;
+  }
+
+  com::ComPtr<Page> page;
+  com::ComPtr<com::testing::Site> site;
+  std::vector<ToldError> errors;
+  ReportOptions options;
+  int finished = 0;
+
+ private:
+  UINT m_codePage;
+};
+
+}  // namespace folio::report::testing
