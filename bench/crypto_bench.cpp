@@ -1,9 +1,11 @@
 // Throughput of the codecs an enciphered load or post runs over its body;
 // SEED-ECB beside OpenSSL's, measured by `openssl speed` as a process in the
-// same run (x_openssl: ours over OpenSSL's bytes per second).
+// same run (x_openssl: ours over OpenSSL's bytes per second). Both sides
+// count processor time, as `openssl speed` does by default: on a loaded
+// machine the wall clock would charge each side for the others' work.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +23,12 @@ std::vector<BYTE> Body(size_t size) {
   std::vector<BYTE> body(size);
   for (size_t i = 0; i < size; ++i) body[i] = static_cast<BYTE>(i * 131 + 7);
   return body;
+}
+
+double ProcessorSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // OpenSSL's SEED-ECB bytes per second on 16 KiB blocks (SEED is in its
@@ -41,12 +49,12 @@ double OpenSslSeedEcbSpeed() {
 void SeedEcbEncrypt(benchmark::State& state) {
   auto data = Body(static_cast<size_t>(state.range(0)));
   const SeedKey key = SeedKeyFromSessionKey("1A2B3C4DABCDEF01");
-  const auto start = std::chrono::steady_clock::now();
+  const double start = ProcessorSeconds();
   for (auto _ : state) {
     SeedEncryptEcb(key, data);
     benchmark::DoNotOptimize(data.data());
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = ProcessorSeconds() - start;
   state.SetBytesProcessed(state.iterations() * state.range(0));
   if (const double openssl = OpenSslSeedEcbSpeed(); openssl > 0 && seconds > 0) {
     state.counters["openssl_MBps"] = openssl / 1e6;

@@ -7,8 +7,13 @@
 // 1,000,000 and 3,000,000 rows.
 //
 // Each process is timed on the wall clock from its start to its end; its
-// peak resident set is the kernel's count (wait4). Counters:
+// peak resident set is its high-water mark, read every 2 ms while it runs.
+// Counters:
 //   wall_s, peak_MiB        the process
+//   cpu_s, cpu_x_sqlite     its processor time (all threads), and over
+//                           sqlite3's: steadier than the wall on a loaded
+//                           machine, though a host of several threads
+//                           counts each
 //   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
 //   x_csv                   a packet load's time over the CSV load's
 //   over_store_MiB          a packet load's peak over what its store holds
@@ -21,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -46,8 +52,18 @@ struct Measured {
   int exitCode = -1;
   double seconds = 0;
   double peakMiB = 0;
+  double cpuSeconds = 0;  // user and system, every thread
   std::string out;
 };
+
+// VmHWM of a running process, in KiB; 0 when it cannot be read.
+long HighWaterKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
 
 // Runs a program under $FOLIO_HOME = home, its output kept in `scratch`.
 Measured Run(const std::vector<std::string>& args, const fs::path& scratch, const fs::path& home) {
@@ -72,11 +88,21 @@ Measured Run(const std::vector<std::string>& args, const fs::path& scratch, cons
   if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
     int status = 0;
     rusage usage{};
-    while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+    // The peak is read from the process's own high-water mark while it
+    // runs: the kernel's count at the end (ru_maxrss) starts from this
+    // process's size, as the child began in its memory.
+    long peakKiB = 0;
+    for (;;) {
+      const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+      if (done == pid || (done < 0 && errno != EINTR)) break;
+      peakKiB = std::max(peakKiB, HighWaterKiB(pid));
+      ::usleep(2000);
     }
     m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    m.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024;
+    m.peakMiB = static_cast<double>(peakKiB) / 1024;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    m.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   }
   posix_spawn_file_actions_destroy(&actions);
   std::ifstream out(outPath);
@@ -203,11 +229,13 @@ void Measure(benchmark::State& state, const std::string& kind) {
   }
   bench.results[{kind, rows}] = m;
   state.counters["wall_s"] = m.seconds;
+  state.counters["cpu_s"] = m.cpuSeconds;
   state.counters["peak_MiB"] = m.peakMiB;
   state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
   if (auto sqlite = bench.results.find({"sqlite", rows}); sqlite != bench.results.end() && kind != "sqlite") {
     state.counters["x_sqlite"] = m.seconds / sqlite->second.seconds;
     state.counters["rss_x_sqlite"] = m.peakMiB / sqlite->second.peakMiB;
+    if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite"] = m.cpuSeconds / sqlite->second.cpuSeconds;
   }
   if (kind == "plain" || kind == "zlib") {
     if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end())

@@ -42,7 +42,38 @@ void AppendQuoted(std::string& out, std::string_view field) {
   out.push_back('"');
 }
 
+// The header of a packet whose body travels in `size` bytes; `original` is
+// what a compressed or enciphered body held before.
+void FillHeader(char* header, int type, std::size_t size, std::size_t original, const PacketOptions& options,
+                bool packed, bool enciphered) {
+  char text[packet::kHeaderSize + 1];
+  const int typeNumber = (type % 100 + 100) % 100;
+  const char typeText[3] = {static_cast<char>('0' + typeNumber / 10), static_cast<char>('0' + typeNumber % 10), 0};
+  std::string magic(packet::kMagic), version(options.version.substr(0, 18));
+  std::snprintf(text, packet::kNameAt + 1, "%c%15s%18s%2s", static_cast<char>(packet::kStart), magic.c_str(),
+                version.c_str(), typeText);
+  std::memset(text + packet::kNameAt, 0, packet::kNameSize);
+  if (!options.name.empty())
+    std::memcpy(text + packet::kNameAt, options.name.data(), std::min(options.name.size(), packet::kNameSize));
+  std::snprintf(text + packet::kPartAt, packet::kHeaderSize - packet::kPartAt + 1, "%c%c%40s%10d", options.part,
+                options.kind, "", static_cast<int>(size));
+  if (packed) {
+    char sizeText[packet::kNumberSize + 1];
+    std::snprintf(sizeText, sizeof sizeText, "%10d", static_cast<int>(original));
+    text[packet::kCompressAt] = packet::kCompressed;
+    std::memcpy(text + packet::kOriginalSizeAt, sizeText, packet::kNumberSize);
+  }
+  if (enciphered) text[packet::kCipherAt] = packet::kEnciphered;
+  std::memcpy(header, text, packet::kHeaderSize);
+}
+
 }  // namespace
+
+bool WritePlainPacketHeader(int type, std::size_t bodySize, const PacketOptions& options, char* header) {
+  if (bodySize > kMaxBody) return false;
+  FillHeader(header, type, bodySize, bodySize, options, false, false);
+  return true;
+}
 
 std::string WritePacket(int type, std::string_view body, const PacketOptions& options) {
   std::string enciphered, deflated;
@@ -54,34 +85,17 @@ std::string WritePacket(int type, std::string_view body, const PacketOptions& op
     body = enciphered;
   }
   const std::size_t original = body.size();
-  if (options.compress || encipher) {
+  const bool packed = options.compress || encipher;
+  if (packed) {
     if (!Deflate(body, deflated)) return {};
     body = deflated;
   }
   if (body.size() > kMaxBody || original > kMaxBody) return {};
 
-  char header[packet::kHeaderSize + 1];
-  const int typeNumber = (type % 100 + 100) % 100;
-  const char typeText[3] = {static_cast<char>('0' + typeNumber / 10), static_cast<char>('0' + typeNumber % 10), 0};
-  std::string magic(packet::kMagic), version(options.version.substr(0, 18));
-  std::snprintf(header, packet::kNameAt + 1, "%c%15s%18s%2s",
-                static_cast<char>(packet::kStart), magic.c_str(), version.c_str(), typeText);
-  std::memset(header + packet::kNameAt, 0, packet::kNameSize);
-  if (!options.name.empty())
-    std::memcpy(header + packet::kNameAt, options.name.data(), std::min(options.name.size(), packet::kNameSize));
-  std::snprintf(header + packet::kPartAt, packet::kHeaderSize - packet::kPartAt + 1, "%c%c%40s%10d", options.part,
-                options.kind, "", static_cast<int>(body.size()));
-  if (options.compress || encipher) {
-    char size[packet::kNumberSize + 1];
-    std::snprintf(size, sizeof size, "%10d", static_cast<int>(original));
-    header[packet::kCompressAt] = packet::kCompressed;
-    std::memcpy(header + packet::kOriginalSizeAt, size, packet::kNumberSize);
-  }
-  if (encipher) header[packet::kCipherAt] = packet::kEnciphered;
-
   std::string out;
   out.reserve(packet::kHeaderSize + body.size());
-  out.append(header, packet::kHeaderSize);
+  out.resize(packet::kHeaderSize);
+  FillHeader(out.data(), type, body.size(), original, options, packed, encipher);
   out.append(body);
   return out;
 }

@@ -52,6 +52,7 @@ bool XADOStatement::Execute(LONG options, std::u16string_view sql) {
     LONG state = adStateClosed;
     if (SUCCEEDED(m_recordset->get_State(&state)) && state == adStateOpen) m_recordset->Close();
     m_fields.Reset();
+    m_fieldItems.clear();
     m_recordset.Reset();
   }
   com::ComPtr<_Recordset> made;
@@ -133,8 +134,18 @@ bool XADOStatement::MoveNext() {
 bool XADOStatement::CheckField(int index, com::ComPtr<Field>* field, int adoErrorCode) {
   if (!m_recordset) return Fail(211, kNoRecordset);
   if (index < 0) return Fail(31, kBadColumnId);
+  // Fields are looked up once per record set: a load reads every field of
+  // every row.
+  const size_t at = static_cast<size_t>(index);
+  if (at < m_fieldItems.size() && m_fieldItems[at]) {
+    *field = m_fieldItems[at];
+    return true;
+  }
   if (!m_fields && FAILED(m_recordset->get_Fields(m_fields.put()))) return FailFromAdo(adoErrorCode);
   if (FAILED(m_fields->get_Item(core::Variant(index), field->put()))) return FailFromAdo(adoErrorCode);
+  // The position is one the record set has (get_Item found it).
+  if (m_fieldItems.size() <= at) m_fieldItems.resize(at + 1);
+  m_fieldItems[at] = *field;
   return true;
 }
 
@@ -233,6 +244,7 @@ void XADOStatement::Close() {
       m_errorMessage = TakeAdoErrorText();
   }
   m_fields.Reset();
+  m_fieldItems.clear();
   m_recordset.Reset();
   m_command.Reset();
 }

@@ -51,7 +51,14 @@ LONG XDataSet::BuildAnswer(const std::vector<std::u16string>& pairs, std::u16str
   m_answer.reset();
   m_answerSize = 0;
   try {
-    std::vector<std::string> packets;
+    // Sizes first, then every packet written in place in the one block the
+    // caller gets: a large table is copied once.
+    struct Part {
+      XDataTable* table;
+      size_t size;
+    };
+    std::vector<Part> parts;
+    size_t total = 0;
     for (size_t k = 0; k + 1 < pairs.size(); k += 2) {
       XDataTable* table = FindTable(pairs[k]);
       if (!table) {
@@ -60,20 +67,23 @@ LONG XDataSet::BuildAnswer(const std::vector<std::u16string>& pairs, std::u16str
         return -1;
       }
       table->SetName(pairs[k + 1]);
-      packets.push_back(table->WritePacket());
-      if (packets.back().empty()) throw std::bad_alloc();
+      const size_t size = table->PacketSize();
+      if (size == 0) throw std::bad_alloc();
+      parts.push_back({table, size});
+      total += size + 1;
     }
     std::string result = BuildResultPacket(resultName, code, message);
     if (result.empty()) throw std::bad_alloc();
-    size_t total = result.size();
-    for (const std::string& p : packets) total += p.size() + 1;
+    total += result.size();
     if (total > 0x7FFFFFFF) throw std::bad_alloc();
     std::unique_ptr<char, TaskFree> answer(static_cast<char*>(CoTaskMemAlloc(total + 1)));
     if (!answer) throw std::bad_alloc();
     char* at = answer.get();
-    for (const std::string& p : packets) {
-      std::copy(p.begin(), p.end(), at);
-      at += p.size();
+    for (size_t k = 0; k < parts.size(); ++k) {
+      // Named again: a table in two pairs goes out under each name.
+      parts[k].table->SetName(pairs[2 * k + 1]);
+      parts[k].table->WritePacketTo(at, parts[k].size);
+      at += parts[k].size;
       *at++ = '\0';
     }
     std::copy(result.begin(), result.end(), at);

@@ -1,5 +1,6 @@
 #include "localdb/data_table.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -8,7 +9,6 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "localdb/type_codes.h"
-#include "row_record.h"
 
 namespace folio::localdb {
 
@@ -22,6 +22,27 @@ std::uint32_t ReadMachine32(const BYTE* p) {
   std::uint32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
+}
+
+// Appends the text in the system ANSI code page: one conversion into room
+// for the widest case of the code pages there are (three bytes a UTF-16
+// unit); a text that room cannot take goes the measuring way.
+void AppendNarrow(std::vector<BYTE>& out, std::u16string_view text) {
+  if (text.empty()) return;
+  const size_t at = out.size();
+  if (text.size() <= static_cast<size_t>(std::numeric_limits<int>::max() / 3)) {
+    const int units = static_cast<int>(text.size());
+    out.resize(at + text.size() * 3);
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), units, reinterpret_cast<char*>(out.data() + at),
+                                      units * 3, nullptr, nullptr);
+    if (n > 0) {
+      out.resize(at + static_cast<size_t>(n));
+      return;
+    }
+  }
+  const std::string narrow = core::ToNarrow(text, CP_ACP);
+  out.resize(at);
+  out.insert(out.end(), narrow.begin(), narrow.end());
 }
 
 }  // namespace
@@ -100,31 +121,42 @@ bool XDataTable::LoadRow(int row) {
 bool XDataTable::SaveRow(int status) {
   try {
     const size_t count = static_cast<size_t>(m_columns.GetSize());
-    std::vector<std::string> values(count);
-    size_t total = 4 + 4 * count;
+    const size_t head = 4 + 4 * count;
+    // The record is put together in a buffer kept from row to row, then
+    // stored at its exact size.
+    std::vector<BYTE>& built = m_rowScratch;
+    built.assign(head, 0);
+    const std::uint32_t s = static_cast<std::uint32_t>(status);
+    std::memcpy(built.data(), &s, 4);
     for (size_t i = 0; i < count; ++i) {
+      const std::uint32_t offset = static_cast<std::uint32_t>(built.size() - head);
+      std::memcpy(built.data() + 4 + 4 * i, &offset, 4);
       XDataColumn& column = *m_columns[static_cast<int>(i)];
       if (column.Type() == kTypeInt) {
-        values[i].resize(4);
-        common::wire::Put32(reinterpret_cast<unsigned char*>(values[i].data()),
-                            static_cast<std::uint32_t>(column.Integer()));
-      } else if (const std::string* bytes = column.Bytes()) {
-        values[i] = *bytes;  // a BLOB keeps its bytes
-        values[i].push_back('\0');
-      } else {
-        values[i] = core::ToNarrow(column.GetText(), CP_ACP);
-        values[i].push_back('\0');
+        const size_t at = built.size();
+        built.resize(at + 4);
+        common::wire::Put32(built.data() + at, static_cast<std::uint32_t>(column.Integer()));
+        continue;
       }
-      total += values[i].size();
+      if (const std::string* bytes = column.Bytes()) {
+        built.insert(built.end(), bytes->begin(), bytes->end());  // a BLOB keeps its bytes
+      } else if (column.Type() == kTypeDecimal) {
+        const std::string text = FormatLf(column.Double());
+        built.insert(built.end(), text.begin(), text.end());
+      } else {
+        AppendNarrow(built, column.Text());
+      }
+      built.push_back(0);
+      if (built.size() > static_cast<size_t>(std::numeric_limits<std::int32_t>::max())) return Fail(11, kNoRowMemory);
     }
-    if (total > std::numeric_limits<std::int32_t>::max()) return Fail(11, kNoRowMemory);
-    std::vector<BYTE> record = MakeRowRecord(status, values);
-    if (m_rows.Add(std::move(record)) < 0) return Fail(11, kNoRowMemory);
+    if (m_rows.Add(std::vector<BYTE>(built.begin(), built.end())) < 0) return Fail(11, kNoRowMemory);
     return true;
   } catch (const std::bad_alloc&) {
     return Fail(11, kNoRowMemory);
   }
 }
+
+bool XDataTable::ReserveRows(int rows) { return m_rows.Reserve(rows) || Fail(11, kNoRowMemory); }
 
 bool XDataTable::SetInteger(int column, LONG value) {
   if (column < 0 || column >= m_columns.GetSize()) return false;

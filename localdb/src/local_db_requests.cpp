@@ -67,6 +67,10 @@ bool StoreValue(XDataColumn& column, const VARIANT& value) {
       }
       [[fallthrough]];
     default:
+      if (value.vt == VT_BSTR) {
+        column.SetText(core::BstrView(value.bstrVal));
+        return true;
+      }
       if (FAILED(VariantChangeType(&converted, &value, 0, VT_BSTR))) return false;
       column.SetText(core::BstrView(converted.bstrVal));
       return true;
@@ -218,6 +222,10 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
   if (!current()) return ErrorAnswer(answer);
   statement->MoveFirst();
   const int rows = statement->RowCount();
+  if (!output->ReserveRows(rows)) {
+    TableFailed(*output);
+    return ErrorAnswer(answer);
+  }
   for (int r = 0; r < rows; ++r) {
     output->ClearValues();
     FireEvent(DISPID_LOCALDB_ONBEFOREFETCH, kSelectName);

@@ -66,5 +66,23 @@ TEST(XPtrArray, RemovingARunMovesTheTailDownAndDeletesWhatWasOwned) {
   EXPECT_EQ(2, list.GetSize());
 }
 
+TEST(XPtrArray, ReservedRoomKeepsTheElementsAndTakesTheAddsWithoutGrowing) {
+  XPtrArray<std::unique_ptr<int>> list;
+  ASSERT_TRUE(list.Reserve(3));  // before any storage: the size stays 0
+  EXPECT_EQ(0, list.GetSize());
+  EXPECT_EQ(3, list.GetCapacity());
+  list.Add(std::make_unique<int>(1));
+  list.Add(std::make_unique<int>(2));
+  ASSERT_TRUE(list.Reserve(1000));  // the owned elements move along
+  ASSERT_TRUE(list.Reserve(10));    // less than there is: nothing changes
+  EXPECT_EQ(1000, list.GetCapacity());
+  for (int i = 3; i <= 1000; ++i) list.Add(std::make_unique<int>(i));
+  EXPECT_EQ(1000, list.GetCapacity());
+  ASSERT_EQ(1000, list.GetSize());
+  for (int i = 0; i < 1000; ++i) ASSERT_EQ(i + 1, *list[i]);
+  list.Add(std::make_unique<int>(1001));  // past the room it grows as before
+  EXPECT_EQ(1125, list.GetCapacity());
+}
+
 }  // namespace
 }  // namespace folio::localdb

@@ -5,6 +5,7 @@
 // its original size in the blanks, an enciphered one "E".
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,12 @@ struct PacketOptions {
 // One packet of the type with the body. Empty when the body cannot be
 // deflated (out of memory) or is larger than the size field can hold.
 std::string WritePacket(int type, std::string_view body, const PacketOptions& options = {});
+
+// The header alone (packet::kHeaderSize bytes into `header`) of a packet
+// whose body follows as it is, neither compressed nor enciphered: for a
+// writer that puts the body in place itself. False when the size field
+// cannot hold the body's size.
+bool WritePlainPacketHeader(int type, std::size_t bodySize, const PacketOptions& options, char* header);
 
 // The lines of a result packet (type 99): the header line, the result line
 // (Result,"0",SUCC or Result,"-1",FAIL) and one error row of three quoted

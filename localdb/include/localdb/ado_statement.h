@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ado/adodb.h"
 #include "com/ptr.h"
@@ -81,6 +82,7 @@ class XADOStatement {
   com::ComPtr<_Command> m_command;
   com::ComPtr<_Recordset> m_recordset;
   com::ComPtr<Fields> m_fields;
+  std::vector<com::ComPtr<Field>> m_fieldItems;  // by position, as looked up
 };
 
 }  // namespace folio::localdb

@@ -51,6 +51,8 @@ class XDataTable {
   bool LoadRow(int row);
   // Appends the current values as a row with the status.
   bool SaveRow(int status);
+  // Room for that many rows, for a load that knows its row count.
+  bool ReserveRows(int rows);
   bool SetInteger(int column, LONG value);
   bool SetDouble(int column, double value);
   bool SetText(int column, std::u16string_view text);
@@ -62,6 +64,10 @@ class XDataTable {
   // The table as a data-set packet of type 01 named after the table; empty
   // when there is no memory for it.
   std::string WritePacket() const;
+  // The same packet's size, 0 when it is too large for a packet; and the
+  // packet written into `size` bytes at `out` (size from PacketSize).
+  size_t PacketSize() const;
+  void WritePacketTo(char* out, size_t size) const;
 
  private:
   bool Fail(int code, std::u16string message);
@@ -69,6 +75,7 @@ class XDataTable {
   std::u16string m_name;
   XPtrArray<std::unique_ptr<XDataColumn>> m_columns;
   XPtrArray<std::vector<BYTE>> m_rows;  // their sizes are the row sizes
+  std::vector<BYTE> m_rowScratch;       // SaveRow's record as it is put together
   int m_errorCode = 0;
   std::u16string m_errorMessage;
 };

@@ -60,6 +60,19 @@ class XPtrArray {
     return true;
   }
 
+  // Room for `capacity` elements without growing, for a caller that knows
+  // how many are coming; the size stays. False when the storage cannot be
+  // had.
+  bool Reserve(int capacity) {
+    if (capacity <= m_capacity) return true;
+    std::unique_ptr<T[]> made(new (std::nothrow) T[static_cast<size_t>(capacity)]());
+    if (!made) return false;
+    if (m_data) std::move(m_data.get(), m_data.get() + m_size, made.get());
+    m_data = std::move(made);
+    m_capacity = capacity;
+    return true;
+  }
+
   T& operator[](int index) { return m_data[index]; }
   const T& operator[](int index) const { return m_data[index]; }
   T& GetAt(int index) { return m_data[index]; }
