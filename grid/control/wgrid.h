@@ -27,6 +27,7 @@
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
 #include "win/windowed_control.h"
+#include "wgrid_editors.h"
 
 namespace folio::grid {
 
@@ -539,6 +540,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int IndicatorWidth() const { return m_indWidth > 0 ? m_indWidth : 0; }
   int SummaryAreaHeight() const;
   int BodyTop() const { return m_layout.headerHeight; }
+  // Where the rows end: the client height less a summary area at the bottom.
+  int BodyBottom() const { return m_layout.clientHeight - (m_viewSummary == 1 ? SummaryAreaHeight() : 0); }
   // Top of a visible body row (summary rows on top push rows down).
   int RowTop(int visibleRow) const;
   // 1 when the page row is not the current row, else draws its focus
@@ -608,6 +611,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void DrawCellPicture(IPicture* picture, HDC dc, const RECT& cell, COLORREF back, int fit, int valign, int halign);
   void DrawDropButton(HDC dc, const RECT& cell, int row, int column);
   void DrawCheckBox(HDC dc, const RECT& cell, int row, int column, int align, bool checked);
+  // Where a cell's check box lies by its alignment (1 left, 2 centre, 3 right).
+  static RECT CheckBoxRect(const RECT& cell, int align);
 
   // ---- Header (wgrid_header.cpp) ---------------------------------------------------
   void PaintHeaderRow(HDC dc);
@@ -662,6 +667,130 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int ColumnAt(int x);
   GridHit CellHitTest(int x, int y);
   GridEventHit EventHitTest(int x, int y);
+
+  // ---- Mouse (wgrid_mouse.cpp) -----------------------------------------------------
+  void OnLButtonDown(WPARAM keys, int x, int y);
+  void OnLButtonUp(WPARAM keys, int x, int y);
+  void OnLButtonDblClk(WPARAM keys, int x, int y);
+  void OnRButton(UINT message, int x, int y);
+  void OnMouseMove(WPARAM keys, int x, int y);
+  bool OnSetCursor();
+  // Flips a check-box cell's value in the data set; true when it is now set.
+  bool ToggleCheckBox(int row, int column);
+  // Whether x falls on the check box of a check-box cell drawn at `left`.
+  bool HitsCheckBox(int x, int y, int row, int column);
+  // The left edge of a visible column; -1 when it is not shown.
+  int ColumnLeft(int column);
+  // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
+  void SetAreaReporting(bool on) { m_areaReporting = on; }
+
+  // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
+  // Moves the current cell: CanColumnPosChange for an editable current
+  // cell, then the data set's row position; false when refused (the cell,
+  // the marks and the view stay).
+  bool MoveCurrentCell(int row, int column);
+  // The marked-row list's rows unmarked, the current row marked.
+  void ResetRowMarks();
+  void AddMarkedRange(int from, int to);
+  // The rows from the anchor to `row` marked in the data set and listed
+  // (all marks cleared first unless `keep`); breadth 2.
+  void MarkFromAnchor(int row, bool keep);
+  void CollapseBlock();
+  void ApplyClickSelection(int row, int column, WPARAM keys, bool rowMoved, int x);
+  void ApplyKeySelection(int oldRow);
+  void ExtendBlockTo(int x, int y);
+  void ExtendDragSelection(int y);
+  // The row a point outside the body stands for while dragging.
+  int DragRowAt(int y);
+  void StartAutoScroll(int x, int y);
+  void OnAutoScrollTimer();
+  void EndMouseSelection();
+  bool EnsureRowVisible(int row);
+  void EnsureColumnVisible(int column, bool byKey);
+  bool CurrentCellEditable() const;
+
+  // ---- Keys (wgrid_keys.cpp) ----------------------------------------------------------
+  // The accelerator filter: 0 not handled, 1 handled (consumed), 2
+  // handled and given to the grid window.
+  int FilterAccelerator(MSG& msg);
+  void OnKeyDown(WPARAM key, LPARAM lParam);
+  void OnChar(WPARAM character);
+  // The next (forward) or previous editable cell from the current one;
+  // false when there is none.
+  bool FindEditableCell(bool backward, bool fromCurrent, int* row, int* column);
+  void MoveToNextEditableCell(bool backward);
+  void MoveByRows(int key);
+  void MoveByColumns(bool left, bool shift);
+  bool ShiftDown() const;
+  bool ControlDown() const;
+  void SetImeMode();
+
+ public:
+  HRESULT TranslateAccelerator(LPMSG msg) override;
+
+  // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
+  // The scripting forms of scrolling (the dispatch table has no entry for
+  // them yet: their numbers are not fixed).
+  bool ScrollColumns(int delta, bool fromScript, bool force);
+  // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
+  void FireScrolling(bool fromScript);
+  void FinishScrollMessage(bool wasEditing);
+  void OnVScroll(WPARAM wParam);
+  void OnHScroll(WPARAM wParam);
+  HRESULT SetScrolling(LONG row, LONG col);
+  HRESULT SetVScrolling(LONG row);
+  HRESULT SetHScrolling(LONG col);
+  HRESULT SetScrolling2(LONG row, LONG hscrollpos);
+  HRESULT SetHScrolling2(LONG scrollpos);
+  HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth);
+  // Shares the space left over among the columns with a `widthpercent`.
+  void ApplyPercentWidths();
+
+  // ---- In-cell editing (wgrid_edit.cpp) ----------------------------------------------
+  // The three edit windows, made when the grid becomes Editable with a
+  // window, and dropped with it.
+  void CreateEditors();
+  void DestroyEditors();
+  bool HasEditors() const { return m_editManager.Created(); }
+  bool EditorVisible() const { return m_edit.Visible(); }
+  HWND EditorWindow() const { return m_edit.Window(); }
+  HWND ListWindow() const { return m_list.Window(); }
+  const CPaxelEditCtrl& Editor() const { return m_edit; }
+  const CPaxelEditList& DropList() const { return m_list; }
+  // Starts the editor on the current cell (no text editor for list,
+  // check-box, fixed pop-up and picture cells).
+  void StartEdit(bool selectAll, bool fireEnter);
+  // Writes the editor's text to the data set when the current cell is the
+  // edited one and may be edited, and hides the editor.
+  void CommitEdit(int resume, bool force, bool fireExit);
+  void OpenPopup(bool usePress);
+  // 1 when nothing was opened.
+  int OpenDropDownList();
+  // The type-ahead list of a lookup column edited as text; 1 when nothing
+  // was opened.
+  int OpenSearchList(const std::u16string& text);
+  // Where a cell's list goes on the screen for `count` entries.
+  RECT ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule);
+  // What a lookup column's list shows: its data set, how many entries
+  // (1 to listcount), the detail filter and the display columns.
+  struct LookupListSource {
+    IDataSet* set = nullptr;
+    int count = 1;
+    std::u16string filterColumn, filterValue;
+    std::vector<std::u16string> display;
+  };
+  LookupListSource LookupSource(int column);
+  // The filter a detail lookup column puts on this column's list.
+  void DetailFilter(const CGridColumn& c, std::u16string* column, std::u16string* value);
+  void OnEditorCommand(WPARAM wParam, LPARAM lParam);
+  // Message 0x861: the cell becomes current without the data set and is
+  // edited.
+  void OnSetCurrentCell(int row, int column);
+  static bool IsListStyleColumn(const CGridColumn& c) {
+    return c.editstyle == kStyleCombo || c.editstyle == kStyleLookup || c.editstyle == kStylePopup;
+  }
+  // The list's item height for the grid font.
+  int ListItemHeight();
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
@@ -1002,6 +1131,44 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_markBreadth = 0;
   // The grid is handling a mouse press or release itself.
   bool m_inMouseHandling = false;
+  // ---- In-cell editing ----------------------------------------------------------------
+  CEditManager m_editManager;
+  CPaxelEditCtrl m_edit;
+  CPaxelEditList m_list;
+  int m_editRow = -1;
+  int m_editColumn = -1;
+  bool m_searchLookupEditing = false;
+  bool m_listOpenedByScript = false;
+  bool m_limitDecimals = false;
+  bool m_acceptSingleMatch = false;
+  LONG m_searchRowCount = -1;
+  std::u16string m_lastMatch;
+  core::Bstr m_excelPassword{u""};
+  core::Bstr m_excelPassword2{u""};
+  // ---- Pointer and selection state --------------------------------------------------
+  POINT m_mousePoint{0, 0};
+  POINT m_pressPoint{0, 0};
+  bool m_dividerDblClk = false;
+  bool m_pressScrolled = false;
+  bool m_headerDragCandidate = false;
+  bool m_blockDragging = false;
+  bool m_wholeRowBlock = false;
+  bool m_blockCrossed = false;
+  bool m_indicatorSelecting = false;
+  bool m_indicatorShown = false;
+  bool m_dragPending = false;
+  int m_dragAnchor = -1;
+  int m_dragEnd = -1;
+  int m_dragPrevFirst = -1;
+  int m_dragPrevLast = -1;
+  bool m_timer1 = false;
+  // Set by a key or click that moved the current column right past the
+  // view, for ScrollMoveType 1.
+  bool m_columnMovedRight = false;
+  bool m_userResized = false;
+  // DoMethod switches read by the keys.
+  bool m_rejectHomeEnd = false;
+  bool m_cellMoveLeftRight = false;
 };
 
 }  // namespace folio::grid

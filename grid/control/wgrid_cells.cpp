@@ -346,8 +346,7 @@ void CPaxelWGrid::DrawDropButton(HDC dc, const RECT& cell, int row, int column) 
   DrawEdge(dc, &inner, EDGE_RAISED, BF_RECT);
 }
 
-void CPaxelWGrid::DrawCheckBox(HDC dc, const RECT& cell, int row, int column, int align, bool checked) {
-  const CGridColumn* c = m_model.columns.GetAt(column);
+RECT CPaxelWGrid::CheckBoxRect(const RECT& cell, int align) {
   const SIZE check = GridResources::Get().Size(IDB_CHECK);
   const int side = check.cx + 2;
   const int middle = (cell.top + cell.bottom) / 2;
@@ -356,6 +355,12 @@ void CPaxelWGrid::DrawCheckBox(HDC dc, const RECT& cell, int row, int column, in
   else if (align == 3) box.left = cell.right - 3 - side;
   else box.left = cell.left + 3;
   box.right = box.left + side;
+  return box;
+}
+
+void CPaxelWGrid::DrawCheckBox(HDC dc, const RECT& cell, int row, int column, int align, bool checked) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  RECT box = CheckBoxRect(cell, align);
   if (box.left > m_layout.clientWidth) return;
   const int dataRow = m_topRow + row;
   const bool editable = m_model.IsCellEditable(dataRow, column, m_editable != 0, true);

@@ -30,15 +30,6 @@ HRESULT CPaxelWGrid::Rearrange(BSTR, VARIANT_BOOL* isChanged) {
 }
 HRESULT CPaxelWGrid::AutoResizeAllCol(VARIANT_BOOL) { return E_NOTIMPL; }
 HRESULT CPaxelWGrid::SetAutoResizing(BSTR) { return E_NOTIMPL; }
-HRESULT CPaxelWGrid::ShowSearchCol() { return E_NOTIMPL; }
-HRESULT CPaxelWGrid::GetEditText(BSTR* text) {
-  if (text) *text = nullptr;
-  return E_NOTIMPL;
-}
 HRESULT CPaxelWGrid::ShowDropDownList(LONG, BSTR) { return E_NOTIMPL; }
-HRESULT CPaxelWGrid::IsEditableCell(LONG, LONG, VARIANT_BOOL* editable) {
-  if (editable) *editable = VARIANT_FALSE;
-  return E_NOTIMPL;
-}
 
 }  // namespace folio::grid

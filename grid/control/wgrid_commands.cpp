@@ -1,5 +1,9 @@
 // The tool tip's look, the popup menu's items and the script commands.
+#include <string>
+
+#include "core/wtext.h"
 #include "wgrid.h"
+#include "win/msgbox.h"
 #include "wgrid_util.h"
 
 namespace folio::grid {
@@ -28,9 +32,35 @@ HRESULT CPaxelWGrid::put_MenuData(BSTR newVal) {
 
 HRESULT CPaxelWGrid::TrackPopupMenu(LONG, LONG) { return E_NOTIMPL; }
 
-HRESULT CPaxelWGrid::DoMethod(BSTR, BSTR, BSTR* result) {
-  if (result) *result = nullptr;
-  return E_NOTIMPL;
+// Commands tested in order; the first four ignore ASCII letter case, the
+// others match exactly. Unknown commands do nothing.
+HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
+  const std::u16string_view name = View(command);
+  const bool on = core::WcsIEqualAscii(View(parameter), u"true");
+  if (core::WcsIEqualAscii(name, u"HideEditor")) {
+    CommitEdit(m_resumeEdit, false, true);
+  } else if (core::WcsIEqualAscii(name, u"ShowColOneSelect")) {
+    m_acceptSingleMatch = on;
+  } else if (core::WcsIEqualAscii(name, u"GetSearchRowCount")) {
+    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_searchRowCount))).Detach();
+  } else if (core::WcsIEqualAscii(name, u"ResetGrid")) {
+    RefreshLayout(true);
+  } else if (name == u"DEBUG_PRINT") {
+    MessageBoxW(nullptr, u"Debug\uBAA8\uB4DC \uC124\uC815\uB418\uC5C8\uC74C", u"DEBUG", MB_OK);
+  } else if (name == u"EDIT_LIMIT_DEC") {
+    m_limitDecimals = on;
+  } else if (name == u"REJECT_HOMEKEY_ENDKEY") {
+    m_rejectHomeEnd = on;
+  } else if (name == u"CELLMOVE_LEFTKEY_RIGHTKEY") {
+    m_cellMoveLeftRight = on;
+  } else if (name == u"GetClickGridArea") {
+    m_areaReporting = on;
+  } else if (name == u"ExcelPassword") {
+    m_excelPassword = TextOf(parameter);
+  } else if (name == u"ExcelPassword2") {
+    m_excelPassword2 = TextOf(parameter);
+  }
+  return S_OK;
 }
 
 // The text a header cell shows: -3 the column's title, -4 its level-2

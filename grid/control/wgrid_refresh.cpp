@@ -7,6 +7,7 @@
 namespace folio::grid {
 
 void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
+  if (EditorVisible()) CommitEdit(m_resumeEdit, false, true);
   RedrawHold hold(*this);
   const bool changed = RecalcLayout();
   m_model.scrollColumn = std::max(m_model.scrollColumn, m_model.firstScrollColumn);
@@ -36,7 +37,13 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
     }
   }
   RebuildMarks();
+  if (m_percentWidthMode && !m_userResized) {
+    ApplyPercentWidths();
+    RecalcLayout();
+    UpdateScrollBars();
+  }
   RepaintAll(true);
+  if (m_allShowEdit && GridHasFocus() && CurrentCellEditable()) StartEdit(true, false);
 }
 
 void CPaxelWGrid::RelayoutAfterFormat() {
@@ -76,10 +83,12 @@ bool CPaxelWGrid::ScrollRows(int delta, bool fromScript, bool force) {
     return false;
   const int top = std::clamp(m_topRow + delta, 0, m_rowCount - m_layout.fullRows);
   if (top == m_topRow) return false;
+  const bool wasEditing = EditorVisible();
+  if (wasEditing) CommitEdit(m_resumeEdit, false, true);
   m_topRow = top;
   RepaintAll(false);
-  FireEvent(event::kOnScrolling,
-            {core::Variant(m_topRow), core::Variant(m_model.scrollColumn), core::Variant(fromScript)});
+  if (wasEditing) StartEdit(true, true);
+  FireScrolling(fromScript);
   return true;
 }
 

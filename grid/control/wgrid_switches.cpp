@@ -13,6 +13,12 @@ HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
   if (newVal == m_editable) return S_OK;
   m_editable = newVal;
   m_cellMode = m_colSelect != 0 || newVal != 0;
+  if (newVal) {
+    CreateEditors();
+  } else {
+    if (EditorVisible()) CommitEdit(m_resumeEdit, false, true);
+    DestroyEditors();
+  }
   return S_OK;
 }
 

@@ -32,6 +32,11 @@ LRESULT CALLBACK GridKeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
 
 constexpr int kWheelDelta = 120;
 
+// A mouse message's client point (signed: a captured pointer may be left
+// of or above the window).
+int PointX(LPARAM lParam) { return static_cast<short>(LOWORD(lParam)); }
+int PointY(LPARAM lParam) { return static_cast<short>(HIWORD(lParam)); }
+
 }  // namespace
 
 int GridWindowCount() { return g_windowCount; }
@@ -53,6 +58,31 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_MOUSEWHEEL: OnMouseWheel(wParam); return true;
     case WM_GRID_REPAINT: RepaintAll(true); return true;
     case WM_GRID_DRAGLEAVE: result = 1; return true;
+    // The button handlers let the default procedure see the message too.
+    case WM_LBUTTONDOWN: OnLButtonDown(wParam, PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONUP: OnLButtonUp(wParam, PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONDBLCLK: OnLButtonDblClk(wParam, PointX(lParam), PointY(lParam)); return false;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_RBUTTONDBLCLK: OnRButton(message, PointX(lParam), PointY(lParam)); return false;
+    case WM_MOUSEMOVE: OnMouseMove(wParam, PointX(lParam), PointY(lParam)); return true;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return false;
+      result = OnSetCursor() ? 1 : 0;
+      return true;
+    case WM_KEYDOWN: OnKeyDown(wParam, lParam); return false;
+    case WM_CHAR: OnChar(wParam); return true;
+    case WM_VSCROLL: OnVScroll(wParam); return false;
+    case WM_HSCROLL: OnHScroll(wParam); return false;
+    case WM_TIMER:
+      if (wParam != 1) return false;
+      OnAutoScrollTimer();
+      return true;
+    case WM_COMMAND:
+      if (lParam == 0 && wParam != kEditListChoice) return false;
+      OnEditorCommand(wParam, lParam);
+      return true;
+    case WM_GRID_SETCURCELL: OnSetCurrentCell(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
     default: return false;
   }
 }
@@ -88,12 +118,15 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
   if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, GridKeyboardProc, nullptr, GetCurrentThreadId());
   RECT r{};
   GetWindowRect(hwnd, &r);
+  if (m_editable) CreateEditors();
   if (r.right > r.left) RefreshLayout(true);
   UpdateScrollBars();
   return 0;
 }
 
 LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  EndMouseSelection();
+  DestroyEditors();
   if (m_font) {
     DeleteObject(m_font);
     m_font = nullptr;

@@ -28,26 +28,6 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_vie
   return false;
 }
 
-// A whole number written in ASCII digits, with an optional minus sign.
-std::optional<int> WholeNumber(std::string_view text) {
-  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
-  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
-  return static_cast<int>(*value);
-}
-
-// The next word of `rest` (blanks before it dropped); `rest` moves past it.
-std::string_view NextWord(std::string_view& rest) {
-  size_t start = rest.find_first_not_of(' ');
-  if (start == std::string_view::npos) {
-    rest = {};
-    return {};
-  }
-  rest.remove_prefix(start);
-  size_t end = rest.find(' ');
-  std::string_view word = rest.substr(0, end);
-  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-  return word;
-}
 
 Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
   RunOptions run;
@@ -69,6 +49,10 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
       run.screenshot = value;
+    } else if (!propertyPages && TakeOption(args, i, "--input", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      if (value.empty()) return UsageRequest{"--input needs the name of a file of input lines"};
+      run.input = value;
     } else if (propertyPages && TakeOption(args, i, "--step", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       std::optional<PageStep> step = ParsePageStep(value, error);
@@ -101,6 +85,27 @@ Command ParseRegsvr(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text) {
+  std::optional<long long> value = folio::core::ParseInt64(folio::core::Utf8ToUtf16(text));
+  if (!value || *value < INT32_MIN || *value > INT32_MAX) return std::nullopt;
+  return static_cast<int>(*value);
+}
+
+// The next word of `rest` (blanks before it dropped); `rest` moves past it.
+std::string_view NextWord(std::string_view& rest) {
+  size_t start = rest.find_first_not_of(' ');
+  if (start == std::string_view::npos) {
+    rest = {};
+    return {};
+  }
+  rest.remove_prefix(start);
+  size_t end = rest.find(' ');
+  std::string_view word = rest.substr(0, end);
+  rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  return word;
+}
 
 // What a `color` step answers the colour chooser with.
 static bool IsColorAnswer(std::u16string_view text) {
@@ -197,13 +202,21 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage:\n"
          "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]\n"
+         "            [--input FILE]\n"
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
          "      --answer: how the next message box or dialog of a component is answered (ok,\n"
          "      cancel, abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
          "      --screenshot: when the run ends, the page's picture (its windowed controls\n"
-         "      at their places, its positioned elements plainly) goes to the PNG file.\n"
+         "      at their places, its positioned elements plainly) goes to the PNG file;\n"
+         "      --input: once the page is idle, plays the file's lines as a user's input,\n"
+         "      waiting for the page to be idle after each: move, down, up, click, dblclick,\n"
+         "      rclick X Y (page pixels; 'right' after the verb for the right button),\n"
+         "      wheel DELTA X Y, key, keydown, keyup NAME (a character or Enter, Tab, Escape,\n"
+         "      Space, Back, Delete, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
+         "      F1-F12, with ctrl+, shift+, alt+ before it), type TEXT, compose TEXT,\n"
+         "      commit TEXT, wait MS, script CODE; '#' starts a comment.\n"
          "  folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...\n"
          "      runs the page as run does until it is idle, opens the property frame of\n"
          "      the element's control and does the steps in it, in order:\n"

@@ -1,5 +1,5 @@
 // The program's command line:
-//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]
+//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
 //   folio sites [list | add SITE | remove SITE]
@@ -35,6 +35,7 @@ struct RunOptions {
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
+  std::string input;       // the file of user input played once the page is idle
   // `folio proppage`: once the page is idle, the property frame of this
   // element's control opens and the steps are done in it.
   bool propertyPages = false;
@@ -60,6 +61,12 @@ struct UsageRequest {
 };
 
 using Command = std::variant<RunOptions, RegsvrOptions, SitesOptions, UsageRequest>;
+
+// A whole number written in ASCII digits, with an optional minus sign.
+std::optional<int> WholeNumber(std::string_view text);
+// The next word of `rest` (blanks before it dropped); `rest` moves past it
+// and the one blank after it.
+std::string_view NextWord(std::string_view& rest);
 
 // `args` without the program's name.
 Command ParseCommandLine(const std::vector<std::string>& args);

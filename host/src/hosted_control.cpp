@@ -180,4 +180,18 @@ void HostedControl::Close() {
   m_element = nullptr;
 }
 
+HWND HostedControl::Window() const {
+  if (m_closed || !m_control) return nullptr;
+  ComPtr<IOleWindow> window = m_control.As<IOleInPlaceObject>();
+  HWND hwnd = nullptr;
+  if (!window || FAILED(window->GetWindow(&hwnd))) return nullptr;
+  return hwnd;
+}
+
+HRESULT HostedControl::TranslateAccelerator(MSG& msg) const {
+  if (m_closed || !m_control) return S_FALSE;
+  ComPtr<IOleInPlaceActiveObject> active = m_control.As<IOleInPlaceActiveObject>();
+  return active ? active->TranslateAccelerator(&msg) : S_FALSE;
+}
+
 }  // namespace folio::host

@@ -35,6 +35,12 @@ class HostedControl {
   // taken away, the element without an object.
   void Close();
 
+  // The control's window while it is active in place (null otherwise).
+  HWND Window() const;
+  // The key offered to the control before it is dispatched: S_OK when the
+  // control took it (the message may have been changed either way).
+  HRESULT TranslateAccelerator(MSG& msg) const;
+
  private:
   HostedControl() = default;
 

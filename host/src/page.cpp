@@ -21,6 +21,7 @@
 #include "net/file_url.h"
 #include "net/url.h"
 #include "net/urlmon.h"
+#include "win/input.h"
 #include "win/responder.h"
 
 namespace folio::host {
@@ -106,8 +107,13 @@ int Page::Run() {
       m_building = false;
     }
     m_document->SetComplete();
+    m_keyFilter = folio::win::AddMessageFilter([this](MSG& msg) { return OfferKey(msg); });
     if (Running()) FireOnload();
     if (Running()) Serve();
+    if (Running() && !m_options.input.empty()) {
+      PlayInput();
+      if (Running()) Serve();
+    }
     bool pagesFailed = false;
     if (m_options.propertyPages && m_state != State::Failed && m_state != State::TimedOut) {
       pagesFailed = !ShowPropertyPages();
@@ -355,6 +361,8 @@ Page::Busy::~Busy() {
 }
 
 void Page::Shutdown() {
+  if (m_keyFilter) folio::win::RemoveMessageFilter(m_keyFilter);
+  m_keyFilter = 0;
   for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) (*it)->Close();
   m_controls.clear();
   m_pageWindow.reset();

@@ -20,6 +20,7 @@
 #include "core/clock.h"
 #include "event_sink.h"
 #include "hosted_control.h"
+#include "input_lines.h"
 #include "html/dom.h"
 #include "html/parser.h"
 #include "message_boxes.h"
@@ -101,6 +102,15 @@ class Page final : public html::PageHost, public EventListener {
   // the steps; false when it could not be shown or a step failed.
   bool ShowPropertyPages();
 
+  // User input (page_input.cpp): keys offered to the control they are for
+  // before they are dispatched, Tab between the page's controls, and the
+  // lines of --input played once the page is idle.
+  bool OfferKey(MSG& msg);
+  bool MoveFocusAcrossControls(bool backward);
+  void PlayInput();
+  void PlayStep(const InputStep& step, int line);
+  void ServeFor(std::chrono::milliseconds time);
+
   // The loop (page.cpp).
   void Serve();
   void RunDueTimers();
@@ -151,6 +161,7 @@ class Page final : public html::PageHost, public EventListener {
   EventHandlers m_handlers;
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
   std::vector<std::unique_ptr<HostedControl>> m_controls;
+  int m_keyFilter = 0;  // the message filter that offers keys to the controls
 
   bool m_building = false;
   std::u16string m_written;  // what scripts wrote while the page was being built

@@ -1,6 +1,8 @@
 #include "page_window.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include "com/ptr.h"
 #include "core/variant.h"
@@ -190,9 +192,58 @@ void PageWindow::Paint(HDC dc) {
   SelectObject(dc, oldFont);
 }
 
+namespace {
+// The visible pop-ups owned (at any depth) by `root`, bottom first.
+std::vector<HWND> PopupsOf(HWND root) {
+  struct Search {
+    HWND root;
+    std::vector<HWND> found;
+  } search{root, {}};
+  EnumWindows(
+      [](HWND w, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        if (w == s->root || !IsWindowVisible(w)) return TRUE;
+        for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+          if (GetAncestor(owner, GA_ROOT) == s->root) {
+            s->found.push_back(w);
+            break;
+          }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return {search.found.rbegin(), search.found.rend()};
+}
+}  // namespace
+
+// The page's window with the pop-ups it shows (drop-down lists, tool tips)
+// drawn over it at their places.
 HRESULT PageWindow::SaveScreenshot(const std::string& path) {
   if (!m_hwnd) return E_FAIL;
-  return folio::gdi::SaveWindowPng(m_hwnd, path);
+  const std::vector<HWND> popups = PopupsOf(m_hwnd);
+  if (popups.empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
+  RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::shared_ptr<folio::gdi::DrawingSurface> page = folio::gdi::WindowSurface(m_hwnd);
+  if (!page) return E_FAIL;
+  auto picture = std::make_shared<folio::gdi::DrawingSurface>(page->Width(), page->Height());
+  HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
+  HDC from = folio::gdi::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
+  BitBlt(to, 0, 0, page->Width(), page->Height(), from, 0, 0, SRCCOPY);
+  DeleteDC(from);
+  RECT pageRect{};
+  GetWindowRect(m_hwnd, &pageRect);
+  for (HWND popup : popups) {
+    RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(popup);
+    if (!surface) continue;
+    RECT r{};
+    GetWindowRect(popup, &r);
+    HDC source = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+    BitBlt(to, r.left - pageRect.left, r.top - pageRect.top, surface->Width(), surface->Height(), source, 0, 0,
+           SRCCOPY);
+    DeleteDC(source);
+  }
+  DeleteDC(to);
+  return picture->SavePng(path);
 }
 
 }  // namespace folio::host

@@ -16,6 +16,7 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "hosted_control.h"
+#include "input_lines.h"
 #include "html/dom.h"
 #include "message_boxes.h"
 #include "net/urlmon.h"
@@ -116,6 +117,63 @@ TEST(CommandLine, ReadsTheStepsOfProppage) {
   EXPECT_EQ(options.steps[6].text, u"0aC8FF");
   EXPECT_EQ(options.steps[7].text, u"cancel");
   EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Ok}));
+}
+
+// The lines of --input: a table of what each reads as, and of lines that
+// make no sense.
+TEST(InputLines, ReadsEachStep) {
+  using Kind = InputStep::Kind;
+  struct Case {
+    const char* line;
+    Kind kind;
+    int x, y;
+    bool right;
+    BYTE key;
+    std::vector<BYTE> modifiers;
+    const char16_t* text;
+  } cases[] = {
+      {"", Kind::Nothing, 0, 0, false, 0, {}, u""},
+      {"  # a comment", Kind::Nothing, 0, 0, false, 0, {}, u""},
+      {"click 10 20", Kind::Click, 10, 20, false, 0, {}, u""},
+      {"click right 10 20", Kind::Click, 10, 20, true, 0, {}, u""},
+      {"rclick 1 2", Kind::RClick, 1, 2, true, 0, {}, u""},
+      {"down -5 7\r", Kind::Down, -5, 7, false, 0, {}, u""},
+      {"key Enter", Kind::Key, 0, 0, false, VK_RETURN, {}, u""},
+      {"key ctrl+shift+Tab", Kind::Key, 0, 0, false, VK_TAB, {VK_CONTROL, VK_SHIFT}, u""},
+      {"key a", Kind::Key, 0, 0, false, 'A', {}, u""},
+      {"key A", Kind::Key, 0, 0, false, 'A', {VK_SHIFT}, u""},
+      {"keydown alt+F4", Kind::KeyDown, 0, 0, false, VK_F4, {VK_MENU}, u""},
+      {"keyup pagedown", Kind::KeyUp, 0, 0, false, VK_NEXT, {}, u""},
+      {"key .", Kind::Key, 0, 0, false, VK_OEM_PERIOD, {}, u""},
+      {"type  two  blanks", Kind::Type, 0, 0, false, 0, {}, u" two  blanks"},
+      {"commit \xED\x95\x9C", Kind::Commit, 0, 0, false, 0, {}, u"\uD55C"},
+      {"script alert(1)", Kind::Script, 0, 0, false, 0, {}, u"alert(1)"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::optional<InputStep> step = ParseInputLine(c.line, error);
+    ASSERT_TRUE(step) << c.line << ": " << error;
+    EXPECT_EQ(step->kind, c.kind) << c.line;
+    EXPECT_EQ(step->x, c.x) << c.line;
+    EXPECT_EQ(step->y, c.y) << c.line;
+    EXPECT_EQ(step->right, c.right) << c.line;
+    EXPECT_EQ(step->key, c.key) << c.line;
+    EXPECT_EQ(step->modifiers, c.modifiers) << c.line;
+    EXPECT_EQ(step->text, c.text) << c.line;
+  }
+  std::string error;
+  std::optional<InputStep> wheel = ParseInputLine("wheel -120 5 6", error);
+  ASSERT_TRUE(wheel);
+  EXPECT_EQ(wheel->delta, -120);
+  EXPECT_EQ(ParseInputLine("wait 250", error)->milliseconds, 250);
+  for (const char* bad : {"click 10", "click 1 2 3", "key", "key NoSuchKey", "key F13", "wait -1", "wait x",
+                          "script", "jump 1 2", "wheel 120 1"}) {
+    error.clear();
+    EXPECT_FALSE(ParseInputLine(bad, error)) << bad;
+    EXPECT_FALSE(error.empty()) << bad;
+  }
+  EXPECT_EQ(std::get<RunOptions>(ParseCommandLine({"run", "p.html", "--input", "in.txt"})).input, "in.txt");
+  EXPECT_TRUE(std::holds_alternative<UsageRequest>(ParseCommandLine({"run", "p.html", "--input"})));
 }
 
 // The page's responder answers MessageBox itself: its caption and text

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "common/page_elements.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "html/mshtml.h"
 #include "report/report_messages.h"
@@ -96,6 +98,30 @@ void CPaxelWRep::ReportDispatchError(HRESULT hr) {
     default: break;
   }
   ReportError(kErrDispatch, detail);
+}
+
+com::ComPtr<IDispatch> CPaxelWRep::FindPageObject(std::string_view id) {
+  com::ComPtr<IDispatch> found;
+  IOleClientSite* site = ClientSite();
+  if (id.empty() || !site) return found;
+  const UINT codePage = PageCodePage();
+  if (m_hasHtmlDocument) {
+    common::ForEachPageElement(site, [&](IDispatch* element, std::u16string_view elementId) {
+      if (elementId.empty() || !core::StrIEqualAscii(core::ToNarrow(elementId, codePage), id)) return true;
+      found = common::ObjectOfElement(element);
+      return !found;
+    });
+    return found;
+  }
+  com::ComPtr<IOleContainer> container;
+  if (FAILED(site->GetContainer(container.put())) || !container) return found;
+  auto items = container.As<IOleItemContainer>();
+  if (!items) return found;
+  std::u16string name = core::ToWide(id, codePage);
+  com::ComPtr<IUnknown> object;
+  if (SUCCEEDED(items->GetObject(name.data(), BINDSPEED_INDEFINITE, nullptr, IID_IUnknown, object.put_void())) && object)
+    object->QueryInterface(IID_IDispatch, found.put_void());
+  return found;
 }
 
 // ---- The script ---------------------------------------------------------------------

@@ -130,7 +130,10 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   // request runs, then its engine goes.
   void FinishAction() override;
   // Reports 50044 with the text of a failed late-bound call.
-  void ReportDispatchError(HRESULT hr);
+  void ReportDispatchError(HRESULT hr) override;
+  // With a page document, the object of the first OBJECT element of the id
+  // (ASCII case ignored); else the container's item of that name.
+  com::ComPtr<IDispatch> FindPageObject(std::string_view id) override;
 
   // 1 when the model was built.
   int ParseFormat();

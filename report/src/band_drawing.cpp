@@ -11,7 +11,10 @@
 #include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/metafile.h"
 #include "gdi/objects.h"
+#include "gdi/ole_picture.h"
+#include "gdi/picture.h"
 #include "gdi/text.h"
 #include "report/report_engine.h"
 #include "report/report_messages.h"
@@ -216,9 +219,11 @@ void CPaxelReport::DrawItems(HDC dc, int from, int end, int left, int top, COLOR
         break;
       }
       case kItemImage:
-        // The picture itself comes from the image manager once pictures
-        // are downloaded; until then the box shows its frame.
-        if (!cursor.NoValues && item.border) DrawItemFrame(dc, box, fill);
+        // Downloaded pictures come from the image manager with the picture
+        // downloads; a page object's picture is asked for at once.
+        if (cursor.NoValues) break;
+        if (item.border) DrawItemFrame(dc, box, fill);
+        if (!item.idText.empty() && item.idText[0] == '@') DrawPageObjectImage(dc, item.idText, box);
         break;
       case kItemBox: DrawItemFrame(dc, box, fill); break;
       case kItemEllipse: {
@@ -256,6 +261,47 @@ void CPaxelReport::DrawRepeatGroup(HDC dc, int recordIndex, int left, int top, C
   }
   m_repeatWidths[recordIndex] = repetitions * width;
   m_groupsMet.push_back(recordIndex);
+}
+
+void CPaxelReport::DrawPageObjectImage(HDC dc, const std::string& source, const RECT& box) {
+  com::ComPtr<IDispatch> object = m_control.FindPageObject(std::string_view(source).substr(1));
+  if (!object) return;
+  std::u16string name = u"MetaImage";
+  LPOLESTR names[] = {name.data()};
+  DISPID id = DISPID_UNKNOWN;
+  HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+  core::Variant result;
+  if (SUCCEEDED(hr)) {
+    DISPPARAMS none{nullptr, nullptr, 0, 0};
+    hr = object->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr);
+  }
+  if (FAILED(hr)) {
+    m_control.ReportDispatchError(hr);
+    return;
+  }
+  if (result.vt != VT_UNKNOWN || !result.punkVal) return;
+  com::ComPtr<IPicture> picture;
+  if (FAILED(result.punkVal->QueryInterface(IPicture::iid, picture.put_void())) || !picture) return;
+  SHORT type = 0;
+  picture->get_Type(&type);
+  if (type == PICTYPE_ENHMETAFILE) {
+    OLE_HANDLE handle = 0;
+    picture->get_Handle(&handle);
+    PlayEnhMetaFile(dc, reinterpret_cast<HENHMETAFILE>(static_cast<uintptr_t>(handle)), &box);
+    return;
+  }
+  // Other pictures are rendered stretched into the box in device units.
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  picture->get_Width(&width);
+  picture->get_Height(&height);
+  const int saved = SaveDC(dc);
+  POINT corners[2] = {{box.left, box.top}, {box.right, box.bottom}};
+  LPtoDP(dc, corners, 2);
+  SetMapMode(dc, MM_TEXT);
+  picture->Render(dc, corners[0].x, corners[0].y, corners[1].x - corners[0].x, corners[1].y - corners[0].y, 0, height,
+                  width, -height, nullptr);
+  RestoreDC(dc, saved);
 }
 
 RECT CPaxelReport::PlaceBackground(int width, int height, const PageCursor& cursor) const {

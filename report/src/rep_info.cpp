@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "report/page_model.h"
+#include "report/report_engine.h"
 
 namespace folio::report {
 
@@ -25,6 +26,50 @@ std::vector<std::string> SplitEntries(const std::string& text, const char* separ
 }
 
 }  // namespace
+
+CRepInfoElm::~CRepInfoElm() = default;
+
+void CRepInfoElm::RendererDeleter::operator()(CPaxelSubRep* renderer) const { delete renderer; }
+
+int CRepInfoElm::CreateRenderer(CReportSink& control, const CReportModel& model, int bandFrames) {
+  m_renderer.reset(new CPaxelSubRep(control, *this, model, bandFrames));
+  return 1;
+}
+
+int CRepInfoElm::ResetPlacement() {
+  placementStart = -1;
+  if (!m_renderer) return 0;
+  m_renderer->Reset();
+  return 1;
+}
+
+int CRepInfoElm::PlaceRows(int mainPage, int& y, int& remaining) {
+  if (!m_renderer) return 0;
+  PageCursor& cursor = m_renderer->Cursor(false);
+  if (!m_renderer->CanStartPortion(remaining, cursor)) return 0;
+  if (placementStart == -1) placementStart = mainPage;
+  m_renderer->RecordPortionStart(cursor);
+  m_renderer->LayoutPortion(y, remaining, cursor);
+  return 1;
+}
+
+// Nothing is drawn before the first portion; after the last one a record
+// with a record count still shows its fixed bands.
+int CRepInfoElm::DrawRows(HDC dc, int mainPage, int xOrigin, int& y, int& remaining, const PageCursor& mainCursor) {
+  if (!m_renderer || placementStart < 0 || mainPage < placementStart) return 0;
+  if (mainPage >= placementStart + m_renderer->PageCount() && recordCount == 0) return 0;
+  PageCursor& cursor = m_renderer->Cursor(mainCursor.subReportCursor != 0);
+  m_renderer->SeekPortion(mainPage - placementStart, cursor);
+  m_renderer->DrawPortion(dc, xOrigin, y, remaining, cursor);
+  return 1;
+}
+
+int CRepInfoElm::GetRendererState(const PageCursor& mainCursor) const {
+  if (!m_renderer) return kStateFinished;
+  return m_renderer->Cursor(mainCursor.subReportCursor != 0).DataState;
+}
+
+int CRepInfoElm::GetRendererCount() const { return m_renderer ? m_renderer->DetailRowCount() : 0; }
 
 void CRepInfoElm::CopyFrom(const CRepInfoElm& other) {
   m_owner = other.m_owner;

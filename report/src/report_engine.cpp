@@ -13,14 +13,6 @@
 
 namespace folio::report {
 
-// The running position of a page: y of the next band, and the space R that
-// remains down to the lowest usable y (R = lowest y - y: space remains while
-// R <= 0, and a band of height h, negative, fits when R - h <= 0).
-struct CPaxelReport::PageState {
-  int y = 0;
-  int R = 0;
-};
-
 namespace {
 constexpr int kBandTooLarge = -50057;
 }
@@ -70,7 +62,11 @@ bool CPaxelReport::Prepare(int bandFrames) {
     m_rowCount = 1;
   }
   m_print.DetailRow = 1;
-  return true;
+  bool prepared = true;
+  if (!m_portion)
+    for (const auto& record : m_model.subReports)
+      if (CPaxelSubRep* renderer = record->Renderer()) prepared = renderer->Prepare(bandFrames) && prepared;
+  return prepared;
 }
 
 int CPaxelReport::FindBand(int type) const {
@@ -112,6 +108,7 @@ bool CPaxelReport::Paginate(PageRecord& record) {
     record.pageCount = m_pageCount;
     return true;
   }
+  for (const auto& region : m_model.subReports) region->ResetPlacement();
   m_print.DataState = kStateStart;
   m_print.LastFooterState = 0;
   m_print.PageIndex = 0;
@@ -131,7 +128,15 @@ bool CPaxelReport::Paginate(PageRecord& record) {
     m_print.startRows.push_back(m_print.DetailRow);
     m_print.startStates.push_back(m_print.DataState);
     m_print.startFooterStates.push_back(m_print.LastFooterState);
-    const auto before = std::make_tuple(m_print.DetailRow, m_print.DataState, m_print.LastFooterState);
+    // The state a page leaves, sub-report portions included.
+    auto state = [this] {
+      int portions = 0;
+      for (const auto& region : m_model.subReports)
+        if (const CPaxelSubRep* renderer = region->Renderer()) portions += renderer->PageCount();
+      return std::make_tuple(m_print.DetailRow, m_print.DataState, m_print.LastFooterState, portions);
+    };
+    const int page = m_print.PageIndex;
+    const auto before = state();
     const int answer = WalkPage(Mode::Layout, nullptr, done, m_print);
     if (answer == kBandTooLarge) {
       m_control.ReportError(kErrBandTooLarge);
@@ -144,7 +149,9 @@ bool CPaxelReport::Paginate(PageRecord& record) {
     }
     ++record.pageCount;
     ++m_pageCount;
-    if (!done && before == std::make_tuple(m_print.DetailRow, m_print.DataState, m_print.LastFooterState)) {
+    // Pages after the first are laid out alike from a like state: one that
+    // moved nothing on would be followed by itself for ever.
+    if (!done && page > 0 && before == state()) {
       m_control.ReportError(kErrBandTooLarge);
       return false;
     }
@@ -152,6 +159,8 @@ bool CPaxelReport::Paginate(PageRecord& record) {
   m_toPage = m_pageCount;
   m_preview = m_print;
   m_preview.subReportCursor = 1;
+  for (const auto& region : m_model.subReports)
+    if (CPaxelSubRep* renderer = region->Renderer()) renderer->CopyToPreview();
   m_control.FinishAction();
   return result;
 }
@@ -165,22 +174,29 @@ HRESULT CPaxelReport::DrawPage(HDC dc, int& done, PageCursor& cursor) {
 }
 
 void CPaxelReport::PlaceBand(Mode mode, HDC dc, int band, int y, PageCursor& cursor) {
-  if (band < 0 || mode == Mode::Layout) return;
+  if (band < 0) return;
   const BandInfoElm& info = *m_model.bands[band];
-  const int x = m_info.marginX + m_model.elements[info.elementIndex]->rect.left - cursor.OffsetX;
+  if (mode == Mode::Layout) {
+    RegisterBandImages(info.elementIndex, info.endIndex, cursor);
+    return;
+  }
+  const int left = m_model.elements[info.elementIndex]->rect.left;
+  const int x = m_portion ? m_xOrigin + m_info.rect.left + left : m_info.marginX + left - cursor.OffsetX;
   DrawBand(dc, info.elementIndex, info.endIndex, x, y, info.height, cursor);
 }
 
-int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor) {
+int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor, PageState* portion) {
   const bool layout = mode == Mode::Layout;
-  if (!layout) DrawBackground(dc, cursor);
-  if (cursor.DataState == kStateFinished) done = 1;
+  if (!portion) {
+    if (!layout) DrawBackground(dc, cursor);
+    if (cursor.DataState == kStateFinished) done = 1;
+  }
   if (m_suppressMode)
     for (std::u16string& value : cursor.previousSuppress) value.clear();
   cursor.InDataBand = 0;
   cursor.NoValues = 0;
   const int startState = cursor.DataState;
-  PageState page;
+  PageState page = portion ? *portion : PageState{};
 
   // The header area.
   int header = -1;
@@ -188,7 +204,16 @@ int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor) {
     header = FindBand(kBandFirstHeader);
   else if (m_bandMask & kMaskHeader)
     header = FindBand(kBandHeader);
-  if (header >= 0) {
+  if (header >= 0 && portion) {
+    // A portion's header stands where the area band hands over.
+    const int shift = m_model.elements[m_model.bands[header]->elementIndex]->rect.top - m_info.marginY;
+    PlaceBand(mode, dc, header, page.y + shift, cursor);
+    page.y += shift + BandHeight(header);
+    page.R -= shift + BandHeight(header);
+  } else if (portion) {
+    page.y -= m_info.marginY;
+    page.R += m_info.marginY;
+  } else if (header >= 0) {
     const int top = m_model.elements[m_model.bands[header]->elementIndex]->rect.top + cursor.OffsetY - m_info.marginY;
     PlaceBand(mode, dc, header, top, cursor);
     page.y = top + BandHeight(header);
@@ -223,9 +248,13 @@ int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor) {
   const int tail = (m_bandMask & kMaskTail) ? FindBand(kBandTail) : -1;
   bool lastFooterReserved = false, tailReserved = false;
 
-  if (m_bandMask & kMaskArea) {
-    if (AreaBands(mode, page, cursor) != 0) return E_FAIL;
-  } else if (cursor.DataState != kStateFinished) {
+  // A portion drawn after its last row still shows its data header, the
+  // empty frames of its null records and its data footer.
+  const bool dataArea = cursor.DataState != kStateFinished ||
+                        (portion && mode == Mode::Draw && m_info.nullRecordFlag);
+  if ((m_bandMask & kMaskArea) && !portion) {
+    if (AreaBands(mode, dc, page, cursor) != 0) return E_FAIL;
+  } else if (dataArea) {
     if (m_bandMask & kMaskDataHeader) {
       const int dataHeader = FindBand(kBandDataHeader);
       page.R -= BandHeight(dataHeader);
@@ -243,7 +272,11 @@ int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor) {
     }
     if ((m_bandMask & kMaskData) && cursor.LastFooterState == 0) {
       cursor.InDataBand = 1;
-      if (DataBands(mode, dc, page, cursor) == kBandTooLarge) return kBandTooLarge;
+      if (cursor.DataState == kStateFinished) {
+        // nothing more to place
+      } else if (DataBands(mode, dc, page, cursor) == kBandTooLarge) {
+        return kBandTooLarge;
+      }
       if (m_missingDetail) return 0;
     } else {
       cursor.DataState = kStateFinished;
@@ -327,7 +360,7 @@ int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor) {
         PlaceBand(mode, dc, tail, page.y, cursor);
         cursor.DataState = kStateFinished;
       } else {
-        if (layout && startState == kStateTailWaits) return kBandTooLarge;
+        if (layout && !portion && startState == kStateTailWaits) return kBandTooLarge;
         done = 0;
         cursor.DataState = kStateTailWaits;
       }
@@ -335,18 +368,24 @@ int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor) {
   }
 
   if (layout) ++cursor.PageIndex;
+  if (portion) *portion = page;
   return 0;
 }
 
 int CPaxelReport::DataBands(Mode mode, HDC dc, PageState& page, PageCursor& cursor) {
   const bool layout = mode == Mode::Layout;
+  if (m_portion) {
+    m_portionRows = 0;
+    cursor.NoValues = 0;
+    cursor.DataState = kStateRows;
+  }
   if (m_rowCount < cursor.DetailRow) {
     cursor.DataState = kStateFinished;
     return 0;
   }
   if (!m_info.DetailDataSet()) {
     cursor.DataState = kStateNoDetail;
-    if (layout) {
+    if (layout && !m_portion) {
       m_control.ReportError(kErrDataId, u"DetailDataID");
       m_missingDetail = true;
     }
@@ -357,7 +396,9 @@ int CPaxelReport::DataBands(Mode mode, HDC dc, PageState& page, PageCursor& curs
   const int room = -page.R;
   int used = 0;
   bool first = true;
-  const LONG recCount = m_control.Options().recCount;
+  // A portion breaks after the record's own count of rows placed in it.
+  const LONG recCount = m_portion ? m_info.recordCount : m_control.Options().recCount;
+  int placed = 0;
   while (used < room) {
     const int band = ChooseBand(mode, cursor);
     if (band < 0) {
@@ -386,18 +427,32 @@ int CPaxelReport::DataBands(Mode mode, HDC dc, PageState& page, PageCursor& curs
     }
     PlaceBand(mode, dc, band, page.y, cursor);
     ++cursor.DetailRow;
+    ++placed;
+    ++m_portionRows;
     page.y += h;
     first = false;
     if (m_rowCount < cursor.DetailRow) {
       cursor.DataState = kStateFinished;
       break;
     }
-    if (recCount > 0 && (cursor.DetailRow - 1) % recCount == 0) {
+    if (recCount > 0 && (m_portion ? placed : cursor.DetailRow - 1) % recCount == 0) {
       cursor.DataState = kStateRecordBreak;
       break;
     }
   }
   return 0;
+}
+
+// Pictures of page objects are drawn from the page's objects, so whatever
+// draws the pages must run on the page's thread.
+void CPaxelReport::RegisterBandImages(int bandElement, int endIndex, const PageCursor& cursor) {
+  const int end = std::min(endIndex, static_cast<int>(m_model.elements.size()));
+  for (int i = bandElement + 1; i < end; ++i) {
+    const CPInfoElm& item = *m_model.elements[i];
+    if (item.kind != kKindItem || item.type != kItemImage) continue;
+    if (m_suppressMode && item.suppLevel > cursor.SuppressLevel) continue;
+    if (!item.idText.empty() && item.idText[0] == '@') m_drawOnCaller = 1;
+  }
 }
 
 // Empty data bands down to the end of the data area: frames, lines, boxes
@@ -408,7 +463,10 @@ void CPaxelReport::FillNullRecords(Mode mode, HDC dc, PageState& page, PageCurso
   const int h = BandHeight(band);
   if (h >= 0) return;  // a band without height would never fill the page
   if (mode == Mode::Draw) cursor.NoValues = 1;
-  while (page.R - h <= 0) {
+  // A portion with a record count holds that many rows and empty bands.
+  const bool limited = m_portion && m_info.recordCount > 0;
+  int room = limited ? std::max(m_info.recordCount - m_portionRows, 0) : 0;
+  while (page.R - h <= 0 && (!limited || room-- > 0)) {
     if (m_suppressMode) cursor.SuppressLevel = -1;
     PlaceBand(mode, dc, band, page.y, cursor);
     page.y += h;
@@ -417,18 +475,178 @@ void CPaxelReport::FillNullRecords(Mode mode, HDC dc, PageState& page, PageCurso
   cursor.NoValues = 0;
 }
 
-// The regions of area bands are laid out by their sub-report renderers;
-// a region without a renderer has nothing to place and counts as
-// finished, so the report ends with its area bands.
-int CPaxelReport::AreaBands(Mode, PageState&, PageCursor& cursor) {
+// Area bands: each sub-report region inside lays out or draws its portion
+// of this page from the band's position; the band ends at the lowest y a
+// region reached. The report goes on while a region has rows left.
+int CPaxelReport::AreaBands(Mode mode, HDC dc, PageState& page, PageCursor& cursor) {
+  const bool layout = mode == Mode::Layout;
+  if (!layout)
+    for (const auto& region : m_model.subReports)
+      if (CPaxelSubRep* renderer = region->Renderer()) renderer->Cursor(true).DataState = kStateFinished;
+  // The record of the R element at `index`: its first band follows it.
+  // (Regions are told apart by their place, so regions without an id, or
+  // with the same id, each find their own record.)
+  auto regionOf = [this](int index) -> CRepInfoElm* {
+    for (const auto& record : m_model.subReports)
+      if (!record->object && record->firstIndex >= 0 && record->firstIndex < static_cast<int>(m_model.bands.size()) &&
+          m_model.bands[record->firstIndex]->elementIndex == index + 1)
+        return record.get();
+    return nullptr;
+  };
   for (int b = std::max(m_info.firstIndex, 0); b < m_info.endIndex && b < static_cast<int>(m_model.bands.size()); ++b) {
     const BandInfoElm& band = *m_model.bands[b];
-    if (m_model.elements[band.elementIndex]->type != kBandArea) continue;
+    const CPInfoElm& bandElement = *m_model.elements[band.elementIndex];
+    if (bandElement.type != kBandArea) continue;
     if (band.endIndex < 0) return E_FAIL;
+    const int end = std::min(band.endIndex, static_cast<int>(m_model.elements.size()));
+    std::vector<CRepInfoElm*> regions;
+    for (int e = band.elementIndex + 1; e < end; ++e)
+      if (m_model.elements[e]->kind == kKindRegion)
+        if (CRepInfoElm* region = regionOf(e)) regions.push_back(region);
+    // A band whose first region prints its header only over rows is left
+    // out while that region has none.
+    if (!layout && !regions.empty() && regions[0]->headerPrint && regions[0]->GetRendererCount() == 0) continue;
+    bool answered = false;
+    int lowest = page.y;
+    for (CRepInfoElm* region : regions) {
+      // A region that has shown its last row lays out no more portions.
+      if (layout && region->Renderer() && region->placementStart >= 0 &&
+          region->GetRendererState(cursor) == kStateFinished)
+        continue;
+      int y = page.y, remaining = page.R;
+      const int answer = layout ? region->PlaceRows(cursor.PageIndex, y, remaining)
+                                : region->DrawRows(dc, cursor.PageIndex, m_info.marginX - cursor.OffsetX, y, remaining,
+                                                   cursor);
+      if (answer) {
+        answered = true;
+        lowest = std::min(lowest, y);
+      }
+      if (layout && region->Renderer() && region->GetRendererState(cursor) == kStateNoDetail) {
+        // A region whose data set is missing would never finish.
+        m_control.ReportError(kErrDataId, u"DetailDataID");
+        m_missingDetail = true;
+        return 0;
+      }
+    }
+    page.R += page.y - lowest;
+    page.y = lowest;
+    cursor.areaState = kStateFinished;
+    for (CRepInfoElm* region : regions) {
+      const int state = region->GetRendererState(cursor);
+      if (state != kStateFinished) cursor.areaState = state;
+    }
+    cursor.DataState = kStateFinished;
+    for (const auto& record : m_model.subReports)
+      if (!record->object && record->Renderer()) {
+        const int state = record->GetRendererState(cursor);
+        if (state != kStateFinished) cursor.DataState = state;
+      }
+    if (bandElement.pageSkip && answered && cursor.areaState == kStateFinished) return 0;
+    if (cursor.areaState == kStateStart || cursor.areaState == kStateRows || cursor.areaState == kStateFooterWaits)
+      return 0;
   }
-  cursor.areaState = kStateFinished;
-  cursor.DataState = kStateFinished;
   return 0;
+}
+
+// ---- Sub-report renderers -------------------------------------------------------------
+
+CPaxelSubRep::CPaxelSubRep(CReportSink& control, const CRepInfoElm& record, const CReportModel& model, int bandFrames)
+    : CPaxelReport(control, record, model, 1, 0, 0, 0) {
+  m_portion = true;
+  m_bandFrames = bandFrames;
+  m_xOrigin = m_info.marginX;
+}
+
+void CPaxelSubRep::SetPageOrigin(int width, int height, PageCursor& cursor) {
+  cursor.PageWidth = width - m_xOrigin;
+  cursor.PageBottom = m_info.marginY - height;
+}
+
+// The region's rectangle is the sub-report's page.
+bool CPaxelSubRep::Reset() {
+  m_print.DetailRow = 1;
+  m_print.PageIndex = 0;
+  m_print.DataState = kStateStart;
+  m_print.LastFooterState = 0;
+  for (PageCursor* cursor : {&m_print, &m_preview}) {
+    cursor->startRows.clear();
+    cursor->startStates.clear();
+    cursor->startFooterStates.clear();
+  }
+  m_pageCount = 0;
+  const int width = std::abs(m_info.rect.right - m_info.rect.left);
+  const int height = std::abs(m_info.rect.bottom - m_info.rect.top);
+  SetPageOrigin(width, height, m_print);
+  return true;
+}
+
+bool CPaxelSubRep::CanStartPortion(int remaining, PageCursor& cursor) {
+  if (m_suppressMode)
+    for (std::u16string& value : cursor.previousSuppress) value.clear();
+  int a = remaining;
+  int header = -1;
+  if (cursor.PageIndex == 0 && (m_bandMask & kMaskFirstHeader))
+    header = FindBand(kBandFirstHeader);
+  else if (m_bandMask & kMaskHeader)
+    header = FindBand(kBandHeader);
+  a -= BandHeight(header);
+  if (a > 0) return false;
+  if (m_bandMask & kMaskFooter) {
+    const int footer = FindBand(kBandFooter);
+    if (footer >= 0) a += m_model.elements[m_model.bands[footer]->elementIndex]->rect.top - cursor.PageBottom;
+    if (a > 0) return false;
+  }
+  if (cursor.PageIndex == 0 && (m_bandMask & kMaskTitle)) {
+    a -= BandHeight(FindBand(kBandTitle));
+    if (a > 0) return false;
+  }
+  if (cursor.DataState != kStateFinished) {
+    if (m_bandMask & kMaskDataHeader) a -= BandHeight(FindBand(kBandDataHeader));
+    if (m_bandMask & kMaskDataFooter) a -= BandHeight(FindBand(kBandDataFooter));
+    if (a > 0) return false;
+    if ((m_bandMask & kMaskData) && cursor.LastFooterState == 0 && cursor.DetailRow <= m_rowCount) {
+      const int band = ChooseBand(Mode::Layout, cursor);
+      if (band >= 0 && a - BandHeight(band) > 0) return false;
+    }
+  }
+  return true;
+}
+
+void CPaxelSubRep::RecordPortionStart(PageCursor& cursor) {
+  cursor.startRows.push_back(cursor.DetailRow);
+  cursor.startStates.push_back(cursor.DataState);
+  cursor.startFooterStates.push_back(cursor.LastFooterState);
+  ++m_pageCount;
+}
+
+void CPaxelSubRep::LayoutPortion(int& y, int& remaining, PageCursor& cursor) {
+  PageState page{y, remaining};
+  int done = 0;
+  WalkPage(Mode::Layout, nullptr, done, cursor, &page);
+  y = page.y;
+  remaining = page.R;
+}
+
+void CPaxelSubRep::SeekPortion(int index, PageCursor& cursor) {
+  if (index >= 0 && index < static_cast<int>(cursor.startRows.size())) {
+    cursor.DetailRow = cursor.startRows[index];
+    cursor.DataState = cursor.startStates[index];
+    cursor.LastFooterState = cursor.startFooterStates[index];
+  } else {
+    cursor.DetailRow = m_rowCount + 1;
+    cursor.DataState = kStateNoDetail;
+    cursor.LastFooterState = cursor.startFooterStates.empty() ? 0 : cursor.startFooterStates.back();
+  }
+  cursor.PageIndex = index;
+}
+
+void CPaxelSubRep::DrawPortion(HDC dc, int xOrigin, int& y, int& remaining, PageCursor& cursor) {
+  m_xOrigin = xOrigin;
+  PageState page{y, remaining};
+  int done = 0;
+  WalkPage(Mode::Draw, dc, done, cursor, &page);
+  y = page.y;
+  remaining = page.R;
 }
 
 int CPaxelReport::ChooseBand(Mode mode, const PageCursor& cursor) const {

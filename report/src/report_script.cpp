@@ -339,7 +339,7 @@ bool ScriptReader::RegionAttribute(std::u16string_view name, std::u16string_view
 
 }  // namespace
 
-bool ResolveLayout(CRepInfoElm& info, CReportModel& model) {
+bool ResolveLayout(CRepInfoElm& info, CReportModel& model, CReportSink& sink) {
   const int elementCount = static_cast<int>(model.elements.size());
   for (auto& band : model.bands) {
     if (band->elementIndex < 0 || band->elementIndex >= elementCount) return false;
@@ -362,6 +362,7 @@ bool ResolveLayout(CRepInfoElm& info, CReportModel& model) {
     if (record->FindDataSets() == -3) return false;
     if (!record->bandSelection.empty()) record->ParseBandSelection();
     if (!record->suppressColumns.empty()) record->ParseSuppressColumns();
+    record->CreateRenderer(sink, model, 1);
   }
   info.firstIndex = 0;
   info.endIndex = static_cast<int>(model.bands.size());
@@ -396,7 +397,7 @@ ParseOutcome ParseFormat(std::u16string_view format, CRepInfoElm& info, CReportS
     sink.ReportError(code, detail);
     return {0, true};
   }
-  if (!ResolveLayout(info, model)) {
+  if (!ResolveLayout(info, model, sink)) {
     model.Clear();
     sink.ReportError(kErrFormatScript);
     return {0, false};

@@ -12,6 +12,10 @@
 #include "gdi/call_log.h"
 #include "gdi/dc.h"
 #include "gdi/gdi.h"
+#include "gdi/metafile.h"
+#include "gdi/ole_picture.h"
+#include "gdi/picture.h"
+#include "test_site.h"
 #include "report/report_engine.h"
 #include "report_fixture.h"
 
@@ -166,6 +170,53 @@ TEST_F(DrawingTest, APageDrawnAgainLaterLooksTheSame) {
   Draw(4);
   EXPECT_EQ(Draw(1), first);
   EXPECT_NE(Draw(2), first);
+}
+
+// A page object that hands over its picture in MetaImage, or has none.
+class PictureObject final : public com::Object<com::testing::InvokeOnly> {
+ public:
+  explicit PictureObject(IPicture* picture) : m_picture(picture) {}
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* ids) override {
+    if (!m_picture || std::u16string_view(names[0]) != u"MetaImage") return DISP_E_UNKNOWNNAME;
+    *ids = 7;
+    return S_OK;
+  }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    if (id != 7 || !(flags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
+    result->vt = VT_UNKNOWN;
+    result->punkVal = m_picture.get();
+    m_picture->AddRef();
+    return S_OK;
+  }
+
+ private:
+  com::ComPtr<IPicture> m_picture;
+};
+
+TEST_F(DrawingTest, APageObjectsMetafileIsPlayedIntoTheImageBox) {
+  AddRows(1);
+  HDC recorder = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+  Ellipse(recorder, 0, 0, 100, 50);
+  HENHMETAFILE metafile = CloseEnhMetaFile(recorder);
+  PICTDESC desc{};
+  desc.cbSizeofstruct = sizeof desc;
+  desc.picType = PICTYPE_ENHMETAFILE;
+  desc.emf.hemf = metafile;
+  com::ComPtr<IPicture> picture;
+  ASSERT_EQ(OleCreatePictureIndirect(&desc, IPicture::iid, TRUE, picture.put_void()), S_OK);
+  sink.pageObjects["chart"] = com::Make<PictureObject>(picture.get());
+  sink.pageObjects["blank"] = com::Make<PictureObject>(nullptr);
+  Build(u"<B> id=default right=1900 bottom=300 <I> id=@chart left=100 right=500 bottom=200 </I> </B>");
+  EXPECT_EQ(engine->DrawOnCaller(), 1);
+  const auto calls = Draw(0);
+  ASSERT_EQ(Named(calls, "Ellipse").size(), 1u);
+  EXPECT_TRUE(sink.errors.empty());
+
+  // Without MetaImage: the failed call is reported and nothing is drawn.
+  Build(u"<B> id=default right=1900 bottom=300 <I> id=@blank left=100 right=500 bottom=200 </I>"
+        u" <I> id=@nowhere left=600 right=900 bottom=200 </I> </B>");
+  EXPECT_TRUE(Draw(0).empty());
+  EXPECT_EQ(sink.errors, (std::vector<ToldError>{{50044, "hr " + std::to_string(DISP_E_UNKNOWNNAME)}}));
 }
 
 TEST_F(DrawingTest, ABandWithoutItsElementIsReported) {

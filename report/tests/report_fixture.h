@@ -51,6 +51,11 @@ class FakeReportSink : public CReportSink {
   IOleClientSite* ReportClientSite() const override { return site.get(); }
   const ReportOptions& Options() const override { return options; }
   void FinishAction() override { ++finished; }
+  com::ComPtr<IDispatch> FindPageObject(std::string_view id) override {
+    auto found = pageObjects.find(std::string(id));
+    return found == pageObjects.end() ? nullptr : found->second;
+  }
+  void ReportDispatchError(HRESULT hr) override { errors.push_back({50044, "hr " + std::to_string(hr)}); }
   void ReportError(int code, std::optional<std::u16string_view> detail) override {
     errors.push_back({code, detail ? std::optional<std::string>(core::Utf16ToUtf8(*detail)) : std::nullopt});
   }
@@ -67,6 +72,7 @@ class FakeReportSink : public CReportSink {
   std::vector<ToldError> errors;
   ReportOptions options;
   int finished = 0;
+  std::map<std::string, com::ComPtr<IDispatch>> pageObjects;
 
  private:
   UINT m_codePage;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,14 @@
 #include "com/ptr.h"
 #include "common/dataset_interfaces.h"
 #include "core/types.h"
+#include "gdi/gdi_types.h"
 
 namespace folio::report {
+
+class CPaxelSubRep;
+class CReportSink;
+struct CReportModel;
+struct PageCursor;
 
 // What a report record asks of the control that owns it.
 class CReportOwner {
@@ -39,7 +46,7 @@ class CRepInfoElm {
     if (this != &other) CopyFrom(other);
     return *this;
   }
-  virtual ~CRepInfoElm() = default;
+  virtual ~CRepInfoElm();
 
   // Takes over what a copy keeps (not the renderer); the selection and the
   // suppressed columns are parsed again from the source's texts.
@@ -54,6 +61,22 @@ class CRepInfoElm {
   // 1 or 0; the pairs of the entries before a bad one stay.
   int ParseBandSelection();
   int ParseSuppressColumns();
+
+  // The renderer of a sub-report region, which lays its rows out in
+  // portions inside an area band of the main report's pages.
+  int CreateRenderer(CReportSink& control, const CReportModel& model, int bandFrames);
+  CPaxelSubRep* Renderer() const { return m_renderer.get(); }
+  // Placement start -1 and the renderer started over; 0 without one.
+  int ResetPlacement();
+  // Lays out the portion of main page `mainPage` from y with the space R;
+  // y and R become what the portion reached. 0 when no portion can begin.
+  int PlaceRows(int mainPage, int& y, int& remaining);
+  // Draws the portion of main page `mainPage`; 0 when it has none.
+  int DrawRows(HDC dc, int mainPage, int xOrigin, int& y, int& remaining, const PageCursor& mainCursor);
+  // The data state of the renderer's cursor (the preview one when the main
+  // cursor says so); 7, finished, without a renderer.
+  int GetRendererState(const PageCursor& mainCursor) const;
+  int GetRendererCount() const;
 
   // Page settings.
   int SetPaperByName(std::u16string_view name);  // 0 and A4 for a name not in the table
@@ -106,7 +129,12 @@ class CRepInfoElm {
   UINT CodePage() const { return m_owner ? m_owner->ReportCodePage() : 0; }
   com::ComPtr<IDataSet> LookUp(const std::u16string& id) const;
 
+  struct RendererDeleter {
+    void operator()(CPaxelSubRep* renderer) const;
+  };
+
   CReportOwner* m_owner = nullptr;
+  std::unique_ptr<CPaxelSubRep, RendererDeleter> m_renderer;
   com::ComPtr<IDataSet> m_detail;
   com::ComPtr<IDataSet> m_master;
 };

@@ -85,19 +85,36 @@ class CPaxelReport : public CPaxelPrint {
   void DrawBackground(HDC dc, const PageCursor& cursor);
   RECT PlaceBackground(int width, int height, const PageCursor& cursor) const;
 
+  // The picture a page object hands over in its MetaImage property, played
+  // (a metafile) or rendered into the box.
+  void DrawPageObjectImage(HDC dc, const std::string& source, const RECT& box);
+  // Whether an image item takes its picture from a page object: the page
+  // files are then drawn on the page's thread.
+  int DrawOnCaller() const { return m_drawOnCaller; }
+
   int DetailRowCount() const { return m_rowCount; }
   int BandColumnIndex() const { return m_bandColumn; }
 
- private:
+ protected:
   enum class Mode { Layout, Draw };
-  struct PageState;
+  // The running position of a page: y of the next band, and the space R that
+  // remains down to the lowest usable y (R = lowest y - y: space remains
+  // while R <= 0, and a band of height h, negative, fits when R - h <= 0).
+  struct PageState {
+    int y = 0;
+    int R = 0;
+  };
 
-  // One page, laid out (registering what the page needs) or drawn.
-  int WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor);
+  // One page, laid out (registering what the page needs) or drawn; with
+  // `portion`, the portion of a sub-report that starts at its y and R and
+  // hands back the y and R it reached.
+  int WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor, PageState* portion = nullptr);
   int DataBands(Mode mode, HDC dc, PageState& page, PageCursor& cursor);
   void FillNullRecords(Mode mode, HDC dc, PageState& page, PageCursor& cursor);
-  int AreaBands(Mode mode, PageState& page, PageCursor& cursor);
+  int AreaBands(Mode mode, HDC dc, PageState& page, PageCursor& cursor);
   void PlaceBand(Mode mode, HDC dc, int band, int y, PageCursor& cursor);
+  // The layout's part of placing a band: what its image items need.
+  void RegisterBandImages(int bandElement, int endIndex, const PageCursor& cursor);
   // The band a detail row is drawn with, -1 for none.
   int ChooseBand(Mode mode, const PageCursor& cursor) const;
   void ComputeSuppressLevel(PageCursor& cursor, int band) const;
@@ -128,6 +145,11 @@ class CPaxelReport : public CPaxelPrint {
   int m_bandColumn = -1;
   int m_drawOnCaller = 0;
   bool m_missingDetail = false;
+  // A sub-report renderer walks the same pages as portions of an area band:
+  // its bands stand at the x origin handed over plus its region's left.
+  bool m_portion = false;
+  int m_xOrigin = 0;
+  int m_portionRows = 0;  // rows the portion being walked has placed
   // The repeat groups met so far in the band being drawn, and the width
   // each group's repetitions took when it was last drawn.
   std::vector<int> m_groupsMet;
@@ -136,6 +158,36 @@ class CPaxelReport : public CPaxelPrint {
   mutable std::unique_ptr<common::CExprEvaluator> m_selection;
   mutable std::map<std::u16string, std::unique_ptr<common::CExprEvaluator>> m_expressions;
   const common::CExprEvaluator& Expression(const std::u16string& text) const;
+};
+
+// CPaxelSubRep: the renderer of one sub-report region. On every main page
+// on which its area band is laid out it fills the space below the band's
+// position with one portion of its own bands and rows, and goes on with
+// the next rows on the next main page until they are exhausted. It walks
+// the engine's page steps with the differences of a portion.
+class CPaxelSubRep final : public CPaxelReport {
+ public:
+  CPaxelSubRep(CReportSink& control, const CRepInfoElm& record, const CReportModel& model, int bandFrames);
+
+  // A sub-report is never paginated on its own.
+  bool Paginate(PageRecord&) override { return true; }
+  void SetPageOrigin(int width, int height, PageCursor& cursor) override;
+  void SeekPrintPage() override { SeekPortion(m_currentPage, m_print); }
+  // Marks a sub-report renderer among the print base's renderers.
+  virtual void IsSubReport(int* answer) const { *answer = 1; }
+
+  bool Reset();
+  // Whether the headers and the next row fit in the space R.
+  bool CanStartPortion(int remaining, PageCursor& cursor);
+  void RecordPortionStart(PageCursor& cursor);
+  void LayoutPortion(int& y, int& remaining, PageCursor& cursor);
+  void SeekPortion(int index, PageCursor& cursor);
+  void DrawPortion(HDC dc, int xOrigin, int& y, int& remaining, PageCursor& cursor);
+  // After pagination: the preview cursor becomes a copy of the print one.
+  void CopyToPreview() { m_preview = m_print; }
+
+  PageCursor& Cursor(bool preview) { return preview ? m_preview : m_print; }
+  const PageCursor& Cursor(bool preview) const { return preview ? m_preview : m_print; }
 };
 
 }  // namespace folio::report

@@ -56,9 +56,9 @@ struct ParseOutcome {
 // empties it quietly.
 ParseOutcome ParseFormat(std::u16string_view format, CRepInfoElm& info, CReportSink& sink, CReportModel& model);
 
-// The pass after the last token: band sizes, the rectangles and data sets
-// of the sub-reports, the main report's range. False when a band or
-// sub-report has no element, or a sub-report no data id.
-bool ResolveLayout(CRepInfoElm& info, CReportModel& model);
+// The pass after the last token: band sizes, the rectangles, data sets and
+// renderers of the sub-reports, the main report's range. False when a band
+// or sub-report has no element, or a sub-report no data id.
+bool ResolveLayout(CRepInfoElm& info, CReportModel& model, CReportSink& sink);
 
 }  // namespace folio::report

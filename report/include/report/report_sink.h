@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "com/ptr.h"
 #include "core/types.h"
 #include "report/page_model.h"
 #include "report/rep_info.h"
@@ -28,6 +29,11 @@ class CReportSink : public CReportOwner {
   // Pagination is complete and no picture is missing: the request goes on
   // to its output.
   virtual void FinishAction() = 0;
+  // The page object whose element id is `id` (narrow, the page's code
+  // page); null when the page has none.
+  virtual com::ComPtr<IDispatch> FindPageObject(std::string_view id) = 0;
+  // Reports 50044 with the text of a failed late-bound call.
+  virtual void ReportDispatchError(HRESULT hr) = 0;
 
  protected:
   ~CReportSink() = default;

@@ -233,6 +233,17 @@ TEST_F(ReportTest, FailedLateBoundCallsAreReportedWithTheirText) {
   }
 }
 
+// Without a page document page objects are the container's items.
+TEST_F(ReportTest, PageObjectsAreTheContainersItems) {
+  Place(1252);
+  page->dataSet = com::Make<FakeDataSet>();
+  ASSERT_EQ(Load({}), S_OK);
+  EXPECT_FALSE(report->HasHtmlDocument());
+  EXPECT_EQ(report->FindPageObject("ORDERS").get(), static_cast<IDispatch*>(page->dataSet.get()));
+  EXPECT_EQ(report->FindPageObject("other"), nullptr);
+  EXPECT_EQ(report->FindPageObject(""), nullptr);
+}
+
 TEST_F(ReportTest, BufferMembers) {
   LONG size = 7;
   LPSTR data = reinterpret_cast<LPSTR>(&size);

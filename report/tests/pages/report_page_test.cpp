@@ -144,5 +144,25 @@ TEST_F(ReportPageTest, AReportBeforeItsDataSetWorksOnceItsScriptIsSetAgain) {
             "pages 1\n");
 }
 
+// An order's lines in a sub-report of ten lines a page: three pages.
+TEST_F(ReportPageTest, ASubReportOfTenLinesAPageOverTwentyFiveLines) {
+  const std::string format =
+      "<B> id=header right=1900 bottom=100 </B>"
+      "<A> id=area1 RecCnt=10 right=1900 bottom=100 <R> detaildataid=lines right=1900"
+      " <B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B> </R> </A>";
+  const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+                           DataSetTag("lines") +
+                           ReportTag(Param("Format", format) + Param("MasterDataID", "orders") +
+                                     Param("FixPaperSize", "-1")) +
+                           kOnError + "<script>\n" + kFillOrders +
+                           "orders.SetDataHeader('NO:int'); orders.ImportData('7\\r\\n');\n"
+                           "fill(lines);\n"
+                           "alert('pages ' + rep.TotalPage);\n"
+                           "</script></body></html>\n";
+  Finished run = RunPage("lines.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "pages 3\n");
+}
+
 }  // namespace
 }  // namespace folio::report::testing

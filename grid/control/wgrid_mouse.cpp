@@ -1,0 +1,302 @@
+// The mouse: presses, releases, double clicks, moves and the cursor shape,
+// turned into the current cell, selections, check-box flips, drop-down
+// lists and editors, and the mouse events the page hears.
+#include <algorithm>
+
+#include "wgrid.h"
+#include "wgrid_util.h"
+#include "win/input.h"
+
+namespace folio::grid {
+
+namespace {
+// How far from a cell's right edge and its row's middle a press opens the
+// drop-down list of a combo, lookup or pop-up cell.
+constexpr int kButtonWidth = 18;
+constexpr int kButtonHalfHeight = 9;
+
+bool IsListStyle(int style) { return style == kStyleCombo || style == kStyleLookup || style == kStylePopup; }
+}  // namespace
+
+int CPaxelWGrid::ColumnLeft(int column) {
+  int left = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    if (c == column) left = at;
+  });
+  return left;
+}
+
+bool CPaxelWGrid::HitsCheckBox(int x, int y, int row, int column) {
+  const int left = ColumnLeft(column);
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (left < 0 || !c) return false;
+  const int line = row - m_topRow;
+  RECT cell{left, RowTop(line), left + c->width, RowTop(line) + m_rowHeight};
+  core::Variant value;
+  GetColumnValue(row, c->valueindex, &value);
+  const RECT box = CheckBoxRect(cell, CellAlignment(row, column, value));
+  return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+// 0 and 1, 0.0 and 1.0, "F" and "T" change places; the event's state is
+// whether the new value is the set one.
+bool CPaxelWGrid::ToggleCheckBox(int row, int column) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c || !m_dataSet || c->valueindex < 1) return false;
+  core::Variant value;
+  GetColumnValue(row, c->valueindex, &value);
+  core::Variant next;
+  bool set = false;
+  switch (value.vt) {
+    case VT_I4:
+      set = value.lVal == 0;
+      next = core::Variant(static_cast<LONG>(set ? 1 : 0));
+      break;
+    case VT_R4:
+    case VT_R8: {
+      const double d = value.vt == VT_R4 ? value.fltVal : value.dblVal;
+      set = d == 0.0;
+      next = core::Variant(set ? 1.0 : 0.0);
+      break;
+    }
+    case VT_BSTR:
+      set = !(value.bstrVal && value.bstrVal[0] == u'T');
+      next = core::Variant(set ? u"T" : u"F");
+      break;
+    case VT_I8:
+      set = value.llVal == 0;
+      next.vt = VT_I8;
+      next.llVal = set ? 1 : 0;
+      break;
+    default:
+      VariantCopy(&next, &value);
+      break;
+  }
+  m_dataSet->put_ColumnValue(row + 1, c->valueindex, next);
+  return set;
+}
+
+void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
+  const int count = m_model.columns.GetCount();
+  if (count == 0) return;
+  HWND hwnd = ControlWindow();
+  // Gaining the focus clears the flag: the press that brought the focus
+  // (the activation comes first) finds it clear and opens no list.
+  const bool inputSeenBefore = m_inputSeen;
+  m_inputSeen = true;
+  m_dividerDblClk = false;
+  m_pressPoint = POINT{x, y};
+  m_pressScrolled = false;
+  struct InPress {
+    explicit InPress(bool& flag) : flag(flag) { flag = true; }
+    ~InPress() { flag = false; }
+    bool& flag;
+  } inPress(m_inMouseHandling);
+  m_headerDragCandidate = m_dragDropEnable && y < BodyTop() && x >= IndicatorWidth() + m_layout.fixedWidth;
+  const HWND focus = GetFocus();
+  const HWND editor = EditorWindow();
+  if (focus != hwnd && (!editor || focus != editor)) SetFocus(EditorVisible() ? editor : hwnd);
+  const int oldColumn = m_model.currentColumn;
+  const GridEventHit event = EventHitTest(x, y);
+  auto eventText = [&] { return event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text; };
+
+  if (y < BodyTop()) {
+    if (x < m_layout.clientWidth) FireEvent(event::kOnClick, {core::Variant(0), core::Variant(eventText())});
+  } else {
+    const GridHit hit = CellHitTest(x, y);
+    const bool summaryLine = hit.row == -2 || (m_viewSummary == 2 && (y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) == 0);
+    if (summaryLine) {
+      CommitEdit(m_resumeEdit, false, true);
+      if (hit.column != -13) {
+        const std::u16string text = hit.column < 0 ? u"NULL" : m_model.columns.GetAt(hit.column)->id;
+        FireEvent(event::kOnClick, {core::Variant(m_areaReporting ? event.row : 0), core::Variant(text)});
+      }
+    } else if (hit.row < 0 || x >= m_layout.clientWidth) {
+      if (m_areaReporting) FireEvent(event::kOnClick, {core::Variant(event.row), core::Variant(eventText())});
+    } else {
+      const int row = hit.row;
+      const int column = hit.column >= 0 && hit.column < count ? hit.column : m_model.currentColumn;
+      const bool rowMoved = row != m_currentRow;
+      const int oldRow = m_currentRow;
+      const bool wasCurrent = !rowMoved && column == m_model.currentColumn;
+      m_dragPending = m_multiRowSelectMDragMode && m_multiRowSelect;
+      bool moved = true;
+      if (rowMoved || (m_cellMode && column != m_model.currentColumn)) moved = MoveCurrentCell(row, column);
+      else if (!m_cellMode) m_model.currentColumn = column;
+      if (moved) {
+        ApplyClickSelection(row, column, keys, rowMoved, x);
+        if (EnsureRowVisible(row)) m_pressScrolled = true;
+        const CGridColumn* c = m_model.columns.GetAt(column);
+        const int left = ColumnLeft(column);
+        const bool cutOff = m_cellMode && count > 1 && c && left >= 0 && left + c->width > m_layout.clientWidth;
+        if (cutOff) EnsureColumnVisible(column, false);
+        if (oldRow >= m_topRow && oldRow < m_topRow + m_layout.partialRows && oldRow != row)
+          RepaintRows(false, oldRow - m_topRow, 1);
+        RepaintAll(false);
+        if (m_cellMode && (rowMoved || column != oldColumn)) FireColumnPosChanged();
+        const std::u16string id = c ? c->id : u"";
+        const bool editable = CurrentCellEditable();
+        const int style = c ? c->editstyle : 0;
+        const int cellLeft = ColumnLeft(column);
+        const int middle = RowTop(row - m_topRow) + m_rowHeight / 2;
+        const bool nearButton = c && cellLeft >= 0 && x >= cellLeft + c->width - kButtonWidth &&
+                                std::abs(y - middle) <= kButtonHalfHeight;
+        if (c && style == kStyleCheckBox && m_editable && editable && HitsCheckBox(x, y, row, column)) {
+          const bool set = ToggleCheckBox(row, column);
+          FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
+          FireEvent(event::kOnCheckClick, {core::Variant(row + 1), core::Variant(id), core::Variant(set)});
+        } else if (c && (style == kStyleCombo || style == kStyleLookup) && c->comboCellClick == 1 && editable) {
+          OpenDropDownList();
+          FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
+        } else if (c && wasCurrent && IsListStyle(style) && editable && GetFocus() != nullptr && inputSeenBefore &&
+                   (nearButton || c->comboCellClick == 1)) {
+          if (m_multiRowSelect && m_markBreadth == 2) ResetRowMarks();
+          if (style == kStylePopup) OpenPopup(true);
+          else OpenDropDownList();
+          FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
+        } else {
+          FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
+          if (m_allShowEdit && (wasCurrent || editable)) StartEdit(true, true);
+        }
+        m_blockDragging = (m_blockSelectMode || m_cellMode) && x >= IndicatorWidth() && !m_indicatorSelecting;
+        if (m_allShowEdit && m_dragAnchor >= 0) {
+          EndMouseSelection();
+        }
+      }
+    }
+  }
+  const GridEventHit after = EventHitTest(x, y);
+  FireEvent(event::kOnLButtonDown,
+            {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
+  if (IsWindow(hwnd) && (m_blockDragging || m_indicatorSelecting || m_dragAnchor >= 0)) SetCapture(hwnd);
+}
+
+void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
+  m_inputSeen = true;
+  if (GetCapture() == ControlWindow()) ReleaseCapture();
+  if (m_dividerDblClk) {
+    m_dividerDblClk = false;
+    return;
+  }
+  EndMouseSelection();
+  const GridEventHit event = EventHitTest(x, y);
+  FireEvent(event::kOnLButtonUp, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
+}
+
+void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
+  const int count = m_model.columns.GetCount();
+  if (count == 0) return;
+  m_inputSeen = true;
+  HWND hwnd = ControlWindow();
+  if (!m_inMouseHandling && m_markBreadth < 2) ResetRowMarks();
+  const GridEventHit event = EventHitTest(x, y);
+  const std::u16string text = event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text;
+  if (y < BodyTop()) {
+    FireEvent(event::kOnDblClick, {core::Variant(0), core::Variant(text)});
+  } else {
+    const GridHit hit = CellHitTest(x, y);
+    const int shift = m_pressScrolled ? 1 : 0;
+    if (hit.row >= 0) {
+      const int row = (m_areaReporting ? event.row : hit.row + 1) - shift;
+      FireEvent(event::kOnDblClick, {core::Variant(row), core::Variant(text)});
+      const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
+      if (m_editable) {
+        if (EditorVisible()) {
+          CommitEdit(m_resumeEdit, false, true);
+        } else {
+          const int left = ColumnLeft(m_model.currentColumn);
+          const int middle = RowTop(m_currentRow - m_topRow) + m_rowHeight / 2;
+          const bool onButton = c && left >= 0 && x >= left + c->width - kButtonWidth &&
+                                std::abs(y - middle) <= kButtonHalfHeight;
+          if (!(c && c->editstyle == kStyleLookup && c->searchlookup && onButton)) StartEdit(true, true);
+        }
+      }
+    } else if (m_areaReporting) {
+      FireEvent(event::kOnDblClick, {core::Variant(event.row - shift), core::Variant(text)});
+    }
+  }
+  const HWND focus = GetFocus();
+  const HWND editor = EditorWindow();
+  if (IsWindow(hwnd) && focus != hwnd && (!editor || focus != editor)) SetFocus(EditorVisible() ? editor : hwnd);
+  const GridEventHit after = EventHitTest(x, y);
+  FireEvent(event::kOnLButtonDblClk,
+            {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
+}
+
+void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
+  m_inputSeen = true;
+  DISPID id = event::kOnRButtonUp;
+  if (message == WM_RBUTTONDOWN) {
+    HWND hwnd = ControlWindow();
+    const HWND focus = GetFocus();
+    const HWND editor = EditorWindow();
+    if (focus != hwnd && (!editor || focus != editor)) SetFocus(EditorVisible() ? editor : hwnd);
+    CommitEdit(m_resumeEdit, false, true);
+    id = event::kOnRButtonDown;
+  } else if (message == WM_RBUTTONDBLCLK) {
+    id = event::kOnRButtonDblClk;
+  }
+  const GridEventHit event = EventHitTest(x, y);
+  FireEvent(id, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
+}
+
+void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
+  m_inputSeen = true;
+  m_mousePoint = POINT{x, y};
+  if (keys & MK_LBUTTON) {
+    if (m_dragAnchor >= 0) {
+      ExtendDragSelection(y);
+    } else if (m_indicatorSelecting) {
+      StartAutoScroll(x, y);
+      const int row = DragRowAt(y);
+      if (row != m_blockEndRow && m_rowCount > 0) {
+        m_blockEndRow = row;
+        RepaintAll(false);
+      }
+    } else if (m_blockDragging) {
+      ExtendBlockTo(x, y);
+    }
+  }
+  const GridEventHit event = EventHitTest(x, y);
+  FireEvent(event::kOnMouseMove, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
+}
+
+// Over a body cell the column's cursor, or the one its expressions name
+// for the row; elsewhere the arrow.
+bool CPaxelWGrid::OnSetCursor() {
+  POINT p{};
+  GetCursorPos(&p);
+  ScreenToClient(ControlWindow(), &p);
+  int kind = 0;
+  if (p.y >= BodyTop()) {
+    const GridHit hit = CellHitTest(p.x, p.y);
+    const CGridColumn* c = hit.row >= 0 ? m_model.columns.GetAt(hit.column) : nullptr;
+    if (c && c->cursortypeexpr >= 0) {
+      core::Variant value;
+      GetSourceValue(hit.row, 4, c->cursortypeexpr, u"", &value);
+      static constexpr std::pair<const char16_t*, int> kNames[] = {
+          {u"hand", 1}, {u"ibeam", 2}, {u"cross", 3}, {u"no", 4}, {u"help", 5}, {u"wait", 6}, {u"starting", 7}};
+      if (value.vt == VT_BSTR && value.bstrVal)
+        for (const auto& [name, k] : kNames)
+          if (core::WcsIEqualAscii(View(value.bstrVal), name)) kind = k;
+    } else if (c && c->cursor >= 1 && c->cursor <= 7) {
+      kind = c->cursor;
+      if (c->cursorexpr >= 0) {
+        core::Variant value;
+        GetSourceValue(hit.row, 4, c->cursorexpr, u"", &value);
+        bool on = false;
+        if (value.vt == VT_BSTR) on = core::WcsIEqualAscii(View(value.bstrVal), u"true");
+        else if (value.vt != VT_EMPTY && value.vt != VT_NULL) {
+          core::Variant number;
+          on = SUCCEEDED(VariantChangeType(&number, &value, 0, VT_R8)) && number.dblVal != 0.0;
+        }
+        if (!on) kind = 0;
+      }
+    }
+  }
+  if (kind == 0) SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  else SetGridCursor(kind);
+  return true;
+}
+
+}  // namespace folio::grid

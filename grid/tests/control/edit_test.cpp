@@ -1,0 +1,289 @@
+// Editing in the cell: typing into the editor over the current cell,
+// writing the text back, leaving the grid from the editor, the drop-down
+// lists of combo and lookup cells and what a choice writes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "input_fixture.h"
+#include "win/metrics.h"
+#include "win/position.h"
+
+namespace folio::grid::testing {
+namespace {
+
+std::string Cell(IDataSet* ds, LONG row, LONG column) {
+  Bstr text;
+  ds->get_ColumnString(row, column, &text);
+  return U8(text.view());
+}
+
+std::vector<std::string> Only(const EventLog& log, std::initializer_list<const char*> prefixes) {
+  std::vector<std::string> out;
+  for (const auto& e : log)
+    for (const char* p : prefixes)
+      if (e.rfind(p, 0) == 0) out.push_back(e);
+  return out;
+}
+
+class GridEditTest : public GridInputTest {
+ protected:
+  void Type(std::u16string_view text) {
+    win::TypeText(text);
+    Run();
+  }
+  std::string EditorText() { return U8(m_grid->Editor().GetText()); }
+};
+
+// Rows of a code (text), an amount dec(5.2) and a size dec(10.2).
+constexpr char16_t kAmounts[] = u"<C> id=A, width=80 </C><C> id=P, width=80 </C><C> id=Q, width=100 </C>";
+
+TEST_F(GridEditTest, TypingAndEnterWriteTheCell) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),P:dec(5.2),Q:dec(10.2)", u"\"a\",1,1\r\n\"b\",2,2\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          kAmounts));
+  Click(130, 25);  // P of row 1
+  ASSERT_EQ(grid->CurrentColumn(), 1);
+  log.clear();
+  Type(u"123.456");
+  EXPECT_TRUE(grid->EditorVisible());
+  EXPECT_EQ(EditorText(), "123.45");
+  Key(VK_RETURN);
+  EXPECT_FALSE(grid->EditorVisible());
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "123.45");
+  EXPECT_EQ(Only(log, {"g.OnEnter", "g.OnExit"}), (std::vector<std::string>{"g.OnEnter(1,P)", "g.OnExit(1,P,1)"}));
+  // Enter again starts the editor with the text selected; typing replaces it.
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  Type(u"-7");
+  Key(VK_DOWN);  // leaves the editor: written, and the row moves
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "-7");
+  EXPECT_EQ(grid->CurrentRow(), 1);
+}
+
+TEST_F(GridEditTest, DecRealDataKeepsTheColumnsDigits) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),P:dec(5.2),Q:dec(10.2)", u"\"a\",1,1\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200},
+                          {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DecRealData", Bool(-1)},
+                           {u"DataID", Str(u"ds")}},
+                          kAmounts));
+  Click(200, 25);  // Q of row 1
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  // What the window holds past the filter (pasted, say) is cut when the
+  // editor loses the focus: at most 8 integer digits and 2 decimals.
+  struct Case {
+    const char16_t* text;
+    const char* written;
+  } cases[] = {{u"123456789.1", "12345678.1"}, {u"-1234567.123", "-1234567.12"}, {u"12.5", "12.5"}};
+  for (const Case& c : cases) {
+    SetFocus(grid->Window());
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->EditorVisible());
+    SetWindowTextW(grid->EditorWindow(), c.text);
+    SetFocus(m_page);
+    Run();
+    EXPECT_EQ(Cell(ds.get(), 1, 3), c.written);
+  }
+}
+
+TEST_F(GridEditTest, LeavingTheGridFromTheEditor) {
+  auto ds = Rows(2);
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  Type(u"zz");
+  // A script's FALSE keeps the edit open and unwritten.
+  m_events->sink->answers[event::kOnValidateCheck] = Variant(false);
+  log.clear();
+  SetFocus(m_page);
+  Run();
+  EXPECT_TRUE(grid->EditorVisible());
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "r1");
+  EXPECT_EQ(log, (EventLog{"g.OnValidateCheck(1,A,zz)"}));
+  m_events->sink->answers.clear();
+  SetFocus(grid->EditorWindow());
+  Run();
+  log.clear();
+  SetFocus(m_page);
+  Run();
+  EXPECT_EQ(Only(log, {"g.OnValidateCheck", "g.OnExit", "g.OnKillFocus"}),
+            (std::vector<std::string>{"g.OnValidateCheck(1,A,zz)", "g.OnExit(1,A,r1)", "g.OnKillFocus()"}));
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "zz");
+  EXPECT_FALSE(grid->EditorVisible());
+}
+
+TEST_F(GridEditTest, ACommitAfterTheCellMovedWritesNothing) {
+  auto ds = Rows(3);
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  Key(VK_RETURN);
+  Type(u"new");
+  ds->put_RowPosition(3);
+  Run();
+  Bstr out;
+  grid->DoMethod(Bstr(u"HideEditor").get(), nullptr, &out);
+  EXPECT_FALSE(grid->EditorVisible());
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "r1");
+  EXPECT_EQ(Cell(ds.get(), 3, 1), "r3");
+}
+
+TEST_F(GridEditTest, TheMessageThatEditsACellLeavesTheDataSetsRow) {
+  auto ds = Rows(3);
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  SendMessageW(grid->Window(), WM_GRID_SETCURCELL, 2, 1);
+  EXPECT_TRUE(grid->EditorVisible());
+  EXPECT_EQ(EditorText(), "30");
+  EXPECT_EQ(grid->CurrentRow(), 2);
+  LONG position = 0;
+  ds->get_RowPosition(&position);
+  EXPECT_EQ(position, 1);
+  EXPECT_EQ(Only(log, {"g.OnEnter"}), (std::vector<std::string>{"g.OnEnter(3,B)"}));
+}
+
+// Up leaves a single-line editor; a multi-line one only from its first line.
+TEST_F(GridEditTest, UpLeavesTheEditorFromItsFirstLine) {
+  auto ds = PageDataSet(u"ds", u"A:str(20),B:str(20)", u"\"a\",\"x\"\r\n\"b\",\"y\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=B, width=100, multiline=true </C>"));
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  Key(VK_UP);
+  EXPECT_EQ(grid->CurrentRow(), 0);
+  Key(VK_RIGHT);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  ASSERT_EQ(grid->EditorWindow(), grid->Editor().Window());
+  SetWindowTextW(grid->EditorWindow(), u"one\r\ntwo");
+  SendMessageW(grid->EditorWindow(), EM_SETSEL, 7, 7);  // on the second line
+  Key(VK_UP);
+  EXPECT_EQ(grid->CurrentRow(), 1);
+  Key(VK_UP);  // now on the first line
+  EXPECT_EQ(grid->CurrentRow(), 0);
+  EXPECT_EQ(Cell(ds.get(), 2, 2), "one\r\ntwo");
+}
+
+TEST_F(GridEditTest, AComboChoiceWritesItsCode) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),K:str(10)", u"\"a\",\"2\"\r\n\"b\",\"\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=K, width=100, editstyle=combo, listcount=5, "
+                          u"data=\"1:one,2:two,three\" </C>"));
+  Click(150, 25);
+  log.clear();
+  Key(VK_RETURN);  // opens the list on the cell's item
+  ASSERT_TRUE(grid->DropList().Visible());
+  EXPECT_EQ(GetFocus(), grid->DropList().Window());
+  EXPECT_EQ(grid->DropList().selectedIndex, 1);
+  EXPECT_EQ(grid->DropList().visibleRows, 3);  // three items of at most five
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_FALSE(grid->DropList().Visible());
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "three");  // an item without ":" is its own code
+  EXPECT_EQ(Only(log, {"g.OnDropDown", "g.OnListSelect", "g.OnCloseUp"}),
+            (std::vector<std::string>{"g.OnDropDown(1,K)", "g.OnListSelect(2)", "g.OnCloseUp(1,K)"}));
+  EXPECT_EQ(GetFocus(), grid->Window());
+  // Escape leaves the list without a choice.
+  Key(VK_RETURN);
+  log.clear();
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "three");
+  EXPECT_EQ(Only(log, {"g.OnListSelect", "g.OnCloseUp"}), (std::vector<std::string>{"g.OnCloseUp(1,K)"}));
+}
+
+TEST_F(GridEditTest, ListKeysWithoutASelection) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),K:str(10)", u"\"a\",\"\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=K, width=100, editstyle=combo, data=\"1:one,2:two,3:three\" </C>"));
+  for (BYTE key : {VK_UP, VK_DOWN}) {
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->DropList().Visible());
+    ASSERT_EQ(grid->DropList().selectedIndex, -1);
+    ASSERT_EQ(GetFocus(), grid->DropList().Window());
+    Key(key);
+    EXPECT_EQ(grid->DropList().selectedIndex, key == VK_UP ? 2 : 0);
+    Key(VK_ESCAPE);
+  }
+  // A click on an entry is reported once, though the list then loses the
+  // focus too.
+  Key(VK_RETURN);
+  const int rowHeight = grid->DropList().rowHeight;
+  log.clear();
+  POINT p{10, rowHeight + 2};
+  ClientToScreen(grid->DropList().Window(), &p);
+  win::MouseClick(win::MouseButton::Left, p);
+  Run();
+  EXPECT_EQ(Only(log, {"g.OnListSelect", "g.OnCloseUp"}),
+            (std::vector<std::string>{"g.OnListSelect(1)", "g.OnCloseUp(1,K)"}));
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "2");
+}
+
+// Near the screen's bottom the list opens above the cell.
+TEST_F(GridEditTest, TheListOpensAboveNearTheScreensBottom) {
+  PageDataSet(u"ds", u"K:str(10)", u"\"1\"\r\n");
+  const int screen = GetSystemMetrics(SM_CYSCREEN);
+  SetWindowPos(m_page, nullptr, 0, screen - 120, 800, 120, SWP_NOZORDER);
+  auto grid = Follow(Show({0, 0, 300, 100}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=K, width=100, editstyle=combo, data=\"1:one,2:two,3:three,4:four\" </C>"));
+  Key(VK_RETURN);
+  RECT cell{}, list{};
+  GetWindowRect(grid->Window(), &cell);
+  GetWindowRect(grid->DropList().Window(), &list);
+  const int rowTop = cell.top + grid->BodyTop() + 2;
+  EXPECT_EQ(list.bottom, rowTop);
+  EXPECT_LT(list.top, rowTop);
+  Key(VK_ESCAPE);
+}
+
+// A lookup choice writes the code of its row, and the detail column the
+// code its own lookup gives for it.
+TEST_F(GridEditTest, ALookupChoiceWritesTheDetailToo) {
+  auto ds = PageDataSet(u"ds", u"ITEM:str(10),UNIT:str(10)", u"\"\",\"\"\r\n");
+  PageDataSet(u"items", u"CODE:str(10),NAME:str(20)", u"\"P1\",\"Pen\"\r\n\"P2\",\"Paper\"\r\n");
+  PageDataSet(u"units", u"ITEM:str(10),UNIT:str(10)", u"\"P1\",\"pc\"\r\n\"P2\",\"ream\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=ITEM, width=100, editstyle=lookup, detailid=UNIT, data=\"items:CODE:NAME\" </C>"
+                          u"<C> id=UNIT, width=100, editstyle=lookup, data=\"units:ITEM:UNIT,UNIT\" </C>"));
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->DropList().Visible());
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "P2");
+  EXPECT_EQ(Cell(ds.get(), 1, 2), "ream");
+}
+
+// A lookup column edited as text: its type-ahead list opens after a digit
+// (letters alone wait), a search without a match closes it, and a single
+// match equal to the editor's text is taken at once.
+TEST_F(GridEditTest, TheTypeAheadListOfALookup) {
+  auto ds = PageDataSet(u"ds", u"ITEM:str(10)", u"\"\"\r\n");
+  PageDataSet(u"items", u"CODE:str(10),NAME:str(20)",
+              u"\"A1\",\"Apple 1\"\r\n\"A2\",\"Apple 2\"\r\n\"B1\",\"Banana 1\"\r\n");
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          u"<C> id=ITEM, width=100, editstyle=lookup, searchlookup=1, data=\"items:CODE:NAME\" </C>"));
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  auto search = [&](const char16_t* text) {
+    SetWindowTextW(grid->EditorWindow(), text);
+    grid->ShowSearchCol();
+    Run();
+    Bstr count;
+    grid->DoMethod(Bstr(u"GetSearchRowCount").get(), nullptr, &count);
+    return U8(count.view());
+  };
+  EXPECT_EQ(search(u"apple"), "-1");  // letters alone: nothing opens
+  EXPECT_FALSE(grid->DropList().Visible());
+  EXPECT_EQ(search(u"zz9"), "0");
+  EXPECT_EQ(grid->DropList().Window(), nullptr);
+  EXPECT_EQ(search(u"apple 1"), "1");  // one match, not the editor's text
+  EXPECT_TRUE(grid->DropList().Visible());
+  EXPECT_EQ(GetFocus(), grid->EditorWindow());  // the editor keeps the focus
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "");
+  EXPECT_EQ(search(u"Apple 1"), "1");  // the editor's text: taken
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "A1");
+  EXPECT_FALSE(grid->DropList().Visible());
+}
+
+}  // namespace
+}  // namespace folio::grid::testing

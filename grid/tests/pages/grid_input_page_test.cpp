@@ -1,0 +1,150 @@
+// A user at a page with a grid, played by `folio run --input`: clicks and
+// keys move the data set's row, Tab leaves the grid for the next control,
+// typing edits a cell and a combo cell's list writes its code.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+#include "png_pixels.h"
+
+namespace folio::grid::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
+constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+
+std::string Param(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+
+// A page with the data set `ds` of `header` and `rows`, the grid `g` at
+// (0, 0) 300 x 160 without a border, and `more` after it.
+std::string GridPage(const std::string& header, const std::string& rows, const std::string& params,
+                     const std::string& more) {
+  return "<html><head><meta charset=\"windows-1252\"></head><body style=\"margin: 0\">\n"
+         "<object id=\"ds\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
+         "<object id=\"g\" classid=\"clsid:" + std::string(kGridClsid) +
+         "\" style=\"position: absolute; left: 0px; top: 0px\" width=\"300\" height=\"160\">" +
+         Param("BorderStyle", "0") + params + Param("DataID", "ds") + "</object>\n" + more +
+         "<script>\n"
+         "ds.SetDataHeader('" + header + "'); ds.ImportData('" + rows + "');\n"
+         "</script></body></html>\n";
+}
+
+class GridInputPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  Finished Play(const std::string& page, const std::string& input) {
+    return Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
+                  WriteFile(home.dir(), "input.txt", input)});
+  }
+  TempHome home;
+};
+
+// Header 20 pixels, rows of 20 from y 20; the indicator to x 16, A to 116.
+TEST_F(GridInputPageTest, ClicksAndKeysMoveTheRow) {
+  const std::string page = GridPage(
+      "A:str(5),B:int", "\"a\",1\\r\\n\"b\",2\\r\\n\"c\",3\\r\\n\"d\",4\\r\\n\"e\",5\\r\\n",
+      Param("Format", "<C> id=A, width=100 </C><C> id=B, width=100 </C>"),
+      "<script for=\"g\" event=\"OnClick(row, colid)\">alert('OnClick ' + row + ' ' + colid);</script>\n"
+      "<script for=\"g\" event=\"OnFirstUp()\">alert('OnFirstUp');</script>\n"
+      "<script for=\"g\" event=\"OnKeyPress(key)\">if (key == 38) alert('OnKeyPress ' + key);</script>\n");
+  Finished run = Play(page,
+                      "# the third row, then keys\n"
+                      "click 50 65\n"
+                      "script alert(ds.RowPosition)\n"
+                      "key Down\n"
+                      "key End\n"
+                      "script alert(ds.RowPosition)\n"
+                      "key Home\n"
+                      "script alert(ds.RowPosition)\n"
+                      "key Up\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "OnClick 3 A\n3\n5\n1\nOnFirstUp\nOnKeyPress 38\n");
+}
+
+TEST_F(GridInputPageTest, TabLeavesTheGridForTheNextControl) {
+  const std::string page = GridPage(
+      "A:str(5)", "\"a\"\\r\\n", Param("Format", "<C> id=A, width=100 </C>"),
+      "<object id=\"h\" classid=\"clsid:" + std::string(kGridClsid) +
+          "\" style=\"position: absolute; left: 0px; top: 200px\" width=\"300\" height=\"100\"></object>\n"
+          "<script for=\"g\" event=\"OnKillFocus()\">alert('g lost the focus');</script>\n"
+          "<script for=\"h\" event=\"OnSetFocus()\">alert('h has it');</script>\n");
+  Finished run = Play(page, "click 50 25\nkey Tab\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "g lost the focus\nh has it\n");
+}
+
+TEST_F(GridInputPageTest, TypingIntoACellAndChoosingFromAList) {
+  const std::string page = GridPage(
+      "P:dec(5.2),K:str(5)", "1,\"1\"\\r\\n",
+      Param("Editable", "-1") +
+          Param("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+                          "data=&quot;1:one,2:two,3:three&quot; </C>"),
+      "<script for=\"g\" event=\"OnEnter(row, colid)\">alert('OnEnter ' + row + ' ' + colid);</script>\n"
+      "<script for=\"g\" event=\"OnExit(row, colid, old)\">alert('OnExit ' + row + ' ' + colid + ' ' + old);</script>\n"
+      "<script for=\"g\" event=\"OnListSelect(index)\">alert('OnListSelect ' + index);</script>\n"
+      "<script for=\"g\" event=\"OnCloseUp(row, colid)\">alert('OnCloseUp ' + row + ' ' + colid);</script>\n");
+  Finished run = Play(page,
+                      "click 50 25\n"
+                      "type 123.456\n"
+                      "key Enter\n"
+                      "script alert(ds.ColumnString(1, 1))\n"
+                      "key Right\n"
+                      "key Enter\n"
+                      "key Down\n"
+                      "key Enter\n"
+                      "script alert(ds.ColumnString(1, 2))\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "OnEnter 1 P\nOnExit 1 P 1\n123.45\n"
+            "OnListSelect 1\nOnCloseUp 1 K\n2\n");
+}
+
+// The picture of a page shows a drop-down list that is open, at its place
+// under the cell, with the cell's item highlighted.
+TEST_F(GridInputPageTest, TheScreenshotShowsAnOpenList) {
+  const std::string page = GridPage(
+      "P:int,K:str(5)", "1,\"2\"\\r\\n2,\"1\"\\r\\n",
+      Param("Editable", "-1") +
+          Param("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+                          "data=&quot;1:one,2:two,3:three&quot; </C>"),
+      "");
+  const std::string shot = home.dir() + "/list.png";
+  Finished run = Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
+                        WriteFile(home.dir(), "input.txt", "click 150 25\nkey Enter\n"), "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  folio::host::testing::PngPixels picture(shot);
+  ASSERT_TRUE(picture.Loaded());
+  // The list is the column's width from the cell's left edge, below the
+  // first row (y 40 on), and highlights "two", its second item.
+  const int itemTop = 42;
+  bool highlighted = false;
+  for (int y = itemTop; y < itemTop + 60 && !highlighted; ++y)
+    highlighted = picture.At(150, y) == GetSysColor(COLOR_HIGHLIGHT);
+  EXPECT_TRUE(highlighted);
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(GRID_GOLDEN) + "/open_list.png",
+                                                            RECT{0, 0, 300, 160}, 48, 40));
+}
+
+TEST_F(GridInputPageTest, ABadLineStopsTheRun) {
+  const std::string page = GridPage("A:str(5)", "\"a\"\\r\\n", Param("Format", "<C> id=A </C>"), "");
+  Finished run = Play(page, "click 50 25\n\nkey NoSuchKey\nscript alert('not reached')\n");
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.err.find("input.txt:3: no key is called \"NoSuchKey\""), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+}
+
+}  // namespace
+}  // namespace folio::grid::testing
