@@ -1,5 +1,6 @@
 #include "dochost/maptable/env_manager.h"
 
+#include "common/browser_window.h"
 #include "core/wtext.h"
 #include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr char16_t kBoxTitle[] = u"VMap Table Error";
 constexpr int kBuiltinTableResource = 206;
+constexpr char16_t kThreadFolder[] = u"__QUILLON_THREAD__";
+constexpr int kRootRecordSize = 20;
+constexpr DWORD kRootRecordKind = 13;
 
 // The process's stores, changed under the lock (by browser threads only).
 struct ProcessStores {
@@ -51,6 +55,16 @@ int CEnvManager::Initialize(HWND window, IUnknown* frameProvider) {
   if (stores.pageTree) return 0;
   auto tree = std::make_unique<CPTree>();
   if (int code = BuildPrivatePageTree(*tree); code != PT_OK) return code;
+  if (common::GetIEMajorVersion() > 6) {
+    // Newer browsers run each window on a thread of its own: the host
+    // controls register their threads, and ROOT records the window
+    // activated last.
+    PageFolder* threads = nullptr;
+    if (int code = tree->CreateFolder(tree->GetRoot(), &threads, kThreadFolder, 10); code != PT_OK) return code;
+    const BYTE record[kRootRecordSize] = {};
+    if (int code = tree->SetFolderData(tree->GetRoot(), record, kRootRecordSize, kRootRecordKind); code != PT_OK)
+      return code;
+  }
   stores.pageTree = std::move(tree);
   return 0;
 }

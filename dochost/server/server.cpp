@@ -1,6 +1,7 @@
 // Quillon as an in-process server: the document host's classes, its file
 // version and the four entry points.
 #include "com/server.h"
+#include "dochost/filter/folio_filter.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_handler.h"
 #include "dochost/style/folio_active_style.h"
@@ -20,6 +21,7 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CFolioSync>(CFolioSync::Registration()),
       folio::com::ServerClassOf<CTrMapExport>(CTrMapExport::Registration()),
       folio::com::ServerClassOf<CFolioActiveStyle>(CFolioActiveStyle::Registration()),
+      folio::com::ServerClassOf<CFolioFilter>(CFolioFilter::Registration()),
   });
   return module;
 }

@@ -136,6 +136,9 @@ class CPTree {
   int Insert(PageFolder* folder, LPCWSTR name, const void* data, int size, DWORD kind);
   int InsertAt(LPCWSTR path, LPCWSTR name, const void* data, int size, DWORD kind);
   int Find(PageFolder* folder, LPCWSTR name, PageEntry** entry) const;
+  // Find with the name's HashName worked out once by the caller (a name
+  // looked up again and again). The folder must be given.
+  int FindHashed(PageFolder* folder, ULONGLONG hash, LPCWSTR name, PageEntry** entry) const;
   int FindAt(LPCWSTR path, LPCWSTR name, PageEntry** entry) const;
   int Remove(PageFolder* folder, LPCWSTR name);
   int RemoveAt(LPCWSTR path, LPCWSTR name);
@@ -155,7 +158,6 @@ class CPTree {
 
  private:
   PageFolder* Folder(PageFolder* folder) const { return folder ? folder : m_root; }
-  int FindHashed(PageFolder* folder, ULONGLONG hash, LPCWSTR name, PageEntry** entry) const;
   PageBucket* BucketOf(PageFolder* folder, ULONGLONG hash) const { return &folder->buckets[hash % folder->bucketCount]; }
   void UnlinkBucket(PageFolder* folder, PageBucket* bucket);
   int ReleaseFolderData(PageFolder* folder);

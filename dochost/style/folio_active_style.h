@@ -23,6 +23,12 @@ class CFolioActiveStyle final : public com::Object<com::DispatchImpl<IFolioActiv
   HRESULT ImportVStyleString(BSTR bstrBaseUrl, BSTR bstrVStyleString) override;
   HRESULT ImportVStyleUrl(BSTR bstrBaseUrl, BSTR bstrVStyleUrl) override;
   HRESULT SelectVStyle(BSTR bstrElement, BSTR bstrID, BSTR bstrClass, VARIANT bstrRef) override;
+  // SelectVStyle for the translator in the same library, without copying
+  // the texts for a call.
+  void Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
+              std::u16string_view ref) {
+    m_handler.Select(element, id, cls, ref);
+  }
   HRESULT UnselectVStyle() override;
   HRESULT CollectStyleData(LONG* nStyleDataCount) override;
   HRESULT GetStyleData(LONG nIndex, BSTR* pbstrName, BSTR* pbstrValue) override;

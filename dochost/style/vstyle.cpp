@@ -55,10 +55,25 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   if (!create) return nullptr;
   PageFolder* made = nullptr;
   m_tree.CreateFolder(folder, &made, name.c_str(), 10);
+  ++m_version;
   return made;
 }
 
-PageFolder* CVStyleNodeHandler::DataOf(PageFolder* part, bool create) { return Child(part, kData, create); }
+PageFolder* CVStyleNodeHandler::Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const {
+  if (!folder || name.empty()) return nullptr;
+  PageEntry* entry = nullptr;
+  if (m_tree.FindHashed(folder, hash, name.c_str(), &entry) != PT_FOUND) return nullptr;
+  return (entry->kind & PAGE_FOLDER) ? static_cast<PageFolder*>(entry->data) : nullptr;
+}
+
+PageFolder* CVStyleNodeHandler::DataOf(PageFolder* part, bool create) {
+  if (!create) {
+    static const std::u16string data(kData);
+    static const ULONGLONG hash = CPTree::HashName(kData);
+    return Existing(part, data, hash);
+  }
+  return Child(part, kData, create);
+}
 
 PageFolder* CVStyleNodeHandler::OpenPath(PageFolder* base, const Selector& selector) {
   PageFolder* folder = base ? base : m_root;
@@ -77,6 +92,7 @@ PageFolder* CVStyleNodeHandler::OpenPath(PageFolder* base, const Selector& selec
 
 void CVStyleNodeHandler::StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value) {
   if (!data) return;
+  ++m_version;
   m_tree.Remove(data, name.c_str());  // a later rule replaces the value
   m_tree.Insert(data, name.c_str(), value.c_str(), static_cast<int>((value.size() + 1) * sizeof(WCHAR)),
                 IsInherited(name) ? VSTYLE_INHERITED : VSTYLE_OWN);
@@ -105,12 +121,15 @@ void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view
   s.parts[kElement] = make(0, element);
   s.parts[kClass] = make(u'.', cls);
   s.parts[kId] = make(u'#', id);
+  for (int kind : {kReference, kElement, kClass, kId}) s.hashes[kind] = CPTree::HashName(s.parts[kind].c_str());
   m_selection.push_back(std::move(s));
+  ++m_version;
 }
 
 bool CVStyleNodeHandler::Unselect() {
   if (m_selection.empty()) return false;
   m_selection.pop_back();
+  ++m_version;
   return true;
 }
 
@@ -123,7 +142,8 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
   for (int r = 0; r < static_cast<int>(m_selection.size()); ++r) {
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
-      PageFolder* child = Child(folder, m_selection[static_cast<size_t>(r)].parts[kind], false);
+      const Selection& selection = m_selection[static_cast<size_t>(r)];
+      PageFolder* child = Existing(folder, selection.parts[kind], selection.hashes[kind]);
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
       Walk(child, depth + 1, r, kind, visit);
@@ -132,11 +152,16 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
 }
 
 const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
+  if (m_collectedVersion == m_version) return m_collected;
+  // One walk gives both what is collected and the count of entries.
+  m_collectedVersion = m_countedVersion = m_version;
   m_collected.clear();
+  m_counted = 0;
   const int innermost = static_cast<int>(m_selection.size()) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
     PageFolder* data = DataOf(part, false);
     if (!data) return;
+    m_counted += m_tree.CountEntries(data);
     for (PageBucket* b = data->firstUsed; b; b = b->nextUsed) {
       std::vector<const PageHashNode*> nodes;
       if (b->tree->Root()) nodes.push_back(b->tree->Root());
@@ -172,10 +197,8 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
 }
 
 int CVStyleNodeHandler::RealDataCount() {
-  int count = 0;
-  auto visit = [&](PageFolder* part, int, int, int) { count += m_tree.CountEntries(DataOf(part, false)); };
-  Walk(m_root, 0, -1, -1, visit);
-  return count;
+  if (m_countedVersion != m_version) Collect();
+  return m_counted;
 }
 
 // ---- parser ----

@@ -56,7 +56,7 @@ class CVStyleNodeHandler {
   CVStyleNodeHandler& operator=(const CVStyleNodeHandler&) = delete;
 
   PageFolder* Root() const { return m_root; }
-  CPTree& Tree() { return m_tree; }
+  const CPTree& Tree() const { return m_tree; }
 
   // The folder a selector leads to from base (created as needed).
   PageFolder* OpenPath(PageFolder* base, const Selector& selector);
@@ -80,7 +80,10 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
+    ULONGLONG hashes[4] = {};   // their HashName
   };
+  // A sub-folder named `name` of hash `hash`, when there is one.
+  PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
   PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);
   PageFolder* DataOf(PageFolder* part, bool create);
   void StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value);
@@ -94,6 +97,12 @@ class CVStyleNodeHandler {
   std::vector<Selection> m_selection;
   std::vector<VStyleCollected> m_collected;
   std::vector<std::u16string> m_importing;
+  // Changes with every change of the sheets or of the selection: what was
+  // collected or counted for a version holds until the next one.
+  unsigned long m_version = 1;
+  unsigned long m_collectedVersion = 0;
+  unsigned long m_countedVersion = 0;
+  int m_counted = 0;
 };
 
 // Reads sheets into a handler. An import's address is resolved against the

@@ -4,9 +4,12 @@
 // stores gone with the last manager while translations keep their table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "com/registry.h"
+#include "common/browser_window.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/maptable/env_manager.h"
@@ -139,4 +142,33 @@ TEST_F(EnvManagerTest, ATableThatCannotBeLoadedIsToldOnceAndTheNextControlTriesA
   const int result = manager.LoadTable(&url, u"");
   EXPECT_EQ(result, ENV_TABLE_HTTP);
   EXPECT_EQ(CEnvManager::Table(), nullptr);
+}
+
+TEST_F(EnvManagerTest, NewerBrowsersGetTheThreadRegistryAndTheRootRecord) {
+  struct Case {
+    const char16_t* version;  // null: not recorded
+    bool threads;
+  } cases[] = {{nullptr, false}, {u"6.0.2900", false}, {u"8.0.7601.17514", true}, {u"11.0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version ? folio::core::Utf16ToUtf8(c.version) : "none");
+    if (c.version)
+      ASSERT_EQ(folio::com::RegSetString(HKEY_LOCAL_MACHINE, folio::common::kBrowserKey,
+                                         folio::common::kBrowserVersionValue, c.version),
+                ERROR_SUCCESS);
+    CEnvManager manager;
+    ASSERT_EQ(manager.Initialize(kWindow, nullptr), 0);
+    CPTree* tree = CEnvManager::PageTree();
+    EXPECT_EQ(tree->ResolvePath(u"/__QUILLON_THREAD__", nullptr) != nullptr, c.threads);
+    int size = -1;
+    DWORD kind = 0;
+    const auto* record = static_cast<const BYTE*>(tree->GetFolderData(tree->GetRoot(), &size, &kind));
+    if (c.threads) {
+      ASSERT_NE(record, nullptr);
+      EXPECT_EQ(size, 20);
+      EXPECT_EQ(kind, 13u);
+      EXPECT_EQ(std::count(record, record + 20, 0), 20);
+    } else {
+      EXPECT_EQ(record, nullptr);
+    }
+  }
 }

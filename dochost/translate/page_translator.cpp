@@ -41,6 +41,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_ruleStack.clear();
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
+  m_decoded.clear();
   if (!m_description) return 1;
   m_activeStyle = com::Make<CFolioActiveStyle>();  // none is no failure
   return 0;
@@ -53,19 +54,11 @@ void PageTranslator::Output(const std::u16string& text) {
 void PageTranslator::OnStartElement(const std::u16string& local, const std::u16string& prefix,
                                     const Attributes& attributes, const std::u16string& declarations) {
   if (m_activeStyle) {
-    VARIANT ref;
-    VariantInit(&ref);
-    LPCWSTR refValue = AttributeValue(attributes, u"ref");
-    if (refValue) {
-      ref.vt = VT_BSTR;
-      ref.bstrVal = SysAllocString(refValue);
-    }
     const std::u16string_view classAttribute = m_styleAttrName ? std::u16string_view(m_styleAttrName) : u"";
+    LPCWSTR ref = AttributeValue(attributes, u"ref");
     LPCWSTR id = AttributeValue(attributes, u"id");
     LPCWSTR cls = AttributeValue(attributes, classAttribute);
-    core::Bstr element(local), idText(id ? id : u""), classText(cls ? cls : u"");
-    m_activeStyle->SelectVStyle(element, idText, classText, ref);
-    VariantClear(&ref);
+    m_activeStyle->Select(local, id ? id : u"", cls ? cls : u"", ref ? ref : u"");
   }
   if (Same(local, u"folio")) {
     if (!m_including) StartFolio(attributes);
@@ -227,6 +220,7 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
   ITranslateProject* project = host ? host->Project() : nullptr;
   CResourceChanger* changer = host ? host->ResourceChanger() : nullptr;
   m_rootAttributes.clear();
+  m_decoded.clear();
   for (const auto& [name, value] : attributes) {
     if (value.empty()) continue;
     if (Same(name, u"arfsrc")) {

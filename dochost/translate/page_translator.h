@@ -6,6 +6,7 @@
 // are kept: text and unknown tags outside known elements go out at once.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -121,6 +122,7 @@ class PageTranslator {
   bool ReadSide(std::u16string_view side, std::u16string* text);
   bool HasStyleData();
   bool Decode(std::u16string_view expression, VARIANT* result);
+  std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::u16string StyleDataString(bool vertical);
   void WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
                  const std::u16string& left, const std::u16string* right);
@@ -152,6 +154,8 @@ class PageTranslator {
   int m_columnDepth = 0;
   std::vector<ParamEntry> m_propertyParams;
   Attributes m_rootAttributes;
+  // The texts of the expressions worked out for this document.
+  std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   bool m_unicodePage = false;
   bool m_including = false;
 };

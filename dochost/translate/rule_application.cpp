@@ -22,6 +22,7 @@ enum class Form { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, D
 
 Form FormOf(LPCWSTR side) {
   if (!side) return Form::None;
+  if (side[0] != u'$' && side[0] != u'@') return Form::Literal;
   const std::u16string_view s(side);
   if (s == u"$*name") return Form::StarName;
   if (!s.empty() && s[0] == u'$') return Form::Dollar;
@@ -100,6 +101,17 @@ bool PageTranslator::Decode(std::u16string_view expression, VARIANT* result) {
 
 std::u16string PageTranslator::EvaluateDecode(std::u16string_view expression) {
   if (!expression.empty() && expression[0] == u'/') expression.remove_prefix(1);
+  // An expression's variables are the root's attributes and the table's,
+  // fixed for the document once its root has started: its text is worked
+  // out once.
+  auto known = m_decoded.find(expression);
+  if (known != m_decoded.end()) return known->second;
+  std::u16string text = EvaluateDecodeOnce(expression);
+  m_decoded.emplace(std::u16string(expression), text);
+  return text;
+}
+
+std::u16string PageTranslator::EvaluateDecodeOnce(std::u16string_view expression) {
   CDecode decode;
   VARIANT result;
   const HRESULT hr = decode.ParseAndEvaluate(
@@ -235,13 +247,12 @@ std::u16string PageTranslator::StyleDataString(bool vertical) {
   return std::u16string(out.view());
 }
 
-// A side that is an expression, a path or a literal.
+// A side that is an expression, a path or a literal (side, terminated).
 bool PageTranslator::ReadSide(std::u16string_view side, std::u16string* text) {
-  const std::u16string s(side);
-  switch (FormOf(s.c_str())) {
+  switch (FormOf(side.data() ? side.data() : u"")) {
     case Form::Decode: *text = EvaluateDecode(side.substr(1)); return true;
     case Form::Path: return ReadPath(side.substr(1), text);
-    case Form::Literal: *text = s; return true;
+    case Form::Literal: text->assign(side); return true;
     default: return false;
   }
 }

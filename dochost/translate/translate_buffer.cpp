@@ -113,13 +113,24 @@ int CTranslateBuffer::Output(const char16_t* text, const int*) {
       bytes += static_cast<char>(c >> 8);
     }
     output.Append(bytes.data(), bytes.size());
-  } else if (m_unicodePage) {
-    if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
-    const std::string bytes = core::Utf16ToUtf8(piece);
-    output.Append(bytes.data(), bytes.size());
   } else {
-    const std::string bytes = core::ToNarrow(piece, CP_ACP);
-    output.Append(bytes.data(), bytes.size());
+    if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
+    // Most of a page is ASCII, which is itself in UTF-8 and in every ANSI
+    // code page the system has.
+    bool ascii = true;
+    for (char16_t c : piece)
+      if (c >= 0x80) {
+        ascii = false;
+        break;
+      }
+    if (ascii) {
+      m_scratch.resize(piece.size());
+      for (size_t i = 0; i < piece.size(); ++i) m_scratch[i] = static_cast<char>(piece[i]);
+      output.Append(m_scratch.data(), m_scratch.size());
+    } else {
+      const std::string bytes = m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP);
+      output.Append(bytes.data(), bytes.size());
+    }
   }
   m_bomWritten = true;
   return 0;

@@ -83,6 +83,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   std::unique_ptr<TranslateState> m_state;
   bool m_bomWritten = false;
   bool m_unicodePage = false;
+  std::string m_scratch;  // the bytes of one piece of ASCII output
   CResourceChanger m_resourceChanger;
   com::ComPtr<IProjectManager> m_project;
 };

@@ -21,16 +21,24 @@ std::u16string Wide(const XML_Char* text, int length) {
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
 // The handlers: names come as "URI local" (the separator is a blank).
+// A name as Expat gives it, split; most names have no namespace.
+std::pair<std::u16string, std::u16string> Split(TranslateEngine* engine, const XML_Char* name) {
+  if (!std::strchr(name, ' ')) return {Wide(name), std::u16string()};
+  return engine->SplitName(Wide(name));
+}
+
 void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** atts) {
   TranslateEngine* engine = EngineOf(data);
   Attributes attributes;
+  size_t count = 0;
+  for (const XML_Char** a = atts; a && *a; a += 2) ++count;
+  attributes.reserve(count);
   for (const XML_Char** a = atts; a && *a; a += 2) {
-    auto [local, prefix] = engine->SplitName(Wide(a[0]));
-    attributes.emplace_back(prefix.empty() ? local : prefix + u":" + local, Wide(a[1]));
+    auto [local, prefix] = Split(engine, a[0]);
+    attributes.emplace_back(prefix.empty() ? std::move(local) : prefix + u":" + local, Wide(a[1]));
   }
-  const std::u16string qualified = Wide(name);
   if (engine->LineCollection()) {
-    const std::u16string local = engine->SplitName(qualified).first;
+    const std::u16string local = Split(engine, name).first;
     const bool script = core::WcsIEqualAscii(local, u"script") || core::WcsIEqualAscii(local, u"module-script") ||
                         (core::WcsIEqualAscii(local, u"event") && engine->EventsCount() > 0);
     if (script) {
@@ -40,13 +48,13 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
       engine->EventsCount() = core::WcsIEqualAscii(local, u"events") ? engine->EventsCount() + 1 : 0;
     }
   }
-  auto [local, prefix] = engine->SplitName(qualified);
+  auto [local, prefix] = Split(engine, name);
   engine->Translator().OnStartElement(local, prefix, attributes, engine->TakeDeclarations());
 }
 
 void XMLCALL OnEndElement(void* data, const XML_Char* name) {
   TranslateEngine* engine = EngineOf(data);
-  auto [local, prefix] = engine->SplitName(Wide(name));
+  auto [local, prefix] = Split(engine, name);
   engine->Translator().OnEndElement(local, prefix);
 }
 

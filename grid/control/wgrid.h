@@ -28,6 +28,7 @@
 #include "grid/tool_tip_settings.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
+#include "wgrid_url_image.h"
 
 namespace folio::grid {
 
@@ -807,6 +808,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     if (HasWindow() && (m_redraw || !ifRedraw)) RepaintAll(header);
   }
 
+  // ---- URL pictures (wgrid_pictures.cpp) ---------------------------------------------
+  // A picture in its slot (the old one let go, its owner forgotten) and its
+  // download started.
+  void SetUrlSlot(int slot, std::shared_ptr<CUrlImageBindStatusCallback> picture);
+  void ReleaseUrlSlots();
+  // The slot's picture once it can be drawn, else null.
+  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const;
+  // A download ended with a picture: the header and the rows again.
+  void OnUrlImageReady();
+
   // ---- GridFormatHost -----------------------------------------------------------
   bool HasWindow() override;
   void RelayoutAfterFormat() override;
@@ -1027,6 +1038,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Pictures ---------------------------------------------------------------------
   core::Bstr m_urlImages{u""};
+  std::array<std::shared_ptr<CUrlImageBindStatusCallback>, 15> m_urlSlots;
 
   // ---- Sorting ----------------------------------------------------------------------
   core::Bstr m_sortView{u""};

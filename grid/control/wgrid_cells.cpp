@@ -339,10 +339,15 @@ void CPaxelWGrid::DrawDropButton(HDC dc, const RECT& cell, int row, int column) 
   if (button.left > m_layout.clientWidth) return;
   FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
   RECT inner{button.left + 2, button.top + 1, button.right, button.bottom - 1};
-  if (c->editstyle == kStylePopup)
-    DrawBitmapPair(dc, IDB_POPUP_BUTTON, IDB_POPUP_BUTTON_MASK, inner);
-  else
-    DrawBitmapPair(dc, IDB_LIST_BUTTON, IDB_LIST_BUTTON_MASK, inner);
+  // The page's picture for the button once downloaded, else the built-in one.
+  const bool popup = c->editstyle == kStylePopup;
+  const CUrlImageBindStatusCallback* picture = ReadyUrlImage(popup ? 7 : 8);
+  if (!picture || FAILED(picture->Draw(dc, inner, picture->align))) {
+    if (popup)
+      DrawBitmapPair(dc, IDB_POPUP_BUTTON, IDB_POPUP_BUTTON_MASK, inner);
+    else
+      DrawBitmapPair(dc, IDB_LIST_BUTTON, IDB_LIST_BUTTON_MASK, inner);
+  }
   DrawEdge(dc, &inner, EDGE_RAISED, BF_RECT);
 }
 

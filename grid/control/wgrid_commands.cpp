@@ -79,9 +79,15 @@ HRESULT CPaxelWGrid::GetHdrDispName(LONG band, BSTR colid, BSTR* text) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::GetHdrDispNameByPos(LONG, LONG, BSTR* text) {
-  if (text) *text = nullptr;
-  return E_NOTIMPL;
+// The header cell under a client point, by the cell hit test; a point on
+// the rows, the indicator or past the columns gives no text.
+HRESULT CPaxelWGrid::GetHdrDispNameByPos(LONG x, LONG y, BSTR* text) {
+  if (!text) return E_POINTER;
+  *text = nullptr;
+  const GridHit hit = CellHitTest(x, y);
+  const CGridColumn* c = m_model.columns.GetAt(hit.column);
+  if (!c || hit.row < -5 || hit.row > -3) return S_OK;
+  return GetHdrDispName(hit.row, core::Bstr(c->id).get(), text);
 }
 
 }  // namespace folio::grid

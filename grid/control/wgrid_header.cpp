@@ -156,7 +156,11 @@ void CPaxelWGrid::PaintColumnHeader(HDC dc, int x, int column) {
   RECT text = cell;
   if (m_sortMarkMode == 1 || m_sortMarkMode == 2) {
     if (c->sort) {
-      const int strip = 14;
+      // The mark's type, and the page's picture for it once downloaded.
+      const int type = m_multiSort ? (c->sortstate == 1 ? 13 : c->sortstate == 2 ? 14 : 12)
+                                   : column == m_sortColumn ? (m_sortAscending ? 13 : 14) : 12;
+      const CUrlImageBindStatusCallback* picture = ReadyUrlImage(type);
+      const int strip = picture ? picture->GetPixelSize(dc).cx + 10 : 14;
       RECT mark = cell;
       if (m_sortMarkMode == 1) {
         mark.right = mark.left + strip;
@@ -166,8 +170,10 @@ void CPaxelWGrid::PaintColumnHeader(HDC dc, int x, int column) {
         text.right = mark.left;
       }
       DrawCellText(dc, mark, nullptr, 1, back, fore, nullptr, nullptr);
-      const int image = column == m_sortColumn ? (m_sortAscending ? IDB_SORTED_UP : IDB_SORTED_DOWN) : IDB_SORTABLE;
-      DrawBitmapPair(dc, image, IDB_SORT_MASK, mark);
+      if (!picture || FAILED(picture->Draw(dc, mark, 3))) {
+        const int image = type == 13 ? IDB_SORTED_UP : type == 14 ? IDB_SORTED_DOWN : IDB_SORTABLE;
+        DrawBitmapPair(dc, image, IDB_SORT_MASK, mark);
+      }
     }
   }
   if (m_headMoveMode > 0 && c->headmove && !c->fixed && c->show) DrawHeadMoveButton(dc, &text, back, 1);

@@ -41,6 +41,7 @@ CPaxelWGrid::~CPaxelWGrid() {
   m_model.SetDataSet(nullptr);
   m_markedRows.clear();
   m_pictures.Clear();
+  ReleaseUrlSlots();
   if (m_imageSink) m_imageSink->Disconnect();
   m_imageSink = nullptr;
   m_imageSet = nullptr;

@@ -223,7 +223,9 @@ int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
     // The corner's picture goes onto a DC of the window of its own.
     HWND hwnd = ControlWindow();
     HDC target = which == -1 && hwnd ? GetDC(hwnd) : dc;
-    DrawBitmapPair(target, kSlotBitmaps[slot].image, kSlotBitmaps[slot].mask, r);
+    const CUrlImageBindStatusCallback* picture = ReadyUrlImage(slot);
+    if (!picture || FAILED(picture->Draw(target, r, picture->align)))
+      DrawBitmapPair(target, kSlotBitmaps[slot].image, kSlotBitmaps[slot].mask, r);
     if (target != dc) ReleaseDC(hwnd, target);
   }
 

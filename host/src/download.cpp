@@ -3,6 +3,7 @@
 #include "com/message_queue.h"
 #include "com/object.h"
 #include "core/taskmem.h"
+#include "core/wtext.h"
 #include "net/urlmon.h"
 
 namespace folio::host {
@@ -22,7 +23,11 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
     return S_OK;
   }
   HRESULT OnLowResource(DWORD) override { return S_OK; }
-  HRESULT OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+  HRESULT OnProgress(ULONG, ULONG, ULONG status, LPCWSTR text) override {
+    if ((status == BINDSTATUS_MIMETYPEAVAILABLE || status == BINDSTATUS_VERIFIEDMIMETYPEAVAILABLE) && text)
+      m_mimeType = folio::core::ToLowerAscii(text);
+    return S_OK;
+  }
   HRESULT OnStopBinding(HRESULT result, LPCWSTR text) override {
     m_done = true;
     m_result = result;
@@ -70,6 +75,7 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
   const std::u16string& Text() const { return m_text; }
   std::string TakeBytes() { return std::move(m_bytes); }
   const std::u16string& ContentType() const { return m_contentType; }
+  const std::u16string& MimeType() const { return m_mimeType; }
 
  private:
   // The value of the first header line named `name` (lower case).
@@ -100,6 +106,7 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
   std::u16string m_text;
   std::string m_bytes;
   std::u16string m_contentType;
+  std::u16string m_mimeType;
 };
 
 }  // namespace
@@ -146,6 +153,7 @@ std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::
     return DownloadFailure{collector->Result(), collector->Text().empty() ? u"failed" : collector->Text()};
   out->bytes = collector->TakeBytes();
   out->contentType = collector->ContentType();
+  out->mimeType = collector->MimeType();
   return std::nullopt;
 }
 

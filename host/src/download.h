@@ -17,6 +17,9 @@ namespace folio::host {
 struct Downloaded {
   std::string bytes;
   std::u16string contentType;  // the header's whole value; empty when the source has none (file:)
+  // The binding's type in lower case, as the last MIME filter on the way
+  // (or else the source) named it; empty when nobody did.
+  std::u16string mimeType;
 };
 
 struct DownloadFailure {

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "com/dispatch.h"
+#include "com/registry.h"
 #include "browser_frame.h"
 #include "com/message_queue.h"
 #include "core/codepage.h"
@@ -57,6 +58,53 @@ std::u16string CharsetName(UINT codePage) {
     case CP_UTF8: return u"utf-8";
     default: return u"windows-" + folio::core::FormatUInt(codePage);
   }
+}
+
+// The media type of a Content-Type value: before its parameters, in lower case.
+std::u16string MediaTypeOf(std::u16string_view contentType) {
+  std::u16string_view type = contentType.substr(0, contentType.find(u';'));
+  while (!type.empty() && (type.back() == u' ' || type.back() == u'\t')) type.remove_suffix(1);
+  return folio::core::ToLowerAscii(type);
+}
+
+// Types a browser reads as a page when what they hold looks like one: the
+// answers of servers and files that say nothing more specific.
+bool ReadAsPage(std::u16string_view type) {
+  return type.empty() || type == u"text/html" || type == u"text/plain" || type == u"application/octet-stream";
+}
+
+// The class the registry names to show documents of this type full page.
+std::optional<CLSID> FullPageClass(std::u16string_view type) {
+  if (type.empty()) return std::nullopt;
+  std::u16string text;
+  if (folio::com::RegGetString(HKEY_CLASSES_ROOT, u"MIME\\Database\\Content Type\\" + std::u16string(type), u"CLSID",
+                               &text) != ERROR_SUCCESS)
+    return std::nullopt;
+  return folio::core::ParseGuid(text);
+}
+
+std::u16string AttributeText(std::u16string_view text) {
+  std::u16string out;
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'"': out += u"&quot;"; break;
+      case u'<': out += u"&lt;"; break;
+      case u'>': out += u"&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The page a full-page control makes of a document: the control alone,
+// the whole size of the page, given the document's address as "src".
+std::u16string FullPageText(const CLSID& clsid, std::u16string_view url) {
+  std::u16string id = folio::core::GuidToWString(clsid);
+  if (id.size() > 2) id = id.substr(1, id.size() - 2);  // without its braces
+  return u"<html><body style=\"margin:0\"><object classid=\"clsid:" + id +
+         u"\" width=\"100%\" height=\"100%\"><param name=\"src\" value=\"" + AttributeText(url) +
+         u"\"></object></body></html>";
 }
 
 }  // namespace
@@ -154,9 +202,39 @@ std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCod
     return std::nullopt;
   }
 
-  // The code page: the response's charset, else a META tag's, else a UTF-8
-  // byte-order mark, else the system's.
-  std::optional<std::u16string> declared = html::CharsetOfContentType(page.contentType);
+  // The type after the MIME filters on the way: a page, a document of a
+  // full-page control, or nothing a page can show.
+  const std::u16string type = page.mimeType;
+  std::optional<CLSID> fullPage;
+  if (type != u"text/html") fullPage = FullPageClass(type);
+  if (!fullPage && !ReadAsPage(type)) {
+    m_err << "folio: cannot show " << Utf16ToUtf8(url) << ": its type \"" << Utf16ToUtf8(type)
+          << "\" is not a page, and no control is registered to show it full page\n";
+    *exitCode = kExitNotLoaded;
+    return std::nullopt;
+  }
+  UINT cp = CP_UTF8;
+  std::u16string charset = u"utf-8";
+  std::u16string text;
+  if (fullPage) {
+    text = FullPageText(*fullPage, url);
+  } else {
+    text = PageText(page, type, &cp, &charset);
+  }
+
+  m_document = html::CreateDocument({url, cp, charset}, this);
+  m_pageWindow = std::make_unique<PageWindow>(*m_document);
+  if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
+  ComPtr<IServiceProvider> services = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
+  m_document->SetServices(services.get());
+  SetUpScripts();
+  return text;
+}
+
+std::u16string Page::PageText(const Downloaded& page, const std::u16string& type, UINT* codePage,
+                              std::u16string* charsetName) {
+  std::optional<std::u16string> declared;
+  if (type.empty() || MediaTypeOf(page.contentType) == type) declared = html::CharsetOfContentType(page.contentType);
   if (!declared) declared = html::FindMetaCharset(page.bytes);
   const bool bom = page.bytes.starts_with("\xEF\xBB\xBF");
   UINT cp = GetACP();
@@ -173,13 +251,8 @@ std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCod
   }
   std::string_view bytes = page.bytes;
   if (cp == CP_UTF8 && bom) bytes.remove_prefix(3);
-
-  m_document = html::CreateDocument({url, cp, charset}, this);
-  m_pageWindow = std::make_unique<PageWindow>(*m_document);
-  if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
-  ComPtr<IServiceProvider> services = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
-  m_document->SetServices(services.get());
-  SetUpScripts();
+  *codePage = cp;
+  *charsetName = charset;
   return folio::core::ToWide(bytes, cp);
 }
 

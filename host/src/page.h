@@ -18,6 +18,7 @@
 #include "com/ptr.h"
 #include "command_line.h"
 #include "core/clock.h"
+#include "download.h"
 #include "event_sink.h"
 #include "hosted_control.h"
 #include "input_lines.h"
@@ -72,6 +73,10 @@ class Page final : public html::PageHost, public EventListener {
   // Loading (page.cpp): the page's text, or nothing when it could not be
   // had (the reason told, *exitCode set).
   std::optional<std::u16string> Open(const std::u16string& url, int* exitCode);
+  // The text of a downloaded page, and the code page and character set it
+  // was read in.
+  std::u16string PageText(const Downloaded& page, const std::u16string& type, UINT* codePage,
+                          std::u16string* charsetName);
   void SetUpScripts();
 
   // Building (page_builder.cpp).

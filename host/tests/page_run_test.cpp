@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "page_control.h"
+#include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
@@ -440,6 +441,32 @@ TEST_F(PageRunTest, AFileIsReadInTheSystemCodePageUnlessItSaysOtherwise) {
   run = Folio({"run", declared});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "ファイル shift_jis\n");
+}
+
+// A document of a type registered for full-page activation becomes a page
+// of only that control, which gets the document's address as "src"; a
+// type that is neither a page nor registered ends the run naming it.
+TEST_F(PageRunTest, ADocumentOfAFullPageTypeIsShownByItsControl) {
+  ASSERT_EQ(folio::com::RegSetString(HKEY_CLASSES_ROOT, u"MIME\\Database\\Content Type\\application/x-folio-test",
+                                     u"CLSID", u"{" + folio::core::Utf8ToUtf16(page_control::kClsidText) + u"}"),
+            ERROR_SUCCESS);
+  struct Case {
+    const char* name;
+    const char* type;
+    int exitCode;
+    std::string out;
+    const char* err;
+  } cases[] = {
+      {"doc.fts", "application/x-folio-test", 0, "src " + server.Url("/doc.fts") + "\n", ""},
+      {"doc.other", "application/x-other", 3, "", "its type \"application/x-other\" is not a page"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Finished run = RunPage(c.name, "<folio>not a page</folio>", c.type, {"--timeout", "60"});
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(PageRunTest, RegsvrUnregistersAndSaysSo) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "com/registry.h"
 #include "core/wtext.h"
 #include "dochost/translate/translate_buffer.h"
 #include "folio_process.h"
@@ -30,6 +31,25 @@ class DocumentHostPageTest : public ::testing::Test {
 
   TempHome home;
 };
+
+// Registering the library names its MIME filter for both kinds of screen
+// document.
+TEST_F(DocumentHostPageTest, RegistrationNamesTheFilterForBothDocumentTypes) {
+  for (const auto& [type, description] : {std::pair{u"application/x-folios-xml", u"Folio MIME Filter"},
+                                          std::pair{u"application/x-folios-deflate", u"Folio FCD MIME Filter"}}) {
+    const std::u16string key = u"PROTOCOLS\\Filter\\" + std::u16string(type);
+    std::u16string value;
+    EXPECT_EQ(folio::com::RegGetString(HKEY_CLASSES_ROOT, key, u"", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, description);
+    EXPECT_EQ(folio::com::RegGetString(HKEY_CLASSES_ROOT, key, u"CLSID", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, u"{16F165FF-E9B6-496C-AD6D-039418EA3420}");
+  }
+  Finished unregistered = Folio({"regsvr", "-u", FOLIO_SERVER_Quillon});
+  ASSERT_EQ(unregistered.exitCode, 0) << unregistered.err;
+  std::u16string value;
+  EXPECT_EQ(folio::com::RegGetString(HKEY_CLASSES_ROOT, u"PROTOCOLS\\Filter\\application/x-folios-xml", u"CLSID", &value),
+            ERROR_FILE_NOT_FOUND);
+}
 
 TEST_F(DocumentHostPageTest, ResourcesAndStyleSheetsServeThePagesScript) {
   const std::string page =

@@ -59,5 +59,26 @@ TEST_F(GridHitTest, TheSummaryOnTop) {
   EXPECT_EQ(grid->EventHitTest(20, 85).row, -1);
 }
 
+// The text of the header cell under a point: a title, a group's title in
+// its band, nothing on the rows, the indicator or past the columns.
+TEST_F(GridHitTest, HeaderTextsUnderPoints) {
+  PageDataSet(u"ds", u"A:int,B:int", u"1,1\r\n");
+  auto grid = Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"DataID", Str(u"ds")}},
+                   u"<C> id=A, name=Aa, width=60 </C><X> id=TOP, name=Top <G> id=MID, name=Mid "
+                   u"<C> id=B, name=Bee, width=60 </C></G></X>");
+  grid->RecalcLayout();
+  struct Case {
+    int x, y;
+    const char* text;  // null: no text
+  } cases[] = {{20, 5, "Aa"}, {80, 5, "Top"}, {80, 25, "Mid"}, {80, 45, "Bee"},
+               {80, 65, nullptr}, {5, 5, nullptr}, {200, 5, nullptr}};
+  for (const Case& c : cases) {
+    Bstr text;
+    EXPECT_EQ(grid->GetHdrDispNameByPos(c.x, c.y, &text), S_OK);
+    if (c.text) EXPECT_EQ(U8(text.view()), c.text) << c.x << "," << c.y;
+    else EXPECT_EQ(text.get(), nullptr) << c.x << "," << c.y;
+  }
+}
+
 }  // namespace
 }  // namespace folio::grid::testing

@@ -32,6 +32,7 @@ const folio::com::DispatchTable& ControlTable() {
                                        PropGet(u"UserMode", kUserMode, &C::get_UserMode).Type(VT_BOOL),
                                        PropGet(u"FontName", kFontName, &C::get_FontName),
                                        PropGet(u"Place", kPlace, &C::get_Place),
+                                       Prop(u"src", kSrc, &C::get_src, &C::put_src),
                                        Method(u"Ask", kAsk, &C::Ask, {u"n"}),
                                        Method(u"Tick", kTick, &C::Tick, {u"text"}),
                                        Method(u"TickLater", kTickLater, &C::TickLater, {u"text"}),
@@ -61,7 +62,9 @@ const folio::com::ControlClass& PageControlClass() {
                   {{&ControlTable, IMPLTYPEFLAG_FDEFAULT}, {&EventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
                   true},
       // Loaded in this order, whatever the order of the PARAM tags.
-      .properties = {{Persisted(u"Rows", kRows), Persisted(u"Caption", kCaption), Persisted(u"Visible", kVisible)}, {}},
+      .properties = {{Persisted(u"Rows", kRows), Persisted(u"Caption", kCaption), Persisted(u"Visible", kVisible),
+                      Persisted(u"src", kSrc)},
+                     {}},
       .miscStatus = OLEMISC_SETCLIENTSITEFIRST,
       .defaultExtent = {40, 20},
   };
@@ -229,6 +232,19 @@ class PageControl final
     return S_OK;
   }
 
+  HRESULT get_src(BSTR* value) override { return Text(m_src, value); }
+  HRESULT put_src(BSTR value) override {
+    Log(u"src");
+    m_src = value ? value : u"";
+    ComPtr<IOleContainer> container;
+    if (!ClientSite() || FAILED(ClientSite()->GetContainer(container.put())) || !container) return S_OK;
+    ComPtr<IHTMLWindow2> window;
+    if (ComPtr<IHTMLDocument2> document = container.As<IHTMLDocument2>())
+      document->get_parentWindow(window.put());
+    if (window) window->alert(Bstr(u"src " + m_src));
+    return S_OK;
+  }
+
   HRESULT Close(DWORD option) override {
     if (ComPtr<FetchCallback> fetch = std::move(m_fetch)) fetch->Abort();
     return ControlCore::Close(option);
@@ -334,6 +350,7 @@ class PageControl final
   LONG m_rows = 0;
   VARIANT_BOOL m_visible = VARIANT_FALSE;
   std::u16string m_log;
+  std::u16string m_src;
   UINT m_codePage = 0;
   bool m_userMode = false;
   Bstr m_displayName;

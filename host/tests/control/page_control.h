@@ -37,6 +37,10 @@ struct IPageControl : IDispatch {
   // Shows a message box (MessageBoxW with the MB_ type) and answers the
   // button chosen (IDOK, IDYES, ...).
   virtual HRESULT Say(BSTR text, BSTR caption, LONG type, LONG* answer) = 0;
+  // The document a full page of the control shows: put, it alerts
+  // "src <value>" through the page's window.
+  virtual HRESULT get_src(BSTR* value) = 0;
+  virtual HRESULT put_src(BSTR value) = 0;
 };
 
 namespace page_control {
@@ -59,6 +63,7 @@ enum : DISPID {
   kUserMode,
   kFontName,
   kPlace,
+  kSrc,
   kAsk = 20,
   kTick,
   kTickLater,

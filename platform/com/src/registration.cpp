@@ -33,15 +33,21 @@ const char16_t* CategoryDescription(REFGUID catid) {
   return nullptr;
 }
 
+// Removes HKCR\<key> when the value `name` of HKCR\<key>\<sub> names `clsid`.
+LSTATUS RemoveKeyNaming(const std::u16string& key, std::u16string_view sub, std::u16string_view name, REFCLSID clsid) {
+  std::u16string named;
+  const std::u16string holder = sub.empty() ? key : key + u"\\" + std::u16string(sub);
+  if (RegGetString(HKEY_CLASSES_ROOT, holder, name, &named) != ERROR_SUCCESS) return ERROR_SUCCESS;
+  auto guid = core::ParseGuid(named);
+  if (!guid || *guid != clsid) return ERROR_SUCCESS;
+  LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
+  return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+}
+
 // Removes HKCR\<progId> when it names `clsid`.
 LSTATUS RemoveProgId(const std::u16string& progId, REFCLSID clsid) {
   if (progId.empty()) return ERROR_SUCCESS;
-  std::u16string named;
-  if (RegGetString(HKEY_CLASSES_ROOT, progId + u"\\CLSID", u"", &named) != ERROR_SUCCESS) return ERROR_SUCCESS;
-  auto guid = core::ParseGuid(named);
-  if (!guid || *guid != clsid) return ERROR_SUCCESS;
-  LSTATUS status = RegDeleteTreeW(HKEY_CLASSES_ROOT, progId.c_str());
-  return status == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : status;
+  return RemoveKeyNaming(progId, u"CLSID", u"", clsid);
 }
 
 }  // namespace
@@ -91,6 +97,11 @@ HRESULT RegisterServerClass(const ClassRegistration& r, std::u16string_view modu
     set(r.versionIndependentProgId + u"\\CLSID", u"", clsid);
     if (!r.progId.empty()) set(r.versionIndependentProgId + u"\\CurVer", u"", r.progId);
   }
+  for (const auto& [type, description] : r.mimeFilters) {
+    set(u"PROTOCOLS\\Filter\\" + type, u"", description);
+    set(u"PROTOCOLS\\Filter\\" + type, u"CLSID", clsid);
+  }
+  for (const std::u16string& type : r.fullPageTypes) set(u"MIME\\Database\\Content Type\\" + type, u"CLSID", clsid);
   LSTATUS committed = transaction.Commit();
   for (LSTATUS s : results)
     if (s != ERROR_SUCCESS) return SELFREG_E_CLASS;
@@ -103,6 +114,11 @@ HRESULT UnregisterServerClass(const ClassRegistration& r) {
   LSTATUS a = RegDeleteTreeW(HKEY_CLASSES_ROOT, key.c_str());
   LSTATUS b = RemoveProgId(r.progId, r.clsid);
   LSTATUS c = RemoveProgId(r.versionIndependentProgId, r.clsid);
+  for (const auto& [type, description] : r.mimeFilters)
+    if (LSTATUS d = RemoveKeyNaming(u"PROTOCOLS\\Filter\\" + type, u"", u"CLSID", r.clsid); d != ERROR_SUCCESS) c = d;
+  for (const std::u16string& type : r.fullPageTypes)
+    if (LSTATUS d = RemoveKeyNaming(u"MIME\\Database\\Content Type\\" + type, u"", u"CLSID", r.clsid); d != ERROR_SUCCESS)
+      c = d;
   LSTATUS committed = transaction.Commit();
   bool ok = (a == ERROR_SUCCESS || a == ERROR_FILE_NOT_FOUND) && b == ERROR_SUCCESS && c == ERROR_SUCCESS &&
             committed == ERROR_SUCCESS;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 
 #include "bind_ctx_internal.h"
 #include "bind_request.h"
@@ -81,6 +82,87 @@ class Binding::Sink final : public TransferSink {
   com::ComPtr<Binding> m_binding;
 };
 
+// The raw body, as the incoming protocol a MIME filter reads.
+class Binding::FilterInput final : public com::Object<IInternetProtocol> {
+ public:
+  void Append(std::string bytes) { m_pending.append(bytes); }
+  void End() { m_ended = true; }
+
+  HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+    if (pcbRead) *pcbRead = 0;
+    if (!pv && cb) return E_POINTER;
+    const size_t n = std::min<size_t>(cb, m_pending.size() - m_read);
+    if (n > 0) {
+      std::memcpy(pv, m_pending.data() + m_read, n);
+      m_read += n;
+      if (m_read == m_pending.size()) {
+        m_pending.clear();
+        m_read = 0;
+      }
+      if (pcbRead) *pcbRead = static_cast<ULONG>(n);
+      return S_OK;
+    }
+    return m_ended ? S_FALSE : E_PENDING;
+  }
+  HRESULT Start(LPCWSTR, IInternetProtocolSink*, IInternetBindInfo*, DWORD, ULONG_PTR) override { return E_UNEXPECTED; }
+  HRESULT Continue(PROTOCOLDATA*) override { return S_OK; }
+  HRESULT Abort(HRESULT, DWORD) override { return S_OK; }
+  HRESULT Terminate(DWORD) override { return S_OK; }
+  HRESULT Suspend() override { return E_NOTIMPL; }
+  HRESULT Resume() override { return E_NOTIMPL; }
+  HRESULT Seek(LARGE_INTEGER, DWORD, ULARGE_INTEGER*) override { return E_FAIL; }
+  HRESULT LockRequest(DWORD) override { return S_OK; }
+  HRESULT UnlockRequest() override { return S_OK; }
+
+ private:
+  std::string m_pending;
+  size_t m_read = 0;
+  bool m_ended = false;
+};
+
+// What a MIME filter reports to, and asks about its binding.
+class Binding::FilterSink final : public com::Object<IInternetProtocolSink, IInternetBindInfo> {
+ public:
+  explicit FilterSink(Binding* binding) : m_binding(binding) {}
+  void Detach() { m_binding = nullptr; }
+
+  HRESULT Switch(PROTOCOLDATA*) override { return E_NOTIMPL; }
+  HRESULT ReportProgress(ULONG status, LPCWSTR text) override {
+    if (!m_binding) return E_UNEXPECTED;
+    m_binding->Progress(0, 0, status, text ? std::u16string(text) : std::u16string());
+    return S_OK;
+  }
+  HRESULT ReportData(DWORD, ULONG, ULONG) override {
+    if (!m_binding) return E_UNEXPECTED;
+    m_binding->PullFilter();
+    return S_OK;
+  }
+  HRESULT ReportResult(HRESULT, DWORD, LPCWSTR) override { return S_OK; }
+
+  HRESULT GetBindInfo(DWORD* flags, BINDINFO* info) override {
+    if (!flags || !info) return E_POINTER;
+    if (!m_binding) return E_UNEXPECTED;
+    *flags = m_binding->m_bindFlags;
+    const ULONG size = info->cbSize;
+    *info = BINDINFO{};
+    info->cbSize = size;
+    return S_OK;
+  }
+  HRESULT GetBindString(ULONG type, LPOLESTR* strings, ULONG count, ULONG* fetched) override {
+    if (fetched) *fetched = 0;
+    if (!strings || count == 0) return E_INVALIDARG;
+    if (!m_binding) return E_UNEXPECTED;
+    if (type != BINDSTRING_URL) return E_NOTIMPL;
+    strings[0] = folio::core::TaskMemString(m_binding->m_currentUrl);
+    if (!strings[0]) return E_OUTOFMEMORY;
+    if (fetched) *fetched = 1;
+    return S_OK;
+  }
+
+ private:
+  Binding* m_binding;  // cleared when the filter ends
+};
+
 Binding::Binding(std::u16string url, com::ComPtr<IBindStatusCallback> callback, bool async)
     : m_url(url),
       m_async(async),
@@ -105,6 +187,7 @@ HRESULT Binding::BindToStorage(const std::u16string& url, IBindCtx* pbc, REFIID 
     com::ComPtr<Binding> binding;
     hr = com::MakeInto(std::addressof(binding), url, callback, async);
     if (FAILED(hr)) return hr;
+    binding->m_bindFlags = bindFlags;
     if (!binding->m_stream) return E_OUTOFMEMORY;
     hr = binding->Start(std::move(request));
     if (FAILED(hr)) return hr;
@@ -289,11 +372,75 @@ void Binding::DeliverResponse(const Response& response) {
     }
   }
   // An error status ends the transfer next, without a body to type.
-  if (response.statusCode < 400 && !response.mimeType.empty())
+  if (response.statusCode < 400 && !response.mimeType.empty()) {
     Progress(0, 0, BINDSTATUS_MIMETYPEAVAILABLE, response.mimeType);
+    if (!CancelRequested()) StartFilter(response.mimeType);
+  }
+}
+
+void Binding::StartFilter(const std::u16string& type) {
+  com::ComPtr<IInternetProtocol> filter = CreateMimeFilter(type);
+  if (!filter) return;
+  auto input = com::Make<FilterInput>();
+  auto sink = com::Make<FilterSink>(this);
+  PROTOCOLFILTERDATA data{sizeof(PROTOCOLFILTERDATA), sink.get(), input.get(), nullptr, 0};
+  if (FAILED(filter->Start(type.c_str(), sink.get(), sink.get(), PI_FILTER_MODE, reinterpret_cast<ULONG_PTR>(&data)))) {
+    sink->Detach();
+    return;  // the body passes as it is
+  }
+  m_filter = std::move(filter);
+  m_filterInput = std::move(input);
+  m_filterSink = std::move(sink);
+}
+
+void Binding::FeedFilter(DWORD flags) {
+  com::ComPtr<IInternetProtocol> filter = m_filter;
+  // A filter hears of new data as the incoming protocol's sink and passes
+  // that on to its own sink, which reads it; one that does not is read all
+  // the same.
+  if (auto sink = filter.As<IInternetProtocolSink>())
+    sink->ReportData(flags, Clamp(m_stream->Size()), m_totalSize ? Clamp(*m_totalSize) : 0);
+  PullFilter();
+}
+
+void Binding::PullFilter() {
+  if (m_pulling || !m_filter) return;
+  m_pulling = true;
+  com::ComPtr<IInternetProtocol> filter = m_filter;
+  std::string buffer(16384, '\0');
+  while (!CancelRequested()) {
+    ULONG read = 0;
+    HRESULT hr = filter->Read(buffer.data(), static_cast<ULONG>(buffer.size()), &read);
+    read = std::min<ULONG>(read, static_cast<ULONG>(buffer.size()));
+    if (read > 0) DeliverBody(buffer.substr(0, read));
+    if (FAILED(hr) && hr != E_PENDING) {
+      Cancel(hr, u"The data's filter failed.");
+      break;
+    }
+    if (hr != S_OK || read == 0) break;  // E_PENDING: more when more comes; S_FALSE: the end
+  }
+  m_pulling = false;
+}
+
+void Binding::EndFilter() {
+  if (!m_filter) return;
+  com::ComPtr<IInternetProtocol> filter = std::move(m_filter);
+  filter->Terminate(0);
+  m_filterSink->Detach();
+  m_filterSink = nullptr;
+  m_filterInput = nullptr;
 }
 
 void Binding::DeliverData(std::string& bytes) {
+  if (m_filter) {
+    m_filterInput->Append(std::move(bytes));
+    FeedFilter(BSCF_INTERMEDIATEDATANOTIFICATION);
+    return;
+  }
+  DeliverBody(std::move(bytes));
+}
+
+void Binding::DeliverBody(std::string bytes) {
   m_stream->Append(std::move(bytes));
   bool first = m_dataNotifications == 0;
   Progress(Clamp(Received()), m_totalSize ? Clamp(*m_totalSize) : 0,
@@ -303,6 +450,12 @@ void Binding::DeliverData(std::string& bytes) {
 }
 
 void Binding::DeliverStop(HRESULT result, std::u16string text) {
+  if (m_filter && SUCCEEDED(result) && !CancelRequested()) {
+    // The end of the body reaches the filter, which gives what it kept (a
+    // filter that fails now ends the binding with its failure).
+    m_filterInput->End();
+    FeedFilter(BSCF_LASTDATANOTIFICATION);
+  }
   {
     std::lock_guard lock(m_lock);
     m_ended = true;
@@ -313,6 +466,7 @@ void Binding::DeliverStop(HRESULT result, std::u16string text) {
     m_result = result;
     m_resultText = text;
   }
+  EndFilter();
   if (SUCCEEDED(result)) {
     const ULONG received = Clamp(Received());
     Progress(received, m_totalSize ? Clamp(*m_totalSize) : received, BINDSTATUS_ENDDOWNLOADDATA, m_currentUrl);

@@ -23,6 +23,7 @@
 #include "com/object.h"
 #include "download_stream.h"
 #include "net/bind_status.h"
+#include "net/protocol.h"
 #include "net/transfer.h"
 
 namespace folio::net::detail {
@@ -51,6 +52,8 @@ class Binding final : public com::Object<IBinding> {
     HRESULT result = S_OK;
   };
   class Sink;
+  class FilterInput;
+  class FilterSink;
 
   // On the binding's thread.
   HRESULT Start(Request request);
@@ -60,6 +63,15 @@ class Binding final : public com::Object<IBinding> {
   void Deliver(Event& event);
   void DeliverResponse(const Response& response);
   void DeliverData(std::string& bytes);
+  // The body as the callback sees it (after the filter, when there is one).
+  void DeliverBody(std::string bytes);
+  // The MIME filter registered for the type, started over the raw body.
+  void StartFilter(const std::u16string& type);
+  // Tells the filter that more of the body (or its end) is there, and
+  // takes what it gives.
+  void FeedFilter(DWORD flags);
+  void PullFilter();
+  void EndFilter();
   void DeliverStop(HRESULT result, std::u16string text);
   void Progress(ULONG progress, ULONG maximum, ULONG status, const std::u16string& text);
   void NotifyData(DWORD flags);
@@ -89,6 +101,11 @@ class Binding final : public com::Object<IBinding> {
   int m_dataNotifications = 0;
   bool m_delivering = false;
   bool m_stopped = false;
+  DWORD m_bindFlags = 0;
+  com::ComPtr<IInternetProtocol> m_filter;  // while the body passes through a MIME filter
+  com::ComPtr<FilterInput> m_filterInput;
+  com::ComPtr<FilterSink> m_filterSink;
+  bool m_pulling = false;
 
   std::atomic<LONG> m_priority{0};
 

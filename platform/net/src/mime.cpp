@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "com/registry.h"
 #include "core/wtext.h"
 
 namespace folio::net {
@@ -21,6 +22,13 @@ std::u16string MimeTypeForPath(std::u16string_view path) {
   auto dot = path.rfind(u'.');
   if (dot != std::u16string_view::npos && (slash == std::u16string_view::npos || dot > slash)) {
     std::u16string ext = core::ToLowerAscii(path.substr(dot + 1));
+    // What the machine registers for the extension comes first: a component
+    // names the types of its own documents there.
+    std::u16string registered;
+    if (!ext.empty() &&
+        com::RegGetString(HKEY_CLASSES_ROOT, u"." + ext, u"Content Type", &registered) == ERROR_SUCCESS &&
+        !registered.empty())
+      return core::ToLowerAscii(registered);
     for (const auto& [e, type] : kTypes)
       if (ext == e) return std::u16string(type);
   }

@@ -9,11 +9,14 @@
 //     TypeLib, Version                 = the type library identity
 //     Implemented Categories\{catid}
 //   HKCR\<ProgID>\CLSID, HKCR\<VersionIndependentProgID>\CLSID and CurVer.
+//   HKCR\PROTOCOLS\Filter\<type>      = description, CLSID (a MIME filter)
+//   HKCR\MIME\Database\Content Type\<type>, CLSID (shown full page)
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/guid.h"
@@ -38,6 +41,11 @@ struct ClassRegistration {
   std::optional<GUID> typeLib;
   std::u16string typeLibVersion = u"1.0";
   std::vector<CATID> implementedCategories;
+  // The media types whose downloads pass through the class as a MIME filter
+  // (net/protocol.h), each with the key's description.
+  std::vector<std::pair<std::u16string, std::u16string>> mimeFilters;
+  // The media types a page host shows full page in the class.
+  std::vector<std::u16string> fullPageTypes;
 };
 
 // Writes the keys of one class, in one registry transaction.

@@ -6,8 +6,9 @@
 
 namespace folio::net {
 
-// "text/html" for ".htm"/".html", "image/png" for ".png", ... (extension
-// case ignored); "application/octet-stream" for anything else.
+// The "Content Type" that HKEY_CLASSES_ROOT\.<ext> names, in lower case;
+// else "text/html" for ".htm"/".html", "image/png" for ".png", ...
+// (extension case ignored); "application/octet-stream" for anything else.
 std::u16string MimeTypeForPath(std::u16string_view path);
 
 }  // namespace folio::net

@@ -1,0 +1,159 @@
+// Posts through the page's local database, run end to end by `folio run`: a
+// page loads a data set from a SQLite file, edits it and posts it with
+// ServerIP "localdb"; the local database runs each changed row's SQL in one
+// database transaction, and the test reads the database afterwards.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ado_test_support.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "folio_process.h"
+
+namespace folio::transaction::testing {
+namespace {
+
+using folio::ado::testing::ScopedEnv;
+using folio::host::testing::Finished;
+using folio::host::testing::Lines;
+using folio::host::testing::ParamTag;
+using folio::host::testing::RunProgram;
+using folio::host::testing::WriteFile;
+using Texts = std::vector<std::string>;
+
+constexpr char kLocalDb[] = "2BFF9B97-8758-4225-AD74-34BBF7AECC68";
+constexpr char kDataSet[] = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+constexpr char kTransaction[] = "78E24950-4295-43D8-9B1A-1F41CD7130E5";
+
+class LocalDbPostPagesTest : public ado::testing::AdoTest {
+ protected:
+  void SetUp() override {
+    AdoTest::SetUp();
+    for (const char* server : {FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvDataSet}) {
+      Finished registered = Folio({"regsvr", server});
+      ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    }
+    auto c = OpenSqlite();
+    ASSERT_TRUE(Run(c.get(), u"create table stock(name varchar(20) primary key, qty integer, dept varchar(10))"));
+    ResetStock();
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, m_home.dir()); }
+  void ResetStock() {
+    auto c = OpenSqlite();
+    ASSERT_TRUE(Run(c.get(), u"delete from stock"));
+    ASSERT_TRUE(Run(c.get(), u"insert into stock values('apple', 7, 'old'), ('banana', 8, 'old'), "
+                             u"('cherry', 9, 'old')"));
+  }
+
+  // A page with LocalDB1 on the test's database, the data set ds loaded
+  // from it, and the transaction tr posting ds to it; `script` edits ds
+  // and posts. show(label) writes the transaction's events since the last
+  // show, then ds's rows as name|qty|status.
+  std::string Page(const std::string& trParams, const std::string& script) {
+    // The local database keeps its texts in the system's code page, Korean
+    // here, and the page is written in it.
+    return "<html><head><meta charset=\"euc-kr\"></head><body>\n"
+           "<object id=\"LocalDB1\" classid=\"clsid:" + std::string(kLocalDb) + "\">" +
+           ParamTag("DSN", "Driver=SQLite3;Database=" + DatabasePath()) +
+           ParamTag("SelectSQL", "select name, qty from stock order by name") +
+           ParamTag("InsertSQL", "insert into stock(name, qty, dept) values(:name, :qty, :dept)") +
+           ParamTag("UpdateSQL", "update stock set qty = :qty, dept = :dept where name = :name") +
+           ParamTag("DeleteSQL", "delete from stock where name = :name") + "</object>\n" +
+           "<object id=\"ds\" classid=\"clsid:" + kDataSet + "\"></object>\n" +
+           folio::host::testing::ObjectTag("tr", kTransaction,
+                                           ParamTag("ServerIP", "localdb") + ParamTag("Action", "LocalDB1") +
+                                               ParamTag("KeyName", "keys") + ParamTag("KeyValue", "Stock(I:a=ds)") +
+                                               ParamTag("Parameters", "dept=sales") + trParams) +
+           "<script>var events = [];</script>\n"
+           "<script for=\"tr\" event=\"OnSuccess()\">\n"
+           "events.push('success ' + tr.Status + ' ' + tr.ErrorCode + ' ' + tr.ErrorMsg);\n"
+           "</script>\n"
+           "<script for=\"tr\" event=\"OnFail()\">\n"
+           "events.push('fail ' + tr.Status + ' ' + tr.ErrorCode + ' ' + tr.SrvErrCount('UserMsg') + ' ' +\n"
+           "            tr.SrvErrCode('UserMsg', 0));\n"
+           "</script>\n"
+           "<script>\n"
+           "function show(label) {\n"
+           "  var rows = [];\n"
+           "  for (var r = 1; r <= ds.CountRow; ++r)\n"
+           "    rows.push(ds.ColumnString(r, 1) + '|' + ds.ColumnString(r, 2) + '|' + ds.RowStatus(r));\n"
+           "  alert(label + ' / ' + events.join(',') + ' / ' + rows.join(';'));\n"
+           "  events = [];\n"
+           "}\n"
+           "ds.SyncLoad = true;\n"
+           "ds.DataID = 'localdb://LocalDB1';\n"
+           "ds.Reset();\n" +
+           script + "</script>\n</body></html>\n";
+  }
+  Finished RunPage(const std::string& utf8) {
+    const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(utf8), 949);
+    return Folio({"run", WriteFile(m_home.dir(), "page.html", bytes), "--timeout", "120"});
+  }
+  // The database's rows as name|qty|dept, by name.
+  std::string Stock() {
+    auto c = OpenSqlite();
+    return ado::testing::Utf8(
+        core::BstrView(FirstValue(c.get(), u"select group_concat(name || '|' || qty || '|' || dept, ';') from "
+                                           u"(select * from stock order by name)")
+                           .bstrVal));
+  }
+
+  // The local database's texts are in the Korean code page for the
+  // programs this test starts.
+  ScopedEnv m_codePage{"FOLIO_ACP", "949"};
+};
+
+TEST_F(LocalDbPostPagesTest, ChangedRowsReachTheDatabase) {
+  // Waited or not, the local database answers before Post returns.
+  for (const char* wait : {"-1", "0"}) {
+    SCOPED_TRACE(wait);
+    ResetStock();
+    const Finished run = RunPage(Page(ParamTag("SyncLoad", wait),
+                                      "show('loaded');\n"
+                                      "ds.ColumnValue(1, 2) = 70;\n"  // apple updated
+                                      "ds.DeleteRow(2);\n"            // banana deleted
+                                      "ds.AddRow(); ds.ColumnValue(ds.CountRow, 1) = '사과';\n"
+                                      "ds.ColumnValue(ds.CountRow, 2) = 5;\n"
+                                      "show('edited');\n"
+                                      "tr.Post();\n"
+                                      "show('posted');\n"
+                                      // No row changed, but Parameters are always
+                                      // sent: the request runs no SQL.
+                                      "tr.Post();\n"
+                                      "show('again');\n"));
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), (Texts{"loaded /  / apple|7|0;banana|8|0;cherry|9|0",
+                                     "edited /  / apple|70|3;cherry|9|0;사과|5|1",
+                                     "posted / success 4 0 Success / apple|70|0;cherry|9|0;사과|5|0",
+                                     "again / success 4 0 Success / apple|70|0;cherry|9|0;사과|5|0"}))
+        << run.err;
+    // The parameters' dept reaches inserted and updated rows alike.
+    EXPECT_EQ(Stock(), "apple|70|sales;cherry|9|old;사과|5|sales");
+  }
+}
+
+TEST_F(LocalDbPostPagesTest, AFailingRowKeepsNothingAndThePageMayPostAgain) {
+  const Finished run = RunPage(Page("",
+                                    "ds.ColumnValue(1, 2) = 1;\n"
+                                    "ds.AddRow(); ds.ColumnValue(4, 1) = 'cherry';\n"  // the key is taken
+                                    "ds.ColumnValue(4, 2) = 2;\n"
+                                    "tr.Post();\n"
+                                    "show('refused ' + tr.ErrorCode);\n"
+                                    "ds.ColumnValue(4, 1) = 'date';\n"
+                                    "tr.Post();\n"
+                                    "show('posted');\n"));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const Texts lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out << run.err;
+  // OnFail sees the database's error as the answer's (50015, its line in
+  // SrvErr*); once Post returns, the post itself failed (50077). The rows
+  // keep their changes for the next post.
+  EXPECT_EQ(lines[0], "refused 50077 / fail 2 50015 1 11232 / apple|1|3;banana|8|0;cherry|9|0;cherry|2|1");
+  EXPECT_EQ(lines[1], "posted / success 4 0 Success / apple|1|0;banana|8|0;cherry|9|0;date|2|0");
+  EXPECT_EQ(Stock(), "apple|1|sales;banana|8|old;cherry|9|old;date|2|sales");
+}
+
+}  // namespace
+}  // namespace folio::transaction::testing
