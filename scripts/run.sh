@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the system and runs its main job: the page
-# host `folio` opening a demonstration page of the system.
+# Installs what is missing, builds the system and runs its main job: the
+# order-entry example (examples/orders), its scripted session played headless
+# by the page host `folio` against a SQLite database of its own, then the same
+# application from its screen document, translated by the document host.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 
+# Only what the application needs: the page host, the components on its page
+# and the document host.
 build="$root/build/release"
+servers=(dataset/libQvDataSet.so localdb/libQvLocalDB.so transaction/libQvLogicalTR.so grid/libQvGrid.so
+         dochost/libQuillon.so)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target folio QvDataSet QvLocalDB QvLogicalTR QvGrid Quillon
 
-# The registry and the platform's files of this run live in a folder of its own.
+# The registry and the platform's files of this run live in a folder of its
+# own; the database, the pictures and the translated document in another.
 export FOLIO_HOME="${FOLIO_HOME:-$build/folio-home}"
-page="$root/examples/hello.html"
-echo "folio run $page"
-"$build/host/folio" run "$page" --timeout 30
+"$root/examples/orders/play.sh" "$build/host/folio" "$build/orders" "${servers[@]/#/$build/}"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Plays the order-entry example's scripted session headless with the page
+# host: registers the components, makes the database on first use, opens
+# orders.html?session and writes the page's picture; then has the document
+# host translate the same application's screen document (orders.fol), opens
+# that page (?report: what it loaded) and writes its picture.
+#
+#   play.sh FOLIO-PROGRAM FOLDER LIBRARY...
+#
+# FOLDER holds the database (orders.db, kept between runs: each run goes on
+# from what the last one saved), the ODBC settings that name it (data source
+# FolioOrders), the pictures (orders.png, orders-document.png) and the
+# translated document (document/). The LIBRARY list holds the components of
+# the page and the document host; they are registered into $FOLIO_HOME.
+# FOLIO_ORDERS_TIMEOUT: seconds each page may take (120).
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+if [ $# -lt 3 ]; then
+  echo "usage: play.sh FOLIO-PROGRAM FOLDER LIBRARY..." >&2
+  exit 2
+fi
+folio="$1"
+folder="$2"
+shift 2
+
+mkdir -p "$folder"
+folder="$(cd "$folder" && pwd)"
+"$folio" regsvr "$@" >/dev/null
+
+database="$folder/orders.db"
+if [ -f "$database" ]; then
+  echo "database $database, as the last run left it"
+else
+  python3 "$here/orders_db.py" create "$database"
+  echo "database $database, made anew"
+fi
+printf '[FolioOrders]\nDriver=SQLite3\nDatabase=%s\n' "$database" >"$folder/odbc.ini"
+
+# The page's texts and the database's meet in the Korean code page.
+export ODBCINI="$folder/odbc.ini" FOLIO_ACP=949
+timeout="${FOLIO_ORDERS_TIMEOUT:-120}"
+url() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
+query() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe="/"))' "$1"; }
+
+"$folio" run "$(url "$here/orders.html")?session" --timeout "$timeout" --screenshot "$folder/orders.png"
+echo "picture $folder/orders.png"
+
+# The screen document's page goes beside a copy of the script it includes.
+mkdir -p "$folder/document"
+cp "$here/orders.js" "$folder/document/orders.js"
+"$folio" run "$(url "$here/translate.html")?source=$(query "$here/orders.fol")&target=$(query "$folder/document/orders.html")" \
+  --timeout "$timeout"
+echo "screen document orders.fol translated to $folder/document/orders.html"
+"$folio" run "$(url "$folder/document/orders.html")?report" --timeout "$timeout" --screenshot "$folder/orders-document.png"
+echo "picture $folder/orders-document.png"

@@ -1,0 +1,145 @@
+// The order-entry example played as the run command plays it (play.sh, the
+// real page host and components, a SQLite database of the test's own): what
+// the page prints, what the database holds afterwards, the page's picture,
+// and the same application from its screen document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+#include "png_pixels.h"
+
+namespace folio::examples::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::Lines;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using Rows = std::set<std::string>;
+using Texts = std::vector<std::string>;
+
+const std::string kExample = ORDERS_EXAMPLE;
+
+// What `a` holds and `b` does not.
+Texts Minus(const Rows& a, const Rows& b) {
+  Texts rest;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(rest));
+  return rest;
+}
+
+class OrdersSessionTest : public ::testing::Test {
+ protected:
+  // A loaded machine runs the sanitized host slowly: the page may take
+  // minutes, not the run command's two.
+  void SetUp() override { ::setenv("FOLIO_ORDERS_TIMEOUT", "900", 1); }
+  void TearDown() override { ::unsetenv("FOLIO_ORDERS_TIMEOUT"); }
+
+  Finished Python(const Texts& args) {
+    Texts all{"python3"};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram("/usr/bin/env", all, home.dir());
+  }
+  // Every row of the database, as the database script dumps it.
+  Rows Dump(const std::string& database) {
+    Finished dumped = Python({kExample + "/orders_db.py", "dump", database});
+    EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+    const Texts lines = Lines(dumped.out);
+    return Rows(lines.begin(), lines.end());
+  }
+  Finished Play(const std::string& folder) {
+    return RunProgram("/usr/bin/env",
+                      {"bash", kExample + "/play.sh", FOLIO_PROGRAM, folder, FOLIO_SERVER_QvDataSet,
+                       FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid,
+                       FOLIO_SERVER_Quillon},
+                      home.dir());
+  }
+
+  TempHome home;
+};
+
+TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) {
+  const std::string folder = home.dir() + "/orders";
+  const std::string fresh = home.dir() + "/fresh.db";
+  ASSERT_EQ(Python({kExample + "/orders_db.py", "create", fresh}).exitCode, 0);
+  const Rows before = Dump(fresh);
+  ASSERT_EQ(before.size(), 24u + 30u + 240u + 735u);
+
+  const Finished played = Play(folder);
+  ASSERT_EQ(played.exitCode, 0) << played.out << played.err;
+  EXPECT_EQ(Lines(played.out),
+            (Texts{"database " + folder + "/orders.db, made anew",
+                   "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products",
+                   "order 1001 of 한빛상사: 4 lines, 32.20; the customer's orders 1,960.95",
+                   "edited: line 1 quantity 3 -> 5, added 3 x A4 paper, deleted the line of Board marker; 47.80",
+                   "saved 3 rows: Success",
+                   "loaded again: order 1001: 4 lines, 47.80; the customer's orders 1,976.55; 37,941.55 in all "
+                   "(+15.60)",
+                   "picture " + folder + "/orders.png",
+                   "screen document orders.fol translated to " + folder + "/document/orders.html",
+                   "loaded 240 orders of 24 customers, 37,941.55 in all; 30 products",
+                   "picture " + folder + "/orders-document.png"}))
+      << played.err;
+
+  // The database changed as the session changed it, and nowhere else: the
+  // quantity of line 1, a new line, the deleted line 2, and the order's
+  // total and count that its triggers keep.
+  const Rows after = Dump(folder + "/orders.db");
+  EXPECT_EQ(Minus(before, after), (Texts{"order_lines 1|1001|30|3|3.3", "order_lines 2|1001|27|4|1.95",
+                                         "orders 1001|1|2026-09-03|4|32.2"}));
+  EXPECT_EQ(Minus(after, before), (Texts{"order_lines 1|1001|30|5|3.3", "order_lines 736|1001|11|3|5.6",
+                                         "orders 1001|1|2026-09-03|4|47.8"}));
+
+  // The order list with its subtotals, the edited order's lines with their
+  // sum, and what the session said.
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/orders.png",
+                                                            kExample + "/tests/golden/orders.png",
+                                                            RECT{0, 0, 1024, 768}, 48, 150));
+  // The screen document's page, a process of its own, loads the saved state
+  // and draws the same titles and grids as the page after its session.
+  for (const RECT& area : {RECT{0, 0, 1024, 240}, RECT{0, 240, 560, 540}})
+    EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(folder + "/orders-document.png",
+                                                              folder + "/orders.png", area, 48, 0));
+}
+
+// A save the database refuses (here a rule of its own on new lines) keeps
+// none of the session's edits, and the page says why.
+TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
+  const std::string folder = home.dir() + "/orders";
+  const std::string database = folder + "/orders.db";
+  std::filesystem::create_directories(folder);
+  const Finished created = Python({kExample + "/orders_db.py", "create", database});
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  const Finished ruled = Python(
+      {"-c",
+       "import sqlite3, sys\n"
+       "db = sqlite3.connect(sys.argv[1])\n"
+       "db.execute(\"create trigger closed before insert on order_lines "
+       "begin select raise(abort, 'the order is closed'); end\")\n"
+       "db.commit()\n",
+       database});
+  ASSERT_EQ(ruled.exitCode, 0) << ruled.err;
+  const Rows before = Dump(database);
+
+  const Finished run = Play(folder);
+  ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
+  const Texts lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 6u) << run.out;
+  EXPECT_EQ(lines[3], "edited: line 1 quantity 3 -> 5, added 3 x A4 paper, deleted the line of Board marker; 47.80");
+  EXPECT_EQ(lines[4].rfind("not saved: [TRNS-", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("the order is closed"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("saved 3 rows"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("loaded again"), std::string::npos) << run.out;
+  EXPECT_EQ(Dump(database), before);
+  // The screen document's page, opened next, loads the orders as they were.
+  EXPECT_EQ(lines[lines.size() - 2], "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products") << run.out;
+}
+
+}  // namespace
+}  // namespace folio::examples::testing
