@@ -35,6 +35,10 @@ enum FunctionCode : int {
   kRound = 1811, kTruncate = 1812, kIf = 2305, kDecode = 2306,
 };
 
+// The 1-based row number of a 0-based row. An indexed name can ask for any
+// 32-bit row, so the step wraps instead of overflowing.
+LONG RowNumber(int row) { return static_cast<LONG>(static_cast<uint32_t>(row) + 1u); }
+
 struct NameCode {
   const char16_t* name;
   int code;
@@ -277,9 +281,9 @@ void GetRowVariable(IDataSet* ds, IDataSet* master, int row, int masterRow, std:
   auto is = [name](const char16_t* a, const char16_t* b = nullptr) {
     return core::WcsIEqualAscii(name, a) || (b && core::WcsIEqualAscii(name, b));
   };
-  LONG k = row + 1;
+  LONG k = RowNumber(row);
   if (is(u"currow")) return SetI4(out, k);
-  if (is(u"m_currow")) return SetI4(out, masterRow + 1);
+  if (is(u"m_currow")) return SetI4(out, RowNumber(masterRow));
   if (is(u"count", u"rowcount")) return SetI4(out, Long(ds, &IDataSet::get_CountRow));
   if (is(u"m_count", u"m_rowcount")) return SetI4(out, Long(master, &IDataSet::get_CountRow));
   if (is(u"realcount")) return SetI4(out, Long(ds, &IDataSet::get_RealCount, 0, 0));
@@ -296,10 +300,10 @@ void GetRowVariable(IDataSet* ds, IDataSet* master, int row, int masterRow, std:
   if (row >= 0) {
     LONG column = ColumnIndex(ds, name);
     if (column > 0) return ColumnValueAt(ds, k, column, out);
-    return NameValueAt(master, masterRow + 1, name, out);
+    return NameValueAt(master, RowNumber(masterRow), name, out);
   }
   LONG column = ColumnIndex(master, name);
-  if (column > 0) return ColumnValueAt(master, masterRow + 1, column, out);
+  if (column > 0) return ColumnValueAt(master, RowNumber(masterRow), column, out);
   NameValueAt(ds, k, name, out);
 }
 
@@ -321,7 +325,7 @@ void CExprEvaluator::CallFunction(const Context& context, int row, int code, int
   VariantClear(out);
   IDataSet* ds = context.dataSet;
   if (!ds || code < 1) return;
-  const LONG k = row + 1;
+  const LONG k = RowNumber(row);
   auto arg = [&](int i) -> const VARIANT* { return i < argc ? &args[i] : nullptr; };
   auto rowLevel = [&](LONG r) { return Long(ds, &IDataSet::get_RowLevel, r); };
   auto levelStart = [&](LONG level) { return Long(ds, &IDataSet::get_LevelStartRow, k, level); };
@@ -339,7 +343,7 @@ void CExprEvaluator::CallFunction(const Context& context, int row, int code, int
     case kCount: return SetI4(out, Long(ds, &IDataSet::get_CountRow));
     case kRealCount: return SetI4(out, Long(ds, &IDataSet::get_RealCount, -1, -1));
     case kRowPos: return SetI4(out, Long(ds, &IDataSet::get_RowPosition));
-    case kMCurRow: return SetI4(out, context.masterRow + 1);
+    case kMCurRow: return SetI4(out, RowNumber(context.masterRow));
     case kMCount: return SetI4(out, Long(context.master, &IDataSet::get_CountRow));
     case kMRealCount: return SetI4(out, Long(context.master, &IDataSet::get_RealCount, -1, -1));
     case kLevel: return SetI4(out, rowLevel(rowOf(arg(0))));
@@ -587,7 +591,7 @@ void CExprEvaluator::Aggregate(const Context& context, int row, int code, int ar
   VariantClear(out);
   IDataSet* ds = context.dataSet;
   if (!ds) return;
-  const LONG k = row + 1;
+  const LONG k = RowNumber(row);
   bool sub = code >= kSubSum;
   int kind = sub ? code - kSubSum + kSum : code;
   LONG first = 1, last = Long(ds, &IDataSet::get_CountRow);
