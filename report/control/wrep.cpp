@@ -7,6 +7,7 @@
 #include "common/page_elements.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "download_dialog.h"
 #include "html/mshtml.h"
 #include "report/report_messages.h"
 
@@ -42,6 +43,8 @@ CPaxelWRep::CPaxelWRep() : m_info(this) {
 }
 
 CPaxelWRep::~CPaxelWRep() {
+  m_images.Clear();
+  m_download.reset();
   m_report.reset();
   m_model.Clear();
   DestroyControlWindow();

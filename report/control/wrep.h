@@ -12,6 +12,7 @@
 #include "common/dataset_interfaces.h"
 #include "core/bstr.h"
 #include "report/page_model.h"
+#include "report/image_download.h"
 #include "report/rep_info.h"
 #include "report/report_engine.h"
 #include "report/report_interfaces.h"
@@ -135,6 +136,25 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   // (ASCII case ignored); else the container's item of that name.
   com::ComPtr<IDispatch> FindPageObject(std::string_view id) override;
 
+  // ---- Pictures of a request ---------------------------------------------------
+  CFileImgDownMng& ImageManager() override { return m_images; }
+  // Absolute http and ftp pictures are fetched by a worker behind a modal
+  // progress dialog; otherwise the page's bindings fetch them (relative
+  // addresses resolve against the page) behind a modeless one.
+  void StartImageDownloads() override;
+  void OnImageData(CImageCallback* callback, const char* data, DWORD length) override;
+  // 50017 with the download's text; a redirection is no error.
+  void OnDownloadError(CImageCallback* callback, LONG code, LPCWSTR text) override;
+  void SetDownloadCount(int count) override;
+  // The progress window's Cancel: every binding stops at once and the
+  // request goes on with the pictures that arrived.
+  void CancelImageDownloads();
+  // A catalogue text in the page's code page.
+  std::u16string MessageText(int number) const;
+  // The bind flags of the last picture downloads.
+  DWORD ImageBindFlags() const { return m_imageBindFlags; }
+  HWND ProgressWindow() const;
+
   // 1 when the model was built.
   int ParseFormat();
   void ClearModel() { m_model.Clear(); }
@@ -171,6 +191,10 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   CRepInfoElm m_info;
   ReportOptions m_options;
   std::unique_ptr<CPaxelReport> m_report;
+  CFileImgDownMng m_images;
+  std::unique_ptr<class CDownLoadDlg> m_download;
+  bool m_downloadPending = false;  // the page's bindings fetch pictures of the running request
+  DWORD m_imageBindFlags = 0;
   Action m_action = kActionPageCount;
   bool m_outputRunning = false;  // a request is inside its engine
   bool m_releaseReport = false;  // the action ended while the engine ran

@@ -8,6 +8,7 @@
 #include "core/codepage.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "download_dialog.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
@@ -36,9 +37,11 @@ bool CPaxelWRep::RunOutput(Action action, PageRecord& record) {
     ReportError(kErrNoFormat);
     return false;
   }
-  if (m_outputRunning) return false;
+  // A request waits for its pictures: the next one comes after it.
+  if (m_outputRunning || m_downloadPending) return false;
   m_report.reset();
   m_action = action;
+  m_images.Clear();
   const bool printing = action == kActionPrint || action == kActionPreview;
   m_report = std::make_unique<CPaxelReport>(*this, m_info, m_model, m_printSetupDlgFlag,
                                             m_allowBandOversize == VARIANT_TRUE ? 1 : 0, m_transparent ? 1 : 0,
@@ -59,6 +62,13 @@ bool CPaxelWRep::RunOutput(Action action, PageRecord& record) {
 }
 
 void CPaxelWRep::FinishAction() {
+  // Whatever ends the downloads (the last picture, Cancel) ends them all:
+  // nothing that still arrives reaches the request.
+  if (m_downloadPending) {
+    m_downloadPending = false;
+    m_images.Cancel();
+  }
+  if (m_download) m_download->Close();
   // Preview, print and save run their dialogs and jobs here once they are
   // part of the report; the page count and the buffer need nothing more.
   m_action = kActionPageCount;

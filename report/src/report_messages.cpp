@@ -6,6 +6,9 @@ namespace {
 
 const common::MessageSource kEnglish[] = {
     {kMsgDefaultFace, u"arial"},
+    {kMsgCanceled, u"Canceled ......."},
+    {kMsgRestImages, u"rest image(%d)....."},
+    {kMsgRemainingImages, u"The number of remaining images"},
     {kErrDataId, u"The corresponding property value is invalid. (Property name: DataID )\t"},
     {kErrLoading, u"The following errors occurred when loading the data.\t"},
     {kErrFormatValue, u"Error in the report format of the property values. Check format values.\t"},
@@ -21,6 +24,9 @@ const common::MessageSource kEnglish[] = {
 };
 const common::MessageSource kKorean[] = {
     {kMsgDefaultFace, u"굴림체"},
+    {kMsgCanceled, u"취소 ......."},
+    {kMsgRestImages, u"남은 이미지 수(%d)....."},
+    {kMsgRemainingImages, u"남은 image 수 ....."},
     {kErrDataId, u"해당 property값이 유효하지 않습니다. (property명:DataID )\t"},
     {kErrLoading, u"데이터 로딩 시 다음과 같은 에러가 발생하였습니다.\t"},
     {kErrFormatValue, u"Report Format Property값에 오류가 있습니다. Format 값을 확인해 보십시오.\t"},

@@ -7,6 +7,9 @@
 namespace folio::report {
 
 inline constexpr int kMsgDefaultFace = 903;        // face of a text background without one
+inline constexpr int kMsgCanceled = 601;         // a progress window after Cancel
+inline constexpr int kMsgRestImages = 602;       // pictures still to come, "%d" their number
+inline constexpr int kMsgRemainingImages = 30091;  // the picture progress window's first text
 inline constexpr int kErrDataId = 50007;           // a data set the script names is not on the page
 inline constexpr int kErrLoading = 50017;          // a picture download failed
 inline constexpr int kErrFormatValue = 50032;      // a band the engine cannot find
