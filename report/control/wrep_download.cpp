@@ -76,10 +76,13 @@ void CPaxelWRep::OnImageData(CImageCallback* callback, const char* data, DWORD l
   if (m_downloadPending) m_images.OnData(callback, data, length);
 }
 
-void CPaxelWRep::OnDownloadError(CImageCallback*, LONG code, LPCWSTR text) {
+// A failure ends the download: its picture is complete without bytes
+// (50070 follows when none arrived).
+void CPaxelWRep::OnDownloadError(CImageCallback* callback, LONG code, LPCWSTR text) {
   if (code == BINDSTATUS_REDIRECTING || !m_downloadPending) return;
   const std::u16string detail = text ? core::ToWide(core::ToNarrow(text, PageCodePage()), PageCodePage()) : u"";
   ReportError(kErrLoading, detail);
+  if (m_downloadPending) m_images.OnData(callback, nullptr, 0);
 }
 
 void CPaxelWRep::SetDownloadCount(int count) {

@@ -3,7 +3,9 @@
 // registration.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,14 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "fake_dataset.h"
+#include "net/scripted_source.h"
+#include "net/source.h"
+#include "net/transfer.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/messages.h"
+#include "win/responder.h"
+#include "win/send.h"
 #include "report/report_messages.h"
 #include "test_site.h"
 #include "test_support.h"
@@ -332,6 +342,186 @@ TEST_F(OutputTest, TextWidthsInTenthsOfAMillimetre) {
   EXPECT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u"NOPE").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
   auto bare = com::Make<CPaxelWRep>();
   EXPECT_EQ(bare->GetColumnStrMaxWidth(core::Bstr(u"NAME").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
+}
+
+
+// Pictures fetched before the request goes on: the page's bindings (a
+// scripted source on the virtual clock) behind the modeless progress
+// window, or the worker behind the modal one for absolute http addresses.
+class DownloadTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    win::SetResponder(responder);
+  }
+  void TearDown() override { win::SetResponder(nullptr); }
+  void Pictures(const std::vector<std::u16string>& urls) {
+    std::u16string script = u"<B> id=header right=1900 bottom=200";
+    for (const auto& url : urls) script += u" <I> id='" + url + u"' right=100 bottom=100 </I>";
+    script += u" </B><B> id=default right=1900 bottom=60 </B>";
+    report->put_Format(core::Bstr(script).get());
+  }
+  void Run() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  void Advance(std::chrono::milliseconds by) {
+    clock->Advance(by);
+    Run();
+  }
+  std::string Bytes(const std::string& url) {
+    const std::string* bytes = report->ImageManager().Bytes(url);
+    return bytes ? *bytes : "<none>";
+  }
+  std::vector<std::string> Requested() {
+    std::vector<std::string> urls;
+    for (const auto& request : source->Requests()) urls.push_back(U8(request.url));
+    return urls;
+  }
+  std::string ProgressText() {
+    HWND window = report->ProgressWindow();
+    if (!window) return "<closed>";
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (GetDlgCtrlID(child) != IDCANCEL) {
+        WCHAR text[100] = {};
+        GetWindowTextW(child, text, 100);
+        return U8(text);
+      }
+    return "<no text>";
+  }
+
+  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scope{clock};
+  std::shared_ptr<net::ScriptedSource> source = std::make_shared<net::ScriptedSource>(clock);
+  net::ScopedSource installed{source};
+  std::shared_ptr<win::ScriptedResponder> responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+};
+
+TEST_F(DownloadTest, BindingsFetchEveryPictureOnceAndTheRequestGoesOnAfterTheLast) {
+  source->On(u"file:///pictures/empty.png", net::Script().Respond(200, u"image/png").Finish());
+  source->On(u"http://pictures.test/*", net::Script()
+                                            .Respond(200, u"image/png")
+                                            .At(std::chrono::seconds(1))
+                                            .Data("png:")
+                                            .At(std::chrono::seconds(2))
+                                            .Data("bytes")
+                                            .Finish());
+  // One address that is not absolute http sends them all to the bindings;
+  // letter case makes two pictures, the same address one; "@" is never fetched.
+  Pictures({u"http://pictures.test/a.png", u"http://pictures.test/a.png", u"http://pictures.test/A.png",
+            u"file:///pictures/empty.png", u"@chart"});
+  report->put_ImagSyncFlag(VARIANT_TRUE);
+  EXPECT_EQ(TotalPage(), 1);
+  ASSERT_NE(report->CurrentReport(), nullptr);  // the request waits for its pictures
+  EXPECT_EQ(Requested(), (std::vector<std::string>{"http://pictures.test/a.png", "http://pictures.test/A.png",
+                                                   "file:///pictures/empty.png"}));
+  EXPECT_TRUE(source->Requests()[0].flags & net::kRequestNoCache);
+  EXPECT_EQ(report->ImageBindFlags() & (BINDF_ASYNCHRONOUS | BINDF_PRAGMA_NO_CACHE | BINDF_NEEDFILE),
+            BINDF_ASYNCHRONOUS | BINDF_PRAGMA_NO_CACHE);
+  // The empty file has ended (50070) already: two to go.
+  Run();
+  EXPECT_EQ(ProgressText(), "rest image(2).....");
+  EXPECT_EQ(Msg(), "[REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN");
+  // Another request waits until these pictures are in.
+  LONG refused = -1;
+  report->get_TotalPage(&refused);
+  EXPECT_EQ(refused, 0);
+  Advance(std::chrono::seconds(1));
+  EXPECT_NE(report->CurrentReport(), nullptr);
+  Advance(std::chrono::seconds(1));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(ProgressText(), "<closed>");
+  EXPECT_EQ(Bytes("http://pictures.test/a.png"), "png:bytes");
+  EXPECT_EQ(Bytes("http://pictures.test/A.png"), "png:bytes");
+  EXPECT_EQ(report->ImageManager().Remaining(), -1);
+  EXPECT_EQ(sink->events.size(), 1u);  // the empty file's 50070
+  EXPECT_TRUE(responder->Asked().empty());
+
+  // Without ImagSyncFlag the cache may answer.
+  report->put_ImagSyncFlag(VARIANT_FALSE);
+  EXPECT_EQ(TotalPage(), 1);
+  EXPECT_EQ(report->ImageBindFlags() & (BINDF_PRAGMA_NO_CACHE | BINDF_NEEDFILE), BINDF_NEEDFILE);
+  EXPECT_FALSE(source->Requests()[3].flags & net::kRequestNoCache);
+  Advance(std::chrono::seconds(2));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+}
+
+TEST_F(DownloadTest, AnEmptyAnswerAndAFailedDownloadAreReported) {
+  source->On(u"http://pictures.test/empty.png", net::Script().Respond(200, u"image/png").Finish());
+  source->On(u"http://pictures.test/broken.png",
+             net::Script().At(std::chrono::seconds(1)).Fail(INET_E_CONNECTION_TIMEOUT, u"the server went away"));
+  Pictures({u"http://pictures.test/empty.png", u"@x"});
+  EXPECT_EQ(TotalPage(), 1);
+  Run();
+  EXPECT_EQ(Msg(), "[REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN");
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+
+  Pictures({u"http://pictures.test/broken.png", u"@x"});
+  const size_t before = sink->events.size();
+  EXPECT_EQ(TotalPage(), 1);
+  Advance(std::chrono::seconds(1));
+  // The failure with its text, then the end without a byte.
+  ASSERT_EQ(sink->events.size(), before + 2);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(Msg(), "[REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN");
+}
+
+TEST_F(DownloadTest, AFailedDownloadTellsTheCallbacksText) {
+  source->On(u"http://pictures.test/broken.png",
+             net::Script().At(std::chrono::seconds(1)).Fail(INET_E_CONNECTION_TIMEOUT, u"the server went away"));
+  Pictures({u"http://pictures.test/broken.png", u"@x"});
+  std::vector<std::string> messages;
+  sink->onEvent = [&](DISPID) { messages.push_back(Msg()); };
+  EXPECT_EQ(TotalPage(), 1);
+  Advance(std::chrono::seconds(1));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].rfind("[REPT-50017] The following errors occurred when loading the data.\t\n", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("the server went away"), std::string::npos) << messages[0];
+}
+
+// Cancel in the progress window: every binding stops at once, the request
+// goes on once with what arrived, and data still on its way reaches nobody.
+TEST_F(DownloadTest, CancelRunsTheActionOnceWhileDataStillArrives) {
+  source->On(u"http://pictures.test/*",
+             net::Script().Respond(200, u"image/png").Data("part").At(std::chrono::seconds(5)).Data("rest").Finish());
+  Pictures({u"http://pictures.test/a.png", u"http://pictures.test/b.png", u"@x"});
+  EXPECT_EQ(TotalPage(), 1);
+  Run();
+  EXPECT_EQ(source->Running(), 2u);
+  HWND window = report->ProgressWindow();
+  ASSERT_NE(window, nullptr);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  Run();
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(ProgressText(), "<closed>");
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(source->Running(), 0u);
+  Advance(std::chrono::seconds(10));
+  EXPECT_EQ(Bytes("http://pictures.test/a.png"), "part");
+  EXPECT_TRUE(sink->events.empty());
+  // The next request runs.
+  EXPECT_EQ(TotalPage(), 1);
+  Advance(std::chrono::seconds(10));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(Bytes("http://pictures.test/b.png"), "partrest");
+}
+
+// All absolute http: a worker fetches them one after the other while the
+// modal progress dialog runs, which nobody answers meanwhile.
+TEST_F(DownloadTest, AbsoluteHttpPicturesAreFetchedByTheWorker) {
+  source->On(u"http://pictures.test/missing.png", net::Script().Respond(404).Finish());
+  source->On(u"http://pictures.test/*", net::Script::Ok("picture bytes", u"image/png"));
+  Pictures({u"http://pictures.test/a.png", u"http://pictures.test/B.png", u"http://pictures.test/missing.png"});
+  EXPECT_EQ(TotalPage(), 1);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(Requested(), (std::vector<std::string>{"http://pictures.test/a.png", "http://pictures.test/B.png",
+                                                   "http://pictures.test/missing.png"}));
+  EXPECT_EQ(Bytes("http://pictures.test/a.png"), "picture bytes");
+  EXPECT_EQ(Bytes("http://pictures.test/B.png"), "picture bytes");
+  // A failed picture stays without bytes, silently, on this path.
+  EXPECT_EQ(Bytes("http://pictures.test/missing.png"), "<none>");
+  EXPECT_TRUE(sink->events.empty());
+  EXPECT_TRUE(responder->Asked().empty());
 }
 
 bool KeyExists(const std::u16string& path) {
