@@ -164,5 +164,24 @@ TEST_F(ReportPageTest, ASubReportOfTenLinesAPageOverTwentyFiveLines) {
   EXPECT_EQ(run.out, "pages 3\n");
 }
 
+// Pictures named relative to the page are fetched next to it once the
+// pages are counted: an empty file is a wrong picture address.
+TEST_F(ReportPageTest, AnEmptyPictureFileIsAWrongImageUrl) {
+  WriteFile(home.dir(), "empty.png", "");
+  const std::string format =
+      "<B> id=header right=1900 bottom=300 <I> id='./empty.png' right=400 bottom=300 </I> </B>"
+      "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
+  const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+                           ReportTag(Param("Format", format) + Param("DetailDataID", "orders") +
+                                     Param("FixPaperSize", "-1")) +
+                           kOnError + "<script>\n" + kFillOrders +
+                           "fill(orders);\n"
+                           "alert('pages ' + rep.TotalPage);\n"
+                           "</script></body></html>\n";
+  Finished run = RunPage("picture.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "pages 1\nerror 50070 [REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN\n");
+}
+
 }  // namespace
 }  // namespace folio::report::testing
