@@ -350,6 +350,7 @@ HRESULT CPaxelWRep::put_PreviewOption(LONG newVal) {
 HRESULT CPaxelWRep::get_PrinterName(BSTR* pVal) { return OutText(pVal, m_printerName.view()); }
 HRESULT CPaxelWRep::put_PrinterName(BSTR newVal) {
   m_printerName = core::Bstr(BstrView(newVal));
+  m_options.printerName = std::u16string(m_printerName.view());
   return S_OK;
 }
 
@@ -410,7 +411,11 @@ HRESULT CPaxelWRep::put_UserPaperSPrint(VARIANT_BOOL newVal) {
 
 // ---- Members that come with the engine and the outputs ------------------------------
 
-HRESULT CPaxelWRep::Print() { return E_NOTIMPL; }
+HRESULT CPaxelWRep::Print() {
+  PageRecord record;
+  RunOutput(kActionPrint, record);
+  return S_OK;
+}
 HRESULT CPaxelWRep::Preview() { return E_NOTIMPL; }
 HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL) { return E_NOTIMPL; }
 

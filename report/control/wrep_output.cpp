@@ -69,13 +69,22 @@ void CPaxelWRep::FinishAction() {
     m_images.Cancel();
   }
   if (m_download) m_download->Close();
-  // Preview, print and save run their dialogs and jobs here once they are
-  // part of the report; the page count and the buffer need nothing more.
+  // The action runs as part of its request: pages and the script it lets
+  // run (a print job serves the page's messages) cannot ask for another.
+  const Action action = m_action;
+  const bool running = m_outputRunning;
+  m_outputRunning = true;
+  bool printed = false;
+  if (action == kActionPrint && m_report) printed = m_report->PrintReport() != 0;
+  // Preview and save run their dialogs here once they are part of the
+  // report; the page count and the buffer need nothing more.
+  m_outputRunning = running;
   m_action = kActionPageCount;
   if (m_outputRunning)
     m_releaseReport = true;
   else
     m_report.reset();
+  if (printed) FireEvent(event::kOnPrintCompleted);
 }
 
 HRESULT CPaxelWRep::get_TotalPage(LONG* pVal) {

@@ -27,6 +27,7 @@ CPaxelReport::CPaxelReport(CReportSink& control, const CRepInfoElm& info, const 
       m_allowOversize(allowOversize) {
   m_transparent = transparent;
   m_userPaper = userPaper;
+  m_sink = &control;
   if (!m_info.suppressedColumns.empty()) {
     m_suppressMode = 1;
     m_print.previousSuppress.resize(m_info.suppressedColumns.size());
@@ -168,6 +169,12 @@ bool CPaxelReport::Paginate(PageRecord& record) {
   else
     m_control.FinishAction();
   return result;
+}
+
+int CPaxelReport::PrintReport() {
+  m_print.DetailRow = 1;
+  m_print.PageIndex = 0;
+  return Print();
 }
 
 HRESULT CPaxelReport::DrawPage(HDC dc, int& done, PageCursor& cursor) {

@@ -68,6 +68,8 @@ class CPaxelReport : public CPaxelPrint {
   void SetPageOrigin(int width, int height, PageCursor& cursor) override;
   void SeekPrintPage() override;
   HRESULT DrawPage(HDC dc, int& done, PageCursor& cursor) override;
+  // A print job of the pages from the first (CPaxelPrint::Print).
+  int PrintReport();
 
   // Puts `cursor` on page `index` (0-based) from the page start tables.
   static bool SeekPage(PageCursor& cursor, int index);

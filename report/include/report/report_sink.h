@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "com/ptr.h"
@@ -23,6 +24,7 @@ struct ReportOptions {
   bool printMargine = true;
   bool transparent = false;   // bordered boxes outlined, not filled
   CBackgroundInfo background;
+  std::u16string printerName;  // the printer of a print job; empty: the default one
 };
 
 class CReportSink : public CReportOwner {

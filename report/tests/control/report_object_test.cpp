@@ -3,8 +3,13 @@
 // registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +19,9 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "fake_dataset.h"
+#include "gdi/print_dialog.h"
+#include "gdi/settings.h"
+#include "win/position.h"
 #include "net/scripted_source.h"
 #include "net/source.h"
 #include "net/transfer.h"
@@ -63,6 +71,7 @@ class Page final : public com::Object<IOleItemContainer> {
   HRESULT LockContainer(BOOL) override { return S_OK; }
   HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
     *ppv = nullptr;
+    if (item && objects.count(item)) return objects[item]->QueryInterface(riid, ppv);
     if (!item || !core::WcsIEqualAscii(item, u"orders") || !dataSet) return E_FAIL;
     ++lookups;
     return dataSet->QueryInterface(riid, ppv);
@@ -70,6 +79,7 @@ class Page final : public com::Object<IOleItemContainer> {
   HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
   HRESULT IsRunning(LPOLESTR) override { return S_OK; }
   ComPtr<FakeDataSet> dataSet;
+  std::map<std::u16string, ComPtr<IUnknown>> objects;
   int lookups = 0;
 };
 
@@ -522,6 +532,207 @@ TEST_F(DownloadTest, AbsoluteHttpPicturesAreFetchedByTheWorker) {
   EXPECT_EQ(Bytes("http://pictures.test/missing.png"), "<none>");
   EXPECT_TRUE(sink->events.empty());
   EXPECT_TRUE(responder->Asked().empty());
+}
+
+// Print jobs on a PDF printer writing into a temporary folder, read back
+// with poppler's tools.
+std::string RunTool(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+  return out;
+}
+
+// A page object whose MetaImage read runs `onRead` (and hands over no picture).
+class ReadHook final : public com::Object<com::testing::InvokeOnly> {
+ public:
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override {
+    *ids = 7;
+    return S_OK;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    ++reads;
+    if (onRead) onRead(reads);
+    if (result) result->vt = VT_EMPTY;
+    return S_OK;
+  }
+  int reads = 0;
+  std::function<void(int)> onRead;
+};
+
+class PrintTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("report_print_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    const std::string out = folder.string();
+    gdi::SetPrinterSettingsSource([out, this](std::u16string_view name) -> std::optional<gdi::PrinterSettings> {
+      if (!printers || (!name.empty() && name != u"Office" && name != u"Label")) return std::nullopt;
+      gdi::PrinterSettings settings;
+      settings.name = name.empty() ? u"Office" : std::u16string(name);
+      settings.outputFolder = out + "/" + core::Utf16ToUtf8(settings.name);
+      return settings;
+    });
+    win::SetResponder(responder);
+    // Five pages of five rows, each page numbered.
+    report->put_RecCount(5);
+    report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=100"
+                                  u" <T> right=1900 bottom=100 id='Page #P of #T' </T> </B>"
+                                  u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>")
+                           .get());
+  }
+  void TearDown() override {
+    win::SetResponder(nullptr);
+    gdi::SetPrinterSettingsSource(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  std::vector<std::filesystem::path> Printed(const std::string& printer = "Office") const {
+    std::vector<std::filesystem::path> files;
+    const auto dir = folder / printer;
+    if (std::filesystem::exists(dir))
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+    return files;
+  }
+  // The page numbers the PDF's pages show, in order.
+  static std::vector<int> PageNumbers(const std::filesystem::path& pdf) {
+    std::vector<int> numbers;
+    const std::string text = RunTool("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    size_t at = 0;
+    while ((at = text.find("Page ", at)) != std::string::npos) {
+      numbers.push_back(std::atoi(text.c_str() + at + 5));
+      at += 5;
+    }
+    return numbers;
+  }
+  size_t Completions() const { return std::count(sink->events.begin(), sink->events.end(), event::kOnPrintCompleted); }
+
+  std::filesystem::path folder;
+  bool printers = true;
+  std::shared_ptr<win::ScriptedResponder> responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+};
+
+TEST_F(PrintTest, CopiesOfEveryPageInOrderOnTheDefaultPrinter) {
+  report->put_NumberOfCopy(2);
+  ASSERT_EQ(report->Print(), S_OK);
+  const auto files = Printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "PaxelWebReport.pdf");
+  EXPECT_EQ(PageNumbers(files[0]), (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+  const std::string page2 = RunTool("pdftotext -f 2 -l 2 -layout '" + files[0].string() + "' - 2>/dev/null");
+  EXPECT_NE(page2.find("Page 2 of 5"), std::string::npos) << page2;
+  EXPECT_NE(page2.find("n6"), std::string::npos) << page2;
+  EXPECT_EQ(page2.find("n11"), std::string::npos) << page2;
+  EXPECT_EQ(Completions(), 1u);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+}
+
+// The print dialog offers pages 1 to 5 and the copies; its answer decides.
+TEST_F(PrintTest, ThePrintDialogsRangeCopiesAndCollation) {
+  report->put_PrintSetupDlgFlag(VARIANT_TRUE);
+  report->put_NumberOfCopy(4);
+  std::vector<std::string> offered;
+  responder->Push([&](const win::Question& q) {
+    offered.push_back(U8(q.caption));
+    auto text = [&](int id) {
+      WCHAR buffer[64] = {};
+      GetDlgItemTextW(q.dialog, id, buffer, 64);
+      return U8(buffer);
+    };
+    offered.push_back(text(gdi::kPrintDlgFrom) + "-" + text(gdi::kPrintDlgTo) + " x" + text(gdi::kPrintDlgCopies) +
+                      (IsDlgButtonChecked(q.dialog, gdi::kPrintDlgCollate) ? " collated" : ""));
+    SetDlgItemTextW(q.dialog, gdi::kPrintDlgFrom, u"2");
+    SetDlgItemTextW(q.dialog, gdi::kPrintDlgTo, u"3");
+    SetDlgItemTextW(q.dialog, gdi::kPrintDlgCopies, u"3");
+    CheckDlgButton(q.dialog, gdi::kPrintDlgCollate, BST_UNCHECKED);
+    return static_cast<int>(IDOK);
+  });
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Print", "1-5 x4 collated"}));
+  const auto files = Printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(PageNumbers(files[0]), (std::vector<int>{2, 2, 2, 3, 3, 3}));
+  EXPECT_EQ(Completions(), 1u);
+
+  // Cancel: nothing printed, nothing told.
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Printed().size(), 1u);
+  EXPECT_EQ(Completions(), 1u);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+}
+
+TEST_F(PrintTest, APrinterThatDoesNotExistOpensTheDialogAndANamedOnePrints) {
+  report->put_PrinterName(core::Bstr(u"Label").get());
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Printed("Label").size(), 1u);
+  EXPECT_TRUE(responder->Asked().empty());
+
+  report->put_PrinterName(core::Bstr(u"Nowhere").get());
+  responder->Push(u"OK");
+  ASSERT_EQ(report->Print(), S_OK);
+  ASSERT_EQ(responder->Asked().size(), 1u);
+  EXPECT_EQ(U8(responder->Asked()[0].caption), "Print");
+  EXPECT_EQ(Printed("Office").size(), 1u);
+  EXPECT_EQ(Completions(), 2u);
+}
+
+TEST_F(PrintTest, WithoutAPrinterNoJobStarts) {
+  printers = false;
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Msg(), "[REPT-609] Cannot start print job");
+  EXPECT_EQ(Completions(), 0u);
+  // Nor does the dialog open.
+  report->put_PrintSetupDlgFlag(VARIANT_TRUE);
+  sink->events.clear();
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Msg(), "[REPT-609] Cannot start print job");
+  EXPECT_EQ(sink->events.size(), 1u);
+  EXPECT_TRUE(responder->Asked().empty());
+  // A dialog that fails: its error code.
+  printers = true;
+  responder->Push([&](const win::Question&) {
+    printers = false;
+    return static_cast<int>(IDOK);
+  });
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Msg(), "[REPT-50031] An error has occurred in the printer setting.\t\nSystem Error Code=4106");
+  EXPECT_EQ(Completions(), 0u);
+}
+
+// Cancel pressed while page 3 is drawn: no document is left, nothing is
+// told, and a request from the page meanwhile is refused.
+TEST_F(PrintTest, CancelWhileAPageIsDrawnLeavesNoDocument) {
+  ASSERT_EQ(Load({}), S_OK);  // the page is no document: objects are items of the container
+  auto hook = com::Make<ReadHook>();
+  page->objects[u"stop"] = ComPtr<IUnknown>(static_cast<IDispatch*>(hook.get()));
+  report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=100 <I> id=@stop right=100 bottom=100 </I> </B>"
+                                u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>")
+                         .get());
+  LONG inner = -1;
+  hook->onRead = [&](int reads) {
+    if (reads != 3) return;
+    const CPaxelReport* running = report->CurrentReport();
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(running->CancelWindow(), nullptr);
+    report->get_TotalPage(&inner);
+    SendMessageW(running->CancelWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(hook->reads, 3);
+  EXPECT_EQ(inner, 0);
+  EXPECT_TRUE(Printed().empty());
+  EXPECT_EQ(Completions(), 0u);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  // The next job prints.
+  hook->onRead = nullptr;
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Printed().size(), 1u);
 }
 
 bool KeyExists(const std::u16string& path) {
