@@ -416,7 +416,11 @@ HRESULT CPaxelWRep::Print() {
   RunOutput(kActionPrint, record);
   return S_OK;
 }
-HRESULT CPaxelWRep::Preview() { return E_NOTIMPL; }
+HRESULT CPaxelWRep::Preview() {
+  PageRecord record;
+  RunOutput(kActionPreview, record);
+  return S_OK;
+}
 HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL) { return E_NOTIMPL; }
 
 // ---- IDataSetBuf ---------------------------------------------------------------------

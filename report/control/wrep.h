@@ -155,6 +155,17 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   DWORD ImageBindFlags() const { return m_imageBindFlags; }
   HWND ProgressWindow() const;
 
+  // ---- What the preview reads of the control -------------------------------------
+  std::u16string PreviewCaptionText() const { return std::u16string(m_previewCaption.view()); }
+  bool EnglishUIOn() const { return m_englishUI == VARIANT_TRUE; }
+  bool SaveButtonShown() const { return m_saveToFileShowButton == VARIANT_TRUE; }
+  bool PrintButtonDisabled() const { return m_disablePrintBtn == VARIANT_TRUE; }
+  LONG PreviewOptionBits() const { return m_previewOption; }
+  void FirePrintCompleted();
+  HWND OwnerWindow() const;
+  // The preview of the running Preview request, null otherwise.
+  class CPreviewDlg* PreviewDialog() const { return m_previewDialog; }
+
   // 1 when the model was built.
   int ParseFormat();
   void ClearModel() { m_model.Clear(); }
@@ -193,6 +204,7 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   std::unique_ptr<CPaxelReport> m_report;
   CFileImgDownMng m_images;
   std::unique_ptr<class CDownLoadDlg> m_download;
+  class CPreviewDlg* m_previewDialog = nullptr;
   bool m_downloadPending = false;  // the page's bindings fetch pictures of the running request
   DWORD m_imageBindFlags = 0;
   Action m_action = kActionPageCount;

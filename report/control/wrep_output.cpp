@@ -9,6 +9,8 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "download_dialog.h"
+#include "preview_dialog.h"
+#include "win/input.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
@@ -74,10 +76,20 @@ void CPaxelWRep::FinishAction() {
   const Action action = m_action;
   const bool running = m_outputRunning;
   m_outputRunning = true;
-  bool printed = false;
-  if (action == kActionPrint && m_report) printed = m_report->PrintReport() != 0;
-  // Preview and save run their dialogs here once they are part of the
-  // report; the page count and the buffer need nothing more.
+  bool printed = false, previewed = false;
+  int previewPrints = 0;
+  if (action == kActionPrint && m_report) {
+    printed = m_report->PrintReport() != 0;
+  } else if (action == kActionPreview && m_report) {
+    CPreviewDlg preview(this);
+    m_previewDialog = &preview;
+    preview.Run(OwnerWindow(), m_report.get(), m_report->PageCount(), static_cast<int>(m_previewZoom));
+    m_previewDialog = nullptr;
+    previewed = true;
+    previewPrints = preview.PrintCount();
+  }
+  // Save runs its dialog here once it is part of the report; the page
+  // count and the buffer need nothing more.
   m_outputRunning = running;
   m_action = kActionPageCount;
   if (m_outputRunning)
@@ -85,6 +97,23 @@ void CPaxelWRep::FinishAction() {
   else
     m_report.reset();
   if (printed) FireEvent(event::kOnPrintCompleted);
+  if (previewed) {
+    FireEvent(event::kOnPreviewDlgClosed);
+    FireEvent(event::kOnPreviewDlgClosed2, {core::Variant(static_cast<LONG>(previewPrints))});
+  }
+}
+
+void CPaxelWRep::FirePrintCompleted() { FireEvent(event::kOnPrintCompleted); }
+
+// The window the page shows the report in: the in-place site's, else the
+// active one.
+HWND CPaxelWRep::OwnerWindow() const {
+  HWND window = nullptr;
+  if (IOleClientSite* site = ClientSite()) {
+    com::ComPtr<IOleInPlaceSite> inPlace;
+    if (SUCCEEDED(site->QueryInterface(IOleInPlaceSite::iid, inPlace.put_void())) && inPlace) inPlace->GetWindow(&window);
+  }
+  return window ? window : GetActiveWindow();
 }
 
 HRESULT CPaxelWRep::get_TotalPage(LONG* pVal) {

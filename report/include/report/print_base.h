@@ -98,6 +98,11 @@ class CPaxelPrint {
   void EndCancelDialog(HDC dc);
 
   void SetSink(CReportSink* sink) { m_sink = sink; }
+  // The preview's page cursor, positioned and drawn with by the preview.
+  PageCursor& PreviewCursorForDrawing() { return m_preview; }
+  int Transparent() const { return m_transparent; }
+  int PrintSetup() const { return m_printSetup; }
+  void SetPrintSetup(int on) { m_printSetup = on; }
   // The cancel window of the running job.
   HWND CancelWindow() const { return m_cancelWindow; }
 

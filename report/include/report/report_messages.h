@@ -8,6 +8,11 @@ namespace folio::report {
 
 inline constexpr int kMsgDefaultFace = 903;        // face of a text background without one
 inline constexpr int kMsgCanceled = 601;         // a progress window after Cancel
+inline constexpr int kMsgTotalPage = 603;        // the preview's tool row
+inline constexpr int kMsgPrintSetup = 604;
+inline constexpr int kMsgPrint = 605;
+inline constexpr int kMsgExit = 607;
+inline constexpr int kMsgSave = 610;
 inline constexpr int kMsgPrinting = 608;         // the cancel window while a job prints
 inline constexpr int kErrPrintJob = 609;         // no printer, or the job could not start
 inline constexpr int kErrPrinterSetting = 50031;  // the print dialog failed

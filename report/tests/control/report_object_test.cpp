@@ -27,12 +27,16 @@
 #include "net/transfer.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/input.h"
 #include "win/messages.h"
 #include "win/responder.h"
 #include "win/send.h"
 #include "report/report_messages.h"
 #include "test_site.h"
 #include "test_support.h"
+#include "preview_dialog.h"
+#include "test_canvas.h"
+#include "win/scrollbar.h"
 #include "wrep.h"
 
 namespace folio::report {
@@ -733,6 +737,167 @@ TEST_F(PrintTest, CancelWhileAPageIsDrawnLeavesNoDocument) {
   hook->onRead = nullptr;
   ASSERT_EQ(report->Print(), S_OK);
   EXPECT_EQ(Printed().size(), 1u);
+}
+
+// The preview over the five pages: a responder acts on it as a user would.
+class PreviewTest : public PrintTest {
+ protected:
+  // Runs Preview; `act` sees the open dialog once it waits for the user
+  // and answers the button that ends it.
+  void RunPreview(std::function<int(HWND)> act) {
+    responder->Push([act](const win::Question& q) { return act(q.dialog); });
+    ASSERT_EQ(report->Preview(), S_OK);
+  }
+
+  static std::string Text(HWND dialog, int id) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, id, text, 64);
+    return U8(text);
+  }
+  static std::string Zoom(HWND dialog) {
+    const auto index = SendDlgItemMessageW(dialog, 201, CB_GETCURSEL, 0, 0);
+    WCHAR text[16] = {};
+    SendDlgItemMessageW(dialog, 201, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return U8(text);
+  }
+  static void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  static void Type(HWND dialog, const char16_t* text) { SetDlgItemTextW(dialog, 208, text); }
+  // The events after the preview: closed, then closed with the print count.
+  std::vector<std::string> Closings() const {
+    std::vector<std::string> out;
+    for (DISPID id : sink->events)
+      if (id == event::kOnPreviewDlgClosed || id == event::kOnPreviewDlgClosed2 || id == event::kOnPrintCompleted)
+        out.push_back(std::to_string(id));
+    return out;
+  }
+  // The page view painted onto a raster surface of its size.
+  std::vector<COLORREF> Picture() {
+    CPreviewDlg* preview = report->PreviewDialog();
+    RECT client{};
+    GetClientRect(preview->View().Window(), &client);
+    gdi::testing::TestCanvas canvas(client.right, client.bottom, RGB(192, 192, 192));
+    preview->View().Paint(canvas.Dc());
+    SetMapMode(canvas.Dc(), MM_TEXT);
+    SetWindowOrgEx(canvas.Dc(), 0, 0, nullptr);
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x) pixels.push_back(canvas.At(x, y));
+    return pixels;
+  }
+};
+
+TEST_F(PreviewTest, ZoomPagesAndTypedPages) {
+  report->put_PreviewZoom(75);
+  std::vector<std::string> seen;
+  RunPreview([&](HWND dialog) {
+    CPreviewDlg* preview = report->PreviewDialog();
+    seen.push_back(Zoom(dialog) + " " + std::to_string(preview->View().Zoom()));
+    seen.push_back(Text(dialog, 203) + " " + Text(dialog, 210) + " " + Text(dialog, 209));
+    seen.push_back(IsWindowVisible(GetDlgItem(dialog, 211)) ? "save shown" : "no save");
+    Click(dialog, 206);
+    Click(dialog, 206);
+    seen.push_back(Text(dialog, 208) + " " + std::to_string(preview->View().Page()));
+    Click(dialog, 207);
+    Click(dialog, 206);
+    seen.push_back(Text(dialog, 208));
+    for (const char16_t* typed : {u"0", u"9", u"3"}) {
+      Type(dialog, typed);
+      seen.push_back(Text(dialog, 208) + " " + std::to_string(preview->CurrentPage()) +
+                     (GetFocus() == GetDlgItem(dialog, 208) ? " focus" : ""));
+    }
+    Click(dialog, 205);
+    Click(dialog, 204);
+    Click(dialog, 205);
+    seen.push_back(Text(dialog, 208));
+    return 104;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"100% 100", "5 Total Page : print", "no save", "3 2", "5",
+                                            "5 5 focus", "5 5 focus", "3 3 focus", "1"}));
+  EXPECT_EQ(Closings(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+}
+
+// Fit shows the whole page centred; a page narrower than the view at 100 %
+// is centred and the bar's page is one larger than its range.
+TEST_F(PreviewTest, FitAndCentredPages) {
+  report->put_PreviewZoom(0);
+  std::string zoom;
+  int fitOffsetX = 1, fitOffsetY = 1, offsetX = 0;
+  SCROLLINFO horizontal{};
+  RunPreview([&](HWND dialog) {
+    CPreviewDlg* preview = report->PreviewDialog();
+    zoom = Zoom(dialog);
+    Picture();
+    fitOffsetX = preview->View().OffsetX();
+    fitOffsetY = preview->View().OffsetY();
+    // 25 %: the page is narrower and shorter than the view.
+    SendDlgItemMessageW(dialog, 201, CB_SETCURSEL, 0, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(201, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 201)));
+    horizontal.cbSize = sizeof horizontal;
+    horizontal.fMask = SIF_ALL;
+    GetScrollInfo(preview->View().Window(), SB_HORZ, &horizontal);
+    Picture();
+    offsetX = preview->View().OffsetX();
+    return IDCANCEL;
+  });
+  EXPECT_EQ(zoom, "Fit");
+  // Fit: one direction fills the view, the other is centred.
+  EXPECT_TRUE(fitOffsetX < 0 || fitOffsetY < 0) << fitOffsetX << "," << fitOffsetY;
+  EXPECT_EQ(horizontal.nMax, 2970);  // A4 landscape
+  EXPECT_EQ(static_cast<int>(horizontal.nPage), 2971);
+  EXPECT_LT(offsetX, 0);
+}
+
+TEST_F(PreviewTest, APageDrawnAgainAfterLaterPagesIsTheSame) {
+  bool same = false, differs = false;
+  RunPreview([&](HWND dialog) {
+    const auto first = Picture();
+    Click(dialog, 207);
+    const auto last = Picture();
+    Click(dialog, 204);
+    same = Picture() == first;
+    differs = last != first;
+    return IDCANCEL;
+  });
+  EXPECT_TRUE(same);
+  EXPECT_TRUE(differs);
+}
+
+TEST_F(PreviewTest, PrintsFromThePreviewAreCountedAndOptionsActOnThem) {
+  struct Case {
+    LONG option;
+    VARIANT_BOOL disabled;
+    int clicks;
+    std::vector<std::string> events;
+    int jobs;
+  };
+  const Case cases[] = {
+      {0, VARIANT_FALSE, 2, {"2", "2", "3", "4"}, 2},  // two prints: OnPreviewDlgClosed2(2)
+      {1, VARIANT_FALSE, 2, {"2", "3", "4"}, 1},       // closed after the first print
+      {2, VARIANT_FALSE, 2, {"2", "3", "4"}, 1},       // Print disabled after the first
+      {0, VARIANT_TRUE, 1, {"3", "4"}, 0},             // Print disabled from the start
+  };
+  for (const Case& c : cases) {
+    sink->events.clear();
+    std::filesystem::remove_all(folder);
+    report->put_PreviewOption(c.option);
+    report->put_DisablePrintBtn(c.disabled);
+    // One click each time the preview waits, as long as Print is enabled.
+    responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+    win::SetResponder(responder);
+    int clicks = 0;
+    for (int i = 0; i <= c.clicks; ++i)
+      responder->Push([&](const win::Question& q) {
+        if (clicks++ == c.clicks || !IsWindowEnabled(GetDlgItem(q.dialog, 209))) return static_cast<int>(IDCANCEL);
+        Click(q.dialog, 209);
+        return win::kActedOnDialog;
+      });
+    ASSERT_EQ(report->Preview(), S_OK);
+    EXPECT_EQ(Closings(), c.events) << c.option;
+    const auto files = Printed();
+    EXPECT_EQ(static_cast<int>(files.size()), c.jobs) << c.option;
+    report->put_PreviewOption(0);
+  }
 }
 
 bool KeyExists(const std::u16string& path) {
