@@ -104,8 +104,11 @@ static HDC OpenPrinterDC(std::u16string name, const CRepInfoElm& info, bool user
       mode->dmOrientation = info.orientation;
       mode->dmFields |= DM_ORIENTATION;
       if (info.paperCode != kUserPaperCode) {
+        // The paper is chosen by its code: a size the printer's settings
+        // carry would override it.
         mode->dmPaperSize = info.paperCode;
         mode->dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
+        mode->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
       } else if (userPaper) {
         int width = 0, height = 0;
         info.PageSize(&width, &height);

@@ -739,6 +739,50 @@ TEST_F(PrintTest, CancelWhileAPageIsDrawnLeavesNoDocument) {
   EXPECT_EQ(Printed().size(), 1u);
 }
 
+// The PDF page is the report's paper, for every paper of the table in both
+// orientations (B4 is the printer's own B4, 257 x 364 mm).
+TEST_F(PrintTest, EveryPaperOfTheTablePrintsOnItsSize) {
+  report->put_RecCount(-1);
+  report->put_Format(core::Bstr(u"<B> id=default right=500 bottom=60 </B>").get());
+  int job = 0;
+  for (const PaperEntry& paper : PaperTable()) {
+    if (paper.code == kUserPaperCode) continue;
+    for (VARIANT_BOOL landscape : {VARIANT_FALSE, VARIANT_TRUE}) {
+      report->put_PaperSize(core::Bstr(core::Utf8ToUtf16(paper.name)).get());
+      report->put_Landscape(landscape);
+      ASSERT_EQ(report->Print(), S_OK);
+      ++job;
+      const auto files = Printed();
+      ASSERT_EQ(static_cast<int>(files.size()), job) << paper.name;
+      const std::filesystem::path pdf =
+          folder / "Office" / (job == 1 ? std::string("PaxelWebReport.pdf") : "PaxelWebReport (" + std::to_string(job) + ").pdf");
+      const std::string info = RunTool("pdfinfo '" + pdf.string() + "' 2>&1");
+      const size_t at = info.find("Page size:");
+      ASSERT_NE(at, std::string::npos) << info;
+      double width = 0, height = 0;
+      ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
+      int w = paper.width, h = paper.height;
+      if (paper.code == 12) w = 2570, h = 3640;
+      if (landscape == VARIANT_TRUE) std::swap(w, h);
+      EXPECT_NEAR(width, w * 72.0 / 254.0, 0.6) << paper.name << " " << landscape;
+      EXPECT_NEAR(height, h * 72.0 / 254.0, 0.6) << paper.name << " " << landscape;
+    }
+  }
+}
+
+// A4 landscape on the default printer's 4.2 mm edges: twice the whole
+// unprintable width (both edges) comes off, as the report always did.
+TEST_F(PrintTest, RealPrintSizesOnTheDefaultPrinter) {
+  short width = 0, height = 0;
+  ASSERT_EQ(report->get_RealPrintWidth(&width), S_OK);
+  ASSERT_EQ(report->get_RealPrintHeight(&height), S_OK);
+  EXPECT_EQ(width, 2970 - 2 * 84);
+  EXPECT_EQ(height, 2100 - 2 * 84);
+  printers = false;
+  EXPECT_EQ(report->get_RealPrintWidth(&width), E_FAIL);
+  EXPECT_EQ(report->get_RealPrintHeight(&height), E_FAIL);
+}
+
 // The preview over the five pages: a responder acts on it as a user would.
 class PreviewTest : public PrintTest {
  protected:
