@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +37,7 @@
 #include "test_site.h"
 #include "test_support.h"
 #include "preview_dialog.h"
+#include "golden.h"
 #include "test_canvas.h"
 #include "win/scrollbar.h"
 #include "wrep.h"
@@ -585,9 +588,12 @@ class PrintTest : public OutputTest {
     win::SetResponder(responder);
     // Five pages of five rows, each page numbered.
     report->put_RecCount(5);
-    report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=100"
-                                  u" <T> right=1900 bottom=100 id='Page #P of #T' </T> </B>"
-                                  u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>")
+    report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=150"
+                                  u" <T> right=1900 bottom=120 id='Page #P of #T' size=16 bold=true </T>"
+                                  u" <L> top=140 right=1900 bottom=140 penwidth=3 </L> </B>"
+                                  u"<B> id=default right=1900 bottom=80"
+                                  u" <C> id=NAME right=900 bottom=80 size=12 </C>"
+                                  u" <C> id=QTY left=900 right=1400 bottom=80 size=12 align=right border=true </C> </B>")
                            .get());
   }
   void TearDown() override {
@@ -783,6 +789,27 @@ TEST_F(PrintTest, RealPrintSizesOnTheDefaultPrinter) {
   EXPECT_EQ(report->get_RealPrintHeight(&height), E_FAIL);
 }
 
+// Pages 1 and 2 of a printed job, rendered by poppler at 50 dots per inch,
+// against their golden pictures.
+TEST_F(PrintTest, PrintedPagesLookAsTheirGoldenPictures) {
+  ASSERT_EQ(report->Print(), S_OK);
+  const auto files = Printed();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string prefix = (folder / "page").string();
+  RunTool("pdftoppm -r 50 -f 1 -l 2 -png '" + files[0].string() + "' '" + prefix + "' 2>&1");
+  for (int page = 1; page <= 2; ++page) {
+    std::ifstream in(prefix + "-" + std::to_string(page) + ".png", std::ios::binary);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<gdi::Picture> picture;
+    ASSERT_EQ(gdi::Picture::Load(bytes.data(), bytes.size(), picture), S_OK) << page;
+    const SIZE size = picture->SizePixels();
+    gdi::testing::TestCanvas canvas(size.cx, size.cy);
+    picture->Render(canvas.Dc(), 0, 0, size.cx, size.cy, 0, picture->SizeHimetric().cy, picture->SizeHimetric().cx,
+                    -picture->SizeHimetric().cy, nullptr);
+    EXPECT_TRUE(gdi::testing::MatchesGolden(canvas, "report_printed" + std::to_string(page), 48, 300));
+  }
+}
+
 // The preview over the five pages: a responder acts on it as a user would.
 class PreviewTest : public PrintTest {
  protected:
@@ -905,6 +932,24 @@ TEST_F(PreviewTest, APageDrawnAgainAfterLaterPagesIsTheSame) {
   });
   EXPECT_TRUE(same);
   EXPECT_TRUE(differs);
+}
+
+// What the preview shows of page 2 at 50 %, on a view of a fixed size.
+TEST_F(PreviewTest, ThePageViewLooksAsItsGoldenPicture) {
+  report->put_PreviewZoom(50);
+  RunPreview([&](HWND dialog) {
+    Click(dialog, 206);
+    CPreviewDlg* preview = report->PreviewDialog();
+    MoveWindow(preview->View().Window(), 0, kPreviewToolRowHeight, 640, 480, FALSE);
+    RECT client{};
+    GetClientRect(preview->View().Window(), &client);
+    gdi::testing::TestCanvas canvas(client.right, client.bottom, RGB(192, 192, 192));
+    preview->View().Paint(canvas.Dc());
+    SetMapMode(canvas.Dc(), MM_TEXT);
+    SetWindowOrgEx(canvas.Dc(), 0, 0, nullptr);
+    EXPECT_TRUE(gdi::testing::MatchesGolden(canvas, "report_preview2", 48, 300));
+    return IDCANCEL;
+  });
 }
 
 TEST_F(PreviewTest, PrintsFromThePreviewAreCountedAndOptionsActOnThem) {
