@@ -1,15 +1,12 @@
 // Drawing a band: its frame, font, colours and pen, and each item in it;
 // repeat groups once per cross-tab key column; the page background.
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
 #include <string>
 
 #include "common/colors.h"
 #include "common/control_frame.h"
 #include "common/message_catalog.h"
-#include "com/global_memory.h"
-#include "com/stream.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "gdi/dc.h"
@@ -308,21 +305,8 @@ void CPaxelReport::DrawImage(HDC dc, const std::string& source, const RECT& box,
 com::ComPtr<IPicture> CPaxelReport::LoadBitmapPicture(const std::string& url) const {
   const std::string* bytes = m_control.ImageManager().Bytes(url);
   if (!bytes) return nullptr;
-  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes->size());
-  if (!memory) return nullptr;
-  if (void* target = GlobalLock(memory)) {
-    std::memcpy(target, bytes->data(), bytes->size());
-    GlobalUnlock(memory);
-  }
-  com::ComPtr<IStream> stream;
-  if (FAILED(CreateStreamOnHGlobal(memory, TRUE, stream.put()))) {
-    GlobalFree(memory);
-    return nullptr;
-  }
   com::ComPtr<IPicture> picture;
-  if (FAILED(OleLoadPicture(stream.get(), static_cast<LONG>(bytes->size()), FALSE, IPicture::iid,
-                            picture.put_void())) ||
-      !picture)
+  if (FAILED(gdi::LoadPictureFromBytes(bytes->data(), bytes->size(), IPicture::iid, picture.put_void())) || !picture)
     return nullptr;
   SHORT type = 0;
   picture->get_Type(&type);

@@ -104,4 +104,23 @@ class FakeReportSink : public CReportSink {
   UINT m_codePage;
 };
 
+// A report on A4 portrait with 5 mm margins over the detail data set "d"
+// (columns NAME, text, and `second` of type `secondType`), paper without
+// unprintable edges.
+struct PortraitReport {
+  explicit PortraitReport(const std::u16string& second, LONG secondType) : info(&sink) {
+    sink.options.fixPaperSize = true;
+    info.marginX = info.marginY = 50;
+    info.SetOrientation(0);
+    info.detailDataId = u"d";
+    detail = sink.AddDataSet(u"d");
+    detail->AddColumn(u"NAME", 1);
+    detail->AddColumn(second, secondType);
+  }
+  FakeReportSink sink;
+  CRepInfoElm info;
+  CReportModel model;
+  com::ComPtr<FakeDataSet> detail;
+};
+
 }  // namespace folio::report::testing

@@ -24,17 +24,9 @@ namespace {
 
 using core::Variant;
 
-class PicturesTest : public ::testing::Test {
+class PicturesTest : public ::testing::Test, protected PortraitReport {
  protected:
-  PicturesTest() : info(&sink) {
-    sink.options.fixPaperSize = true;
-    info.marginX = info.marginY = 50;
-    info.SetOrientation(0);
-    info.detailDataId = u"d";
-    detail = sink.AddDataSet(u"d");
-    detail->AddColumn(u"NAME", 1);
-    detail->AddColumn(u"LOGO", 1);
-  }
+  PicturesTest() : PortraitReport(u"LOGO", 1) {}
   void Build(const std::u16string& script) {
     ASSERT_EQ(ParseFormat(script, info, sink, model).built, 1)
         << core::Utf16ToUtf8(script) << " " << (sink.errors.empty() ? "" : *sink.errors.back().detail);
@@ -59,10 +51,6 @@ class PicturesTest : public ::testing::Test {
     SetMapMode(canvas.Dc(), MM_TEXT);
   }
 
-  FakeReportSink sink;
-  CRepInfoElm info;
-  CReportModel model;
-  com::ComPtr<FakeDataSet> detail;
   std::unique_ptr<CPaxelReport> engine;
 };
 

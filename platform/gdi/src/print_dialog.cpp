@@ -157,23 +157,6 @@ INT_PTR CALLBACK PrintDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
   }
 }
 
-std::vector<WORD> DialogTemplate() {
-  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
-  DLGTEMPLATE t{};
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-  t.cx = 160;
-  t.cy = 90;
-  std::memcpy(words.data(), &t, sizeof t);
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the dialog class
-  for (char16_t c : std::u16string_view(folio::gdi::kPrintDialogCaption)) words.push_back(c);
-  words.push_back(0);
-  words.push_back(8);
-  for (char16_t c : std::u16string_view(u"MS Shell Dlg")) words.push_back(c);
-  words.push_back(0);
-  return words;
-}
-
 }  // namespace
 
 DWORD CommDlgExtendedError() { return t_extendedError; }
@@ -192,7 +175,7 @@ BOOL PrintDlgW(PRINTDLGW* pd) {
     choice.to = pd->nToPage;
     choice.copies = pd->nCopies ? pd->nCopies : 1;
     choice.collate = (pd->Flags & PD_COLLATE) != 0;
-    std::vector<WORD> bytes = DialogTemplate();
+    std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(folio::gdi::kPrintDialogCaption, 160, 90);
     const INT_PTR answer = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
                                                    pd->hwndOwner, PrintDialogProc, reinterpret_cast<LPARAM>(&choice));
     if (answer == -1) return Fail(CDERR_DIALOGFAILURE);

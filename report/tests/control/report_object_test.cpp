@@ -842,14 +842,19 @@ class PreviewTest : public PrintTest {
     return out;
   }
   // The page view painted onto a raster surface of its size.
-  std::vector<COLORREF> Picture() {
+  std::unique_ptr<gdi::testing::TestCanvas> PaintView() {
     CPreviewDlg* preview = report->PreviewDialog();
     RECT client{};
     GetClientRect(preview->View().Window(), &client);
-    gdi::testing::TestCanvas canvas(client.right, client.bottom, RGB(192, 192, 192));
-    preview->View().Paint(canvas.Dc());
-    SetMapMode(canvas.Dc(), MM_TEXT);
-    SetWindowOrgEx(canvas.Dc(), 0, 0, nullptr);
+    auto canvas = std::make_unique<gdi::testing::TestCanvas>(client.right, client.bottom, RGB(192, 192, 192));
+    preview->View().Paint(canvas->Dc());
+    SetMapMode(canvas->Dc(), MM_TEXT);
+    SetWindowOrgEx(canvas->Dc(), 0, 0, nullptr);
+    return canvas;
+  }
+  std::vector<COLORREF> Picture() {
+    const auto painted = PaintView();
+    const gdi::testing::TestCanvas& canvas = *painted;
     std::vector<COLORREF> pixels;
     for (int y = 0; y < canvas.Height(); ++y)
       for (int x = 0; x < canvas.Width(); ++x) pixels.push_back(canvas.At(x, y));
@@ -939,15 +944,8 @@ TEST_F(PreviewTest, ThePageViewLooksAsItsGoldenPicture) {
   report->put_PreviewZoom(50);
   RunPreview([&](HWND dialog) {
     Click(dialog, 206);
-    CPreviewDlg* preview = report->PreviewDialog();
-    MoveWindow(preview->View().Window(), 0, kPreviewToolRowHeight, 640, 480, FALSE);
-    RECT client{};
-    GetClientRect(preview->View().Window(), &client);
-    gdi::testing::TestCanvas canvas(client.right, client.bottom, RGB(192, 192, 192));
-    preview->View().Paint(canvas.Dc());
-    SetMapMode(canvas.Dc(), MM_TEXT);
-    SetWindowOrgEx(canvas.Dc(), 0, 0, nullptr);
-    EXPECT_TRUE(gdi::testing::MatchesGolden(canvas, "report_preview2", 48, 300));
+    MoveWindow(report->PreviewDialog()->View().Window(), 0, kPreviewToolRowHeight, 640, 480, FALSE);
+    EXPECT_TRUE(gdi::testing::MatchesGolden(*PaintView(), "report_preview2", 48, 300));
     return IDCANCEL;
   });
 }
