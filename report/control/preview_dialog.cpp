@@ -9,6 +9,7 @@
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
+#include "report/page_images.h"
 #include "report/report_engine.h"
 #include "report/report_messages.h"
 #include "report/report_resource.h"
@@ -106,14 +107,7 @@ void CPreviewCtrl::ApplyMapping(HDC dc) const {
   int width = 0, length = 0;
   PaperSize(width, length);
   if (m_zoom != 0) {
-    SetMapMode(dc, MM_LOMETRIC);
-    SIZE viewport{}, window{};
-    GetViewportExtEx(dc, &viewport);
-    GetWindowExtEx(dc, &window);
-    SetMapMode(dc, MM_ISOTROPIC);
-    SetWindowExtEx(dc, window.cx, -std::abs(window.cy), nullptr);
-    SetViewportExtEx(dc, static_cast<int>(static_cast<long long>(m_zoom) * std::abs(viewport.cx) / 100),
-                     static_cast<int>(static_cast<long long>(m_zoom) * std::abs(viewport.cy) / 100), nullptr);
+    SetTenthMillimetreMapping(dc, m_zoom);
     return;
   }
   RECT client{};
@@ -373,6 +367,7 @@ void CPreviewDlg::OnCommand(int id, int code) {
     case kLast: GoTo(pages); break;
     case kSetup: m_report->SetPrintSetup(IsDlgButtonChecked(m_hWnd, kSetup) == BST_CHECKED ? 1 : 0); break;
     case kPrint: OnPrint(); break;
+    case kSave: m_owner->SaveReportPages(m_report, m_hWnd); break;
     default: break;
   }
 }

@@ -421,18 +421,47 @@ HRESULT CPaxelWRep::Preview() {
   RunOutput(kActionPreview, record);
   return S_OK;
 }
-HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL) { return E_NOTIMPL; }
+HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL ImmediateSave) {
+  m_immediateSave = ImmediateSave != VARIANT_FALSE;
+  PageRecord record;
+  RunOutput(kActionSave, record);
+  return S_OK;
+}
 
 // ---- IDataSetBuf ---------------------------------------------------------------------
 
-// The report as a document of its pages comes with its RTF rendering; a
-// report without a script says so first.
-HRESULT CPaxelWRep::GetBuffer(LONG*, LPSTR*) {
+// The report as one RTF document of metafile pages, from an engine of its
+// own (its pictures fetched at once, under the page's cross-domain rule).
+// The caller frees the buffer; one that was never handed out is freed here.
+HRESULT CPaxelWRep::GetBuffer(LONG* pSize, LPSTR* pVal) {
   if (m_model.elements.empty()) {
     ReportError(kErrNoFormat);
     return S_OK;
   }
-  return E_NOTIMPL;
+  if (!pSize || !pVal) return E_POINTER;
+  if (m_outputRunning || m_downloadPending) return E_FAIL;
+  m_images.Clear();
+  CPaxelReport engine(*this, m_info, m_model, 1, 0, 0, 0);
+  engine.Prepare(m_bandRectDispFlag ? 1 : 0);
+  m_rtf.Reset();
+  m_rtf.Attach(&engine);
+  m_action = kActionBuffer;
+  m_outputRunning = true;
+  PageRecord record;
+  engine.Paginate(record);
+  const int generated = m_rtf.Generate();
+  m_outputRunning = false;
+  m_action = kActionPageCount;
+  m_rtf.Attach(nullptr);
+  if (!generated) {
+    m_rtf.Discard();
+    return E_FAIL;
+  }
+  const auto [buffer, length] = m_rtf.GetBuffer();
+  *pVal = buffer;
+  *pSize = length;
+  m_rtf.Reset();
+  return S_OK;
 }
 
 HRESULT CPaxelWRep::GetBuffer2(LONG* pSize, LPSTR* pVal, LONG* pRowSize) {

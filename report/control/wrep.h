@@ -17,6 +17,7 @@
 #include "report/report_engine.h"
 #include "report/report_interfaces.h"
 #include "report/report_script.h"
+#include "report/rtf_document.h"
 
 namespace folio::report {
 
@@ -162,6 +163,10 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   bool PrintButtonDisabled() const { return m_disablePrintBtn == VARIANT_TRUE; }
   LONG PreviewOptionBits() const { return m_previewOption; }
   void FirePrintCompleted();
+  // The page files of `report` through the save dialog, with the control's
+  // SaveToFileENV (the preview's Save button).
+  void SaveReportPages(CPaxelReport* report, HWND owner);
+  std::u16string SaveEnvironmentText() const { return std::u16string(m_saveToFileEnv.view()); }
   HWND OwnerWindow() const;
   // The preview of the running Preview request, null otherwise.
   class CPreviewDlg* PreviewDialog() const { return m_previewDialog; }
@@ -203,8 +208,10 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   ReportOptions m_options;
   std::unique_ptr<CPaxelReport> m_report;
   CFileImgDownMng m_images;
+  CPaxelRTFGen m_rtf;
   std::unique_ptr<class CDownLoadDlg> m_download;
   class CPreviewDlg* m_previewDialog = nullptr;
+  bool m_immediateSave = false;  // the argument of the running SaveToFile
   bool m_downloadPending = false;  // the page's bindings fetch pictures of the running request
   DWORD m_imageBindFlags = 0;
   Action m_action = kActionPageCount;

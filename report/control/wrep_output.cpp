@@ -10,6 +10,7 @@
 #include "core/wtext.h"
 #include "download_dialog.h"
 #include "preview_dialog.h"
+#include "save_dialog.h"
 #include "win/input.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -57,6 +58,7 @@ bool CPaxelWRep::RunOutput(Action action, PageRecord& record) {
     return false;
   }
   if (printing) m_report->SetCopyCount(m_numberOfCopy);
+  if (action == kActionSave) m_report->SetSaveRequest(std::u16string(m_saveToFileEnv.view()), m_immediateSave);
   m_report->Paginate(record);
   m_outputRunning = false;
   if (m_releaseReport) m_report.reset();
@@ -87,6 +89,9 @@ void CPaxelWRep::FinishAction() {
     m_previewDialog = nullptr;
     previewed = true;
     previewPrints = preview.PrintCount();
+  } else if (action == kActionSave && m_report) {
+    CSaveToFileDlg save(this);
+    save.Run(OwnerWindow(), m_report.get());
   }
   // Save runs its dialog here once it is part of the report; the page
   // count and the buffer need nothing more.
@@ -104,6 +109,12 @@ void CPaxelWRep::FinishAction() {
 }
 
 void CPaxelWRep::FirePrintCompleted() { FireEvent(event::kOnPrintCompleted); }
+
+void CPaxelWRep::SaveReportPages(CPaxelReport* report, HWND owner) {
+  report->SetSaveRequest(std::u16string(m_saveToFileEnv.view()), false);
+  CSaveToFileDlg save(this);
+  save.Run(owner, report);
+}
 
 // The window the page shows the report in: the in-place site's, else the
 // active one.

@@ -1,4 +1,5 @@
 #include "gdi/picture.h"
+#include "gdi/jpeg_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -352,6 +353,15 @@ HRESULT EncodeJpeg(HBITMAP bitmap, int quality, std::vector<BYTE>& out) {
   auto image = BitmapToImage(bitmap);
   if (!image) return E_INVALIDARG;
   return EncodeJpegImage(*image, quality, out, nullptr) ? S_OK : E_FAIL;
+}
+
+bool EncodeJpegTelling(HBITMAP bitmap, int quality, std::vector<BYTE>& out, std::string& message) {
+  auto image = BitmapToImage(bitmap);
+  if (!image) {
+    message = "Invalid input data";
+    return false;
+  }
+  return EncodeJpegImage(*image, quality, out, &message);
 }
 
 HRESULT EncodeIco(HICON handle, std::vector<BYTE>& out) {

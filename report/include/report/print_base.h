@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@
 namespace folio::report {
 
 class CReportSink;
+struct PageImageJob;
+
+// The save dialog's file name field, where an export writes the name the
+// user chose instead of one that could not be written.
+inline constexpr int kSaveFileNameEdit = 219;
 
 // Data states of a page cursor.
 enum DataState : int {
@@ -98,6 +104,25 @@ class CPaxelPrint {
   void EndCancelDialog(HDC dc);
 
   void SetSink(CReportSink* sink) { m_sink = sink; }
+  // The pages of the job as image files (see page_images.h). On the
+  // caller's thread the progress is sent, else posted, to the progress
+  // window; a raised cancel count ends the export before the next file.
+  void SaveToImageFiles(const PageImageJob& job, bool onCallersThread);
+  void SetProgressWindow(HWND window) { m_progressWindow = window; }
+  HWND ProgressWindow() const { return m_progressWindow; }
+  void ResetCancel() { m_cancelCount = 0; }
+  void RaiseCancel() { ++m_cancelCount; }
+  bool Cancelled() const { return m_cancelCount.load() != 0; }
+  // SaveToFileENV and ImmediateSave of the request that saves.
+  void SetSaveRequest(std::u16string environment, bool immediate) {
+    m_saveEnvironment = std::move(environment);
+    m_immediateSave = immediate;
+  }
+  const std::u16string& SaveEnvironment() const { return m_saveEnvironment; }
+  bool ImmediateSave() const { return m_immediateSave; }
+
+  // The print cursor, drawn with by the page documents.
+  PageCursor& PrintCursorForDrawing() { return m_print; }
   // The preview's page cursor, positioned and drawn with by the preview.
   PageCursor& PreviewCursorForDrawing() { return m_preview; }
   int Transparent() const { return m_transparent; }
@@ -145,6 +170,10 @@ class CPaxelPrint {
   CReportSink* m_sink = nullptr;
   HWND m_ownerWindow = nullptr;
   HWND m_cancelWindow = nullptr;
+  std::u16string m_saveEnvironment;
+  bool m_immediateSave = false;
+  HWND m_progressWindow = nullptr;
+  std::atomic<LONG> m_cancelCount{0};
 
  private:
   static INT_PTR CancelDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -362,6 +362,28 @@ TEST_F(OutputTest, TextWidthsInTenthsOfAMillimetre) {
 }
 
 
+// The report as an RTF buffer: a script-less report says so; a buffer
+// handed out is the caller's.
+TEST_F(OutputTest, GetBufferHandsOverAnRtfDocumentOfThePages) {
+  LONG size = -1;
+  LPSTR data = nullptr;
+  ASSERT_EQ(report->GetBuffer(&size, &data), S_OK);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), kErrNoFormat);
+  EXPECT_EQ(size, -1);
+  report->put_RecCount(10);
+  report->put_Format(core::Bstr(u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>").get());
+  ASSERT_EQ(report->GetBuffer(&size, &data), S_OK);
+  ASSERT_NE(data, nullptr);
+  const std::string rtf(data, static_cast<size_t>(size));
+  CoTaskMemFree(data);
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg949", 0), 0u);
+  size_t pictures = 0;
+  for (size_t at = 0; (at = rtf.find("{\\pict\\wmetafile8", at)) != std::string::npos; ++at) ++pictures;
+  EXPECT_EQ(pictures, 3u);
+  EXPECT_EQ(rtf.substr(rtf.size() - 9), "\\par\r\n\r\n}");
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+}
+
 // Pictures fetched before the request goes on: the page's bindings (a
 // scripted source on the virtual clock) behind the modeless progress
 // window, or the worker behind the modal one for absolute http addresses.
@@ -808,6 +830,78 @@ TEST_F(PrintTest, PrintedPagesLookAsTheirGoldenPictures) {
                     -picture->SizeHimetric().cy, nullptr);
     EXPECT_TRUE(gdi::testing::MatchesGolden(canvas, "report_printed" + std::to_string(page), 48, 300));
   }
+}
+
+// The save dialog: its fields from SaveToFileENV, the page's name confirmed
+// before anything is written, Defer staying open, refusals told.
+class SaveTest : public PrintTest {
+ protected:
+  void SetUp() override {
+    PrintTest::SetUp();
+    report->put_Landscape(VARIANT_FALSE);
+    std::filesystem::create_directories(folder / "out");
+  }
+  static std::string Field(HWND dialog, int id) {
+    WCHAR text[512] = {};
+    GetDlgItemTextW(dialog, id, text, 512);
+    return U8(text);
+  }
+  std::vector<std::string> Written() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "out")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(SaveTest, DeferWritesTheConfirmedNameAndStaysOpen) {
+  const std::string name = (folder / "out" / "r.bmp").string();
+  report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("FileName='" + name +
+                                                         "'; filetype=BMP; bpp=24; sizetype=userdefine; width=800; "
+                                                         "height=600"))
+                                .get());
+  std::vector<std::string> seen;
+  responder->Push([&](const win::Question& q) {
+    seen.push_back(Field(q.dialog, 219) + "|" + Field(q.dialog, 232) + "x" + Field(q.dialog, 233) + "|" +
+                   Field(q.dialog, 239));
+    SendMessageW(GetDlgItem(q.dialog, IDOK), BM_CLICK, 0, 0);  // Defer
+    return win::kActedOnDialog;
+  });
+  responder->Push(IDOK);  // the name is confirmed
+  responder->Push([&](const win::Question& q) {
+    seen.push_back(Field(q.dialog, IDCANCEL) + "|" + Field(q.dialog, 237) + "|" + Field(q.dialog, 236));
+    return static_cast<int>(IDCANCEL);
+  });
+  ASSERT_EQ(report->SaveToFile(VARIANT_FALSE), S_OK);
+  // 800 x 600 on A4 portrait: the height given, the width that follows.
+  EXPECT_EQ(seen, (std::vector<std::string>{name + "|424x600|5", "Close|5 / 5|100%"}));
+  EXPECT_EQ(Written(), (std::vector<std::string>{"r_1.bmp", "r_2.bmp", "r_3.bmp", "r_4.bmp", "r_5.bmp"}));
+  EXPECT_EQ(U8(responder->Asked()[1].caption), "Save As");
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+}
+
+TEST_F(SaveTest, RefusalsAndAnUnconfirmedNameWriteNothing) {
+  const std::string name = (folder / "out" / "r.jpg").string();
+  report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("filename=" + name + ";pts=5-3")).get());
+  // Immediate: the name is not confirmed, nothing is written, the dialog
+  // stays for the user, who closes it.
+  responder->Push(IDCANCEL);
+  responder->Push([&](const win::Question& q) {
+    // Confirmed now, but the pages run backwards; then a page too far.
+    SendMessageW(GetDlgItem(q.dialog, 211), BM_CLICK, 0, 0);
+    SetDlgItemTextW(q.dialog, 228, u"2,12");
+    SendMessageW(GetDlgItem(q.dialog, 211), BM_CLICK, 0, 0);
+    return static_cast<int>(IDCANCEL);
+  });
+  responder->Push(IDOK);
+  ASSERT_EQ(report->SaveToFile(VARIANT_TRUE), S_OK);
+  const auto asked = responder->Asked();
+  std::vector<std::string> boxes;
+  for (const auto& q : asked)
+    if (q.kind == win::QuestionKind::MessageBox) boxes.push_back(U8(q.caption) + ": " + U8(q.text));
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Information: \"5-3\", start page is larger than end page!",
+                                             "Information: \"12\" is larger than last page!"}));
+  EXPECT_TRUE(Written().empty());
 }
 
 // The preview over the five pages: a responder acts on it as a user would.

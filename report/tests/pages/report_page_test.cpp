@@ -2,12 +2,17 @@
 // its errors in the page's language with one OnError each.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "folio_process.h"
+#include "gdi/picture.h"
 
 namespace folio::report::testing {
 namespace {
@@ -210,6 +215,49 @@ TEST_F(ReportPageTest, PrintWritesThePagesAndPreviewClosesHeadless) {
   EXPECT_NE(info.out.find("Pages: 3"), std::string::npos) << info.out << info.err;
   EXPECT_NE(info.out.find("Order page 2 of 3"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("n11"), std::string::npos) << info.out;
+}
+
+// SaveToFile from a page: the name the page proposes is confirmed in the
+// Save As dialog (--answer ok keeps it), then the pages are written.
+TEST_F(ReportPageTest, SaveToFileWritesPageImagesOnceTheNameIsConfirmed) {
+  const std::string out = home.dir() + "/out";
+  std::filesystem::create_directories(out);
+  const std::string format =
+      "<B> id=header right=1900 bottom=100 <T> right=1900 bottom=100 id='Page #P of #T' </T> </B>"
+      "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
+  auto page = [&](const std::string& environment) {
+    return "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+           ReportTag(Param("Format", format) + Param("DetailDataID", "orders") + Param("RecCount", "5") +
+                     Param("Landscape", "0") + Param("SaveToFileENV", environment)) +
+           kOnError + "<script>\n" + kFillOrders + "fill(orders);\nrep.SaveToFile(true);\nalert('saved');\n</script></body></html>\n";
+  };
+  Finished run = Folio({"run", WriteFile(home.dir(), "bmp.html", page("filename=" + out + "/r.bmp;filetype=bmp;bpp=24;sizetype=predefine;ppf=1")),
+                        "--timeout", "60", "--answer", "ok"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "saved\n");
+  for (int i = 1; i <= 5; ++i) {
+    std::ifstream in(out + "/r_" + std::to_string(i) + ".bmp", std::ios::binary);
+    std::vector<unsigned char> header(26);
+    in.read(reinterpret_cast<char*>(header.data()), 26);
+    ASSERT_TRUE(in) << i;
+    auto dword = [&](size_t at) { return header[at] | (header[at + 1] << 8) | (header[at + 2] << 16) | (header[at + 3] << 24); };
+    EXPECT_EQ(dword(18), 672) << i;
+    EXPECT_EQ(dword(22), 950) << i;
+  }
+  // Pages 2 to the last in one JPEG image.
+  run = Folio({"run", WriteFile(home.dir(), "jpg.html", page("filename=" + out + "/all.jpg;sizetype=predefine;pts=2-;ppf=0")),
+               "--timeout", "60", "--answer", "ok"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::ifstream in(out + "/all.jpg", std::ios::binary);
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::unique_ptr<gdi::Picture> picture;
+  ASSERT_EQ(gdi::Picture::Load(bytes.data(), bytes.size(), picture), S_OK);
+  EXPECT_EQ(picture->SizePixels().cx, 672);
+  EXPECT_EQ(picture->SizePixels().cy, 4 * 950);
+  // Not confirmed: nothing is written.
+  run = Folio({"run", WriteFile(home.dir(), "no.html", page("filename=" + out + "/no.bmp;filetype=bmp")), "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out + "/no.bmp"));
 }
 
 }  // namespace
