@@ -114,7 +114,7 @@ bool Eventually(Check done) {
 }
 
 const char* const kPage = R"PAGE(<html><head><title>Desktop test</title></head><body>
-<div style="position: absolute; left: 10px; top: 10px; width: 300px; height: 20px">Type a number</div>
+<div id="said" style="position: absolute; left: 10px; top: 10px; width: 300px; height: 20px">Type a number</div>
 <object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
 <object id="grid" classid="clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B"
         style="position: absolute; left: 10px; top: 40px" width="300" height="120">
@@ -122,7 +122,10 @@ const char* const kPage = R"PAGE(<html><head><title>Desktop test</title></head><
   <param name="Editable" value="-1">
   <param name="DataID" value="ds">
 </object>
-<script for="grid" event="OnExit(row, colid, olddata)">alert("qty " + olddata + " -> " + ds.NameValue(row, "qty"));</script>
+<script for="grid" event="OnExit(row, colid, olddata)">
+  said.innerText = "qty " + olddata + " -> " + ds.NameValue(row, "qty");
+  alert(said.innerText);
+</script>
 <script>
 ds.SetDataHeader("name:str(20), qty:int");
 ds.ImportData("pencil,3\r\npaper,5\r\n");
