@@ -11,6 +11,7 @@
 #include "com/message_queue.h"
 #include "core/clock.h"
 #include "core/wtext.h"
+#include "question_window.h"
 #include "win/cursor.h"
 #include "win/input.h"
 #include "win/paint.h"
@@ -420,7 +421,10 @@ void DesktopWindow::FollowCursor() {
 }
 
 int DesktopResponder::Answer(const win::Question& question) {
-  if (question.kind != win::QuestionKind::Dialog || m_window.Closed()) return m_headless->Answer(question);
+  if (m_window.Closed()) return m_headless->Answer(question);
+  if (question.kind == win::QuestionKind::MessageBox && m_scripted.Left() > 0) return m_headless->Answer(question);
+  if (question.kind != win::QuestionKind::Dialog)
+    return AskInWindow(m_page, question, [this] { return m_window.Closed(); });
   // The user answers at the window: the dialog's loop serves what comes
   // (the window's updates among it) and asks again.
   com::MessageQueue::Current()->Wait(core::CurrentClock().Now() + std::chrono::milliseconds(kFrameMilliseconds));

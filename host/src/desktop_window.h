@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "gdi/surface.h"
+#include "message_boxes.h"
 #include "win/messages.h"
 #include "win/responder.h"
 
@@ -92,18 +93,23 @@ class DesktopWindow {
 };
 
 // The responder of `folio open`: dialogs wait for the user at the window
-// (the window's events go on being served while they do); everything else,
-// and a dialog once the window is closed, goes to `headless`.
+// (the window's events go on being served while they do); message boxes and
+// popup menus are asked in windows of the page. A message box takes an
+// answer scripted with --answer first; once the window is closed every
+// question goes to `headless`.
 class DesktopResponder final : public win::Responder {
  public:
-  DesktopResponder(DesktopWindow& window, std::shared_ptr<win::Responder> headless)
-      : m_window(window), m_headless(std::move(headless)) {}
+  DesktopResponder(DesktopWindow& window, HWND page, std::shared_ptr<win::Responder> headless,
+                   const MessageBoxAnswers& scripted)
+      : m_window(window), m_page(page), m_headless(std::move(headless)), m_scripted(scripted) {}
   int Answer(const win::Question& question) override;
   void Notify(const win::Notice& notice) override { m_headless->Notify(notice); }
 
  private:
   DesktopWindow& m_window;
+  HWND m_page;
   std::shared_ptr<win::Responder> m_headless;
+  const MessageBoxAnswers& m_scripted;
 };
 
 }  // namespace folio::host

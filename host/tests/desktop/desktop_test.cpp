@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -274,6 +275,36 @@ TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "bye\n");
   EXPECT_EQ(x->FindWindow("Closing"), 0u);
+}
+
+// A component's message box is asked in the window: the page waits until
+// the user answers it there.
+TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
+  const std::string page = WriteFile(
+      home.dir(), "box.html",
+      "<html><head><title>Box</title></head><body>"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\">"
+      "<param name=\"SizeOverCheck\" value=\"true\"></object>"
+      "<script>setTimeout(\"ds.SetDataHeader('a:str(7000)'); alert('answered'); window.close()\", 100);</script>"
+      "</body></html>");
+  const std::string out = home.dir() + "/box.out", err = home.dir() + "/box.err";
+  Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
+  ASSERT_TRUE(open.Started());
+  unsigned long window = 0;
+  ASSERT_TRUE(Eventually([&] { return (window = x->FindWindow("Box")) != 0 || open.Wait({}) >= 0; }));
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  // The blank page shows the box.
+  ASSERT_TRUE(Eventually([&] {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) &&
+           std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xFFFFFF; });
+  })) << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "");  // the script waits for the answer
+  ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "answered\n");
+  EXPECT_EQ(ReadFile(err).find("message box"), std::string::npos) << ReadFile(err);
 }
 
 // No display: no window, a clear message, and the exit code for it.
