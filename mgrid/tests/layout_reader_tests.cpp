@@ -10,6 +10,7 @@
 #include "layout_test_host.h"
 #include "core/codepage.h"
 #include "mgrid/layout/layout_reader.h"
+#include "mgrid/layout/layout_rewrite.h"
 
 namespace folio::mgrid::testing {
 namespace {
@@ -144,6 +145,26 @@ TEST(ColumnLayout, EdgeCasesOfReading) {
     LayoutTestHost host;
     EXPECT_EQ(Read(host, c.text), c.result) << c.text;
   }
+}
+
+// What the reader relies on of the DOM: a repeated attribute is refused
+// (the combo item list is loaded without cleaning), blank text between
+// elements is no node, and an element's text includes its CDATA.
+TEST(ColumnLayout, DomRefusesRepeatsDropsBlankTextAndReadsCdata) {
+  std::vector<CComboItem> items;
+  EXPECT_FALSE(ReadComboItemList(u"<I><COMBOITEM code=\"1\" code=\"2\"/></I>", items));
+  EXPECT_TRUE(ReadComboItemList(u"<I>\n  <COMBOITEM code=\"1\" text=\"a\"/>\n  between\n  <COMBOITEM code=\"2\"/>\n</I>", items));
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[1].code.view(), u"2");
+  EXPECT_EQ(items[1].text.view(), u"");
+  // An XML declaration is the first node: no items, and no failure.
+  items.clear();
+  EXPECT_TRUE(ReadComboItemList(u"<?xml version=\"1.0\"?><I><COMBOITEM code=\"1\"/></I>", items));
+  EXPECT_TRUE(items.empty());
+
+  LayoutTestHost host;
+  EXPECT_EQ(Read(host, Column("\n   \n" + Header("", "<TEXT>a<![CDATA[<b>]]>c</TEXT>") + "\n")),
+            "[0]\nid=A\n" + std::string(kHeaderCell).insert(std::string(kHeaderCell).find("header.origright"), "header.text=a<b>c\n"));
 }
 
 TEST(ColumnLayout, ExpressionThatDoesNotCompileKeepsTheAttributeAndTheLayout) {
