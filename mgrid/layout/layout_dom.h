@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "com/ptr.h"
 #include "mgrid/layout/layout_reader.h"
@@ -27,6 +28,12 @@ DomNode ItemAt(IXMLDOMNodeList* list, long index);
 bool NodeName(IXMLDOMNode* node, std::u16string* name);
 bool NodeText(IXMLDOMNode* node, std::u16string* text);
 bool IsElement(IXMLDOMNode* node);
+
+// Appends the COMBOITEM children of a node ({code, text}); other names and
+// nodes without attributes (text between the items) are skipped. False when
+// an attribute cannot be read, or when needChildren is set and the child
+// list cannot be had.
+bool ReadComboItems(IXMLDOMNode* node, std::vector<CComboItem>& items, bool needChildren);
 
 // The attributes of one element, read by kind. A present attribute whose
 // value cannot be read marks the reading failed (Failed()); absent ones are

@@ -10,7 +10,6 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "layout_dom.h"
-#include "mgrid/layout/layout_rewrite.h"
 #include "mgrid/layout/layout_words.h"
 
 namespace folio::mgrid {
@@ -80,6 +79,7 @@ bool ReadHeader(CLayoutHost& host, IXMLDOMNode* node, CMColumn& column) {
     if (path->empty()) return false;
     column.imagepath = Wide(*path);
     column.image = host.DownloadPicture(column.imagepath);
+    if (column.image) host.KeepPicture(column.image);
     if (!(column.imagemode & (kImagePlaced | kImageStretched))) column.imagemode = kImagePlaced | kImageTransparent;
   }
   if (const auto type = reader.Value(u"imagetype"); type && !column.imagepath.IsEmpty() && *type == u"stretch")
@@ -191,9 +191,9 @@ void ReadNoneText(ElementReader& reader, const char16_t* name, common::CWideStri
   if (const auto text = reader.Value(name)) *value = IsNone(*text) ? common::CWideString() : Wide(*text);
 }
 
-// The COMBOITEM children of a node; others, and nodes without attributes
-// (text between the items), are skipped.
-bool ReadComboItems(IXMLDOMNode* node, std::vector<CComboItem>& items, bool needChildren) {
+}  // namespace
+
+bool layout::ReadComboItems(IXMLDOMNode* node, std::vector<CComboItem>& items, bool needChildren) {
   DomNodeList children;
   long count = 0;
   if (!layout::ChildNodes(node, std::addressof(children), &count)) return !needChildren;
@@ -211,6 +211,8 @@ bool ReadComboItems(IXMLDOMNode* node, std::vector<CComboItem>& items, bool need
   }
   return true;
 }
+
+namespace {
 
 bool ReadChild(CLayoutHost& host, IXMLDOMNode* node, CChildInfo& child) {
   ElementReader reader(&host, node);
@@ -254,7 +256,7 @@ bool ReadChild(CLayoutHost& host, IXMLDOMNode* node, CChildInfo& child) {
     }
   }
   if (reader.Failed()) return false;
-  return ReadComboItems(node, child.comboitems, false);
+  return layout::ReadComboItems(node, child.comboitems, false);
 }
 
 bool ReadTree(CLayoutHost& host, IXMLDOMNode* node) {
@@ -335,15 +337,6 @@ bool ReadColumnLayout(CLayoutHost& host, LPCWSTR text, std::vector<CMColumn>& co
     columns.push_back(column);
   }
   return true;
-}
-
-bool ReadComboItemList(LPCWSTR text, std::vector<CComboItem>& items) {
-  layout::DomDocument document;
-  if (!layout::LoadLayoutDocument(text ? std::u16string_view(text) : std::u16string_view(), false, std::addressof(document)))
-    return false;
-  DomNode root;
-  if (FAILED(document->get_firstChild(&root)) || !root) return false;
-  return ReadComboItems(root.get(), items, true);
 }
 
 }  // namespace folio::mgrid

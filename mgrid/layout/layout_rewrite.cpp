@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "layout_dom.h"
+#include "mgrid/layout/item_layouts.h"
 #include "mgrid/layout/layout_reader.h"
 #include "mgrid/text_helpers.h"
 

@@ -10,7 +10,7 @@
 #include "layout_test_host.h"
 #include "core/codepage.h"
 #include "mgrid/layout/layout_reader.h"
-#include "mgrid/layout/layout_rewrite.h"
+#include "mgrid/layout/item_layouts.h"
 
 namespace folio::mgrid::testing {
 namespace {

@@ -51,10 +51,9 @@ class LayoutTestHost : public CLayoutHost {
   }
   HBITMAP DownloadPicture(LPCWSTR address) override {
     downloads.emplace_back(address);
-    HBITMAP picture = CreateBitmap(2, 2, 1, 32, nullptr);
-    pictures.Add(address, picture);
-    return picture;
+    return CreateBitmap(2, 2, 1, 32, nullptr);
   }
+  void KeepPicture(HBITMAP picture) override { pictures.Add(u"", picture); }
   com::ComPtr<IDataSet> FindDataSetById(LPCWSTR id) override {
     auto it = dataSets.find(id);
     return it == dataSets.end() ? com::ComPtr<IDataSet>() : it->second;

@@ -39,9 +39,12 @@ class CLayoutHost {
   // A compiled expression owned by the grid; null when the text does not
   // compile (the grid reports it).
   virtual XExprModule* CompileExpression(LPCWSTR text) = 0;
-  // The picture at an address, owned by the grid's picture cache; null
-  // when it cannot be fetched.
+  // A new picture of the address, owned by the caller; null when it
+  // cannot be fetched.
   virtual HBITMAP DownloadPicture(LPCWSTR address) = 0;
+  // Hands the grid a picture that cells show (a header's), deleted with
+  // the grid's layout.
+  virtual void KeepPicture(HBITMAP picture) = 0;
   // The data set of a page element id; null when there is none.
   virtual com::ComPtr<IDataSet> FindDataSetById(LPCWSTR id) = 0;
   virtual HBITMAP GetGridPicture(GridPicture which) = 0;

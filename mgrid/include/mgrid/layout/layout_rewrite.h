@@ -41,11 +41,6 @@ struct LayoutAddress {
 // cannot become text or the DOM refuses a name.
 bool SetColumnLayoutAttribute(std::u16string* text, const LayoutAddress& address, const VARIANT& value);
 
-// The entries of a combo item list text (its root's COMBOITEM children),
-// appended in order; false when the text does not load or an attribute
-// cannot be read.
-bool ReadComboItemList(LPCWSTR text, std::vector<CComboItem>& items);
-
 // Cuts the text at every occurrence of `separator` into `pieces` (emptied
 // first; empty pieces kept). A separator preceded by `escape` (0: none)
 // stays in the piece, without the escape. Each piece loses the characters
