@@ -91,7 +91,8 @@ struct CBinaryDataBuffer::Steps {
   std::uint64_t pendingAt = 0;
   std::size_t next = 0;  // the next record to give
   // Per record: the lowest data offset of it and of every record after it,
-  // before which no byte is needed any more.
+  // before which no byte is needed any more (empty: the records are in
+  // index order, and that is the record's own).
   std::vector<std::uint32_t> lowestAhead;
 };
 
@@ -277,17 +278,26 @@ void CBinaryDataBuffer::Advance() {
         // Only the entries of the rows are read; those beyond are skipped.
         if (!has(c.DataAt())) return;
         if (!ReadIndex(s.pending.Data(), c.rows, c.dataSize)) return broken();
-        s.lowestAhead.resize(m_index.size());
-        std::uint32_t lowest = static_cast<std::uint32_t>(c.dataSize);
-        for (std::size_t k = m_index.size(); k-- > 0;) s.lowestAhead[k] = lowest = std::min(lowest, m_index[k].offset);
+        // Records in index order (as writers put them) need no bytes before
+        // the next one's; otherwise the lowest offset ahead is kept per record.
+        bool inOrder = true;
+        for (std::size_t k = 1; k < m_index.size() && inOrder; ++k) inOrder = m_index[k].offset >= m_index[k - 1].offset;
+        if (!inOrder) {
+          s.lowestAhead.resize(m_index.size());
+          std::uint32_t lowest = static_cast<std::uint32_t>(c.dataSize);
+          for (std::size_t k = m_index.size(); k-- > 0;)
+            s.lowestAhead[k] = lowest = std::min(lowest, m_index[k].offset);
+        }
         take(c.DataAt());
         m_decoded.assign(m_columns.size(), std::string());
         s.phase = Steps::kRecords;
         break;
       }
       case Steps::kRecords: {
-        const std::uint64_t keep =
-            c.DataAt() + (s.next < m_index.size() ? s.lowestAhead[s.next] : static_cast<std::uint32_t>(c.dataSize));
+        const std::uint32_t ahead = s.next >= m_index.size()     ? static_cast<std::uint32_t>(c.dataSize)
+                                    : s.lowestAhead.empty() ? m_index[s.next].offset
+                                                            : s.lowestAhead[s.next];
+        const std::uint64_t keep = c.DataAt() + ahead;
         if (keep > s.pendingAt) take(std::min(keep, s.pendingAt + s.pending.Size()));
         if (s.next < m_index.size() || !has(c.TrailerAt())) return;
         s.lowestAhead = {};

@@ -204,7 +204,10 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
     std::u16string detail;
     stream.skipRows = CheckBufferSizes(stream.table, m_context, detail) != 0;
     try {
-      if (!stream.skipRows) stream.rows.AddBufferColumns(stream.table, codePage);
+      if (!stream.skipRows) {
+        stream.rows.AddBufferColumns(stream.table, codePage);
+        stream.rows.ReserveRows(stream.table.RowCount());
+      }
     } catch (const std::bad_alloc&) {
       stream.stageNoMemory = true;
     }

@@ -238,6 +238,8 @@ class CPaxelRecord {
   // `staged` is left without rows. False (nothing taken) when the layouts
   // differ or this store cannot take them.
   virtual bool AdoptRows(CPaxelRecord& staged);
+  // Room for `count` live rows in all, for a load that knows its rows.
+  void ReserveRows(int count) { m_live.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
 
   // Walks the rows to send in send order, until `visit` answers false.
   // Changed rows: deleted rows out of view, deleted live then filtered rows,
