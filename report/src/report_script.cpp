@@ -24,7 +24,13 @@ using core::BstrView;
 
 bool Is(std::u16string_view text, std::u16string_view word) { return core::WcsIEqualAscii(text, word); }
 
-int Number(std::u16string_view text) { return static_cast<int>(core::WToL(std::u16string(text).c_str())); }
+// Script numbers are places and sizes in 0.1 mm: anything beyond 100 m is
+// held there, so that the layout's sums of them cannot overflow.
+int Number(std::u16string_view text) {
+  constexpr long kLimit = 1000000;
+  const long value = core::WToL(std::u16string(text).c_str());
+  return static_cast<int>(value < -kLimit ? -kLimit : value > kLimit ? kLimit : value);
+}
 
 struct BandId {
   const char16_t* name;
