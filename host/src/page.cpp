@@ -321,7 +321,16 @@ void Page::Serve() {
     }
     RunDueTimers();
     if (!Running()) break;
-    if (m_timers.Empty() && queue->IsIdle()) break;  // nothing pending: the page is done
+    if (m_desktop) {
+      // A page in a window runs until the window is closed.
+      m_desktop->Update();
+      if (m_desktop->Closed()) {
+        Stop(State::Closed);
+        break;
+      }
+    } else if (m_timers.Empty() && queue->IsIdle()) {
+      break;  // nothing pending: the page is done
+    }
     const auto now = folio::core::CurrentClock().Now();
     if (now >= m_deadline) {
       Stop(State::TimedOut);
@@ -353,28 +362,7 @@ void Page::ServeWindow() {
   }
   auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
   folio::win::SetResponder(responder);
-  auto queue = folio::com::MessageQueue::Current();
-  while (Running() && !m_desktop->Closed()) {
-    folio::com::PumpMessages();
-    if (queue->QuitPosted()) {
-      MSG quit;
-      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-      Stop(State::Closed);
-      break;
-    }
-    RunDueTimers();
-    if (!Running()) break;
-    m_desktop->Update();
-    const auto now = folio::core::CurrentClock().Now();
-    if (now >= m_deadline) {
-      Stop(State::TimedOut);
-      break;
-    }
-    auto wake = m_deadline;
-    if (auto due = m_timers.NextDue()) wake = std::min(wake, *due);
-    if (wake > now) queue->Wait(wake);
-  }
-  if (m_desktop->Closed() && Running()) Stop(State::Closed);
+  Serve();
   if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
 }
 
