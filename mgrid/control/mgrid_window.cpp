@@ -11,6 +11,9 @@
 
 namespace folio::mgrid {
 
+// The first steps of the window's creation. The layout rebuild, the editor
+// and list windows and the drop target join them with the grid's rows,
+// editing and drag and drop.
 void CMGrid::OnCreate(HWND window) {
   ApplyWindowBorder(window);
   // An indicator the page gave no width gets the standard one, and the

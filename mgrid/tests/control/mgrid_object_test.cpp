@@ -457,6 +457,21 @@ TEST_F(MGridTest, BitmapsLoadAtTheirSizesAndGoWithTheControl) {
   grid = com::Make<CMGrid>();
 }
 
+TEST_F(MGridTest, SafeForScriptsAndDataWithNoPropertyPages) {
+  ComPtr<IObjectSafety> safety;
+  ASSERT_EQ(grid->QueryInterface(IObjectSafety::iid, safety.put_void()), S_OK);
+  DWORD supported = 0, enabled = 0;
+  ASSERT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+  const DWORD both = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+  EXPECT_EQ(supported & both, both);
+  ComPtr<ISpecifyPropertyPages> pages;
+  ASSERT_EQ(grid->QueryInterface(ISpecifyPropertyPages::iid, pages.put_void()), S_OK);
+  CAUUID list{};
+  ASSERT_EQ(pages->GetPages(&list), S_OK);
+  EXPECT_EQ(list.cElems, 0u);
+  CoTaskMemFree(list.pElems);
+}
+
 TEST_F(MGridTest, RegistrationAndVersionThroughTheServer) {
   char resolved[4096];
   const std::string path = ::realpath(QVMGRID_LIBRARY, resolved) ? resolved : QVMGRID_LIBRARY;
