@@ -16,6 +16,7 @@
 #include "gdi/objects.h"
 #include "mgrid.h"
 #include "mgrid/mgrid_resource.h"
+#include "in_place_site.h"
 #include "test_site.h"
 #include "test_support.h"
 #include "win/win.h"
@@ -28,68 +29,8 @@ using core::Variant;
 
 std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
-// A page script's event handler: what it hears, and its answers.
-class ScriptSink final : public com::Object<com::testing::InvokeOnly> {
- public:
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
-    const com::Member* member = MGridEventsTable().Find(id);
-    std::string entry = member ? U8(member->name) : std::to_string(id);
-    for (UINT i = params->cArgs; i-- > 0;) entry += " " + U8(core::VariantToText(params->rgvarg[i]));
-    log.push_back(entry);
-    auto answer = answers.find(id);
-    if (answer != answers.end() && result) VariantCopy(result, &answer->second);
-    return S_OK;
-  }
-  std::map<DISPID, Variant> answers;
-  std::vector<std::string> log;
-
- protected:
-  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
-    if (riid != DIID__IMGridEvents) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-};
-
-// The grid's place on a page window, with the ambient code page.
-class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, com::testing::InvokeOnly> {
- public:
-  PlaceSite(HWND window, RECT place, Variant codePage) : m_window(window), m_place(place), m_codePage(codePage) {}
-  HRESULT GetWindow(HWND* w) override { return *w = m_window, S_OK; }
-  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-  HRESULT CanInPlaceActivate() override { return S_OK; }
-  HRESULT OnInPlaceActivate() override { return S_OK; }
-  HRESULT OnUIActivate() override { return S_OK; }
-  HRESULT GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
-                           LPOLEINPLACEFRAMEINFO) override {
-    *frame = nullptr;
-    *doc = nullptr;
-    *pos = *clip = m_place;
-    return S_OK;
-  }
-  HRESULT Scroll(SIZE) override { return E_NOTIMPL; }
-  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
-  HRESULT OnInPlaceDeactivate() override { return S_OK; }
-  HRESULT DiscardUndoState() override { return S_OK; }
-  HRESULT DeactivateAndUndo() override { return S_OK; }
-  HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
-  HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override { return *m = nullptr, E_NOTIMPL; }
-  HRESULT GetContainer(IOleContainer** c) override { return *c = nullptr, E_NOINTERFACE; }
-  HRESULT ShowObject() override { return S_OK; }
-  HRESULT OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
-    if (id != DISPID_AMBIENT_CODEPAGE || m_codePage.vt == VT_EMPTY) return DISP_E_MEMBERNOTFOUND;
-    return VariantCopy(result, &m_codePage);
-  }
-
- private:
-  HWND m_window;
-  RECT m_place;
-  Variant m_codePage;
-};
+using ScriptSink = com::testing::EventLogSink<MGridEventsTable, DIID__IMGridEvents>;
+using PlaceSite = com::testing::InPlaceSite;
 
 LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
