@@ -16,12 +16,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gdi/surface.h"
 #include "message_boxes.h"
+#include "win/clipboard.h"
 #include "win/messages.h"
 #include "win/responder.h"
 
@@ -34,7 +36,7 @@ namespace folio::host {
 // The display's part, kept out of this header (Xlib's names are not ours).
 struct DesktopDisplay;
 
-class DesktopWindow {
+class DesktopWindow final : public win::DesktopClipboard {
  public:
   // The page's picture: `repaint` paints what waits and answers a number
   // that changes whenever the picture may have; `picture` gives it as it is
@@ -47,7 +49,7 @@ class DesktopWindow {
   // Opens the display DISPLAY names; null, with the reason in `error`, when
   // there is none or it refuses.
   static std::unique_ptr<DesktopWindow> Connect(std::string& error);
-  ~DesktopWindow();
+  ~DesktopWindow() override;
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
@@ -62,6 +64,12 @@ class DesktopWindow {
   // The X window (0 before Show), for tests.
   unsigned long XWindow() const;
 
+  // win::DesktopClipboard: while the window is shown the page's clipboard
+  // text is the desktop's CLIPBOARD selection (UTF-8), and another
+  // program's selection is the page's clipboard.
+  void Changed(const std::optional<std::u16string>& text) override;
+  std::optional<std::u16string> Take() override;
+
  private:
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
@@ -69,6 +77,7 @@ class DesktopWindow {
   void Present();
   void FollowCursor();
   void StopWatching();
+  void AnswerSelectionRequest(const void* request);
 
   std::unique_ptr<DesktopDisplay> m_display;
   HWND m_page = nullptr;
@@ -81,6 +90,8 @@ class DesktopWindow {
   std::uint64_t m_version = 0;         // the picture's version last shown
   int m_framesUnchecked = 0;           // frames skipped since the picture was last read
   std::uintptr_t m_cursor = 0;         // the window layer's cursor last shown
+  std::string m_clipboardText;         // UTF-8, while the window holds CLIPBOARD
+  bool m_ownsClipboard = false;
 
   std::thread m_watcher;
   std::mutex m_lock;
