@@ -332,6 +332,14 @@ bool ParseArea(std::u16string_view text, Area* area) {
   return true;
 }
 
+// Whether a cell lies in a merged range other than as its first cell.
+bool Covered(const Sheet& sheet, int row, int column) {
+  for (const MergedRange& m : sheet.Merges())
+    if (row >= m.firstRow && row <= m.lastRow && column >= m.firstColumn && column <= m.lastColumn)
+      return row != m.firstRow || column != m.firstColumn;
+  return false;
+}
+
 // Changes one part of the style of every cell of an area (empty cells get
 // the style too, as formatting a blank cell does).
 template <class Change>
@@ -509,14 +517,16 @@ class Range final : public ModelObject<ExcelRangeDisp, RangeTable> {
     return S_OK;
   }
 
-  // One value into every cell of the range: a text is typed as the program
-  // reads what is entered (cell_input.h); numbers, booleans and dates are
-  // stored as they are; Empty clears the cells.
+  // One value into every cell of the range (a merged range holds its value
+  // in its first cell): a text is typed as the program reads what is
+  // entered (cell_input.h); numbers, booleans and dates are stored as they
+  // are; Empty clears the cells.
   HRESULT put_Value(VARIANT value) override {
     const VARIANT* v = Deref(value);
     Book& book = m_sheet->Owner();
     for (int r = m_area.firstRow; r <= m_area.lastRow; ++r)
       for (int c = m_area.firstColumn; c <= m_area.lastColumn; ++c) {
+        if (Covered(*m_sheet, r, c)) continue;
         const Cell* old = m_sheet->Find(r, c);
         const std::uint32_t style = old ? old->style : 0;
         switch (v->vt) {
@@ -585,6 +595,16 @@ class Range final : public ModelObject<ExcelRangeDisp, RangeTable> {
     for (const MergedRange& m : m_sheet->Merges())
       if (overlaps(m, m_area.firstRow, m_area.lastRow))
         return Refuse(u"Cannot merge cells that overlap a merged range.");
+    // The merged cells keep only the first cell's value.
+    for (int r = m_area.firstRow; r <= m_area.lastRow; ++r)
+      for (int c = m_area.firstColumn; c <= m_area.lastColumn; ++c) {
+        const Cell* cell = m_sheet->Find(r, c);
+        const bool first = c == m_area.firstColumn && (byRows || r == m_area.firstRow);
+        if (first || !cell || cell->type == CellType::kEmpty) continue;
+        Cell empty;
+        empty.style = cell->style;
+        m_sheet->Put(r, c, empty);
+      }
     if (byRows) {
       for (int r = m_area.firstRow; r <= m_area.lastRow; ++r)
         m_sheet->AddMerge({r, r, m_area.firstColumn, m_area.lastColumn});
