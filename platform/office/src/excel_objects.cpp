@@ -205,6 +205,47 @@ void Unlist(OpenBook& book) {
 
 HRESULT MakeWorkbookObject(const std::shared_ptr<ExcelState>& state, const std::shared_ptr<OpenBook>& book,
                            IDispatch** out);
+HRESULT MakeApplicationObject(const std::shared_ptr<ExcelState>& state, IDispatch** out);
+
+// What the running object table holds of a program or of one of its
+// books: it keeps neither alive, tells its class, and gives the object
+// itself (IDispatch) while the program runs.
+class RunningEntry final : public com::Object<IPersist> {
+ public:
+  RunningEntry(std::weak_ptr<ExcelState> state, std::weak_ptr<OpenBook> book, const CLSID& clsid)
+      : m_state(std::move(state)), m_book(std::move(book)), m_clsid(clsid) {}
+  HRESULT GetClassID(CLSID* clsid) override {
+    if (!clsid) return E_POINTER;
+    *clsid = m_clsid;
+    return S_OK;
+  }
+
+ protected:
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
+    if (riid != IDispatch::iid) return E_NOINTERFACE;
+    std::shared_ptr<ExcelState> state = m_state.lock();
+    if (!state) return E_NOINTERFACE;
+    std::lock_guard guard(state->lock);
+    if (!state->running) return E_NOINTERFACE;
+    ComPtr<IDispatch> object;
+    HRESULT hr;
+    if (m_clsid == CLSID_ExcelApplication) {
+      hr = MakeApplicationObject(state, object.put());
+    } else {
+      std::shared_ptr<OpenBook> book = m_book.lock();
+      if (!book || !book->open) return E_NOINTERFACE;
+      hr = MakeWorkbookObject(state, book, object.put());
+    }
+    if (FAILED(hr)) return hr;
+    *ppv = object.Detach();
+    return S_OK;
+  }
+
+ private:
+  std::weak_ptr<ExcelState> m_state;
+  std::weak_ptr<OpenBook> m_book;
+  CLSID m_clsid;
+};
 
 // Lists an open book with a file under its path, so that others find the
 // program that has it open.
@@ -213,11 +254,28 @@ void List(const std::shared_ptr<ExcelState>& state, const std::shared_ptr<OpenBo
   if (book->fullName.empty()) return;
   ComPtr<IRunningObjectTable> table;
   ComPtr<IMoniker> name;
-  ComPtr<IDispatch> object;
-  if (FAILED(GetRunningObjectTable(0, table.put())) || FAILED(CreateFileMoniker(book->fullName.c_str(), name.put())) ||
-      FAILED(MakeWorkbookObject(state, book, object.put())))
+  ComPtr<RunningEntry> entry = com::Make<RunningEntry>(state, book, CLSID_ExcelWorkbook);
+  if (!entry || FAILED(GetRunningObjectTable(0, table.put())) ||
+      FAILED(CreateFileMoniker(book->fullName.c_str(), name.put())))
     return;
-  table->Register(0, object.get(), name.get(), &book->runningCookie);
+  table->Register(0, static_cast<IPersist*>(entry.get()), name.get(), &book->runningCookie);
+}
+
+// The programs the user has (visible ones), kept running until they quit.
+std::vector<std::shared_ptr<ExcelState>>& UserPrograms() {
+  static auto* list = new std::vector<std::shared_ptr<ExcelState>>;
+  return *list;
+}
+void KeepForUser(const std::shared_ptr<ExcelState>& state, bool keep) {
+  std::shared_ptr<ExcelState> dropped;  // let go outside the lock
+  std::lock_guard guard(ApplicationsLock());
+  auto& list = UserPrograms();
+  auto it = std::find(list.begin(), list.end(), state);
+  if (keep && it == list.end()) list.push_back(state);
+  if (!keep && it != list.end()) {
+    dropped = *it;
+    list.erase(it);
+  }
 }
 
 void CloseBook(ExcelState& state, const std::shared_ptr<OpenBook>& book) {
@@ -986,8 +1044,6 @@ HRESULT Worksheets(const std::shared_ptr<ExcelState>& state, const std::shared_p
   return SheetOf(state, book, index, result);
 }
 
-HRESULT MakeApplicationObject(const std::shared_ptr<ExcelState>& state, IDispatch** out);
-
 class Workbook final : public ModelObject<ExcelWorkbookDisp, WorkbookTable, IPersist> {
  public:
   Workbook(std::shared_ptr<ExcelState> state, std::shared_ptr<OpenBook> book)
@@ -1148,6 +1204,7 @@ class Application final : public ModelObject<ExcelApplicationDisp, ApplicationTa
   }
   HRESULT put_Visible(VARIANT_BOOL value) override {
     m_state->visible = value != VARIANT_FALSE;
+    KeepForUser(m_state, m_state->visible);
     return S_OK;
   }
   HRESULT get_DisplayAlerts(VARIANT_BOOL* value) override {
@@ -1186,6 +1243,7 @@ class Application final : public ModelObject<ExcelApplicationDisp, ApplicationTa
       RevokeActiveObject(m_state->runningCookie, nullptr);
       m_state->runningCookie = 0;
     }
+    KeepForUser(m_state, false);
     return S_OK;
   }
 };
@@ -1369,9 +1427,11 @@ HRESULT CreateExcelApplication(REFIID riid, void** ppv) {
   std::shared_ptr<ExcelState> state = StartApplication();
   ComPtr<Application> application = com::Make<Application>(state);
   if (!application) return E_OUTOFMEMORY;
-  // A running program is found by its class until it quits.
-  RegisterActiveObject(static_cast<IDispatch*>(application.get()), CLSID_ExcelApplication, ACTIVEOBJECT_STRONG,
-                       &state->runningCookie);
+  // A running program is found by its class while it runs.
+  ComPtr<RunningEntry> entry = com::Make<RunningEntry>(state, std::weak_ptr<OpenBook>(), CLSID_ExcelApplication);
+  if (entry)
+    RegisterActiveObject(static_cast<IPersist*>(entry.get()), CLSID_ExcelApplication, ACTIVEOBJECT_WEAK,
+                         &state->runningCookie);
   return application->QueryInterface(riid, ppv);
 }
 
@@ -1386,6 +1446,16 @@ HRESULT CreateExcelWorkbook(REFIID riid, void** ppv) {
   ComPtr<IDispatch> workbook;
   hr = MakeWorkbookObject(state, AddBook(*state), workbook.put());
   return FAILED(hr) ? hr : workbook->QueryInterface(riid, ppv);
+}
+
+ExcelState::~ExcelState() {
+  for (const auto& book : books) {
+    book->open = false;
+    Unlist(*book);
+    if (book->file) CloseHandle(book->file);
+    book->file = nullptr;
+  }
+  if (runningCookie) RevokeActiveObject(runningCookie, nullptr);
 }
 
 std::vector<RunningBook> ListRunningBooks() {

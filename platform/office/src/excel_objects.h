@@ -142,8 +142,12 @@ struct OpenBook {
 
 // What every object of one application shares: whether it still runs,
 // its settings, and its open books. Every call on any of its objects holds
-// the lock: the objects may be called from any thread.
+// the lock: the objects may be called from any thread. The program lives
+// while any of its objects is held, or while it is visible (the user has
+// it then), or until Quit; it ends as a program ends: its books leave the
+// running object table and let go of their files unsaved.
 struct ExcelState {
+  ~ExcelState();
   std::recursive_mutex lock;
   bool running = true;
   LONG automationSecurity = 1;

@@ -343,3 +343,39 @@ TEST_F(Writing, TheSettingsSayWhetherTheProgramIsThereAndWhichVersionItIs) {
 
 }  // namespace
 }  // namespace folio::office
+
+namespace folio::office {
+namespace {
+
+// A hidden program nobody holds any more ends as the program does when its
+// last client lets go: it leaves the table and its books their files.
+TEST_F(Writing, AHiddenProgramEndsWithItsLastReference) {
+  for (auto& a : started) Call(a.get(), u"Quit", DISPATCH_METHOD);
+  started.clear();
+  app = nullptr;
+  const std::u16string path = core::Utf8ToUtf16(Path("let_go.xlsx"));
+  {
+    ComPtr<IDispatch> hidden;
+    ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ExcelApplication, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid,
+                                     reinterpret_cast<void**>(hidden.put())));
+    ComPtr<IDispatch> book;
+    NewBook(hidden.get(), std::addressof(book));
+    Call(book.get(), u"SaveAs", DISPATCH_METHOD, {Variant(path)});
+    ComPtr<IUnknown> active;
+    EXPECT_EQ(S_OK, GetActiveObject(CLSID_ExcelApplication, nullptr, active.put()));
+  }
+  ComPtr<IUnknown> active;
+  EXPECT_EQ(MK_E_UNAVAILABLE, GetActiveObject(CLSID_ExcelApplication, nullptr, active.put()));
+  ComPtr<IRunningObjectTable> rot;
+  ASSERT_EQ(S_OK, GetRunningObjectTable(0, rot.put()));
+  ComPtr<IMoniker> name;
+  ASSERT_EQ(S_OK, CreateFileMoniker(path.c_str(), name.put()));
+  EXPECT_EQ(S_FALSE, rot->IsRunning(name.get()));
+  HANDLE writer = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+  CloseHandle(writer);
+  EXPECT_TRUE(ListRunningBooks().empty());
+}
+
+}  // namespace
+}  // namespace folio::office
