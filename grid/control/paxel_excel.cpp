@@ -423,29 +423,22 @@ HRESULT CPaxelExcel::AttachToOpenWorkbook() {
 
 // ---- Books and sheets ------------------------------------------------------------------
 
-HRESULT CPaxelExcel::GetWorkbooks() {
+// A collection of the program into *into; a result that is no object
+// leaves it as it was.
+HRESULT CPaxelExcel::GetCollection(const char16_t* name, Labels labels, IDispatch** into) {
   VARIANT result;
-  HRESULT hr = Call(m_application, u"Workbooks", nullptr, DISPATCH_PROPERTYGET, {}, &result,
-                    {u"WorkBooks", u"WorkBooks"});
+  HRESULT hr = Call(m_application, name, nullptr, DISPATCH_PROPERTYGET, {}, &result, labels);
   if (FAILED(hr)) return hr;
   if (result.vt != VT_DISPATCH) {
     VariantClear(&result);
     return S_OK;
   }
-  return TakeObject(result, &m_workbooks, u"WorkBooks");
+  return TakeObject(result, into, labels.lookup);
 }
 
-HRESULT CPaxelExcel::GetWorksheets() {
-  VARIANT result;
-  HRESULT hr = Call(m_application, u"Worksheets", nullptr, DISPATCH_PROPERTYGET, {}, &result,
-                    {u"WorkSheets", u"WorkBooks"});
-  if (FAILED(hr)) return hr;
-  if (result.vt != VT_DISPATCH) {
-    VariantClear(&result);
-    return S_OK;
-  }
-  return TakeObject(result, &m_sheet, u"WorkSheets");
-}
+HRESULT CPaxelExcel::GetWorkbooks() { return GetCollection(u"Workbooks", {u"WorkBooks", u"WorkBooks"}, &m_workbooks); }
+
+HRESULT CPaxelExcel::GetWorksheets() { return GetCollection(u"Worksheets", {u"WorkSheets", u"WorkBooks"}, &m_sheet); }
 
 HRESULT CPaxelExcel::OpenWorkbook() {
   if (!m_workbooks) return S_OK;
@@ -755,55 +748,39 @@ HRESULT CPaxelExcel::SetDecimalFormat(int decimals) {
   return SetNumberFormat(DecimalFormatText(decimals).c_str());
 }
 
-HRESULT CPaxelExcel::SetBorderLineStyle(int style) {
+// A number put on a part of the range (its Borders, Interior or Font).
+HRESULT CPaxelExcel::PutOnPart(const char16_t* part, DISPID* partCache, const char16_t* partLabel,
+                               const char16_t* member, DISPID* memberCache, LONG value, const char16_t* memberLabel) {
   VARIANT result;
-  HRESULT hr = Call(m_range, u"Borders", &m_bordersId, DISPATCH_PROPERTYGET, {}, &result,
-                    {u"Range.Borders", u"Range.Borders"});
+  HRESULT hr = Call(m_range, part, partCache, DISPATCH_PROPERTYGET, {}, &result, {partLabel, partLabel});
   if (FAILED(hr)) return hr;
-  IDispatch* borders = nullptr;
-  if (FAILED(hr = TakeObject(result, &borders, u"Range.Borders"))) return hr;
-  hr = PutNumber(borders, u"LineStyle", &m_lineStyleId, style, {u"Range.Borders.LineStyle", u"Range.Borders.LineStyle"});
-  borders->Release();
+  IDispatch* object = nullptr;
+  if (FAILED(hr = TakeObject(result, &object, partLabel))) return hr;
+  hr = PutNumber(object, member, memberCache, value, {memberLabel, memberLabel});
+  object->Release();
   return hr;
+}
+
+HRESULT CPaxelExcel::SetBorderLineStyle(int style) {
+  return PutOnPart(u"Borders", &m_bordersId, u"Range.Borders", u"LineStyle", &m_lineStyleId, style,
+                   u"Range.Borders.LineStyle");
 }
 
 HRESULT CPaxelExcel::SetInteriorColor(COLORREF color) {
-  VARIANT result;
-  HRESULT hr = Call(m_range, u"Interior", &m_interiorId, DISPATCH_PROPERTYGET, {}, &result,
-                    {u"Range.Interior", u"Range.Interior"});
-  if (FAILED(hr)) return hr;
-  IDispatch* interior = nullptr;
-  if (FAILED(hr = TakeObject(result, &interior, u"Range.Interior"))) return hr;
-  hr = PutNumber(interior, u"Color", &m_colorId, static_cast<LONG>(color),
-                 {u"Range.Interior.Color", u"Range.Interior.Color"});
-  interior->Release();
-  return hr;
+  return PutOnPart(u"Interior", &m_interiorId, u"Range.Interior", u"Color", &m_colorId, static_cast<LONG>(color),
+                   u"Range.Interior.Color");
 }
 
 HRESULT CPaxelExcel::SetFontColor(COLORREF color) {
-  VARIANT result;
-  HRESULT hr = Call(m_range, u"Font", &m_fontId, DISPATCH_PROPERTYGET, {}, &result, {u"Range.Font", u"Range.Font"});
-  if (FAILED(hr)) return hr;
-  IDispatch* font = nullptr;
-  if (FAILED(hr = TakeObject(result, &font, u"Range.Font"))) return hr;
-  hr = PutNumber(font, u"Color", &m_fontColorId, static_cast<LONG>(color), {u"Range.Font.Color", u"Range.Font.Color"});
-  font->Release();
-  return hr;
+  return PutOnPart(u"Font", &m_fontId, u"Range.Font", u"Color", &m_fontColorId, static_cast<LONG>(color),
+                   u"Range.Font.Color");
 }
 
 // The borders' colour goes through the identifier cached for the
 // interior's: the program answers one identifier for both.
 HRESULT CPaxelExcel::SetBorderColor(COLORREF color) {
-  VARIANT result;
-  HRESULT hr = Call(m_range, u"Borders", &m_borderColorBordersId, DISPATCH_PROPERTYGET, {}, &result,
-                    {u"Range.Borders", u"Range.Borders"});
-  if (FAILED(hr)) return hr;
-  IDispatch* borders = nullptr;
-  if (FAILED(hr = TakeObject(result, &borders, u"Range.Borders"))) return hr;
-  hr = PutNumber(borders, u"Color", &m_colorId, static_cast<LONG>(color),
-                 {u"Range.Interior.Color", u"Range.Interior.Color"});
-  borders->Release();
-  return hr;
+  return PutOnPart(u"Borders", &m_borderColorBordersId, u"Range.Borders", u"Color", &m_colorId,
+                   static_cast<LONG>(color), u"Range.Interior.Color");
 }
 
 HRESULT CPaxelExcel::SetFont(const WCHAR* face, int size, int bold, int italic, int underline) {

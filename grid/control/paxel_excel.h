@@ -128,7 +128,10 @@ class CPaxelExcel {
   HRESULT PutNumber(IDispatch* object, const char16_t* name, DISPID* cache, LONG value, Labels labels);
   HRESULT SaveWith(const char16_t* lookupName, IDispatch* lookupOn, const WCHAR* file, const VARIANT& format,
                    const WCHAR* writeReservePassword, const WCHAR* password);
+  HRESULT GetCollection(const char16_t* name, Labels labels, IDispatch** into);
   HRESULT Margin(const char16_t* name, const char16_t* label, int points);
+  HRESULT PutOnPart(const char16_t* part, DISPID* partCache, const char16_t* partLabel, const char16_t* member,
+                    DISPID* memberCache, LONG value, const char16_t* memberLabel);
   static void Drop(IDispatch** object);
 
   IDispatch* m_pageSetup = nullptr;

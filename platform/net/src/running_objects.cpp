@@ -7,8 +7,10 @@
 
 #include "com/object.h"
 #include "com/ptr.h"
+#include "com/snapshot_enum.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "moniker_base.h"
 
 namespace folio::net {
 
@@ -18,7 +20,7 @@ using com::ComPtr;
 
 // A moniker that names something by one text: a file's path, or an item
 // (its delimiter and name joined).
-class NameMoniker final : public com::Object<IMoniker> {
+class NameMoniker final : public detail::MonikerBase {
  public:
   NameMoniker(DWORD kind, std::u16string name) : m_kind(kind), m_name(std::move(name)) {}
 
@@ -30,7 +32,6 @@ class NameMoniker final : public com::Object<IMoniker> {
     *pClassID = m_kind == MKSYS_FILEMONIKER ? CLSID_FileMoniker : CLSID_ItemMoniker;
     return S_OK;
   }
-  HRESULT IsDirty() override { return S_FALSE; }
   // The name: its length in UTF-16 units, then the units.
   HRESULT Load(IStream* pStm) override {
     if (!pStm) return E_POINTER;
@@ -71,22 +72,6 @@ class NameMoniker final : public com::Object<IMoniker> {
     if (ppvObj) *ppvObj = nullptr;
     return MK_E_NOSTORAGE;
   }
-  HRESULT Reduce(IBindCtx*, DWORD, IMoniker** ppmkToLeft, IMoniker** ppmkReduced) override {
-    if (ppmkToLeft) *ppmkToLeft = nullptr;
-    if (!ppmkReduced) return E_POINTER;
-    *ppmkReduced = this;
-    AddRef();
-    return MK_S_REDUCED_TO_SELF;
-  }
-  HRESULT ComposeWith(IMoniker*, BOOL, IMoniker** ppmkComposite) override {
-    if (ppmkComposite) *ppmkComposite = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT Enum(BOOL, IEnumMoniker** ppenumMoniker) override {
-    if (!ppenumMoniker) return E_POINTER;
-    *ppenumMoniker = nullptr;
-    return S_OK;
-  }
   HRESULT IsEqual(IMoniker* other) override {
     if (!other) return E_INVALIDARG;
     ComPtr<IMoniker> keep(other);
@@ -115,27 +100,10 @@ class NameMoniker final : public com::Object<IMoniker> {
     if (FAILED(GetRunningObjectTable(0, table.put()))) return MK_E_UNAVAILABLE;
     return table->GetTimeOfLastChange(this, pFileTime);
   }
-  HRESULT Inverse(IMoniker** ppmk) override {
-    if (ppmk) *ppmk = nullptr;
-    return MK_E_NOINVERSE;
-  }
-  HRESULT CommonPrefixWith(IMoniker*, IMoniker** ppmkPrefix) override {
-    if (ppmkPrefix) *ppmkPrefix = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT RelativePathTo(IMoniker*, IMoniker** ppmkRelPath) override {
-    if (ppmkRelPath) *ppmkRelPath = nullptr;
-    return E_NOTIMPL;
-  }
   HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* ppszDisplayName) override {
     if (!ppszDisplayName) return E_POINTER;
     *ppszDisplayName = core::TaskMemString(m_name);
     return *ppszDisplayName ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG* pchEaten, IMoniker** ppmkOut) override {
-    if (pchEaten) *pchEaten = 0;
-    if (ppmkOut) *ppmkOut = nullptr;
-    return E_NOTIMPL;
   }
   HRESULT IsSystemMoniker(DWORD* pdwMksys) override {
     if (!pdwMksys) return E_POINTER;
@@ -157,39 +125,7 @@ HRESULT MakeMoniker(DWORD kind, std::u16string name, IMoniker** ppmk) {
   return S_OK;
 }
 
-class MonikerList final : public com::Object<IEnumMoniker> {
- public:
-  MonikerList(std::vector<ComPtr<IMoniker>> monikers, size_t next) : m_monikers(std::move(monikers)), m_next(next) {}
-  HRESULT Next(ULONG celt, IMoniker** rgelt, ULONG* pceltFetched) override {
-    if (!rgelt || (celt > 1 && !pceltFetched)) return E_POINTER;
-    ULONG fetched = 0;
-    for (; fetched < celt && m_next < m_monikers.size(); ++fetched, ++m_next)
-      rgelt[fetched] = ComPtr<IMoniker>(m_monikers[m_next]).Detach();
-    if (pceltFetched) *pceltFetched = fetched;
-    return fetched == celt ? S_OK : S_FALSE;
-  }
-  HRESULT Skip(ULONG celt) override {
-    const size_t left = m_monikers.size() - m_next;
-    m_next += std::min<size_t>(celt, left);
-    return celt <= left ? S_OK : S_FALSE;
-  }
-  HRESULT Reset() override {
-    m_next = 0;
-    return S_OK;
-  }
-  HRESULT Clone(IEnumMoniker** ppenum) override {
-    if (!ppenum) return E_POINTER;
-    *ppenum = nullptr;
-    ComPtr<MonikerList> copy = com::Make<MonikerList>(m_monikers, m_next);
-    if (!copy) return E_OUTOFMEMORY;
-    *ppenum = copy.Detach();
-    return S_OK;
-  }
-
- private:
-  std::vector<ComPtr<IMoniker>> m_monikers;
-  size_t m_next;
-};
+using MonikerList = com::SnapshotEnum<IEnumMoniker, IMoniker*, com::InterfaceItemTraits<IMoniker>>;
 
 class RunningObjectTable final : public com::Object<IRunningObjectTable> {
  public:
@@ -253,12 +189,12 @@ class RunningObjectTable final : public com::Object<IRunningObjectTable> {
   HRESULT EnumRunning(IEnumMoniker** ppenumMoniker) override {
     if (!ppenumMoniker) return E_POINTER;
     *ppenumMoniker = nullptr;
-    std::vector<ComPtr<IMoniker>> names;
+    std::vector<IMoniker*> names;
     {
       std::lock_guard guard(m_lock);
-      for (const Entry& e : m_entries) names.push_back(e.name);
+      for (const Entry& e : m_entries) names.push_back(ComPtr<IMoniker>(e.name).Detach());
     }
-    ComPtr<MonikerList> list = com::Make<MonikerList>(std::move(names), 0);
+    ComPtr<MonikerList> list = com::Make<MonikerList>(std::move(names));
     if (!list) return E_OUTOFMEMORY;
     *ppenumMoniker = list.Detach();
     return S_OK;

@@ -135,34 +135,17 @@ bool AsFlag(const VARIANT& v, bool* out) {
   return true;
 }
 
-HRESULT Put(VARIANT* out, LONG value) {
+// A value into a caller's VARIANT.
+HRESULT Answer(VARIANT* out, core::Variant value) {
   if (!out) return E_POINTER;
-  VariantInit(out);
-  out->vt = VT_I4;
-  out->lVal = value;
+  *out = static_cast<VARIANT&>(value);
+  VariantInit(&value);
   return S_OK;
 }
-HRESULT PutDouble(VARIANT* out, double value) {
-  if (!out) return E_POINTER;
-  VariantInit(out);
-  out->vt = VT_R8;
-  out->dblVal = value;
-  return S_OK;
-}
-HRESULT PutBool(VARIANT* out, bool value) {
-  if (!out) return E_POINTER;
-  VariantInit(out);
-  out->vt = VT_BOOL;
-  out->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return S_OK;
-}
-HRESULT PutText(VARIANT* out, std::u16string_view text) {
-  if (!out) return E_POINTER;
-  VariantInit(out);
-  out->vt = VT_BSTR;
-  out->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return out->bstrVal ? S_OK : E_OUTOFMEMORY;
-}
+HRESULT Put(VARIANT* out, LONG value) { return Answer(out, core::Variant(static_cast<int>(value))); }
+HRESULT PutDouble(VARIANT* out, double value) { return Answer(out, core::Variant(value)); }
+HRESULT PutBool(VARIANT* out, bool value) { return Answer(out, core::Variant(value)); }
+HRESULT PutText(VARIANT* out, std::u16string_view text) { return Answer(out, core::Variant(text)); }
 
 // COLORREF (0x00BBGGRR) and the book's colours (0xRRGGBB).
 Color FromColorRef(LONG value) {
