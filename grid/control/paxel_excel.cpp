@@ -5,6 +5,7 @@
 
 #include "com/activation.h"
 #include "com/ole.h"
+#include "core/char_case.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "export_run.h"

@@ -1,5 +1,7 @@
 #include "core/codepage.h"
 
+#include "core/char_case.h"
+
 #include <iconv.h>
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/char_case.h"
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"

@@ -7,6 +7,10 @@
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "excel_print.h"
+#include "html_paste.h"
+#include "com/global_memory.h"
+#include "core/codepage.h"
+#include "win/clipboard.h"
 #include "net/running_objects.h"
 #include "office/book_reader.h"
 #include "office/book_writer.h"
@@ -938,8 +942,32 @@ class Worksheet final : public ModelObject<ExcelWorksheetDisp, WorksheetTable> {
   Sheet* m_sheet;
 };
 
-HRESULT Worksheet::Paste(VARIANT, VARIANT) {
-  return Refuse(u"The clipboard holds nothing this program can paste.");
+// The clipboard's text (CF_TEXT, in the system ANSI code page) from the
+// destination's first cell, or from A1: an HTML document's tables as the
+// program reads them, any other text as tab-separated lines.
+HRESULT Worksheet::Paste(VARIANT destination, VARIANT) {
+  int row = 0, column = 0;
+  if (!Missing(destination)) {
+    Area area{};
+    if (!AreaOf(m_sheet, Area{0, 0, 0, 0}, destination, &area)) return DISP_E_TYPEMISMATCH;
+    row = area.firstRow;
+    column = area.firstColumn;
+  }
+  std::string bytes;
+  if (OpenClipboard(nullptr)) {
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const char* text = static_cast<const char*>(GlobalLock(data))) {
+        bytes = text;
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+  }
+  if (bytes.empty()) return Refuse(u"The clipboard holds nothing this program can paste.");
+  std::u16string error;
+  if (!PasteDocumentText(*m_sheet, row, column, core::ToWide(bytes, CP_ACP), &error)) return Refuse(error);
+  Changed();
+  return S_OK;
 }
 
 HRESULT SheetObject(const std::shared_ptr<ExcelState>& state, const std::shared_ptr<OpenBook>& book, Sheet* sheet,

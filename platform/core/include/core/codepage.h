@@ -55,12 +55,6 @@ UINT GetOEMCP();
 // Japanese (1041), any other English (1033).
 LANGID GetSystemDefaultLangID();
 BOOL IsValidCodePage(UINT codePage);
-// Folds the first cchLength bytes of a text in the system ANSI code page to
-// lower case in place: capital letters of the Latin, Greek and Cyrillic
-// alphabets and the full-width Latin capitals whose small letter is one
-// character of the same length; double-byte characters stay together.
-// Answers the number of bytes looked at.
-DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength);
 
 namespace folio::core {
 
