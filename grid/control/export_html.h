@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "core/hresult.h"
 #include "core/windef.h"
 
 namespace folio::grid {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "export_html.h"
 
 namespace folio::grid {

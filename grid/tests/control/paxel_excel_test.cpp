@@ -12,6 +12,7 @@
 #include "com/com.h"
 #include "com/registry.h"
 #include "net/running_objects.h"
+#include "export_html.h"
 #include "office/excel_automation.h"
 #include "paxel_excel.h"
 #include "shell/files.h"
@@ -315,6 +316,62 @@ TEST_F(PaxelExcelRuns, ABookFilledThroughTheWrapperReadsBack) {
           std::string("A1 text Title font=14,b,u align=center,bottom\n") +
           "A2 text Name font=FF0000 fill=0000FF border=thin,008000\nB2 number 1234.5 fmt=#,##0.00 align=general,top\n",
       office::testing::CheckedListing(office::testing::Reader::kXlrd, {Path("grid.xls")})));
+}
+
+// Documents pasted through the wrapper into the program, saved and read
+// back: the title rows and a body-like table, in both document forms.
+TEST_F(PaxelExcelRuns, DocumentsPastedIntoTheProgramReadBack) {
+  const UINT acp = GetACP();
+  const TitleDocument titles =
+      BuildTitleDocument({u"value:Sales report;font-size:16pt;font-bold;skiprow:1;"}, 4, acp);
+  EXPECT_EQ(titles.rows, 2);
+  const std::string body =
+      DocumentHead(acp) +
+      "<STYLE>.c1{mso-number-format:'\\@';}.c2{mso-number-format:'#,##0_ ';text-align:right;}</STYLE></HEAD>"
+      "<BODY><TABLE><TR><TD rowspan=3 bgcolor=#FFFF00>Group</TD><TD class=c1>00123</TD><TD class=c2>1,234</TD>"
+      "<TD style='mso-data-placement:same-cell'><FONT face=Arial color=#FF0000>one<br>two</FONT></TD></TR>"
+      "<TR><TD class=c1>00456</TD><TD class=c2>5</TD></TR><TR><TD class=c1>7</TD><TD class=c2>-8</TD></TR>"
+      "</TABLE></BODY></HTML>";
+  const std::string body97 =
+      DocumentHead(acp) +
+      "</HEAD><BODY><TABLE><TR><TD rowspan=3 bgcolor=#FFFF00 valign=top>Group</TD>"
+      "<TD style='vnd.ms-excel.numberformat:@'>00123</TD>"
+      "<TD style='vnd.ms-excel.numberformat:#,##0' align=right><B>1,234</B></TD></TR>"
+      "<TR><TD style='vnd.ms-excel.numberformat:@'>00456</TD><TD>5</TD></TR><TR><TD>7</TD><TD>-8</TD></TR>"
+      "</TABLE></BODY></HTML>";
+  std::vector<std::string> paths;
+  for (const std::string* document : {&body, &body97}) {
+    CPaxelExcel excel;
+    ASSERT_EQ(S_OK, excel.Open(0, 0));
+    auto quit = [&] { excel.Quit(); };
+    ASSERT_EQ(1, PasteDocument(titles.text, nullptr, [&] { return excel.PasteAt(0); }, quit));
+    ASSERT_EQ(1, PasteDocument(*document, nullptr, [&] { return excel.PasteAt(titles.rows); }, quit));
+    paths.push_back(Path(document == &body ? "pasted.xlsx" : "pasted97.xlsx"));
+    const std::u16string path = core::Utf8ToUtf16(paths.back());
+    ASSERT_EQ(S_OK, excel.SaveAs(path.c_str(), u"", u""));
+    excel.Quit();
+  }
+  EXPECT_TRUE(office::testing::SameListing(
+      "book pasted.xlsx\nsheet Sheet1\nmerge A1:D1\nmerge A3:A5\npage margins 0.7 0.7 0.75 0.75\n"
+      "A1 text Sales report fmt=@ font=16,b align=general,center\n"
+      "A3 text Group fill=FFFF00\n"
+      "B3 text 00123 fmt=@\n"
+      "C3 number 1234 fmt=#,##0_  align=right,bottom\n"
+      "D3 text one\\ntwo font=Arial,FF0000 wrap\n"
+      "B4 text 00456 fmt=@\n"
+      "C4 number 5 fmt=#,##0_  align=right,bottom\n"
+      "B5 text 7 fmt=@\n"
+      "C5 number -8 fmt=#,##0_  align=right,bottom\n"
+      "book pasted97.xlsx\nsheet Sheet1\nmerge A1:D1\nmerge A3:A5\npage margins 0.7 0.7 0.75 0.75\n"
+      "A1 text Sales report fmt=@ font=16,b align=general,center\n"
+      "A3 text Group fill=FFFF00 align=general,top\n"
+      "B3 text 00123 fmt=@\n"
+      "C3 number 1234 fmt=#,##0 font=b align=right,bottom\n"
+      "B4 text 00456 fmt=@\n"
+      "C4 number 5\n"
+      "B5 number 7\n"
+      "C5 number -8\n",
+      office::testing::CheckedListing(office::testing::Reader::kOpenpyxl, paths)));
 }
 
 TEST_F(PaxelExcelRuns, OpenModesAttachToTheRunningProgramOrTheOneHoldingTheFile) {

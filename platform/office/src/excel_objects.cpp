@@ -7,7 +7,7 @@
 #include "core/safearray.h"
 #include "core/wtext.h"
 #include "excel_print.h"
-#include "html_paste.h"
+#include "office/html_paste.h"
 #include "com/global_memory.h"
 #include "core/codepage.h"
 #include "win/clipboard.h"

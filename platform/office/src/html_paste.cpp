@@ -1,4 +1,4 @@
-#include "html_paste.h"
+#include "office/html_paste.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,7 +332,7 @@ class Paster {
         const int colspan = Span(cell, u"colspan"), rowspan = Span(cell, u"rowspan");
         Look cellLook = LookOf(cell, rowLooks[r]);
         if (cell.tag == u"th") cellLook.style.bold = true;
-        std::vector<Run> text;
+        std::vector<TextPiece> text;
         Text(cell, cellLook, text);
         const int lines = Place(sheetRow, m_left + column, colspan, rowspan, cellLook, text);
         extraLines = std::max(extraLines, lines - 1);
@@ -360,15 +360,19 @@ class Paster {
 
   // A cell's text in pieces with the look of the innermost element, and
   // the line breaks.
-  struct Run {
+  struct TextPiece {
     std::u16string text;
     bool lineBreak = false;
     Look look;
   };
-  void Text(const HtmlNode& node, const Look& look, std::vector<Run>& runs) {
+  void Text(const HtmlNode& node, const Look& look, std::vector<TextPiece>& runs) {
     for (const HtmlNode& c : node.children) {
       if (c.kind == HtmlNode::Kind::Text) {
-        runs.push_back({c.text, false, look});
+        // "&nbsp" without its ';' is a blank too, as the programs read it
+        // (the parser leaves it as it stands).
+        std::u16string text = c.text;
+        for (size_t at; (at = text.find(u"&nbsp")) != std::u16string::npos;) text.replace(at, 5, u"\u00A0");
+        runs.push_back({text, false, look});
       } else if (c.tag == u"br") {
         runs.push_back({u"", true, look});
       } else if (c.tag != u"style" && c.tag != u"script" && c.tag != u"img") {
@@ -379,10 +383,10 @@ class Paster {
 
   // Writes a cell (and, for breaks not kept in the cell, the cells below);
   // answers how many sheet rows its text took.
-  int Place(int row, int column, int colspan, int rowspan, const Look& cellLook, const std::vector<Run>& runs) {
+  int Place(int row, int column, int colspan, int rowspan, const Look& cellLook, const std::vector<TextPiece>& runs) {
     // The look of the text: the cell's, with the font of its first run.
     Look look = cellLook;
-    for (const Run& r : runs)
+    for (const TextPiece& r : runs)
       if (!Trim(r.text).empty()) {
         look.style.fontName = r.look.style.fontName;
         look.style.fontSize = r.look.style.fontSize;
@@ -395,7 +399,7 @@ class Paster {
     // Blanks collapse as in any HTML text; &nbsp and spacerun blanks stay.
     std::vector<std::u16string> lines(1);
     bool blank = false;
-    for (const Run& r : runs) {
+    for (const TextPiece& r : runs) {
       if (r.lineBreak) {
         if (cellLook.sameCell) lines.back() += u'\n';
         else lines.emplace_back();
