@@ -72,6 +72,15 @@ std::u16string Formatted(const char* format, const std::u16string& label, HRESUL
   return text;
 }
 
+// The box of a save the program refused: the file's name as the thread's
+// ANSI code page has it.
+std::u16string SaveFailure(const WCHAR* file, HRESULT hr) {
+  const std::string ansi = core::ToNarrow(std::u16string(file ? file : u""), CP_THREAD_ACP);
+  return Formatted("%s\n이 위치에 파일을 저장 할 수 없습니다.\n파일이 사용중 이거나 읽기 전용인지 확인 하시기 "
+                   "바랍니다.\r\n\r\nIDispatch::Invoke(SaveAs) failed with %08lx",
+                   core::ToWide(ansi, CP_THREAD_ACP), hr);
+}
+
 }  // namespace
 
 std::u16string ExportCellAddress(int row, int column) {
@@ -584,10 +593,7 @@ HRESULT CPaxelExcel::SaveWith(const char16_t* lookupName, IDispatch* lookupOn, c
   Clear(open);
   Clear(reserve);
   if (FAILED(hr)) {
-    const std::string ansi = core::ToNarrow(std::u16string(file ? file : u""), CP_THREAD_ACP);
-    Fail(Formatted("%s\n이 위치에 파일을 저장 할 수 없습니다.\n파일이 사용중 이거나 읽기 전용인지 확인 하시기 "
-                   "바랍니다.\r\n\r\nIDispatch::Invoke(SaveAs) failed with %08lx",
-                   core::ToWide(ansi, CP_THREAD_ACP), hr));
+    Fail(SaveFailure(file, hr));
   }
   return hr;
 }
@@ -615,10 +621,7 @@ HRESULT CPaxelExcel::Save(const WCHAR* file) {
   }
   hr = Invoke(m_workbook, id, DISPATCH_METHOD, {}, nullptr);
   if (FAILED(hr)) {
-    const std::string ansi = core::ToNarrow(std::u16string(file ? file : u""), CP_THREAD_ACP);
-    Fail(Formatted("%s\n이 위치에 파일을 저장 할 수 없습니다.\n파일이 사용중 이거나 읽기 전용인지 확인 하시기 "
-                   "바랍니다.\r\n\r\nIDispatch::Invoke(SaveAs) failed with %08lx",
-                   core::ToWide(ansi, CP_THREAD_ACP), hr));
+    Fail(SaveFailure(file, hr));
   }
   return hr;
 }
