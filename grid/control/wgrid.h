@@ -123,6 +123,8 @@ struct GridEventHit {
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
 
+class CPaxelExcel;
+
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
                           public common::CPaxelDataNotifyImpl,
@@ -519,6 +521,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The records of rows [first, first + count) over the run's columns, on
   // the grid's thread.
   void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows);
+
+  // ---- Spreadsheet documents (export_documents.cpp) --------------------------------
+  // The number format of a body cell (vur_columntype) or a summary cell
+  // (vur_summarytype): the row gives the decimal count, the cell's shown
+  // text (ANSI) the places of a trimmed count; classes pass row 0 and "".
+  std::string GetNumberFormatStyle(int row, int column, const std::string& cellText, bool summary);
+  std::string GetNumberFormat97(int row, int column, const std::string& cellText, bool summary);
+  std::string GetVirozaNumberFormat(int row, int column, const std::string& cellText, bool summary);
+  // The Excel title rows pasted at the top of the sheet: 1 when pasted, 0
+  // when not (the program is told to quit); *rows the sheet rows they take.
+  int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
+  int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
 
   // ---- Window (wgrid_window.cpp) ---------------------------------------------------
   // Creation: font, styles by BorderStyle, scroll bars, the window count

@@ -3,6 +3,10 @@
 // time-out, and letting everything go at the end.
 #include "page.h"
 
+#include <filesystem>
+
+#include "office/excel_automation.h"
+
 #include "browser_frame.h"
 
 #include <unistd.h>
@@ -196,11 +200,27 @@ int Page::Run() {
     }
     if (pagesFailed && exitCode == kExitOk) exitCode = kExitFailure;
     if (!m_options.screenshot.empty() && !SaveScreenshot() && exitCode == kExitOk) exitCode = kExitFailure;
+    if (!ReportOfficeBooks() && exitCode == kExitOk) exitCode = kExitFailure;
   }
   watchdog.Disarm();
   if (m_state == State::TimedOut) ReportTimeout();
   Shutdown();
   return exitCode;
+}
+
+bool Page::ReportOfficeBooks() {
+  for (const folio::office::RunningBook& book : folio::office::ListRunningBooks())
+    m_err << "folio: Excel " << book.program << (book.visible ? " (visible)" : " (hidden)") << " has "
+          << Utf16ToUtf8(book.fullName.empty() ? book.name : book.fullName) << " open\n";
+  if (m_options.officeOut.empty()) return true;
+  std::vector<std::string> written;
+  std::string error;
+  std::error_code made;
+  std::filesystem::create_directories(m_options.officeOut, made);
+  const bool ok = folio::office::SaveRunningBooks(m_options.officeOut, &written, &error);
+  for (const std::string& path : written) m_err << "folio: wrote " << path << "\n";
+  if (!ok) m_err << "folio: cannot write the books to " << m_options.officeOut << ": " << error << "\n";
+  return ok;
 }
 
 std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCode) {
