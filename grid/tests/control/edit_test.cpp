@@ -129,6 +129,35 @@ TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {
   EXPECT_EQ(Only(log, {"g.OnExit", "g.OnClick"}), (std::vector<std::string>{"g.OnExit(1,A,a)", "g.OnClick(2,A)"}));
 }
 
+// Clicks in an editable grid with a one-pixel border (client rows from
+// window y 21): the cell clicked becomes current, in cell mode as well as
+// on the same row; the last pixel above the first row is still the header.
+TEST_F(GridEditTest, AClickMakesItsCellCurrent) {
+  auto ds = Rows(4);
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(1)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  struct Case {
+    int x, y;  // client point
+    int row, column;
+  } cases[] = {
+      {150, 65, 2, 1},  // another row, another column
+      {50, 65, 2, 0},   // the same row, the other column
+      {150, 25, 0, 1},  // both move back
+      {50, 19, 0, 1},   // the header's last line: nothing moves
+      {50, 20, 0, 0},   // the first row's first line
+  };
+  for (const Case& c : cases) {
+    Click(c.x, c.y);
+    EXPECT_EQ(grid->CurrentRow(), c.row) << c.x << "," << c.y;
+    EXPECT_EQ(grid->CurrentColumn(), c.column) << c.x << "," << c.y;
+  }
+  // Typing goes to the clicked cell.
+  Click(150, 45);
+  Type(u"7");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(ds.get(), 2, 2), "7");
+  EXPECT_EQ(Cell(ds.get(), 2, 1), "r2");
+}
+
 TEST_F(GridEditTest, ACommitAfterTheCellMovedWritesNothing) {
   auto ds = Rows(3);
   auto grid = Follow(Show({0, 0, 300, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
