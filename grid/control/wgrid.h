@@ -683,6 +683,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void OnLButtonUp(WPARAM keys, int x, int y);
   void OnLButtonDblClk(WPARAM keys, int x, int y);
   void OnRButton(UINT message, int x, int y);
+  // The visible column whose right edge lies within 5 pixels of x (-1:
+  // none), fixed columns first.
+  int DividerAt(int x);
+  // The right press on a header divider with EnableFixedColumn: that column
+  // becomes the last fixed one, or the fixed columns set so go again.
+  void ToggleFixedColumns(int column);
+  // The moving fixed line over the divider under the pointer (-1: none).
+  void HighlightDivider(int column);
   void OnMouseMove(WPARAM keys, int x, int y);
   bool OnSetCursor();
   // Flips a check-box cell's value in the data set; true when it is now set.
@@ -965,6 +973,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_resizeTrackX = -1;     // the column-resize line being tracked
   int m_fixLineColumn = -1;    // where the moving fixed line is shown
   bool m_fixLineShown = false;
+  bool m_fixedByRightPress = false;  // the fixed columns come from a right press
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
   // Mouse events report the summary and the area past the rows as such.

@@ -240,6 +240,44 @@ void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
             {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
 }
 
+int CPaxelWGrid::DividerAt(int x) {
+  int found = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    const int right = at + m_model.columns.GetAt(c)->width;
+    if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
+  });
+  return found;
+}
+
+void CPaxelWGrid::ToggleFixedColumns(int column) {
+  const int count = m_model.columns.GetCount();
+  if (m_fixedByRightPress) {
+    m_model.fixedColumnCount = 0;
+    m_fixedByRightPress = false;
+  } else {
+    m_model.fixedColumnCount = std::min(column + 1, count);
+    m_fixedByRightPress = true;
+  }
+  for (int c = 0; c < count; ++c) m_model.columns.GetAt(c)->fixed = c < m_model.fixedColumnCount ? 1 : 0;
+  HighlightDivider(-1);
+  m_model.firstScrollColumn = m_model.fixedColumnCount;
+  m_model.scrollColumn = m_model.firstScrollColumn;
+  m_model.currentColumn = m_model.currentColumnMin;
+  RefreshLayout(false);
+}
+
+void CPaxelWGrid::HighlightDivider(int column) {
+  const int shown = m_fixLineShown ? m_fixLineColumn : -1;
+  if (column == shown) return;
+  if (m_fixLineShown) DrawFixLine(m_fixLineColumn, false);
+  m_fixLineShown = false;
+  if (column >= 0) {
+    DrawFixLine(column, false);
+    m_fixLineColumn = column;
+    m_fixLineShown = true;
+  }
+}
+
 void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
   m_inputSeen = true;
   DISPID id = event::kOnRButtonUp;
@@ -255,6 +293,10 @@ void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
   }
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(id, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
+  if (message == WM_RBUTTONDOWN && m_enableFixedColumn && y >= 0 && y < BodyTop() && HasWindow()) {
+    const int divider = DividerAt(x);
+    if (divider >= 0) ToggleFixedColumns(divider);
+  }
 }
 
 void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
@@ -274,6 +316,8 @@ void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
       ExtendBlockTo(x, y);
     }
   }
+  if (m_enableFixedColumn && (m_fixLineMode == 1 || m_fixLineMode == 3) && !(keys & MK_LBUTTON))
+    HighlightDivider(y >= 0 && y < BodyTop() ? DividerAt(x) : -1);
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(event::kOnMouseMove, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
 }
