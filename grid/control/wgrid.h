@@ -21,6 +21,7 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "gdi/gdi_types.h"
+#include "grid/column_prop.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
 #include "grid/grid_model.h"
@@ -813,6 +814,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
   void RefreshLayout(bool bringCurrentIntoView);
+  // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
+  void RefreshAfterColumnProp(PropRefresh refresh);
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.

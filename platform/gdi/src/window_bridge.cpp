@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bitmap.h"
+#include "gdi/call_log.h"
 #include "dc.h"
 #include "gdi/draw.h"
 #include "gdi/imagelist.h"
@@ -71,6 +72,7 @@ class WindowBridge final : public folio::win::GdiBridge {
     HRGN visible = RegionOf(request.clip);
     HDC dc = CreateSurfaceDC(surface, origin, visible, GetScreenSettings().dpi);
     DeleteObject(visible);
+    if (std::shared_ptr<CallLog> log = LogOf(request.hwnd)) SetCallLog(dc, log);
     return dc;
   }
 
@@ -180,6 +182,18 @@ class WindowBridge final : public folio::win::GdiBridge {
   void WindowDestroyed(HWND hwnd) override {
     std::lock_guard lock(m_lock);
     m_surfaces.erase(hwnd);
+    m_logs.erase(hwnd);
+  }
+
+  void SetLog(HWND hwnd, std::shared_ptr<CallLog> log) {
+    std::lock_guard lock(m_lock);
+    if (log) m_logs[hwnd] = std::move(log);
+    else m_logs.erase(hwnd);
+  }
+  std::shared_ptr<CallLog> LogOf(HWND hwnd) {
+    std::lock_guard lock(m_lock);
+    auto it = m_logs.find(hwnd);
+    return it == m_logs.end() ? nullptr : it->second;
   }
 
   bool DestroyDrawingIcon(HICON icon) override { return folio::gdi::DestroyDrawingIcon(icon); }
@@ -211,6 +225,7 @@ class WindowBridge final : public folio::win::GdiBridge {
  private:
   std::mutex m_lock;
   std::map<HWND, std::shared_ptr<DrawingSurface>> m_surfaces;  // by top-level window
+  std::map<HWND, std::shared_ptr<CallLog>> m_logs;              // windows whose DCs log
 };
 
 std::shared_ptr<WindowBridge>& TheBridge() {
@@ -236,6 +251,8 @@ std::shared_ptr<DrawingSurface> WindowSurface(HWND window) {
   if (!IsWindow(window)) return nullptr;
   return TheBridge()->SurfaceOf(window);
 }
+
+void SetWindowCallLog(HWND window, std::shared_ptr<CallLog> log) { TheBridge()->SetLog(window, std::move(log)); }
 
 HRESULT SaveWindowPng(HWND window, const std::string& path) {
   HWND root = GetAncestor(window, GA_ROOT);

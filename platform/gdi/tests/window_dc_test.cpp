@@ -221,3 +221,31 @@ TEST_F(WindowScrollBars, TheFrameDrawsTheBarsWithTheirThumbsAndFollowsThePositio
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WindowDcs, AWindowsCallLogRecordsWhatItsDcsDraw) {
+  HWND top = Make(nullptr, {0, 0, 40, 40}, RGB(255, 0, 0));
+  HWND child = Make(top, {10, 10, 30, 30}, RGB(0, 0, 255));
+  Settle();
+  auto log = std::make_shared<folio::gdi::CallLog>();
+  folio::gdi::SetWindowCallLog(child, log);
+  HDC dc = GetDC(child);
+  RECT r{0, 0, 5, 5};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(child, dc);
+  dc = GetDC(top);  // another window's DC logs nothing
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  ASSERT_EQ(log->Calls().size(), 1u);
+  EXPECT_EQ(log->Calls()[0].name, "FillRect");
+  folio::gdi::SetWindowCallLog(child, nullptr);
+  dc = GetDC(child);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(child, dc);
+  EXPECT_EQ(log->Calls().size(), 1u);
+  // Still drawn: the child's corner on the top window's surface.
+  EXPECT_EQ(WindowSurface(top)->Pixel(10, 10), RGB(0, 0, 0));
+}
+
+}  // namespace
