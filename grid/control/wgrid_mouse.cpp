@@ -3,6 +3,8 @@
 // lists and editors, and the mouse events the page hears.
 #include <algorithm>
 
+#include "grid_module.h"
+#include "grid_resource.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 #include "win/imm.h"
@@ -111,7 +113,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
   auto eventText = [&] { return event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text; };
 
   if (y < BodyTop()) {
-    if (x < m_layout.clientWidth) FireEvent(event::kOnClick, {core::Variant(0), core::Variant(eventText())});
+    HeaderPress(x, y, eventText());
   } else {
     const GridHit hit = CellHitTest(x, y);
     const bool summaryLine = hit.row == -2 || (m_viewSummary == 2 && (y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) == 0);
@@ -195,6 +197,7 @@ void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
     m_dividerDblClk = false;
     return;
   }
+  HeaderButtonUp(x, y);
   EndMouseSelection();
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(event::kOnLButtonUp, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
@@ -209,7 +212,7 @@ void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
   const GridEventHit event = EventHitTest(x, y);
   const std::u16string text = event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text;
   if (y < BodyTop()) {
-    FireEvent(event::kOnDblClick, {core::Variant(0), core::Variant(text)});
+    if (HeaderDoubleClick(x, y, text)) return;
   } else {
     const GridHit hit = CellHitTest(x, y);
     const int shift = m_pressScrolled ? 1 : 0;
@@ -302,7 +305,9 @@ void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
 void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
   m_inputSeen = true;
   m_mousePoint = POINT{x, y};
-  if (keys & MK_LBUTTON) {
+  if (m_resizeColumn >= 0) {
+    TrackResize(x);
+  } else if (keys & MK_LBUTTON) {
     if (m_dragAnchor >= 0) {
       ExtendDragSelection(y);
     } else if (m_indicatorSelecting) {
@@ -328,6 +333,10 @@ bool CPaxelWGrid::OnSetCursor() {
   POINT p{};
   GetCursorPos(&p);
   ScreenToClient(ControlWindow(), &p);
+  if (m_resizeColumn >= 0) {
+    SetCursor(GridResources::Get().Cursor(IDC_GRID_SIZE));
+    return true;
+  }
   int kind = 0;
   if (p.y >= BodyTop()) {
     const GridHit hit = CellHitTest(p.x, p.y);
