@@ -19,14 +19,6 @@ std::string Cell(IDataSet* ds, LONG row, LONG column) {
   return U8(text.view());
 }
 
-std::vector<std::string> Only(const EventLog& log, std::initializer_list<const char*> prefixes) {
-  std::vector<std::string> out;
-  for (const auto& e : log)
-    for (const char* p : prefixes)
-      if (e.rfind(p, 0) == 0) out.push_back(e);
-  return out;
-}
-
 class GridEditTest : public GridInputTest {
  protected:
   void Type(std::u16string_view text) {

@@ -14,13 +14,6 @@
 namespace folio::grid::testing {
 namespace {
 
-std::vector<std::string> Only(const EventLog& log, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const auto& e : log)
-    if (e.rfind(prefix, 0) == 0) out.push_back(e);
-  return out;
-}
-
 class GridHeaderTest : public GridInputTest {
  protected:
   // A press at one client point and the release at another.

@@ -13,14 +13,6 @@
 namespace folio::grid::testing {
 namespace {
 
-// The events of one kind, in order.
-std::vector<std::string> Only(const EventLog& log, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const auto& e : log)
-    if (e.rfind(prefix, 0) == 0) out.push_back(e);
-  return out;
-}
-
 LONG Position(IDataSet* ds) {
   LONG row = 0;
   ds->get_RowPosition(&row);
