@@ -98,6 +98,18 @@ struct DialogFontRequest {
   BYTE charset = 1;  // DEFAULT_CHARSET
 };
 
+// A standard scroll bar as DefWindowProc's WM_NCPAINT draws it, in the
+// window DC's coordinates: the bar, its two arrow buttons and the thumb
+// (empty when the bar cannot scroll).
+struct ScrollBarPaint {
+  RECT bar{};
+  RECT lowArrow{};   // up or left
+  RECT highArrow{};  // down or right
+  RECT thumb{};
+  bool vertical = true;
+  UINT disabledArrows = 0;  // ESB_DISABLE_ bits
+};
+
 class GdiBridge {
  public:
   virtual ~GdiBridge() = default;
@@ -136,6 +148,9 @@ class GdiBridge {
   // The size of the images of an image list (none: 0 x 0), where controls
   // lay out their items' pictures.
   virtual SIZE ImageListImageSize(HANDLE) { return {0, 0}; }
+  // A window's standard scroll bar, and the box where two bars meet.
+  virtual void DrawScrollBar(HDC, const ScrollBarPaint&) {}
+  virtual void DrawSizeBox(HDC, const RECT&) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);
