@@ -78,6 +78,7 @@ namespace folio::win {
 // What the window manager asks of the drawing layer. The drawing layer
 // installs one bridge per process (SetGdiBridge) and then window DCs,
 // background erasing, resource bitmaps and dialog fonts are real.
+struct TreeViewPicture;
 struct WindowDcRequest {
   HWND hwnd = nullptr;
   // Client area or the whole window.
@@ -136,6 +137,9 @@ class GdiBridge {
   // The size of the images of an image list (none: 0 x 0), where controls
   // lay out their items' pictures.
   virtual SIZE ImageListImageSize(HANDLE) { return {0, 0}; }
+  // A tree view's rows painted on the DC (win/tree_view_paint.h); without
+  // a drawing layer a tree view paints nothing.
+  virtual void DrawTreeView(HDC, const TreeViewPicture&) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);

@@ -14,13 +14,17 @@
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
+#include "win/tree_view_paint.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
 
 namespace {
+
+constexpr COLORREF kDefaultColor = 0xFF000000;
 
 struct Node {
   HTREEITEM parent = nullptr;  // null for a root item
@@ -43,7 +47,9 @@ struct TreeState final : ControlState {
   int indent = 19;
   int itemHeight = 0;
   HFONT font = nullptr;
-  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0};
+  // Back, text and line colours; -1 and, for lines, 0xFF000000 (the default
+  // colour) mean the system's.
+  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), kDefaultColor};
   HANDLE images[2] = {};  // normal, state
   // The rows shown, worked out again after a change.
   std::vector<HTREEITEM> visible;
@@ -55,6 +61,8 @@ struct TreeState final : ControlState {
   // The item whose tip was asked for last.
   HTREEITEM tipItem = nullptr;
   std::u16string tipText;
+  // The item under the mouse while the tree tracks it (TVS_TRACKSELECT).
+  HTREEITEM hot = nullptr;
 };
 
 struct Tree {
@@ -259,6 +267,7 @@ struct Tree {
     if (s->selected == h) s->selected = nullptr;
     if (s->dropTarget == h) s->dropTarget = nullptr;
     if (s->tipItem == h) s->tipItem = nullptr;
+    if (s->hot == h) s->hot = nullptr;
     s->nodes.erase(h);
   }
 
@@ -338,6 +347,89 @@ struct Tree {
       }
       default: return nullptr;
     }
+  }
+
+  // The label: the text with 3 pixels either side, the row's height.
+  RECT LabelRect(HTREEITEM h, int y) {
+    int left = LabelLeft(h);
+    return {left, y, left + MeasureText(s->font, s->nodes[h].text).cx + 6, y + Height()};
+  }
+
+  RECT RowRect(HTREEITEM h) {
+    int row = RowOf(h);
+    if (row < s->top || row > s->top + PerPage()) return {};
+    int y = (row - s->top) * Height();
+    return {0, y, ClientArea(hwnd).right, y + Height()};
+  }
+  void RepaintItem(HTREEITEM h) {
+    if (!h) return;
+    RECT rc = RowRect(h);
+    if (rc.bottom > rc.top) InvalidateRect(hwnd, &rc, TRUE);
+  }
+
+  // The rows on the screen: the first shown and as many as fit, one more
+  // for a part row at the bottom.
+  TreeViewPicture Picture() {
+    TreeViewPicture p;
+    const DWORD style = Style();
+    p.client = ClientArea(hwnd);
+    p.back = s->colors[0] == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOW) : s->colors[0];
+    p.text = s->colors[1] == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOWTEXT) : s->colors[1];
+    p.line = s->colors[2] == kDefaultColor ? GetSysColor(COLOR_GRAYTEXT) : s->colors[2];
+    p.font = s->font;
+    p.focused = GetFocus() == hwnd;
+    p.lines = style & TVS_HASLINES;
+    p.buttons = style & TVS_HASBUTTONS;
+    p.showSelectionAlways = style & TVS_SHOWSELALWAYS;
+    p.fullRowSelect = (style & TVS_FULLROWSELECT) && !(style & TVS_HASLINES);
+    p.normalImages = s->images[0];
+    p.stateImages = s->images[1];
+    const auto& visible = Visible();
+    const int height = Height();
+    const bool atRoot = style & TVS_LINESATROOT;
+    for (int i = 0; i <= PerPage(); ++i) {
+      const size_t at = static_cast<size_t>(s->top + i);
+      if (at >= visible.size()) break;
+      HTREEITEM h = visible[at];
+      const Node& n = s->nodes[h];
+      TreeViewRowPicture row;
+      const int y = i * height;
+      row.row = {0, y, p.client.right, y + height};
+      row.label = LabelRect(h, y);
+      const Parts parts = PartsOf(h);
+      const auto columnOf = [&](int left) { return left - s->indent / 2 - 1; };
+      if (n.parent || atRoot) {
+        row.column = columnOf(parts.stateLeft);
+        const auto& siblings = SiblingsOf(n.parent);
+        row.lineUp = n.parent || siblings.front() != h;
+        row.lineDown = siblings.back() != h;
+        row.button = HasButton(n) && p.buttons;
+        row.expanded = n.state & TVIS_EXPANDED;
+      }
+      // Ancestors with siblings still to come carry their lines past.
+      for (HTREEITEM a = n.parent; a; a = s->nodes[a].parent) {
+        const Node& an = s->nodes[a];
+        if (!an.parent && !atRoot) break;
+        const auto& list = SiblingsOf(an.parent);
+        if (list.back() != a) row.passing.push_back(columnOf(PartsOf(a).stateLeft));
+      }
+      row.stateImage = static_cast<int>((n.state & TVIS_STATEIMAGEMASK) >> 12);
+      row.stateLeft = parts.stateLeft;
+      const bool selected = n.state & TVIS_SELECTED;
+      row.image = s->images[0] ? (selected ? n.selectedImage : n.image) : -1;
+      row.iconLeft = parts.iconLeft;
+      row.text = n.text;
+      row.selected = selected;
+      row.dropHighlighted = h == s->dropTarget;
+      row.hot = h == s->hot && (style & TVS_TRACKSELECT);
+      p.rows.push_back(std::move(row));
+    }
+    return p;
+  }
+
+  void Paint(HDC dc) {
+    auto bridge = GetGdiBridge();
+    if (dc && bridge) bridge->DrawTreeView(dc, Picture());
   }
 
   struct Hit {
@@ -478,8 +570,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (row < s.top || row >= s.top + t.PerPage() + 1 || row < 0) return FALSE;
       int y = (row - s.top) * t.Height();
       if (wParam) {
-        int left = t.LabelLeft(h);
-        *rc = {left, y, left + MeasureText(s.font, s.nodes[h].text).cx + 6, y + t.Height()};
+        *rc = t.LabelRect(h, y);
       } else {
         *rc = {0, y, ClientArea(hwnd).right, y + t.Height()};
       }
@@ -638,10 +729,42 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Notify(hwnd, hdr, NM_KILLFOCUS);
       return 0;
     }
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      // A DC in wParam is painted on as it is (a parent drawing the tree
+      // off screen); else the update region is painted.
+      if (wParam) {
+        t.Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
+      }
+      if (msg == WM_PRINTCLIENT) return 0;
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      t.Paint(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      t.RepaintItem(s.hot);
+      s.hot = nullptr;
+      return 0;
     case WM_MOUSEMOVE: {
+      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      // The label under the mouse is tracked: underlined in the hot colour.
+      if (t.Style() & TVS_TRACKSELECT) {
+        HTREEITEM hot = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
+        if (hot != s.hot) {
+          t.RepaintItem(s.hot);
+          t.RepaintItem(hot);
+          s.hot = hot;
+          if (hot) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+            TrackMouseEvent(&track);
+          }
+        }
+      }
       // An item's tip is asked for when the mouse comes over it.
       if (!(t.Style() & TVS_INFOTIP)) break;
-      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       HTREEITEM over = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
       if (over == s.tipItem) break;
       s.tipItem = over;
