@@ -110,7 +110,9 @@ void CPaxelWTree::DrawItemText(HTREEITEM node, bool hot, HDC given) {
   // and italics. The underline sits u pixels above the text's bottom.
   auto treeFont = reinterpret_cast<HFONT>(SendMessageW(m_hTree, WM_GETFONT, 0, 0));
   LOGFONTW lf{};
-  if (!treeFont || !GetObjectW(treeFont, sizeof lf, &lf)) GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
+  // A tree window without a font of its own paints in the DC's.
+  if (!treeFont) treeFont = static_cast<HFONT>(GetCurrentObject(dc, OBJ_FONT));
+  GetObjectW(treeFont, sizeof lf, &lf);
   if (record->bBold) lf.lfWeight = FW_BOLD;
   HFONT fontA = CreateFontIndirectW(&lf);
   const std::u16string text = FromPage(record->szText);
@@ -172,8 +174,10 @@ void CPaxelWTree::DrawItemText(HTREEITEM node, bool hot, HDC given) {
     }
   } else if (m_bSelectColorMode == VARIANT_TRUE) {
     HTREEITEM drop = Next(m_hTree, TVGN_DROPHILITE, nullptr);
-    RECT dropRect{};
-    const bool dropShown = drop && TextRect(m_hTree, drop, dropRect);
+    RECT dropRect{}, client{};
+    GetClientRect(m_hTree, &client);
+    const bool dropShown = drop && TextRect(m_hTree, drop, dropRect) && dropRect.bottom > 0 &&
+                           dropRect.top < client.bottom;
     if (!((state & TVIS_SELECTED) && dropShown))
       DrawSelectedItemText(hot, dc, r, enabled, text, sizeB.cx, u, focused);
   } else {

@@ -53,6 +53,13 @@ void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
   Fill(dc, p.client, p.back);
   if (p.font) SelectObject(dc, p.font);
   SetBkMode(dc, TRANSPARENT);
+  // Bold items: the tree's font at bold weight.
+  HFONT boldFont = nullptr;
+  LOGFONTW lf{};
+  if (GetObjectW(GetCurrentObject(dc, OBJ_FONT), sizeof lf, &lf)) {
+    lf.lfWeight = FW_BOLD;
+    boldFont = CreateFontIndirectW(&lf);
+  }
   int stateWidth = 0, stateHeight = 0, imageWidth = 0, imageHeight = 0;
   if (p.stateImages) ImageList_GetIconSize(static_cast<HIMAGELIST>(p.stateImages), &stateWidth, &stateHeight);
   if (p.normalImages) ImageList_GetIconSize(static_cast<HIMAGELIST>(p.normalImages), &imageWidth, &imageHeight);
@@ -85,6 +92,7 @@ void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
       text = GetSysColor(COLOR_HOTLIGHT);
     }
     SetTextColor(dc, text);
+    HGDIOBJ oldFont = row.bold && boldFont ? SelectObject(dc, boldFont) : nullptr;
     SIZE extent{};
     GetTextExtentPoint32W(dc, row.text.c_str(), static_cast<int>(row.text.size()), &extent);
     const int top = row.row.top + (row.row.bottom - row.row.top - extent.cy) / 2;
@@ -97,9 +105,11 @@ void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
                        top + tm.tmAscent + 2};
       Fill(dc, under, text);
     }
+    if (oldFont) SelectObject(dc, oldFont);
     if (row.selected && p.focused) DrawFocusRect(dc, &row.label);
   }
   RestoreDC(dc, saved);
+  if (boldFont) DeleteObject(boldFont);
 }
 
 }  // namespace folio::gdi

@@ -27,6 +27,7 @@ struct TreeViewRowPicture {
   int image = -1;      // index in the normal list, -1 none
   int iconLeft = 0;
   std::u16string text;
+  bool bold = false;
   bool selected = false;
   bool dropHighlighted = false;
   bool hot = false;  // under the mouse with TVS_TRACKSELECT

@@ -419,6 +419,7 @@ struct Tree {
       row.image = s->images[0] ? (selected ? n.selectedImage : n.image) : -1;
       row.iconLeft = parts.iconLeft;
       row.text = n.text;
+      row.bold = n.state & TVIS_BOLD;
       row.selected = selected;
       row.dropHighlighted = h == s->dropTarget;
       row.hot = h == s->hot && (style & TVS_TRACKSELECT);
@@ -566,8 +567,10 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!rc) return FALSE;
       HTREEITEM h;
       std::memcpy(&h, rc, sizeof h);
+      // Any item on a row (its parents open) has its place, scrolled out of
+      // the client area or not.
       int row = t.RowOf(h);
-      if (row < s.top || row >= s.top + t.PerPage() + 1 || row < 0) return FALSE;
+      if (row < 0) return FALSE;
       int y = (row - s.top) * t.Height();
       if (wParam) {
         *rc = t.LabelRect(h, y);
