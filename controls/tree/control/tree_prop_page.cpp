@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "com/dispatch.h"
-#include "common/dataset_interfaces.h"
 #include "common/designer_selection.h"
 #include "common/page_elements.h"
 #include "core/variant.h"
@@ -11,7 +10,6 @@
 #include "tree/tree_resource.h"
 #include "win/controls.h"
 #include "win/dialog.h"
-#include "win/list_view_rows.h"
 #include "win/module.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -23,30 +21,30 @@ using core::Variant;
 
 namespace {
 
-struct Control {
+struct Field {
   int id;
   DISPID dispid;
 };
 
 // The check boxes, in the order Apply writes them.
-constexpr Control kChecks[] = {{IDC_TREE_ENABLE, dispid::kEnable},         {IDC_TREE_SINGLEEXPAND, dispid::kSingleExpand},
+constexpr Field kChecks[] = {{IDC_TREE_ENABLE, dispid::kEnable},         {IDC_TREE_SINGLEEXPAND, dispid::kSingleExpand},
                                {IDC_TREE_USEIMAGE, dispid::kUseImage},     {IDC_TREE_HASBUTTONS, dispid::kHasButtons},
                                {IDC_TREE_HASLINES, dispid::kHasLines},     {IDC_TREE_LINESATROOT, dispid::kLinesAtRoot}};
 // Numbers written to every tree when they differ from what the page
 // opened with.
-constexpr Control kNumbers[] = {{IDC_TREE_INDENTSIZE, dispid::kIndentSize},
+constexpr Field kNumbers[] = {{IDC_TREE_INDENTSIZE, dispid::kIndentSize},
                                 {IDC_TREE_INDEX, dispid::kIndex},
                                 {IDC_TREE_BORDERSTYLE, dispid::kBorderStyle}};
 // Texts written to every tree when they differ (in exact case) from what
 // the page opened with.
-constexpr Control kTexts[] = {{IDC_TREE_DATAID, dispid::kDataID},         {IDC_TREE_TEXTCOLUMN, dispid::kTextColumn},
+constexpr Field kTexts[] = {{IDC_TREE_DATAID, dispid::kDataID},         {IDC_TREE_TEXTCOLUMN, dispid::kTextColumn},
                               {IDC_TREE_TYPECOLUMN, dispid::kTypeColumn}, {IDC_TREE_LEVELCOLUMN, dispid::kLevelColumn},
                               {IDC_TREE_IMGDATAID, dispid::kImgDataID},   {IDC_TREE_IMGDCOLUMN, dispid::kImgDColumn},
                               {IDC_TREE_IMGOCOLUMN, dispid::kImgOColumn}, {IDC_TREE_IMGCCOLUMN, dispid::kImgCColumn},
                               {IDC_TREE_MENUDATA, dispid::kMenuData}};
 // Values that become the page's remembered value when written, so that
 // of several trees only the first gets a change (ExpandLevel is a number).
-constexpr Control kRemembered[] = {
+constexpr Field kRemembered[] = {
     {IDC_TREE_ITEMFORECOLOR, dispid::kItemForeColor}, {IDC_TREE_ITEMBACKCOLOR, dispid::kItemBackColor},
     {IDC_TREE_ITEMFONTFACE, dispid::kItemFontFace},   {IDC_TREE_ITEMFONTBOLD, dispid::kItemFontBold},
     {IDC_TREE_ITEMFONTITALIC, dispid::kItemFontItalic}, {IDC_TREE_ITEMCURSOR, dispid::kItemCursor},
@@ -62,7 +60,7 @@ constexpr ColumnEdit kColumnEdits[] = {{IDC_TREE_TEXTCOLUMN, IDC_TREE_DATAID},  
                                        {IDC_TREE_IMGDCOLUMN, IDC_TREE_IMGDATAID},  {IDC_TREE_IMGOCOLUMN, IDC_TREE_IMGDATAID}};
 
 bool IsCheck(int id) {
-  return std::any_of(std::begin(kChecks), std::end(kChecks), [&](const Control& c) { return c.id == id; });
+  return std::any_of(std::begin(kChecks), std::end(kChecks), [&](const Field& c) { return c.id == id; });
 }
 
 LONG ToNumber(const std::u16string& text) {
@@ -78,15 +76,7 @@ const win::PropertyPageResources& CTreeCtlPropPg::PageResources() const {
   return resources;
 }
 
-HWND CTreeCtlPropPg::Item(int id) const { return Dialog() ? GetDlgItem(Dialog(), id) : nullptr; }
-std::u16string CTreeCtlPropPg::Text(int id) const { return win::WholeWindowText(Item(id)); }
-void CTreeCtlPropPg::SetText(int id, std::u16string_view text) {
-  if (HWND item = Item(id)) {
-    std::u16string value(text);
-    SetWindowTextW(item, value.c_str());
-  }
-}
-LONG CTreeCtlPropPg::Number(int id) const { return ToNumber(Text(id)); }
+LONG CTreeCtlPropPg::Number(int id) const { return ToNumber(ControlText(id)); }
 
 void CTreeCtlPropPg::MarkDirty() {
   if (!m_loading) SetDirty(true);
@@ -120,7 +110,7 @@ void CTreeCtlPropPg::OnInitDialog() {
     if (first) com::GetProperty(first.get(), id, &value);
     return value;
   };
-  for (const Control& c : kChecks) {
+  for (const Field& c : kChecks) {
     Variant v = read(c.dispid);
     const bool on = v.vt == VT_BOOL && v.boolVal == VARIANT_TRUE;
     CheckDlgButton(Dialog(), c.id, on ? BST_CHECKED : BST_UNCHECKED);
@@ -128,50 +118,40 @@ void CTreeCtlPropPg::OnInitDialog() {
   for (size_t i = 0; i < std::size(kNumbers); ++i) {
     Variant v = read(kNumbers[i].dispid), number;
     m_initialNumbers[i] = SUCCEEDED(VariantChangeType(&number, &v, 0, VT_I4)) ? number.lVal : 0;
-    SetText(kNumbers[i].id, core::VariantToText(number));
+    SetControlText(kNumbers[i].id, core::VariantToText(number));
   }
   size_t slot = 0;
-  for (const Control* list : {std::begin(kTexts), std::begin(kRemembered)}) {
+  for (const Field* list : {std::begin(kTexts), std::begin(kRemembered)}) {
     const size_t count = list == std::begin(kTexts) ? std::size(kTexts) : std::size(kRemembered);
     for (size_t i = 0; i < count; ++i, ++slot) {
       Variant v = read(list[i].dispid);
       m_initialTexts[slot] = core::VariantToText(v);
-      SetText(list[i].id, m_initialTexts[slot]);
+      SetControlText(list[i].id, m_initialTexts[slot]);
     }
   }
   CollectDataSets();
-  if (m_dataSets.GetCount() > 0) {
-    const std::u16string firstId(m_dataSets.GetAt(0)->name.view());
+  if (!m_dataSets.empty()) {
     for (int box : {IDC_TREE_DATAID, IDC_TREE_IMGDATAID}) {
-      const std::u16string shown = Text(box);
-      SendMessageW(Item(box), CB_RESETCONTENT, 0, 0);
-      for (int i = 0; i < m_dataSets.GetCount(); ++i)
-        SendMessageW(Item(box), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(m_dataSets.GetAt(i)->name.get()));
-      SetText(box, shown.empty() ? firstId : shown);
+      const std::u16string shown = ControlText(box);
+      SendMessageW(Control(box), CB_RESETCONTENT, 0, 0);
+      for (const auto& [id, dataId] : m_dataSets)
+        SendMessageW(Control(box), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(id.c_str()));
+      SetControlText(box, shown.empty() ? m_dataSets.front().first : shown);
     }
   }
   m_loading = false;
   SetDirtyQuietly(false);
 }
 
-// Every element of the page that is a data set and has an id, with its
-// DataID, through the site of the edited trees (the last one's).
+// The page's data sets, through the site of the edited trees (the last
+// one's).
 void CTreeCtlPropPg::CollectDataSets() {
-  m_dataSets.RemoveAll();
   com::ComPtr<IOleClientSite> site;
   for (const com::ComPtr<IUnknown>& object : Objects()) {
     com::ComPtr<IOleClientSite> each;
     if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
   }
-  common::ForEachPageElement(site.get(), [&](IDispatch* element, std::u16string_view id) {
-    auto dataSet = com::ComPtr<IDispatch>(element).As<IDataSet>();
-    if (!dataSet || id.empty()) return true;
-    common::CBstrPair pair;
-    pair.name = core::Bstr(id);
-    dataSet->get_DataID(&pair.value);
-    m_dataSets.Add(pair);
-    return true;
-  });
+  m_dataSets = common::PageDataSets(site.get());
 }
 
 // ---- Commands ---------------------------------------------------------------------------
@@ -207,17 +187,17 @@ void CTreeCtlPropPg::OnColumnChoice(LPARAM lParam) {
   std::optional<common::DesignerSelection> choice = common::ReadDesignerSelection(lParam);
   if (!choice || !m_columnEdit) return;
   if (choice->columnPosition == -1) {
-    SetText(m_columnEdit, u"");
+    SetControlText(m_columnEdit, u"");
     return;
   }
   std::optional<std::u16string> column = choice->SelectedColumnId();
   if (!column) return;
-  SetText(m_columnEdit, *column);
-  for (int i = 0; i < m_dataSets.GetCount(); ++i) {
-    const common::CBstrPair* pair = m_dataSets.GetAt(i);
-    if (pair->value.view().find(choice->servicePath) == std::u16string_view::npos) continue;
-    SetText(m_columnBox, pair->name.view());
-    SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(m_columnBox, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Item(m_columnBox)));
+  SetControlText(m_columnEdit, *column);
+  for (const auto& [id, dataId] : m_dataSets) {
+    if (dataId.find(choice->servicePath) == std::u16string::npos) continue;
+    SetControlText(m_columnBox, id);
+    SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(m_columnBox, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(Control(m_columnBox)));
     break;
   }
 }
@@ -243,12 +223,12 @@ HRESULT CTreeCtlPropPg::Apply() {
     }
     // Whole texts: a long MenuData or URL goes back as it was.
     for (size_t i = 0; i < std::size(kTexts); ++i) {
-      const std::u16string now = Text(kTexts[i].id);
+      const std::u16string now = ControlText(kTexts[i].id);
       if (now != m_initialTexts[i] && FAILED(put(kTexts[i].dispid, Variant(std::u16string_view{now})))) return E_FAIL;
     }
     for (size_t i = 0; i < std::size(kRemembered); ++i) {
       std::u16string& remembered = m_initialTexts[std::size(kTexts) + i];
-      const std::u16string now = Text(kRemembered[i].id);
+      const std::u16string now = ControlText(kRemembered[i].id);
       if (kRemembered[i].dispid == dispid::kExpandLevel) {
         const auto level = static_cast<SHORT>(ToNumber(now));
         if (level == static_cast<SHORT>(ToNumber(remembered))) continue;

@@ -12,12 +12,11 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/object.h"
 #include "com/registration.h"
-#include "common/bstr_pair.h"
-#include "common/item_array.h"
 #include "win/property_page.h"
 
 namespace folio::tree {
@@ -26,8 +25,6 @@ class CTreeCtlPropPg final : public com::Object<win::PropertyPageImpl> {
  public:
   HRESULT Apply() override;
 
-  // The page's data sets found when the dialog opened (element id, DataID).
-  const common::COwningItemArray<common::CBstrPair>& DataSets() const { return m_dataSets; }
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
@@ -40,9 +37,6 @@ class CTreeCtlPropPg final : public com::Object<win::PropertyPageImpl> {
   void CollectDataSets();
   void MarkDirty();
 
-  HWND Item(int id) const;
-  std::u16string Text(int id) const;
-  void SetText(int id, std::u16string_view text);
   LONG Number(int id) const;
 
   bool m_loading = false;
@@ -51,7 +45,8 @@ class CTreeCtlPropPg final : public com::Object<win::PropertyPageImpl> {
   // What the first tree held when the page opened, by control.
   std::vector<std::u16string> m_initialTexts;
   std::vector<LONG> m_initialNumbers;
-  common::COwningItemArray<common::CBstrPair> m_dataSets;
+  // The page's data sets found when the dialog opened (element id, DataID).
+  std::vector<std::pair<std::u16string, std::u16string>> m_dataSets;
   // The column edit that last sent a command, and its data-set box.
   int m_columnEdit = 0;
   int m_columnBox = 0;
