@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_map>
 
 #include "control_base.h"
 #include "controls.h"
@@ -35,6 +34,10 @@ struct Node {
   int image = 0;
   int selectedImage = 0;
   int childrenFlag = 0;  // TVITEM cChildren: 1 shows a button before any child exists
+  // The item's row among those shown, valid while `shown` is the tree's
+  // current count of layouts: working rows out again allocates nothing.
+  int row = -1;
+  unsigned shown = 0;
 };
 
 struct TreeState final : ControlState {
@@ -53,7 +56,8 @@ struct TreeState final : ControlState {
   HANDLE images[2] = {};  // normal, state
   // The rows shown, worked out again after a change.
   std::vector<HTREEITEM> visible;
-  std::unordered_map<HTREEITEM, int> rows;
+  unsigned layout = 0;  // counts the times the rows were worked out
+  int lineHeight = -1;  // of the font, measured once per font
   bool visibleStale = true;
   // The scroll bar waits for the next message that is not an item's
   // insertion or reading, so that filling a tree costs no layout per item.
@@ -75,7 +79,11 @@ struct Tree {
     return it == s->nodes.end() ? nullptr : &it->second;
   }
   std::vector<HTREEITEM>& SiblingsOf(HTREEITEM parent) { return parent ? s->nodes[parent].children : s->roots; }
-  int Height() const { return s->itemHeight > 0 ? s->itemHeight : std::max(LineHeight(s->font) + 3, 16); }
+  int Height() const {
+    if (s->itemHeight > 0) return s->itemHeight;
+    if (s->lineHeight < 0) s->lineHeight = LineHeight(s->font);
+    return std::max(s->lineHeight + 3, 16);
+  }
   int PerPage() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
   bool HasButton(const Node& n) const { return !n.children.empty() || n.childrenFlag > 0; }
 
@@ -94,7 +102,7 @@ struct Tree {
   const std::vector<HTREEITEM>& Visible() {
     if (!s->visibleStale) return s->visible;
     s->visible.clear();
-    s->rows.clear();
+    ++s->layout;
     // Each entry: a list of siblings and the next one to take.
     std::vector<std::pair<const std::vector<HTREEITEM>*, size_t>> stack{{&s->roots, 0}};
     while (!stack.empty()) {
@@ -104,19 +112,40 @@ struct Tree {
         continue;
       }
       HTREEITEM h = (*list)[next++];
-      s->rows.emplace(h, static_cast<int>(s->visible.size()));
-      s->visible.push_back(h);
       Node& n = s->nodes[h];
+      n.row = static_cast<int>(s->visible.size());
+      n.shown = s->layout;
+      s->visible.push_back(h);
       if ((n.state & TVIS_EXPANDED) && !n.children.empty()) stack.push_back({&n.children, 0});
     }
     s->visibleStale = false;
     return s->visible;
   }
 
+  // The descendants of an open item that show below it, in order.
+  std::vector<HTREEITEM> ShownBelow(HTREEITEM h) {
+    std::vector<HTREEITEM> out;
+    Node* top = Find(h);
+    if (!top || !(top->state & TVIS_EXPANDED)) return out;
+    std::vector<std::pair<const std::vector<HTREEITEM>*, size_t>> stack{{&top->children, 0}};
+    while (!stack.empty()) {
+      auto& [list, next] = stack.back();
+      if (next == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      HTREEITEM child = (*list)[next++];
+      out.push_back(child);
+      Node& n = s->nodes[child];
+      if ((n.state & TVIS_EXPANDED) && !n.children.empty()) stack.push_back({&n.children, 0});
+    }
+    return out;
+  }
+
   int RowOf(HTREEITEM h) {
     Visible();
-    auto it = s->rows.find(h);
-    return it == s->rows.end() ? -1 : it->second;
+    const Node* n = Find(h);
+    return n && n->shown == s->layout ? n->row : -1;
   }
 
   // An item's row from left to right: its depth of indents (one more when
@@ -193,9 +222,32 @@ struct Tree {
     if (tell && Tell(TVN_ITEMEXPANDINGW, action, nullptr, h)) return false;
     n = Find(h);
     if (!n) return false;
+    // The rows below the item change by its shown descendants alone: when
+    // the rows are known they are mended in place instead of worked out
+    // again (opening a deep tree level by level stays linear).
+    const int row = s->visibleStale ? -1 : RowOf(h);
+    if (action == TVE_COLLAPSE && row >= 0) {
+      const size_t from = static_cast<size_t>(row) + 1, count = ShownBelow(h).size();
+      for (size_t i = from; i < from + count; ++i) s->nodes[s->visible[i]].shown = 0;
+      s->visible.erase(s->visible.begin() + static_cast<std::ptrdiff_t>(from),
+                       s->visible.begin() + static_cast<std::ptrdiff_t>(from + count));
+    }
     if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     else n->state &= ~TVIS_EXPANDED;
-    Changed();
+    if (action == TVE_EXPAND && row >= 0) {
+      const std::vector<HTREEITEM> added = ShownBelow(h);
+      s->visible.insert(s->visible.begin() + row + 1, added.begin(), added.end());
+    }
+    if (row >= 0) {
+      for (size_t i = static_cast<size_t>(row) + 1; i < s->visible.size(); ++i) {
+        Node& shown = s->nodes[s->visible[i]];
+        shown.row = static_cast<int>(i);
+        shown.shown = s->layout;
+      }
+      s->scrollStale = true;
+    } else {
+      Changed();
+    }
     // A selection hidden by collapsing moves up to the collapsed item.
     if (action == TVE_COLLAPSE && s->selected && s->selected != h) {
       for (Node* p = Find(s->selected); p && p->parent; p = Find(p->parent))
@@ -406,12 +458,16 @@ struct Tree {
         row.button = HasButton(n) && p.buttons;
         row.expanded = n.state & TVIS_EXPANDED;
       }
-      // Ancestors with siblings still to come carry their lines past.
+      // Ancestors with siblings still to come carry their lines past; an
+      // ancestor one level up stands one indent to the left (a walk up the
+      // chain, however deep the tree).
+      int left = parts.stateLeft;
       for (HTREEITEM a = n.parent; a; a = s->nodes[a].parent) {
+        left -= s->indent;
         const Node& an = s->nodes[a];
         if (!an.parent && !atRoot) break;
         const auto& list = SiblingsOf(an.parent);
-        if (list.back() != a) row.passing.push_back(columnOf(PartsOf(a).stateLeft));
+        if (list.back() != a && columnOf(left) < p.client.right) row.passing.push_back(columnOf(left));
       }
       row.stateImage = static_cast<int>((n.state & TVIS_STATEIMAGEMASK) >> 12);
       row.stateLeft = parts.stateLeft;
@@ -636,6 +692,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_SETEXTENDEDSTYLE: return 0;
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wParam);
+      s.lineHeight = -1;
       t.UpdateScroll();
       if (lParam) Repaint(hwnd);
       return 0;
