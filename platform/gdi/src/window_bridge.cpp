@@ -18,6 +18,7 @@
 #include "gdi/text.h"
 #include "gdi_objects.h"
 #include "icon.h"
+#include "tree_view_painter.h"
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/resource.h"
@@ -221,6 +222,7 @@ class WindowBridge final : public folio::win::GdiBridge {
     if (!ImageList_GetIconSize(static_cast<HIMAGELIST>(list), &cx, &cy)) return {0, 0};
     return {cx, cy};
   }
+  void DrawTreeView(HDC hdc, const folio::win::TreeViewPicture& picture) override { PaintTreeView(hdc, picture); }
 
  private:
   std::mutex m_lock;

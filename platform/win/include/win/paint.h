@@ -78,6 +78,7 @@ namespace folio::win {
 // What the window manager asks of the drawing layer. The drawing layer
 // installs one bridge per process (SetGdiBridge) and then window DCs,
 // background erasing, resource bitmaps and dialog fonts are real.
+struct TreeViewPicture;
 struct WindowDcRequest {
   HWND hwnd = nullptr;
   // Client area or the whole window.
@@ -151,6 +152,9 @@ class GdiBridge {
   // A window's standard scroll bar, and the box where two bars meet.
   virtual void DrawScrollBar(HDC, const ScrollBarPaint&) {}
   virtual void DrawSizeBox(HDC, const RECT&) {}
+  // A tree view's rows painted on the DC (win/tree_view_paint.h); without
+  // a drawing layer a tree view paints nothing.
+  virtual void DrawTreeView(HDC, const TreeViewPicture&) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);
