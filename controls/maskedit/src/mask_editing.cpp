@@ -173,6 +173,39 @@ void MaskEngine::ExtendPrompt() {
     m_display += IsLiteralAt(p) ? m_mask[p] : m_prompt;
 }
 
+bool MaskEngine::RecheckOnLeave() {
+  if (m_kinds.empty() || !IsDateTimeLetter(m_kinds[0])) return false;
+  BuildDisplay();
+  const bool modify = dateModify;
+  dateModify = false;
+  for (int p = 0; p < static_cast<int>(m_kinds.size()); ++p) {
+    const char kind = KindAt(p);
+    if (!IsDateTimeLetter(kind)) continue;
+    const int index = DataIndexOf(p);
+    if (static_cast<size_t>(index) >= m_value.size()) continue;
+    const char b = m_value[index];
+    if (b < '0' || b > '9') continue;
+    if (kind == 'Y' || kind == 'M' || kind == 'D') {
+      if (CheckDateDigit(p, b)) continue;
+      for (int q = 0; q < static_cast<int>(m_kinds.size()); ++q) {
+        const char k = KindAt(q);
+        const int i = DataIndexOf(q);
+        if ((k == 'Y' || k == 'M' || k == 'D') && static_cast<size_t>(i) < m_value.size()) m_value[i] = m_prompt;
+      }
+      TrimTrailingPrompts();
+    } else if ((kind == 'H' || kind == 'h') ? !CheckHourDigit(p, b) : !CheckMinuteSecondDigit(p, b)) {
+      DeleteDataChar(index);
+    } else {
+      continue;
+    }
+    BuildDisplay();
+  }
+  dateModify = modify;
+  BuildDisplay();
+  ExtendPrompt();
+  return true;
+}
+
 std::string MaskEngine::TrimOnLeave(std::string_view windowText) const {
   std::string text(windowText);
   if (text.empty() || text.size() > m_kinds.size()) return text;

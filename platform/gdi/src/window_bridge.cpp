@@ -90,6 +90,22 @@ class WindowBridge final : public folio::win::GdiBridge {
     return GetSysColorBrush(back);
   }
 
+  void FillControlRect(HDC hdc, const RECT& rect, HBRUSH brush) override {
+    if (hdc && brush) FillRect(hdc, &rect, brush);
+  }
+
+  void DrawControlText(HDC hdc, int x, int y, HFONT font, std::u16string_view text, const COLORREF* textColor,
+                       const COLORREF* backColor) override {
+    if (!hdc || text.empty()) return;
+    const int saved = SaveDC(hdc);
+    if (font) SelectObject(hdc, font);
+    if (textColor) SetTextColor(hdc, *textColor);
+    if (backColor) SetBkColor(hdc, *backColor);
+    SetBkMode(hdc, OPAQUE);
+    TextOutW(hdc, x, y, text.data(), static_cast<int>(text.size()));
+    RestoreDC(hdc, saved);
+  }
+
   HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) override {
     if (!packedDib || size < sizeof(BITMAPINFOHEADER)) return nullptr;
     const auto* info = reinterpret_cast<const BITMAPINFO*>(packedDib);

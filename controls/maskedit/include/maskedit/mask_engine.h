@@ -134,6 +134,11 @@ class MaskEngine {
   void DeleteMaskRange(int start, int end);
   void TrimDisplay();
   void ExtendPrompt();
+  // As the focus leaves a mask that begins with a date or time letter: each
+  // date and time digit is tested again (dates are not tested when a script
+  // assigns them); an impossible date clears all date places, an impossible
+  // time digit is deleted. False for other masks (nothing done).
+  bool RecheckOnLeave();
   // The window text cut as the focus leaves a mask shown without literals.
   std::string TrimOnLeave(std::string_view windowText) const;
 
