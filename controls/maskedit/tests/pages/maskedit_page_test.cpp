@@ -127,5 +127,40 @@ TEST_F(MaskEditPageTest, ReadOnlyAndDisabledFieldsShowTheirColours) {
   EXPECT_EQ(pixels.At(190, 55), RGB(192, 192, 192));
 }
 
+std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
+  std::vector<std::string> args;
+  for (const char* s : steps) {
+    args.push_back("--step");
+    args.push_back(s);
+  }
+  return args;
+}
+
+TEST_F(MaskEditPageTest, ThePropertyPageWritesEverythingBackInItsForms) {
+  const std::string page = "<html><body>\n" + Field("m", 0, Param("Format", "99-99")) + "</body></html>\n";
+  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "m", "--timeout", "60"};
+  for (const std::string& a : Steps({"check 207 1", "color 0AC8FF", "click 1010", "dump", "apply", "prop Language",
+                                     "prop ReadOnlyBackColor", "prop MoveCaret", "prop Format", "prop ShowLiteral"}))
+    args.push_back(a);
+  Finished run = Folio(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("222 ComboBox \"Undefined\" sel=0 items=3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1003 Edit \"#0ac8ff\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Language=-1\nReadOnlyBackColor=#0ac8ff\nMoveCaret=true\nFormat=99-99\nShowLiteral=true\n"),
+            std::string::npos)
+      << run.out;
+}
+
+TEST_F(MaskEditPageTest, AMaxLengthOutOfRangeIsLimitedWithoutDirtyingThePage) {
+  const std::string page = "<html><body>\n" + Field("m", 0, "") + "</body></html>\n";
+  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "m", "--timeout", "60"};
+  for (const std::string& a : Steps({"text 212 101", "dump", "apply"})) args.push_back(a);
+  Finished run = Folio(args);
+  // Nothing to apply: the button stays disabled and the step fails.
+  EXPECT_NE(run.exitCode, 0);
+  EXPECT_NE(run.out.find("212 Edit \"100\"\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.err.find("apply"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace folio::maskedit::testing
