@@ -13,6 +13,7 @@
 #include "com/registry.h"
 #include "browser_frame.h"
 #include "com/message_queue.h"
+#include "desktop_window.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "download.h"
@@ -128,12 +129,25 @@ int Page::Run() {
   // The browser's version and windows, for the components that look for them.
   BrowserFrame frame;
   m_queue = folio::com::MessageQueue::Current();
-  m_deadline = folio::core::CurrentClock().Now() + m_options.timeout;
+  // An open window without a time-out waits for its user (ten years).
+  m_deadline = folio::core::CurrentClock().Now() +
+               (m_options.window && m_options.timeout.count() == 0 ? std::chrono::hours(24 * 365 * 10)
+                                                                   : std::chrono::hours(0)) +
+               m_options.timeout;
   Watchdog watchdog(m_deadline, kGrace, [this] { TimeUp(); }, [this] { Stuck(); });
   std::optional<std::u16string> url = TargetUrl(m_options.target);
   if (!url) {
     m_err << "folio: " << m_options.target << " is neither a URL nor a path\n";
     return kExitNotLoaded;
+  }
+  // `folio open` needs a display before anything of the page is done.
+  if (m_options.window) {
+    std::string error;
+    m_desktop = DesktopWindow::Connect(error);
+    if (!m_desktop) {
+      m_err << "folio: " << error << "; folio run " << m_options.target << " runs the page headless\n";
+      return kExitNoDisplay;
+    }
   }
   // The components' message boxes, menus and dialogs are the page's to answer.
   folio::win::SetResponder(m_responder);
@@ -157,7 +171,11 @@ int Page::Run() {
     m_document->SetComplete();
     m_keyFilter = folio::win::AddMessageFilter([this](MSG& msg) { return OfferKey(msg); });
     if (Running()) FireOnload();
-    if (Running()) Serve();
+    if (m_desktop) {
+      if (Running()) ServeWindow();
+    } else if (Running()) {
+      Serve();
+    }
     if (Running() && !m_options.input.empty()) {
       PlayInput();
       if (Running()) Serve();
@@ -223,7 +241,9 @@ std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCod
   }
 
   m_document = html::CreateDocument({url, cp, charset}, this);
-  m_pageWindow = std::make_unique<PageWindow>(*m_document);
+  const SIZE area{m_options.width > 0 ? m_options.width : kPageWidth,
+                  m_options.height > 0 ? m_options.height : kPageHeight};
+  m_pageWindow = std::make_unique<PageWindow>(*m_document, area);
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
   ComPtr<IServiceProvider> services = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
   m_document->SetServices(services.get());
@@ -311,6 +331,51 @@ void Page::Serve() {
     if (auto due = m_timers.NextDue()) wake = std::min(wake, *due);
     if (wake > now) queue->Wait(wake);
   }
+}
+
+// `folio open`: the page in its window until the user closes it or a
+// script does, served as the user acts and as its timers come due.
+void Page::ServeWindow() {
+  std::string error;
+  HWND window = m_pageWindow ? m_pageWindow->Handle() : nullptr;
+  std::u16string title = m_document->Info().url;
+  BSTR named = nullptr;
+  if (IHTMLDocument2* html = m_document->Html(); html && SUCCEEDED(html->get_title(&named)) && named && *named)
+    title = named;
+  SysFreeString(named);
+  DesktopWindow::PictureSource picture{
+      [this] { return m_pageWindow ? m_pageWindow->Repaint() : 0; },
+      [this] { return m_pageWindow ? m_pageWindow->Picture(false) : nullptr; }};
+  if (!window || !m_desktop->Show(window, title, std::move(picture), error)) {
+    m_err << "folio: the page cannot be shown: " << (window ? error : "it has no window") << "\n";
+    Stop(State::Failed);
+    return;
+  }
+  auto responder = std::make_shared<DesktopResponder>(*m_desktop, m_responder);
+  folio::win::SetResponder(responder);
+  auto queue = folio::com::MessageQueue::Current();
+  while (Running() && !m_desktop->Closed()) {
+    folio::com::PumpMessages();
+    if (queue->QuitPosted()) {
+      MSG quit;
+      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+      Stop(State::Closed);
+      break;
+    }
+    RunDueTimers();
+    if (!Running()) break;
+    m_desktop->Update();
+    const auto now = folio::core::CurrentClock().Now();
+    if (now >= m_deadline) {
+      Stop(State::TimedOut);
+      break;
+    }
+    auto wake = m_deadline;
+    if (auto due = m_timers.NextDue()) wake = std::min(wake, *due);
+    if (wake > now) queue->Wait(wake);
+  }
+  if (m_desktop->Closed() && Running()) Stop(State::Closed);
+  if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
 }
 
 void Page::RunDueTimers() {
@@ -438,6 +503,7 @@ void Page::Shutdown() {
   m_keyFilter = 0;
   for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) (*it)->Close();
   m_controls.clear();
+  m_desktop.reset();
   m_pageWindow.reset();
   m_handlers.Clear();
   m_timers.Clear();

@@ -18,6 +18,7 @@
 #include "com/ptr.h"
 #include "command_line.h"
 #include "core/clock.h"
+#include "desktop_window.h"
 #include "download.h"
 #include "event_sink.h"
 #include "hosted_control.h"
@@ -118,6 +119,7 @@ class Page final : public html::PageHost, public EventListener {
 
   // The loop (page.cpp).
   void Serve();
+  void ServeWindow();
   void RunDueTimers();
   void ReportTimeout();
   bool SaveScreenshot();
@@ -165,6 +167,7 @@ class Page final : public html::PageHost, public EventListener {
   TimerQueue m_timers;
   EventHandlers m_handlers;
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
+  std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
   std::vector<std::unique_ptr<HostedControl>> m_controls;
   int m_keyFilter = 0;  // the message filter that offers keys to the controls
 

@@ -94,15 +94,15 @@ SIZE TextSize(std::u16string_view text) {
 
 std::optional<RECT> PositionedBox(html::Element& element) {
   ComPtr<IHTMLStyle> style = StyleOf(element);
-  std::optional<LONG> left = StyleLength(style.get(), &IHTMLStyle::get_left, kPageWidth);
-  std::optional<LONG> top = StyleLength(style.get(), &IHTMLStyle::get_top, kPageHeight);
+  std::optional<LONG> left = StyleLength(style.get(), &IHTMLStyle::get_left, PageArea().cx);
+  std::optional<LONG> top = StyleLength(style.get(), &IHTMLStyle::get_top, PageArea().cy);
   if (!left || !top) return std::nullopt;
-  std::optional<LONG> width = StyleLength(style.get(), &IHTMLStyle::get_width, kPageWidth);
-  std::optional<LONG> height = StyleLength(style.get(), &IHTMLStyle::get_height, kPageHeight);
+  std::optional<LONG> width = StyleLength(style.get(), &IHTMLStyle::get_width, PageArea().cx);
+  std::optional<LONG> height = StyleLength(style.get(), &IHTMLStyle::get_height, PageArea().cy);
   if (!width)
-    if (auto a = element.GetAttribute(u"width")) width = html::PixelsOf(*a, kPageWidth);
+    if (auto a = element.GetAttribute(u"width")) width = html::PixelsOf(*a, PageArea().cx);
   if (!height)
-    if (auto a = element.GetAttribute(u"height")) height = html::PixelsOf(*a, kPageHeight);
+    if (auto a = element.GetAttribute(u"height")) height = html::PixelsOf(*a, PageArea().cy);
   if (!width || !height) {
     SIZE text = TextSize(ShownText(element));
     if (!width) width = text.cx + (IsField(element) ? 8 : 0);
@@ -111,7 +111,14 @@ std::optional<RECT> PositionedBox(html::Element& element) {
   return RECT{*left, *top, *left + *width, *top + *height};
 }
 
-PageWindow::PageWindow(html::Document& document) : m_document(document), m_flow(kMargin) {
+namespace {
+SIZE g_pageArea{kPageWidth, kPageHeight};
+}  // namespace
+
+SIZE PageArea() { return g_pageArea; }
+
+PageWindow::PageWindow(html::Document& document, SIZE size) : m_document(document), m_flow(kMargin) {
+  g_pageArea = size;
   static std::once_flag registered;
   std::call_once(registered, [] {
     WNDCLASSEXW wc{};
@@ -123,7 +130,7 @@ PageWindow::PageWindow(html::Document& document) : m_document(document), m_flow(
     RegisterClassExW(&wc);
   });
   m_hwnd = CreateWindowExW(0, kClassName, m_document.Info().url.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                           kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+                           size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!m_hwnd) return;
   SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(m_hwnd, SW_SHOWNA);
@@ -149,8 +156,8 @@ PageWindow::~PageWindow() {
 
 RECT PageWindow::Place(html::Element& element, SIZE size) {
   ComPtr<IHTMLStyle> style = StyleOf(element);
-  std::optional<LONG> left = StyleLength(style.get(), &IHTMLStyle::get_left, kPageWidth);
-  std::optional<LONG> top = StyleLength(style.get(), &IHTMLStyle::get_top, kPageHeight);
+  std::optional<LONG> left = StyleLength(style.get(), &IHTMLStyle::get_left, PageArea().cx);
+  std::optional<LONG> top = StyleLength(style.get(), &IHTMLStyle::get_top, PageArea().cy);
   if (left && top) return RECT{*left, *top, *left + size.cx, *top + size.cy};
   RECT place{kMargin, m_flow, kMargin + size.cx, m_flow + size.cy};
   m_flow += size.cy + kGap;
@@ -215,15 +222,45 @@ std::vector<HWND> PopupsOf(HWND root) {
 }
 }  // namespace
 
-// The page's window with the pop-ups it shows (drop-down lists, tool tips)
-// drawn over it at their places.
 HRESULT PageWindow::SaveScreenshot(const std::string& path) {
   if (!m_hwnd) return E_FAIL;
-  const std::vector<HWND> popups = PopupsOf(m_hwnd);
-  if (popups.empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
-  RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  if (PopupsOf(m_hwnd).empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
+  std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true);
+  return picture ? picture->SavePng(path) : E_FAIL;
+}
+
+std::uint64_t PageWindow::Repaint() {
+  if (!m_hwnd) return 0;
+  std::uint64_t version = 1469598103934665603ull;  // FNV-1a over what makes the picture
+  auto mix = [&version](std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) {
+      version ^= (value >> (8 * i)) & 0xFF;
+      version *= 1099511628211ull;
+    }
+  };
+  std::vector<HWND> windows{m_hwnd};
+  for (HWND popup : PopupsOf(m_hwnd)) windows.push_back(popup);
+  for (HWND window : windows) {
+    RedrawWindow(window, nullptr, nullptr, RDW_ALLCHILDREN | RDW_UPDATENOW);
+    std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(window);
+    RECT r{};
+    GetWindowRect(window, &r);
+    mix(reinterpret_cast<std::uintptr_t>(window));
+    mix(surface ? surface->Generation() : 0);
+    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.left)) << 32 | static_cast<std::uint32_t>(r.top));
+    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.right)) << 32 | static_cast<std::uint32_t>(r.bottom));
+  }
+  return version;
+}
+
+std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Picture(bool repaintAll) {
+  if (!m_hwnd) return nullptr;
+  const UINT redraw = repaintAll ? RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW
+                                 : RDW_ALLCHILDREN | RDW_UPDATENOW;
+  RedrawWindow(m_hwnd, nullptr, nullptr, redraw);
   std::shared_ptr<folio::gdi::DrawingSurface> page = folio::gdi::WindowSurface(m_hwnd);
-  if (!page) return E_FAIL;
+  const std::vector<HWND> popups = PopupsOf(m_hwnd);
+  if (!page || popups.empty()) return page;
   auto picture = std::make_shared<folio::gdi::DrawingSurface>(page->Width(), page->Height());
   HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
   HDC from = folio::gdi::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
@@ -232,7 +269,7 @@ HRESULT PageWindow::SaveScreenshot(const std::string& path) {
   RECT pageRect{};
   GetWindowRect(m_hwnd, &pageRect);
   for (HWND popup : popups) {
-    RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    RedrawWindow(popup, nullptr, nullptr, redraw);
     std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(popup);
     if (!surface) continue;
     RECT r{};
@@ -243,7 +280,7 @@ HRESULT PageWindow::SaveScreenshot(const std::string& path) {
     DeleteDC(source);
   }
   DeleteDC(to);
-  return picture->SavePng(path);
+  return picture;
 }
 
 }  // namespace folio::host

@@ -5,8 +5,12 @@
 // the controls painted over it, is the page's screenshot.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "gdi/surface.h"
 
 #include "html/dom.h"
 #include "win/messages.h"
@@ -17,14 +21,18 @@ namespace folio::host {
 inline constexpr LONG kPageWidth = 1024;
 inline constexpr LONG kPageHeight = 768;
 
+// The page area of the page window made last (kPageWidth x kPageHeight, or
+// the size `folio open --size` gave): percentages of a size are taken from it.
+SIZE PageArea();
+
 // An element's box when its style places it (left and top given), in page
 // pixels; a size it does not give is that of its text.
 std::optional<RECT> PositionedBox(html::Element& element);
 
 class PageWindow {
  public:
-  // `document` must outlive the window.
-  explicit PageWindow(html::Document& document);
+  // `document` must outlive the window; `size` is the page area's.
+  explicit PageWindow(html::Document& document, SIZE size = {kPageWidth, kPageHeight});
   ~PageWindow();
   PageWindow(const PageWindow&) = delete;
   PageWindow& operator=(const PageWindow&) = delete;
@@ -38,6 +46,15 @@ class PageWindow {
 
   // Paints everything now and writes the window's picture as a PNG file.
   HRESULT SaveScreenshot(const std::string& path);
+  // The window's picture with the pop-ups it shows (drop-down lists, tool
+  // tips, dialogs) drawn over it at their places: after painting everything
+  // again (`repaintAll`) or only what waits to be painted. Null without a
+  // window.
+  std::shared_ptr<gdi::DrawingSurface> Picture(bool repaintAll);
+  // Paints what waits to be painted in the window and its pop-ups, and
+  // answers a number that changes whenever their picture may have changed
+  // (drawn on, pop-ups shown, hidden or moved).
+  std::uint64_t Repaint();
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
