@@ -93,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 13:
         engine.GetText();
         engine.RestoreUndo();
+        if (op & 16) engine.RecheckOnLeave();
         break;
       case 14: {
         std::string bytes = text(16);

@@ -74,32 +74,29 @@ HRESULT CPaxelWMaskEdit::RangeError(const char16_t* description) {
 // ---- Enabling, visibility and placement ---------------------------------------
 
 HRESULT CPaxelWMaskEdit::get_Enabled(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+// Enabled is Enable under its stock name, never saved.
 HRESULT CPaxelWMaskEdit::put_Enabled(VARIANT_BOOL newVal) {
   m_enabled = newVal;
-  m_enable = newVal;
-  if (m_edit) {
-    if (m_engine.generalEdit) {
-      EnableWindow(m_edit, newVal != 0);
-      UpdateBrush();
-    } else {
-      RecreateEdit();
-    }
-  }
+  ApplyEnable(newVal);
   return S_OK;
 }
 
 HRESULT CPaxelWMaskEdit::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
 HRESULT CPaxelWMaskEdit::put_Enable(VARIANT_BOOL newVal) {
-  PutBool(m_enable, newVal, dispid::kEnable, false);
-  if (m_edit) {
-    if (m_engine.generalEdit) {
-      EnableWindow(m_edit, newVal != 0);
-      UpdateBrush();
-    } else {
-      RecreateEdit();
-    }
-  }
+  if (!newVal) Saved().Mark(dispid::kEnable);
+  ApplyEnable(newVal);
   return S_OK;
+}
+
+void CPaxelWMaskEdit::ApplyEnable(VARIANT_BOOL value) {
+  m_enable = value;
+  if (!m_edit) return;
+  if (m_engine.generalEdit) {
+    EnableWindow(m_edit, value != 0);
+    UpdateBrush();
+  } else {
+    RecreateEdit();
+  }
 }
 
 HRESULT CPaxelWMaskEdit::get_Visible(VARIANT_BOOL* pVal) { return Out(pVal, m_visible); }

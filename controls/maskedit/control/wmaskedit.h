@@ -226,6 +226,7 @@ class CPaxelWMaskEdit final
   int WideOfByte(int byte) const;
 
   // ---- Properties ----
+  void ApplyEnable(VARIANT_BOOL value);
   HRESULT PutBool(VARIANT_BOOL& field, VARIANT_BOOL value, DISPID dispid, bool savedWhen);
   HRESULT PutColor(core::Bstr& field, BSTR value, DISPID dispid, const char16_t* byDefault);
   HRESULT RangeError(const char16_t* description);

@@ -17,6 +17,7 @@
 #include "gdi/text.h"
 #include "gdi_objects.h"
 #include "icon.h"
+#include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/resource.h"
@@ -46,7 +47,7 @@ class ScreenDc {
   HDC m_dc;
 };
 
-class WindowBridge final : public folio::win::GdiBridge {
+class WindowBridge final : public folio::win::GdiBridge, public folio::win::ControlPainter {
  public:
   std::shared_ptr<DrawingSurface> SurfaceOf(HWND hwnd) {
     HWND root = GetAncestor(hwnd, GA_ROOT);
@@ -222,12 +223,16 @@ struct Installer {
   Installer() { InstallWindowBridge(); }
   ~Installer() {
     if (folio::win::GetGdiBridge() == TheBridge()) folio::win::SetGdiBridge(nullptr);
+    if (folio::win::GetControlPainter() == TheBridge()) folio::win::SetControlPainter(nullptr);
   }
 } g_installer;
 
 }  // namespace
 
-void InstallWindowBridge() { folio::win::SetGdiBridge(TheBridge()); }
+void InstallWindowBridge() {
+  folio::win::SetGdiBridge(TheBridge());
+  folio::win::SetControlPainter(TheBridge());
+}
 
 std::shared_ptr<DrawingSurface> WindowSurface(HWND window) {
   if (!IsWindow(window)) return nullptr;

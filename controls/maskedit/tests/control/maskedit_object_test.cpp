@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "com/com.h"
+#include "com/registry.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
+#include "test_page.h"
 #include "test_site.h"
 #include "test_support.h"
 #include "win/clipboard.h"
@@ -28,75 +30,6 @@ using core::Variant;
 
 std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
-class ScriptSink final : public com::Object<com::testing::InvokeOnly> {
- public:
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
-    const com::Member* member = MaskEditEventsTable().Find(id);
-    std::string entry = member ? U8(member->name) : std::to_string(id);
-    for (UINT i = params->cArgs; i-- > 0;) entry += " " + U8(core::VariantToText(params->rgvarg[i]));
-    log.push_back(entry);
-    auto answer = answers.find(id);
-    if (answer != answers.end() && result) VariantCopy(result, &answer->second);
-    return S_OK;
-  }
-  std::map<DISPID, Variant> answers;
-  std::vector<std::string> log;
-
- protected:
-  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
-    if (riid != DIID__IMaskEditEvents) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-};
-
-class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, com::testing::InvokeOnly> {
- public:
-  PlaceSite(HWND window, RECT place) : m_window(window), m_place(place) {}
-  HRESULT GetWindow(HWND* w) override { return *w = m_window, S_OK; }
-  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-  HRESULT CanInPlaceActivate() override { return S_OK; }
-  HRESULT OnInPlaceActivate() override { return S_OK; }
-  HRESULT OnUIActivate() override { return S_OK; }
-  HRESULT GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
-                           LPOLEINPLACEFRAMEINFO) override {
-    *frame = nullptr;
-    *doc = nullptr;
-    *pos = *clip = m_place;
-    return S_OK;
-  }
-  HRESULT Scroll(SIZE) override { return E_NOTIMPL; }
-  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
-  HRESULT OnInPlaceDeactivate() override { return S_OK; }
-  HRESULT DiscardUndoState() override { return S_OK; }
-  HRESULT DeactivateAndUndo() override { return S_OK; }
-  HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
-  HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override { return *m = nullptr, E_NOTIMPL; }
-  HRESULT GetContainer(IOleContainer** c) override { return *c = nullptr, E_NOINTERFACE; }
-  HRESULT ShowObject() override { return S_OK; }
-  HRESULT OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
-    if (id == DISPID_AMBIENT_CODEPAGE) {
-      result->vt = VT_UI4;
-      result->ulVal = 1252;
-      return S_OK;
-    }
-    if (id == DISPID_AMBIENT_BACKCOLOR || id == DISPID_AMBIENT_FORECOLOR) {
-      result->vt = VT_I4;
-      result->lVal = static_cast<LONG>(id == DISPID_AMBIENT_BACKCOLOR ? 0x00EEDDCC : 0x00112233);
-      return S_OK;
-    }
-    return DISP_E_MEMBERNOTFOUND;
-  }
-
- private:
-  HWND m_window;
-  RECT m_place;
-};
-
 LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -112,7 +45,7 @@ class MaskEditTest : public ::testing::Test {
     m_page = CreateWindowExW(0, u"FolioMaskTestPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr,
                              nullptr, nullptr);
     ASSERT_TRUE(m_page);
-    sink = com::Make<ScriptSink>();
+    sink = com::Make<com::testing::EventRecorder>(MaskEditEventsTable(), DIID__IMaskEditEvents, "m", &log);
   }
   void TearDown() override {
     edit->Close(OLECLOSE_NOSAVE);
@@ -126,7 +59,9 @@ class MaskEditTest : public ::testing::Test {
   void Place(std::initializer_list<std::pair<const char16_t*, Variant>> params = {}) {
     auto bag = com::Make<com::testing::RecordingBag>();
     for (const auto& [name, value] : params) bag->given.push_back({name, value});
-    site = com::Make<PlaceSite>(m_page, RECT{0, 0, 200, 24});
+    site = com::Make<com::testing::PlaceSite>(com::testing::CodePage(1252), true, nullptr);
+    site->Colors(0x00EEDDCC, 0x00112233);
+    site->Place(m_page, RECT{0, 0, 200, 24});
     ASSERT_EQ(com::testing::QuickActivateOn(static_cast<IMaskEdit*>(edit.get()), site.get(),
                                             static_cast<IDispatch*>(sink.get())),
               S_OK);
@@ -165,8 +100,9 @@ class MaskEditTest : public ::testing::Test {
   com::testing::StaThread m_sta;
   HWND m_page = nullptr;
   ComPtr<CPaxelWMaskEdit> edit = com::Make<CPaxelWMaskEdit>();
-  ComPtr<ScriptSink> sink;
-  ComPtr<PlaceSite> site;
+  com::testing::EventLog log;
+  ComPtr<com::testing::EventRecorder> sink;
+  ComPtr<com::testing::PlaceSite> site;
 };
 
 TEST_F(MaskEditTest, BackspaceDeletesUnderTheCaretOrBeforeItInOverwriteMode) {
@@ -263,7 +199,7 @@ TEST_F(MaskEditTest, AKillFocusHandlerAnsweringFalseKeepsTheFocus) {
   SetFocus(m_page);
   com::PumpMessages();
   EXPECT_EQ(GetFocus(), m_page);
-  EXPECT_EQ(std::count(sink->log.begin(), sink->log.end(), "OnKillFocus"), 2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "m.OnKillFocus()"), 2);
 }
 
 TEST_F(MaskEditTest, GeneralModeCutsAScriptToMaxLengthAndRefusesALongPaste) {
@@ -278,6 +214,38 @@ TEST_F(MaskEditTest, GeneralModeCutsAScriptToMaxLengthAndRefusesALongPaste) {
   SendMessageW(Edit(), EM_SETSEL, 2, 2);
   SendMessageW(Edit(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(u"1234567"));
   EXPECT_EQ(WindowText(), "xy");
+}
+
+TEST_F(MaskEditTest, SelectedTextIsReadAndWrittenOnlyInsideTheText) {
+  Place({{u"GeneralEdit", Variant(true)}});
+  Put(&CPaxelWMaskEdit::put_Text, u"abcde");
+  auto selText = [&](INT start, INT length, bool clip) {
+    BSTR text = nullptr;
+    if (clip)
+      edit->GetSelClipText(start, length, &text);
+    else
+      edit->GetSelText(start, length, &text);
+    std::string s = text ? U8(core::BstrView(text)) : "(null)";
+    SysFreeString(text);
+    return s;
+  };
+  EXPECT_EQ(selText(-3, 5, false), "ab");
+  EXPECT_EQ(selText(3, 100, false), "de");
+  EXPECT_EQ(selText(10, 2, false), "(null)");
+  core::Bstr xyz(u"xyz");
+  edit->PutSelText(10, 5, xyz.get());
+  EXPECT_EQ(WindowText(), "abcde");
+  edit->PutSelText(3, 5, xyz.get());
+  EXPECT_EQ(WindowText(), "abcxy");
+  edit->PutSelText(-2, 2, xyz.get());
+  EXPECT_EQ(WindowText(), "xycxy");
+
+  // Outside general mode the clip text is the value under the places.
+  edit->put_GeneralEdit(VARIANT_FALSE);
+  Put(&CPaxelWMaskEdit::put_Format, u"99-99");
+  Put(&CPaxelWMaskEdit::put_Text, u"1234");
+  EXPECT_EQ(selText(3, 10, true), "34");
+  EXPECT_EQ(selText(0, 2, true), "12");
 }
 
 TEST_F(MaskEditTest, RangeErrorsAreExceptionsWithTheirDescription) {
@@ -391,6 +359,30 @@ TEST_F(MaskEditTest, ChangingTheBorderRecreatesTheWindowAndKeepsTheValue) {
   EXPECT_NE(Edit(), before);
   EXPECT_EQ(WindowText(), "12-34");
   EXPECT_EQ(Text(), "1234");
+}
+
+}  // namespace
+}  // namespace folio::maskedit
+
+namespace folio::maskedit {
+namespace {
+
+bool KeyExists(const std::u16string& path) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
+TEST(MaskEditRegistration, DeclaresItselfSafeForScriptingAndInitialising) {
+  com::testing::TempHome home;
+  ASSERT_EQ(com::RegisterServerClass(common::FrameControlRegistration(MaskEditIdentity()), u"/lib/libQvMaskEdit.so"),
+            S_OK);
+  const std::u16string key = u"CLSID\\{4AEAFD66-8D65-41AC-B1D1-57E7FF2A734F}";
+  EXPECT_TRUE(KeyExists(key + u"\\Implemented Categories\\{7DD95801-9882-11CF-9FA9-00AA006C42C4}"));
+  EXPECT_TRUE(KeyExists(key + u"\\Implemented Categories\\{7DD95802-9882-11CF-9FA9-00AA006C42C4}"));
+  EXPECT_TRUE(KeyExists(u"MaskEdit.QvMaskEdit.1\\CLSID"));
+  EXPECT_TRUE(KeyExists(key + u"\\Control"));
 }
 
 }  // namespace

@@ -136,14 +136,6 @@ class GdiBridge {
   // The size of the images of an image list (none: 0 x 0), where controls
   // lay out their items' pictures.
   virtual SIZE ImageListImageSize(HANDLE) { return {0, 0}; }
-  // What the standard controls draw themselves (the edit its background and
-  // its lines): a rectangle filled with a brush, and a line of text in a
-  // font at a point with the DC's own text and background colours, or with
-  // the colours given (selected text). Without a drawing layer nothing is
-  // drawn.
-  virtual void FillControlRect(HDC, const RECT&, HBRUSH) {}
-  virtual void DrawControlText(HDC, int, int, HFONT, std::u16string_view, const COLORREF* /*text*/,
-                               const COLORREF* /*back*/) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);

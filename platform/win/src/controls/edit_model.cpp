@@ -12,6 +12,7 @@
 #include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/position.h"
+#include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -86,7 +87,7 @@ POINT Edit::PosOf(size_t index) const {
 void Edit::Paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd, &ps);
-  std::shared_ptr<GdiBridge> bridge = GetGdiBridge();
+  std::shared_ptr<ControlPainter> bridge = GetControlPainter();
   if (dc && bridge) {
     const RECT client = ClientArea(hwnd);
     const UINT ask = ReadOnly() || !IsWindowEnabled(hwnd) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
