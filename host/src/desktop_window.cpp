@@ -11,6 +11,7 @@
 #include "com/message_queue.h"
 #include "core/clock.h"
 #include "core/wtext.h"
+#include "question_window.h"
 #include "win/cursor.h"
 #include "win/input.h"
 #include "win/paint.h"
@@ -31,6 +32,7 @@ struct DesktopDisplay {
   ::Window window = 0;
   GC gc = nullptr;
   Atom deleteWindow = 0;
+  Atom clipboard = 0, utf8 = 0, targets = 0, text = 0, incoming = 0;
   std::map<unsigned int, ::Cursor> cursors;  // by font cursor shape
 
   ~DesktopDisplay() {
@@ -171,6 +173,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Connect(std::string& error) {
 DesktopWindow::DesktopWindow(std::unique_ptr<DesktopDisplay> display) : m_display(std::move(display)) {}
 
 DesktopWindow::~DesktopWindow() {
+  if (m_display->window) win::SetDesktopClipboard(nullptr);
   StopWatching();
   *m_alive = false;
   if (m_wake[0] >= 0) close(m_wake[0]);
@@ -208,6 +211,12 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
                ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                    ButtonReleaseMask | PointerMotionMask | FocusChangeMask);
   m_display->gc = XCreateGC(d, m_display->window, 0, nullptr);
+  m_display->clipboard = XInternAtom(d, "CLIPBOARD", False);
+  m_display->utf8 = XInternAtom(d, "UTF8_STRING", False);
+  m_display->targets = XInternAtom(d, "TARGETS", False);
+  m_display->text = XInternAtom(d, "TEXT", False);
+  m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
+  win::SetDesktopClipboard(this);
   XMapWindow(d, m_display->window);
   XFlush(d);
   SetActiveWindow(page);
@@ -350,6 +359,15 @@ void DesktopWindow::TakeEvents() {
       case FocusIn:
         if (GetActiveWindow() != m_page) SetActiveWindow(m_page);
         break;
+      case SelectionRequest:
+        AnswerSelectionRequest(&event.xselectionrequest);
+        break;
+      case SelectionClear:
+        if (event.xselectionclear.selection == m_display->clipboard) {
+          m_ownsClipboard = false;
+          m_clipboardText.clear();
+        }
+        break;
       default: break;
     }
   }
@@ -419,8 +437,87 @@ void DesktopWindow::FollowCursor() {
   XDefineCursor(m_display->display, m_display->window, x);
 }
 
+void DesktopWindow::Changed(const std::optional<std::u16string>& text) {
+  Display* d = m_display->display;
+  if (text) {
+    m_clipboardText = core::Utf16ToUtf8(*text);
+    XSetSelectionOwner(d, m_display->clipboard, m_display->window, CurrentTime);
+    m_ownsClipboard = XGetSelectionOwner(d, m_display->clipboard) == m_display->window;
+  } else if (m_ownsClipboard) {
+    XSetSelectionOwner(d, m_display->clipboard, None, CurrentTime);
+    m_ownsClipboard = false;
+    m_clipboardText.clear();
+  }
+  XFlush(d);
+}
+
+std::optional<std::u16string> DesktopWindow::Take() {
+  Display* d = m_display->display;
+  const ::Window owner = XGetSelectionOwner(d, m_display->clipboard);
+  if (owner == None || owner == m_display->window) return std::nullopt;
+  XDeleteProperty(d, m_display->window, m_display->incoming);
+  XConvertSelection(d, m_display->clipboard, m_display->utf8, m_display->incoming, m_display->window, CurrentTime);
+  XFlush(d);
+  // The owner answers with SelectionNotify; a second at most. The events
+  // that come meanwhile wait in the display's queue for the next update.
+  XEvent notify;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    if (XCheckTypedWindowEvent(d, m_display->window, SelectionNotify, &notify)) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+  }
+  if (notify.xselection.property == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::u16string> text;
+  if (XGetWindowProperty(d, m_display->window, m_display->incoming, 0, 16 * 1024 * 1024, True, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 8 && (type == m_display->utf8 || type == XA_STRING))
+    text = type == XA_STRING ? std::u16string(data, data + count)  // Latin-1
+                             : core::Utf8ToUtf16(std::string_view(reinterpret_cast<char*>(data), count));
+  if (data) XFree(data);
+  return text;
+}
+
+void DesktopWindow::AnswerSelectionRequest(const void* pending) {
+  const auto& request = *static_cast<const XSelectionRequestEvent*>(pending);
+  Display* d = m_display->display;
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = d;
+  reply.requestor = request.requestor;
+  reply.selection = request.selection;
+  reply.target = request.target;
+  reply.time = request.time;
+  reply.property = None;
+  const Atom property = request.property != None ? request.property : request.target;
+  if (request.selection == m_display->clipboard && m_ownsClipboard) {
+    if (request.target == m_display->targets) {
+      const Atom offered[] = {m_display->targets, m_display->utf8, m_display->text};
+      XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 3);
+      reply.property = property;
+    } else if (request.target == m_display->utf8 || request.target == m_display->text) {
+      XChangeProperty(d, request.requestor, property, m_display->utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_clipboardText.data()),
+                      static_cast<int>(m_clipboardText.size()));
+      reply.property = property;
+    }
+  }
+  XSendEvent(d, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(d);
+}
+
 int DesktopResponder::Answer(const win::Question& question) {
-  if (question.kind != win::QuestionKind::Dialog || m_window.Closed()) return m_headless->Answer(question);
+  if (m_window.Closed()) return m_headless->Answer(question);
+  if (question.kind == win::QuestionKind::MessageBox && m_scripted.Left() > 0) return m_headless->Answer(question);
+  if (question.kind != win::QuestionKind::Dialog)
+    return AskInWindow(m_page, question, [this] { return m_window.Closed(); });
   // The user answers at the window: the dialog's loop serves what comes
   // (the window's updates among it) and asks again.
   com::MessageQueue::Current()->Wait(core::CurrentClock().Now() + std::chrono::milliseconds(kFrameMilliseconds));

@@ -16,11 +16,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "gdi/surface.h"
+#include "message_boxes.h"
+#include "win/clipboard.h"
 #include "win/messages.h"
 #include "win/responder.h"
 
@@ -33,7 +36,7 @@ namespace folio::host {
 // The display's part, kept out of this header (Xlib's names are not ours).
 struct DesktopDisplay;
 
-class DesktopWindow {
+class DesktopWindow final : public win::DesktopClipboard {
  public:
   // The page's picture: `repaint` paints what waits and answers a number
   // that changes whenever the picture may have; `picture` gives it as it is
@@ -46,7 +49,7 @@ class DesktopWindow {
   // Opens the display DISPLAY names; null, with the reason in `error`, when
   // there is none or it refuses.
   static std::unique_ptr<DesktopWindow> Connect(std::string& error);
-  ~DesktopWindow();
+  ~DesktopWindow() override;
   DesktopWindow(const DesktopWindow&) = delete;
   DesktopWindow& operator=(const DesktopWindow&) = delete;
 
@@ -61,6 +64,12 @@ class DesktopWindow {
   // The X window (0 before Show), for tests.
   unsigned long XWindow() const;
 
+  // win::DesktopClipboard: while the window is shown the page's clipboard
+  // text is the desktop's CLIPBOARD selection (UTF-8), and another
+  // program's selection is the page's clipboard.
+  void Changed(const std::optional<std::u16string>& text) override;
+  std::optional<std::u16string> Take() override;
+
  private:
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
@@ -68,6 +77,7 @@ class DesktopWindow {
   void Present();
   void FollowCursor();
   void StopWatching();
+  void AnswerSelectionRequest(const void* request);
 
   std::unique_ptr<DesktopDisplay> m_display;
   HWND m_page = nullptr;
@@ -80,6 +90,8 @@ class DesktopWindow {
   std::uint64_t m_version = 0;         // the picture's version last shown
   int m_framesUnchecked = 0;           // frames skipped since the picture was last read
   std::uintptr_t m_cursor = 0;         // the window layer's cursor last shown
+  std::string m_clipboardText;         // UTF-8, while the window holds CLIPBOARD
+  bool m_ownsClipboard = false;
 
   std::thread m_watcher;
   std::mutex m_lock;
@@ -92,18 +104,23 @@ class DesktopWindow {
 };
 
 // The responder of `folio open`: dialogs wait for the user at the window
-// (the window's events go on being served while they do); everything else,
-// and a dialog once the window is closed, goes to `headless`.
+// (the window's events go on being served while they do); message boxes and
+// popup menus are asked in windows of the page. A message box takes an
+// answer scripted with --answer first; once the window is closed every
+// question goes to `headless`.
 class DesktopResponder final : public win::Responder {
  public:
-  DesktopResponder(DesktopWindow& window, std::shared_ptr<win::Responder> headless)
-      : m_window(window), m_headless(std::move(headless)) {}
+  DesktopResponder(DesktopWindow& window, HWND page, std::shared_ptr<win::Responder> headless,
+                   const MessageBoxAnswers& scripted)
+      : m_window(window), m_page(page), m_headless(std::move(headless)), m_scripted(scripted) {}
   int Answer(const win::Question& question) override;
   void Notify(const win::Notice& notice) override { m_headless->Notify(notice); }
 
  private:
   DesktopWindow& m_window;
+  HWND m_page;
   std::shared_ptr<win::Responder> m_headless;
+  const MessageBoxAnswers& m_scripted;
 };
 
 }  // namespace folio::host

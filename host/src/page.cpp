@@ -351,7 +351,7 @@ void Page::ServeWindow() {
     Stop(State::Failed);
     return;
   }
-  auto responder = std::make_shared<DesktopResponder>(*m_desktop, m_responder);
+  auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
   folio::win::SetResponder(responder);
   auto queue = folio::com::MessageQueue::Current();
   while (Running() && !m_desktop->Closed()) {

@@ -164,10 +164,8 @@ RECT PageWindow::Place(html::Element& element, SIZE size) {
   return place;
 }
 
-void PageWindow::Paint(HDC dc) {
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+std::vector<PageWindow::Shown> PageWindow::ShownElements() {
+  std::vector<Shown> shown;
   // Each outermost positioned element, in document order; OBJECTs are their
   // controls' to draw.
   for (const ComPtr<html::Element>& element : m_document.Elements()) {
@@ -177,23 +175,34 @@ void PageWindow::Paint(HDC dc) {
     bool inner = false;
     for (html::Element* up = element->Parent(); up && !inner; up = up->Parent()) inner = PositionedBox(*up).has_value();
     if (inner) continue;
-    RECT r = *box;
-    std::u16string text = ShownText(*element);
-    if (IsField(*element)) {
-      const bool button = element->Tag() == u"button" ||
-                          folio::core::WcsIEqualAscii(element->GetAttribute(u"type").value_or(u""), u"button") ||
-                          folio::core::WcsIEqualAscii(element->GetAttribute(u"type").value_or(u""), u"submit");
-      if (button) {
+    Shown item{*box, ShownText(*element), IsField(*element), false};
+    if (item.field)
+      item.button = element->Tag() == u"button" ||
+                    folio::core::WcsIEqualAscii(element->GetAttribute(u"type").value_or(u""), u"button") ||
+                    folio::core::WcsIEqualAscii(element->GetAttribute(u"type").value_or(u""), u"submit");
+    shown.push_back(std::move(item));
+  }
+  return shown;
+}
+
+void PageWindow::Paint(HDC dc) {
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  for (const Shown& item : ShownElements()) {
+    RECT r = item.box;
+    if (item.field) {
+      if (item.button) {
         DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
       } else {
         FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
         DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
       }
       InflateRect(&r, -3, -2);
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (button ? DT_CENTER : DT_LEFT) | DT_END_ELLIPSIS);
+      DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &r,
+                DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (item.button ? DT_CENTER : DT_LEFT) | DT_END_ELLIPSIS);
     } else {
-      DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_NOPREFIX | DT_WORDBREAK);
+      DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &r, DT_NOPREFIX | DT_WORDBREAK);
     }
   }
   SelectObject(dc, oldFont);
@@ -231,6 +240,13 @@ HRESULT PageWindow::SaveScreenshot(const std::string& path) {
 
 std::uint64_t PageWindow::Repaint() {
   if (!m_hwnd) return 0;
+  // Scripts change the page's elements without telling the window: what it
+  // draws of them is compared with what it drew.
+  std::vector<Shown> shown = ShownElements();
+  if (shown != m_shown) {
+    m_shown = std::move(shown);
+    InvalidateRect(m_hwnd, nullptr, TRUE);
+  }
   std::uint64_t version = 1469598103934665603ull;  // FNV-1a over what makes the picture
   auto mix = [&version](std::uint64_t value) {
     for (int i = 0; i < 8; ++i) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gdi/surface.h"
 
@@ -57,12 +58,25 @@ class PageWindow {
   std::uint64_t Repaint();
 
  private:
+  // A positioned element as the window draws it.
+  struct Shown {
+    RECT box;
+    std::u16string text;
+    bool field, button;
+    bool operator==(const Shown& o) const {
+      return box.left == o.box.left && box.top == o.box.top && box.right == o.box.right &&
+             box.bottom == o.box.bottom && text == o.text && field == o.field && button == o.button;
+    }
+  };
+
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  std::vector<Shown> ShownElements();
   void Paint(HDC dc);
 
   html::Document& m_document;
   HWND m_hwnd = nullptr;
   LONG m_flow;  // the top of the next control in the flow
+  std::vector<Shown> m_shown;  // what Repaint saw drawn last
 };
 
 }  // namespace folio::host

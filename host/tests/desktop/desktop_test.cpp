@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -114,7 +115,7 @@ bool Eventually(Check done) {
 }
 
 const char* const kPage = R"PAGE(<html><head><title>Desktop test</title></head><body>
-<div style="position: absolute; left: 10px; top: 10px; width: 300px; height: 20px">Type a number</div>
+<div id="said" style="position: absolute; left: 10px; top: 10px; width: 300px; height: 20px">Type a number</div>
 <object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
 <object id="grid" classid="clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B"
         style="position: absolute; left: 10px; top: 40px" width="300" height="120">
@@ -122,7 +123,10 @@ const char* const kPage = R"PAGE(<html><head><title>Desktop test</title></head><
   <param name="Editable" value="-1">
   <param name="DataID" value="ds">
 </object>
-<script for="grid" event="OnExit(row, colid, olddata)">alert("qty " + olddata + " -> " + ds.NameValue(row, "qty"));</script>
+<script for="grid" event="OnExit(row, colid, olddata)">
+  said.innerText = "qty " + olddata + " -> " + ds.NameValue(row, "qty");
+  alert(said.innerText);
+</script>
 <script>
 ds.SetDataHeader("name:str(20), qty:int");
 ds.ImportData("pencil,3\r\npaper,5\r\n");
@@ -271,6 +275,76 @@ TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "bye\n");
   EXPECT_EQ(x->FindWindow("Closing"), 0u);
+}
+
+// A component's message box is asked in the window: the page waits until
+// the user answers it there.
+TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
+  const std::string page = WriteFile(
+      home.dir(), "box.html",
+      "<html><head><title>Box</title></head><body>"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\">"
+      "<param name=\"SizeOverCheck\" value=\"true\"></object>"
+      "<script>setTimeout(\"ds.SetDataHeader('a:str(7000)'); alert('answered'); window.close()\", 100);</script>"
+      "</body></html>");
+  const std::string out = home.dir() + "/box.out", err = home.dir() + "/box.err";
+  Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
+  ASSERT_TRUE(open.Started());
+  unsigned long window = 0;
+  ASSERT_TRUE(Eventually([&] { return (window = x->FindWindow("Box")) != 0 || open.Wait({}) >= 0; }));
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  // The blank page shows the box.
+  ASSERT_TRUE(Eventually([&] {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) &&
+           std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xFFFFFF; });
+  })) << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "");  // the script waits for the answer
+  ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "answered\n");
+  EXPECT_EQ(ReadFile(err).find("message box"), std::string::npos) << ReadFile(err);
+}
+
+// The page's clipboard is the desktop's: what is copied in the page is
+// another program's to paste, and another program's text is pasted in it.
+TEST_F(DesktopTest, TheClipboardIsTheDesktops) {
+  const std::string page = WriteFile(
+      home.dir(), "clip.html",
+      "<html><head><title>Clip</title></head><body>"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>"
+      "<object id=\"grid\" classid=\"clsid:EA8B6EE6-3DD8-4534-B4BB-27148CF0042B\" width=\"300\" height=\"100\""
+      " style=\"position: absolute; left: 0px; top: 0px\">"
+      "<param name=\"Format\" value=\"<C> id=name, name=Name, width=200 </C>\">"
+      "<param name=\"Editable\" value=\"-1\"><param name=\"DataID\" value=\"ds\"></object>"
+      "<script for=\"grid\" event=\"OnExit(row, colid, olddata)\">alert(ds.NameValue(row, 'name'));</script>"
+      "<script>ds.SetDataHeader('name:str(40)'); ds.ImportData('pencil\\r\\n');</script>"
+      "</body></html>");
+  const std::string out = home.dir() + "/clip.out", err = home.dir() + "/clip.err";
+  Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
+  ASSERT_TRUE(open.Started());
+  unsigned long window = 0;
+  ASSERT_TRUE(Eventually([&] { return (window = x->FindWindow("Clip")) != 0 || open.Wait({}) >= 0; }));
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+
+  // Typed into the cell's editor, selected and copied: the desktop has it.
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "100", "30", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", id, "ink"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "shift+Home", "ctrl+c"}).exitCode, 0);
+  std::optional<std::string> copied;
+  EXPECT_TRUE(Eventually([&] { return (copied = x->ReadClipboard()) && *copied == "ink"; }))
+      << copied.value_or("(nothing)") << ReadFile(err);
+
+  // Another program's text pasted at the end.
+  std::unique_ptr<ClipboardHolder> holder = ClipboardHolder::Hold(display, "wellé");
+  ASSERT_TRUE(holder);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "End", "ctrl+v", "Return"}).exitCode, 0);
+  EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "inkwellé\n"; })) << ReadFile(out) << ReadFile(err);
+  EXPECT_GE(holder->Requests(), 1);
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
 }
 
 // No display: no window, a clear message, and the exit code for it.

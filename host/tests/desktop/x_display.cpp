@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <cstddef>
+#include <thread>
 
 namespace folio::host::testing {
 
@@ -88,6 +90,93 @@ void XDisplay::AskToClose(unsigned long window) {
   event.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, window, False, NoEventMask, &event);
   XFlush(d);
+}
+
+std::optional<std::string> XDisplay::ReadClipboard() {
+  Display* d = D(m_display);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), utf8 = XInternAtom(d, "UTF8_STRING", False),
+             into = XInternAtom(d, "FOLIO_TEST_CLIPBOARD", False);
+  const ::Window window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XConvertSelection(d, clipboard, utf8, into, window, CurrentTime);
+  XFlush(d);
+  std::optional<std::string> text;
+  XEvent event;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < until) {
+    if (XCheckTypedWindowEvent(d, window, SelectionNotify, &event)) {
+      answered = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (answered && event.xselection.property != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, window, into, 0, 1 << 20, True, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data)
+      text = std::string(reinterpret_cast<char*>(data), count);
+    if (data) XFree(data);
+  }
+  XDestroyWindow(d, window);
+  return text;
+}
+
+std::unique_ptr<ClipboardHolder> ClipboardHolder::Hold(const std::string& display, const std::string& text) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return nullptr;
+  std::unique_ptr<ClipboardHolder> holder(new ClipboardHolder);
+  holder->m_display = d;
+  holder->m_text = text;
+  holder->m_window = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  const Atom clipboard = XInternAtom(d, "CLIPBOARD", False);
+  XSetSelectionOwner(d, clipboard, holder->m_window, CurrentTime);
+  if (XGetSelectionOwner(d, clipboard) != holder->m_window) return nullptr;
+  XFlush(d);
+  holder->m_thread = std::thread([h = holder.get()] { h->Serve(); });
+  return holder;
+}
+
+ClipboardHolder::~ClipboardHolder() {
+  m_stop = true;
+  if (m_thread.joinable()) m_thread.join();
+  if (m_display) {
+    XDestroyWindow(D(m_display), m_window);
+    XCloseDisplay(D(m_display));
+  }
+}
+
+void ClipboardHolder::Serve() {
+  Display* d = D(m_display);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  while (!m_stop) {
+    while (XPending(d) > 0) {
+      XEvent event;
+      XNextEvent(d, &event);
+      if (event.type != SelectionRequest) continue;
+      const XSelectionRequestEvent& r = event.xselectionrequest;
+      XSelectionEvent reply{};
+      reply.type = SelectionNotify;
+      reply.display = d;
+      reply.requestor = r.requestor;
+      reply.selection = r.selection;
+      reply.target = r.target;
+      reply.time = r.time;
+      reply.property = None;
+      if (r.target == utf8) {
+        XChangeProperty(d, r.requestor, r.property, utf8, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(m_text.data()), static_cast<int>(m_text.size()));
+        reply.property = r.property;
+        ++m_requests;
+      }
+      XSendEvent(d, r.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+      XFlush(d);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 }  // namespace folio::host::testing

@@ -4,11 +4,36 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <string>
 #include <vector>
 
 namespace folio::host::testing {
+
+// Another program holding the CLIPBOARD selection with a text, answering
+// requests for it on a thread of its own until it is destroyed.
+class ClipboardHolder {
+ public:
+  // Null when the display cannot be opened or the selection not taken.
+  static std::unique_ptr<ClipboardHolder> Hold(const std::string& display, const std::string& text);
+  ~ClipboardHolder();
+  ClipboardHolder(const ClipboardHolder&) = delete;
+  ClipboardHolder& operator=(const ClipboardHolder&) = delete;
+  int Requests() const { return m_requests.load(); }
+
+ private:
+  ClipboardHolder() = default;
+  void Serve();
+  void* m_display = nullptr;
+  unsigned long m_window = 0;
+  std::string m_text;
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_requests{0};
+  std::thread m_thread;
+};
 
 class XDisplay {
  public:
@@ -25,6 +50,9 @@ class XDisplay {
   void Resize(unsigned long window, int width, int height);
   // What a window manager sends when the user closes the window.
   void AskToClose(unsigned long window);
+  // The CLIPBOARD selection as UTF-8 text, asked as another program would;
+  // nothing when no one holds it or the holder gives no text in time.
+  std::optional<std::string> ReadClipboard();
 
  private:
   explicit XDisplay(void* display) : m_display(display) {}
