@@ -19,6 +19,7 @@
 #include "gdi_objects.h"
 #include "icon.h"
 #include "tree_view_painter.h"
+#include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/resource.h"
@@ -49,7 +50,7 @@ class ScreenDc {
   HDC m_dc;
 };
 
-class WindowBridge final : public folio::win::GdiBridge {
+class WindowBridge final : public folio::win::GdiBridge, public folio::win::ControlPainter {
  public:
   std::shared_ptr<DrawingSurface> SurfaceOf(HWND hwnd) {
     HWND root = GetAncestor(hwnd, GA_ROOT);
@@ -92,6 +93,22 @@ class WindowBridge final : public folio::win::GdiBridge {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(hdc, GetSysColor(back));
     return GetSysColorBrush(back);
+  }
+
+  void FillControlRect(HDC hdc, const RECT& rect, HBRUSH brush) override {
+    if (hdc && brush) FillRect(hdc, &rect, brush);
+  }
+
+  void DrawControlText(HDC hdc, int x, int y, HFONT font, std::u16string_view text, const COLORREF* textColor,
+                       const COLORREF* backColor) override {
+    if (!hdc || text.empty()) return;
+    const int saved = SaveDC(hdc);
+    if (font) SelectObject(hdc, font);
+    if (textColor) SetTextColor(hdc, *textColor);
+    if (backColor) SetBkColor(hdc, *backColor);
+    SetBkMode(hdc, OPAQUE);
+    TextOutW(hdc, x, y, text.data(), static_cast<int>(text.size()));
+    RestoreDC(hdc, saved);
   }
 
   HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) override {
@@ -242,12 +259,16 @@ struct Installer {
   Installer() { InstallWindowBridge(); }
   ~Installer() {
     if (folio::win::GetGdiBridge() == TheBridge()) folio::win::SetGdiBridge(nullptr);
+    if (folio::win::GetControlPainter() == TheBridge()) folio::win::SetControlPainter(nullptr);
   }
 } g_installer;
 
 }  // namespace
 
-void InstallWindowBridge() { folio::win::SetGdiBridge(TheBridge()); }
+void InstallWindowBridge() {
+  folio::win::SetGdiBridge(TheBridge());
+  folio::win::SetControlPainter(TheBridge());
+}
 
 std::shared_ptr<DrawingSurface> WindowSurface(HWND window) {
   if (!IsWindow(window)) return nullptr;
