@@ -3,6 +3,10 @@
 // time-out, and letting everything go at the end.
 #include "page.h"
 
+#include <filesystem>
+
+#include "office/excel_automation.h"
+
 #include "browser_frame.h"
 
 #include <unistd.h>
@@ -196,11 +200,27 @@ int Page::Run() {
     }
     if (pagesFailed && exitCode == kExitOk) exitCode = kExitFailure;
     if (!m_options.screenshot.empty() && !SaveScreenshot() && exitCode == kExitOk) exitCode = kExitFailure;
+    if (!ReportOfficeBooks() && exitCode == kExitOk) exitCode = kExitFailure;
   }
   watchdog.Disarm();
   if (m_state == State::TimedOut) ReportTimeout();
   Shutdown();
   return exitCode;
+}
+
+bool Page::ReportOfficeBooks() {
+  for (const folio::office::RunningBook& book : folio::office::ListRunningBooks())
+    m_err << "folio: Excel " << book.program << (book.visible ? " (visible)" : " (hidden)") << " has "
+          << Utf16ToUtf8(book.fullName.empty() ? book.name : book.fullName) << " open\n";
+  if (m_options.officeOut.empty()) return true;
+  std::vector<std::string> written;
+  std::string error;
+  std::error_code made;
+  std::filesystem::create_directories(m_options.officeOut, made);
+  const bool ok = folio::office::SaveRunningBooks(m_options.officeOut, &written, &error);
+  for (const std::string& path : written) m_err << "folio: wrote " << path << "\n";
+  if (!ok) m_err << "folio: cannot write the books to " << m_options.officeOut << ": " << error << "\n";
+  return ok;
 }
 
 std::optional<std::u16string> Page::Open(const std::u16string& url, int* exitCode) {
@@ -321,7 +341,16 @@ void Page::Serve() {
     }
     RunDueTimers();
     if (!Running()) break;
-    if (m_timers.Empty() && queue->IsIdle()) break;  // nothing pending: the page is done
+    if (m_desktop) {
+      // A page in a window runs until the window is closed.
+      m_desktop->Update();
+      if (m_desktop->Closed()) {
+        Stop(State::Closed);
+        break;
+      }
+    } else if (m_timers.Empty() && queue->IsIdle()) {
+      break;  // nothing pending: the page is done
+    }
     const auto now = folio::core::CurrentClock().Now();
     if (now >= m_deadline) {
       Stop(State::TimedOut);
@@ -353,28 +382,7 @@ void Page::ServeWindow() {
   }
   auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
   folio::win::SetResponder(responder);
-  auto queue = folio::com::MessageQueue::Current();
-  while (Running() && !m_desktop->Closed()) {
-    folio::com::PumpMessages();
-    if (queue->QuitPosted()) {
-      MSG quit;
-      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-      Stop(State::Closed);
-      break;
-    }
-    RunDueTimers();
-    if (!Running()) break;
-    m_desktop->Update();
-    const auto now = folio::core::CurrentClock().Now();
-    if (now >= m_deadline) {
-      Stop(State::TimedOut);
-      break;
-    }
-    auto wake = m_deadline;
-    if (auto due = m_timers.NextDue()) wake = std::min(wake, *due);
-    if (wake > now) queue->Wait(wake);
-  }
-  if (m_desktop->Closed() && Running()) Stop(State::Closed);
+  Serve();
   if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
 }
 

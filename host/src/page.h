@@ -123,6 +123,9 @@ class Page final : public html::PageHost, public EventListener {
   void RunDueTimers();
   void ReportTimeout();
   bool SaveScreenshot();
+  // Lists the books the spreadsheet programs still running have open, and
+  // saves them under --office-out; false when a book could not be saved.
+  bool ReportOfficeBooks();
   void Shutdown();
   // False once the page has stopped, or its time is up (which stops it).
   bool Running();
