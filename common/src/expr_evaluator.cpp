@@ -515,8 +515,8 @@ void CExprEvaluator::NameValue(const Context& context, int row, const EXPR_ELEME
       case VT_I4: at = static_cast<int>(static_cast<uint32_t>(index.lVal) - 1u); break;
       case VT_I8: at = static_cast<int>(static_cast<uint32_t>(index.llVal) - 1u); break;
       case VT_BSTR: at = static_cast<int>(static_cast<uint32_t>(core::WToL(index.bstrVal)) - 1u); break;
-      case VT_R4: at = expr::TruncToInt(index.fltVal) - 1; break;
-      case VT_R8: at = expr::TruncToInt(index.dblVal) - 1; break;
+      case VT_R4: at = static_cast<int>(static_cast<uint32_t>(expr::TruncToInt(index.fltVal)) - 1u); break;
+      case VT_R8: at = static_cast<int>(static_cast<uint32_t>(expr::TruncToInt(index.dblVal)) - 1u); break;
       default: break;
     }
   }
