@@ -60,6 +60,25 @@ Entry* FindEntry(Clipboard& c, UINT format) {
   return it == c.entries.end() ? nullptr : &*it;
 }
 
+// The Unicode text of a memory block, up to its terminator or its end.
+std::u16string UnicodeIn(const void* bytes, size_t size) {
+  const auto* chars = static_cast<const char16_t*>(bytes);
+  size_t n = 0;
+  while (n < size / 2 && chars[n]) ++n;
+  return std::u16string(chars, n);
+}
+
+// A memory block holding the text and its terminator; null when there is no memory.
+HGLOBAL UnicodeBlock(std::u16string_view text) {
+  HGLOBAL made = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+  if (!made) return nullptr;
+  auto* out = static_cast<char16_t*>(GlobalLock(made));
+  std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
+  out[text.size()] = 0;
+  GlobalUnlock(made);
+  return made;
+}
+
 // A text of the clipboard in another of the text formats.
 HANDLE SynthesizeText(Clipboard& c, UINT wanted) {
   Entry* source = nullptr;
@@ -75,10 +94,7 @@ HANDLE SynthesizeText(Clipboard& c, UINT wanted) {
   if (!bytes) return nullptr;
   size_t size = GlobalSize(source->data);
   if (source->format == CF_UNICODETEXT) {
-    const auto* chars = static_cast<const char16_t*>(bytes);
-    size_t n = 0;
-    while (n < size / 2 && chars[n]) ++n;
-    text.assign(chars, n);
+    text = UnicodeIn(bytes, size);
   } else {
     const auto* narrow = static_cast<const char*>(bytes);
     text = core::ToWide(std::string_view(narrow, strnlen(narrow, size)), source->format == CF_OEMTEXT ? CP_OEMCP : CP_ACP);
@@ -86,18 +102,16 @@ HANDLE SynthesizeText(Clipboard& c, UINT wanted) {
   GlobalUnlock(source->data);
   HGLOBAL made = nullptr;
   if (wanted == CF_UNICODETEXT) {
-    made = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(WCHAR));
+    made = UnicodeBlock(text);
     if (!made) return nullptr;
-    auto* out = static_cast<char16_t*>(GlobalLock(made));
-    std::memcpy(out, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
   } else {
     std::string narrow = core::ToNarrow(text, wanted == CF_OEMTEXT ? CP_OEMCP : CP_ACP);
     made = GlobalAlloc(GMEM_MOVEABLE, narrow.size() + 1);
     if (!made) return nullptr;
     auto* out = static_cast<char*>(GlobalLock(made));
     std::memcpy(out, narrow.c_str(), narrow.size() + 1);
+    GlobalUnlock(made);
   }
-  GlobalUnlock(made);
   c.entries.push_back({wanted, made, true});
   return made;
 }
@@ -110,10 +124,7 @@ std::optional<std::u16string> BoardText(Clipboard& c) {
   if (!data) return std::nullopt;
   const void* bytes = GlobalLock(data);
   if (!bytes) return std::nullopt;
-  const auto* chars = static_cast<const char16_t*>(bytes);
-  size_t n = 0;
-  while (n < GlobalSize(data) / 2 && chars[n]) ++n;
-  std::u16string text(chars, n);
+  std::u16string text = UnicodeIn(bytes, GlobalSize(data));
   GlobalUnlock(data);
   return text;
 }
@@ -130,10 +141,8 @@ void PullDesktopText() {
   if (!desktop) return;
   std::optional<std::u16string> text = desktop->Take();
   if (!text) return;
-  HGLOBAL made = GlobalAlloc(GMEM_MOVEABLE, (text->size() + 1) * sizeof(WCHAR));
+  HGLOBAL made = UnicodeBlock(*text);
   if (!made) return;
-  std::memcpy(GlobalLock(made), text->c_str(), (text->size() + 1) * sizeof(WCHAR));
-  GlobalUnlock(made);
   std::lock_guard guard(c.lock);
   FreeEntries(c.entries);
   c.owner = nullptr;
