@@ -46,9 +46,6 @@ struct DesktopDisplay {
 
 namespace {
 
-// A frame's time: how often what timers and downloads redrew is shown.
-constexpr int kFrameMilliseconds = 40;
-
 // The window layer's virtual key of an X key, 0 for keys that only make
 // characters (those are typed as characters).
 BYTE VirtualKeyOf(KeySym key) {
@@ -200,22 +197,21 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
     error = "the display refused a window";
     return false;
   }
+  m_display->clipboard = XInternAtom(d, "CLIPBOARD", False);
+  m_display->utf8 = XInternAtom(d, "UTF8_STRING", False);
+  m_display->targets = XInternAtom(d, "TARGETS", False);
+  m_display->text = XInternAtom(d, "TEXT", False);
+  m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
   const std::string name = core::Utf16ToUtf8(title);
   XStoreName(d, m_display->window, name.c_str());
-  XChangeProperty(d, m_display->window, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
-                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
-                  static_cast<int>(name.size()));
+  XChangeProperty(d, m_display->window, XInternAtom(d, "_NET_WM_NAME", False), m_display->utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()));
   m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
   XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
   XSelectInput(d, m_display->window,
                ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
                    ButtonReleaseMask | PointerMotionMask | FocusChangeMask);
   m_display->gc = XCreateGC(d, m_display->window, 0, nullptr);
-  m_display->clipboard = XInternAtom(d, "CLIPBOARD", False);
-  m_display->utf8 = XInternAtom(d, "UTF8_STRING", False);
-  m_display->targets = XInternAtom(d, "TARGETS", False);
-  m_display->text = XInternAtom(d, "TEXT", False);
-  m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
   win::SetDesktopClipboard(this);
   XMapWindow(d, m_display->window);
   XFlush(d);
@@ -234,7 +230,7 @@ void DesktopWindow::Watch() {
   std::shared_ptr<bool> alive = m_alive;
   for (;;) {
     pollfd fds[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
-    poll(fds, 2, kFrameMilliseconds);
+    poll(fds, 2, static_cast<int>(kDesktopFrame.count()));
     if (fds[1].revents) return;
     std::unique_lock<std::mutex> lock(m_lock);
     if (m_stopping) return;
@@ -378,7 +374,8 @@ void DesktopWindow::Present() {
   // The picture is read again only when something may have been drawn (and
   // once a second, for drawing through a DC held since before).
   const std::uint64_t version = m_picture.repaint();
-  if (!m_exposed && version == m_version && ++m_framesUnchecked < 1000 / kFrameMilliseconds) return;
+  const bool checkDue = ++m_framesUnchecked >= std::chrono::seconds(1) / kDesktopFrame;
+  if (!m_exposed && version == m_version && !checkDue) return;
   m_version = version;
   m_framesUnchecked = 0;
   std::shared_ptr<gdi::DrawingSurface> picture = m_picture.picture();
@@ -520,7 +517,7 @@ int DesktopResponder::Answer(const win::Question& question) {
     return AskInWindow(m_page, question, [this] { return m_window.Closed(); });
   // The user answers at the window: the dialog's loop serves what comes
   // (the window's updates among it) and asks again.
-  com::MessageQueue::Current()->Wait(core::CurrentClock().Now() + std::chrono::milliseconds(kFrameMilliseconds));
+  com::MessageQueue::Current()->Wait(core::CurrentClock().Now() + kDesktopFrame);
   return win::kActedOnDialog;
 }
 

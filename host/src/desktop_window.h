@@ -11,6 +11,7 @@
 // call to Update() and waits until it has run.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -35,6 +36,10 @@ namespace folio::host {
 
 // The display's part, kept out of this header (Xlib's names are not ours).
 struct DesktopDisplay;
+
+// A frame's time: how often the window shows what timers and downloads
+// redrew, and how long a loop that waits for the user sleeps at most.
+inline constexpr std::chrono::milliseconds kDesktopFrame{40};
 
 class DesktopWindow final : public win::DesktopClipboard {
  public:

@@ -3,23 +3,17 @@
 // time-out, and letting everything go at the end.
 #include "page.h"
 
-#include <filesystem>
-
-#include "office/excel_automation.h"
-
-#include "browser_frame.h"
-
 #include <unistd.h>
 
 #include <filesystem>
 
-#include "com/dispatch.h"
-#include "com/registry.h"
 #include "browser_frame.h"
+#include "com/dispatch.h"
 #include "com/message_queue.h"
-#include "desktop_window.h"
+#include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "desktop_window.h"
 #include "download.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
@@ -27,6 +21,7 @@
 #include "net/file_url.h"
 #include "net/url.h"
 #include "net/urlmon.h"
+#include "office/excel_automation.h"
 #include "win/input.h"
 #include "win/responder.h"
 
@@ -134,10 +129,10 @@ int Page::Run() {
   BrowserFrame frame;
   m_queue = folio::com::MessageQueue::Current();
   // An open window without a time-out waits for its user (ten years).
-  m_deadline = folio::core::CurrentClock().Now() +
-               (m_options.window && m_options.timeout.count() == 0 ? std::chrono::hours(24 * 365 * 10)
-                                                                   : std::chrono::hours(0)) +
-               m_options.timeout;
+  const std::chrono::milliseconds limit = m_options.window && m_options.timeout.count() == 0
+                                              ? std::chrono::hours(24 * 365 * 10)
+                                              : m_options.timeout;
+  m_deadline = folio::core::CurrentClock().Now() + limit;
   Watchdog watchdog(m_deadline, kGrace, [this] { TimeUp(); }, [this] { Stuck(); });
   std::optional<std::u16string> url = TargetUrl(m_options.target);
   if (!url) {

@@ -8,8 +8,8 @@
 
 #include "com/message_queue.h"
 #include "core/clock.h"
+#include "desktop_window.h"
 #include "gdi/gdi.h"
-#include "win/controls.h"
 #include "win/input.h"
 #include "win/metrics.h"
 #include "win/msgbox.h"
@@ -45,7 +45,7 @@ std::u16string Shown(std::u16string label) {
   return label;
 }
 
-void Answer(Asking& asking, int value) {
+void Choose(Asking& asking, int value) {
   asking.answered = true;
   asking.answer = value;
 }
@@ -136,11 +136,11 @@ LRESULT CALLBACK QuestionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN: {
       int value = 0;
       if (wParam == VK_ESCAPE) {
-        if (asking->menu) Answer(*asking, 0);
-        else if (EscapeAnswer(q, value)) Answer(*asking, value);
+        if (asking->menu) Choose(*asking, 0);
+        else if (EscapeAnswer(q, value)) Choose(*asking, value);
       } else if (wParam == VK_RETURN) {
-        if (!asking->menu) Answer(*asking, q.defaultAnswer);
-        else if (asking->hot >= 0) Answer(*asking, q.choices[static_cast<size_t>(asking->hot)].value);
+        if (!asking->menu) Choose(*asking, q.defaultAnswer);
+        else if (asking->hot >= 0) Choose(*asking, q.choices[static_cast<size_t>(asking->hot)].value);
       } else if (asking->menu && (wParam == VK_DOWN || wParam == VK_UP) && !q.choices.empty()) {
         const int count = static_cast<int>(q.choices.size());
         asking->hot = wParam == VK_DOWN ? (asking->hot + 1) % count : (asking->hot + count - 1) % count;
@@ -166,13 +166,13 @@ LRESULT CALLBACK QuestionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
         asking->pressed = -1;
         ReleaseCapture();
         InvalidateRect(hwnd, nullptr, FALSE);
-        if (PtInRect(&asking->buttons[i], at)) Answer(*asking, q.choices[i].value);
+        if (PtInRect(&asking->buttons[i], at)) Choose(*asking, q.choices[i].value);
         return 0;
       }
       if (asking->menu) {
         // The menu holds the mouse: a release outside it dismisses it.
         const int at = MenuItemAt(hwnd, *asking, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
-        Answer(*asking, at >= 0 ? q.choices[static_cast<size_t>(at)].value : 0);
+        Choose(*asking, at >= 0 ? q.choices[static_cast<size_t>(at)].value : 0);
       }
       return 0;
     case WM_LBUTTONDOWN:
@@ -189,7 +189,7 @@ LRESULT CALLBACK QuestionProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       }
       if (asking->menu &&
           MenuItemAt(hwnd, *asking, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) < 0)
-        Answer(*asking, 0);
+        Choose(*asking, 0);
       return 0;
     default: return DefWindowProcW(hwnd, message, wParam, lParam);
   }
@@ -285,10 +285,10 @@ int AskInWindow(HWND page, const win::Question& question, const std::function<bo
     com::PumpMessages();
     if (asking.answered) break;
     if (gone() || queue->QuitPosted()) {
-      Answer(asking, asking.menu ? 0 : question.defaultAnswer);
+      Choose(asking, asking.menu ? 0 : question.defaultAnswer);
       break;
     }
-    queue->Wait(core::CurrentClock().Now() + std::chrono::milliseconds(40));
+    queue->Wait(core::CurrentClock().Now() + kDesktopFrame);
   }
   if (GetCapture() == hwnd) ReleaseCapture();
   SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
