@@ -53,6 +53,41 @@ inline std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+// Starts the program with the arguments, its standard output and error
+// written to the files `out` and `err`, in this process's environment
+// changed by `env`: "NAME=VALUE" sets NAME, "NAME=" removes it. With
+// `passFd`, that descriptor is the program's descriptor 3. Answers its
+// process id, -1 when it could not be started.
+inline pid_t SpawnProgram(const std::string& program, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env, const std::string& out, const std::string& err,
+                          int passFd = -1) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  auto nameOf = [](std::string_view setting) { return setting.substr(0, setting.find('=') + 1); };
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    bool changed = false;
+    for (const std::string& set : env) changed = changed || nameOf(*e) == nameOf(set);
+    if (!changed) environment.emplace_back(*e);
+  }
+  for (const std::string& set : env)
+    if (!set.empty() && set.back() != '=') environment.push_back(set);
+  std::vector<char*> envp;
+  for (std::string& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
 // Runs the program with the arguments, its output collected in files of
 // `scratch`, and waits for it; with `home`, under that $FOLIO_HOME instead
 // of the test's.
@@ -61,30 +96,16 @@ inline Finished RunProgram(const std::string& program, const std::vector<std::st
   static int runs = 0;
   const std::string base = scratch + "/run" + std::to_string(++runs);
   const std::string outPath = base + ".out", errPath = base + ".err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e)
-    if (home.empty() || std::string_view(*e).rfind("FOLIO_HOME=", 0) != 0) environment.emplace_back(*e);
-  if (!home.empty()) environment.push_back("FOLIO_HOME=" + home);
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  pid_t pid = 0;
+  std::vector<std::string> env;
+  if (!home.empty()) env.push_back("FOLIO_HOME=" + home);
+  const pid_t pid = SpawnProgram(program, args, env, outPath, errPath);
   Finished done;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
+  if (pid > 0) {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     done.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
-  posix_spawn_file_actions_destroy(&actions);
   done.out = ReadFile(outPath);
   done.err = ReadFile(errPath);
   return done;

@@ -3,11 +3,9 @@
 // `folio run --screenshot` draws for the same input, follows resizing, and
 // ends when it is closed or a script closes it; without a display the
 // command fails at once, naming the headless way.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,7 +21,6 @@
 #include "gdi/gdi.h"
 #include "x_display.h"
 
-extern char** environ;
 
 namespace folio::host::testing {
 namespace {
@@ -50,31 +47,8 @@ std::string FindProgram(const std::string& name) {
 class Process {
  public:
   Process(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& out, const std::string& err, int passFd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (passFd >= 0) posix_spawn_file_actions_adddup2(&actions, passFd, 3);
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<std::string> environment;
-    for (char** e = environ; *e; ++e) {
-      bool replaced = false;
-      for (const std::string& set : env)
-        if (std::string_view(*e).substr(0, set.find('=') + 1) == std::string_view(set).substr(0, set.find('=') + 1))
-          replaced = true;
-      if (!replaced) environment.emplace_back(*e);
-    }
-    for (const std::string& set : env)
-      if (set.back() != '=') environment.push_back(set);  // "NAME=" removes NAME
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) m_pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
+          const std::string& out, const std::string& err, int passFd = -1)
+      : m_pid(SpawnProgram(program, args, env, out, err, passFd)) {}
   ~Process() {
     if (m_pid > 0 && m_exit < 0) {
       ::kill(m_pid, SIGKILL);
@@ -208,7 +182,8 @@ class DesktopTest : public ::testing::Test {
     info.bmiHeader.biCompression = BI_RGB;
     std::vector<std::uint32_t> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
     HDC dc = CreateCompatibleDC(nullptr);
-    const int lines = GetDIBits(dc, picture->Bitmap(), 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+    const int lines =
+        GetDIBits(dc, picture->Bitmap(), 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
     DeleteDC(dc);
     if (lines != size.cy) return {};
     for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
