@@ -140,6 +140,10 @@ LONG RowArgument(const VARIANT* v, bool readSingle = true) {
 }
 LONG LevelArgument(const VARIANT* v) { return RowArgument(v, false); }
 
+// The longest text space() and fill() make: a formula cannot ask for
+// gigabytes (the multi-row grid's formulas have the same bound).
+constexpr LONG kMaxRepeat = 1 << 20;
+
 // A count or offset argument; `fallback` for a value of another type.
 LONG CountArgument(const VARIANT* v, LONG fallback) {
   switch (v ? v->vt : VT_EMPTY) {
@@ -482,7 +486,7 @@ void CExprEvaluator::CallFunction(const Context& context, int row, int code, int
       return SetText(out, std::u16string_view(s).substr(static_cast<size_t>(start - 1), static_cast<size_t>(n)));
     }
     case kSpace: {
-      LONG n = CountArgument(arg(0), 0);
+      const LONG n = std::min(CountArgument(arg(0), 0), kMaxRepeat);
       return SetText(out, n > 0 ? std::u16string(static_cast<size_t>(n), u' ') : std::u16string());
     }
     case kFill: {
@@ -490,7 +494,7 @@ void CExprEvaluator::CallFunction(const Context& context, int row, int code, int
       std::u16string s;
       if (!TextOf(args[0], &s)) s.clear();
       if (s.empty()) return;
-      LONG n = CountArgument(arg(1), static_cast<LONG>(s.size()));
+      const LONG n = std::min(CountArgument(arg(1), static_cast<LONG>(s.size())), kMaxRepeat);
       return SetText(out, n > 0 ? std::u16string(static_cast<size_t>(n), s[0]) : std::u16string());
     }
     case kLTrim: case kRTrim: case kTrim: {

@@ -213,6 +213,9 @@ TEST(CExprEvaluator, WorkedFormulas) {
       {u"space(3)", 0, "BSTR    "},
       {u"fill('xy', 3)", 0, "BSTR xxx"},
       {u"fill('xy')", 0, "EMPTY"},
+      // a formula cannot ask for gigabytes: at most 1,048,576 characters
+      {u"len(space(2000000000))", 0, "I4 1048576"},
+      {u"len(fill('y', 400000000))", 0, "I4 1048576"},
       {u"trim('  a b\t')", 0, "BSTR a b"},
       {u"ltrim(' a ') & '|'", 0, "BSTR a |"},
       {u"displayformat(amount * 1000, '#,##0')", 0, "BSTR 10,000"},
