@@ -18,7 +18,7 @@ using folio::core::Variant;
 
 namespace {
 
-constexpr char16_t kClassName[] = u"FolioPage";
+constexpr char16_t kClassName[] = u"Internet Explorer_Server";
 // The body's margin, and the gap between controls in the flow.
 constexpr LONG kMargin = 8;
 constexpr LONG kGap = 4;
@@ -111,7 +111,7 @@ std::optional<RECT> PositionedBox(html::Element& element) {
   return RECT{*left, *top, *left + *width, *top + *height};
 }
 
-PageWindow::PageWindow(html::Document& document) : m_document(document), m_flow(kMargin) {
+PageWindow::PageWindow(html::Document& document, HWND parent) : m_document(document), m_flow(kMargin) {
   static std::once_flag registered;
   std::call_once(registered, [] {
     WNDCLASSEXW wc{};
@@ -122,8 +122,11 @@ PageWindow::PageWindow(html::Document& document) : m_document(document), m_flow(
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
   });
-  m_hwnd = CreateWindowExW(0, kClassName, m_document.Info().url.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                           kPageWidth, kPageHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  RECT place{0, 0, kPageWidth, kPageHeight};
+  if (parent) GetClientRect(parent, &place);
+  m_hwnd = CreateWindowExW(0, kClassName, m_document.Info().url.c_str(),
+                           (parent ? WS_CHILD | WS_VISIBLE : WS_POPUP) | WS_CLIPCHILDREN, 0, 0, place.right,
+                           place.bottom, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!m_hwnd) return;
   SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(m_hwnd, SW_SHOWNA);
@@ -193,12 +196,13 @@ void PageWindow::Paint(HDC dc) {
 }
 
 namespace {
-// The visible pop-ups owned (at any depth) by `root`, bottom first.
+// The visible pop-ups owned (at any depth) by the window tree `root` lies
+// in, bottom first.
 std::vector<HWND> PopupsOf(HWND root) {
   struct Search {
     HWND root;
     std::vector<HWND> found;
-  } search{root, {}};
+  } search{GetAncestor(root, GA_ROOT), {}};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
@@ -219,18 +223,22 @@ std::vector<HWND> PopupsOf(HWND root) {
 // drawn over it at their places.
 HRESULT PageWindow::SaveScreenshot(const std::string& path) {
   if (!m_hwnd) return E_FAIL;
+  const HWND root = GetAncestor(m_hwnd, GA_ROOT);
   const std::vector<HWND> popups = PopupsOf(m_hwnd);
-  if (popups.empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
-  RedrawWindow(m_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-  std::shared_ptr<folio::gdi::DrawingSurface> page = folio::gdi::WindowSurface(m_hwnd);
-  if (!page) return E_FAIL;
-  auto picture = std::make_shared<folio::gdi::DrawingSurface>(page->Width(), page->Height());
-  HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
-  HDC from = folio::gdi::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
-  BitBlt(to, 0, 0, page->Width(), page->Height(), from, 0, 0, SRCCOPY);
-  DeleteDC(from);
-  RECT pageRect{};
+  if (root == m_hwnd && popups.empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
+  RedrawWindow(root, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  std::shared_ptr<folio::gdi::DrawingSurface> whole = folio::gdi::WindowSurface(root);
+  if (!whole) return E_FAIL;
+  RECT rootRect{}, pageRect{};
+  GetWindowRect(root, &rootRect);
   GetWindowRect(m_hwnd, &pageRect);
+  const int width = pageRect.right - pageRect.left, height = pageRect.bottom - pageRect.top;
+  if (width <= 0 || height <= 0) return E_FAIL;
+  auto picture = std::make_shared<folio::gdi::DrawingSurface>(width, height);
+  HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
+  HDC from = folio::gdi::CreateSurfaceDC(whole, POINT{0, 0}, nullptr);
+  BitBlt(to, 0, 0, width, height, from, pageRect.left - rootRect.left, pageRect.top - rootRect.top, SRCCOPY);
+  DeleteDC(from);
   for (HWND popup : popups) {
     RedrawWindow(popup, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(popup);

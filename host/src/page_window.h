@@ -1,6 +1,8 @@
-// The page's window: a top-level window the size of the page area and the
-// parent of the page's windowed controls, which are activated in place at
-// their OBJECT's position. It draws the page's positioned elements plainly
+// The page's window: the browser's server window ("Internet Explorer_Server"),
+// a child of its browser's window that fills it (or, without one, a
+// top-level window the size of the page area), and the parent of the
+// page's windowed controls, which are activated in place at their OBJECT's
+// position. It draws the page's positioned elements plainly
 // (their text in their box, form fields with a frame); its picture, with
 // the controls painted over it, is the page's screenshot.
 #pragma once
@@ -23,8 +25,9 @@ std::optional<RECT> PositionedBox(html::Element& element);
 
 class PageWindow {
  public:
-  // `document` must outlive the window.
-  explicit PageWindow(html::Document& document);
+  // `document` must outlive the window. `parent`: the browser's window, or
+  // null for a window of its own.
+  explicit PageWindow(html::Document& document, HWND parent = nullptr);
   ~PageWindow();
   PageWindow(const PageWindow&) = delete;
   PageWindow& operator=(const PageWindow&) = delete;
