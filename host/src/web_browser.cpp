@@ -309,14 +309,19 @@ void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
     m_run.Err() << "folio: cannot show " << Utf16ToUtf8(url) << ": " << why << "\n";
     page.OpenEmpty(url, false);
   }
+  // A navigation the page starts meanwhile (its onload, say) does not
+  // keep this one from completing; a new page in its place does.
+  Page* shown = m_page.get();
   FireNavigateComplete(url);
-  if (generation != m_generation) return;
-  if (m_page && m_run.Running()) m_page->Build();
-  if (generation != m_generation) return;
-  if (m_page && m_run.Running() && !blank) m_page->Complete();
-  if (generation != m_generation) return;
-  m_busy = false;
-  m_readyState = READYSTATE_COMPLETE;
+  if (m_page.get() != shown) return;
+  if (m_run.Running()) m_page->Build();
+  if (m_page.get() != shown) return;
+  if (m_run.Running() && !blank) m_page->Complete();
+  if (m_page.get() != shown) return;
+  if (generation == m_generation) {
+    m_busy = false;
+    m_readyState = READYSTATE_COMPLETE;
+  }
   if (m_run.Running()) FireDocumentComplete(url);
 }
 

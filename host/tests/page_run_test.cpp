@@ -543,5 +543,69 @@ TEST_F(PageRunTest, AMissingPageOrABadCommandLineIsToldAndFails) {
   }
 }
 
+
+// The browser control's OBJECT tag.
+std::string BrowserTag(const std::string& id) {
+  return "<object id=\"" + id + "\" classid=\"clsid:8856F961-340A-11D0-A96B-00C04FD705A2\" width=\"300\" height=\"200\"></object>";
+}
+
+TEST_F(PageRunTest, ABrowserOnThePageTellsItsNavigationsAndShowsThePagesItIsSentTo) {
+  server.Answer("/a.html", Reply::Text("<html><head><title>Inner A</title></head><body>\n"
+                                       "<script>alert('inner a ' + document.readyState);\n"
+                                       "window.onload = function () { setTimeout(\"location.href = 'b.html?x=1'\", 0); };</script>\n"
+                                       "</body></html>",
+                                       "text/html"));
+  server.Answer("/b.html", Reply::Text("<html><head><title>Inner B</title></head><body>"
+                                       "<script>alert('inner b');</script></body></html>",
+                                       "text/html"));
+  const std::string page =
+      "<html><body>\n" + BrowserTag("wb") +
+      "\n<script for=\"wb\" event=\"BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)\">\n"
+      "alert('before ' + URL.substring(URL.lastIndexOf('/') + 1) + ' from [' + pDisp.LocationURL.substring(pDisp.LocationURL.lastIndexOf('/') + 1) + ']');\n"
+      "</script>\n"
+      "<script for=\"wb\" event=\"NavigateComplete2(pDisp, URL)\">\n"
+      "alert('navigated ' + URL.substring(URL.lastIndexOf('/') + 1) + ' ' + wb.object.ReadyState);\n"
+      "</script>\n"
+      "<script for=\"wb\" event=\"DocumentComplete(pDisp, URL)\">\n"
+      "alert('complete ' + URL.substring(URL.lastIndexOf('/') + 1) + ' ' + pDisp.Document.title + ' ' + wb.object.Busy);\n"
+      "</script>\n"
+      "<script>wb.Navigate2('" + server.Url("/a.html") + "'); alert('asked ' + wb.object.Busy);</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("outer.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                 "before a.html from []",
+                                 "asked true",
+                                 "navigated a.html 1",
+                                 "inner a loading",
+                                 "complete a.html Inner A false",
+                                 "before b.html?x=1 from [a.html]",
+                                 "navigated b.html?x=1 1",
+                                 "inner b",
+                                 "complete b.html?x=1 Inner B false",
+                             }));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PageRunTest, OpenerIsNullUntilSetAndTheSelfWindowClosesThePage) {
+  const std::string page =
+      "<html><head><title>Self</title></head><body><script>\n"
+      "alert('opener ' + opener + ' ' + window.opener);\n"
+      "window.opener = 'from window';\n"
+      "alert('global ' + opener);\n"
+      "execScript('function _self_register(w) { opener = w; }');\n"
+      "document.Script._self_register('from script');\n"
+      "alert('window ' + window.opener);\n"
+      "alert('self ' + window.open('', '_self', '').document.title);\n"
+      "try { window.open('other.html', '_blank'); alert('opened'); } catch (e) { alert('refused'); }\n"
+      "window.open('', '_self', ''); window.close();\n"
+      "window.setTimeout(\"alert('not after close')\", 0);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("opener.html", page, "text/html", {"--timeout", "30"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"opener null null", "global from window",
+                                                       "window from script", "self Self", "refused"}));
+}
+
 }  // namespace
 }  // namespace folio::host::testing
