@@ -607,5 +607,84 @@ TEST_F(PageRunTest, OpenerIsNullUntilSetAndTheSelfWindowClosesThePage) {
                                                        "window from script", "self Self", "refused"}));
 }
 
+
+TEST_F(PageRunTest, AComponentHostsABrowserWhosePagesReachItAsTheirExternal) {
+  server.Answer("/never.html", Reply::Text("<html><head><title>never</title></head></html>", "text/html"));
+  const std::string page =
+      "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+      "\n<script>\n"
+      "var log = Ctl.Browse('about:blank', 'never', '<html><head><title>Written</title><script>"
+      "window.external.Ping(window); alert(\\'inner \\' + document.title);<' + '/script></head><body></body></html>');\n"
+      "alert(log);\n"
+      "alert(Ctl.Go('" + server.Url("/never.html") + "'));\n"
+      "alert('still ' + Ctl.BrowserUrl);\n"
+      "alert(Ctl.Browse('about:blank', '', '<script>window.close();<' + '/script>'));\n"
+      "alert('after close');\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("hosting.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                "inner Written",
+                "before about:blank|navigated about:blank|complete about:blank|ping Written",
+                "before about:blank|navigated about:blank|complete about:blank|ping Written|before never.html|cancelled",
+                "still about:blank",
+                "before about:blank|navigated about:blank|complete about:blank|closing",
+                "after close",
+            }));
+  for (const auto& request : server.Requests()) EXPECT_EQ(request.path.find("never"), std::string::npos);
+}
+
+TEST_F(PageRunTest, APageInAModalDialogHandsBackItsValueWhileThePageTimersRun) {
+  server.Answer("/dialog.html",
+                Reply::Text("<html><head><title>Dialog</title></head><body><script>\n"
+                            "var n = 0;\n"
+                            "function tick() { n++; if (n < 3) setTimeout(tick, 20); else window.external.Done('ok ' + n); }\n"
+                            "setTimeout(tick, 20);\n"
+                            "</script></body></html>",
+                            "text/html"));
+  const std::string page =
+      "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+      "\n<script>\n"
+      "var outer = 0;\n"
+      "setTimeout(function () { outer++; }, 0);\n"
+      "var value = Ctl.Dialog('" + server.Url("/dialog.html") + "');\n"
+      "alert('value ' + value + ', outer timers ' + outer);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("modal.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"value ok 3, outer timers 1"}));
+}
+
+TEST_F(PageRunTest, ADialogNeverEndedIsNamedAtTheTimeout) {
+  server.Answer("/forever.html", Reply::Text("<html><body><script>\n"
+                                             "function tick() { setTimeout(tick, 50); }\n"
+                                             "tick();\n"
+                                             "</script></body></html>",
+                                             "text/html"));
+  const std::string page = "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+                           "\n<script>Ctl.Dialog('" + server.Url("/forever.html") +
+                           "'); alert('after');</script></body></html>\n";
+  Finished run = RunPage("never.html", page, "text/html", {"--timeout", "5"});
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("the modal dialog \"Page dialog\""), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
+  const std::string page = "<html><body>\n" + ControlTag("id=\"A\" width=\"100\" height=\"30\"") +
+                           ControlTag("id=\"B\" width=\"100\" height=\"30\"") +
+                           "\n<script>A.Activate(); B.Focus();</script></body></html>\n";
+  const std::string input = WriteFile(home.dir(), "keys.txt",
+                                      "key F5\n"
+                                      "key a\n"
+                                      "script alert('A ' + A.Keys + ' / B ' + B.Keys)\n");
+  Finished run = RunPage("keys.html", page, "text/html", {"--timeout", "60", "--input", input});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // F5 is the UI-active control's, though typed into the other one; what
+  // it leaves goes to the control it was typed into.
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"A F5 taken,A / B A"}));
+}
+
 }  // namespace
 }  // namespace folio::host::testing
