@@ -686,5 +686,44 @@ TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"A F5 taken,A / B A"}));
 }
 
+
+TEST_F(PageRunTest, ComponentsFindTheTopBrowserAndTheirPagesWindowAndAFailedFetchShowsAnEmptyPage) {
+  server.Answer("/inner.html", Reply::Text("<html><head><title>Inner</title></head><body>\n" +
+                                               ControlTag("id=\"In\" width=\"50\" height=\"20\"") +
+                                               "<script>alert('inner ' + In.Services);</script></body></html>",
+                                           "text/html"));
+  const std::string page =
+      "<html><head><title>Top</title></head><body>\n" + ControlTag("id=\"Ctl\" width=\"50\" height=\"20\"") +
+      BrowserTag("wb") +
+      "\n<script for=\"wb\" event=\"DocumentComplete(pDisp, URL)\">\n"
+      "alert('complete ' + URL.substring(URL.lastIndexOf('/') + 1) + ' [' + pDisp.Document.title + ']');\n"
+      "if (URL.indexOf('inner') >= 0) setTimeout(\"wb.object.Navigate2('missing.html')\", 0);\n"
+      "</script>\n"
+      "<script>alert('top ' + Ctl.Services); wb.object.Navigate2('" + server.Url("/inner.html") + "');</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("services.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"top app services.html window Top",
+                                                       "inner app services.html window Inner",
+                                                       "complete inner.html [Inner]", "complete missing.html []"}));
+  EXPECT_NE(run.err.find("cannot open " + server.Url("/missing.html")), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, TheTopPageClosingEndsTheLoopsNestedInIt) {
+  server.Answer("/forever.html", Reply::Text("<html><body><script>\n"
+                                             "function tick() { setTimeout(tick, 50); }\n"
+                                             "tick();\n"
+                                             "</script></body></html>",
+                                             "text/html"));
+  const std::string page = "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+                           "\n<script>setTimeout(function () { alert('closing'); window.close(); }, 200);\n"
+                           "Ctl.Dialog('" + server.Url("/forever.html") + "'); alert('back');</script></body></html>\n";
+  Finished run = RunPage("closing.html", page, "text/html", {"--timeout", "30"});
+  // The dialog's loop ended with the page (not at the time-out); the script
+  // that was waiting in it ends as scripts do after window.close().
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"closing", "back"}));
+}
+
 }  // namespace
 }  // namespace folio::host::testing

@@ -51,6 +51,7 @@ const folio::com::DispatchTable& ControlTable() {
                                        Method(u"Activate", kActivate, &C::Activate),
                                        Method(u"Focus", kFocus, &C::Focus),
                                        PropGet(u"Keys", kKeys, &C::get_Keys),
+                                       PropGet(u"Services", kServices, &C::get_Services),
                                    });
   return table;
 }
@@ -280,6 +281,23 @@ class PageControl final
     return S_OK;
   }
   HRESULT get_Keys(BSTR* value) override { return Text(m_keys, value); }
+  HRESULT get_Services(BSTR* value) override {
+    ComPtr<IServiceProvider> services;
+    if (ClientSite()) ClientSite()->QueryInterface(IServiceProvider::iid, services.put_void());
+    if (!services) return E_NOINTERFACE;
+    ComPtr<IWebBrowser2> app;
+    ComPtr<IHTMLWindow2> window;
+    services->QueryService(SID_SWebBrowserApp, IWebBrowser2::iid, app.put_void());
+    services->QueryService(SID_SHTMLWindow, IHTMLWindow2::iid, window.put_void());
+    Bstr url, title;
+    if (app) app->get_LocationURL(&url);
+    ComPtr<IHTMLDocument2> document;
+    if (window) window->get_document(document.put());
+    if (document) document->get_title(&title);
+    std::u16string where(url.view());
+    where = where.substr(where.rfind(u'/') == std::u16string::npos ? 0 : where.rfind(u'/') + 1);
+    return Text(u"app " + where + u" window " + std::u16string(title.view()), value);
+  }
 
   // IOleWindow, IOleInPlaceActiveObject
   HRESULT GetWindow(HWND* phwnd) override {

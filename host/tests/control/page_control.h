@@ -66,6 +66,9 @@ struct IPageControl : IDispatch {
   virtual HRESULT Activate() = 0;
   virtual HRESULT Focus() = 0;
   virtual HRESULT get_Keys(BSTR* value) = 0;
+  // What the control's site offers: "app <the browser application's
+  // LocationURL> window <the title of the page's window's document>".
+  virtual HRESULT get_Services(BSTR* value) = 0;
 };
 
 namespace page_control {
@@ -105,6 +108,7 @@ enum : DISPID {
   kActivate,
   kFocus,
   kKeys,
+  kServices,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 
