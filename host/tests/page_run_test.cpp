@@ -684,6 +684,21 @@ TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
   // F5 is the UI-active control's, though typed into the other one; what
   // it leaves goes to the control it was typed into.
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"A F5 taken,A / B A"}));
+
+  // In a browser's page: the browser passes the key on to its page's
+  // UI-active control.
+  server.Answer("/inner.html", Reply::Text("<html><body>" + ControlTag("id=\"C\" width=\"100\" height=\"30\"") +
+                                               ControlTag("id=\"D\" width=\"100\" height=\"30\"") +
+                                               "<script>C.Activate(); D.Focus();</script></body></html>",
+                                           "text/html"));
+  const std::string outer = "<html><body>\n" + BrowserTag("wb") + "<script>wb.object.Navigate2('" +
+                            server.Url("/inner.html") + "');</script></body></html>\n";
+  const std::string inner = WriteFile(home.dir(), "inner-keys.txt",
+                                      "key F5\n"
+                                      "script var d = wb.object.Document; alert('C ' + d.all.C.Keys + ' / D ' + d.all.D.Keys)\n");
+  run = RunPage("outer-keys.html", outer, "text/html", {"--timeout", "60", "--input", inner});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"C F5 taken / D "}));
 }
 
 
@@ -723,6 +738,40 @@ TEST_F(PageRunTest, TheTopPageClosingEndsTheLoopsNestedInIt) {
   // that was waiting in it ends as scripts do after window.close().
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"closing", "back"}));
+}
+
+
+// The browser's page is drawn in the browser's place: its positioned text
+// and its controls, in the page's picture.
+TEST_F(PageRunTest, TheScreenshotShowsThePageInsideABrowser) {
+  server.Answer("/inner.html",
+                Reply::Text("<html><body>\n"
+                            "<div style=\"position: absolute; left: 10px; top: 10px; width: 150px; height: 30px\">"
+                            "Inner page text</div>\n" +
+                                ControlTag("id=\"In\" style=\"position: absolute; left: 20px; top: 60px\" width=\"80\" "
+                                           "height=\"40\"") +
+                                "</body></html>",
+                            "text/html"));
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"wb\" classid=\"clsid:8856F961-340A-11D0-A96B-00C04FD705A2\" "
+      "style=\"position: absolute; left: 200px; top: 100px\" width=\"300\" height=\"200\"></object>\n"
+      "<script>wb.object.Navigate2('" + server.Url("/inner.html") + "');</script></body></html>";
+  const std::string shot = home.dir() + "/browser.png";
+  Finished run = RunPage("framed.html", page, "text/html", {"--screenshot", shot, "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels picture(shot);
+  EXPECT_EQ(picture.Size().cx, 1024);
+  EXPECT_EQ(picture.Size().cy, 768);
+  // The inner control at (200 + 20, 100 + 60), 80 x 40.
+  EXPECT_EQ(picture.At(220, 160), page_control::kWindowColor);
+  EXPECT_EQ(picture.At(299, 199), page_control::kWindowColor);
+  EXPECT_EQ(picture.At(300, 200), RGB(255, 255, 255));
+  int ink = 0;
+  for (int y = 110; y < 130; ++y)
+    for (int x = 210; x < 330; ++x) ink += picture.At(x, y) != RGB(255, 255, 255);
+  EXPECT_GT(ink, 20);
+  for (int x = 0; x < 200; ++x) EXPECT_EQ(picture.At(x, 120), RGB(255, 255, 255)) << x;
 }
 
 }  // namespace
