@@ -290,21 +290,10 @@ void CBindProp::OnDesignerRecord(LPARAM lParam) {
 // ---- Apply ---------------------------------------------------------------------------
 
 HRESULT CBindProp::Apply() {
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  Write writes[] = {{DISPID_BINDER_DATAID, Variant(std::u16string_view(Text(IDC_DATAID)))},
-                    {DISPID_BINDER_ACTIVEBIND, Variant(Checked(IDC_ACTIVEBIND))},
-                    {DISPID_BINDER_BINDINFO, Variant(std::u16string_view(Text(IDC_BINDINFO)))}};
-  // Held while written: a write may make the frame let go of them.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    auto binder = object.As<IBinder>();
-    if (!binder) continue;
-    for (Write& write : writes)
-      if (FAILED(PutObjectProperty(binder.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  std::vector<PropertyWrite> writes = {{DISPID_BINDER_DATAID, Variant(std::u16string_view(Text(IDC_DATAID)))},
+                                       {DISPID_BINDER_ACTIVEBIND, Variant(Checked(IDC_ACTIVEBIND))},
+                                       {DISPID_BINDER_BINDINFO, Variant(std::u16string_view(Text(IDC_BINDINFO)))}};
+  if (FAILED(WriteObjects(writes, IBinder::iid))) return E_FAIL;
   SetDirty(false);
   return S_OK;
 }

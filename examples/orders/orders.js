@@ -52,17 +52,6 @@ function linesTotal() {
   return total;
 }
 
-// A new line of the current order: the product's price goes with it.
-function addLine(prodId, qty) {
-  dsLines.AddRow();
-  var row = dsLines.RowPosition;
-  dsLines.NameValue(row, "order_id") = currentOrder;
-  dsLines.NameValue(row, "prod_id") = prodId;
-  dsLines.NameValue(row, "qty") = qty;
-  dsLines.NameValue(row, "price") = dsProducts.NameValue(dsProducts.NameValueRow("prod_id", prodId), "price");
-  return row;
-}
-
 function changedLines() {
   var text = dsLines.Text.split("\r\n");
   return text.length - 2;  // the header line, and the empty text after the last line's end
@@ -80,46 +69,76 @@ function productName(prodId) {
   return dsProducts.NameString(dsProducts.NameValueRow("prod_id", prodId), "name_en");
 }
 
-// The scripted session: load, edit one order, save, load again.
+// The scripted session. The page reports what it loaded; the user's steps
+// (session.txt, played by `folio run --input`) edit the current order in the
+// lines grid: a quantity typed, a line added by Down on the last line with
+// its product chosen from the lookup list, a line deleted by the Delete key.
+// The last step calls endSession(), which saves and loads again.
 var savedRows = 0;
+var sessionBefore = 0, firstQty = 0, deletedNames = [];
 
-function playSession() {
-  var before = ordersTotal();
+function beginSession() {
+  sessionBefore = ordersTotal();
   reportLoaded();
-  var customer = dsOrders.NameString(1, "customer");
-  var subtotalBefore = dsOrders.NameValue(subtotalRow(1), "amount");
-  say("order " + currentOrder + " of " + customer + ": " + dsLines.CountRow + " lines, " +
-      money(linesTotal()) + "; the customer's orders " + money(subtotalBefore));
+  say("order " + currentOrder + " of " + dsOrders.NameString(1, "customer") + ": " + dsLines.CountRow +
+      " lines, " + money(linesTotal()) + "; the customer's orders " +
+      money(dsOrders.NameValue(subtotalRow(1), "amount")));
+  firstQty = dsLines.NameValue(1, "qty");
+}
 
-  // Change a quantity, add a line, delete one.
-  var oldQty = dsLines.NameValue(1, "qty");
-  dsLines.NameValue(1, "qty") = oldQty + 2;
-  addLine(11, 3);
-  var deleted = productName(dsLines.NameValue(2, "prod_id"));
-  dsLines.DeleteRow(2);
-  say("edited: line 1 quantity " + oldQty + " -> " + (oldQty + 2) + ", added 3 x " + productName(11) +
-      ", deleted the line of " + deleted + "; " + money(linesTotal()));
+// What the user changed, in the words of the session's report.
+function editsMade() {
+  var qty = dsLines.NameValue(1, "qty");
+  var text = "line 1 quantity " + (qty == firstQty ? qty + " (unchanged)" : firstQty + " -> " + qty);
+  for (var r = 1; r <= dsLines.CountRow; ++r)
+    if (dsLines.SysStatus(r) == 1)
+      text += ", added " + dsLines.NameValue(r, "qty") + " x " + productName(dsLines.NameValue(r, "prod_id"));
+  for (var i = 0; i < deletedNames.length; ++i) text += ", deleted the line of " + deletedNames[i];
+  return text;
+}
 
+function endSession() {
+  say("edited: " + editsMade() + "; " + money(linesTotal()));
   savedRows = changedLines();
   trSave.Post();
-  if (trSave.Status != 4) return;
+  if (trSave.Status == 4) {
+    loadOrders();
+    var after = ordersTotal();
+    say("loaded again: order " + currentOrder + ": " + dsLines.CountRow + " lines, " + money(linesTotal()) +
+        "; the customer's orders " + money(dsOrders.NameValue(subtotalRow(1), "amount")) + "; " + money(after) +
+        " in all (" + (after >= sessionBefore ? "+" : "") + money(after - sessionBefore) + ")");
+  }
+  window.close();
+}
 
-  loadOrders();
-  var after = ordersTotal();
-  say("loaded again: order " + currentOrder + ": " + dsLines.CountRow + " lines, " + money(linesTotal()) +
-      "; the customer's orders " + money(dsOrders.NameValue(subtotalRow(1), "amount")) + "; " + money(after) +
-      " in all (" + (after >= before ? "+" : "") + money(after - before) + ")");
+// The lines grid's keys and lists: Down on the last line adds a line, Delete
+// deletes the current one, and a product taken from a lookup list brings its
+// price.
+function newLine() {
+  dsLines.AddRow();
+  dsLines.NameValue(dsLines.RowPosition, "order_id") = currentOrder;
+}
+
+function deleteLine(row) {
+  if (row < 1 || row > dsLines.CountRow) return;
+  if (dsLines.SysStatus(row) != 1) deletedNames.push(productName(dsLines.NameValue(row, "prod_id")));
+  dsLines.DeleteRow(row);
+}
+
+function productChosen(row) {
+  var product = dsProducts.NameValueRow("prod_id", dsLines.NameValue(row, "prod_id"));
+  if (product > 0) dsLines.NameValue(row, "price") = dsProducts.NameValue(product, "price");
 }
 
 // The application opens: the products and the order list load, and the
-// first order's lines with them. orders.html?session plays the scripted
-// session and closes; ?report tells what was loaded and closes.
+// first order's lines with them. orders.html?session reports what it loaded
+// and waits for the session's steps; ?report tells what was loaded and
+// closes.
 function start() {
   loadProducts();
   loadOrders();
   if (/[?&]session\b/.test(location.search)) {
-    playSession();
-    window.close();
+    beginSession();
   } else if (/[?&]report\b/.test(location.search)) {
     reportLoaded();
     window.close();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Plays the order-entry example's scripted session headless with the page
-# host: registers the components, makes the database on first use, opens
-# orders.html?session and writes the page's picture; then has the document
-# host translate the same application's screen document (orders.fol), opens
-# that page (?report: what it loaded) and writes its picture.
+# host: registers the components, makes the database on first use, plays
+# the user's steps of session.txt on orders.html?session and writes the
+# page's picture; then has the document host translate the same
+# application's screen document (orders.fol), opens that page (?report:
+# what it loaded) and writes its picture.
 #
 #   play.sh FOLIO-PROGRAM FOLDER LIBRARY...
 #
@@ -42,7 +43,7 @@ timeout="${FOLIO_ORDERS_TIMEOUT:-120}"
 url() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
 query() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe="/"))' "$1"; }
 
-"$folio" run "$(url "$here/orders.html")?session" --timeout "$timeout" --screenshot "$folder/orders.png"
+"$folio" run "$(url "$here/orders.html")?session" --input "$here/session.txt" --timeout "$timeout" --screenshot "$folder/orders.png"
 echo "picture $folder/orders.png"
 
 # The screen document's page goes beside a copy of the script it includes.

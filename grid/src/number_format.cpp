@@ -38,7 +38,7 @@ std::u16string Layout(const std::string& printed, int decimals, bool trim) {
   std::u16string out(text.view());
   // An empty integer part shows as 0.
   const size_t sign = !out.empty() && out[0] == u'-' ? 1 : 0;
-  if (out.size() == sign || out[sign] == u'.') out.insert(sign, u"0");
+  if (out.size() == sign || out[sign] == u'.') out.insert(out.begin() + static_cast<std::ptrdiff_t>(sign), u'0');
   return out;
 }
 

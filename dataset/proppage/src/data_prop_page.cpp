@@ -544,11 +544,7 @@ void CADEDataPropPage::OnObjectChanged(DISPID dispid) {
 // ---- Apply ---------------------------------------------------------------------------
 
 HRESULT CADEDataPropPage::Apply() {
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   auto flag = [&](int id, DISPID dispid) { writes.push_back({dispid, Variant(Checked(id))}); };
   flag(IDC_CACHELOAD, kCacheLoad);
   flag(IDC_LOGICAL, kLogical);
@@ -564,19 +560,10 @@ HRESULT CADEDataPropPage::Apply() {
   flag(IDC_VIEWDELETEDROW, kViewDeletedRow);
   for (const HiddenText& hidden : kTexts) writes.push_back({hidden.dispid, Variant(std::u16string_view(Text(hidden.id)))});
 
-  // The objects are held while they are written: a write may make the
-  // frame let go of them.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    auto disp = object.As<IDispatch>();
-    if (!object.As<IDataSet>() || !disp) continue;
-    for (Write& write : writes) {
-      if (FAILED(PutObjectProperty(disp.get(), write.dispid, write.value))) {
-        // The page keeps what was not written.
-        MarkDirty(true);
-        return E_FAIL;
-      }
-    }
+  if (FAILED(WriteObjects(writes, IDataSet::iid))) {
+    // The page keeps what was not written.
+    MarkDirty(true);
+    return E_FAIL;
   }
   MarkDirty(false);
   return S_OK;

@@ -195,6 +195,19 @@ std::u16string ErrorDescription(HRESULT hr, EXCEPINFO& excep) {
 
 }  // namespace
 
+HRESULT PropertyPageImpl::WriteObjects(std::vector<PropertyWrite>& writes, REFIID kind) {
+  const std::vector<com::ComPtr<IUnknown>> objects = m_objects;
+  for (const com::ComPtr<IUnknown>& object : objects) {
+    com::ComPtr<IUnknown> wanted;
+    if (FAILED(object.CopyTo(kind, reinterpret_cast<void**>(wanted.put())))) continue;
+    auto disp = object.As<IDispatch>();
+    if (!disp) continue;
+    for (PropertyWrite& write : writes)
+      if (const HRESULT hr = PutObjectProperty(disp.get(), write.dispid, write.value); FAILED(hr)) return hr;
+  }
+  return S_OK;
+}
+
 HRESULT PropertyPageImpl::PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value) {
   if (!object) return E_POINTER;
   DISPID named = DISPID_PROPERTYPUT;

@@ -405,11 +405,7 @@ HRESULT CTRPropPage::Apply() {
       keyName.resize(static_cast<size_t>(length));
     }
   }
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  Write writes[] = {
+  std::vector<PropertyWrite> writes = {
       {kServerIP, Variant(std::u16string_view(Text(IDC_TR_SERVERIP)))},
       {kAction, Variant(std::u16string_view(Text(IDC_TR_ACTION)))},
       {kKeyName, Variant(std::u16string_view(keyName))},
@@ -420,15 +416,7 @@ HRESULT CTRPropPage::Apply() {
       {kSSLFlag, Variant(Checked(IDC_TR_SSLFLAG))},
       {kSendNullData, Variant(Checked(IDC_TR_SENDNULLDATA))},
   };
-  // The objects are held while they are written: a write may make the
-  // frame let go of them.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    auto disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (Write& write : writes)
-      if (FAILED(PutObjectProperty(disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

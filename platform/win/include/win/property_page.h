@@ -47,6 +47,7 @@
 #include "com/object.h"
 #include "com/property_pages.h"
 #include "com/ptr.h"
+#include "core/variant.h"
 #include "win/messages.h"
 
 namespace folio::win {
@@ -107,6 +108,16 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   // the object refuses, shows the description of its error in a box
   // ("Error", warning icon) over the page and answers the failure.
   HRESULT PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value);
+  // One property Apply writes.
+  struct PropertyWrite {
+    DISPID dispid;
+    core::Variant value;
+  };
+  // Apply's writes: each in turn to every edited object that has the
+  // interface `kind` (all of them with IID_IDispatch), the objects held
+  // while they are written (a write may make the frame let go of them).
+  // Stops at the first refusal (shown by PutObjectProperty) and answers it.
+  HRESULT WriteObjects(std::vector<PropertyWrite>& writes, REFIID kind = IID_IDispatch);
 
  private:
   friend INT_PTR PropertyPageDialogProc(HWND, UINT, WPARAM, LPARAM);
