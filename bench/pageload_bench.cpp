@@ -20,15 +20,8 @@
 //   B_per_row               peak bytes per row
 // The floor is a page that loads nothing: what the host itself costs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -40,79 +33,16 @@
 #include "core/guid.h"
 #include "core/wtext.h"
 #include "net_testserver/test_server.h"
-
-extern char** environ;
+#include "process_run.h"
 
 namespace {
 
 using folio::net::testing::TestServer;
 namespace fs = std::filesystem;
+using Measured = folio::bench::ProcessRun;
 
-struct Measured {
-  int exitCode = -1;
-  double seconds = 0;
-  double peakMiB = 0;
-  double cpuSeconds = 0;  // user and system, every thread
-  std::string out;
-};
-
-// VmHWM of a running process, in KiB; 0 when it cannot be read.
-long HighWaterKiB(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-  return 0;
-}
-
-// Runs a program under $FOLIO_HOME = home, its output kept in `scratch`.
 Measured Run(const std::vector<std::string>& args, const fs::path& scratch, const fs::path& home) {
-  const std::string outPath = (scratch / "run.out").string(), errPath = (scratch / "run.err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).rfind("FOLIO_HOME=", 0) != 0) environment.emplace_back(*e);
-  environment.push_back("FOLIO_HOME=" + home.string());
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  Measured m;
-  const auto start = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    rusage usage{};
-    // The peak is read from the process's own high-water mark while it
-    // runs: the kernel's count at the end (ru_maxrss) starts from this
-    // process's size, as the child began in its memory.
-    long peakKiB = 0;
-    for (;;) {
-      const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
-      if (done == pid || (done < 0 && errno != EINTR)) break;
-      peakKiB = std::max(peakKiB, HighWaterKiB(pid));
-      ::usleep(2000);
-    }
-    m.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    m.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    m.peakMiB = static_cast<double>(peakKiB) / 1024;
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    m.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream out(outPath);
-  std::getline(out, m.out);
-  if (m.exitCode != 0) {
-    std::ifstream err(errPath);
-    std::string line;
-    while (std::getline(err, line)) m.out += " | " + line;
-  }
-  return m;
+  return folio::bench::RunProcess(args, scratch, home, true);
 }
 
 // The files of one size: the CSV answer, both packets, and the store's size.

@@ -13,12 +13,8 @@
 //   body_KiB      the request body; answer_KiB the answer
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -32,8 +28,7 @@
 #include "core/guid.h"
 #include "core/wtext.h"
 #include "net_testserver/test_server.h"
-
-extern char** environ;
+#include "process_run.h"
 
 namespace {
 
@@ -46,47 +41,10 @@ constexpr int kRows = 10000;
 constexpr int kPosts = 10;
 constexpr char kTransaction[] = "78E24950-4295-43D8-9B1A-1F41CD7130E5";
 
-// Runs `folio` with the arguments under $FOLIO_HOME = home; its first line
-// of output, or what went wrong.
-struct Finished {
-  int exitCode = -1;
-  std::string out;
-};
-
-Finished RunFolio(const std::vector<std::string>& args, const fs::path& scratch, const fs::path& home) {
-  const std::string outPath = (scratch / "run.out").string(), errPath = (scratch / "run.err").string();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::vector<std::string> all{FOLIO_PROGRAM};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e)
-    if (std::string_view(*e).rfind("FOLIO_HOME=", 0) != 0) environment.emplace_back(*e);
-  environment.push_back("FOLIO_HOME=" + home.string());
-  std::vector<char*> envp;
-  for (std::string& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  Finished done;
-  pid_t pid = 0;
-  if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    done.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&actions);
-  std::ifstream out(outPath);
-  std::getline(out, done.out);
-  if (done.exitCode != 0) {
-    std::ifstream err(errPath);
-    for (std::string line; std::getline(err, line);) done.out += " | " + line;
-  }
-  return done;
+// Runs `folio` with the arguments under $FOLIO_HOME = home.
+folio::bench::ProcessRun RunFolio(std::vector<std::string> args, const fs::path& scratch, const fs::path& home) {
+  args.insert(args.begin(), FOLIO_PROGRAM);
+  return folio::bench::RunProcess(args, scratch, home);
 }
 
 size_t Collect(char* data, size_t size, size_t count, void* into) {
@@ -110,7 +68,7 @@ class Bench {
     m_server.Answer("/app/svc.do", Reply::Text(m_answer, "application/octet-stream"));
     m_server.Answer("/app/post.html", Reply::Text(Page(csv.substr(0, csv.find('\n'))), "text/html"));
     for (const char* server : {FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvDataSet}) {
-      Finished registered = RunFolio({"regsvr", server}, m_dir, m_dir / "home");
+      folio::bench::ProcessRun registered = RunFolio({"regsvr", server}, m_dir, m_dir / "home");
       if (registered.exitCode != 0) m_error = "folio regsvr: " + registered.out;
     }
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -126,7 +84,7 @@ class Bench {
 
   // The page's posts: their milliseconds, or empty with `error` set.
   std::vector<double> PagePosts(std::string& error) {
-    const Finished run = RunFolio({"run", m_server.Url("/app/post.html"), "--timeout", "600"}, m_dir, m_dir / "home");
+    const folio::bench::ProcessRun run = RunFolio({"run", m_server.Url("/app/post.html"), "--timeout", "600"}, m_dir, m_dir / "home");
     std::istringstream words(run.out);
     std::string first;
     words >> first;

@@ -3,7 +3,18 @@
 # order-entry example (examples/orders), its scripted session played headless
 # by the page host `folio` against a SQLite database of its own, then the same
 # application from its screen document, translated by the document host.
+# With a display (DISPLAY set) the application opens in a window instead, on
+# the same database; --headless plays the scripted session all the same.
+#
+#   run.sh [--headless]
 set -euo pipefail
+headless=0
+for arg in "$@"; do
+  case "$arg" in
+    --headless) headless=1 ;;
+    *) echo "usage: run.sh [--headless]" >&2; exit 2 ;;
+  esac
+done
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
 
@@ -18,4 +29,6 @@ cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target fol
 # The registry and the platform's files of this run live in a folder of its
 # own; the database, the pictures and the translated document in another.
 export FOLIO_HOME="${FOLIO_HOME:-$build/folio-home}"
-"$root/examples/orders/play.sh" "$build/host/folio" "$build/orders" "${servers[@]/#/$build/}"
+mode=()
+if [ "$headless" = 0 ] && [ -n "${DISPLAY:-}" ]; then mode=(--window); fi
+"$root/examples/orders/play.sh" "${mode[@]}" "$build/host/folio" "$build/orders" "${servers[@]/#/$build/}"

@@ -1,12 +1,14 @@
 // Reading a data-set buffer. Buffers come from the server or the local
 // database, so nothing in them is trusted: the body is checked whole before
 // it is accepted, and a refused body leaves the buffer empty.
+#include <algorithm>
 #include <cstring>
 
 #include "core/wtext.h"
 #include "common/binary_buffer.h"
 #include "common/buffer_format.h"
 #include "common/number_text.h"
+#include "common/receive_buffer.h"
 
 namespace folio::common {
 namespace {
@@ -77,6 +79,51 @@ int CBinaryDataBuffer::LoadBodyMP(const void* data, std::size_t length) {
   return LoadBodyAt(static_cast<const unsigned char*>(data), length);
 }
 
+// Where a body reads in steps stands.
+struct CBinaryDataBuffer::Steps {
+  enum Phase { kHead, kColumns, kIndex, kRecords, kTrailer, kDone, kBroken } phase = kHead;
+  std::uint64_t length = 0;  // the body's, when known from the start
+  std::uint64_t fed = 0;     // bytes given so far
+  Counts counts;
+  std::vector<std::int32_t> constLengths;
+  // The bytes not read yet, from body offset `pendingAt` on.
+  ReceiveBuffer pending;
+  std::uint64_t pendingAt = 0;
+  std::size_t next = 0;  // the next record to give
+  // Per record: the lowest data offset of it and of every record after it,
+  // before which no byte is needed any more (empty: the records are in
+  // index order, and that is the record's own).
+  std::vector<std::uint32_t> lowestAhead;
+};
+
+CBinaryDataBuffer::CBinaryDataBuffer(UINT codePage) : m_codePage(codePage) {}
+CBinaryDataBuffer::~CBinaryDataBuffer() = default;
+
+void CBinaryDataBuffer::Free() {
+  m_name.clear();
+  m_columns.clear();
+  m_valueColumns.clear();
+  m_values.clear();
+  m_data.clear();
+  m_records = nullptr;
+  m_index.clear();
+  m_kind = 0;
+  m_constants.clear();
+  m_constBytes.clear();
+  m_decoded.clear();
+  m_steps.reset();
+}
+
+std::uint64_t CBinaryDataBuffer::Counts::ColumnsAt() const { return wire::kHeaderSize; }
+std::uint64_t CBinaryDataBuffer::Counts::IndexAt() const {
+  return ColumnsAt() + std::uint64_t(columnCount) * wire::kColumnSize;
+}
+std::uint64_t CBinaryDataBuffer::Counts::DataAt() const {
+  return IndexAt() + std::uint64_t(indexCount) * wire::kIndexEntrySize;
+}
+std::uint64_t CBinaryDataBuffer::Counts::TrailerAt() const { return DataAt() + std::uint64_t(dataSize); }
+std::uint64_t CBinaryDataBuffer::Counts::Length() const { return TrailerAt() + std::uint64_t(trailerSize); }
+
 int CBinaryDataBuffer::LoadBodyAt(const unsigned char* body, std::size_t length) {
   int rows = -1;
   if (!ParseBody(body, length, rows)) {
@@ -87,23 +134,43 @@ int CBinaryDataBuffer::LoadBodyAt(const unsigned char* body, std::size_t length)
 }
 
 bool CBinaryDataBuffer::ParseBody(const unsigned char* body, std::size_t length, int& rows) {
-  const std::int32_t dataSize = wire::GetInt32(body + wire::kDataSize);
-  const std::int32_t indexCount = wire::GetInt32(body + wire::kIndexCount);
-  rows = wire::GetInt32(body + wire::kRowCount);
-  const std::int32_t columnCount = wire::GetInt32(body + wire::kColumnCount);
-  const std::int32_t trailerSize = wire::GetInt32(body + wire::kTrailerSize);
-  if (dataSize < 0 || indexCount < 0 || rows < 0 || columnCount < 0 || trailerSize < 0 || rows > indexCount)
+  Counts counts;
+  if (!ReadCounts(body, counts) || counts.Length() != length) return false;
+  rows = counts.rows;
+  std::vector<std::int32_t> constLengths;
+  if (!ReadColumnTable(body + counts.ColumnsAt(), counts.columnCount, constLengths) ||
+      !ReadIndex(body + counts.IndexAt(), counts.rows, counts.dataSize))
     return false;
-  const std::uint64_t expected = wire::kHeaderSize + std::uint64_t(columnCount) * wire::kColumnSize +
-                                 std::uint64_t(indexCount) * wire::kIndexEntrySize + std::uint64_t(dataSize) +
-                                 std::uint64_t(trailerSize);
-  if (expected != length) return false;
+  m_records = body + counts.DataAt();  // read in place
+  for (const IndexEntry& e : m_index)
+    if (!CheckRecord(m_records + e.offset, e.length)) return false;
+  if (!ReadConstants(body + counts.TrailerAt(), static_cast<std::size_t>(counts.trailerSize), constLengths))
+    return false;
+  m_decoded.assign(m_columns.size(), std::string());
+  return true;
+}
 
-  m_name.assign(wire::TextOf({reinterpret_cast<const char*>(body), wire::kNameSize}));
-  const unsigned char* p = body + wire::kHeaderSize;
-  std::vector<std::int32_t> constLengths(columnCount);
-  m_columns.resize(columnCount);
-  for (std::int32_t i = 0; i < columnCount; ++i, p += wire::kColumnSize) {
+// The header's counts (and the table's name): none negative, no more rows
+// than index entries.
+bool CBinaryDataBuffer::ReadCounts(const unsigned char* header, Counts& counts) {
+  counts.dataSize = wire::GetInt32(header + wire::kDataSize);
+  counts.indexCount = wire::GetInt32(header + wire::kIndexCount);
+  counts.rows = wire::GetInt32(header + wire::kRowCount);
+  counts.columnCount = wire::GetInt32(header + wire::kColumnCount);
+  counts.trailerSize = wire::GetInt32(header + wire::kTrailerSize);
+  if (counts.dataSize < 0 || counts.indexCount < 0 || counts.rows < 0 || counts.columnCount < 0 ||
+      counts.trailerSize < 0 || counts.rows > counts.indexCount)
+    return false;
+  m_name.assign(wire::TextOf({reinterpret_cast<const char*>(header), wire::kNameSize}));
+  return true;
+}
+
+bool CBinaryDataBuffer::ReadColumnTable(const unsigned char* p, std::int32_t count,
+                                        std::vector<std::int32_t>& constLengths) {
+  constLengths.assign(count, 0);
+  m_columns.resize(count);
+  m_valueColumns.clear();
+  for (std::int32_t i = 0; i < count; ++i, p += wire::kColumnSize) {
     WireColumn& c = m_columns[i];
     c.id.assign(wire::TextOf({reinterpret_cast<const char*>(p), wire::kIdSize}));
     constLengths[i] = wire::GetInt32(p + wire::kConstLength);
@@ -117,41 +184,165 @@ bool CBinaryDataBuffer::ParseBody(const unsigned char* body, std::size_t length,
       m_valueColumns.push_back(i);
     }
   }
-
-  const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
-  m_index.resize(rows);
-  for (std::int32_t k = 0; k < rows; ++k) {
-    const unsigned char* e = p + k * wire::kIndexEntrySize;
-    IndexEntry entry{wire::Get32(e), wire::Get32(e + 4)};
-    if (entry.length < head || std::uint64_t(entry.offset) + entry.length > std::uint64_t(dataSize))
-      return false;
-    m_index[k] = entry;
-  }
-  p += std::size_t(indexCount) * wire::kIndexEntrySize;
-  m_records = p;  // read in place
-  p += dataSize;
-  if (!CheckRecords() || !ReadConstants(p, static_cast<std::size_t>(trailerSize), constLengths)) return false;
-  m_decoded.assign(m_columns.size(), std::string());
   return true;
 }
 
-// Every record: its value offsets in order and inside the record, and
-// every value's length allowed by its column.
-bool CBinaryDataBuffer::CheckRecords() {
+// The index entries of the rows: each long enough for the record's value
+// offsets and inside the data section.
+bool CBinaryDataBuffer::ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize) {
+  const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
+  m_index.resize(rows);
+  for (std::int32_t k = 0; k < rows; ++k) {
+    const unsigned char* e = index + std::size_t(k) * wire::kIndexEntrySize;
+    IndexEntry entry{wire::Get32(e), wire::Get32(e + 4)};
+    if (entry.length < head || std::uint64_t(entry.offset) + entry.length > std::uint64_t(dataSize)) return false;
+    m_index[k] = entry;
+  }
+  return true;
+}
+
+// A record: its value offsets in order and inside the record, and every
+// value's length allowed by its column.
+bool CBinaryDataBuffer::CheckRecord(const unsigned char* record, std::uint32_t length) const {
   const std::size_t n = m_valueColumns.size();
   const std::uint64_t head = 4 + 4 * std::uint64_t(n);
-  for (const IndexEntry& e : m_index) {
-    const unsigned char* record = m_records + e.offset;
-    const std::uint64_t area = e.length - head;
-    std::uint64_t previous = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-      std::uint64_t offset = wire::Get32(record + 4 + 4 * k);
-      if (offset > area || (k > 0 && offset < previous)) return false;
-      if (k > 0 && !LengthFits(m_columns[m_valueColumns[k - 1]], offset - previous)) return false;
-      previous = offset;
-    }
-    if (n > 0 && !LengthFits(m_columns[m_valueColumns[n - 1]], area - previous)) return false;
+  const std::uint64_t area = length - head;
+  std::uint64_t previous = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint64_t offset = wire::Get32(record + 4 + 4 * k);
+    if (offset > area || (k > 0 && offset < previous)) return false;
+    if (k > 0 && !LengthFits(m_columns[m_valueColumns[k - 1]], offset - previous)) return false;
+    previous = offset;
   }
+  return n == 0 || LengthFits(m_columns[m_valueColumns[n - 1]], area - previous);
+}
+
+// ---- Reading in steps ------------------------------------------------------------
+
+void CBinaryDataBuffer::BeginSteps(std::uint64_t length) {
+  Free();
+  m_steps = std::make_unique<Steps>();
+  m_steps->length = length;
+}
+
+bool CBinaryDataBuffer::Broken() const { return m_steps && m_steps->phase == Steps::kBroken; }
+
+bool CBinaryDataBuffer::HeadRead() const {
+  return m_steps ? m_steps->phase >= Steps::kRecords && m_steps->phase != Steps::kBroken : !m_columns.empty();
+}
+
+bool CBinaryDataBuffer::Feed(std::string_view bytes) {
+  if (!m_steps || m_steps->phase == Steps::kBroken) return false;
+  Steps& s = *m_steps;
+  s.fed += bytes.size();
+  // More than the body holds: the length given, or once the header is
+  // read, the length it gives.
+  if ((s.length && s.fed > s.length) || (s.phase > Steps::kHead && s.fed > s.counts.Length())) {
+    s.phase = Steps::kBroken;
+    return false;
+  }
+  if (s.phase == Steps::kRecords) Advance();  // what the records taken no longer need
+  s.pending.Append(bytes.data(), bytes.size());
+  Advance();
+  return s.phase != Steps::kBroken;
+}
+
+// Reads the sections whose bytes have all come, and lets go of the bytes
+// no record needs any more.
+void CBinaryDataBuffer::Advance() {
+  Steps& s = *m_steps;
+  const Counts& c = s.counts;
+  auto take = [&s](std::uint64_t upTo) {
+    s.pending.Consume(static_cast<std::size_t>(upTo - s.pendingAt));
+    s.pendingAt = upTo;
+  };
+  auto has = [&s](std::uint64_t upTo) { return s.pendingAt + s.pending.Size() >= upTo; };
+  auto broken = [&s] { s.phase = Steps::kBroken; };
+  for (;;) {
+    switch (s.phase) {
+      case Steps::kHead:
+        if (!has(wire::kHeaderSize)) return;
+        if (!ReadCounts(s.pending.Data(), s.counts) || (s.length && c.Length() != s.length) ||
+            s.fed > c.Length())
+          return broken();
+        take(c.ColumnsAt());
+        s.phase = Steps::kColumns;
+        break;
+      case Steps::kColumns:
+        if (!has(c.IndexAt())) return;
+        if (!ReadColumnTable(s.pending.Data(), c.columnCount, s.constLengths)) return broken();
+        take(c.IndexAt());
+        s.phase = Steps::kIndex;
+        break;
+      case Steps::kIndex: {
+        // Only the entries of the rows are read; those beyond are skipped.
+        if (!has(c.DataAt())) return;
+        if (!ReadIndex(s.pending.Data(), c.rows, c.dataSize)) return broken();
+        // Records in index order (as writers put them) need no bytes before
+        // the next one's; otherwise the lowest offset ahead is kept per record.
+        bool inOrder = true;
+        for (std::size_t k = 1; k < m_index.size() && inOrder; ++k) inOrder = m_index[k].offset >= m_index[k - 1].offset;
+        if (!inOrder) {
+          s.lowestAhead.resize(m_index.size());
+          std::uint32_t lowest = static_cast<std::uint32_t>(c.dataSize);
+          for (std::size_t k = m_index.size(); k-- > 0;)
+            s.lowestAhead[k] = lowest = std::min(lowest, m_index[k].offset);
+        }
+        take(c.DataAt());
+        m_decoded.assign(m_columns.size(), std::string());
+        s.phase = Steps::kRecords;
+        break;
+      }
+      case Steps::kRecords: {
+        const std::uint32_t ahead = s.next >= m_index.size()     ? static_cast<std::uint32_t>(c.dataSize)
+                                    : s.lowestAhead.empty() ? m_index[s.next].offset
+                                                            : s.lowestAhead[s.next];
+        const std::uint64_t keep = c.DataAt() + ahead;
+        if (keep > s.pendingAt) take(std::min(keep, s.pendingAt + s.pending.Size()));
+        if (s.next < m_index.size() || !has(c.TrailerAt())) return;
+        s.lowestAhead = {};
+        s.phase = Steps::kTrailer;
+        break;
+      }
+      case Steps::kTrailer:
+        if (!has(c.Length())) return;
+        if (!ReadConstants(s.pending.Data(), static_cast<std::size_t>(c.trailerSize), s.constLengths))
+          return broken();
+        take(c.Length());
+        s.phase = Steps::kDone;
+        break;
+      case Steps::kDone:
+      case Steps::kBroken: return;
+    }
+  }
+}
+
+bool CBinaryDataBuffer::NextRow(std::vector<WireValue>& values) {
+  if (!m_steps || m_steps->phase != Steps::kRecords) return false;
+  Steps& s = *m_steps;
+  if (s.next >= m_index.size()) return false;
+  const IndexEntry& e = m_index[s.next];
+  const std::uint64_t at = s.counts.DataAt() + e.offset;
+  if (s.pendingAt + s.pending.Size() < at + e.length) return false;
+  const unsigned char* record = s.pending.Data() + (at - s.pendingAt);
+  if (!CheckRecord(record, e.length)) {
+    s.phase = Steps::kBroken;
+    return false;
+  }
+  ReadRecord(record, e.length, values);
+  // The bytes it no longer needs go at the next Feed: the views given out
+  // stay valid until then.
+  ++s.next;
+  return true;
+}
+
+bool CBinaryDataBuffer::FinishSteps() {
+  if (m_steps && m_steps->phase == Steps::kRecords) Advance();
+  if (!m_steps || m_steps->phase != Steps::kDone) {
+    if (m_steps) m_steps->phase = Steps::kBroken;
+    return false;
+  }
+  m_steps.reset();
   return true;
 }
 
@@ -211,13 +402,19 @@ void CBinaryDataBuffer::ReadValue(int column, std::string_view bytes, WireValue&
 int CBinaryDataBuffer::GetRow(int n, std::vector<WireValue>& values) {
   if (m_columns.empty()) return -1;
   if (n < 1 || n > RowCount()) return -100;
-  values.assign(m_columns.size(), WireValue());
   const IndexEntry& e = m_index[n - 1];
   // A buffer read has its records where they were read; one written, in its own data.
   const unsigned char* record = (m_records ? m_records : m_data.data()) + e.offset;
+  ReadRecord(record, e.length, values);
+  return wire::GetInt32(record);
+}
+
+// The values of a record whose checks passed, one per column, constants included.
+void CBinaryDataBuffer::ReadRecord(const unsigned char* record, std::uint32_t length, std::vector<WireValue>& values) {
+  values.assign(m_columns.size(), WireValue());
   const std::size_t count = m_valueColumns.size();
   const std::size_t head = 4 + 4 * count;
-  const std::size_t area = e.length - head;
+  const std::size_t area = length - head;
   for (std::size_t k = 0; k < count; ++k) {
     std::size_t offset = wire::Get32(record + 4 + 4 * k);
     std::size_t end = k + 1 < count ? wire::Get32(record + 8 + 4 * k) : area;
@@ -226,8 +423,7 @@ int CBinaryDataBuffer::GetRow(int n, std::vector<WireValue>& values) {
               m_decoded[column]);
   }
   for (std::size_t i = 0; i < m_columns.size(); ++i)
-    if (m_columns[i].flags == wire::kFlagConst) values[i] = m_constants[i];
-  return wire::GetInt32(record);
+    if (m_columns[i].flags == wire::kFlagConst) values[i] = m_constants.empty() ? WireValue() : m_constants[i];
 }
 
 }  // namespace folio::common

@@ -175,18 +175,4 @@ long CBinaryDataBuffer::Pack(LPSTR* data, long* size) {
   return static_cast<long>(total);
 }
 
-void CBinaryDataBuffer::Free() {
-  m_name.clear();
-  m_columns.clear();
-  m_valueColumns.clear();
-  m_values.clear();
-  m_data.clear();
-  m_records = nullptr;
-  m_index.clear();
-  m_kind = 0;
-  m_constants.clear();
-  m_constBytes.clear();
-  m_decoded.clear();
-}
-
 }  // namespace folio::common

@@ -61,9 +61,17 @@ HeaderRead ReadHeader(std::string_view b) {
 }
 
 bool InflateBody(const HeaderRead& packet, unsigned long long limit, InflatedBody& out) {
+  const std::optional<unsigned long long> claim = InflateClaim(packet, packet.body.size(), limit);
+  return claim && out.Inflate(packet.body, *claim, limit);
+}
+
+std::optional<unsigned long long> InflateClaim(const HeaderRead& packet, std::size_t bodySize,
+                                               unsigned long long limit) {
   long long original = 0;
-  return answer::FieldNumber(packet.originalSize, false, original) &&
-         out.Inflate(packet.body, static_cast<unsigned long long>(original), limit);
+  if (!answer::FieldNumber(packet.originalSize, false, original) || original < 0 ||
+      !BelievableClaim(bodySize, static_cast<unsigned long long>(original), limit))
+    return std::nullopt;
+  return static_cast<unsigned long long>(original);
 }
 
 }  // namespace folio::common::packet

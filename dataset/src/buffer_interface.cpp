@@ -125,7 +125,7 @@ int CheckBufferSizes(const CBinaryDataBuffer& buffer, const BufferContext& conte
 }
 
 BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer,
-                               bool replace, int appendFlag, int partFlag) {
+                               bool replace, int appendFlag, int partFlag, CPaxelRecord* staged) {
   BufferLoad load;
   load.error = CheckBufferSizes(buffer, context, load.detail);
   if (load.error) {
@@ -134,10 +134,15 @@ BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context
   }
   try {
     if (replace) store.ClearAll();
-    // Rows with no place to go (a record file that cannot be made) are a
-    // want of resources, never a table loaded without them.
-    if (store.LoadFromBuffer(buffer, context.codePage, appendFlag, partFlag) == 0)
+    if (staged) {
+      // The rows were read as they came into a store of their own.
+      store.AddBufferColumns(buffer, context.codePage);
+      if (!store.AdoptRows(*staged)) return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
+    } else if (store.LoadFromBuffer(buffer, context.codePage, appendFlag, partFlag) == 0) {
+      // Rows with no place to go (a record file that cannot be made) are a
+      // want of resources, never a table loaded without them.
       return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
+    }
   } catch (const std::bad_alloc&) {
     return Failed(BufferLoad::kNoMemory, E_OUTOFMEMORY, kErrorNoMemory);
   }

@@ -74,33 +74,59 @@ void CPaxelRecord::AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage) {
 }
 
 int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) {
-  const std::vector<WireColumn>& columns = buffer.Columns();
   if ((appendFlag & 0xFFFF) == 0 && partFlag == 0) AddBufferColumns(buffer, codePage);
-  // Values go into the store column of the same position, untracked.
-  const int storeColumns = GetColumnCount();
   std::vector<WireValue> values;
-  std::string text;
   for (int n = 1; n <= buffer.RowCount(); ++n) {
     buffer.GetRow(n, values);
-    int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
-    if (at < 0) break;
-    RowId row = m_live[at];
-    for (int i = 0; i < static_cast<int>(columns.size()) && i < storeColumns; ++i) {
-      const WireValue& v = values[i];
-      const int base = wire::BaseCode(columns[i].code);
-      if (columns[i].flags == wire::kFlagConst || v.empty || base == wire::kAttached) continue;
-      switch (base) {
-        case wire::kInt: SetFromInt(row, i, static_cast<int>(v.integer)); break;
-        case wire::kBigint: SetFromInt64(row, i, v.integer); break;
-        case wire::kDecimal: SetFromDouble(row, i, v.real); break;
-        default:
-          text.assign(wire::TextOf(v.bytes));
-          SetFromTextA(row, i, codePage, text.c_str());
-          break;
-      }
-    }
+    if (!AppendBufferRow(buffer.Columns(), values, codePage)) break;
   }
   return 1;
+}
+
+bool CPaxelRecord::AppendBufferRow(const std::vector<WireColumn>& columns, const std::vector<WireValue>& values,
+                                   UINT codePage) {
+  int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
+  if (at < 0) return false;
+  RowId row = m_live[at];
+  const int storeColumns = static_cast<int>(m_columns.size());
+  for (int i = 0; i < static_cast<int>(columns.size()) && i < storeColumns; ++i) {
+    const WireValue& v = values[i];
+    const int base = wire::BaseCode(columns[i].code);
+    if (columns[i].flags == wire::kFlagConst || v.empty || base == wire::kAttached) continue;
+    Given g;
+    switch (base) {
+      case wire::kInt:
+        g.kind = Given::kInt;
+        g.integer = static_cast<int>(v.integer);
+        break;
+      case wire::kBigint:
+        g.kind = Given::kInt64;
+        g.integer = v.integer;
+        break;
+      case wire::kDecimal:
+        g.kind = Given::kDouble;
+        g.real = v.real;
+        break;
+      default: SetFromNarrow(row, i, codePage, wire::TextOf(v.bytes), true); continue;
+    }
+    StoreGiven(row, i, g, true);
+  }
+  return true;
+}
+
+bool CPaxelRecord::AdoptRows(CPaxelRecord& staged) {
+  if (!m_live.empty() || !m_filtered.empty() || !m_detached.empty() || m_recordSize != staged.m_recordSize ||
+      m_pages.FieldCount() != staged.m_pages.FieldCount() || m_columns.size() != staged.m_columns.size())
+    return false;
+  for (std::size_t i = 0; i < m_columns.size(); ++i)
+    if (m_columns[i].offset != staged.m_columns[i].offset || m_columns[i].type != staged.m_columns[i].type ||
+        m_columns[i].clientField != staged.m_columns[i].clientField)
+      return false;
+  m_pages.Swap(staged.m_pages);
+  std::swap(m_texts, staged.m_texts);
+  m_live.swap(staged.m_live);
+  staged.ClearRows();
+  return true;
 }
 
 }  // namespace folio::dataset

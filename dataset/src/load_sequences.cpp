@@ -5,6 +5,7 @@
 #include "dataset/buffer_interface.h"
 #include "dataset/download_status.h"
 #include "dataset/record_store.h"
+#include "packet_stream.h"
 
 namespace folio::dataset {
 namespace {
@@ -49,6 +50,7 @@ bool AnswerLoader::SettleCurrentRow(bool alsoWhenFirst) {
 
 void AnswerLoader::ReleaseDownload(LoadEvents& events) {
   m_buffer.Clear();
+  m_stream.reset();
   if (m_download) events.push_back({LoadEvent::kReleaseDownload, LoadNotice::kLoadStarted, 0, {}});
   m_download = false;
 }

@@ -1,6 +1,8 @@
 // Reading data-set packets (packet_format.h) one at a time from the front of
 // the receive buffer: the header's checks, the body's inflation and
 // deciphering, and the readers of each type.
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
 #include <span>
@@ -15,6 +17,7 @@
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
 #include "dataset/record_store.h"
+#include "packet_stream.h"
 
 namespace folio::dataset {
 namespace {
@@ -106,6 +109,149 @@ int AnswerLoader::ReadDataSetBody(std::string_view body, LoadEvents& events) {
                                         m_dataSets);
   if (load.outcome != BufferLoad::kLoaded && !ImportRefused(load, events)) return 0;
   return 1;
+}
+
+bool AnswerLoader::StartStream() {
+  const packet::HeaderRead header = packet::ReadHeader(m_buffer.View());
+  // The header whole, the body not yet; a table that replaces the columns,
+  // into a store that can take rows made aside.
+  if (header.outcome != packet::HeaderRead::kIncomplete || header.error != packet::kErrorDataSize ||
+      header.type != packet::kDataSet || m_append || m_dataSets != 0 || !m_store.TakesStagedRows())
+    return false;
+  const std::size_t bodySize = header.size - packet::kHeaderSize;
+  std::optional<unsigned long long> claim;
+  if (header.compression == packet::kCompressed) {
+    // An enciphered body is deciphered whole; a claim that fails is
+    // reported as the whole packet's.
+    if (settings.useEncrypt) return false;
+    claim = packet::InflateClaim(header, bodySize, settings.maxInflatedSize);
+    if (!claim) return false;
+  }
+  try {
+    auto stream = std::make_unique<PacketStream>(m_context.codePage);
+    stream->table.SetCodec(m_context.codec);
+    stream->header.assign(m_buffer.View().substr(0, packet::kHeaderSize));
+    stream->size = header.size;
+    stream->bodyLeft = bodySize;
+    if (claim) {
+      stream->inflater = std::make_unique<packet::BodyInflater>(*claim);
+      stream->window.reset(new char[PacketStream::kWindow]);
+    }
+    // An inflated body's length is known at its end.
+    stream->table.BeginSteps(claim ? 0 : bodySize);
+    m_stream = std::move(stream);
+  } catch (const std::bad_alloc&) {
+    return false;  // read whole when it has come
+  }
+  const std::string_view body = m_buffer.View().substr(packet::kHeaderSize);
+  m_stream->bodyLeft -= body.size();
+  FeedBody(*m_stream, body);
+  m_buffer.Consume(m_buffer.Size());
+  return true;
+}
+
+std::size_t AnswerLoader::FeedStream(std::string_view bytes, LoadEvents& events, bool& loadedData) {
+  const std::size_t taken = std::min(bytes.size(), m_stream->bodyLeft);
+  m_stream->bodyLeft -= taken;
+  FeedBody(*m_stream, bytes.substr(0, taken));
+  if (m_stream->bodyLeft == 0) AfterPacket(FinishStream(events), events, loadedData);
+  return taken;
+}
+
+void AnswerLoader::FeedBody(PacketStream& stream, std::string_view bytes) {
+  if (!stream.inflater) {
+    FeedTable(stream, bytes);
+    return;
+  }
+  // What comes after the end of the compressed stream is not read.
+  if (stream.inflateEnded || stream.inflateFailed) return;
+  const char* in = bytes.data();
+  std::size_t inLeft = bytes.size();
+  for (;;) {
+    char* out = stream.window.get();
+    std::size_t outLeft = PacketStream::kWindow;
+    packet::BodyInflater::Step step;
+    try {
+      step = stream.inflater->Inflate(in, inLeft, out, outLeft);
+    } catch (const std::bad_alloc&) {
+      stream.inflateNoMemory = stream.inflateFailed = true;
+      return;
+    }
+    if (outLeft < PacketStream::kWindow) FeedTable(stream, {stream.window.get(), PacketStream::kWindow - outLeft});
+    if (step == packet::BodyInflater::kFailed) stream.inflateFailed = true;
+    if (step == packet::BodyInflater::kEnded) stream.inflateEnded = true;
+    if (step != packet::BodyInflater::kMore || (inLeft == 0 && outLeft != 0)) return;
+  }
+}
+
+// The body's bytes to its reader, and the records they complete to the rows
+// kept aside.
+void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
+  stream.bodyBytes += bytes.size();
+  if (stream.readNoMemory || stream.table.Broken()) return;
+  try {
+    if (!stream.table.Feed(bytes)) return;
+  } catch (const std::bad_alloc&) {
+    stream.readNoMemory = true;
+    return;
+  }
+  if (!stream.table.HeadRead()) return;
+  const UINT codePage = m_context.codePage;
+  if (!stream.columnsMade) {
+    stream.columnsMade = true;
+    // A table the size check refuses is only read to its end, as a whole
+    // one would be before the check.
+    std::u16string detail;
+    stream.skipRows = CheckBufferSizes(stream.table, m_context, detail) != 0;
+    try {
+      if (!stream.skipRows) {
+        stream.rows.AddBufferColumns(stream.table, codePage);
+        stream.rows.ReserveRows(stream.table.RowCount());
+      }
+    } catch (const std::bad_alloc&) {
+      stream.stageNoMemory = true;
+    }
+  }
+  while (stream.table.NextRow(stream.values)) {
+    if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) continue;
+    try {
+      if (!stream.rows.AppendBufferRow(stream.table.Columns(), stream.values, codePage)) stream.rowsStopped = true;
+    } catch (const std::bad_alloc&) {
+      stream.stageNoMemory = true;
+    }
+  }
+}
+
+// The body has come whole: the table is taken as a whole packet's would be.
+AnswerLoader::ReadResult AnswerLoader::FinishStream(LoadEvents& events) {
+  std::unique_ptr<PacketStream> stream = std::move(m_stream);
+  ReadResult result;
+  result.consumed = stream->size;
+  m_lastPacketType = packet::kDataSet;
+  if (stream->inflater && (stream->inflateFailed || !stream->inflateEnded)) {
+    result.kind = ReadResult::kFailed;
+    result.error = stream->inflateNoMemory ? kErrorNoResources : kErrorUncompress;
+    return result;
+  }
+  result.kind = ReadResult::kRead;
+  if (stream->bodyBytes > 0) {
+    if (stream->readNoMemory) {
+      LoadFailure(kErrorNoResources, {}, events);
+    } else if (!stream->table.FinishSteps()) {
+      LoadFailure(kErrorLoadFormat, {}, events);
+    } else {
+      BufferLoad load = ImportDataSetBuffer(m_store, m_context, stream->table, true, 0, 0, &stream->rows);
+      if (load.outcome == BufferLoad::kLoaded && stream->stageNoMemory) {
+        load.outcome = BufferLoad::kNoMemory;
+        load.hr = E_OUTOFMEMORY;
+        load.error = kErrorNoResources;
+      }
+      result.loaded = load.outcome == BufferLoad::kLoaded || ImportRefused(load, events);
+    }
+  }
+  ++m_dataSets;
+  if (m_ended) result.kind = ReadResult::kEnded;
+  return result;
 }
 
 // The lines of a result packet: a header line, the result line and error

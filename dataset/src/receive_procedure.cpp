@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "dataset/answer_loader.h"
 #include "dataset/record_store.h"
+#include "packet_stream.h"
 
 namespace folio::dataset {
 namespace {
@@ -49,6 +50,7 @@ void AnswerLoader::BeginLoad(bool append, bool download) {
   m_lastPacketType = -1;
   m_dataSets = 0;
   m_buffer.Clear();
+  m_stream.reset();
   m_resultLines.clear();
   m_serverErrors.clear();
   m_dataListNames.clear();
@@ -94,39 +96,48 @@ void AnswerLoader::Expect(std::size_t total) {
 
 void AnswerLoader::EndReading(LoadEvents& events, bool abort) {
   m_buffer.Clear();
+  m_stream.reset();
   // At the end of the download there is nothing left to abort.
   if (abort && m_download && m_loading) events.push_back(Event(LoadEvent::kAbortDownload));
   m_ended = true;
 }
 
 void AnswerLoader::ReadPackets(LoadEvents& events, bool final, bool& loadedData) {
-  while (!m_ended) {
+  while (!m_ended && !m_stream) {
     // Bytes in front of a packet are skipped.
     const std::size_t start = m_buffer.View().find(static_cast<char>(packet::kStart));
     m_buffer.Consume(start == std::string_view::npos ? m_buffer.Size() : start);
     if (m_buffer.Empty()) return;
     ReadResult r = ReadPacket(events, final);
-    switch (r.kind) {
-      case ReadResult::kIncomplete:
-        Expect(r.consumed);
-        return;
-      case ReadResult::kRead:
-        m_buffer.Consume(r.consumed);
-        loadedData = r.loaded && m_lastPacketType != packet::kXmlList && m_lastPacketType != packet::kResult;
-        if (m_lastPacketType != packet::kResult) Layout(events);
-        break;
-      case ReadResult::kFailed:
-        events.push_back(Event(LoadEvent::kStatus, LoadNotice::kLoadStarted, 2));
-        events.push_back(Event(LoadEvent::kReportError, LoadNotice::kLoadStarted, r.error, r.detail));
-        StreamFailure(events);
-        return;
-      case ReadResult::kEnded:
-        // A reader ended the load (a result line, a refused table): the rest
-        // of the answer is not read.
-        EndReading(events, true);
-        return;
+    if (r.kind == ReadResult::kIncomplete) {
+      if (StartStream()) return;
+      Expect(r.consumed);
+      return;
     }
+    if (r.kind == ReadResult::kRead) m_buffer.Consume(r.consumed);
+    if (!AfterPacket(r, events, loadedData)) return;
   }
+}
+
+bool AnswerLoader::AfterPacket(const ReadResult& r, LoadEvents& events, bool& loadedData) {
+  switch (r.kind) {
+    case ReadResult::kRead:
+      loadedData = r.loaded && m_lastPacketType != packet::kXmlList && m_lastPacketType != packet::kResult;
+      if (m_lastPacketType != packet::kResult) Layout(events);
+      return true;
+    case ReadResult::kFailed:
+      events.push_back(Event(LoadEvent::kStatus, LoadNotice::kLoadStarted, 2));
+      events.push_back(Event(LoadEvent::kReportError, LoadNotice::kLoadStarted, r.error, r.detail));
+      StreamFailure(events);
+      return false;
+    case ReadResult::kEnded:
+      // A reader ended the load (a result line, a refused table): the rest
+      // of the answer is not read.
+      EndReading(events, true);
+      return false;
+    case ReadResult::kIncomplete: break;
+  }
+  return false;
 }
 
 void AnswerLoader::ReadParts(LoadEvents& events, bool final, bool& loadedData) {
@@ -147,8 +158,12 @@ LoadStep AnswerLoader::Receive(const void* data, std::size_t size) {
   LoadStep step;
   LoadEvents& events = step.events;
   if (!m_loading || !m_download || !data || size == 0 || m_ended) return step;
+  std::string_view chunk(static_cast<const char*>(data), size);
+  bool loadedData = false;
+  // A packet read as it comes takes its bytes first.
+  if (m_stream) chunk.remove_prefix(FeedStream(chunk, events, loadedData));
   try {
-    m_buffer.Append(data, size);
+    if (!m_ended) m_buffer.Append(chunk.data(), chunk.size());
   } catch (const std::bad_alloc&) {
     m_buffer.Clear();
     LoadFailure(kErrorNoResources, {}, events);
@@ -156,7 +171,6 @@ LoadStep AnswerLoader::Receive(const void* data, std::size_t size) {
     return step;
   }
   Recognise(false);
-  bool loadedData = false;
   if (!settings.rawSave) {
     switch (m_form) {
       case kFormUnknown: break;
@@ -219,7 +233,15 @@ LoadStep AnswerLoader::ReceiveEnd() {
       break;
     case kFormPackets:
       // A packet cut short by the end of the download fails the load.
-      if (!settings.rawSave) ReadPackets(events, true, loadedData);
+      if (m_stream) {
+        ReadResult cut;
+        cut.kind = ReadResult::kFailed;
+        cut.error = packet::ReadHeader(m_stream->header).error;
+        m_stream.reset();
+        AfterPacket(cut, events, loadedData);
+      } else if (!settings.rawSave) {
+        ReadPackets(events, true, loadedData);
+      }
       if (!m_download) return step;
       break;
     case kFormCsv:
@@ -243,6 +265,7 @@ LoadStep AnswerLoader::ReadWholeAnswer(const void* data, std::size_t size) {
   m_download = false;
   m_form = kFormPackets;
   m_headerText = "50";
+  m_stream.reset();
   try {
     m_buffer.Clear();
     if (data && size) m_buffer.Append(data, size);

@@ -209,6 +209,7 @@ int CPaxelRecord::InsertRowTextA(int position, UINT codePage, LPCSTR line, int s
 // buffer and converted to wide text in one call, with no allocation per
 // value; an empty value is stored as no text, as a null token would be.
 void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
+  // The row was just made: its cells are filled without being compared.
   m_lineBytes.clear();
   common::SplitRule rule{true, true, true, true, 0, codePage == 0 ? GetACP() : codePage};
   common::TextSplitter<char>(",", '\\', rule).Whole(line, [this](std::string_view value) {
@@ -227,7 +228,9 @@ void CPaxelRecord::StoreLineA(RowId row, UINT codePage, LPCSTR line) {
   for (int c = 0; c < static_cast<int>(m_columns.size()) && value < end; ++c) {
     if (m_columns[c].property == kPropConst) continue;
     const std::size_t length = std::char_traits<WCHAR>::length(value);
-    SetFromText(row, c, length ? value : nullptr);
+    Given g;
+    g.text = length ? value : nullptr;
+    StoreGiven(row, c, g, true);
     value += length + 1;
   }
 }

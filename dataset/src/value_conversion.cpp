@@ -132,13 +132,37 @@ bool CPaxelRecord::Equal(RowId row, int column, const CellInput& value) {
   return false;
 }
 
-int CPaxelRecord::Store(RowId row, int column, const CellInput& value) {
+int CPaxelRecord::Store(RowId row, int column, const CellInput& value, bool fresh) {
   int field = m_columns[column].offset;
   if (value.kind == CellInput::kNullDate) {
     // The empty date: "00000101" stays as it is; anything else becomes empty.
     if (m_texts.Get(TextCell(row, field)) == kEmptyDate) return kUnchanged;
     SetText(row, field, {});
     return kChanged;
+  }
+  if (fresh) {
+    // A row just made holds zeros and no texts (and no original copy): what
+    // equals them is left as it is, the rest written without reading the
+    // row first, which loads of many rows would pay for in memory traffic.
+    switch (value.kind) {
+      case CellInput::kText:
+        if (value.text.empty()) return kUnchanged;
+        TextCell(row, field) = m_texts.Put(value.text);
+        return kChanged;
+      case CellInput::kInt:
+        if (value.integer == 0) return kUnchanged;
+        m_pages.At<std::int32_t>(row, field) = static_cast<std::int32_t>(value.integer);
+        return kChanged;
+      case CellInput::kInt64:
+        if (value.integer == 0) return kUnchanged;
+        m_pages.At<std::int64_t>(row, field) = value.integer;
+        return kChanged;
+      case CellInput::kDouble:
+        if (SameDouble(0.0, value.real)) return kUnchanged;
+        m_pages.At<double>(row, field) = value.real;
+        return kChanged;
+      case CellInput::kNullDate: break;
+    }
   }
   if (Equal(row, column, value)) return kUnchanged;
   switch (value.kind) {
@@ -151,12 +175,12 @@ int CPaxelRecord::Store(RowId row, int column, const CellInput& value) {
   return kChanged;
 }
 
-int CPaxelRecord::StoreGiven(RowId row, int column, const Given& given) {
+int CPaxelRecord::StoreGiven(RowId row, int column, const Given& given, bool fresh) {
   CellInput value;
   std::u16string scratch;
   int hr = Convert(column, given, value, scratch);
   if (hr < 0) return hr;
-  int result = Store(row, column, value);
+  int result = Store(row, column, value, fresh);
   MaybeCompactTexts();
   return result;
 }
@@ -169,13 +193,19 @@ int CPaxelRecord::SetFromText(RowId row, int column, LPCWSTR text) {
 
 int CPaxelRecord::SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text) {
   if (!text) return SetFromText(row, column, nullptr);
-  // Converted into the store's own buffer: loads call this for every value.
-  const std::size_t n = std::strlen(text);
+  return SetFromNarrow(row, column, codePage, text);
+}
+
+// Converted into the store's own buffer: loads call this for every value.
+int CPaxelRecord::SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh) {
+  const std::size_t n = text.size();
   m_lineWide.resize(n + 1);
   const int units =
-      n ? MultiByteToWideChar(codePage, 0, text, static_cast<int>(n), m_lineWide.data(), static_cast<int>(n)) : 0;
+      n ? MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(n), m_lineWide.data(), static_cast<int>(n)) : 0;
   m_lineWide[units] = u'\0';
-  return SetFromText(row, column, m_lineWide.data());
+  Given g;
+  g.text = m_lineWide.data();
+  return StoreGiven(row, column, g, fresh);
 }
 
 int CPaxelRecord::SetFromInt(RowId row, int column, int value) {

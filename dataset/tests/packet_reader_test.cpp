@@ -236,6 +236,113 @@ TEST_F(PacketTest, ABadAnswerFailsTheLoadWithAnErrorAndKeepsWhatLoadedBefore) {
   }
 }
 
+// A body whose index lists its records in the reverse of their order in the
+// data section.
+std::string ReversedRecordsBody() {
+  const std::string first = Record(2, {Terminated("a"), Int(1)}), second = Record(2, {Terminated("bb"), Int(2)});
+  const std::string data = second + first;
+  const auto at = [](std::size_t v) { return Int(static_cast<std::uint32_t>(v)); };
+  return Header("t", static_cast<std::uint32_t>(data.size()), 2, 2, 2, 0) + Entry({"id", 1, 3, 11, 0}) +
+         Entry({"n", 2, 0, 10, 0}) + at(second.size()) + at(first.size()) + at(0) + at(second.size()) + data;
+}
+
+// A table whose body is still coming is read as it comes: however the
+// download cuts it, the same table and the same events come of it as of the
+// packet whole, and nothing of it shows before its last byte has come.
+TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
+  common::PacketOptions deflated;
+  deflated.compress = true;
+  CPaxelRecord mixed;
+  AddMixedColumns(mixed);
+  AddMixedRows(mixed, 1, 40);
+  BufferContext writer;
+  writer.useChangeInfo = false;
+  const std::string mixedBody = ImageOf(mixed, writer).substr(wire::kWrapperSize);
+  std::string brokenLast = IdTableBody({u"a,1", u"b,2", u"c,3"});
+  brokenLast[brokenLast.size() - 10] = '\x7F';  // the last record's second offset points past it
+  std::string pastData = IdTableBody({u"a,1", u"b,2"});
+  pastData[80 + 2 * 64 + 8 + 3] = '\x7F';  // the second index entry starts past the data section
+  std::string corrupted = common::WritePacket(1, mixedBody, deflated);
+  corrupted[corrupted.size() / 2] ^= 0x55;
+  std::string tailed = common::WritePacket(1, IdTableBody({u"a,1"}), deflated) + "tail";
+  tailed.replace(118, 10, Padded(tailed.size() - 128));
+  const std::string wide = Body("t", {{"memo", 1, 0, 7001, 0}}, {Record(2, {Terminated("x")})});
+  struct Case {
+    const char* what;
+    std::string answer;
+    int error = 0;  // what the answer fails with
+    bool sizeCheck = false;
+  };
+  const std::vector<Case> cases = {
+      {"every type a server sends, constants last", common::WritePacket(1, ServerBody())},
+      {"many rows of every stored type", common::WritePacket(1, mixedBody)},
+      {"compressed", common::WritePacket(1, mixedBody, deflated)},
+      {"compressed, constants last", common::WritePacket(1, ServerBody(), deflated)},
+      {"records in another order than the index", common::WritePacket(1, ReversedRecordsBody())},
+      {"the last record broken", common::WritePacket(1, IdTableBody({u"z,9"})) + common::WritePacket(1, brokenLast),
+       50014},
+      {"the first table broken at its last record", common::WritePacket(1, brokenLast), 50014},
+      {"an index entry past the data", common::WritePacket(1, pastData), 50014},
+      {"bytes after the body's sections", common::WritePacket(1, IdTableBody({u"a,1"}) + "xx"), 50014},
+      {"a body shorter than its header", common::WritePacket(1, "short"), 50014},
+      {"a compressed stream corrupted halfway", corrupted, 53952},
+      {"a compressed stream with bytes after its end in the body", tailed},
+      {"a table the size check refuses", common::WritePacket(1, wide) + common::WriteResultPacket(true, "I", "0", "d"),
+       50085, true},
+  };
+  for (const Case& c : cases) {
+    // A trailing packet cut short makes the end of the download part of each answer.
+    auto run = [&](const std::vector<std::size_t>& cuts, CPaxelRecord& into) {
+      BufferContext ctx;
+      ctx.sizeOverCheck = c.sizeCheck;
+      AnswerLoader l(into, ctx);
+      l.BeginLoad(false);
+      return Download(l, c.answer, cuts, true);
+    };
+    CPaxelRecord whole;
+    const Lines expected = run({}, whole);
+    const std::string expectedTable = TableOf(whole);
+    if (c.error) {
+      EXPECT_NE(std::find_if(expected.begin(), expected.end(),
+                             [&](const std::string& e) { return e.rfind("ReportError " + std::to_string(c.error), 0) == 0; }),
+                expected.end())
+          << c.what;
+    }
+    for (std::size_t cut = 1; cut < c.answer.size(); cut += cut < 300 ? 1 : 37) {
+      CPaxelRecord cutStore;
+      // Progress counts one per chunk: compare the rest.
+      Lines events = run({cut}, cutStore), plain = expected;
+      std::erase_if(events, [](const std::string& e) { return e.find("OnLoadProcess") != std::string::npos; });
+      std::erase_if(plain, [](const std::string& e) { return e.find("OnLoadProcess") != std::string::npos; });
+      ASSERT_EQ(events, plain) << c.what << ", cut at " << cut;
+      ASSERT_EQ(TableOf(cutStore), expectedTable) << c.what << ", cut at " << cut;
+    }
+    std::vector<std::size_t> small;
+    for (std::size_t at = 7; at < c.answer.size(); at += 7) small.push_back(at);
+    CPaxelRecord smallStore;
+    Lines events = run(small, smallStore);
+    std::erase_if(events, [](const std::string& e) { return e.find("OnLoadProcess") != std::string::npos; });
+    Lines plain = expected;
+    std::erase_if(plain, [](const std::string& e) { return e.find("OnLoadProcess") != std::string::npos; });
+    EXPECT_EQ(events, plain) << c.what << " in chunks of 7";
+    EXPECT_EQ(TableOf(smallStore), expectedTable) << c.what << " in chunks of 7";
+  }
+
+  // Before its last byte nothing of the table shows, nor does progress
+  // count its rows.
+  const std::string answer = common::WritePacket(1, mixedBody, deflated);
+  for (std::size_t at = 0; at + 1 < answer.size(); at += 50) {
+    const LoadStep step = loader.Receive(answer.data() + at, std::min<std::size_t>(50, answer.size() - 1 - at));
+    for (const LoadEvent& e : step.events) EXPECT_EQ(e.value, 0) << Describe(e);
+    ASSERT_EQ(store.GetColumnCount(), 0);
+    ASSERT_EQ(store.GetRowCount(), 0);
+  }
+  EXPECT_EQ(Describe(loader.Receive(answer.data() + answer.size() - 1, 1).events),
+            (Lines{"sinks OnLayoutChanged 7", "page OnLayoutChanged 7", "sinks OnLoadProcess 40",
+                   "page OnLoadProcess 40"}));
+  EXPECT_EQ(store.GetRowCount(), 40);
+}
+
 TEST_F(PacketTest, EncipheredBodiesThatCannotBeReadFail) {
   loader.settings.useEncrypt = true;
   loader.settings.sessionKey = kKey;

@@ -42,6 +42,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
   m_decoded.clear();
+  m_foundRules.clear();
   if (!m_description) return 1;
   m_activeStyle = com::Make<CFolioActiveStyle>();  // none is no failure
   return 0;
@@ -81,7 +82,7 @@ void PageTranslator::OnEndElement(const std::u16string& local, const std::u16str
 
 int PageTranslator::StartElement(const std::u16string& name, const Attributes& attributes, bool synthetic) {
   ResolvedRule found;
-  if (!m_table || !FindElementRule(*m_table, m_currentRule, name.c_str(), &found)) return TRANSLATE_NO_RULE;
+  if (!m_table || !FindRule(name, &found)) return TRANSLATE_NO_RULE;
   ElementRule* rule = found.rule;
   m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
@@ -113,6 +114,26 @@ int PageTranslator::StartElement(const std::u16string& name, const Attributes& a
   if (rule->end) ApplyBlock(rule->end, attributes, 2);
   for (RuleListCell* desc = rule->descs; desc; desc = desc->next) ApplyDesc(rule, desc->node, attributes);
   return 0;
+}
+
+bool PageTranslator::FindRule(const std::u16string& name, ResolvedRule* found) {
+  std::vector<FoundRule>& known = m_foundRules[m_currentRule];
+  for (const FoundRule& f : known) {
+    if (f.name == name) {
+      if (f.found) *found = f.rule;
+      return f.found;
+    }
+  }
+  // A rule's own children are few; a document of ever new names is looked
+  // up name by name past a short list.
+  constexpr std::size_t kRemembered = 32;
+  if (known.size() >= kRemembered) return FindElementRule(*m_table, m_currentRule, name.c_str(), found);
+  FoundRule f;
+  f.name = name;
+  f.found = FindElementRule(*m_table, m_currentRule, name.c_str(), &f.rule);
+  if (f.found) *found = f.rule;
+  known.push_back(std::move(f));
+  return known.back().found;
 }
 
 int PageTranslator::EndElement(const std::u16string& name) {

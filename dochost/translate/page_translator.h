@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,6 +112,9 @@ class PageTranslator {
 
  private:
   struct Side;
+  // FindElementRule below the current rule, remembered for the table: a
+  // document asks for the same few names under the same rules again and again.
+  bool FindRule(const std::u16string& name, ResolvedRule* found);
   // Rule application.
   void ApplyBlock(PageFolder* blockNode, const Attributes& attributes, int kind);
   void ApplyRepeatBlock(PageFolder* blockNode, const Attributes& attributes);
@@ -124,8 +128,9 @@ class PageTranslator {
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::u16string StyleDataString(bool vertical);
-  void WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
-                 const std::u16string& left, const std::u16string* right);
+  // Start items (kind 0) take the sides' strings: the caller's, not used after.
+  void WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute, std::u16string& left,
+                 std::u16string* right);
 
   // Output.
   void Flush();
@@ -154,6 +159,12 @@ class PageTranslator {
   int m_columnDepth = 0;
   std::vector<ParamEntry> m_propertyParams;
   Attributes m_rootAttributes;
+  struct FoundRule {
+    std::u16string name;
+    bool found = false;
+    ResolvedRule rule;
+  };
+  std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   bool m_unicodePage = false;

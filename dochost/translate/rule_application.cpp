@@ -258,18 +258,19 @@ bool PageTranslator::ReadSide(std::u16string_view side, std::u16string* text) {
 }
 
 void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
-                               const std::u16string& left, const std::u16string* right) {
+                               std::u16string& left, std::u16string* right) {
   if (kind == 0) {
+    // The sides are the caller's own and used no more: they move in.
     ElementItem e;
     e.fromAttribute = fromAttribute;
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
     e.separator = item->separator;
     e.space = block->space;
-    e.name = left;
+    e.name = std::move(left);
     if (right) {
       e.hasValue = true;
-      e.value = *right;
+      e.value = std::move(*right);
     }
     m_currentNode->items.push_back(std::move(e));
     return;

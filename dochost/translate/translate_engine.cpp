@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -20,25 +21,57 @@ std::u16string Wide(const XML_Char* text, int length) {
 
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
+// Widens into a string the handlers keep from call to call, reusing its
+// room: names and values are mostly ASCII, which widens byte by byte.
+void AssignWide(std::u16string& out, const XML_Char* text) {
+  if (!text) {
+    out.clear();
+    return;
+  }
+  const size_t n = std::strlen(text);
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<unsigned char>(text[i]) >= 0x80) {
+      out = core::Utf8ToUtf16(std::string_view(text, n));
+      return;
+    }
+  }
+  out.resize(n);
+  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(text[i]);
+}
+
 // The handlers: names come as "URI local" (the separator is a blank).
 // A name as Expat gives it, split; most names have no namespace.
-std::pair<std::u16string, std::u16string> Split(TranslateEngine* engine, const XML_Char* name) {
-  if (!std::strchr(name, ' ')) return {Wide(name), std::u16string()};
-  return engine->SplitName(Wide(name));
+void Split(TranslateEngine* engine, const XML_Char* name, std::u16string& local, std::u16string& prefix) {
+  if (!std::strchr(name, ' ')) {
+    AssignWide(local, name);
+    prefix.clear();
+    return;
+  }
+  std::tie(local, prefix) = engine->SplitName(Wide(name));
 }
 
 void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** atts) {
   TranslateEngine* engine = EngineOf(data);
-  Attributes attributes;
+  // The attribute list and names are the engine's, kept from element to
+  // element so that their strings' room is reused.
+  HandlerScratch& scratch = engine->Scratch();
+  Attributes& attributes = scratch.attributes;
   size_t count = 0;
   for (const XML_Char** a = atts; a && *a; a += 2) ++count;
-  attributes.reserve(count);
-  for (const XML_Char** a = atts; a && *a; a += 2) {
-    auto [local, prefix] = Split(engine, a[0]);
-    attributes.emplace_back(prefix.empty() ? std::move(local) : prefix + u":" + local, Wide(a[1]));
+  attributes.resize(count);
+  size_t i = 0;
+  for (const XML_Char** a = atts; a && *a; a += 2, ++i) {
+    Split(engine, a[0], scratch.local, scratch.prefix);
+    if (scratch.prefix.empty())
+      attributes[i].first.swap(scratch.local);
+    else
+      attributes[i].first = scratch.prefix + u":" + scratch.local;
+    AssignWide(attributes[i].second, a[1]);
   }
+  std::u16string& local = scratch.local;
+  std::u16string& prefix = scratch.prefix;
+  Split(engine, name, local, prefix);
   if (engine->LineCollection()) {
-    const std::u16string local = Split(engine, name).first;
     const bool script = core::WcsIEqualAscii(local, u"script") || core::WcsIEqualAscii(local, u"module-script") ||
                         (core::WcsIEqualAscii(local, u"event") && engine->EventsCount() > 0);
     if (script) {
@@ -48,14 +81,14 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
       engine->EventsCount() = core::WcsIEqualAscii(local, u"events") ? engine->EventsCount() + 1 : 0;
     }
   }
-  auto [local, prefix] = Split(engine, name);
   engine->Translator().OnStartElement(local, prefix, attributes, engine->TakeDeclarations());
 }
 
 void XMLCALL OnEndElement(void* data, const XML_Char* name) {
   TranslateEngine* engine = EngineOf(data);
-  auto [local, prefix] = Split(engine, name);
-  engine->Translator().OnEndElement(local, prefix);
+  HandlerScratch& scratch = engine->Scratch();
+  Split(engine, name, scratch.local, scratch.prefix);
+  engine->Translator().OnEndElement(scratch.local, scratch.prefix);
 }
 
 void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {

@@ -29,6 +29,12 @@ inline constexpr int TRANSLATE_RUNNING = 34;
 // The longest error text kept; more is cut, never written past.
 inline constexpr size_t kMaxErrorText = 4096;
 
+// What the XML handlers keep from one element to the next.
+struct HandlerScratch {
+  Attributes attributes;
+  std::u16string local, prefix;
+};
+
 class TranslateEngine {
  public:
   // With a translator the engine borrows it (an included document is read
@@ -71,6 +77,7 @@ class TranslateEngine {
   int CurrentLine() const;
   void SetXmlDeclaration(const char* version, const char* encoding);
   int ExternalEntity(XML_ParserStruct* parser, const char* context, const char* systemId);
+  HandlerScratch& Scratch() { return m_scratch; }
 
  private:
   int Feed(const std::string& bytes, bool final);
@@ -98,6 +105,7 @@ class TranslateEngine {
   bool m_lineCollection = false;
   int m_eventsCount = 0;
   std::vector<std::pair<std::u16string, std::u16string>> m_namespaces;  // URI, prefix
+  HandlerScratch m_scratch;
 };
 
 }  // namespace folio::dochost

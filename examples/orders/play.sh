@@ -6,7 +6,10 @@
 # application's screen document (orders.fol), opens that page (?report:
 # what it loaded) and writes its picture.
 #
-#   play.sh FOLIO-PROGRAM FOLDER LIBRARY...
+#   play.sh [--window] FOLIO-PROGRAM FOLDER LIBRARY...
+#
+# With --window the application opens in a window of the X desktop instead
+# (folio open), on the same database, for the user to work in.
 #
 # FOLDER holds the database (orders.db, kept between runs: each run goes on
 # from what the last one saved), the ODBC settings that name it (data source
@@ -16,8 +19,13 @@
 # FOLIO_ORDERS_TIMEOUT: seconds each page may take (120).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+window=0
+if [ "${1:-}" = "--window" ]; then
+  window=1
+  shift
+fi
 if [ $# -lt 3 ]; then
-  echo "usage: play.sh FOLIO-PROGRAM FOLDER LIBRARY..." >&2
+  echo "usage: play.sh [--window] FOLIO-PROGRAM FOLDER LIBRARY..." >&2
   exit 2
 fi
 folio="$1"
@@ -42,6 +50,11 @@ export ODBCINI="$folder/odbc.ini" FOLIO_ACP=949
 timeout="${FOLIO_ORDERS_TIMEOUT:-120}"
 url() { python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]).as_uri())' "$1"; }
 query() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe="/"))' "$1"; }
+
+if [ "$window" = 1 ]; then
+  echo "opening $here/orders.html in a window; close it to end"
+  exec "$folio" open "$(url "$here/orders.html")"
+fi
 
 "$folio" run "$(url "$here/orders.html")?session" --input "$here/session.txt" --timeout "$timeout" --screenshot "$folder/orders.png"
 echo "picture $folder/orders.png"

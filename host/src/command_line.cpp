@@ -29,9 +29,24 @@ bool TakeOption(const std::vector<std::string>& args, size_t& i, std::string_vie
 }
 
 
-Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
+// "WIDTHxHEIGHT" in pixels.
+bool ParseSize(const std::string& text, int& width, int& height) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  std::optional<int> w = WholeNumber(std::string_view(text).substr(0, x));
+  std::optional<int> h = WholeNumber(std::string_view(text).substr(x + 1));
+  if (!w || !h || *w < 1 || *h < 1 || *w > 16384 || *h > 16384) return false;
+  width = *w;
+  height = *h;
+  return true;
+}
+
+Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool window = false) {
   RunOptions run;
   run.propertyPages = propertyPages;
+  run.window = window;
+  // An open window waits for its user: it has no time limit unless given one.
+  if (window) run.timeout = std::chrono::milliseconds(0);
   for (size_t i = 1; i < args.size(); ++i) {
     std::string value, error;
     if (TakeOption(args, i, "--timeout", value, error)) {
@@ -45,11 +60,15 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages) {
       std::optional<Answer> answer = ParseAnswer(value);
       if (!answer) return UsageRequest{"--answer takes ok, cancel, abort, retry, ignore, yes, no, tryagain or continue, not \"" + value + "\""};
       run.answers.push_back(*answer);
-    } else if (TakeOption(args, i, "--screenshot", value, error)) {
+    } else if (window && TakeOption(args, i, "--size", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      if (!ParseSize(value, run.width, run.height))
+        return UsageRequest{"--size takes WIDTHxHEIGHT in pixels (1 to 16384), not \"" + value + "\""};
+    } else if (!window && TakeOption(args, i, "--screenshot", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
       run.screenshot = value;
-    } else if (!propertyPages && TakeOption(args, i, "--input", value, error)) {
+    } else if (!propertyPages && !window && TakeOption(args, i, "--input", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--input needs the name of a file of input lines"};
       run.input = value;
@@ -194,6 +213,7 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
   if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return UsageRequest{};
   if (args[0] == "run") return ParseRun(args, false);
   if (args[0] == "proppage") return ParseRun(args, true);
+  if (args[0] == "open") return ParseRun(args, false, true);
   if (args[0] == "regsvr") return ParseRegsvr(args);
   if (args[0] == "sites") return ParseSites(args);
   return UsageRequest{"unknown command \"" + args[0] + "\""};
@@ -218,6 +238,12 @@ std::string UsageText() {
          "      F1-F12, with ctrl+, shift+, alt+ before it), type TEXT, compose TEXT,\n"
          "      commit TEXT, wait MS, script CODE, menu ID (the next popup menu answers\n"
          "      command ID; 0 dismisses it); '#' starts a comment.\n"
+         "  folio open URL-or-path [--size WIDTHxHEIGHT] [--timeout SECONDS] [--answer BUTTON]...\n"
+         "      opens the page as run does and shows it in a window of the X desktop\n"
+         "      (DISPLAY), where it takes the mouse and the keyboard, until the window is\n"
+         "      closed or a script closes it; --size: the window's size (1024x768 unless\n"
+         "      given); --timeout: ends it after that many seconds; --answer: as run's,\n"
+         "      for message boxes (the component's dialogs wait for the user).\n"
          "  folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...\n"
          "      runs the page as run does until it is idle, opens the property frame of\n"
          "      the element's control and does the steps in it, in order:\n"

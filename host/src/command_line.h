@@ -1,5 +1,6 @@
 // The program's command line:
 //   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]
+//   folio open URL-or-path [--size WIDTHxHEIGHT] [--timeout SECONDS] [--answer BUTTON]...
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
 //   folio sites [list | add SITE | remove SITE]
@@ -41,6 +42,11 @@ struct RunOptions {
   bool propertyPages = false;
   std::string element;
   std::vector<PageStep> steps;
+  // `folio open`: the page in a window of the desktop until the user closes
+  // it (or its timeout, when one is given); the window's size, 0 for the
+  // page area's.
+  bool window = false;
+  int width = 0, height = 0;
 };
 
 struct RegsvrOptions {

@@ -79,8 +79,8 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
   // Its place: the OBJECT's size, else the control's own extent.
   ComPtr<IOleObject> ole = hosted->m_control.As<IOleObject>();
   SIZEL extent{};
-  std::optional<LONG> width = SizeOf(element, u"width", kPageWidth);
-  std::optional<LONG> height = SizeOf(element, u"height", kPageHeight);
+  std::optional<LONG> width = SizeOf(element, u"width", PageArea().cx);
+  std::optional<LONG> height = SizeOf(element, u"height", PageArea().cy);
   if (ole && (!width || !height) && SUCCEEDED(ole->GetExtent(DVASPECT_CONTENT, &extent))) {
     if (!width) width = folio::com::HimetricToPixels(extent.cx);
     if (!height) height = folio::com::HimetricToPixels(extent.cy);

@@ -126,7 +126,9 @@ void Page::OpenEmpty(const std::u16string& url, bool blank) {
 
 void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset) {
   m_document = html::CreateDocument({url, codePage, charset}, this);
-  m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent);
+  const RunOptions& options = m_run.Options();
+  const SIZE area{options.width > 0 ? options.width : kPageWidth, options.height > 0 ? options.height : kPageHeight};
+  m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent, area, &m_browser == m_run.TopBrowser());
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
   ComPtr<IServiceProvider> bindHost = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
   m_document->SetServices(MakePageServices(bindHost.get()).get());

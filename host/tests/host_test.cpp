@@ -39,6 +39,15 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   EXPECT_EQ(options.timeout, std::chrono::milliseconds(2500));
   EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Yes, Answer::Cancel}));
   EXPECT_EQ(std::get<RunOptions>(ParseCommandLine({"run", "http://h/p"})).timeout, std::chrono::seconds(60));
+  // An open window waits for its user unless given a time.
+  const RunOptions open = std::get<RunOptions>(ParseCommandLine({"open", "p.html", "--size", "800x600"}));
+  EXPECT_TRUE(open.window);
+  EXPECT_EQ(open.width, 800);
+  EXPECT_EQ(open.height, 600);
+  EXPECT_EQ(open.timeout.count(), 0);
+  EXPECT_EQ(std::get<RunOptions>(ParseCommandLine({"open", "p.html", "--timeout", "3"})).timeout,
+            std::chrono::seconds(3));
+  EXPECT_FALSE(std::get<RunOptions>(ParseCommandLine({"run", "p.html"})).window);
 
   Command regsvr = ParseCommandLine({"regsvr", "-u", "a.so", "b.so"});
   ASSERT_TRUE(std::holds_alternative<RegsvrOptions>(regsvr));
@@ -77,6 +86,13 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"proppage", "a", "el", "--step", "color 0AC8F"},
       {"proppage", "a", "el", "--step", "color 0AC8FG"},
       {"proppage", "a", "el", "--step", "color red"},
+      {"open"},
+      {"open", "a", "--size", "800"},
+      {"open", "a", "--size", "0x600"},
+      {"open", "a", "--size", "800x-1"},
+      {"open", "a", "--size", "20000x600"},
+      {"open", "a", "--input", "in.txt"},
+      {"open", "a", "--screenshot", "a.png"},
       {"regsvr"},
       {"regsvr", "-x", "a.so"},
       {"sites", "add"},

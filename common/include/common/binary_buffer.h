@@ -11,9 +11,18 @@
 // nothing and an accepted one reads without further checks; GetRow then
 // gives the values of one record. The records are read where they are: the
 // bytes given must stay as they are until the last GetRow.
+//
+// Reading in steps: a body whose bytes come in order (a download, an
+// inflating stream) is read as they come, without being held whole:
+// BeginSteps, then Feed for every piece and NextRow for each record whose
+// bytes are all there, then FinishSteps once the last byte has come. The
+// checks are those of LoadBody, made as the sections come; the caller keeps
+// what it takes from NextRow aside until FinishSteps accepts the body, so
+// that a broken body still changes nothing.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +65,8 @@ struct WireValue {
 class CBinaryDataBuffer {
  public:
   // The code page cuts texts at whole characters.
-  explicit CBinaryDataBuffer(UINT codePage = 949) : m_codePage(codePage) {}
+  explicit CBinaryDataBuffer(UINT codePage = 949);
+  ~CBinaryDataBuffer();
   CBinaryDataBuffer(const CBinaryDataBuffer&) = delete;
   CBinaryDataBuffer& operator=(const CBinaryDataBuffer&) = delete;
 
@@ -106,15 +116,51 @@ class CBinaryDataBuffer {
   int RowCount() const { return static_cast<int>(m_index.size()); }
   void Free();
 
+  // ---- Reading in steps ---------------------------------------------------------
+  // A body of `length` bytes is to come; 0 when its length is known only at
+  // its end (an inflating body: FinishSteps checks it then).
+  void BeginSteps(std::uint64_t length);
+  // The next bytes of the body. False once the body has broken the format
+  // (what comes after is ignored). Throws std::bad_alloc when memory runs
+  // out.
+  bool Feed(std::string_view bytes);
+  // The column table and the index have been read: Name, Columns and
+  // RowCount are known (the constants only after FinishSteps).
+  bool HeadRead() const;
+  // The values of the next record (in index order) whose bytes have all
+  // come, as GetRow gives them; the views stay valid until the next Feed.
+  // False when no record is ready, or the record broke the format.
+  bool NextRow(std::vector<WireValue>& values);
+  // Every byte has been fed: true when the body was whole and sound (its
+  // constants are then read); false when it was broken or cut short.
+  bool FinishSteps();
+  bool Broken() const;
+
  private:
   struct IndexEntry {
     std::uint32_t offset, length;
   };
+  // The counts of a body's header.
+  struct Counts {
+    std::int32_t dataSize = 0, indexCount = 0, rows = 0, columnCount = 0, trailerSize = 0;
+    std::uint64_t ColumnsAt() const;
+    std::uint64_t IndexAt() const;
+    std::uint64_t DataAt() const;
+    std::uint64_t TrailerAt() const;
+    std::uint64_t Length() const;  // the whole body
+  };
+  struct Steps;
+
   int LoadBodyAt(const unsigned char* body, std::size_t length);
   bool ParseBody(const unsigned char* body, std::size_t length, int& rows);
-  bool CheckRecords();
+  bool ReadCounts(const unsigned char* header, Counts& counts);
+  bool ReadColumnTable(const unsigned char* table, std::int32_t count, std::vector<std::int32_t>& constLengths);
+  bool ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize);
+  bool CheckRecord(const unsigned char* record, std::uint32_t length) const;
   bool ReadConstants(const unsigned char* trailer, std::size_t length, const std::vector<std::int32_t>& entryLengths);
+  void ReadRecord(const unsigned char* record, std::uint32_t length, std::vector<WireValue>& values);
   void ReadValue(int column, std::string_view bytes, WireValue& value, std::string& decoded);
+  void Advance();
 
   UINT m_codePage;
   IValueCodec* m_codec = nullptr;
@@ -132,6 +178,7 @@ class CBinaryDataBuffer {
   std::vector<WireValue> m_constants;      // per column; set for constants
   std::vector<std::string> m_constBytes;   // their decoded bytes
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
+  std::unique_ptr<Steps> m_steps;          // reading in steps
 };
 
 }  // namespace folio::common

@@ -19,6 +19,40 @@ inline constexpr unsigned long long kMaxInflation = 1032;
 // The most a body may inflate to unless a reader's settings say otherwise.
 inline constexpr unsigned long long kDefaultMaxInflatedSize = 1024ull << 20;
 
+// Whether `claimed` bytes could come of `compressed` bytes, within `limit`.
+inline bool BelievableClaim(std::size_t compressed, unsigned long long claimed, unsigned long long limit) {
+  return claimed <= compressed * kMaxInflation + 64 && claimed <= limit;
+}
+
+// One zlib stream inflated piece by piece, wherever its input comes from
+// and its output goes: the whole body at once (InflatedBody) or a download
+// read as it comes.
+class BodyInflater {
+ public:
+  enum Step {
+    kMore,   // all input read, or all room filled: give more of whichever
+    kEnded,  // the stream ended (input after it is not read)
+    kFailed  // not a zlib stream, or its output passed the claim
+  };
+  // A stream that claims `claimed` bytes of output. Throws std::bad_alloc.
+  explicit BodyInflater(unsigned long long claimed);
+  BodyInflater(const BodyInflater&) = delete;
+  BodyInflater& operator=(const BodyInflater&) = delete;
+  ~BodyInflater();
+
+  // Inflates from `in` (inLeft bytes) into `out` (outLeft bytes of room);
+  // both are moved past what was read and written. Throws std::bad_alloc.
+  Step Inflate(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft);
+  unsigned long long Produced() const { return m_produced; }
+
+ private:
+  struct Stream;
+  std::unique_ptr<Stream> m_stream;
+  unsigned long long m_claimed;
+  unsigned long long m_produced = 0;
+  bool m_ended = false;
+};
+
 class InflatedBody {
  public:
   // Inflates the zlib stream `compressed`, which claims `claimed` bytes of

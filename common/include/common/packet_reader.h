@@ -57,4 +57,10 @@ HeaderRead ReadHeader(std::string_view bytes);
 // the caller to report as such.
 bool InflateBody(const HeaderRead& packet, unsigned long long limit, InflatedBody& out);
 
+// The size a compressed body of `bodySize` bytes claims to inflate to, when
+// that is a number it could reach within `limit` (InflateBody's checks
+// before it inflates).
+std::optional<unsigned long long> InflateClaim(const HeaderRead& packet, std::size_t bodySize,
+                                               unsigned long long limit);
+
 }  // namespace folio::common::packet

@@ -20,6 +20,7 @@
 // was loaded before it stays.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,7 @@
 #include "core/types.h"
 #include "dataset/buffer_context.h"
 #include "dataset/load_events.h"
-#include "dataset/receive_buffer.h"
+#include "common/receive_buffer.h"
 
 namespace folio::dataset {
 
@@ -145,10 +146,15 @@ class AnswerLoader {
     std::u16string detail;
   };
 
+  // A packet whose body is read as it comes (packet_stream.h).
+  struct PacketStream;
+
   // Receive procedure (receive_procedure.cpp).
   void Recognise(bool final);
   void EndReading(LoadEvents& events, bool abort);
   void ReadPackets(LoadEvents& events, bool final, bool& loadedData);
+  // What follows a packet read (or failed): false when the reading stops.
+  bool AfterPacket(const ReadResult& r, LoadEvents& events, bool& loadedData);
   void ReadParts(LoadEvents& events, bool final, bool& loadedData);
   void Layout(LoadEvents& events);
   void Expect(std::size_t total);
@@ -157,6 +163,16 @@ class AnswerLoader {
   ReadResult ReadPacket(LoadEvents& events, bool final);
   ReadResult ReadResultPacket(std::string_view text, LoadEvents& events);
   int ReadDataSetBody(std::string_view body, LoadEvents& events);
+  // The table of a Reset's answer, when its packet's body is still on its
+  // way, is read as it comes (its rows kept aside until the body is whole
+  // and sound): true when the packet at the front of the buffer started so.
+  bool StartStream();
+  // Bytes of the download for the packet being read as it comes: answers
+  // how many it took (the rest belong to what follows it).
+  std::size_t FeedStream(std::string_view bytes, LoadEvents& events, bool& loadedData);
+  void FeedBody(PacketStream& stream, std::string_view bytes);
+  void FeedTable(PacketStream& stream, std::string_view bytes);
+  ReadResult FinishStream(LoadEvents& events);
   int ReadXmlList(std::string_view body, LoadEvents& events);
 
   // Older framings (older_framing.cpp).
@@ -216,7 +232,8 @@ class AnswerLoader {
   int m_dataSets = 0;
   int m_lastPacketType = -1;
   std::u16string m_lastCompletedDataId;
-  ReceiveBuffer m_buffer;
+  common::ReceiveBuffer m_buffer;
+  std::unique_ptr<PacketStream> m_stream;  // a packet being read as it comes
   std::vector<std::string> m_resultLines;
   std::vector<common::CServerError> m_serverErrors;
   std::vector<std::string> m_dataListNames;

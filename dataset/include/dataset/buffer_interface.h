@@ -55,8 +55,11 @@ BufferLoad LoadDataSetBufferPart(CPaxelRecord& store, const BufferContext& conte
 // Imports a body already read: the size check, then (with `replace`) the
 // store cleared, then the columns and rows loaded as by
 // CPaxelRecord::LoadFromBuffer. For every reader of data-set buffers.
+// `staged`: a table read in steps (replace, no append or part flag), whose
+// rows went into a store of their own as they came; the store takes its
+// columns from the buffer and the rows from `staged`.
 BufferLoad ImportDataSetBuffer(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer,
-                               bool replace, int appendFlag, int partFlag);
+                               bool replace, int appendFlag, int partFlag, CPaxelRecord* staged = nullptr);
 // The size check of loads (only with SizeOverCheck and rows to load): a
 // column over 6144 bytes gives 50085, a table over 8192 bytes 50084, with
 // the detail; else 0.

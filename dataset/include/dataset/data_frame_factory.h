@@ -124,6 +124,8 @@ class CDataFrameFactory : public CPaxelRecord {
   // Active: the buffer's rows go to the record file (its columns, without
   // either flag, replacing the table's first).
   int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) override;
+  bool TakesStagedRows() override { return !m_active; }
+  bool AdoptRows(CPaxelRecord& staged) override { return !m_active && CPaxelRecord::AdoptRows(staged); }
   int GetInsertedRowsBinary(const BufferContext& context, CBinaryDataBuffer& buffer) override;
 
  private:

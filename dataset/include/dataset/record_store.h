@@ -225,6 +225,21 @@ class CPaxelRecord {
   virtual int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag);
   // The columns of a buffer's column table, added in order.
   void AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage);
+  // One record of a buffer as a normal row at the end, its values stored
+  // untracked into the columns of the same positions; false when the row
+  // has no place to go.
+  bool AppendBufferRow(const std::vector<WireColumn>& columns, const std::vector<WireValue>& values, UINT codePage);
+  // A table read as it came is built in a store of its own and handed over
+  // whole once it is accepted. Whether this store can take rows so
+  // (a file-backed store cannot).
+  virtual bool TakesStagedRows() { return true; }
+  // Takes the rows of `staged`, whose columns were made from the same
+  // column table as this store's, into this store, which holds no row;
+  // `staged` is left without rows. False (nothing taken) when the layouts
+  // differ or this store cannot take them.
+  virtual bool AdoptRows(CPaxelRecord& staged);
+  // Room for `count` live rows in all, for a load that knows its rows.
+  void ReserveRows(int count) { m_live.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
 
   // Walks the rows to send in send order, until `visit` answers false.
   // Changed rows: deleted rows out of view, deleted live then filtered rows,
@@ -340,8 +355,9 @@ class CPaxelRecord {
   // Conversions (value_conversion.cpp).
   int Convert(int column, const Given& given, CellInput& out, std::u16string& scratch);
   bool Equal(RowId row, int column, const CellInput& value);
-  int Store(RowId row, int column, const CellInput& value);
-  int StoreGiven(RowId row, int column, const Given& given);
+  // `fresh`: the row was just made (zero-filled, no original copy).
+  int Store(RowId row, int column, const CellInput& value, bool fresh = false);
+  int StoreGiven(RowId row, int column, const Given& given, bool fresh = false);
   int CompareCells(RowId a, RowId b, int type, int field);
   void SetText(RowId row, int field, std::u16string_view text);
 
@@ -401,6 +417,8 @@ class CPaxelRecord {
   std::u16string m_text;  // texts built for callers
   // Row lines on their way into cells (StoreLineA, SetFromTextA).
   void StoreLineA(RowId row, UINT codePage, LPCSTR line);
+  // SetFromTextA of a text without its NUL (no NUL inside).
+  int SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh = false);
   std::string m_lineBytes;
   std::u16string m_lineWide;
 };

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace folio::dataset {
@@ -30,6 +31,14 @@ class RowPages {
   void Reset();
   // Drops every row; the fields stay.
   void ClearRows();
+  // Exchanges rows and fields with another.
+  void Swap(RowPages& other) noexcept {
+    m_fields.swap(other.m_fields);
+    std::swap(m_rowBytes, other.m_rowBytes);
+    m_pages.swap(other.m_pages);
+    std::swap(m_next, other.m_next);
+    m_free.swap(other.m_free);
+  }
 
   // A zero-filled slot; throws std::bad_alloc.
   RowId Allocate();

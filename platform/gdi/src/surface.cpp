@@ -1,5 +1,6 @@
 #include "gdi/surface.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 
@@ -15,6 +16,7 @@ class DrawingSurface::Target final : public RenderTarget {
   Target(int width, int height) { Make(width, height); }
   ~Target() override { cairo_surface_destroy(m_surface); }
   cairo_surface_t* CairoSurface() override { return m_surface; }
+  std::atomic<std::uint64_t> generation{0};
   SIZE PixelSize() const override { return m_size; }
 
   void Make(int width, int height) {
@@ -41,12 +43,26 @@ DrawingSurface::DrawingSurface(int width, int height) : target(std::make_shared<
 DrawingSurface::~DrawingSurface() = default;
 int DrawingSurface::Width() const { return target->PixelSize().cx; }
 int DrawingSurface::Height() const { return target->PixelSize().cy; }
-void DrawingSurface::Resize(int width, int height) { target->Make(width, height); }
+void DrawingSurface::Resize(int width, int height) {
+  target->Make(width, height);
+  ++target->generation;
+}
+std::uint64_t DrawingSurface::Generation() const { return target->generation.load(); }
 
 COLORREF DrawingSurface::Pixel(int x, int y) const {
   PixelView view(target->CairoSurface());
   if (!view.Contains(x, y)) return CLR_INVALID;
   return ToColorRef(view.Row(y)[x]);
+}
+
+void DrawingSurface::ReadPixels(std::vector<std::uint32_t>& pixels) const {
+  PixelView view(target->CairoSurface());
+  pixels.resize(static_cast<size_t>(view.Width()) * static_cast<size_t>(view.Height()));
+  for (int y = 0; y < view.Height(); ++y) {
+    const std::uint32_t* row = view.Row(y);
+    std::uint32_t* out = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(view.Width());
+    for (int x = 0; x < view.Width(); ++x) out[x] = row[x] & 0xFFFFFF;
+  }
 }
 
 HRESULT DrawingSurface::EncodePng(std::vector<BYTE>& out) const {
@@ -74,6 +90,7 @@ HDC CreateSurfaceDC(std::shared_ptr<DrawingSurface> surface, POINT origin, HRGN 
   DeviceCaps caps = ScreenCaps();
   caps.dpiX = caps.dpiY = dpi;
   auto dc = std::make_shared<DeviceContext>(DcType::Surface, caps);
+  ++surface->target->generation;
   dc->surface = surface->target;
   dc->surfaceOrigin = origin;
   if (visible) {

@@ -30,7 +30,9 @@ struct Clipboard {
   HWND owner = nullptr;
   std::vector<Entry> entries;
   DWORD sequence = 1;
+  DWORD sequenceAtOpen = 0;
   bool rendering = false;  // the owner renders a promised format now
+  folio::win::DesktopClipboard* desktop = nullptr;
 };
 
 Clipboard& Board() {
@@ -100,6 +102,45 @@ HANDLE SynthesizeText(Clipboard& c, UINT wanted) {
   return made;
 }
 
+// The clipboard's text as Unicode, nothing when it holds none (or only
+// promises one).
+std::optional<std::u16string> BoardText(Clipboard& c) {
+  Entry* e = FindEntry(c, CF_UNICODETEXT);
+  HANDLE data = e ? e->data : SynthesizeText(c, CF_UNICODETEXT);
+  if (!data) return std::nullopt;
+  const void* bytes = GlobalLock(data);
+  if (!bytes) return std::nullopt;
+  const auto* chars = static_cast<const char16_t*>(bytes);
+  size_t n = 0;
+  while (n < GlobalSize(data) / 2 && chars[n]) ++n;
+  std::u16string text(chars, n);
+  GlobalUnlock(data);
+  return text;
+}
+
+// Another program's text on the desktop's clipboard becomes the process's
+// clipboard (no owner window).
+void PullDesktopText() {
+  auto& c = Board();
+  folio::win::DesktopClipboard* desktop = nullptr;
+  {
+    std::lock_guard guard(c.lock);
+    desktop = c.desktop;
+  }
+  if (!desktop) return;
+  std::optional<std::u16string> text = desktop->Take();
+  if (!text) return;
+  HGLOBAL made = GlobalAlloc(GMEM_MOVEABLE, (text->size() + 1) * sizeof(WCHAR));
+  if (!made) return;
+  std::memcpy(GlobalLock(made), text->c_str(), (text->size() + 1) * sizeof(WCHAR));
+  GlobalUnlock(made);
+  std::lock_guard guard(c.lock);
+  FreeEntries(c.entries);
+  c.owner = nullptr;
+  c.entries.push_back({CF_UNICODETEXT, made, false});
+  ++c.sequence;
+}
+
 }  // namespace
 
 void ClipboardWindowGoing(HWND hwnd) {
@@ -128,25 +169,40 @@ using namespace folio::win::detail;
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
   auto& c = Board();
-  std::lock_guard guard(c.lock);
-  if (c.openThread && !OpenedHere(c)) {
-    SetLastError(ERROR_ACCESS_DENIED);
-    return FALSE;
+  {
+    std::lock_guard guard(c.lock);
+    if (c.openThread && !OpenedHere(c)) {
+      SetLastError(ERROR_ACCESS_DENIED);
+      return FALSE;
+    }
   }
+  PullDesktopText();
+  std::lock_guard guard(c.lock);
   c.openThread = folio::win::detail::ThisThread();
   c.openWindow = hWndNewOwner;
+  c.sequenceAtOpen = c.sequence;
   return TRUE;
 }
 
 BOOL CloseClipboard() {
   auto& c = Board();
-  std::lock_guard guard(c.lock);
-  if (!OpenedHere(c)) {
-    SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
-    return FALSE;
+  folio::win::DesktopClipboard* desktop = nullptr;
+  std::optional<std::u16string> text;
+  {
+    std::lock_guard guard(c.lock);
+    if (!OpenedHere(c)) {
+      SetLastError(ERROR_CLIPBOARD_NOT_OPEN);
+      return FALSE;
+    }
+    c.openThread = 0;
+    c.openWindow = nullptr;
+    if (c.desktop && c.sequence != c.sequenceAtOpen) {
+      desktop = c.desktop;
+      text = BoardText(c);
+    }
   }
-  c.openThread = 0;
-  c.openWindow = nullptr;
+  // What was put on the clipboard goes to the desktop's too.
+  if (desktop) desktop->Changed(text);
   return TRUE;
 }
 
@@ -219,6 +275,7 @@ HANDLE GetClipboardData(UINT uFormat) {
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  if (IsText(format)) PullDesktopText();
   auto& c = Board();
   std::lock_guard guard(c.lock);
   if (FindEntry(c, format)) return TRUE;
@@ -285,6 +342,12 @@ HWND GetOpenClipboardWindow() {
   auto& c = Board();
   std::lock_guard guard(c.lock);
   return c.openThread ? c.openWindow : nullptr;
+}
+
+void folio::win::SetDesktopClipboard(DesktopClipboard* desktop) {
+  auto& c = Board();
+  std::lock_guard guard(c.lock);
+  c.desktop = desktop;
 }
 
 DWORD GetClipboardSequenceNumber() {

@@ -4,6 +4,7 @@
 // surface saved as PNG.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ class DrawingSurface {
   // Keeps what is drawn at the top left; new area is white.
   void Resize(int width, int height);
   COLORREF Pixel(int x, int y) const;
+  // Every pixel as 0x00RRGGBB, row by row from the top (Width() * Height()).
+  void ReadPixels(std::vector<std::uint32_t>& pixels) const;
+  // A number that grows each time a DC is made to draw on the surface or it
+  // is resized: while it stays, nothing new was drawn through a new DC.
+  std::uint64_t Generation() const;
   HRESULT EncodePng(std::vector<BYTE>& out) const;
   HRESULT SavePng(const std::string& path) const;
 

@@ -46,3 +46,27 @@ int GetClipboardFormatNameW(UINT format, LPWSTR lpszFormatName, int cchMaxCount)
 HWND GetClipboardOwner();
 HWND GetOpenClipboardWindow();
 DWORD GetClipboardSequenceNumber();
+
+#include <optional>
+#include <string>
+
+namespace folio::win {
+
+// The desktop's clipboard, where the process shows itself on a desktop: it
+// hears the text the process's clipboard holds whenever a change to it is
+// closed, and is asked for another program's text when the clipboard is
+// opened or asked whether it has text.
+class DesktopClipboard {
+ public:
+  virtual ~DesktopClipboard() = default;
+  // The process's clipboard now holds this text (nothing: no text).
+  virtual void Changed(const std::optional<std::u16string>& text) = 0;
+  // Another program's text, while one holds the desktop's clipboard;
+  // nothing while the process's own text is there, or no text is.
+  virtual std::optional<std::u16string> Take() = 0;
+};
+
+// Null: the process's clipboard is its own. Set and used on one thread.
+void SetDesktopClipboard(DesktopClipboard* desktop);
+
+}  // namespace folio::win

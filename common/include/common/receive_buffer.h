@@ -1,14 +1,14 @@
-// ReceiveBuffer: the bytes of a download not read yet. Chunks are appended
-// at the back and what a reader has taken is cut off the front without
-// moving the rest each time: the space in front is reused once it outweighs
-// what is held.
+// ReceiveBuffer: bytes that came and are not read yet (a download's, or a
+// body read in steps). Chunks are appended at the back and what a reader
+// has taken is cut off the front without moving the rest each time: the
+// space in front is reused once it outweighs what is held.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
-namespace folio::dataset {
+namespace folio::common {
 
 class ReceiveBuffer {
  public:
@@ -36,4 +36,4 @@ class ReceiveBuffer {
   std::size_t m_front = 0;
 };
 
-}  // namespace folio::dataset
+}  // namespace folio::common

@@ -1,8 +1,8 @@
-#include "dataset/receive_buffer.h"
+#include "common/receive_buffer.h"
 
 #include <cstring>
 
-namespace folio::dataset {
+namespace folio::common {
 
 void ReceiveBuffer::Append(const void* data, std::size_t size) {
   if (size == 0) return;
@@ -24,4 +24,4 @@ void ReceiveBuffer::Consume(std::size_t count) {
   }
 }
 
-}  // namespace folio::dataset
+}  // namespace folio::common

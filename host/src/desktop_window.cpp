@@ -1,0 +1,527 @@
+#include "desktop_window.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+
+#include "com/message_queue.h"
+#include "core/clock.h"
+#include "core/wtext.h"
+#include "question_window.h"
+#include "win/cursor.h"
+#include "win/input.h"
+#include "win/paint.h"
+#include "win/position.h"
+#include "win/window.h"
+
+// Xlib last: its macros (None, Status, Bool, KeyPress...) are not ours.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/cursorfont.h>
+#include <X11/keysym.h>
+
+namespace folio::host {
+
+struct DesktopDisplay {
+  Display* display = nullptr;
+  ::Window window = 0;
+  GC gc = nullptr;
+  Atom deleteWindow = 0;
+  Atom clipboard = 0, utf8 = 0, targets = 0, text = 0, incoming = 0;
+  std::map<unsigned int, ::Cursor> cursors;  // by font cursor shape
+
+  ~DesktopDisplay() {
+    if (!display) return;
+    for (auto& [shape, cursor] : cursors) XFreeCursor(display, cursor);
+    if (gc) XFreeGC(display, gc);
+    if (window) XDestroyWindow(display, window);
+    XCloseDisplay(display);
+  }
+};
+
+namespace {
+
+// A frame's time: how often what timers and downloads redrew is shown.
+constexpr int kFrameMilliseconds = 40;
+
+// The window layer's virtual key of an X key, 0 for keys that only make
+// characters (those are typed as characters).
+BYTE VirtualKeyOf(KeySym key) {
+  if (key >= XK_a && key <= XK_z) return static_cast<BYTE>('A' + (key - XK_a));
+  if (key >= XK_A && key <= XK_Z) return static_cast<BYTE>('A' + (key - XK_A));
+  if (key >= XK_0 && key <= XK_9) return static_cast<BYTE>('0' + (key - XK_0));
+  if (key >= XK_F1 && key <= XK_F12) return static_cast<BYTE>(VK_F1 + (key - XK_F1));
+  if (key >= XK_KP_0 && key <= XK_KP_9) return static_cast<BYTE>(VK_NUMPAD0 + (key - XK_KP_0));
+  switch (key) {
+    case XK_BackSpace: return VK_BACK;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_Return:
+    case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_space: return VK_SPACE;
+    case XK_Delete:
+    case XK_KP_Delete: return VK_DELETE;
+    case XK_Insert:
+    case XK_KP_Insert: return VK_INSERT;
+    case XK_Home:
+    case XK_KP_Home: return VK_HOME;
+    case XK_End:
+    case XK_KP_End: return VK_END;
+    case XK_Prior:
+    case XK_KP_Prior: return VK_PRIOR;
+    case XK_Next:
+    case XK_KP_Next: return VK_NEXT;
+    case XK_Left:
+    case XK_KP_Left: return VK_LEFT;
+    case XK_Right:
+    case XK_KP_Right: return VK_RIGHT;
+    case XK_Up:
+    case XK_KP_Up: return VK_UP;
+    case XK_Down:
+    case XK_KP_Down: return VK_DOWN;
+    case XK_Shift_L:
+    case XK_Shift_R: return VK_SHIFT;
+    case XK_Control_L:
+    case XK_Control_R: return VK_CONTROL;
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return VK_MENU;
+    case XK_Caps_Lock: return VK_CAPITAL;
+    case XK_Pause: return VK_PAUSE;
+    case XK_Menu: return VK_APPS;
+    case XK_KP_Multiply: return VK_MULTIPLY;
+    case XK_KP_Add: return VK_ADD;
+    case XK_KP_Subtract: return VK_SUBTRACT;
+    case XK_KP_Decimal: return VK_DECIMAL;
+    case XK_KP_Divide: return VK_DIVIDE;
+    case XK_Hangul: return VK_HANGUL;
+    case XK_Hangul_Hanja: return VK_HANJA;
+    default: return 0;
+  }
+}
+
+// The character an X key makes, 0 for none: Latin-1 keys are their code,
+// Unicode keys carry theirs.
+char32_t CharacterOf(KeySym key) {
+  if ((key >= 0x20 && key <= 0x7E) || (key >= 0xA0 && key <= 0xFF)) return static_cast<char32_t>(key);
+  if ((key & 0xFF000000) == 0x01000000) return static_cast<char32_t>(key & 0x00FFFFFF);
+  return 0;
+}
+
+std::u16string Utf16Of(char32_t c) {
+  if (c < 0x10000) return std::u16string(1, static_cast<char16_t>(c));
+  c -= 0x10000;
+  return {static_cast<char16_t>(0xD800 + (c >> 10)), static_cast<char16_t>(0xDC00 + (c & 0x3FF))};
+}
+
+void SendKey(BYTE vk, bool up) {
+  INPUT input{};
+  input.type = INPUT_KEYBOARD;
+  input.ki.wVk = vk;
+  input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+  SendInput(1, &input, sizeof input);
+}
+
+// The X cursor shape closest to a cursor of the window layer.
+unsigned int CursorShapeOf(HCURSOR cursor) {
+  struct Pair {
+    LPCWSTR id;
+    unsigned int shape;
+  };
+  static const Pair kPairs[] = {
+      {IDC_IBEAM, XC_xterm},         {IDC_WAIT, XC_watch},          {IDC_CROSS, XC_crosshair},
+      {IDC_UPARROW, XC_center_ptr},  {IDC_SIZENWSE, XC_bottom_right_corner}, {IDC_SIZENESW, XC_bottom_left_corner},
+      {IDC_SIZEWE, XC_sb_h_double_arrow}, {IDC_SIZENS, XC_sb_v_double_arrow}, {IDC_SIZEALL, XC_fleur},
+      {IDC_SIZE, XC_fleur},          {IDC_NO, XC_X_cursor},         {IDC_HAND, XC_hand2},
+      {IDC_APPSTARTING, XC_watch},   {IDC_HELP, XC_question_arrow},
+  };
+  for (const Pair& pair : kPairs)
+    if (cursor == LoadCursorW(nullptr, pair.id)) return pair.shape;
+  return XC_left_ptr;
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopWindow> DesktopWindow::Connect(std::string& error) {
+  const char* name = std::getenv("DISPLAY");
+  if (!name || !*name) {
+    error = "there is no display to open a window on (DISPLAY is not set)";
+    return nullptr;
+  }
+  auto display = std::make_unique<DesktopDisplay>();
+  display->display = XOpenDisplay(name);
+  if (!display->display) {
+    error = std::string("the display \"") + name + "\" cannot be opened";
+    return nullptr;
+  }
+  const int depth = DefaultDepth(display->display, DefaultScreen(display->display));
+  Visual* visual = DefaultVisual(display->display, DefaultScreen(display->display));
+  if (depth < 24 || visual->red_mask != 0xFF0000 || visual->green_mask != 0xFF00 || visual->blue_mask != 0xFF) {
+    error = std::string("the display \"") + name + "\" shows no 24-bit true colour";
+    return nullptr;
+  }
+  return std::unique_ptr<DesktopWindow>(new DesktopWindow(std::move(display)));
+}
+
+DesktopWindow::DesktopWindow(std::unique_ptr<DesktopDisplay> display) : m_display(std::move(display)) {}
+
+DesktopWindow::~DesktopWindow() {
+  if (m_display->window) win::SetDesktopClipboard(nullptr);
+  StopWatching();
+  *m_alive = false;
+  if (m_wake[0] >= 0) close(m_wake[0]);
+  if (m_wake[1] >= 0) close(m_wake[1]);
+}
+
+unsigned long DesktopWindow::XWindow() const { return m_display->window; }
+
+bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource picture, std::string& error) {
+  m_page = page;
+  m_picture = std::move(picture);
+  m_queue = com::MessageQueue::Current();
+  RECT client{};
+  GetClientRect(page, &client);
+  m_width = std::max<int>(1, client.right - client.left);
+  m_height = std::max<int>(1, client.bottom - client.top);
+
+  Display* d = m_display->display;
+  const int screen = DefaultScreen(d);
+  m_display->window = XCreateSimpleWindow(d, RootWindow(d, screen), 0, 0, static_cast<unsigned>(m_width),
+                                          static_cast<unsigned>(m_height), 0, BlackPixel(d, screen),
+                                          WhitePixel(d, screen));
+  if (!m_display->window) {
+    error = "the display refused a window";
+    return false;
+  }
+  const std::string name = core::Utf16ToUtf8(title);
+  XStoreName(d, m_display->window, name.c_str());
+  XChangeProperty(d, m_display->window, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
+                  8, PropModeReplace, reinterpret_cast<const unsigned char*>(name.data()),
+                  static_cast<int>(name.size()));
+  m_display->deleteWindow = XInternAtom(d, "WM_DELETE_WINDOW", False);
+  XSetWMProtocols(d, m_display->window, &m_display->deleteWindow, 1);
+  XSelectInput(d, m_display->window,
+               ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                   ButtonReleaseMask | PointerMotionMask | FocusChangeMask);
+  m_display->gc = XCreateGC(d, m_display->window, 0, nullptr);
+  m_display->clipboard = XInternAtom(d, "CLIPBOARD", False);
+  m_display->utf8 = XInternAtom(d, "UTF8_STRING", False);
+  m_display->targets = XInternAtom(d, "TARGETS", False);
+  m_display->text = XInternAtom(d, "TEXT", False);
+  m_display->incoming = XInternAtom(d, "FOLIO_CLIPBOARD", False);
+  win::SetDesktopClipboard(this);
+  XMapWindow(d, m_display->window);
+  XFlush(d);
+  SetActiveWindow(page);
+
+  if (pipe(m_wake) != 0) {
+    error = "no pipe for the window's watcher";
+    return false;
+  }
+  m_watcher = std::thread([this] { Watch(); });
+  return true;
+}
+
+void DesktopWindow::Watch() {
+  const int connection = ConnectionNumber(m_display->display);
+  std::shared_ptr<bool> alive = m_alive;
+  for (;;) {
+    pollfd fds[2] = {{connection, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+    poll(fds, 2, kFrameMilliseconds);
+    if (fds[1].revents) return;
+    std::unique_lock<std::mutex> lock(m_lock);
+    if (m_stopping) return;
+    m_posted = true;
+    lock.unlock();
+    const bool posted = m_queue->PostWork([this, alive] {
+      if (!*alive) return;
+      Update();
+      std::lock_guard<std::mutex> guard(m_lock);
+      m_posted = false;
+      m_updated.notify_all();
+    });
+    lock.lock();
+    if (!posted) return;
+    // Until the page's thread has taken what came: the connection stays
+    // readable until then.
+    m_updated.wait(lock, [this] { return !m_posted || m_stopping; });
+    if (m_stopping) return;
+  }
+}
+
+void DesktopWindow::StopWatching() {
+  if (!m_watcher.joinable()) return;
+  {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_stopping = true;
+  }
+  m_updated.notify_all();
+  const char byte = 0;
+  [[maybe_unused]] ssize_t written = write(m_wake[1], &byte, 1);
+  m_watcher.join();
+}
+
+void DesktopWindow::Update() {
+  if (!m_display->window) return;
+  do {
+    TakeEvents();
+    if (!m_closed) Present();
+    FollowCursor();
+    XFlush(m_display->display);
+  } while (!m_closed && XPending(m_display->display) > 0);
+}
+
+void DesktopWindow::TakeEvents() {
+  Display* d = m_display->display;
+  while (!m_closed && XPending(d) > 0) {
+    XEvent event;
+    XNextEvent(d, &event);
+    switch (event.type) {
+      case Expose:
+        m_exposed = true;
+        break;
+      case ConfigureNotify: {
+        const int width = std::max(1, event.xconfigure.width);
+        const int height = std::max(1, event.xconfigure.height);
+        if (width == m_width && height == m_height) break;
+        m_width = width;
+        m_height = height;
+        // The page window takes the window's size and is drawn again whole.
+        SetWindowPos(m_page, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        RedrawWindow(m_page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        m_exposed = true;
+        break;
+      }
+      case ClientMessage:
+        if (static_cast<Atom>(event.xclient.data.l[0]) == m_display->deleteWindow) {
+          m_closed = true;
+          // Ends the page's loop, and a modal loop that runs inside it.
+          PostQuitMessage(0);
+        }
+        break;
+      case MotionNotify: {
+        POINT at{event.xmotion.x, event.xmotion.y};
+        ClientToScreen(m_page, &at);
+        win::MouseMoveTo(at);
+        break;
+      }
+      case ButtonPress:
+      case ButtonRelease: {
+        POINT at{event.xbutton.x, event.xbutton.y};
+        ClientToScreen(m_page, &at);
+        const bool press = event.type == ButtonPress;
+        switch (event.xbutton.button) {
+          case Button1:
+          case Button2:
+          case Button3: {
+            const auto button = event.xbutton.button == Button1   ? win::MouseButton::Left
+                                : event.xbutton.button == Button3 ? win::MouseButton::Right
+                                                                  : win::MouseButton::Middle;
+            if (press) win::MouseDown(button, at);
+            else win::MouseUp(button, at);
+            break;
+          }
+          case Button4:
+          case Button5:
+            if (press) win::MouseWheel(event.xbutton.button == Button4 ? WHEEL_DELTA : -WHEEL_DELTA, at);
+            break;
+          default: break;
+        }
+        break;
+      }
+      case KeyPress:
+      case KeyRelease: {
+        const bool up = event.type == KeyRelease;
+        // X repeats a held key as release and press at once: one more press.
+        if (up && XPending(d) > 0) {
+          XEvent next;
+          XPeekEvent(d, &next);
+          if (next.type == KeyPress && next.xkey.keycode == event.xkey.keycode && next.xkey.time == event.xkey.time)
+            break;
+        }
+        char text[16];
+        KeySym key = NoSymbol;
+        XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
+        if (const BYTE vk = VirtualKeyOf(key)) {
+          SendKey(vk, up);
+        } else if (!up) {
+          if (const char32_t c = CharacterOf(key)) win::TypeText(Utf16Of(c));
+        }
+        break;
+      }
+      case FocusIn:
+        if (GetActiveWindow() != m_page) SetActiveWindow(m_page);
+        break;
+      case SelectionRequest:
+        AnswerSelectionRequest(&event.xselectionrequest);
+        break;
+      case SelectionClear:
+        if (event.xselectionclear.selection == m_display->clipboard) {
+          m_ownsClipboard = false;
+          m_clipboardText.clear();
+        }
+        break;
+      default: break;
+    }
+  }
+}
+
+void DesktopWindow::Present() {
+  if (!m_picture.repaint || !m_picture.picture) return;
+  // The picture is read again only when something may have been drawn (and
+  // once a second, for drawing through a DC held since before).
+  const std::uint64_t version = m_picture.repaint();
+  if (!m_exposed && version == m_version && ++m_framesUnchecked < 1000 / kFrameMilliseconds) return;
+  m_version = version;
+  m_framesUnchecked = 0;
+  std::shared_ptr<gdi::DrawingSurface> picture = m_picture.picture();
+  if (!picture) return;
+  std::vector<std::uint32_t> pixels;
+  picture->ReadPixels(pixels);
+  const int width = picture->Width();
+  const int height = picture->Height();
+  if (static_cast<size_t>(width) * static_cast<size_t>(height) != m_shown.size()) m_exposed = true;
+
+  // The rows and columns that changed since the last frame.
+  int top = 0, bottom = height, left = 0, right = width;
+  if (!m_exposed) {
+    top = height;
+    bottom = 0;
+    left = width;
+    right = 0;
+    for (int y = 0; y < height; ++y) {
+      const std::uint32_t* now = pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+      const std::uint32_t* was = m_shown.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+      if (std::equal(now, now + width, was)) continue;
+      top = std::min(top, y);
+      bottom = y + 1;
+      int x0 = 0;
+      while (now[x0] == was[x0]) ++x0;
+      int x1 = width;
+      while (now[x1 - 1] == was[x1 - 1]) --x1;
+      left = std::min(left, x0);
+      right = std::max(right, x1);
+    }
+  }
+  if (top < bottom && left < right) {
+    Display* d = m_display->display;
+    XImage* image = XCreateImage(d, DefaultVisual(d, DefaultScreen(d)), 24, ZPixmap, 0,
+                                 reinterpret_cast<char*>(pixels.data()), static_cast<unsigned>(width),
+                                 static_cast<unsigned>(height), 32, width * 4);
+    if (image) {
+      image->byte_order = LSBFirst;  // the pixels are 32-bit numbers of this machine
+      XPutImage(d, m_display->window, m_display->gc, image, left, top, left, top, static_cast<unsigned>(right - left),
+                static_cast<unsigned>(bottom - top));
+      image->data = nullptr;  // ours
+      XDestroyImage(image);
+    }
+  }
+  m_shown = std::move(pixels);
+  m_exposed = false;
+}
+
+void DesktopWindow::FollowCursor() {
+  const auto cursor = reinterpret_cast<std::uintptr_t>(GetCursor());
+  if (cursor == m_cursor) return;
+  m_cursor = cursor;
+  const unsigned int shape = CursorShapeOf(reinterpret_cast<HCURSOR>(cursor));
+  ::Cursor& x = m_display->cursors[shape];
+  if (!x) x = XCreateFontCursor(m_display->display, shape);
+  XDefineCursor(m_display->display, m_display->window, x);
+}
+
+void DesktopWindow::Changed(const std::optional<std::u16string>& text) {
+  Display* d = m_display->display;
+  if (text) {
+    m_clipboardText = core::Utf16ToUtf8(*text);
+    XSetSelectionOwner(d, m_display->clipboard, m_display->window, CurrentTime);
+    m_ownsClipboard = XGetSelectionOwner(d, m_display->clipboard) == m_display->window;
+  } else if (m_ownsClipboard) {
+    XSetSelectionOwner(d, m_display->clipboard, None, CurrentTime);
+    m_ownsClipboard = false;
+    m_clipboardText.clear();
+  }
+  XFlush(d);
+}
+
+std::optional<std::u16string> DesktopWindow::Take() {
+  Display* d = m_display->display;
+  const ::Window owner = XGetSelectionOwner(d, m_display->clipboard);
+  if (owner == None || owner == m_display->window) return std::nullopt;
+  XDeleteProperty(d, m_display->window, m_display->incoming);
+  XConvertSelection(d, m_display->clipboard, m_display->utf8, m_display->incoming, m_display->window, CurrentTime);
+  XFlush(d);
+  // The owner answers with SelectionNotify; a second at most. The events
+  // that come meanwhile wait in the display's queue for the next update.
+  XEvent notify;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+  for (;;) {
+    if (XCheckTypedWindowEvent(d, m_display->window, SelectionNotify, &notify)) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::min<long long>(left.count(), 50)));
+  }
+  if (notify.xselection.property == None) return std::nullopt;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::optional<std::u16string> text;
+  if (XGetWindowProperty(d, m_display->window, m_display->incoming, 0, 16 * 1024 * 1024, True, AnyPropertyType, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && format == 8 && (type == m_display->utf8 || type == XA_STRING))
+    text = type == XA_STRING ? std::u16string(data, data + count)  // Latin-1
+                             : core::Utf8ToUtf16(std::string_view(reinterpret_cast<char*>(data), count));
+  if (data) XFree(data);
+  return text;
+}
+
+void DesktopWindow::AnswerSelectionRequest(const void* pending) {
+  const auto& request = *static_cast<const XSelectionRequestEvent*>(pending);
+  Display* d = m_display->display;
+  XSelectionEvent reply{};
+  reply.type = SelectionNotify;
+  reply.display = d;
+  reply.requestor = request.requestor;
+  reply.selection = request.selection;
+  reply.target = request.target;
+  reply.time = request.time;
+  reply.property = None;
+  const Atom property = request.property != None ? request.property : request.target;
+  if (request.selection == m_display->clipboard && m_ownsClipboard) {
+    if (request.target == m_display->targets) {
+      const Atom offered[] = {m_display->targets, m_display->utf8, m_display->text};
+      XChangeProperty(d, request.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(offered), 3);
+      reply.property = property;
+    } else if (request.target == m_display->utf8 || request.target == m_display->text) {
+      XChangeProperty(d, request.requestor, property, m_display->utf8, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(m_clipboardText.data()),
+                      static_cast<int>(m_clipboardText.size()));
+      reply.property = property;
+    }
+  }
+  XSendEvent(d, request.requestor, False, NoEventMask, reinterpret_cast<XEvent*>(&reply));
+  XFlush(d);
+}
+
+int DesktopResponder::Answer(const win::Question& question) {
+  if (m_window.Closed()) return m_headless->Answer(question);
+  if (question.kind == win::QuestionKind::MessageBox && m_scripted.Left() > 0) return m_headless->Answer(question);
+  if (question.kind != win::QuestionKind::Dialog)
+    return AskInWindow(m_page, question, [this] { return m_window.Closed(); });
+  // The user answers at the window: the dialog's loop serves what comes
+  // (the window's updates among it) and asks again.
+  com::MessageQueue::Current()->Wait(core::CurrentClock().Now() + std::chrono::milliseconds(kFrameMilliseconds));
+  return win::kActedOnDialog;
+}
+
+}  // namespace folio::host

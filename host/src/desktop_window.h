@@ -1,0 +1,126 @@
+// `folio open`: the page in a window of the X desktop. The window layer's
+// windows stay its own; the X window shows the page window's picture (its
+// controls and the pop-ups it owns drawn over it, as in a screenshot) and
+// hands the user's mouse and keys to the window layer as device input, so
+// they are routed as the page's own input is. Only what changed of the
+// picture since it was last shown is sent to the display.
+//
+// Everything but the watcher runs on the page's thread. The watcher waits
+// on the display's connection and, when events come (or a frame's time has
+// passed, for what timers and downloads redrew), posts the page's thread a
+// call to Update() and waits until it has run.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "gdi/surface.h"
+#include "message_boxes.h"
+#include "win/clipboard.h"
+#include "win/messages.h"
+#include "win/responder.h"
+
+namespace folio::com {
+class MessageQueue;
+}
+
+namespace folio::host {
+
+// The display's part, kept out of this header (Xlib's names are not ours).
+struct DesktopDisplay;
+
+class DesktopWindow final : public win::DesktopClipboard {
+ public:
+  // The page's picture: `repaint` paints what waits and answers a number
+  // that changes whenever the picture may have; `picture` gives it as it is
+  // now (what a screenshot shows).
+  struct PictureSource {
+    std::function<std::uint64_t()> repaint;
+    std::function<std::shared_ptr<gdi::DrawingSurface>()> picture;
+  };
+
+  // Opens the display DISPLAY names; null, with the reason in `error`, when
+  // there is none or it refuses.
+  static std::unique_ptr<DesktopWindow> Connect(std::string& error);
+  ~DesktopWindow() override;
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  // Shows the page window `page` (its client area the size of the X
+  // window) titled `title`, and starts watching for the user's input.
+  bool Show(HWND page, std::u16string_view title, PictureSource picture, std::string& error);
+  // The user closed the window.
+  bool Closed() const { return m_closed; }
+  // Takes the display's events (input, exposure, resizing, closing) and
+  // shows what changed of the page's picture. On the page's thread.
+  void Update();
+  // The X window (0 before Show), for tests.
+  unsigned long XWindow() const;
+
+  // win::DesktopClipboard: while the window is shown the page's clipboard
+  // text is the desktop's CLIPBOARD selection (UTF-8), and another
+  // program's selection is the page's clipboard.
+  void Changed(const std::optional<std::u16string>& text) override;
+  std::optional<std::u16string> Take() override;
+
+ private:
+  explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
+  void Watch();
+  void TakeEvents();
+  void Present();
+  void FollowCursor();
+  void StopWatching();
+  void AnswerSelectionRequest(const void* request);
+
+  std::unique_ptr<DesktopDisplay> m_display;
+  HWND m_page = nullptr;
+  PictureSource m_picture;
+  std::shared_ptr<com::MessageQueue> m_queue;
+  bool m_closed = false;
+  int m_width = 0, m_height = 0;
+  std::vector<std::uint32_t> m_shown;  // what the X window shows, 0x00RRGGBB
+  bool m_exposed = true;               // the whole picture must be sent again
+  std::uint64_t m_version = 0;         // the picture's version last shown
+  int m_framesUnchecked = 0;           // frames skipped since the picture was last read
+  std::uintptr_t m_cursor = 0;         // the window layer's cursor last shown
+  std::string m_clipboardText;         // UTF-8, while the window holds CLIPBOARD
+  bool m_ownsClipboard = false;
+
+  std::thread m_watcher;
+  std::mutex m_lock;
+  std::condition_variable m_updated;
+  bool m_posted = false;  // an Update is on its way to the page's thread
+  bool m_stopping = false;
+  int m_wake[2] = {-1, -1};  // a pipe that wakes the watcher to stop
+  // False once the window is gone: an Update posted before then does nothing.
+  std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+// The responder of `folio open`: dialogs wait for the user at the window
+// (the window's events go on being served while they do); message boxes and
+// popup menus are asked in windows of the page. A message box takes an
+// answer scripted with --answer first; once the window is closed every
+// question goes to `headless`.
+class DesktopResponder final : public win::Responder {
+ public:
+  DesktopResponder(DesktopWindow& window, HWND page, std::shared_ptr<win::Responder> headless,
+                   const MessageBoxAnswers& scripted)
+      : m_window(window), m_page(page), m_headless(std::move(headless)), m_scripted(scripted) {}
+  int Answer(const win::Question& question) override;
+  void Notify(const win::Notice& notice) override { m_headless->Notify(notice); }
+
+ private:
+  DesktopWindow& m_window;
+  HWND m_page;
+  std::shared_ptr<win::Responder> m_headless;
+  const MessageBoxAnswers& m_scripted;
+};
+
+}  // namespace folio::host
