@@ -45,16 +45,16 @@ void RegisterClasses() {
 
 }  // namespace
 
-BrowserFrame::BrowserFrame() {
+BrowserFrame::BrowserFrame(SIZE area) {
   WriteVersion();
   RegisterClasses();
   // Its client area is the page area.
-  RECT frame{0, 0, kPageWidth, kPageHeight};
+  RECT frame{0, 0, area.cx, area.cy};
   AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
   m_frame = CreateWindowExW(0, kClasses[0], u"", WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
                             frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
   if (!m_frame) return;
-  m_view = CreateWindowExW(0, kClasses[1], u"", WS_CHILD | WS_VISIBLE, 0, 0, kPageWidth, kPageHeight, m_frame,
+  m_view = CreateWindowExW(0, kClasses[1], u"", WS_CHILD | WS_VISIBLE, 0, 0, area.cx, area.cy, m_frame,
                            nullptr, nullptr, nullptr);
   // Shown, as a browser's frame is (headless, nobody sees it): the page's
   // window in it is visible to the components that ask.

@@ -16,8 +16,8 @@ inline constexpr char16_t kBrowserVersion[] = u"8.0.7601.17514";
 class BrowserFrame {
  public:
   // Writes the version into the registry and builds the windows on the
-  // calling thread.
-  BrowserFrame();
+  // calling thread, the view of the page area's size.
+  explicit BrowserFrame(SIZE area);
   ~BrowserFrame();
   BrowserFrame(const BrowserFrame&) = delete;
   BrowserFrame& operator=(const BrowserFrame&) = delete;

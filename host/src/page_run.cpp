@@ -15,6 +15,7 @@
 #include "net/file_url.h"
 #include "net/url.h"
 #include "page.h"
+#include "page_window.h"
 #include "watchdog.h"
 #include "web_browser.h"
 #include "win/dialog.h"
@@ -97,15 +98,30 @@ PageRun* PageRun::Current() { return t_current; }
 int PageRun::Run() {
   t_current = this;
   // The browser's version and windows, for the components that look for them.
-  BrowserFrame frame;
+  BrowserFrame frame(SIZE{m_options.width > 0 ? m_options.width : kPageWidth,
+                          m_options.height > 0 ? m_options.height : kPageHeight});
   m_queue = folio::com::MessageQueue::Current();
-  m_deadline = folio::core::CurrentClock().Now() + m_options.timeout;
+  // An open window without a time-out waits for its user (ten years).
+  m_deadline = folio::core::CurrentClock().Now() +
+               (m_options.window && m_options.timeout.count() == 0 ? std::chrono::hours(24 * 365 * 10)
+                                                                   : std::chrono::hours(0)) +
+               m_options.timeout;
   Watchdog watchdog(m_deadline, kGrace, [this] { TimeUp(); }, [this] { Stuck(); });
   std::optional<std::u16string> url = TargetUrl(m_options.target);
   if (!url) {
     m_err << "folio: " << m_options.target << " is neither a URL nor a path\n";
     t_current = nullptr;
     return kExitNotLoaded;
+  }
+  // `folio open` needs a display before anything of the page is done.
+  if (m_options.window) {
+    std::string error;
+    m_desktop = DesktopWindow::Connect(error);
+    if (!m_desktop) {
+      m_err << "folio: " << error << "; folio run " << m_options.target << " runs the page headless\n";
+      t_current = nullptr;
+      return kExitNoDisplay;
+    }
   }
   // The components' message boxes, menus and dialogs are the page's to answer.
   folio::win::SetResponder(m_responder);
@@ -123,7 +139,11 @@ int PageRun::Run() {
   if (frame.View()) AtlAxAttachControl(static_cast<IWebBrowser2*>(m_top.get()), frame.View(), nullptr);
   int exitCode = m_top->OpenTop(*url);
   if (exitCode == kExitOk) {
-    if (Running()) Serve();
+    if (m_desktop) {
+      if (Running()) ServeWindow();
+    } else if (Running()) {
+      Serve();
+    }
     if (Running() && !m_options.input.empty()) {
       if (Page* page = TopPage()) page->PlayInput();
       if (Running()) Serve();
@@ -276,6 +296,56 @@ void PageRun::Serve() {
   }
 }
 
+void PageRun::ServeWindow() {
+  std::string error;
+  Page* page = TopPage();
+  PageWindow* pageWindow = page ? page->PageWindowOf() : nullptr;
+  HWND window = pageWindow ? pageWindow->Handle() : nullptr;
+  std::u16string title = page ? page->Url() : std::u16string();
+  BSTR named = nullptr;
+  if (IHTMLDocument2* html = page && page->Document() ? page->Document()->Html() : nullptr;
+      html && SUCCEEDED(html->get_title(&named)) && named && *named)
+    title = named;
+  SysFreeString(named);
+  // The page shown is the top browser's, whichever page that is now.
+  DesktopWindow::PictureSource picture{
+      [this] {
+        Page* shown = TopPage();
+        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Repaint() : 0;
+      },
+      [this] {
+        Page* shown = TopPage();
+        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false) : nullptr;
+      }};
+  if (!window || !m_desktop->Show(window, title, std::move(picture), error)) {
+    m_err << "folio: the page cannot be shown: " << (window ? error : "it has no window") << "\n";
+    Stop(State::Failed);
+    return;
+  }
+  auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
+  folio::win::SetResponder(responder);
+  auto queue = folio::com::MessageQueue::Current();
+  while (Running() && !m_desktop->Closed()) {
+    folio::com::PumpMessages();
+    if (queue->QuitPosted()) {
+      MSG quit;
+      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+      Stop(State::Closed);
+      break;
+    }
+    if (!Running()) break;
+    m_desktop->Update();
+    const auto now = folio::core::CurrentClock().Now();
+    if (now >= m_deadline) {
+      Stop(State::TimedOut);
+      break;
+    }
+    queue->Wait(m_deadline);
+  }
+  if (m_desktop->Closed() && Running()) Stop(State::Closed);
+  if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
+}
+
 void PageRun::ServeFor(std::chrono::milliseconds time) {
   auto queue = folio::com::MessageQueue::Current();
   const auto until = folio::core::CurrentClock().Now() + time;
@@ -369,6 +439,7 @@ PageRun::Busy::~Busy() {
 void PageRun::Shutdown() {
   if (m_keyFilter) folio::win::RemoveMessageFilter(m_keyFilter);
   m_keyFilter = 0;
+  m_desktop.reset();
   if (ComPtr<WebBrowser> top = std::move(m_top)) {
     top->ClosePage();
     top->Close(OLECLOSE_NOSAVE);

@@ -26,6 +26,7 @@
 #include "com/ptr.h"
 #include "command_line.h"
 #include "core/clock.h"
+#include "desktop_window.h"
 #include "message_boxes.h"
 #include "page_steps.h"
 #include "win/messages.h"
@@ -109,6 +110,9 @@ class PageRun {
  private:
   static LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void RunDueTimers();
+  // `folio open`: the top page in its window until the user closes it or a
+  // script does.
+  void ServeWindow();
   bool OfferKey(MSG& msg);
   Page* TopPage() const;
   void ReportTimeout();
@@ -128,6 +132,7 @@ class PageRun {
   bool m_scriptStopNamed = false;
 
   folio::com::ComPtr<WebBrowser> m_top;
+  std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
   HWND m_timerWindow = nullptr;
   int m_keyFilter = 0;
 
