@@ -1,5 +1,6 @@
 #include "common/page_elements.h"
 
+#include "common/dataset_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
@@ -25,6 +26,19 @@ bool ForEachPageElement(IOleClientSite* site,
     if (!visit(item.get(), id.view())) break;
   }
   return true;
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> PageDataSets(IOleClientSite* site) {
+  std::vector<std::pair<std::u16string, std::u16string>> found;
+  ForEachPageElement(site, [&](IDispatch* element, std::u16string_view id) {
+    auto dataSet = com::ComPtr<IDispatch>(element).As<IDataSet>();
+    if (!dataSet || id.empty()) return true;
+    core::Bstr dataId;
+    dataSet->get_DataID(&dataId);
+    found.emplace_back(std::u16string(id), std::u16string(dataId.view()));
+    return true;
+  });
+  return found;
 }
 
 com::ComPtr<IDispatch> ObjectOfElement(IDispatch* element) {

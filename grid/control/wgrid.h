@@ -21,6 +21,7 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "gdi/gdi_types.h"
+#include "grid/column_prop.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
 #include "grid/grid_model.h"
@@ -122,6 +123,8 @@ struct GridEventHit {
 // Grid windows of the process and the one keyboard hook they share.
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
+
+class CPaxelExcel;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
@@ -520,6 +523,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // the grid's thread.
   void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows);
 
+  // ---- Spreadsheet documents (export_documents.cpp) --------------------------------
+  // The number format of a body cell (vur_columntype) or a summary cell
+  // (vur_summarytype): the row gives the decimal count, the cell's shown
+  // text (ANSI) the places of a trimmed count; classes pass row 0 and "".
+  std::string GetNumberFormatStyle(int row, int column, const std::string& cellText, bool summary);
+  std::string GetNumberFormat97(int row, int column, const std::string& cellText, bool summary);
+  std::string GetVirozaNumberFormat(int row, int column, const std::string& cellText, bool summary);
+  // The Excel title rows pasted at the top of the sheet: 1 when pasted, 0
+  // when not (the program is told to quit); *rows the sheet rows they take.
+  int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
+  int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
+
   // ---- Window (wgrid_window.cpp) ---------------------------------------------------
   // Creation: font, styles by BorderStyle, scroll bars, the window count
   // and the keyboard hook, the first layout.
@@ -683,6 +698,40 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void OnLButtonUp(WPARAM keys, int x, int y);
   void OnLButtonDblClk(WPARAM keys, int x, int y);
   void OnRButton(UINT message, int x, int y);
+  // The visible column whose right edge lies within 5 pixels of x (-1:
+  // none), fixed columns first.
+  int DividerAt(int x);
+  // The right press on a header divider with EnableFixedColumn: that column
+  // becomes the last fixed one, or the fixed columns set so go again.
+  void ToggleFixedColumns(int column);
+  // The moving fixed line over the divider under the pointer (-1: none).
+  void HighlightDivider(int column);
+
+  // ---- Header mouse actions and measuring (wgrid_header_mouse.cpp) -------------------
+ public:
+  // The width of a cell's display text as painted (16 more for a check-box
+  // column) and of a column's header content (check box, sort mark, title).
+  int MeasureCellText(HDC dc, int row, int column);
+  int MeasureHeaderText(HDC dc, int column);
+
+ private:
+  // The divider a press may resize: ColSizing's columns (fixed ones only
+  // with FixSizing).
+  int SizingDividerAt(int x);
+  RECT HeaderCheckBoxRect(int column);
+  bool OnHeaderCheckBox(int column, int x, int y);
+  // A press in the header: a resize starts on a divider, else OnClick, a
+  // header check box press pending.
+  void HeaderPress(int x, int y, const std::u16string& clickText);
+  void TrackResize(int x);
+  // The release: sorting by a clicked title, the header check box, the end
+  // of a resize; every header state cleared.
+  void HeaderButtonUp(int x, int y);
+  // A double click in the header; true when a divider double click sized
+  // columns (its events fired).
+  bool HeaderDoubleClick(int x, int y, const std::u16string& clickText);
+  void AutoSizeAtDivider(int x);
+  void SortByHeader(int column);
   void OnMouseMove(WPARAM keys, int x, int y);
   bool OnSetCursor();
   // Flips a check-box cell's value in the data set; true when it is now set.
@@ -805,6 +854,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
   void RefreshLayout(bool bringCurrentIntoView);
+  // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
+  void RefreshAfterColumnProp(PropRefresh refresh);
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
@@ -963,8 +1014,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_charWidth = 9;
   int m_pixelOffset = 0;       // pixel scroll inside the single column
   int m_resizeTrackX = -1;     // the column-resize line being tracked
+  int m_resizeColumn = -1;     // the column being resized
+  int m_resizeEdgeX = 0;       // its right edge at the press
+  int m_resizeOffset = 0;      // from the press to that edge
+  int m_headCheckColumn = -1;  // the header check box pressed
+  bool m_headCheckPending = false;
+  bool m_headCheckDblClk = false;  // a double click handled it already
   int m_fixLineColumn = -1;    // where the moving fixed line is shown
   bool m_fixLineShown = false;
+  bool m_fixedByRightPress = false;  // the fixed columns come from a right press
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
   // Mouse events report the summary and the area past the rows as such.

@@ -114,9 +114,6 @@ HRESULT CPaxelWGrid::put_Format(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ColumnProp(BSTR, BSTR, VARIANT*) { return E_NOTIMPL; }
-HRESULT CPaxelWGrid::put_ColumnProp(BSTR, BSTR, VARIANT) { return E_NOTIMPL; }
-
 HRESULT CPaxelWGrid::get_CountColumn(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_model.columns.GetCount())); }
 
 }  // namespace folio::grid

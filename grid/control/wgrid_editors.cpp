@@ -740,6 +740,7 @@ LRESULT CPaxelEditList::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       EndPaint(hwnd, &ps);
       return 0;
     }
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wParam)); return 0;
     case WM_KEYDOWN: OnKeyDown(wParam); return 0;
     case WM_VSCROLL: {
       const int old = topIndex;

@@ -3,6 +3,8 @@
 // lists and editors, and the mouse events the page hears.
 #include <algorithm>
 
+#include "grid_module.h"
+#include "grid_resource.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 #include "win/imm.h"
@@ -111,7 +113,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
   auto eventText = [&] { return event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text; };
 
   if (y < BodyTop()) {
-    if (x < m_layout.clientWidth) FireEvent(event::kOnClick, {core::Variant(0), core::Variant(eventText())});
+    HeaderPress(x, y, eventText());
   } else {
     const GridHit hit = CellHitTest(x, y);
     const bool summaryLine = hit.row == -2 || (m_viewSummary == 2 && (y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) == 0);
@@ -195,6 +197,7 @@ void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
     m_dividerDblClk = false;
     return;
   }
+  HeaderButtonUp(x, y);
   EndMouseSelection();
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(event::kOnLButtonUp, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
@@ -209,7 +212,7 @@ void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
   const GridEventHit event = EventHitTest(x, y);
   const std::u16string text = event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text;
   if (y < BodyTop()) {
-    FireEvent(event::kOnDblClick, {core::Variant(0), core::Variant(text)});
+    if (HeaderDoubleClick(x, y, text)) return;
   } else {
     const GridHit hit = CellHitTest(x, y);
     const int shift = m_pressScrolled ? 1 : 0;
@@ -240,6 +243,44 @@ void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
             {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
 }
 
+int CPaxelWGrid::DividerAt(int x) {
+  int found = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    const int right = at + m_model.columns.GetAt(c)->width;
+    if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
+  });
+  return found;
+}
+
+void CPaxelWGrid::ToggleFixedColumns(int column) {
+  const int count = m_model.columns.GetCount();
+  if (m_fixedByRightPress) {
+    m_model.fixedColumnCount = 0;
+    m_fixedByRightPress = false;
+  } else {
+    m_model.fixedColumnCount = std::min(column + 1, count);
+    m_fixedByRightPress = true;
+  }
+  for (int c = 0; c < count; ++c) m_model.columns.GetAt(c)->fixed = c < m_model.fixedColumnCount ? 1 : 0;
+  HighlightDivider(-1);
+  m_model.firstScrollColumn = m_model.fixedColumnCount;
+  m_model.scrollColumn = m_model.firstScrollColumn;
+  m_model.currentColumn = m_model.currentColumnMin;
+  RefreshLayout(false);
+}
+
+void CPaxelWGrid::HighlightDivider(int column) {
+  const int shown = m_fixLineShown ? m_fixLineColumn : -1;
+  if (column == shown) return;
+  if (m_fixLineShown) DrawFixLine(m_fixLineColumn, false);
+  m_fixLineShown = false;
+  if (column >= 0) {
+    DrawFixLine(column, false);
+    m_fixLineColumn = column;
+    m_fixLineShown = true;
+  }
+}
+
 void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
   m_inputSeen = true;
   DISPID id = event::kOnRButtonUp;
@@ -255,12 +296,18 @@ void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
   }
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(id, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
+  if (message == WM_RBUTTONDOWN && m_enableFixedColumn && y >= 0 && y < BodyTop() && HasWindow()) {
+    const int divider = DividerAt(x);
+    if (divider >= 0) ToggleFixedColumns(divider);
+  }
 }
 
 void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
   m_inputSeen = true;
   m_mousePoint = POINT{x, y};
-  if (keys & MK_LBUTTON) {
+  if (m_resizeColumn >= 0) {
+    TrackResize(x);
+  } else if (keys & MK_LBUTTON) {
     if (m_dragAnchor >= 0) {
       ExtendDragSelection(y);
     } else if (m_indicatorSelecting) {
@@ -274,6 +321,8 @@ void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
       ExtendBlockTo(x, y);
     }
   }
+  if (m_enableFixedColumn && (m_fixLineMode == 1 || m_fixLineMode == 3) && !(keys & MK_LBUTTON))
+    HighlightDivider(y >= 0 && y < BodyTop() ? DividerAt(x) : -1);
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(event::kOnMouseMove, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
 }
@@ -284,6 +333,10 @@ bool CPaxelWGrid::OnSetCursor() {
   POINT p{};
   GetCursorPos(&p);
   ScreenToClient(ControlWindow(), &p);
+  if (m_resizeColumn >= 0) {
+    SetCursor(GridResources::Get().Cursor(IDC_GRID_SIZE));
+    return true;
+  }
   int kind = 0;
   if (p.y >= BodyTop()) {
     const GridHit hit = CellHitTest(p.x, p.y);

@@ -47,6 +47,9 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
 }
 
 void CPaxelWGrid::RelayoutAfterFormat() {
+  // The Format says again which columns are fixed.
+  m_fixedByRightPress = false;
+  m_fixLineShown = false;
   ForgetSummaries();
   RefreshLayout(false);
 }

@@ -238,8 +238,11 @@ HRESULT CPaxelWGrid::SetHScrolling2(LONG scrollpos) {
 HRESULT CPaxelWGrid::SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) {
   CGridColumn* c = m_model.columns.GetAt(lColIndex);
   if (lColIndex < 0 || !c) return S_OK;
-  if (lColRstWidth > 0 && lColRstWidth < m_layout.clientWidth)
-    c->width = std::max(12, c->width + static_cast<int>(lColRstWidth - lColOrgWidth));
+  if (lColRstWidth > 0 && lColRstWidth < m_layout.clientWidth) {
+    // Wide: the original edge comes from the script.
+    const long long width = static_cast<long long>(c->width) + lColRstWidth - static_cast<long long>(lColOrgWidth);
+    c->width = static_cast<int>(std::clamp<long long>(width, 12, 0x7FFFFFFF));
+  }
   if (lColOrgWidth == lColRstWidth) return S_OK;
   const bool wasEditing = EditorVisible();
   if (wasEditing) CommitEdit(m_resumeEdit, false, true);

@@ -157,14 +157,6 @@ bool DecimalWithinLimits(const EditRules& rules, std::u16string_view text) {
   return integer <= rules.maxLength - rules.decimals && decimals <= rules.decimals;
 }
 
-bool IsValidDate(int year, int month, int day) {
-  if (year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int length = kDays[month - 1];
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) length = 29;
-  return day <= length;
-}
-
 std::u16string ApplyDateRule(std::u16string_view text, std::u16string_view before) {
   if (text.empty()) return std::u16string(text);
   if (!IsDigit(text.back()) || text.size() > 8) return std::u16string(text.substr(0, text.size() - 1));

@@ -68,6 +68,10 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
       run.screenshot = value;
+    } else if (TakeOption(args, i, "--office-out", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      if (value.empty()) return UsageRequest{"--office-out needs the name of a folder"};
+      run.officeOut = value;
     } else if (!propertyPages && !window && TakeOption(args, i, "--input", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--input needs the name of a file of input lines"};
@@ -222,7 +226,7 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 std::string UsageText() {
   return "usage:\n"
          "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]\n"
-         "            [--input FILE]\n"
+         "            [--input FILE] [--office-out FOLDER]\n"
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
@@ -237,7 +241,10 @@ std::string UsageText() {
          "      Space, Back, Delete, Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
          "      F1-F12, with ctrl+, shift+, alt+ before it), type TEXT, compose TEXT,\n"
          "      commit TEXT, wait MS, script CODE, menu ID (the next popup menu answers\n"
-         "      command ID; 0 dismisses it); '#' starts a comment.\n"
+         "      command ID; 0 dismisses it); '#' starts a comment;\n"
+         "      --office-out: when the run ends, the books the spreadsheet programs that\n"
+         "      still run have open go to the folder as .xlsx files (each program lists\n"
+         "      its open books on standard error in any case).\n"
          "  folio open URL-or-path [--size WIDTHxHEIGHT] [--timeout SECONDS] [--answer BUTTON]...\n"
          "      opens the page as run does and shows it in a window of the X desktop\n"
          "      (DISPLAY), where it takes the mouse and the keyboard, until the window is\n"

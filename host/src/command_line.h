@@ -1,5 +1,6 @@
 // The program's command line:
 //   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]
+//             [--office-out FOLDER]
 //   folio open URL-or-path [--size WIDTHxHEIGHT] [--timeout SECONDS] [--answer BUTTON]...
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
@@ -37,6 +38,7 @@ struct RunOptions {
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
   std::string input;       // the file of user input played once the page is idle
+  std::string officeOut;   // the folder the books of running spreadsheet programs go to at the end
   // `folio proppage`: once the page is idle, the property frame of this
   // element's control opens and the steps are done in it.
   bool propertyPages = false;

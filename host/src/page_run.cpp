@@ -14,6 +14,7 @@
 #include "html/axhost.h"
 #include "net/file_url.h"
 #include "net/url.h"
+#include "office/excel_automation.h"
 #include "page.h"
 #include "page_window.h"
 #include "watchdog.h"
@@ -168,6 +169,7 @@ int PageRun::Run() {
       Page* page = TopPage();
       if ((!page || !page->SaveScreenshot(m_options.screenshot)) && exitCode == kExitOk) exitCode = kExitFailure;
     }
+    if (!ReportOfficeBooks() && exitCode == kExitOk) exitCode = kExitFailure;
   }
   watchdog.Disarm();
   if (m_state == State::TimedOut) ReportTimeout();
@@ -286,7 +288,16 @@ void PageRun::Serve() {
       break;
     }
     if (!Running()) break;
-    if (queue->IsIdle()) break;  // nothing pending: the page is done
+    if (m_desktop) {
+      // A page in a window runs until the window is closed.
+      m_desktop->Update();
+      if (m_desktop->Closed()) {
+        Stop(State::Closed);
+        break;
+      }
+    } else if (queue->IsIdle()) {
+      break;  // nothing pending: the page is done
+    }
     const auto now = folio::core::CurrentClock().Now();
     if (now >= m_deadline) {
       Stop(State::TimedOut);
@@ -294,6 +305,23 @@ void PageRun::Serve() {
     }
     queue->Wait(m_deadline);
   }
+}
+
+// The spreadsheet programs' books still open at the end are told, and
+// written to --office-out when given.
+bool PageRun::ReportOfficeBooks() {
+  for (const folio::office::RunningBook& book : folio::office::ListRunningBooks())
+    m_err << "folio: Excel " << book.program << (book.visible ? " (visible)" : " (hidden)") << " has "
+          << Utf16ToUtf8(book.fullName.empty() ? book.name : book.fullName) << " open\n";
+  if (m_options.officeOut.empty()) return true;
+  std::vector<std::string> written;
+  std::string error;
+  std::error_code made;
+  std::filesystem::create_directories(m_options.officeOut, made);
+  const bool ok = folio::office::SaveRunningBooks(m_options.officeOut, &written, &error);
+  for (const std::string& path : written) m_err << "folio: wrote " << path << "\n";
+  if (!ok) m_err << "folio: cannot write the books to " << m_options.officeOut << ": " << error << "\n";
+  return ok;
 }
 
 void PageRun::ServeWindow() {
@@ -324,25 +352,7 @@ void PageRun::ServeWindow() {
   }
   auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
   folio::win::SetResponder(responder);
-  auto queue = folio::com::MessageQueue::Current();
-  while (Running() && !m_desktop->Closed()) {
-    folio::com::PumpMessages();
-    if (queue->QuitPosted()) {
-      MSG quit;
-      queue->Peek(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
-      Stop(State::Closed);
-      break;
-    }
-    if (!Running()) break;
-    m_desktop->Update();
-    const auto now = folio::core::CurrentClock().Now();
-    if (now >= m_deadline) {
-      Stop(State::TimedOut);
-      break;
-    }
-    queue->Wait(m_deadline);
-  }
-  if (m_desktop->Closed() && Running()) Stop(State::Closed);
+  Serve();
   if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
 }
 

@@ -113,6 +113,7 @@ class PageRun {
   // `folio open`: the top page in its window until the user closes it or a
   // script does.
   void ServeWindow();
+  bool ReportOfficeBooks();
   bool OfferKey(MSG& msg);
   Page* TopPage() const;
   void ReportTimeout();

@@ -7,6 +7,7 @@
 #include "common/page_elements.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "download_dialog.h"
 #include "html/mshtml.h"
 #include "report/report_messages.h"
 
@@ -42,6 +43,8 @@ CPaxelWRep::CPaxelWRep() : m_info(this) {
 }
 
 CPaxelWRep::~CPaxelWRep() {
+  m_images.Clear();
+  m_download.reset();
   m_report.reset();
   m_model.Clear();
   DestroyControlWindow();
@@ -347,6 +350,7 @@ HRESULT CPaxelWRep::put_PreviewOption(LONG newVal) {
 HRESULT CPaxelWRep::get_PrinterName(BSTR* pVal) { return OutText(pVal, m_printerName.view()); }
 HRESULT CPaxelWRep::put_PrinterName(BSTR newVal) {
   m_printerName = core::Bstr(BstrView(newVal));
+  m_options.printerName = std::u16string(m_printerName.view());
   return S_OK;
 }
 
@@ -407,8 +411,16 @@ HRESULT CPaxelWRep::put_UserPaperSPrint(VARIANT_BOOL newVal) {
 
 // ---- Members that come with the engine and the outputs ------------------------------
 
-HRESULT CPaxelWRep::Print() { return E_NOTIMPL; }
-HRESULT CPaxelWRep::Preview() { return E_NOTIMPL; }
+HRESULT CPaxelWRep::Print() {
+  PageRecord record;
+  RunOutput(kActionPrint, record);
+  return S_OK;
+}
+HRESULT CPaxelWRep::Preview() {
+  PageRecord record;
+  RunOutput(kActionPreview, record);
+  return S_OK;
+}
 HRESULT CPaxelWRep::SaveToFile(VARIANT_BOOL) { return E_NOTIMPL; }
 
 // ---- IDataSetBuf ---------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "common/dataset_interfaces.h"
 #include "core/bstr.h"
 #include "report/page_model.h"
+#include "report/image_download.h"
 #include "report/rep_info.h"
 #include "report/report_engine.h"
 #include "report/report_interfaces.h"
@@ -135,6 +136,36 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   // (ASCII case ignored); else the container's item of that name.
   com::ComPtr<IDispatch> FindPageObject(std::string_view id) override;
 
+  // ---- Pictures of a request ---------------------------------------------------
+  CFileImgDownMng& ImageManager() override { return m_images; }
+  // Absolute http and ftp pictures are fetched by a worker behind a modal
+  // progress dialog; otherwise the page's bindings fetch them (relative
+  // addresses resolve against the page) behind a modeless one.
+  void StartImageDownloads() override;
+  void OnImageData(CImageCallback* callback, const char* data, DWORD length) override;
+  // 50017 with the download's text; a redirection is no error.
+  void OnDownloadError(CImageCallback* callback, LONG code, LPCWSTR text) override;
+  void SetDownloadCount(int count) override;
+  // The progress window's Cancel: every binding stops at once and the
+  // request goes on with the pictures that arrived.
+  void CancelImageDownloads();
+  // A catalogue text in the page's code page.
+  std::u16string MessageText(int number) const;
+  // The bind flags of the last picture downloads.
+  DWORD ImageBindFlags() const { return m_imageBindFlags; }
+  HWND ProgressWindow() const;
+
+  // ---- What the preview reads of the control -------------------------------------
+  std::u16string PreviewCaptionText() const { return std::u16string(m_previewCaption.view()); }
+  bool EnglishUIOn() const { return m_englishUI == VARIANT_TRUE; }
+  bool SaveButtonShown() const { return m_saveToFileShowButton == VARIANT_TRUE; }
+  bool PrintButtonDisabled() const { return m_disablePrintBtn == VARIANT_TRUE; }
+  LONG PreviewOptionBits() const { return m_previewOption; }
+  void FirePrintCompleted();
+  HWND OwnerWindow() const;
+  // The preview of the running Preview request, null otherwise.
+  class CPreviewDlg* PreviewDialog() const { return m_previewDialog; }
+
   // 1 when the model was built.
   int ParseFormat();
   void ClearModel() { m_model.Clear(); }
@@ -171,6 +202,11 @@ class CPaxelWRep final : public com::Object<com::DispatchImpl<IReport, ReportTab
   CRepInfoElm m_info;
   ReportOptions m_options;
   std::unique_ptr<CPaxelReport> m_report;
+  CFileImgDownMng m_images;
+  std::unique_ptr<class CDownLoadDlg> m_download;
+  class CPreviewDlg* m_previewDialog = nullptr;
+  bool m_downloadPending = false;  // the page's bindings fetch pictures of the running request
+  DWORD m_imageBindFlags = 0;
   Action m_action = kActionPageCount;
   bool m_outputRunning = false;  // a request is inside its engine
   bool m_releaseReport = false;  // the action ended while the engine ran

@@ -8,6 +8,9 @@
 #include "core/codepage.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "download_dialog.h"
+#include "preview_dialog.h"
+#include "win/input.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
@@ -36,9 +39,11 @@ bool CPaxelWRep::RunOutput(Action action, PageRecord& record) {
     ReportError(kErrNoFormat);
     return false;
   }
-  if (m_outputRunning) return false;
+  // A request waits for its pictures: the next one comes after it.
+  if (m_outputRunning || m_downloadPending) return false;
   m_report.reset();
   m_action = action;
+  m_images.Clear();
   const bool printing = action == kActionPrint || action == kActionPreview;
   m_report = std::make_unique<CPaxelReport>(*this, m_info, m_model, m_printSetupDlgFlag,
                                             m_allowBandOversize == VARIANT_TRUE ? 1 : 0, m_transparent ? 1 : 0,
@@ -59,13 +64,56 @@ bool CPaxelWRep::RunOutput(Action action, PageRecord& record) {
 }
 
 void CPaxelWRep::FinishAction() {
-  // Preview, print and save run their dialogs and jobs here once they are
-  // part of the report; the page count and the buffer need nothing more.
+  // Whatever ends the downloads (the last picture, Cancel) ends them all:
+  // nothing that still arrives reaches the request.
+  if (m_downloadPending) {
+    m_downloadPending = false;
+    m_images.Cancel();
+  }
+  if (m_download) m_download->Close();
+  // The action runs as part of its request: pages and the script it lets
+  // run (a print job serves the page's messages) cannot ask for another.
+  const Action action = m_action;
+  const bool running = m_outputRunning;
+  m_outputRunning = true;
+  bool printed = false, previewed = false;
+  int previewPrints = 0;
+  if (action == kActionPrint && m_report) {
+    printed = m_report->PrintReport() != 0;
+  } else if (action == kActionPreview && m_report) {
+    CPreviewDlg preview(this);
+    m_previewDialog = &preview;
+    preview.Run(OwnerWindow(), m_report.get(), m_report->PageCount(), static_cast<int>(m_previewZoom));
+    m_previewDialog = nullptr;
+    previewed = true;
+    previewPrints = preview.PrintCount();
+  }
+  // Save runs its dialog here once it is part of the report; the page
+  // count and the buffer need nothing more.
+  m_outputRunning = running;
   m_action = kActionPageCount;
   if (m_outputRunning)
     m_releaseReport = true;
   else
     m_report.reset();
+  if (printed) FireEvent(event::kOnPrintCompleted);
+  if (previewed) {
+    FireEvent(event::kOnPreviewDlgClosed);
+    FireEvent(event::kOnPreviewDlgClosed2, {core::Variant(static_cast<LONG>(previewPrints))});
+  }
+}
+
+void CPaxelWRep::FirePrintCompleted() { FireEvent(event::kOnPrintCompleted); }
+
+// The window the page shows the report in: the in-place site's, else the
+// active one.
+HWND CPaxelWRep::OwnerWindow() const {
+  HWND window = nullptr;
+  if (IOleClientSite* site = ClientSite()) {
+    com::ComPtr<IOleInPlaceSite> inPlace;
+    if (SUCCEEDED(site->QueryInterface(IOleInPlaceSite::iid, inPlace.put_void())) && inPlace) inPlace->GetWindow(&window);
+  }
+  return window ? window : GetActiveWindow();
 }
 
 HRESULT CPaxelWRep::get_TotalPage(LONG* pVal) {

@@ -219,11 +219,11 @@ void CPaxelReport::DrawItems(HDC dc, int from, int end, int left, int top, COLOR
         break;
       }
       case kItemImage:
-        // Downloaded pictures come from the image manager with the picture
-        // downloads; a page object's picture is asked for at once.
+        // Downloaded pictures come from the control's pictures; a page
+        // object's picture is asked for at once.
         if (cursor.NoValues) break;
         if (item.border) DrawItemFrame(dc, box, fill);
-        if (!item.idText.empty() && item.idText[0] == '@') DrawPageObjectImage(dc, item.idText, box);
+        DrawImage(dc, item.idText, box, cursor);
         break;
       case kItemBox: DrawItemFrame(dc, box, fill); break;
       case kItemEllipse: {
@@ -290,7 +290,31 @@ void CPaxelReport::DrawPageObjectImage(HDC dc, const std::string& source, const 
     PlayEnhMetaFile(dc, reinterpret_cast<HENHMETAFILE>(static_cast<uintptr_t>(handle)), &box);
     return;
   }
-  // Other pictures are rendered stretched into the box in device units.
+  RenderPicture(dc, picture.get(), box);
+}
+
+void CPaxelReport::DrawImage(HDC dc, const std::string& source, const RECT& box, const PageCursor& cursor) {
+  if (!source.empty() && source[0] == '@') {
+    DrawPageObjectImage(dc, source, box);
+    return;
+  }
+  com::ComPtr<IPicture> picture = LoadBitmapPicture(ImageSource(source, cursor));
+  if (picture) RenderPicture(dc, picture.get(), box);
+}
+
+com::ComPtr<IPicture> CPaxelReport::LoadBitmapPicture(const std::string& url) const {
+  const std::string* bytes = m_control.ImageManager().Bytes(url);
+  if (!bytes) return nullptr;
+  com::ComPtr<IPicture> picture;
+  if (FAILED(gdi::LoadPictureFromBytes(bytes->data(), bytes->size(), IPicture::iid, picture.put_void())) || !picture)
+    return nullptr;
+  SHORT type = 0;
+  picture->get_Type(&type);
+  return type == PICTYPE_BITMAP ? picture : nullptr;
+}
+
+// The whole picture stretched into the box, in device units.
+void CPaxelReport::RenderPicture(HDC dc, IPicture* picture, const RECT& box) {
   OLE_XSIZE_HIMETRIC width = 0;
   OLE_YSIZE_HIMETRIC height = 0;
   picture->get_Width(&width);
@@ -344,11 +368,23 @@ RECT CPaxelReport::PlaceBackground(int width, int height, const PageCursor& curs
 }
 
 // A text background: measured in its font and drawn see-through, centred in
-// the place its position gives. Picture backgrounds are drawn once their
-// picture has arrived.
+// the place its position gives. A picture background: a bitmap that
+// arrived, each pixel 0.1 mm, placed alike.
 void CPaxelReport::DrawBackground(HDC dc, const PageCursor& cursor) {
   const CBackgroundInfo& background = m_control.Options().background;
-  if (background.type != 2 || background.source.empty()) return;
+  if (background.source.empty()) return;
+  if (background.type == 1) {
+    com::ComPtr<IPicture> picture =
+        LoadBitmapPicture(ImageSource(core::ToNarrow(background.source, m_control.ReportCodePage()), cursor));
+    if (!picture) return;
+    OLE_HANDLE handle = 0;
+    picture->get_Handle(&handle);
+    BITMAP bitmap{};
+    if (!GetObjectW(reinterpret_cast<HBITMAP>(static_cast<uintptr_t>(handle)), sizeof bitmap, &bitmap)) return;
+    RenderPicture(dc, picture.get(), PlaceBackground(bitmap.bmWidth, bitmap.bmHeight, cursor));
+    return;
+  }
+  if (background.type != 2) return;
   const UINT codePage = m_control.ReportCodePage();
   LOGFONTW logical{};
   logical.lfHeight = background.fontSize;

@@ -1,14 +1,32 @@
 #include "report/print_base.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/bstr.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/print.h"
+#include "common/message_catalog.h"
+#include "com/global_memory.h"
+#include "gdi/draw.h"
+#include "gdi/print_dialog.h"
 #include "report/page_model.h"
+#include "report/report_messages.h"
+#include "report/report_resource.h"
+#include "report/report_sink.h"
+#include "win/dialog.h"
+#include "win/input.h"
+#include "win/messages.h"
+#include "win/module.h"
+#include "win/position.h"
+#include "win/resource.h"
+#include "win/send.h"
+#include "win/window.h"
 
 namespace folio::report {
 
@@ -52,13 +70,29 @@ int CPaxelPrint::CountKeyColumns(IDataSet* dataSet) {
   }
 }
 
-HDC CPaxelPrint::CreateDefaultPrinterDC() const {
-  DWORD size = 0;
-  GetDefaultPrinterW(nullptr, &size);
-  if (size == 0) return nullptr;
-  std::u16string name(size * 2, u'\0');
-  if (!GetDefaultPrinterW(name.data(), &size)) return nullptr;
-  name.resize(core::WcsLen(name.c_str()));
+namespace {
+
+// Cleared when a cancel window opens, set by its Cancel.
+std::atomic<bool> g_printAborted{false};
+
+}  // namespace
+
+bool PrintAborted() { return g_printAborted.load(); }
+void SetPrintAborted(bool aborted) { g_printAborted = aborted; }
+
+BOOL PrintAbortProc(HDC, int) {
+  MSG msg;
+  while (!PrintAborted() && PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return PrintAborted() ? FALSE : TRUE;
+}
+
+// The printer's own settings with the report's orientation and paper; a
+// user paper size is given to the default printer only, and only when
+// UserPaperSPrint asks for it.
+static HDC OpenPrinterDC(std::u16string name, const CRepInfoElm& info, bool userPaper) {
   HANDLE printer = nullptr;
   if (!OpenPrinterW(name.data(), &printer, nullptr)) return nullptr;
   HDC dc = nullptr;
@@ -67,14 +101,17 @@ HDC CPaxelPrint::CreateDefaultPrinterDC() const {
     std::vector<BYTE> buffer(static_cast<size_t>(bytes));
     auto* mode = reinterpret_cast<DEVMODEW*>(buffer.data());
     if (DocumentPropertiesW(nullptr, printer, name.data(), mode, nullptr, DM_OUT_BUFFER) == IDOK) {
-      mode->dmOrientation = m_info.orientation;
+      mode->dmOrientation = info.orientation;
       mode->dmFields |= DM_ORIENTATION;
-      if (m_info.paperCode != kUserPaperCode) {
-        mode->dmPaperSize = m_info.paperCode;
+      if (info.paperCode != kUserPaperCode) {
+        // The paper is chosen by its code: a size the printer's settings
+        // carry would override it.
+        mode->dmPaperSize = info.paperCode;
         mode->dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
-      } else if (m_userPaper) {
+        mode->dmFields &= ~(DM_PAPERWIDTH | DM_PAPERLENGTH);
+      } else if (userPaper) {
         int width = 0, height = 0;
-        m_info.PageSize(&width, &height);
+        info.PageSize(&width, &height);
         mode->dmFields |= DM_PAPERWIDTH | DM_PAPERLENGTH;
         mode->dmPaperWidth = static_cast<short>(width);
         mode->dmPaperLength = static_cast<short>(height);
@@ -83,6 +120,76 @@ HDC CPaxelPrint::CreateDefaultPrinterDC() const {
     }
   }
   ClosePrinter(printer);
+  return dc;
+}
+
+HDC CPaxelPrint::CreateDefaultPrinterDC() const {
+  DWORD size = 0;
+  GetDefaultPrinterW(nullptr, &size);
+  if (size == 0) return nullptr;
+  std::u16string name(size * 2, u'\0');
+  if (!GetDefaultPrinterW(name.data(), &size)) return nullptr;
+  name.resize(core::WcsLen(name.c_str()));
+  return OpenPrinterDC(name, m_info, m_userPaper != 0);
+}
+
+HDC CPaxelPrint::CreateNamedPrinterDC(const std::string& name, int& cancelled) {
+  const UINT codePage = m_sink ? m_sink->ReportCodePage() : 0;
+  std::u16string wide = core::ToWide(name, codePage);
+  HANDLE printer = nullptr;
+  if (!OpenPrinterW(wide.data(), &printer, nullptr)) return CreateDialogPrinterDC(cancelled);
+  ClosePrinter(printer);
+  return OpenPrinterDC(wide, m_info, false);
+}
+
+// The dialog starts from the default printer's settings with the
+// report's orientation and paper, pages 1 to the page count and the copy
+// count; its answer decides the printer, range, copies and collation.
+HDC CPaxelPrint::CreateDialogPrinterDC(int& cancelled) {
+  PRINTDLGW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = GetActiveWindow();
+  dialog.Flags = PD_RETURNDEFAULT;
+  if (!PrintDlgW(&dialog)) return nullptr;
+  const WORD pages = static_cast<WORD>(std::clamp(m_pageCount, 0, 0xFFFF));
+  dialog.hwndOwner = GetActiveWindow();
+  dialog.nCopies = static_cast<WORD>(m_copyCount & 0xFFFF);
+  dialog.nFromPage = 1;
+  dialog.nToPage = pages;
+  dialog.nMinPage = 1;
+  dialog.nMaxPage = pages;
+  dialog.Flags = PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIESANDCOLLATE | PD_RETURNDC | PD_COLLATE | PD_NOSELECTION;
+  m_toPage = m_pageCount;
+  m_fromPage = 1;
+  if (auto* mode = static_cast<DEVMODEW*>(GlobalLock(dialog.hDevMode))) {
+    mode->dmSize = 156;
+    mode->dmOrientation = m_info.orientation;
+    mode->dmPaperSize = m_info.paperCode;
+    mode->dmFields = DM_ORIENTATION | DM_PAPERSIZE;
+    if (m_info.paperCode == kUserPaperCode) {
+      int width = 0, height = 0;
+      m_info.PageSize(&width, &height);
+      mode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+      mode->dmPaperWidth = static_cast<short>(width);
+      mode->dmPaperLength = static_cast<short>(height);
+    }
+    GlobalUnlock(dialog.hDevMode);
+  }
+  HDC dc = nullptr;
+  if (PrintDlgW(&dialog)) {
+    m_copies = dialog.nCopies;
+    m_toPage = dialog.nToPage;
+    m_fromPage = dialog.nFromPage;
+    m_collate = (dialog.Flags & PD_COLLATE) ? 1 : 0;
+    dc = dialog.hDC;
+  } else {
+    const DWORD error = CommDlgExtendedError();
+    cancelled = 1;
+    if (error != 0 && m_sink)
+      m_sink->ReportError(kErrPrinterSetting, u"System Error Code=" + core::FormatInt(static_cast<long long>(error)));
+  }
+  if (dialog.hDevMode) GlobalFree(dialog.hDevMode);
+  if (dialog.hDevNames) GlobalFree(dialog.hDevNames);
   return dc;
 }
 
@@ -103,6 +210,133 @@ void CPaxelPrint::AddUnprintableHeight() {
     m_preview.PageBottom += unprintable;
   }
   DeleteDC(dc);
+}
+
+}  // namespace folio::report
+
+namespace folio::report {
+
+bool CPaxelPrint::StartCancelDialog(HDC dc, HWND owner, const char16_t* caption) {
+  SetPrintAborted(false);
+  m_ownerWindow = owner;
+  m_cancelWindow = CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_PRINTING), owner,
+                                      CancelDialogProc, reinterpret_cast<LPARAM>(this));
+  if (!m_cancelWindow) return false;
+  ShowWindow(m_cancelWindow, SW_SHOW);
+  SetWindowTextW(m_cancelWindow, caption);
+  return SetAbortProc(dc, PrintAbortProc) > 0;
+}
+
+void CPaxelPrint::EndCancelDialog(HDC) {
+  if (PrintAborted()) return;
+  if (m_ownerWindow) EnableWindow(m_ownerWindow, TRUE);
+  if (m_cancelWindow && IsWindow(m_cancelWindow)) DestroyWindow(m_cancelWindow);
+  m_cancelWindow = nullptr;
+}
+
+// The cancel window: "printing ....." until Cancel, which marks every
+// running job aborted and gives the page back.
+INT_PTR CPaxelPrint::CancelDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+  auto* self = reinterpret_cast<CPaxelPrint*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+  if (!self) return FALSE;
+  switch (message) {
+    case WM_INITDIALOG:
+      if (HWND parent = GetParent(hwnd)) EnableWindow(parent, FALSE);
+      self->SetCancelText(hwnd, kMsgPrinting);
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDCANCEL) {
+        self->SetCancelText(hwnd, kMsgCanceled);
+        SetPrintAborted(true);
+        if (HWND parent = GetParent(hwnd)) EnableWindow(parent, TRUE);
+        DestroyWindow(hwnd);
+        if (self->m_cancelWindow == hwnd) self->m_cancelWindow = nullptr;
+        return TRUE;
+      }
+      if (LOWORD(wParam) == IDOK) return TRUE;
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+void CPaxelPrint::SetCancelText(HWND window, int message) const {
+  const UINT codePage = m_sink ? m_sink->ReportCodePage() : 0;
+  const std::u16string text = common::LoadMessageTextW(ReportMessageCatalog(), codePage, message);
+  for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    if (GetDlgCtrlID(child) != IDCANCEL) {
+      SetWindowTextW(child, text.c_str());
+      return;
+    }
+}
+
+int CPaxelPrint::Print() {
+  DOCINFOW info{};
+  info.cbSize = 20;
+  info.lpszDocName = u"PaxelWebReport";
+  int result = 1, cancelled = 0;
+  HDC dc = nullptr;
+  if (m_printSetup) {
+    dc = CreateDialogPrinterDC(cancelled);
+  } else {
+    // The copies come from the page loop, not from the printer.
+    m_copies = m_copyCount;
+    if (m_sink && !m_sink->Options().printerName.empty())
+      dc = CreateNamedPrinterDC(core::ToNarrow(m_sink->Options().printerName, m_sink->ReportCodePage()), cancelled);
+    else
+      dc = CreateDefaultPrinterDC();
+  }
+  if (!dc) {
+    if (!cancelled && m_sink) m_sink->ReportError(kErrPrintJob);
+    return 0;
+  }
+  if (m_sink && m_sink->Options().fixPaperSize) GetPhysicalOffsets(dc, m_print);
+  BeginPrintRange();
+  const int oldMode = SetBkMode(dc, m_transparent ? TRANSPARENT : OPAQUE);
+  if (!StartCancelDialog(dc, GetActiveWindow(), u"PaxelWebReport")) {
+    EndCancelDialog(dc);
+    result = 0;
+  } else {
+    m_done = 0;
+    if (StartDocW(dc, &info) <= 0) {
+      result = 0;
+      EndCancelDialog(dc);
+      if (m_sink) m_sink->ReportError(kErrPrintJob);
+    } else {
+      while (!m_done) {
+        if (StartPage(dc) <= 0) {
+          result = 0;
+        } else {
+          SetMapMode(dc, MM_LOMETRIC);
+          SeekPrintPage();
+          // Whether the job goes on is the page advance's to say: the last
+          // page of the report is not the last of a job with copies.
+          int lastPage = 0;
+          if (DrawPage(dc, lastPage, m_print) == E_FAIL) {
+            result = 0;
+            m_done = 1;
+          }
+          NextPrintPage(m_done);
+        }
+        // A cancelled job is no job: nothing of it is left, and it is not
+        // ended as a printed one.
+        if (result == 0 || PrintAborted()) {
+          result = 0;
+          AbortDoc(dc);
+          m_done = 1;
+        } else if (EndPage(dc) <= 0) {
+          result = 0;
+          AbortDoc(dc);
+          m_done = 1;
+        }
+      }
+      if (result == 1) EndDoc(dc);
+      EndCancelDialog(dc);
+    }
+  }
+  SetBkMode(dc, oldMode);
+  DeleteDC(dc);
+  return result;
 }
 
 }  // namespace folio::report

@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "report/image_download.h"
 #include "report/report_messages.h"
 
 namespace folio::report {
@@ -26,6 +27,7 @@ CPaxelReport::CPaxelReport(CReportSink& control, const CRepInfoElm& info, const 
       m_allowOversize(allowOversize) {
   m_transparent = transparent;
   m_userPaper = userPaper;
+  m_sink = &control;
   if (!m_info.suppressedColumns.empty()) {
     m_suppressMode = 1;
     m_print.previousSuppress.resize(m_info.suppressedColumns.size());
@@ -161,8 +163,18 @@ bool CPaxelReport::Paginate(PageRecord& record) {
   m_preview.subReportCursor = 1;
   for (const auto& region : m_model.subReports)
     if (CPaxelSubRep* renderer = region->Renderer()) renderer->CopyToPreview();
-  m_control.FinishAction();
+  // The output runs once its pictures are in.
+  if (m_control.ImageManager().Count() > 0)
+    m_control.StartImageDownloads();
+  else
+    m_control.FinishAction();
   return result;
+}
+
+int CPaxelReport::PrintReport() {
+  m_print.DetailRow = 1;
+  m_print.PageIndex = 0;
+  return Print();
 }
 
 HRESULT CPaxelReport::DrawPage(HDC dc, int& done, PageCursor& cursor) {
@@ -188,7 +200,10 @@ void CPaxelReport::PlaceBand(Mode mode, HDC dc, int band, int y, PageCursor& cur
 int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor, PageState* portion) {
   const bool layout = mode == Mode::Layout;
   if (!portion) {
-    if (!layout) DrawBackground(dc, cursor);
+    if (layout)
+      RegisterBackground(cursor);
+    else
+      DrawBackground(dc, cursor);
     if (cursor.DataState == kStateFinished) done = 1;
   }
   if (m_suppressMode)
@@ -452,7 +467,33 @@ void CPaxelReport::RegisterBandImages(int bandElement, int endIndex, const PageC
     if (item.kind != kKindItem || item.type != kItemImage) continue;
     if (m_suppressMode && item.suppLevel > cursor.SuppressLevel) continue;
     if (!item.idText.empty() && item.idText[0] == '@') m_drawOnCaller = 1;
+    RegisterImage(item.idText, cursor);
   }
+}
+
+std::string CPaxelReport::ImageSource(const std::string& source, const PageCursor& cursor) const {
+  const std::optional<std::u16string> value = ItemValueText(source, cursor, u"", -1, false);
+  if (!value || value->empty() || *value == u" ") return source;
+  return core::ToNarrow(*value, m_control.ReportCodePage());
+}
+
+// Addresses of files and servers, relative ones and page objects; anything
+// else names no picture.
+int CPaxelReport::RegisterImage(const std::string& source, const PageCursor& cursor) {
+  const std::string url = ImageSource(source, cursor);
+  auto startsWith = [&url](std::string_view prefix) {
+    return url.size() >= prefix.size() && core::StrIEqualAscii(std::string_view(url).substr(0, prefix.size()), prefix);
+  };
+  const bool picture = startsWith("http") || startsWith("file") || (url.size() > 1 && url[1] == ':') ||
+                       (!url.empty() && (url[0] == '.' || url[0] == '/' || url[0] == '@'));
+  if (!picture) return -1;
+  return m_control.ImageManager().Add(CFileDown(url, &m_control));
+}
+
+void CPaxelReport::RegisterBackground(const PageCursor& cursor) {
+  const CBackgroundInfo& background = m_control.Options().background;
+  if (background.type == 1 && !background.source.empty())
+    RegisterImage(core::ToNarrow(background.source, m_control.ReportCodePage()), cursor);
 }
 
 // Empty data bands down to the end of the data area: frames, lines, boxes

@@ -24,17 +24,9 @@ namespace {
 
 using core::Variant;
 
-class DrawingTest : public ::testing::Test {
+class DrawingTest : public ::testing::Test, protected PortraitReport {
  protected:
-  DrawingTest() : info(&sink) {
-    sink.options.fixPaperSize = true;
-    info.marginX = info.marginY = 50;
-    info.SetOrientation(0);
-    info.detailDataId = u"d";
-    detail = sink.AddDataSet(u"d");
-    detail->AddColumn(u"NAME", 1);
-    detail->AddColumn(u"AMOUNT", 3);
-  }
+  DrawingTest() : PortraitReport(u"AMOUNT", 3) {}
   void AddRows(int count) {
     for (int i = 0; i < count; ++i)
       detail->AppendRow({Variant((u"n" + core::FormatInt(i + 1)).c_str()), Variant(double(i + 1))});
@@ -65,10 +57,6 @@ class DrawingTest : public ::testing::Test {
     return out;
   }
 
-  FakeReportSink sink;
-  CRepInfoElm info;
-  CReportModel model;
-  com::ComPtr<FakeDataSet> detail;
   std::unique_ptr<CPaxelReport> engine;
   int transparent = 0;
 };

@@ -11,7 +11,9 @@
 #include "com/com.h"
 #include "core/wtext.h"
 #include "fake_dataset.h"
+#include "report/image_download.h"
 #include "report/report_script.h"
+#include "report/report_sink.h"
 #include "test_site.h"
 
 namespace folio::report::testing {
@@ -59,6 +61,26 @@ class FakeReportSink : public CReportSink {
   void ReportError(int code, std::optional<std::u16string_view> detail) override {
     errors.push_back({code, detail ? std::optional<std::string>(core::Utf16ToUtf8(*detail)) : std::nullopt});
   }
+  CFileImgDownMng& ImageManager() override { return images; }
+  // The pictures arrive at once from `pictures` (address to bytes); an
+  // address missing there ends without bytes.
+  void StartImageDownloads() override {
+    ++downloadRuns;
+    for (int i = 0; i < images.Count(); ++i) {
+      CFileDown* entry = images.Entry(i);
+      if (!IsDownloadedSource(entry->Url())) continue;
+      auto found = pictures.find(entry->Url());
+      if (found != pictures.end()) entry->AppendData(found->second.data(), static_cast<DWORD>(found->second.size()));
+      entry->AppendData(nullptr, 0);
+    }
+    FinishAction();
+  }
+  void OnImageData(CImageCallback* callback, const char* data, DWORD length) override {
+    images.OnData(callback, data, length);
+  }
+  void OnDownloadError(CImageCallback*, LONG code, LPCWSTR) override { errors.push_back({50017, std::to_string(code)}); }
+  void SetDownloadCount(int count) override { counts.push_back(count); }
+
   // A data set of `rows` rows with a column "band" and "AMOUNT", placed on
   // the page under `id`.
   com::ComPtr<FakeDataSet> AddDataSet(const std::u16string& id) {
@@ -72,10 +94,33 @@ class FakeReportSink : public CReportSink {
   std::vector<ToldError> errors;
   ReportOptions options;
   int finished = 0;
+  CFileImgDownMng images;
+  std::map<std::string, std::string> pictures;
+  int downloadRuns = 0;
+  std::vector<int> counts;
   std::map<std::string, com::ComPtr<IDispatch>> pageObjects;
 
  private:
   UINT m_codePage;
+};
+
+// A report on A4 portrait with 5 mm margins over the detail data set "d"
+// (columns NAME, text, and `second` of type `secondType`), paper without
+// unprintable edges.
+struct PortraitReport {
+  explicit PortraitReport(const std::u16string& second, LONG secondType) : info(&sink) {
+    sink.options.fixPaperSize = true;
+    info.marginX = info.marginY = 50;
+    info.SetOrientation(0);
+    info.detailDataId = u"d";
+    detail = sink.AddDataSet(u"d");
+    detail->AddColumn(u"NAME", 1);
+    detail->AddColumn(second, secondType);
+  }
+  FakeReportSink sink;
+  CRepInfoElm info;
+  CReportModel model;
+  com::ComPtr<FakeDataSet> detail;
 };
 
 }  // namespace folio::report::testing

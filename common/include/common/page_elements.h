@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "com/ole.h"
 #include "com/ptr.h"
@@ -17,6 +20,10 @@ namespace folio::common {
 // document (IHTMLDocument2).
 bool ForEachPageElement(IOleClientSite* site,
                         const std::function<bool(IDispatch* element, std::u16string_view id)>& visit);
+
+// The data sets of the page, in document order: each element that answers
+// IDataSet and has an id, as (element id, its DataID).
+std::vector<std::pair<std::u16string, std::u16string>> PageDataSets(IOleClientSite* site);
 
 // The control an OBJECT element holds; null for any other element, or an
 // OBJECT whose control could not be made.

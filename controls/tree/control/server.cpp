@@ -1,7 +1,8 @@
-// QvTree as an in-process server: the control, its file version and the
-// four entry points.
+// QvTree as an in-process server: the control and its property page, its
+// file version and the four entry points.
 #include "com/server.h"
 #include "shell/version.h"
+#include "tree_prop_page.h"
 #include "wtree.h"
 
 FOLIO_FILE_VERSION(1, 2, 2, 36);
@@ -12,6 +13,7 @@ const folio::com::ServerModule& Module() {
   static const folio::com::ServerModule module({
       folio::com::ServerClassOf<folio::tree::CPaxelWTree>(
           folio::common::FrameControlRegistration(folio::tree::TreeIdentity())),
+      folio::com::ServerClassOf<folio::tree::CTreeCtlPropPg>(folio::tree::TreePropPageRegistration()),
   });
   return module;
 }

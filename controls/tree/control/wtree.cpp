@@ -28,7 +28,9 @@ CPaxelWTree::CPaxelWTree()
     : m_pDataSink(com::Make<common::CPaxelDataset>()), m_pImgSink(com::Make<common::CPaxelImgDataset>()) {}
 
 CPaxelWTree::~CPaxelWTree() {
+  StopBackDownload();
   DestroyControlWindow();
+  ClearBackImage();
   FreeImages();
   if (m_hCheckImageList) ImageList_Destroy(m_hCheckImageList);
   m_pDataSink->Disconnect();
@@ -196,13 +198,6 @@ HRESULT CPaxelWTree::put_MenuData(BSTR newVal) {
   m_bstrMenuData = core::Bstr(BstrView(newVal));
   return S_OK;
 }
-HRESULT CPaxelWTree::get_BackImage(BSTR* pVal) { return Answer(pVal, m_bstrBackImage); }
-HRESULT CPaxelWTree::put_BackImage(BSTR newVal) {
-  Saved().Mark(dispid::kBackImage);
-  m_bstrBackImage = core::Bstr(BstrView(newVal));
-  return S_OK;
-}
-
 HRESULT CPaxelWTree::get_UseImage(VARIANT_BOOL* pVal) { return Answer(pVal, m_bUseImage); }
 HRESULT CPaxelWTree::put_UseImage(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kUseImage);
@@ -234,7 +229,6 @@ HRESULT CPaxelWTree::put_UseImage(VARIANT_BOOL newVal) {
 FOLIO_TREE_TEXT(TextColumn, m_bstrTextColumn)
 FOLIO_TREE_TEXT(TypeColumn, m_bstrTypeColumn)
 FOLIO_TREE_TEXT(LevelColumn, m_bstrLevelColumn)
-FOLIO_TREE_TEXT(ItemToolTip, m_bstrItemToolTip)
 FOLIO_TREE_TEXT(ItemEnable, m_bstrItemEnable)
 FOLIO_TREE_TEXT(ItemForeColor, m_bstrItemForeColor)
 FOLIO_TREE_TEXT(ItemBackColor, m_bstrItemBackColor)
@@ -242,16 +236,36 @@ FOLIO_TREE_TEXT(ItemFontBold, m_bstrItemFontBold)
 FOLIO_TREE_TEXT(ItemFontItalic, m_bstrItemFontItalic)
 FOLIO_TREE_TEXT(ItemCursor, m_bstrItemCursor)
 FOLIO_TREE_TEXT(ItemFontFace, m_bstrItemFontFace)
-FOLIO_TREE_TEXT(SelectBackColor, m_bstrSelectBackColor)
-FOLIO_TREE_TEXT(SelectForeColor, m_bstrSelectForeColor)
-FOLIO_TREE_TEXT(NFSelectBackColor, m_bstrNFSelectBackColor)
-FOLIO_TREE_TEXT(NFSelectForeColor, m_bstrNFSelectForeColor)
 #undef FOLIO_TREE_TEXT
+
+HRESULT CPaxelWTree::get_ItemToolTip(BSTR* pVal) { return Answer(pVal, m_bstrItemToolTip); }
+HRESULT CPaxelWTree::put_ItemToolTip(BSTR newVal) {
+  Saved().Mark(dispid::kItemToolTip);
+  m_bstrItemToolTip = core::Bstr(BstrView(newVal));
+  if (m_hTree)
+    SetWindowLongPtrW(m_hTree, GWL_STYLE, GetWindowLongPtrW(m_hTree, GWL_STYLE) | static_cast<LONG_PTR>(TVS_INFOTIP));
+  return S_OK;
+}
+
+// Selection colours: the text as given, the colour read from it beside it.
+#define FOLIO_TREE_SELECT_COLOR(Name, text, color)                              \
+  HRESULT CPaxelWTree::get_##Name(BSTR* pVal) { return Answer(pVal, text); }    \
+  HRESULT CPaxelWTree::put_##Name(BSTR newVal) {                                \
+    Saved().Mark(dispid::k##Name);                                              \
+    return SetSelectColor(text, color, newVal);                                 \
+  }
+FOLIO_TREE_SELECT_COLOR(SelectBackColor, m_bstrSelectBackColor, m_clrSelectBack)
+FOLIO_TREE_SELECT_COLOR(SelectForeColor, m_bstrSelectForeColor, m_clrSelectFore)
+FOLIO_TREE_SELECT_COLOR(NFSelectBackColor, m_bstrNFSelectBackColor, m_clrNFSelectBack)
+FOLIO_TREE_SELECT_COLOR(NFSelectForeColor, m_bstrNFSelectForeColor, m_clrNFSelectFore)
+#undef FOLIO_TREE_SELECT_COLOR
 
 HRESULT CPaxelWTree::get_SelectColorMode(VARIANT_BOOL* pVal) { return Answer(pVal, m_bSelectColorMode); }
 HRESULT CPaxelWTree::put_SelectColorMode(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kSelectColorMode);
+  if (newVal == m_bSelectColorMode) return S_OK;
   m_bSelectColorMode = newVal;
+  Repaint();
   return S_OK;
 }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/bind_status_callback.h"
+#include "common/colors.h"
 #include "common/control_frame.h"
 #include "common/dataset_sink.h"
 #include "common/imageset_sink.h"
@@ -200,6 +202,9 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   HTREEITEM CurrentItem() const { return m_hCurItem; }
   UINT CheckStateOf(HTREEITEM node) const;
   HIMAGELIST NormalImages() const { return m_hImageList; }
+  HBITMAP BackBitmap() const { return m_hBackBitmap; }
+  bool BackDownloadRunning() const { return static_cast<bool>(m_pBackDownload); }
+  HTREEITEM HotItem() const { return m_hHotItem; }
 
  protected:
   ~CPaxelWTree() override;
@@ -232,6 +237,34 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   void Repaint();
   void DesignRepaint();
   bool DesignMode();
+
+  // ---- Drawing over the tree window (wtree_draw.cpp) -----------------------------
+  static COLORREF PageColor(const core::Bstr& text);
+  static COLORREF Rgb(OLE_COLOR color);
+  bool HasCustomDraw() const;
+  HRESULT SetSelectColor(core::Bstr& text, COLORREF& color, BSTR newVal);
+  POINT CursorInTree() const;
+  void DrawVisibleItems(HDC dc);
+  void DrawItemText(HTREEITEM node, bool hot, HDC dc);
+  void DrawSelectedItemText(bool hot, HDC dc, const RECT& rect, bool enabled, const std::u16string& text, int width,
+                            int underlineOffset, bool focused);
+  void OnTreeMouseMove(HWND hwnd, WPARAM wParam, LPARAM lParam);
+  void OnTreeMouseLeave();
+  bool OnTreeSetCursor();
+
+  // ---- The background picture (wtree_back.cpp) ----------------------------------
+  using BackDownload = common::CPaxelBindStatusCallback<CPaxelWTree>;
+  void StartBackDownload();
+  void StopBackDownload();
+  void OnBackData(BackDownload* download, const char* bytes, DWORD count);
+  void OnBackStatus(BackDownload* download, LONG code, LPCWSTR text);
+  void FinishBackDownload(bool ok);
+  void DecodeBackImage(const std::string& bytes);
+  void ClearBackImage();
+  int BackTilesTop() const;
+  void TileBackImage(HDC dc, const RECT& client);
+  void PaintWithBackImage(HWND hwnd);
+  void SetNodeText(HTREEITEM node, const std::u16string& text);
 
   // ---- Nodes (wtree_build.cpp) -------------------------------------------------
   void AddItemFromDataSet();
@@ -320,6 +353,22 @@ class CPaxelWTree final : public com::Object<com::DispatchImpl<ITree, TreeTable>
   std::vector<std::pair<std::string, LONG>> m_arrImageName;
   OLE_COLOR m_clrBack = 0xFFFFFF, m_clrFore = 0;
   bool m_bBackColorSet = false, m_bForeColorSet = false;
+
+  // Drawing: the hovered node, the leave notification asked for, the
+  // selection colours read from their texts (kNoColor: not given).
+  HTREEITEM m_hHotItem = nullptr;
+  bool m_bTrackingLeave = false;
+  COLORREF m_clrSelectBack = common::kNoColor, m_clrSelectFore = common::kNoColor;
+  COLORREF m_clrNFSelectBack = common::kNoColor, m_clrNFSelectFore = common::kNoColor;
+
+  // The background picture and its download.
+  com::ComPtr<BackDownload> m_pBackDownload;
+  std::string m_backBytes;
+  bool m_bBackTooLarge = false;
+  HBITMAP m_hBackBitmap = nullptr;
+  HPALETTE m_hBackPalette = nullptr;
+  int m_nBackWidth = 0, m_nBackHeight = 0;
+  bool m_bPaintEnabled = true;
 };
 
 }  // namespace folio::tree

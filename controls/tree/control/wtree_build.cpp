@@ -139,8 +139,9 @@ void CPaxelWTree::GetItemAttributes(TREE_ITEM_DATA& record, LONG row) {
   core::Bstr text;
   if (read(m_bstrItemToolTip, text)) record.bstrToolTip = std::move(text);
   if (read(m_bstrItemEnable, text) && text.view() == u"0") record.bEnable = 0;
-  if (read(m_bstrItemForeColor, text)) record.clrFore = common::ParseColor(text.get(), 1);
-  if (read(m_bstrItemBackColor, text)) record.clrBack = common::ParseColor(text.get(), 1);
+  // A row's colour that does not parse leaves the tree's own.
+  if (read(m_bstrItemForeColor, text) && PageColor(text) != common::kNoColor) record.clrFore = PageColor(text);
+  if (read(m_bstrItemBackColor, text) && PageColor(text) != common::kNoColor) record.clrBack = PageColor(text);
   if (read(m_bstrItemFontBold, text) && text.view() == u"1") record.bBold = 1;
   if (read(m_bstrItemFontItalic, text) && text.view() == u"1") record.bItalic = 1;
   if (read(m_bstrItemCursor, text)) record.bstrCursor = std::move(text);
@@ -264,6 +265,7 @@ void CPaxelWTree::DeleteAllItems() {
   m_records.clear();
   m_mapRowItem.clear();
   m_hCurItem = nullptr;
+  m_hHotItem = nullptr;
   m_bSelChangeEnabled = true;
   DesignRepaint();
 }

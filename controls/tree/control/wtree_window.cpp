@@ -239,6 +239,8 @@ bool CPaxelWTree::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       if (m_hTree) {
         DeleteAllItems();
         FreeImages();
+        StopBackDownload();
+        ClearBackImage();
         DestroyWindow(m_hTree);
         m_hTree = nullptr;
       }
@@ -270,6 +272,34 @@ LRESULT CPaxelWTree::OnTreeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
       break;
     case WM_CONTEXTMENU: return 0;
     case WM_FONTCHANGE: RebuildAmbientFont(); break;
+    case WM_PAINT:
+      if (m_hBackBitmap && !wParam) {
+        if (!m_bPaintEnabled) {
+          // The repaint asked for by texts swapped during a paint.
+          m_bPaintEnabled = true;
+          ValidateRect(hwnd, nullptr);
+          return 0;
+        }
+        PaintWithBackImage(hwnd);
+        return 0;
+      }
+      CallWindowProcW(m_treeProc, hwnd, message, wParam, lParam);
+      if (HasCustomDraw()) DrawVisibleItems(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      if (m_hBackBitmap) return 1;
+      break;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_MOUSEWHEEL:
+      // The tiles move with the nodes: everything is painted again.
+      if (m_hBackBitmap) InvalidateRect(hwnd, nullptr, FALSE);
+      break;
+    case WM_MOUSEMOVE: OnTreeMouseMove(hwnd, wParam, lParam); return 0;
+    case WM_MOUSELEAVE: OnTreeMouseLeave(); return 0;
+    case WM_SETCURSOR:
+      if (reinterpret_cast<HWND>(wParam) == hwnd && OnTreeSetCursor()) return TRUE;
+      break;
     default: break;
   }
   return CallWindowProcW(m_treeProc, hwnd, message, wParam, lParam);
@@ -395,6 +425,7 @@ void CPaxelWTree::OnTreeKeyDown(WORD key) {
 }
 
 LRESULT CPaxelWTree::OnItemExpanding(const NMTREEVIEWW& nm) {
+  if (m_hBackBitmap) InvalidateRect(m_hTree, nullptr, FALSE);
   const POINT at = CursorIn(m_hTree);
   HTREEITEM under = HitItemText(at);
   const TREE_ITEM_DATA* record = Record(under ? under : nm.itemNew.hItem);

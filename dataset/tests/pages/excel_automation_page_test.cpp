@@ -146,3 +146,32 @@ TEST_F(ExcelAutomationPageTest, NamesWithoutABookAndBooksOrSheetsNotFound) {
 
 }  // namespace
 }  // namespace folio::dataset::testing
+
+namespace folio::dataset::testing {
+namespace {
+
+// A program the page leaves running is listed with its open books when the
+// page ends, and --office-out saves them where the page author reads them.
+TEST_F(ExcelAutomationPageTest, AProgramLeftRunningIsListedAndItsBooksSavedAtTheEnd) {
+  const std::string out = home.dir() + "/office";
+  // Option 3 keeps the program and its book open after the import.
+  Finished run = Run("read('1,0,1');\nalert(count());\n", {"--office-out", out});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("folio: Excel 1 (hidden) has " + Book("automation.xlsx") + " open"), std::string::npos)
+      << run.err;
+  const std::string saved = out + "/excel1-automation.xlsx";
+  EXPECT_NE(run.err.find("folio: wrote " + saved), std::string::npos) << run.err;
+  std::FILE* file = std::fopen(saved.c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  char head[2] = {};
+  EXPECT_EQ(std::fread(head, 1, 2, file), 2u);
+  std::fclose(file);
+  EXPECT_EQ(std::string(head, 2), "PK");
+
+  // Closed by the page, nothing is left to list.
+  run = Run("read('1,0,1');\nds.Do('Excel.Close', '');\n");
+  EXPECT_EQ(run.err.find("folio: Excel"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing

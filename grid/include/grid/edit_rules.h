@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/valid_date.h"
 #include "core/types.h"
 
 namespace folio::grid {
@@ -53,7 +54,7 @@ bool DecimalWithinLimits(const EditRules& rules, std::u16string_view text);
 // YYYYMMDD); `before` is the text before the character. Answers the text
 // the editor keeps.
 std::u16string ApplyDateRule(std::u16string_view text, std::u16string_view before);
-bool IsValidDate(int year, int month, int day);
+using common::IsValidDate;
 
 // The text cut to the limits when a key leaves the editor (decimal and
 // date kinds; others unchanged).

@@ -4,6 +4,8 @@
 // they are painted.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,39 @@ TEST_F(GridCellsTest, SuppressedRepeatsAsPainted) {
   auto grid = Show({0, 0, 400, 200}, {{u"DataID", Str(u"ds")}, {u"LineColor", Str(u"#000000")}},
                    u"<C> id=A, suppress=1 </C><C> id=B, suppress=2 </C><C> id=C </C>");
   EXPECT_EQ(BodyTexts(grid.get(), 400, 200), (std::vector<std::string>{"x|p|1", "2", "y|p|3", "q|4"}));
+}
+
+// With HeadMoveMode the head-move button takes the last 18 pixels of a
+// movable title (left of a right-hand sort mark), raised within the band,
+// and the title is laid out in what is left; fixed columns and columns
+// with headmove=false have none.
+TEST_F(GridCellsTest, TheHeadMoveButtonTakesTheRightOfMovableTitles) {
+  auto grid = Show({0, 0, 400, 200}, {{u"BorderStyle", Long(0)}, {u"HeadMoveMode", Long(1)}, {u"SortView", Str(u"right")}},
+                   u"<FC> id=F, name=F, width=60 </FC><C> id=A, name=A, width=100 </C>"
+                   u"<C> id=B, name=B, width=100, sort=true </C><C> id=C, name=C, width=100, headmove=false </C>");
+  std::shared_ptr<gdi::CallLog> calls = RecordPaint(grid.get(), 400, 200);
+  std::vector<std::string> raised;
+  std::map<std::string, LONG> titleRight;
+  for (const gdi::LoggedCall& call : calls->Calls()) {
+    if (call.bounds.top >= 20) continue;
+    if (call.name == "DrawEdge" && call.args.find(",0x5,") != std::string::npos)  // EDGE_RAISED
+      raised.push_back(call.args.substr(0, call.args.find(",0x5,")));
+    if (call.name == "DrawText" && call.args.size() > 3 && call.args[0] == '"' && call.args[2] == '"')
+    {
+      // "T",left,top,right,bottom,flags: the text's box, 3 pixels inside.
+      std::vector<std::string> fields;
+      std::stringstream in(call.args);
+      for (std::string f; std::getline(in, f, ',');) fields.push_back(f);
+      titleRight[call.args.substr(1, 1)] = std::stol(fields.at(3)) + 3;
+    }
+  }
+  // A from x 76 to 176; B from 176 to 276 with its 14-pixel mark at the
+  // right; the edge 18 high around the band's middle.
+  EXPECT_EQ(raised, (std::vector<std::string>{"158,1,176,19", "244,1,262,19"}));
+  EXPECT_EQ(titleRight["F"], 76);
+  EXPECT_EQ(titleRight["A"], 158);
+  EXPECT_EQ(titleRight["B"], 244);
+  EXPECT_EQ(titleRight["C"], 376);
 }
 
 }  // namespace

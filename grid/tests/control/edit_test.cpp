@@ -19,14 +19,6 @@ std::string Cell(IDataSet* ds, LONG row, LONG column) {
   return U8(text.view());
 }
 
-std::vector<std::string> Only(const EventLog& log, std::initializer_list<const char*> prefixes) {
-  std::vector<std::string> out;
-  for (const auto& e : log)
-    for (const char* p : prefixes)
-      if (e.rfind(p, 0) == 0) out.push_back(e);
-  return out;
-}
-
 class GridEditTest : public GridInputTest {
  protected:
   void Type(std::u16string_view text) {
@@ -127,6 +119,35 @@ TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {
   EXPECT_EQ(Cell(ds.get(), 2, 1), "b");
   EXPECT_EQ(grid->CurrentRow(), 1);
   EXPECT_EQ(Only(log, {"g.OnExit", "g.OnClick"}), (std::vector<std::string>{"g.OnExit(1,A,a)", "g.OnClick(2,A)"}));
+}
+
+// Clicks in an editable grid with a one-pixel border (client rows from
+// window y 21): the cell clicked becomes current, in cell mode as well as
+// on the same row; the last pixel above the first row is still the header.
+TEST_F(GridEditTest, AClickMakesItsCellCurrent) {
+  auto ds = Rows(4);
+  auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(1)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}));
+  struct Case {
+    int x, y;  // client point
+    int row, column;
+  } cases[] = {
+      {150, 65, 2, 1},  // another row, another column
+      {50, 65, 2, 0},   // the same row, the other column
+      {150, 25, 0, 1},  // both move back
+      {50, 19, 0, 1},   // the header's last line: nothing moves
+      {50, 20, 0, 0},   // the first row's first line
+  };
+  for (const Case& c : cases) {
+    Click(c.x, c.y);
+    EXPECT_EQ(grid->CurrentRow(), c.row) << c.x << "," << c.y;
+    EXPECT_EQ(grid->CurrentColumn(), c.column) << c.x << "," << c.y;
+  }
+  // Typing goes to the clicked cell.
+  Click(150, 45);
+  Type(u"7");
+  Key(VK_RETURN);
+  EXPECT_EQ(Cell(ds.get(), 2, 2), "7");
+  EXPECT_EQ(Cell(ds.get(), 2, 1), "r2");
 }
 
 TEST_F(GridEditTest, ACommitAfterTheCellMovedWritesNothing) {
@@ -267,6 +288,68 @@ TEST_F(GridEditTest, ALookupChoiceWritesTheDetailToo) {
   EXPECT_EQ(Cell(ds.get(), 1, 1), "P2");
   EXPECT_EQ(Cell(ds.get(), 1, 2), "ream");
 }
+
+// The two-column list of a lookup draws by its column's listalign and
+// listline wherever the column stands, past the 256th too.
+struct LookupListCase {
+  int before;  // columns in front of the lookup column
+  const char16_t* attributes;
+  UINT align;
+  bool lines;
+};
+
+class GridLookupListTest : public GridEditTest, public ::testing::WithParamInterface<LookupListCase> {};
+
+TEST_P(GridLookupListTest, DrawsByItsColumnsAlignmentAndLines) {
+  {
+    const LookupListCase& c = GetParam();
+    std::u16string header, row, format;
+    for (int i = 0; i < c.before; ++i) {
+      const std::u16string id = u"F" + core::Utf8ToUtf16(std::to_string(i));
+      header += id + u":str(1),";
+      row += u"\"\",";
+      format += u"<C> id=" + id + u", width=1 </C>";
+    }
+    auto ds = PageDataSet(u"ds", header + u"ITEM:str(10)", row + u"\"\"\r\n");
+    PageDataSet(u"items", u"CODE:str(10),NAME:str(20)", u"\"P1\",\"Pen\"\r\n\"P2\",\"Paper\"\r\n");
+    format += u"<C> id=ITEM, width=100, editstyle=lookup, data=\"items:CODE:CODE:NAME\", " +
+              std::u16string(c.attributes) + u" </C>";
+    auto grid = Follow(Show({0, 0, 600, 200}, {{u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}}, format.c_str()));
+    Click(c.before + 16 + 50, 30);
+    ASSERT_EQ(grid->CurrentColumn(), c.before);
+    ASSERT_EQ(grid->Model().columns.GetAt(c.before)->listalign, c.align == DT_RIGHT ? 3 : 2);
+    Key(VK_RETURN);
+    ASSERT_TRUE(grid->DropList().Visible());
+    HDC dc = gdi::CreateRecordingDC(300, 100);
+    auto calls = std::make_shared<gdi::CallLog>();
+    gdi::SetCallLog(dc, calls);
+    SendMessageW(grid->DropList().Window(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), 0);
+    DeleteDC(dc);
+    std::vector<std::string> texts;
+    int verticals = 0, lines = 0;
+    for (const gdi::LoggedCall& call : calls->Calls()) {
+      if (call.name == "DrawText") {
+        texts.push_back(call.args.substr(0, call.args.find(',')));
+        const unsigned long flags = std::stoul(call.args.substr(call.args.rfind(',') + 1), nullptr, 16);
+        EXPECT_EQ(flags & (DT_CENTER | DT_RIGHT), c.align) << call.args;
+      }
+      if (call.name == "LineTo") {
+        ++lines;
+        if (call.bounds.right - call.bounds.left <= 1) ++verticals;
+      }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"\"P1\"", "\"Pen\"", "\"P2\"", "\"Paper\""}));
+    // Lines: under each of the four texts, and between the two columns of
+    // each entry.
+    EXPECT_EQ(lines, c.lines ? 6 : 0);
+    EXPECT_EQ(verticals, c.lines ? 2 : 0);
+    Key(VK_ESCAPE);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, GridLookupListTest,
+                         ::testing::Values(LookupListCase{0, u"listalign=center", DT_CENTER, false},
+                                           LookupListCase{257, u"listalign=right, listline=true", DT_RIGHT, true}));
 
 // A lookup column edited as text: its type-ahead list opens after a digit
 // (letters alone wait), a search without a match closes it, and a single

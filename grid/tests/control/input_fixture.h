@@ -4,14 +4,26 @@
 // logged.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "grid_window_fixture.h"
 #include "win/input.h"
 
 namespace folio::grid::testing {
+
+// The events that begin with one of the prefixes, in order.
+inline std::vector<std::string> Only(const EventLog& log, std::initializer_list<const char*> prefixes) {
+  std::vector<std::string> out;
+  for (const auto& e : log)
+    for (const char* p : prefixes)
+      if (e.rfind(p, 0) == 0) out.push_back(e);
+  return out;
+}
+inline std::vector<std::string> Only(const EventLog& log, const char* prefix) { return Only(log, {prefix}); }
 
 class GridInputTest : public GridWindowWithDataTest {
  protected:

@@ -13,14 +13,6 @@
 namespace folio::grid::testing {
 namespace {
 
-// The events of one kind, in order.
-std::vector<std::string> Only(const EventLog& log, const std::string& prefix) {
-  std::vector<std::string> out;
-  for (const auto& e : log)
-    if (e.rfind(prefix, 0) == 0) out.push_back(e);
-  return out;
-}
-
 LONG Position(IDataSet* ds) {
   LONG row = 0;
   ds->get_RowPosition(&row);
@@ -288,6 +280,53 @@ TEST_F(GridInputTest, TheCheckBoxFlipsOnClickAndSpace) {
   EXPECT_EQ(Only(log, "g.OnCheckClick"), (std::vector<std::string>{"g.OnCheckClick(2,C,-1)"}));
   ds->get_ColumnValue(2, 2, &value);
   EXPECT_EQ(value.lVal, 1);
+}
+
+// With EnableFixedColumn a right press on a header divider fixes the
+// columns up to it and a second one frees them; with the moving line mode
+// the divider under the pointer is shown inverted.
+TEST_F(GridInputTest, RightPressOnADividerFixesColumnsAndTheDividerIsHighlighted) {
+  Rows(3);
+  auto grid = Follow(Show({0, 0, 300, 200},
+                          {{u"BorderStyle", Long(0)}, {u"EnableFixedColumn", Bool(-1)}, {u"FixLineMode", Long(1)},
+                           {u"DataID", Str(u"ds")}},
+                          u"<C> id=A, width=100 </C><C> id=B, width=100 </C><C> id=C, width=100 </C>"));
+  auto rightClick = [&](int x, int y) {
+    m_clock->Advance(std::chrono::milliseconds(1000));
+    win::MouseClick(win::MouseButton::Right, At(x, y));
+    Run();
+  };
+  Click(150, 25);
+  ASSERT_EQ(grid->CurrentColumn(), 1);
+  rightClick(60, 5);  // not on a divider
+  EXPECT_EQ(grid->Model().fixedColumnCount, 0);
+  EXPECT_EQ(Only(log, "g.OnRButtonDown("), (std::vector<std::string>{"g.OnRButtonDown(0,A,60,5)"}));
+  rightClick(60, 45);  // a body row
+  EXPECT_EQ(grid->Model().fixedColumnCount, 0);
+  rightClick(118, 5);  // two pixels right of A's right edge
+  EXPECT_EQ(grid->Model().fixedColumnCount, 1);
+  EXPECT_EQ(grid->Model().columns.GetAt(0)->fixed, 1);
+  EXPECT_EQ(grid->Layout().fixedWidth, 100);
+  EXPECT_EQ(grid->CurrentColumn(), 0);
+  rightClick(214, 5);  // B's divider: the columns fixed so are freed
+  EXPECT_EQ(grid->Model().fixedColumnCount, 0);
+  EXPECT_EQ(grid->Model().columns.GetAt(0)->fixed, 0);
+  rightClick(214, 5);
+  EXPECT_EQ(grid->Model().fixedColumnCount, 2);
+
+  auto surface = gdi::WindowSurface(grid->Window());
+  POINT origin{0, 0};
+  ClientToScreen(grid->Window(), &origin);
+  RECT page{};
+  GetWindowRect(GetAncestor(grid->Window(), GA_ROOT), &page);
+  auto pixel = [&](int x, int y) { return surface->Pixel(origin.x - page.left + x, origin.y - page.top + y); };
+  const COLORREF plain = pixel(116, 30);
+  win::MouseMoveTo(At(117, 5));
+  Run();
+  EXPECT_EQ(pixel(116, 30), plain ^ 0xFFFFFF);
+  win::MouseMoveTo(At(60, 5));
+  Run();
+  EXPECT_EQ(pixel(116, 30), plain);
 }
 
 }  // namespace

@@ -146,5 +146,29 @@ TEST_F(GridInputPageTest, ABadLineStopsTheRun) {
   EXPECT_EQ(run.out, "");
 }
 
+// The header by mouse: a divider dragged 34 pixels right, then two clicks
+// on a sortable title.
+TEST_F(GridInputPageTest, DividerDragAndTitleSorting) {
+  const std::string page = GridPage(
+      "A:str(5),B:int", "\"a\",2\\r\\n\"b\",3\\r\\n\"c\",1\\r\\n",
+      Param("Format", "<C> id=A, width=100 </C><C> id=B, width=100, sort=true </C>") + Param("ColSizing", "true") +
+          Param("SortView", "right"),
+      "<script for=\"g\" event=\"OnColSizing(col, from, to)\">"
+      "alert('OnColSizing ' + col + ' ' + from + ' ' + to + ' ' + g.ColumnProp('A', 'width'));</script>\n"
+      "<script for=\"g\" event=\"OnSort(text, kind)\">alert('OnSort ' + text + ' ' + kind);</script>\n");
+  Finished run = Play(page,
+                      "down 116 10\n"
+                      "move 130 10\n"
+                      "move 150 10\n"
+                      "up 150 10\n"
+                      "wait 1000\n"
+                      "click 200 10\n"
+                      "wait 1000\n"
+                      "click 200 10\n"
+                      "script alert(ds.SortExpr + ' ' + ds.NameValue(1, 'B'))\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "OnColSizing 0 116 150 134\nOnSort B 1\nOnSort -B 2\n-B 3\n");
+}
+
 }  // namespace
 }  // namespace folio::grid::testing

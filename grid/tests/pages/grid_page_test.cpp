@@ -70,6 +70,29 @@ TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {
             "24\n");
 }
 
+// A script changes and reads single column attributes after the Format.
+TEST_F(GridPageTest, ColumnPropWritesAndReadsBack) {
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" +
+      GridTag("g", Param("Format", "<C> id=A, width=80 </C><C> id=B </C>")) +
+      "<script>\n"
+      "g.ColumnProp('A', 'round') = 2;\n"
+      "alert(g.ColumnProp('A', 'round') + ' ' + g.ColumnProp('A', 'dec'));\n"
+      "g.ColumnProp('a', 'BackColor') = '#FF0000';\n"
+      "alert(g.ColumnProp('A', 'backcolor'));\n"
+      "g.ColumnProp('A', 'backcolor') = '@FLAG';\n"
+      "alert(g.ColumnProp('A', 'backcolor'));\n"
+      "g.ColumnProp('A', 'listcount') = 31;\n"
+      "alert(g.ColumnProp('A', 'listcount'));\n"
+      "g.ColumnProp('A', 'editlimit') = '10';\n"
+      "alert(g.ColumnProp('A', 'editlimit'));\n"
+      "alert(typeof g.ColumnProp('Z', 'width') + ' ' + typeof g.ColumnProp('A', 'listwidth') + ' ' + g.ErrorCode);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("columnprop.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2 -1\n255\n@FLAG\n10\n10.0\nundefined undefined 0\n");
+}
+
 // Binding by element id: the first element of the id ends the search, even
 // when it is no data set; a grid bound to a missing id reports nothing.
 TEST_F(GridPageTest, GridsFollowTheDataSetsOfTheirIds) {

@@ -177,6 +177,21 @@ class DesktopTest : public ::testing::Test {
     }(), home.dir());
   }
 
+  // `folio open PAGE` on the test's display, its output in NAME.out and
+  // NAME.err.
+  std::unique_ptr<Process> Open(const std::string& page, const std::string& name) {
+    return std::make_unique<Process>(FOLIO_PROGRAM, std::vector<std::string>{"open", page},
+                                     std::vector<std::string>{"DISPLAY=" + display}, home.dir() + "/" + name + ".out",
+                                     home.dir() + "/" + name + ".err");
+  }
+  // The window titled `title` once `open` shows it; 0 when it ended first
+  // or never showed it.
+  unsigned long WindowOf(Process& open, const std::string& title) {
+    unsigned long window = 0;
+    Eventually([&] { return (window = x->FindWindow(title)) != 0 || open.Wait({}) >= 0; });
+    return window;
+  }
+
   // The screenshot's pixels (0x00RRGGBB, row by row).
   static std::vector<std::uint32_t> PixelsOf(const std::string& shot, int& width) {
     const std::string bytes = ReadFile(shot);
@@ -236,10 +251,10 @@ TEST_F(DesktopTest, TheUsersInputReachesThePageAndTheWindowShowsIt) {
   ASSERT_EQ(Lines(headless.out), std::vector<std::string>{"qty 3 -> 42"});
 
   const std::string out = home.dir() + "/open.out", err = home.dir() + "/open.err";
-  Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
+  std::unique_ptr<Process> running = Open(page, "open");
+  Process& open = *running;
   ASSERT_TRUE(open.Started());
-  unsigned long window = 0;
-  ASSERT_TRUE(Eventually([&] { return (window = x->FindWindow("Desktop test")) != 0 || open.Wait({}) >= 0; }));
+  const unsigned long window = WindowOf(open, "Desktop test");
   ASSERT_NE(window, 0u) << ReadFile(err);
 
   const std::string id = std::to_string(window);
@@ -288,10 +303,10 @@ TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
       "<script>setTimeout(\"ds.SetDataHeader('a:str(7000)'); alert('answered'); window.close()\", 100);</script>"
       "</body></html>");
   const std::string out = home.dir() + "/box.out", err = home.dir() + "/box.err";
-  Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
+  std::unique_ptr<Process> running = Open(page, "box");
+  Process& open = *running;
   ASSERT_TRUE(open.Started());
-  unsigned long window = 0;
-  ASSERT_TRUE(Eventually([&] { return (window = x->FindWindow("Box")) != 0 || open.Wait({}) >= 0; }));
+  const unsigned long window = WindowOf(open, "Box");
   ASSERT_NE(window, 0u) << ReadFile(err);
   // The blank page shows the box.
   ASSERT_TRUE(Eventually([&] {
@@ -322,10 +337,10 @@ TEST_F(DesktopTest, TheClipboardIsTheDesktops) {
       "<script>ds.SetDataHeader('name:str(40)'); ds.ImportData('pencil\\r\\n');</script>"
       "</body></html>");
   const std::string out = home.dir() + "/clip.out", err = home.dir() + "/clip.err";
-  Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
+  std::unique_ptr<Process> running = Open(page, "clip");
+  Process& open = *running;
   ASSERT_TRUE(open.Started());
-  unsigned long window = 0;
-  ASSERT_TRUE(Eventually([&] { return (window = x->FindWindow("Clip")) != 0 || open.Wait({}) >= 0; }));
+  const unsigned long window = WindowOf(open, "Clip");
   ASSERT_NE(window, 0u) << ReadFile(err);
   const std::string id = std::to_string(window);
 

@@ -1,5 +1,7 @@
 #include "core/codepage.h"
 
+#include "core/char_case.h"
+
 #include <iconv.h>
 
 #include <array>
@@ -265,6 +267,44 @@ BOOL IsDBCSLeadByteEx(UINT codePage, BYTE testChar) {
 }
 
 BOOL IsDBCSLeadByte(BYTE testChar) { return IsDBCSLeadByteEx(CP_ACP, testChar); }
+
+namespace {
+// The small letter of a capital, or the character itself.
+char16_t SmallLetter(char16_t c) {
+  if ((c >= u'A' && c <= u'Z') || (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)) return static_cast<char16_t>(c + 0x20);
+  if ((c >= 0x0391 && c <= 0x03A9 && c != 0x03A2) || (c >= 0x0410 && c <= 0x042F))
+    return static_cast<char16_t>(c + 0x20);
+  if (c >= 0x0400 && c <= 0x040F) return static_cast<char16_t>(c + 0x50);
+  if (c >= 0xFF21 && c <= 0xFF3A) return static_cast<char16_t>(c + 0x20);
+  switch (c) {
+    case 0x0160: case 0x0152: case 0x017D: return static_cast<char16_t>(c + 1);
+    case 0x0178: return 0x00FF;
+    default: return c;
+  }
+}
+}  // namespace
+
+DWORD CharLowerBuffA(LPSTR lpsz, DWORD cchLength) {
+  if (!lpsz) return 0;
+  const UINT cp = GetACP();
+  for (DWORD i = 0; i < cchLength;) {
+    const BYTE b = static_cast<BYTE>(lpsz[i]);
+    const int width = IsDBCSLeadByteEx(cp, b) && i + 1 < cchLength ? 2 : 1;
+    if (b < 0x80) {
+      if (b >= 'A' && b <= 'Z') lpsz[i] = static_cast<char>(b + 0x20);
+    } else {
+      WCHAR unit = 0;
+      if (MultiByteToWideChar(cp, 0, lpsz + i, width, &unit, 1) == 1) {
+        const WCHAR small = SmallLetter(unit);
+        char bytes[4];
+        if (small != unit && WideCharToMultiByte(cp, 0, &small, 1, bytes, sizeof bytes, nullptr, nullptr) == width)
+          std::memcpy(lpsz + i, bytes, static_cast<size_t>(width));
+      }
+    }
+    i += static_cast<DWORD>(width);
+  }
+  return cchLength;
+}
 
 BOOL GetCPInfo(UINT codePage, LPCPINFO info) {
   codePage = folio::core::ResolveCodePage(codePage);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/char_case.h"
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
@@ -176,4 +177,30 @@ TEST(CodePage, InfoGivesTheLeadByteRanges) {
   ASSERT_TRUE(GetCPInfo(CP_UTF8, &info));
   EXPECT_EQ(info.MaxCharSize, 4u);
   EXPECT_FALSE(GetCPInfo(437, &info));
+}
+
+TEST(CodePage, CharLowerBuffFoldsCapitalsAndKeepsDoubleByteCharacters) {
+  const UINT saved = GetACP();
+  struct Case {
+    UINT codePage;
+    std::string text, lower;
+  } cases[] = {
+      {1252, "C:\\Data\\\xC0\xC9.XLSX", "c:\\data\\\xE0\xE9.xlsx"},
+      {1252, "\xD7\x8A", "\xD7\x9A"},  // the multiplication sign stays, S caron folds
+      // 0x81 0x41 is one Korean syllable whose trail byte is 'A': it stays;
+      // the full-width A (0xA3 0xC1) becomes the full-width a (0xA3 0xE1).
+      {949, "\x81\x41" "B\xA3\xC1", "\x81\x41" "b\xA3\xE1"},
+      // 0x83 0x5C is one katakana whose trail byte is a backslash.
+      {932, "\x83\x5CZ", "\x83\x5Cz"},
+  };
+  for (const Case& c : cases) {
+    folio::core::SetSystemAnsiCodePage(c.codePage);
+    std::string text = c.text;
+    EXPECT_EQ(CharLowerBuffA(text.data(), static_cast<DWORD>(text.size())), text.size());
+    EXPECT_EQ(text, c.lower) << c.codePage;
+  }
+  std::string part = "ABC";
+  CharLowerBuffA(part.data(), 2);
+  EXPECT_EQ(part, "abC");
+  folio::core::SetSystemAnsiCodePage(saved);
 }

@@ -5,6 +5,10 @@
 
 #include "bitmap.h"
 #include "dc.h"
+#include "gdi/dc.h"
+#include "gdi/draw.h"
+#include "gdi/objects.h"
+#include "win/resource.h"
 
 using namespace folio::gdi;
 
@@ -243,4 +247,41 @@ LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
     }
   b->WritePixels(pixels);
   return static_cast<LONG>(rows * stride);
+}
+
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags) {
+  if (type != IMAGE_BITMAP || !image) return nullptr;
+  auto original = static_cast<HBITMAP>(image);
+  BITMAP info{};
+  if (!GetObjectW(original, sizeof info, &info) || info.bmWidth <= 0 || info.bmHeight <= 0) return nullptr;
+  const int width = cx > 0 ? cx : info.bmWidth, height = cy > 0 ? cy : info.bmHeight;
+  HBITMAP copy = nullptr;
+  if (flags & LR_CREATEDIBSECTION) {
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    copy = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, nullptr, nullptr, 0);
+  } else {
+    copy = info.bmBitsPixel == 1 ? CreateBitmap(width, height, 1, 1, nullptr)
+                                 : CreateCompatibleBitmap(nullptr, width, height);
+  }
+  if (!copy) return nullptr;
+  HDC from = CreateCompatibleDC(nullptr), to = CreateCompatibleDC(nullptr);
+  HGDIOBJ oldFrom = SelectObject(from, original), oldTo = SelectObject(to, copy);
+  if (width == info.bmWidth && height == info.bmHeight) {
+    BitBlt(to, 0, 0, width, height, from, 0, 0, SRCCOPY);
+  } else {
+    SetStretchBltMode(to, COLORONCOLOR);
+    StretchBlt(to, 0, 0, width, height, from, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+  }
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  DeleteDC(from);
+  DeleteDC(to);
+  if (flags & LR_COPYDELETEORG) DeleteObject(original);
+  return copy;
 }

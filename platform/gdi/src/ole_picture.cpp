@@ -208,9 +208,17 @@ HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL, REFIID riid, void** obj
     bytes.insert(bytes.end(), chunk, chunk + read);
     if (bytes.size() > folio::gdi::kMaxPictureBytes) return CTL_E_INVALIDPICTURE;
   }
+  return folio::gdi::LoadPictureFromBytes(bytes.data(), bytes.size(), riid, object);
+}
+
+HRESULT folio::gdi::LoadPictureFromBytes(const void* data, size_t size, REFIID riid, void** object) {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  if (!data && size) return E_INVALIDARG;
+  if (size > kMaxPictureBytes) return CTL_E_INVALIDPICTURE;
   std::unique_ptr<Picture> picture;
-  if (HRESULT hr = Picture::Load(bytes.data(), bytes.size(), picture); FAILED(hr)) return hr;
-  return folio::gdi::Answer(std::move(picture), riid, object);
+  if (HRESULT hr = Picture::Load(static_cast<const BYTE*>(data), size, picture); FAILED(hr)) return hr;
+  return Answer(std::move(picture), riid, object);
 }
 
 HRESULT OleCreatePictureIndirect(LPPICTDESC desc, REFIID riid, BOOL own, void** object) {

@@ -23,7 +23,11 @@ struct PaperSize {
 const PaperSize kPapers[] = {
     {DMPAPER_LETTER, 2159, 2794}, {DMPAPER_LEGAL, 2159, 3556}, {DMPAPER_A3, 2970, 4200},
     {DMPAPER_A4, 2100, 2970},     {DMPAPER_A5, 1480, 2100},    {DMPAPER_B4, 2570, 3640},
-    {DMPAPER_B5, 1820, 2570},
+    {DMPAPER_B5, 1820, 2570},     {DMPAPER_A4SMALL, 2100, 2970}, {DMPAPER_QUARTO, 2150, 2750},
+    {DMPAPER_ENV_DL, 1100, 2200}, {DMPAPER_ENV_C5, 1620, 2290}, {DMPAPER_ENV_C3, 3240, 4580},
+    {DMPAPER_ENV_C4, 2290, 3240}, {DMPAPER_ENV_C6, 1140, 1620}, {DMPAPER_ENV_C65, 1140, 2290},
+    {DMPAPER_ENV_B4, 2500, 3530}, {DMPAPER_ENV_B5, 1760, 2500}, {DMPAPER_ENV_B6, 1760, 1250},
+    {DMPAPER_ENV_ITALY, 1100, 2300},
 };
 
 // The page a job prints on: the printer's paper, changed by the DEVMODE.
@@ -85,8 +89,12 @@ DEVMODEW DefaultDevMode(const PrinterSettings& printer) {
                 DM_PRINTQUALITY;
   dm.dmOrientation = DMORIENT_PORTRAIT;
   dm.dmPaperSize = DMPAPER_USER;
+  // The first paper of that size (A4 before A4SMALL).
   for (const auto& p : kPapers)
-    if (p.width == printer.paperWidth && p.height == printer.paperHeight) dm.dmPaperSize = p.code;
+    if (p.width == printer.paperWidth && p.height == printer.paperHeight) {
+      dm.dmPaperSize = p.code;
+      break;
+    }
   dm.dmPaperWidth = static_cast<short>(printer.paperWidth);
   dm.dmPaperLength = static_cast<short>(printer.paperHeight);
   dm.dmCopies = 1;

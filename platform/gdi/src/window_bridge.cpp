@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bitmap.h"
+#include "gdi/call_log.h"
 #include "dc.h"
 #include "gdi/draw.h"
 #include "gdi/imagelist.h"
@@ -17,9 +18,12 @@
 #include "gdi/text.h"
 #include "gdi_objects.h"
 #include "icon.h"
+#include "tree_view_painter.h"
+#include "win/control_paint.h"
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/resource.h"
+#include "win/scrollbar.h"
 #include "win/window.h"
 
 namespace folio::gdi {
@@ -46,7 +50,7 @@ class ScreenDc {
   HDC m_dc;
 };
 
-class WindowBridge final : public folio::win::GdiBridge {
+class WindowBridge final : public folio::win::GdiBridge, public folio::win::ControlPainter {
  public:
   std::shared_ptr<DrawingSurface> SurfaceOf(HWND hwnd) {
     HWND root = GetAncestor(hwnd, GA_ROOT);
@@ -70,6 +74,7 @@ class WindowBridge final : public folio::win::GdiBridge {
     HRGN visible = RegionOf(request.clip);
     HDC dc = CreateSurfaceDC(surface, origin, visible, GetScreenSettings().dpi);
     DeleteObject(visible);
+    if (std::shared_ptr<CallLog> log = LogOf(request.hwnd)) SetCallLog(dc, log);
     return dc;
   }
 
@@ -88,6 +93,22 @@ class WindowBridge final : public folio::win::GdiBridge {
     SetTextColor(hdc, GetSysColor(COLOR_WINDOWTEXT));
     SetBkColor(hdc, GetSysColor(back));
     return GetSysColorBrush(back);
+  }
+
+  void FillControlRect(HDC hdc, const RECT& rect, HBRUSH brush) override {
+    if (hdc && brush) FillRect(hdc, &rect, brush);
+  }
+
+  void DrawControlText(HDC hdc, int x, int y, HFONT font, std::u16string_view text, const COLORREF* textColor,
+                       const COLORREF* backColor) override {
+    if (!hdc || text.empty()) return;
+    const int saved = SaveDC(hdc);
+    if (font) SelectObject(hdc, font);
+    if (textColor) SetTextColor(hdc, *textColor);
+    if (backColor) SetBkColor(hdc, *backColor);
+    SetBkMode(hdc, OPAQUE);
+    TextOutW(hdc, x, y, text.data(), static_cast<int>(text.size()));
+    RestoreDC(hdc, saved);
   }
 
   HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) override {
@@ -179,19 +200,51 @@ class WindowBridge final : public folio::win::GdiBridge {
   void WindowDestroyed(HWND hwnd) override {
     std::lock_guard lock(m_lock);
     m_surfaces.erase(hwnd);
+    m_logs.erase(hwnd);
+  }
+
+  void SetLog(HWND hwnd, std::shared_ptr<CallLog> log) {
+    std::lock_guard lock(m_lock);
+    if (log) m_logs[hwnd] = std::move(log);
+    else m_logs.erase(hwnd);
+  }
+  std::shared_ptr<CallLog> LogOf(HWND hwnd) {
+    std::lock_guard lock(m_lock);
+    auto it = m_logs.find(hwnd);
+    return it == m_logs.end() ? nullptr : it->second;
   }
 
   bool DestroyDrawingIcon(HICON icon) override { return folio::gdi::DestroyDrawingIcon(icon); }
   HICON CopyDrawingIcon(HICON icon) override { return folio::gdi::CopyDrawingIcon(icon); }
+  void DrawScrollBar(HDC hdc, const folio::win::ScrollBarPaint& bar) override {
+    FillRect(hdc, &bar.bar, GetSysColorBrush(COLOR_SCROLLBAR));
+    const bool vertical = bar.vertical;
+    RECT low = bar.lowArrow, high = bar.highArrow;
+    DrawFrameControl(hdc, &low, DFC_SCROLL,
+                     (vertical ? DFCS_SCROLLUP : DFCS_SCROLLLEFT) |
+                         ((bar.disabledArrows & ESB_DISABLE_LTUP) ? DFCS_INACTIVE : 0));
+    DrawFrameControl(hdc, &high, DFC_SCROLL,
+                     (vertical ? DFCS_SCROLLDOWN : DFCS_SCROLLRIGHT) |
+                         ((bar.disabledArrows & ESB_DISABLE_RTDN) ? DFCS_INACTIVE : 0));
+    if (!IsRectEmpty(&bar.thumb)) {
+      RECT thumb = bar.thumb;
+      DrawEdge(hdc, &thumb, EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_SOFT);
+    }
+  }
+
+  void DrawSizeBox(HDC hdc, const RECT& box) override { FillRect(hdc, &box, GetSysColorBrush(COLOR_3DFACE)); }
+
   SIZE ImageListImageSize(HANDLE list) override {
     int cx = 0, cy = 0;
     if (!ImageList_GetIconSize(static_cast<HIMAGELIST>(list), &cx, &cy)) return {0, 0};
     return {cx, cy};
   }
+  void DrawTreeView(HDC hdc, const folio::win::TreeViewPicture& picture) override { PaintTreeView(hdc, picture); }
 
  private:
   std::mutex m_lock;
   std::map<HWND, std::shared_ptr<DrawingSurface>> m_surfaces;  // by top-level window
+  std::map<HWND, std::shared_ptr<CallLog>> m_logs;              // windows whose DCs log
 };
 
 std::shared_ptr<WindowBridge>& TheBridge() {
@@ -206,17 +259,23 @@ struct Installer {
   Installer() { InstallWindowBridge(); }
   ~Installer() {
     if (folio::win::GetGdiBridge() == TheBridge()) folio::win::SetGdiBridge(nullptr);
+    if (folio::win::GetControlPainter() == TheBridge()) folio::win::SetControlPainter(nullptr);
   }
 } g_installer;
 
 }  // namespace
 
-void InstallWindowBridge() { folio::win::SetGdiBridge(TheBridge()); }
+void InstallWindowBridge() {
+  folio::win::SetGdiBridge(TheBridge());
+  folio::win::SetControlPainter(TheBridge());
+}
 
 std::shared_ptr<DrawingSurface> WindowSurface(HWND window) {
   if (!IsWindow(window)) return nullptr;
   return TheBridge()->SurfaceOf(window);
 }
+
+void SetWindowCallLog(HWND window, std::shared_ptr<CallLog> log) { TheBridge()->SetLog(window, std::move(log)); }
 
 HRESULT SaveWindowPng(HWND window, const std::string& path) {
   HWND root = GetAncestor(window, GA_ROOT);

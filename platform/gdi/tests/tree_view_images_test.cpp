@@ -3,14 +3,19 @@
 // an item.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "../../com/tests/test_support.h"
+#include "gdi/draw.h"
+#include "gdi/gdi.h"
 #include "gdi/imagelist.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/input.h"
+#include "win/metrics.h"
+#include "win/paint.h"
 #include "win/win.h"
 
 namespace {
@@ -87,6 +92,98 @@ TEST(TreeViewImages, TheStateImageStandsBeforeTheImageAndTheLabel) {
   ImageList_Destroy(states);
   ImageList_Destroy(icons);
   UnregisterClassW(u"FolioTreeImagesHolder", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Pixels of a colour inside a rectangle of the DC.
+int CountColor(HDC dc, RECT area, COLORREF color) {
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x)
+      if (GetPixel(dc, x, y) == color) ++count;
+  return count;
+}
+
+TEST(TreeViewPaint, LinesButtonsLabelsSelectionAndTheHotLabel) {
+  folio::com::testing::TempHome home;
+  folio::com::testing::StaThread sta;
+  HWND holder = CreateWindowExW(0, u"Static", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, nullptr, nullptr, nullptr,
+                                nullptr);
+  HWND tree = CreateWindowExW(0, u"SysTreeView32", u"",
+                              WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS | TVS_LINESATROOT |
+                                  TVS_TRACKSELECT | TVS_SHOWSELALWAYS,
+                              0, 0, 200, 120, holder, nullptr, nullptr, nullptr);
+  auto add = [&](HTREEITEM parent, const char16_t* text) {
+    TVINSERTSTRUCTW ins{};
+    ins.hParent = parent;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT;
+    ins.item.pszText = const_cast<LPWSTR>(text);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  };
+  HTREEITEM parent = add(TVI_ROOT, u"Parent");
+  HTREEITEM child = add(parent, u"Child");
+  add(TVI_ROOT, u"Second");
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
+  constexpr COLORREF back = 0x00FFFF, text = 0x0000FF, line = 0x808000;
+  SendMessageW(tree, TVM_SETBKCOLOR, 0, back);
+  SendMessageW(tree, TVM_SETTEXTCOLOR, 0, text);
+  SendMessageW(tree, TVM_SETLINECOLOR, 0, line);
+  const int height = static_cast<int>(SendMessageW(tree, TVM_GETITEMHEIGHT, 0, 0));
+  auto labelOf = [&](HTREEITEM item) {
+    RECT rc{};
+    std::memcpy(&rc, &item, sizeof item);
+    SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc));
+    return rc;
+  };
+
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 120);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  auto paint = [&] { SendMessageW(tree, WM_PAINT, reinterpret_cast<WPARAM>(dc), 0); };
+
+  paint();
+  EXPECT_EQ(GetPixel(dc, 195, 3 * height + 5), back);
+  // The parent's text in the text colour; the selected child, the tree not
+  // focused, on the 3D face in the window text.
+  EXPECT_GT(CountColor(dc, labelOf(parent), text), 10);
+  RECT childLabel = labelOf(child);
+  EXPECT_EQ(GetPixel(dc, childLabel.left + 1, childLabel.top + 1), GetSysColor(COLOR_3DFACE));
+  EXPECT_EQ(CountColor(dc, childLabel, text), 0);
+  EXPECT_GT(CountColor(dc, childLabel, GetSysColor(COLOR_WINDOWTEXT)), 10);
+  // The roots' column: the parent's button framed in the line colour, the
+  // dotted line down to the second root, the child's line from its column.
+  RECT button{0, 0, labelOf(parent).left, height};
+  EXPECT_GT(CountColor(dc, button, line), 12);
+  RECT childLines{0, height, childLabel.left, 2 * height};
+  EXPECT_GT(CountColor(dc, childLines, line), 8);
+
+  SetFocus(tree);
+  paint();
+  EXPECT_EQ(GetPixel(dc, childLabel.left + 1, childLabel.top + 1), GetSysColor(COLOR_HIGHLIGHT));
+  EXPECT_GT(CountColor(dc, childLabel, GetSysColor(COLOR_HIGHLIGHTTEXT)), 10);
+
+  // The mouse over the second root's label: its text in the hot colour.
+  RECT second = labelOf(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT,
+                                                                 reinterpret_cast<LPARAM>(parent))));
+  EXPECT_EQ(CountColor(dc, second, GetSysColor(COLOR_HOTLIGHT)), 0);
+  SendMessageW(tree, WM_MOUSEMOVE, 0, MAKELPARAM(second.left + 5, second.top + 3));
+  paint();
+  EXPECT_GT(CountColor(dc, second, GetSysColor(COLOR_HOTLIGHT)), 10);
+  SendMessageW(tree, WM_MOUSELEAVE, 0, 0);
+  paint();
+  EXPECT_EQ(CountColor(dc, second, GetSysColor(COLOR_HOTLIGHT)), 0);
+
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  DestroyWindow(holder);
 }
 
 }  // namespace

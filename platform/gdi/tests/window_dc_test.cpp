@@ -168,3 +168,84 @@ TEST(WindowIcons, DestroyIconAndCopyIconTakeTheDrawingLayersIcons) {
 }
 
 }  // namespace
+
+namespace {
+
+class WindowScrollBars : public WindowDcs {};
+
+TEST_F(WindowScrollBars, TheFrameDrawsTheBarsWithTheirThumbsAndFollowsThePosition) {
+  HWND top = Make(nullptr, {0, 0, 120, 100}, RGB(255, 0, 0), WS_VSCROLL | WS_HSCROLL);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMax = 99;
+  si.nPage = 10;
+  SetScrollInfo(top, SB_VERT, &si, FALSE);
+  si.nPos = 90;
+  SetScrollInfo(top, SB_HORZ, &si, FALSE);
+  Settle();
+  RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+  std::shared_ptr<DrawingSurface> surface = WindowSurface(top);
+  const int bar = GetSystemMetrics(SM_CXVSCROLL), arrow = GetSystemMetrics(SM_CYVSCROLL);
+  const COLORREF track = GetSysColor(COLOR_SCROLLBAR), face = GetSysColor(COLOR_3DFACE);
+  ASSERT_NE(track, face);
+  const int vx = 120 - bar / 2;
+  RECT client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right, 120 - bar);
+  EXPECT_EQ(client.bottom, 100 - GetSystemMetrics(SM_CYHSCROLL));
+  // The vertical thumb at the top, track below it; the horizontal thumb at
+  // the right end, track left of it; the box where they meet.
+  EXPECT_EQ(surface->Pixel(vx, arrow + 3), face);
+  EXPECT_EQ(surface->Pixel(vx, client.bottom - arrow - 3), track);
+  const int hy = 100 - bar / 2;
+  EXPECT_EQ(surface->Pixel(arrow + 3, hy), track);
+  EXPECT_EQ(surface->Pixel(client.right - arrow - 3, hy), face);
+  EXPECT_EQ(surface->Pixel(119, 99), face);
+  EXPECT_EQ(surface->Pixel(10, 10), RGB(255, 0, 0));
+
+  // A new position drawn at once when asked to.
+  si.fMask = SIF_POS;
+  si.nPos = 90;
+  SetScrollInfo(top, SB_VERT, &si, TRUE);
+  EXPECT_EQ(surface->Pixel(vx, arrow + 3), track);
+  EXPECT_EQ(surface->Pixel(vx, client.bottom - arrow - 3), face);
+
+  // A bar that cannot scroll goes with its room.
+  si.fMask = SIF_RANGE | SIF_PAGE;
+  si.nMax = 5;
+  SetScrollInfo(top, SB_VERT, &si, TRUE);
+  Settle();
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right, 120);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowDcs, AWindowsCallLogRecordsWhatItsDcsDraw) {
+  HWND top = Make(nullptr, {0, 0, 40, 40}, RGB(255, 0, 0));
+  HWND child = Make(top, {10, 10, 30, 30}, RGB(0, 0, 255));
+  Settle();
+  auto log = std::make_shared<folio::gdi::CallLog>();
+  folio::gdi::SetWindowCallLog(child, log);
+  HDC dc = GetDC(child);
+  RECT r{0, 0, 5, 5};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(child, dc);
+  dc = GetDC(top);  // another window's DC logs nothing
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  ASSERT_EQ(log->Calls().size(), 1u);
+  EXPECT_EQ(log->Calls()[0].name, "FillRect");
+  folio::gdi::SetWindowCallLog(child, nullptr);
+  dc = GetDC(child);
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(child, dc);
+  EXPECT_EQ(log->Calls().size(), 1u);
+  // Still drawn: the child's corner on the top window's surface.
+  EXPECT_EQ(WindowSurface(top)->Pixel(10, 10), RGB(0, 0, 0));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "com/object.h"
 #include "net/moniker.h"
+#include "net/running_objects.h"
 
 namespace folio::net {
 
@@ -48,8 +49,7 @@ class BindCtx final : public com::Object<IBindCtx> {
     return S_OK;
   }
   HRESULT GetRunningObjectTable(IRunningObjectTable** pprot) override {
-    if (pprot) *pprot = nullptr;
-    return E_NOTIMPL;  // no running objects are tracked on this platform
+    return ::GetRunningObjectTable(0, pprot);
   }
   HRESULT RegisterObjectParam(LPOLESTR pszKey, IUnknown* punk) override {
     if (!pszKey || !punk) return E_INVALIDARG;

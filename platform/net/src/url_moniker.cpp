@@ -1,6 +1,7 @@
 #include "net/url_moniker.h"
 
 #include "binding.h"
+#include "moniker_base.h"
 #include "core/taskmem.h"
 #include "net/file_url.h"
 #include "net/url.h"
@@ -24,7 +25,7 @@ HRESULT DisplayNameOf(IMoniker* moniker, std::u16string& name) {
 }
 
 // A URL moniker names one URL for good; binding it downloads the URL.
-class UrlMoniker final : public com::Object<IMoniker> {
+class UrlMoniker final : public MonikerBase {
  public:
   explicit UrlMoniker(std::u16string url) : m_url(std::move(url)) {}
 
@@ -33,7 +34,6 @@ class UrlMoniker final : public com::Object<IMoniker> {
     *pClassID = CLSID_StdURLMoniker;
     return S_OK;
   }
-  HRESULT IsDirty() override { return S_FALSE; }
   // URL monikers are not saved or loaded on this platform.
   HRESULT Load(IStream*) override { return E_NOTIMPL; }
   HRESULT Save(IStream*, BOOL) override { return E_NOTIMPL; }
@@ -45,22 +45,6 @@ class UrlMoniker final : public com::Object<IMoniker> {
   }
   HRESULT BindToStorage(IBindCtx* pbc, IMoniker*, REFIID riid, void** ppvObj) override {
     return Binding::BindToStorage(m_url, pbc, riid, ppvObj);
-  }
-  HRESULT Reduce(IBindCtx*, DWORD, IMoniker** ppmkToLeft, IMoniker** ppmkReduced) override {
-    if (ppmkToLeft) *ppmkToLeft = nullptr;
-    if (!ppmkReduced) return E_POINTER;
-    *ppmkReduced = this;
-    AddRef();
-    return MK_S_REDUCED_TO_SELF;
-  }
-  HRESULT ComposeWith(IMoniker*, BOOL, IMoniker** ppmkComposite) override {
-    if (ppmkComposite) *ppmkComposite = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT Enum(BOOL, IEnumMoniker** ppenumMoniker) override {
-    if (!ppenumMoniker) return E_POINTER;
-    *ppenumMoniker = nullptr;  // a URL moniker has no parts
-    return S_OK;
   }
   HRESULT IsEqual(IMoniker* pmkOtherMoniker) override {
     if (!pmkOtherMoniker) return E_INVALIDARG;
@@ -79,27 +63,10 @@ class UrlMoniker final : public com::Object<IMoniker> {
   }
   HRESULT IsRunning(IBindCtx*, IMoniker*, IMoniker*) override { return S_FALSE; }
   HRESULT GetTimeOfLastChange(IBindCtx*, IMoniker*, FILETIME*) override { return MK_E_UNAVAILABLE; }
-  HRESULT Inverse(IMoniker** ppmk) override {
-    if (ppmk) *ppmk = nullptr;
-    return MK_E_NOINVERSE;
-  }
-  HRESULT CommonPrefixWith(IMoniker*, IMoniker** ppmkPrefix) override {
-    if (ppmkPrefix) *ppmkPrefix = nullptr;
-    return E_NOTIMPL;
-  }
-  HRESULT RelativePathTo(IMoniker*, IMoniker** ppmkRelPath) override {
-    if (ppmkRelPath) *ppmkRelPath = nullptr;
-    return E_NOTIMPL;
-  }
   HRESULT GetDisplayName(IBindCtx*, IMoniker*, LPOLESTR* ppszDisplayName) override {
     if (!ppszDisplayName) return E_POINTER;
     *ppszDisplayName = folio::core::TaskMemString(m_url);
     return *ppszDisplayName ? S_OK : E_OUTOFMEMORY;
-  }
-  HRESULT ParseDisplayName(IBindCtx*, IMoniker*, LPOLESTR, ULONG* pchEaten, IMoniker** ppmkOut) override {
-    if (pchEaten) *pchEaten = 0;
-    if (ppmkOut) *ppmkOut = nullptr;
-    return E_NOTIMPL;
   }
   HRESULT IsSystemMoniker(DWORD* pdwMksys) override {
     if (!pdwMksys) return E_POINTER;

@@ -131,6 +131,18 @@ Sheet& Book::AddSheet(std::u16string name) {
   return *m_sheets.back();
 }
 
+Sheet& Book::InsertSheet(int index, std::u16string name) {
+  index = std::clamp(index, 0, SheetCount());
+  auto it = m_sheets.insert(m_sheets.begin() + index, std::make_unique<Sheet>(*this, std::move(name)));
+  return **it;
+}
+
+int Book::IndexOf(const Sheet* sheet) const {
+  for (size_t i = 0; i < m_sheets.size(); ++i)
+    if (m_sheets[i].get() == sheet) return static_cast<int>(i);
+  return -1;
+}
+
 std::uint32_t Book::AddText(std::u16string_view text) {
   if (auto found = m_textIndex.find(text); found != m_textIndex.end()) return found->second;
   const auto index = static_cast<std::uint32_t>(m_texts.size());

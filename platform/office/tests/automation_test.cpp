@@ -66,6 +66,10 @@ class Automation : public ::testing::Test {
     ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid,
                                      reinterpret_cast<void**>(app.put())));
   }
+  void TearDown() override {
+    HRESULT ignored = S_OK;
+    Call(app.get(), u"Quit", DISPATCH_METHOD, {}, &ignored);
+  }
   // A member by name, as the data set's DispatchInvoke calls it.
   static Variant Call(IDispatch* object, std::u16string_view name, WORD kind, std::vector<Variant> args = {},
                       HRESULT* result = nullptr) {
@@ -248,6 +252,7 @@ TEST_F(Automation, CallsAfterQuitFailAsOnAProgramThatHasEnded) {
   ComPtr<IDispatch> books = Object(Call(other.get(), u"Workbooks", DISPATCH_PROPERTYGET));
   Call(books.get(), u"Open", DISPATCH_METHOD, {Variant(core::Utf8ToUtf16(FixturePath("make_fixtures.py")))}, &hr);
   EXPECT_EQ(E_FAIL, hr);
+  Call(other.get(), u"Quit", DISPATCH_METHOD);
 }
 
 }  // namespace

@@ -85,29 +85,12 @@ INT_PTR CALLBACK ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-std::vector<WORD> ChooserTemplate() {
-  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
-  DLGTEMPLATE t{};
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-  t.cx = 100;
-  t.cy = 50;
-  std::memcpy(words.data(), &t, sizeof t);
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the dialog class
-  for (char16_t c : std::u16string_view(folio::win::kChooseColorCaption)) words.push_back(c);
-  words.push_back(0);
-  words.push_back(8);
-  for (char16_t c : std::u16string_view(u"MS Shell Dlg")) words.push_back(c);
-  words.push_back(0);
-  return words;
-}
-
 }  // namespace
 
 BOOL ChooseColorW(CHOOSECOLORW* cc) {
   if (!cc || cc->lStructSize < sizeof(CHOOSECOLORW)) return FALSE;
   Chooser chooser{cc, (cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0};
-  std::vector<WORD> bytes = ChooserTemplate();
+  std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(folio::win::kChooseColorCaption, 100, 50);
   const INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
                                                  cc->hwndOwner, ChooserProc, reinterpret_cast<LPARAM>(&chooser));
   return result == IDOK ? TRUE : FALSE;

@@ -385,6 +385,23 @@ BOOL DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size) {
   return TRUE;
 }
 
+std::vector<WORD> EmptyDialogTemplate(std::u16string_view caption, short cx, short cy) {
+  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
+  DLGTEMPLATE t{};
+  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
+  t.cx = cx;
+  t.cy = cy;
+  std::memcpy(words.data(), &t, sizeof t);
+  words.push_back(0);  // no menu
+  words.push_back(0);  // the dialog class
+  for (char16_t c : caption) words.push_back(c);
+  words.push_back(0);
+  words.push_back(8);
+  for (char16_t c : std::u16string_view(u"MS Shell Dlg")) words.push_back(c);
+  words.push_back(0);
+  return words;
+}
+
 }  // namespace folio::win
 
 using namespace folio::win::detail;

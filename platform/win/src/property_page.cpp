@@ -10,6 +10,7 @@
 #include "core/taskmem.h"
 #include "dialog_internal.h"
 #include "win/dialog.h"
+#include "win/list_view_rows.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/resource.h"
@@ -206,6 +207,17 @@ HRESULT PropertyPageImpl::WriteObjects(std::vector<PropertyWrite>& writes, REFII
       if (const HRESULT hr = PutObjectProperty(disp.get(), write.dispid, write.value); FAILED(hr)) return hr;
   }
   return S_OK;
+}
+
+HWND PropertyPageImpl::Control(int id) const { return m_dialog ? GetDlgItem(m_dialog, id) : nullptr; }
+
+std::u16string PropertyPageImpl::ControlText(int id) const { return WholeWindowText(Control(id)); }
+
+void PropertyPageImpl::SetControlText(int id, std::u16string_view text) {
+  if (HWND control = Control(id)) {
+    std::u16string value(text);
+    SetWindowTextW(control, value.c_str());
+  }
 }
 
 HRESULT PropertyPageImpl::PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value) {

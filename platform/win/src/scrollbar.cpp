@@ -10,6 +10,7 @@
 #include "scrollbar_internal.h"
 #include "user.h"
 #include "win/metrics.h"
+#include "win/paint.h"
 #include "win/position.h"
 #include "win/send.h"
 
@@ -58,10 +59,13 @@ void SetBarVisible(HWND hwnd, int bar, bool show) {
 
 namespace {
 
-// The request a press at `at` makes on a bar running from `start` to `end`:
-// the arrows at both ends, the pages on either side of the thumb; none on
-// the thumb itself (dragging it is not something headless input does).
-std::optional<WORD> CodeAt(const ScrollBar& sb, int start, int end, int at, bool vertical) {
+// Where the arrows, the track and the thumb of a bar running from `start`
+// to `end` lie.
+struct BarParts {
+  int trackStart, trackEnd, thumbStart, thumb;
+};
+
+BarParts PartsOf(const ScrollBar& sb, int start, int end, bool vertical) {
   int arrow = std::min(GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL), (end - start) / 2);
   int trackStart = start + arrow, trackEnd = end - arrow, track = std::max(trackEnd - trackStart, 0);
   long long range = static_cast<long long>(sb.max) - sb.min + 1;
@@ -69,17 +73,25 @@ std::optional<WORD> CodeAt(const ScrollBar& sb, int start, int end, int at, bool
                       : GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB);
   thumb = std::min(thumb, track);
   long long span = range - std::max<long long>(sb.page, 1);
-  int thumbStart = trackStart + (span > 0 ? static_cast<int>((track - thumb) * (sb.pos - sb.min) / span) : 0);
-  if (at < trackStart) {
+  int thumbStart = trackStart + (span > 0 ? static_cast<int>((track - thumb) * (static_cast<long long>(sb.pos) - sb.min) / span) : 0);
+  return {trackStart, trackEnd, thumbStart, thumb};
+}
+
+// The request a press at `at` makes on a bar running from `start` to `end`:
+// the arrows at both ends, the pages on either side of the thumb; none on
+// the thumb itself (dragging it is not something headless input does).
+std::optional<WORD> CodeAt(const ScrollBar& sb, int start, int end, int at, bool vertical) {
+  const BarParts p = PartsOf(sb, start, end, vertical);
+  if (at < p.trackStart) {
     if (sb.disabledArrows & ESB_DISABLE_LTUP) return std::nullopt;
     return SB_LINEUP;
   }
-  if (at >= trackEnd) {
+  if (at >= p.trackEnd) {
     if (sb.disabledArrows & ESB_DISABLE_RTDN) return std::nullopt;
     return SB_LINEDOWN;
   }
-  if (at < thumbStart) return SB_PAGEUP;
-  if (at >= thumbStart + thumb) return SB_PAGEDOWN;
+  if (at < p.thumbStart) return SB_PAGEUP;
+  if (at >= p.thumbStart + p.thumb) return SB_PAGEDOWN;
   return std::nullopt;
 }
 
@@ -109,6 +121,54 @@ void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen) {
   if (code) SendScroll(hwnd, vertical, *code, nullptr);
 }
 
+void PaintWindowScrollBars(HWND hwnd) {
+  std::shared_ptr<folio::win::GdiBridge> bridge = GetGdiBridge();
+  if (!bridge) return;
+  FrameLayout f;
+  RECT window{};
+  ScrollBar v, h;
+  {
+    auto lock = LockUser();
+    Window* w = FindWindowLocked(hwnd);
+    if (!w || !(w->style & (WS_VSCROLL | WS_HSCROLL))) return;
+    window = WindowRectOnScreen(*w);
+    f = LayoutFrame(w->style, w->exStyle, !(w->style & WS_CHILD) && IsTopLevel(*w) && w->id, window);
+    v = w->vScroll;
+    h = w->hScroll;
+  }
+  HDC dc = GetWindowDC(hwnd);
+  if (!dc) return;
+  auto local = [&](RECT r) {
+    OffsetRect(&r, -window.left, -window.top);
+    return r;
+  };
+  auto paint = [&](const ScrollBar& sb, RECT bar, bool vertical) {
+    if (IsRectEmpty(&bar)) return;
+    bar = local(bar);
+    folio::win::ScrollBarPaint p;
+    p.bar = bar;
+    p.vertical = vertical;
+    p.disabledArrows = sb.disabledArrows & ESB_DISABLE_BOTH;
+    const int start = vertical ? bar.top : bar.left, end = vertical ? bar.bottom : bar.right;
+    const BarParts parts = PartsOf(sb, start, end, vertical);
+    const bool thumb = CanScroll(sb) && p.disabledArrows != ESB_DISABLE_BOTH && parts.thumb > 0;
+    if (vertical) {
+      p.lowArrow = {bar.left, bar.top, bar.right, parts.trackStart};
+      p.highArrow = {bar.left, parts.trackEnd, bar.right, bar.bottom};
+      if (thumb) p.thumb = {bar.left, parts.thumbStart, bar.right, parts.thumbStart + parts.thumb};
+    } else {
+      p.lowArrow = {bar.left, bar.top, parts.trackStart, bar.bottom};
+      p.highArrow = {parts.trackEnd, bar.top, bar.right, bar.bottom};
+      if (thumb) p.thumb = {parts.thumbStart, bar.top, parts.thumbStart + parts.thumb, bar.bottom};
+    }
+    bridge->DrawScrollBar(dc, p);
+  };
+  paint(v, f.vScroll, true);
+  paint(h, f.hScroll, false);
+  if (!IsRectEmpty(&f.sizeBox)) bridge->DrawSizeBox(dc, local(f.sizeBox));
+  ReleaseDC(hwnd, dc);
+}
+
 void ClickScrollBarControl(HWND hwnd, POINT client) {
   RECT rc;
   ScrollBar sb;
@@ -130,7 +190,7 @@ void ClickScrollBarControl(HWND hwnd, POINT client) {
 
 using namespace folio::win::detail;
 
-int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL) {
+int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL bRedraw) {
   if (!lpsi || (lpsi->cbSize != sizeof(SCROLLINFO) && lpsi->cbSize != sizeof(SCROLLINFO) - sizeof(int))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
@@ -166,6 +226,9 @@ int SetScrollInfo(HWND hwnd, int nBar, LPCSCROLLINFO lpsi, BOOL) {
     }
   }
   if (show) SetBarVisible(hwnd, nBar, *show);
+  // Drawn again at once, as the caller asks; a bar just hidden leaves its
+  // place to the frame's repaint.
+  if (bRedraw && nBar != SB_CTL && IsWindowVisible(hwnd)) PaintWindowScrollBars(hwnd);
   return pos;
 }
 

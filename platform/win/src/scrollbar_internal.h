@@ -9,6 +9,9 @@ namespace folio::win::detail {
 void ClickWindowScrollBar(HWND hwnd, int bar, POINT screen);
 // The same over a scroll bar control's own area (client point).
 void ClickScrollBarControl(HWND hwnd, POINT client);
+// DefWindowProc's WM_NCPAINT: the window's visible standard scroll bars
+// drawn through the drawing layer.
+void PaintWindowScrollBars(HWND hwnd);
 // The flat scroll bar settings of a window that went.
 void ForgetFlatScrollProps(HWND hwnd);
 

@@ -15,6 +15,8 @@
 
 namespace folio::report {
 
+class CReportSink;
+
 // Data states of a page cursor.
 enum DataState : int {
   kStateStart = 0,
@@ -78,6 +80,32 @@ class CPaxelPrint {
   // A device context of the default printer with the report's orientation
   // and paper; null without a default printer.
   HDC CreateDefaultPrinterDC() const;
+  // A device context of the printer of that name (narrow, the page's code
+  // page) with the report's orientation and paper; a printer that does not
+  // exist opens the print dialog. `cancelled` is set when a dialog ran and
+  // gave no printer.
+  HDC CreateNamedPrinterDC(const std::string& name, int& cancelled);
+  // The print dialog's printer, range, copies and collation.
+  HDC CreateDialogPrinterDC(int& cancelled);
+  // One print job: the range, copies and collation of the job on the
+  // printer chosen by the print-setup flag, PrinterName or the default,
+  // behind a cancel window. 1 when every page went to the printer; 0 after
+  // Cancel (no document is left) or a failure (609 when no job started).
+  int Print();
+  // The modeless cancel window over `owner` and the abort procedure that
+  // keeps the page responsive while the job runs.
+  bool StartCancelDialog(HDC dc, HWND owner, const char16_t* caption);
+  void EndCancelDialog(HDC dc);
+
+  void SetSink(CReportSink* sink) { m_sink = sink; }
+  // The preview's page cursor, positioned and drawn with by the preview.
+  PageCursor& PreviewCursorForDrawing() { return m_preview; }
+  int Transparent() const { return m_transparent; }
+  int PrintSetup() const { return m_printSetup; }
+  void SetPrintSetup(int on) { m_printSetup = on; }
+  // The cancel window of the running job.
+  HWND CancelWindow() const { return m_cancelWindow; }
+
   // The printer's physical offsets in 0.1 mm.
   static void GetPhysicalOffsets(HDC dc, PageCursor& cursor);
   // Raises both cursors' lowest usable y by the default printer's
@@ -113,6 +141,21 @@ class CPaxelPrint {
   int m_userPaper = 0;
   int m_currentPage = 0;
   int m_remainingCopies = 1;
+  // The control the job reads its settings from and reports to.
+  CReportSink* m_sink = nullptr;
+  HWND m_ownerWindow = nullptr;
+  HWND m_cancelWindow = nullptr;
+
+ private:
+  static INT_PTR CancelDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void SetCancelText(HWND window, int message) const;
 };
+
+// Set by a cancel window's Cancel, read by every running job.
+bool PrintAborted();
+void SetPrintAborted(bool aborted);
+// The abort procedure of every print job: it serves the page's messages
+// while the job runs and answers FALSE once a job was cancelled.
+BOOL PrintAbortProc(HDC dc, int code);
 
 }  // namespace folio::report

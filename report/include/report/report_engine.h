@@ -20,6 +20,8 @@
 
 #include "common/expr_evaluator.h"
 
+#include "gdi/ole_picture.h"
+#include "report/image_download.h"
 #include "report/print_base.h"
 #include "report/report_script.h"
 #include "report/report_sink.h"
@@ -66,6 +68,8 @@ class CPaxelReport : public CPaxelPrint {
   void SetPageOrigin(int width, int height, PageCursor& cursor) override;
   void SeekPrintPage() override;
   HRESULT DrawPage(HDC dc, int& done, PageCursor& cursor) override;
+  // A print job of the pages from the first (CPaxelPrint::Print).
+  int PrintReport();
 
   // Puts `cursor` on page `index` (0-based) from the page start tables.
   static bool SeekPage(PageCursor& cursor, int index);
@@ -88,6 +92,12 @@ class CPaxelReport : public CPaxelPrint {
   // The picture a page object hands over in its MetaImage property, played
   // (a metafile) or rendered into the box.
   void DrawPageObjectImage(HDC dc, const std::string& source, const RECT& box);
+  // A downloaded picture, a bitmap, stretched into the box; anything else
+  // (no bytes, not a bitmap) leaves the box empty.
+  void DrawImage(HDC dc, const std::string& source, const RECT& box, const PageCursor& cursor);
+  // The picture that arrived for the address when it is a bitmap.
+  com::ComPtr<IPicture> LoadBitmapPicture(const std::string& url) const;
+  static void RenderPicture(HDC dc, IPicture* picture, const RECT& box);
   // Whether an image item takes its picture from a page object: the page
   // files are then drawn on the page's thread.
   int DrawOnCaller() const { return m_drawOnCaller; }
@@ -115,6 +125,13 @@ class CPaxelReport : public CPaxelPrint {
   void PlaceBand(Mode mode, HDC dc, int band, int y, PageCursor& cursor);
   // The layout's part of placing a band: what its image items need.
   void RegisterBandImages(int bandElement, int endIndex, const PageCursor& cursor);
+  // A picture's address: the item value of the source (a column's value),
+  // or the source itself when that gives nothing or a single blank.
+  std::string ImageSource(const std::string& source, const PageCursor& cursor) const;
+  // The picture's index among the control's pictures, -1 for a source that
+  // names none.
+  int RegisterImage(const std::string& source, const PageCursor& cursor);
+  void RegisterBackground(const PageCursor& cursor);
   // The band a detail row is drawn with, -1 for none.
   int ChooseBand(Mode mode, const PageCursor& cursor) const;
   void ComputeSuppressLevel(PageCursor& cursor, int band) const;

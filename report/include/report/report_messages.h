@@ -7,6 +7,17 @@
 namespace folio::report {
 
 inline constexpr int kMsgDefaultFace = 903;        // face of a text background without one
+inline constexpr int kMsgCanceled = 601;         // a progress window after Cancel
+inline constexpr int kMsgTotalPage = 603;        // the preview's tool row
+inline constexpr int kMsgPrintSetup = 604;
+inline constexpr int kMsgPrint = 605;
+inline constexpr int kMsgExit = 607;
+inline constexpr int kMsgSave = 610;
+inline constexpr int kMsgPrinting = 608;         // the cancel window while a job prints
+inline constexpr int kErrPrintJob = 609;         // no printer, or the job could not start
+inline constexpr int kErrPrinterSetting = 50031;  // the print dialog failed
+inline constexpr int kMsgRestImages = 602;       // pictures still to come, "%d" their number
+inline constexpr int kMsgRemainingImages = 30091;  // the picture progress window's first text
 inline constexpr int kErrDataId = 50007;           // a data set the script names is not on the page
 inline constexpr int kErrLoading = 50017;          // a picture download failed
 inline constexpr int kErrFormatValue = 50032;      // a band the engine cannot find

@@ -3,7 +3,16 @@
 // registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,9 +21,25 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "fake_dataset.h"
+#include "gdi/print_dialog.h"
+#include "gdi/settings.h"
+#include "win/position.h"
+#include "net/scripted_source.h"
+#include "net/source.h"
+#include "net/transfer.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/input.h"
+#include "win/messages.h"
+#include "win/responder.h"
+#include "win/send.h"
 #include "report/report_messages.h"
 #include "test_site.h"
 #include "test_support.h"
+#include "preview_dialog.h"
+#include "golden.h"
+#include "test_canvas.h"
+#include "win/scrollbar.h"
 #include "wrep.h"
 
 namespace folio::report {
@@ -53,6 +78,7 @@ class Page final : public com::Object<IOleItemContainer> {
   HRESULT LockContainer(BOOL) override { return S_OK; }
   HRESULT GetObject(LPOLESTR item, DWORD, IBindCtx*, REFIID riid, void** ppv) override {
     *ppv = nullptr;
+    if (item && objects.count(item)) return objects[item]->QueryInterface(riid, ppv);
     if (!item || !core::WcsIEqualAscii(item, u"orders") || !dataSet) return E_FAIL;
     ++lookups;
     return dataSet->QueryInterface(riid, ppv);
@@ -60,6 +86,7 @@ class Page final : public com::Object<IOleItemContainer> {
   HRESULT GetObjectStorage(LPOLESTR, IBindCtx*, REFIID, void**) override { return E_NOTIMPL; }
   HRESULT IsRunning(LPOLESTR) override { return S_OK; }
   ComPtr<FakeDataSet> dataSet;
+  std::map<std::u16string, ComPtr<IUnknown>> objects;
   int lookups = 0;
 };
 
@@ -332,6 +359,632 @@ TEST_F(OutputTest, TextWidthsInTenthsOfAMillimetre) {
   EXPECT_EQ(report->GetColumnStrMaxWidth(core::Bstr(u"NOPE").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
   auto bare = com::Make<CPaxelWRep>();
   EXPECT_EQ(bare->GetColumnStrMaxWidth(core::Bstr(u"NAME").get(), core::Bstr(u"arial").get(), 40, &widest), E_FAIL);
+}
+
+
+// Pictures fetched before the request goes on: the page's bindings (a
+// scripted source on the virtual clock) behind the modeless progress
+// window, or the worker behind the modal one for absolute http addresses.
+class DownloadTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    win::SetResponder(responder);
+  }
+  void TearDown() override { win::SetResponder(nullptr); }
+  void Pictures(const std::vector<std::u16string>& urls) {
+    std::u16string script = u"<B> id=header right=1900 bottom=200";
+    for (const auto& url : urls) script += u" <I> id='" + url + u"' right=100 bottom=100 </I>";
+    script += u" </B><B> id=default right=1900 bottom=60 </B>";
+    report->put_Format(core::Bstr(script).get());
+  }
+  void Run() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  }
+  void Advance(std::chrono::milliseconds by) {
+    clock->Advance(by);
+    Run();
+  }
+  std::string Bytes(const std::string& url) {
+    const std::string* bytes = report->ImageManager().Bytes(url);
+    return bytes ? *bytes : "<none>";
+  }
+  std::vector<std::string> Requested() {
+    std::vector<std::string> urls;
+    for (const auto& request : source->Requests()) urls.push_back(U8(request.url));
+    return urls;
+  }
+  std::string ProgressText() {
+    HWND window = report->ProgressWindow();
+    if (!window) return "<closed>";
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+      if (GetDlgCtrlID(child) != IDCANCEL) {
+        WCHAR text[100] = {};
+        GetWindowTextW(child, text, 100);
+        return U8(text);
+      }
+    return "<no text>";
+  }
+
+  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scope{clock};
+  std::shared_ptr<net::ScriptedSource> source = std::make_shared<net::ScriptedSource>(clock);
+  net::ScopedSource installed{source};
+  std::shared_ptr<win::ScriptedResponder> responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+};
+
+TEST_F(DownloadTest, BindingsFetchEveryPictureOnceAndTheRequestGoesOnAfterTheLast) {
+  source->On(u"file:///pictures/empty.png", net::Script().Respond(200, u"image/png").Finish());
+  source->On(u"http://pictures.test/*", net::Script()
+                                            .Respond(200, u"image/png")
+                                            .At(std::chrono::seconds(1))
+                                            .Data("png:")
+                                            .At(std::chrono::seconds(2))
+                                            .Data("bytes")
+                                            .Finish());
+  // One address that is not absolute http sends them all to the bindings;
+  // letter case makes two pictures, the same address one; "@" is never fetched.
+  Pictures({u"http://pictures.test/a.png", u"http://pictures.test/a.png", u"http://pictures.test/A.png",
+            u"file:///pictures/empty.png", u"@chart"});
+  report->put_ImagSyncFlag(VARIANT_TRUE);
+  EXPECT_EQ(TotalPage(), 1);
+  ASSERT_NE(report->CurrentReport(), nullptr);  // the request waits for its pictures
+  EXPECT_EQ(Requested(), (std::vector<std::string>{"http://pictures.test/a.png", "http://pictures.test/A.png",
+                                                   "file:///pictures/empty.png"}));
+  EXPECT_TRUE(source->Requests()[0].flags & net::kRequestNoCache);
+  EXPECT_EQ(report->ImageBindFlags() & (BINDF_ASYNCHRONOUS | BINDF_PRAGMA_NO_CACHE | BINDF_NEEDFILE),
+            BINDF_ASYNCHRONOUS | BINDF_PRAGMA_NO_CACHE);
+  // The empty file has ended (50070) already: two to go.
+  Run();
+  EXPECT_EQ(ProgressText(), "rest image(2).....");
+  EXPECT_EQ(Msg(), "[REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN");
+  // Another request waits until these pictures are in.
+  LONG refused = -1;
+  report->get_TotalPage(&refused);
+  EXPECT_EQ(refused, 0);
+  Advance(std::chrono::seconds(1));
+  EXPECT_NE(report->CurrentReport(), nullptr);
+  Advance(std::chrono::seconds(1));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(ProgressText(), "<closed>");
+  EXPECT_EQ(Bytes("http://pictures.test/a.png"), "png:bytes");
+  EXPECT_EQ(Bytes("http://pictures.test/A.png"), "png:bytes");
+  EXPECT_EQ(report->ImageManager().Remaining(), -1);
+  EXPECT_EQ(sink->events.size(), 1u);  // the empty file's 50070
+  EXPECT_TRUE(responder->Asked().empty());
+
+  // Without ImagSyncFlag the cache may answer.
+  report->put_ImagSyncFlag(VARIANT_FALSE);
+  EXPECT_EQ(TotalPage(), 1);
+  EXPECT_EQ(report->ImageBindFlags() & (BINDF_PRAGMA_NO_CACHE | BINDF_NEEDFILE), BINDF_NEEDFILE);
+  EXPECT_FALSE(source->Requests()[3].flags & net::kRequestNoCache);
+  Advance(std::chrono::seconds(2));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+}
+
+TEST_F(DownloadTest, AnEmptyAnswerAndAFailedDownloadAreReported) {
+  source->On(u"http://pictures.test/empty.png", net::Script().Respond(200, u"image/png").Finish());
+  source->On(u"http://pictures.test/broken.png",
+             net::Script().At(std::chrono::seconds(1)).Fail(INET_E_CONNECTION_TIMEOUT, u"the server went away"));
+  Pictures({u"http://pictures.test/empty.png", u"@x"});
+  EXPECT_EQ(TotalPage(), 1);
+  Run();
+  EXPECT_EQ(Msg(), "[REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN");
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+
+  Pictures({u"http://pictures.test/broken.png", u"@x"});
+  const size_t before = sink->events.size();
+  EXPECT_EQ(TotalPage(), 1);
+  Advance(std::chrono::seconds(1));
+  // The failure with its text, then the end without a byte.
+  ASSERT_EQ(sink->events.size(), before + 2);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(Msg(), "[REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN");
+}
+
+TEST_F(DownloadTest, AFailedDownloadTellsTheCallbacksText) {
+  source->On(u"http://pictures.test/broken.png",
+             net::Script().At(std::chrono::seconds(1)).Fail(INET_E_CONNECTION_TIMEOUT, u"the server went away"));
+  Pictures({u"http://pictures.test/broken.png", u"@x"});
+  std::vector<std::string> messages;
+  sink->onEvent = [&](DISPID) { messages.push_back(Msg()); };
+  EXPECT_EQ(TotalPage(), 1);
+  Advance(std::chrono::seconds(1));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].rfind("[REPT-50017] The following errors occurred when loading the data.\t\n", 0), 0u) << messages[0];
+  EXPECT_NE(messages[0].find("the server went away"), std::string::npos) << messages[0];
+}
+
+// Cancel in the progress window: every binding stops at once, the request
+// goes on once with what arrived, and data still on its way reaches nobody.
+TEST_F(DownloadTest, CancelRunsTheActionOnceWhileDataStillArrives) {
+  source->On(u"http://pictures.test/*",
+             net::Script().Respond(200, u"image/png").Data("part").At(std::chrono::seconds(5)).Data("rest").Finish());
+  Pictures({u"http://pictures.test/a.png", u"http://pictures.test/b.png", u"@x"});
+  EXPECT_EQ(TotalPage(), 1);
+  Run();
+  EXPECT_EQ(source->Running(), 2u);
+  HWND window = report->ProgressWindow();
+  ASSERT_NE(window, nullptr);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  Run();
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(ProgressText(), "<closed>");
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(source->Running(), 0u);
+  Advance(std::chrono::seconds(10));
+  EXPECT_EQ(Bytes("http://pictures.test/a.png"), "part");
+  EXPECT_TRUE(sink->events.empty());
+  // The next request runs.
+  EXPECT_EQ(TotalPage(), 1);
+  Advance(std::chrono::seconds(10));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(Bytes("http://pictures.test/b.png"), "partrest");
+}
+
+// All absolute http: a worker fetches them one after the other while the
+// modal progress dialog runs, which nobody answers meanwhile.
+TEST_F(DownloadTest, AbsoluteHttpPicturesAreFetchedByTheWorker) {
+  source->On(u"http://pictures.test/missing.png", net::Script().Respond(404).Finish());
+  source->On(u"http://pictures.test/*", net::Script::Ok("picture bytes", u"image/png"));
+  Pictures({u"http://pictures.test/a.png", u"http://pictures.test/B.png", u"http://pictures.test/missing.png"});
+  EXPECT_EQ(TotalPage(), 1);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(Requested(), (std::vector<std::string>{"http://pictures.test/a.png", "http://pictures.test/B.png",
+                                                   "http://pictures.test/missing.png"}));
+  EXPECT_EQ(Bytes("http://pictures.test/a.png"), "picture bytes");
+  EXPECT_EQ(Bytes("http://pictures.test/B.png"), "picture bytes");
+  // A failed picture stays without bytes, silently, on this path.
+  EXPECT_EQ(Bytes("http://pictures.test/missing.png"), "<none>");
+  EXPECT_TRUE(sink->events.empty());
+  EXPECT_TRUE(responder->Asked().empty());
+}
+
+// Print jobs on a PDF printer writing into a temporary folder, read back
+// with poppler's tools.
+std::string RunTool(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
+  return out;
+}
+
+// A page object whose MetaImage read runs `onRead` (and hands over no picture).
+class ReadHook final : public com::Object<com::testing::InvokeOnly> {
+ public:
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID* ids) override {
+    *ids = 7;
+    return S_OK;
+  }
+  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+    ++reads;
+    if (onRead) onRead(reads);
+    if (result) result->vt = VT_EMPTY;
+    return S_OK;
+  }
+  int reads = 0;
+  std::function<void(int)> onRead;
+};
+
+class PrintTest : public OutputTest {
+ protected:
+  void SetUp() override {
+    OutputTest::SetUp();
+    folder = std::filesystem::path(::testing::TempDir()) /
+             ("report_print_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    const std::string out = folder.string();
+    gdi::SetPrinterSettingsSource([out, this](std::u16string_view name) -> std::optional<gdi::PrinterSettings> {
+      if (!printers || (!name.empty() && name != u"Office" && name != u"Label")) return std::nullopt;
+      gdi::PrinterSettings settings;
+      settings.name = name.empty() ? u"Office" : std::u16string(name);
+      settings.outputFolder = out + "/" + core::Utf16ToUtf8(settings.name);
+      return settings;
+    });
+    win::SetResponder(responder);
+    // Five pages of five rows, each page numbered.
+    report->put_RecCount(5);
+    report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=150"
+                                  u" <T> right=1900 bottom=120 id='Page #P of #T' size=16 bold=true </T>"
+                                  u" <L> top=140 right=1900 bottom=140 penwidth=3 </L> </B>"
+                                  u"<B> id=default right=1900 bottom=80"
+                                  u" <C> id=NAME right=900 bottom=80 size=12 </C>"
+                                  u" <C> id=QTY left=900 right=1400 bottom=80 size=12 align=right border=true </C> </B>")
+                           .get());
+  }
+  void TearDown() override {
+    win::SetResponder(nullptr);
+    gdi::SetPrinterSettingsSource(nullptr);
+    std::filesystem::remove_all(folder);
+  }
+  std::vector<std::filesystem::path> Printed(const std::string& printer = "Office") const {
+    std::vector<std::filesystem::path> files;
+    const auto dir = folder / printer;
+    if (std::filesystem::exists(dir))
+      for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path());
+    return files;
+  }
+  // The page numbers the PDF's pages show, in order.
+  static std::vector<int> PageNumbers(const std::filesystem::path& pdf) {
+    std::vector<int> numbers;
+    const std::string text = RunTool("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+    size_t at = 0;
+    while ((at = text.find("Page ", at)) != std::string::npos) {
+      numbers.push_back(std::atoi(text.c_str() + at + 5));
+      at += 5;
+    }
+    return numbers;
+  }
+  size_t Completions() const { return std::count(sink->events.begin(), sink->events.end(), event::kOnPrintCompleted); }
+
+  std::filesystem::path folder;
+  bool printers = true;
+  std::shared_ptr<win::ScriptedResponder> responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+};
+
+TEST_F(PrintTest, CopiesOfEveryPageInOrderOnTheDefaultPrinter) {
+  report->put_NumberOfCopy(2);
+  ASSERT_EQ(report->Print(), S_OK);
+  const auto files = Printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].filename(), "PaxelWebReport.pdf");
+  EXPECT_EQ(PageNumbers(files[0]), (std::vector<int>{1, 2, 3, 4, 5, 1, 2, 3, 4, 5}));
+  const std::string page2 = RunTool("pdftotext -f 2 -l 2 -layout '" + files[0].string() + "' - 2>/dev/null");
+  EXPECT_NE(page2.find("Page 2 of 5"), std::string::npos) << page2;
+  EXPECT_NE(page2.find("n6"), std::string::npos) << page2;
+  EXPECT_EQ(page2.find("n11"), std::string::npos) << page2;
+  EXPECT_EQ(Completions(), 1u);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+}
+
+// The print dialog offers pages 1 to 5 and the copies; its answer decides.
+TEST_F(PrintTest, ThePrintDialogsRangeCopiesAndCollation) {
+  report->put_PrintSetupDlgFlag(VARIANT_TRUE);
+  report->put_NumberOfCopy(4);
+  std::vector<std::string> offered;
+  responder->Push([&](const win::Question& q) {
+    offered.push_back(U8(q.caption));
+    auto text = [&](int id) {
+      WCHAR buffer[64] = {};
+      GetDlgItemTextW(q.dialog, id, buffer, 64);
+      return U8(buffer);
+    };
+    offered.push_back(text(gdi::kPrintDlgFrom) + "-" + text(gdi::kPrintDlgTo) + " x" + text(gdi::kPrintDlgCopies) +
+                      (IsDlgButtonChecked(q.dialog, gdi::kPrintDlgCollate) ? " collated" : ""));
+    SetDlgItemTextW(q.dialog, gdi::kPrintDlgFrom, u"2");
+    SetDlgItemTextW(q.dialog, gdi::kPrintDlgTo, u"3");
+    SetDlgItemTextW(q.dialog, gdi::kPrintDlgCopies, u"3");
+    CheckDlgButton(q.dialog, gdi::kPrintDlgCollate, BST_UNCHECKED);
+    return static_cast<int>(IDOK);
+  });
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(offered, (std::vector<std::string>{"Print", "1-5 x4 collated"}));
+  const auto files = Printed();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(PageNumbers(files[0]), (std::vector<int>{2, 2, 2, 3, 3, 3}));
+  EXPECT_EQ(Completions(), 1u);
+
+  // Cancel: nothing printed, nothing told.
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Printed().size(), 1u);
+  EXPECT_EQ(Completions(), 1u);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+}
+
+TEST_F(PrintTest, APrinterThatDoesNotExistOpensTheDialogAndANamedOnePrints) {
+  report->put_PrinterName(core::Bstr(u"Label").get());
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Printed("Label").size(), 1u);
+  EXPECT_TRUE(responder->Asked().empty());
+
+  report->put_PrinterName(core::Bstr(u"Nowhere").get());
+  responder->Push(u"OK");
+  ASSERT_EQ(report->Print(), S_OK);
+  ASSERT_EQ(responder->Asked().size(), 1u);
+  EXPECT_EQ(U8(responder->Asked()[0].caption), "Print");
+  EXPECT_EQ(Printed("Office").size(), 1u);
+  EXPECT_EQ(Completions(), 2u);
+}
+
+TEST_F(PrintTest, WithoutAPrinterNoJobStarts) {
+  printers = false;
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Msg(), "[REPT-609] Cannot start print job");
+  EXPECT_EQ(Completions(), 0u);
+  // Nor does the dialog open.
+  report->put_PrintSetupDlgFlag(VARIANT_TRUE);
+  sink->events.clear();
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Msg(), "[REPT-609] Cannot start print job");
+  EXPECT_EQ(sink->events.size(), 1u);
+  EXPECT_TRUE(responder->Asked().empty());
+  // A dialog that fails: its error code.
+  printers = true;
+  responder->Push([&](const win::Question&) {
+    printers = false;
+    return static_cast<int>(IDOK);
+  });
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Msg(), "[REPT-50031] An error has occurred in the printer setting.\t\nSystem Error Code=4106");
+  EXPECT_EQ(Completions(), 0u);
+}
+
+// Cancel pressed while page 3 is drawn: no document is left, nothing is
+// told, and a request from the page meanwhile is refused.
+TEST_F(PrintTest, CancelWhileAPageIsDrawnLeavesNoDocument) {
+  ASSERT_EQ(Load({}), S_OK);  // the page is no document: objects are items of the container
+  auto hook = com::Make<ReadHook>();
+  page->objects[u"stop"] = ComPtr<IUnknown>(static_cast<IDispatch*>(hook.get()));
+  report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=100 <I> id=@stop right=100 bottom=100 </I> </B>"
+                                u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>")
+                         .get());
+  LONG inner = -1;
+  hook->onRead = [&](int reads) {
+    if (reads != 3) return;
+    const CPaxelReport* running = report->CurrentReport();
+    ASSERT_NE(running, nullptr);
+    ASSERT_NE(running->CancelWindow(), nullptr);
+    report->get_TotalPage(&inner);
+    SendMessageW(running->CancelWindow(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(hook->reads, 3);
+  EXPECT_EQ(inner, 0);
+  EXPECT_TRUE(Printed().empty());
+  EXPECT_EQ(Completions(), 0u);
+  EXPECT_EQ(com::testing::ErrorCodeOf(report.get()), 0);
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+  // The next job prints.
+  hook->onRead = nullptr;
+  ASSERT_EQ(report->Print(), S_OK);
+  EXPECT_EQ(Printed().size(), 1u);
+}
+
+// The PDF page is the report's paper, for every paper of the table in both
+// orientations (B4 is the printer's own B4, 257 x 364 mm).
+TEST_F(PrintTest, EveryPaperOfTheTablePrintsOnItsSize) {
+  report->put_RecCount(-1);
+  report->put_Format(core::Bstr(u"<B> id=default right=500 bottom=60 </B>").get());
+  int job = 0;
+  for (const PaperEntry& paper : PaperTable()) {
+    if (paper.code == kUserPaperCode) continue;
+    for (VARIANT_BOOL landscape : {VARIANT_FALSE, VARIANT_TRUE}) {
+      report->put_PaperSize(core::Bstr(core::Utf8ToUtf16(paper.name)).get());
+      report->put_Landscape(landscape);
+      ASSERT_EQ(report->Print(), S_OK);
+      ++job;
+      const auto files = Printed();
+      ASSERT_EQ(static_cast<int>(files.size()), job) << paper.name;
+      const std::filesystem::path pdf =
+          folder / "Office" / (job == 1 ? std::string("PaxelWebReport.pdf") : "PaxelWebReport (" + std::to_string(job) + ").pdf");
+      const std::string info = RunTool("pdfinfo '" + pdf.string() + "' 2>&1");
+      const size_t at = info.find("Page size:");
+      ASSERT_NE(at, std::string::npos) << info;
+      double width = 0, height = 0;
+      ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &width, &height), 2) << info;
+      int w = paper.width, h = paper.height;
+      if (paper.code == 12) w = 2570, h = 3640;
+      if (landscape == VARIANT_TRUE) std::swap(w, h);
+      EXPECT_NEAR(width, w * 72.0 / 254.0, 0.6) << paper.name << " " << landscape;
+      EXPECT_NEAR(height, h * 72.0 / 254.0, 0.6) << paper.name << " " << landscape;
+    }
+  }
+}
+
+// A4 landscape on the default printer's 4.2 mm edges: twice the whole
+// unprintable width (both edges) comes off, as the report always did.
+TEST_F(PrintTest, RealPrintSizesOnTheDefaultPrinter) {
+  short width = 0, height = 0;
+  ASSERT_EQ(report->get_RealPrintWidth(&width), S_OK);
+  ASSERT_EQ(report->get_RealPrintHeight(&height), S_OK);
+  EXPECT_EQ(width, 2970 - 2 * 84);
+  EXPECT_EQ(height, 2100 - 2 * 84);
+  printers = false;
+  EXPECT_EQ(report->get_RealPrintWidth(&width), E_FAIL);
+  EXPECT_EQ(report->get_RealPrintHeight(&height), E_FAIL);
+}
+
+// Pages 1 and 2 of a printed job, rendered by poppler at 50 dots per inch,
+// against their golden pictures.
+TEST_F(PrintTest, PrintedPagesLookAsTheirGoldenPictures) {
+  ASSERT_EQ(report->Print(), S_OK);
+  const auto files = Printed();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string prefix = (folder / "page").string();
+  RunTool("pdftoppm -r 50 -f 1 -l 2 -png '" + files[0].string() + "' '" + prefix + "' 2>&1");
+  for (int page = 1; page <= 2; ++page) {
+    std::ifstream in(prefix + "-" + std::to_string(page) + ".png", std::ios::binary);
+    std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::unique_ptr<gdi::Picture> picture;
+    ASSERT_EQ(gdi::Picture::Load(bytes.data(), bytes.size(), picture), S_OK) << page;
+    const SIZE size = picture->SizePixels();
+    gdi::testing::TestCanvas canvas(size.cx, size.cy);
+    picture->Render(canvas.Dc(), 0, 0, size.cx, size.cy, 0, picture->SizeHimetric().cy, picture->SizeHimetric().cx,
+                    -picture->SizeHimetric().cy, nullptr);
+    EXPECT_TRUE(gdi::testing::MatchesGolden(canvas, "report_printed" + std::to_string(page), 48, 300));
+  }
+}
+
+// The preview over the five pages: a responder acts on it as a user would.
+class PreviewTest : public PrintTest {
+ protected:
+  // Runs Preview; `act` sees the open dialog once it waits for the user
+  // and answers the button that ends it.
+  void RunPreview(std::function<int(HWND)> act) {
+    responder->Push([act](const win::Question& q) { return act(q.dialog); });
+    ASSERT_EQ(report->Preview(), S_OK);
+  }
+
+  static std::string Text(HWND dialog, int id) {
+    WCHAR text[64] = {};
+    GetDlgItemTextW(dialog, id, text, 64);
+    return U8(text);
+  }
+  static std::string Zoom(HWND dialog) {
+    const auto index = SendDlgItemMessageW(dialog, 201, CB_GETCURSEL, 0, 0);
+    WCHAR text[16] = {};
+    SendDlgItemMessageW(dialog, 201, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return U8(text);
+  }
+  static void Click(HWND dialog, int id) { SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+  static void Type(HWND dialog, const char16_t* text) { SetDlgItemTextW(dialog, 208, text); }
+  // The events after the preview: closed, then closed with the print count.
+  std::vector<std::string> Closings() const {
+    std::vector<std::string> out;
+    for (DISPID id : sink->events)
+      if (id == event::kOnPreviewDlgClosed || id == event::kOnPreviewDlgClosed2 || id == event::kOnPrintCompleted)
+        out.push_back(std::to_string(id));
+    return out;
+  }
+  // The page view painted onto a raster surface of its size.
+  std::unique_ptr<gdi::testing::TestCanvas> PaintView() {
+    CPreviewDlg* preview = report->PreviewDialog();
+    RECT client{};
+    GetClientRect(preview->View().Window(), &client);
+    auto canvas = std::make_unique<gdi::testing::TestCanvas>(client.right, client.bottom, RGB(192, 192, 192));
+    preview->View().Paint(canvas->Dc());
+    SetMapMode(canvas->Dc(), MM_TEXT);
+    SetWindowOrgEx(canvas->Dc(), 0, 0, nullptr);
+    return canvas;
+  }
+  std::vector<COLORREF> Picture() {
+    const auto painted = PaintView();
+    const gdi::testing::TestCanvas& canvas = *painted;
+    std::vector<COLORREF> pixels;
+    for (int y = 0; y < canvas.Height(); ++y)
+      for (int x = 0; x < canvas.Width(); ++x) pixels.push_back(canvas.At(x, y));
+    return pixels;
+  }
+};
+
+TEST_F(PreviewTest, ZoomPagesAndTypedPages) {
+  report->put_PreviewZoom(75);
+  std::vector<std::string> seen;
+  RunPreview([&](HWND dialog) {
+    CPreviewDlg* preview = report->PreviewDialog();
+    seen.push_back(Zoom(dialog) + " " + std::to_string(preview->View().Zoom()));
+    seen.push_back(Text(dialog, 203) + " " + Text(dialog, 210) + " " + Text(dialog, 209));
+    seen.push_back(IsWindowVisible(GetDlgItem(dialog, 211)) ? "save shown" : "no save");
+    Click(dialog, 206);
+    Click(dialog, 206);
+    seen.push_back(Text(dialog, 208) + " " + std::to_string(preview->View().Page()));
+    Click(dialog, 207);
+    Click(dialog, 206);
+    seen.push_back(Text(dialog, 208));
+    for (const char16_t* typed : {u"0", u"9", u"3"}) {
+      Type(dialog, typed);
+      seen.push_back(Text(dialog, 208) + " " + std::to_string(preview->CurrentPage()) +
+                     (GetFocus() == GetDlgItem(dialog, 208) ? " focus" : ""));
+    }
+    Click(dialog, 205);
+    Click(dialog, 204);
+    Click(dialog, 205);
+    seen.push_back(Text(dialog, 208));
+    return 104;
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"100% 100", "5 Total Page : print", "no save", "3 2", "5",
+                                            "5 5 focus", "5 5 focus", "3 3 focus", "1"}));
+  EXPECT_EQ(Closings(), (std::vector<std::string>{"3", "4"}));
+  EXPECT_EQ(report->CurrentReport(), nullptr);
+}
+
+// Fit shows the whole page centred; a page narrower than the view at 100 %
+// is centred and the bar's page is one larger than its range.
+TEST_F(PreviewTest, FitAndCentredPages) {
+  report->put_PreviewZoom(0);
+  std::string zoom;
+  int fitOffsetX = 1, fitOffsetY = 1, offsetX = 0;
+  SCROLLINFO horizontal{};
+  RunPreview([&](HWND dialog) {
+    CPreviewDlg* preview = report->PreviewDialog();
+    zoom = Zoom(dialog);
+    Picture();
+    fitOffsetX = preview->View().OffsetX();
+    fitOffsetY = preview->View().OffsetY();
+    // 25 %: the page is narrower and shorter than the view.
+    SendDlgItemMessageW(dialog, 201, CB_SETCURSEL, 0, 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(201, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(dialog, 201)));
+    horizontal.cbSize = sizeof horizontal;
+    horizontal.fMask = SIF_ALL;
+    GetScrollInfo(preview->View().Window(), SB_HORZ, &horizontal);
+    Picture();
+    offsetX = preview->View().OffsetX();
+    return IDCANCEL;
+  });
+  EXPECT_EQ(zoom, "Fit");
+  // Fit: one direction fills the view, the other is centred.
+  EXPECT_TRUE(fitOffsetX < 0 || fitOffsetY < 0) << fitOffsetX << "," << fitOffsetY;
+  EXPECT_EQ(horizontal.nMax, 2970);  // A4 landscape
+  EXPECT_EQ(static_cast<int>(horizontal.nPage), 2971);
+  EXPECT_LT(offsetX, 0);
+}
+
+TEST_F(PreviewTest, APageDrawnAgainAfterLaterPagesIsTheSame) {
+  bool same = false, differs = false;
+  RunPreview([&](HWND dialog) {
+    const auto first = Picture();
+    Click(dialog, 207);
+    const auto last = Picture();
+    Click(dialog, 204);
+    same = Picture() == first;
+    differs = last != first;
+    return IDCANCEL;
+  });
+  EXPECT_TRUE(same);
+  EXPECT_TRUE(differs);
+}
+
+// What the preview shows of page 2 at 50 %, on a view of a fixed size.
+TEST_F(PreviewTest, ThePageViewLooksAsItsGoldenPicture) {
+  report->put_PreviewZoom(50);
+  RunPreview([&](HWND dialog) {
+    Click(dialog, 206);
+    MoveWindow(report->PreviewDialog()->View().Window(), 0, kPreviewToolRowHeight, 640, 480, FALSE);
+    EXPECT_TRUE(gdi::testing::MatchesGolden(*PaintView(), "report_preview2", 48, 300));
+    return IDCANCEL;
+  });
+}
+
+TEST_F(PreviewTest, PrintsFromThePreviewAreCountedAndOptionsActOnThem) {
+  struct Case {
+    LONG option;
+    VARIANT_BOOL disabled;
+    int clicks;
+    std::vector<std::string> events;
+    int jobs;
+  };
+  const Case cases[] = {
+      {0, VARIANT_FALSE, 2, {"2", "2", "3", "4"}, 2},  // two prints: OnPreviewDlgClosed2(2)
+      {1, VARIANT_FALSE, 2, {"2", "3", "4"}, 1},       // closed after the first print
+      {2, VARIANT_FALSE, 2, {"2", "3", "4"}, 1},       // Print disabled after the first
+      {0, VARIANT_TRUE, 1, {"3", "4"}, 0},             // Print disabled from the start
+  };
+  for (const Case& c : cases) {
+    sink->events.clear();
+    std::filesystem::remove_all(folder);
+    report->put_PreviewOption(c.option);
+    report->put_DisablePrintBtn(c.disabled);
+    // One click each time the preview waits, as long as Print is enabled.
+    responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+    win::SetResponder(responder);
+    int clicks = 0;
+    for (int i = 0; i <= c.clicks; ++i)
+      responder->Push([&](const win::Question& q) {
+        if (clicks++ == c.clicks || !IsWindowEnabled(GetDlgItem(q.dialog, 209))) return static_cast<int>(IDCANCEL);
+        Click(q.dialog, 209);
+        return win::kActedOnDialog;
+      });
+    ASSERT_EQ(report->Preview(), S_OK);
+    EXPECT_EQ(Closings(), c.events) << c.option;
+    const auto files = Printed();
+    EXPECT_EQ(static_cast<int>(files.size()), c.jobs) << c.option;
+    report->put_PreviewOption(0);
+  }
 }
 
 bool KeyExists(const std::u16string& path) {

@@ -164,5 +164,53 @@ TEST_F(ReportPageTest, ASubReportOfTenLinesAPageOverTwentyFiveLines) {
   EXPECT_EQ(run.out, "pages 3\n");
 }
 
+// Pictures named relative to the page are fetched next to it once the
+// pages are counted: an empty file is a wrong picture address.
+TEST_F(ReportPageTest, AnEmptyPictureFileIsAWrongImageUrl) {
+  WriteFile(home.dir(), "empty.png", "");
+  const std::string format =
+      "<B> id=header right=1900 bottom=300 <I> id='./empty.png' right=400 bottom=300 </I> </B>"
+      "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
+  const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+                           ReportTag(Param("Format", format) + Param("DetailDataID", "orders") +
+                                     Param("FixPaperSize", "-1")) +
+                           kOnError + "<script>\n" + kFillOrders +
+                           "fill(orders);\n"
+                           "alert('pages ' + rep.TotalPage);\n"
+                           "</script></body></html>\n";
+  Finished run = RunPage("picture.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "pages 1\nerror 50070 [REPT-50070] Wrong Image Url.\t\nREPORT::FILEDOWN\n");
+}
+
+// Print and Preview as an order page calls them: the default printer
+// writes the job into $FOLIO_HOME/printed, and the headless user closes the
+// preview at once.
+TEST_F(ReportPageTest, PrintWritesThePagesAndPreviewClosesHeadless) {
+  const std::string format =
+      "<B> id=header right=1900 bottom=100 <T> right=1900 bottom=100 id='Order page #P of #T' </T> </B>"
+      "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
+  const std::string page =
+      "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
+      ReportTag(Param("Format", format) + Param("DetailDataID", "orders") + Param("RecCount", "10")) + kOnError +
+      "<script for=\"rep\" event=\"OnPrintCompleted()\">alert('printed');</script>\n"
+      "<script for=\"rep\" event=\"OnPreviewDlgClosed()\">alert('preview closed');</script>\n"
+      "<script for=\"rep\" event=\"OnPreviewDlgClosed2(count)\">alert('printed from the preview ' + count);</script>\n"
+      "<script>\n" + kFillOrders +
+      "fill(orders);\n"
+      "rep.Print();\n"
+      "rep.Preview();\n"
+      "alert('done');\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("print.html", page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "printed\npreview closed\nprinted from the preview 0\ndone\n");
+  const std::string pdf = home.dir() + "/printed/PaxelWebReport.pdf";
+  Finished info = RunProgram("/bin/sh", {"-c", "pdfinfo '" + pdf + "' | grep Pages | tr -s ' '; pdftotext -f 2 -l 2 '" + pdf + "' -"}, home.dir());
+  EXPECT_NE(info.out.find("Pages: 3"), std::string::npos) << info.out << info.err;
+  EXPECT_NE(info.out.find("Order page 2 of 3"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("n11"), std::string::npos) << info.out;
+}
+
 }  // namespace
 }  // namespace folio::report::testing

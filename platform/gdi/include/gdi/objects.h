@@ -62,6 +62,11 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage);
 int SetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage);
 LONG GetBitmapBits(HBITMAP bitmap, LONG size, LPVOID bits);
+// A copy of a bitmap (type IMAGE_BITMAP; other kinds answer null) at the
+// size asked (0: the original's), stretched when it differs: a 32-bit DIB
+// section with LR_CREATEDIBSECTION, else a bitmap of the screen's format;
+// LR_COPYDELETEORG deletes the original once copied.
+HANDLE CopyImage(HANDLE image, UINT type, int cx, int cy, UINT flags);
 LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom);

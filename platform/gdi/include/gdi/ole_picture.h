@@ -85,6 +85,11 @@ using LPPICTDESC = PICTDESC*;
 // stream's end. Data that is no picture, or broken, gives
 // CTL_E_INVALIDPICTURE and no object.
 HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL runMode, REFIID riid, void** object);
+namespace folio::gdi {
+// OleLoadPicture over bytes already in memory (a downloaded picture): no
+// stream to make and read.
+HRESULT LoadPictureFromBytes(const void* data, size_t size, REFIID riid, void** object);
+}  // namespace folio::gdi
 // A picture around the handles of `desc` (their owner when `own`); without
 // a description, an uninitialised picture (PICTYPE_UNINITIALIZED).
 HRESULT OleCreatePictureIndirect(LPPICTDESC desc, REFIID riid, BOOL own, void** object);

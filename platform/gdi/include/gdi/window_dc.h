@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "gdi/call_log.h"
 #include "gdi/surface.h"
 
 namespace folio::gdi {
@@ -20,6 +21,11 @@ void InstallWindowBridge();
 // The surface of the top-level window `window` belongs to, made white on
 // first use; null for a window that does not exist.
 std::shared_ptr<DrawingSurface> WindowSurface(HWND window);
+
+// The drawing calls on DCs of `window` (GetDC, GetWindowDC, BeginPaint)
+// acquired from now on are logged into `log` as well as drawn; null stops
+// it. The log is dropped with the window.
+void SetWindowCallLog(HWND window, std::shared_ptr<CallLog> log);
 
 // Repaints the top-level window and everything in it now (frames,
 // backgrounds, WM_PAINT, parents before children), then writes its surface

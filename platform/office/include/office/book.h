@@ -128,6 +128,7 @@ class Sheet {
 
   Book& Owner() const { return *m_book; }
   const std::u16string& Name() const { return m_name; }
+  void SetName(std::u16string name) { m_name = std::move(name); }
 
   // The used range: from the first to the last row and column that hold a
   // cell. RowCount and ColumnCount count from row and column 0 (the last
@@ -209,6 +210,10 @@ class Book {
   Sheet* SheetNamed(std::u16string_view name) const;
   // Appends a sheet; the caller has checked the name.
   Sheet& AddSheet(std::u16string name);
+  // Puts a new sheet at a place in the book order (0 first; past the end
+  // appends).
+  Sheet& InsertSheet(int index, std::u16string name);
+  int IndexOf(const Sheet* sheet) const;
 
   // ---- Texts ------------------------------------------------------------
   // Each distinct text is kept once; the answer is its index.

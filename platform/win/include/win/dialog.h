@@ -5,6 +5,9 @@
 // chooses which of its buttons the user presses (headless: Cancel).
 #pragma once
 
+#include <string_view>
+#include <vector>
+
 #include "win/messages.h"
 
 inline constexpr DWORD DS_ABSALIGN = 0x0001;
@@ -138,5 +141,10 @@ namespace folio::win {
 // The client size, in pixels, of a dialog made from the module's template
 // (its own font's base units), without making the dialog.
 BOOL DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
+
+// The template of an empty modal dialog (caption, font 8 "MS Shell Dlg",
+// cx x cy dialog units), for the platform's own dialogs that make their
+// controls when they start (DialogBoxIndirectParam).
+std::vector<WORD> EmptyDialogTemplate(std::u16string_view caption, short cx, short cy);
 
 }  // namespace folio::win

@@ -78,6 +78,7 @@ namespace folio::win {
 // What the window manager asks of the drawing layer. The drawing layer
 // installs one bridge per process (SetGdiBridge) and then window DCs,
 // background erasing, resource bitmaps and dialog fonts are real.
+struct TreeViewPicture;
 struct WindowDcRequest {
   HWND hwnd = nullptr;
   // Client area or the whole window.
@@ -96,6 +97,18 @@ struct DialogFontRequest {
   int weight = 400;
   bool italic = false;
   BYTE charset = 1;  // DEFAULT_CHARSET
+};
+
+// A standard scroll bar as DefWindowProc's WM_NCPAINT draws it, in the
+// window DC's coordinates: the bar, its two arrow buttons and the thumb
+// (empty when the bar cannot scroll).
+struct ScrollBarPaint {
+  RECT bar{};
+  RECT lowArrow{};   // up or left
+  RECT highArrow{};  // down or right
+  RECT thumb{};
+  bool vertical = true;
+  UINT disabledArrows = 0;  // ESB_DISABLE_ bits
 };
 
 class GdiBridge {
@@ -136,6 +149,12 @@ class GdiBridge {
   // The size of the images of an image list (none: 0 x 0), where controls
   // lay out their items' pictures.
   virtual SIZE ImageListImageSize(HANDLE) { return {0, 0}; }
+  // A window's standard scroll bar, and the box where two bars meet.
+  virtual void DrawScrollBar(HDC, const ScrollBarPaint&) {}
+  virtual void DrawSizeBox(HDC, const RECT&) {}
+  // A tree view's rows painted on the DC (win/tree_view_paint.h); without
+  // a drawing layer a tree view paints nothing.
+  virtual void DrawTreeView(HDC, const TreeViewPicture&) {}
 };
 
 void SetGdiBridge(std::shared_ptr<GdiBridge> bridge);

@@ -41,6 +41,8 @@
 // the control's property map names.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "com/connection_point.h"
@@ -98,6 +100,11 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   virtual void OnObjectChanged(DISPID) {}
 
   HWND Dialog() const { return m_dialog; }
+  // A control of the dialog (null without the dialog), its whole text, and
+  // its text set as the page sets it.
+  HWND Control(int id) const;
+  std::u16string ControlText(int id) const;
+  void SetControlText(int id, std::u16string_view text);
   const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
   IPropertyPageSite* PageSite() const { return m_site.get(); }
   bool IsDirty() const { return m_dirty; }

@@ -4,6 +4,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/paint.h"
 #include "win/position.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -61,6 +62,39 @@ void Click(HWND hwnd) {
   Command(hwnd, BN_CLICKED);
 }
 
+bool IsOwnerDrawn(HWND hwnd) { return TypeOf(hwnd) == BS_OWNERDRAW; }
+
+// An owner-drawn button asks its parent to draw it: the whole button when
+// it paints, the part that changed (its pushed look, its focus) at once.
+void AskParentToDraw(HWND hwnd, HDC dc, UINT action) {
+  auto state = StateOf<ButtonState>(hwnd);
+  HWND parent = GetParent(hwnd);
+  if (!state || !parent || !dc) return;
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_BUTTON;
+  dis.CtlID = static_cast<UINT>(IdOf(hwnd));
+  dis.itemAction = action;
+  dis.itemState = (state->pushed ? ODS_SELECTED : 0) | (state->focused ? ODS_FOCUS : 0) |
+                  (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+  dis.hwndItem = hwnd;
+  dis.hDC = dc;
+  dis.rcItem = ClientArea(hwnd);
+  SendMessageW(parent, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+}
+
+// A change of the pushed look or the focus: an owner-drawn button has its
+// parent draw the change now; others paint again.
+void ShowChange(HWND hwnd, UINT action) {
+  if (!IsOwnerDrawn(hwnd)) {
+    Repaint(hwnd);
+    return;
+  }
+  if (!IsWindowVisible(hwnd)) return;
+  HDC dc = GetDC(hwnd);
+  AskParentToDraw(hwnd, dc, action);
+  ReleaseDC(hwnd, dc);
+}
+
 LRESULT DialogCode(HWND hwnd) {
   switch (TypeOf(hwnd)) {
     case BS_DEFPUSHBUTTON: return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
@@ -96,8 +130,9 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case BM_GETSTATE:
       return state->check | (state->pushed ? BST_PUSHED : 0) | (state->focused ? BST_FOCUS : 0);
     case BM_SETSTATE:
+      if (state->pushed == (wParam != 0)) return 0;
       state->pushed = wParam != 0;
-      Repaint(hwnd);
+      ShowChange(hwnd, ODA_SELECT);
       return 0;
     case BM_SETSTYLE: {
       DWORD style = (StyleOf(hwnd) & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
@@ -131,13 +166,14 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       SetFocus(hwnd);
       SetCapture(hwnd);
       state->pushed = true;
-      Repaint(hwnd);
+      ShowChange(hwnd, ODA_SELECT);
       if (msg == WM_LBUTTONDBLCLK && (StyleOf(hwnd) & BS_NOTIFY)) Command(hwnd, BN_DOUBLECLICKED);
       return 0;
     case WM_LBUTTONUP: {
       if (GetCapture() != hwnd) return 0;
       bool pushed = state->pushed;
       state->pushed = false;
+      if (pushed) ShowChange(hwnd, ODA_SELECT);
       ReleaseCapture();
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       RECT rc = ClientArea(hwnd);
@@ -151,7 +187,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         bool inside = PtInRect(&rc, pt);
         if (inside != state->pushed) {
           state->pushed = inside;
-          Repaint(hwnd);
+          ShowChange(hwnd, ODA_SELECT);
         }
       }
       return 0;
@@ -161,29 +197,47 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
       if (wParam == VK_SPACE && !group) {
         state->pushed = true;
-        Repaint(hwnd);
+        ShowChange(hwnd, ODA_SELECT);
         return 0;
       }
       break;
     case WM_KEYUP:
       if (wParam == VK_SPACE && state->pushed) {
         state->pushed = false;
+        ShowChange(hwnd, ODA_SELECT);
         Click(hwnd);
         return 0;
       }
       break;
     case WM_SETFOCUS:
       state->focused = true;
-      Repaint(hwnd);
+      ShowChange(hwnd, ODA_FOCUS);
       if (StyleOf(hwnd) & BS_NOTIFY) Command(hwnd, BN_SETFOCUS);
       return 0;
-    case WM_KILLFOCUS:
+    case WM_KILLFOCUS: {
+      const bool pushed = state->pushed;
       state->focused = false;
       state->pushed = false;
-      Repaint(hwnd);
+      if (pushed) ShowChange(hwnd, ODA_SELECT);
+      ShowChange(hwnd, ODA_FOCUS);
       if (StyleOf(hwnd) & BS_NOTIFY) Command(hwnd, BN_KILLFOCUS);
       return 0;
+    }
     case WM_ENABLE: Repaint(hwnd); return 0;
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      if (!IsOwnerDrawn(hwnd)) break;
+      if (wParam) {
+        AskParentToDraw(hwnd, reinterpret_cast<HDC>(wParam), ODA_DRAWENTIRE);
+        return 0;
+      }
+      if (msg == WM_PRINTCLIENT) return 0;
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      AskParentToDraw(hwnd, dc, ODA_DRAWENTIRE);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -215,6 +215,8 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
     case EM_SETTABSTOPS:
     case EM_FMTLINES: return TRUE;
     case WM_ENABLE: Repaint(hwnd); return 0;
+    case WM_PAINT: e.Paint(); return 0;
+    case WM_ERASEBKGND: return 1;  // WM_PAINT fills the background
     default: break;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);

@@ -9,7 +9,11 @@
 #include "win/caret.h"
 #include "win/clipboard.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/msgbox.h"
+#include "win/position.h"
+#include "win/control_paint.h"
+#include "win/paint.h"
 #include "win/send.h"
 #include "win/window.h"
 
@@ -57,6 +61,18 @@ void Edit::Select(size_t anchor, size_t caret) {
   Repaint(hwnd);
 }
 
+int Edit::AlignOffset(const Line& line) const {
+  const DWORD align = Style() & (ES_CENTER | ES_RIGHT);
+  if (!align) return 0;
+  std::u16string text = Text().substr(line.start, line.length);
+  if (s->passwordChar) text.assign(text.size(), s->passwordChar);
+  const RECT client = ClientArea(hwnd);
+  const int room = client.right - client.left - s->leftMargin - s->rightMargin;
+  const int width = MeasureText(s->font, text).cx;
+  if (width >= room) return 0;
+  return (align & ES_CENTER) ? (room - width) / 2 : room - width;
+}
+
 POINT Edit::PosOf(size_t index) const {
   auto lines = Lines();
   int line = LineOf(index);
@@ -65,7 +81,42 @@ POINT Edit::PosOf(size_t index) const {
   std::u16string before = text.substr(l.start, std::min(index, l.start + l.length) - l.start);
   if (s->passwordChar) before.assign(before.size(), s->passwordChar);
   int height = LineHeight(s->font);
-  return {s->leftMargin + MeasureText(s->font, before).cx - s->scrollX, (line - s->firstLine) * height};
+  return {s->leftMargin + AlignOffset(l) + MeasureText(s->font, before).cx - s->scrollX, (line - s->firstLine) * height};
+}
+
+void Edit::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  std::shared_ptr<ControlPainter> bridge = GetControlPainter();
+  if (dc && bridge) {
+    const RECT client = ClientArea(hwnd);
+    const UINT ask = ReadOnly() || !IsWindowEnabled(hwnd) ? WM_CTLCOLORSTATIC : WM_CTLCOLOREDIT;
+    HWND parent = GetParent(hwnd);
+    auto brush = reinterpret_cast<HBRUSH>(
+        parent ? SendMessageW(parent, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)) : 0);
+    if (!brush)
+      brush = reinterpret_cast<HBRUSH>(DefWindowProcW(hwnd, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+    bridge->FillControlRect(dc, client, brush);
+    std::u16string text = Text();
+    if (s->passwordChar) text.assign(text.size(), s->passwordChar);
+    const int height = std::max(LineHeight(s->font), 1);
+    const bool showSelection = Start() < End() && (GetFocus() == hwnd || (Style() & ES_NOHIDESEL));
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT), highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    auto lines = Lines();
+    for (size_t i = static_cast<size_t>(std::max(s->firstLine, 0)); i < lines.size(); ++i) {
+      const int y = (static_cast<int>(i) - s->firstLine) * height;
+      if (y >= client.bottom) break;
+      const Line& l = lines[i];
+      const int x = s->leftMargin + AlignOffset(l) - s->scrollX;
+      bridge->DrawControlText(dc, x, y, s->font, std::u16string_view(text).substr(l.start, l.length), nullptr, nullptr);
+      if (!showSelection) continue;
+      const size_t from = std::max(Start(), l.start), to = std::min(End(), l.start + l.length);
+      if (from >= to) continue;
+      bridge->DrawControlText(dc, PosOf(from).x, y, s->font, std::u16string_view(text).substr(from, to - from),
+                              &highlightText, &highlight);
+    }
+  }
+  EndPaint(hwnd, &ps);
 }
 
 size_t Edit::IndexAt(POINT pt) const {
@@ -74,7 +125,7 @@ size_t Edit::IndexAt(POINT pt) const {
   int line = std::clamp(pt.y / height + s->firstLine, 0, static_cast<int>(lines.size()) - 1);
   const Line& l = lines[static_cast<size_t>(line)];
   std::u16string text = Text();
-  int x = pt.x + s->scrollX - s->leftMargin;
+  int x = pt.x + s->scrollX - s->leftMargin - AlignOffset(l);
   size_t best = l.start;
   for (size_t n = 0; n <= l.length; ++n) {
     std::u16string part = text.substr(l.start, n);

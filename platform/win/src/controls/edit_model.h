@@ -59,6 +59,9 @@ struct Edit {
   // A line holds its text and the break after it.
   int LineOf(size_t index) const;
   void Select(size_t anchor, size_t caret);
+  // Where a line's text starts after the edit's alignment (ES_CENTER,
+  // ES_RIGHT) within the room between the margins.
+  int AlignOffset(const Line& line) const;
   POINT PosOf(size_t index) const;
   size_t IndexAt(POINT pt) const;
   void PlaceCaret();
@@ -74,6 +77,10 @@ struct Edit {
   size_t Step(size_t from, bool forward) const;
   bool KeyDown(WPARAM key);
   void Char(WCHAR ch);
+  // WM_PAINT: the background with the brush the parent answers to
+  // WM_CTLCOLOREDIT (WM_CTLCOLORSTATIC while read-only or disabled), the
+  // lines in the colours it set, the selection highlighted.
+  void Paint();
 };
 
 // The rich edit control's own messages; `handled` says whether it was one.

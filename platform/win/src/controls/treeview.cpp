@@ -7,20 +7,23 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <unordered_map>
 
 #include "control_base.h"
 #include "controls.h"
 #include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
+#include "win/tree_view_paint.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
 
 namespace {
+
+constexpr COLORREF kDefaultColor = 0xFF000000;
 
 struct Node {
   HTREEITEM parent = nullptr;  // null for a root item
@@ -31,6 +34,10 @@ struct Node {
   int image = 0;
   int selectedImage = 0;
   int childrenFlag = 0;  // TVITEM cChildren: 1 shows a button before any child exists
+  // The item's row among those shown, valid while `shown` is the tree's
+  // current count of layouts: working rows out again allocates nothing.
+  int row = -1;
+  unsigned shown = 0;
 };
 
 struct TreeState final : ControlState {
@@ -43,11 +50,14 @@ struct TreeState final : ControlState {
   int indent = 19;
   int itemHeight = 0;
   HFONT font = nullptr;
-  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), 0};
+  // Back, text and line colours; -1 and, for lines, 0xFF000000 (the default
+  // colour) mean the system's.
+  COLORREF colors[3] = {static_cast<COLORREF>(-1), static_cast<COLORREF>(-1), kDefaultColor};
   HANDLE images[2] = {};  // normal, state
   // The rows shown, worked out again after a change.
   std::vector<HTREEITEM> visible;
-  std::unordered_map<HTREEITEM, int> rows;
+  unsigned layout = 0;  // counts the times the rows were worked out
+  int lineHeight = -1;  // of the font, measured once per font
   bool visibleStale = true;
   // The scroll bar waits for the next message that is not an item's
   // insertion or reading, so that filling a tree costs no layout per item.
@@ -55,6 +65,8 @@ struct TreeState final : ControlState {
   // The item whose tip was asked for last.
   HTREEITEM tipItem = nullptr;
   std::u16string tipText;
+  // The item under the mouse while the tree tracks it (TVS_TRACKSELECT).
+  HTREEITEM hot = nullptr;
 };
 
 struct Tree {
@@ -67,7 +79,11 @@ struct Tree {
     return it == s->nodes.end() ? nullptr : &it->second;
   }
   std::vector<HTREEITEM>& SiblingsOf(HTREEITEM parent) { return parent ? s->nodes[parent].children : s->roots; }
-  int Height() const { return s->itemHeight > 0 ? s->itemHeight : std::max(LineHeight(s->font) + 3, 16); }
+  int Height() const {
+    if (s->itemHeight > 0) return s->itemHeight;
+    if (s->lineHeight < 0) s->lineHeight = LineHeight(s->font);
+    return std::max(s->lineHeight + 3, 16);
+  }
   int PerPage() const { return std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(Height(), 1)); }
   bool HasButton(const Node& n) const { return !n.children.empty() || n.childrenFlag > 0; }
 
@@ -86,7 +102,7 @@ struct Tree {
   const std::vector<HTREEITEM>& Visible() {
     if (!s->visibleStale) return s->visible;
     s->visible.clear();
-    s->rows.clear();
+    ++s->layout;
     // Each entry: a list of siblings and the next one to take.
     std::vector<std::pair<const std::vector<HTREEITEM>*, size_t>> stack{{&s->roots, 0}};
     while (!stack.empty()) {
@@ -96,19 +112,40 @@ struct Tree {
         continue;
       }
       HTREEITEM h = (*list)[next++];
-      s->rows.emplace(h, static_cast<int>(s->visible.size()));
-      s->visible.push_back(h);
       Node& n = s->nodes[h];
+      n.row = static_cast<int>(s->visible.size());
+      n.shown = s->layout;
+      s->visible.push_back(h);
       if ((n.state & TVIS_EXPANDED) && !n.children.empty()) stack.push_back({&n.children, 0});
     }
     s->visibleStale = false;
     return s->visible;
   }
 
+  // The descendants of an open item that show below it, in order.
+  std::vector<HTREEITEM> ShownBelow(HTREEITEM h) {
+    std::vector<HTREEITEM> out;
+    Node* top = Find(h);
+    if (!top || !(top->state & TVIS_EXPANDED)) return out;
+    std::vector<std::pair<const std::vector<HTREEITEM>*, size_t>> stack{{&top->children, 0}};
+    while (!stack.empty()) {
+      auto& [list, next] = stack.back();
+      if (next == list->size()) {
+        stack.pop_back();
+        continue;
+      }
+      HTREEITEM child = (*list)[next++];
+      out.push_back(child);
+      Node& n = s->nodes[child];
+      if ((n.state & TVIS_EXPANDED) && !n.children.empty()) stack.push_back({&n.children, 0});
+    }
+    return out;
+  }
+
   int RowOf(HTREEITEM h) {
     Visible();
-    auto it = s->rows.find(h);
-    return it == s->rows.end() ? -1 : it->second;
+    const Node* n = Find(h);
+    return n && n->shown == s->layout ? n->row : -1;
   }
 
   // An item's row from left to right: its depth of indents (one more when
@@ -185,9 +222,32 @@ struct Tree {
     if (tell && Tell(TVN_ITEMEXPANDINGW, action, nullptr, h)) return false;
     n = Find(h);
     if (!n) return false;
+    // The rows below the item change by its shown descendants alone: when
+    // the rows are known they are mended in place instead of worked out
+    // again (opening a deep tree level by level stays linear).
+    const int row = s->visibleStale ? -1 : RowOf(h);
+    if (action == TVE_COLLAPSE && row >= 0) {
+      const size_t from = static_cast<size_t>(row) + 1, count = ShownBelow(h).size();
+      for (size_t i = from; i < from + count; ++i) s->nodes[s->visible[i]].shown = 0;
+      s->visible.erase(s->visible.begin() + static_cast<std::ptrdiff_t>(from),
+                       s->visible.begin() + static_cast<std::ptrdiff_t>(from + count));
+    }
     if (action == TVE_EXPAND) n->state |= TVIS_EXPANDED | TVIS_EXPANDEDONCE;
     else n->state &= ~TVIS_EXPANDED;
-    Changed();
+    if (action == TVE_EXPAND && row >= 0) {
+      const std::vector<HTREEITEM> added = ShownBelow(h);
+      s->visible.insert(s->visible.begin() + row + 1, added.begin(), added.end());
+    }
+    if (row >= 0) {
+      for (size_t i = static_cast<size_t>(row) + 1; i < s->visible.size(); ++i) {
+        Node& shown = s->nodes[s->visible[i]];
+        shown.row = static_cast<int>(i);
+        shown.shown = s->layout;
+      }
+      s->scrollStale = true;
+    } else {
+      Changed();
+    }
     // A selection hidden by collapsing moves up to the collapsed item.
     if (action == TVE_COLLAPSE && s->selected && s->selected != h) {
       for (Node* p = Find(s->selected); p && p->parent; p = Find(p->parent))
@@ -259,6 +319,7 @@ struct Tree {
     if (s->selected == h) s->selected = nullptr;
     if (s->dropTarget == h) s->dropTarget = nullptr;
     if (s->tipItem == h) s->tipItem = nullptr;
+    if (s->hot == h) s->hot = nullptr;
     s->nodes.erase(h);
   }
 
@@ -338,6 +399,94 @@ struct Tree {
       }
       default: return nullptr;
     }
+  }
+
+  // The label: the text with 3 pixels either side, the row's height.
+  RECT LabelRect(HTREEITEM h, int y) {
+    int left = LabelLeft(h);
+    return {left, y, left + MeasureText(s->font, s->nodes[h].text).cx + 6, y + Height()};
+  }
+
+  RECT RowRect(HTREEITEM h) {
+    int row = RowOf(h);
+    if (row < s->top || row > s->top + PerPage()) return {};
+    int y = (row - s->top) * Height();
+    return {0, y, ClientArea(hwnd).right, y + Height()};
+  }
+  void RepaintItem(HTREEITEM h) {
+    if (!h) return;
+    RECT rc = RowRect(h);
+    if (rc.bottom > rc.top) InvalidateRect(hwnd, &rc, TRUE);
+  }
+
+  // The rows on the screen: the first shown and as many as fit, one more
+  // for a part row at the bottom.
+  TreeViewPicture Picture() {
+    TreeViewPicture p;
+    const DWORD style = Style();
+    p.client = ClientArea(hwnd);
+    p.back = s->colors[0] == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOW) : s->colors[0];
+    p.text = s->colors[1] == static_cast<COLORREF>(-1) ? GetSysColor(COLOR_WINDOWTEXT) : s->colors[1];
+    p.line = s->colors[2] == kDefaultColor ? GetSysColor(COLOR_GRAYTEXT) : s->colors[2];
+    p.font = s->font;
+    p.focused = GetFocus() == hwnd;
+    p.lines = style & TVS_HASLINES;
+    p.buttons = style & TVS_HASBUTTONS;
+    p.showSelectionAlways = style & TVS_SHOWSELALWAYS;
+    p.fullRowSelect = (style & TVS_FULLROWSELECT) && !(style & TVS_HASLINES);
+    p.normalImages = s->images[0];
+    p.stateImages = s->images[1];
+    const auto& visible = Visible();
+    const int height = Height();
+    const bool atRoot = style & TVS_LINESATROOT;
+    for (int i = 0; i <= PerPage(); ++i) {
+      const size_t at = static_cast<size_t>(s->top + i);
+      if (at >= visible.size()) break;
+      HTREEITEM h = visible[at];
+      const Node& n = s->nodes[h];
+      TreeViewRowPicture row;
+      const int y = i * height;
+      row.row = {0, y, p.client.right, y + height};
+      row.label = LabelRect(h, y);
+      const Parts parts = PartsOf(h);
+      const auto columnOf = [&](int left) { return left - s->indent / 2 - 1; };
+      if (n.parent || atRoot) {
+        row.column = columnOf(parts.stateLeft);
+        const auto& siblings = SiblingsOf(n.parent);
+        row.lineUp = n.parent || siblings.front() != h;
+        row.lineDown = siblings.back() != h;
+        row.button = HasButton(n) && p.buttons;
+        row.expanded = n.state & TVIS_EXPANDED;
+      }
+      // Ancestors with siblings still to come carry their lines past; an
+      // ancestor one level up stands one indent to the left (a walk up the
+      // chain, however deep the tree).
+      int left = parts.stateLeft;
+      for (HTREEITEM a = n.parent; a; a = s->nodes[a].parent) {
+        left -= s->indent;
+        const Node& an = s->nodes[a];
+        if (!an.parent && !atRoot) break;
+        const auto& list = SiblingsOf(an.parent);
+        if (list.back() != a && columnOf(left) < p.client.right) row.passing.push_back(columnOf(left));
+      }
+      row.stateImage = static_cast<int>((n.state & TVIS_STATEIMAGEMASK) >> 12);
+      row.stateLeft = parts.stateLeft;
+      const bool selected = n.state & TVIS_SELECTED;
+      row.image = s->images[0] ? (selected ? n.selectedImage : n.image) : -1;
+      row.iconLeft = parts.iconLeft;
+      row.text = n.text;
+      row.bold = n.state & TVIS_BOLD;
+      row.selected = selected;
+      row.dropHighlighted = h == s->dropTarget;
+      row.hot = h == s->hot && (style & TVS_TRACKSELECT);
+      p.rows.push_back(std::move(row));
+    }
+    return p;
+  }
+
+  void Paint(HDC dc) {
+    auto bridge = GetGdiBridge();
+    if (dc && bridge) bridge->DrawTreeView(dc, Picture());
   }
 
   struct Hit {
@@ -474,12 +623,13 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       if (!rc) return FALSE;
       HTREEITEM h;
       std::memcpy(&h, rc, sizeof h);
+      // Any item on a row (its parents open) has its place, scrolled out of
+      // the client area or not.
       int row = t.RowOf(h);
-      if (row < s.top || row >= s.top + t.PerPage() + 1 || row < 0) return FALSE;
+      if (row < 0) return FALSE;
       int y = (row - s.top) * t.Height();
       if (wParam) {
-        int left = t.LabelLeft(h);
-        *rc = {left, y, left + MeasureText(s.font, s.nodes[h].text).cx + 6, y + t.Height()};
+        *rc = t.LabelRect(h, y);
       } else {
         *rc = {0, y, ClientArea(hwnd).right, y + t.Height()};
       }
@@ -542,6 +692,7 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case TVM_SETEXTENDEDSTYLE: return 0;
     case WM_SETFONT:
       s.font = reinterpret_cast<HFONT>(wParam);
+      s.lineHeight = -1;
       t.UpdateScroll();
       if (lParam) Repaint(hwnd);
       return 0;
@@ -638,10 +789,42 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Notify(hwnd, hdr, NM_KILLFOCUS);
       return 0;
     }
+    case WM_PAINT:
+    case WM_PRINTCLIENT: {
+      // A DC in wParam is painted on as it is (a parent drawing the tree
+      // off screen); else the update region is painted.
+      if (wParam) {
+        t.Paint(reinterpret_cast<HDC>(wParam));
+        return 0;
+      }
+      if (msg == WM_PRINTCLIENT) return 0;
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      t.Paint(dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_MOUSELEAVE:
+      t.RepaintItem(s.hot);
+      s.hot = nullptr;
+      return 0;
     case WM_MOUSEMOVE: {
+      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      // The label under the mouse is tracked: underlined in the hot colour.
+      if (t.Style() & TVS_TRACKSELECT) {
+        HTREEITEM hot = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
+        if (hot != s.hot) {
+          t.RepaintItem(s.hot);
+          t.RepaintItem(hot);
+          s.hot = hot;
+          if (hot) {
+            TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, hwnd, 0};
+            TrackMouseEvent(&track);
+          }
+        }
+      }
       // An item's tip is asked for when the mouse comes over it.
       if (!(t.Style() & TVS_INFOTIP)) break;
-      auto hit = t.HitTest({GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
       HTREEITEM over = (hit.flags & (TVHT_ONITEMLABEL | TVHT_ONITEMICON)) ? hit.item : nullptr;
       if (over == s.tipItem) break;
       s.tipItem = over;

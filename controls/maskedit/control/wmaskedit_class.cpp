@@ -1,0 +1,215 @@
+// What QvMaskEdit says about itself: the IMaskEdit member table, the script
+// events, the property map, the frame's settings and the registration.
+#include "wmaskedit.h"
+
+namespace folio::maskedit {
+
+using namespace dispid;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IMaskEdit;
+
+const com::DispatchTable& MaskEditTable() {
+  const Param start(u"SelStart", VT_INT), length(u"SelLength", VT_INT);
+  static const com::DispatchTable table(
+      I::iid, u"IMaskEdit",
+      {
+          Prop(u"Enabled", kEnabled, &I::get_Enabled, &I::put_Enabled).Type(VT_BOOL),
+          Prop(u"Visible", kVisible, &I::get_Visible, &I::put_Visible).Type(VT_BOOL),
+          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
+          Prop(u"IsComma", kIsComma, &I::get_IsComma, &I::put_IsComma).Type(VT_BOOL),
+          Prop(u"Alignment", kAlignment, &I::get_Alignment, &I::put_Alignment).Type(VT_INT),
+          Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength).Type(VT_UINT),
+          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          Prop(u"Numeric", kNumeric, &I::get_Numeric, &I::put_Numeric).Type(VT_BOOL),
+          PropGet(u"Modified", kModified, &I::get_Modified).Type(VT_BOOL),
+          Prop(u"InheritColor", kInheritColor, &I::get_InheritColor, &I::put_InheritColor).Type(VT_BOOL),
+          Prop(u"SelStart", kSelStart, &I::get_SelStart, &I::put_SelStart).Type(VT_INT),
+          Prop(u"SelLength", kSelLength, &I::get_SelLength, &I::put_SelLength).Type(VT_INT),
+          Prop(u"Border", kBorder, &I::get_Border, &I::put_Border).Type(VT_BOOL),
+          Prop(u"MoveCaret", kMoveCaret, &I::get_MoveCaret, &I::put_MoveCaret).Type(VT_BOOL),
+          Prop(u"SelectAll", kSelectAll, &I::get_SelectAll, &I::put_SelectAll).Type(VT_BOOL),
+          Prop(u"MaxDecimalPlace", kMaxDecimalPlace, &I::get_MaxDecimalPlace, &I::put_MaxDecimalPlace).Type(VT_INT),
+          Prop(u"DisabledBackColor", kDisabledBackColor, &I::get_DisabledBackColor, &I::put_DisabledBackColor),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          Prop(u"OverWrite", kOverWrite, &I::get_OverWrite, &I::put_OverWrite).Type(VT_BOOL),
+          Prop(u"ClipMode", kClipMode, &I::get_ClipMode, &I::put_ClipMode).Type(VT_BOOL),
+          Prop(u"UpperFlag", kUpperFlag, &I::get_UpperFlag, &I::put_UpperFlag).Type(VT_INT),
+          Prop(u"SelectedYear", kSelectedYear, &I::get_SelectedYear, &I::put_SelectedYear),
+          Prop(u"PromptChar", kPromptChar, &I::get_PromptChar, &I::put_PromptChar),
+          Prop(u"ReadOnly", kReadOnly, &I::get_ReadOnly, &I::put_ReadOnly).Type(VT_BOOL),
+          Prop(u"ReadOnlyForeColor", kReadOnlyForeColor, &I::get_ReadOnlyForeColor, &I::put_ReadOnlyForeColor),
+          Prop(u"ReadOnlyBackColor", kReadOnlyBackColor, &I::get_ReadOnlyBackColor, &I::put_ReadOnlyBackColor),
+          Prop(u"GeneralEdit", kGeneralEdit, &I::get_GeneralEdit, &I::put_GeneralEdit).Type(VT_BOOL),
+          Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language),
+          Method(u"Focus", kFocus, &I::Focus),
+          Method(u"GetSelText", kGetSelText, &I::GetSelText, {start, length}),
+          Method(u"PutSelText", kPutSelText, &I::PutSelText, {start, length, Param(u"val", VT_BSTR)}),
+          Method(u"GetSelClipText", kGetSelClipText, &I::GetSelClipText, {start, length}),
+          Method(u"PutSelClipText", kPutSelClipText, &I::PutSelClipText, {start, length, Param(u"val", VT_BSTR)}),
+          Prop(u"Cursor", kCursor, &I::get_Cursor, &I::put_Cursor),
+          Prop(u"ShowLiteral", kShowLiteral, &I::get_ShowLiteral, &I::put_ShowLiteral),
+          Method(u"GetSelectAllOnClick", kGetSelectAllOnClick, &I::GetSelectAllOnClick, {Param(u"Factor", VT_INT)})
+              .Type(VT_BOOL),
+          Method(u"PutSelectAllOnClick", kPutSelectAllOnClick, &I::PutSelectAllOnClick,
+                 {Param(u"bSelectAll", VT_BOOL), Param(u"bAlways", VT_BOOL)}),
+          Prop(u"SelectAllOnClick", kSelectAllOnClick, &I::get_SelectAllOnClick, &I::put_SelectAllOnClick)
+              .Type(VT_BOOL),
+          Prop(u"SelectAllOnClickAny", kSelectAllOnClickAny, &I::get_SelectAllOnClickAny,
+               &I::put_SelectAllOnClickAny)
+              .Type(VT_BOOL),
+          Prop(u"InputFormat", kInputFormat, &I::get_InputFormat, &I::put_InputFormat),
+          Prop(u"VisibleMaxDecimal", kVisibleMaxDecimal, &I::get_VisibleMaxDecimal, &I::put_VisibleMaxDecimal)
+              .Type(VT_BOOL),
+          Prop(u"NumericRange", kNumericRange, &I::get_NumericRange, &I::put_NumericRange),
+          Prop(u"DateModify", kDateModify, &I::get_DateModify, &I::put_DateModify).Type(VT_BOOL),
+          Prop(u"InputFormatText", kInputFormatText, &I::get_InputFormatText, &I::put_InputFormatText).Type(VT_BOOL),
+          Prop(u"LastCharEventByScript", kLastCharEventByScript, &I::get_LastCharEventByScript,
+               &I::put_LastCharEventByScript)
+              .Type(VT_BOOL),
+          Prop(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor,
+               &I::get_AllowNumberFormatForUnActiveEditor, &I::put_AllowNumberFormatForUnActiveEditor)
+              .Type(VT_BOOL),
+          Prop(u"VAlign", kVAlign, &I::get_VAlign, &I::put_VAlign).Type(VT_INT),
+          Prop(u"LeftMargin", kLeftMargin, &I::get_LeftMargin, &I::put_LeftMargin).Type(VT_I2),
+          Prop(u"RightMargin", kRightMargin, &I::get_RightMargin, &I::put_RightMargin).Type(VT_I2),
+          Method(u"DoMethod", kDoMethod, &I::DoMethod, {Param(u"newVal", VT_BSTR), Param(u"params", VT_BSTR)}),
+          Prop(u"UsePartMask", kUsePartMask, &I::get_UsePartMask, &I::put_UsePartMask).Type(VT_BOOL),
+          PropGet(u"Version", kVersion, &I::get_Version),
+      });
+  return table;
+}
+
+const com::DispatchTable& MaskEditEventsTable() {
+  using namespace event;
+  using com::Event;
+  const Param keyCode(u"keycode", VT_I2), keyState(u"skeycode", VT_I2), ch(u"ch", VT_I2);
+  static const com::DispatchTable table(DIID__IMaskEditEvents, u"_IMaskEditEvents",
+                                        {
+                                            Event(u"OnChar", kOnChar, {ch}),
+                                            Event(u"OnKeyDown", kOnKeyDown, {keyCode, keyState}),
+                                            Event(u"OnSetFocus", kOnSetFocus),
+                                            Event(u"OnKillFocus", kOnKillFocus).Type(VT_BOOL),
+                                            Event(u"OnLastChar", kOnLastChar, {ch}),
+                                            Event(u"OnError", kOnError),
+                                            Event(u"OnKeyUp", kOnKeyUp, {keyCode, keyState}),
+                                            Event(u"OnDblClick", kOnDblClick),
+                                        });
+  return table;
+}
+
+const common::FrameIdentity& MaskEditIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvMaskEdit,
+      .coclass = u"QvMaskEdit",
+      .progId = u"MaskEdit.QvMaskEdit.1",
+      .pageClsid = CLSID_QvMaskEditPropPage,
+      .pageCoclass = u"QvMaskEditPropPage",
+      .pageProgId = u"MaskEdit.QvMaskEditPropPage.1",
+      .libid = LIBID_QVMASKEDITLib,
+      .safetyCategories = true,
+  };
+  return identity;
+}
+
+const com::ControlClass& MaskEditClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  const CLSID& page = CLSID_QvMaskEditPropPage;
+  // The PARAM load order: InputFormat before Format, Format before Numeric,
+  // Text after both and after the lengths; the switches that shape how a
+  // value is taken come after Text.
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvMaskEdit,
+                  u"QvMaskEdit",
+                  {{&MaskEditTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&MaskEditEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"Enabled", kEnabled, page),
+                      Persisted(u"Visible", kVisible, page),
+                      Persisted(u"IsComma", kIsComma, page),
+                      Persisted(u"VisibleMaxDecimal", kVisibleMaxDecimal, page),
+                      Persisted(u"Alignment", kAlignment, page),
+                      Persisted(u"MaxLength", kMaxLength, page),
+                      Persisted(u"InputFormat", kInputFormat, page),
+                      Persisted(u"Format", kFormat, page),
+                      Persisted(u"Enable", kEnable, page),
+                      Persisted(u"Numeric", kNumeric, page),
+                      Persisted(u"NumericRange", kNumericRange, page),
+                      Persisted(u"InheritColor", kInheritColor, page),
+                      Persisted(u"SelStart", kSelStart, page),
+                      Persisted(u"SelLength", kSelLength, page),
+                      Persisted(u"Border", kBorder, page),
+                      Persisted(u"MoveCaret", kMoveCaret, page),
+                      Persisted(u"SelectAll", kSelectAll, page),
+                      Persisted(u"MaxDecimalPlace", kMaxDecimalPlace, page),
+                      Persisted(u"DisabledBackColor", kDisabledBackColor, page),
+                      Persisted(u"FontName", kFontName, page),
+                      Persisted(u"FontSize", kFontSize, page),
+                      Persisted(u"OverWrite", kOverWrite, page),
+                      Persisted(u"ClipMode", kClipMode, page),
+                      Persisted(u"UpperFlag", kUpperFlag, page),
+                      Persisted(u"SelectedYear", kSelectedYear, page),
+                      Persisted(u"Text", kText, page),
+                      Persisted(u"PromptChar", kPromptChar, page),
+                      Persisted(u"ReadOnly", kReadOnly, page),
+                      Persisted(u"ReadOnlyForeColor", kReadOnlyForeColor, page),
+                      Persisted(u"ReadOnlyBackColor", kReadOnlyBackColor, page),
+                      Persisted(u"GeneralEdit", kGeneralEdit, page),
+                      Persisted(u"Language", kLanguage, page),
+                      Persisted(u"Cursor", kCursor, page),
+                      Persisted(u"ShowLiteral", kShowLiteral, page),
+                      Persisted(u"SelectAllOnClick", kSelectAllOnClick, page),
+                      Persisted(u"SelectAllOnClickAny", kSelectAllOnClickAny, page),
+                      Persisted(u"DateModify", kDateModify, page),
+                      Persisted(u"InputFormatText", kInputFormatText, page),
+                      Persisted(u"LastCharEventByScript", kLastCharEventByScript, page),
+                      Persisted(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor, page),
+                      Persisted(u"VAlign", kVAlign, page),
+                      Persisted(u"LeftMargin", kLeftMargin, page),
+                      Persisted(u"RightMargin", kRightMargin, page),
+                      Persisted(u"UsePartMask", kUsePartMask, page)},
+                     {}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(2540), com::HimetricToPixels(529)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& MaskEditFrame() {
+  // No error reporting of its own: OnError is declared and never fired.
+  static const common::FrameSettings settings{};
+  return settings;
+}
+
+int CursorCodeOf(std::u16string_view name) {
+  static constexpr struct {
+    std::u16string_view name;
+    int code;
+  } kNames[] = {{u"hand", 1}, {u"cross", 3}, {u"no", 4}, {u"help", 5}, {u"wait", 6}, {u"starting", 7}, {u"arrow", 0}};
+  for (const auto& n : kNames) {
+    if (n.name.size() != name.size()) continue;
+    bool same = true;
+    for (size_t i = 0; i < name.size() && same; ++i) {
+      char16_t c = name[i];
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+      same = c == n.name[i];
+    }
+    if (same) return n.code;
+  }
+  return 2;
+}
+
+const char16_t* CursorNameOf(int code) {
+  static constexpr const char16_t* kNames[] = {u"Arrow", u"Hand", u"IBeam", u"Cross", u"No", u"Help", u"Wait",
+                                               u"Starting"};
+  return code >= 0 && code <= 7 ? kNames[code] : u"IBeam";
+}
+
+}  // namespace folio::maskedit

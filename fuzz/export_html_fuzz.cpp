@@ -1,0 +1,42 @@
+// The spreadsheet documents' readers over arbitrary text: title entries
+// (names, values and counts of any length) and number-format
+// specifications must give a document or a declaration without a crash or
+// an overrun, and a bounded one. The first byte chooses the reader.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
+#include "export_html.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1 || size > 64 * 1024) return 0;
+  const std::u16string text =
+      folio::core::ToWide(std::string(reinterpret_cast<const char*>(data) + 1, size - 1), 949);
+  using namespace folio::grid;
+  if (data[0] % 2 == 0) {
+    std::vector<std::u16string> titles;
+    size_t start = 0;
+    for (size_t i = 0; i <= text.size(); ++i)
+      if (i == text.size() || text[i] == u'|') {
+        titles.push_back(text.substr(start, i - start));
+        start = i + 1;
+      }
+    const TitleDocument a = BuildTitleDocument(titles, data[0], 949);
+    const TitleDocument b = BuildTitleDocument97(titles, data[0], 949);
+    // Each title row and skipped row is a TR of its own.
+    if (a.rows < 0 || b.rows < 0 || a.text.size() > 64 * text.size() + 65536 * 20 * titles.size() + 1024) __builtin_trap();
+  } else {
+    for (NumberFormatForm form : {NumberFormatForm::kStyle, NumberFormatForm::kExcel97, NumberFormatForm::kViroza}) {
+      NumberFormatInputs in;
+      in.spec = text;
+      in.summary = data[0] & 2;
+      in.dataType = data[0] >> 4;
+      in.decimals = static_cast<int>(0x7FFF0000u | data[0]);
+      in.cellText = "12.345";
+      if (NumberFormatText(form, in).size() > 200) __builtin_trap();
+    }
+  }
+  return 0;
+}

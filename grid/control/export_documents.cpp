@@ -1,0 +1,64 @@
+// The grid's side of the spreadsheet documents: number formats from its
+// columns, and the title documents of SetExcelTitle pasted into the sheet.
+#include "export_html.h"
+#include "paxel_excel.h"
+#include "wgrid.h"
+
+namespace folio::grid {
+
+namespace {
+
+NumberFormatInputs InputsOf(const CGridColumn& column, int decimals, const std::string& cellText, bool summary) {
+  NumberFormatInputs in;
+  in.spec = summary ? column.vur_summarytype : column.vur_columntype;
+  in.summary = summary;
+  in.dataType = column.datatype;
+  in.dataScale = column.datadec;
+  in.decimals = decimals;
+  in.cellText = cellText;
+  return in;
+}
+
+std::vector<std::u16string> Texts(const common::CTextArray& list) {
+  std::vector<std::u16string> texts;
+  for (int i = 0; i < list.GetCount(); ++i) texts.emplace_back(list.GetAt(i) ? list.GetAt(i) : u"");
+  return texts;
+}
+
+}  // namespace
+
+std::string CPaxelWGrid::GetNumberFormatStyle(int row, int column, const std::string& cellText, bool summary) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return std::string();
+  return NumberFormatText(NumberFormatForm::kStyle, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
+}
+
+std::string CPaxelWGrid::GetNumberFormat97(int row, int column, const std::string& cellText, bool summary) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return std::string();
+  return NumberFormatText(NumberFormatForm::kExcel97, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
+}
+
+std::string CPaxelWGrid::GetVirozaNumberFormat(int row, int column, const std::string& cellText, bool summary) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return std::string();
+  return NumberFormatText(NumberFormatForm::kViroza, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
+}
+
+int CPaxelWGrid::PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan) {
+  *rows = 0;
+  const TitleDocument doc = BuildTitleDocument(Texts(m_excelTitles), colspan, GetACP());
+  const int pasted = PasteDocument(doc.text, Window(), [&] { return excel.PasteAt(0); }, [&] { excel.Quit(); });
+  *rows = doc.rows;
+  return pasted;
+}
+
+int CPaxelWGrid::PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan) {
+  *rows = 0;
+  const TitleDocument doc = BuildTitleDocument97(Texts(m_excelTitles), colspan, GetACP());
+  const int pasted = PasteDocument(doc.text, Window(), [&] { return excel.PasteAt(0); }, [&] { excel.Quit(); });
+  *rows = doc.rows;
+  return pasted;
+}
+
+}  // namespace folio::grid

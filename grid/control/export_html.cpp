@@ -1,0 +1,339 @@
+#include "export_html.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "com/global_memory.h"
+#include "common/colors.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "win/clipboard.h"
+
+namespace folio::grid {
+
+namespace {
+
+// Place counts are written as that many zeros: at most this many.
+constexpr int kMostPlaces = 30;
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] >= 'A' && a[i] <= 'Z' ? static_cast<char>(a[i] + 32) : a[i];
+    const char y = b[i] >= 'A' && b[i] <= 'Z' ? static_cast<char>(b[i] + 32) : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The leading decimal number of a text (sign allowed), clamped to a range
+// that no count of the documents leaves.
+long DecimalOf(std::string_view text) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long n = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) n = std::min(n * 10 + (text[i] - '0'), 1000000L);
+  return negative ? -n : n;
+}
+
+std::string Zeros(long places) { return std::string(static_cast<size_t>(std::clamp(places, 0L, long{kMostPlaces})), '0'); }
+
+// A format specification: its kind and up to two arguments, split at ':'
+// with blanks dropped. One reader for every form.
+struct FormatSpec {
+  std::string kind;
+  std::vector<std::string> args;
+};
+
+FormatSpec ReadFormatSpec(std::u16string_view spec) {
+  FormatSpec read;
+  std::string part;
+  std::vector<std::string> parts;
+  for (char c : core::ToNarrow(spec, CP_ACP)) {
+    if (c == ' ') continue;
+    if (c == ':') {
+      parts.push_back(part);
+      part.clear();
+      continue;
+    }
+    part += c;
+  }
+  parts.push_back(part);
+  read.kind = parts[0];
+  for (size_t i = 1; i < parts.size() && read.args.size() < 2; ++i) read.args.push_back(parts[i]);
+  return read;
+}
+
+// The places of a decimal count: trimmed counts take the digits the cell
+// shows after its first '.', round counts (n * 100 + 100) stand for n.
+long Places(long decimals, const std::string& cellText) {
+  if ((static_cast<unsigned long>(decimals) & 0x7FFF0000UL) == 0x7FFF0000UL) {
+    decimals = 0;
+    const size_t dot = cellText.find('.');
+    if (dot != std::string::npos)
+      for (size_t i = dot + 1; i < cellText.size() && cellText[i] != '.'; ++i)
+        if (cellText[i] != ' ') ++decimals;
+  }
+  if (decimals > 99) decimals = decimals / 100 - 1;
+  return std::clamp(decimals, 0L, long{kMostPlaces});
+}
+
+std::string Fraction(long decimals, const std::string& cellText) {
+  const long places = Places(decimals, cellText);
+  return places > 0 ? "." + Zeros(places) : std::string();
+}
+
+}  // namespace
+
+std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& in) {
+  const bool v97 = form == NumberFormatForm::kExcel97;
+  const std::string text = v97 ? "vnd.ms-excel.numberformat:@" : "mso-number-format:'@';";
+  if (in.spec.empty()) {
+    if (in.summary) return text;
+    if (in.dataType == 2 || in.dataType == 9) return v97 ? "vnd.ms-excel.numberformat:#,##0" : "mso-number-format:'#,##0_ ';";
+    if (in.dataType == 3) {
+      const std::string fraction = Fraction(in.decimals >= 0 ? in.decimals : in.dataScale, in.cellText);
+      return v97 ? "vnd.ms-excel.numberformat:#,##0" + fraction : "mso-number-format:'#,##0" + fraction + "_ ';";
+    }
+    return text;
+  }
+  const FormatSpec spec = ReadFormatSpec(in.spec);
+  const std::string& kind = spec.kind;
+  if (EqualNoCase(kind, "general")) return v97 ? "vnd.ms-excel.numberformat:general" : "mso-number-format:general;";
+  if (EqualNoCase(kind, "text")) return text;
+  if (EqualNoCase(kind, "number") && spec.args.size() == 2) {
+    const bool plain = EqualNoCase(spec.args[1], "false");
+    const std::string fraction = Fraction(in.decimals >= 0 ? in.decimals : DecimalOf(spec.args[0]), in.cellText);
+    if (v97) return std::string("vnd.ms-excel.numberformat:") + (plain ? "0" : "#,##0") + fraction;
+    return std::string("mso-number-format:'") + (plain ? "0" : "#,##0") + fraction + "_ ';";
+  }
+  if (EqualNoCase(kind, "currency") && spec.args.size() == 2) {
+    const std::string& symbol = spec.args[1];
+    const long places = std::clamp(DecimalOf(spec.args[0]), 0L, long{kMostPlaces});
+    const std::string fraction = places > 0 ? "." + Zeros(places) : std::string();
+    std::string number;
+    if (symbol == "\\") number = v97 ? "\\#,##0" : "\\0022\\\\\\0022#,##0";
+    else if (symbol == "$") number = v97 ? "$#,##0" : "\\$#,##0";
+    else if (EqualNoCase(symbol, "us$")) number = v97 ? "\"US$\"#,##0" : "\\0022US$\\0022#,##0";
+    else number = "#,##0";
+    if (v97) return "vnd.ms-excel.numberformat:" + number + fraction;
+    return "mso-number-format:'" + number + fraction + "';";
+  }
+  if (EqualNoCase(kind, "percent")) {
+    const long places = spec.args.empty() ? 0 : std::clamp(DecimalOf(spec.args[0]), -1L, long{kMostPlaces});
+    if (v97) return places > 0 ? "vnd.ms-excel.numberformat:0." + Zeros(places) + "%" : "vnd.ms-excel.numberformat:0%";
+    return places > 0 ? "mso-number-format:'0\\." + Zeros(places) + "%';" : "mso-number-format:'0%';";
+  }
+  if (EqualNoCase(kind, "date") && form != NumberFormatForm::kViroza) {
+    if (!spec.args.empty() && DecimalOf(spec.args[0]) == 1) return "mso-number-format:'0022'''0022'#','#'#0'.00';";
+    return "mso-number-format:'@';";
+  }
+  return std::string();
+}
+
+std::string CssFromTitleKey(std::string_view text, int mode) {
+  if (mode == 1) {
+    const std::string c(text);
+    return "border-left:solid " + c + ";border-top:solid " + c + ";border-right:solid " + c + ";border-bottom:solid " +
+           c;
+  }
+  static const std::pair<const char*, const char*> kKeys[] = {
+      {"font-face", "font-family:"},
+      {"font-size", "font-size:"},
+      {"font-color", "color:"},
+      {"font-bold", "font-weight:700;"},
+      {"font-italic", "font-style:italic;"},
+      {"font-underline", "text-decoration:underline;text-underline-style:single;"},
+      {"bgcolor", "background:"},
+      {"align", "text-align:"},
+      {"line-width", "border:"},
+  };
+  for (const auto& [key, css] : kKeys)
+    if (EqualNoCase(text, key)) return css;
+  return std::string(text);
+}
+
+std::string DocumentHead(UINT codePage) {
+  char charset[32] = {};
+  common::GetCharsetName(codePage, charset);
+  return std::string("<HTML><HEAD><meta http-equiv=Content-Type content=\"text/html;charset=") + charset + "\">";
+}
+
+namespace {
+
+// One title entry read: its pairs and bare keywords in order, and the
+// `value` and `skiprow` it names. A pair not closed by ';' is dropped.
+struct TitleEntry {
+  struct Item {
+    std::string name;
+    std::string value;
+    bool pair = false;
+  };
+  std::vector<Item> items;
+  bool hasValue = false, hasSkip = false;
+  std::string value;
+  int skip = 0;
+};
+
+TitleEntry ReadTitleEntry(std::string_view text) {
+  TitleEntry entry;
+  std::string name, value;
+  bool readingValue = false;
+  for (char c : text) {
+    const bool inValueText = readingValue && EqualNoCase(name, "value");
+    if (c == ' ' && !inValueText) continue;
+    if (c == ':') {
+      // A ':' in a value starts a new pair with what was read as its name.
+      if (readingValue) name = value;
+      value.clear();
+      readingValue = true;
+      continue;
+    }
+    if (c == ';') {
+      if (!readingValue) {
+        entry.items.push_back({name, "", false});
+      } else if (EqualNoCase(name, "value")) {
+        entry.hasValue = true;
+        entry.value = value;
+      } else if (EqualNoCase(name, "skiprow")) {
+        entry.hasSkip = true;
+        entry.skip = static_cast<int>(std::clamp(DecimalOf(value), 0L, 65535L));
+      } else {
+        entry.items.push_back({name, value, true});
+      }
+      name.clear();
+      value.clear();
+      readingValue = false;
+      continue;
+    }
+    (readingValue ? value : name) += c;
+  }
+  return entry;
+}
+
+// A title's text in a cell: line feeds as "<BR>" (each a further row),
+// blanks as spacerun spans.
+std::string TitleCellText(const std::string& value, int* rows) {
+  std::string out;
+  for (char c : value) {
+    if (c == '\n') {
+      out += "<BR>";
+      ++*rows;
+    } else if (c == ' ') {
+      out += "<span style='mso-spacerun:yes'>&nbsp</span>";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+void SkipRows(std::string& out, int skip, int* rows) {
+  *rows += skip + 1;
+  for (int i = 0; i < skip; ++i) out += "<TR><TD></TD></TR>";
+}
+
+}  // namespace
+
+TitleDocument BuildTitleDocument(const std::vector<std::u16string>& titles, int colspan, UINT codePage) {
+  TitleDocument doc;
+  std::vector<TitleEntry> entries;
+  std::string& out = doc.text;
+  out = DocumentHead(codePage) + "<STYLE>";
+  for (size_t i = 0; i < titles.size(); ++i) {
+    entries.push_back(ReadTitleEntry(core::ToNarrow(titles[i], codePage)));
+    out += "." + std::to_string(i) + "{mso-number-format:\"@\";vertical-align:middle;";
+    for (const TitleEntry::Item& item : entries.back().items) {
+      if (!item.pair) out += CssFromTitleKey(item.name, 0);
+      else if (EqualNoCase(item.name, "line-color")) out += CssFromTitleKey(item.value, 1) + ";";
+      else out += CssFromTitleKey(item.name, 0) + item.value + ";";
+    }
+    out += "}";
+  }
+  out += "</STYLE></HEAD><BODY><TABLE>";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out += "<TR><TD colspan=" + std::to_string(colspan) + " class=" + std::to_string(i) + ">";
+    out += TitleCellText(entries[i].value, &doc.rows);
+    out += "</TD></TR>";
+    SkipRows(out, entries[i].skip, &doc.rows);
+  }
+  out += "</TABLE></BODY></HTML>";
+  return doc;
+}
+
+TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, int colspan, UINT codePage) {
+  TitleDocument doc;
+  std::string& out = doc.text;
+  out = DocumentHead(codePage) + "</HEAD><BODY><TABLE>";
+  // Carried from entry to entry: what an entry does not name stays.
+  std::string size, face, align, color, background, value;
+  int skip = 0;
+  for (const std::u16string& title : titles) {
+    const TitleEntry entry = ReadTitleEntry(core::ToNarrow(title, codePage));
+    bool bold = false, italic = false, underline = false;
+    for (const TitleEntry::Item& item : entry.items) {
+      if (!item.pair) {
+        bold = bold || EqualNoCase(item.name, "font-bold");
+        italic = italic || EqualNoCase(item.name, "font-italic");
+        underline = underline || EqualNoCase(item.name, "font-underline");
+      } else if (EqualNoCase(item.name, "font-size")) {
+        size = item.value;
+      } else if (EqualNoCase(item.name, "font-face")) {
+        face = item.value;
+      } else if (EqualNoCase(item.name, "align")) {
+        align = item.value;
+      } else if (EqualNoCase(item.name, "font-color")) {
+        color = item.value;
+      } else if (EqualNoCase(item.name, "bgcolor")) {
+        background = item.value;
+      }
+    }
+    if (entry.hasValue) value = entry.value;
+    if (entry.hasSkip) skip = entry.skip;
+    std::string code = "3";
+    if (!size.empty()) {
+      const long n = DecimalOf(size.substr(0, size.size() >= 2 ? size.size() - 2 : 0));
+      code = n <= 7 ? "1" : n == 8 ? "2" : n <= 11 ? "3" : n <= 14 ? "4" : n <= 20 ? "5" : n <= 27 ? "6" : "7";
+    }
+    out += "<TR><TD colspan=" + std::to_string(colspan) + " valign=middle align=" + (align.empty() ? "middle" : align) +
+           " bgcolor=" + (background.empty() ? "white" : background) + "><FONT face=" +
+           (face.empty() ? core::ToNarrow(u"돋움", codePage) : face) + " color=\"" + (color.empty() ? "black" : color) +
+           "\" size=\"" + code + "\">";
+    out += std::string(bold ? "<B>" : "") + (italic ? "<I>" : "") + (underline ? "<U>" : "");
+    out += TitleCellText(value, &doc.rows);
+    out += std::string(bold ? "</B>" : "") + (italic ? "</I>" : "") + (underline ? "</U>" : "");
+    out += "</FONT></TD></TR>";
+    SkipRows(out, skip, &doc.rows);
+  }
+  out += "</TABLE></BODY></HTML>";
+  return doc;
+}
+
+int PasteDocument(const std::string& text, HWND window, const std::function<HRESULT()>& paste,
+                  const std::function<void()>& quit) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  void* bytes = block ? GlobalLock(block) : nullptr;
+  if (!bytes) {
+    if (block) GlobalFree(block);
+    quit();
+    return 0;
+  }
+  std::memcpy(bytes, text.c_str(), text.size() + 1);
+  GlobalUnlock(block);
+  bool handed = false;
+  if (OpenClipboard(window)) {
+    EmptyClipboard();
+    handed = SetClipboardData(CF_TEXT, block) != nullptr;
+    CloseClipboard();
+  }
+  if (FAILED(paste())) {
+    if (!handed) GlobalFree(block);
+    quit();
+    return 0;
+  }
+  if (!handed) GlobalFree(block);
+  return 1;
+}
+
+}  // namespace folio::grid

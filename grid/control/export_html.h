@@ -1,0 +1,66 @@
+// The HTML documents the spreadsheet exports paste into a program: the
+// number-format declarations of cells and classes, the title entries of
+// SetExcelTitle and SetVirozaTitle turned into CSS, the title documents,
+// and their delivery through the clipboard.
+//
+// Documents are byte texts in the grid's code page, built as strings.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/types.h"
+#include "core/hresult.h"
+#include "core/windef.h"
+
+namespace folio::grid {
+
+// Which declaration a number format is written as: the class and cell
+// declarations of the Excel and Viroza documents ("mso-number-format:...;"),
+// the Excel 97 style text ("vnd.ms-excel.numberformat:..."), or the Viroza
+// column classes (the first without the date kind).
+enum class NumberFormatForm { kStyle, kExcel97, kViroza };
+
+// What the number format of a cell or class is made from.
+struct NumberFormatInputs {
+  std::u16string spec;   // vur_columntype, or vur_summarytype for a summary cell
+  bool summary = false;
+  int dataType = 0;      // of the bound data column: 2 int, 3 decimal, 9 bigint, ...
+  int dataScale = -1;    // of the bound data column
+  int decimals = -1;     // GetColumnDecimals of the cell's row
+  std::string cellText;  // the cell's shown text (ANSI), for trimmed decimals
+};
+
+// The declaration, or an empty text where the specification names no kind
+// the form knows (or "number" and "currency" lack an argument). Place
+// counts are at most 30.
+std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& inputs);
+
+// Mode 0: the CSS of a title-entry name ("font-face" "font-family:", ...;
+// a name the table does not know stays as it is). Mode 1: the four-sided
+// border of a colour text.
+std::string CssFromTitleKey(std::string_view text, int mode);
+
+// "<HTML><HEAD><meta ... charset=NAME\">" for the code page.
+std::string DocumentHead(UINT codePage);
+
+// A title document and the sheet rows its titles take.
+struct TitleDocument {
+  std::string text;
+  int rows = 0;
+};
+// The class-based document (Excel and Viroza alike): one class per entry.
+TitleDocument BuildTitleDocument(const std::vector<std::u16string>& titles, int colspan, UINT codePage);
+// The Excel 97 document: the looks as TD and FONT attributes and B, I, U;
+// an entry keeps the texts of the entry before that it does not name.
+TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, int colspan, UINT codePage);
+
+// Puts the text on the clipboard as CF_TEXT (the clipboard opened for
+// `window`), then calls `paste`; when the memory cannot be had or the paste
+// fails, calls `quit`. 1 when pasted, 0 otherwise.
+int PasteDocument(const std::string& text, HWND window, const std::function<HRESULT()>& paste,
+                  const std::function<void()>& quit);
+
+}  // namespace folio::grid
