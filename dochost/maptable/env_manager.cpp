@@ -55,6 +55,7 @@ int CEnvManager::Initialize(HWND window, IUnknown* frameProvider) {
   if (stores.pageTree) return 0;
   auto tree = std::make_unique<CPTree>();
   if (int code = BuildPrivatePageTree(*tree); code != PT_OK) return code;
+  if (int code = BuildWindowFormats(*tree); code != PT_OK) return code;
   if (common::GetIEMajorVersion() > 6) {
     // Newer browsers run each window on a thread of its own: the host
     // controls register their threads, and ROOT records the window

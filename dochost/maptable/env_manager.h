@@ -38,6 +38,15 @@ struct MappingTable {
 };
 using MappingTableRef = std::shared_ptr<const MappingTable>;
 
+// A client area's record: the browser window it covers and the control's window.
+struct ClientAreaRecord {
+  HWND browserWindow;
+  HWND controlWindow;
+};
+
+// Builds the window-format vocabulary (WINFORMAT) under the tree's root.
+int BuildWindowFormats(CPTree& tree);
+
 class CEnvManager {
  public:
   CEnvManager();
@@ -64,6 +73,20 @@ class CEnvManager {
   static int LiveManagers();
 
   bool TableLoaded() const { return m_tableLoaded; }
+
+  // The frame side's stores (frames/window_formats.cpp).
+  // The names of `text` (";" between them, case aside) looked up in the
+  // WINFORMAT table `table` ("Show", "Style", "Frame", "WinSort", "Event"):
+  // the OR of their values; PT_NOTFOUND when no name was found.
+  int WinFormatValue(LPCWSTR table, LPCWSTR text, DWORD* value) const;
+  // A page's public value: a name keeps its first value (PT_EXISTS).
+  int SetPublicData(LPCWSTR name, const BYTE* bytes, int length);
+  int RemovePublicData(LPCWSTR name);
+  bool GetPublicData(LPCWSTR name, std::string* bytes) const;
+  // PT_EXISTS when the browser window has a record already.
+  int SetClientArea(HWND browserWindow, HWND controlWindow);
+  int RemoveClientArea(HWND browserWindow);
+  bool GetClientArea(HWND browserWindow, ClientAreaRecord* record) const;
 
   // The control's frame windows, filled by the frame-window registry.
   std::vector<HWND> windows;  // most recently activated first

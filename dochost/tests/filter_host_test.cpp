@@ -15,7 +15,7 @@
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
 #include "net_testserver/test_server.h"
-#include "page.h"
+#include "page_run.h"
 #include "test_support.h"
 
 using namespace folio::dochost;
@@ -63,7 +63,7 @@ TEST(FilterOnTheHostsPath, AMarkedDocumentBecomesThePageTheHostBuilds) {
   std::ostringstream out, err;
   int exitCode = -1;
   {
-    folio::host::Page page(options, out, err);
+    folio::host::PageRun page(options, out, err);
     exitCode = page.Run();
   }
   session->UnregisterMimeFilter(factory.get(), kFolioXmlType);

@@ -3,6 +3,8 @@
 #include "com/message_queue.h"
 #include "com/registry.h"
 #include "core/wtext.h"
+#include "page_window.h"
+#include "win/position.h"
 #include "win/window.h"
 
 namespace folio::host {
@@ -10,7 +12,7 @@ namespace folio::host {
 namespace {
 
 constexpr char16_t kBrowserKey[] = u"SOFTWARE\\Microsoft\\Internet Explorer";
-constexpr const char16_t* kClasses[] = {u"IEFrame", u"Shell DocObject View", u"Internet Explorer_Server"};
+constexpr const char16_t* kClasses[] = {u"IEFrame", u"Shell DocObject View"};
 
 void WriteVersion() {
   HKEY key = nullptr;
@@ -43,15 +45,20 @@ void RegisterClasses() {
 
 }  // namespace
 
-BrowserFrame::BrowserFrame() {
+BrowserFrame::BrowserFrame(SIZE area) {
   WriteVersion();
   RegisterClasses();
-  m_frame = CreateWindowExW(0, kClasses[0], u"", WS_OVERLAPPEDWINDOW, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
-                            nullptr);
+  // Its client area is the page area.
+  RECT frame{0, 0, area.cx, area.cy};
+  AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, FALSE, 0);
+  m_frame = CreateWindowExW(0, kClasses[0], u"", WS_OVERLAPPEDWINDOW, 0, 0, frame.right - frame.left,
+                            frame.bottom - frame.top, nullptr, nullptr, nullptr, nullptr);
   if (!m_frame) return;
-  HWND view = CreateWindowExW(0, kClasses[1], u"", WS_CHILD, 0, 0, 1024, 768, m_frame, nullptr, nullptr, nullptr);
-  if (view)
-    m_server = CreateWindowExW(0, kClasses[2], u"", WS_CHILD, 0, 0, 1024, 768, view, nullptr, nullptr, nullptr);
+  m_view = CreateWindowExW(0, kClasses[1], u"", WS_CHILD | WS_VISIBLE, 0, 0, area.cx, area.cy, m_frame,
+                           nullptr, nullptr, nullptr);
+  // Shown, as a browser's frame is (headless, nobody sees it): the page's
+  // window in it is visible to the components that ask.
+  ShowWindow(m_frame, SW_SHOWNA);
 }
 
 BrowserFrame::~BrowserFrame() {

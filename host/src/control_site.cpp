@@ -27,6 +27,7 @@ ControlSite::ControlSite(ComPtr<html::Document> document, ComPtr<html::Element> 
     : m_document(std::move(document)), m_element(std::move(element)), m_window(window), m_place(place) {}
 
 void ControlSite::Detach() {
+  m_onUIActivate = nullptr;
   m_document = nullptr;
   m_element = nullptr;
   m_font = nullptr;

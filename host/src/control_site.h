@@ -4,6 +4,7 @@
 // it) and control site, and the page's services.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "com/object.h"
@@ -22,6 +23,8 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   // The page went: the site lets go of it.
   void Detach();
   const RECT& Place() const { return m_place; }
+  // Told when the control becomes UI-active (the page offers it keys first).
+  void SetOnUIActivate(std::function<void()> handler) { m_onUIActivate = std::move(handler); }
   // The control active in place, told of its new place when it asks for one.
   void SetInPlaceObject(IOleInPlaceObject* object) { m_inPlace = object; }
 
@@ -40,7 +43,10 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   // IOleInPlaceSite
   HRESULT CanInPlaceActivate() override { return m_document ? S_OK : S_FALSE; }
   HRESULT OnInPlaceActivate() override;
-  HRESULT OnUIActivate() override { return S_OK; }
+  HRESULT OnUIActivate() override {
+    if (m_onUIActivate) m_onUIActivate();
+    return S_OK;
+  }
   HRESULT GetWindowContext(IOleInPlaceFrame** ppFrame, IOleInPlaceUIWindow** ppDoc, LPRECT lprcPosRect,
                            LPRECT lprcClipRect, LPOLEINPLACEFRAMEINFO lpFrameInfo) override;
   HRESULT Scroll(SIZE) override { return S_FALSE; }
@@ -79,6 +85,7 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   HWND m_window;
   RECT m_place;
   bool m_inPlaceActive = false;
+  std::function<void()> m_onUIActivate;
 };
 
 }  // namespace folio::host

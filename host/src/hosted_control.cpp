@@ -183,6 +183,7 @@ void HostedControl::Close() {
 HWND HostedControl::Window() const {
   if (m_closed || !m_control) return nullptr;
   ComPtr<IOleWindow> window = m_control.As<IOleInPlaceObject>();
+  if (!window) window = m_control.As<IOleInPlaceActiveObject>();
   HWND hwnd = nullptr;
   if (!window || FAILED(window->GetWindow(&hwnd))) return nullptr;
   return hwnd;

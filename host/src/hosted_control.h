@@ -35,6 +35,10 @@ class HostedControl {
   // taken away, the element without an object.
   void Close();
 
+  // Told when the control becomes UI-active.
+  void OnUIActivate(std::function<void()> handler) {
+    if (m_site) m_site->SetOnUIActivate(std::move(handler));
+  }
   // The control's window while it is active in place (null otherwise).
   HWND Window() const;
   // The key offered to the control before it is dispatched: S_OK when the

@@ -11,10 +11,11 @@
 #include "exit_codes.h"
 #include "hresult_text.h"
 #include "office/excel_automation.h"
-#include "page.h"
+#include "page_run.h"
 #include "regsvr.h"
 #include "script/vbscript.h"
 #include "sites.h"
+#include "web_browser.h"
 #include "xml/xml.h"
 
 namespace {
@@ -65,8 +66,10 @@ int RunCommand(const Command& command) {
   // Components drive the spreadsheet program by automation ("Excel.Application").
   if (HRESULT hr = folio::office::RegisterAutomationClasses(); FAILED(hr))
     std::cerr << "folio: the spreadsheet program is not available: " << HresultText(hr) << "\n";
-  Page page(std::get<RunOptions>(command), std::cout, std::cerr);
-  return page.Run();
+  // Pages and components create the browser control by its class.
+  RegisterWebBrowserClass();
+  PageRun run(std::get<RunOptions>(command), std::cout, std::cerr);
+  return run.Run();
 }
 
 }  // namespace

@@ -1,37 +1,31 @@
-// `folio run`: one page, headless. The page is fetched, read into the page
-// model in document order (each SCRIPT run as it is reached, each OBJECT's
-// control created as its element is complete), its window's onload run,
-// and its message loop served until nothing is pending, a script closes the
-// window, a script fails, or the time is up.
+// A page: one browsing context of a run (page_run.h). Its browser
+// (web_browser.h) makes it for each navigation: the page's text is read
+// into the page model in document order (each SCRIPT run as it is reached,
+// each OBJECT's control created as its element is complete), its window's
+// onload run, and its timers and events served by the run's loop until the
+// page goes (another navigation, its browser closed, the run's end).
 #pragma once
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "com/message_queue.h"
 #include "com/ptr.h"
-#include "command_line.h"
 #include "core/clock.h"
-#include "desktop_window.h"
 #include "download.h"
 #include "event_sink.h"
 #include "hosted_control.h"
 #include "input_lines.h"
 #include "html/dom.h"
 #include "html/parser.h"
-#include "message_boxes.h"
-#include "page_steps.h"
+#include "page_run.h"
 #include "page_vbscript.h"
 #include "page_window.h"
 #include "script/engine.h"
 #include "timers.h"
-#include "watchdog.h"
 
 namespace folio::host {
 
@@ -42,19 +36,57 @@ bool IsJavaScriptLanguage(std::u16string_view language);
 
 class Page final : public html::PageHost, public EventListener {
  public:
-  // Alerts go to `out`; errors, notes and the message boxes' log to `err`.
-  Page(RunOptions options, std::ostream& out, std::ostream& err);
+  // The page of `browser`, its window a child of `parent` (null: a window
+  // of its own); `services` are what its components may ask for beyond the
+  // page's own bind host (the browser application).
+  Page(PageRun& run, WebBrowser& browser, HWND parent);
   ~Page() override;
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
-  // Runs the page to its end; answers the program's exit code. Call once,
-  // on a thread in a single-threaded apartment.
-  int Run();
+  // Loading (page.cpp). The page's document from a download: false (the
+  // reason in `why`) when its type is not a page nor a full-page control's.
+  bool Open(const std::u16string& url, const Downloaded& download, std::string* why);
+  // A page without content: about:blank, or what a failed fetch shows.
+  // A blank page waits for its content to be written (document.write).
+  void OpenEmpty(const std::u16string& url, bool blank);
+  // Builds what Open read; then the document is complete and its onload runs.
+  void Build();
+  void Complete();
+  // Lets everything go: controls, scripts, timers, the window. Once only.
+  void Shutdown();
 
-  // The answers of the page's message boxes (the window layer's responder
-  // asks them).
-  MessageBoxAnswers& Answers() { return m_answers; }
+  html::Document* Document() const { return m_document.get(); }
+  const std::u16string& Url() const;
+  HWND Window() const { return m_pageWindow ? m_pageWindow->Handle() : nullptr; }
+  PageWindow* PageWindowOf() const { return m_pageWindow.get(); }
+  // While a script of the page runs (its browser waits before it replaces it).
+  bool InScript() const { return m_scriptDepth > 0; }
+  // Follows the size of the browser's window.
+  void Resize(const RECT& place);
+  // The window.external of the page.
+  void SetExternal(IDispatch* external);
+
+  // Timers (the run's timer window runs them).
+  std::optional<core::Clock::time_point> NextTimerDue() const { return m_timers.NextDue(); }
+  // Runs the first timer due at `now`; false when none is.
+  bool RunOneDueTimer(core::Clock::time_point now);
+  std::vector<std::string> DescribeTimers() const { return m_timers.Describe(); }
+  // Stops the page's scripts (the time is up; any thread, under the run's lock).
+  void InterruptScripts();
+
+  // Keys (page_input.cpp): offered to the page's UI-active control first,
+  // then to the control they are typed into; a Tab no control keeps moves
+  // the focus to the next control of the page. `uiActiveOnly` offers it to
+  // the UI-active control alone (its browser's TranslateAccelerator).
+  bool OfferKey(MSG& msg, bool uiActiveOnly = false);
+  void SetUIActive(HostedControl* control) { m_uiActive = control; }
+  // `--input`, played once the page is idle.
+  void PlayInput();
+  // `folio proppage` (page.cpp): the element's property frame, driven by
+  // the steps; false when it could not be shown or a step failed.
+  bool ShowPropertyPages(PageStepDriver& driver);
+  bool SaveScreenshot(const std::string& path);
 
   // html::PageHost
   void Alert(std::u16string_view text) override;
@@ -63,22 +95,22 @@ class Page final : public html::PageHost, public EventListener {
   HRESULT Close() override;
   HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) override;
   HRESULT Write(std::u16string_view text) override;
+  HRESULT Navigate(std::u16string_view url) override;
 
   // EventListener
   HRESULT OnEvent(std::u16string_view target, std::u16string_view event, DISPPARAMS* params, VARIANT* result,
                   EXCEPINFO* excepInfo) override;
 
  private:
-  enum class State { Running, Closed, Failed, TimedOut };
-
-  // Loading (page.cpp): the page's text, or nothing when it could not be
-  // had (the reason told, *exitCode set).
-  std::optional<std::u16string> Open(const std::u16string& url, int* exitCode);
   // The text of a downloaded page, and the code page and character set it
   // was read in.
   std::u16string PageText(const Downloaded& page, const std::u16string& type, UINT* codePage,
                           std::u16string* charsetName);
+  void MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset);
   void SetUpScripts();
+  // A whole page built into the document (its text, or what was written
+  // into a blank page).
+  void BuildPage(std::u16string_view text);
 
   // Building (page_builder.cpp).
   void BuildChildren(html::Element& parent, const std::vector<html::HtmlNode>& nodes);
@@ -103,87 +135,42 @@ class Page final : public html::PageHost, public EventListener {
   void ScriptFailed(const script::ScriptError& error);
   void ArmTimeLimit();
   void FireOnload();
-
-  // `folio proppage` (page.cpp): the element's property frame, driven by
-  // the steps; false when it could not be shown or a step failed.
-  bool ShowPropertyPages();
-
-  // User input (page_input.cpp): keys offered to the control they are for
-  // before they are dispatched, Tab between the page's controls, and the
-  // lines of --input played once the page is idle.
-  bool OfferKey(MSG& msg);
-  bool MoveFocusAcrossControls(bool backward);
-  void PlayInput();
-  void PlayStep(const InputStep& step, int line);
-  void ServeFor(std::chrono::milliseconds time);
-
-  // The loop (page.cpp).
-  void Serve();
-  void ServeWindow();
-  void RunDueTimers();
-  void ReportTimeout();
-  bool SaveScreenshot();
-  // Lists the books the spreadsheet programs still running have open, and
-  // saves them under --office-out; false when a book could not be saved.
-  bool ReportOfficeBooks();
-  void Shutdown();
-  // False once the page has stopped, or its time is up (which stops it).
-  bool Running();
-  void Stop(State state);
-
-  // The time-out (page.cpp), kept by the watchdog's thread: at the deadline
-  // what was pending is noted, the script engine interrupted and the
-  // downloads and other work of the page's queue ended; a page's thread
-  // that still has not come back after the grace ends the process.
-  void TimeUp();
-  [[noreturn]] void Stuck();
-  // What the page's thread is busy with, for the report of a page that
-  // does not stop: set for the time of a script, a download, the building.
-  class Busy {
-   public:
-    Busy(Page& page, std::string what);
-    ~Busy();
-    Busy(const Busy&) = delete;
-    Busy& operator=(const Busy&) = delete;
-
-   private:
-    Page& m_page;
-    std::string m_previous;
+  bool Running() { return m_run.Running(); }
+  struct ScriptDepth {
+    explicit ScriptDepth(int& depth) : m_depth(depth) { ++m_depth; }
+    ~ScriptDepth() { --m_depth; }
+    ScriptDepth(const ScriptDepth&) = delete;
+    ScriptDepth& operator=(const ScriptDepth&) = delete;
+    int& m_depth;
   };
 
-  RunOptions m_options;
-  std::ostream& m_out;
-  std::ostream& m_err;
-  MessageBoxAnswers m_answers;
-  std::shared_ptr<PageResponder> m_responder;
-  std::shared_ptr<PageStepDriver> m_driver;  // the responder of `folio proppage`
-  core::Clock::time_point m_deadline{};
-  State m_state = State::Running;
-  std::vector<std::string> m_busyWith;  // what the time-out interrupted, besides the queue and the timers
-  bool m_scriptStopNamed = false;       // a script stopped by the time-out is among them
+  // User input (page_input.cpp).
+  bool MoveFocusAcrossControls(bool backward);
+  void PlayStep(const InputStep& step, int line);
 
-  std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under m_timeLock
+  PageRun& m_run;
+  WebBrowser& m_browser;
+  HWND m_parent;
+  std::ostream& m_err;
+  bool m_shutDown = false;
+
+  std::unique_ptr<script::ScriptEngine> m_engine;  // set and reset under the run's lock
   std::unique_ptr<PageVBScript> m_vbscript;        // likewise
   folio::com::ComPtr<html::Document> m_document;
   folio::com::ComPtr<IDispatch> m_window;
   folio::com::ComPtr<IDispatch> m_global;  // the script's global object
+  std::u16string m_text;                   // what Open read, until Build
   TimerQueue m_timers;
   EventHandlers m_handlers;
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
-  std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
   std::vector<std::unique_ptr<HostedControl>> m_controls;
-  int m_keyFilter = 0;  // the message filter that offers keys to the controls
+  HostedControl* m_uiActive = nullptr;
 
   bool m_building = false;
+  bool m_blank = false;      // about:blank, its content not written yet
   std::u16string m_written;  // what scripts wrote while the page was being built
   int m_writeNesting = 0;    // scripts written by scripts, now being built
-
-  // Shared with the watchdog's thread.
-  std::atomic<bool> m_timeUp{false};
-  std::mutex m_timeLock;
-  std::vector<std::string> m_pendingAtTimeUp;
-  std::string m_busy;
-  std::shared_ptr<folio::com::MessageQueue> m_queue;  // the page's thread's
+  int m_scriptDepth = 0;
 };
 
 }  // namespace folio::host

@@ -46,7 +46,7 @@ int ScriptLine(const html::HtmlNode& node) {
 }  // namespace
 
 std::string Page::Where(int line) const {
-  return Utf16ToUtf8(m_document->Info().url) + ":" + std::to_string(line);
+  return Utf16ToUtf8(Url()) + ":" + std::to_string(line);
 }
 
 void Page::BuildChildren(html::Element& parent, const std::vector<html::HtmlNode>& nodes) {
@@ -93,6 +93,8 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
   }
   if (!Running()) return;
   if (auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err)) {
+    HostedControl* made = control.get();
+    made->OnUIActivate([this, made] { m_uiActive = made; });
     m_controls.push_back(std::move(control));
     return;
   }
@@ -140,12 +142,12 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
     Downloaded file;
     std::optional<DownloadFailure> failure;
     if (!scriptUrl) failure = DownloadFailure{INET_E_INVALID_URL, u"not a URL"};
-    else failure = Download(*scriptUrl, m_deadline, [this] { return !Running(); }, &file);
+    else failure = Download(*scriptUrl, m_run.Deadline(), [this] { return !Running(); }, &file);
     if (failure) {
       if (!Running()) return;
-      if (folio::core::CurrentClock().Now() >= m_deadline) {
-        m_busyWith.push_back("the download of the script " + Utf16ToUtf8(scriptUrl.value_or(*src)));
-        Stop(State::TimedOut);
+      if (folio::core::CurrentClock().Now() >= m_run.Deadline()) {
+        m_run.NoteBusyWith("the download of the script " + Utf16ToUtf8(scriptUrl.value_or(*src)));
+        m_run.Stop(PageRun::State::TimedOut);
         return;
       }
       m_err << "folio: " << Where(line) << ": the script " << Utf16ToUtf8(*src)
@@ -190,7 +192,7 @@ bool Page::BuildWritten(html::Element& parent, std::u16string_view text, const s
       m_err << "folio: script error: " << where << ": scripts written by scripts nest more than " << kMaxWriteNesting
             << " levels deep; what the last of them wrote is not read\n";
       m_err.flush();
-      Stop(State::Failed);
+      m_run.Stop(PageRun::State::Failed);
     }
     return false;
   }

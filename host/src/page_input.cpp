@@ -24,11 +24,16 @@ bool Within(HWND window, HWND ancestor) {
 }
 }  // namespace
 
-bool Page::OfferKey(MSG& msg) {
+bool Page::OfferKey(MSG& msg, bool uiActiveOnly) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN &&
       msg.message != WM_SYSKEYUP)
     return false;
+  // The UI-active control first (a browser passes it on to its own page's).
+  HostedControl* active = m_uiActive;
+  if (active && active->TranslateAccelerator(msg) == S_OK) return true;
+  if (uiActiveOnly) return false;
   for (auto& control : m_controls) {
+    if (control.get() == active) continue;
     HWND window = control->Window();
     if (!window || !Within(msg.hwnd, window)) continue;
     if (control->TranslateAccelerator(msg) == S_OK) return true;
@@ -56,10 +61,11 @@ bool Page::MoveFocusAcrossControls(bool backward) {
 }
 
 void Page::PlayInput() {
-  std::ifstream in(m_options.input, std::ios::binary);
+  const std::string& input = m_run.Options().input;
+  std::ifstream in(input, std::ios::binary);
   if (!in) {
-    m_err << "folio: cannot read the input " << m_options.input << "\n";
-    Stop(State::Failed);
+    m_err << "folio: cannot read the input " << input << "\n";
+    m_run.Stop(PageRun::State::Failed);
     return;
   }
   std::string line;
@@ -67,13 +73,13 @@ void Page::PlayInput() {
     std::string error;
     std::optional<InputStep> step = ParseInputLine(line, error);
     if (!step) {
-      m_err << "folio: " << m_options.input << ":" << number << ": " << error << "\n";
-      Stop(State::Failed);
+      m_err << "folio: " << input << ":" << number << ": " << error << "\n";
+      m_run.Stop(PageRun::State::Failed);
       return;
     }
     if (step->kind == InputStep::Kind::Nothing) continue;
     PlayStep(*step, number);
-    if (Running() && step->kind != InputStep::Kind::Wait) Serve();
+    if (Running() && step->kind != InputStep::Kind::Wait) m_run.Serve();
   }
 }
 
@@ -111,29 +117,10 @@ void Page::PlayStep(const InputStep& step, int line) {
     case Kind::Type: folio::win::TypeText(step.text); break;
     case Kind::Compose: folio::win::Compose(step.text, false); break;
     case Kind::Commit: folio::win::Compose(step.text, true); break;
-    case Kind::Wait: ServeFor(std::chrono::milliseconds(step.milliseconds)); break;
+    case Kind::Wait: m_run.ServeFor(std::chrono::milliseconds(step.milliseconds)); break;
     case Kind::Script: RunScript(step.text, u"input", line); break;
-    case Kind::Menu: m_responder->AnswerNextMenu(step.menu); break;
+    case Kind::Menu: m_run.Responder().AnswerNextMenu(step.menu); break;
     case Kind::Nothing: break;
-  }
-}
-
-// The page served for a while: its messages and timers, as time passes.
-void Page::ServeFor(std::chrono::milliseconds time) {
-  auto queue = folio::com::MessageQueue::Current();
-  const auto until = folio::core::CurrentClock().Now() + time;
-  while (Running()) {
-    folio::com::PumpMessages();
-    RunDueTimers();
-    const auto now = folio::core::CurrentClock().Now();
-    if (now >= until || !Running()) break;
-    auto wake = std::min(until, m_deadline);
-    if (auto due = m_timers.NextDue()) wake = std::min(wake, *due);
-    if (now >= m_deadline) {
-      Stop(State::TimedOut);
-      break;
-    }
-    queue->Wait(wake);
   }
 }
 

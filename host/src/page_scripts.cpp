@@ -18,7 +18,7 @@ bool IsJavaScriptLanguage(std::u16string_view language) {
 
 void Page::ArmTimeLimit() {
   if (!m_engine) return;
-  auto left = m_deadline - folio::core::CurrentClock().Now();
+  auto left = m_run.Deadline() - folio::core::CurrentClock().Now();
   const auto limit =
       std::max(std::chrono::milliseconds(1), std::chrono::duration_cast<std::chrono::milliseconds>(left));
   m_engine->SetTimeLimit(limit);
@@ -31,7 +31,7 @@ PageVBScript& Page::VBScript() {
     auto made = std::make_unique<PageVBScript>(m_global.get(), [this](const script::ScriptError& error) {
       ScriptFailed(error);
     });
-    std::lock_guard lock(m_timeLock);
+    std::lock_guard lock(m_run.TimeLock());
     m_vbscript = std::move(made);
   }
   return *m_vbscript;
@@ -39,7 +39,8 @@ PageVBScript& Page::VBScript() {
 
 bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int line) {
   if (!Running()) return false;
-  Busy busy(*this, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
+  PageRun::Busy busy(m_run, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
+  ScriptDepth depth(m_scriptDepth);
   ArmTimeLimit();
   script::ScriptError error;
   if (VBScript().Run(code, source, line, &error)) return true;
@@ -49,7 +50,8 @@ bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int
 
 bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {
   if (!Running() || !m_engine) return false;
-  Busy busy(*this, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
+  PageRun::Busy busy(m_run, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
+  ScriptDepth depth(m_scriptDepth);
   ArmTimeLimit();
   script::ScriptError error;
   if (SUCCEEDED(m_engine->Run(code, source, line, nullptr, &error))) return true;
@@ -59,7 +61,8 @@ bool Page::RunScript(std::u16string_view code, std::u16string_view source, int l
 
 bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIANT* result) {
   if (!Running() || !m_engine || !handler) return false;
-  Busy busy(*this, "a script still running (a handler of an event or a timer)");
+  PageRun::Busy busy(m_run, "a script still running (a handler of an event or a timer)");
+  ScriptDepth depth(m_scriptDepth);
   ArmTimeLimit();
   script::ScriptError error;
   if (SUCCEEDED(m_engine->Call(handler, args, result, &error))) return true;
@@ -72,16 +75,13 @@ void Page::ScriptFailed(const script::ScriptError& error) {
   // execScript, a handler of an event fired inside a script): the
   // innermost names it. The engine is stopped only for the page's time.
   if (error.kind == script::ScriptError::Kind::Timeout || error.kind == script::ScriptError::Kind::Interrupted) {
-    if (m_state != State::Running && m_state != State::TimedOut) return;
-    if (!m_scriptStopNamed) m_busyWith.push_back("a script still running (" + error.Describe() + ")");
-    m_scriptStopNamed = true;
-    m_state = State::TimedOut;
+    m_run.ScriptStopped("a script still running (" + error.Describe() + ")");
     return;
   }
   if (!Running()) return;
   m_err << "folio: script error: " << error.Describe() << "\n";
   m_err.flush();
-  Stop(State::Failed);
+  m_run.Stop(PageRun::State::Failed);
 }
 
 void Page::FireOnload() {
@@ -92,7 +92,8 @@ void Page::FireOnload() {
 HRESULT Page::ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) {
   if (!IsJavaScriptLanguage(language)) return E_INVALIDARG;
   if (!Running() || !m_engine) return E_UNEXPECTED;
-  Busy busy(*this, "a script still running (execScript)");
+  PageRun::Busy busy(m_run, "a script still running (execScript)");
+  ScriptDepth depth(m_scriptDepth);
   ArmTimeLimit();
   script::ScriptError error;
   HRESULT hr = m_engine->Run(code, u"execScript", 1, result, &error);

@@ -1,5 +1,6 @@
 #include "page_window.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -18,7 +19,7 @@ using folio::core::Variant;
 
 namespace {
 
-constexpr char16_t kClassName[] = u"FolioPage";
+constexpr char16_t kClassName[] = u"Internet Explorer_Server";
 // The body's margin, and the gap between controls in the flow.
 constexpr LONG kMargin = 8;
 constexpr LONG kGap = 4;
@@ -117,8 +118,14 @@ SIZE g_pageArea{kPageWidth, kPageHeight};
 
 SIZE PageArea() { return g_pageArea; }
 
-PageWindow::PageWindow(html::Document& document, SIZE size) : m_document(document), m_flow(kMargin) {
-  g_pageArea = size;
+PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top)
+    : m_document(document), m_flow(kMargin), m_top(top) {
+  if (parent) {
+    RECT client{};
+    GetClientRect(parent, &client);
+    size = SIZE{client.right, client.bottom};
+  }
+  if (top) g_pageArea = size;
   static std::once_flag registered;
   std::call_once(registered, [] {
     WNDCLASSEXW wc{};
@@ -129,8 +136,9 @@ PageWindow::PageWindow(html::Document& document, SIZE size) : m_document(documen
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
   });
-  m_hwnd = CreateWindowExW(0, kClassName, m_document.Info().url.c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0,
-                           size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  m_hwnd = CreateWindowExW(0, kClassName, m_document.Info().url.c_str(),
+                           (parent ? WS_CHILD | WS_VISIBLE : WS_POPUP) | WS_CLIPCHILDREN, 0, 0, size.cx, size.cy,
+                           parent, nullptr, GetModuleHandleW(nullptr), nullptr);
   if (!m_hwnd) return;
   SetWindowLongPtrW(m_hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ShowWindow(m_hwnd, SW_SHOWNA);
@@ -144,7 +152,26 @@ LRESULT CALLBACK PageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     EndPaint(hwnd, &ps);
     return 0;
   }
+  if (message == WM_SIZE && self && self->m_top) self->FollowSize();
   return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The top page's window given another size (the user resized the window it
+// is shown in): its browser and the browser's frame take that size, and it
+// is the page area.
+void PageWindow::FollowSize() {
+  static bool following = false;
+  if (following) return;
+  following = true;
+  RECT client{};
+  GetClientRect(m_hwnd, &client);
+  g_pageArea = SIZE{client.right, client.bottom};
+  for (HWND up = GetParent(m_hwnd); up; up = GetParent(up)) {
+    RECT r = client;
+    if (!GetParent(up)) AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(up, GWL_STYLE)), FALSE, 0);
+    SetWindowPos(up, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  following = false;
 }
 
 PageWindow::~PageWindow() {
@@ -209,12 +236,13 @@ void PageWindow::Paint(HDC dc) {
 }
 
 namespace {
-// The visible pop-ups owned (at any depth) by `root`, bottom first.
-std::vector<HWND> PopupsOf(HWND root) {
+// The visible pop-ups owned (at any depth) by the window tree `window`
+// lies in, bottom first.
+std::vector<HWND> PopupsOf(HWND window) {
   struct Search {
     HWND root;
     std::vector<HWND> found;
-  } search{root, {}};
+  } search{GetAncestor(window, GA_ROOT), {}};
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
@@ -233,7 +261,7 @@ std::vector<HWND> PopupsOf(HWND root) {
 
 HRESULT PageWindow::SaveScreenshot(const std::string& path) {
   if (!m_hwnd) return E_FAIL;
-  if (PopupsOf(m_hwnd).empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
+  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && PopupsOf(m_hwnd).empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
   std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true);
   return picture ? picture->SavePng(path) : E_FAIL;
 }
@@ -273,17 +301,23 @@ std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Picture(bool repaintAll)
   if (!m_hwnd) return nullptr;
   const UINT redraw = repaintAll ? RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW
                                  : RDW_ALLCHILDREN | RDW_UPDATENOW;
-  RedrawWindow(m_hwnd, nullptr, nullptr, redraw);
-  std::shared_ptr<folio::gdi::DrawingSurface> page = folio::gdi::WindowSurface(m_hwnd);
+  // The window's part of its root's picture (the page's window is the
+  // browser's server window inside the browser's frame).
+  const HWND root = GetAncestor(m_hwnd, GA_ROOT);
+  RedrawWindow(root ? root : m_hwnd, nullptr, nullptr, redraw);
+  std::shared_ptr<folio::gdi::DrawingSurface> whole = folio::gdi::WindowSurface(m_hwnd);
   const std::vector<HWND> popups = PopupsOf(m_hwnd);
-  if (!page || popups.empty()) return page;
-  auto picture = std::make_shared<folio::gdi::DrawingSurface>(page->Width(), page->Height());
-  HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
-  HDC from = folio::gdi::CreateSurfaceDC(page, POINT{0, 0}, nullptr);
-  BitBlt(to, 0, 0, page->Width(), page->Height(), from, 0, 0, SRCCOPY);
-  DeleteDC(from);
-  RECT pageRect{};
+  if (!whole || (popups.empty() && (!root || root == m_hwnd))) return whole;
+  RECT rootRect{}, pageRect{};
+  GetWindowRect(root ? root : m_hwnd, &rootRect);
   GetWindowRect(m_hwnd, &pageRect);
+  const int width = std::max<int>(1, pageRect.right - pageRect.left);
+  const int height = std::max<int>(1, pageRect.bottom - pageRect.top);
+  auto picture = std::make_shared<folio::gdi::DrawingSurface>(width, height);
+  HDC to = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
+  HDC from = folio::gdi::CreateSurfaceDC(whole, POINT{0, 0}, nullptr);
+  BitBlt(to, 0, 0, width, height, from, pageRect.left - rootRect.left, pageRect.top - rootRect.top, SRCCOPY);
+  DeleteDC(from);
   for (HWND popup : popups) {
     RedrawWindow(popup, nullptr, nullptr, redraw);
     std::shared_ptr<folio::gdi::DrawingSurface> surface = folio::gdi::WindowSurface(popup);

@@ -1,4 +1,5 @@
-// The page's window: a top-level window the size of the page area and the
+// The page's window (the browser's server window, "Internet Explorer_Server",
+// inside its browser's window; or a window of its own): the
 // parent of the page's windowed controls, which are activated in place at
 // their OBJECT's position. It draws the page's positioned elements plainly
 // (their text in their box, form fields with a frame); its picture, with
@@ -32,8 +33,11 @@ std::optional<RECT> PositionedBox(html::Element& element);
 
 class PageWindow {
  public:
-  // `document` must outlive the window; `size` is the page area's.
-  explicit PageWindow(html::Document& document, SIZE size = {kPageWidth, kPageHeight});
+  // `document` must outlive the window. It is a child of `parent` (its
+  // browser's window) filling it, or, without a parent, a window of its own
+  // of `size`. The top page's window is the page area.
+  explicit PageWindow(html::Document& document, HWND parent = nullptr, SIZE size = {kPageWidth, kPageHeight},
+                      bool top = true);
   ~PageWindow();
   PageWindow(const PageWindow&) = delete;
   PageWindow& operator=(const PageWindow&) = delete;
@@ -70,6 +74,7 @@ class PageWindow {
   };
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void FollowSize();
   std::vector<Shown> ShownElements();
   void Paint(HDC dc);
 
@@ -77,6 +82,7 @@ class PageWindow {
   HWND m_hwnd = nullptr;
   LONG m_flow;  // the top of the next control in the flow
   std::vector<Shown> m_shown;  // what Repaint saw drawn last
+  bool m_top;
 };
 
 }  // namespace folio::host

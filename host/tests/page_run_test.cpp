@@ -543,5 +543,236 @@ TEST_F(PageRunTest, AMissingPageOrABadCommandLineIsToldAndFails) {
   }
 }
 
+
+// The browser control's OBJECT tag.
+std::string BrowserTag(const std::string& id) {
+  return "<object id=\"" + id + "\" classid=\"clsid:8856F961-340A-11D0-A96B-00C04FD705A2\" width=\"300\" height=\"200\"></object>";
+}
+
+TEST_F(PageRunTest, ABrowserOnThePageTellsItsNavigationsAndShowsThePagesItIsSentTo) {
+  server.Answer("/a.html", Reply::Text("<html><head><title>Inner A</title></head><body>\n"
+                                       "<script>alert('inner a ' + document.readyState);\n"
+                                       "window.onload = function () { setTimeout(\"location.href = 'b.html?x=1'\", 0); };</script>\n"
+                                       "</body></html>",
+                                       "text/html"));
+  server.Answer("/b.html", Reply::Text("<html><head><title>Inner B</title></head><body>"
+                                       "<script>alert('inner b');</script></body></html>",
+                                       "text/html"));
+  const std::string page =
+      "<html><body>\n" + BrowserTag("wb") +
+      "\n<script for=\"wb\" event=\"BeforeNavigate2(pDisp, URL, Flags, TargetFrameName, PostData, Headers, Cancel)\">\n"
+      "alert('before ' + URL.substring(URL.lastIndexOf('/') + 1) + ' from [' + pDisp.LocationURL.substring(pDisp.LocationURL.lastIndexOf('/') + 1) + ']');\n"
+      "</script>\n"
+      "<script for=\"wb\" event=\"NavigateComplete2(pDisp, URL)\">\n"
+      "alert('navigated ' + URL.substring(URL.lastIndexOf('/') + 1) + ' ' + wb.object.ReadyState);\n"
+      "</script>\n"
+      "<script for=\"wb\" event=\"DocumentComplete(pDisp, URL)\">\n"
+      "alert('complete ' + URL.substring(URL.lastIndexOf('/') + 1) + ' ' + pDisp.Document.title + ' ' + wb.object.Busy);\n"
+      "</script>\n"
+      "<script>wb.Navigate2('" + server.Url("/a.html") + "'); alert('asked ' + wb.object.Busy);</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("outer.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                 "before a.html from []",
+                                 "asked true",
+                                 "navigated a.html 1",
+                                 "inner a loading",
+                                 "complete a.html Inner A false",
+                                 "before b.html?x=1 from [a.html]",
+                                 "navigated b.html?x=1 1",
+                                 "inner b",
+                                 "complete b.html?x=1 Inner B false",
+                             }));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PageRunTest, OpenerIsNullUntilSetAndTheSelfWindowClosesThePage) {
+  const std::string page =
+      "<html><head><title>Self</title></head><body><script>\n"
+      "alert('opener ' + opener + ' ' + window.opener);\n"
+      "window.opener = 'from window';\n"
+      "alert('global ' + opener);\n"
+      "execScript('function _self_register(w) { opener = w; }');\n"
+      "document.Script._self_register('from script');\n"
+      "alert('window ' + window.opener);\n"
+      "alert('self ' + window.open('', '_self', '').document.title);\n"
+      "try { window.open('other.html', '_blank'); alert('opened'); } catch (e) { alert('refused'); }\n"
+      "window.open('', '_self', ''); window.close();\n"
+      "window.setTimeout(\"alert('not after close')\", 0);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("opener.html", page, "text/html", {"--timeout", "30"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"opener null null", "global from window",
+                                                       "window from script", "self Self", "refused"}));
+}
+
+
+TEST_F(PageRunTest, AComponentHostsABrowserWhosePagesReachItAsTheirExternal) {
+  server.Answer("/never.html", Reply::Text("<html><head><title>never</title></head></html>", "text/html"));
+  const std::string page =
+      "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+      "\n<script>\n"
+      "var log = Ctl.Browse('about:blank', 'never', '<html><head><title>Written</title><script>"
+      "window.external.Ping(window); alert(\\'inner \\' + document.title);<' + '/script></head><body></body></html>');\n"
+      "alert(log);\n"
+      "alert(Ctl.Go('" + server.Url("/never.html") + "'));\n"
+      "alert('still ' + Ctl.BrowserUrl);\n"
+      "alert(Ctl.Browse('about:blank', '', '<script>window.close();<' + '/script>'));\n"
+      "alert('after close');\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("hosting.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{
+                "inner Written",
+                "before about:blank|navigated about:blank|complete about:blank|ping Written",
+                "before about:blank|navigated about:blank|complete about:blank|ping Written|before never.html|cancelled",
+                "still about:blank",
+                "before about:blank|navigated about:blank|complete about:blank|closing",
+                "after close",
+            }));
+  for (const auto& request : server.Requests()) EXPECT_EQ(request.path.find("never"), std::string::npos);
+}
+
+TEST_F(PageRunTest, APageInAModalDialogHandsBackItsValueWhileThePageTimersRun) {
+  server.Answer("/dialog.html",
+                Reply::Text("<html><head><title>Dialog</title></head><body><script>\n"
+                            "var n = 0;\n"
+                            "function tick() { n++; if (n < 3) setTimeout(tick, 20); else window.external.Done('ok ' + n); }\n"
+                            "setTimeout(tick, 20);\n"
+                            "</script></body></html>",
+                            "text/html"));
+  const std::string page =
+      "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+      "\n<script>\n"
+      "var outer = 0;\n"
+      "setTimeout(function () { outer++; }, 0);\n"
+      "var value = Ctl.Dialog('" + server.Url("/dialog.html") + "');\n"
+      "alert('value ' + value + ', outer timers ' + outer);\n"
+      "</script></body></html>\n";
+  Finished run = RunPage("modal.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"value ok 3, outer timers 1"}));
+}
+
+TEST_F(PageRunTest, ADialogNeverEndedIsNamedAtTheTimeout) {
+  server.Answer("/forever.html", Reply::Text("<html><body><script>\n"
+                                             "function tick() { setTimeout(tick, 50); }\n"
+                                             "tick();\n"
+                                             "</script></body></html>",
+                                             "text/html"));
+  const std::string page = "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+                           "\n<script>Ctl.Dialog('" + server.Url("/forever.html") +
+                           "'); alert('after');</script></body></html>\n";
+  Finished run = RunPage("never.html", page, "text/html", {"--timeout", "5"});
+  EXPECT_EQ(run.exitCode, 4) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("the modal dialog \"Page dialog\""), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
+  const std::string page = "<html><body>\n" + ControlTag("id=\"A\" width=\"100\" height=\"30\"") +
+                           ControlTag("id=\"B\" width=\"100\" height=\"30\"") +
+                           "\n<script>A.Activate(); B.Focus();</script></body></html>\n";
+  const std::string input = WriteFile(home.dir(), "keys.txt",
+                                      "key F5\n"
+                                      "key a\n"
+                                      "script alert('A ' + A.Keys + ' / B ' + B.Keys)\n");
+  Finished run = RunPage("keys.html", page, "text/html", {"--timeout", "60", "--input", input});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  // F5 is the UI-active control's, though typed into the other one; what
+  // it leaves goes to the control it was typed into.
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"A F5 taken,A / B A"}));
+
+  // In a browser's page: the browser passes the key on to its page's
+  // UI-active control.
+  server.Answer("/inner.html", Reply::Text("<html><body>" + ControlTag("id=\"C\" width=\"100\" height=\"30\"") +
+                                               ControlTag("id=\"D\" width=\"100\" height=\"30\"") +
+                                               "<script>C.Activate(); D.Focus();</script></body></html>",
+                                           "text/html"));
+  const std::string outer = "<html><body>\n" + BrowserTag("wb") + "<script>wb.object.Navigate2('" +
+                            server.Url("/inner.html") + "');</script></body></html>\n";
+  const std::string inner = WriteFile(home.dir(), "inner-keys.txt",
+                                      "key F5\n"
+                                      "script var d = wb.object.Document; alert('C ' + d.all.C.Keys + ' / D ' + d.all.D.Keys)\n");
+  run = RunPage("outer-keys.html", outer, "text/html", {"--timeout", "60", "--input", inner});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"C F5 taken / D "}));
+}
+
+
+TEST_F(PageRunTest, ComponentsFindTheTopBrowserAndTheirPagesWindowAndAFailedFetchShowsAnEmptyPage) {
+  server.Answer("/inner.html", Reply::Text("<html><head><title>Inner</title></head><body>\n" +
+                                               ControlTag("id=\"In\" width=\"50\" height=\"20\"") +
+                                               "<script>alert('inner ' + In.Services);</script></body></html>",
+                                           "text/html"));
+  const std::string page =
+      "<html><head><title>Top</title></head><body>\n" + ControlTag("id=\"Ctl\" width=\"50\" height=\"20\"") +
+      BrowserTag("wb") +
+      "\n<script for=\"wb\" event=\"DocumentComplete(pDisp, URL)\">\n"
+      "alert('complete ' + URL.substring(URL.lastIndexOf('/') + 1) + ' [' + pDisp.Document.title + ']');\n"
+      "if (URL.indexOf('inner') >= 0) setTimeout(\"wb.object.Navigate2('missing.html')\", 0);\n"
+      "</script>\n"
+      "<script>alert('top ' + Ctl.Services); wb.object.Navigate2('" + server.Url("/inner.html") + "');</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("services.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"top app services.html window Top",
+                                                       "inner app services.html window Inner",
+                                                       "complete inner.html [Inner]", "complete missing.html []"}));
+  EXPECT_NE(run.err.find("cannot open " + server.Url("/missing.html")), std::string::npos) << run.err;
+}
+
+TEST_F(PageRunTest, TheTopPageClosingEndsTheLoopsNestedInIt) {
+  server.Answer("/forever.html", Reply::Text("<html><body><script>\n"
+                                             "function tick() { setTimeout(tick, 50); }\n"
+                                             "tick();\n"
+                                             "</script></body></html>",
+                                             "text/html"));
+  const std::string page = "<html><body>\n" + ControlTag("id=\"Ctl\" width=\"200\" height=\"100\"") +
+                           "\n<script>setTimeout(function () { alert('closing'); window.close(); }, 200);\n"
+                           "Ctl.Dialog('" + server.Url("/forever.html") + "'); alert('back');</script></body></html>\n";
+  Finished run = RunPage("closing.html", page, "text/html", {"--timeout", "30"});
+  // The dialog's loop ended with the page (not at the time-out); the script
+  // that was waiting in it ends as scripts do after window.close().
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"closing", "back"}));
+}
+
+
+// The browser's page is drawn in the browser's place: its positioned text
+// and its controls, in the page's picture.
+TEST_F(PageRunTest, TheScreenshotShowsThePageInsideABrowser) {
+  server.Answer("/inner.html",
+                Reply::Text("<html><body>\n"
+                            "<div style=\"position: absolute; left: 10px; top: 10px; width: 150px; height: 30px\">"
+                            "Inner page text</div>\n" +
+                                ControlTag("id=\"In\" style=\"position: absolute; left: 20px; top: 60px\" width=\"80\" "
+                                           "height=\"40\"") +
+                                "</body></html>",
+                            "text/html"));
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"wb\" classid=\"clsid:8856F961-340A-11D0-A96B-00C04FD705A2\" "
+      "style=\"position: absolute; left: 200px; top: 100px\" width=\"300\" height=\"200\"></object>\n"
+      "<script>wb.object.Navigate2('" + server.Url("/inner.html") + "');</script></body></html>";
+  const std::string shot = home.dir() + "/browser.png";
+  Finished run = RunPage("framed.html", page, "text/html", {"--screenshot", shot, "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels picture(shot);
+  EXPECT_EQ(picture.Size().cx, 1024);
+  EXPECT_EQ(picture.Size().cy, 768);
+  // The inner control at (200 + 20, 100 + 60), 80 x 40.
+  EXPECT_EQ(picture.At(220, 160), page_control::kWindowColor);
+  EXPECT_EQ(picture.At(299, 199), page_control::kWindowColor);
+  EXPECT_EQ(picture.At(300, 200), RGB(255, 255, 255));
+  int ink = 0;
+  for (int y = 110; y < 130; ++y)
+    for (int x = 210; x < 330; ++x) ink += picture.At(x, y) != RGB(255, 255, 255);
+  EXPECT_GT(ink, 20);
+  for (int x = 0; x < 200; ++x) EXPECT_EQ(picture.At(x, 120), RGB(255, 255, 255)) << x;
+}
+
 }  // namespace
 }  // namespace folio::host::testing

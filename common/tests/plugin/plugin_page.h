@@ -58,6 +58,7 @@ class PluginPage final : folio::html::PageHost {
   HRESULT Close() override { return S_OK; }
   HRESULT ExecScript(std::u16string_view, std::u16string_view, VARIANT*) override { return E_NOTIMPL; }
   HRESULT Write(std::u16string_view) override { return E_NOTIMPL; }
+  HRESULT Navigate(std::u16string_view) override { return E_NOTIMPL; }
 
   folio::com::ComPtr<folio::html::Document> m_document;
   folio::com::ComPtr<IOleContainer> m_container;

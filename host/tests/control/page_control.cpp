@@ -7,6 +7,8 @@
 #include <string>
 
 #include "gdi/gdi.h"
+#include "html/axhost.h"
+#include "html/exdisp.h"
 #include "html/mshtml.h"
 #include "net/urlmon.h"
 #include "win/win.h"
@@ -39,6 +41,17 @@ const folio::com::DispatchTable& ControlTable() {
                                        Method(u"PeerCaption", kPeerCaption, &C::PeerCaption, {u"id", u"how"}),
                                        Method(u"Fetch", kFetch, &C::Fetch, {u"url"}),
                                        Method(u"Say", kSay, &C::Say, {u"text", u"caption", u"type"}),
+                                       Method(u"Browse", kBrowse, &C::Browse, {u"url", u"cancel", u"write"}),
+                                       Method(u"Go", kGo, &C::Go, {u"url"}),
+                                       PropGet(u"BrowserLog", kBrowserLog, &C::get_BrowserLog),
+                                       PropGet(u"BrowserUrl", kBrowserUrl, &C::get_BrowserUrl),
+                                       Method(u"Ping", kPing, &C::Ping, {u"window"}),
+                                       Method(u"Done", kDone, &C::Done, {u"value"}),
+                                       Method(u"Dialog", kDialog, &C::Dialog, {u"url"}),
+                                       Method(u"Activate", kActivate, &C::Activate),
+                                       Method(u"Focus", kFocus, &C::Focus),
+                                       PropGet(u"Keys", kKeys, &C::get_Keys),
+                                       PropGet(u"Services", kServices, &C::get_Services),
                                    });
   return table;
 }
@@ -106,6 +119,31 @@ void RegisterWindowClass() {
 
 class PageControl;
 
+// The browser's events, told to the control.
+class BrowserSink final : public folio::com::Object<IDispatch> {
+ public:
+  explicit BrowserSink(PageControl* owner) : m_owner(owner) {}
+  void Detach() { m_owner = nullptr; }
+  HRESULT GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override;
+
+ protected:
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
+    if (riid != DIID_DWebBrowserEvents2) return E_NOINTERFACE;
+    AddRef();
+    *ppv = static_cast<IDispatch*>(this);
+    return S_OK;
+  }
+
+ private:
+  PageControl* m_owner;
+};
+
 // Collects a download and tells the control when it ends.
 class FetchCallback final : public folio::com::Object<IBindStatusCallback> {
  public:
@@ -149,8 +187,136 @@ class FetchCallback final : public folio::com::Object<IBindStatusCallback> {
 
 class PageControl final
     : public folio::com::Object<folio::com::DispatchImpl<IPageControl, ControlTable>,
-                                folio::com::Control<PageControlClass>, folio::com::SupportErrorInfoImpl<IPageControl>> {
+                                folio::com::Control<PageControlClass>, folio::com::SupportErrorInfoImpl<IPageControl>,
+                                IOleInPlaceActiveObject> {
  public:
+  ~PageControl() { DropBrowser(); }
+
+  // The browser's log.
+  void Note(std::u16string_view what) {
+    if (!m_browserLog.empty()) m_browserLog += u"|";
+    m_browserLog += what;
+  }
+  const std::u16string& CancelMatch() const { return m_cancel; }
+
+  HRESULT Browse(BSTR url, BSTR cancel, BSTR write, BSTR* log) override {
+    DropBrowser();
+    m_browserLog.clear();
+    m_cancel = cancel ? cancel : u"";
+    HWND parent = m_window;
+    m_browserWindow = CreateWindowExW(0, kWindowClass, u"", parent ? WS_CHILD | WS_VISIBLE : WS_POPUP, 0, 0, 200,
+                                      100, parent, nullptr, folio::win::ThisModule(), nullptr);
+    HRESULT hr = Host(m_browserWindow);
+    if (FAILED(hr)) return hr;
+    Navigate(url);
+    if (write && *write) {
+      ComPtr<IDispatch> document;
+      m_browser->get_Document(document.put());
+      ComPtr<IHTMLDocument2> html = document.As<IHTMLDocument2>();
+      if (!html) return E_FAIL;
+      Variant text{folio::core::BstrView(write)};
+      SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, 1);
+      LONG index = 0;
+      SafeArrayPutElement(array, &index, &text);
+      html->write(array);
+      SafeArrayDestroy(array);
+    }
+    return get_BrowserLog(log);
+  }
+  HRESULT Go(BSTR url, BSTR* log) override {
+    if (!m_browser) return E_UNEXPECTED;
+    Navigate(url);
+    return get_BrowserLog(log);
+  }
+  HRESULT get_BrowserLog(BSTR* value) override { return Text(m_browserLog, value); }
+  HRESULT get_BrowserUrl(BSTR* value) override {
+    if (!m_browser) return Text(u"", value);
+    return m_browser->get_LocationURL(value);
+  }
+  HRESULT Ping(VARIANT window) override {
+    ComPtr<IHTMLWindow2> page;
+    if (window.vt == VT_DISPATCH && window.pdispVal)
+      window.pdispVal->QueryInterface(IHTMLWindow2::iid, page.put_void());
+    ComPtr<IHTMLDocument2> document;
+    if (page) page->get_document(document.put());
+    Bstr title;
+    if (document) document->get_title(&title);
+    Note(u"ping " + std::u16string(title.view()));
+    return S_OK;
+  }
+  HRESULT Done(VARIANT value) override {
+    VariantCopyInd(&m_done, &value);
+    Variant text;
+    VariantChangeType(&text, &m_done, 0, VT_BSTR);
+    Note(u"done " + std::u16string(text.vt == VT_BSTR ? folio::core::BstrView(text.bstrVal) : u""));
+    if (m_dialog) EndDialog(m_dialog, 1);
+    return S_OK;
+  }
+  HRESULT Dialog(BSTR url, VARIANT* value) override {
+    struct {
+      DLGTEMPLATE dlg;
+      WORD menu, cls, title[12];
+    } tmpl{};
+    tmpl.dlg.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    tmpl.dlg.cx = 200;
+    tmpl.dlg.cy = 120;
+    const char16_t caption[] = u"Page dialog";
+    for (size_t i = 0; i < 12; ++i) tmpl.title[i] = caption[i];
+    m_dialogUrl = url ? url : u"";
+    m_done.Clear();
+    DialogBoxIndirectParamW(folio::win::ThisModule(), &tmpl.dlg, m_window, &PageControl::DialogProc,
+                            reinterpret_cast<LPARAM>(this));
+    m_dialog = nullptr;
+    DropBrowser();
+    VariantInit(value);
+    return VariantCopy(value, &m_done);
+  }
+  HRESULT Activate() override {
+    ComPtr<IOleInPlaceSite> site;
+    if (!ClientSite() || FAILED(ClientSite()->QueryInterface(IOleInPlaceSite::iid, site.put_void()))) return E_FAIL;
+    return site->OnUIActivate();
+  }
+  HRESULT Focus() override {
+    SetFocus(m_window);
+    return S_OK;
+  }
+  HRESULT get_Keys(BSTR* value) override { return Text(m_keys, value); }
+  HRESULT get_Services(BSTR* value) override {
+    ComPtr<IServiceProvider> services;
+    if (ClientSite()) ClientSite()->QueryInterface(IServiceProvider::iid, services.put_void());
+    if (!services) return E_NOINTERFACE;
+    ComPtr<IWebBrowser2> app;
+    ComPtr<IHTMLWindow2> window;
+    services->QueryService(SID_SWebBrowserApp, IWebBrowser2::iid, app.put_void());
+    services->QueryService(SID_SHTMLWindow, IHTMLWindow2::iid, window.put_void());
+    Bstr url, title;
+    if (app) app->get_LocationURL(&url);
+    ComPtr<IHTMLDocument2> document;
+    if (window) window->get_document(document.put());
+    if (document) document->get_title(&title);
+    std::u16string where(url.view());
+    where = where.substr(where.rfind(u'/') == std::u16string::npos ? 0 : where.rfind(u'/') + 1);
+    return Text(u"app " + where + u" window " + std::u16string(title.view()), value);
+  }
+
+  // IOleWindow, IOleInPlaceActiveObject
+  HRESULT GetWindow(HWND* phwnd) override {
+    *phwnd = m_window;
+    return m_window ? S_OK : E_FAIL;
+  }
+  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT TranslateAccelerator(LPMSG msg) override {
+    if (!msg || msg->message != WM_KEYDOWN) return S_FALSE;
+    const bool take = msg->wParam == VK_F5;
+    if (!m_keys.empty()) m_keys += u",";
+    m_keys += msg->wParam == VK_F5 ? std::u16string(u"F5 taken") : std::u16string(1, static_cast<char16_t>(msg->wParam));
+    return take ? S_OK : S_FALSE;
+  }
+  HRESULT OnFrameWindowActivate(BOOL) override { return S_OK; }
+  HRESULT OnDocWindowActivate(BOOL) override { return S_OK; }
+  HRESULT ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+  HRESULT EnableModeless(BOOL) override { return S_OK; }
+
   HRESULT get_Caption(BSTR* value) override {
     *value = m_caption.Copy();
     return S_OK;
@@ -246,6 +412,7 @@ class PageControl final
   }
 
   HRESULT Close(DWORD option) override {
+    DropBrowser();
     if (ComPtr<FetchCallback> fetch = std::move(m_fetch)) fetch->Abort();
     return ControlCore::Close(option);
   }
@@ -289,6 +456,48 @@ class PageControl final
   }
 
  private:
+  // A browser in `window`, its events advised, the control its external.
+  HRESULT Host(HWND window) {
+    if (!window) return E_FAIL;
+    HRESULT hr = CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IWebBrowser2::iid,
+                                  m_browser.put_void());
+    if (FAILED(hr)) return hr;
+    ComPtr<IUnknown> container;
+    hr = AtlAxAttachControl(m_browser.get(), window, container.put());
+    if (FAILED(hr)) return hr;
+    if (ComPtr<IAxWinHostWindow> host = container.As<IAxWinHostWindow>())
+      host->SetExternalDispatch(static_cast<IPageControl*>(this));
+    m_sink = folio::com::Make<BrowserSink>(this);
+    if (ComPtr<IConnectionPointContainer> points = m_browser.As<IConnectionPointContainer>())
+      if (SUCCEEDED(points->FindConnectionPoint(DIID_DWebBrowserEvents2, m_events.put())))
+        m_events->Advise(static_cast<IDispatch*>(m_sink.get()), &m_cookie);
+    return S_OK;
+  }
+  void Navigate(BSTR url) {
+    Variant address{folio::core::BstrView(url)};
+    m_browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
+  }
+  void DropBrowser() {
+    if (m_events) m_events->Unadvise(m_cookie);
+    m_events = nullptr;
+    if (m_sink) m_sink->Detach();
+    m_sink = nullptr;
+    m_browser = nullptr;
+    if (m_browserWindow) DestroyWindow(m_browserWindow);
+    m_browserWindow = nullptr;
+  }
+  static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM, LPARAM lParam) {
+    if (message != WM_INITDIALOG) return FALSE;
+    auto* self = reinterpret_cast<PageControl*>(lParam);
+    self->m_dialog = dialog;
+    MoveWindow(dialog, 0, 0, 300, 200, TRUE);
+    if (SUCCEEDED(self->Host(dialog))) {
+      Variant address{std::u16string_view(self->m_dialogUrl)};
+      self->m_browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
+    }
+    return TRUE;
+  }
+
   static HRESULT Text(std::u16string_view text, BSTR* out) {
     *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return S_OK;
@@ -357,7 +566,47 @@ class PageControl final
   Bstr m_fontName;
   ComPtr<FetchCallback> m_fetch;
   HWND m_window = nullptr;
+  ComPtr<IWebBrowser2> m_browser;
+  ComPtr<BrowserSink> m_sink;
+  ComPtr<IConnectionPoint> m_events;
+  DWORD m_cookie = 0;
+  HWND m_browserWindow = nullptr;
+  HWND m_dialog = nullptr;
+  std::u16string m_dialogUrl;
+  std::u16string m_browserLog;
+  std::u16string m_cancel;
+  std::u16string m_keys;
+  Variant m_done;
 };
+
+HRESULT BrowserSink::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) {
+  if (!m_owner || !params) return S_OK;
+  auto text = [&](UINT fromFirst) -> std::u16string {
+    if (fromFirst >= params->cArgs) return {};
+    Variant value;
+    VariantCopyInd(&value, &params->rgvarg[params->cArgs - 1 - fromFirst]);
+    if (FAILED(value.ChangeType(VT_BSTR))) return {};
+    std::u16string whole(folio::core::BstrView(value.bstrVal));
+    return whole.substr(whole.rfind(u'/') == std::u16string::npos ? 0 : whole.rfind(u'/') + 1);
+  };
+  switch (id) {
+    case 250: {
+      const std::u16string url = text(1);
+      m_owner->Note(u"before " + url);
+      if (!m_owner->CancelMatch().empty() && url.find(m_owner->CancelMatch()) != std::u16string::npos &&
+          params->cArgs == 7 && params->rgvarg[0].vt == (VT_BYREF | VT_BOOL)) {
+        *params->rgvarg[0].pboolVal = VARIANT_TRUE;
+        m_owner->Note(u"cancelled");
+      }
+      break;
+    }
+    case 252: m_owner->Note(u"navigated " + text(1)); break;
+    case 259: m_owner->Note(u"complete " + text(1)); break;
+    case 263: m_owner->Note(u"closing"); break;
+    default: break;
+  }
+  return S_OK;
+}
 
 FetchCallback::FetchCallback(PageControl* owner) : m_owner(owner) {}
 

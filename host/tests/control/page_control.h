@@ -41,6 +41,34 @@ struct IPageControl : IDispatch {
   // "src <value>" through the page's window.
   virtual HRESULT get_src(BSTR* value) = 0;
   virtual HRESULT put_src(BSTR value) = 0;
+  // A WebBrowser of the control's own, hosted in a window of the control
+  // (AtlAxAttachControl) with the control as its pages' window.external:
+  // navigated to `url`, then, when `write` is not empty, that page written
+  // into its document. Navigations to a URL containing `cancel` (when not
+  // empty) are cancelled. Answers the browser's log so far.
+  virtual HRESULT Browse(BSTR url, BSTR cancel, BSTR write, BSTR* log) = 0;
+  // Navigates that browser again; answers its log so far.
+  virtual HRESULT Go(BSTR url, BSTR* log) = 0;
+  // The browser's log: "before <url>", "cancelled", "navigated <url>",
+  // "complete <url>", "closing", and what its pages called ("ping <title>",
+  // "done <value>"), separated by "|".
+  virtual HRESULT get_BrowserLog(BSTR* value) = 0;
+  virtual HRESULT get_BrowserUrl(BSTR* value) = 0;
+  // Called by the browser's pages through window.external.
+  virtual HRESULT Ping(VARIANT window) = 0;
+  virtual HRESULT Done(VARIANT value) = 0;
+  // A modal dialog "Page dialog" holding a browser that shows `url`;
+  // answers the value its page gave Done (which ends the dialog).
+  virtual HRESULT Dialog(BSTR url, VARIANT* value) = 0;
+  // Keys: the control tells its site it is UI-active; takes the focus;
+  // the keys its TranslateAccelerator was offered ("F5 taken,A"), those
+  // with VK_F5 taken.
+  virtual HRESULT Activate() = 0;
+  virtual HRESULT Focus() = 0;
+  virtual HRESULT get_Keys(BSTR* value) = 0;
+  // What the control's site offers: "app <the browser application's
+  // LocationURL> window <the title of the page's window's document>".
+  virtual HRESULT get_Services(BSTR* value) = 0;
 };
 
 namespace page_control {
@@ -70,6 +98,17 @@ enum : DISPID {
   kPeerCaption,
   kFetch,
   kSay,
+  kBrowse = 40,
+  kGo,
+  kBrowserLog,
+  kBrowserUrl,
+  kPing,
+  kDone,
+  kDialog,
+  kActivate,
+  kFocus,
+  kKeys,
+  kServices,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 

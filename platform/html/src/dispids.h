@@ -63,6 +63,9 @@ enum : DISPID {
   top,
   self,
   window,
+  opener,
+  open,
+  navigate,
 };
 }  // namespace window
 
@@ -96,7 +99,7 @@ enum : DISPID { display = 1, visibility, left, top, width, height, fontSize, css
 }
 
 namespace location {
-enum : DISPID { href = DISPID_VALUE, protocol = 1, host, hostname, port, pathname, search, hash, toString };
+enum : DISPID { href = DISPID_VALUE, protocol = 1, host, hostname, port, pathname, search, hash, toString, assign, replace };
 }
 
 namespace navigator {

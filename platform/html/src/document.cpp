@@ -1,5 +1,7 @@
 #include "document_impl.h"
 
+#include "html/axhost.h"
+
 #include "browser.h"
 #include "collection.h"
 #include "com/snapshot_enum.h"
@@ -189,7 +191,7 @@ HRESULT HtmlDocument::get_title(BSTR* p) {
 
 HRESULT HtmlDocument::get_readyState(BSTR* p) { return ReturnText(m_complete ? u"complete" : u"loading", p); }
 
-HRESULT HtmlDocument::get_location(IHTMLLocation** p) { return MakeLocation(m_info.url, p); }
+HRESULT HtmlDocument::get_location(IHTMLLocation** p) { return MakeLocation(this, p); }
 
 HRESULT HtmlDocument::get_URL(BSTR* p) { return ReturnText(m_info.url, p); }
 
@@ -314,6 +316,7 @@ HRESULT HtmlDocument::IsRunning(LPOLESTR pszItem) {
 HRESULT HtmlDocument::QueryService(REFGUID service, REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
+  if (service == SID_SHTMLWindow) return m_window ? m_window->QueryInterface(riid, ppv) : E_NOINTERFACE;
   if (!m_services) return E_NOINTERFACE;
   return m_services->QueryService(service, riid, ppv);
 }

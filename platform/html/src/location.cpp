@@ -2,7 +2,9 @@
 
 #include "browser.h"
 #include "com/dispatch.h"
+#include "core/wtext.h"
 #include "dispids.h"
+#include "document_impl.h"
 #include "net/url.h"
 #include "util.h"
 
@@ -16,7 +18,7 @@ const folio::com::DispatchTable& LocationTable() {
   using L = IHTMLLocation;
   static const DispatchTable table(IHTMLLocation::iid, u"IHTMLLocation",
                                    {
-                                       PropGet(u"href", id::href, &L::get_href),
+                                       Prop(u"href", id::href, &L::get_href, &L::put_href),
                                        PropGet(u"protocol", id::protocol, &L::get_protocol),
                                        PropGet(u"host", id::host, &L::get_host),
                                        PropGet(u"hostname", id::hostname, &L::get_hostname),
@@ -25,13 +27,16 @@ const folio::com::DispatchTable& LocationTable() {
                                        PropGet(u"search", id::search, &L::get_search),
                                        PropGet(u"hash", id::hash, &L::get_hash),
                                        Method(u"toString", id::toString, &L::toString),
+                                       Method(u"assign", id::assign, &L::assign, {u"bstr"}),
+                                       Method(u"replace", id::replace, &L::replace, {u"bstr"}),
                                    });
   return table;
 }
 
 class Location final : public folio::com::Object<folio::com::DispatchImpl<IHTMLLocation, LocationTable>> {
  public:
-  explicit Location(std::u16string url) : m_url(std::move(url)), m_parts(folio::net::SplitUrl(m_url)) {
+  explicit Location(HtmlDocument* document)
+      : m_document(document), m_url(document->Info().url), m_parts(folio::net::SplitUrl(m_url)) {
     m_authority = folio::net::SplitAuthority(m_parts.authority);
   }
 
@@ -56,8 +61,16 @@ class Location final : public folio::com::Object<folio::com::DispatchImpl<IHTMLL
     return ReturnText(m_parts.fragment.empty() ? std::u16string() : u"#" + m_parts.fragment, p);
   }
   HRESULT toString(BSTR* p) override { return ReturnText(m_url, p); }
+  HRESULT put_href(BSTR v) override {
+    PageHost* host = m_document ? m_document->Host() : nullptr;
+    if (!host) return E_UNEXPECTED;
+    return host->Navigate(folio::core::BstrView(v));
+  }
+  HRESULT assign(BSTR v) override { return put_href(v); }
+  HRESULT replace(BSTR v) override { return put_href(v); }
 
  private:
+  folio::com::ComPtr<HtmlDocument> m_document;
   std::u16string m_url;
   folio::net::UrlParts m_parts;
   folio::net::Authority m_authority;
@@ -89,9 +102,11 @@ class Navigator final : public folio::com::Object<folio::com::DispatchImpl<IOmNa
 
 }  // namespace
 
-HRESULT MakeLocation(const std::u16string& url, IHTMLLocation** out) {
+HRESULT MakeLocation(HtmlDocument* document, IHTMLLocation** out) {
   if (!out) return E_POINTER;
-  *out = folio::com::Make<Location>(url).Detach();
+  *out = nullptr;
+  if (!document) return E_UNEXPECTED;
+  *out = folio::com::Make<Location>(document).Detach();
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 

@@ -7,7 +7,11 @@
 
 namespace folio::html {
 
-HRESULT MakeLocation(const std::u16string& url, IHTMLLocation** out);
+class HtmlDocument;
+
+// The location of `document`'s page; setting it asks the document's host
+// to navigate (while the document has one).
+HRESULT MakeLocation(HtmlDocument* document, IHTMLLocation** out);
 HRESULT MakeNavigator(IOmNavigator** out);
 
 }  // namespace folio::html

@@ -27,6 +27,12 @@ struct IHTMLWindowScript : IDispatch {
   virtual HRESULT setTimeoutValue(VARIANT expression, VARIANT msec, VARIANT language, LONG* timerID) = 0;
   virtual HRESULT execScriptValue(VARIANT code, VARIANT language, VARIANT* pvarRet) = 0;
   virtual HRESULT get_window(IHTMLWindow2** p) = 0;
+  virtual HRESULT get_locationValue(VARIANT* p) = 0;
+  virtual HRESULT put_location(VARIANT url) = 0;
+  virtual HRESULT get_opener(VARIANT* p) = 0;
+  virtual HRESULT put_opener(VARIANT v) = 0;
+  virtual HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** window) = 0;
+  virtual HRESULT navigate(BSTR url) = 0;
 
  protected:
   ~IHTMLWindowScript() = default;
@@ -39,7 +45,6 @@ const folio::com::DispatchTable& WindowTable() {
   static const DispatchTable table(IHTMLWindow2::iid, u"IHTMLWindow2",
                                    {
                                        PropGet(u"document", id::document, &W::get_document),
-                                       PropGet(u"location", id::location, &W::get_location),
                                        PropGet(u"navigator", id::navigator, &W::get_navigator),
                                        Method(u"clearTimeout", id::clearTimeout, &W::clearTimeout, {u"timerID"}),
                                        Method(u"close", id::close, &W::close),
@@ -64,6 +69,12 @@ const folio::com::DispatchTable& WindowScriptTable() {
                                        Method(u"execScript", id::execScript, &S::execScriptValue,
                                               {u"code", Optional(u"language")}),
                                        PropGet(u"window", id::window, &S::get_window),
+                                       Prop(u"location", id::location, &S::get_locationValue, &S::put_location),
+                                       Prop(u"opener", id::opener, &S::get_opener, &S::put_opener),
+                                       Method(u"open", id::open, &S::open,
+                                              {Optional(u"url"), Optional(u"name"), Optional(u"features"),
+                                               Optional(u"replace")}),
+                                       Method(u"navigate", id::navigate, &S::navigate, {u"url"}),
                                    });
   return table;
 }
@@ -81,6 +92,7 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     m_document = nullptr;
     m_external = nullptr;
     m_onload.Clear();
+    m_opener.Clear();
   }
 
   // Window
@@ -98,7 +110,7 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
   HRESULT get_location(IHTMLLocation** p) override {
     if (!p) return E_POINTER;
     *p = nullptr;
-    return m_document ? MakeLocation(m_document->Info().url, p) : S_OK;
+    return m_document ? MakeLocation(m_document, p) : S_OK;
   }
   HRESULT get_navigator(IOmNavigator** p) override { return MakeNavigator(p); }
   HRESULT alert(BSTR message) override { return alertValue(Variant(BstrView(message))); }
@@ -177,6 +189,73 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     return host->ExecScript(BstrView(text.bstrVal), lang.vt == VT_BSTR ? BstrView(lang.bstrVal) : u"", pvarRet);
   }
   HRESULT get_window(IHTMLWindow2** p) override { return Self(p); }
+  HRESULT get_locationValue(VARIANT* p) override {
+    if (!p) return E_POINTER;
+    VariantInit(p);
+    ComPtr<IHTMLLocation> location;
+    HRESULT hr = get_location(location.put());
+    if (FAILED(hr) || !location) return hr;
+    p->vt = VT_DISPATCH;
+    p->pdispVal = location.Detach();
+    return S_OK;
+  }
+  HRESULT put_location(VARIANT url) override {
+    Variant text;
+    if (FAILED(VariantChangeType(&text, &url, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    return navigate(text.bstrVal);
+  }
+  HRESULT navigate(BSTR url) override {
+    PageHost* host = Host();
+    return host ? host->Navigate(BstrView(url)) : E_UNEXPECTED;
+  }
+  // The opener is the page script's global `opener`, so that a script that
+  // assigns the global (as a registering page does) and one that reads
+  // window.opener see one value; null until it is set.
+  HRESULT get_opener(VARIANT* p) override {
+    if (!p) return E_POINTER;
+    VariantInit(p);
+    DISPID id = DISPID_UNKNOWN;
+    IDispatch* script = ScriptWithOpener(&id);
+    if (!script) {
+      if (m_opener.vt == VT_EMPTY) {
+        p->vt = VT_NULL;
+        return S_OK;
+      }
+      return VariantCopy(p, &m_opener);
+    }
+    DISPPARAMS none{};
+    HRESULT hr = script->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &none, p, nullptr, nullptr);
+    if (SUCCEEDED(hr) && p->vt == VT_EMPTY) p->vt = VT_NULL;
+    return hr;
+  }
+  HRESULT put_opener(VARIANT v) override {
+    Variant value;
+    HRESULT hr = VariantCopyInd(&value, &v);
+    if (FAILED(hr)) return hr;
+    DISPID id = DISPID_UNKNOWN;
+    IDispatch* script = ScriptWithOpener(&id);
+    if (!script) {
+      m_opener = std::move(value);
+      return S_OK;
+    }
+    DISPID named = DISPID_PROPERTYPUT;
+    DISPPARAMS params{&value, &named, 1, 1};
+    return script->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
+                          nullptr);
+  }
+  // Only the form that names this window itself ("", "_self") is known:
+  // pages use it to close themselves without being asked.
+  HRESULT open(VARIANT url, VARIANT name, VARIANT, VARIANT, IDispatch** window) override {
+    if (!window) return E_POINTER;
+    *window = nullptr;
+    Variant where, target;
+    if (!Missing(url) && FAILED(VariantChangeType(&where, &url, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    if (!Missing(name) && FAILED(VariantChangeType(&target, &name, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    const std::u16string_view address = where.vt == VT_BSTR ? BstrView(where.bstrVal) : u"";
+    const std::u16string_view frame = target.vt == VT_BSTR ? BstrView(target.bstrVal) : u"";
+    if (!address.empty() || !folio::core::WcsIEqualAscii(frame, u"_self")) return E_NOTIMPL;
+    return ComPtr<IHTMLWindow2>(this).As<IDispatch>().CopyTo(window);
+  }
 
  protected:
   HRESULT FindOtherName(LPOLESTR* names, UINT count, DISPID* ids) override {
@@ -200,6 +279,14 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
 
  private:
   PageHost* Host() const { return m_document ? m_document->Host() : nullptr; }
+  // The page script's object when it has a global `opener`.
+  IDispatch* ScriptWithOpener(DISPID* id) const {
+    IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
+    if (!script) return nullptr;
+    LPOLESTR name = const_cast<LPOLESTR>(u"opener");
+    if (FAILED(script->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, id))) return nullptr;
+    return script;
+  }
   HRESULT Self(IHTMLWindow2** p) {
     if (!p) return E_POINTER;
     return ComPtr<IHTMLWindow2>(this).CopyTo(p);
@@ -208,6 +295,7 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
   HtmlDocument* m_document;
   ComPtr<IDispatch> m_external;
   Variant m_onload;
+  Variant m_opener;  // while the page has no script
 };
 
 }  // namespace

@@ -48,6 +48,10 @@ class RecordingHost : public PageHost {
     written.emplace_back(text);
     return S_OK;
   }
+  HRESULT Navigate(std::u16string_view url) override {
+    navigations.emplace_back(url);
+    return S_OK;
+  }
 
   struct Timer {
     Variant expression;
@@ -59,6 +63,7 @@ class RecordingHost : public PageHost {
   int closes = 0;
   std::vector<std::u16string> executed;
   std::vector<std::u16string> written;
+  std::vector<std::u16string> navigations;
 };
 
 class PageTest : public ::testing::Test {

@@ -1,6 +1,8 @@
 // OBJECT elements and the container interfaces, the document and the window.
 #include <gtest/gtest.h>
 
+#include "html/axhost.h"
+
 #include "com/dispatch.h"
 #include "com/ole.h"
 #include "page_fixture.h"
@@ -250,6 +252,54 @@ TEST_F(PageTest, WindowHandsAlertsTimersCloseAndScriptsToTheHost) {
   document->Close();
   EXPECT_EQ(Call(window.get(), u"alert", {Variant(u"late")}), E_UNEXPECTED);
   EXPECT_EQ(host.alerts.size(), 3u);
+}
+
+TEST_F(PageTest, EveryFormOfNavigationGoesToTheHostAsTheScriptGaveIt) {
+  Load(u"<body></body>");
+  ComPtr<IDispatch> window = document->GetWindow().Html();
+  Variant location = Get(window.get(), u"location");
+  ASSERT_EQ(location.vt, VT_DISPATCH);
+  ComPtr<IHTMLDocument2> html(document->Html());
+  ComPtr<IHTMLLocation> documentLocation;
+  ASSERT_EQ(html->get_location(documentLocation.put()), S_OK);
+
+  ASSERT_EQ(Put(location.pdispVal, u"href", Variant(u"a.html")), S_OK);
+  ASSERT_EQ(Call(location.pdispVal, u"assign", {Variant(u"b.html")}), S_OK);
+  ASSERT_EQ(Call(location.pdispVal, u"replace", {Variant(u"/c.html")}), S_OK);
+  ASSERT_EQ(Put(window.get(), u"location", Variant(u"d.html#x")), S_OK);
+  ASSERT_EQ(Call(window.get(), u"navigate", {Variant(u"http://other.test/e")}), S_OK);
+  ASSERT_EQ(Put(documentLocation.As<IDispatch>().get(), u"href", Variant(u"f.html")), S_OK);
+  EXPECT_EQ(host.navigations, (std::vector<std::u16string>{u"a.html", u"b.html", u"/c.html", u"d.html#x",
+                                                           u"http://other.test/e", u"f.html"}));
+  // Reading the location still reads the page's.
+  EXPECT_EQ(Text(location.pdispVal, u"href"), "http://example.test:8080/app/page.html?x=1#top");
+
+  document->Close();
+  EXPECT_EQ(Put(location.pdispVal, u"href", Variant(u"late.html")), E_UNEXPECTED);
+  EXPECT_EQ(host.navigations.size(), 6u);
+}
+
+TEST_F(PageTest, TheOpenerIsNullUntilSetAndOnlyTheSelfWindowOpens) {
+  Load(u"<body></body>");
+  ComPtr<IDispatch> window = document->GetWindow().Html();
+  EXPECT_EQ(Get(window.get(), u"opener").vt, VT_NULL);
+  ASSERT_EQ(Put(window.get(), u"opener", Variant(u"x")), S_OK);
+  EXPECT_EQ(Text(window.get(), u"opener"), "x");
+
+  Variant self;
+  ASSERT_EQ(Call(window.get(), u"open", {Variant(u""), Variant(u"_self"), Variant(u"")}, &self), S_OK);
+  ASSERT_EQ(self.vt, VT_DISPATCH);
+  EXPECT_TRUE(folio::com::IsSameObject(self.pdispVal, window.get()));
+  for (const auto& [url, target] : std::vector<std::pair<const char16_t*, const char16_t*>>{
+           {u"a.html", u"_self"}, {u"", u"_blank"}, {u"", u"named"}}) {
+    Variant opened;
+    EXPECT_EQ(Call(window.get(), u"open", {Variant(url), Variant(target)}, &opened), E_NOTIMPL)
+        << Narrow(url) << " " << Narrow(target);
+  }
+  // The page's window is the document's service.
+  ComPtr<IHTMLWindow2> service;
+  ASSERT_EQ(document->QueryService(SID_SHTMLWindow, IHTMLWindow2::iid, service.put_void()), S_OK);
+  EXPECT_TRUE(folio::com::IsSameObject(service.get(), window.get()));
 }
 
 }  // namespace

@@ -35,6 +35,10 @@ class PageHost {
   virtual HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) = 0;
   // document.write / writeln: the text to put into the page.
   virtual HRESULT Write(std::u16string_view text) = 0;
+  // A navigation the page asks for (location.href = , location.assign,
+  // location.replace, window.location = , window.navigate), with the URL as
+  // the script gave it.
+  virtual HRESULT Navigate(std::u16string_view url) = 0;
 };
 
 struct Attribute {

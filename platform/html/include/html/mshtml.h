@@ -154,6 +154,11 @@ struct IHTMLLocation : IDispatch {
   virtual HRESULT get_search(BSTR* p) = 0;
   virtual HRESULT get_hash(BSTR* p) = 0;
   virtual HRESULT toString(BSTR* String) = 0;
+  // Navigate the page's browser to the URL (relative to the page): the
+  // page is replaced once the navigation goes through.
+  virtual HRESULT put_href(BSTR v) = 0;
+  virtual HRESULT assign(BSTR bstr) = 0;
+  virtual HRESULT replace(BSTR bstr) = 0;
 
  protected:
   ~IHTMLLocation() = default;

@@ -1,0 +1,115 @@
+// The WebBrowser control: a page of the run in a window of its own. The
+// run registers its class when it starts, so that pages (OBJECT tags) and
+// components (CoCreateInstance, then html/axhost.h) create it; the run's
+// top browser, in the "IEFrame" tree, is one too.
+//
+// Navigation (Navigate2, and a page's location.href / assign / replace,
+// window.location = , window.navigate): BeforeNavigate2 first, whose
+// Cancel keeps the old page and fetches nothing; else the page is fetched
+// through the host's page-opening path (MIME filters included), the old
+// page goes and the new one comes: NavigateComplete2 once its document
+// exists, before its scripts, DocumentComplete after its onload. A failed
+// fetch shows an empty page, the reason on standard error. "about:blank"
+// asked by Navigate2 completes before the call returns.
+//
+// The page's window.external is what the browser's site answers to
+// IDocHostUIHandler::GetExternal; its window.close() fires WindowClosing
+// and leaves the closing to the host. Keys the browser is offered go on to
+// its page's UI-active control.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "com/dispatch.h"
+#include "html/exdisp.h"
+#include "win/windowed_control.h"
+
+namespace folio::host {
+
+class Page;
+class PageRun;
+
+const folio::com::ControlClass& WebBrowserClass();
+const folio::com::DispatchTable& WebBrowserTable();
+
+class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWebBrowser2, WebBrowserTable>,
+                                                   folio::win::WindowedControl<WebBrowserClass>> {
+ public:
+  explicit WebBrowser(PageRun& run);
+  ~WebBrowser() override;
+
+  // The run's first page: fetched and built before the call returns;
+  // answers the program's exit code so far (0 when the page is shown).
+  int OpenTop(const std::u16string& url);
+  Page* CurrentPage() const { return m_page.get(); }
+  // A navigation its page asks for (an absolute URL): never before the
+  // page's script has returned.
+  HRESULT NavigateFromPage(const std::u16string& url);
+  void FireWindowClosing();
+  // What the site gives the page as window.external (null: none).
+  folio::com::ComPtr<IDispatch> External();
+  // Lets the page go (the run's end, the control closed).
+  void ClosePage();
+
+  // IWebBrowser2
+  HRESULT Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers) override;
+  HRESULT Navigate2(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
+                    VARIANT* Headers) override;
+  HRESULT Stop() override;
+  HRESULT get_Document(IDispatch** p) override;
+  HRESULT get_LocationURL(BSTR* p) override;
+  HRESULT get_Busy(VARIANT_BOOL* p) override;
+  HRESULT get_ReadyState(READYSTATE* p) override;
+  HRESULT get_Visible(VARIANT_BOOL* p) override;
+  HRESULT put_Visible(VARIANT_BOOL v) override;
+  HRESULT get_StatusBar(VARIANT_BOOL* p) override;
+  HRESULT put_StatusBar(VARIANT_BOOL v) override;
+  HRESULT get_ToolBar(int* p) override;
+  HRESULT put_ToolBar(int v) override;
+  HRESULT get_MenuBar(VARIANT_BOOL* p) override;
+  HRESULT put_MenuBar(VARIANT_BOOL v) override;
+  HRESULT get_AddressBar(VARIANT_BOOL* p) override;
+  HRESULT put_AddressBar(VARIANT_BOOL v) override;
+
+  // IOleObject: closing the control lets its page go.
+  HRESULT Close(DWORD dwSaveOption) override;
+  // IOleInPlaceActiveObject
+  HRESULT TranslateAccelerator(LPMSG msg) override;
+
+ protected:
+  HRESULT OnDraw(HDC dc, const RECT& bounds) override;
+  bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  DWORD WindowStyle() const override { return WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
+
+ private:
+  // Asks the sinks; true when one cancelled.
+  bool BeforeNavigate(const std::u16string& url);
+  // Starts a navigation that passed BeforeNavigate2.
+  void StartNavigation(const std::u16string& url, bool now);
+  void LoadPage(const std::u16string& url, unsigned generation);
+  // The new page in place of the old one.
+  Page& NewPage();
+  void FireNavigateComplete(const std::u16string& url);
+  void FireDocumentComplete(const std::u16string& url);
+
+  PageRun& m_run;
+  std::unique_ptr<Page> m_page;
+  unsigned m_generation = 0;  // of the navigation under way; a newer one or Stop ends an older one
+  bool m_busy = false;
+  READYSTATE m_readyState = READYSTATE_UNINITIALIZED;
+  bool m_visible = true;
+  bool m_statusBar = false;
+  int m_toolBar = 0;
+  bool m_menuBar = false;
+  bool m_addressBar = false;
+};
+
+// What a page's components may ask of its services: the run's top browser
+// (SID_SWebBrowserApp), and else what the page's bind host offers.
+folio::com::ComPtr<IServiceProvider> MakePageServices(IServiceProvider* bindHost);
+
+// Registers the control's class for the process (the run's threads).
+void RegisterWebBrowserClass();
+
+}  // namespace folio::host
