@@ -120,6 +120,17 @@ struct GridEventHit {
   std::u16string text;
 };
 
+// A header unit: a column ('c'), a level-2 group ('g') or a level-1 group
+// ('x') with its columns first to last.
+struct HeaderUnit {
+  char16_t kind = u'c';
+  int index = -1;
+  int first = 0;
+  int last = -1;
+  int Count() const { return last - first + 1; }
+  friend bool operator==(const HeaderUnit& a, const HeaderUnit& b) { return a.kind == b.kind && a.index == b.index; }
+};
+
 // Grid windows of the process and the one keyboard hook they share.
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
@@ -653,6 +664,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int Level2BandHeight() const;
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
   std::u16string GetHeaderDisplayText(int which, int column) const;
+  // The sort mark a column shows (12 sortable, 13 ascending, 14
+  // descending) and the width of the strip it takes.
+  int SortMarkType(int column) const;
+  int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
   void PaintSummaryRows(HDC dc);
@@ -742,6 +757,37 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int ColumnLeft(int column);
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
   void SetAreaReporting(bool on) { m_areaReporting = on; }
+
+  // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
+  // The unit a header band shows over a column: the band's code (-5
+  // level-1, -4 level-2, -3 title) picks the group or the column.
+  HeaderUnit UnitAt(int column, int bandCode) const;
+  // The units among which `unit` may move, itself included, in column
+  // order: the columns of its level-2 group, the group-less columns of its
+  // level-1 group, the level-2 groups of its level-1 group, or the
+  // top-level units.
+  std::vector<HeaderUnit> SiblingUnits(const HeaderUnit& unit) const;
+  bool UnitShownAndMovable(const HeaderUnit& unit) const;
+  // Where a unit's header cell begins in its band.
+  int UnitBandTop(const HeaderUnit& unit) const;
+  // The visible extent of a unit's columns (left >= right when none shows).
+  RECT UnitExtent(const HeaderUnit& unit);
+  void StartHeaderDrag(int x, int y);
+  void TrackHeaderDrag(int x, int y);
+  // The column before which the dragged unit would land for x.
+  int HeaderDropTargetAt(int x, int* lineX);
+  void DrawDropTargetLine();
+  // The drag image and the drag state gone; `repaint` the header too.
+  void EndHeaderDrag(bool repaint);
+  void DropHeaderUnit();
+  // The head-move button under a press: the list of places opened; true
+  // when the press was on a button.
+  bool HeadMoveButtonPress(int x, int y);
+  void OnHeadMoveChoice();
+  // After columns changed places: the groups renumbered, the last sorted
+  // column found again, the layout, the first allowed columns (or kept in
+  // range), the scroll bars and everything repainted.
+  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst);
 
   // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
   // Moves the current cell: CanColumnPosChange for an editable current
@@ -893,6 +939,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   CGridModel& Model() { return m_model; }
   HFONT GridFont() const { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
+  // The items of the head-move list last opened.
+  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures; }
@@ -1246,6 +1294,22 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // view, for ScrollMoveType 1.
   bool m_columnMovedRight = false;
   bool m_userResized = false;
+  // Moving header units: by drag (the unit, its band, where it would land,
+  // the line shown there, the pointer's last x and direction, the image)
+  // and by the head-move button's list (what it was opened for, its items).
+  bool m_headerDragging = false;
+  HeaderUnit m_dragUnit;
+  int m_dragBandTop = 0;
+  int m_headerDropTarget = -1;
+  int m_dropLineX = -1;
+  int m_headerDragLastX = 0;
+  int m_headerDragDirection = 1;
+  bool m_dragImageOn = false;
+  POINT m_dragImageAt{0, 0};  // window coordinates; y stays
+  int m_headerDragCursor = 0;
+  bool m_headMoveListShown = false;
+  HeaderUnit m_headMoveUnit;
+  std::vector<std::u16string> m_headMoveItems;
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;

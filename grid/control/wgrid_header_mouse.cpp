@@ -45,9 +45,7 @@ int CPaxelWGrid::MeasureHeaderText(HDC dc, int column) {
   if (!c || !m_font) return 0;
   int width = c->headcheck && c->headcheckshow ? 16 : 0;
   if ((m_sortMarkMode == 1 || m_sortMarkMode == 2) && c->sort) {
-    const int type = m_multiSort ? (c->sortstate == 1 ? 13 : c->sortstate == 2 ? 14 : 12)
-                                 : column == m_sortColumn ? (m_sortAscending ? 13 : 14) : 12;
-    const CUrlImageBindStatusCallback* picture = ReadyUrlImage(type);
+    const CUrlImageBindStatusCallback* picture = ReadyUrlImage(SortMarkType(column));
     width += (picture ? picture->GetPixelSize(dc).cx : GridResources::Get().Size(IDB_SORTABLE).cx) + 10;
   }
   // Italic, underline and bold when either the cells or the header have it.
@@ -139,6 +137,7 @@ void CPaxelWGrid::HeaderPress(int x, int y, const std::u16string& clickText) {
     }
     m_headerDragCandidate = false;
   }
+  if (m_headMoveMode > 0 && x < m_layout.clientWidth && HeadMoveButtonPress(x, y)) m_headerDragCandidate = false;
 }
 
 void CPaxelWGrid::TrackResize(int x) {
@@ -151,11 +150,17 @@ void CPaxelWGrid::TrackResize(int x) {
 void CPaxelWGrid::HeaderButtonUp(int x, int y) {
   const bool inHeader = y >= 0 && y < BodyTop();
   // A click on a title sorts by its column.
-  if (m_resizeColumn < 0 && inHeader && m_pressPoint.y >= 0 && m_pressPoint.y < BodyTop() &&
-      std::abs(x - m_pressPoint.x) <= 2 && !m_headCheckPending) {
+  if (!m_headMoveListShown && m_resizeColumn < 0 && !m_headerDragging && inHeader && m_pressPoint.y >= 0 &&
+      m_pressPoint.y < BodyTop() && std::abs(x - m_pressPoint.x) <= 2 && !m_headCheckPending) {
     const int column = ColumnAt(x);
     const GridHit hit = CellHitTest(x, y);
     if (column >= 0 && column < m_model.columns.GetCount() && DividerAt(x) < 0 && hit.row == -3) SortByHeader(column);
+  }
+  // A dragged unit lands where the line shows, unless released beyond the
+  // client or well below the header.
+  if (m_headerDragging) {
+    if (y < BodyTop() + 20 && x < m_layout.clientWidth) DropHeaderUnit();
+    else EndHeaderDrag(true);
   }
   if (m_headCheckPending && !m_headCheckDblClk && OnHeaderCheckBox(m_headCheckColumn, x, y)) {
     CGridColumn* c = m_model.columns.GetAt(m_headCheckColumn);
