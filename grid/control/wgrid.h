@@ -30,6 +30,7 @@
 #include "export_run.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
+#include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 
 namespace folio::grid {
@@ -78,6 +79,7 @@ struct GridLayout {
 
 // The grid's private window messages: the protocol of its tool-tip
 // window, keyboard hook, drop target and editors.
+inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
 inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
 inline constexpr UINT WM_GRID_PASTEKEY = 0x85E;
 inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
@@ -88,12 +90,14 @@ inline constexpr UINT WM_GRID_DRAGOVER = 0x8B1;
 inline constexpr UINT WM_GRID_DRAGENTER = 0x8B2;
 inline constexpr UINT WM_GRID_DRAGLEAVE = 0x8B3;
 
-// The record of WM_GRID_TIPTEXT, owned by the tool-tip window.
+// The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
+// fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
+// font and whether lines are cut at ";" too (header tips).
 struct GRID_TIP_REQUEST {
-  char text[8192];  // the page's code page; lines separated by "\n"
-  int hasText;
+  char text[kToolTipTextBytes];  // the page's code page; lines separated by "\n"
+  int length;
   HFONT font;
-  int inHeader;
+  int splitAtSemicolon;
   int x, y;  // screen point where the pointer rests
 };
 
@@ -789,6 +793,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // range), the scroll bars and everything repainted.
   void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst);
 
+  // ---- Tool tips (wgrid_tips.cpp) ------------------------------------------------------
+  // The pointer moved to a client point: the tip follows while it is on and
+  // the grid's top-level window is active.
+  void MoveToolTip(int x, int y);
+  // WM_GRID_TIPTEXT: the text for the request's point, from the page's
+  // events or the cell, header, group or summary under it.
+  void OnToolTipRequest(GRID_TIP_REQUEST* request);
+  std::u16string DefaultTipText(const GridHit& hit, bool cellTextMode);
+
   // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
   // Moves the current cell: CanColumnPosChange for an editable current
   // cell, then the data set's row position; false when refused (the cell,
@@ -939,6 +952,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   CGridModel& Model() { return m_model; }
   HFONT GridFont() const { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
+  const CToolTip& TipWindow() const { return m_tipWindow; }
   // The items of the head-move list last opened.
   const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
   bool ToolTipOn() const { return m_toolTipUse; }
@@ -1224,6 +1238,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_toolTip{u""};
   bool m_toolTipUse = false;
   ToolTipSettings m_toolTipSettings;
+  CToolTip m_tipWindow{m_toolTipSettings};
   VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
   core::Bstr m_menuData{u""};
 

@@ -307,6 +307,7 @@ void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
 void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
   m_inputSeen = true;
   m_mousePoint = POINT{x, y};
+  MoveToolTip(x, y);
   if (m_resizeColumn >= 0) {
     TrackResize(x);
   } else if (m_headerDragging) {
