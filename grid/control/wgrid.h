@@ -732,6 +732,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // column) and of a column's header content (check box, sort mark, title).
   int MeasureCellText(HDC dc, int row, int column);
   int MeasureHeaderText(HDC dc, int column);
+  // The widest of a column's cell texts, its summary text and its header
+  // (as asked), each plus 8 pixels, on a DC with the grid font.
+  int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader);
+  // The width of a column's cell texts and header (the exports' sizing).
+  void AutoFitColumnWidth(int column);
+  // For the exports: '<' written "&lt;"; a check-box cell's state from its
+  // data-set value (unchecked only for 0 and texts beginning with 'F').
+  static void HtmlEscapeLessThan(std::u16string* text);
+  bool IsCellChecked(int row, int column) const;
 
  private:
   // The divider a press may resize: ColSizing's columns (fixed ones only
@@ -1282,6 +1291,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_editColumn = -1;
   bool m_searchLookupEditing = false;
   bool m_listOpenedByScript = false;
+  bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
   LONG m_searchRowCount = -1;

@@ -72,6 +72,22 @@ int CPaxelWGrid::MeasureHeaderText(HDC dc, int column) {
   return width;
 }
 
+int CPaxelWGrid::FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) {
+  int widest = 0;
+  const int rows = GetRowCount();
+  for (int row = 0; row < rows; ++row) widest = std::max(widest, MeasureCellText(dc, row, column) + 8);
+  if (withSummary) {
+    const std::u16string summary = GetSummaryText(column);
+    if (!summary.empty()) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, summary.c_str(), static_cast<int>(summary.size()), &size);
+      widest = std::max(widest, static_cast<int>(size.cx) + 8);
+    }
+  }
+  if (withHeader) widest = std::max(widest, MeasureHeaderText(dc, column) + 8);
+  return widest;
+}
+
 // ---- Press, move, release ---------------------------------------------------------
 
 int CPaxelWGrid::SizingDividerAt(int x) {
@@ -224,19 +240,9 @@ void CPaxelWGrid::AutoSizeAtDivider(int x) {
   const int limit = (window.right - window.left) - IndicatorWidth() - 2;
   HDC dc = GetDC(hwnd);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
-  const int rows = GetRowCount();
   for (int column : columns) {
     CGridColumn* c = m_model.columns.GetAt(column);
-    int widest = 0;
-    for (int row = 0; row < rows; ++row) widest = std::max(widest, MeasureCellText(dc, row, column) + 8);
-    const std::u16string summary = GetSummaryText(column);
-    if (!summary.empty()) {
-      SIZE size{};
-      GetTextExtentPoint32W(dc, summary.c_str(), static_cast<int>(summary.size()), &size);
-      widest = std::max(widest, static_cast<int>(size.cx) + 8);
-    }
-    if (m_autoResizingWithHeader) widest = std::max(widest, MeasureHeaderText(dc, column) + 8);
-    widest = std::min(widest, limit);
+    const int widest = std::min(FittedWidth(dc, column, true, m_autoResizingWithHeader != 0), limit);
     const int old = c->width;
     c->width = widest;
     FireEvent(event::kOnColSizing, {core::Variant(column), core::Variant(old), core::Variant(widest)});
