@@ -116,28 +116,34 @@ HRESULT CPaxelWGrid::get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR*
   return S_OK;
 }
 
-void CPaxelWGrid::GetExportSummaryValue(int column, bool byColumnId, VARIANT* value) {
+int CPaxelWGrid::GetExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) {
   VariantClear(value);
   const CGridColumn* c = m_model.columns.GetAt(column);
-  if (!c || c->sumkind == 0) return;
-  const std::u16string& text = c->sumtext;
-  if (c->sumkind == 1 && !text.empty() && text[0] == u'@') {
-    LONG index = c->valueindex, type = c->datatype;
+  if (!c) return 0;
+  const int kind = which == 2 ? c->sumtext2kind : c->sumkind;
+  const std::u16string& text = which == 2 ? c->sumtext2 : c->sumtext;
+  const int expression = which == 2 ? c->sumtext2expr : c->sumexpr;
+  if (kind == 0 || text.empty()) return c->datatype;
+  if (kind == 1 && text[0] == u'@') {
+    LONG index = c->valuekind == 2 ? c->valueindex : 0, type = c->datatype;
     if (byColumnId) {
       index = type = 0;
       if (!m_dataSet || FAILED(m_dataSet->get_ColumnIndex(core::Bstr(c->id), &index))) index = 0;
       if (index > 0 && FAILED(m_dataSet->get_ColumnType(index, &type))) type = 0;
     }
-    AggregateValue(std::u16string_view(text).substr(1), c->valuekind == 2 || byColumnId ? index : 0, type, value);
-    return;
+    const int mark = AggregateValue(std::u16string_view(text).substr(1), index, type, value);
+    // Averages are decimals and counts integers; the others keep the
+    // column's type.
+    return mark == 3 || mark == 2 ? mark : c->datatype;
   }
-  if (c->sumkind == 2) {
+  if (kind == 2) {
     // A column of the data set: its constant value.
     if (m_dataSet && FAILED(m_dataSet->get_NameValue(0, core::Bstr(text), value))) VariantClear(value);
-    return;
+    return c->datatype;
   }
-  GetSourceValue(-1, c->sumkind, c->sumexpr, text, value);
-  if (value->vt == VT_EMPTY && byColumnId) SetText(value, text);
+  GetSourceValue(-1, kind, expression, text, value);
+  if (kind == 4) return value->vt == VT_I4 ? 2 : value->vt == VT_I8 ? 9 : 3;
+  return 1;
 }
 
 HRESULT CPaxelWGrid::get_SummaryString(BSTR colid, LONG option, BSTR* pVal) {
@@ -148,7 +154,9 @@ HRESULT CPaxelWGrid::get_SummaryString(BSTR colid, LONG option, BSTR* pVal) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c || c->sumtext.empty()) return S_OK;
   core::Variant value;
-  GetExportSummaryValue(column, true, &value);
+  GetExportSummaryValue(column, 1, true, &value);
+  // A literal or an expression that gives nothing shows its own text.
+  if (value.vt == VT_EMPTY && (c->sumkind == 4 || (c->sumkind == 1 && c->sumtext[0] != u'@'))) SetText(&value, c->sumtext);
   *pVal = core::Bstr(FormatSourceValueText(value, column, (option & 1) != 0, -1)).Detach();
   return S_OK;
 }

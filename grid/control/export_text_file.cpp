@@ -264,7 +264,7 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
         continue;
       }
       core::Variant value;
-      GetExportSummaryValue(column, false, &value);
+      GetExportSummaryValue(column, 1, false, &value);
       if (value.vt == VT_BSTR) {
         // Dates the data set gives (aggregates, data-set values) get the
         // date mask; other texts the column's own fixed mask.

@@ -419,10 +419,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // when it has one).
   void GetExportValue(int row, int column, VARIANT* value);
   void TranslateListValue(int row, int column, VARIANT* value);
-  // The first summary value of a column as the exports take it; an
-  // aggregate over the data-set column named by the column's id when
-  // `byColumnId` (as scripts ask), else over the column's own.
-  void GetExportSummaryValue(int column, bool byColumnId, VARIANT* value);
+  // The first (`which` 1) or second (2) summary value of a column as the
+  // exports take it, and its type mark (the column's data type; 3 for
+  // averages and real expression values, 2 counts and whole ones, 9 64-bit
+  // ones, 1 texts). Aggregates run over the data-set column named by the
+  // column's id when `byColumnId`, else over the column's own.
+  int GetExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value);
   // The first column whose id equals `id` without regard to ASCII case.
   int FindColumnNoCase(std::u16string_view id) const;
   // Pixels from the top of the client area to the bottom of the last row
@@ -566,6 +568,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // when not (the program is told to quit); *rows the sheet rows they take.
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
+
+  // ---- Summary rows and merge runs of the documents (export_summary_rows.cpp) -------
+  // One summary row appended to a document: a cell per column whose entry in
+  // the export's column map (one per grid column) is 0 or more; `face` (in
+  // the grid's code page) and `size` (points) are the export's font. The
+  // first summary row of the class-based documents, the second one (its own
+  // source, colours and alignment), the Viroza row (body font style and
+  // alignment, aggregates over the column's own data column) and the
+  // Excel 97 row (looks as attributes).
+  void AppendHtmlSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  void WriteSecondSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  void WriteVirozaSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  void WriteSummaryRow97(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  // Mode 0: 1 when the cell repeats the row above over the exported columns
+  // merged at its level or deeper, else 0. Mode 1: the rows of the run that
+  // starts at the row (a subtotal row ends it unless merges may cross them).
+  int GetSuppressSpan(int column, int row, const std::vector<int>& columnMap, int mode);
+  // Whether merge runs go on across subtotal rows; the Excel body documents
+  // set it from their options and leave it set.
+  void SetMergeAcrossSubtotals(bool on) { m_mergeAcrossSubtotals = on; }
 
   // ---- Window (wgrid_window.cpp) ---------------------------------------------------
   // Creation: font, styles by BorderStyle, scroll bars, the window count
@@ -991,6 +1013,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Header texts (wgrid_header.cpp).
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
+  // Summary rows of the documents (export_summary_rows.cpp).
+  enum class SummaryRowKind { kFirst, kSecond, kViroza, kExcel97 };
+  void AppendSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap,
+                        SummaryRowKind kind);
+  // A summary cell's text as numbers show (dates masked) and its type mark.
+  std::u16string SummaryCellText(int column, int which, bool byColumnId, int* mark);
+  bool SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap);
+  bool m_mergeAcrossSubtotals = false;
   // Summaries (wgrid_summary.cpp).
   struct SummaryEntry {
     std::u16string text;
