@@ -20,9 +20,11 @@
 #include "dochost/frames/frame_placement.h"
 #include "dochost/frames/frame_registry.h"
 #include "dochost/maptable/env_manager.h"
+#include "recording_browser.h"
 #include "test_support.h"
 #include "win/cursor.h"
 #include "win/dialog.h"
+#include "win/hook.h"
 #include "win/input.h"
 #include "win/module.h"
 #include "win/resource.h"
@@ -271,6 +273,43 @@ TEST_F(FrameMakerTest, SystemCommandsBecomeFrameEvents) {
   EXPECT_EQ(manager.TopWindow(), frame);
 }
 
+HHOOK g_activationHook = nullptr;
+std::vector<std::pair<HWND, WPARAM>>* g_activations = nullptr;
+
+LRESULT CALLBACK SeeActivations(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code >= 0 && sent && sent->message == WM_NCACTIVATE && g_activations)
+    g_activations->push_back({sent->hwnd, sent->wParam});
+  return CallNextHookEx(g_activationHook, code, wParam, lParam);
+}
+
+TEST_F(FrameMakerTest, TheActiveFrameKeepsItsCaptionActive) {
+  auto unknown = folio::com::Make<folio::dochost::testing::Dispatching<IDispatch>>();
+  HWND a = Frame();
+  CFrameMaker other(&manager, &provider);
+  HWND b = other.Create(host, 0);
+  ASSERT_EQ(manager.RegisterFrame(u"A", unknown.get(), a, host, 0), 0);
+  ASSERT_EQ(manager.RegisterFrame(u"B", unknown.get(), b, host, 0), 0);
+  ASSERT_EQ(manager.TopWindow(), b);
+  std::vector<std::pair<HWND, WPARAM>> seen;
+  g_activations = &seen;
+  g_activationHook = SetWindowsHookExW(WH_CALLWNDPROC, SeeActivations, nullptr, GetCurrentThreadId());
+
+  // Another frame activated by the system: the active one is told, and the
+  // other's caption is not drawn active.
+  EXPECT_EQ(SendMessageW(a, WM_NCACTIVATE, TRUE, 0), 0);
+  EXPECT_EQ(seen, (std::vector<std::pair<HWND, WPARAM>>{{a, TRUE}, {b, TRUE}}));
+  EXPECT_EQ(manager.TopWindow(), b);
+  // The active frame deactivated by the system keeps its caption.
+  EXPECT_EQ(SendMessageW(b, WM_NCACTIVATE, FALSE, 0), 0);
+  // A dialog frame follows the system.
+  other.templateId = IDD_DIALOG_FRAME;
+  EXPECT_NE(SendMessageW(b, WM_NCACTIVATE, FALSE, 0), 0);
+
+  UnhookWindowsHookEx(g_activationHook);
+  g_activations = nullptr;
+}
+
 TEST_F(FrameMakerTest, ALockedFrameNeitherDragsNorMaximizesButItsButtonsClick) {
   HWND frame = Frame();
   const RECT start = Rect(frame);
@@ -423,6 +462,16 @@ TEST(FramePlacement, PerCentIsOnePixelOverAndReadsBackAsText) {
   SetWindowPos(parent, nullptr, 0, 0, 400, 600, SWP_NOMOVE | SWP_NOZORDER);
   placement.TrackMove(frame);
   EXPECT_EQ(placement.x, 50);
+  // A parent of no size counts as one pixel each way.
+  HWND inFlat = CreateWindowExW(0, u"PlacementWindow", u"", WS_CHILD, 3, 4, 5, 6, flat, nullptr, nullptr, nullptr);
+  FramePlacement flatPlacement;
+  flatPlacement.percentX = flatPlacement.percentHeight = 1;
+  flatPlacement.tracking = 1;
+  flatPlacement.TrackMove(inFlat);  // sees the parent's size
+  SetWindowPos(inFlat, nullptr, 7, 8, 5, 6, SWP_NOZORDER);
+  EXPECT_EQ(flatPlacement.TrackMove(inFlat), 1);
+  EXPECT_EQ(flatPlacement.x, 700);
+  EXPECT_EQ(flatPlacement.height, 600);
   EXPECT_EQ(placement.TrackMove(nullptr), 0);
   EXPECT_EQ(placement.TrackMove(flat), 0);
 

@@ -14,6 +14,7 @@
 #include "core/wtext.h"
 #include "dochost/frames/frame_registry.h"
 #include "dochost/maptable/env_manager.h"
+#include "recording_browser.h"
 #include "test_support.h"
 #include "win/hook.h"
 #include "win/msgbox.h"
@@ -33,16 +34,10 @@ struct IRecordingFrameProvider : IDispatch {
 
 // Answers for the frame provider's interface and counts what it is asked to
 // free, in the shared trace as "free <name>".
-class RecordingProvider final : public folio::com::Object<IRecordingFrameProvider> {
+class RecordingProvider final : public folio::dochost::testing::Dispatching<IRecordingFrameProvider> {
  public:
   explicit RecordingProvider(std::string name) : m_name(std::move(name)) {}
   int frees = 0;
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
   HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     if (id != DISPID_FRAME_RESOURCE_FREE) return DISP_E_MEMBERNOTFOUND;
     ++frees;

@@ -16,156 +16,24 @@
 #include "dochost/frames/session_provider.h"
 #include "html/axhost.h"
 #include "html/mshtml.h"
+#include "recording_browser.h"
 #include "test_support.h"
 #include "win/position.h"
 #include "win/window.h"
 
 using namespace folio::dochost;
 using folio::com::ComPtr;
+using namespace folio::dochost::testing;
 
 namespace {
 
-// The session page's script object: knows Save (and a function at DISPID
-// 0, which is no function to call) and keeps what it was called with.
-class RecordingScript final : public folio::com::Object<IDispatch> {
- public:
-  std::vector<std::vector<std::u16string>> calls;
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT, LCID, DISPID* id) override {
-    const std::u16string name(names[0]);
-    if (name == u"Save") *id = 5;
-    else if (name == u"Zero") *id = 0;
-    else return DISP_E_UNKNOWNNAME;
-    return S_OK;
-  }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO*,
-                 UINT*) override {
-    if (id != 5 || !(flags & DISPATCH_METHOD)) return DISP_E_MEMBERNOTFOUND;
-    std::vector<std::u16string> args;
-    for (UINT i = params->cArgs; i-- > 0;) {
-      const VARIANT& v = params->rgvarg[i];
-      args.push_back(v.vt == VT_BSTR && v.bstrVal ? v.bstrVal : u"<not a text>");
-    }
-    calls.push_back(args);
-    if (result) {
-      result->vt = VT_I4;
-      result->lVal = static_cast<LONG>(args.size());
-    }
-    return S_OK;
-  }
-};
-
-class RecordingDocument final : public folio::com::Object<IHTMLDocument> {
- public:
-  ComPtr<RecordingScript> script = folio::com::Make<RecordingScript>();
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-  HRESULT get_Script(IDispatch** p) override {
-    *p = script.get();
-    (*p)->AddRef();
-    return S_OK;
-  }
-};
-
-class RecordingBrowser;
-RecordingBrowser* g_lastBrowser = nullptr;
-
-class RecordingBrowser final : public folio::com::Object<IWebBrowser2> {
- public:
-  RecordingBrowser() { g_lastBrowser = this; }
-  ~RecordingBrowser() override {
-    if (g_lastBrowser == this) g_lastBrowser = nullptr;
-  }
-  std::vector<std::u16string> navigated;
-  VARIANT_BOOL visible = VARIANT_FALSE;
-  ComPtr<RecordingDocument> document = folio::com::Make<RecordingDocument>();
-
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-  HRESULT Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
-    navigated.push_back(url ? url : u"");
-    return S_OK;
-  }
-  HRESULT Navigate2(VARIANT* url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
-    navigated.push_back(url && url->vt == VT_BSTR && url->bstrVal ? url->bstrVal : u"<not a text>");
-    return S_OK;
-  }
-  HRESULT Stop() override { return S_OK; }
-  HRESULT get_Document(IDispatch** p) override {
-    *p = document.get();
-    (*p)->AddRef();
-    return S_OK;
-  }
-  HRESULT get_LocationURL(BSTR* p) override {
-    *p = nullptr;
-    return S_OK;
-  }
-  HRESULT get_Busy(VARIANT_BOOL* p) override {
-    *p = VARIANT_FALSE;
-    return S_OK;
-  }
-  HRESULT get_ReadyState(READYSTATE* p) override {
-    *p = READYSTATE_COMPLETE;
-    return S_OK;
-  }
-  HRESULT get_Visible(VARIANT_BOOL* p) override {
-    *p = visible;
-    return S_OK;
-  }
-  HRESULT put_Visible(VARIANT_BOOL v) override {
-    visible = v;
-    return S_OK;
-  }
-  HRESULT get_StatusBar(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_StatusBar(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_ToolBar(int*) override { return E_NOTIMPL; }
-  HRESULT put_ToolBar(int) override { return E_NOTIMPL; }
-  HRESULT get_MenuBar(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_MenuBar(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_AddressBar(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_AddressBar(VARIANT_BOOL) override { return E_NOTIMPL; }
-};
-
-HRESULT GetBrowserFactory(REFIID riid, void** ppv) {
-  return folio::com::Make<folio::com::ClassFactory<RecordingBrowser>>()->QueryInterface(riid, ppv);
-}
-
 // Stands for the frame provider that the session page reaches as external.
-class ExternalObject final : public folio::com::Object<IDispatch> {
- public:
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
-  HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
-    return DISP_E_MEMBERNOTFOUND;
-  }
-};
+class ExternalObject final : public Dispatching<IDispatch> {};
 
 struct SessionProviderTest : ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    folio::com::RegisterRuntimeClass(CLSID_WebBrowser, &GetBrowserFactory);
+    folio::dochost::testing::RegisterRecordingBrowser();
   }
   void TearDown() override { CoUninitialize(); }
   folio::com::testing::TempHome home;
@@ -186,13 +54,13 @@ TEST_F(SessionProviderTest, TheSessionPageIsNeverRedirectedAndSeesTheProviderAsE
   for (const auto& c : cases) {
     CSessionProvider session;
     ASSERT_EQ(session.Create(nullptr, external.get(), c.base, c.url, false), S_OK);
-    ASSERT_NE(g_lastBrowser, nullptr);
-    EXPECT_EQ(g_lastBrowser->navigated, std::vector<std::u16string>{c.navigated});
-    EXPECT_EQ(g_lastBrowser->visible, VARIANT_TRUE);
+    ASSERT_NE(LastRecordingBrowser(), nullptr);
+    EXPECT_EQ(LastRecordingBrowser()->navigated, std::vector<std::u16string>{c.navigated});
+    EXPECT_EQ(LastRecordingBrowser()->visible, VARIANT_TRUE);
     // Hidden unless asked; a second creation is refused.
     EXPECT_FALSE(IsWindowVisible(session.Window()));
     EXPECT_EQ(session.Create(nullptr, external.get(), c.base, c.url, false), S_FALSE);
-    EXPECT_EQ(g_lastBrowser->navigated.size(), 1u);
+    EXPECT_EQ(LastRecordingBrowser()->navigated.size(), 1u);
   }
 
   CSessionProvider shown;
@@ -218,7 +86,7 @@ TEST_F(SessionProviderTest, TheSessionPageIsNeverRedirectedAndSeesTheProviderAsE
 TEST_F(SessionProviderTest, CallsAreReadFromTheirText) {
   CSessionProvider session;
   ASSERT_EQ(session.Create(nullptr, external.get(), u"", u"http://h/s.fol", false), S_OK);
-  RecordingScript* script = g_lastBrowser->document->script.get();
+  RecordingScript* script = LastRecordingBrowser()->document->script.get();
 
   std::u16string many = u"Save(";
   std::vector<std::u16string> twenty;
