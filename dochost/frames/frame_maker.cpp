@@ -339,7 +339,7 @@ bool CFrameMaker::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     ShowWindow(window, SW_SHOWNORMAL);
     PostMessageW(window, WM_FRAME_EVENT, FRAME_EVENT_RESTORE, 0);
   }
-  if (m_frameProvider) m_frameProvider->WindowResize();
+  if (m_frameProvider) m_frameProvider->ResizeToPlacement();
   *result = 0;
   return true;
 }

@@ -51,7 +51,7 @@ class IFrameMakerProvider {
   // The window runs without thick frame and caption.
   virtual bool XpBorder() = 0;
   // Per-cent positions applied again.
-  virtual void WindowResize() = 0;
+  virtual void ResizeToPlacement() = 0;
   virtual FramePlacement* Placement() = 0;
   // The browser laid out in the window's client area.
   virtual void LayoutBrowser() = 0;

@@ -77,7 +77,7 @@ class RecordingFrameProvider final : public IFrameMakerProvider {
   bool FrameLocked() override { return locked; }
   bool SizeEventEnabled() override { return sizeEvents; }
   bool XpBorder() override { return xp; }
-  void WindowResize() override { ++resizes; }
+  void ResizeToPlacement() override { ++resizes; }
   FramePlacement* Placement() override { return &placement; }
   void LayoutBrowser() override { ++layouts; }
   bool StartDialogFrame(HWND window, LPARAM) override { return start(window); }
