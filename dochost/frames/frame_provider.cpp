@@ -323,6 +323,9 @@ HRESULT CFrameProvider::CreateFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, V
   }
   child->Initialize(reinterpret_cast<LONG_PTR>(m_envManager), reinterpret_cast<LONG_PTR>(m_frameWindow));
   child->put_EventChainEnable(bEventChain);
+  // A frame of the host's own frame has no parent page window of a frame:
+  // the host's start root is its opener.
+  if (m_startRoot) child->_SetStartRoot(m_startRoot.get());
 
   DWORD type = IDD_FRAME_WINDOW, style = 0, show = SW_SHOW;
   const bool typeText = varFrameType.vt == VT_BSTR && varFrameType.bstrVal;
