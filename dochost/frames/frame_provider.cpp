@@ -255,6 +255,13 @@ HRESULT CFrameProvider::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DI
                                                                          excepInfo, argErr);
 }
 
+HRESULT CFrameProvider::QueryExtraInterface(REFIID riid, void** ppv) {
+  if (riid != DIID_DWebBrowserEvents2) return E_NOINTERFACE;
+  *ppv = static_cast<IDispatch*>(static_cast<IFrameProvider*>(this));
+  AddRef();
+  return S_OK;
+}
+
 // ---- setting up
 
 HRESULT CFrameProvider::Initialize(LONG_PTR pEnvManager, LONG_PTR hWnd) {

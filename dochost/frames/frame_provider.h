@@ -203,6 +203,10 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   IWebBrowser2* Browser() const { return m_webBrowser.get(); }
   int NavigationRetries() const { return m_navigationRetries; }
 
+ protected:
+  // Its dispatch interface is the browser's event sink as well.
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override;
+
  private:
   struct DialogStart;
 

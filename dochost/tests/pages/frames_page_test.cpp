@@ -100,4 +100,64 @@ TEST_F(FramesPageTest, AHostsPageCreatesFramesThatNavigateMarked) {
   EXPECT_EQ(marked[1].rfind("/c.html?_CurrentThreadID=Thread", 0), 0u) << marked[1];
 }
 
+constexpr char kDialogs[] = R"(<html><head><title>host page</title></head><body>
+<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width: 800px; height: 600px"></object>
+<script>
+var p = h.object.Provider, ticks = 0;
+p.BaseLocation = location.href;
+function tick() { ++ticks; setTimeout(tick, 10); }
+tick();
+setTimeout(function () {
+  alert("dialog " + p.CreateDialogFrame2("D", "d.html?n=1", "Dialog"));
+  alert("ticked " + (ticks > 0));
+  alert("dialog " + p.CreateDialogFrame2("E", "e.html", "Dialog"));
+  // The host drops the dialogs' registrations once this script returns.
+  setTimeout(lockedFrame, 10);
+}, 50);
+
+function lockedFrame() {
+  p.CreateFrame("A", "a.html", "t", 0, 0, 200, 100);
+  p.ChildWndCollection();
+  var a = p.item(0);
+  // Once its page has registered itself, the frame is locked and asked to go on.
+  function wait() {
+    var w = a.window;
+    if (!w || w.document.title != "a") { setTimeout(wait, 20); return; }
+    setTimeout(function () {
+      a.NavigateLock = true;
+      w.location.href = "locked.html";
+      setTimeout(function () { window.close(); }, 300);
+    }, 100);
+  }
+  wait();
+}
+</script></body></html>)";
+
+// A dialog page: the value it sets is what the creator gets; the creator's
+// timers run while it is open. A locked frame goes nowhere after its page.
+TEST_F(FramesPageTest, DialogFramesGiveBackTheirValueAndLockedFramesStay) {
+  server.Answer("/host.html", Reply::Text(kDialogs, "text/html"));
+  server.Answer("/d.html", Reply::Text("<html><body><script>"
+                                       "var f = window.external.GetFrame(window);"
+                                       "setTimeout(function () { f.SetReturnValue('ok ' + location.search.charAt(3));"
+                                       " f.CloseFrame(); }, 100);"
+                                       "</script></body></html>",
+                                       "text/html"));
+  server.Answer("/e.html", Reply::Text("<html><body><script>"
+                                       "setTimeout(function () { window.external.CloseFrame(); }, 10);"
+                                       "</script></body></html>",
+                                       "text/html"));
+  server.Answer("/a.html", Reply::Text("<html><head><title>a</title></head><body><script>"
+                                       "window.external.GetFrame(window);</script></body></html>",
+                                       "text/html"));
+  server.Answer("/locked.html", Reply::Text("<html><body>locked</body></html>", "text/html"));
+  Finished run = Folio({"run", server.Url("/host.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "dialog ok 1\nticked true\ndialog undefined\n") << run.err;
+  for (const std::string& path : Paths()) EXPECT_EQ(path.find("locked"), std::string::npos) << path;
+  bool sawA = false;
+  for (const std::string& path : Paths()) sawA |= path.rfind("/a.html", 0) == 0;
+  EXPECT_TRUE(sawA);
+}
+
 }  // namespace
