@@ -123,17 +123,17 @@ function printOrder() {
   if (row < 1) return;
   var customer = dsOrders.NameString(row, "customer");
   var date = dsOrders.NameString(row, "order_date").replace(/^(\d{4})(\d\d)(\d\d)$/, "$1/$2/$3");
-  var cell = " bottom=60 size=10 border=true marginex=15 ";
+  var cell = " bottom=60 size=10 border=true marginex=2 ";
   repOrder.Format =
       "<B> id=header right=1900 bottom=260" +
       "  <T> left=0 top=0 right=1900 bottom=110 size=18 bold=true align=left id=" + reportText("Order " + currentOrder) + " </T>" +
       "  <T> left=0 top=130 right=1900 bottom=190 size=11 align=left id=" + reportText(customer + ", " + date) + " </T>" +
       "</B>" +
-      "<B> id=dheader right=1900 bottom=60 BackColor=#e8eef8" +
-      "  <T> left=0 right=900" + cell + "bold=true align=left id=Product </T>" +
-      "  <T> left=900 right=1150" + cell + "bold=true align=right id=Qty </T>" +
-      "  <T> left=1150 right=1500" + cell + "bold=true align=right id=Price </T>" +
-      "  <T> left=1500 right=1900" + cell + "bold=true align=right id=Amount </T>" +
+      "<B> id=dheader right=1900 bottom=60" +
+      "  <T> left=0 right=900" + cell + "bold=true BackColor=#e8eef8 align=left id=Product </T>" +
+      "  <T> left=900 right=1150" + cell + "bold=true BackColor=#e8eef8 align=right id=Qty </T>" +
+      "  <T> left=1150 right=1500" + cell + "bold=true BackColor=#e8eef8 align=right id=Price </T>" +
+      "  <T> left=1500 right=1900" + cell + "bold=true BackColor=#e8eef8 align=right id=Amount </T>" +
       "</B>" +
       "<B> id=default right=1900 bottom=60" +
       "  <C> left=0 right=900" + cell + "align=left id=product_name </C>" +
