@@ -811,6 +811,10 @@ HRESULT CFrameProvider::_ResouceFree() {
   Unadvise();
   m_childFrames.clear();
   m_outerWindow = nullptr;
+  // A page may still hold this provider after its frame and its host went:
+  // it then reaches neither.
+  m_envManager = nullptr;
+  m_frameWindow = nullptr;
   return S_OK;
 }
 
