@@ -226,6 +226,7 @@ CFrameProvider::~CFrameProvider() { _ResouceFree(); }
 HRESULT CFrameProvider::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                                EXCEPINFO* excepInfo, UINT* argErr) {
   using namespace html::browser_dispid;
+  if (HRESULT answer = S_OK; InvokeName(id, lcid, flags, params, result, excepInfo, argErr, &answer)) return answer;
   // Browser events: every argument by reference, the first one last.
   const auto arg = [&](UINT fromFirst) -> VARIANT* {
     if (!params || fromFirst >= params->cArgs) return nullptr;
@@ -251,6 +252,7 @@ HRESULT CFrameProvider::Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DI
   }
   // Initialize takes pointers: only C++ callers may give them.
   if (id == frame_dispid::Initialize) return E_ACCESSDENIED;
+  if (id == frame_dispid::EventProxy && (flags & DISPATCH_METHOD)) return EventProxyFromScript(params);
   return com::DispatchImpl<IFrameProvider, FrameProviderTable>::Invoke(id, riid, lcid, flags, params, result,
                                                                          excepInfo, argErr);
 }
@@ -304,11 +306,6 @@ bool CFrameProvider::CheckLength(BSTR text, const char16_t* label, size_t limit)
   return false;
 }
 
-void CFrameProvider::RaiseError(int code) {
-  DispatchFrameEvent(FRAME_EVENT_ERROR, code);
-}
-
-LRESULT CFrameProvider::DispatchFrameEvent(int, LPARAM) { return 0; }
 
 // ---- frames
 
@@ -807,10 +804,12 @@ HRESULT CFrameProvider::_ResouceFree() {
     }
     m_frameMaker.reset();
   }
+  m_extProps.reset();
   m_baseLocation.clear();
   Unadvise();
   m_childFrames.clear();
   m_outerWindow = nullptr;
+  for (auto& function : m_events) function = nullptr;
   // A page may still hold this provider after its frame and its host went:
   // it then reaches neither.
   m_envManager = nullptr;

@@ -10,7 +10,10 @@
 //   provider->put_srcUrl(url);
 #pragma once
 
+#include <array>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@
 #include "dochost/frames/frame_placement.h"
 #include "dochost/frames/frame_provider_interface.h"
 #include "dochost/frames/session_provider.h"
+#include "dochost/store/page_tree.h"
 #include "html/exdisp.h"
 
 struct IConnectionPoint;
@@ -61,6 +65,9 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   // Initialize, which takes pointers.
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                  EXCEPINFO* excepInfo, UINT* argErr) override;
+  // Names the interface does not know: frames by id, then the page
+  // window's names, each with a DISPID of its own from 3000 up.
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
 
   // IFrameProvider
   HRESULT Initialize(LONG_PTR pEnvManager, LONG_PTR hWnd) override;
@@ -84,11 +91,11 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT ChildWndCollection() override;
   HRESULT get_item(LONG nIndex, IDispatch** pVal) override;
   HRESULT DeleteCollection() override;
-  HRESULT SetInnerData(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT SetInnerData(BSTR wspID, BSTR wspURL) override;
   HRESULT get_CollectionLength(LONG* pVal) override;
-  HRESULT DeleteInnerData(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_Provider(BSTR, IDispatch**) override { return E_NOTIMPL; }
-  HRESULT SetEvent(BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT DeleteInnerData(BSTR wspID) override;
+  HRESULT get_Provider(BSTR wspID, IDispatch** pVal) override;
+  HRESULT SetEvent(BSTR eventName, VARIANT eventFunc) override;
   HRESULT SetTitleIcon(BSTR) override { return E_NOTIMPL; }
   HRESULT get_ShowMaxCaption(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_ShowMaxCaption(VARIANT_BOOL) override { return E_NOTIMPL; }
@@ -126,11 +133,11 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT _ResouceFree() override;
   HRESULT get_FrameLock(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_FrameLock(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT MsgBox(BSTR) override { return E_NOTIMPL; }
+  HRESULT MsgBox(BSTR msg) override;
   HRESULT GetFrame(VARIANT htmlWindow, IDispatch** retVal) override;
   HRESULT get_SizeEventEnable(VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_SizeEventEnable(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT _EventProxy(LONG, LONG_PTR, LONG) override { return E_NOTIMPL; }
+  HRESULT _EventProxy(LONG eventCmd, LONG_PTR lParam, LONG wParam) override;
   HRESULT _SetStartRoot(IDispatch* dispParentWindow) override;
   HRESULT WindowResize() override { return E_NOTIMPL; }
   HRESULT get_OuterWindow(IDispatch** pVal) override;
@@ -143,15 +150,15 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT _IsFramesetWindow() override { return E_NOTIMPL; }
   HRESULT SortFrameEx(BSTR, BSTR, LONG, LONG) override { return E_NOTIMPL; }
   HRESULT StopLoad() override;
-  HRESULT get_EnableGlobalID(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_EnableGlobalID(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT CreateSessionProvider(BSTR, BSTR) override { return E_NOTIMPL; }
-  HRESULT CallSessionScript(BSTR, VARIANT*) override { return E_NOTIMPL; }
+  HRESULT get_EnableGlobalID(VARIANT_BOOL* pVal) override;
+  HRESULT put_EnableGlobalID(VARIANT_BOOL newVal) override;
+  HRESULT CreateSessionProvider(BSTR bstrURL, BSTR bstrSessionMode) override;
+  HRESULT CallSessionScript(BSTR bstrScriptMethodName, VARIANT* pVal) override;
   HRESULT CreateDialogFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
                             VARIANT _vCY, VARIANT varFrameType) override;
   HRESULT CloseMasterFrame() override;
-  HRESULT get_ExtProp(BSTR, VARIANT, VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_ExtProp(BSTR, VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_ExtProp(BSTR bstrName, VARIANT varParam, VARIANT* pVal) override;
+  HRESULT put_ExtProp(BSTR bstrName, VARIANT varParam, VARIANT newVal) override;
   HRESULT get_IEControlView(VARIANT, BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
   HRESULT put_IEControlView(VARIANT, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT AddTabGroup(BSTR, VARIANT) override { return E_NOTIMPL; }
@@ -179,7 +186,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT SetImgAction2(LONG, BSTR, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
   HRESULT AddGlobalKeyMap2(BSTR, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
   HRESULT AddKeyMap2(BSTR, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT SetEvent2(BSTR, BSTR) override { return E_NOTIMPL; }
+  HRESULT SetEvent2(BSTR, BSTR) override { return S_OK; }
 
   // IFrameMakerProvider
   LRESULT DispatchFrameEvent(int type, LPARAM parameter) override;
@@ -208,7 +215,26 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT QueryExtraInterface(REFIID riid, void** ppv) override;
 
  private:
+  using DispatchImpl = com::DispatchImpl<IFrameProvider, FrameProviderTable>;
   struct DialogStart;
+  struct NameEntry {
+    std::u16string name;
+    int kind;  // 0 a frame, 1 a name of the page window
+  };
+
+  // The event dispatcher: the slot's function called with the name (the
+  // text, else FrameID, else "No name") and the type's detail; 29 when no
+  // function took it (then, with chaining on, the parent frame is asked).
+  LRESULT DispatchEvent(int type, std::optional<std::u16string> text, int code);
+  int CallFunction(IDispatch* function, std::vector<core::Variant> args);
+  HRESULT EventProxyFromScript(DISPPARAMS* params);
+  // A frame by id (a child, else with EnableGlobalID the first of the
+  // index) and by path ("/", "..", ids); null when none.
+  PageFolder* FrameByName(std::u16string_view name) const;
+  PageFolder* FrameByPath(std::u16string_view path) const;
+  // The call of a DISPID of the name table; false for other DISPIDs.
+  bool InvokeName(DISPID id, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                  UINT* argErr, HRESULT* answer);
 
   // BeforeNavigate2 (pDisp, URL, ..., Cancel) and DocumentComplete.
   void OnBeforeNavigate(IDispatch* pDisp, std::u16string_view url, VARIANT_BOOL* cancel);
@@ -253,7 +279,12 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   FramePlacement m_positions;
   std::vector<com::ComPtr<IDispatch>> m_childFrames;
   std::unique_ptr<CSessionProvider> m_sessionProvider;
-  bool m_freed = false;
+  // OnClose, OnCreate, OnError, OnDoc, OnWinStat.
+  std::array<com::ComPtr<IDispatch>, 5> m_events;
+  VARIANT_BOOL m_enableGlobalId = VARIANT_FALSE;
+  std::vector<NameEntry> m_names;              // DISPID 3000 + index
+  std::map<std::u16string, DISPID> m_nameIds;  // by the lower-cased name
+  std::unique_ptr<PageTreeHolder> m_extProps;  // ExtProp's store: "Root", 100 buckets
 };
 
 }  // namespace folio::dochost

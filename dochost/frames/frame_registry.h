@@ -36,6 +36,7 @@ inline constexpr int FRAME_EVENT_DEACTIVATE = 12;
 inline constexpr int FRAME_EVENT_RESTORE = 14;
 inline constexpr int FRAME_EVENT_SIZE = 15;
 inline constexpr int FRAME_EVENT_KEY = 16;
+inline constexpr int FRAME_EVENT_NAVIGATE = 17;
 
 // Kinds of the page-tree data of the frame registry.
 inline constexpr DWORD KIND_CONTROL_FOLDER = 4;

@@ -14,6 +14,7 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
+#include "dochost/frames/frame_messages.h"
 #include "dochost/frames/frame_provider.h"
 #include "dochost/maptable/env_manager.h"
 #include "html/axhost.h"
@@ -65,9 +66,9 @@ struct FrameProviderTest : ::testing::Test {
                           nullptr, nullptr);
     host = CreateWindowExW(0, u"FrameProviderHost", u"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, top, nullptr,
                            nullptr, nullptr);
-    ASSERT_EQ(manager.Initialize(host, nullptr), 0);
     // What the host control does for its own provider.
     provider = folio::com::Make<CFrameProvider>();
+    ASSERT_EQ(manager.Initialize(host, static_cast<IFrameProvider*>(provider.get())), 0);
     provider->Initialize(reinterpret_cast<LONG_PTR>(&manager), reinterpret_cast<LONG_PTR>(host));
     ASSERT_EQ(provider->AttachProvider(), 0);
     hostBrowser = LastRecordingBrowser();
@@ -391,6 +392,153 @@ TEST_F(FrameProviderTest, ADialogFrameGivesBackWhatItsPageSet) {
     EXPECT_FALSE(manager.HasChild(host, u"D"));
   }
   g_dialogValue = nullptr;
+}
+
+// A script function: records the texts it is called with.
+class RecordingFunction final : public Dispatching<IDispatch> {
+ public:
+  std::vector<std::vector<std::u16string>> calls;
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    if (id != DISPID_VALUE) return DISP_E_MEMBERNOTFOUND;
+    std::vector<std::u16string> args;
+    for (UINT i = params->cArgs; i-- > 0;)
+      args.push_back(params->rgvarg[i].vt == VT_BSTR ? params->rgvarg[i].bstrVal : u"?");
+    calls.push_back(args);
+    return S_OK;
+  }
+};
+
+folio::com::ComPtr<IFrameProvider> Named(IFrameProvider* from, const char16_t* path) {
+  Bstr id(path);
+  folio::com::ComPtr<IDispatch> found;
+  if (from->get_Provider(id.get(), found.put()) != S_OK) return nullptr;
+  return found.As<IFrameProvider>();
+}
+
+std::u16string IdOf(IFrameProvider* frame) {
+  if (!frame) return u"<none>";
+  Bstr id;
+  frame->get_FrameID(&id);
+  return id.get() ? std::u16string(id.get()) : u"<host>";
+}
+
+TEST_F(FrameProviderTest, EventsCallTheirFunctionsAndUnhandledOnesGoUp) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  Bstr childId(u"A1"), src(u""), title(u"t");
+  ASSERT_EQ(a->CreateFrame(childId.get(), src.get(), title.get(), Variant(LONG{0}), Variant(LONG{0}), Variant(LONG{50}),
+                           Variant(LONG{50}), Missing(), Missing(), Missing(), VARIANT_TRUE),
+            S_OK);
+  auto a1 = Named(a.get(), u"A1");
+  ASSERT_TRUE(a1);
+  auto onClose = folio::com::Make<RecordingFunction>(), onError = folio::com::Make<RecordingFunction>(),
+       onWinStat = folio::com::Make<RecordingFunction>();
+  Bstr close(u"OnClose"), closeCreate(u"OnClose;OnCreate"), winStat(u"onwinstat");
+  // Nobody listens: 29, and nothing goes up without chaining.
+  EXPECT_EQ(a->_EventProxy(1, 0, 0), 29);
+  ASSERT_EQ(a->SetEvent(close.get(), Variant(static_cast<IDispatch*>(onClose.get()))), S_OK);
+  // The child's close, unhandled there, reaches the parent under its name.
+  a1->CloseFrame();
+  EXPECT_EQ(onClose->calls, (std::vector<std::vector<std::u16string>>{{u"A1"}}));
+  EXPECT_EQ(DropClosedFrames(), 1);
+  // "OnClose;OnCreate" would be 3, the error slot, but its 16 characters
+  // are one too many for an event name.
+  EXPECT_EQ(a->SetEvent(closeCreate.get(), Variant(static_cast<IDispatch*>(onError.get()))), S_FALSE);
+  EXPECT_EQ(responder->Asked().back().caption, u"SetEvent-EventName SizeOver");
+  Bstr error(u"OnError");
+  ASSERT_EQ(a->SetEvent(error.get(), Variant(static_cast<IDispatch*>(onError.get()))), S_OK);
+  EXPECT_EQ(a->_EventProxy(3, 0, 23), 0);
+  EXPECT_EQ(onError->calls, (std::vector<std::vector<std::u16string>>{{u"A", FrameMessageText(23)}}));
+  EXPECT_EQ(FrameMessageText(23), u"SetInnerData에 설정된 ID는 이미 존재합니다.");
+  // Activation as the frame sees it.
+  ASSERT_EQ(a->SetEvent(winStat.get(), Variant(static_cast<IDispatch*>(onWinStat.get()))), S_OK);
+  ASSERT_EQ(Create(u"B", u"", Missing()), S_OK);
+  manager.Activate(WindowOf(a.get()));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_FRAME_EVENT, WM_FRAME_EVENT, PM_REMOVE)) DispatchMessageW(&msg);
+  ASSERT_FALSE(onWinStat->calls.empty());
+  EXPECT_EQ(onWinStat->calls.back(), (std::vector<std::u16string>{u"A", u"activate"}));
+
+  // From a script, the event's text is 0 or a string, never a pointer.
+  Bstr proxy(u"_EventProxy");
+  folio::com::DispArgs pointer{Variant(LONG{1}), Variant(LONG{12345}), Variant(LONG{0})};
+  EXPECT_EQ(folio::com::InvokeMethod(a.get(), frame_dispid::EventProxy, pointer), E_INVALIDARG);
+  folio::com::DispArgs text{Variant(LONG{1}), Variant(std::u16string_view(u"X")), Variant(LONG{0})};
+  EXPECT_EQ(folio::com::InvokeMethod(a.get(), frame_dispid::EventProxy, text), S_OK);
+  EXPECT_EQ(onClose->calls.back(), std::vector<std::u16string>{u"X"});
+}
+
+TEST_F(FrameProviderTest, FramesAreFoundByIdPathAndAsNamesOfExternal) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  ASSERT_EQ(Create(u"B", u"", Missing()), S_OK);
+  auto a = Named(provider.get(), u"A");
+  Bstr childId(u"A1"), src(u""), title(u"t");
+  ASSERT_EQ(a->CreateFrame(childId.get(), src.get(), title.get(), Variant(LONG{0}), Variant(LONG{0}), Variant(LONG{50}),
+                           Variant(LONG{50}), Missing(), Missing(), Missing(), VARIANT_FALSE),
+            S_OK);
+  auto a1 = Named(a.get(), u"A1");
+  const struct {
+    const char16_t* path;
+    const char16_t* found;
+  } cases[] = {{u"/", u"<host>"}, {u"..", u"A"}, {u"../..", u"<host>"}, {u"/A/A1", u"A1"},
+               {u"../../B", u"B"}, {u"/b", u"B"},  {u"B", u"<none>"},     {u"x/y", u"<none>"}};
+  for (const auto& c : cases) EXPECT_EQ(IdOf(Named(a1.get(), c.path).get()), c.found) << folio::core::Utf16ToUtf8(c.path);
+  folio::com::ComPtr<IDispatch> none;
+  EXPECT_EQ(a1->get_Provider(nullptr, none.put()), E_INVALIDARG);
+  // With the global ids, a frame elsewhere by its id.
+  a1->put_EnableGlobalID(VARIANT_TRUE);
+  EXPECT_EQ(IdOf(Named(a1.get(), u"B").get()), u"B");
+
+  // window.external.A1 in A's page: the same DISPID however often it is
+  // asked, and the call gives A1's provider.
+  DISPID first = DISPID_UNKNOWN;
+  for (int i = 0; i < 41; ++i) {
+    std::u16string name = u"A1";
+    LPOLESTR names[] = {name.data()};
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(a->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << i;
+    if (i == 0) first = id;
+    EXPECT_EQ(id, first);
+  }
+  EXPECT_GE(first, 3000);
+  Variant result;
+  DISPPARAMS noArgs{};
+  ASSERT_EQ(a->Invoke(first, IID_NULL, 0, DISPATCH_PROPERTYGET, &noArgs, &result, nullptr, nullptr), S_OK);
+  ASSERT_EQ(result.vt, VT_DISPATCH);
+  EXPECT_EQ(IdOf(folio::com::ComPtr<IDispatch>(result.pdispVal).As<IFrameProvider>().get()), u"A1");
+  std::u16string unknown = u"NoSuchFrame";
+  LPOLESTR names[] = {unknown.data()};
+  DISPID id = DISPID_UNKNOWN;
+  EXPECT_TRUE(FAILED(a->GetIDsOfNames(IID_NULL, names, 1, 0, &id)));
+}
+
+TEST_F(FrameProviderTest, ThePrivateStoreAndTheMessageBox) {
+  Bstr data(u"Data"), clear(u"ClearData"), other(u"Other");
+  const Variant key(std::u16string_view(u"k")), missing(std::u16string_view(u"none"));
+  ASSERT_EQ(provider->put_ExtProp(data.get(), key, Variant(LONG{5})), S_OK);
+  Variant value;
+  ASSERT_EQ(provider->get_ExtProp(data.get(), key, &value), S_OK);
+  EXPECT_EQ(value.vt, VT_I4);
+  EXPECT_EQ(value.lVal, 5);
+  ASSERT_EQ(provider->put_ExtProp(data.get(), key, Variant(std::u16string_view(u"six"))), S_OK);
+  value.Clear();
+  provider->get_ExtProp(data.get(), key, &value);
+  EXPECT_EQ(std::u16string(value.bstrVal), u"six");
+  value.Clear();
+  EXPECT_EQ(provider->get_ExtProp(data.get(), missing, &value), S_FALSE);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  EXPECT_EQ(provider->put_ExtProp(other.get(), key, Variant(LONG{1})), S_OK);  // no effect
+  ASSERT_EQ(provider->put_ExtProp(clear.get(), Missing(), Variant(true)), S_OK);
+  value.Clear();
+  EXPECT_EQ(provider->get_ExtProp(data.get(), key, &value), S_OK);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  EXPECT_EQ(provider->get_ExtProp(nullptr, key, &value), E_INVALIDARG);
+
+  Bstr hello(u"hello");
+  ASSERT_EQ(provider->MsgBox(hello.get()), S_OK);
+  ASSERT_FALSE(responder->Asked().empty());
+  EXPECT_EQ(responder->Asked().back().caption, u"Provider");
+  EXPECT_EQ(responder->Asked().back().text, u"hello");
 }
 
 }  // namespace

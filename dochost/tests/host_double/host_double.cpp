@@ -69,11 +69,22 @@ HRESULT GetProviderFactory(REFIID riid, void** ppv) {
 
 constexpr char16_t kWindowClass[] = u"FolioHostDoubleWindow";
 
+// What the control's window reaches (its GWLP_USERDATA).
+struct HostWindowData {
+  CEnvManager* manager = nullptr;
+  CFrameProvider* provider = nullptr;
+};
+
 LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_FRAME_EVENT) {
+    // The host's own frame's events go to its provider.
+    auto* data = reinterpret_cast<HostWindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return data && data->provider ? data->provider->DispatchFrameEvent(static_cast<int>(wParam), lParam) : 0;
+  }
   if (message == WM_FRAME_CLOSE) {
     // The frame's registration goes, and with it the frame.
-    if (auto* manager = reinterpret_cast<CEnvManager*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)))
-      manager->UnregisterFrame(reinterpret_cast<HWND>(lParam));
+    auto* data = reinterpret_cast<HostWindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (data && data->manager) data->manager->UnregisterFrame(reinterpret_cast<HWND>(lParam));
     return 0;
   }
   return DefWindowProcW(hwnd, message, wParam, lParam);
@@ -152,10 +163,11 @@ class HostDouble final : public folio::com::Object<folio::com::DispatchImpl<IHos
                                folio::win::ThisModule(), nullptr);
     if (!m_window) return E_FAIL;
     m_manager = std::make_unique<CEnvManager>();
-    const int code = m_manager->Initialize(m_window, nullptr);
-    if (code != 0 && code != ENV_TOP_WINDOW) return E_FAIL;
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_manager.get()));
     m_provider = folio::com::Make<CFrameProvider>();
+    const int code = m_manager->Initialize(m_window, static_cast<IFrameProvider*>(m_provider.get()));
+    if (code != 0 && code != ENV_TOP_WINDOW) return E_FAIL;
+    m_data = {m_manager.get(), m_provider.get()};
+    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&m_data));
     m_provider->Initialize(reinterpret_cast<LONG_PTR>(m_manager.get()), reinterpret_cast<LONG_PTR>(m_window));
     if (m_provider->AttachProvider() != 0) return E_FAIL;
     m_manager->SetMainWindow(m_provider->FrameWindow());
@@ -182,6 +194,7 @@ class HostDouble final : public folio::com::Object<folio::com::DispatchImpl<IHos
 
   std::u16string m_src;
   HWND m_window = nullptr;
+  HostWindowData m_data;
   std::unique_ptr<CEnvManager> m_manager;
   ComPtr<CFrameProvider> m_provider;
 };

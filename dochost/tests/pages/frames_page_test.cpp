@@ -75,6 +75,7 @@ TEST_F(FramesPageTest, AHostsPageCreatesFramesThatNavigateMarked) {
   server.Answer("/b.html", Reply::Text("<html><head><title>b</title></head><body><script>"
                                        "var f = window.external.GetFrame(window);"
                                        "alert('b in ' + f.FrameID + ' opener ' + opener.document.title);"
+                                       "window.external.alert('hi through external');"
                                        "</script></body></html>",
                                        "text/html"));
   server.Answer("/c.html", Reply::Text("<html><body><script>alert('c');</script></body></html>", "text/html"));
@@ -88,6 +89,7 @@ TEST_F(FramesPageTest, AHostsPageCreatesFramesThatNavigateMarked) {
             "none null\n"
             "duplicate refused\n"
             "b in A opener host page\n"
+            "hi through external\n"
             "c\n"
             "base /c.html#top\n"
             "after close 1\n")
