@@ -1,0 +1,227 @@
+// CMGrid: the multi-row grid as a page sees it, the COM face of QvMGrid.
+// It holds the layout records its layout texts are read into, its
+// properties and the grid's bitmaps, and reports failures only through
+// OnError with its own table of texts. Binding, rows, painting, input and
+// the methods of the later parts come with their own sources.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "common/control_frame.h"
+#include "core/bstr.h"
+#include "core/variant.h"
+#include "mgrid/expr/expr_host.h"
+#include "mgrid/layout/column.h"
+#include "mgrid/layout/item_layouts.h"
+#include "mgrid/layout/layout_reader.h"
+#include "mgrid/layout/picture_cache.h"
+#include "mgrid/mgrid_interfaces.h"
+#include "mgrid_events.h"
+
+namespace folio::mgrid {
+
+const com::DispatchTable& MGridTable();
+const com::DispatchTable& MGridEventsTable();
+const com::ControlClass& MGridClass();
+const common::FrameSettings& MGridFrame();
+const common::FrameIdentity& MGridIdentity();
+
+// OnError codes.
+enum MGridError {
+  kErrParseColumnInfo = 0,
+  kErrParseBackgroundInfo = 1,
+  kErrParseIndicatorInfo = 2,
+  kErrParseMenuInfo = 3,
+  kErrExpression = 4,
+  kErrTooManyTreeColumns = 5,
+  kErrNoTreeColumn = 6,
+  kErrLevelColumnType = 7,
+  kErrNoLevelColumn = 8,
+  kErrLevelValue = 9,
+  kErrSubsumExpr = 10,
+  kErrExcelCreate = 11,
+  kErrExcelInvoke = 12,
+  kErrExcelInternal = 13,
+};
+// The text OnError sends with a code; empty outside the table.
+std::u16string_view MGridErrorText(int code);
+
+// The grid's bitmaps, in the order they are loaded.
+inline constexpr int kGridBitmapCount = 17;
+extern const std::array<int, kGridBitmapCount> kGridBitmapIds;
+
+class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, common::ControlFrame<MGridClass, MGridFrame>,
+                                        com::SupportErrorInfoImpl<IMGrid>>,
+                     public CLayoutHost {
+ public:
+  CMGrid();
+
+  // ---- IMGrid: properties (mgrid_properties.cpp) -------------------------------
+  HRESULT get_DataID(BSTR* pVal) override;
+  HRESULT put_DataID(BSTR newVal) override;
+  HRESULT get_Draw(VARIANT_BOOL* pVal) override;
+  HRESULT put_Draw(VARIANT_BOOL newVal) override;
+  HRESULT get_ColumnInfo(BSTR* pVal) override;
+  HRESULT put_ColumnInfo(BSTR newVal) override;
+  HRESULT get_IndicatorInfo(BSTR* pVal) override;
+  HRESULT put_IndicatorInfo(BSTR newVal) override;
+  HRESULT get_BackgroundInfo(BSTR* pVal) override;
+  HRESULT put_BackgroundInfo(BSTR newVal) override;
+  HRESULT get_ViewSummary(LONG* pVal) override;
+  HRESULT put_ViewSummary(LONG newVal) override;
+  HRESULT get_SelectedColor(BSTR* pVal) override;
+  HRESULT put_SelectedColor(BSTR newVal) override;
+  HRESULT get_SelectedColorRate(LONG* pVal) override;
+  HRESULT put_SelectedColorRate(LONG newVal) override;
+  HRESULT get_ExtProp(BSTR PropertyName, VARIANT* pVal) override;
+  HRESULT put_ExtProp(BSTR PropertyName, VARIANT newVal) override;
+  HRESULT Do(BSTR MethodName, VARIANT Parmeter) override;
+  HRESULT get_IME(LONG* pVal) override;
+  HRESULT put_IME(LONG newVal) override;
+  HRESULT get_ImageDataID(BSTR* pVal) override;
+  HRESULT put_ImageDataID(BSTR newVal) override;
+  HRESULT get_MenuInfo(BSTR* pVal) override;
+  HRESULT put_MenuInfo(BSTR newVal) override;
+  HRESULT get_Version(BSTR* pVal) override;
+  HRESULT get_Enable(VARIANT_BOOL* pVal) override;
+  HRESULT put_Enable(VARIANT_BOOL newVal) override;
+  HRESULT get_Temp(VARIANT* pVal) override;
+  HRESULT put_Temp(VARIANT newVal) override;
+  HRESULT get_Sort(VARIANT_BOOL* pVal) override;
+  HRESULT put_Sort(VARIANT_BOOL newVal) override;
+  HRESULT get_DragDrop(LONG* pVal) override;
+  HRESULT put_DragDrop(LONG newVal) override;
+  HRESULT get_Resize(LONG* pVal) override;
+  HRESULT put_Resize(LONG newVal) override;
+  HRESULT get_FixVScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_FixVScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_FixHScroll(VARIANT_BOOL* pVal) override;
+  HRESULT put_FixHScroll(VARIANT_BOOL newVal) override;
+  HRESULT get_FocusRect(VARIANT_BOOL* pVal) override;
+  HRESULT put_FocusRect(VARIANT_BOOL newVal) override;
+  HRESULT get_ViewHeader(VARIANT_BOOL* pVal) override;
+  HRESULT put_ViewHeader(VARIANT_BOOL newVal) override;
+  HRESULT get_EnableDblClkAtNotEditable(VARIANT_BOOL* pVal) override;
+  HRESULT put_EnableDblClkAtNotEditable(VARIANT_BOOL newVal) override;
+  HRESULT Focus() override;
+
+  // ---- IMGrid: members of the later parts (mgrid_pending.cpp): E_NOTIMPL -----
+  HRESULT get_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT* pVal) override;
+  HRESULT put_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT newVal) override;
+  HRESULT get_GetText(BSTR colid, LONG index, VARIANT type, BSTR* pVal) override;
+  HRESULT TrackPopupMenu(LONG x, LONG y) override;
+  HRESULT get_GetEditText(BSTR* pVal) override;
+  HRESULT get_RowPosition(LONG* pVal) override;
+  HRESULT put_RowPosition(LONG newVal) override;
+  HRESULT get_ColumnPosition(BSTR* pVal) override;
+  HRESULT put_ColumnPosition(BSTR newVal) override;
+  HRESULT ActivateEdit() override;
+  HRESULT FitArrange() override;
+  HRESULT Expand(LONG row) override;
+  HRESULT ExpandAll() override;
+  HRESULT Collapse(LONG row) override;
+  HRESULT CollapseAll() override;
+  HRESULT Insert(LONG index, VARIANT option, VARIANT value) override;
+  HRESULT Delete(LONG index) override;
+  HRESULT Move(LONG SourceIndex, LONG TargetIndex, VARIANT option) override;
+  HRESULT get_GetRefColumnID(BSTR colid, BSTR* pVal) override;
+  HRESULT ExportTitle(LONG option, VARIANT value) override;
+  HRESULT GridToExcel(BSTR SheetName, BSTR Path, LONG option) override;
+  HRESULT ExportFooter(LONG option, VARIANT value) override;
+  HRESULT GridToHtml(BSTR Path, LONG option) override;
+  HRESULT get_GetColumnID(LONG index, BSTR* pVal) override;
+  HRESULT get_CountColumn(LONG type, LONG* pVal) override;
+  HRESULT get_BlockSelect(BSTR SubProperty, VARIANT* pVal) override;
+  HRESULT put_BlockSelect(BSTR SubProperty, VARIANT newVal) override;
+  HRESULT get_SelectedRows(BSTR* pVal) override;
+  HRESULT UpdateImageSet(BSTR refColID, LONG nStartRow, LONG nEndRow) override;
+  HRESULT GetVURSaveFileName(BSTR* pVal) override;
+  HRESULT SetScrolling(LONG row, LONG col) override;
+  HRESULT get_GetColumnID2(LONG index, BSTR* pVal) override;
+
+  // IQuickActivate: the frame's code page, with 50001 counted as 0.
+  HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
+
+  // OnError with the code and its text.
+  void FireError(int code);
+  // Invalidates (all of the client area for null) and updates at once;
+  // nothing while Draw is off or without a window.
+  void Redraw(const RECT* rect = nullptr);
+
+  // ---- CLayoutHost --------------------------------------------------------------
+  UINT GetPageCodePage() override { return PageCodePage(); }
+  XExprModule* CompileExpression(LPCWSTR text) override;
+  HBITMAP DownloadPicture(LPCWSTR address) override;
+  void KeepPicture(HBITMAP picture) override;
+  com::ComPtr<IDataSet> FindDataSetById(LPCWSTR id) override;
+  HBITMAP GetGridPicture(GridPicture which) override;
+  CTreeSettings& GetTreeSettings() override { return m_tree; }
+
+  // What tests and the later parts look at.
+  CMGridEvents& EventProxy() { return m_events; }
+  const std::vector<CMColumn>& Columns() const { return m_columns; }
+  const CIndicatorStyle& Indicator() const { return m_indicator; }
+  const CBackgroundStyle& Background() const { return m_background; }
+  const std::vector<CMenuItem>& MenuItems() const { return m_menuItems; }
+  int WindowBorder() const { return m_windowBorder; }
+  HBITMAP GridBitmap(int id) const;
+  int ColumnInfoReadings() const { return m_columnInfoReadings; }
+
+ protected:
+  ~CMGrid() override;
+
+  HRESULT OnDraw(HDC dc, const RECT& bounds) override;
+  bool ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override;
+  DWORD WindowStyle() const override { return WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
+  // The whole property map is saved, set or not.
+  bool PersistIsMarked(DISPID) const override { return true; }
+
+ private:
+  // ---- Window (mgrid_window.cpp) -----------------------------------------------
+  void OnCreate(HWND window);
+  // The background's border word as window styles (the control window's
+  // when none is given).
+  void ApplyWindowBorder(HWND window = nullptr);
+  // Moves every column's header and data cells right by dx.
+  void OffsetColumns(int dx);
+
+  // Reads ColumnInfo into fresh columns; OnError 0 when it fails.
+  void ReadColumns();
+  void FreeColumns();
+  bool DrawOn() const { return m_draw != 0; }
+
+  // Properties.
+  core::Bstr m_dataID, m_columnInfo, m_indicatorInfo, m_backgroundInfo, m_menuInfo, m_imageDataID;
+  VARIANT_BOOL m_draw = 1;
+  LONG m_viewSummary = 0;
+  COLORREF m_selectedColor = 0xFF0000;
+  LONG m_selectedColorRate = 20;
+  LONG m_ime = 0;
+  VARIANT_BOOL m_enable = VARIANT_TRUE;
+  core::Variant m_temp;
+  LONG m_sort = 1;
+  LONG m_dragDrop = 0;
+  LONG m_resize = 1;
+  VARIANT_BOOL m_fixVScroll = 0, m_fixHScroll = 0;
+  VARIANT_BOOL m_focusRect = 1, m_viewHeader = 1, m_enableDblClk = 0;
+
+  // Layout.
+  std::vector<CMColumn> m_columns;
+  CIndicatorStyle m_indicator;
+  CBackgroundStyle m_background;
+  std::vector<CMenuItem> m_menuItems;
+  CTreeSettings m_tree;
+  int m_windowBorder = kWindowBorderSunken;
+  CPictureCacheList m_headerPictures;
+  CMGridExprHost m_expressions;
+  int m_columnInfoReadings = 0;
+
+  std::array<HBITMAP, kGridBitmapCount> m_bitmaps{};
+  CMGridEvents m_events;
+};
+
+}  // namespace folio::mgrid
