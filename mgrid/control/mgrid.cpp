@@ -85,6 +85,15 @@ CMGrid::CMGrid() : m_events([this] { return Events(); }) {
 
 CMGrid::~CMGrid() {
   DestroyControlWindow();
+  // No notification reaches a grid that is going.
+  if (m_dataSink) m_dataSink->Disconnect();
+  m_dataSink = nullptr;
+  m_dataSet = nullptr;
+  m_rows.SetDataSet(nullptr);
+  m_expressions.SetDataSet(nullptr);
+  if (m_imageSink) m_imageSink->Disconnect();
+  m_imageSink = nullptr;
+  m_imageSet = nullptr;
   m_menuItems.clear();
   for (HBITMAP& bitmap : m_bitmaps) {
     if (bitmap) DeleteObject(bitmap);
@@ -149,28 +158,26 @@ void CMGrid::FreeColumns() {
   m_headerPictures.Clear();
 }
 
-void CMGrid::ReadColumns() {
-  FreeColumns();
-  ++m_columnInfoReadings;
-  if (!ReadColumnLayout(*this, m_columnInfo.get(), m_columns)) FireError(kErrParseColumnInfo);
-}
+// The column layout's expressions form a group of their own: reading the
+// layout again frees them, while the indicator's and the background's stay.
+constexpr int kColumnExpressions = 1;
 
-void CMGrid::OffsetColumns(int dx) {
-  if (dx == 0) return;
-  for (CMColumn& column : m_columns) {
-    column.left += dx;
-    column.right += dx;
-    column.view.left += dx;
-    column.view.right += dx;
-  }
+bool CMGrid::ReadColumns() {
+  FreeColumns();
+  m_expressions.FreeExpressions(kColumnExpressions);
+  ++m_columnInfoReadings;
+  m_expressions.SetCompileGroup(kColumnExpressions);
+  const bool read = ReadColumnLayout(*this, m_columnInfo.get(), m_columns);
+  m_expressions.SetCompileGroup(0);
+  if (!read) FireError(kErrParseColumnInfo);
+  return read;
 }
 
 // ---- Properties -----------------------------------------------------------------
 
 HRESULT CMGrid::get_DataID(BSTR* pVal) { return OutText(pVal, m_dataID); }
-// Binding to the element comes with the grid's rows.
 HRESULT CMGrid::put_DataID(BSTR newVal) {
-  StoreText(m_dataID, newVal);
+  if (StoreText(m_dataID, newVal)) BindDataSet();
   return S_OK;
 }
 
@@ -183,9 +190,11 @@ HRESULT CMGrid::put_Draw(VARIANT_BOOL newVal) {
 
 HRESULT CMGrid::get_ColumnInfo(BSTR* pVal) { return OutText(pVal, m_columnInfo); }
 HRESULT CMGrid::put_ColumnInfo(BSTR newVal) {
+  // The current cell comes back in the same data column.
+  if (const CMColumn* column = CurrentColumn(); column && m_currentRow)
+    m_rememberedColumn = column->referencecolumnid.c_str() ? column->referencecolumnid.c_str() : u"";
   if (!StoreText(m_columnInfo, newVal)) return S_OK;
-  ReadColumns();
-  Redraw();
+  Rebuild();
   return S_OK;
 }
 
@@ -197,7 +206,7 @@ HRESULT CMGrid::put_IndicatorInfo(BSTR newVal) {
     FireError(kErrParseIndicatorInfo);
     return S_OK;
   }
-  OffsetColumns(PlacedWidth(m_indicator.width) - before);
+  m_geometry.OffsetColumns(PlacedWidth(m_indicator.width) - before);
   Redraw();
   return S_OK;
 }
@@ -265,7 +274,7 @@ HRESULT CMGrid::put_IME(LONG newVal) {
 
 HRESULT CMGrid::get_ImageDataID(BSTR* pVal) { return OutText(pVal, m_imageDataID); }
 HRESULT CMGrid::put_ImageDataID(BSTR newVal) {
-  StoreText(m_imageDataID, newVal);
+  if (StoreText(m_imageDataID, newVal)) BindImageSet();
   return S_OK;
 }
 

@@ -12,6 +12,8 @@
 
 #include "com/com.h"
 #include "common/control_frame.h"
+#include "common/dataset_sink.h"
+#include "common/imageset_sink.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "mgrid/expr/expr_host.h"
@@ -20,6 +22,8 @@
 #include "mgrid/layout/layout_reader.h"
 #include "mgrid/layout/picture_cache.h"
 #include "mgrid/mgrid_interfaces.h"
+#include "mgrid/view/band_geometry.h"
+#include "mgrid/view/grid_rows.h"
 #include "mgrid_events.h"
 
 namespace folio::mgrid {
@@ -56,7 +60,10 @@ extern const std::array<int, kGridBitmapCount> kGridBitmapIds;
 
 class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, common::ControlFrame<MGridClass, MGridFrame>,
                                         com::SupportErrorInfoImpl<IMGrid>>,
-                     public CLayoutHost {
+                     public CLayoutHost,
+                     public CGridRowsHost,
+                     public common::CPaxelDataNotifyImpl,
+                     public common::CPaxelImgDataNotifyImpl {
  public:
   CMGrid();
 
@@ -147,7 +154,7 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
 
   // OnError with the code and its text.
-  void FireError(int code);
+  void FireError(int code) override;
   // Invalidates (all of the client area for null) and updates at once;
   // nothing while Draw is off or without a window.
   void Redraw(const RECT* rect = nullptr);
@@ -159,11 +166,56 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   void KeepPicture(HBITMAP picture) override;
   com::ComPtr<IDataSet> FindDataSetById(LPCWSTR id) override;
   HBITMAP GetGridPicture(GridPicture which) override;
-  CTreeSettings& GetTreeSettings() override { return m_tree; }
+  CTreeSettings& GetTreeSettings() override { return m_rows.Tree().Settings(); }
+
+  // ---- Rows (mgrid_binding.cpp) ----------------------------------------------------
+  std::vector<CMColumn>& RowColumns() override { return m_columns; }
+  void OwnRowPositionChanged(long row) override { OnRowPosChanged(-1, row); }
+
+  // The data set's and the image set's notifications; the image set's load
+  // start and end arrive at the data set's handlers of the same names.
+  HRESULT OnLoadStarted(LONG index) override;
+  HRESULT OnLayoutChanged(LONG index, LONG columncount) override;
+  HRESULT OnLoadProcess(LONG index, LONG rowcount) override;
+  HRESULT OnLoadCompleted(LONG index, LONG rowcount) override;
+  HRESULT CanRowPosChange(LONG index, LONG row, VARIANT_BOOL* change) override;
+  HRESULT OnRowPosChanged(LONG index, LONG row) override;
+  HRESULT OnRowsetChanged(LONG index) override;
+  HRESULT OnRowStatChanged(LONG index, LONG row) override;
+  HRESULT OnRowInserted(LONG index, LONG row) override;
+  HRESULT OnRowDeleted(LONG index, LONG row) override;
+  HRESULT OnColumnChanged(LONG index, LONG row, LONG col) override;
+  HRESULT OnLoadError(LONG index) override;
+  IOleClientSite* NotifySite() override { return ClientSite(); }
+  IOleClientSite* ImageNotifySite() override { return ClientSite(); }
+
+  // The layout rebuild: columns, geometry and rows from ColumnInfo and the
+  // data set.
+  void Rebuild();
+  // Places the page and the current cell around the data set's current row.
+  void ResetCurrent(bool keepColumn);
+  // The shown rows from the node down.
+  void FillVisibleFrom(RowNode* node);
+  // Scrolls as little as needed to show the node.
+  void ShowRow(RowNode* node);
+  // The first shown row becomes the top row (with OnScrolling when fire).
+  void SetTopRowTo(RowNode* node, bool fire);
 
   // What tests and the later parts look at.
   CMGridEvents& EventProxy() { return m_events; }
   const std::vector<CMColumn>& Columns() const { return m_columns; }
+  CGridRows& Rows() { return m_rows; }
+  CBandGeometry& Geometry() { return m_geometry; }
+  IDataSet* BoundDataSet() const { return m_dataSet.get(); }
+  IImageSet* BoundImageSet() const { return m_imageSet.get(); }
+  common::CPaxelImgDataset* ImageSink() const { return m_imageSink.get(); }
+  bool Loading() const { return m_loading; }
+  long TopRow() const { return m_topRow; }
+  RowNode* CurrentRow() const { return m_currentRow; }
+  const CMColumn* CurrentColumn() const;
+  // The view settings the geometry reads, with the window's client area.
+  CBandView BandView() const;
+  int RowsPerPage() const { return m_geometry.GetRowsPerPage(BandView()); }
   const CIndicatorStyle& Indicator() const { return m_indicator; }
   const CBackgroundStyle& Background() const { return m_background; }
   const std::vector<CMenuItem>& MenuItems() const { return m_menuItems; }
@@ -186,11 +238,18 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // The background's border word as window styles (the control window's
   // when none is given).
   void ApplyWindowBorder(HWND window = nullptr);
-  // Moves every column's header and data cells right by dx.
-  void OffsetColumns(int dx);
-
-  // Reads ColumnInfo into fresh columns; OnError 0 when it fails.
-  void ReadColumns();
+  // Reads ColumnInfo into fresh columns; false (and OnError 0) when it
+  // fails.
+  bool ReadColumns();
+  // Binds the data set (image set) the element id names.
+  void BindDataSet();
+  void BindImageSet();
+  // Resolves the columns' merge lists against the columns and the data set.
+  void ResolveSuppressRefs();
+  // The rows of the row model, then the merge lists (the tree column may
+  // have moved to the head).
+  void SetupRowsAndRefs();
+  bool CellMode() const { return m_selectionMode != 0; }
   void FreeColumns();
   bool DrawOn() const { return m_draw != 0; }
 
@@ -214,13 +273,31 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   CIndicatorStyle m_indicator;
   CBackgroundStyle m_background;
   std::vector<CMenuItem> m_menuItems;
-  CTreeSettings m_tree;
   int m_windowBorder = kWindowBorderSunken;
   CPictureCacheList m_headerPictures;
   CMGridExprHost m_expressions;
   int m_columnInfoReadings = 0;
 
   std::array<HBITMAP, kGridBitmapCount> m_bitmaps{};
+
+  // Binding.
+  com::ComPtr<common::CPaxelDataset> m_dataSink = com::Make<common::CPaxelDataset>();
+  com::ComPtr<common::CPaxelImgDataset> m_imageSink = com::Make<common::CPaxelImgDataset>();
+  com::ComPtr<IDataSet> m_dataSet;
+  com::ComPtr<IImageSet> m_imageSet;
+  bool m_loading = false;
+
+  // Rows, geometry and the position state.
+  CGridRows m_rows{*this};
+  CBandGeometry m_geometry{m_columns};
+  long m_topRow = 1;
+  int m_selectionMode = 1;  // 1 cell mode, 0 row selection
+  RowNode* m_currentRow = nullptr;
+  long m_currentColumn = -1;  // index into m_columns
+  int m_horizontalPosition = 0;
+  int m_bandRow = 0;
+  // The current column's data column when the layout is read again.
+  std::u16string m_rememberedColumn;
   CMGridEvents m_events;
 };
 

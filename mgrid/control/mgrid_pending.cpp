@@ -19,15 +19,7 @@ HRESULT CMGrid::get_GetEditText(BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::get_RowPosition(LONG* pVal) {
-  if (pVal) *pVal = 0;
-  return E_NOTIMPL;
-}
 HRESULT CMGrid::put_RowPosition(LONG) { return E_NOTIMPL; }
-HRESULT CMGrid::get_ColumnPosition(BSTR* pVal) {
-  if (pVal) *pVal = nullptr;
-  return E_NOTIMPL;
-}
 HRESULT CMGrid::put_ColumnPosition(BSTR) { return E_NOTIMPL; }
 HRESULT CMGrid::ActivateEdit() { return E_NOTIMPL; }
 HRESULT CMGrid::FitArrange() { return E_NOTIMPL; }

@@ -11,18 +11,19 @@
 
 namespace folio::mgrid {
 
-// The first steps of the window's creation. The layout rebuild, the editor
-// and list windows and the drop target join them with the grid's rows,
-// editing and drag and drop.
+// The window's creation: its border, the indicator, the disabled start and
+// the layout rebuild. The editor and list windows and the drop target join
+// them with the grid's editing and drag and drop.
 void CMGrid::OnCreate(HWND window) {
   ApplyWindowBorder(window);
   // An indicator the page gave no width gets the standard one, and the
   // columns make room for it.
   if (m_indicator.width == CIndicatorStyle::kWidthUnset) {
     m_indicator.width = 16;
-    OffsetColumns(16);
+    m_geometry.OffsetColumns(16);
   }
   if (!m_enable) EnableWindow(window, FALSE);
+  Rebuild();
 }
 
 void CMGrid::ApplyWindowBorder(HWND window) {

@@ -39,8 +39,10 @@ const std::string kLayout =
 class MGridPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvMGrid});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    for (const char* server : {FOLIO_SERVER_QvMGrid, FOLIO_SERVER_QvDataSet}) {
+      Finished registered = Folio({"regsvr", server});
+      ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    }
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
   Finished RunPage(const std::string& name, const std::string& body) {
@@ -115,6 +117,49 @@ TEST_F(MGridPageTest, ErrorsReachTheHandlerWithTheirTexts) {
             "g error 3: Parsing Error, MenuInfo\n"
             "g error 4: Expression Error\n"
             "<I width=\n");
+}
+
+// The grid bound to a data set of the page: it follows the data set's current
+// row (a far one too); rows inserted into an empty grid make the layout's
+// first column current, a rebuild the record's first cell; the tree layouts
+// report a subtotal definition and a level column they cannot use.
+TEST_F(MGridPageTest, FollowsItsDataSetAndReportsTreeErrors) {
+  // Two columns, B placed right of A although it comes first.
+  const std::string twoColumns =
+      "&lt;L&gt;&lt;COLUMN id=&quot;B&quot;&gt;&lt;HEADER left=&quot;60&quot; right=&quot;120&quot; top=&quot;0&quot; "
+      "bottom=&quot;20&quot;/&gt;&lt;VIEW left=&quot;60&quot; right=&quot;120&quot; top=&quot;0&quot; "
+      "bottom=&quot;20&quot;/&gt;&lt;/COLUMN&gt;&lt;COLUMN id=&quot;A&quot;&gt;&lt;HEADER left=&quot;0&quot; "
+      "right=&quot;60&quot; top=&quot;0&quot; bottom=&quot;20&quot;/&gt;&lt;VIEW left=&quot;0&quot; "
+      "right=&quot;60&quot; top=&quot;0&quot; bottom=&quot;20&quot;/&gt;&lt;/COLUMN&gt;&lt;/L&gt;";
+  const Finished run = RunPage(
+      "bound.html",
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>\n" +
+          GridTag("g", Param("ColumnInfo", twoColumns) + Param("DataID", "ds")) + ErrorHandler("g") +
+          "<script>\n"
+          "ds.SetDataHeader('A:str(10),B:int');\n"
+          "for (var i = 1; i <= 40; ++i) { ds.AddRow(); ds.ColumnString(ds.RowPosition, 1) = 'r' + i; }\n"
+          "alert(g.RowPosition + ' ' + g.ColumnPosition);\n"
+          "ds.RowPosition = 3; alert(g.RowPosition);\n"
+          "ds.RowPosition = 38; alert(g.RowPosition);\n"
+          "g.DataID = 'DS'; alert(g.DataID + ' ' + g.ColumnPosition);\n"
+          "g.DataID = ''; g.DataID = 'ds'; alert(g.RowPosition + ' ' + g.ColumnPosition);\n"
+          "ds.SubsumExpr = 'A,total';\n"
+          "g.ColumnInfo = '<L><COLUMN id=\"A\"><TREE type=\"1\"/><VIEW left=\"0\" right=\"9\" top=\"0\" "
+          "bottom=\"9\"/></COLUMN></L>';\n"
+          "g.ColumnInfo = '<L><COLUMN id=\"A\"><TREE type=\"2\" levelcolumn=\"LV\"/><VIEW left=\"0\" "
+          "right=\"9\" top=\"0\" bottom=\"9\"/></COLUMN></L>';\n"
+          "alert(g.RowPosition);\n"
+          "</script>\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "40 B\n"
+            "3\n"
+            "38\n"
+            "ds B\n"
+            "38 A\n"
+            "g error 10: SubsumExpr Property of the Dataset is not Proper\n"
+            "g error 8: Tree Level Column is not Exist\n"
+            "-1\n");
 }
 
 }  // namespace
