@@ -18,9 +18,10 @@ namespace folio::com::testing {
 
 class InPlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, InvokeOnly> {
  public:
-  // codePage VT_EMPTY: the site has no ambient code page.
-  InPlaceSite(HWND window, RECT place, core::Variant codePage)
-      : m_window(window), m_place(place), m_codePage(std::move(codePage)) {}
+  // codePage VT_EMPTY: the site has no ambient code page. The container,
+  // when given, is the page whose objects the control finds by element id.
+  InPlaceSite(HWND window, RECT place, core::Variant codePage, IOleContainer* container = nullptr)
+      : m_window(window), m_place(place), m_codePage(std::move(codePage)), m_container(container) {}
   HRESULT GetWindow(HWND* w) override { return *w = m_window, S_OK; }
   HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
   HRESULT CanInPlaceActivate() override { return S_OK; }
@@ -41,7 +42,12 @@ class InPlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, In
   HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
   HRESULT SaveObject() override { return S_OK; }
   HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override { return *m = nullptr, E_NOTIMPL; }
-  HRESULT GetContainer(IOleContainer** c) override { return *c = nullptr, E_NOINTERFACE; }
+  HRESULT GetContainer(IOleContainer** c) override {
+    *c = m_container.get();
+    if (!*c) return E_NOINTERFACE;
+    (*c)->AddRef();
+    return S_OK;
+  }
   HRESULT ShowObject() override { return S_OK; }
   HRESULT OnShowWindow(BOOL) override { return S_OK; }
   HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
@@ -54,6 +60,7 @@ class InPlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, In
   HWND m_window;
   RECT m_place;
   core::Variant m_codePage;
+  com::ComPtr<IOleContainer> m_container;
 };
 
 // A page script's handler of a control's events (the event table and the
