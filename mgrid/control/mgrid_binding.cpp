@@ -180,12 +180,14 @@ void CMGrid::ResetCurrent(bool keepColumn) {
   }
   m_currentRow = node;
   if (keepColumn || !m_rememberedColumn.empty()) {
-    for (size_t i = 0; i < m_columns.size(); ++i)
+    // The cell goes back to the remembered data column, or stays in its own.
+    for (size_t i = 0; i < m_columns.size() && !m_rememberedColumn.empty(); ++i)
       if (m_columns[i].visible && Text(m_columns[i].referencecolumnid) == m_rememberedColumn) {
         m_currentColumn = static_cast<long>(i);
         m_horizontalPosition = m_columns[i].view.left;
         return;
       }
+    if (CurrentColumn()) return;
   }
   // The first cell of the record's first band row.
   m_bandRow = 0;
