@@ -21,6 +21,7 @@
 #include "mgrid/layout/item_layouts.h"
 #include "mgrid/layout/layout_reader.h"
 #include "mgrid/layout/picture_cache.h"
+#include "mgrid/mgrid_errors.h"
 #include "mgrid/mgrid_interfaces.h"
 #include "mgrid/view/band_geometry.h"
 #include "mgrid/view/grid_rows.h"
@@ -34,23 +35,6 @@ const com::ControlClass& MGridClass();
 const common::FrameSettings& MGridFrame();
 const common::FrameIdentity& MGridIdentity();
 
-// OnError codes.
-enum MGridError {
-  kErrParseColumnInfo = 0,
-  kErrParseBackgroundInfo = 1,
-  kErrParseIndicatorInfo = 2,
-  kErrParseMenuInfo = 3,
-  kErrExpression = 4,
-  kErrTooManyTreeColumns = 5,
-  kErrNoTreeColumn = 6,
-  kErrLevelColumnType = 7,
-  kErrNoLevelColumn = 8,
-  kErrLevelValue = 9,
-  kErrSubsumExpr = 10,
-  kErrExcelCreate = 11,
-  kErrExcelInvoke = 12,
-  kErrExcelInternal = 13,
-};
 // The text OnError sends with a code; empty outside the table.
 std::u16string_view MGridErrorText(int code);
 

@@ -1,7 +1,6 @@
 // The data set and image set the grid shows, the layout rebuild, the page of
 // shown rows around the current row, and what the grid does on each of the
 // data set's notifications.
-#include "com/message_queue.h"
 #include "core/wtext.h"
 #include "mgrid.h"
 #include "win/position.h"
@@ -45,11 +44,9 @@ void CMGrid::BindImageSet() {
 HRESULT CMGrid::OnLoadError(LONG) {
   m_loading = false;
   if (!m_imageSink) return S_OK;
-  com::ComPtr<common::CPaxelImgDataset> sink = std::move(m_imageSink);
+  m_imageSink->DisconnectLater();
+  m_imageSink = nullptr;
   m_imageSet = nullptr;
-  sink->ForgetOwner();
-  auto queue = com::MessageQueue::Current();
-  if (!queue || !queue->PostWork([sink] { sink->Disconnect(); })) sink->Disconnect();
   return S_OK;
 }
 

@@ -89,7 +89,7 @@ bool CBandGeometry::GetFixedRange(int& minLeft, int& maxRight, int& width) const
   return true;
 }
 
-int CBandGeometry::NextEdgeRight(int x, bool headerCells, bool fixedMode, int limit) const {
+int CBandGeometry::NextEdge(int x, bool headerCells, bool fixedMode, int limit, bool rightward) const {
   for (bool moved = true; moved;) {
     moved = false;
     for (const CMColumn& column : m_columns) {
@@ -97,24 +97,7 @@ int CBandGeometry::NextEdgeRight(int x, bool headerCells, bool fixedMode, int li
       const int right = headerCells ? column.right : column.view.right;
       const bool qualifies = fixedMode ? column.fix || left >= limit : !column.fix;
       if (qualifies && left < x && x < right) {
-        x = right;
-        moved = true;
-        break;
-      }
-    }
-  }
-  return x;
-}
-
-int CBandGeometry::NextEdgeLeft(int x, bool headerCells, bool fixedMode, int limit) const {
-  for (bool moved = true; moved;) {
-    moved = false;
-    for (const CMColumn& column : m_columns) {
-      const int left = headerCells ? column.left : column.view.left;
-      const int right = headerCells ? column.right : column.view.right;
-      const bool qualifies = fixedMode ? column.fix || left >= limit : !column.fix;
-      if (qualifies && left < x && x < right) {
-        x = left;
+        x = rightward ? right : left;
         moved = true;
         break;
       }

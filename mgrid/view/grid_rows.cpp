@@ -6,16 +6,12 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "mgrid/mgrid_errors.h"
 
 namespace folio::mgrid {
 
 namespace {
 
-constexpr int kErrTooManyTreeColumns = 5;
-constexpr int kErrNoTreeColumn = 6;
-constexpr int kErrNoLevelColumn = 8;
-constexpr int kErrLevelValue = 9;
-constexpr int kErrSubsumExpr = 10;
 // Left and middle.
 constexpr int kTreeColumnAlign = 17;
 

@@ -9,6 +9,7 @@
 #include "com/com.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "fake_imageset.h"
 #include "in_place_site.h"
 #include "mgrid.h"
 #include "test_page.h"
@@ -196,6 +197,34 @@ TEST_F(MGridBindingTest, ReferencesAreBalancedAtRelease) {
   com::PumpMessages();
   ds->AddRef();
   EXPECT_EQ(ds->Release(), before);
+}
+
+TEST_F(MGridBindingTest, AnImageSetLoadErrorLetsGoAndALaterIdBindsAgain) {
+  ComPtr<common::testing::FakeImageSet> images = com::Make<common::testing::FakeImageSet>();
+  page->Add(u"pics", static_cast<IImageSet*>(images.get()));
+  grid->put_DataID(core::Bstr(u"ds").get());
+  grid->put_ImageDataID(core::Bstr(u"pics").get());
+  ASSERT_TRUE(MakeWindow());
+  ASSERT_EQ(images->sinks.size(), 1u);
+  EXPECT_EQ(grid->BoundImageSet(), static_cast<IImageSet*>(images.get()));
+  // The image set's load start and end reach the grid's load handlers.
+  images->Notify([](IImageSetNotify* sink) { sink->OnLoadStarted(); });
+  EXPECT_TRUE(grid->Loading());
+  images->Notify([](IImageSetNotify* sink) { sink->OnLoadError(); });
+  EXPECT_FALSE(grid->Loading());
+  EXPECT_EQ(grid->BoundImageSet(), nullptr);
+  EXPECT_EQ(grid->ImageSink(), nullptr);
+  com::PumpMessages();
+  EXPECT_TRUE(images->sinks.empty());
+  // A later id binds with a new sink.
+  grid->put_ImageDataID(core::Bstr(u"").get());
+  grid->put_ImageDataID(core::Bstr(u"pics").get());
+  EXPECT_EQ(images->sinks.size(), 1u);
+  EXPECT_EQ(grid->BoundImageSet(), static_cast<IImageSet*>(images.get()));
+  grid->Close(OLECLOSE_NOSAVE);
+  grid->SetClientSite(nullptr);
+  grid = nullptr;
+  EXPECT_TRUE(images->sinks.empty());
 }
 
 }  // namespace

@@ -62,8 +62,12 @@ class CBandGeometry {
   // The nearest x at or right (left) of x that cuts no cell of the
   // qualifying columns: in fixed mode fixed columns and those whose left is
   // at least limit, otherwise the non-fixed columns.
-  int NextEdgeRight(int x, bool headerCells, bool fixedMode, int limit) const;
-  int NextEdgeLeft(int x, bool headerCells, bool fixedMode, int limit) const;
+  int NextEdgeRight(int x, bool headerCells, bool fixedMode, int limit) const {
+    return NextEdge(x, headerCells, fixedMode, limit, true);
+  }
+  int NextEdgeLeft(int x, bool headerCells, bool fixedMode, int limit) const {
+    return NextEdge(x, headerCells, fixedMode, limit, false);
+  }
 
   RECT GetGridRect(const CBandView& view, bool excludeSummary) const;
   // -1 without a window, 0 before a layout, else at least 1.
@@ -92,6 +96,7 @@ class CBandGeometry {
   std::vector<int> bandTops;
 
  private:
+  int NextEdge(int x, bool headerCells, bool fixedMode, int limit, bool rightward) const;
   int HeaderBand(const CBandView& view) const { return view.viewHeader ? headerHeight : 0; }
   // The shown-row index of a y below the header band, or the summary band
   // (-3); -1 for none.
