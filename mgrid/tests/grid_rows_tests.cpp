@@ -226,6 +226,26 @@ std::string Column(const RealDataSet& data, const char16_t* id) {
   return text;
 }
 
+// A level tree over the real data set: names and levels by row.
+struct LevelData {
+  explicit LevelData(std::vector<std::pair<const char16_t*, const char16_t*>> rows) : data(u"N:str(10),LV:int") {
+    for (const auto& [name, level] : rows) data.Append({name, level});
+  }
+  bool Build(CGridRows& rows, RowsHost& host) {
+    host.columns = {LayoutColumn(u"N", true)};
+    rows.Tree().Settings().type = CTreeSettings::kLevel;
+    rows.Tree().Settings().levelcolumn = u"LV";
+    rows.SetDataSet(data.ds.get());
+    return rows.SetupLevelRows();
+  }
+  std::string Fresh() {
+    RowsHost host;
+    CGridRows fresh(host);
+    return Build(fresh, host) ? TreeDump(fresh.Tree()) : "failed";
+  }
+  RealDataSet data;
+};
+
 TEST(GridRowsInsertTest, PlainRows) {
   struct Case {
     long index, option;
@@ -248,20 +268,14 @@ TEST(GridRowsInsertTest, PlainRows) {
 }
 
 TEST(GridRowsInsertTest, ARefusedInsertChangesNothing) {
-  RealDataSet data(u"N:str(10),LV:int");
-  data.Append({u"a", u"1"});
-  data.Append({u"b", u"1"});
+  LevelData level({{u"a", u"1"}, {u"b", u"1"}});
   RowsHost host;
-  host.columns = {LayoutColumn(u"N", true)};
   CGridRows rows(host);
-  rows.Tree().Settings().type = CTreeSettings::kLevel;
-  rows.Tree().Settings().levelcolumn = u"LV";
-  rows.SetDataSet(data.ds.get());
-  ASSERT_TRUE(rows.SetupLevelRows());
-  ASSERT_EQ(data.ds->put_ReadOnly(VARIANT_TRUE), S_OK);
+  ASSERT_TRUE(level.Build(rows, host));
+  ASSERT_EQ(level.data.ds->put_ReadOnly(VARIANT_TRUE), S_OK);
   rows.InsertPlainRow(1, 0, u"N::new");
   rows.InsertLevelRow(1, 0, u"N::new");
-  EXPECT_EQ(Column(data, u"N"), "a b");
+  EXPECT_EQ(Column(level.data, u"N"), "a b");
   EXPECT_EQ(TreeDump(rows.Tree()), "1:1 2:1");
   EXPECT_TRUE(host.echoes.empty());
   EXPECT_FALSE(rows.suppressRowPosEcho);
@@ -279,29 +293,15 @@ TEST(GridRowsInsertTest, LevelRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "index " << c.index << " option " << c.option);
-    RealDataSet data(u"N:str(10),LV:int");
-    data.Append({u"a", u"1"});
-    data.Append({u"b", u"2"});
-    data.Append({u"c", u"1"});
+    LevelData level({{u"a", u"1"}, {u"b", u"2"}, {u"c", u"1"}});
     RowsHost host;
-    host.columns = {LayoutColumn(u"N", true)};
     CGridRows rows(host);
-    rows.Tree().Settings().type = CTreeSettings::kLevel;
-    rows.Tree().Settings().levelcolumn = u"LV";
-    rows.SetDataSet(data.ds.get());
-    ASSERT_TRUE(rows.SetupLevelRows());
+    ASSERT_TRUE(level.Build(rows, host));
     rows.InsertLevelRow(c.index, c.option, u"N::new");
-    EXPECT_EQ(Column(data, u"N"), c.names);
-    EXPECT_EQ(Column(data, u"LV"), c.levels);
+    EXPECT_EQ(Column(level.data, u"N"), c.names);
+    EXPECT_EQ(Column(level.data, u"LV"), c.levels);
     // The tree kept in step equals a fresh build of the data set.
-    RowsHost freshHost;
-    freshHost.columns = {LayoutColumn(u"N", true)};
-    CGridRows fresh(freshHost);
-    fresh.Tree().Settings().type = CTreeSettings::kLevel;
-    fresh.Tree().Settings().levelcolumn = u"LV";
-    fresh.SetDataSet(data.ds.get());
-    ASSERT_TRUE(fresh.SetupLevelRows());
-    EXPECT_EQ(TreeDump(rows.Tree()), TreeDump(fresh.Tree()));
+    EXPECT_EQ(TreeDump(rows.Tree()), level.Fresh());
     EXPECT_EQ(host.echoes.size(), c.names == "a b c" ? 0u : 1u);
     EXPECT_FALSE(rows.suppressRowPosEcho);
   }
@@ -361,6 +361,63 @@ TEST(GridRowsInsertTest, SubtotalGroups) {
     ASSERT_TRUE(build(freshHost, fresh));
     EXPECT_EQ(TreeDump(rows.Tree()), TreeDump(fresh.Tree()));
   }
+}
+
+TEST(GridRowsSubtreeTest, DeletingCopyingAndCollecting) {
+  LevelData level({{u"a", u"1"}, {u"b", u"2"}, {u"c", u"2"}, {u"d", u"1"}});
+  RowsHost host;
+  CGridRows rows(host);
+  ASSERT_TRUE(level.Build(rows, host));
+  RowNode* a = rows.NodeOfRow(1);
+  // Children first; the inserted rows leave the data set at once.
+  std::vector<RowNode*> removed;
+  rows.DeleteSubtree(a, false, removed);
+  ASSERT_EQ(removed.size(), 3u);
+  EXPECT_EQ(removed.back(), a);
+  for (RowNode* node : removed)
+    if (node == a) rows.Tree().Remove(node);
+  EXPECT_EQ(Column(level.data, u"N"), "d");
+  EXPECT_EQ(TreeDump(rows.Tree()), level.Fresh());
+
+  // A copy of a subtree with its rows and values, the level column written.
+  level.data.Append({u"e", u"2"});
+  ASSERT_TRUE(level.Build(rows, host));
+  long row = 3;
+  rows.CopySubtree(rows.NodeOfRow(1), rows.NodeOfRow(1), RowTree::kAfter, row, 2, 2);
+  EXPECT_EQ(row, 5);
+  EXPECT_EQ(Column(level.data, u"N"), "d e d e");
+  EXPECT_EQ(Column(level.data, u"LV"), "1 2 1 2");
+  EXPECT_EQ(TreeDump(rows.Tree()), "1:1 2:2 3:1 4:2");
+  EXPECT_EQ(TreeDump(rows.Tree()), level.Fresh());
+
+  // Collecting takes the subtree off the page and finds its first leaf.
+  rows.FillFrom(rows.FirstRow(), 10);
+  long count = 0, leaves = 0, smallest = 100;
+  rows.CollectSubtree(rows.NodeOfRow(3), count, leaves, smallest);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(leaves, 1);
+  EXPECT_EQ(smallest, 4);
+  EXPECT_EQ(rows.visibleRows.size(), 2u);
+  // Nested selections keep only the outermost rows.
+  rows.selectedRows = {rows.NodeOfRow(2), rows.NodeOfRow(4), rows.NodeOfRow(1), rows.NodeOfRow(3)};
+  rows.PruneNestedSelection();
+  EXPECT_EQ(rows.selectedRows, (std::vector<RowNode*>{rows.NodeOfRow(1), rows.NodeOfRow(3)}));
+}
+
+TEST(GridRowsSubtreeTest, RowsKeptAsDeletedStayInTheTree) {
+  LevelData level({{u"a", u"1"}, {u"b", u"2"}});
+  level.data.ds->ResetStatus();
+  ASSERT_EQ(level.data.ds->put_ViewDeletedRow(VARIANT_TRUE), S_OK);
+  RowsHost host;
+  CGridRows rows(host);
+  ASSERT_TRUE(level.Build(rows, host));
+  std::vector<RowNode*> removed;
+  rows.DeleteSubtree(rows.NodeOfRow(1), false, removed);
+  EXPECT_TRUE(removed.empty());
+  EXPECT_EQ(level.data.Count(), 2);
+  LONG status = 0;
+  level.data.ds->get_SysStatus(1, &status);
+  EXPECT_EQ(status, 2);
 }
 
 }  // namespace

@@ -7,19 +7,37 @@ namespace {
 // Row numbers kept in the index: up to this many beyond the node count (a
 // stray large row number must not allocate the index up to it).
 constexpr long kIndexSlack = 1024;
+constexpr size_t kBlockNodes = 4096;
 
 }  // namespace
 
 RowTree::RowTree() { Reset(); }
 
-RowTree::~RowTree() {
-  DeleteSubtree(m_root);
-  m_root = nullptr;
+RowTree::~RowTree() = default;
+
+RowNode* RowTree::NewNode() {
+  RowNode* node;
+  if (!m_free.empty()) {
+    node = m_free.back();
+    m_free.pop_back();
+  } else {
+    if (m_block < m_blocks.size() && m_used == kBlockNodes) {
+      ++m_block;
+      m_used = 0;
+    }
+    if (m_block == m_blocks.size()) m_blocks.push_back(std::make_unique<RowNode[]>(kBlockNodes));
+    node = &m_blocks[m_block][m_used++];
+  }
+  *node = RowNode{};
+  return node;
 }
 
 void RowTree::Reset() {
-  if (m_root) DeleteSubtree(m_root);
-  m_root = new RowNode;
+  // Every node goes at once: the blocks are used again from the start.
+  m_block = 0;
+  m_used = 0;
+  m_free.clear();
+  m_root = NewNode();
   m_root->state = RowNode::kExpanded;
   m_nodeCount = 0;
   m_last = m_root;
@@ -70,7 +88,7 @@ RowNode* RowTree::Insert(int mode, RowNode* ref, long row, long subsumColumn) {
   if (!ref) return nullptr;
   const bool sibling = mode == kAfter || mode == kBefore;
   if (sibling ? !ref->parent : mode != kFirstChild && mode != kLastChild) return nullptr;
-  auto* node = new RowNode;
+  RowNode* node = NewNode();
   node->row = row;
   node->subsumColumn = subsumColumn;
   if (sibling) {
@@ -103,26 +121,16 @@ void RowTree::Remove(RowNode* node) {
   Changed();
 }
 
-// Deletes node and everything below it, leaves first, without recursion.
+// Frees node and everything below it (a node taken out of the tree).
 void RowTree::DeleteSubtree(RowNode* node) {
-  RowNode* current = node;
-  for (;;) {
-    while (current->firstChild) current = current->firstChild;
-    if (current == node) break;
-    RowNode* parent = current->parent;
-    parent->firstChild = current->nextSibling;
-    if (parent->firstChild) parent->firstChild->prevSibling = nullptr;
-    else parent->lastChild = nullptr;
-    Unindex(current);
-    delete current;
+  const RowNode* end = AfterSubtree(node);
+  for (RowNode* n = node; n && n != end;) {
+    RowNode* next = NextInTree(n);
+    Unindex(n);
     --m_nodeCount;
-    current = parent;
+    m_free.push_back(n);
+    n = next;
   }
-  if (node != m_root) {
-    Unindex(node);
-    --m_nodeCount;
-  }
-  delete node;
 }
 
 void RowTree::Index(RowNode* node) {

@@ -8,10 +8,12 @@
 // number, and the display position of a node and the count of shown nodes
 // from a display list that is rebuilt, in one walk, the first time they are
 // asked for after the tree changed; a row move on an unchanged tree costs no
-// walk over the rows.
+// walk over the rows. Nodes live in blocks: a rebuild reuses them without
+// freeing and allocating a node at a time.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "mgrid/layout/layout_reader.h"
@@ -120,6 +122,7 @@ class RowTree {
   long NodeCount() const { return m_nodeCount; }
 
  private:
+  RowNode* NewNode();
   void Link(RowNode* node, RowNode* parent, RowNode* before);
   void Unlink(RowNode* node);
   void DeleteSubtree(RowNode* node);
@@ -129,6 +132,12 @@ class RowTree {
   void RefreshDisplay() const;
 
   CTreeSettings m_settings;
+  // Nodes come from blocks that a reset reuses whole; removed nodes wait in
+  // a free list.
+  std::vector<std::unique_ptr<RowNode[]>> m_blocks;
+  size_t m_block = 0;
+  size_t m_used = 0;
+  std::vector<RowNode*> m_free;
   RowNode* m_root = nullptr;
   long m_nodeCount = 0;
   mutable RowNode* m_last = nullptr;
