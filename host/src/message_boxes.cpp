@@ -1,6 +1,7 @@
 #include "message_boxes.h"
 
 #include "core/wtext.h"
+#include "win/msgbox.h"
 
 namespace folio::host {
 
@@ -62,6 +63,19 @@ int PageResponder::Answer(const folio::win::Question& question) {
     m_menus.pop_front();
     Write(folio::win::DescribeAnswer(question, command));
     return command;
+  }
+  if (question.kind == folio::win::QuestionKind::Dialog && question.files && !m_choices.empty()) {
+    std::vector<std::u16string> files = std::move(m_choices.front());
+    m_choices.pop_front();
+    std::string line = "dialog \"" + folio::core::Utf16ToUtf8(question.caption) + "\": ";
+    if (files.empty()) {
+      Write(line + "cancelled");
+      return IDCANCEL;
+    }
+    for (size_t i = 0; i < files.size(); ++i) line += (i ? ", " : "") + folio::core::Utf16ToUtf8(files[i]);
+    Write(line + " chosen");
+    *question.files = std::move(files);
+    return IDOK;
   }
   return m_answers.Respond(question);
 }

@@ -61,10 +61,15 @@ class PageResponder : public folio::win::HeadlessResponder {
   // The answer of the next popup menu (0: dismissed), kept until a menu
   // opens; without one a menu takes its default.
   void AnswerNextMenu(int command) { m_menus.push_back(command); }
+  // The files the next open-file dialog picks (none: it is cancelled),
+  // kept until such a dialog opens; without them the dialog is answered as
+  // any other.
+  void ChooseNextFiles(std::vector<std::u16string> files) { m_choices.push_back(std::move(files)); }
 
  private:
   MessageBoxAnswers& m_answers;
   std::deque<int> m_menus;
+  std::deque<std::vector<std::u16string>> m_choices;
 };
 
 }  // namespace folio::host

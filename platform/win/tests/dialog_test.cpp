@@ -338,5 +338,66 @@ TEST_F(Dialogs, TheColourChooserTakesTheTypedColourOrTheStartingOneAndCancels) {
   EXPECT_EQ(ChooseColorW(nullptr), FALSE);
 }
 
+TEST_F(Dialogs, TheOpenDialogHandsBackTheFilesTheUserPicked) {
+  // The responder picks files, or confirms the proposed path (no files).
+  auto picking = [&](std::vector<std::u16string> files) {
+    scripted->Push([files](const Question& q) {
+      if (q.files) *q.files = files;
+      return IDOK;
+    });
+  };
+  auto open = [&](DWORD flags, DWORD size, std::u16string& out) {
+    std::vector<WCHAR> buffer(size, u'#');
+    std::u16string proposed = u"x.txt";
+    std::copy(proposed.begin(), proposed.end(), buffer.begin());
+    buffer[proposed.size()] = 0;
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = size;
+    ofn.Flags = flags;
+    const BOOL chosen = GetOpenFileNameW(&ofn);
+    out.assign(buffer.data(), buffer.size());
+    return chosen;
+  };
+  const DWORD multi = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+  std::u16string out;
+  struct Case {
+    std::vector<std::u16string> files;
+    DWORD flags;
+    DWORD size;
+    BOOL chosen;
+    std::u16string_view begins;
+  } cases[] = {
+      {{}, 0, 16, TRUE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/docs/a.txt"}, multi, 16, TRUE, std::u16string_view(u"/docs/a.txt\0", 12)},
+      {{u"/docs/a.txt", u"/docs/b.txt"}, multi, 32, TRUE, std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
+      // The folder and both names with their terminators need 19.
+      {{u"/docs/a.txt", u"/docs/b.txt"}, multi, 18, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/docs/a.txt", u"/docs/b.txt"}, multi, 19, TRUE, std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
+      {{u"/docs/a.txt", u"/docs/b.txt"}, OFN_ALLOWMULTISELECT, 32, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/docs/a.txt", u"/tmp/b.txt"}, multi, 32, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/a.txt", u"/b.txt"}, multi, 32, TRUE, std::u16string_view(u"/\0a.txt\0b.txt\0\0", 15)},
+  };
+  for (const Case& c : cases) {
+    picking(c.files);
+    EXPECT_EQ(open(c.flags, c.size, out), c.chosen) << c.size;
+    EXPECT_EQ(std::u16string_view(out).substr(0, c.begins.size()), c.begins) << c.size;
+  }
+  // Cancelled: the buffer as it was.
+  scripted->Push(IDCANCEL);
+  EXPECT_EQ(open(multi, 16, out), FALSE);
+  EXPECT_EQ(std::u16string_view(out).substr(0, 6), std::u16string_view(u"x.txt\0", 6));
+  // The Save As dialog offers no files to pick.
+  scripted->Push([](const Question& q) { return q.files ? IDCANCEL : IDOK; });
+  WCHAR path[16] = u"y.txt";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = 16;
+  EXPECT_EQ(GetSaveFileNameW(&ofn), TRUE);
+}
+
 }  // namespace
 }  // namespace folio::win::test

@@ -36,6 +36,26 @@ TEST_F(Resources, ModulesAreImagesInMemory) {
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 }
 
+TEST_F(Resources, LibrariesLoadedByNameAreCounted) {
+  // The rich edit's module is the window layer's own: a handle of its own,
+  // whatever the name's case and with or without ".dll".
+  HMODULE rich = LoadLibraryW(u"RICHED32.DLL");
+  ASSERT_TRUE(rich);
+  EXPECT_EQ(LoadLibraryW(u"riched32"), rich);
+  EXPECT_NE(LoadLibraryW(u"RichEd20.dll"), rich);
+  EXPECT_EQ(LoadLibraryW(u"folio_win.dll"), ModuleFromAddress(reinterpret_cast<const void*>(&CreateWindowExW)));
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(u"no_such_library.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(rich));
+  EXPECT_TRUE(FreeLibrary(rich));
+  EXPECT_FALSE(FreeLibrary(rich));  // both loads given back
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(FreeLibrary(LoadLibraryW(u"riched20")));
+  EXPECT_TRUE(FreeLibrary(LoadLibraryW(u"riched20")));
+  EXPECT_FALSE(FreeLibrary(nullptr));
+}
+
 TEST_F(Resources, StringTables) {
   WCHAR buffer[64];
   EXPECT_EQ(LoadStringW(ThisModule(), IDS_HELLO, buffer, 64), 5);
