@@ -236,6 +236,16 @@ TEST_F(Controls, RichEditNotifiesByItsEventMask) {
   EXPECT_EQ(SendMessageW(rich, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&rtfIn)), 0);
   EXPECT_EQ(rtfIn.dwError, static_cast<DWORD>(E_NOTIMPL));
   EXPECT_EQ(Text(rich), u"streamed in");
+  // It pastes text, and only when the clipboard holds some.
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_FALSE(SendMessageW(rich, EM_CANPASTE, 0, 0));
+  SendMessageW(rich, EM_SETSEL, 0, -1);
+  SendMessageW(rich, WM_COPY, 0, 0);
+  EXPECT_TRUE(SendMessageW(rich, EM_CANPASTE, 0, 0));
+  EXPECT_TRUE(SendMessageW(rich, EM_CANPASTE, CF_TEXT, 0));
+  EXPECT_FALSE(SendMessageW(rich, EM_CANPASTE, CF_BITMAP, 0));
 }
 
 TEST_F(Controls, ListBoxes) {
