@@ -50,6 +50,7 @@ HRESULT CPaxelWTextArea::Reset() {
   }
   m_received.clear();
   m_result = S_OK;
+  const std::u16string src(m_src.view());
   BeginWait();
   com::ComPtr<Callback> callback;
   HRESULT hr = Callback::CreateInstance(std::addressof(callback));
@@ -59,14 +60,14 @@ HRESULT CPaxelWTextArea::Reset() {
     DWORD flags = m_syncLoad ? BINDF_DIRECT_READ : BINDF_DIRECT_READ | BINDF_ASYNCHRONOUS | BINDF_ASYNCSTORAGE;
     flags |= m_cacheLoad ? BINDF_GETFROMCACHE_IF_NET_FAIL | BINDF_NEEDFILE
                          : BINDF_PRAGMA_NO_CACHE | BINDF_NOWRITECACHE | BINDF_GETNEWESTVERSION;
-    const std::u16string src(m_src.view());
     // Relative to the page; the cross-domain rule applies on a page.
     hr = callback->StartAsyncDownload(this, PageCodePage(), &CPaxelWTextArea::OnDownloadData,
                                       &CPaxelWTextArea::OnDownloadStatus, src.c_str(), ClientSite(), flags, true, true);
   }
-  if (m_result == E_FAIL) return S_OK;  // a synchronous download failed and has told so
-  if (FAILED(hr)) {
-    SetError(kErrPath, m_src.view());
+  // A download that could not start, or a synchronous one that has failed
+  // already, names its URL (the failure took Src away).
+  if (FAILED(hr) || m_result == E_FAIL) {
+    SetError(kErrPath, src);
     if (callback) {
       callback->Detach();
       callback->Abort(false);
