@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/property_answer.h"
 #include "common/size_check.h"
 #include "core/codepage.h"
 #include "core/variant.h"
@@ -24,19 +25,6 @@ namespace folio::filecontrol {
 namespace {
 
 std::u16string_view View(BSTR text) { return core::BstrView(text); }
-
-template <class T>
-HRESULT Out(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
-HRESULT OutText(BSTR* out, const core::Bstr& text) {
-  if (!out) return E_POINTER;
-  *out = text.Copy();
-  return S_OK;
-}
 
 // The longest OpenFileName: the dialog's classic path length.
 constexpr int kOpenFileNameLimit = 260;
@@ -236,7 +224,7 @@ HRESULT CPaxelWInputFile::FileInfo2(BSTR path, BSTR type, VARIANT* pVal) {
 
 // ---- Properties ----------------------------------------------------------------------------
 
-HRESULT CPaxelWInputFile::get_Text(BSTR* pVal) { return OutText(pVal, m_text); }
+HRESULT CPaxelWInputFile::get_Text(BSTR* pVal) { return common::Answer(pVal, m_text); }
 HRESULT CPaxelWInputFile::put_Text(BSTR newVal) {
   Saved().Mark(dispid::kText);
   if (View(newVal) == m_text.view()) return S_OK;
@@ -250,7 +238,7 @@ HRESULT CPaxelWInputFile::put_Text(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_Value(BSTR* pVal) { return OutText(pVal, m_value); }
+HRESULT CPaxelWInputFile::get_Value(BSTR* pVal) { return common::Answer(pVal, m_value); }
 HRESULT CPaxelWInputFile::put_Value(BSTR newVal) {
   Saved().Mark(dispid::kValue);
   if (View(newVal) == m_value.view()) return S_OK;
@@ -260,7 +248,7 @@ HRESULT CPaxelWInputFile::put_Value(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FontSize(float* pVal) { return Out(pVal, m_fontSize); }
+HRESULT CPaxelWInputFile::get_FontSize(float* pVal) { return common::Answer(pVal, m_fontSize); }
 HRESULT CPaxelWInputFile::put_FontSize(float newVal) {
   Saved().Mark(dispid::kFontSize);
   if (newVal == m_fontSize) return S_OK;
@@ -269,7 +257,7 @@ HRESULT CPaxelWInputFile::put_FontSize(float newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FontName(BSTR* pVal) { return OutText(pVal, m_fontName); }
+HRESULT CPaxelWInputFile::get_FontName(BSTR* pVal) { return common::Answer(pVal, m_fontName); }
 HRESULT CPaxelWInputFile::put_FontName(BSTR newVal) {
   Saved().Mark(dispid::kFontName);
   if (View(newVal) == m_fontName.view()) return S_OK;
@@ -278,7 +266,7 @@ HRESULT CPaxelWInputFile::put_FontName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWInputFile::get_Enable(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_enable); }
 HRESULT CPaxelWInputFile::put_Enable(VARIANT_BOOL newVal) {
   Saved().Mark(dispid::kEnable);
   const VARIANT_BOOL value = newVal ? VARIANT_TRUE : VARIANT_FALSE;
@@ -291,7 +279,7 @@ HRESULT CPaxelWInputFile::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_OpenFileName(BSTR* pVal) { return OutText(pVal, m_openFileName); }
+HRESULT CPaxelWInputFile::get_OpenFileName(BSTR* pVal) { return common::Answer(pVal, m_openFileName); }
 HRESULT CPaxelWInputFile::put_OpenFileName(BSTR newVal) {
   const std::u16string text(View(newVal));
   if (common::TxtCheckSizeOver(text.c_str(), kOpenFileNameLimit, u"OpenFileName")) return S_OK;
@@ -299,13 +287,13 @@ HRESULT CPaxelWInputFile::put_OpenFileName(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_SelectState(LONG* pVal) { return Out(pVal, m_selectState); }
+HRESULT CPaxelWInputFile::get_SelectState(LONG* pVal) { return common::Answer(pVal, m_selectState); }
 HRESULT CPaxelWInputFile::put_SelectState(LONG newVal) {
   m_selectState = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_FileFilterString(LONG* pVal) { return Out(pVal, m_fileFilterString); }
+HRESULT CPaxelWInputFile::get_FileFilterString(LONG* pVal) { return common::Answer(pVal, m_fileFilterString); }
 HRESULT CPaxelWInputFile::put_FileFilterString(LONG newVal) {
   m_fileFilterString = newVal;
   return S_OK;
@@ -316,7 +304,7 @@ HRESULT CPaxelWInputFile::SetFileFilterString(BSTR filter) {
   return S_OK;
 }
 
-HRESULT CPaxelWInputFile::get_MultiSelect(VARIANT_BOOL* pVal) { return Out(pVal, m_multiSelect); }
+HRESULT CPaxelWInputFile::get_MultiSelect(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_multiSelect); }
 HRESULT CPaxelWInputFile::put_MultiSelect(VARIANT_BOOL newVal) {
   m_multiSelect = newVal ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/property_answer.h"
 #include "common/size_check.h"
 #include "core/codepage.h"
 #include "core/taskmem.h"
@@ -15,19 +16,6 @@ namespace folio::textarea {
 namespace {
 
 std::u16string_view View(BSTR text) { return core::BstrView(text); }
-
-template <class T>
-HRESULT Out(T* out, T value) {
-  if (!out) return E_POINTER;
-  *out = value;
-  return S_OK;
-}
-
-HRESULT OutText(BSTR* out, const core::Bstr& text) {
-  if (!out) return E_POINTER;
-  *out = text.Copy();
-  return S_OK;
-}
 
 VARIANT_BOOL Bool(VARIANT_BOOL value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
@@ -49,7 +37,7 @@ CPaxelWTextArea::~CPaxelWTextArea() {
 
 // ---- Texts ----------------------------------------------------------------------------------
 
-HRESULT CPaxelWTextArea::get_Src(BSTR* pVal) { return OutText(pVal, m_src); }
+HRESULT CPaxelWTextArea::get_Src(BSTR* pVal) { return common::Answer(pVal, m_src); }
 HRESULT CPaxelWTextArea::put_Src(BSTR newVal) {
   const std::u16string src(View(newVal));
   if (common::TxtCheckSizeOver(src.c_str(), kSrcLimit, u"Src")) return S_OK;
@@ -61,7 +49,7 @@ HRESULT CPaxelWTextArea::put_Src(BSTR newVal) {
 
 HRESULT CPaxelWTextArea::get_Text(BSTR* pVal) {
   if (!pVal) return E_POINTER;
-  if (!m_rich) return OutText(pVal, m_text);
+  if (!m_rich) return common::Answer(pVal, m_text);
   const std::u16string text = core::ToWide(WindowTextNarrow(), PageCodePage());
   *pVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   return S_OK;
@@ -80,25 +68,25 @@ HRESULT CPaxelWTextArea::put_Text(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return Out(pVal, Bool(m_modified)); }
+HRESULT CPaxelWTextArea::get_Modified(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_modified); }
 
 // ---- Switches --------------------------------------------------------------------------------
 
-HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return Out(pVal, m_syncLoad); }
+HRESULT CPaxelWTextArea::get_SyncLoad(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_syncLoad); }
 HRESULT CPaxelWTextArea::put_SyncLoad(VARIANT_BOOL newVal) {
   m_syncLoad = Bool(newVal);
   if (!m_syncLoad) Saved().Mark(dispid::kSyncLoad);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_CacheLoad(VARIANT_BOOL* pVal) { return Out(pVal, m_cacheLoad); }
+HRESULT CPaxelWTextArea::get_CacheLoad(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_cacheLoad); }
 HRESULT CPaxelWTextArea::put_CacheLoad(VARIANT_BOOL newVal) {
   m_cacheLoad = Bool(newVal);
   if (m_cacheLoad) Saved().Mark(dispid::kCacheLoad);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
+HRESULT CPaxelWTextArea::get_Enable(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_enable); }
 // Before the window exists only the set flag is kept: the window is made
 // disabled from it.
 HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
@@ -111,7 +99,7 @@ HRESULT CPaxelWTextArea::put_Enable(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ReadOnly(VARIANT_BOOL* pVal) { return Out(pVal, m_readOnly); }
+HRESULT CPaxelWTextArea::get_ReadOnly(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_readOnly); }
 HRESULT CPaxelWTextArea::put_ReadOnly(VARIANT_BOOL newVal) {
   m_readOnly = Bool(newVal);
   if (m_readOnly) Saved().Mark(dispid::kReadOnly);
@@ -119,21 +107,21 @@ HRESULT CPaxelWTextArea::put_ReadOnly(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Language(LONG* pVal) { return Out(pVal, m_language); }
+HRESULT CPaxelWTextArea::get_Language(LONG* pVal) { return common::Answer(pVal, m_language); }
 HRESULT CPaxelWTextArea::put_Language(LONG newVal) {
   m_language = newVal;
   if (newVal != -1) Saved().Mark(dispid::kLanguage);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_WantReturn(VARIANT_BOOL* pVal) { return Out(pVal, m_wantReturn); }
+HRESULT CPaxelWTextArea::get_WantReturn(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_wantReturn); }
 HRESULT CPaxelWTextArea::put_WantReturn(VARIANT_BOOL newVal) {
   m_wantReturn = Bool(newVal);
   if (!m_wantReturn) Saved().Mark(dispid::kWantReturn);
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ApplyRTF(VARIANT_BOOL* pVal) { return Out(pVal, m_applyRTF); }
+HRESULT CPaxelWTextArea::get_ApplyRTF(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_applyRTF); }
 HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
   m_applyRTF = Bool(newVal);
   if (!m_applyRTF) Saved().Mark(dispid::kApplyRTF);
@@ -141,22 +129,22 @@ HRESULT CPaxelWTextArea::put_ApplyRTF(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Border(VARIANT_BOOL* pVal) { return Out(pVal, m_border); }
+HRESULT CPaxelWTextArea::get_Border(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_border); }
 HRESULT CPaxelWTextArea::put_Border(VARIANT_BOOL newVal) {
   m_border = Bool(newVal);
   RecreateRich();
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_Edge(VARIANT_BOOL* pVal) { return Out(pVal, m_edge); }
+HRESULT CPaxelWTextArea::get_Edge(VARIANT_BOOL* pVal) { return common::Answer(pVal, m_edge); }
 HRESULT CPaxelWTextArea::put_Edge(VARIANT_BOOL newVal) {
   m_edge = Bool(newVal);
   RecreateRich();
   return S_OK;
 }
 
-HRESULT CPaxelWTextArea::get_ErrorMsg(BSTR* pVal) { return OutText(pVal, ErrorMsg()); }
-HRESULT CPaxelWTextArea::get_ErrorCode(LONG* pVal) { return Out(pVal, ErrorCode()); }
+HRESULT CPaxelWTextArea::get_ErrorMsg(BSTR* pVal) { return common::Answer(pVal, ErrorMsg()); }
+HRESULT CPaxelWTextArea::get_ErrorCode(LONG* pVal) { return common::Answer(pVal, ErrorCode()); }
 HRESULT CPaxelWTextArea::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
 
 HRESULT CPaxelWTextArea::Focus() {
