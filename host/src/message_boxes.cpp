@@ -1,7 +1,6 @@
 #include "message_boxes.h"
 
 #include "core/wtext.h"
-#include "win/msgbox.h"
 
 namespace folio::host {
 
@@ -64,20 +63,21 @@ int PageResponder::Answer(const folio::win::Question& question) {
     Write(folio::win::DescribeAnswer(question, command));
     return command;
   }
-  if (question.kind == folio::win::QuestionKind::Dialog && question.files && !m_choices.empty()) {
-    std::vector<std::u16string> files = std::move(m_choices.front());
-    m_choices.pop_front();
-    std::string line = "dialog \"" + folio::core::Utf16ToUtf8(question.caption) + "\": ";
-    if (files.empty()) {
-      Write(line + "cancelled");
-      return IDCANCEL;
-    }
-    for (size_t i = 0; i < files.size(); ++i) line += (i ? ", " : "") + folio::core::Utf16ToUtf8(files[i]);
-    Write(line + " chosen");
-    *question.files = std::move(files);
-    return IDOK;
-  }
   return m_answers.Respond(question);
+}
+
+std::optional<std::vector<std::u16string>> PageResponder::PickFiles(const folio::win::Question& dialog) {
+  if (m_choices.empty()) return std::nullopt;
+  std::vector<std::u16string> files = std::move(m_choices.front());
+  m_choices.pop_front();
+  std::string line = "dialog \"" + folio::core::Utf16ToUtf8(dialog.caption) + "\": ";
+  if (files.empty()) {
+    Write(line + "cancelled");
+    return files;
+  }
+  for (size_t i = 0; i < files.size(); ++i) line += (i ? ", " : "") + folio::core::Utf16ToUtf8(files[i]);
+  Write(line + " chosen");
+  return files;
 }
 
 }  // namespace folio::host

@@ -24,6 +24,7 @@
 #include "timers.h"
 #include "watchdog.h"
 #include "win/commdlg.h"
+#include "win/file_picker.h"
 #include "win/win.h"
 
 namespace folio::host::testing {

@@ -3,6 +3,7 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "file_internal.h"
+#include "shell/current_folder.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "shell/script_files.h"

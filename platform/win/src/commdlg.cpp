@@ -1,5 +1,6 @@
 // The Save As and Open dialogs through the responder.
 #include "win/commdlg.h"
+#include "win/file_picker.h"
 
 #include <cstring>
 #include <vector>
@@ -32,20 +33,22 @@ std::u16string ChoiceText(const std::vector<std::u16string>& files, DWORD flags)
 
 BOOL AskForFile(OPENFILENAMEW* ofn, const char16_t* title, const char16_t* confirm, bool open) {
   if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEW) || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
-  std::vector<std::u16string> files;
   folio::win::Question q;
   q.kind = folio::win::QuestionKind::Dialog;
   q.owner = ofn->hwndOwner;
   q.caption = ofn->lpstrTitle ? ofn->lpstrTitle : title;
   // The proposed path, read within the buffer's size.
-  q.text.assign(ofn->lpstrFile, std::char_traits<char16_t>::length(ofn->lpstrFile) < ofn->nMaxFile
-                                    ? std::char_traits<char16_t>::length(ofn->lpstrFile)
-                                    : ofn->nMaxFile - 1);
+  size_t proposed = 0;
+  while (proposed + 1 < ofn->nMaxFile && ofn->lpstrFile[proposed]) ++proposed;
+  q.text.assign(ofn->lpstrFile, proposed);
   q.choices = {{IDOK, confirm}, {IDCANCEL, u"Cancel"}};
   q.defaultAnswer = IDCANCEL;
-  if (open) q.files = &files;
-  if (folio::win::GetResponder()->Answer(q) != IDOK) return FALSE;
-  if (files.empty()) return TRUE;  // the proposed path, as it stands
+  std::shared_ptr<folio::win::Responder> responder = folio::win::GetResponder();
+  std::optional<std::vector<std::u16string>> picked;
+  if (auto* picker = dynamic_cast<folio::win::FilePicker*>(responder.get()); picker && open) picked = picker->PickFiles(q);
+  if (!picked) return responder->Answer(q) == IDOK ? TRUE : FALSE;  // the proposed path, as it stands
+  const std::vector<std::u16string>& files = *picked;
+  if (files.empty()) return FALSE;
   const std::u16string text = ChoiceText(files, ofn->Flags);
   if (text.empty() || text.size() > ofn->nMaxFile) return FALSE;
   std::memcpy(ofn->lpstrFile, text.data(), text.size() * sizeof(char16_t));

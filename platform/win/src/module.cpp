@@ -2,6 +2,7 @@
 // an ELF image (the program or a shared library).
 #include "win/module.h"
 #include "win/module_names.h"
+#include "win/library.h"
 
 #include <dlfcn.h>
 #include <link.h>

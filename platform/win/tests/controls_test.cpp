@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "win/richedit.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {

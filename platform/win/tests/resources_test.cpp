@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "data/test_resource.h"
+#include "win/library.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {

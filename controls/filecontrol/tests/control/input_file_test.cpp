@@ -4,7 +4,10 @@
 // notifications, the save, and the property page.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,12 +16,14 @@
 #include "core/wtext.h"
 #include "filecontrol/filecontrol_resource.h"
 #include "input_file_prop.h"
+#include "shell/current_folder.h"
 #include "shell/files.h"
 #include "test_page.h"
 #include "test_site.h"
 #include "test_support.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/file_picker.h"
 #include "win/list_view_rows.h"
 #include "win/responder.h"
 #include "win/win.h"
@@ -26,6 +31,22 @@
 
 namespace folio::filecontrol {
 namespace {
+
+// A responder that picks files given in advance, a list a dialog (an
+// empty one cancels it).
+class Picker : public win::ScriptedResponder, public win::FilePicker {
+ public:
+  Picker() : win::ScriptedResponder([](const std::string&) {}) {}
+  std::optional<std::vector<std::u16string>> PickFiles(const win::Question& dialog) override {
+    asked.push_back(dialog);
+    if (picks.empty()) return std::nullopt;
+    std::function<std::vector<std::u16string>()> pick = picks.front();
+    picks.pop_front();
+    return pick();
+  }
+  std::deque<std::function<std::vector<std::u16string>()>> picks;
+  std::vector<win::Question> asked;
+};
 
 using com::ComPtr;
 using core::Variant;
@@ -48,7 +69,7 @@ class FileControlTest : public ::testing::Test {
                              nullptr, nullptr);
     ASSERT_TRUE(m_page);
     sink = com::Make<com::testing::EventRecorder>(FileControlEventsTable(), DIID__IFileControlEvents, "f", &log);
-    responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+    responder = std::make_shared<Picker>();
     win::SetResponder(responder);
     folder = m_home.dir() + "/docs";
     std::filesystem::create_directories(folder);
@@ -77,11 +98,7 @@ class FileControlTest : public ::testing::Test {
   }
   // The next dialog picks these files (none: it is cancelled).
   void Picks(std::vector<std::u16string> files) {
-    responder->Push([files](const win::Question& q) {
-      if (!q.files || files.empty()) return IDCANCEL;
-      *q.files = files;
-      return IDOK;
-    });
+    responder->picks.push_back([files] { return files; });
   }
   void Press() { SendMessageW(chooser->ButtonWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)); }
   std::string Value() {
@@ -116,7 +133,7 @@ class FileControlTest : public ::testing::Test {
   com::testing::EventLog log;
   ComPtr<com::testing::EventRecorder> sink;
   ComPtr<com::testing::PlaceSite> site;
-  std::shared_ptr<win::ScriptedResponder> responder;
+  std::shared_ptr<Picker> responder;
 };
 
 TEST_F(FileControlTest, APressRunsTheDialogAndTheChoiceBecomesValue) {
@@ -129,8 +146,8 @@ TEST_F(FileControlTest, APressRunsTheDialogAndTheChoiceBecomesValue) {
   EXPECT_EQ(log, (com::testing::EventLog{"f.OnClick()"}));
   EXPECT_EQ(Value(), U8(a));
   EXPECT_EQ(SelectState(), 1);
-  ASSERT_EQ(responder->Asked().size(), 1u);
-  EXPECT_EQ(responder->Asked()[0].caption, u"Open");
+  ASSERT_EQ(responder->asked.size(), 1u);
+  EXPECT_EQ(responder->asked[0].caption, u"Open");
 
   // Cancelled: the event still comes, Value stays.
   Picks({});
@@ -151,11 +168,10 @@ TEST_F(FileControlTest, SeveralFilesJoinAndTheCurrentFolderIsPutBack) {
   Place({{u"MultiSelect", Variant(true)}});
   WCHAR before[4096];
   GetCurrentDirectoryW(4096, before);
-  responder->Push([&](const win::Question& q) {
+  responder->picks.push_back([&] {
     // The dialog moves the process to the folder it shows.
     SetCurrentDirectoryW(core::Utf8ToUtf16(folder).c_str());
-    *q.files = {core::Utf8ToUtf16(folder + "/a.txt"), core::Utf8ToUtf16(folder + "/b.txt")};
-    return IDOK;
+    return std::vector<std::u16string>{core::Utf8ToUtf16(folder + "/a.txt"), core::Utf8ToUtf16(folder + "/b.txt")};
   });
   Press();
   EXPECT_EQ(Value(), folder + "/a.txt|" + folder + "/b.txt");

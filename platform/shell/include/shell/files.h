@@ -121,12 +121,6 @@ BOOL MoveFileExA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, DWORD dwFlags)
 BOOL MoveFileExW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, DWORD dwFlags);
 BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExists);
 
-// The process's current folder: its length without the terminator when it
-// fits nBufferLength characters, else the room it needs (terminator
-// counted) and the buffer untouched; 0 on failure.
-DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
-BOOL SetCurrentDirectoryW(LPCWSTR lpPathName);
-
 // The file system of the volume that holds the path (any folder, not only a
 // root): "NTFS" for ntfs and ntfs3, "FAT32" for vfat, otherwise the kernel's
 // name of it ("ext4", "tmpfs", ...).

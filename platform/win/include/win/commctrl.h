@@ -504,9 +504,6 @@ struct PBRANGE {
 };
 
 // ---- Rich edit (plain-text behaviour of an edit, with its own messages)
-// Whether the clipboard holds what the edit pastes: text (format 0: any
-// format it takes).
-inline constexpr UINT EM_CANPASTE = WM_USER + 50;
 inline constexpr UINT EM_EXGETSEL = WM_USER + 52;
 inline constexpr UINT EM_EXLIMITTEXT = WM_USER + 53;
 inline constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;

@@ -2,13 +2,7 @@
 // Headless, the dialog is a question to the responder (kind Dialog) whose
 // text is the proposed path: confirming (IDOK, "Save" or "Open") keeps that
 // path, anything else cancels. The default answer, as for every dialog, is
-// Cancel. The Open dialog also lets the responder pick files (the
-// question's `files`): one file comes back as its full path; several, with
-// OFN_ALLOWMULTISELECT and OFN_EXPLORER, as their folder followed by their
-// names, each ended by a null character and the whole by a second one.
-// Several files of different folders, several without
-// OFN_ALLOWMULTISELECT, or a choice longer than nMaxFile (its terminators
-// counted) fail as no choice.
+// Cancel.
 #pragma once
 
 #include <string>
@@ -20,8 +14,6 @@ inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
-inline constexpr DWORD OFN_ALLOWMULTISELECT = 0x00000200;
-inline constexpr DWORD OFN_EXPLORER = 0x00080000;
 
 struct OPENFILENAMEW {
   DWORD lStructSize;

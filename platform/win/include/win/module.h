@@ -14,16 +14,6 @@ DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize);
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize);
 inline DWORD GetModuleFileName(HMODULE m, LPWSTR f, DWORD n) { return GetModuleFileNameW(m, f, n); }
 
-// Loads a module by name and counts the load. The system's modules whose
-// work the window layer does itself ("RICHED32.DLL", "RICHED20.DLL" and
-// "MSFTEDIT.DLL": the rich edit window classes) give a handle of their own;
-// a library already in the process gives its handle. Anything else is not
-// loaded (null, ERROR_MOD_NOT_FOUND).
-HMODULE LoadLibraryW(LPCWSTR lpLibFileName);
-// Gives back one load; FALSE (ERROR_INVALID_HANDLE) for a handle
-// LoadLibraryW did not hand out or whose loads were all given back.
-BOOL FreeLibrary(HMODULE hLibModule);
-
 namespace folio::win {
 
 // The module whose image holds the address (null when none does).

@@ -37,10 +37,6 @@ struct Question {
   POINT point{};   // where a menu opens, on the screen
   HWND dialog = nullptr;
   int templateId = 0;  // the dialog template's id, 0 when it has a name or none
-  // An open-file dialog's choice: a responder that picks files (rather than
-  // confirming the proposed path in `text`) puts their full paths here and
-  // answers IDOK. Null for every other question.
-  std::vector<std::u16string>* files = nullptr;
 };
 
 struct Notice {

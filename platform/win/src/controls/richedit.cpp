@@ -6,6 +6,7 @@
 #include "core/hresult.h"
 #include "edit_model.h"
 #include "win/clipboard.h"
+#include "win/richedit.h"
 
 namespace folio::win::detail {
 
