@@ -1,7 +1,9 @@
 // Open files, folders and deletion over the POSIX calls.
 #include "core/codepage.h"
 #include "core/hresult.h"
+#include "core/wtext.h"
 #include "file_internal.h"
+#include "shell/current_folder.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "shell/script_files.h"
@@ -446,4 +448,31 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     SetLastError(ERROR_WRITE_FAULT);
   }
   return ok ? TRUE : FALSE;
+}
+
+DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  std::vector<char> path(4096);
+  while (!::getcwd(path.data(), path.size())) {
+    if (errno != ERANGE || path.size() > (1u << 20)) {
+      SetLastError(folio::shell::ErrorFromErrno(errno));
+      return 0;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::u16string wide = folio::core::Utf8ToUtf16(path.data());
+  if (!lpBuffer || wide.size() + 1 > nBufferLength) return static_cast<DWORD>(wide.size() + 1);
+  std::memcpy(lpBuffer, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+  return static_cast<DWORD>(wide.size());
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR lpPathName) {
+  if (!lpPathName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::chdir(folio::shell::LocalPath(lpPathName).c_str()) != 0) {
+    SetLastError(folio::shell::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
 }

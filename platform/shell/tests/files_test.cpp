@@ -14,6 +14,9 @@
 #include "com/registry.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
+#include "shell/current_folder.h"
+#include "core/wtext.h"
+#include "shell/current_folder.h"
 #include "shell/files.h"
 #include "win/commdlg.h"
 #include "win/msgbox.h"
@@ -183,6 +186,27 @@ TEST(Files, FoldersAreMadeAndRemovedOnlyWhenEmpty) {
   EXPECT_TRUE(DeleteFileA((folder + "\\f").c_str()));
   EXPECT_TRUE(RemoveDirectoryA((folder + "\\").c_str()));
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Files, TheCurrentFolderIsReadAndChanged) {
+  TempHome home;
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  ASSERT_GT(needed, 1u);
+  std::u16string before(needed, u'\0');
+  ASSERT_EQ(GetCurrentDirectoryW(needed, before.data()), needed - 1);
+  before.resize(needed - 1);
+  WCHAR small[2] = {u'x', 0};
+  EXPECT_EQ(GetCurrentDirectoryW(2, small), needed);  // too small: the room needed, nothing written
+  EXPECT_EQ(small[0], u'x');
+  ASSERT_TRUE(CreateDirectoryA((home.dir() + "/here").c_str(), nullptr));
+  const std::u16string here = folio::core::Utf8ToUtf16(home.dir() + "\\here");
+  ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
+  WCHAR now[4096];
+  ASSERT_GT(GetCurrentDirectoryW(4096, now), 0u);
+  EXPECT_TRUE(std::u16string(now).ends_with(u"/here"));
+  EXPECT_FALSE(SetCurrentDirectoryW((here + u"/missing").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(SetCurrentDirectoryW(before.c_str()));
 }
 
 TEST(Files, SearchesMatchWildcardsWithoutRegardToCase) {

@@ -1,9 +1,12 @@
 // The Save As and Open dialogs through the responder.
 #include "win/commdlg.h"
+#include "win/file_picker.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,20 +35,56 @@ bool Confirm(HWND owner, const std::u16string& text, const char16_t* caption) {
   return MessageBoxW(owner, text.c_str(), caption, MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+// What the Open dialog hands back for the files picked, in its buffer's
+// form; empty when they cannot be given that way.
+std::u16string ChoiceText(const std::vector<std::u16string>& files, DWORD flags) {
+  if (files.size() == 1) return files.front() + u'\0';
+  if (!(flags & OFN_ALLOWMULTISELECT) || !(flags & OFN_EXPLORER)) return {};
+  // Every file names its folder, the same one; the root keeps its
+  // separator.
+  const size_t cut = files.front().find_last_of(u"/\\");
+  if (cut == std::u16string::npos) return {};
+  const std::u16string folder = files.front().substr(0, cut == 0 ? 1 : cut);
+  std::u16string text = folder + u'\0';
+  for (const std::u16string& file : files) {
+    const size_t at = file.find_last_of(u"/\\");
+    if (at != cut || file.compare(0, cut, files.front(), 0, cut) != 0 || at + 1 >= file.size()) return {};
+    text += file.substr(at + 1);
+    text += u'\0';
+  }
+  return text + u'\0';
+}
+
 BOOL AskForFile(OPENFILENAMEW* ofn, bool save) {
   if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEW) || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
   const char16_t* title = ofn->lpstrTitle ? ofn->lpstrTitle : save ? u"Save As" : u"Open";
+  std::shared_ptr<folio::win::Responder> responder = folio::win::GetResponder();
   for (;;) {
     folio::win::Question q;
     q.kind = folio::win::QuestionKind::Dialog;
     q.owner = ofn->hwndOwner;
     q.caption = title;
-    q.text = ofn->lpstrFile;
+    // The proposed path, read within the buffer's size.
+    size_t proposed = 0;
+    while (proposed + 1 < ofn->nMaxFile && ofn->lpstrFile[proposed]) ++proposed;
+    q.text.assign(ofn->lpstrFile, proposed);
     q.choices = {{IDOK, save ? u"Save" : u"Open"}, {IDCANCEL, u"Cancel"}};
     q.defaultAnswer = IDCANCEL;
-    if (folio::win::GetResponder()->Answer(q) != IDOK) return FALSE;
-    const std::u16string path = ofn->lpstrFile;
+    // A user who picks files (an input file's `choose` line) answers the
+    // Open dialog with them; otherwise the proposed path is taken as it stands.
+    std::optional<std::vector<std::u16string>> picked;
+    if (auto* picker = dynamic_cast<folio::win::FilePicker*>(responder.get()); picker && !save) picked = picker->PickFiles(q);
+    if (picked) {
+      const std::vector<std::u16string>& files = *picked;
+      if (files.empty()) return FALSE;
+      const std::u16string text = ChoiceText(files, ofn->Flags);
+      if (text.empty() || text.size() > ofn->nMaxFile) return FALSE;
+      std::memcpy(ofn->lpstrFile, text.data(), text.size() * sizeof(char16_t));
+    } else if (responder->Answer(q) != IDOK) {
+      return FALSE;
+    }
     if (save) {
+      const std::u16string path(ofn->lpstrFile, proposed);
       const bool exists = Exists(path.c_str());
       if (exists && (ofn->Flags & OFN_OVERWRITEPROMPT) &&
           !Confirm(ofn->hwndOwner, path + u" already exists.\nDo you want to replace it?", u"Confirm Save As"))
