@@ -262,6 +262,10 @@ TitleDocument BuildTitleDocument(const std::vector<std::u16string>& titles, int 
   return doc;
 }
 
+std::string FontSizeCode(long points) {
+  return points <= 7 ? "1" : points == 8 ? "2" : points <= 11 ? "3" : points <= 14 ? "4" : points <= 20 ? "5" : points <= 27 ? "6" : "7";
+}
+
 TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, int colspan, UINT codePage) {
   TitleDocument doc;
   std::string& out = doc.text;
@@ -294,7 +298,7 @@ TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, in
     std::string code = "3";
     if (!size.empty()) {
       const long n = DecimalOf(size.substr(0, size.size() >= 2 ? size.size() - 2 : 0));
-      code = n <= 7 ? "1" : n == 8 ? "2" : n <= 11 ? "3" : n <= 14 ? "4" : n <= 20 ? "5" : n <= 27 ? "6" : "7";
+      code = FontSizeCode(n);
     }
     out += "<TR><TD colspan=" + std::to_string(colspan) + " valign=middle align=" + (align.empty() ? "middle" : align) +
            " bgcolor=" + (background.empty() ? "white" : background) + "><FONT face=" +

@@ -53,6 +53,8 @@ struct TitleDocument {
 };
 // The class-based document (Excel and Viroza alike): one class per entry.
 TitleDocument BuildTitleDocument(const std::vector<std::u16string>& titles, int colspan, UINT codePage);
+// The FONT size (1 to 7) of a size in points, as the programs map them.
+std::string FontSizeCode(long points);
 // The Excel 97 document: the looks as TD and FONT attributes and B, I, U;
 // an entry keeps the texts of the entry before that it does not name.
 TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, int colspan, UINT codePage);

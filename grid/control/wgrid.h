@@ -419,7 +419,41 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT put_GridToExcelExtProp(BSTR parameter, BSTR newVal) override;
   HRESULT GetVURSaveFileName(BSTR* fileName) override;
   HRESULT ExportFile(BSTR fileName, VARIANT_BOOL exportHide) override;
+
+  // ---- Cell texts for scripts and exports (export_cell_text.cpp) ----------------
+  HRESULT get_VirtualString(LONG row, BSTR colid, BSTR* pVal) override;
   HRESULT get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR* pVal) override;
+  HRESULT get_SummaryString(BSTR colid, LONG option, BSTR* pVal) override;
+  // A cell value as text for scripts and exports (0-based row; -1 the
+  // summary position): texts through the column's mask, numbers as the
+  // cells show them (commas dropped with `noCommas`), other types empty.
+  std::u16string FormatSourceValueText(const VARIANT& value, int column, bool noCommas, int row);
+  // A cell's value as the exports take it: the subtotal source on subtotal
+  // rows, the value source otherwise, combo codes and lookup codes
+  // translated (a lookup that finds nothing gives `lookupdefaultstring`
+  // when it has one).
+  void GetExportValue(int row, int column, VARIANT* value);
+  void TranslateListValue(int row, int column, VARIANT* value);
+  // The first (`which` 1) or second (2) summary value of a column as the
+  // exports take it, and its type mark (the column's data type; 3 for
+  // averages and real expression values, 2 counts and whole ones, 9 64-bit
+  // ones, 1 texts). Aggregates run over the data-set column named by the
+  // column's id when `byColumnId`, else over the column's own.
+  int GetExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value);
+  // The first column whose id equals `id` without regard to ASCII case.
+  int FindColumnNoCase(std::u16string_view id) const;
+  // Pixels from the top of the client area to the bottom of the last row
+  // the grid paints.
+  int GetContentHeight() const;
+
+  // ---- The text file export (export_text_file.cpp) -------------------------------
+  HRESULT ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) override;
+  HRESULT ExportFile2(BSTR filename, BSTR delimiter, LONG option) override;
+  // 1 after a completed export, else 0.
+  int ExportTextFile(std::u16string_view filename, std::u16string_view delimiter, int options);
+  // The Save As dialog of the text export for a file of the type; `path`
+  // proposes the name and receives the chosen one. 1 when one was chosen.
+  int ShowExportSaveDialog(std::u16string& path, int type, bool append);
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -549,6 +583,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // when not (the program is told to quit); *rows the sheet rows they take.
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
+
+  // ---- Summary rows and merge runs of the documents (export_summary_rows.cpp) -------
+  // One summary row appended to a document: a cell per column whose entry in
+  // the export's column map (one per grid column) is 0 or more; `face` (in
+  // the grid's code page) and `size` (points) are the export's font. The
+  // first summary row of the class-based documents, the second one (its own
+  // source, colours and alignment), the Viroza row (body font style and
+  // alignment, aggregates over the column's own data column) and the
+  // Excel 97 row (looks as attributes).
+  void AppendHtmlSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  void WriteSecondSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  void WriteVirozaSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  void WriteSummaryRow97(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
+  // Mode 0: 1 when the cell repeats the row above over the exported columns
+  // merged at its level or deeper, else 0. Mode 1: the rows of the run that
+  // starts at the row (a subtotal row ends it unless merges may cross them).
+  int GetSuppressSpan(int column, int row, const std::vector<int>& columnMap, int mode);
+  // Whether merge runs go on across subtotal rows; the Excel body documents
+  // set it from their options and leave it set.
+  void SetMergeAcrossSubtotals(bool on) { m_mergeAcrossSubtotals = on; }
 
   // ---- Window (wgrid_window.cpp) ---------------------------------------------------
   // Creation: font, styles by BorderStyle, scroll bars, the window count
@@ -1030,6 +1084,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Header texts (wgrid_header.cpp).
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
+  // Summary rows of the documents (export_summary_rows.cpp).
+  enum class SummaryRowKind { kFirst, kSecond, kViroza, kExcel97 };
+  void AppendSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap,
+                        SummaryRowKind kind);
+  // A summary cell's text as numbers show (dates masked) and its type mark.
+  std::u16string SummaryCellText(int column, int which, bool byColumnId, int* mark);
+  bool SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap);
+  bool m_mergeAcrossSubtotals = false;
   // Summaries (wgrid_summary.cpp).
   struct SummaryEntry {
     std::u16string text;
@@ -1038,6 +1100,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SummaryValue(int column, int kind, const std::u16string& text, int expression, bool ownColumn, VARIANT* value,
                     int* type);
   std::u16string FormatSummary(int column, const VARIANT& value, int type);
+  // An aggregate ("sum", "max", "min", "avg", "cnt"/"count", ASCII case
+  // ignored) over every data row of a data-set column of the type; sums and
+  // averages only of numbers (2, 9, 3). The value's type (the column's, 3
+  // for averages, 2 for counts), -1 when nothing is computed.
+  int AggregateValue(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const;
   const SummaryEntry& Summary(int column, int row);
 
   // Cell values (wgrid_cell_values.cpp).
@@ -1047,6 +1114,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string NumberText(int row, int column, const VARIANT& value, bool roundFirst);
   IDataSet* LookupDataSet(int column);
   bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text);
+  bool LookupValue(int column, const std::u16string& code, VARIANT* value);
 
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();
@@ -1253,6 +1321,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Exports ----------------------------------------------------------------------
   VARIANT_BOOL m_openSaveAsDlg = VARIANT_TRUE;
+  // The grid's own question before a file is replaced; option 0x200 of the
+  // text export hands it to the Save As dialog for the grid's life.
+  bool m_overwriteQuestion = true;
   LONG m_zedUzovaOption = -1;
   int m_percentToExcel = 1;  // strict
   LONG m_excelToPrintTopMargin = -1;

@@ -11,6 +11,7 @@
 #include "core/variant.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
+#include "grid/export_text.h"
 #include "grid/number_format.h"
 #include "wgrid.h"
 #include "common/page_objects.h"
@@ -257,11 +258,14 @@ std::u16string CPaxelWGrid::FormatMaskedText(std::u16string_view text, int colum
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return std::u16string(text);
   std::u16string value(text);
-  if (c->maskkind != 4) return ApplyMask(value.c_str(), c->mask.c_str(), m_usePartMask != 0);
+  // An empty mask shows the text as it is.
+  if (c->maskkind != 4)
+    return c->mask.empty() ? value : ApplyMask(value.c_str(), c->mask.c_str(), m_usePartMask != 0);
   core::Variant mask;
   if (const common::CExprEvaluator* e = m_model.Expression(c->maskexpr); e && m_dataSet)
     e->Evaluate(m_dataSet.get(), nullptr, row, 0, 0, &mask);
   if (mask.vt != VT_BSTR) return {};
+  if (TextOf(mask).empty()) return value;
   return ApplyMask(value.c_str(), std::u16string(TextOf(mask)).c_str(), m_usePartMask != 0);
 }
 
@@ -312,6 +316,8 @@ std::u16string CPaxelWGrid::CellDisplayText(int level, int row, int column, cons
   if (c->imgcol == 0 && (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup || c->editstyle == kStyleCheckBox)) {
     std::u16string text;
     if (GetExportCellText(value, row, column, true, level, &text)) return text;
+    // A lookup that finds nothing shows its default text when it has one.
+    if (c->editstyle == kStyleLookup && !c->lookupdefaultstring.empty()) return c->lookupdefaultstring;
   }
   const bool dataRow = level <= 0;
   switch (c->datatype) {
@@ -358,31 +364,34 @@ std::u16string CPaxelWGrid::CellDisplayText(int level, int row, int column, cons
 bool CPaxelWGrid::GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level,
                                     std::u16string* text) {
   const CGridColumn* c = m_model.columns.GetAt(column);
-  text->clear();
   if (!c) return false;
+  const int decimals = GetColumnDecimals(row, column);
   switch (c->editstyle) {
     case kStyleCombo: {
-      if (!drawValue) return true;
-      const std::u16string code = core::VariantToText(value);
+      if (!drawValue) {
+        text->clear();
+        return true;
+      }
+      const std::u16string code = VariantToExportText(value, decimals, c->datadec).value_or(u"");
+      if (code.empty()) return false;
+      // Only items with a code before their colon count.
       for (int i = 0; i < c->comboitems.GetCount(); ++i) {
         const char16_t* entry = c->comboitems.GetAt(i);
         std::u16string_view item(entry ? entry : u"");
         const size_t colon = item.find(u':');
-        if (colon == std::u16string_view::npos || item.substr(0, colon) != code) continue;
+        if (colon == 0 || colon == std::u16string_view::npos || item.substr(0, colon) != code) continue;
         *text = std::u16string(item.substr(colon + 1));
         return true;
       }
       return false;
     }
     case kStyleLookup: {
-      if (LookupDisplayText(column, core::VariantToText(value), level <= 0, row, text)) return true;
-      if (!c->lookupdefaultstring.empty()) {
-        *text = c->lookupdefaultstring;
-        return true;
-      }
-      return false;
+      if (!drawValue) return false;
+      const std::u16string code = VariantToExportText(value, decimals, c->datadec).value_or(u"");
+      return !code.empty() && LookupDisplayText(column, code, level <= 0, row, text);
     }
     case kStyleCheckBox: {
+      text->clear();
       if (m_dataSet && !c->checkboxtext.empty()) {
         core::Bstr name(c->checkboxtext), out;
         if (SUCCEEDED(m_dataSet->get_NameString(row + 1, name, &out))) *text = std::u16string(out.view());
@@ -406,9 +415,10 @@ IDataSet* CPaxelWGrid::LookupDataSet(int column) {
 }
 
 // The display value of the lookup row whose code is `code`: the
-// `lookupdisplay` column, else the first display column, by its type.
-bool CPaxelWGrid::LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row,
-                                    std::u16string* text) {
+// `lookupdisplay` column, else the first display column. False when the
+// lookup data set is not on the page or no row holds the code.
+bool CPaxelWGrid::LookupValue(int column, const std::u16string& code, VARIANT* value) {
+  VariantClear(value);
   IDataSet* lookup = LookupDataSet(column);
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!lookup || !c || c->lookupcodecolumn.empty()) return false;
@@ -417,14 +427,21 @@ bool CPaxelWGrid::LookupDisplayText(int column, const std::u16string& code, bool
     return false;
   const char16_t* first = c->lookupcolumns.GetAt(0);
   const std::u16string display = !c->lookupdisplay.empty() ? c->lookupdisplay : std::u16string(first ? first : u"");
-  if (display.empty()) return false;
+  if (!display.empty() && FAILED(lookup->get_NameValue(found, core::Bstr(display), value))) VariantClear(value);
+  return true;
+}
+
+// The lookup's display value written by its type.
+bool CPaxelWGrid::LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row,
+                                    std::u16string* text) {
   core::Variant value;
-  if (FAILED(lookup->get_NameValue(found, core::Bstr(display), &value))) return false;
+  if (!LookupValue(column, code, &value)) return false;
+  const CGridColumn* c = m_model.columns.GetAt(column);
   switch (value.vt) {
-    case VT_I4: *text = FormatDecimalText(value.lVal, 0, 127); break;
-    case VT_I8: *text = FormatInt64Text(value.llVal, 0); break;
+    case VT_I4:
+    case VT_I8:
     case VT_R4:
-    case VT_R8: *text = FormatDecimalText(NumberOf(value), GetColumnDecimals(row, column), 127); break;
+    case VT_R8: *text = VariantToExportText(value, GetColumnDecimals(row, column), c->datadec, true).value_or(u""); break;
     case VT_BSTR:
       *text = dataRow && !c->mask.empty() ? FormatMaskedText(TextOf(value), column, row) : std::u16string(TextOf(value));
       break;

@@ -197,7 +197,13 @@ const com::DispatchTable& GridTable() {
                {u"Parameter"}),
           Method(u"GetVURSaveFileName", kGetVURSaveFileName, &I::GetVURSaveFileName),
           Method(u"ExportFile", kExportFile, &I::ExportFile, {u"filename", Param(u"exporthide", VT_BOOL)}),
-          PropGet(u"VirtualString2", kVirtualString2, &I::get_VirtualString2, {u"row", u"colid", u"option"}),
+          // Cell texts and the text file export.
+          PropGet(u"VirtualString", kVirtualString, &I::get_VirtualString, {u"row", u"colid"}),
+          PropGet(u"VirtualString2", kVirtualString2, &I::get_VirtualString2, {u"row", u"colid", u"nOption"}),
+          PropGet(u"SummaryString", kSummaryString, &I::get_SummaryString, {u"colid", u"nOption"}),
+          Method(u"ExportFileEx", kExportFileEx, &I::ExportFileEx,
+                 {u"filename", Param(u"exporthide", VT_BOOL), Optional(u"nFileType"), Optional(u"bFileAppend")}),
+          Method(u"ExportFile2", kExportFile2, &I::ExportFile2, {u"filename", u"Delimeter", u"OptionFlag"}),
           // Errors and the rest.
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),

@@ -107,11 +107,4 @@ HRESULT CPaxelWGrid::put_GridToExcelExtProp(BSTR parameter, BSTR newVal) {
 
 HRESULT CPaxelWGrid::GetVURSaveFileName(BSTR* fileName) { return Out(fileName, m_vurSaveFileName); }
 
-HRESULT CPaxelWGrid::ExportFile(BSTR, VARIANT_BOOL) { return E_NOTIMPL; }
-
-HRESULT CPaxelWGrid::get_VirtualString2(LONG, BSTR, LONG, BSTR* pVal) {
-  if (pVal) *pVal = nullptr;
-  return E_NOTIMPL;
-}
-
 }  // namespace folio::grid

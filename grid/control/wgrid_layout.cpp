@@ -305,7 +305,7 @@ int CPaxelWGrid::DrawResizeLine() {
   HWND hwnd = ControlWindow();
   if (!hwnd || m_resizeTrackX <= 0 || m_resizeTrackX >= m_layout.clientWidth) return 1;
   HDC dc = GetDC(hwnd);
-  PatBlt(dc, m_resizeTrackX, 0, 1, m_layout.clientHeight, PATINVERT);
+  PatBlt(dc, m_resizeTrackX, 0, 1, GetContentHeight(), PATINVERT);
   ReleaseDC(hwnd, dc);
   return 0;
 }

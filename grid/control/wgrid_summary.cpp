@@ -35,6 +35,41 @@ void FillColor(HDC dc, const RECT& r, COLORREF color) {
 
 void CPaxelWGrid::ForgetSummaries() { m_summaryCache.clear(); }
 
+int CPaxelWGrid::AggregateValue(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const {
+  VariantClear(value);
+  if (!m_dataSet || index <= 0) return -1;
+  const bool numeric = columnType == 2 || columnType == 9 || columnType == 3;
+  if (core::WcsIEqualAscii(name, u"sum")) {
+    if (!numeric) return -1;
+    m_dataSet->get_Sum(index, -1, -1, value);
+    return columnType;
+  }
+  if (core::WcsIEqualAscii(name, u"max")) {
+    m_dataSet->get_Max(index, -1, -1, value);
+    return columnType;
+  }
+  if (core::WcsIEqualAscii(name, u"min")) {
+    m_dataSet->get_Min(index, -1, -1, value);
+    return columnType;
+  }
+  if (core::WcsIEqualAscii(name, u"avg")) {
+    if (!numeric) return -1;
+    double avg = 0;
+    m_dataSet->get_Avg(index, -1, -1, &avg);
+    value->vt = VT_R8;
+    value->dblVal = avg;
+    return 3;
+  }
+  if (core::WcsIEqualAscii(name, u"cnt") || core::WcsIEqualAscii(name, u"count")) {
+    LONG real = 0;
+    m_dataSet->get_RealCount(-1, -1, &real);
+    value->vt = VT_I4;
+    value->lVal = real;
+    return 2;
+  }
+  return -1;
+}
+
 // The value and type of a summary source: kind 2 the data set's value of
 // row 0 (type 0), kind 4 an expression for row -1 (type by the value),
 // kind 1 an aggregate, a "$" column value or the text itself (type 1).
@@ -65,32 +100,7 @@ void CPaxelWGrid::SummaryValue(int column, int kind, const std::u16string& text,
       if (FAILED(m_dataSet->get_ColumnIndex(core::Bstr(c->id), &index))) index = 0;
       if (index <= 0 || FAILED(m_dataSet->get_ColumnType(index, &columnType))) return;
     }
-    if (index <= 0) return;
-    const bool numeric = columnType == 2 || columnType == 9 || columnType == 3;
-    if (core::WcsIEqualAscii(name, u"sum")) {
-      if (!numeric) return;
-      m_dataSet->get_Sum(index, -1, -1, value);
-      *type = columnType;
-    } else if (core::WcsIEqualAscii(name, u"max")) {
-      m_dataSet->get_Max(index, -1, -1, value);
-      *type = columnType;
-    } else if (core::WcsIEqualAscii(name, u"min")) {
-      m_dataSet->get_Min(index, -1, -1, value);
-      *type = columnType;
-    } else if (core::WcsIEqualAscii(name, u"avg")) {
-      if (!numeric) return;
-      double avg = 0;
-      m_dataSet->get_Avg(index, -1, -1, &avg);
-      value->vt = VT_R8;
-      value->dblVal = avg;
-      *type = 3;
-    } else if (core::WcsIEqualAscii(name, u"cnt") || core::WcsIEqualAscii(name, u"count")) {
-      LONG real = 0;
-      m_dataSet->get_RealCount(-1, -1, &real);
-      value->vt = VT_I4;
-      value->lVal = real;
-      *type = 2;
-    }
+    *type = AggregateValue(name, index, columnType, value);
     return;
   }
   if (text[0] == u'$') {

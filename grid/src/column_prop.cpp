@@ -11,22 +11,6 @@
 
 namespace folio::grid {
 
-std::optional<std::u16string> VariantToExportText(const VARIANT& value) {
-  switch (value.vt) {
-    case VT_BSTR: return std::u16string(value.bstrVal ? value.bstrVal : u"", value.bstrVal ? SysStringLen(value.bstrVal) : 0);
-    case VT_BOOL: return std::u16string(value.boolVal ? u"TRUE" : u"FALSE");
-    case VT_I4: return core::FormatInt(value.lVal);
-    case VT_I8: return core::Utf8ToUtf16(std::to_string(value.llVal));
-    case VT_R4:
-    case VT_R8: {
-      core::Variant text;
-      if (FAILED(VariantChangeType(&text, &value, 0, VT_BSTR)) || !text.bstrVal) return std::u16string();
-      return std::u16string(text.bstrVal, SysStringLen(text.bstrVal));
-    }
-    default: return std::nullopt;
-  }
-}
-
 namespace {
 
 bool Is(std::u16string_view text, std::u16string_view word) { return core::WcsIEqualAscii(text, word); }

@@ -1,6 +1,7 @@
 #include "input_lines.h"
 
 #include <cctype>
+#include <filesystem>
 
 #include "command_line.h"
 #include "core/wtext.h"
@@ -168,6 +169,23 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
     }
     step.kind = Kind::Menu;
     step.menu = *command;
+    return step;
+  }
+  if (verb == "choose") {
+    // Paths separated by blanks; "cancel" alone cancels the dialog.
+    step.kind = Kind::Choose;
+    std::vector<std::string_view> words;
+    for (std::string_view word = NextWord(rest); !word.empty(); word = NextWord(rest)) words.push_back(word);
+    if (words.empty()) {
+      error = "choose needs the paths of the files to pick, or cancel";
+      return std::nullopt;
+    }
+    if (words.size() == 1 && Lower(words.front()) == "cancel") return step;
+    for (std::string_view word : words) {
+      std::error_code failed;
+      const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(word), failed);
+      step.files.push_back(core::Utf8ToUtf16(failed ? std::string(word) : path.lexically_normal().string()));
+    }
     return step;
   }
   if (verb == "wait") {

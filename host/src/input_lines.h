@@ -14,7 +14,7 @@ namespace folio::host {
 
 struct InputStep {
   enum class Kind { Nothing, Move, Down, Up, Click, DblClick, RClick, Wheel, Key, KeyDown, KeyUp, Type, Compose,
-                    Commit, Wait, Script, Menu };
+                    Commit, Wait, Script, Menu, Choose };
   Kind kind = Kind::Nothing;
   bool right = false;           // the right button (Down, Up, Click, DblClick)
   int x = 0, y = 0;             // page pixels
@@ -24,6 +24,9 @@ struct InputStep {
   std::u16string text;          // Type, Compose, Commit, Script
   int milliseconds = 0;         // Wait
   int menu = 0;                 // Menu: the command the next popup menu answers (0 dismisses it)
+  // Choose: the files the next open-file dialog picks (none: it is
+  // cancelled); full paths, made absolute against the current folder.
+  std::vector<std::u16string> files;
 };
 
 // One line: Nothing for an empty line or a comment; no step (the reason

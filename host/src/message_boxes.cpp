@@ -66,4 +66,18 @@ int PageResponder::Answer(const folio::win::Question& question) {
   return m_answers.Respond(question);
 }
 
+std::optional<std::vector<std::u16string>> PageResponder::PickFiles(const folio::win::Question& dialog) {
+  if (m_choices.empty()) return std::nullopt;
+  std::vector<std::u16string> files = std::move(m_choices.front());
+  m_choices.pop_front();
+  std::string line = "dialog \"" + folio::core::Utf16ToUtf8(dialog.caption) + "\": ";
+  if (files.empty()) {
+    Write(line + "cancelled");
+    return files;
+  }
+  for (size_t i = 0; i < files.size(); ++i) line += (i ? ", " : "") + folio::core::Utf16ToUtf8(files[i]);
+  Write(line + " chosen");
+  return files;
+}
+
 }  // namespace folio::host

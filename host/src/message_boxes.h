@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/types.h"
+#include "win/file_picker.h"
 #include "win/responder.h"
 
 namespace folio::host {
@@ -54,17 +55,23 @@ class MessageBoxAnswers {
 };
 
 // The window layer's responder while a page runs.
-class PageResponder : public folio::win::HeadlessResponder {
+class PageResponder : public folio::win::HeadlessResponder, public folio::win::FilePicker {
  public:
   PageResponder(MessageBoxAnswers& answers, std::ostream& log);
   int Answer(const folio::win::Question& question) override;
+  std::optional<std::vector<std::u16string>> PickFiles(const folio::win::Question& dialog) override;
   // The answer of the next popup menu (0: dismissed), kept until a menu
   // opens; without one a menu takes its default.
   void AnswerNextMenu(int command) { m_menus.push_back(command); }
+  // The files the next open-file dialog picks (none: it is cancelled),
+  // kept until such a dialog opens; without them the dialog is answered as
+  // any other.
+  void ChooseNextFiles(std::vector<std::u16string> files) { m_choices.push_back(std::move(files)); }
 
  private:
   MessageBoxAnswers& m_answers;
   std::deque<int> m_menus;
+  std::deque<std::vector<std::u16string>> m_choices;
 };
 
 }  // namespace folio::host

@@ -120,6 +120,7 @@ void Page::PlayStep(const InputStep& step, int line) {
     case Kind::Wait: m_run.ServeFor(std::chrono::milliseconds(step.milliseconds)); break;
     case Kind::Script: RunScript(step.text, u"input", line); break;
     case Kind::Menu: m_run.Responder().AnswerNextMenu(step.menu); break;
+    case Kind::Choose: m_run.Responder().ChooseNextFiles(step.files); break;
     case Kind::Nothing: break;
   }
 }

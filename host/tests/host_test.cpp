@@ -23,6 +23,8 @@
 #include "page_window.h"
 #include "timers.h"
 #include "watchdog.h"
+#include "win/commdlg.h"
+#include "win/file_picker.h"
 #include "win/win.h"
 
 namespace folio::host::testing {
@@ -187,7 +189,15 @@ TEST(InputLines, ReadsEachStep) {
   EXPECT_EQ(menu->kind, InputStep::Kind::Menu);
   EXPECT_EQ(menu->menu, 11);
   EXPECT_EQ(ParseInputLine("menu 0", error)->menu, 0);
-  for (const char* bad : {"click 10", "click 1 2 3", "key", "key NoSuchKey", "key F13", "wait -1", "wait x",
+  std::optional<InputStep> choose = ParseInputLine("choose /docs/a.txt /docs/../docs/b.txt", error);
+  ASSERT_TRUE(choose);
+  EXPECT_EQ(choose->kind, InputStep::Kind::Choose);
+  EXPECT_EQ(choose->files, (std::vector<std::u16string>{u"/docs/a.txt", u"/docs/b.txt"}));
+  std::optional<InputStep> cancel = ParseInputLine("choose Cancel", error);
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->kind, InputStep::Kind::Choose);
+  EXPECT_TRUE(cancel->files.empty());
+  for (const char* bad : {"choose", "click 10", "click 1 2 3", "key", "key NoSuchKey", "key F13", "wait -1", "wait x",
                           "script", "jump 1 2", "wheel 120 1", "menu", "menu -1", "menu 1 2"}) {
     error.clear();
     EXPECT_FALSE(ParseInputLine(bad, error)) << bad;
@@ -220,6 +230,40 @@ TEST(MessageBoxAnswers, MessageBoxesTakeTheScriptedAnswersInOrderElseTheDefaultB
       << text;
   EXPECT_NE(text.find("folio: message box: [GRID-1]: done\nfolio: answered ok\n"), std::string::npos) << text;
   EXPECT_NE(text.find("folio: message box: Error: no caption\nfolio: answered retry\n"), std::string::npos) << text;
+}
+
+// `choose` lines answer open-file dialogs only, in order; a Save As dialog
+// in between takes the --answer buttons.
+TEST(MessageBoxAnswers, ChosenFilesAnswerTheNextOpenDialogs) {
+  std::ostringstream log;
+  MessageBoxAnswers answers({Answer::Ok}, log);
+  auto responder = std::make_shared<PageResponder>(answers, log);
+  responder->ChooseNextFiles({u"/docs/a.txt", u"/docs/b.txt"});
+  responder->ChooseNextFiles({});
+  folio::win::SetResponder(responder);
+  auto dialog = [](const char16_t* caption, OPENFILENAMEW& ofn, bool open) {
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrTitle = caption;
+    return open ? GetOpenFileNameW(&ofn) : GetSaveFileNameW(&ofn);
+  };
+  WCHAR save[32] = u"out.txt";
+  OPENFILENAMEW saving{};
+  saving.lpstrFile = save;
+  saving.nMaxFile = 32;
+  EXPECT_EQ(dialog(u"Keep", saving, false), TRUE);  // the scripted OK
+  WCHAR files[64] = u"";
+  OPENFILENAMEW opening{};
+  opening.lpstrFile = files;
+  opening.nMaxFile = 64;
+  opening.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+  EXPECT_EQ(dialog(u"Pick", opening, true), TRUE);
+  EXPECT_EQ(std::u16string_view(files, 19), std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19));
+  EXPECT_EQ(dialog(u"Pick", opening, true), FALSE);  // cancelled
+  EXPECT_EQ(dialog(u"Pick", opening, true), FALSE);  // nothing left: the default Cancel
+  folio::win::SetResponder(nullptr);
+  const std::string text = log.str();
+  EXPECT_NE(text.find("folio: dialog \"Pick\": /docs/a.txt, /docs/b.txt chosen\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("folio: dialog \"Pick\": cancelled\n"), std::string::npos) << text;
 }
 
 TEST(TimerQueue, RunsEachTimerOnceInTheOrderOfItsTime) {

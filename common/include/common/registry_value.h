@@ -5,8 +5,10 @@
 
 namespace folio::common {
 
-// The DWORD value `name` of the key `subKey` under `root`; `fallback` when
-// the key or the value is missing or the value is no DWORD.
+// The first four bytes of the value `name` of the key `subKey` under
+// `root`, whatever its type (the key is made when it is missing);
+// `fallback` when the value is missing or longer than four bytes; 0 when
+// the key cannot be opened.
 DWORD ReadRegistryDword(HKEY root, LPCWSTR subKey, LPCWSTR name, DWORD fallback);
 
 }  // namespace folio::common

@@ -82,7 +82,10 @@ std::optional<std::u16string> JoinSelection(std::u16string_view buffer, char16_t
     const size_t end = std::min(buffer.find(u'\0', at), buffer.size());
     if (end == at) break;
     if (names++) joined += u'|';
-    joined.append(folder).append(1, separator).append(buffer.substr(at, end - at));
+    joined.append(folder);
+    // A root folder ends with its separator already.
+    if (folder.empty() || (folder.back() != u'/' && folder.back() != u'\\')) joined += separator;
+    joined.append(buffer.substr(at, end - at));
     at = end + 1;
   }
   if (single) *single = names == 0;

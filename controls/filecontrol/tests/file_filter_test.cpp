@@ -82,6 +82,8 @@ TEST(FileSelection, SeveralNamesJoinUnderTheirFolder) {
   ASSERT_TRUE(joined);
   EXPECT_EQ(*joined, u"/home/docs/a.txt");
   EXPECT_TRUE(single);
+  // Files at the root: its separator is not doubled.
+  EXPECT_EQ(JoinSelection(u"/\0a.txt\0b.txt\0\0"s, u'/', 1252), u"/a.txt|/b.txt");
   // Longer than the joined text may be: no choice.
   std::u16string many = u"/d"s + u'\0';
   for (int i = 0; i < 7000; ++i) many += u"name" + core::Utf8ToUtf16(std::to_string(i)) + u'\0';

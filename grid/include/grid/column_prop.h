@@ -10,16 +10,10 @@
 #include <string_view>
 
 #include "core/variant.h"
+#include "grid/export_text.h"
 #include "grid/grid_model.h"
 
 namespace folio::grid {
-
-// The text of a script's value without number formatting, as ColumnProp and
-// the exports read it: a string as it is, a Boolean "TRUE" or "FALSE", 32-
-// and 64-bit integers in decimal, floating point numbers through the variant
-// conversion (an empty text when that fails). Every other type (empty,
-// null, 16-bit integers, objects, arrays, references) has no text.
-std::optional<std::u16string> VariantToExportText(const VARIANT& value);
 
 // What the grid does after a write.
 enum class PropRefresh {

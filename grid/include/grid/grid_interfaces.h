@@ -168,7 +168,12 @@ inline constexpr DISPID kSetVirozaExTitle = 909;
 inline constexpr DISPID kGridToExcelExtProp = 482;
 inline constexpr DISPID kGetVURSaveFileName = 489;
 inline constexpr DISPID kExportFile = 1056;
-inline constexpr DISPID kVirtualString2 = 1060;
+// Cell texts and the text file export.
+inline constexpr DISPID kExportFileEx = 153;
+inline constexpr DISPID kExportFile2 = 154;
+inline constexpr DISPID kVirtualString = 158;
+inline constexpr DISPID kVirtualString2 = 159;
+inline constexpr DISPID kSummaryString = 900;
 // Errors and the rest.
 inline constexpr DISPID kErrorCode = 1057;
 inline constexpr DISPID kErrorMsg = 1058;
@@ -502,7 +507,12 @@ struct IGrid : IDispatch {
   virtual HRESULT put_GridToExcelExtProp(BSTR parameter, BSTR newVal) = 0;
   virtual HRESULT GetVURSaveFileName(BSTR* fileName) = 0;
   virtual HRESULT ExportFile(BSTR fileName, VARIANT_BOOL exportHide) = 0;
+  // Cell texts and the text file export.
+  virtual HRESULT get_VirtualString(LONG row, BSTR colid, BSTR* pVal) = 0;
   virtual HRESULT get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR* pVal) = 0;
+  virtual HRESULT get_SummaryString(BSTR colid, LONG option, BSTR* pVal) = 0;
+  virtual HRESULT ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) = 0;
+  virtual HRESULT ExportFile2(BSTR filename, BSTR delimiter, LONG option) = 0;
   // Errors and the rest.
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;

@@ -87,10 +87,16 @@ class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, Invo
   HRESULT DeactivateAndUndo() override { return S_OK; }
   HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
 
+  // The page's address and how to make its moniker (none by default), as
+  // for Site.
+  std::u16string pageUrl;
+  std::function<HRESULT(LPCWSTR, IMoniker**)> makeMoniker;
+
   HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override {
+  HRESULT GetMoniker(DWORD, DWORD which, IMoniker** m) override {
     *m = nullptr;
-    return E_NOTIMPL;
+    if (pageUrl.empty() || !makeMoniker || which != OLEWHICHMK_CONTAINER) return E_NOTIMPL;
+    return makeMoniker(pageUrl.c_str(), m);
   }
   HRESULT GetContainer(IOleContainer** c) override {
     *c = nullptr;

@@ -13,6 +13,7 @@ namespace folio::shell {
 
 struct OpenFile : KernelObject {
   int fd = -1;
+  int markers = -1;  // carries the locks other processes see (files.cpp)
   std::string path;
   dev_t dev = 0;
   ino_t ino = 0;

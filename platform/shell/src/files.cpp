@@ -1,10 +1,13 @@
 // Open files, folders and deletion over the POSIX calls.
 #include "core/codepage.h"
 #include "core/hresult.h"
+#include "core/wtext.h"
 #include "file_internal.h"
+#include "shell/current_folder.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "shell/script_files.h"
+#include "win/commdlg.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -49,6 +52,56 @@ struct FileId {
 std::mutex g_sharesLock;
 std::map<FileId, std::vector<std::pair<const void*, Share>>> g_shares;
 
+// Other processes see an open's access and sharing through open file
+// description locks on marker bytes far past any data: a shared lock on
+// kHasRead and kHasWrite for the access it has, on kDeniesRead and
+// kDeniesWrite for the sharing it refuses. An open first sets its own
+// markers, then looks for markers of others that conflict with it; of two
+// racing opens both may fail, never both succeed.
+constexpr off_t kMarkers = static_cast<off_t>(1) << 62;
+constexpr off_t kHasRead = kMarkers, kHasWrite = kMarkers + 1, kDeniesRead = kMarkers + 2, kDeniesWrite = kMarkers + 3;
+
+bool SetMarker(int fd, off_t at) {
+  struct flock lock {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+// Whether another open holds the marker.
+bool MarkerHeld(int fd, off_t at) {
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = at;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+// A descriptor of the file open for reading, to carry the markers (shared
+// locks need one); -1 when the file cannot be read, which leaves other
+// processes unaware of this open.
+int MarkerDescriptor(int fd, bool readable) {
+  if (readable) return ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  return ::open(self.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+// Sets this open's markers and tells whether an open of another process
+// conflicts with it.
+bool MarkOpen(int markers, const Share& asked) {
+  if (markers < 0) return true;
+  const bool reads = asked.access & GENERIC_READ, writes = asked.access & GENERIC_WRITE;
+  const bool sharesRead = asked.shareMode & FILE_SHARE_READ, sharesWrite = asked.shareMode & FILE_SHARE_WRITE;
+  if ((reads && !SetMarker(markers, kHasRead)) || (writes && !SetMarker(markers, kHasWrite)) ||
+      (!sharesRead && !SetMarker(markers, kDeniesRead)) || (!sharesWrite && !SetMarker(markers, kDeniesWrite)))
+    return false;
+  return !((reads && MarkerHeld(markers, kDeniesRead)) || (writes && MarkerHeld(markers, kDeniesWrite)) ||
+           (!sharesRead && MarkerHeld(markers, kHasRead)) || (!sharesWrite && MarkerHeld(markers, kHasWrite)));
+}
+
 bool Compatible(const Share& open, const Share& asked) {
   auto reads = [](DWORD a) { return (a & GENERIC_READ) != 0; };
   auto writes = [](DWORD a) { return (a & GENERIC_WRITE) != 0; };
@@ -71,6 +124,7 @@ OpenFile::~OpenFile() {
     }
     ::close(fd);
   }
+  if (markers >= 0) ::close(markers);
 }
 
 HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD disposition) {
@@ -118,6 +172,13 @@ HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD dispositio
     file->fd = fd;
     opens.emplace_back(file.get(), Share{access, share});
   }
+  file->markers = MarkerDescriptor(fd, (flags & O_ACCMODE) != O_WRONLY);
+  if (!MarkOpen(file->markers, Share{access, share})) {
+    if (!existed) ::unlink(path.c_str());
+    file.reset();
+    SetLastError(ERROR_SHARING_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
   if (disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) {
     if (::ftruncate(fd, 0) != 0) {
       SetLastError(ErrorFromErrno(errno));
@@ -128,6 +189,17 @@ HANDLE Open(const std::string& path, DWORD access, DWORD share, DWORD dispositio
                                                                                           : ERROR_SUCCESS);
   return NewKernelHandle(file);
 }
+
+namespace {
+
+// What the Save As dialog asks about: a file, not a folder.
+bool FileExists(const char16_t* path) {
+  struct stat st {};
+  return path && ::stat(LocalPath(path).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+[[maybe_unused]] const bool g_dialogsKnowFiles = (folio::win::SetFileDialogExistence(FileExists), true);
+
+}  // namespace
 
 }  // namespace folio::shell
 
@@ -376,4 +448,31 @@ BOOL CopyFileA(LPCSTR lpExistingFileName, LPCSTR lpNewFileName, BOOL bFailIfExis
     SetLastError(ERROR_WRITE_FAULT);
   }
   return ok ? TRUE : FALSE;
+}
+
+DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  std::vector<char> path(4096);
+  while (!::getcwd(path.data(), path.size())) {
+    if (errno != ERANGE || path.size() > (1u << 20)) {
+      SetLastError(folio::shell::ErrorFromErrno(errno));
+      return 0;
+    }
+    path.resize(path.size() * 2);
+  }
+  const std::u16string wide = folio::core::Utf8ToUtf16(path.data());
+  if (!lpBuffer || wide.size() + 1 > nBufferLength) return static_cast<DWORD>(wide.size() + 1);
+  std::memcpy(lpBuffer, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+  return static_cast<DWORD>(wide.size());
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR lpPathName) {
+  if (!lpPathName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (::chdir(folio::shell::LocalPath(lpPathName).c_str()) != 0) {
+    SetLastError(folio::shell::ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
 }

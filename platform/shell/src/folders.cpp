@@ -4,8 +4,12 @@
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
+#include "file_internal.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -115,4 +119,23 @@ DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
 }
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer) {
   return folio::shell::CopyPath(folio::shell::Wide(Folder::Temp, true), lpBuffer, nBufferLength);
+}
+
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer) {
+  char* here = ::getcwd(nullptr, 0);
+  if (!here) {
+    SetLastError(folio::shell::ErrorFromErrno(errno));
+    return 0;
+  }
+  const std::string path = folio::shell::AnsiPath(here);
+  ::free(here);
+  return folio::shell::CopyPath(path, lpBuffer, nBufferLength);
+}
+
+BOOL SetCurrentDirectoryA(LPCSTR lpPathName) {
+  if (!lpPathName || ::chdir(folio::shell::FileSystemPathA(lpPathName).c_str()) != 0) {
+    SetLastError(lpPathName ? folio::shell::ErrorFromErrno(errno) : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
 }

@@ -1,8 +1,10 @@
 // Files, searches, file times and volumes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -12,7 +14,13 @@
 #include "com/registry.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
+#include "shell/current_folder.h"
+#include "core/wtext.h"
+#include "shell/current_folder.h"
 #include "shell/files.h"
+#include "win/commdlg.h"
+#include "win/msgbox.h"
+#include "win/responder.h"
 #include "test_support.h"
 #include "time_zone.h"
 
@@ -79,6 +87,91 @@ TEST(Files, OpenFollowsTheCreationAndSharingRules) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+// Run as a program of its own by the test below: opens the file it is told
+// with the access it is told and exits with 0 or the open's error.
+TEST(Files, SecondProcessOpen) {
+  const char* path = std::getenv("FOLIO_SHARE_TEST_PATH");
+  const char* access = std::getenv("FOLIO_SHARE_TEST_ACCESS");
+  if (!path || !access) GTEST_SKIP() << "run by OpensInOtherProcessesFollowTheSharingRules";
+  HANDLE file = CreateFileA(path, std::string(access) == "write" ? GENERIC_WRITE : GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  std::_Exit(static_cast<int>(error));
+}
+
+// What another process's open of the file ends with: 0 or its error.
+int OpenInAnotherProcess(const std::string& path, const char* access) {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  const std::string command = "FOLIO_SHARE_TEST_PATH='" + path + "' FOLIO_SHARE_TEST_ACCESS=" + access + " '" +
+                              std::string(self, static_cast<size_t>(n)) +
+                              "' --gtest_filter=Files.SecondProcessOpen >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Files, OpensInOtherProcessesFollowTheSharingRules) {
+  TempHome home;
+  const std::string path = Touch(home.dir() + "/held.txt", "held");
+  HANDLE held = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenInAnotherProcess(path, "read"), static_cast<int>(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
+  EXPECT_EQ(OpenInAnotherProcess(path, "read"), 0);
+
+  // Shared for reading only: another reader is let in, a writer is not.
+  HANDLE reading = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(reading, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(OpenInAnotherProcess(path, "read"), 0);
+  EXPECT_EQ(OpenInAnotherProcess(path, "write"), static_cast<int>(ERROR_SHARING_VIOLATION));
+  CloseHandle(reading);
+  EXPECT_EQ(OpenInAnotherProcess(path, "write"), 0);
+}
+
+// The Save As dialog's own questions, answered through the responder, and
+// the ANSI form's path and filter index.
+TEST(Files, SaveDialogAsksBeforeReplacingOrCreating) {
+  TempHome home;
+  auto responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
+  folio::win::SetResponder(responder);
+  const std::string existing = Touch(home.dir() + "/there.csv");
+  char file[MAX_PATH] = {};
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.lpstrFilter = "Text(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
+  dialog.nFilterIndex = 7;
+  dialog.lpstrFile = file;
+  dialog.nMaxFile = sizeof file;
+  dialog.Flags = OFN_OVERWRITEPROMPT | OFN_CREATEPROMPT;
+  // Replacing: "No" goes back to the dialog, which is then cancelled.
+  std::snprintf(file, sizeof file, "%s", existing.c_str());
+  responder->Push(IDOK);
+  responder->Push(IDNO);
+  EXPECT_FALSE(GetSaveFileNameA(&dialog));
+  ASSERT_EQ(responder->Asked().size(), 3u);
+  EXPECT_EQ(folio::core::Utf16ToUtf8(responder->Asked()[1].text), existing + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(folio::core::Utf16ToUtf8(responder->Asked()[1].caption), "Confirm Save As");
+  // Creating: confirmed; an unknown filter index comes back as the first.
+  const std::string created = home.dir() + "/new.csv";
+  std::snprintf(file, sizeof file, "%s", created.c_str());
+  responder->Push(IDOK);
+  responder->Push(IDYES);
+  EXPECT_TRUE(GetSaveFileNameA(&dialog));
+  ASSERT_EQ(responder->Asked().size(), 5u);
+  EXPECT_EQ(folio::core::Utf16ToUtf8(responder->Asked()[4].text),
+            created + "\nThis file does not exist.\nDo you want to create it?");
+  EXPECT_EQ(std::string(file), created);
+  EXPECT_EQ(dialog.nFilterIndex, 1u);
+  // A chosen path longer than the buffer is refused.
+  dialog.nMaxFile = 4;
+  responder->Push(IDOK);
+  responder->Push(IDYES);
+  EXPECT_FALSE(GetSaveFileNameA(&dialog));
+  folio::win::SetResponder(nullptr);
+}
+
 TEST(Files, FoldersAreMadeAndRemovedOnlyWhenEmpty) {
   TempHome home;
   const std::string folder = home.dir() + "\\one";
@@ -93,6 +186,27 @@ TEST(Files, FoldersAreMadeAndRemovedOnlyWhenEmpty) {
   EXPECT_TRUE(DeleteFileA((folder + "\\f").c_str()));
   EXPECT_TRUE(RemoveDirectoryA((folder + "\\").c_str()));
   EXPECT_EQ(GetFileAttributesA(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST(Files, TheCurrentFolderIsReadAndChanged) {
+  TempHome home;
+  const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+  ASSERT_GT(needed, 1u);
+  std::u16string before(needed, u'\0');
+  ASSERT_EQ(GetCurrentDirectoryW(needed, before.data()), needed - 1);
+  before.resize(needed - 1);
+  WCHAR small[2] = {u'x', 0};
+  EXPECT_EQ(GetCurrentDirectoryW(2, small), needed);  // too small: the room needed, nothing written
+  EXPECT_EQ(small[0], u'x');
+  ASSERT_TRUE(CreateDirectoryA((home.dir() + "/here").c_str(), nullptr));
+  const std::u16string here = folio::core::Utf8ToUtf16(home.dir() + "\\here");
+  ASSERT_TRUE(SetCurrentDirectoryW(here.c_str()));
+  WCHAR now[4096];
+  ASSERT_GT(GetCurrentDirectoryW(4096, now), 0u);
+  EXPECT_TRUE(std::u16string(now).ends_with(u"/here"));
+  EXPECT_FALSE(SetCurrentDirectoryW((here + u"/missing").c_str()));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_TRUE(SetCurrentDirectoryW(before.c_str()));
 }
 
 TEST(Files, SearchesMatchWildcardsWithoutRegardToCase) {

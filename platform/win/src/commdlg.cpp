@@ -1,24 +1,150 @@
 // The Save As and Open dialogs through the responder.
 #include "win/commdlg.h"
+#include "win/file_picker.h"
 
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/codepage.h"
 #include "win/msgbox.h"
 #include "win/responder.h"
 
 namespace {
 
-BOOL AskForFile(OPENFILENAMEW* ofn, const char16_t* title, const char16_t* confirm) {
+std::atomic<bool (*)(const char16_t*)> g_exists{nullptr};
+
+bool Exists(const char16_t* path) {
+  bool (*exists)(const char16_t*) = g_exists.load();
+  return exists && exists(path);
+}
+
+// The number of description and pattern pairs of a filter list.
+DWORD FilterCount(const char16_t* filter) {
+  DWORD texts = 0;
+  for (const char16_t* p = filter; p && *p; p += std::char_traits<char16_t>::length(p) + 1) ++texts;
+  return texts / 2;
+}
+
+// Yes or No to one of the dialog's own questions.
+bool Confirm(HWND owner, const std::u16string& text, const char16_t* caption) {
+  return MessageBoxW(owner, text.c_str(), caption, MB_YESNO | MB_ICONWARNING) == IDYES;
+}
+
+// What the Open dialog hands back for the files picked, in its buffer's
+// form; empty when they cannot be given that way.
+std::u16string ChoiceText(const std::vector<std::u16string>& files, DWORD flags) {
+  if (files.size() == 1) return files.front() + u'\0';
+  if (!(flags & OFN_ALLOWMULTISELECT) || !(flags & OFN_EXPLORER)) return {};
+  // Every file names its folder, the same one; the root keeps its
+  // separator.
+  const size_t cut = files.front().find_last_of(u"/\\");
+  if (cut == std::u16string::npos) return {};
+  const std::u16string folder = files.front().substr(0, cut == 0 ? 1 : cut);
+  std::u16string text = folder + u'\0';
+  for (const std::u16string& file : files) {
+    const size_t at = file.find_last_of(u"/\\");
+    if (at != cut || file.compare(0, cut, files.front(), 0, cut) != 0 || at + 1 >= file.size()) return {};
+    text += file.substr(at + 1);
+    text += u'\0';
+  }
+  return text + u'\0';
+}
+
+BOOL AskForFile(OPENFILENAMEW* ofn, bool save) {
   if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEW) || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
-  folio::win::Question q;
-  q.kind = folio::win::QuestionKind::Dialog;
-  q.owner = ofn->hwndOwner;
-  q.caption = ofn->lpstrTitle ? ofn->lpstrTitle : title;
-  q.text = ofn->lpstrFile;
-  q.choices = {{IDOK, confirm}, {IDCANCEL, u"Cancel"}};
-  q.defaultAnswer = IDCANCEL;
-  return folio::win::GetResponder()->Answer(q) == IDOK ? TRUE : FALSE;
+  const char16_t* title = ofn->lpstrTitle ? ofn->lpstrTitle : save ? u"Save As" : u"Open";
+  std::shared_ptr<folio::win::Responder> responder = folio::win::GetResponder();
+  for (;;) {
+    folio::win::Question q;
+    q.kind = folio::win::QuestionKind::Dialog;
+    q.owner = ofn->hwndOwner;
+    q.caption = title;
+    // The proposed path, read within the buffer's size.
+    size_t proposed = 0;
+    while (proposed + 1 < ofn->nMaxFile && ofn->lpstrFile[proposed]) ++proposed;
+    q.text.assign(ofn->lpstrFile, proposed);
+    q.choices = {{IDOK, save ? u"Save" : u"Open"}, {IDCANCEL, u"Cancel"}};
+    q.defaultAnswer = IDCANCEL;
+    // A user who picks files (an input file's `choose` line) answers the
+    // Open dialog with them; otherwise the proposed path is taken as it stands.
+    std::optional<std::vector<std::u16string>> picked;
+    if (auto* picker = dynamic_cast<folio::win::FilePicker*>(responder.get()); picker && !save) picked = picker->PickFiles(q);
+    if (picked) {
+      const std::vector<std::u16string>& files = *picked;
+      if (files.empty()) return FALSE;
+      const std::u16string text = ChoiceText(files, ofn->Flags);
+      if (text.empty() || text.size() > ofn->nMaxFile) return FALSE;
+      std::memcpy(ofn->lpstrFile, text.data(), text.size() * sizeof(char16_t));
+    } else if (responder->Answer(q) != IDOK) {
+      return FALSE;
+    }
+    if (save) {
+      const std::u16string path(ofn->lpstrFile, proposed);
+      const bool exists = Exists(path.c_str());
+      if (exists && (ofn->Flags & OFN_OVERWRITEPROMPT) &&
+          !Confirm(ofn->hwndOwner, path + u" already exists.\nDo you want to replace it?", u"Confirm Save As"))
+        continue;
+      if (!exists && (ofn->Flags & OFN_CREATEPROMPT) &&
+          !Confirm(ofn->hwndOwner, path + u"\nThis file does not exist.\nDo you want to create it?", title))
+        continue;
+    }
+    const DWORD filters = FilterCount(ofn->lpstrFilter);
+    if (filters > 0 && (ofn->nFilterIndex == 0 || ofn->nFilterIndex > filters)) ofn->nFilterIndex = 1;
+    return TRUE;
+  }
+}
+
+// A zero-terminated list of zero-terminated texts (ended by an empty one).
+std::u16string WideList(const char* list) {
+  std::u16string wide;
+  for (const char* p = list; p && *p; p += std::char_traits<char>::length(p) + 1) {
+    wide += folio::core::ToWide(p, CP_ACP);
+    wide += u'\0';
+  }
+  wide += u'\0';
+  return wide;
 }
 
 }  // namespace
 
-BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return AskForFile(ofn, u"Save As", u"Save"); }
-BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return AskForFile(ofn, u"Open", u"Open"); }
+BOOL GetSaveFileNameW(OPENFILENAMEW* ofn) { return AskForFile(ofn, true); }
+BOOL GetOpenFileNameW(OPENFILENAMEW* ofn) { return AskForFile(ofn, false); }
+
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn) {
+  if (!ofn || ofn->lStructSize < sizeof(OPENFILENAMEA) || !ofn->lpstrFile || ofn->nMaxFile == 0) return FALSE;
+  using folio::core::ToWide;
+  const std::u16string filter = ofn->lpstrFilter ? WideList(ofn->lpstrFilter) : std::u16string();
+  const std::u16string initial = ofn->lpstrInitialDir ? ToWide(ofn->lpstrInitialDir, CP_ACP) : std::u16string();
+  const std::u16string title = ofn->lpstrTitle ? ToWide(ofn->lpstrTitle, CP_ACP) : std::u16string();
+  const std::u16string extension = ofn->lpstrDefExt ? ToWide(ofn->lpstrDefExt, CP_ACP) : std::u16string();
+  const std::u16string proposed = ToWide(std::string(ofn->lpstrFile, strnlen(ofn->lpstrFile, ofn->nMaxFile)), CP_ACP);
+  std::vector<char16_t> file(proposed.begin(), proposed.end());
+  file.resize(std::max<size_t>(file.size() + 1, 32768), u'\0');
+  OPENFILENAMEW wide{};
+  wide.lStructSize = sizeof wide;
+  wide.hwndOwner = ofn->hwndOwner;
+  wide.lpstrFilter = ofn->lpstrFilter ? filter.c_str() : nullptr;
+  wide.nFilterIndex = ofn->nFilterIndex;
+  wide.lpstrFile = file.data();
+  wide.nMaxFile = static_cast<DWORD>(file.size());
+  wide.lpstrInitialDir = ofn->lpstrInitialDir ? initial.c_str() : nullptr;
+  wide.lpstrTitle = ofn->lpstrTitle ? title.c_str() : nullptr;
+  wide.Flags = ofn->Flags;
+  wide.lpstrDefExt = ofn->lpstrDefExt ? extension.c_str() : nullptr;
+  if (!GetSaveFileNameW(&wide)) return FALSE;
+  const std::string chosen = folio::core::ToNarrow(file.data(), CP_ACP);
+  if (chosen.size() + 1 > ofn->nMaxFile) return FALSE;
+  std::copy(chosen.begin(), chosen.end(), ofn->lpstrFile);
+  ofn->lpstrFile[chosen.size()] = '\0';
+  ofn->nFilterIndex = wide.nFilterIndex;
+  return TRUE;
+}
+
+namespace folio::win {
+void SetFileDialogExistence(bool (*exists)(const char16_t* path)) { g_exists.store(exists); }
+}  // namespace folio::win

@@ -2,6 +2,7 @@
 // an ELF image (the program or a shared library).
 #include "win/module.h"
 #include "win/module_names.h"
+#include "win/library.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -9,6 +10,8 @@
 
 #include <climits>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "core/codepage.h"
@@ -172,4 +175,59 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
     return nSize;
   }
   return n;
+}
+
+// ---- Loading by name ---------------------------------------------------------------------------
+
+namespace {
+
+// The system modules done by the window layer itself; the handle of each is
+// the address of its entry.
+struct SystemModule {
+  const char* name;
+};
+constexpr SystemModule kSystemModules[] = {{"riched32"}, {"riched20"}, {"msftedit"}};
+
+struct Loads {
+  std::mutex lock;
+  std::map<HMODULE, unsigned> counts;
+};
+Loads& LoadCounts() {
+  static Loads loads;
+  return loads;
+}
+
+}  // namespace
+
+HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
+  if (!lpLibFileName || !*lpLibFileName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const std::string want = BaseName(folio::core::Utf16ToUtf8(lpLibFileName));
+  HMODULE module = nullptr;
+  for (const SystemModule& system : kSystemModules)
+    if (NameMatches(system.name, want))
+      module = reinterpret_cast<HMODULE>(const_cast<SystemModule*>(&system));
+  if (!module) module = GetModuleHandleW(lpLibFileName);
+  if (!module) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  Loads& loads = LoadCounts();
+  std::lock_guard<std::mutex> hold(loads.lock);
+  ++loads.counts[module];
+  return module;
+}
+
+BOOL FreeLibrary(HMODULE hLibModule) {
+  Loads& loads = LoadCounts();
+  std::lock_guard<std::mutex> hold(loads.lock);
+  auto it = loads.counts.find(hLibModule);
+  if (it == loads.counts.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (--it->second == 0) loads.counts.erase(it);
+  return TRUE;
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "win/richedit.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -193,6 +194,27 @@ TEST_F(Controls, MultilineEditLines) {
   EXPECT_EQ(start, 9u);  // down from the start of line 1 to the start of line 2
 }
 
+TEST_F(Controls, AMultilineEditScrollsByLinesAndPages) {
+  // 40 lines in a window that shows a few of them.
+  HWND edit = Make(u"Edit", ES_MULTILINE, 8, {10, 10, 210, 60});
+  std::u16string text;
+  for (int i = 0; i < 40; ++i) text += u"line\r\n";
+  SetWindowTextW(edit, text.c_str());
+  auto first = [&] { return static_cast<int>(SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0)); };
+  SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+  SendMessageW(edit, WM_VSCROLL, SB_LINEDOWN, 0);
+  EXPECT_EQ(first(), 2);
+  SendMessageW(edit, WM_VSCROLL, SB_PAGEDOWN, 0);
+  const int page = first() - 2;
+  EXPECT_GT(page, 1);
+  EXPECT_LT(page, 10);
+  SendMessageW(edit, WM_VSCROLL, SB_PAGEUP, 0);
+  SendMessageW(edit, WM_VSCROLL, SB_LINEUP, 0);
+  EXPECT_EQ(first(), 1);
+  for (int i = 0; i < 5; ++i) SendMessageW(edit, WM_VSCROLL, SB_PAGEUP, 0);
+  EXPECT_EQ(first(), 0);  // not above the first line
+}
+
 DWORD CALLBACK FeedText(DWORD_PTR cookie, LPBYTE buffer, LONG size, LONG* got) {
   auto* text = reinterpret_cast<std::string*>(cookie);
   LONG n = std::min<LONG>(size, static_cast<LONG>(text->size()));
@@ -236,6 +258,16 @@ TEST_F(Controls, RichEditNotifiesByItsEventMask) {
   EXPECT_EQ(SendMessageW(rich, EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&rtfIn)), 0);
   EXPECT_EQ(rtfIn.dwError, static_cast<DWORD>(E_NOTIMPL));
   EXPECT_EQ(Text(rich), u"streamed in");
+  // It pastes text, and only when the clipboard holds some.
+  OpenClipboard(nullptr);
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_FALSE(SendMessageW(rich, EM_CANPASTE, 0, 0));
+  SendMessageW(rich, EM_SETSEL, 0, -1);
+  SendMessageW(rich, WM_COPY, 0, 0);
+  EXPECT_TRUE(SendMessageW(rich, EM_CANPASTE, 0, 0));
+  EXPECT_TRUE(SendMessageW(rich, EM_CANPASTE, CF_TEXT, 0));
+  EXPECT_FALSE(SendMessageW(rich, EM_CANPASTE, CF_BITMAP, 0));
 }
 
 TEST_F(Controls, ListBoxes) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <deque>
+#include <optional>
 #include <thread>
 
 #include "data/test_resource.h"
 #include "win/commdlg.h"
+#include "win/file_picker.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -336,6 +339,81 @@ TEST_F(Dialogs, TheColourChooserTakesTheTypedColourOrTheStartingOneAndCancels) {
   cc.lStructSize = sizeof cc;
   EXPECT_EQ(ChooseColorW(&cc), FALSE);
   EXPECT_EQ(ChooseColorW(nullptr), FALSE);
+}
+
+// A responder that picks files given in advance, a list a dialog (none
+// left: it is asked as any other).
+class Picker : public ScriptedResponder, public FilePicker {
+ public:
+  std::optional<std::vector<std::u16string>> PickFiles(const Question& dialog) override {
+    captions.push_back(dialog.caption);
+    if (picks.empty()) return std::nullopt;
+    std::vector<std::u16string> files = picks.front();
+    picks.pop_front();
+    return files;
+  }
+  std::deque<std::vector<std::u16string>> picks;
+  std::vector<std::u16string> captions;
+};
+
+TEST_F(Dialogs, TheOpenDialogHandsBackTheFilesTheUserPicked) {
+  auto picker = std::make_shared<Picker>();
+  SetResponder(picker);
+  auto open = [&](DWORD flags, DWORD size, std::u16string& out) {
+    std::vector<WCHAR> buffer(size, u'#');
+    std::u16string proposed = u"x.txt";
+    std::copy(proposed.begin(), proposed.end(), buffer.begin());
+    buffer[proposed.size()] = 0;
+    OPENFILENAMEW ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = owner;
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = size;
+    ofn.Flags = flags;
+    const BOOL chosen = GetOpenFileNameW(&ofn);
+    out.assign(buffer.data(), buffer.size());
+    return chosen;
+  };
+  const DWORD multi = OFN_ALLOWMULTISELECT | OFN_EXPLORER;
+  std::u16string out;
+  struct Case {
+    std::vector<std::u16string> files;
+    DWORD flags;
+    DWORD size;
+    BOOL chosen;
+    std::u16string_view begins;
+  } cases[] = {
+      {{}, 0, 16, FALSE, std::u16string_view(u"x.txt\0", 6)},  // cancelled
+      {{u"/docs/a.txt"}, multi, 16, TRUE, std::u16string_view(u"/docs/a.txt\0", 12)},
+      {{u"/docs/a.txt", u"/docs/b.txt"}, multi, 32, TRUE, std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
+      // The folder and both names with their terminators need 19.
+      {{u"/docs/a.txt", u"/docs/b.txt"}, multi, 18, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/docs/a.txt", u"/docs/b.txt"}, multi, 19, TRUE, std::u16string_view(u"/docs\0a.txt\0b.txt\0\0", 19)},
+      {{u"/docs/a.txt", u"/docs/b.txt"}, OFN_ALLOWMULTISELECT, 32, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/docs/a.txt", u"/tmp/b.txt"}, multi, 32, FALSE, std::u16string_view(u"x.txt\0", 6)},
+      {{u"/a.txt", u"/b.txt"}, multi, 32, TRUE, std::u16string_view(u"/\0a.txt\0b.txt\0\0", 15)},
+  };
+  for (const Case& c : cases) {
+    picker->picks.push_back(c.files);
+    EXPECT_EQ(open(c.flags, c.size, out), c.chosen) << c.size;
+    EXPECT_EQ(std::u16string_view(out).substr(0, c.begins.size()), c.begins) << c.size;
+  }
+  // Nothing picked: the question as any dialog's, OK keeping the proposed path.
+  picker->Push(IDOK);
+  EXPECT_EQ(open(multi, 16, out), TRUE);
+  EXPECT_EQ(std::u16string_view(out).substr(0, 6), std::u16string_view(u"x.txt\0", 6));
+  // The Save As dialog offers no files to pick.
+  const size_t asked = picker->captions.size();
+  picker->picks.push_back({u"/docs/a.txt"});
+  picker->Push(IDOK);
+  WCHAR path[16] = u"y.txt";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = 16;
+  EXPECT_EQ(GetSaveFileNameW(&ofn), TRUE);
+  EXPECT_EQ(std::u16string(path), u"y.txt");
+  EXPECT_EQ(picker->captions.size(), asked);
 }
 
 }  // namespace

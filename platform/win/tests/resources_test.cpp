@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "data/test_resource.h"
+#include "win/library.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -34,6 +35,26 @@ TEST_F(Resources, ModulesAreImagesInMemory) {
   WCHAR small[4];
   EXPECT_EQ(GetModuleFileNameW(nullptr, small, 4), 4u);
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+}
+
+TEST_F(Resources, LibrariesLoadedByNameAreCounted) {
+  // The rich edit's module is the window layer's own: a handle of its own,
+  // whatever the name's case and with or without ".dll".
+  HMODULE rich = LoadLibraryW(u"RICHED32.DLL");
+  ASSERT_TRUE(rich);
+  EXPECT_EQ(LoadLibraryW(u"riched32"), rich);
+  EXPECT_NE(LoadLibraryW(u"RichEd20.dll"), rich);
+  EXPECT_EQ(LoadLibraryW(u"folio_win.dll"), ModuleFromAddress(reinterpret_cast<const void*>(&CreateWindowExW)));
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(u"no_such_library.dll"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(rich));
+  EXPECT_TRUE(FreeLibrary(rich));
+  EXPECT_FALSE(FreeLibrary(rich));  // both loads given back
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(FreeLibrary(LoadLibraryW(u"riched20")));
+  EXPECT_TRUE(FreeLibrary(LoadLibraryW(u"riched20")));
+  EXPECT_FALSE(FreeLibrary(nullptr));
 }
 
 TEST_F(Resources, StringTables) {

@@ -46,3 +46,7 @@ UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 // The temporary folder, ending with "/".
 DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
+// The process's working folder (in the thread's ANSI code page), and
+// changing it.
+DWORD GetCurrentDirectoryA(DWORD nBufferLength, LPSTR lpBuffer);
+BOOL SetCurrentDirectoryA(LPCSTR lpPathName);

@@ -3,6 +3,13 @@
 // text is the proposed path: confirming (IDOK, "Save" or "Open") keeps that
 // path, anything else cancels. The default answer, as for every dialog, is
 // Cancel.
+//
+// Once a path is confirmed, the Save As dialog asks as the real one does
+// (message boxes through the responder; "No" goes back to the dialog):
+// with OFN_OVERWRITEPROMPT whether to replace a file that exists ("Confirm
+// Save As"), with OFN_CREATEPROMPT whether to create one that does not.
+// nFilterIndex comes back as the filter chosen: the one asked for, or the
+// first when it names none.
 #pragma once
 
 #include <string>
@@ -14,6 +21,7 @@ inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 inline constexpr DWORD OFN_HIDEREADONLY = 0x00000004;
 inline constexpr DWORD OFN_PATHMUSTEXIST = 0x00000800;
 inline constexpr DWORD OFN_FILEMUSTEXIST = 0x00001000;
+inline constexpr DWORD OFN_CREATEPROMPT = 0x00002000;
 
 struct OPENFILENAMEW {
   DWORD lStructSize;
@@ -28,10 +36,31 @@ struct OPENFILENAMEW {
   LPCWSTR lpstrDefExt;
 };
 
+struct OPENFILENAMEA {
+  DWORD lStructSize;
+  HWND hwndOwner;
+  LPCSTR lpstrFilter;
+  DWORD nFilterIndex;
+  LPSTR lpstrFile;  // bytes in the thread's ANSI code page
+  DWORD nMaxFile;   // bytes in lpstrFile, with its terminator
+  LPCSTR lpstrInitialDir;
+  LPCSTR lpstrTitle;
+  DWORD Flags;
+  LPCSTR lpstrDefExt;
+};
+
 // TRUE when the user confirmed a path (in lpstrFile); FALSE when they
-// cancelled or the structure is unusable.
+// cancelled, the structure is unusable or the chosen path does not fit.
 BOOL GetSaveFileNameW(OPENFILENAMEW* ofn);
 BOOL GetOpenFileNameW(OPENFILENAMEW* ofn);
+BOOL GetSaveFileNameA(OPENFILENAMEA* ofn);
+
+namespace folio::win {
+// How the dialogs tell whether a path (as the user gave it) names an
+// existing file: the file layer installs its test when it loads. Without
+// one every path counts as new.
+void SetFileDialogExistence(bool (*exists)(const char16_t* path));
+}  // namespace folio::win
 
 // The colour chooser. It is a modal dialog of its own ("Color"): an edit
 // (kChooseColorEdit) holding the colour as "#RRGGBB" and OK and Cancel.

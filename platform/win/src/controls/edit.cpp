@@ -12,6 +12,7 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/scrollbar.h"
 #include "win/msgbox.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -184,6 +185,21 @@ LRESULT EditProcFor(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool rich
       s.firstLine = std::clamp(s.firstLine + static_cast<int>(lParam), 0, static_cast<int>(LineCount(e)) - 1);
       Repaint(hwnd);
       return TRUE;
+    case WM_VSCROLL: {
+      // Lines and pages up and down; a page is the lines the window shows.
+      const int visible = std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(LineHeight(s.font), 1));
+      int by = 0;
+      switch (LOWORD(wParam)) {
+        case SB_LINEUP: by = -1; break;
+        case SB_LINEDOWN: by = 1; break;
+        case SB_PAGEUP: by = -visible; break;
+        case SB_PAGEDOWN: by = visible; break;
+        default: return 0;
+      }
+      s.firstLine = std::clamp(s.firstLine + by, 0, std::max(static_cast<int>(LineCount(e)) - 1, 0));
+      Repaint(hwnd);
+      return 0;
+    }
     case EM_SCROLLCARET: {
       int line = e.LineOf(s.caret);
       int visible = std::max(1, static_cast<int>(ClientArea(hwnd).bottom) / std::max(LineHeight(s.font), 1));

@@ -5,6 +5,8 @@
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "edit_model.h"
+#include "win/clipboard.h"
+#include "win/richedit.h"
 
 namespace folio::win::detail {
 
@@ -123,6 +125,12 @@ LRESULT RichMessage(Edit& e, UINT msg, WPARAM wParam, LPARAM lParam, bool& handl
     case EM_SETOPTIONS: s.options = static_cast<DWORD>(lParam); return s.options;
     case EM_GETOPTIONS: return s.options;
     case EM_GETTEXTLENGTHEX: return static_cast<LRESULT>(e.Text().size());
+    case EM_CANPASTE: {
+      const UINT format = static_cast<UINT>(wParam);
+      if (format != 0 && format != CF_TEXT && format != CF_UNICODETEXT && format != CF_OEMTEXT) return FALSE;
+      if (format != 0) return IsClipboardFormatAvailable(format);
+      return IsClipboardFormatAvailable(CF_UNICODETEXT) || IsClipboardFormatAvailable(CF_TEXT);
+    }
     default: handled = false; return 0;
   }
 }

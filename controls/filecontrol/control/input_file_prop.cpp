@@ -1,0 +1,93 @@
+#include "input_file_prop.h"
+
+#include "com/dispatch.h"
+#include "common/page_helpers.h"
+#include "core/variant.h"
+#include "filecontrol/filecontrol_interfaces.h"
+#include "filecontrol/filecontrol_resource.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/list_view_rows.h"
+#include "win/module.h"
+#include "win/window.h"
+
+namespace folio::filecontrol {
+
+namespace {
+
+using core::Variant;
+
+constexpr DISPID kAllProperties = -1;
+
+Variant Get(IDispatch* object, DISPID dispid) {
+  Variant value;
+  com::GetProperty(object, dispid, &value);
+  return value;
+}
+
+}  // namespace
+
+const win::PropertyPageResources& CPaxelWInputFileProp::PageResources() const {
+  static const win::PropertyPageResources resources{win::ThisModule(), IDD_FILECONTROLPAGE, IDS_FILECONTROLPAGE_TITLE,
+                                                    IDS_FILECONTROLPAGE_HELPFILE, IDS_FILECONTROLPAGE_DOCSTRING};
+  return resources;
+}
+
+bool CPaxelWInputFileProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      Load(kAllProperties);
+      SetDirtyQuietly(false);
+      result = TRUE;
+      return true;
+    case WM_COMMAND:
+      if (!m_filling && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED)) SetDirty(true);
+      result = 0;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The fields of a property (every one for -1) from the first object.
+void CPaxelWInputFileProp::Load(DISPID dispid) {
+  if (Objects().empty()) return;
+  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  if (!object) return;
+  m_filling = true;
+  const bool all = dispid == kAllProperties;
+  if (all || dispid == dispid::kEnable) {
+    const Variant given = Get(object.get(), dispid::kEnable);
+    Variant enable;
+    VariantChangeType(&enable, &given, 0, VT_BOOL);
+    CheckDlgButton(Dialog(), IDC_FILE_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
+  }
+  const std::pair<int, DISPID> texts[] = {{IDC_FILE_TEXT, dispid::kText}, {IDC_FILE_VALUE, dispid::kValue}};
+  for (const auto& [id, property] : texts) {
+    if (!all && dispid != property) continue;
+    const Variant value = Get(object.get(), property);
+    const std::u16string text(value.vt == VT_BSTR ? core::BstrView(value.bstrVal) : std::u16string_view());
+    SetDlgItemTextW(Dialog(), id, text.c_str());
+  }
+  m_filling = false;
+}
+
+void CPaxelWInputFileProp::OnObjectChanged(DISPID dispid) { Load(dispid); }
+
+HRESULT CPaxelWInputFileProp::Apply() {
+  const Variant enable(IsDlgButtonChecked(Dialog(), IDC_FILE_ENABLE) == BST_CHECKED);
+  const Variant text(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), IDC_FILE_TEXT))));
+  const Variant value(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), IDC_FILE_VALUE))));
+  for (const com::ComPtr<IUnknown>& object : Objects()) {
+    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
+    if (!disp) continue;
+    for (const auto& [dispid, v] : {std::pair<DISPID, const Variant&>{dispid::kEnable, enable},
+                                    {dispid::kText, text},
+                                    {dispid::kValue, value}})
+      if (FAILED(common::PutForPage(Dialog(), disp.get(), dispid, v))) return E_FAIL;
+  }
+  SetDirtyQuietly(false);
+  return S_OK;
+}
+
+}  // namespace folio::filecontrol

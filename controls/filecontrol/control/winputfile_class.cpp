@@ -1,0 +1,93 @@
+// What QvFileControl says about itself: the IFileControl member table, the
+// script event, the property map, the frame's settings and the
+// registration.
+#include "winputfile.h"
+
+namespace folio::filecontrol {
+
+using namespace dispid;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IFileControl;
+
+const com::DispatchTable& FileControlTable() {
+  static const com::DispatchTable table(
+      I::iid, u"IFileControl",
+      {
+          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
+          Prop(u"Value", kValue, &I::get_Value, &I::put_Value),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          Method(u"Open", kOpen, &I::Open),
+          Method(u"Focus", kFocus, &I::Focus),
+          PropGet(u"FileInfo", kFileInfo, &I::get_FileInfo, {Param(u"type", VT_BSTR)}),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          Prop(u"OpenFileName", kOpenFileName, &I::get_OpenFileName, &I::put_OpenFileName),
+          Prop(u"SelectState", kSelectState, &I::get_SelectState, &I::put_SelectState),
+          Prop(u"FileFilterString", kFileFilterString, &I::get_FileFilterString, &I::put_FileFilterString),
+          Method(u"SetFileFilterString", kSetFileFilterString, &I::SetFileFilterString,
+                 {Param(u"filter", VT_BSTR)}),
+          Prop(u"MultiSelect", kMultiSelect, &I::get_MultiSelect, &I::put_MultiSelect).Type(VT_BOOL),
+          Method(u"FileInfo2", kFileInfo2, &I::FileInfo2, {Param(u"path", VT_BSTR), Param(u"type", VT_BSTR)}),
+      });
+  return table;
+}
+
+const com::DispatchTable& FileControlEventsTable() {
+  static const com::DispatchTable table(DIID__IFileControlEvents, u"_IFileControlEvents",
+                                        {com::Event(u"OnClick", event::kOnClick)});
+  return table;
+}
+
+const common::FrameIdentity& FileControlIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvFileControl,
+      .coclass = u"QvFileControl",
+      .progId = u"FileControl.QvFileControl.1",
+      .pageClsid = CLSID_QvFileControlProp,
+      .pageCoclass = u"QvFileControlProp",
+      .pageProgId = u"FileControl.QvFileControlProp.1",
+      .libid = LIBID_QVFILECONTROLLib,
+  };
+  return identity;
+}
+
+const com::ControlClass& FileControlClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  // The extent is read last; no entry names the property page, so the
+  // control offers none (the page is registered all the same).
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvFileControl,
+                  u"QvFileControl",
+                  {{&FileControlTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&FileControlEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{Persisted(u"Text", kText),
+                      Persisted(u"Value", kValue),
+                      Persisted(u"FontSize", kFontSize),
+                      Persisted(u"FontName", kFontName),
+                      Persisted(u"Enable", kEnable),
+                      Persisted(u"OpenFileName", kOpenFileName),
+                      Persisted(u"SelectState", kSelectState),
+                      Persisted(u"FileFilterString", kFileFilterString),
+                      Persisted(u"MultiSelect", kMultiSelect),
+                      {u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}},
+                     {}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(1800), com::HimetricToPixels(800)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& FileControlFrame() {
+  // No error reporting: no prefix, no OnError.
+  static const common::FrameSettings settings{};
+  return settings;
+}
+
+}  // namespace folio::filecontrol

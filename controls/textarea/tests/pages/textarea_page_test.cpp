@@ -1,0 +1,82 @@
+// The text area on real pages run by `folio run`: a source beside the page
+// downloads into it, a source of another host is refused (also when a
+// redirection leads there), and typing changes Modified.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+#include "net_testserver/test_server.h"
+
+namespace folio::textarea::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
+
+constexpr const char* kClsid = "2F5DF8D9-F63C-460E-B5CB-399E816B0274";
+
+std::string Area(const std::string& params) {
+  return "<object id=\"t\" classid=\"clsid:" + std::string(kClsid) +
+         "\" style=\"position:absolute; left:10px; top:10px\" width=\"300\" height=\"100\">" + params + "</object>\n"
+         "<script for=\"t\" event=\"OnDownCompleted(n)\">alert('completed ' + n);</script>\n"
+         "<script for=\"t\" event=\"OnLoadCompleted()\">alert('loaded [' + t.Text + ']');</script>\n"
+         "<script for=\"t\" event=\"OnDownFailed()\">alert('failed ' + t.ErrorCode);</script>\n";
+}
+
+std::string Param(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+
+class TextAreaPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvTextArea});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  TempHome home;
+};
+
+TEST_F(TextAreaPageTest, ASourceBesideThePageFillsTheArea) {
+  WriteFile(home.dir(), "note.txt", "abc");
+  // A PARAM's source is downloaded as the window is made; a script's when
+  // it is set.
+  const std::string page = "<html><body>\n" + Area(Param("Src", "note.txt")) +
+                           "<script>alert(t.Modified + ' ' + t.Text);\n"
+                           "t.Text = ''; t.Src = 'note.txt';</script>\n</body></html>\n";
+  const std::string input = "click 50 50\ntype x\nscript alert(t.Modified + ' ' + t.Text.length)\n";
+  Finished run = Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
+                        WriteFile(home.dir(), "input.txt", input)});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "false abc\ncompleted 4\nloaded [abc]\ntrue 4\n");
+}
+
+TEST_F(TextAreaPageTest, AnotherHostsTextIsRefusedEvenAfterARedirection) {
+  TestServer server;
+  const std::string other = "http://localhost:" + std::to_string(server.Port());
+  server.Answer("/same.txt", Reply::Text("same host"));
+  server.Answer("/jump", Reply::Redirect(302, other + "/same.txt"));
+  server.Answer("/page.html",
+                Reply::Text("<html><body>\n" + Area("") +
+                                "<script>\n"
+                                "t.Src = '/same.txt';\n"
+                                "t.Src = '" + other + "/same.txt';\n"
+                                "t.Src = '/jump';\n"
+                                "</script>\n</body></html>\n",
+                            "text/html"));
+  Finished run = Folio({"run", server.Url("/page.html"), "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "completed 10\nloaded [same host]\n"
+            "completed 0\nfailed 0\nfailed 50055\n"
+            "completed 0\nfailed 50055\nfailed 50055\n");
+}
+
+}  // namespace
+}  // namespace folio::textarea::testing
