@@ -30,6 +30,7 @@
 #include "export_run.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
+#include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 
 namespace folio::grid {
@@ -78,6 +79,7 @@ struct GridLayout {
 
 // The grid's private window messages: the protocol of its tool-tip
 // window, keyboard hook, drop target and editors.
+inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
 inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
 inline constexpr UINT WM_GRID_PASTEKEY = 0x85E;
 inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
@@ -88,12 +90,14 @@ inline constexpr UINT WM_GRID_DRAGOVER = 0x8B1;
 inline constexpr UINT WM_GRID_DRAGENTER = 0x8B2;
 inline constexpr UINT WM_GRID_DRAGLEAVE = 0x8B3;
 
-// The record of WM_GRID_TIPTEXT, owned by the tool-tip window.
+// The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
+// fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
+// font and whether lines are cut at ";" too (header tips).
 struct GRID_TIP_REQUEST {
-  char text[8192];  // the page's code page; lines separated by "\n"
-  int hasText;
+  char text[kToolTipTextBytes];  // the page's code page; lines separated by "\n"
+  int length;
   HFONT font;
-  int inHeader;
+  int splitAtSemicolon;
   int x, y;  // screen point where the pointer rests
 };
 
@@ -118,6 +122,17 @@ struct GridHit {
 struct GridEventHit {
   int row = 0;
   std::u16string text;
+};
+
+// A header unit: a column ('c'), a level-2 group ('g') or a level-1 group
+// ('x') with its columns first to last.
+struct HeaderUnit {
+  char16_t kind = u'c';
+  int index = -1;
+  int first = 0;
+  int last = -1;
+  int Count() const { return last - first + 1; }
+  friend bool operator==(const HeaderUnit& a, const HeaderUnit& b) { return a.kind == b.kind && a.index == b.index; }
 };
 
 // Grid windows of the process and the one keyboard hook they share.
@@ -707,6 +722,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int Level2BandHeight() const;
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
   std::u16string GetHeaderDisplayText(int which, int column) const;
+  // The sort mark a column shows (12 sortable, 13 ascending, 14
+  // descending) and the width of the strip it takes.
+  int SortMarkType(int column) const;
+  int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
   void PaintSummaryRows(HDC dc);
@@ -767,6 +786,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // column) and of a column's header content (check box, sort mark, title).
   int MeasureCellText(HDC dc, int row, int column);
   int MeasureHeaderText(HDC dc, int column);
+  // The widest of a column's cell texts, its summary text and its header
+  // (as asked), each plus 8 pixels, on a DC with the grid font.
+  int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader);
+  // The width of a column's cell texts and header (the exports' sizing).
+  void AutoFitColumnWidth(int column);
+  // For the exports: '<' written "&lt;"; a check-box cell's state from its
+  // data-set value (unchecked only for 0 and texts beginning with 'F').
+  static void HtmlEscapeLessThan(std::u16string* text);
+  bool IsCellChecked(int row, int column) const;
 
  private:
   // The divider a press may resize: ColSizing's columns (fixed ones only
@@ -796,6 +824,46 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int ColumnLeft(int column);
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
   void SetAreaReporting(bool on) { m_areaReporting = on; }
+
+  // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
+  // The unit a header band shows over a column: the band's code (-5
+  // level-1, -4 level-2, -3 title) picks the group or the column.
+  HeaderUnit UnitAt(int column, int bandCode) const;
+  // The units among which `unit` may move, itself included, in column
+  // order: the columns of its level-2 group, the group-less columns of its
+  // level-1 group, the level-2 groups of its level-1 group, or the
+  // top-level units.
+  std::vector<HeaderUnit> SiblingUnits(const HeaderUnit& unit) const;
+  bool UnitShownAndMovable(const HeaderUnit& unit) const;
+  // Where a unit's header cell begins in its band.
+  int UnitBandTop(const HeaderUnit& unit) const;
+  // The visible extent of a unit's columns (left >= right when none shows).
+  RECT UnitExtent(const HeaderUnit& unit);
+  void StartHeaderDrag(int x, int y);
+  void TrackHeaderDrag(int x, int y);
+  // The column before which the dragged unit would land for x.
+  int HeaderDropTargetAt(int x, int* lineX);
+  void DrawDropTargetLine();
+  // The drag image and the drag state gone; `repaint` the header too.
+  void EndHeaderDrag(bool repaint);
+  void DropHeaderUnit();
+  // The head-move button under a press: the list of places opened; true
+  // when the press was on a button.
+  bool HeadMoveButtonPress(int x, int y);
+  void OnHeadMoveChoice();
+  // After columns changed places: the groups renumbered, the last sorted
+  // column found again, the layout, the first allowed columns (or kept in
+  // range), the scroll bars and everything repainted.
+  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst);
+
+  // ---- Tool tips (wgrid_tips.cpp) ------------------------------------------------------
+  // The pointer moved to a client point: the tip follows while it is on and
+  // the grid's top-level window is active.
+  void MoveToolTip(int x, int y);
+  // WM_GRID_TIPTEXT: the text for the request's point, from the page's
+  // events or the cell, header, group or summary under it.
+  void OnToolTipRequest(GRID_TIP_REQUEST* request);
+  std::u16string DefaultTipText(const GridHit& hit, bool cellTextMode);
 
   // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
   // Moves the current cell: CanColumnPosChange for an editable current
@@ -947,6 +1015,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   CGridModel& Model() { return m_model; }
   HFONT GridFont() const { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
+  const CToolTip& TipWindow() const { return m_tipWindow; }
+  // The items of the head-move list last opened.
+  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures; }
@@ -1244,6 +1315,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_toolTip{u""};
   bool m_toolTipUse = false;
   ToolTipSettings m_toolTipSettings;
+  CToolTip m_tipWindow{m_toolTipSettings};
   VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
   core::Bstr m_menuData{u""};
 
@@ -1290,6 +1362,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_editColumn = -1;
   bool m_searchLookupEditing = false;
   bool m_listOpenedByScript = false;
+  bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
   LONG m_searchRowCount = -1;
@@ -1317,6 +1390,22 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // view, for ScrollMoveType 1.
   bool m_columnMovedRight = false;
   bool m_userResized = false;
+  // Moving header units: by drag (the unit, its band, where it would land,
+  // the line shown there, the pointer's last x and direction, the image)
+  // and by the head-move button's list (what it was opened for, its items).
+  bool m_headerDragging = false;
+  HeaderUnit m_dragUnit;
+  int m_dragBandTop = 0;
+  int m_headerDropTarget = -1;
+  int m_dropLineX = -1;
+  int m_headerDragLastX = 0;
+  int m_headerDragDirection = 1;
+  bool m_dragImageOn = false;
+  POINT m_dragImageAt{0, 0};  // window coordinates; y stays
+  int m_headerDragCursor = 0;
+  bool m_headMoveListShown = false;
+  HeaderUnit m_headMoveUnit;
+  std::vector<std::u16string> m_headMoveItems;
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;

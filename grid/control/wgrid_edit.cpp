@@ -356,6 +356,10 @@ void CPaxelWGrid::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
     FireBoolEvent(event::kOnKillFocus);
     return;
   }
+  if (wParam == kEditListChoice && m_headMoveListShown) {
+    OnHeadMoveChoice();
+    return;
+  }
   if (wParam == kEditListChoice) {
     if (m_searchLookupEditing) CommitEdit(m_resumeEdit, false, true);
     if (!c || (c->editstyle != kStyleCombo && c->editstyle != kStyleLookup) || !CurrentCellEditable()) return;

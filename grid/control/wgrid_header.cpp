@@ -55,6 +55,18 @@ std::u16string CPaxelWGrid::TitleText(int kind, const std::u16string& title, int
   return text;
 }
 
+int CPaxelWGrid::SortMarkType(int column) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return 12;
+  return m_multiSort ? (c->sortstate == 1 ? 13 : c->sortstate == 2 ? 14 : 12)
+                     : column == m_sortColumn ? (m_sortAscending ? 13 : 14) : 12;
+}
+
+int CPaxelWGrid::SortMarkStrip(HDC dc, int column) const {
+  const CUrlImageBindStatusCallback* picture = ReadyUrlImage(SortMarkType(column));
+  return picture ? picture->GetPixelSize(dc).cx + 10 : 14;
+}
+
 std::u16string CPaxelWGrid::GetHeaderDisplayText(int which, int column) const {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return {};
@@ -157,10 +169,9 @@ void CPaxelWGrid::PaintColumnHeader(HDC dc, int x, int column) {
   if (m_sortMarkMode == 1 || m_sortMarkMode == 2) {
     if (c->sort) {
       // The mark's type, and the page's picture for it once downloaded.
-      const int type = m_multiSort ? (c->sortstate == 1 ? 13 : c->sortstate == 2 ? 14 : 12)
-                                   : column == m_sortColumn ? (m_sortAscending ? 13 : 14) : 12;
+      const int type = SortMarkType(column);
       const CUrlImageBindStatusCallback* picture = ReadyUrlImage(type);
-      const int strip = picture ? picture->GetPixelSize(dc).cx + 10 : 14;
+      const int strip = SortMarkStrip(dc, column);
       RECT mark = cell;
       if (m_sortMarkMode == 1) {
         mark.right = mark.left + strip;

@@ -45,9 +45,7 @@ int CPaxelWGrid::MeasureHeaderText(HDC dc, int column) {
   if (!c || !m_font) return 0;
   int width = c->headcheck && c->headcheckshow ? 16 : 0;
   if ((m_sortMarkMode == 1 || m_sortMarkMode == 2) && c->sort) {
-    const int type = m_multiSort ? (c->sortstate == 1 ? 13 : c->sortstate == 2 ? 14 : 12)
-                                 : column == m_sortColumn ? (m_sortAscending ? 13 : 14) : 12;
-    const CUrlImageBindStatusCallback* picture = ReadyUrlImage(type);
+    const CUrlImageBindStatusCallback* picture = ReadyUrlImage(SortMarkType(column));
     width += (picture ? picture->GetPixelSize(dc).cx : GridResources::Get().Size(IDB_SORTABLE).cx) + 10;
   }
   // Italic, underline and bold when either the cells or the header have it.
@@ -72,6 +70,22 @@ int CPaxelWGrid::MeasureHeaderText(HDC dc, int column) {
   }
   DeleteObject(font);
   return width;
+}
+
+int CPaxelWGrid::FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) {
+  int widest = 0;
+  const int rows = GetRowCount();
+  for (int row = 0; row < rows; ++row) widest = std::max(widest, MeasureCellText(dc, row, column) + 8);
+  if (withSummary) {
+    const std::u16string summary = GetSummaryText(column);
+    if (!summary.empty()) {
+      SIZE size{};
+      GetTextExtentPoint32W(dc, summary.c_str(), static_cast<int>(summary.size()), &size);
+      widest = std::max(widest, static_cast<int>(size.cx) + 8);
+    }
+  }
+  if (withHeader) widest = std::max(widest, MeasureHeaderText(dc, column) + 8);
+  return widest;
 }
 
 // ---- Press, move, release ---------------------------------------------------------
@@ -139,6 +153,7 @@ void CPaxelWGrid::HeaderPress(int x, int y, const std::u16string& clickText) {
     }
     m_headerDragCandidate = false;
   }
+  if (m_headMoveMode > 0 && x < m_layout.clientWidth && HeadMoveButtonPress(x, y)) m_headerDragCandidate = false;
 }
 
 void CPaxelWGrid::TrackResize(int x) {
@@ -151,11 +166,17 @@ void CPaxelWGrid::TrackResize(int x) {
 void CPaxelWGrid::HeaderButtonUp(int x, int y) {
   const bool inHeader = y >= 0 && y < BodyTop();
   // A click on a title sorts by its column.
-  if (m_resizeColumn < 0 && inHeader && m_pressPoint.y >= 0 && m_pressPoint.y < BodyTop() &&
-      std::abs(x - m_pressPoint.x) <= 2 && !m_headCheckPending) {
+  if (!m_headMoveListShown && m_resizeColumn < 0 && !m_headerDragging && inHeader && m_pressPoint.y >= 0 &&
+      m_pressPoint.y < BodyTop() && std::abs(x - m_pressPoint.x) <= 2 && !m_headCheckPending) {
     const int column = ColumnAt(x);
     const GridHit hit = CellHitTest(x, y);
     if (column >= 0 && column < m_model.columns.GetCount() && DividerAt(x) < 0 && hit.row == -3) SortByHeader(column);
+  }
+  // A dragged unit lands where the line shows, unless released beyond the
+  // client or well below the header.
+  if (m_headerDragging) {
+    if (y < BodyTop() + 20 && x < m_layout.clientWidth) DropHeaderUnit();
+    else EndHeaderDrag(true);
   }
   if (m_headCheckPending && !m_headCheckDblClk && OnHeaderCheckBox(m_headCheckColumn, x, y)) {
     CGridColumn* c = m_model.columns.GetAt(m_headCheckColumn);
@@ -219,19 +240,9 @@ void CPaxelWGrid::AutoSizeAtDivider(int x) {
   const int limit = (window.right - window.left) - IndicatorWidth() - 2;
   HDC dc = GetDC(hwnd);
   HGDIOBJ oldFont = SelectObject(dc, m_font);
-  const int rows = GetRowCount();
   for (int column : columns) {
     CGridColumn* c = m_model.columns.GetAt(column);
-    int widest = 0;
-    for (int row = 0; row < rows; ++row) widest = std::max(widest, MeasureCellText(dc, row, column) + 8);
-    const std::u16string summary = GetSummaryText(column);
-    if (!summary.empty()) {
-      SIZE size{};
-      GetTextExtentPoint32W(dc, summary.c_str(), static_cast<int>(summary.size()), &size);
-      widest = std::max(widest, static_cast<int>(size.cx) + 8);
-    }
-    if (m_autoResizingWithHeader) widest = std::max(widest, MeasureHeaderText(dc, column) + 8);
-    widest = std::min(widest, limit);
+    const int widest = std::min(FittedWidth(dc, column, true, m_autoResizingWithHeader != 0), limit);
     const int old = c->width;
     c->width = widest;
     FireEvent(event::kOnColSizing, {core::Variant(column), core::Variant(old), core::Variant(widest)});

@@ -88,6 +88,8 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
   const bool inputSeenBefore = m_inputSeen;
   m_inputSeen = true;
   m_dividerDblClk = false;
+  // A head-move list closed without a choice is over.
+  if (m_headMoveListShown && !m_list.Visible()) m_headMoveListShown = false;
   m_pressPoint = POINT{x, y};
   m_pressScrolled = false;
   struct InPress {
@@ -305,8 +307,13 @@ void CPaxelWGrid::OnRButton(UINT message, int x, int y) {
 void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
   m_inputSeen = true;
   m_mousePoint = POINT{x, y};
+  MoveToolTip(x, y);
   if (m_resizeColumn >= 0) {
     TrackResize(x);
+  } else if (m_headerDragging) {
+    TrackHeaderDrag(x, y);
+  } else if (m_headerDragCandidate && (keys & MK_LBUTTON)) {
+    StartHeaderDrag(x, y);
   } else if (keys & MK_LBUTTON) {
     if (m_dragAnchor >= 0) {
       ExtendDragSelection(y);
@@ -335,6 +342,11 @@ bool CPaxelWGrid::OnSetCursor() {
   ScreenToClient(ControlWindow(), &p);
   if (m_resizeColumn >= 0) {
     SetCursor(GridResources::Get().Cursor(IDC_GRID_SIZE));
+    return true;
+  }
+  if (m_headerDragging && m_headerDragCursor != 0) {
+    if (m_headerDragCursor > 0) SetCursor(GridResources::Get().Cursor(m_headerDragCursor));
+    else SetCursor(LoadCursorW(nullptr, IDC_NO));
     return true;
   }
   int kind = 0;

@@ -26,7 +26,12 @@ namespace {
 int g_windowCount = 0;
 HHOOK g_keyboardHook = nullptr;
 
+// A key going down hides the tool tip shown: the first tip window found,
+// whichever grid owns it.
 LRESULT CALLBACK GridKeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
+  if (code >= 0 && !(static_cast<DWORD>(lParam) & 0x80000000u))
+    if (HWND tip = FindWindowW(kToolTipClass, nullptr); tip && IsWindowVisible(tip))
+      PostMessageW(tip, WM_GRID_TIPHIDE, wParam, lParam);
   return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
 }
 
@@ -72,8 +77,15 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       return true;
     case WM_KEYDOWN: OnKeyDown(wParam, lParam); return false;
     case WM_CHAR: OnChar(wParam); return true;
-    case WM_VSCROLL: OnVScroll(wParam); return false;
-    case WM_HSCROLL: OnHScroll(wParam); return false;
+    case WM_VSCROLL:
+      if (m_tipWindow.CurrentState() != CToolTip::kIdle) m_tipWindow.Hide();
+      OnVScroll(wParam);
+      return false;
+    case WM_HSCROLL:
+      if (m_tipWindow.CurrentState() != CToolTip::kIdle) m_tipWindow.Hide();
+      OnHScroll(wParam);
+      return false;
+    case WM_GRID_TIPTEXT: OnToolTipRequest(reinterpret_cast<GRID_TIP_REQUEST*>(lParam)); return true;
     case WM_TIMER:
       if (wParam != 1) return false;
       OnAutoScrollTimer();
@@ -116,6 +128,7 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
   ++g_windowCount;
   m_countedWindow = true;
   if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, GridKeyboardProc, nullptr, GetCurrentThreadId());
+  m_tipWindow.Create(hwnd);
   RECT r{};
   GetWindowRect(hwnd, &r);
   if (m_editable) CreateEditors();
@@ -127,6 +140,7 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
 LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   EndMouseSelection();
   DestroyEditors();
+  m_tipWindow.Destroy();
   if (m_font) {
     DeleteObject(m_font);
     m_font = nullptr;

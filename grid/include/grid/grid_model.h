@@ -83,6 +83,20 @@ class CGridModel {
   // trim mark; -1 for a column without a decimal setting.
   int ColumnDecimals(int row, int column);
 
+  // The column order (moving columns and groups by their headers, and
+  // rearranging by script). Group records keep their indexes; only their
+  // `firstcolumn` and `lastcolumn` follow, by RenumberGroups.
+  //
+  // Columns [first, first + count) as a block to stand before column
+  // `before` (the column count: at the end); false, and nothing moved, for
+  // a block outside the columns or a `before` inside it.
+  bool MoveColumnBlock(int first, int count, int before);
+  // Two blocks that do not overlap change places.
+  bool SwapColumnBlocks(int first1, int count1, int first2, int count2);
+  // Every group's first and last column from its columns' places; a group
+  // without columns keeps its numbers.
+  void RenumberGroups();
+
   ColumnArray columns;
   GroupArray topGroups;  // level 1: X, FX
   GroupArray groups;     // level 2: G, FG, T

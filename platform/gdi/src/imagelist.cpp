@@ -1,6 +1,8 @@
 #include "gdi/imagelist.h"
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
 
 #include "bitmap.h"
 #include "dc.h"
@@ -9,6 +11,8 @@
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "icon.h"
+#include "win/paint.h"
+#include "win/window.h"
 
 namespace folio::gdi {
 namespace {
@@ -320,4 +324,128 @@ HICON ImageList_GetIcon(HIMAGELIST handle, int index, UINT) {
   DeleteObject(mask);
   DeleteObject(color);
   return icon;
+}
+
+// ---- The drag image ------------------------------------------------------------
+
+namespace folio::gdi {
+namespace {
+
+struct DragImage {
+  HIMAGELIST list = nullptr;  // the copy of the dragged image
+  int cx = 0, cy = 0;
+  POINT hotspot{0, 0};
+  HWND lock = nullptr;
+  POINT at{0, 0};  // the drag position in the locked window
+  bool shown = false;
+  HBITMAP under = nullptr;  // what the shown image covers
+  POINT underAt{0, 0};
+};
+
+std::mutex g_dragLock;
+DragImage g_drag;
+
+void ShowDragImage(DragImage& d) {
+  if (d.shown || !d.list || !IsWindow(d.lock)) return;
+  HDC dc = GetWindowDC(d.lock);
+  if (!dc) return;
+  d.underAt = POINT{d.at.x - d.hotspot.x, d.at.y - d.hotspot.y};
+  d.under = CreateCompatibleBitmap(dc, d.cx, d.cy);
+  HDC memory = CreateCompatibleDC(dc);
+  HGDIOBJ old = SelectObject(memory, d.under);
+  BitBlt(memory, 0, 0, d.cx, d.cy, dc, d.underAt.x, d.underAt.y, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  ImageList_Draw(d.list, 0, dc, d.underAt.x, d.underAt.y, ILD_TRANSPARENT);
+  ReleaseDC(d.lock, dc);
+  d.shown = true;
+}
+
+void HideDragImage(DragImage& d) {
+  if (!d.shown) return;
+  d.shown = false;
+  HBITMAP under = std::exchange(d.under, nullptr);
+  if (IsWindow(d.lock))
+    if (HDC dc = GetWindowDC(d.lock)) {
+      HDC memory = CreateCompatibleDC(dc);
+      HGDIOBJ old = SelectObject(memory, under);
+      BitBlt(dc, d.underAt.x, d.underAt.y, d.cx, d.cy, memory, 0, 0, SRCCOPY);
+      SelectObject(memory, old);
+      DeleteDC(memory);
+      ReleaseDC(d.lock, dc);
+    }
+  DeleteObject(under);
+}
+
+void EndDragImage(DragImage& d) {
+  HideDragImage(d);
+  if (d.list) ImageList_Destroy(d.list);
+  d = DragImage();
+}
+
+}  // namespace
+}  // namespace folio::gdi
+
+BOOL ImageList_BeginDrag(HIMAGELIST handle, int index, int dxHotspot, int dyHotspot) {
+  auto list = ListOf(handle);
+  if (!list || index < 0 || index >= static_cast<int>(list->images.size())) return FALSE;
+  auto copy = std::make_shared<ImageList>();
+  copy->cx = list->cx;
+  copy->cy = list->cy;
+  copy->flags = list->flags | ILC_MASK;
+  copy->images.push_back(list->images[static_cast<size_t>(index)]);
+  std::lock_guard lock(g_dragLock);
+  EndDragImage(g_drag);
+  g_drag.list = Register<HIMAGELIST>(copy);
+  g_drag.cx = copy->cx;
+  g_drag.cy = copy->cy;
+  g_drag.hotspot = POINT{dxHotspot, dyHotspot};
+  return TRUE;
+}
+
+BOOL ImageList_DragEnter(HWND lock, int x, int y) {
+  std::lock_guard guard(g_dragLock);
+  if (!g_drag.list) return FALSE;
+  HideDragImage(g_drag);
+  g_drag.lock = lock ? lock : GetDesktopWindow();
+  g_drag.at = POINT{x, y};
+  ShowDragImage(g_drag);
+  return TRUE;
+}
+
+BOOL ImageList_DragMove(int x, int y) {
+  std::lock_guard guard(g_dragLock);
+  if (!g_drag.list) return FALSE;
+  const bool shown = g_drag.shown;
+  HideDragImage(g_drag);
+  g_drag.at = POINT{x, y};
+  if (shown) ShowDragImage(g_drag);
+  return TRUE;
+}
+
+BOOL ImageList_DragShowNolock(BOOL show) {
+  std::lock_guard guard(g_dragLock);
+  if (!g_drag.list) return FALSE;
+  if (show) ShowDragImage(g_drag);
+  else HideDragImage(g_drag);
+  return TRUE;
+}
+
+BOOL ImageList_DragLeave(HWND) {
+  std::lock_guard guard(g_dragLock);
+  HideDragImage(g_drag);
+  g_drag.lock = nullptr;
+  return TRUE;
+}
+
+void ImageList_EndDrag() {
+  std::lock_guard guard(g_dragLock);
+  EndDragImage(g_drag);
+}
+
+HIMAGELIST ImageList_GetDragImage(POINT* point, POINT* hotspot) {
+  std::lock_guard guard(g_dragLock);
+  if (point) *point = g_drag.at;
+  if (hotspot) *hotspot = g_drag.hotspot;
+  return g_drag.list;
 }

@@ -8,6 +8,7 @@
 
 #include "../../com/tests/test_support.h"
 #include "gdi/gdi.h"
+#include "gdi/imagelist.h"
 #include "test_canvas.h"
 #include "win/win.h"
 
@@ -246,6 +247,55 @@ TEST_F(WindowDcs, AWindowsCallLogRecordsWhatItsDcsDraw) {
   EXPECT_EQ(log->Calls().size(), 1u);
   // Still drawn: the child's corner on the top window's surface.
   EXPECT_EQ(WindowSurface(top)->Pixel(10, 10), RGB(0, 0, 0));
+}
+
+// A drag image is drawn on the locked window's surface, on the frame's
+// coordinates, and what it covered comes back when it moves or hides; the
+// image is a copy, so the list it came from may go.
+TEST_F(WindowDcs, TheDragImageIsDrawnOverTheWindowAndPutsBackWhatItCovered) {
+  HWND top = Make(nullptr, {0, 0, 60, 40}, RGB(0, 0, 255));
+  Settle();
+  const COLORREF key = RGB(255, 0, 255), red = RGB(255, 0, 0);
+  folio::gdi::testing::TestCanvas picture(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) picture.Set(x, y, x == 0 ? key : red);
+  HDC memory = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(picture.Dc(), 4, 4);
+  HGDIOBJ old = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, 4, 4, picture.Dc(), 0, 0, SRCCOPY);
+  SelectObject(memory, old);
+  DeleteDC(memory);
+  HIMAGELIST list = ImageList_Create(4, 4, ILC_COLOR24 | ILC_MASK, 1, 1);
+  ASSERT_EQ(ImageList_AddMasked(list, bitmap, key), 0);
+  DeleteObject(bitmap);
+  EXPECT_FALSE(ImageList_DragEnter(top, 10, 10));  // no drag begun
+  ASSERT_TRUE(ImageList_BeginDrag(list, 0, 2, 1));
+  ImageList_Destroy(list);
+  std::shared_ptr<DrawingSurface> surface = WindowSurface(top);
+  EXPECT_TRUE(ImageList_DragEnter(top, 12, 11));
+  // The hot spot (2, 1) at (12, 11): the image from (10, 10); its first
+  // column is see-through.
+  EXPECT_EQ(surface->Pixel(10, 10), RGB(0, 0, 255));
+  EXPECT_EQ(surface->Pixel(11, 10), red);
+  EXPECT_EQ(surface->Pixel(13, 13), red);
+  POINT at{}, hotspot{};
+  EXPECT_TRUE(ImageList_GetDragImage(&at, &hotspot));
+  EXPECT_EQ(at.x, 12);
+  EXPECT_EQ(hotspot.x, 2);
+  EXPECT_TRUE(ImageList_DragMove(32, 11));
+  EXPECT_EQ(surface->Pixel(11, 10), RGB(0, 0, 255));
+  EXPECT_EQ(surface->Pixel(31, 10), red);
+  EXPECT_TRUE(ImageList_DragShowNolock(FALSE));
+  EXPECT_EQ(surface->Pixel(31, 10), RGB(0, 0, 255));
+  // Moved while hidden: shown again at the new place only.
+  ImageList_DragMove(42, 21);
+  EXPECT_EQ(surface->Pixel(41, 20), RGB(0, 0, 255));
+  ImageList_DragShowNolock(TRUE);
+  EXPECT_EQ(surface->Pixel(41, 20), red);
+  EXPECT_TRUE(ImageList_DragLeave(top));
+  EXPECT_EQ(surface->Pixel(41, 20), RGB(0, 0, 255));
+  ImageList_EndDrag();
+  EXPECT_EQ(ImageList_GetDragImage(nullptr, nullptr), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// The grid's tool-tip window: after the pointer has rested on a spot for
+// the show delay it asks the grid for the spot's text (WM_GRID_TIPTEXT)
+// and shows it near the pointer, wrapped, in the look of the grid's
+// ToolTip settings, for the show time. A move, a key or scrolling hides it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gdi/gdi_types.h"
+#include "grid/tool_tip_settings.h"
+#include "win/window.h"
+
+namespace folio::grid {
+
+inline constexpr char16_t kToolTipClass[] = u"ToolTipWindow";
+
+class CToolTip {
+ public:
+  // Idle, waiting for the show delay, shown.
+  enum State { kIdle = 1, kWaiting = 2, kShown = 3 };
+
+  // The look is the grid's settings, which a request may override for one
+  // showing (SaveSettings first).
+  explicit CToolTip(ToolTipSettings& settings) : m_settings(settings) {}
+  ~CToolTip() { Destroy(); }
+  CToolTip(const CToolTip&) = delete;
+  CToolTip& operator=(const CToolTip&) = delete;
+
+  // The hidden pop-up window, owned by the grid's window.
+  bool Create(HWND owner);
+  void Destroy();
+  // The pointer at a screen point.
+  void Move(int x, int y);
+  void Hide();
+  void SaveSettings();
+  void RestoreSettings();
+  // Texts the grid hands over are in this code page.
+  void SetCodePage(UINT codePage) { m_codePage = codePage; }
+
+  HWND Window() const { return m_hwnd; }
+  State CurrentState() const { return m_state; }
+  // What the last showing showed, and in which look.
+  const std::vector<std::u16string>& Lines() const { return m_lines; }
+  const ToolTipSettings& ShownLook() const { return m_shown; }
+
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  void ShowTip();
+  void Paint(HDC dc);
+  // The wrap width for a text too wide for the space beside the pointer
+  // (0: no wrapping).
+  int AutomaticWidth(HDC dc, std::u16string_view text, int lineHeight) const;
+
+  ToolTipSettings& m_settings;
+  ToolTipSettings m_saved;
+  bool m_overridden = false;
+  ToolTipSettings m_shown;
+  HWND m_hwnd = nullptr;
+  HWND m_owner = nullptr;
+  UINT m_codePage = 0;
+  State m_state = kIdle;
+  POINT m_point{-1, -1};
+  POINT m_cursor{0, 0};  // where the shown tip was asked for
+  std::vector<std::u16string> m_lines;
+  HFONT m_font = nullptr;
+  int m_lineHeight = 0;
+};
+
+}  // namespace folio::grid
