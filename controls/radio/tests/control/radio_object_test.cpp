@@ -43,6 +43,23 @@ TEST_F(RadioTest, ItemsBecomeOwnerDrawnButtonsInTheirGridCells) {
   EXPECT_EQ(Where(RectOf(radio->Buttons()[1]->m_hWnd)), "150,0,300,60");
 }
 
+// Packed items are as wide as their labels; without a font to measure with
+// (the page gives none) they keep only the circle's margin when moved.
+TEST_F(RadioTest, PackedItemsFollowTheirLabelsWidths) {
+  auto radio = Shown({{u"Format", Str(u"1^a,2^much longer,3^c")}, {u"Cols", Long(3)}, {u"AutoMargin", Bool(true)}},
+                     {0, 0, 300, 30});
+  ASSERT_EQ(radio->Buttons().size(), 3u);
+  ASSERT_EQ(radio->Font(), nullptr);
+  const RECT first = RectOf(radio->Buttons()[0]->m_hWnd), second = RectOf(radio->Buttons()[1]->m_hWnd);
+  EXPECT_EQ(first.left, 0);
+  EXPECT_EQ(second.left, first.right);
+  EXPECT_GT(second.right - second.left, 3 * (first.right - first.left - 22));
+  const RECT moved{0, 0, 300, 60};
+  ASSERT_EQ(radio->SetObjectRects(&moved, &moved), S_OK);
+  for (size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(Where(RectOf(radio->Buttons()[i]->m_hWnd)), Where(RECT{static_cast<LONG>(22 * i), 0, static_cast<LONG>(22 * i + 22), 60}));
+}
+
 TEST_F(RadioTest, APressReportsTheChoiceOnceAndEveryClick) {
   auto radio = Shown({{u"Format", Str(u"A^One,B^Two")}, {u"Cols", Long(2)}});
   RadioEvents events(radio.get(), &log);
