@@ -1,6 +1,7 @@
-// QvMenu as an in-process server: the control, its file version and the
-// four entry points.
+// QvMenu as an in-process server: the control and its property page, its
+// file version and the four entry points.
 #include "com/server.h"
+#include "menu_prop_page.h"
 #include "shell/version.h"
 #include "wmenu.h"
 
@@ -12,6 +13,8 @@ const folio::com::ServerModule& Module() {
   static const folio::com::ServerModule module({
       folio::com::ServerClassOf<folio::menu::CPaxelWMenu>(
           folio::common::FrameControlRegistration(folio::menu::MenuIdentity())),
+      folio::com::ServerClassOf<folio::menu::CMenuPropPage>(
+          folio::common::FramePageRegistration(folio::menu::MenuIdentity())),
   });
   return module;
 }

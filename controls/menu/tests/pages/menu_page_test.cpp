@@ -42,7 +42,7 @@ const std::string kBound = Param("DataID", "ds") + Param("TextColumn", "T") + Pa
 class MenuPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvDataSet});
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvImageSet});
     ASSERT_EQ(registered.exitCode, 0) << registered.err;
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
@@ -74,6 +74,40 @@ TEST_F(MenuPageTest, ErrorsNameTheMissingColumnAndDataSet) {
   EXPECT_EQ(run.out,
             "50030 [MENU-50030] Cannot find the corresponding Column ID. Please verify that Column ID is correct.\t\nCAPTION\n"
             "50007 [MENU-50007] The corresponding property value is invalid. (Property name: DataID )\t\nelsewhere\n");
+}
+
+std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
+  std::vector<std::string> args;
+  for (const char* s : steps) {
+    args.push_back("--step");
+    args.push_back(s);
+  }
+  return args;
+}
+
+// The page's data sets and image sets fill the two boxes; a colour chosen
+// is written as #RRGGBB; a column typed again in other letter case is not
+// written, nor is a box left alone.
+TEST_F(MenuPageTest, ThePropertyPageOffersThePagesSourcesAndWritesWhatChanged) {
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n"
+      "<object id=\"other\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n"
+      "<object id=\"pics\" classid=\"clsid:2B0B1D8B-CAAA-4E06-BD9A-A09A916BD67A\" width=\"0\" height=\"0\"></object>\n"
+      "<object id=\"menu\" classid=\"clsid:06BA4782-301E-481E-AF07-534C4890C63C\" width=\"400\" height=\"26\">" +
+      Param("DataID", "ds") + Param("TextColumn", "T") + Param("LevelColumn", "L") + "</object>\n</body></html>\n";
+  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "menu", "--timeout", "60"};
+  for (const std::string& a : Steps({"dump", "text 209 t", "text 212 E", "color FF8000", "click 1009", "apply",
+                                     "prop DisableColor", "prop TextColumn", "prop EnableColumn", "prop DataID",
+                                     "prop ImgDataID"}))
+    args.push_back(a);
+  Finished run = Folio(args);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("203 ComboBox \"ds\" sel=0 items=2\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("204 ComboBox \"\" sel=-1 items=1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("DisableColor=#FF8000\nTextColumn=T\nEnableColumn=E\nDataID=ds\nImgDataID=\n"),
+            std::string::npos)
+      << run.out;
 }
 
 }  // namespace
