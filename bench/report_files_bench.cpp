@@ -3,11 +3,12 @@
 // the same pages given as PPM files. The pages' drawing is measured apart
 // (each page drawn on a memory DC as a print job draws it), so that the rest
 // of the export, the JPEG files, can be set beside cjpeg's time: it should
-// stay within 1.3 times.
+// stay within 1.3 times. Times are processor seconds (cjpeg's as its
+// process used them).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,10 +20,11 @@
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
-#include "process_run.h"
 #include "report/page_images.h"
 #include "report/report_engine.h"
 #include "report_fixture.h"
+// After the report's headers: <fcntl.h> defines a LOCK_WRITE of its own.
+#include "process_run.h"
 
 namespace fs = std::filesystem;
 using folio::core::Variant;
@@ -111,8 +113,12 @@ bool BmpToPpm(const fs::path& bmp, const fs::path& ppm) {
   return bool(out);
 }
 
-double Seconds(const std::chrono::steady_clock::time_point& start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Processor time of this process (every thread), in seconds: the machine
+// may be shared, so the comparison is of work done, not of time waited.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
@@ -140,13 +146,12 @@ void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
   }
   double draw = 0, files = 0, peer = 0;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
+    double start = CpuSeconds();
     report.DrawAll();
-    draw += Seconds(start);
-    start = std::chrono::steady_clock::now();
+    draw += CpuSeconds() - start;
+    start = CpuSeconds();
     report.engine->SaveToImageFiles(report.Job(folder / "jpg" / "page.jpg", kSaveJpeg), false);
-    files += Seconds(start);
-    start = std::chrono::steady_clock::now();
+    files += CpuSeconds() - start;
     for (size_t p = 0; p < ppms.size(); ++p) {
       const auto run = folio::bench::RunProcess({"/usr/bin/cjpeg", "-quality", "80", "-baseline", "-outfile",
                                                  (folder / "peer" / (std::to_string(p) + ".jpg")).string(),
@@ -156,8 +161,8 @@ void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
         state.SkipWithError(("cjpeg failed: " + run.out).c_str());
         return;
       }
+      peer += run.cpuSeconds;
     }
-    peer += Seconds(start);
   }
   const double n = double(state.iterations());
   state.counters["draw_s"] = draw / n;

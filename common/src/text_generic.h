@@ -140,4 +140,14 @@ int Fill(C* buffer, C ch, int count) {
   return count;
 }
 
+// Calls `match` with the 1-based position of each place, from the first,
+// where `pattern` matches the text ignoring ASCII case, while it answers
+// true. An empty pattern matches at every position up to the text's end.
+template <class C, class F>
+void ForEachMatchNoCase(const C* text, const C* pattern, F match) {
+  const int textLength = Len(text), patternLength = Len(pattern);
+  for (int start = 0; start <= textLength - patternLength; ++start)
+    if ((patternLength == 0 || Compare<C, true>(text + start, pattern, patternLength) == 0) && !match(start + 1)) return;
+}
+
 }  // namespace folio::common::detail

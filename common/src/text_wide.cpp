@@ -47,17 +47,11 @@ int TxtQuoteW(LPCWSTR text, LPWSTR buffer, size_t capacity) {
 void TxtUnquoteTrimW(LPWSTR text, bool unquote) { detail::UnquoteTrim(text, unquote); }
 
 int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) {
-  int textLength = TxtLenW(text), needleLength = TxtLenW(needle);
   int found = -1;
-  if (needleLength <= textLength) {
-    for (int start = 0; start <= textLength - needleLength; ++start) {
-      if (TxtCmpNIW(text + start, needle, needleLength) == 0) {
-        found = start + 1;
-        break;
-      }
-    }
-    if (needleLength == 0) found = 1;
-  }
+  detail::ForEachMatchNoCase(text, needle, [&](int at) {
+    found = at;
+    return false;
+  });
   if (position) *position = found;
   return found > 0 ? 1 : 0;
 }
