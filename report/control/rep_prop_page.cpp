@@ -108,6 +108,7 @@ bool CRepPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
 
 void CRepPropPage::OnInitDialog() {
   const HWND dialog = Dialog();
+  m_loading = true;
   // The controls' font: a thin Gulim of 11 units.
   HFONT font = CreateFontW(11, 0, 0, 0, FW_THIN, 0, 0, 0, HANGUL_CHARSET, 0, 0, 0, FF_SWISS, u"굴림");
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
@@ -148,6 +149,7 @@ void CRepPropPage::OnInitDialog() {
     win::ListViewAppendRow(Control(kBandList), {Wide(row.bandId), Wide(row.value1), Wide(row.value2)});
   FillSuppressList(SuppressRows(ParseSuppressColumns(Narrow(kSuppressText))));
   ShowBackground(Narrow(kBackgroundText));
+  m_loading = false;
   SetDirtyQuietly(false);
 }
 
@@ -186,7 +188,11 @@ void CRepPropPage::LoadProperty(DISPID dispid) {
   if (all || dispid == dispid::kBandRectDispFlag) CheckDlgButton(dialog, kBandRect, check(dispid::kBandRectDispFlag));
   if (all || dispid == dispid::kLandscape) CheckDlgButton(dialog, kLandscape, check(dispid::kLandscape));
   if (all || dispid == dispid::kPaperSize) {
+    // The paper's entry is selected, so that its sizes bound the spins.
     paperName = text(dispid::kPaperSize);
+    const auto entry = SendDlgItemMessageW(dialog, kPaper, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                           reinterpret_cast<LPARAM>(paperName.c_str()));
+    if (entry >= 0) SendDlgItemMessageW(dialog, kPaper, CB_SETCURSEL, static_cast<WPARAM>(entry), 0);
     SetControlText(kPaper, paperName);
     OnPaperSizeChange();
   }
@@ -229,7 +235,9 @@ void CRepPropPage::LoadProperty(DISPID dispid) {
 }
 
 void CRepPropPage::OnObjectChanged(DISPID dispid) {
+  m_loading = true;
   LoadProperty(dispid);
+  m_loading = false;
   SetDirtyQuietly(false);
 }
 
@@ -442,6 +450,9 @@ void CRepPropPage::SuppressDelete() {
 }
 
 void CRepPropPage::BuildBackground() {
+  // Filling the fields from the text builds nothing: the text stays as it
+  // was until the user changes a field.
+  if (m_loading) return;
   const HWND dialog = Dialog();
   BackgroundFields fields;
   fields.image = IsDlgButtonChecked(dialog, kImage) == BST_CHECKED;

@@ -87,6 +87,7 @@ class CRepPropPage final : public com::Object<win::PropertyPageImpl> {
   std::string Narrow(int id) const;
   void SetNarrow(int id, const std::string& text);
 
+  bool m_loading = false;  // the controls are being filled from the report
   int m_bandRow = -1;
   int m_suppressRow = -1;
   std::string m_inheritedIndex;
