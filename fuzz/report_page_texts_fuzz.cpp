@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeleteSuppressRow(rows, row);
   }
   auto merged = SuppressGroups(rows);
-  AddSuppressColumn(merged, text.substr(0, 3), size % 2 == 0, text.substr(3, 5));
+  AddSuppressColumn(merged, text.substr(0, 3), size % 2 == 0, size > 3 ? text.substr(3, 5) : std::string("c"));
 
   if (const auto background = ParseBackground(text)) {
     if (const auto again = BuildBackground(*background)) {

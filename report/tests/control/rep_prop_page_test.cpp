@@ -5,15 +5,18 @@
 // a process the page did not start.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "com/com.h"
 #include "com/dispatch.h"
+#include "com/registry.h"
 #include "common/designer_selection.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "rep_prop_page.h"
+#include "shell/process.h"
 #include "report/report_interfaces.h"
 #include "test_site.h"
 #include "test_support.h"
@@ -300,8 +303,55 @@ TEST_F(RepPropPageTest, ADesignToolsColumnChoice) {
   EXPECT_EQ(Field(1015), "");
 }
 
-// The designer's messages from a process the page did not start change
-// nothing and get no answer.
+// The designer the page starts: its hello is answered, it gets the script,
+// and its script (read within cbData) becomes the page's. A designer the
+// page did not start is not answered and changes nothing.
+TEST_F(RepPropPageTest, TheDesignerItStartedExchangesTheScript) {
+  com::testing::TempHome home;
+  auto report = com::Make<CPaxelWRep>();
+  Put(report.get(), dispid::kFormat, Variant(u"<B> id=default </B>"));
+  Open({static_cast<IReport*>(report.get())});
+  // Without a designer set up the button does nothing.
+  Click(218);
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+  auto waitFor = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 6000 && !done(); ++i) {
+      com::PumpMessages();
+      Sleep(10);
+    }
+    return done();
+  };
+  // A designer started by the test itself.
+  std::u16string line = u"designer " + core::FormatInt(static_cast<long long>(reinterpret_cast<std::uintptr_t>(dialog)));
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION intruder{};
+  ASSERT_TRUE(CreateProcessW(core::Utf8ToUtf16(REPORT_TEST_DESIGNER).c_str(), line.data(), nullptr, nullptr, FALSE, 0,
+                             nullptr, nullptr, &startup, &intruder));
+  DWORD exitCode = STILL_ACTIVE;
+  ASSERT_TRUE(waitFor([&] { return GetExitCodeProcess(intruder.hProcess, &exitCode) && exitCode != STILL_ACTIVE; }));
+  EXPECT_EQ(exitCode, 1u);  // no answer to its hello
+  CloseHandle(intruder.hProcess);
+  CloseHandle(intruder.hThread);
+  EXPECT_EQ(Field(1020), "<B> id=default </B>");
+  EXPECT_EQ(page->IsPageDirty(), S_FALSE);
+
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kDesignerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string program = core::Utf8ToUtf16(REPORT_TEST_DESIGNER);
+  RegSetValueExW(key, u"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+                 static_cast<DWORD>((program.size() + 1) * sizeof(char16_t)));
+  RegCloseKey(key);
+  Click(218);
+  ASSERT_TRUE(waitFor([&] { return Field(1020) != "<B> id=default </B>"; }));
+  EXPECT_EQ(Field(1020), "[<B> id=default </B>]");
+  EXPECT_EQ(page->IsPageDirty(), S_OK);
+}
+
+// The designer's messages from a window of this process change nothing
+// and get no answer.
 TEST_F(RepPropPageTest, DesignerMessagesFromElsewhereAreIgnored) {
   auto report = com::Make<CPaxelWRep>();
   Put(report.get(), dispid::kFormat, Variant(u"<B> id=default </B>"));
