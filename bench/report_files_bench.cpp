@@ -52,13 +52,13 @@ struct Report : testing::PortraitReport {
     info.PageSize(&paperWidth, &paperHeight);
     paperWidth = std::abs(paperWidth), paperHeight = std::abs(paperHeight);
   }
-  PageImageJob Job(const fs::path& name, int type) const {
+  PageImageJob Job(const fs::path& name, int type, int sizeType = kSizeScreen) const {
     PageImageJob job;
     job.fileName = name.string();
     job.fileType = type;
     job.bitsPerPixel = 24;
     job.pagesPerFile = 1;
-    job.sizeType = kSizeScreen;
+    job.sizeType = sizeType;
     job.quality = 80;
     job.paperWidth = paperWidth, job.paperHeight = paperHeight;
     for (int p = 0; p < kPages; ++p) job.pages.push_back(p);
@@ -121,7 +121,10 @@ double CpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// state.range(0): the size type of the files (the PPM pages are at the
+// same size, so cjpeg compresses as many pixels).
 void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
+  const int sizeType = static_cast<int>(state.range(0));
   const fs::path folder = fs::temp_directory_path() / ("folio-report-files-bench-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder / "bmp");
@@ -129,7 +132,7 @@ void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
   fs::create_directories(folder / "peer");
   Report report;
   // The peer's input: the same pages as PPM files.
-  report.engine->SaveToImageFiles(report.Job(folder / "bmp" / "page.bmp", kSaveBmp), false);
+  report.engine->SaveToImageFiles(report.Job(folder / "bmp" / "page.bmp", kSaveBmp, sizeType), false);
   std::vector<fs::path> ppms;
   for (int p = 1; p <= kPages; ++p) {
     char name[32];
@@ -150,7 +153,7 @@ void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
     report.DrawAll();
     draw += CpuSeconds() - start;
     start = CpuSeconds();
-    report.engine->SaveToImageFiles(report.Job(folder / "jpg" / "page.jpg", kSaveJpeg), false);
+    report.engine->SaveToImageFiles(report.Job(folder / "jpg" / "page.jpg", kSaveJpeg, sizeType), false);
     files += CpuSeconds() - start;
     for (size_t p = 0; p < ppms.size(); ++p) {
       const auto run = folio::bench::RunProcess({"/usr/bin/cjpeg", "-quality", "80", "-baseline", "-outfile",
@@ -172,6 +175,11 @@ void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
   state.counters["encode/cjpeg"] = (files - draw) / peer;
   fs::remove_all(folder);
 }
-BENCHMARK(BM_JpegPageFilesBesideCjpeg)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_JpegPageFilesBesideCjpeg)
+    ->ArgName("sizeType")
+    ->Arg(kSizeScreen)
+    ->Arg(kSizePredefined)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(3);
 
 }  // namespace
