@@ -150,4 +150,17 @@ void ForEachMatchNoCase(const C* text, const C* pattern, F match) {
     if ((patternLength == 0 || Compare<C, true>(text + start, pattern, patternLength) == 0) && !match(start + 1)) return;
 }
 
+// 1 and the 1-based position of the first match ignoring ASCII case, or 0
+// and -1.
+template <class C>
+int FindNoCase(const C* text, const C* pattern, int* position) {
+  int found = -1;
+  ForEachMatchNoCase(text, pattern, [&](int at) {
+    found = at;
+    return false;
+  });
+  if (position) *position = found;
+  return found > 0 ? 1 : 0;
+}
+
 }  // namespace folio::common::detail

@@ -56,15 +56,7 @@ int TxtNextLineA(LPCSTR text, int position) {
   return i;
 }
 
-int TxtFindNoCaseA(LPCSTR text, LPCSTR pattern, int* position) {
-  int found = -1;
-  detail::ForEachMatchNoCase(text, pattern, [&](int at) {
-    found = at;
-    return false;
-  });
-  if (position) *position = found;
-  return found > 0 ? 1 : 0;
-}
+int TxtFindNoCaseA(LPCSTR text, LPCSTR pattern, int* position) { return detail::FindNoCase(text, pattern, position); }
 
 int TxtCountNoCaseA(LPCSTR text, LPCSTR pattern, int* count) {
   int matches = 0;

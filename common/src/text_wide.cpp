@@ -46,15 +46,7 @@ int TxtQuoteW(LPCWSTR text, LPWSTR buffer, size_t capacity) {
 
 void TxtUnquoteTrimW(LPWSTR text, bool unquote) { detail::UnquoteTrim(text, unquote); }
 
-int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) {
-  int found = -1;
-  detail::ForEachMatchNoCase(text, needle, [&](int at) {
-    found = at;
-    return false;
-  });
-  if (position) *position = found;
-  return found > 0 ? 1 : 0;
-}
+int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) { return detail::FindNoCase(text, needle, position); }
 
 int TxtToIntW(LPCWSTR text) { return core::WToI(text); }
 

@@ -32,6 +32,13 @@ bool SameNoCase(std::string_view a, std::string_view b) { return core::StrIEqual
 
 bool IsTrue(std::string_view text) { return SameNoCase(text, "TRUE"); }
 
+// Where the piece's only ":" is; nothing when it has none or more.
+std::optional<size_t> OnlyColon(std::string_view piece) {
+  const size_t colon = piece.find(':');
+  if (colon == std::string_view::npos || piece.find(':', colon + 1) != std::string_view::npos) return std::nullopt;
+  return colon;
+}
+
 }  // namespace
 
 std::string BuildBandSelection(const std::vector<BandRow>& rows) {
@@ -49,8 +56,9 @@ std::string BuildBandSelection(const std::vector<BandRow>& rows) {
 std::vector<BandRow> ParseBandSelection(std::string_view text) {
   std::vector<BandRow> rows;
   for (std::string_view segment : Pieces(text, ';')) {
-    const size_t colon = segment.find(':');
-    if (colon == std::string_view::npos || segment.find(':', colon + 1) != std::string_view::npos) break;
+    const auto found = OnlyColon(segment);
+    if (!found) break;
+    const size_t colon = *found;
     BandRow row;
     row.bandId = segment.substr(0, colon);
     const std::string_view rest = segment.substr(colon + 1);
@@ -81,8 +89,9 @@ std::string BuildSuppressColumns(const std::vector<SuppressRow>& rows) {
 std::vector<SuppressGroup> ParseSuppressColumns(std::string_view text) {
   std::vector<SuppressGroup> groups;
   for (std::string_view piece : Pieces(text, ';')) {
-    const size_t colon = piece.find(':');
-    if (colon == std::string_view::npos || piece.find(':', colon + 1) != std::string_view::npos) break;
+    const auto found = OnlyColon(piece);
+    if (!found) break;
+    const size_t colon = *found;
     SuppressGroup group;
     group.index = piece.substr(0, colon);
     std::string rest = WithoutBlanks(piece.substr(colon + 1));
