@@ -144,7 +144,6 @@ void CRepPropPage::OnInitDialog() {
   LoadProperty(DISPID_UNKNOWN);
   CheckRadioButton(dialog, kImage, kText, kImage);
 
-  std::vector<std::vector<std::u16string>> bandRows;
   for (const BandRow& row : ParseBandSelection(Narrow(kBandText)))
     win::ListViewAppendRow(Control(kBandList), {Wide(row.bandId), Wide(row.value1), Wide(row.value2)});
   FillSuppressList(SuppressRows(ParseSuppressColumns(Narrow(kSuppressText))));
@@ -178,10 +177,6 @@ void CRepPropPage::LoadProperty(DISPID dispid) {
     return SUCCEEDED(VariantChangeType(&n, &value, 0, VT_I4)) ? static_cast<int>(n.lVal) : 0;
   };
   std::u16string paperName;
-  struct Checked {
-    DISPID dispid;
-    int control;
-  };
   if (all || dispid == dispid::kFormat) SetControlText(kFormat, text(dispid::kFormat));
   if (all || dispid == dispid::kDetailDataID) SetControlText(kDetail, text(dispid::kDetailDataID));
   if (all || dispid == dispid::kMasterDataID) SetControlText(kMaster, text(dispid::kMasterDataID));
@@ -268,7 +263,6 @@ void CRepPropPage::OnPaperSizeChange() {
 }
 
 void CRepPropPage::FillDataSetBoxes() {
-  IOleClientSite* site = nullptr;
   com::ComPtr<IOleClientSite> kept;
   for (const auto& object : Objects()) {
     if (!object.As<IReport>()) continue;
@@ -276,8 +270,7 @@ void CRepPropPage::FillDataSetBoxes() {
     com::ComPtr<IOleClientSite> s;
     if (ole && SUCCEEDED(ole->GetClientSite(s.put())) && s) kept = s;
   }
-  site = kept.get();
-  m_dataSets = site ? common::PageDataSets(site) : decltype(m_dataSets){};
+  m_dataSets = kept ? common::PageDataSets(kept.get()) : decltype(m_dataSets){};
   for (int box : {kMaster, kDetail}) {
     SendDlgItemMessageW(Dialog(), box, CB_RESETCONTENT, 0, 0);
     for (const auto& [id, dataId] : m_dataSets)
