@@ -307,7 +307,11 @@ TEST_F(RepPropPageTest, ADesignToolsColumnChoice) {
 // and its script (read within cbData) becomes the page's. A designer the
 // page did not start is not answered and changes nothing.
 TEST_F(RepPropPageTest, TheDesignerItStartedExchangesTheScript) {
-  com::testing::TempHome home;
+  // The designers share this process's $FOLIO_HOME, where its windows are
+  // found; the designer's key is removed at the end.
+  struct DesignerKey {
+    ~DesignerKey() { RegDeleteKeyW(HKEY_CURRENT_USER, kDesignerKey); }
+  } key;
   auto report = com::Make<CPaxelWRep>();
   Put(report.get(), dispid::kFormat, Variant(u"<B> id=default </B>"));
   Open({static_cast<IReport*>(report.get())});
@@ -331,19 +335,19 @@ TEST_F(RepPropPageTest, TheDesignerItStartedExchangesTheScript) {
                              nullptr, nullptr, &startup, &intruder));
   DWORD exitCode = STILL_ACTIVE;
   ASSERT_TRUE(waitFor([&] { return GetExitCodeProcess(intruder.hProcess, &exitCode) && exitCode != STILL_ACTIVE; }));
-  EXPECT_EQ(exitCode, 1u);  // no answer to its hello
+  EXPECT_EQ(exitCode, 1u);  // it reached the page, and its hello had no answer
   CloseHandle(intruder.hProcess);
   CloseHandle(intruder.hThread);
   EXPECT_EQ(Field(1020), "<B> id=default </B>");
   EXPECT_EQ(page->IsPageDirty(), S_FALSE);
 
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kDesignerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+  HKEY designer = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kDesignerKey, 0, nullptr, 0, KEY_WRITE, nullptr, &designer, nullptr),
             ERROR_SUCCESS);
   const std::u16string program = core::Utf8ToUtf16(REPORT_TEST_DESIGNER);
-  RegSetValueExW(key, u"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
+  RegSetValueExW(designer, u"Location", 0, REG_SZ, reinterpret_cast<const BYTE*>(program.c_str()),
                  static_cast<DWORD>((program.size() + 1) * sizeof(char16_t)));
-  RegCloseKey(key);
+  RegCloseKey(designer);
   Click(218);
   ASSERT_TRUE(waitFor([&] { return Field(1020) != "<B> id=default </B>"; }));
   EXPECT_EQ(Field(1020), "[<B> id=default </B>]");

@@ -3,7 +3,8 @@
 // waits for the answer, asks for the script and receives it, and sends back
 // "[script]TAIL" with cbData covering "[script]" only (no terminator). A
 // hello left unanswered, or no script, is sent back as "no answer" or "no
-// script" instead. It ends after sending.
+// script" instead. It ends after sending: 0 when its hello was answered,
+// 1 when not, 3 when the page's window could not be reached.
 #include <cstdlib>
 #include <string>
 
@@ -46,6 +47,7 @@ int main() {
   const std::string number = last == std::string::npos ? line : line.substr(last + 1);
   const HWND page = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(number.c_str(), nullptr, 10)));
   if (!page) return 2;
+  if (!IsWindow(page)) return 3;  // the page's window cannot be reached
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
   wc.lpfnWndProc = Proc;
