@@ -62,7 +62,17 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   EXPECT_EQ(std::get<SitesOptions>(ParseCommandLine({"sites", "remove", "x://y"})).action,
             SitesOptions::Action::Remove);
 
-  EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({"--help"})).error, "");
+  // Help asked for is no error, wherever it is asked; no command at all is.
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"help"}, {"run", "--help"},
+                                                                 {"run", "a.html", "-h"}, {"proppage", "--help"}})
+    EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine(args)).error, "") << args.back();
+  EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({})).error, kNoCommand);
+
+  Command sized = ParseCommandLine({"run", "a.html", "--size", "640x480", "--screenshot", "a.png", "--full-page"});
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(sized));
+  EXPECT_EQ(std::get<RunOptions>(sized).width, 640);
+  EXPECT_EQ(std::get<RunOptions>(sized).height, 480);
+  EXPECT_TRUE(std::get<RunOptions>(sized).fullPage);
   const std::vector<std::vector<std::string>> wrong = {
       {"run"},
       {"run", "a", "b"},
@@ -73,6 +83,8 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"run", "a", "--answer", "perhaps"},
       {"run", "a", "--fast"},
       {"run", "a", "--step", "dump"},
+      {"run", "a", "--full-page"},
+      {"run", "a", "--size", "1x0", "--screenshot", "a.png"},
       {"proppage", "a"},
       {"proppage", "a", "el", "other"},
       {"proppage", "a", "el", "--step", "type 1 x"},
