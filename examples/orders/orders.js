@@ -107,8 +107,56 @@ function endSession() {
     say("loaded again: order " + currentOrder + ": " + dsLines.CountRow + " lines, " + money(linesTotal()) +
         "; the customer's orders " + money(dsOrders.NameValue(subtotalRow(1), "amount")) + "; " + money(after) +
         " in all (" + (after >= sessionBefore ? "+" : "") + money(after - sessionBefore) + ")");
+    printOrder();
   }
   window.close();
+}
+
+// The printed order: a header with the order's number, customer and date,
+// a row per line, the total under the last row and the page number at the
+// foot. The script is set anew for each order, with the order's texts and
+// total in it (the report sums columns, not formulas over them).
+function reportText(text) { return "'" + String(text).replace(/'/g, "\u2019") + "'"; }
+
+function printOrder() {
+  var row = dsOrders.NameValueRow("order_id", currentOrder);
+  if (row < 1) return;
+  var customer = dsOrders.NameString(row, "customer");
+  var date = dsOrders.NameString(row, "order_date").replace(/^(\d{4})(\d\d)(\d\d)$/, "$1/$2/$3");
+  var cell = " bottom=60 size=10 border=true marginex=2 ";
+  repOrder.Format =
+      "<B> id=header right=1900 bottom=260" +
+      "  <T> left=0 top=0 right=1900 bottom=110 size=18 bold=true align=left id=" + reportText("Order " + currentOrder) + " </T>" +
+      "  <T> left=0 top=130 right=1900 bottom=190 size=11 align=left id=" + reportText(customer + ", " + date) + " </T>" +
+      "</B>" +
+      "<B> id=dheader right=1900 bottom=60" +
+      "  <T> left=0 right=900" + cell + "bold=true BackColor=#e8eef8 align=left id=Product </T>" +
+      "  <T> left=900 right=1150" + cell + "bold=true BackColor=#e8eef8 align=right id=Qty </T>" +
+      "  <T> left=1150 right=1500" + cell + "bold=true BackColor=#e8eef8 align=right id=Price </T>" +
+      "  <T> left=1500 right=1900" + cell + "bold=true BackColor=#e8eef8 align=right id=Amount </T>" +
+      "</B>" +
+      "<B> id=default right=1900 bottom=60" +
+      "  <C> left=0 right=900" + cell + "align=left id=product_name </C>" +
+      "  <C> left=900 right=1150" + cell + "align=right id=qty </C>" +
+      "  <C> left=1150 right=1500" + cell + "align=right dec=2 id=price </C>" +
+      "  <C> left=1500 right=1900" + cell + "align=right dec=2 id={qty * price} </C>" +
+      "</B>" +
+      "<B> id=ldfooter right=1900 bottom=70" +
+      "  <T> left=1150 right=1500" + cell + "bold=true align=right id=Total </T>" +
+      "  <T> left=1500 right=1900" + cell + "bold=true align=right id=" + reportText(money(linesTotal())) + " </T>" +
+      "</B>" +
+      "<B> id=footer top=2640 right=1900 bottom=2700" +
+      "  <T> left=0 right=1900 bottom=60 size=9 id='page #P of #T' </T>" +
+      "</B>";
+  // While the job prints the report answers no other request: count first.
+  printPages = repOrder.TotalPage;
+  repOrder.Print();
+}
+
+var printPages = 0;
+function orderPrinted() {
+  var pages = printPages;
+  say("printed order " + currentOrder + ": " + pages + (pages == 1 ? " page" : " pages"));
 }
 
 // The lines grid's keys and lists: Down on the last line adds a line, Delete
@@ -127,7 +175,10 @@ function deleteLine(row) {
 
 function productChosen(row) {
   var product = dsProducts.NameValueRow("prod_id", dsLines.NameValue(row, "prod_id"));
-  if (product > 0) dsLines.NameValue(row, "price") = dsProducts.NameValue(product, "price");
+  if (product > 0) {
+    dsLines.NameValue(row, "price") = dsProducts.NameValue(product, "price");
+    dsLines.NameValue(row, "product_name") = dsProducts.NameValue(product, "name_en");
+  }
 }
 
 // The application opens: the products and the order list load, and the

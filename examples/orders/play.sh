@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Plays the order-entry example's scripted session headless with the page
 # host: registers the components, makes the database on first use, plays
-# the user's steps of session.txt on orders.html?session and writes the
-# page's picture; then has the document host translate the same
-# application's screen document (orders.fol), opens that page (?report:
-# what it loaded) and writes its picture.
+# the user's steps of session.txt on orders.html?session, writes the page's
+# picture and keeps the order the session printed; then has the document
+# host translate the same application's screen document (orders.fol), opens
+# that page (?report: what it loaded) and writes its picture.
 #
 #   play.sh [--window] FOLIO-PROGRAM FOLDER LIBRARY...
 #
@@ -13,9 +13,10 @@
 #
 # FOLDER holds the database (orders.db, kept between runs: each run goes on
 # from what the last one saved), the ODBC settings that name it (data source
-# FolioOrders), the pictures (orders.png, orders-document.png) and the
-# translated document (document/). The LIBRARY list holds the components of
-# the page and the document host; they are registered into $FOLIO_HOME.
+# FolioOrders), the pictures (orders.png, orders-document.png), the printed
+# order (order.pdf) and the translated document (document/). The LIBRARY
+# list holds the components of the page and the document host; they are
+# registered into $FOLIO_HOME.
 # FOLIO_ORDERS_TIMEOUT: seconds each page may take (120).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -56,8 +57,20 @@ if [ "$window" = 1 ]; then
   exec "$folio" open "$(url "$here/orders.html")"
 fi
 
+# The session prints the saved order on the platform's default printer,
+# which writes each job as a PDF file into its folder; the new one is the
+# order's.
+printed="${FOLIO_HOME:-$HOME/.folio}/printed"
+mkdir -p "$printed"
+stamp="$(mktemp)"
+trap 'rm -f "$stamp"' EXIT
 "$folio" run "$(url "$here/orders.html")?session" --input "$here/session.txt" --timeout "$timeout" --screenshot "$folder/orders.png"
 echo "picture $folder/orders.png"
+job="$(find "$printed" -maxdepth 1 -name '*.pdf' -newer "$stamp" -print | head -n 1)"
+if [ -n "$job" ]; then
+  mv -f "$job" "$folder/order.pdf"
+  echo "printed order $folder/order.pdf"
+fi
 
 # The screen document's page goes beside a copy of the script it includes.
 mkdir -p "$folder/document"

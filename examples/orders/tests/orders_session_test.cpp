@@ -57,7 +57,7 @@ class OrdersSessionTest : public ::testing::Test {
     return RunProgram("/usr/bin/env",
                       {"bash", kExample + "/play.sh", FOLIO_PROGRAM, folder, FOLIO_SERVER_QvDataSet,
                        FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid,
-                       FOLIO_SERVER_Quillon},
+                       FOLIO_SERVER_Quillon, FOLIO_SERVER_QvReport},
                       home.dir());
   }
 
@@ -81,7 +81,9 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) 
                    "saved 3 rows: Success",
                    "loaded again: order 1001: 4 lines, 47.80; the customer's orders 1,976.55; 37,941.55 in all "
                    "(+15.60)",
+                   "printed order 1001: 1 page",
                    "picture " + folder + "/orders.png",
+                   "printed order " + folder + "/order.pdf",
                    "screen document orders.fol translated to " + folder + "/document/orders.html",
                    "loaded 240 orders of 24 customers, 37,941.55 in all; 30 products",
                    "picture " + folder + "/orders-document.png"}))
@@ -95,6 +97,28 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) 
                                          "orders 1001|1|2026-09-03|4|32.2"}));
   EXPECT_EQ(Minus(after, before), (Texts{"order_lines 1|1001|30|5|3.3", "order_lines 736|1001|11|3|5.6",
                                          "orders 1001|1|2026-09-03|4|47.8"}));
+
+  // The printed order: the saved lines of order 1001 with their total.
+  const Finished printed = RunProgram("/usr/bin/env", {"pdftotext", "-layout", "-nopgbrk", folder + "/order.pdf", "-"}, home.dir());
+  ASSERT_EQ(printed.exitCode, 0) << printed.err;
+  Texts words;
+  for (const std::string& line : Lines(printed.out)) {
+    std::string joined;
+    for (size_t at = 0; at < line.size();) {
+      const size_t begin = line.find_first_not_of(' ', at);
+      if (begin == std::string::npos) break;
+      const size_t end = std::min(line.find(' ', begin), line.size());
+      // Words one blank apart belong together ("A4 paper"); more blanks part columns.
+      if (!joined.empty()) joined += begin - at > 1 ? "|" : " ";
+      joined += line.substr(begin, end - begin);
+      at = end;
+    }
+    if (!joined.empty()) words.push_back(joined);
+  }
+  EXPECT_EQ(words, (Texts{"Order 1001", "한빛상사, 2026/09/03", "Product|Qty|Price|Amount", "Ink|5|3.30|16.50",
+                          "Highlighter|2|1.50|3.00", "Cutter|5|2.30|11.50", "A4 paper|3|5.60|16.80",
+                          "Total|47.80", "page 1 of 1"}))
+      << printed.out;
 
   // The order list with its subtotals, the edited order's lines with their
   // sum, and what the session said.
@@ -138,6 +162,7 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   EXPECT_NE(run.out.find("the order is closed"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("saved 3 rows"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("loaded again"), std::string::npos) << run.out;
+  EXPECT_EQ(run.out.find("printed order"), std::string::npos) << run.out;
   EXPECT_EQ(Dump(database), before);
   // The screen document's page, opened next, loads the orders as they were.
   EXPECT_EQ(lines[lines.size() - 2], "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products") << run.out;

@@ -223,12 +223,11 @@ bool MessageQueue::WaitFor(const std::function<bool()>& done, std::optional<core
   }
 }
 
-bool MessageQueue::MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max) const {
+bool MessageQueue::MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max, QueueExtension* extension) const {
   if ((min || max) && (msg.message < min || msg.message > max)) return false;
   if (!filter) return true;
   if (filter == reinterpret_cast<HWND>(-1)) return msg.hwnd == nullptr;
   if (!msg.hwnd) return false;
-  auto extension = GetQueueExtension();
   return extension ? extension->MatchesWindow(filter, msg.hwnd) : filter == msg.hwnd;
 }
 
@@ -248,15 +247,29 @@ bool MessageQueue::PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flag
   }
   ServeSentCalls();
   {
+    // The window layer's extension is looked up once for the walk, not per message.
+    const std::shared_ptr<QueueExtension> windows =
+        filter && filter != reinterpret_cast<HWND>(-1) ? GetQueueExtension() : nullptr;
     std::lock_guard lock(m_lock);
-    auto it = std::find_if(m_posted.begin(), m_posted.end(),
-                           [&](const MSG& m) { return MatchesFilter(m, filter, min, max); });
+    // One walk finds the first message the filter takes and whether it passes
+    // over any: it stops once it knows both. A look without a filter takes
+    // the first message and passes over none.
+    auto it = m_posted.end();
+    bool passedOver = false;
+    if (filter || min || max) {
+      for (auto at = m_posted.begin(); at != m_posted.end() && (it == m_posted.end() || !passedOver); ++at) {
+        if (!MatchesFilter(*at, filter, min, max, windows.get()))
+          passedOver = true;
+        else if (it == m_posted.end())
+          it = at;
+      }
+    } else {
+      it = m_posted.begin();
+    }
     // What arrived before this look has been seen, unless the filter passed
     // over some of it: a thread that peeks for one kind of message and then
     // waits must still wake for the others that came meanwhile.
-    if (std::all_of(m_posted.begin(), m_posted.end(),
-                    [&](const MSG& m) { return MatchesFilter(m, filter, min, max); }))
-      m_checkedAt = looking;
+    if (!passedOver) m_checkedAt = looking;
     if (it != m_posted.end()) {
       *msg = *it;
       if (remove) m_posted.erase(it);

@@ -208,7 +208,9 @@ class MessageQueue : public std::enable_shared_from_this<MessageQueue> {
  private:
   friend class PendingOperation;
   struct SentCall;
-  bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max) const;
+  // Whether a retrieval filter takes the message; `extension` answers for
+  // window filters (null: the window itself only).
+  bool MatchesFilter(const MSG& msg, HWND filter, UINT min, UINT max, QueueExtension* extension) const;
   bool PeekOnce(MSG* msg, HWND filter, UINT min, UINT max, UINT flags);
   bool TakeQuit(MSG* msg, bool remove);
   void EndOperation(std::uint64_t id);
