@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <string>
+#include <unordered_map>
 
 #include "core/wtext.h"
 #include "gdi/gdi.h"
@@ -19,6 +21,9 @@ constexpr std::string_view kBoxPrefix = "folio-box:";
 struct LayoutFont {
   HFONT font = nullptr;
   int descent = 0;
+  // The widths of the words measured in the font: the engine measures the
+  // same words again and again (a table's cells for each of its passes).
+  std::unordered_map<std::string, int> widths;
 };
 
 COLORREF ColorOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
@@ -166,11 +171,14 @@ void LayoutContainer::delete_font(litehtml::uint_ptr handle) {
 int LayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
   auto* font = reinterpret_cast<LayoutFont*>(handle);
   if (!text || !*text || !font) return 0;
+  auto [known, added] = font->widths.try_emplace(text, 0);
+  if (!added) return known->second;
   const std::u16string wide = folio::core::Utf8ToUtf16(text);
   HGDIOBJ old = SelectObject(m_measure, font->font);
   SIZE size{};
   GetTextExtentPoint32W(m_measure, wide.c_str(), static_cast<int>(wide.size()), &size);
   SelectObject(m_measure, old);
+  known->second = size.cx;
   return size.cx;
 }
 

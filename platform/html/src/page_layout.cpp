@@ -166,12 +166,13 @@ class LayoutWriter final : public MarkupWriter {
   std::optional<Box> BoxOf(const Element& element) {
     const std::u16string& tag = element.Tag();
     Element& e = const_cast<Element&>(element);
-    const LONG line = TextSize(u"Xg").cy;
     if (tag == u"object") {
       std::optional<SIZE> size = m_host.ControlSize(e);
       if (!size) return std::nullopt;
       return Box{ComPtr<Element>(&e), BoxKind::Control, *size};
     }
+    if (tag != u"button" && tag != u"textarea" && tag != u"select" && tag != u"input") return std::nullopt;
+    const LONG line = TextSize(u"Xg").cy;
     if (tag == u"button") {
       SIZE text = TextSize(CollapseBlanks(element.TextContent()));
       return Box{ComPtr<Element>(&e), BoxKind::Button, {text.cx + 16, line + 8}};
