@@ -406,7 +406,8 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
     ASSERT_TRUE(window.Handle());
     // The first in the flow of the page, the second where its style puts it.
     for (const CLSID& clsid : {siteFirst, siteLast}) {
-      const char16_t* style = clsid == siteFirst ? u"height: 30px" : u"left: 100px; top: 50px; height: 30px";
+      const char16_t* style =
+          clsid == siteFirst ? u"height: 30px" : u"position: absolute; left: 100px; top: 50px; height: 30px";
       ComPtr<html::Element> object = document->CreateElement(
           u"object", {{u"classid", u"clsid:" + folio::core::GuidToWString(clsid)}, {u"style", style}});
       root->AppendChild(object.get());
