@@ -8,3 +8,12 @@ if(TARGET folio::mgrid AND LUA54_FOUND)
   folio_benchmark(NAME mgrid_expr SOURCES ${CMAKE_CURRENT_LIST_DIR}/mgrid_expr_bench.cpp
                   DEPS folio::mgrid PkgConfig::LUA54)
 endif()
+
+# The multi-row grid's row trees over the real data set, beside the data
+# set's own subtotal build.
+if(TARGET folio::mgrid)
+  folio_benchmark(NAME mgrid_rows SOURCES ${CMAKE_CURRENT_LIST_DIR}/mgrid_rows_bench.cpp DEPS folio::mgrid)
+  add_dependencies(mgrid_rows_bench QvDataSet)
+  target_compile_options(mgrid_rows_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
+  folio_test_path(TARGET mgrid_rows_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
+endif()

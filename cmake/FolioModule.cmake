@@ -18,6 +18,10 @@ function(folio_module)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
+# The leak checker's options, compiled into every program of the build
+# (`folio` and the test programs).
+set(FOLIO_LEAK_CHECKER_OPTIONS ${CMAKE_CURRENT_LIST_DIR}/leak_checker_options.cpp)
+
 # folio_tests(NAME <name> SOURCES ... [DEPS ...])
 #   A GoogleTest program <name>_tests registered with CTest as one test: a
 #   process per program, not per case, keeps start-up costs (sanitizer
@@ -27,7 +31,7 @@ function(folio_tests)
     return()
   endif()
   cmake_parse_arguments(T "" "NAME" "SOURCES;DEPS" ${ARGN})
-  add_executable(${T_NAME}_tests ${T_SOURCES})
+  add_executable(${T_NAME}_tests ${T_SOURCES} ${FOLIO_LEAK_CHECKER_OPTIONS})
   target_link_libraries(${T_NAME}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${T_NAME}_tests PRIVATE ${FOLIO_TEST_OPTIONS})
   if(FOLIO_TEST_PCH_INCLUDE)

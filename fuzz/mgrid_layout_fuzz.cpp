@@ -1,14 +1,16 @@
-// The multi-row grid's column layout under arbitrary text (UTF-8): the text
-// is cleaned and read against a stand-in grid, one attribute is rewritten
-// into it (the first byte chooses which), and the rewritten text is read
-// again. Nothing may crash, leak or hang, and a rewrite that fails must
-// leave the text as it was.
+// The multi-row grid's layout texts under arbitrary text (UTF-8): the text
+// is cleaned and read as a column layout against a stand-in grid, one
+// attribute is rewritten into it (the first byte chooses which), and the
+// rewritten text is read again; the same text is also read as an
+// indicator, a background, a menu and a combo item list. Nothing may crash,
+// leak or hang, and a rewrite that fails must leave the text as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "core/wtext.h"
 #include "layout_test_host.h"
+#include "mgrid/layout/item_layouts.h"
 #include "mgrid/layout/layout_rewrite.h"
 
 using namespace folio::mgrid;
@@ -46,6 +48,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   testing::LayoutTestHost host;
   std::vector<CMColumn> columns;
   ReadColumnLayout(host, text.c_str(), columns);
+  {
+    CIndicatorStyle indicator;
+    ReadIndicatorLayout(host, text.c_str(), indicator);
+    CBackgroundStyle background;
+    int border = kWindowBorderSunken;
+    bool present = false;
+    ReadBackgroundLayout(host, text.c_str(), background, &border, &present);
+    std::vector<CMenuItem> menu;
+    ReadMenuLayout(text.c_str(), menu);
+    std::vector<CComboItem> items;
+    ReadComboItemList(text.c_str(), items);
+  }
 
   const folio::core::Variant value =
       change.value ? folio::core::Variant(change.value) : folio::core::Variant(change.number);

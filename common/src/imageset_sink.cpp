@@ -1,5 +1,6 @@
 #include "common/imageset_sink.h"
 
+#include "com/message_queue.h"
 #include "common/page_objects.h"
 #include "core/wtext.h"
 
@@ -56,6 +57,13 @@ void CPaxelImgDataset::Disconnect() {
   com::ComPtr<IImageSetNotify> self(this);
   Leave();
   m_owner = nullptr;
+}
+
+void CPaxelImgDataset::DisconnectLater() {
+  m_owner = nullptr;
+  com::ComPtr<CPaxelImgDataset> self(this);
+  auto queue = com::MessageQueue::Current();
+  if (!queue || !queue->PostWork([self] { self->Disconnect(); })) Disconnect();
 }
 
 HRESULT CPaxelImgDataset::FindImageSet(IOleClientSite* site) {

@@ -79,6 +79,10 @@ class FakeDataSet final : public com::Object<FakeDataSetBase> {
   HRESULT get_RowStatus(LONG row, LONG* v) override { return *v = InRow(row) ? rows[row - 1].status : 0, S_OK; }
   HRESULT get_SysStatus(LONG row, LONG* v) override { return *v = InRow(row) ? rows[row - 1].sysStatus : 0, S_OK; }
   HRESULT get_RowPosition(LONG* v) override { return *v = rowPosition, S_OK; }
+  HRESULT get_SubsumExpr(BSTR* v) override {
+    *v = SysAllocStringLen(subsumExpr.data(), static_cast<UINT>(subsumExpr.size()));
+    return S_OK;
+  }
   HRESULT get_RealCount(LONG start, LONG end, LONG* v) override {
     *v = 0;
     ForRange(start, end, [&](LONG) { ++*v; });
@@ -151,6 +155,7 @@ class FakeDataSet final : public com::Object<FakeDataSetBase> {
   std::vector<LONG> decimals;  // by column position; missing ones 0
   std::vector<Row> rows;
   LONG rowPosition = 1;
+  std::u16string subsumExpr;
 
  private:
   LONG Count() const { return static_cast<LONG>(rows.size()); }

@@ -31,16 +31,6 @@ constexpr Format kEvent[] = {{u"OnClose", 1}, {u"OnCreate", 2}, {u"OnError", 3},
 // A name in a window-format text is at most this long.
 constexpr size_t kMaxFormatName = 29;
 
-std::u16string Hex(HWND window) {
-  return folio::core::Utf8ToUtf16(
-      [&] {
-        char text[32];
-        std::snprintf(text, sizeof text, "%llx",
-                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(window)));
-        return std::string(text);
-      }());
-}
-
 PageFolder* Folder(CPTree* tree, const char16_t* path) { return tree ? tree->ResolvePath(path, nullptr) : nullptr; }
 
 }  // namespace
@@ -104,7 +94,7 @@ int CEnvManager::SetPublicData(LPCWSTR name, const BYTE* bytes, int length) {
   PageFolder* folder = Folder(tree, u"/__PUBLIC_DATA__");
   if (!folder) return PT_NOFOLDER;
   // The page tree does not replace: a name keeps its first value.
-  return tree->Insert(folder, name, bytes, length, 8);
+  return tree->Insert(folder, name, bytes, length, KIND_PUBLIC_DATA);
 }
 
 int CEnvManager::RemovePublicData(LPCWSTR name) {
@@ -132,14 +122,14 @@ int CEnvManager::SetClientArea(HWND browserWindow, HWND controlWindow) {
   PageFolder* folder = Folder(tree, u"/__P-ClientArea");
   if (!folder) return PT_NOFOLDER;
   const ClientAreaRecord record{browserWindow, controlWindow};
-  return tree->Insert(folder, Hex(browserWindow).c_str(), &record, sizeof record, 7);
+  return tree->Insert(folder, WindowKey(browserWindow).c_str(), &record, sizeof record, KIND_CLIENT_AREA);
 }
 
 int CEnvManager::RemoveClientArea(HWND browserWindow) {
   CPTree* tree = PageTree();
   std::lock_guard lock(PageTreeLock());
   PageFolder* folder = Folder(tree, u"/__P-ClientArea");
-  return folder ? tree->Remove(folder, Hex(browserWindow).c_str()) : PT_FAILED;
+  return folder ? tree->Remove(folder, WindowKey(browserWindow).c_str()) : PT_FAILED;
 }
 
 bool CEnvManager::GetClientArea(HWND browserWindow, ClientAreaRecord* record) const {
@@ -148,7 +138,7 @@ bool CEnvManager::GetClientArea(HWND browserWindow, ClientAreaRecord* record) co
   std::lock_guard lock(PageTreeLock());
   PageFolder* folder = Folder(tree, u"/__P-ClientArea");
   PageEntry* entry = nullptr;
-  if (!folder || tree->Find(folder, Hex(browserWindow).c_str(), &entry) != PT_FOUND || !entry || !entry->data ||
+  if (!folder || tree->Find(folder, WindowKey(browserWindow).c_str(), &entry) != PT_FOUND || !entry || !entry->data ||
       entry->size != static_cast<int>(sizeof *record))
     return false;
   std::memcpy(record, entry->data, sizeof *record);

@@ -16,12 +16,10 @@ namespace {
 constexpr char16_t kBoxTitle[] = u"VMap Table Error";
 constexpr int kBuiltinTableResource = 206;
 constexpr char16_t kThreadFolder[] = u"__QUILLON_THREAD__";
-constexpr int kRootRecordSize = 20;
-constexpr DWORD kRootRecordKind = 13;
 
 // The process's stores, changed under the lock (by browser threads only).
 struct ProcessStores {
-  std::mutex lock;
+  std::recursive_mutex lock;
   std::unique_ptr<CPTree> pageTree;
   MappingTableRef table;
   int live = 0;
@@ -52,22 +50,25 @@ int CEnvManager::Initialize(HWND window, IUnknown* frameProvider) {
   m_frameProvider = frameProvider;
   ProcessStores& stores = Stores();
   std::lock_guard lock(stores.lock);
-  if (stores.pageTree) return 0;
-  auto tree = std::make_unique<CPTree>();
-  if (int code = BuildPrivatePageTree(*tree); code != PT_OK) return code;
-  if (int code = BuildWindowFormats(*tree); code != PT_OK) return code;
-  if (common::GetIEMajorVersion() > 6) {
-    // Newer browsers run each window on a thread of its own: the host
-    // controls register their threads, and ROOT records the window
-    // activated last.
-    PageFolder* threads = nullptr;
-    if (int code = tree->CreateFolder(tree->GetRoot(), &threads, kThreadFolder, 10); code != PT_OK) return code;
-    const BYTE record[kRootRecordSize] = {};
-    if (int code = tree->SetFolderData(tree->GetRoot(), record, kRootRecordSize, kRootRecordKind); code != PT_OK)
-      return code;
+  if (!stores.pageTree) {
+    auto tree = std::make_unique<CPTree>();
+    // Set before the first folder: each folder keeps the callback it was made with.
+    tree->SetReleaseCallback(ReleaseRegistryData);
+    if (int code = BuildPrivatePageTree(*tree); code != PT_OK) return code;
+    if (int code = BuildWindowFormats(*tree); code != PT_OK) return code;
+    if (common::GetIEMajorVersion() > 6) {
+      // Newer browsers run each window on a thread of its own: the host
+      // controls register their threads, and ROOT records the window
+      // activated last.
+      PageFolder* threads = nullptr;
+      if (int code = tree->CreateFolder(tree->GetRoot(), &threads, kThreadFolder, 10); code != PT_OK) return code;
+      const RootRecord record{};
+      if (int code = tree->SetFolderData(tree->GetRoot(), &record, sizeof record, KIND_ROOT_RECORD); code != PT_OK)
+        return code;
+    }
+    stores.pageTree = std::move(tree);
   }
-  stores.pageTree = std::move(tree);
-  return 0;
+  return RegisterControl(window, frameProvider);
 }
 
 int CEnvManager::LoadTable(const std::u16string* tableUrl, const std::u16string& pageUrl) {
@@ -125,17 +126,16 @@ int CEnvManager::LoadTable(const std::u16string* tableUrl, const std::u16string&
 void CEnvManager::Destroy() {
   if (m_destroyed) return;
   m_destroyed = true;
-  windows.clear();
-  m_frameProvider = nullptr;
+  m_activation.clear();
+  m_mainWindow = nullptr;
   ProcessStores& stores = Stores();
   std::unique_ptr<CPTree> pageTree;
   MappingTableRef table;
   {
     std::lock_guard lock(stores.lock);
-    // The control's own node goes (its release unregisters its windows).
-    if (ownNode && stores.pageTree)
-      if (PageFolder* ffwh = stores.pageTree->ResolvePath(u"/FFWH", nullptr)) stores.pageTree->Remove(ffwh, ownNode->name);
-    ownNode = nullptr;
+    // The control's own folder goes; its release unregisters its frames.
+    if (PageFolder* own = std::exchange(m_ownFolder, nullptr); own && stores.pageTree) RemoveControlFolder(own);
+    m_frameProvider = nullptr;
     if (--stores.live > 0) return;
     // The last manager: the table (which translations still running keep
     // for themselves), then the page tree.
@@ -154,7 +154,7 @@ CPTree* CEnvManager::PageTree() {
   return Stores().pageTree.get();
 }
 
-std::mutex& CEnvManager::PageTreeLock() { return Stores().lock; }
+std::recursive_mutex& CEnvManager::PageTreeLock() { return Stores().lock; }
 
 int CEnvManager::LiveManagers() {
   std::lock_guard lock(Stores().lock);

@@ -13,6 +13,7 @@
 //   MappingTableRef table = CEnvManager::Table();   // for one document
 #pragma once
 
+#include <list>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,9 @@
 #include "com/ptr.h"
 #include "core/unknown.h"
 #include "core/windef.h"
+#include "dochost/frames/frame_registry.h"
 #include "dochost/store/page_tree.h"
+#include "dochost/store/tab_index.h"
 
 namespace folio::dochost {
 
@@ -54,8 +57,9 @@ class CEnvManager {
   CEnvManager(const CEnvManager&) = delete;
   CEnvManager& operator=(const CEnvManager&) = delete;
 
-  // Keeps the window and makes the process page tree when there is none:
-  // 0, ENV_NO_WINDOW, or the page tree's code.
+  // Keeps the window, makes the process page tree when there is none and
+  // registers the control (RegisterControl): 0 or ENV_TOP_WINDOW when the
+  // control is set up; ENV_NO_WINDOW, or the page tree's code.
   int Initialize(HWND window, IUnknown* frameProvider);
   // Loads the process's table unless it is loaded: 0, ENV_TABLE_HTTP,
   // ENV_NO_BUILTIN, 1 for a parse error (each failure told once in a
@@ -69,7 +73,7 @@ class CEnvManager {
   static MappingTableRef Table();
   static CPTree* PageTree();
   // Changes to the process page tree are made under this lock.
-  static std::mutex& PageTreeLock();
+  static std::recursive_mutex& PageTreeLock();
   static int LiveManagers();
 
   bool TableLoaded() const { return m_tableLoaded; }
@@ -88,11 +92,57 @@ class CEnvManager {
   int RemoveClientArea(HWND browserWindow);
   bool GetClientArea(HWND browserWindow, ClientAreaRecord* record) const;
 
-  // The control's frame windows, filled by the frame-window registry.
-  std::vector<HWND> windows;  // most recently activated first
-  HWND mainWindow = nullptr;
-  int tabIndex = 0;
-  PageFolder* ownNode = nullptr;  // the control's node under FFWH
+  // The frame-window registry (frames/frame_registry.cpp). Codes: 0, the
+  // page tree's, ENV_TOP_WINDOW, ENV_NOT_IN_LIST.
+  // The control's folder and the records of its window (role 1) and of the
+  // window three levels above it, or the highest one (role 0);
+  // ENV_TOP_WINDOW when the window has no parent.
+  int RegisterControl(HWND hostWindow, IUnknown* provider);
+  // A frame's folder under its parent's (parentWindow null: the frame
+  // window's parent), its record, the frame index; the frame goes to the
+  // head of the activation list and is activated. 1 for a missing id,
+  // provider or window, or an id taken under that parent; PT_NOTFOUND when
+  // the parent window is not registered.
+  int RegisterFrame(LPCWSTR frameId, IUnknown* provider, HWND frameWindow, HWND parentWindow, int unitFlag);
+  // Removes the window's folder (its frames go with it) and its record. The
+  // control's own window gives up this manager's share of the stores.
+  int UnregisterFrame(HWND window);
+  // The window's record, or null; valid until the registry changes.
+  const FrameWindowRecord* FrameOfWindow(HWND window) const;
+  int RemoveFrameWindowRecord(HWND window);
+  // The data of the window's frame folder (null for a host control's window).
+  FrameFolderData* FrameDataOfWindow(HWND window) const;
+  // The provider of the window's folder (not AddRef'd), or null.
+  IUnknown* ProviderOfWindow(HWND window) const;
+  // The unit flag of the activation entry of the window's parent frame.
+  int ParentUnitFlag(HWND window) const;
+  // Whether the window's frame has a child frame of that id.
+  bool HasChild(HWND window, LPCWSTR frameId) const;
+  // The frame index: the folders of the frames that carry an id.
+  int AddFrameIndex(LPCWSTR frameId, PageFolder* folder);
+  int RemoveFrameIndex(LPCWSTR frameId, PageFolder* folder);
+  int RemoveFrameIndexOfWindow(HWND window);
+  std::vector<PageFolder*> FramesWithId(LPCWSTR frameId) const;
+
+  // The activation list: the control's frame windows, the one activated
+  // last at the head.
+  HWND TopWindow() const;
+  int InsertWindow(HWND window, PageFolder* folder, int unitFlag);
+  int MoveToTop(HWND window);
+  int RemoveWindow(HWND window);
+  void ClearWindows() { m_activation.clear(); }
+  std::vector<HWND> Windows() const;
+  // Makes the window the active frame (nothing when it is at the head
+  // already): the previous one is told it lost activation, the new one is
+  // brought up with its ancestors, focused and told. ENV_NOT_IN_LIST.
+  int Activate(HWND window);
+  // The host control's own frame window, at the head of the list.
+  void SetMainWindow(HWND window);
+  HWND MainWindow() const { return m_mainWindow; }
+  HWND ControlWindow() const { return m_window; }
+  PageFolder* OwnFolder() const { return m_ownFolder; }
+  CTabIndex& TabIndex() { return m_tabIndex; }
+
   std::map<std::u16string, std::u16string> frameNames, targetNames;
 
  private:
@@ -100,6 +150,19 @@ class CEnvManager {
   bool m_tableLoaded = false;
   bool m_destroyed = false;
   com::ComPtr<IUnknown> m_frameProvider;
+
+  struct Activation {
+    HWND window;
+    PageFolder* folder;
+    int unitFlag;
+  };
+  std::list<Activation>::iterator FindActivation(HWND window);
+  void RemoveControlFolder(PageFolder* own);
+  void ActivationSteps(HWND previous, HWND next, int unitFlag);
+  std::list<Activation> m_activation;
+  HWND m_mainWindow = nullptr;
+  PageFolder* m_ownFolder = nullptr;
+  CTabIndex m_tabIndex;
 };
 
 }  // namespace folio::dochost

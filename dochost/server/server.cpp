@@ -2,6 +2,7 @@
 // version and the four entry points.
 #include "com/server.h"
 #include "dochost/filter/folio_filter.h"
+#include "dochost/frames/frame_provider.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_handler.h"
 #include "dochost/style/folio_active_style.h"
@@ -22,6 +23,7 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CTrMapExport>(CTrMapExport::Registration()),
       folio::com::ServerClassOf<CFolioActiveStyle>(CFolioActiveStyle::Registration()),
       folio::com::ServerClassOf<CFolioFilter>(CFolioFilter::Registration()),
+      folio::com::ServerClassOf<CFrameProvider>(CFrameProvider::Registration()),
   });
   return module;
 }

@@ -27,6 +27,7 @@ using folio::net::testing::TestServer;
 namespace {
 
 const HWND kWindow = reinterpret_cast<HWND>(0x1234);
+const HWND kOtherWindow = reinterpret_cast<HWND>(0x5678);
 
 std::vector<std::string> Told(const folio::win::ScriptedResponder& responder) {
   std::vector<std::string> texts;
@@ -62,10 +63,10 @@ TEST_F(EnvManagerTest, OneTablePerProcessUntilTheLastManagerGoes) {
   {
     CEnvManager first, second;
     EXPECT_EQ(first.Initialize(nullptr, nullptr), ENV_NO_WINDOW);
-    ASSERT_EQ(first.Initialize(kWindow, nullptr), 0);
+    ASSERT_EQ(first.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
     CPTree* tree = CEnvManager::PageTree();
     ASSERT_NE(tree, nullptr);
-    ASSERT_EQ(second.Initialize(kWindow, nullptr), 0);
+    ASSERT_EQ(second.Initialize(kOtherWindow, nullptr), ENV_TOP_WINDOW);
     EXPECT_EQ(CEnvManager::PageTree(), tree);
     EXPECT_EQ(CEnvManager::LiveManagers(), 2);
     for (const char16_t* folder : {u"/FFWH", u"/__PUBLIC_DATA__", u"/__P-ClientArea", u"/__P-FRAME_INDEX__"})
@@ -91,7 +92,7 @@ TEST_F(EnvManagerTest, OneTablePerProcessUntilTheLastManagerGoes) {
   // A new control starts afresh: a new page tree, the table loaded again
   // (here the built-in one).
   CEnvManager third;
-  ASSERT_EQ(third.Initialize(kWindow, nullptr), 0);
+  ASSERT_EQ(third.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
   EXPECT_NE(CEnvManager::PageTree(), nullptr);
   EXPECT_EQ(third.LoadTable(nullptr, page), 0);
   EXPECT_EQ(Prefix(CEnvManager::Table()).substr(0, 12), u"<html><head>");
@@ -123,7 +124,7 @@ TEST_F(EnvManagerTest, ATableThatCannotBeLoadedIsToldOnceAndTheNextControlTriesA
     for (int control = 0; control < 2; ++control) {
       auto asked = responder->Asked().size();
       CEnvManager manager;
-      ASSERT_EQ(manager.Initialize(kWindow, nullptr), 0);
+      ASSERT_EQ(manager.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
       const std::u16string url = folio::core::Utf8ToUtf16(c.url);
       EXPECT_EQ(manager.LoadTable(&url, u""), c.result) << c.url;
       EXPECT_EQ(CEnvManager::Table(), nullptr);
@@ -137,7 +138,7 @@ TEST_F(EnvManagerTest, ATableThatCannotBeLoadedIsToldOnceAndTheNextControlTriesA
 
   // An answer that ends before its head is no table either.
   CEnvManager manager;
-  ASSERT_EQ(manager.Initialize(kWindow, nullptr), 0);
+  ASSERT_EQ(manager.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
   const std::u16string url = server.WUrl("/dropped.atm");
   const int result = manager.LoadTable(&url, u"");
   EXPECT_EQ(result, ENV_TABLE_HTTP);
@@ -156,7 +157,7 @@ TEST_F(EnvManagerTest, NewerBrowsersGetTheThreadRegistryAndTheRootRecord) {
                                          folio::common::kBrowserVersionValue, c.version),
                 ERROR_SUCCESS);
     CEnvManager manager;
-    ASSERT_EQ(manager.Initialize(kWindow, nullptr), 0);
+    ASSERT_EQ(manager.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
     CPTree* tree = CEnvManager::PageTree();
     EXPECT_EQ(tree->ResolvePath(u"/__QUILLON_THREAD__", nullptr) != nullptr, c.threads);
     int size = -1;
@@ -164,9 +165,9 @@ TEST_F(EnvManagerTest, NewerBrowsersGetTheThreadRegistryAndTheRootRecord) {
     const auto* record = static_cast<const BYTE*>(tree->GetFolderData(tree->GetRoot(), &size, &kind));
     if (c.threads) {
       ASSERT_NE(record, nullptr);
-      EXPECT_EQ(size, 20);
-      EXPECT_EQ(kind, 13u);
-      EXPECT_EQ(std::count(record, record + 20, 0), 20);
+      EXPECT_EQ(size, static_cast<int>(sizeof(RootRecord)));
+      EXPECT_EQ(kind, KIND_ROOT_RECORD);
+      EXPECT_EQ(std::count(record, record + sizeof(RootRecord), 0), static_cast<long>(sizeof(RootRecord)));
     } else {
       EXPECT_EQ(record, nullptr);
     }

@@ -36,7 +36,7 @@ TEST(FilterOnTheHostsPath, AMarkedDocumentBecomesThePageTheHostBuilds) {
   folio::com::testing::StaThread apartment;
   folio::core::SetSystemAnsiCodePage(949);
   CEnvManager manager;
-  ASSERT_EQ(manager.Initialize(reinterpret_cast<HWND>(0x1234), nullptr), 0);
+  ASSERT_EQ(manager.Initialize(reinterpret_cast<HWND>(0x1234), nullptr), ENV_TOP_WINDOW);
   ASSERT_EQ(manager.LoadTable(nullptr, u""), 0);
   folio::com::ComPtr<IInternetSession> session;
   ASSERT_EQ(CoInternetGetSession(0, session.put(), 0), S_OK);

@@ -179,7 +179,7 @@ struct FolioFilterTest : ::testing::Test {
     folio::win::SetResponder(responder);
     SetBrowserVersion(u"8.0.7601.17514");
     manager = std::make_unique<CEnvManager>();
-    ASSERT_EQ(manager->Initialize(kWindow, nullptr), 0);
+    ASSERT_EQ(manager->Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
     ASSERT_EQ(manager->LoadTable(nullptr, u""), 0);
     NavigationCounter() = 0;
   }

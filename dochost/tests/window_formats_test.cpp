@@ -19,7 +19,7 @@ const HWND kWindow = reinterpret_cast<HWND>(0x1234);
 TEST(WindowFormats, NamesSeparatedBySemicolonsAreOredAndUnknownOnesPassedOver) {
   folio::com::testing::TempHome home;
   CEnvManager manager;
-  ASSERT_EQ(manager.Initialize(kWindow, nullptr), 0);
+  ASSERT_EQ(manager.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
   struct Case {
     const char16_t* table;
     const char16_t* text;
@@ -55,7 +55,7 @@ TEST(WindowFormats, NamesSeparatedBySemicolonsAreOredAndUnknownOnesPassedOver) {
 TEST(WindowFormats, PublicDataKeepsTheFirstValueAndClientAreasTheirWindows) {
   folio::com::testing::TempHome home;
   CEnvManager manager;
-  ASSERT_EQ(manager.Initialize(kWindow, nullptr), 0);
+  ASSERT_EQ(manager.Initialize(kWindow, nullptr), ENV_TOP_WINDOW);
   const BYTE first[] = {1, 2, 3};
   const BYTE second[] = {9};
   EXPECT_EQ(manager.SetPublicData(u"shared", first, 3), PT_OK);

@@ -74,12 +74,6 @@ int RunCommand(const Command& command) {
 
 }  // namespace
 
-// What the program writes to standard error is part of what it answers:
-// under the leak checker, its list of suppressions used stays out of it.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   return RunCommand(ParseCommandLine(args));

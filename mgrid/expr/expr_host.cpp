@@ -1,4 +1,6 @@
 // The grid's answers to its expressions, from the bound data set.
+#include <algorithm>
+
 #include "mgrid/expr/expr_host.h"
 
 #include "common/text_functions.h"
@@ -40,8 +42,8 @@ XExprModule* CMGridExprHost::CompileExpression(LPCWSTR text) {
     if (m_onCompileFailure) m_onCompileFailure();
     return nullptr;
   }
-  m_modules.push_back(std::move(module));
-  return m_modules.back().get();
+  m_modules.push_back({m_group, std::move(module)});
+  return m_modules.back().module.get();
 }
 
 void CMGridExprHost::LoadExpressionColumns() {
@@ -60,6 +62,11 @@ void CMGridExprHost::LoadExpressionColumns() {
 }
 
 void CMGridExprHost::FreeExpressions() { m_modules.clear(); }
+
+void CMGridExprHost::FreeExpressions(int group) {
+  m_modules.erase(std::remove_if(m_modules.begin(), m_modules.end(), [group](const Compiled& c) { return c.group == group; }),
+                  m_modules.end());
+}
 
 long CMGridExprHost::FindColumn(LPCWSTR name) {
   if (!m_dataSet) return -1;

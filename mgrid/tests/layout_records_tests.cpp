@@ -230,6 +230,23 @@ TEST(LayoutRecords, CopiesShareStringsCopyListsAndHoldOneMoreLookupReference) {
   EXPECT_EQ(references(), before + 1);
 }
 
+TEST(LayoutRecords, EveryHeaderCellHasItsOwnCheckBoxPictures) {
+  const gdi::LiveObjectCounts before = gdi::CountLiveObjects();
+  {
+    CMColumn column;
+    ASSERT_TRUE(column.GetCheckedImage());
+    ASSERT_TRUE(column.GetUncheckedImage());
+    CMColumn copy(column);
+    CMColumn assigned;
+    const HBITMAP assignedChecked = assigned.GetCheckedImage();
+    assigned = column;
+    EXPECT_NE(copy.GetCheckedImage(), column.GetCheckedImage());
+    EXPECT_NE(copy.GetUncheckedImage(), column.GetUncheckedImage());
+    EXPECT_EQ(assigned.GetCheckedImage(), assignedChecked);
+  }
+  EXPECT_EQ(gdi::CountLiveObjects(), before);
+}
+
 TEST(LayoutRecords, PictureCacheFindsTheFirstExactKeyAndDeletesItsPictures) {
   const gdi::LiveObjectCounts before = gdi::CountLiveObjects();
   {

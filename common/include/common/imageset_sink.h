@@ -70,6 +70,11 @@ class CPaxelImgDataset final : public com::Object<com::DispatchImpl<IImageSetNot
   // called again but may not unregister now (it is inside the image set's
   // call); it disconnects later.
   void ForgetOwner() { m_owner = nullptr; }
+  // For an owner that lets go of the image set from inside one of its
+  // calls (its load error): the owner is forgotten at once and the sink
+  // leaves the image set once the call is over (posted to the thread's
+  // queue; at once on a thread without one).
+  void DisconnectLater();
   // Looks the image set named by Name() up on the page of the site
   // (common/page_objects.h; among embedded objects by IImageSet::get_Name).
   // An image set found becomes the source: S_OK; S_FALSE when none is.

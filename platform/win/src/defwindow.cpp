@@ -125,8 +125,62 @@ LRESULT OnSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   return TRUE;
 }
 
+// Dragging by the caption: while the left button stays down, each pointer
+// move proposes the window's rectangle (screen coordinates) in WM_MOVING,
+// and the window goes where the handler left it (the next proposal starts
+// from there). The button's release ends
+// the move; Escape puts the window back.
+void MoveLoop(HWND hwnd, POINT start) {
+  // Only a press of the button drags (as the message being handled saw it).
+  if (!(GetKeyState(VK_LBUTTON) & 0x8000)) return;
+  RECT origin{};
+  if (!GetWindowRect(hwnd, &origin)) return;
+  HWND parent = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+  auto moveTo = [&](RECT rect) {
+    POINT at{rect.left, rect.top};
+    if (parent) ScreenToClient(parent, &at);
+    SetWindowPos(hwnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  SetCapture(hwnd);
+  SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  // Each move proposes where the window is now, moved as far as the pointer
+  // moved since the last one.
+  RECT current = origin;
+  POINT last = start;
+  MSG msg;
+  while (GetCapture() == hwnd) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // The quit belongs to the loop outside.
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (msg.message == WM_MOUSEMOVE) {
+      RECT proposed = current;
+      OffsetRect(&proposed, msg.pt.x - last.x, msg.pt.y - last.y);
+      last = msg.pt;
+      SendMessageW(hwnd, WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
+      moveTo(proposed);
+      current = proposed;
+    } else if (msg.message == WM_LBUTTONUP) {
+      break;
+    } else if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+      moveTo(origin);
+      break;
+    } else {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+  if (GetCapture() == hwnd) ReleaseCapture();
+  SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
 LRESULT OnSysCommand(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   switch (wParam & 0xFFF0) {
+    case SC_MOVE:
+      if (!IsZoomed(hwnd) && !IsIconic(hwnd)) MoveLoop(hwnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      break;
     case SC_CLOSE: SendMessageW(hwnd, WM_CLOSE, 0, 0); break;
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); break;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); break;
@@ -230,7 +284,8 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSCOMMAND: return OnSysCommand(hWnd, wParam, lParam);
     case WM_NCLBUTTONDOWN:
-      if (wParam == HTVSCROLL) SendMessageW(hWnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam);
+      if (wParam == HTCAPTION) SendMessageW(hWnd, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+      else if (wParam == HTVSCROLL) SendMessageW(hWnd, WM_SYSCOMMAND, SC_VSCROLL | HTVSCROLL, lParam);
       else if (wParam == HTHSCROLL) SendMessageW(hWnd, WM_SYSCOMMAND, SC_HSCROLL | HTHSCROLL, lParam);
       return 0;
     case WM_NCLBUTTONUP:
@@ -241,8 +296,10 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK: {
       Snap s;
       if (!Take(hWnd, s)) return 0;
+      // The caption's double click says where it came from (HTCAPTION in
+      // the low bits): 0xF032 maximizes, 0xF122 restores.
       if (wParam == HTCAPTION && (s.style & WS_MAXIMIZEBOX))
-        SendMessageW(hWnd, WM_SYSCOMMAND, (s.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE, lParam);
+        SendMessageW(hWnd, WM_SYSCOMMAND, ((s.style & WS_MAXIMIZE) ? SC_RESTORE : SC_MAXIMIZE) | HTCAPTION, lParam);
       else if (wParam == HTSYSMENU && (s.style & WS_SYSMENU))
         SendMessageW(hWnd, WM_SYSCOMMAND, SC_CLOSE, lParam);
       return 0;

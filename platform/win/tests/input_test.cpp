@@ -329,4 +329,58 @@ TEST_F(Input, TrackingTellsWhenThePointerLeavesAndWhenItRests) {
 }
 
 }  // namespace
+TEST_F(Input, DraggingTheCaptionMovesTheWindowWhereWmMovingLeftIt) {
+  // A captioned child at (20,100) of top's client area; its caption is 19
+  // pixels high below a 4-pixel frame.
+  HWND pane = rec.Create("pane", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_THICKFRAME | WS_MAXIMIZEBOX, top,
+                         {20, 100, 220, 250});
+  RECT start;
+  GetWindowRect(pane, &start);
+  std::vector<RECT> proposed;
+  rec.On(WM_MOVING, [&](HWND, UINT, WPARAM, LPARAM lParam) {
+    auto* rect = reinterpret_cast<RECT*>(lParam);
+    proposed.push_back(*rect);
+    // The handler keeps the window on its row.
+    const int height = rect->bottom - rect->top;
+    rect->top = start.top;
+    rect->bottom = start.top + height;
+    return std::optional<LRESULT>(TRUE);
+  });
+  const POINT grip{start.left + 50, start.top + 10};
+  MouseDown(MouseButton::Left, grip);
+  MouseMoveTo({grip.x + 30, grip.y + 20});
+  // Something between the moves, so that they are not merged into one.
+  KeyPress(VK_SHIFT);
+  MouseMoveTo({grip.x + 45, grip.y + 5});
+  MouseUp(MouseButton::Left, {grip.x + 45, grip.y + 5});
+  Pump();
+  ASSERT_EQ(proposed.size(), 2u);
+  EXPECT_EQ(proposed[0].left, start.left + 30);
+  EXPECT_EQ(proposed[0].top, start.top + 20);
+  EXPECT_EQ(proposed[1].left, start.left + 45);
+  EXPECT_EQ(proposed[1].right - proposed[1].left, start.right - start.left);
+  RECT now;
+  GetWindowRect(pane, &now);
+  EXPECT_EQ(now.left, start.left + 45);
+  EXPECT_EQ(now.top, start.top);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // After the release, moves move nothing.
+  MouseMoveTo({grip.x + 90, grip.y + 40});
+  Pump();
+  EXPECT_EQ(proposed.size(), 2u);
+
+  // A double click on the caption maximizes and restores in the caption's forms.
+  std::vector<WPARAM> commands;
+  rec.On(WM_SYSCOMMAND, [&](HWND, UINT, WPARAM wParam, LPARAM) {
+    commands.push_back(wParam);
+    return std::nullopt;
+  });
+  SendMessageW(pane, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_TRUE(IsZoomed(pane));
+  SendMessageW(pane, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  EXPECT_FALSE(IsZoomed(pane));
+  EXPECT_EQ(commands, (std::vector<WPARAM>{0xF032, 0xF122}));
+}
+
 }  // namespace folio::win::test

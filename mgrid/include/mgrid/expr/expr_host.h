@@ -30,10 +30,15 @@ class CMGridExprHost : public XExprParent {
   // A module for the text, kept until FreeExpressions; nothing (and the
   // failure handler called) when the text does not compile.
   XExprModule* CompileExpression(LPCWSTR text);
+  // The group the modules compiled from now on belong to (0 at first): a
+  // layout that is read again frees its own modules, never those that other
+  // layouts still hold.
+  void SetCompileGroup(int group) { m_group = group; }
   // Refills the parser's column names from the data set's column ids.
   void LoadExpressionColumns();
-  // Deletes every compiled module (the layout is read anew).
+  // Deletes every compiled module, or those of one group.
   void FreeExpressions();
+  void FreeExpressions(int group);
   int GetExpressionCount() const { return static_cast<int>(m_modules.size()); }
   XExprParser& GetParser() { return m_parser; }
 
@@ -47,7 +52,12 @@ class CMGridExprHost : public XExprParent {
   long m_evaluationRow = 0;
   XExprParser m_parser;
   XExprWorker m_worker;
-  std::vector<std::unique_ptr<XExprModule>> m_modules;
+  struct Compiled {
+    int group;
+    std::unique_ptr<XExprModule> module;
+  };
+  std::vector<Compiled> m_modules;
+  int m_group = 0;
   std::function<void()> m_onCompileFailure;
 };
 

@@ -1,0 +1,290 @@
+// CFrameProvider (coclass FrameProvider, "Aurelin.MDIHandler"): one per
+// frame. It is the page's window.external, the owner of the frame's window
+// (through its CFrameMaker) and of the WebBrowser in it, and that browser's
+// event sink: it marks the frame's navigations with the thread marker so
+// that the screen-document filter of this thread translates them.
+//
+//   ComPtr<IFrameProvider> provider;            // made by the host control
+//   provider->Initialize(reinterpret_cast<LONG_PTR>(&envManager), reinterpret_cast<LONG_PTR>(hostWindow));
+//   provider->AttachProvider();
+//   provider->put_srcUrl(url);
+#pragma once
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/object_with_site.h"
+#include "com/registration.h"
+#include "com/safety.h"
+#include "dochost/frames/frame_maker.h"
+#include "dochost/frames/frame_placement.h"
+#include "dochost/frames/frame_provider_interface.h"
+#include "dochost/frames/session_provider.h"
+#include "dochost/store/page_tree.h"
+#include "html/exdisp.h"
+
+struct IConnectionPoint;
+
+namespace folio::dochost {
+
+class CEnvManager;
+
+// Texts as long as their limit or longer are refused with a message box
+// ("<label> SizeOver").
+inline constexpr size_t kFrameIdLimit = 64;
+inline constexpr size_t kFrameShowLimit = 256;
+
+// The page a blank frame is given: it registers its window at once and
+// gives its scripts the variable `frame` holding the provider.
+inline constexpr char16_t kBootstrapPage[] =
+    u"<html><head><script language=javascript>try{frame=window.external.GetFrame(window);}catch(e){}"
+    u"</script></head><body scroll=no></body></html>";
+
+// The thread marker added to an address: before its fragment, after "&"
+// when it has a query, else after "?".
+std::u16string WithThreadMarker(std::u16string_view url, std::u16string_view marker);
+
+const com::DispatchTable& FrameProviderTable();
+
+class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider, FrameProviderTable>,
+                                                com::ObjectWithSiteImpl, com::ObjectSafetyImpl<>>,
+                             public IFrameMakerProvider {
+ public:
+  CFrameProvider();
+  ~CFrameProvider() override;
+
+  static com::ClassRegistration Registration();
+
+  // Browser events (DWebBrowserEvents2) arrive here; a script cannot call
+  // Initialize, which takes pointers.
+  HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* excepInfo, UINT* argErr) override;
+  // Names the interface does not know: frames by id, then the page
+  // window's names, each with a DISPID of its own from 3000 up.
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids) override;
+
+  // IFrameProvider
+  HRESULT Initialize(LONG_PTR pEnvManager, LONG_PTR hWnd) override;
+  HRESULT AttachProvider() override;
+  HRESULT CreateFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX, VARIANT _vCY,
+                      VARIANT varFrameType, VARIANT varFrameStyle, VARIANT varFrameShow,
+                      VARIANT_BOOL bEventChain) override;
+  HRESULT _OpenWindow(BSTR bstrID, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX, VARIANT _vCY, LONG nFrameType,
+                      LONG nFrameStyle, LONG nFrameShow, BSTR bstrFrameType, BSTR bstrFrameStyle) override;
+  HRESULT get_opener(IDispatch** pVal) override;
+  HRESULT get_window(IDispatch** pVal) override;
+  HRESULT put_BaseLocation(BSTR newVal) override;
+  HRESULT get_BaseLocation(BSTR* pVal) override;
+  HRESULT put_srcUrl(BSTR newVal) override;
+  HRESULT get_srcUrl(BSTR* pVal) override;
+  HRESULT get_FrameID(BSTR* pVal) override;
+  HRESULT FrameShow(VARIANT) override { return E_NOTIMPL; }
+  HRESULT put_Title(BSTR newVal) override;
+  HRESULT get_Title(BSTR* pVal) override;
+  HRESULT CloseFrame() override;
+  HRESULT ChildWndCollection() override;
+  HRESULT get_item(LONG nIndex, IDispatch** pVal) override;
+  HRESULT DeleteCollection() override;
+  HRESULT SetInnerData(BSTR wspID, BSTR wspURL) override;
+  HRESULT get_CollectionLength(LONG* pVal) override;
+  HRESULT DeleteInnerData(BSTR wspID) override;
+  HRESULT get_Provider(BSTR wspID, IDispatch** pVal) override;
+  HRESULT SetEvent(BSTR eventName, VARIANT eventFunc) override;
+  HRESULT SetTitleIcon(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_ShowMaxCaption(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT put_ShowMaxCaption(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT get_ActiveFrame(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT CloseFrameAll() override;
+  HRESULT SortFrame(BSTR) override { return E_NOTIMPL; }
+  HRESULT SetImgAction(LONG, BSTR, BSTR, VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_XPos(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_XPos(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_YPos(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_YPos(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_Width(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_Width(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_Height(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_Height(VARIANT) override { return E_NOTIMPL; }
+  HRESULT FrameModify(VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_EventChainEnable(VARIANT_BOOL* pVal) override;
+  HRESULT put_EventChainEnable(VARIANT_BOOL newVal) override;
+  HRESULT get_NavigateLock(VARIANT_BOOL* pVal) override;
+  HRESULT put_NavigateLock(VARIANT_BOOL newVal) override;
+  HRESULT _OnSizeFrame(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT _ModifyDocking() override { return E_NOTIMPL; }
+  HRESULT DockingLeft() override { return E_NOTIMPL; }
+  HRESULT DockingRight() override { return E_NOTIMPL; }
+  HRESULT DockingTop() override { return E_NOTIMPL; }
+  HRESULT DockingBottom() override { return E_NOTIMPL; }
+  HRESULT get_DockingSizeTop(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_DockingSizeTop(LONG) override { return E_NOTIMPL; }
+  HRESULT get_DockingSizeBottom(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_DockingSizeBottom(LONG) override { return E_NOTIMPL; }
+  HRESULT get_DockingSizeLeft(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_DockingSizeLeft(LONG) override { return E_NOTIMPL; }
+  HRESULT get_DockingSizeRight(LONG*) override { return E_NOTIMPL; }
+  HRESULT put_DockingSizeRight(LONG) override { return E_NOTIMPL; }
+  HRESULT _ResouceFree() override;
+  HRESULT get_FrameLock(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT put_FrameLock(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT MsgBox(BSTR msg) override;
+  HRESULT GetFrame(VARIANT htmlWindow, IDispatch** retVal) override;
+  HRESULT get_SizeEventEnable(VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT put_SizeEventEnable(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT _EventProxy(LONG eventCmd, LONG_PTR lParam, LONG wParam) override;
+  HRESULT _SetStartRoot(IDispatch* dispParentWindow) override;
+  HRESULT WindowResize() override { return E_NOTIMPL; }
+  HRESULT get_OuterWindow(IDispatch** pVal) override;
+  HRESULT put_OuterWindow(IDispatch* newVal) override;
+  HRESULT get_CreateFrameset(BSTR, IDispatch**) override { return E_NOTIMPL; }
+  HRESULT SetPlacement(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_size(VARIANT*) override { return E_NOTIMPL; }
+  HRESULT put_size(VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_FramesetInterface(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT _IsFramesetWindow() override { return E_NOTIMPL; }
+  HRESULT SortFrameEx(BSTR, BSTR, LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT StopLoad() override;
+  HRESULT get_EnableGlobalID(VARIANT_BOOL* pVal) override;
+  HRESULT put_EnableGlobalID(VARIANT_BOOL newVal) override;
+  HRESULT CreateSessionProvider(BSTR bstrURL, BSTR bstrSessionMode) override;
+  HRESULT CallSessionScript(BSTR bstrScriptMethodName, VARIANT* pVal) override;
+  HRESULT CreateDialogFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
+                            VARIANT _vCY, VARIANT varFrameType) override;
+  HRESULT CloseMasterFrame() override;
+  HRESULT get_ExtProp(BSTR bstrName, VARIANT varParam, VARIANT* pVal) override;
+  HRESULT put_ExtProp(BSTR bstrName, VARIANT varParam, VARIANT newVal) override;
+  HRESULT get_IEControlView(VARIANT, BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
+  HRESULT put_IEControlView(VARIANT, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT AddTabGroup(BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT DelTabGroup(BSTR) override { return E_NOTIMPL; }
+  HRESULT ClearTabGroup() override { return E_NOTIMPL; }
+  HRESULT get_TabIndex(BSTR, LONG*) override { return E_NOTIMPL; }
+  HRESULT put_TabIndex(BSTR, LONG) override { return E_NOTIMPL; }
+  HRESULT ClearTabIndex() override { return E_NOTIMPL; }
+  HRESULT get_ActiveTabGroup(BSTR*) override { return E_NOTIMPL; }
+  HRESULT put_ActiveTabGroup(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_FHWND(LONG_PTR* pVal) override;
+  HRESULT TabKeyForwardDefine(BSTR) override { return E_NOTIMPL; }
+  HRESULT TabKeyBackwardDefine(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_Version(BSTR*) override { return E_NOTIMPL; }
+  HRESULT AddKeyMap(BSTR, VARIANT, VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT DelKeyMap(BSTR) override { return E_NOTIMPL; }
+  HRESULT ClearKeyMap() override { return E_NOTIMPL; }
+  HRESULT AddGlobalKeyMap(BSTR, VARIANT, VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT DelGlobalKeyMap(BSTR) override { return E_NOTIMPL; }
+  HRESULT ClearGlobalKeyMap() override { return E_NOTIMPL; }
+  HRESULT get_ZIndex(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_CreateDialogFrame2(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
+                                 VARIANT _vCY, VARIANT varFrameType, VARIANT* pValReturn) override;
+  HRESULT SetReturnValue(VARIANT varReturn) override;
+  HRESULT SetImgAction2(LONG, BSTR, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
+  HRESULT AddGlobalKeyMap2(BSTR, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT AddKeyMap2(BSTR, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT SetEvent2(BSTR, BSTR) override { return S_OK; }
+
+  // IFrameMakerProvider
+  LRESULT DispatchFrameEvent(int type, LPARAM parameter) override;
+  int HitTestCaptionButton(POINT) override { return -1; }
+  void ShowCaptionButton(int, bool) override {}
+  void PaintCaptionButtons() override {}
+  void RunCaptionButton(int) override {}
+  bool FrameLocked() override { return m_frameLock != VARIANT_FALSE; }
+  bool SizeEventEnabled() override { return m_sizeEvents != VARIANT_FALSE; }
+  bool XpBorder() override { return m_xpBorder != 0; }
+  void ResizeToPlacement() override {}
+  FramePlacement* Placement() override { return &m_positions; }
+  // The browser's host window follows the frame's size by itself.
+  void LayoutBrowser() override {}
+  bool StartDialogFrame(HWND window, LPARAM parameter) override;
+
+  // The host control's part (its own provider).
+  void SetHostCount(int count) { m_hostCount = count; }
+  void SetDisableContextMenu(bool disable) { m_disableContextMenu = disable ? 1 : 0; }
+  HWND FrameWindow() const { return m_frameWindow; }
+  IWebBrowser2* Browser() const { return m_webBrowser.get(); }
+  int NavigationRetries() const { return m_navigationRetries; }
+
+ protected:
+  // Its dispatch interface is the browser's event sink as well.
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override;
+
+ private:
+  using DispatchImpl = com::DispatchImpl<IFrameProvider, FrameProviderTable>;
+  struct DialogStart;
+  struct NameEntry {
+    std::u16string name;
+    int kind;  // 0 a frame, 1 a name of the page window
+  };
+
+  // The event dispatcher: the slot's function called with the name (the
+  // text, else FrameID, else "No name") and the type's detail; 29 when no
+  // function took it (then, with chaining on, the parent frame is asked).
+  LRESULT DispatchEvent(int type, std::optional<std::u16string> text, int code);
+  int CallFunction(IDispatch* function, std::vector<core::Variant> args);
+  HRESULT EventProxyFromScript(DISPPARAMS* params);
+  // A frame by id (a child, else with EnableGlobalID the first of the
+  // index) and by path ("/", "..", ids); null when none.
+  PageFolder* FrameByName(std::u16string_view name) const;
+  PageFolder* FrameByPath(std::u16string_view path) const;
+  // The call of a DISPID of the name table; false for other DISPIDs.
+  bool InvokeName(DISPID id, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                  UINT* argErr, HRESULT* answer);
+
+  // BeforeNavigate2 (pDisp, URL, ..., Cancel) and DocumentComplete.
+  void OnBeforeNavigate(IDispatch* pDisp, std::u16string_view url, VARIANT_BOOL* cancel);
+  void OnDocumentComplete();
+  // The frame's close: a dialog frame's SC_CLOSE, or the close event and the
+  // host asked to drop the frame.
+  void CloseRoutine();
+  // The length check: false (after the box) when `text` is too long.
+  bool CheckLength(BSTR text, const char16_t* label, size_t limit);
+  void RaiseError(int code);
+  // The page window kept for this frame (null when none).
+  IDispatch* PageWindow() const;
+  void ReleasePageWindow();
+  void Unadvise();
+  HRESULT OpenDialogFrame(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
+                          VARIANT _vCY, VARIANT varFrameType);
+
+  CEnvManager* m_envManager = nullptr;
+  HWND m_parentWindow = nullptr;
+  HWND m_frameWindow = nullptr;
+  std::unique_ptr<CFrameMaker> m_frameMaker;
+  std::u16string m_frameId;
+  std::u16string m_baseLocation;
+  std::u16string m_srcUrl;
+  bool m_hasSrcUrl = false;
+  com::ComPtr<IDispatch> m_startRoot;
+  com::ComPtr<IDispatch> m_outerWindow;
+  com::ComPtr<IWebBrowser2> m_webBrowser;
+  com::ComPtr<IConnectionPoint> m_browserEvents;
+  DWORD m_adviseCookie = 0;
+  VARIANT_BOOL m_eventChain = VARIANT_FALSE;
+  VARIANT_BOOL m_navigateLock = VARIANT_FALSE;
+  VARIANT_BOOL m_frameLock = VARIANT_FALSE;
+  VARIANT_BOOL m_sizeEvents = VARIANT_FALSE;
+  int m_documentDone = 0;
+  int m_frameShow = 1;
+  int m_navigationRetries = 0;
+  int m_hostCount = 0;
+  int m_disableContextMenu = 0;
+  int m_xpBorder = 0;
+  core::Variant m_returnValue;
+  FramePlacement m_positions;
+  std::vector<com::ComPtr<IDispatch>> m_childFrames;
+  std::unique_ptr<CSessionProvider> m_sessionProvider;
+  // OnClose, OnCreate, OnError, OnDoc, OnWinStat.
+  std::array<com::ComPtr<IDispatch>, 5> m_events;
+  VARIANT_BOOL m_enableGlobalId = VARIANT_FALSE;
+  std::vector<NameEntry> m_names;              // DISPID 3000 + index
+  std::map<std::u16string, DISPID> m_nameIds;  // by the lower-cased name
+  std::unique_ptr<PageTreeHolder> m_extProps;  // ExtProp's store: "Root", 100 buckets
+};
+
+}  // namespace folio::dochost

@@ -1,0 +1,544 @@
+// The frame provider with recording browsers and real frame windows:
+// creating child frames (templates, positions, refusals), addresses marked
+// for this thread's filter, the browser's navigations taken over or let
+// pass, the child list, closing, and dialog frames with their return value.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/activation.h"
+#include "com/class_factory.h"
+#include "core/bstr.h"
+#include "core/variant.h"
+#include "core/wtext.h"
+#include "dochost/filter/folio_filter.h"
+#include "dochost/frames/frame_messages.h"
+#include "dochost/frames/frame_provider.h"
+#include "dochost/maptable/env_manager.h"
+#include "html/axhost.h"
+#include "recording_browser.h"
+#include "test_support.h"
+#include "win/input.h"
+#include "win/msgbox.h"
+#include "win/position.h"
+#include "win/responder.h"
+#include "win/send.h"
+#include "win/timer.h"
+#include "win/window.h"
+
+using namespace folio::dochost;
+using namespace folio::dochost::testing;
+using folio::core::Bstr;
+using folio::core::Variant;
+
+namespace {
+
+HRESULT GetProviderFactory(REFIID riid, void** ppv) {
+  return folio::com::Make<folio::com::ClassFactory<CFrameProvider>>()->QueryInterface(riid, ppv);
+}
+
+Variant Missing() {
+  Variant v;
+  v.vt = VT_ERROR;
+  v.scode = DISP_E_PARAMNOTFOUND;
+  return v;
+}
+
+Variant Text(const char16_t* text) { return Variant(std::u16string_view(text)); }
+
+std::u16string Marker() { return ThreadMarker(GetCurrentThreadId()); }
+
+struct FrameProviderTest : ::testing::Test {
+  void SetUp() override {
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
+    folio::win::SetResponder(responder);
+    RegisterRecordingBrowser();
+    folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"FrameProviderHost";
+    RegisterClassExW(&wc);
+    top = CreateWindowExW(0, u"FrameProviderHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                          nullptr, nullptr);
+    host = CreateWindowExW(0, u"FrameProviderHost", u"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, top, nullptr,
+                           nullptr, nullptr);
+    // What the host control does for its own provider.
+    provider = folio::com::Make<CFrameProvider>();
+    ASSERT_EQ(manager.Initialize(host, static_cast<IFrameProvider*>(provider.get())), 0);
+    provider->Initialize(reinterpret_cast<LONG_PTR>(&manager), reinterpret_cast<LONG_PTR>(host));
+    ASSERT_EQ(provider->AttachProvider(), 0);
+    hostBrowser = LastRecordingBrowser();
+    manager.SetMainWindow(host);
+    NavigationCounter() = 0;
+  }
+  void TearDown() override {
+    provider->_ResouceFree();
+    provider = nullptr;
+    manager.Destroy();
+    DestroyWindow(top);
+    UnregisterClassW(u"FrameProviderHost", nullptr);
+    folio::win::SetResponder(nullptr);
+    CoUninitialize();
+  }
+
+  // What the host control does with WM_FRAME_CLOSE: the frame's
+  // registration goes (and with it the window and the provider's hold).
+  int DropClosedFrames() {
+    int dropped = 0;
+    MSG msg;
+    while (PeekMessageW(&msg, host, WM_FRAME_CLOSE, WM_FRAME_CLOSE, PM_REMOVE)) {
+      manager.UnregisterFrame(reinterpret_cast<HWND>(msg.lParam));
+      ++dropped;
+    }
+    return dropped;
+  }
+
+  HRESULT Create(const char16_t* id, const char16_t* src, VARIANT type, VARIANT style = Missing(),
+                 VARIANT show = Missing(), VARIANT x = Variant(LONG{10}), VARIANT y = Variant(LONG{20})) {
+    Bstr frameId(id), source(src), title(u"t");
+    return provider->CreateFrame(frameId.get(), source.get(), title.get(), x, y, Variant(LONG{300}),
+                                 Variant(LONG{200}), type, style, show, VARIANT_FALSE);
+  }
+
+  folio::com::ComPtr<IFrameProvider> Child(LONG index) {
+    provider->ChildWndCollection();
+    folio::com::ComPtr<IDispatch> child;
+    provider->get_item(index, child.put());
+    return child.As<IFrameProvider>();
+  }
+
+  HWND WindowOf(IFrameProvider* child) {
+    LONG_PTR window = 0;
+    child->get_FHWND(&window);
+    return reinterpret_cast<HWND>(window);
+  }
+
+  // BeforeNavigate2 as the browser sends it; answers Cancel.
+  bool Navigate(IFrameProvider* target, IDispatch* browser, const char16_t* url) {
+    VARIANT_BOOL cancel = VARIANT_FALSE;
+    Variant pDisp(browser), address{std::u16string_view(url)}, flags(LONG{0}), frame{std::u16string_view(u"")},
+        post, headers;
+    VARIANT args[7];
+    // Every argument by reference, the first one last.
+    VARIANT* values[] = {&pDisp, &address, &flags, &frame, &post, &headers};
+    for (int i = 0; i < 6; ++i) {
+      args[6 - i].vt = VT_VARIANT | VT_BYREF;
+      args[6 - i].pvarVal = values[i];
+    }
+    args[0].vt = VT_BOOL | VT_BYREF;
+    args[0].pboolVal = &cancel;
+    DISPPARAMS params{args, nullptr, 7, 0};
+    EXPECT_EQ(target->Invoke(250, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
+    return cancel != VARIANT_FALSE;
+  }
+
+  void DocumentComplete(IFrameProvider* target) {
+    Variant pDisp, url;
+    VARIANT args[2];
+    args[1].vt = VT_VARIANT | VT_BYREF;
+    args[1].pvarVal = &pDisp;
+    args[0].vt = VT_VARIANT | VT_BYREF;
+    args[0].pvarVal = &url;
+    DISPPARAMS params{args, nullptr, 2, 0};
+    target->Invoke(259, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+  }
+
+  folio::com::testing::TempHome home;
+  std::shared_ptr<folio::win::ScriptedResponder> responder;
+  CEnvManager manager;
+  folio::com::ComPtr<CFrameProvider> provider;
+  RecordingBrowser* hostBrowser = nullptr;
+  HWND top = nullptr, host = nullptr;
+};
+
+TEST_F(FrameProviderTest, ChildFramesComeFromTheirTemplatesWhereTheyAreAsked) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  ASSERT_TRUE(a);
+  Bstr id;
+  a->get_FrameID(&id);
+  EXPECT_EQ(std::u16string(id.get()), u"A");
+  HWND window = WindowOf(a.get());
+  ASSERT_TRUE(IsWindow(window));
+  EXPECT_EQ(GetParent(window), host);
+  RECT rect;
+  GetWindowRect(window, &rect);
+  EXPECT_EQ(rect.left, 10);
+  EXPECT_EQ(rect.top, 20);
+  EXPECT_EQ(rect.right - rect.left, 300);
+  EXPECT_EQ(rect.bottom - rect.top, 200);
+  EXPECT_EQ(GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(IsWindowVisible(window));
+  // An empty source is a blank page.
+  EXPECT_EQ(LastRecordingBrowser()->navigated, std::vector<std::u16string>{u"about:blank"});
+  EXPECT_EQ(manager.TopWindow(), window);
+
+  const struct {
+    const char16_t* id;
+    Variant type;
+    Variant show;
+    bool caption;
+    bool visible;
+  } cases[] = {
+      {u"B", Text(u"sunken"), Missing(), false, true},
+      {u"C", Text(u"nosuchtype"), Missing(), true, true},
+      {u"D", Variant(LONG{203}), Missing(), true, true},  // not a text: a window
+      {u"E", Missing(), Text(u"nosuchshow"), true, false},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Create(c.id, u"", c.type, Missing(), c.show), S_OK) << folio::core::Utf16ToUtf8(c.id);
+    HWND w = nullptr;
+    for (LONG i = 0; !w; ++i) {
+      auto child = Child(i);
+      if (!child) break;
+      Bstr childId;
+      child->get_FrameID(&childId);
+      if (std::u16string(childId.get()) == c.id) w = WindowOf(child.get());
+    }
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ((GetWindowLongPtrW(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION, c.caption) << folio::core::Utf16ToUtf8(c.id);
+    EXPECT_EQ(IsWindowVisible(w) != FALSE, c.visible) << folio::core::Utf16ToUtf8(c.id);
+  }
+  LONG count = 0;
+  provider->get_CollectionLength(&count);
+  EXPECT_EQ(count, 5);
+  folio::com::ComPtr<IDispatch> none;
+  EXPECT_EQ(provider->get_item(count, none.put()), S_FALSE);
+  EXPECT_EQ(none.get(), nullptr);
+}
+
+TEST_F(FrameProviderTest, RefusedFramesCreateNothing) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  // The same id again.
+  EXPECT_EQ(Create(u"A", u"", Missing()), E_INVALIDARG);
+  // 64 characters are too many (a box says so), 63 are not.
+  const std::u16string long64(64, u'x'), long63(63, u'y');
+  EXPECT_EQ(Create(long64.c_str(), u"", Missing()), S_OK);
+  ASSERT_FALSE(responder->Asked().empty());
+  EXPECT_EQ(responder->Asked().back().caption, u"CreateFrame-FrameID SizeOver");
+  EXPECT_EQ(responder->Asked().back().text, u"CreateFrame-FrameID 길이가 64 이상이 될 수 없습니다.");
+  EXPECT_FALSE(manager.HasChild(host, long64.c_str()));
+  EXPECT_EQ(Create(long63.c_str(), u"", Missing()), S_OK);
+  EXPECT_TRUE(manager.HasChild(host, long63.c_str()));
+  // A type that names no template makes no window and registers nothing.
+  EXPECT_EQ(Create(u"N", u"", Text(u"NOCTRL")), E_INVALIDARG);
+  EXPECT_FALSE(manager.HasChild(host, u"N"));
+  // Required texts.
+  Bstr frameId(u"Z");
+  EXPECT_EQ(provider->CreateFrame(frameId.get(), nullptr, nullptr, Missing(), Missing(), Missing(), Missing(),
+                                  Missing(), Missing(), Missing(), VARIANT_FALSE),
+            E_INVALIDARG);
+  LONG count = 0;
+  provider->ChildWndCollection();
+  provider->get_CollectionLength(&count);
+  EXPECT_EQ(count, 2);
+  // A script cannot hand in the manager's pointer.
+  Variant manager(LONG{1}), window(LONG{2});
+  folio::com::DispArgs args{manager, window};
+  EXPECT_EQ(folio::com::InvokeMethod(static_cast<IFrameProvider*>(provider.get()), 1, args), E_ACCESSDENIED);
+}
+
+TEST_F(FrameProviderTest, AddressesCarryTheThreadMarkerBeforeTheirFragment) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  RecordingBrowser* browser = LastRecordingBrowser();
+  Bstr base(u"http://srv/app/main.html");
+  a->put_BaseLocation(base.get());
+  const struct {
+    const char16_t* url;
+    std::u16string navigated;
+    const char16_t* baseAfter;
+  } cases[] = {
+      {u"b.html?x=1", u"http://srv/app/b.html?x=1&" + Marker(), u"http://srv/app/b.html?x=1"},
+      {u"c.html#top", u"http://srv/app/c.html?" + Marker() + u"#top", u"http://srv/app/c.html#top"},
+      {u"/d.html", u"http://srv/d.html?" + Marker(), u"http://srv/d.html"},
+  };
+  for (const auto& c : cases) {
+    browser->navigated.clear();
+    Bstr url(c.url);
+    EXPECT_EQ(a->put_srcUrl(url.get()), S_OK);
+    EXPECT_EQ(browser->navigated, std::vector<std::u16string>{c.navigated});
+    Bstr after;
+    a->get_BaseLocation(&after);
+    EXPECT_EQ(std::u16string(after.get()), c.baseAfter);
+  }
+  // A marked address is not sent again.
+  browser->navigated.clear();
+  const std::u16string marked = u"http://srv/x.html?" + Marker();
+  Bstr again(marked);
+  EXPECT_EQ(a->put_srcUrl(again.get()), S_FALSE);
+  EXPECT_TRUE(browser->navigated.empty());
+}
+
+TEST_F(FrameProviderTest, TheFramesOwnNavigationsAreTakenOverAndOthersPass) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  RecordingBrowser* browser = LastRecordingBrowser();
+  IDispatch* own = static_cast<IWebBrowser2*>(browser);
+  auto other = folio::com::Make<Dispatching<IDispatch>>();
+  NavigationCounter() = 0;
+
+  // Unmarked with neither "_" nor ".": cancelled and sent again marked,
+  // twice; the third attempt passes.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    browser->navigated.clear();
+    const bool cancelled = Navigate(a.get(), own, u"http://localhost/app/page");
+    EXPECT_EQ(cancelled, attempt < 2) << attempt;
+    EXPECT_EQ(browser->navigated.size(), attempt < 2 ? 1u : 0u) << attempt;
+    if (attempt < 2) EXPECT_EQ(browser->navigated[0], u"http://localhost/app/page?" + Marker());
+  }
+  const struct {
+    const char16_t* url;
+    bool ownBrowser;
+    bool cancelled;
+  } cases[] = {
+      {u"about:blank", true, false},
+      {u"http://srv.example/x", true, false},        // its first "." is neither marker nor ".fol"
+      {u"http://localhost/app/page", false, false},  // another browser's (a sub-frame)
+      {u"javascript:void(0)", true, false},          // nothing at all
+  };
+  for (const auto& c : cases) {
+    browser->navigated.clear();
+    EXPECT_EQ(Navigate(a.get(), c.ownBrowser ? own : other.get(), c.url), c.cancelled) << folio::core::Utf16ToUtf8(c.url);
+    EXPECT_TRUE(browser->navigated.empty()) << folio::core::Utf16ToUtf8(c.url);
+  }
+  EXPECT_EQ(NavigationCounter().load(), 7);
+
+  // A final ".fol" passes, unless nine controls live: then it is taken over.
+  auto* concrete = static_cast<CFrameProvider*>(a.get());
+  EXPECT_FALSE(Navigate(a.get(), own, u"http://host/a.fol"));
+  concrete->SetHostCount(9);
+  EXPECT_TRUE(Navigate(a.get(), own, u"http://host/a.fol"));
+
+  // Each completed document lowers the counter, never below 0.
+  NavigationCounter() = 1;
+  DocumentComplete(a.get());
+  EXPECT_EQ(NavigationCounter().load(), 0);
+  DocumentComplete(a.get());
+  EXPECT_EQ(NavigationCounter().load(), 0);
+
+  // Locked after a document: later navigations are cancelled.
+  a->put_NavigateLock(VARIANT_TRUE);
+  EXPECT_TRUE(Navigate(a.get(), own, u"http://srv.example/y"));
+  a->put_NavigateLock(VARIANT_FALSE);
+  EXPECT_FALSE(Navigate(a.get(), own, u"http://srv.example/y"));
+}
+
+TEST_F(FrameProviderTest, ClosingAFrameLetsTheHostDropIt) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  ASSERT_EQ(Create(u"B", u"", Missing()), S_OK);
+  auto a = Child(0);
+  HWND window = WindowOf(a.get());
+  EXPECT_EQ(a->CloseFrame(), S_OK);
+  EXPECT_TRUE(IsWindow(window));  // until the host drops it
+  EXPECT_EQ(DropClosedFrames(), 1);
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(manager.FrameOfWindow(window), nullptr);
+  a = nullptr;
+  LONG count = 0;
+  provider->ChildWndCollection();
+  provider->get_CollectionLength(&count);
+  EXPECT_EQ(count, 1);
+
+  // All children at once.
+  EXPECT_EQ(provider->CloseFrameAll(), S_OK);
+  EXPECT_EQ(DropClosedFrames(), 1);
+  provider->ChildWndCollection();
+  provider->get_CollectionLength(&count);
+  EXPECT_EQ(count, 0);
+}
+
+folio::core::Variant* g_dialogValue = nullptr;
+
+// Inside the dialog's loop: its page sets a value (when there is one) and
+// closes its frame.
+void CloseDialog(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND dialog = GetActiveWindow();
+  folio::com::ComPtr<IUnknown> host;
+  ASSERT_EQ(AtlAxGetHost(dialog, host.put()), S_OK);
+  folio::com::ComPtr<IDispatch> external;
+  host.As<IDocHostUIHandler>()->GetExternal(external.put());
+  auto frame = external.As<IFrameProvider>();
+  ASSERT_TRUE(frame);
+  if (g_dialogValue) frame->SetReturnValue(*g_dialogValue);
+  frame->CloseFrame();
+}
+
+TEST_F(FrameProviderTest, ADialogFrameGivesBackWhatItsPageSet) {
+  for (const bool withValue : {true, false}) {
+    Variant value(std::u16string_view(u"ok 1"));
+    g_dialogValue = withValue ? &value : nullptr;
+    SetTimer(nullptr, 0, 0, CloseDialog);
+    Bstr id(u"D"), src(u"http://srv/dialog.html"), title(u"Dialog");
+    Variant result;
+    ASSERT_EQ(provider->get_CreateDialogFrame2(id.get(), src.get(), title.get(), Missing(), Missing(), Missing(),
+                                               Missing(), Missing(), &result),
+              S_OK);
+    if (withValue) {
+      ASSERT_EQ(result.vt, VT_BSTR);
+      EXPECT_EQ(std::u16string(result.bstrVal), u"ok 1");
+      EXPECT_EQ(LastRecordingBrowser()->navigated,
+                std::vector<std::u16string>{u"http://srv/dialog.html?" + Marker()});
+    } else {
+      EXPECT_EQ(result.vt, VT_EMPTY);
+    }
+    // The dialog's registration goes with the host's drop.
+    EXPECT_EQ(DropClosedFrames(), 1);
+    EXPECT_FALSE(manager.HasChild(host, u"D"));
+  }
+  g_dialogValue = nullptr;
+}
+
+// A script function: records the texts it is called with.
+class RecordingFunction final : public Dispatching<IDispatch> {
+ public:
+  std::vector<std::vector<std::u16string>> calls;
+  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    if (id != DISPID_VALUE) return DISP_E_MEMBERNOTFOUND;
+    std::vector<std::u16string> args;
+    for (UINT i = params->cArgs; i-- > 0;)
+      args.push_back(params->rgvarg[i].vt == VT_BSTR ? params->rgvarg[i].bstrVal : u"?");
+    calls.push_back(args);
+    return S_OK;
+  }
+};
+
+folio::com::ComPtr<IFrameProvider> Named(IFrameProvider* from, const char16_t* path) {
+  Bstr id(path);
+  folio::com::ComPtr<IDispatch> found;
+  if (from->get_Provider(id.get(), found.put()) != S_OK) return nullptr;
+  return found.As<IFrameProvider>();
+}
+
+std::u16string IdOf(IFrameProvider* frame) {
+  if (!frame) return u"<none>";
+  Bstr id;
+  frame->get_FrameID(&id);
+  return id.get() ? std::u16string(id.get()) : u"<host>";
+}
+
+TEST_F(FrameProviderTest, EventsCallTheirFunctionsAndUnhandledOnesGoUp) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  Bstr childId(u"A1"), src(u""), title(u"t");
+  ASSERT_EQ(a->CreateFrame(childId.get(), src.get(), title.get(), Variant(LONG{0}), Variant(LONG{0}), Variant(LONG{50}),
+                           Variant(LONG{50}), Missing(), Missing(), Missing(), VARIANT_TRUE),
+            S_OK);
+  auto a1 = Named(a.get(), u"A1");
+  ASSERT_TRUE(a1);
+  auto onClose = folio::com::Make<RecordingFunction>(), onError = folio::com::Make<RecordingFunction>(),
+       onWinStat = folio::com::Make<RecordingFunction>();
+  Bstr close(u"OnClose"), closeCreate(u"OnClose;OnCreate"), winStat(u"onwinstat");
+  // Nobody listens: 29, and nothing goes up without chaining.
+  EXPECT_EQ(a->_EventProxy(1, 0, 0), 29);
+  ASSERT_EQ(a->SetEvent(close.get(), Variant(static_cast<IDispatch*>(onClose.get()))), S_OK);
+  // The child's close, unhandled there, reaches the parent under its name.
+  a1->CloseFrame();
+  EXPECT_EQ(onClose->calls, (std::vector<std::vector<std::u16string>>{{u"A1"}}));
+  EXPECT_EQ(DropClosedFrames(), 1);
+  // "OnClose;OnCreate" would be 3, the error slot, but its 16 characters
+  // are one too many for an event name.
+  EXPECT_EQ(a->SetEvent(closeCreate.get(), Variant(static_cast<IDispatch*>(onError.get()))), S_FALSE);
+  EXPECT_EQ(responder->Asked().back().caption, u"SetEvent-EventName SizeOver");
+  Bstr error(u"OnError");
+  ASSERT_EQ(a->SetEvent(error.get(), Variant(static_cast<IDispatch*>(onError.get()))), S_OK);
+  EXPECT_EQ(a->_EventProxy(3, 0, 23), 0);
+  EXPECT_EQ(onError->calls, (std::vector<std::vector<std::u16string>>{{u"A", FrameMessageText(23)}}));
+  EXPECT_EQ(FrameMessageText(23), u"SetInnerData에 설정된 ID는 이미 존재합니다.");
+  // Activation as the frame sees it.
+  ASSERT_EQ(a->SetEvent(winStat.get(), Variant(static_cast<IDispatch*>(onWinStat.get()))), S_OK);
+  ASSERT_EQ(Create(u"B", u"", Missing()), S_OK);
+  manager.Activate(WindowOf(a.get()));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_FRAME_EVENT, WM_FRAME_EVENT, PM_REMOVE)) DispatchMessageW(&msg);
+  ASSERT_FALSE(onWinStat->calls.empty());
+  EXPECT_EQ(onWinStat->calls.back(), (std::vector<std::u16string>{u"A", u"activate"}));
+
+  // From a script, the event's text is 0 or a string, never a pointer.
+  Bstr proxy(u"_EventProxy");
+  folio::com::DispArgs pointer{Variant(LONG{1}), Variant(LONG{12345}), Variant(LONG{0})};
+  EXPECT_EQ(folio::com::InvokeMethod(a.get(), frame_dispid::EventProxy, pointer), E_INVALIDARG);
+  folio::com::DispArgs text{Variant(LONG{1}), Variant(std::u16string_view(u"X")), Variant(LONG{0})};
+  EXPECT_EQ(folio::com::InvokeMethod(a.get(), frame_dispid::EventProxy, text), S_OK);
+  EXPECT_EQ(onClose->calls.back(), std::vector<std::u16string>{u"X"});
+}
+
+TEST_F(FrameProviderTest, FramesAreFoundByIdPathAndAsNamesOfExternal) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  ASSERT_EQ(Create(u"B", u"", Missing()), S_OK);
+  auto a = Named(provider.get(), u"A");
+  Bstr childId(u"A1"), src(u""), title(u"t");
+  ASSERT_EQ(a->CreateFrame(childId.get(), src.get(), title.get(), Variant(LONG{0}), Variant(LONG{0}), Variant(LONG{50}),
+                           Variant(LONG{50}), Missing(), Missing(), Missing(), VARIANT_FALSE),
+            S_OK);
+  auto a1 = Named(a.get(), u"A1");
+  const struct {
+    const char16_t* path;
+    const char16_t* found;
+  } cases[] = {{u"/", u"<host>"}, {u"..", u"A"}, {u"../..", u"<host>"}, {u"/A/A1", u"A1"},
+               {u"../../B", u"B"}, {u"/b", u"B"},  {u"B", u"<none>"},     {u"x/y", u"<none>"}};
+  for (const auto& c : cases) EXPECT_EQ(IdOf(Named(a1.get(), c.path).get()), c.found) << folio::core::Utf16ToUtf8(c.path);
+  folio::com::ComPtr<IDispatch> none;
+  EXPECT_EQ(a1->get_Provider(nullptr, none.put()), E_INVALIDARG);
+  // With the global ids, a frame elsewhere by its id.
+  a1->put_EnableGlobalID(VARIANT_TRUE);
+  EXPECT_EQ(IdOf(Named(a1.get(), u"B").get()), u"B");
+
+  // window.external.A1 in A's page: the same DISPID however often it is
+  // asked, and the call gives A1's provider.
+  DISPID first = DISPID_UNKNOWN;
+  for (int i = 0; i < 41; ++i) {
+    std::u16string name = u"A1";
+    LPOLESTR names[] = {name.data()};
+    DISPID id = DISPID_UNKNOWN;
+    ASSERT_EQ(a->GetIDsOfNames(IID_NULL, names, 1, 0, &id), S_OK) << i;
+    if (i == 0) first = id;
+    EXPECT_EQ(id, first);
+  }
+  EXPECT_GE(first, 3000);
+  Variant result;
+  DISPPARAMS noArgs{};
+  ASSERT_EQ(a->Invoke(first, IID_NULL, 0, DISPATCH_PROPERTYGET, &noArgs, &result, nullptr, nullptr), S_OK);
+  ASSERT_EQ(result.vt, VT_DISPATCH);
+  EXPECT_EQ(IdOf(folio::com::ComPtr<IDispatch>(result.pdispVal).As<IFrameProvider>().get()), u"A1");
+  std::u16string unknown = u"NoSuchFrame";
+  LPOLESTR names[] = {unknown.data()};
+  DISPID id = DISPID_UNKNOWN;
+  EXPECT_TRUE(FAILED(a->GetIDsOfNames(IID_NULL, names, 1, 0, &id)));
+}
+
+TEST_F(FrameProviderTest, ThePrivateStoreAndTheMessageBox) {
+  Bstr data(u"Data"), clear(u"ClearData"), other(u"Other");
+  const Variant key(std::u16string_view(u"k")), missing(std::u16string_view(u"none"));
+  ASSERT_EQ(provider->put_ExtProp(data.get(), key, Variant(LONG{5})), S_OK);
+  Variant value;
+  ASSERT_EQ(provider->get_ExtProp(data.get(), key, &value), S_OK);
+  EXPECT_EQ(value.vt, VT_I4);
+  EXPECT_EQ(value.lVal, 5);
+  ASSERT_EQ(provider->put_ExtProp(data.get(), key, Variant(std::u16string_view(u"six"))), S_OK);
+  value.Clear();
+  provider->get_ExtProp(data.get(), key, &value);
+  EXPECT_EQ(std::u16string(value.bstrVal), u"six");
+  value.Clear();
+  EXPECT_EQ(provider->get_ExtProp(data.get(), missing, &value), S_FALSE);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  EXPECT_EQ(provider->put_ExtProp(other.get(), key, Variant(LONG{1})), S_OK);  // no effect
+  ASSERT_EQ(provider->put_ExtProp(clear.get(), Missing(), Variant(true)), S_OK);
+  value.Clear();
+  EXPECT_EQ(provider->get_ExtProp(data.get(), key, &value), S_OK);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  EXPECT_EQ(provider->get_ExtProp(nullptr, key, &value), E_INVALIDARG);
+
+  Bstr hello(u"hello");
+  ASSERT_EQ(provider->MsgBox(hello.get()), S_OK);
+  ASSERT_FALSE(responder->Asked().empty());
+  EXPECT_EQ(responder->Asked().back().caption, u"Provider");
+  EXPECT_EQ(responder->Asked().back().text, u"hello");
+}
+
+}  // namespace

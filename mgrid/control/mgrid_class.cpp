@@ -1,0 +1,184 @@
+// What QvMGrid says about itself: the IMGrid member table, the script
+// events, the property map (the PARAMs, DataID first), the frame's settings
+// and the registration.
+#include "mgrid.h"
+
+namespace folio::mgrid {
+
+using namespace dispid;
+using com::Method;
+using com::Optional;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IMGrid;
+
+const com::DispatchTable& MGridTable() {
+  static const com::DispatchTable table(
+      I::iid, u"IMGrid",
+      {
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Prop(u"Draw", kDraw, &I::get_Draw, &I::put_Draw).Type(VT_BOOL),
+          Prop(u"ColumnInfo", kColumnInfo, &I::get_ColumnInfo, &I::put_ColumnInfo),
+          Prop(u"IndicatorInfo", kIndicatorInfo, &I::get_IndicatorInfo, &I::put_IndicatorInfo),
+          Prop(u"BackgroundInfo", kBackgroundInfo, &I::get_BackgroundInfo, &I::put_BackgroundInfo),
+          Prop(u"ViewSummary", kViewSummary, &I::get_ViewSummary, &I::put_ViewSummary),
+          Prop(u"SelectedColor", kSelectedColor, &I::get_SelectedColor, &I::put_SelectedColor),
+          Prop(u"SelectedColorRate", kSelectedColorRate, &I::get_SelectedColorRate, &I::put_SelectedColorRate),
+          Prop(u"ExtProp", kExtProp, &I::get_ExtProp, &I::put_ExtProp, {u"PropertyName"}),
+          Method(u"Do", kDo, &I::Do, {u"MethodName", Param(u"Parmeter", VT_VARIANT)}),
+          Prop(u"IME", kIME, &I::get_IME, &I::put_IME),
+          Prop(u"ImageDataID", kImageDataID, &I::get_ImageDataID, &I::put_ImageDataID),
+          Prop(u"MenuInfo", kMenuInfo, &I::get_MenuInfo, &I::put_MenuInfo),
+          Prop(u"LayoutInfo", kLayoutInfo, &I::get_LayoutInfo, &I::put_LayoutInfo, {u"InfoType", u"Item"}),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          PropGet(u"GetText", kGetText, &I::get_GetText, {u"colid", u"index", Optional(u"type")}),
+          Method(u"Focus", kFocus, &I::Focus),
+          Method(u"TrackPopupMenu", kTrackPopupMenu, &I::TrackPopupMenu, {u"x", u"y"}),
+          PropGet(u"GetEditText", kGetEditText, &I::get_GetEditText),
+          Prop(u"RowPosition", kRowPosition, &I::get_RowPosition, &I::put_RowPosition),
+          Prop(u"ColumnPosition", kColumnPosition, &I::get_ColumnPosition, &I::put_ColumnPosition),
+          Prop(u"Temp", kTemp, &I::get_Temp, &I::put_Temp),
+          Method(u"ActivateEdit", kActivateEdit, &I::ActivateEdit),
+          Method(u"FitArrange", kFitArrange, &I::FitArrange),
+          Method(u"Expand", kExpand, &I::Expand, {u"row"}),
+          Method(u"ExpandAll", kExpandAll, &I::ExpandAll),
+          Method(u"Collapse", kCollapse, &I::Collapse, {u"row"}),
+          Method(u"CollapseAll", kCollapseAll, &I::CollapseAll),
+          Method(u"Insert", kInsert, &I::Insert, {u"index", Optional(u"option"), Optional(u"value")}),
+          Method(u"Delete", kDelete, &I::Delete, {u"index"}),
+          Prop(u"Sort", kSort, &I::get_Sort, &I::put_Sort).Type(VT_BOOL),
+          Method(u"Move", kMove, &I::Move, {u"SourceIndex", u"TargetIndex", Optional(u"option")}),
+          Prop(u"DragDrop", kDragDrop, &I::get_DragDrop, &I::put_DragDrop),
+          PropGet(u"GetRefColumnID", kGetRefColumnID, &I::get_GetRefColumnID, {u"colid"}),
+          Prop(u"Resize", kResize, &I::get_Resize, &I::put_Resize),
+          Method(u"ExportTitle", kExportTitle, &I::ExportTitle, {u"option", Optional(u"value")}),
+          Method(u"GridToExcel", kGridToExcel, &I::GridToExcel, {u"SheetName", u"Path", u"option"}),
+          Method(u"ExportFooter", kExportFooter, &I::ExportFooter, {u"option", Optional(u"value")}),
+          Method(u"GridToHtml", kGridToHtml, &I::GridToHtml, {u"Path", u"option"}),
+          PropGet(u"GetColumnID", kGetColumnID, &I::get_GetColumnID, {u"index"}),
+          PropGet(u"CountColumn", kCountColumn, &I::get_CountColumn, {u"type"}),
+          Prop(u"BlockSelect", kBlockSelect, &I::get_BlockSelect, &I::put_BlockSelect, {u"SubProperty"}),
+          PropGet(u"SelectedRows", kSelectedRows, &I::get_SelectedRows),
+          Prop(u"FixVScroll", kFixVScroll, &I::get_FixVScroll, &I::put_FixVScroll).Type(VT_BOOL),
+          Prop(u"FixHScroll", kFixHScroll, &I::get_FixHScroll, &I::put_FixHScroll).Type(VT_BOOL),
+          Prop(u"FocusRect", kFocusRect, &I::get_FocusRect, &I::put_FocusRect).Type(VT_BOOL),
+          Method(u"UpdateImageSet", kUpdateImageSet, &I::UpdateImageSet, {u"refColID", u"nStartRow", u"nEndRow"}),
+          Prop(u"ViewHeader", kViewHeader, &I::get_ViewHeader, &I::put_ViewHeader).Type(VT_BOOL),
+          Method(u"GetVURSaveFileName", kGetVURSaveFileName, &I::GetVURSaveFileName),
+          Prop(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable, &I::get_EnableDblClkAtNotEditable,
+               &I::put_EnableDblClkAtNotEditable)
+              .Type(VT_BOOL),
+          Method(u"SetScrolling", kSetScrolling, &I::SetScrolling, {u"row", u"col"}),
+          PropGet(u"GetColumnID2", kGetColumnID2, &I::get_GetColumnID2, {u"index"}),
+      });
+  return table;
+}
+
+const com::DispatchTable& MGridEventsTable() {
+  using namespace event;
+  using com::Event;
+  const auto mouse = [](const char16_t* name, DISPID id) {
+    return Event(name, id,
+                 {Param(u"type", VT_I4), Param(u"row", VT_I4), Param(u"colid", VT_BSTR), Param(u"x", VT_I4),
+                  Param(u"y", VT_I4)});
+  };
+  const Param colid(u"colid", VT_BSTR), index(u"index", VT_I4);
+  static const com::DispatchTable table(
+      DIID__IMGridEvents, u"_IMGridEvents",
+      {
+          mouse(u"OnLButtonDown", kOnLButtonDown),
+          mouse(u"OnLButtonUp", kOnLButtonUp),
+          mouse(u"OnLButtonDblClk", kOnLButtonDblClk),
+          mouse(u"OnRButtonDown", kOnRButtonDown),
+          mouse(u"OnRButtonUp", kOnRButtonUp),
+          mouse(u"OnRButtonDblClk", kOnRButtonDblClk),
+          Event(u"OnMenuSelected", kOnMenuSelected, {Param(u"code", VT_I4), Param(u"itemtext", VT_BSTR)}),
+          Event(u"OnChar", kOnChar),
+          Event(u"OnSelChange", kOnSelChange, {colid, index}).Type(VT_BOOL),
+          Event(u"OnSelChanged", kOnSelChanged, {colid, index}),
+          Event(u"OnSetFocus", kOnSetFocus),
+          Event(u"OnKillFocus", kOnKillFocus),
+          Event(u"OnPopup", kOnPopup, {colid, index, Param(u"flag", VT_I4)}),
+          Event(u"OnEnter", kOnEnter, {colid, index}),
+          Event(u"OnExit", kOnExit, {colid, index, Param(u"olddata", VT_BSTR)}).Type(VT_I4),
+          Event(u"OnCloseUp", kOnCloseUp, {colid, index}),
+          Event(u"OnDropDown", kOnDropDown, {colid, index}),
+          Event(u"OnFirstUp", kOnFirstUp),
+          Event(u"OnLastDown", kOnLastDown),
+          Event(u"OnKeyDown", kOnKeyDown, {Param(u"kcode", VT_I4), Param(u"state", VT_I4)}),
+          Event(u"OnError", kOnError, {Param(u"code", VT_I4), Param(u"string", VT_BSTR)}),
+          Event(u"OnExpanding", kOnExpanding, {index}).Type(VT_BOOL),
+          Event(u"OnExpanded", kOnExpanded, {index}),
+          Event(u"OnCollapsing", kOnCollapsing, {index}).Type(VT_BOOL),
+          Event(u"OnCollapsed", kOnCollapsed, {index}),
+          Event(u"OnDrag", kOnDrag, {colid, index}).Type(VT_BOOL),
+          Event(u"OnDragging", kOnDragging, {colid, index}).Type(VT_BOOL),
+          Event(u"OnDrop", kOnDrop, {colid, index, Param(u"data", VT_VARIANT)}),
+          Event(u"OnPaste", kOnPaste, {colid, index}),
+          Event(u"OnCopy", kOnCopy, {Param(u"CellSelected", VT_BOOL), Param(u"BlockSelected", VT_BOOL)}),
+          Event(u"OnHeadCheckClick", kOnHeadCheckClick,
+                {Param(u"col", VT_I4), Param(u"colid", VT_BSTR), Param(u"bCheck", VT_I4)}),
+          Event(u"OnScrolling", kOnScrolling,
+                {Param(u"row", VT_I4), Param(u"col", VT_I4), Param(u"fromSetScrolling", VT_I4)}),
+      });
+  return table;
+}
+
+const common::FrameIdentity& MGridIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_MGrid,
+      .coclass = u"MGrid",
+      .progId = u"QvMGrid.MGrid.1",
+      .libid = LIBID_QVMGRIDLib,
+      .safetyCategories = true,
+  };
+  return identity;
+}
+
+const com::ControlClass& MGridClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_MGrid,
+                  u"MGrid",
+                  {{&MGridTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&MGridEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"DataID", kDataID),
+                      Persisted(u"Draw", kDraw),
+                      Persisted(u"ColumnInfo", kColumnInfo),
+                      Persisted(u"IndicatorInfo", kIndicatorInfo),
+                      Persisted(u"BackgroundInfo", kBackgroundInfo),
+                      Persisted(u"ViewSummary", kViewSummary),
+                      Persisted(u"SelectedColor", kSelectedColor),
+                      Persisted(u"SelectedColorRate", kSelectedColorRate),
+                      Persisted(u"IME", kIME),
+                      Persisted(u"ImageDataID", kImageDataID),
+                      Persisted(u"MenuInfo", kMenuInfo),
+                      Persisted(u"Enable", kEnable),
+                      Persisted(u"Sort", kSort),
+                      Persisted(u"DragDrop", kDragDrop),
+                      Persisted(u"Resize", kResize),
+                      Persisted(u"FixVScroll", kFixVScroll),
+                      Persisted(u"FixHScroll", kFixHScroll),
+                      Persisted(u"FocusRect", kFocusRect),
+                      Persisted(u"ViewHeader", kViewHeader),
+                      Persisted(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable)},
+                     {}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(10000), com::HimetricToPixels(5000)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& MGridFrame() {
+  // The grid reports its errors itself (OnError with its own table).
+  static const common::FrameSettings settings{};
+  return settings;
+}
+
+}  // namespace folio::mgrid

@@ -1,0 +1,64 @@
+// The grid's window: its creation steps, its border and its picture until
+// the painting comes.
+#include "gdi/dc.h"
+#include "gdi/draw.h"
+#include "gdi/objects.h"
+#include "mgrid.h"
+#include "win/metrics.h"
+#include "win/paint.h"
+#include "win/position.h"
+#include "win/window.h"
+
+namespace folio::mgrid {
+
+// The window's creation: its border, the indicator, the disabled start and
+// the layout rebuild. The editor and list windows and the drop target join
+// them with the grid's editing and drag and drop.
+void CMGrid::OnCreate(HWND window) {
+  ApplyWindowBorder(window);
+  // An indicator the page gave no width gets the standard one, and the
+  // columns make room for it.
+  if (m_indicator.width == CIndicatorStyle::kWidthUnset) {
+    m_indicator.width = 16;
+    m_geometry.OffsetColumns(16);
+  }
+  if (!m_enable) EnableWindow(window, FALSE);
+  Rebuild();
+}
+
+void CMGrid::ApplyWindowBorder(HWND window) {
+  if (!window) window = ControlWindow();
+  if (!window) return;
+  DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & ~WS_BORDER;
+  DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)) & ~(WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+  switch (m_windowBorder) {
+    case 1: style |= WS_BORDER; break;
+    case 2: exStyle |= WS_EX_CLIENTEDGE; break;
+    case 3: exStyle |= WS_EX_DLGMODALFRAME; break;
+    case 4: exStyle |= WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME; break;
+    default: break;
+  }
+  SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(style));
+  SetWindowLongW(window, GWL_EXSTYLE, static_cast<LONG>(exStyle));
+  SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+}
+
+// What a grid with drawing off shows: the window colour.
+HRESULT CMGrid::OnDraw(HDC dc, const RECT& bounds) {
+  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
+  FillRect(dc, &bounds, brush);
+  DeleteObject(brush);
+  return S_OK;
+}
+
+bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+  switch (message) {
+    case WM_CREATE:
+      OnCreate(window);
+      result = 0;
+      return false;
+    default: return false;
+  }
+}
+
+}  // namespace folio::mgrid

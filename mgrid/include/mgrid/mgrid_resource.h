@@ -1,0 +1,24 @@
+// Resource numbers of QvMGrid: the bitmaps every grid paints (drawn by
+// res/make_pictures.py on the 0x00FF00 key) and the module string.
+#pragma once
+
+#define IDB_MGRID_TOOLBOX 101
+#define IDS_MGRID_PROJNAME 100
+
+#define IDB_MGRID_ELLIPSIS_BUTTON 208
+#define IDB_MGRID_DROPDOWN_BUTTON 211
+#define IDB_MGRID_SORT_UP 212
+#define IDB_MGRID_SORT_DOWN 213
+#define IDB_MGRID_BALL_GREEN 214
+#define IDB_MGRID_BALL_GREY 215
+#define IDB_MGRID_BALL_RED 217
+#define IDB_MGRID_INSERTED 218
+#define IDB_MGRID_INSERTED_CURRENT 219
+#define IDB_MGRID_UPDATED 220
+#define IDB_MGRID_UPDATED_CURRENT 221
+#define IDB_MGRID_DELETED 222
+#define IDB_MGRID_DELETED_CURRENT 227
+#define IDB_MGRID_UNCHECKED 223
+#define IDB_MGRID_CHECKED 224
+#define IDB_MGRID_RADIO_ON 225
+#define IDB_MGRID_RADIO_OFF 226
