@@ -48,7 +48,7 @@ struct Process {
   }
   std::string home;
   bool ok = false;
-  std::map<int, com::ComPtr<IDataSet>> dataSets;
+  std::map<long long, com::ComPtr<IDataSet>> dataSets;
 };
 
 Process& TheProcess() {
@@ -57,11 +57,12 @@ Process& TheProcess() {
 }
 
 // Rows in groups of 1,000 by G and of 100 by H; every tenth row opens a
-// level-1 row of the level column, the others are its level-2 rows.
-IDataSet* DataOf(int rows) {
+// level-1 row of the level column, the others are its level-2 rows. With
+// subtotals the data set groups by G and H.
+IDataSet* DataOf(int rows, bool subtotals = false) {
   Process& p = TheProcess();
   if (!p.ok) return nullptr;
-  com::ComPtr<IDataSet>& slot = p.dataSets[rows];
+  com::ComPtr<IDataSet>& slot = p.dataSets[rows * 2LL + (subtotals ? 1 : 0)];
   if (slot) return slot.get();
   if (FAILED(com::CreateInstance(CLSID_QvDataSet, &slot))) return nullptr;
   slot->SetDataHeader(core::Bstr(u"G:str(8),H:str(8),LV:int,AMT:int").get());
@@ -71,12 +72,12 @@ IDataSet* DataOf(int rows) {
     csv += "\"g" + std::to_string(i / 1000) + "\",\"h" + std::to_string(i / 100) + "\"," + (i % 10 ? "2" : "1") + "," +
            std::to_string(i % 97) + "\r\n";
   slot->ImportData(core::Bstr(core::Utf8ToUtf16(csv)).get());
-  slot->put_SubsumExpr(core::Bstr(u"2:G,1:H").get());
+  if (subtotals) slot->put_SubsumExpr(core::Bstr(u"2:G,1:H").get());
   return slot.get();
 }
 
 void BM_DataSetResetSubsum(benchmark::State& state) {
-  IDataSet* ds = DataOf(static_cast<int>(state.range(0)));
+  IDataSet* ds = DataOf(static_cast<int>(state.range(0)), true);
   if (!ds) return state.SkipWithError("no data set");
   for (auto _ : state) ds->ResetSubsum();
   LONG count = 0;
@@ -85,7 +86,7 @@ void BM_DataSetResetSubsum(benchmark::State& state) {
 }
 
 void BM_SubtotalTreeBuild(benchmark::State& state) {
-  IDataSet* ds = DataOf(static_cast<int>(state.range(0)));
+  IDataSet* ds = DataOf(static_cast<int>(state.range(0)), true);
   if (!ds) return state.SkipWithError("no data set");
   ds->ResetSubsum();
   Host host;

@@ -1,6 +1,7 @@
 #include "common/page_elements.h"
 
 #include "common/dataset_interfaces.h"
+#include "common/imageset_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
@@ -28,17 +29,32 @@ bool ForEachPageElement(IOleClientSite* site,
   return true;
 }
 
-std::vector<std::pair<std::u16string, std::u16string>> PageDataSets(IOleClientSite* site) {
+namespace {
+
+// The page's elements that answer the interface and have an id, with the
+// DataID each gives.
+template <class Source>
+std::vector<std::pair<std::u16string, std::u16string>> PageSourcesOf(IOleClientSite* site) {
   std::vector<std::pair<std::u16string, std::u16string>> found;
   ForEachPageElement(site, [&](IDispatch* element, std::u16string_view id) {
-    auto dataSet = com::ComPtr<IDispatch>(element).As<IDataSet>();
-    if (!dataSet || id.empty()) return true;
+    auto source = com::ComPtr<IDispatch>(element).As<Source>();
+    if (!source || id.empty()) return true;
     core::Bstr dataId;
-    dataSet->get_DataID(&dataId);
+    source->get_DataID(&dataId);
     found.emplace_back(std::u16string(id), std::u16string(dataId.view()));
     return true;
   });
   return found;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::u16string, std::u16string>> PageDataSets(IOleClientSite* site) {
+  return PageSourcesOf<IDataSet>(site);
+}
+
+std::vector<std::pair<std::u16string, std::u16string>> PageImageSets(IOleClientSite* site) {
+  return PageSourcesOf<IImageSet>(site);
 }
 
 com::ComPtr<IDispatch> ObjectOfElement(IDispatch* element) {

@@ -140,4 +140,27 @@ int Fill(C* buffer, C ch, int count) {
   return count;
 }
 
+// Calls `match` with the 1-based position of each place, from the first,
+// where `pattern` matches the text ignoring ASCII case, while it answers
+// true. An empty pattern matches at every position up to the text's end.
+template <class C, class F>
+void ForEachMatchNoCase(const C* text, const C* pattern, F match) {
+  const int textLength = Len(text), patternLength = Len(pattern);
+  for (int start = 0; start <= textLength - patternLength; ++start)
+    if ((patternLength == 0 || Compare<C, true>(text + start, pattern, patternLength) == 0) && !match(start + 1)) return;
+}
+
+// 1 and the 1-based position of the first match ignoring ASCII case, or 0
+// and -1.
+template <class C>
+int FindNoCase(const C* text, const C* pattern, int* position) {
+  int found = -1;
+  ForEachMatchNoCase(text, pattern, [&](int at) {
+    found = at;
+    return false;
+  });
+  if (position) *position = found;
+  return found > 0 ? 1 : 0;
+}
+
 }  // namespace folio::common::detail

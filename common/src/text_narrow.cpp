@@ -56,6 +56,18 @@ int TxtNextLineA(LPCSTR text, int position) {
   return i;
 }
 
+int TxtFindNoCaseA(LPCSTR text, LPCSTR pattern, int* position) { return detail::FindNoCase(text, pattern, position); }
+
+int TxtCountNoCaseA(LPCSTR text, LPCSTR pattern, int* count) {
+  int matches = 0;
+  detail::ForEachMatchNoCase(text, pattern, [&](int) {
+    ++matches;
+    return true;
+  });
+  if (count) *count = matches > 0 ? matches : -1;
+  return matches > 0 ? 1 : 0;
+}
+
 int TxtFindLastCharA(LPCSTR text, char ch) {
   int found = -1;
   if (text)

@@ -46,21 +46,7 @@ int TxtQuoteW(LPCWSTR text, LPWSTR buffer, size_t capacity) {
 
 void TxtUnquoteTrimW(LPWSTR text, bool unquote) { detail::UnquoteTrim(text, unquote); }
 
-int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) {
-  int textLength = TxtLenW(text), needleLength = TxtLenW(needle);
-  int found = -1;
-  if (needleLength <= textLength) {
-    for (int start = 0; start <= textLength - needleLength; ++start) {
-      if (TxtCmpNIW(text + start, needle, needleLength) == 0) {
-        found = start + 1;
-        break;
-      }
-    }
-    if (needleLength == 0) found = 1;
-  }
-  if (position) *position = found;
-  return found > 0 ? 1 : 0;
-}
+int TxtFindNoCaseW(LPCWSTR text, LPCWSTR needle, int* position) { return detail::FindNoCase(text, needle, position); }
 
 int TxtToIntW(LPCWSTR text) { return core::WToI(text); }
 

@@ -1,6 +1,7 @@
 // An image set of a page for the tests of picture-showing controls:
-// pictures by name (counting the asks; the name "missing" has none), and
-// the notifications it sends its sinks from inside its loop over them.
+// pictures by name (counting the asks; "missing" and the other unknown
+// names have none), and the notifications it sends its sinks from inside
+// its loop over them.
 #pragma once
 
 #include <functional>
@@ -54,7 +55,8 @@ class FakeImageSet final : public com::Object<com::DispatchImpl<IImageSet, Image
   HRESULT get_Version(BSTR*) override { return E_NOTIMPL; }
   HRESULT GetPicture(LPSTR name, IPicture** picture) override {
     asked.push_back(name);
-    if (std::string(name) == "missing") return S_OK;
+    for (const std::string& none : unknown)
+      if (none == name) return S_OK;
     if (!bitmaps) return OleCreatePictureIndirect(nullptr, IPicture::iid, TRUE, reinterpret_cast<void**>(picture));
     PICTDESC desc{};
     desc.cbSizeofstruct = sizeof desc;
@@ -76,6 +78,8 @@ class FakeImageSet final : public com::Object<com::DispatchImpl<IImageSet, Image
   std::vector<std::string> asked;
   // Pictures are 16 x 16 bitmaps (else pictures without a type).
   bool bitmaps = false;
+  // Names without a picture.
+  std::vector<std::string> unknown = {"missing"};
 };
 
 }  // namespace folio::common::testing

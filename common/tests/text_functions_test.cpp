@@ -55,6 +55,25 @@ TEST(TextFunctions, FindNoCase) {
   }
 }
 
+// The narrow searches: the first match's position and the number of
+// matches, overlapping ones and one that ends the text included.
+TEST(TextFunctions, FindAndCountNoCaseNarrow) {
+  struct Case {
+    const char *text, *pattern;
+    int found, position, counted, count;
+  } cases[] = {{"a:b", ":", 1, 2, 1, 1},          {"ab:", ":", 1, 3, 1, 1},
+               {"PageSkip", "pageskip", 1, 1, 1, 1}, {"ab", "abc", 0, -1, 0, -1},
+               {"x,y,", ",", 1, 2, 1, 2},        {"aaa", "aa", 1, 1, 1, 2},
+               {"Orders", "DERS", 1, 3, 1, 1},    {nullptr, "a", 0, -1, 0, -1}};
+  for (const auto& c : cases) {
+    int position = 99, count = 99;
+    EXPECT_EQ(TxtFindNoCaseA(c.text, c.pattern, &position), c.found) << c.pattern;
+    EXPECT_EQ(position, c.position) << c.pattern;
+    EXPECT_EQ(TxtCountNoCaseA(c.text, c.pattern, &count), c.counted) << c.pattern;
+    EXPECT_EQ(count, c.count) << c.pattern;
+  }
+}
+
 TEST(TextFunctions, QuoteAndUnquote) {
   WCHAR buffer[16];
   EXPECT_EQ(TxtQuoteW(u"a\"b\\", buffer, 16), 8);

@@ -31,6 +31,13 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     PostQuitMessage(0);
     return 0;
   }
+  // The frame grows beyond the screen when a picture of a whole page is
+  // taken: headless, it is bound by no screen.
+  if (message == WM_GETMINMAXINFO && lParam) {
+    auto* info = reinterpret_cast<MINMAXINFO*>(lParam);
+    info->ptMaxTrackSize = POINT{32767, 32767};
+    return 0;
+  }
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 

@@ -49,6 +49,7 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
   if (window) run.timeout = std::chrono::milliseconds(0);
   for (size_t i = 1; i < args.size(); ++i) {
     std::string value, error;
+    if (args[i] == "--help" || args[i] == "-h") return UsageRequest{};
     if (TakeOption(args, i, "--timeout", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       std::optional<double> seconds = folio::core::ParseDouble(value);
@@ -60,7 +61,7 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
       std::optional<Answer> answer = ParseAnswer(value);
       if (!answer) return UsageRequest{"--answer takes ok, cancel, abort, retry, ignore, yes, no, tryagain or continue, not \"" + value + "\""};
       run.answers.push_back(*answer);
-    } else if (window && TakeOption(args, i, "--size", value, error)) {
+    } else if (TakeOption(args, i, "--size", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       if (!ParseSize(value, run.width, run.height))
         return UsageRequest{"--size takes WIDTHxHEIGHT in pixels (1 to 16384), not \"" + value + "\""};
@@ -68,6 +69,8 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--screenshot needs the name of a PNG file"};
       run.screenshot = value;
+    } else if (!window && args[i] == "--full-page") {
+      run.fullPage = true;
     } else if (TakeOption(args, i, "--office-out", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--office-out needs the name of a folder"};
@@ -92,6 +95,7 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
     }
   }
   if (run.target.empty()) return UsageRequest{args[0] + " needs the URL or path of a page"};
+  if (run.fullPage && run.screenshot.empty()) return UsageRequest{"--full-page goes with --screenshot"};
   if (propertyPages && run.element.empty()) return UsageRequest{"proppage needs the id of the element whose pages open"};
   return run;
 }
@@ -214,7 +218,8 @@ Command ParseSites(const std::vector<std::string>& args) {
 }
 
 Command ParseCommandLine(const std::vector<std::string>& args) {
-  if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") return UsageRequest{};
+  if (args.empty()) return UsageRequest{kNoCommand};
+  if (args[0] == "help" || args[0] == "--help" || args[0] == "-h") return UsageRequest{};
   if (args[0] == "run") return ParseRun(args, false);
   if (args[0] == "proppage") return ParseRun(args, true);
   if (args[0] == "open") return ParseRun(args, false, true);
@@ -225,15 +230,18 @@ Command ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string UsageText() {
   return "usage:\n"
-         "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png]\n"
-         "            [--input FILE] [--office-out FOLDER]\n"
+         "  folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--size WIDTHxHEIGHT]\n"
+         "            [--screenshot FILE.png [--full-page]] [--input FILE] [--office-out FOLDER]\n"
          "      opens the page headless, creates its controls, runs its scripts and serves\n"
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
          "      --answer: how the next message box or dialog of a component is answered (ok,\n"
          "      cancel, abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
-         "      --screenshot: when the run ends, the page's picture (its windowed controls\n"
-         "      at their places, its positioned elements plainly) goes to the PNG file;\n"
+         "      --size: the page window's size in pixels (1024x768 unless given); the page\n"
+         "      is laid out for it and scrolls when it is larger;\n"
+         "      --screenshot: when the run ends, the page window's picture (the page laid\n"
+         "      out and drawn, its controls in it) goes to the PNG file; with --full-page\n"
+         "      the whole page from its top, however long;\n"
          "      --input: once the page is idle, plays the file's lines as a user's input,\n"
          "      waiting for the page to be idle after each: move, down, up, click, dblclick,\n"
          "      rclick X Y (page pixels; 'right' after the verb for the right button),\n"
@@ -273,7 +281,13 @@ std::string UsageText() {
          "      http://sales.example.com, https://*.example.com, *://intranet,\n"
          "      http://10.1.2.*). Pages of trusted sites, like pages of this machine and\n"
          "      its intranet, may have the local database run SQL for them.\n"
-         "The registry and the platform's files live in $FOLIO_HOME (default ~/.folio).\n";
+         "  folio help\n"
+         "      prints this text (as do --help and run --help).\n"
+         "The registry and the platform's files live in $FOLIO_HOME (default ~/.folio).\n"
+         "Exit codes: 0 done (or help asked for); 1 a script error, a control or\n"
+         "library that failed, or a screenshot not written; 2 a command line that makes\n"
+         "no sense (or none); 3 the page could not be fetched; 4 the page was still\n"
+         "busy at the time-out; 5 no display to open a window on.\n";
 }
 
 }  // namespace folio::host

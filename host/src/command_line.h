@@ -1,6 +1,6 @@
 // The program's command line:
-//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--screenshot FILE.png] [--input FILE]
-//             [--office-out FOLDER]
+//   folio run URL-or-path [--timeout SECONDS] [--answer BUTTON]... [--size WIDTHxHEIGHT]
+//             [--screenshot FILE.png [--full-page]] [--input FILE] [--office-out FOLDER]
 //   folio open URL-or-path [--size WIDTHxHEIGHT] [--timeout SECONDS] [--answer BUTTON]...
 //   folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...
 //   folio regsvr [-u] LIBRARY...
@@ -37,6 +37,7 @@ struct RunOptions {
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
+  bool fullPage = false;   // the screenshot shows the whole page, not only the window
   std::string input;       // the file of user input played once the page is idle
   std::string officeOut;   // the folder the books of running spreadsheet programs go to at the end
   // `folio proppage`: once the page is idle, the property frame of this
@@ -45,9 +46,9 @@ struct RunOptions {
   std::string element;
   std::vector<PageStep> steps;
   // `folio open`: the page in a window of the desktop until the user closes
-  // it (or its timeout, when one is given); the window's size, 0 for the
-  // page area's.
+  // it (or its timeout, when one is given).
   bool window = false;
+  // The page window's size (`--size`), 0 for the default page area's.
   int width = 0, height = 0;
 };
 
@@ -67,6 +68,9 @@ struct SitesOptions {
 struct UsageRequest {
   std::string error;
 };
+// No command at all: the usage, and the exit code of a command line that
+// makes no sense.
+inline constexpr char kNoCommand[] = "no command given";
 
 using Command = std::variant<RunOptions, RegsvrOptions, SitesOptions, UsageRequest>;
 

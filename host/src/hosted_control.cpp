@@ -5,8 +5,10 @@
 #include "com/persist.h"
 #include "com/property_bag.h"
 #include "core/wtext.h"
+#include "gdi/gdi.h"
 #include "hresult_text.h"
 #include "net/urlmon.h"
+#include "win/win.h"
 
 namespace folio::host {
 
@@ -69,6 +71,11 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
   }
   std::unique_ptr<HostedControl> hosted(new HostedControl());
   HRESULT hr = ::CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, hosted->m_control.put_void());
+  if (hr == REGDB_E_CLASSNOTREG) {
+    err << "folio: " << label << ": class not registered: " << folio::core::GuidToString(*clsid)
+        << " (register the library that serves it with: folio regsvr LIBRARY)\n";
+    return nullptr;
+  }
   if (FAILED(hr)) {
     err << "folio: " << label << " could not be created (" << folio::core::GuidToString(*clsid)
         << "): " << HresultText(hr) << "\n";
@@ -148,6 +155,10 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
       hosted->m_site->SetInPlaceObject(inPlace.get());
   }
   object->SetControl(hosted->m_control.get());
+  if (window) {
+    hosted->m_window = window;
+    window->AddControl(hosted.get());
+  }
   return hosted;
 }
 
@@ -156,6 +167,8 @@ HostedControl::~HostedControl() { Close(); }
 void HostedControl::Close() {
   if (m_closed) return;
   m_closed = true;
+  if (m_window) m_window->RemoveControl(this);
+  m_window = nullptr;
   if (m_sink) {
     m_sink->Detach();
     if (m_cookie) {
@@ -187,6 +200,29 @@ HWND HostedControl::Window() const {
   HWND hwnd = nullptr;
   if (!window || FAILED(window->GetWindow(&hwnd))) return nullptr;
   return hwnd;
+}
+
+void HostedControl::MoveTo(const RECT* place) {
+  if (m_closed || !m_site) return;
+  HWND window = Window();
+  if (!place) {
+    // Hidden by the page's style: its window goes with it.
+    if (window) ShowWindow(window, SW_HIDE);
+    return;
+  }
+  m_site->OnPosRectChange(place);
+  if (window && !IsWindowVisible(window)) ShowWindow(window, SW_SHOWNA);
+}
+
+void HostedControl::DrawInto(HDC dc, const RECT& box) {
+  if (m_closed || !m_control || Window()) return;
+  ComPtr<IViewObject> view = m_control.As<IViewObject>();
+  if (!view) return;
+  const RECTL bounds{box.left, box.top, box.right, box.bottom};
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+  view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0);
+  RestoreDC(dc, saved);
 }
 
 HRESULT HostedControl::TranslateAccelerator(MSG& msg) const {

@@ -18,7 +18,7 @@
 
 namespace folio::host {
 
-class HostedControl {
+class HostedControl final : public PlacedControl {
  public:
   // The control of an OBJECT element, or null when it cannot be made: then
   // the element keeps no object and the reason goes to `err`, tagged with
@@ -45,9 +45,15 @@ class HostedControl {
   // control took it (the message may have been changed either way).
   HRESULT TranslateAccelerator(MSG& msg) const;
 
+  // PlacedControl
+  html::Element& ElementOf() override { return *m_element; }
+  void MoveTo(const RECT* place) override;
+  void DrawInto(HDC dc, const RECT& box) override;
+
  private:
   HostedControl() = default;
 
+  PageWindow* m_window = nullptr;  // while the control is placed in it
   folio::com::ComPtr<html::Element> m_element;
   folio::com::ComPtr<IUnknown> m_control;
   folio::com::ComPtr<ControlSite> m_site;

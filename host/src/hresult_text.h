@@ -1,4 +1,6 @@
-// HRESULTs as the host reports them: "0x80040154 (class not registered)".
+// HRESULTs as the host reports them, by name and number with what they
+// mean: "REGDB_E_CLASSNOTREG 0x80040154 (class not registered)"; a code
+// without a name is its number alone.
 #pragma once
 
 #include <string>

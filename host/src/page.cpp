@@ -3,12 +3,21 @@
 // and letting everything go at the end.
 #include "page.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "com/activation.h"
+#include "com/categories.h"
 #include "com/dispatch.h"
+#include "com/errorinfo.h"
+#include "com/safety.h"
 #include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "hresult_text.h"
 #include "html/charset.h"
+#include "net/file_url.h"
 #include "net/url.h"
 #include "net/urlmon.h"
 #include "web_browser.h"
@@ -128,12 +137,77 @@ void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16
   m_document = html::CreateDocument({url, codePage, charset}, this);
   const RunOptions& options = m_run.Options();
   const SIZE area{options.width > 0 ? options.width : kPageWidth, options.height > 0 ? options.height : kPageHeight};
-  m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent, area, &m_browser == m_run.TopBrowser());
+  m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent, area, &m_browser == m_run.TopBrowser(),
+                                              [this](const std::u16string& url, std::string& bytes) {
+                                                return FetchForLayout(url, bytes);
+                                              });
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
   ComPtr<IServiceProvider> bindHost = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
   m_document->SetServices(MakePageServices(bindHost.get()).get());
   SetUpScripts();
   if (ComPtr<IDispatch> external = m_browser.External()) m_document->GetWindow().SetExternal(external.get());
+}
+
+namespace {
+
+// The caption of the page's own message boxes (confirm, prompt).
+constexpr char16_t kDialogTitle[] = u"Message from the page";
+
+// Whether a page may script an object of the class: the class says so in
+// the registry, or the object, asked, takes untrusted callers.
+bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
+  if (folio::com::ClassImplementsCategory(clsid, CATID_SafeForScripting)) return true;
+  ComPtr<IObjectSafety> safety;
+  if (!object || FAILED(object->QueryInterface(IObjectSafety::iid, safety.put_void()))) return false;
+  return SUCCEEDED(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER,
+                                                     INTERFACESAFE_FOR_UNTRUSTED_CALLER));
+}
+
+}  // namespace
+
+HRESULT CreateScriptableObject(const VARIANT& progId, VARIANT* result) {
+  if (progId.vt != VT_BSTR || !progId.bstrVal || !*progId.bstrVal) return E_INVALIDARG;
+  const std::u16string name(folio::core::BstrView(progId.bstrVal));
+  CLSID clsid{};
+  HRESULT hr = CLSIDFromProgID(name.c_str(), &clsid);
+  if (FAILED(hr))
+    return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
+                                   u"ActiveXObject: no class is registered as \"" + name + u"\"", hr);
+  ComPtr<IDispatch> object;
+  hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, object.put_void());
+  if (FAILED(hr))
+    return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
+                                   u"ActiveXObject: \"" + name + u"\" could not be created", hr);
+  if (!SafeForScripting(clsid, object.get()))
+    return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
+                                   u"ActiveXObject: \"" + name + u"\" is not marked safe for scripting",
+                                   E_ACCESSDENIED);
+  if (result) {
+    result->vt = VT_DISPATCH;
+    result->pdispVal = object.Detach();
+  }
+  return S_OK;
+}
+
+bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
+  // Files are read at once; anything else is downloaded while the page's
+  // loop serves what else is pending.
+  if (std::optional<std::u16string> path = folio::net::FileUrlToPath(url)) {
+    std::ifstream in(std::filesystem::path(Utf16ToUtf8(*path)), std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+  }
+  if (!Running()) return false;
+  Downloaded file;
+  if (Download(url, m_run.Deadline(), [this] { return !Running(); }, &file)) return false;
+  bytes = std::move(file.bytes);
+  return true;
+}
+
+void Page::AfterScript() {
+  // What the script changed is laid out and shown.
+  if (m_scriptDepth == 0 && !m_building && !m_shutDown && m_pageWindow) m_pageWindow->Relayout();
 }
 
 void Page::SetExternal(IDispatch* external) {
@@ -163,6 +237,7 @@ void Page::BuildPage(std::u16string_view text) {
   if (html::Element* body = m_document->Body()) FlushWrites(*body, 0);
   if (!Running()) m_run.NoteStoppedWhile("the building of the page");
   m_building = false;
+  AfterScript();
 }
 
 void Page::Complete() {
@@ -215,7 +290,8 @@ void Page::SetUpScripts() {
       m_engine->AddNamedItem(name, value.pdispVal);
   }
   // The window's methods are global functions too, as in the browser.
-  for (const char16_t* name : {u"alert", u"setTimeout", u"clearTimeout", u"close", u"execScript", u"navigate"}) {
+  for (const char16_t* name : {u"alert", u"setTimeout", u"clearTimeout", u"setInterval", u"clearInterval", u"confirm",
+                                u"prompt", u"close", u"execScript", u"navigate"}) {
     std::u16string member = name;
     m_engine->DefineFunction(member, [this, member](std::span<const Variant> args, VARIANT* result) -> HRESULT {
       if (!m_window) return E_UNEXPECTED;
@@ -223,6 +299,26 @@ void Page::SetUpScripts() {
       return folio::com::InvokeByName(m_window.get(), member, DISPATCH_METHOD, list, result);
     });
   }
+  // `new ActiveXObject(progid)`: classes safe for scripting only.
+  m_engine->DefineFunction(u"ActiveXObject", [](std::span<const Variant> args, VARIANT* result) -> HRESULT {
+    return CreateScriptableObject(args.empty() ? Variant() : args[0], result);
+  });
+  // console.log and console.error: to standard error, marked as the page's.
+  m_engine->DefineFunction(u"__folioConsole", [this](std::span<const Variant> args, VARIANT*) -> HRESULT {
+    if (args.size() != 2 || m_run.TimeIsUp()) return S_OK;
+    m_err << "folio: console." << Utf16ToUtf8(html::TextOfValue(args[0])) << ": "
+          << Utf16ToUtf8(html::TextOfValue(args[1])) << "\n";
+    m_err.flush();
+    return S_OK;
+  });
+  m_engine->Run(
+      u"var console = (function (write) {\n"
+      u"  function writer(kind) {\n"
+      u"    return function () { write(kind, Array.prototype.join.call(arguments, ' ')); };\n"
+      u"  }\n"
+      u"  return { log: writer('log'), info: writer('info'), warn: writer('warn'), error: writer('error') };\n"
+      u"})(__folioConsole);",
+      u"folio", 1, nullptr, nullptr);
   // The page's opener: a global of the script, which window.opener reads
   // and writes too.
   m_engine->Run(u"var opener = null;", u"folio", 1, nullptr, nullptr);
@@ -234,8 +330,13 @@ bool Page::RunOneDueTimer(core::Clock::time_point now) {
   if (!Running()) return false;
   std::optional<TimerQueue::Timer> timer = m_timers.TakeDue(now);
   if (!timer) return false;
+  const char16_t* source = timer->repeat ? u"setInterval" : u"setTimeout";
   if (timer->expression.vt == VT_DISPATCH) CallHandler(timer->expression.pdispVal, {}, nullptr);
-  else RunScript(folio::core::BstrView(timer->expression.bstrVal), u"setTimeout", 1);
+  else RunScript(folio::core::BstrView(timer->expression.bstrVal), source, 1);
+  if (timer->repeat && !m_shutDown) {
+    m_timers.Rearm(std::move(*timer), now);
+    m_run.TimersChanged();
+  }
   return true;
 }
 
@@ -271,8 +372,8 @@ bool Page::ShowPropertyPages(PageStepDriver& driver) {
   return !driver.Failed();
 }
 
-bool Page::SaveScreenshot(const std::string& path) {
-  HRESULT hr = m_pageWindow ? m_pageWindow->SaveScreenshot(path) : E_FAIL;
+bool Page::SaveScreenshot(const std::string& path, bool fullPage) {
+  HRESULT hr = m_pageWindow ? m_pageWindow->SaveScreenshot(path, fullPage) : E_FAIL;
   if (SUCCEEDED(hr)) return true;
   m_err << "folio: cannot write the screenshot " << path << ": " << HresultText(hr) << "\n";
   return false;
@@ -325,6 +426,33 @@ HRESULT Page::SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) {
   if (!timerId) return E_POINTER;
   *timerId = m_timers.Set(Variant(expression), msec);
   m_run.TimersChanged();
+  return S_OK;
+}
+
+HRESULT Page::SetInterval(const VARIANT& expression, LONG msec, LONG* timerId) {
+  if (!timerId) return E_POINTER;
+  *timerId = m_timers.Set(Variant(expression), msec, true);
+  m_run.TimersChanged();
+  return S_OK;
+}
+
+HRESULT Page::Confirm(std::u16string_view text, bool* ok) {
+  if (!ok) return E_POINTER;
+  // As the page's message box, answered as message boxes are.
+  const std::u16string message(text);
+  *ok = MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OKCANCEL | MB_ICONQUESTION) == IDOK;
+  return S_OK;
+}
+
+HRESULT Page::Prompt(std::u16string_view text, std::u16string_view initial, std::optional<std::u16string>* answer) {
+  if (!answer) return E_POINTER;
+  // Asked as a message box with OK and Cancel: OK gives the text proposed,
+  // Cancel nothing (null to the script).
+  const std::u16string message(text);
+  if (MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+    *answer = std::u16string(initial);
+  else
+    answer->reset();
   return S_OK;
 }
 

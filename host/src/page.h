@@ -34,6 +34,12 @@ namespace folio::host {
 // the page's own, which is JavaScript.
 bool IsJavaScriptLanguage(std::u16string_view language);
 
+// `new ActiveXObject(progid)` of a page's script: the object of the class
+// the ProgID names, when the class is safe for scripting (as a browser
+// allows in its default zone); E_ACCESSDENIED, with the reason as error
+// information, when it is not.
+HRESULT CreateScriptableObject(const VARIANT& progId, VARIANT* result);
+
 class Page final : public html::PageHost, public EventListener {
  public:
   // The page of `browser`, its window a child of `parent` (null: a window
@@ -86,12 +92,18 @@ class Page final : public html::PageHost, public EventListener {
   // `folio proppage` (page.cpp): the element's property frame, driven by
   // the steps; false when it could not be shown or a step failed.
   bool ShowPropertyPages(PageStepDriver& driver);
-  bool SaveScreenshot(const std::string& path);
+  // The page's picture as a PNG file: the window's, or with `fullPage` the
+  // whole page's.
+  bool SaveScreenshot(const std::string& path, bool fullPage = false);
 
   // html::PageHost
   void Alert(std::u16string_view text) override;
   HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) override;
   HRESULT ClearTimeout(LONG timerId) override;
+  HRESULT SetInterval(const VARIANT& expression, LONG msec, LONG* timerId) override;
+  HRESULT Confirm(std::u16string_view text, bool* ok) override;
+  HRESULT Prompt(std::u16string_view text, std::u16string_view initial,
+                 std::optional<std::u16string>* answer) override;
   HRESULT Close() override;
   HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) override;
   HRESULT Write(std::u16string_view text) override;
@@ -136,13 +148,20 @@ class Page final : public html::PageHost, public EventListener {
   void ArmTimeLimit();
   void FireOnload();
   bool Running() { return m_run.Running(); }
+  // Once the outermost script is done, the page is laid out again.
+  void AfterScript();
   struct ScriptDepth {
-    explicit ScriptDepth(int& depth) : m_depth(depth) { ++m_depth; }
-    ~ScriptDepth() { --m_depth; }
+    explicit ScriptDepth(Page& page) : m_page(page) { ++m_page.m_scriptDepth; }
+    ~ScriptDepth() {
+      --m_page.m_scriptDepth;
+      m_page.AfterScript();
+    }
     ScriptDepth(const ScriptDepth&) = delete;
     ScriptDepth& operator=(const ScriptDepth&) = delete;
-    int& m_depth;
+    Page& m_page;
   };
+  // Pictures and style sheets of the page, for its layout.
+  bool FetchForLayout(const std::u16string& url, std::string& bytes);
 
   // User input (page_input.cpp).
   bool MoveFocusAcrossControls(bool backward);

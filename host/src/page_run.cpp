@@ -167,7 +167,7 @@ int PageRun::Run() {
     if (pagesFailed && exitCode == kExitOk) exitCode = kExitFailure;
     if (!m_options.screenshot.empty()) {
       Page* page = TopPage();
-      if ((!page || !page->SaveScreenshot(m_options.screenshot)) && exitCode == kExitOk) exitCode = kExitFailure;
+      if ((!page || !page->SaveScreenshot(m_options.screenshot, m_options.fullPage)) && exitCode == kExitOk) exitCode = kExitFailure;
     }
     if (!ReportOfficeBooks() && exitCode == kExitOk) exitCode = kExitFailure;
   }

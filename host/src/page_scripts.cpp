@@ -40,7 +40,7 @@ PageVBScript& Page::VBScript() {
 bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int line) {
   if (!Running()) return false;
   PageRun::Busy busy(m_run, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
-  ScriptDepth depth(m_scriptDepth);
+  ScriptDepth depth(*this);
   ArmTimeLimit();
   script::ScriptError error;
   if (VBScript().Run(code, source, line, &error)) return true;
@@ -51,7 +51,7 @@ bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int
 bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {
   if (!Running() || !m_engine) return false;
   PageRun::Busy busy(m_run, "a script still running (" + Utf16ToUtf8(source) + ":" + std::to_string(line) + ")");
-  ScriptDepth depth(m_scriptDepth);
+  ScriptDepth depth(*this);
   ArmTimeLimit();
   script::ScriptError error;
   if (SUCCEEDED(m_engine->Run(code, source, line, nullptr, &error))) return true;
@@ -62,7 +62,7 @@ bool Page::RunScript(std::u16string_view code, std::u16string_view source, int l
 bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIANT* result) {
   if (!Running() || !m_engine || !handler) return false;
   PageRun::Busy busy(m_run, "a script still running (a handler of an event or a timer)");
-  ScriptDepth depth(m_scriptDepth);
+  ScriptDepth depth(*this);
   ArmTimeLimit();
   script::ScriptError error;
   if (SUCCEEDED(m_engine->Call(handler, args, result, &error))) return true;
@@ -93,7 +93,7 @@ HRESULT Page::ExecScript(std::u16string_view code, std::u16string_view language,
   if (!IsJavaScriptLanguage(language)) return E_INVALIDARG;
   if (!Running() || !m_engine) return E_UNEXPECTED;
   PageRun::Busy busy(m_run, "a script still running (execScript)");
-  ScriptDepth depth(m_scriptDepth);
+  ScriptDepth depth(*this);
   ArmTimeLimit();
   script::ScriptError error;
   HRESULT hr = m_engine->Run(code, u"execScript", 1, result, &error);

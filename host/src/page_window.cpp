@@ -20,106 +20,22 @@ using folio::core::Variant;
 namespace {
 
 constexpr char16_t kClassName[] = u"Internet Explorer_Server";
-// The body's margin, and the gap between controls in the flow.
-constexpr LONG kMargin = 8;
-constexpr LONG kGap = 4;
+// What a click on a scroll bar's arrow or a turn of the wheel scrolls.
+constexpr LONG kLine = 16;
 
-std::u16string StyleText(IHTMLStyle* style, HRESULT (IHTMLStyle::*get)(BSTR*)) {
-  BSTR value = nullptr;
-  if (!style || FAILED((style->*get)(&value)) || !value) return {};
-  std::u16string text(folio::core::BstrView(value));
-  SysFreeString(value);
-  return text;
-}
-
-std::optional<LONG> StyleLength(IHTMLStyle* style, HRESULT (IHTMLStyle::*get)(VARIANT*), LONG whole) {
-  Variant value;
-  if (!style || FAILED((style->*get)(&value)) || value.vt != VT_BSTR) return std::nullopt;
-  return html::PixelsOf(folio::core::BstrView(value.bstrVal), whole);
-}
-
-ComPtr<IHTMLStyle> StyleOf(html::Element& element) {
-  ComPtr<IHTMLStyle> style;
-  if (FAILED(element.Html()->get_style(style.put()))) return nullptr;
-  return style;
-}
-
-// Whether the element or one above it is hidden by its style.
-bool Hidden(html::Element& element) {
-  for (html::Element* e = &element; e; e = e->Parent()) {
-    ComPtr<IHTMLStyle> style = StyleOf(*e);
-    if (folio::core::WcsIEqualAscii(StyleText(style.get(), &IHTMLStyle::get_display), u"none")) return true;
-    if (e == &element &&
-        folio::core::WcsIEqualAscii(StyleText(style.get(), &IHTMLStyle::get_visibility), u"hidden"))
-      return true;
-  }
-  return false;
-}
-
-// The element's text with its blanks collapsed, as a browser shows it.
-std::u16string ShownText(html::Element& element) {
-  std::u16string text;
-  if (element.Tag() == u"input") {
-    text = element.GetAttribute(u"value").value_or(u"");
-  } else {
-    bool blank = false;
-    for (char16_t c : element.TextContent()) {
-      if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
-        blank = !text.empty();
-        continue;
-      }
-      if (blank) text += u' ';
-      blank = false;
-      text += c;
-    }
-  }
-  return text;
-}
-
-bool IsField(const html::Element& element) {
-  return element.Tag() == u"input" || element.Tag() == u"select" || element.Tag() == u"textarea" ||
-         element.Tag() == u"button";
-}
-
-SIZE TextSize(std::u16string_view text) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  RECT r{0, 0, 0, 0};
-  DrawTextW(dc, text.data(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_NOPREFIX | DT_SINGLELINE);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  return {r.right - r.left, r.bottom - r.top};
-}
-
-}  // namespace
-
-std::optional<RECT> PositionedBox(html::Element& element) {
-  ComPtr<IHTMLStyle> style = StyleOf(element);
-  std::optional<LONG> left = StyleLength(style.get(), &IHTMLStyle::get_left, PageArea().cx);
-  std::optional<LONG> top = StyleLength(style.get(), &IHTMLStyle::get_top, PageArea().cy);
-  if (!left || !top) return std::nullopt;
-  std::optional<LONG> width = StyleLength(style.get(), &IHTMLStyle::get_width, PageArea().cx);
-  std::optional<LONG> height = StyleLength(style.get(), &IHTMLStyle::get_height, PageArea().cy);
-  if (!width)
-    if (auto a = element.GetAttribute(u"width")) width = html::PixelsOf(*a, PageArea().cx);
-  if (!height)
-    if (auto a = element.GetAttribute(u"height")) height = html::PixelsOf(*a, PageArea().cy);
-  if (!width || !height) {
-    SIZE text = TextSize(ShownText(element));
-    if (!width) width = text.cx + (IsField(element) ? 8 : 0);
-    if (!height) height = text.cy + (IsField(element) ? 6 : 0);
-  }
-  return RECT{*left, *top, *left + *width, *top + *height};
-}
-
-namespace {
 SIZE g_pageArea{kPageWidth, kPageHeight};
+
+bool SameRect(const std::optional<RECT>& a, const std::optional<RECT>& b) {
+  if (a.has_value() != b.has_value()) return false;
+  return !a || (a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom);
+}
+
 }  // namespace
 
 SIZE PageArea() { return g_pageArea; }
 
-PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top)
-    : m_document(document), m_flow(kMargin), m_top(top) {
+PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top, Fetcher fetch)
+    : m_document(document), m_fetch(std::move(fetch)), m_layout(document, *this), m_top(top) {
   if (parent) {
     RECT client{};
     GetClientRect(parent, &client);
@@ -132,7 +48,7 @@ PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool to
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &PageWindow::Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::intptr_t>(COLOR_WINDOW + 1));
+    wc.hbrBackground = nullptr;  // the page paints all of itself
     wc.lpszClassName = kClassName;
     RegisterClassExW(&wc);
   });
@@ -146,13 +62,28 @@ PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool to
 
 LRESULT CALLBACK PageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<PageWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (message == WM_PAINT && self) {
-    PAINTSTRUCT ps;
-    if (HDC dc = BeginPaint(hwnd, &ps)) self->Paint(dc);
-    EndPaint(hwnd, &ps);
-    return 0;
+  if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(hwnd, &ps)) self->Paint(dc, ps.rcPaint);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: return 1;  // the page paints its background
+    case WM_SIZE:
+      if (self->m_top) self->FollowSize();
+      if (!self->m_laying) self->Relayout();
+      break;
+    case WM_VSCROLL: self->OnScroll(SB_VERT, LOWORD(wParam)); return 0;
+    case WM_HSCROLL: self->OnScroll(SB_HORZ, LOWORD(wParam)); return 0;
+    case WM_MOUSEWHEEL: {
+      const int notches = static_cast<short>(HIWORD(wParam)) / WHEEL_DELTA;
+      self->ScrollTo(POINT{self->m_scroll.x, self->m_scroll.y - notches * 3 * kLine});
+      return 0;
+    }
+    default: break;
   }
-  if (message == WM_SIZE && self && self->m_top) self->FollowSize();
   return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
@@ -163,8 +94,10 @@ void PageWindow::FollowSize() {
   static bool following = false;
   if (following) return;
   following = true;
-  RECT client{};
-  GetClientRect(m_hwnd, &client);
+  // The window's whole size: its scroll bars come and go inside it.
+  RECT whole{};
+  GetWindowRect(m_hwnd, &whole);
+  const RECT client{0, 0, whole.right - whole.left, whole.bottom - whole.top};
   g_pageArea = SIZE{client.right, client.bottom};
   for (HWND up = GetParent(m_hwnd); up; up = GetParent(up)) {
     RECT r = client;
@@ -181,59 +114,145 @@ PageWindow::~PageWindow() {
   }
 }
 
+SIZE PageWindow::ClientSize() const {
+  RECT client{0, 0, g_pageArea.cx, g_pageArea.cy};
+  if (m_hwnd) GetClientRect(m_hwnd, &client);
+  return SIZE{std::max<LONG>(1, client.right - client.left), std::max<LONG>(1, client.bottom - client.top)};
+}
+
 RECT PageWindow::Place(html::Element& element, SIZE size) {
-  ComPtr<IHTMLStyle> style = StyleOf(element);
-  std::optional<LONG> left = StyleLength(style.get(), &IHTMLStyle::get_left, PageArea().cx);
-  std::optional<LONG> top = StyleLength(style.get(), &IHTMLStyle::get_top, PageArea().cy);
-  if (left && top) return RECT{*left, *top, *left + size.cx, *top + size.cy};
-  RECT place{kMargin, m_flow, kMargin + size.cx, m_flow + size.cy};
-  m_flow += size.cy + kGap;
-  return place;
+  m_sizes[&element] = size;
+  m_layout.Invalidate();
+  Relayout();
+  std::optional<RECT> box = m_layout.BoxOf(element);
+  if (!box) return RECT{0, 0, size.cx, size.cy};
+  OffsetRect(&*box, -m_scroll.x, -m_scroll.y);
+  return *box;
 }
 
-std::vector<PageWindow::Shown> PageWindow::ShownElements() {
-  std::vector<Shown> shown;
-  // Each outermost positioned element, in document order; OBJECTs are their
-  // controls' to draw.
-  for (const ComPtr<html::Element>& element : m_document.Elements()) {
-    if (element->Tag() == u"object" || element->Tag() == u"script" || element->Tag() == u"style") continue;
-    std::optional<RECT> box = PositionedBox(*element);
-    if (!box || Hidden(*element)) continue;
-    bool inner = false;
-    for (html::Element* up = element->Parent(); up && !inner; up = up->Parent()) inner = PositionedBox(*up).has_value();
-    if (inner) continue;
-    Shown item{*box, ShownText(*element), IsField(*element), false};
-    if (item.field)
-      item.button = element->Tag() == u"button" ||
-                    folio::core::WcsIEqualAscii(element->GetAttribute(u"type").value_or(u""), u"button") ||
-                    folio::core::WcsIEqualAscii(element->GetAttribute(u"type").value_or(u""), u"submit");
-    shown.push_back(std::move(item));
-  }
-  return shown;
+void PageWindow::AddControl(PlacedControl* control) {
+  if (!control) return;
+  m_controls.push_back(control);
+  m_places[control] = m_layout.BoxOf(control->ElementOf());
+  if (m_places[control]) OffsetRect(&*m_places[control], -m_scroll.x, -m_scroll.y);
+  // Placed before it was active: it follows where the page has put it since.
+  MoveControls();
 }
 
-void PageWindow::Paint(HDC dc) {
-  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-  for (const Shown& item : ShownElements()) {
-    RECT r = item.box;
-    if (item.field) {
-      if (item.button) {
-        DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
-      } else {
-        FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
-        DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-      }
-      InflateRect(&r, -3, -2);
-      DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &r,
-                DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER | (item.button ? DT_CENTER : DT_LEFT) | DT_END_ELLIPSIS);
-    } else {
-      DrawTextW(dc, item.text.c_str(), static_cast<int>(item.text.size()), &r, DT_NOPREFIX | DT_WORDBREAK);
-    }
-  }
-  SelectObject(dc, oldFont);
+void PageWindow::RemoveControl(PlacedControl* control) {
+  std::erase(m_controls, control);
+  m_places.erase(control);
+  if (control) m_sizes.erase(&control->ElementOf());
 }
+
+bool PageWindow::Relayout() {
+  if (m_laying) return false;
+  m_laying = true;
+  bool laid = false;
+  // Scroll bars that come or go change the window's client area: the page
+  // is laid out again for what is left (twice at most: a bar that comes
+  // makes the page narrower, and so perhaps longer, never shorter).
+  for (int pass = 0; pass < 3; ++pass) {
+    if (!m_layout.Update(ClientSize())) break;
+    laid = true;
+    UpdateScrollBars();
+  }
+  m_laying = false;
+  if (!laid) return false;
+  MoveControls();
+  if (m_hwnd) InvalidateRect(m_hwnd, nullptr, FALSE);
+  return true;
+}
+
+SIZE PageWindow::PageSize() {
+  Relayout();
+  return m_layout.PageSize();
+}
+
+void PageWindow::UpdateScrollBars() {
+  if (!m_hwnd) return;
+  const SIZE page = m_layout.PageSize();
+  const SIZE client = ClientSize();
+  m_scroll.x = std::clamp<LONG>(m_scroll.x, 0, std::max<LONG>(0, page.cx - client.cx));
+  m_scroll.y = std::clamp<LONG>(m_scroll.y, 0, std::max<LONG>(0, page.cy - client.cy));
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = (bar == SB_HORZ ? page.cx : page.cy) - 1;
+    info.nPage = static_cast<UINT>(bar == SB_HORZ ? client.cx : client.cy);
+    info.nPos = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
+    SetScrollInfo(m_hwnd, bar, &info, TRUE);
+  }
+}
+
+void PageWindow::MoveControls() {
+  for (PlacedControl* control : std::vector<PlacedControl*>(m_controls)) {
+    std::optional<RECT> place = m_layout.BoxOf(control->ElementOf());
+    if (place) OffsetRect(&*place, -m_scroll.x, -m_scroll.y);
+    auto& last = m_places[control];
+    if (SameRect(last, place)) continue;
+    last = place;
+    control->MoveTo(place ? &*place : nullptr);
+  }
+}
+
+void PageWindow::ScrollTo(POINT to) {
+  const SIZE page = m_layout.PageSize();
+  const SIZE client = ClientSize();
+  to.x = std::clamp<LONG>(to.x, 0, std::max<LONG>(0, page.cx - client.cx));
+  to.y = std::clamp<LONG>(to.y, 0, std::max<LONG>(0, page.cy - client.cy));
+  if (to.x == m_scroll.x && to.y == m_scroll.y) return;
+  m_scroll = to;
+  if (!m_hwnd) return;
+  SetScrollPos(m_hwnd, SB_HORZ, m_scroll.x, TRUE);
+  SetScrollPos(m_hwnd, SB_VERT, m_scroll.y, TRUE);
+  MoveControls();
+  InvalidateRect(m_hwnd, nullptr, FALSE);
+}
+
+void PageWindow::OnScroll(int bar, WORD request) {
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_ALL;
+  GetScrollInfo(m_hwnd, bar, &info);
+  LONG pos = info.nPos;
+  const LONG page = static_cast<LONG>(info.nPage);
+  switch (request) {
+    case SB_LINEUP: pos -= kLine; break;
+    case SB_LINEDOWN: pos += kLine; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: pos = info.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = info.nMax; break;
+    default: return;
+  }
+  ScrollTo(bar == SB_VERT ? POINT{m_scroll.x, pos} : POINT{pos, m_scroll.y});
+}
+
+void PageWindow::Paint(HDC dc, const RECT& area) {
+  // While the page is being laid out (a picture it fetches lets the loop
+  // run) there is nothing whole to draw: the window is painted again after.
+  if (m_laying) return;
+  Relayout();
+  m_layout.Draw(dc, m_scroll, area);
+}
+
+std::optional<SIZE> PageWindow::ControlSize(html::Element& object) {
+  auto found = m_sizes.find(&object);
+  if (found == m_sizes.end()) return std::nullopt;
+  return found->second;
+}
+
+void PageWindow::DrawControl(html::Element& object, HDC dc, const RECT& box) {
+  for (PlacedControl* control : m_controls)
+    if (&control->ElementOf() == &object) control->DrawInto(dc, box);
+}
+
+bool PageWindow::Fetch(const std::u16string& url, std::string& bytes) { return m_fetch && m_fetch(url, bytes); }
 
 namespace {
 // The visible pop-ups owned (at any depth) by the window tree `window`
@@ -259,22 +278,44 @@ std::vector<HWND> PopupsOf(HWND window) {
 }
 }  // namespace
 
-HRESULT PageWindow::SaveScreenshot(const std::string& path) {
+HRESULT PageWindow::SaveScreenshot(const std::string& path, bool fullPage) {
   if (!m_hwnd) return E_FAIL;
-  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && PopupsOf(m_hwnd).empty()) return folio::gdi::SaveWindowPng(m_hwnd, path);
-  std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true);
-  return picture ? picture->SavePng(path) : E_FAIL;
+  Relayout();
+  RECT window{};
+  GetWindowRect(m_hwnd, &window);
+  const SIZE client = ClientSize();
+  const SIZE page = m_layout.PageSize();
+  const bool grow = fullPage && (page.cx > client.cx || page.cy > client.cy);
+  const POINT scroll = m_scroll;
+  if (grow) {
+    // The window as large as the page (as wide as the page was laid out
+    // for), its windows and all, for as long as the picture is taken.
+    ScrollTo(POINT{0, 0});
+    MoveWindow(m_hwnd, 0, 0, client.cx, std::min(page.cy, kLongestPage), TRUE);
+    Relayout();
+  }
+  HRESULT hr = E_FAIL;
+  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && PopupsOf(m_hwnd).empty()) {
+    hr = folio::gdi::SaveWindowPng(m_hwnd, path);
+  } else {
+    std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true);
+    hr = picture ? picture->SavePng(path) : E_FAIL;
+  }
+  if (grow) {
+    POINT origin{window.left, window.top};
+    if (HWND parent = GetParent(m_hwnd)) ScreenToClient(parent, &origin);
+    MoveWindow(m_hwnd, origin.x, origin.y, window.right - window.left, window.bottom - window.top, TRUE);
+    Relayout();
+    ScrollTo(scroll);
+  }
+  return hr;
 }
 
 std::uint64_t PageWindow::Repaint() {
   if (!m_hwnd) return 0;
-  // Scripts change the page's elements without telling the window: what it
-  // draws of them is compared with what it drew.
-  std::vector<Shown> shown = ShownElements();
-  if (shown != m_shown) {
-    m_shown = std::move(shown);
-    InvalidateRect(m_hwnd, nullptr, TRUE);
-  }
+  // Scripts change the page without telling the window: it lays the page
+  // out again when what it holds changed.
+  Relayout();
   std::uint64_t version = 1469598103934665603ull;  // FNV-1a over what makes the picture
   auto mix = [&version](std::uint64_t value) {
     for (int i = 0; i < 8; ++i) {

@@ -1,6 +1,7 @@
-// The page's timers (window.setTimeout): each runs once, at or after its
-// time on the platform's clock, in the order of their times (and of their
-// setting, for equal times).
+// The page's timers (window.setTimeout, window.setInterval): each runs at
+// or after its time on the platform's clock, in the order of their times
+// (and of their setting, for equal times); a timeout once, an interval
+// again every period until it is cleared.
 #pragma once
 
 #include <optional>
@@ -19,9 +20,17 @@ class TimerQueue {
     core::Clock::time_point due;
     core::Variant expression;  // script text (VT_BSTR) or a function (VT_DISPATCH)
     LONG msec = 0;
+    bool repeat = false;
   };
 
-  LONG Set(core::Variant expression, LONG msec);
+  // The shortest period of an interval: one of 0 ms would never let the
+  // page's loop go on.
+  static constexpr LONG kShortestInterval = 10;
+
+  LONG Set(core::Variant expression, LONG msec, bool repeat = false);
+  // An interval that ran is due again one period later (from `now` when it
+  // fell far behind), unless it was cleared while it ran.
+  void Rearm(Timer timer, core::Clock::time_point now);
   // False when no such timer waits (it ran, was cleared, or never was).
   bool Clear(LONG id);
   bool Empty() const { return m_timers.empty(); }
@@ -34,6 +43,7 @@ class TimerQueue {
 
  private:
   std::vector<Timer> m_timers;  // in the order they were set
+  std::optional<LONG> m_running;  // the interval taken to run, until it is armed again
   LONG m_nextId = 1;
 };
 

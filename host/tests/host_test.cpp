@@ -64,7 +64,17 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
   EXPECT_EQ(std::get<SitesOptions>(ParseCommandLine({"sites", "remove", "x://y"})).action,
             SitesOptions::Action::Remove);
 
-  EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({"--help"})).error, "");
+  // Help asked for is no error, wherever it is asked; no command at all is.
+  for (const auto& args : std::vector<std::vector<std::string>>{{"--help"}, {"help"}, {"run", "--help"},
+                                                                 {"run", "a.html", "-h"}, {"proppage", "--help"}})
+    EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine(args)).error, "") << args.back();
+  EXPECT_EQ(std::get<UsageRequest>(ParseCommandLine({})).error, kNoCommand);
+
+  Command sized = ParseCommandLine({"run", "a.html", "--size", "640x480", "--screenshot", "a.png", "--full-page"});
+  ASSERT_TRUE(std::holds_alternative<RunOptions>(sized));
+  EXPECT_EQ(std::get<RunOptions>(sized).width, 640);
+  EXPECT_EQ(std::get<RunOptions>(sized).height, 480);
+  EXPECT_TRUE(std::get<RunOptions>(sized).fullPage);
   const std::vector<std::vector<std::string>> wrong = {
       {"run"},
       {"run", "a", "b"},
@@ -75,6 +85,8 @@ TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
       {"run", "a", "--answer", "perhaps"},
       {"run", "a", "--fast"},
       {"run", "a", "--step", "dump"},
+      {"run", "a", "--full-page"},
+      {"run", "a", "--size", "1x0", "--screenshot", "a.png"},
       {"proppage", "a"},
       {"proppage", "a", "el", "other"},
       {"proppage", "a", "el", "--step", "type 1 x"},
@@ -438,7 +450,8 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
     ASSERT_TRUE(window.Handle());
     // The first in the flow of the page, the second where its style puts it.
     for (const CLSID& clsid : {siteFirst, siteLast}) {
-      const char16_t* style = clsid == siteFirst ? u"height: 30px" : u"left: 100px; top: 50px; height: 30px";
+      const char16_t* style =
+          clsid == siteFirst ? u"height: 30px" : u"position: absolute; left: 100px; top: 50px; height: 30px";
       ComPtr<html::Element> object = document->CreateElement(
           u"object", {{u"classid", u"clsid:" + folio::core::GuidToWString(clsid)}, {u"style", style}});
       root->AppendChild(object.get());

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "page_control.h"
+#include "page_fixture.h"
 #include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -24,40 +24,10 @@
 namespace folio::host::testing {
 namespace {
 
-using folio::net::testing::Reply;
-using folio::net::testing::TestServer;
-
-// The test control's OBJECT tag, with what goes inside it.
-std::string ControlTag(const std::string& attributes, const std::string& params = "") {
-  return "<object " + attributes + " classid=\"clsid:" + page_control::kClsidText + "\">" + params + "</object>";
-}
-
 // Korean text of a page, in its code page.
 std::string InCodePage(const std::string& utf8, UINT codePage) {
   return folio::core::ToNarrow(folio::core::Utf8ToUtf16(utf8), codePage);
 }
-
-class PageRunTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_FolioPageControl});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-    ASSERT_NE(registered.out.find("registered"), std::string::npos) << registered.out;
-  }
-
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  // Serves the page at /name and runs it.
-  Finished RunPage(const std::string& name, const std::string& bytes, const std::string& contentType,
-                   std::vector<std::string> extra = {}) {
-    server.Answer("/" + name, Reply::Text(bytes, contentType));
-    std::vector<std::string> args{"run", server.Url("/" + name)};
-    args.insert(args.end(), extra.begin(), extra.end());
-    return Folio(args);
-  }
-
-  TempHome home;
-  TestServer server;
-};
 
 TEST_F(PageRunTest, ControlsParamsScriptsAndEventsMeetOnThePage) {
   const std::string page =
@@ -93,7 +63,7 @@ TEST_F(PageRunTest, ControlsParamsScriptsAndEventsMeetOnThePage) {
                                  "site 949 Alpha true",
                                  "answer 42",
                                  "no handler undefined",
-                                 "place 200x30 512x20",
+                                 "place 200x30 504x20",
                                  "found 첫째 첫째 첫째 첫째 []",
                                  "object true 15",
                                  "loaded complete",
@@ -349,8 +319,12 @@ TEST_F(PageRunTest, AControlThatCannotBeCreatedLeavesItsElementWithoutObject) {
   Finished run = RunPage("partial.html", page, "text/html");
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "true fallback here\n");
-  EXPECT_NE(run.err.find("partial.html:2: the OBJECT \"ghost\" could not be created"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("class not registered"), std::string::npos) << run.err;
+  // The class that is not registered is named, with what to do about it.
+  EXPECT_NE(run.err.find("partial.html:2: the OBJECT \"ghost\": class not registered: "
+                         "{00000000-1111-2222-3333-444444444444}"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("folio regsvr"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find("partial.html:3: the OBJECT \"nameless\" names no class"), std::string::npos) << run.err;
 }
 

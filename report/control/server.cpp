@@ -2,24 +2,19 @@
 // property page's class, its file version and the four entry points.
 #include "com/server.h"
 #include "shell/version.h"
+#include "rep_prop_page.h"
 #include "wrep.h"
 
 FOLIO_FILE_VERSION(4, 0, 2, 7);
 
 namespace {
 
-// The property page is registered with the control; until the page itself
-// is built its class makes no objects.
-HRESULT PageNotAvailable(REFIID, void** ppv) {
-  if (ppv) *ppv = nullptr;
-  return CLASS_E_CLASSNOTAVAILABLE;
-}
-
 const folio::com::ServerModule& Module() {
   static const folio::com::ServerModule module({
       folio::com::ServerClassOf<folio::report::CPaxelWRep>(
           folio::common::FrameControlRegistration(folio::report::ReportIdentity())),
-      {folio::common::FramePageRegistration(folio::report::ReportIdentity()), &PageNotAvailable},
+      folio::com::ServerClassOf<folio::report::CRepPropPage>(
+          folio::common::FramePageRegistration(folio::report::ReportIdentity())),
   });
   return module;
 }

@@ -258,9 +258,12 @@ void CPaxelPrint::SaveToImageFiles(const PageImageJob& given, bool onCallersThre
   HBITMAP fileBitmap = nullptr;
   HGDIOBJ oldFile = nullptr;
   int fileNumber = 1;
+  // A file of one page at the page's own size is the page's bitmap itself:
+  // it is written from there, without a copy.
+  const bool direct = job.pagesPerFile == 1 && targetWidth == pageWidth && targetHeight == pageHeight;
   for (int l = 0; go && l < n; ++l) {
     const int k = l % job.pagesPerFile;
-    if (!fileBitmap) {
+    if (!fileBitmap && !direct) {
       const int slots = std::min(job.pagesPerFile, n - l);
       fileBitmap = MakePageBitmap(fileDc, targetWidth, targetHeight * slots, job.bitsPerPixel);
       if (!fileBitmap) break;
@@ -275,11 +278,14 @@ void CPaxelPrint::SaveToImageFiles(const PageImageJob& given, bool onCallersThre
     Rectangle(pageDc, 0, 0, job.paperWidth, -job.paperHeight);
     int done = 0;
     if (DrawPage(pageDc, done, m_preview) == E_FAIL) break;
-    // The page into its slot, in pixels.
-    const int saved = SaveDC(pageDc);
-    SetMapMode(pageDc, MM_TEXT);
-    StretchBlt(fileDc, 0, k * targetHeight, targetWidth, targetHeight, pageDc, 0, 0, pageWidth, pageHeight, SRCCOPY);
-    RestoreDC(pageDc, saved);
+    if (!direct) {
+      // The page into its slot, in pixels.
+      const int saved = SaveDC(pageDc);
+      SetMapMode(pageDc, MM_TEXT);
+      StretchBlt(fileDc, 0, k * targetHeight, targetWidth, targetHeight, pageDc, 0, 0, pageWidth, pageHeight,
+                 SRCCOPY);
+      RestoreDC(pageDc, saved);
+    }
     if (m_cancelCount.load() != 0) break;
     if (m_progressWindow) {
       if (onCallersThread)
@@ -287,7 +293,11 @@ void CPaxelPrint::SaveToImageFiles(const PageImageJob& given, bool onCallersThre
       else
         PostMessageW(m_progressWindow, WM_SAVEPROGRESS, static_cast<WPARAM>(l + 1), n);
     }
-    if (k + 1 == job.pagesPerFile || l == n - 1) {
+    if (direct) {
+      SelectObject(pageDc, oldPage);
+      CPageImageWriter::WritePageImage(pageBitmap, job.fileType, names.Name(fileNumber++, files), job.quality);
+      SelectObject(pageDc, pageBitmap);
+    } else if (k + 1 == job.pagesPerFile || l == n - 1) {
       SelectObject(fileDc, oldFile);
       CPageImageWriter::WritePageImage(fileBitmap, job.fileType, names.Name(fileNumber++, files), job.quality);
       DeleteObject(fileBitmap);

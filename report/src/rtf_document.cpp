@@ -1,6 +1,7 @@
 #include "report/rtf_document.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/taskmem.h"
@@ -94,6 +95,9 @@ int CPaxelRTFGen::Generate() {
   if (!m_engine) return 0;
   m_engine->BeginPrintRange();
   const bool landscape = m_engine->Info().orientation == kOrientLandscape;
+  int paperWidth = 0, paperHeight = 0;
+  m_engine->Info().PageSize(&paperWidth, &paperHeight);
+  paperWidth = std::abs(paperWidth), paperHeight = std::abs(paperHeight);
   if (!BeginDocument()) return 0;
   CPaxelWMFGen hex;
   int done = 0;
@@ -102,6 +106,10 @@ int CPaxelRTFGen::Generate() {
     if (!dc) return 0;
     SetBkMode(dc, TRANSPARENT);
     SetMapMode(dc, MM_ISOTROPIC);
+    // The page's extent and direction (y grows upwards on the page), so
+    // that a reader places the page upright in its picture frame.
+    SetWindowOrgEx(dc, 0, 0, nullptr);
+    SetWindowExtEx(dc, paperWidth, -paperHeight, nullptr);
     m_engine->SeekPrintPage();
     int lastPage = 0;
     if (m_engine->DrawPage(dc, lastPage, m_engine->PrintCursorForDrawing()) == E_FAIL) done = 1;

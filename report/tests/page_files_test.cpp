@@ -3,10 +3,12 @@
 // read back by the platform's picture decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,10 @@
 #include "report/page_images.h"
 #include "report/report_engine.h"
 #include "report/save_settings.h"
+#include "shell/folders.h"
+#include "test_support.h"
+#include "win/responder.h"
+#include "outside_tools.h"
 #include "report_fixture.h"
 #include "test_canvas.h"
 
@@ -262,6 +268,129 @@ TEST_F(PageFilesTest, BmpLayoutAtEveryDepth) {
     EXPECT_EQ(outside, 0) << c.bits;
     EXPECT_EQ(canvas.At(3, 140), RGB(255, 255, 255)) << c.bits;
   }
+}
+
+// Every kind of file as ImageMagick reads it, against the page drawn on a
+// memory DC in full colour: 24 bits exactly, 16 bits within a 5-bit step, 8
+// bits the palette entry nearest the drawn colour, 1 bit black where the
+// page is dark and white where it is light, JPEG within a small error. The
+// smaller depths are drawn at their depth step by step, so the edges of
+// smoothed text may land on a neighbouring colour: a few pixels may differ.
+TEST_F(PageFilesTest, ImageMagickReadsEveryKindOfFile) {
+  Build(3, 3);
+  ASSERT_TRUE(std::filesystem::exists(kImageMagick)) << "ImageMagick is not installed (scripts/setup.sh)";
+  int paperWidth = 0, paperHeight = 0;
+  info.PageSize(&paperWidth, &paperHeight);
+  paperWidth = std::abs(paperWidth), paperHeight = std::abs(paperHeight);
+  gdi::testing::TestCanvas measure(1, 1);
+  SetTenthMillimetreMapping(measure.Dc(), 100);
+  POINT corner{paperWidth, -paperHeight};
+  LPtoDP(measure.Dc(), &corner, 1);
+  const int width = std::abs(corner.x), height = std::abs(corner.y);
+  ASSERT_GT(width, 500);
+
+  gdi::testing::TestCanvas page(width, height);
+  SetTenthMillimetreMapping(page.Dc(), 100);
+  SetBkMode(page.Dc(), engine->Transparent() ? TRANSPARENT : OPAQUE);
+  Rectangle(page.Dc(), 0, 0, paperWidth, -paperHeight);
+  engine->BeginPrintRange();
+  engine->SeekPrintPage();
+  int done = 0;
+  engine->DrawPage(page.Dc(), done, engine->PrintCursorForDrawing());
+
+  const auto palette = EightBitPalette();
+  std::map<COLORREF, COLORREF> nearest;
+  auto paletteColour = [&](COLORREF c) {
+    auto [at, added] = nearest.try_emplace(c, 0);
+    if (!added) return at->second;
+    long bestDistance = -1;
+    for (const RGBQUAD& q : palette) {
+      const long dr = q.rgbRed - GetRValue(c), dg = q.rgbGreen - GetGValue(c), db = q.rgbBlue - GetBValue(c);
+      const long d = dr * dr + dg * dg + db * db;
+      if (bestDistance < 0 || d < bestDistance) bestDistance = d, at->second = RGB(q.rgbRed, q.rgbGreen, q.rgbBlue);
+    }
+    return at->second;
+  };
+  auto inPalette = [&](COLORREF c) {
+    for (const RGBQUAD& q : palette)
+      if (RGB(q.rgbRed, q.rgbGreen, q.rgbBlue) == c) return true;
+    return false;
+  };
+
+  struct Case {
+    int type, bits;
+    std::string name;
+    double differing;  // the share of pixels that may differ
+  };
+  const Case cases[] = {{kSaveBmp, 24, "p24.bmp", 0},     {kSaveBmp, 16, "p16.bmp", 0.005},
+                        {kSaveBmp, 8, "p8.bmp", 0.01},    {kSaveBmp, 1, "p1.bmp", 0.005},
+                        {kSaveJpeg, 24, "p.jpg", 0.005}};
+  for (const Case& c : cases) {
+    PageImageJob job = Job(c.name, c.type, c.bits, 1, kSizeScreen);
+    job.pages = {0};
+    engine->SaveToImageFiles(job, false);
+    const RgbImage read = ReadWithImageMagick((folder / c.name).string());
+    ASSERT_EQ(read.width, width) << c.name;
+    ASSERT_EQ(read.height, height) << c.name;
+    long differing = 0, foreign = 0, error = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const COLORREF drawn = page.At(x, y);
+        const unsigned char* p = read.At(x, y);
+        const COLORREF got = RGB(p[0], p[1], p[2]);
+        const int channel[3] = {GetRValue(drawn), GetGValue(drawn), GetBValue(drawn)};
+        int worst = 0;
+        for (int k = 0; k < 3; ++k) {
+          worst = std::max(worst, std::abs(channel[k] - p[k]));
+          error += std::abs(channel[k] - p[k]);
+        }
+        switch (c.bits) {
+          case 24: differing += c.type == kSaveJpeg ? worst > 64 : got != drawn; break;
+          case 16: differing += worst > 8; break;
+          case 8:
+            foreign += !inPalette(got);
+            differing += got != paletteColour(drawn);
+            break;
+          case 1: {
+            foreign += got != RGB(0, 0, 0) && got != RGB(255, 255, 255);
+            const int light = channel[0] + channel[1] + channel[2];
+            differing += (light < 192 && got != RGB(0, 0, 0)) || (light > 576 && got != RGB(255, 255, 255));
+            break;
+          }
+        }
+      }
+    const double pixels = double(width) * height;
+    EXPECT_LE(differing, long(c.differing * pixels)) << c.name;
+    EXPECT_EQ(foreign, 0) << c.name;
+    if (c.type == kSaveJpeg) EXPECT_LT(double(error) / (3 * pixels), 2.0) << c.name;
+  }
+}
+
+// A name that cannot be written: the user is offered the temporary folder
+// with the name's last part; declining writes nothing, accepting writes the
+// files there.
+TEST_F(PageFilesTest, ANameThatCannotBeWrittenIsOfferedInTheTemporaryFolder) {
+  com::testing::TempHome home;
+  Build(2 * 3, 3);
+  auto responder = std::make_shared<win::ScriptedResponder>();
+  win::SetResponder(responder);
+  responder->Push(IDCANCEL);
+  responder->Push(IDOK);
+  const PageImageJob job = Job("no folder/r.bmp", kSaveBmp, 24, 1, kSizePredefined);
+  engine->SaveToImageFiles(job, false);
+  EXPECT_TRUE(Files().empty());
+  engine->SaveToImageFiles(job, false);
+  win::SetResponder(nullptr);
+  const auto asked = responder->Asked();
+  ASSERT_EQ(asked.size(), 2u);
+  WCHAR temp[512] = {};
+  GetTempPathW(512, temp);
+  EXPECT_EQ(core::Utf16ToUtf8(asked[0].caption), "Save As");
+  EXPECT_EQ(core::Utf16ToUtf8(asked[0].text), core::Utf16ToUtf8(temp) + "r.bmp");
+  const std::filesystem::path tempFolder = core::Utf16ToUtf8(temp);
+  EXPECT_TRUE(std::filesystem::exists(tempFolder / "r_1.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(tempFolder / "r_2.bmp"));
+  EXPECT_TRUE(Files().empty());
 }
 
 // A cancel raised during the export keeps the files written and leaves no

@@ -2,7 +2,14 @@
 // hexadecimal lines, and pages that play back as they were drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <vector>
 #include <string>
 
 #include "core/variant.h"
@@ -13,6 +20,7 @@
 #include "report/page_images.h"
 #include "report/report_engine.h"
 #include "report/rtf_document.h"
+#include "outside_tools.h"
 #include "report_fixture.h"
 #include "test_canvas.h"
 
@@ -114,6 +122,75 @@ TEST_F(RtfTest, LandscapeSwapsTheGoalSizes) {
   const std::string rtf = Document();
   EXPECT_NE(rtf.find("\\picwgoal16154\\pichgoal11398\r\n"), std::string::npos);
   EXPECT_EQ(rtf.find("\\picwgoal11398"), std::string::npos);
+}
+
+// The document as other programs read it: unrtf takes one metafile a page
+// out of it, libwmf's wmf2svg finds each page's texts in its metafile, and
+// LibreOffice lays the document out as a PDF of as many pages, with the
+// same texts.
+TEST_F(RtfTest, OtherProgramsReadTheDocument) {
+  Build(6, 3, 1);
+  ASSERT_EQ(engine->PageCount(), 2);
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(::testing::TempDir()) / ("report_rtf_" + std::to_string(::getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string rtf = Document();
+  std::ofstream(folder / "doc.rtf", std::ios::binary) << rtf;
+  auto read = [](const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+
+  RunTool("cd " + Quoted(folder.string()) + " && unrtf --html doc.rtf > doc.html 2>unrtf.err");
+  std::vector<fs::path> pictures;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().extension() == ".wmf") pictures.push_back(entry.path());
+  std::sort(pictures.begin(), pictures.end());
+  ASSERT_EQ(pictures.size(), 2u) << read(folder / "unrtf.err");
+  const std::vector<std::vector<std::string>> texts = {{"Page 1 of 2", "n1", "n2", "n3"},
+                                                       {"Page 2 of 2", "n4", "n5", "n6"}};
+  for (size_t page = 0; page < 2; ++page) {
+    const fs::path svg = folder / ("page" + std::to_string(page + 1) + ".svg");
+    RunTool("wmf2svg -o " + Quoted(svg.string()) + " " + Quoted(pictures[page].string()) + " 2>/dev/null");
+    const std::string drawn = read(svg);
+    ASSERT_NE(drawn.find("<svg"), std::string::npos) << pictures[page];
+    for (const std::string& text : texts[page]) EXPECT_NE(drawn.find(">" + text + "<"), std::string::npos) << text;
+    EXPECT_EQ(drawn.find(page == 0 ? ">n4<" : ">n3<"), std::string::npos);
+  }
+
+  const std::string profile = "file://" + (folder / "profile").string();
+  RunTool("cd " + Quoted(folder.string()) + " && soffice -env:UserInstallation=" + Quoted(profile) +
+          " --headless --norestore --convert-to pdf --outdir . doc.rtf >/dev/null 2>&1");
+  const std::string pdf = (folder / "doc.pdf").string();
+  // The document names no paper, so the reader takes its own (Letter),
+  // which a page's picture fills: the closing paragraph falls on a page of
+  // its own, without text.
+  const std::string info = RunTool("pdfinfo " + Quoted(pdf) + " 2>&1");
+  const size_t at = info.find("Pages:");
+  ASSERT_NE(at, std::string::npos) << info;
+  const int pages = std::atoi(info.c_str() + at + 6);
+  EXPECT_GE(pages, 2);
+  EXPECT_LE(pages, 3);
+  for (int page = 1; page <= pages; ++page) {
+    std::string text = RunTool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " " +
+                               Quoted(pdf) + " - 2>/dev/null");
+    if (page > 2) {
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) || c == '\f'; }), text.end());
+      EXPECT_EQ(text, "") << page;
+      continue;
+    }
+    // Upright: the heading comes first, then the rows in order.
+    size_t last = 0;
+    for (const std::string& expected : texts[page - 1]) {
+      const size_t found = text.find(expected, last);
+      EXPECT_NE(found, std::string::npos) << expected << " in\n" << text;
+      if (found != std::string::npos) last = found;
+    }
+  }
+  if (!HasFailure()) fs::remove_all(folder);
 }
 
 // A page's metafile played back on the raster back end looks as the page

@@ -24,6 +24,8 @@ bool ForEachPageElement(IOleClientSite* site,
 // The data sets of the page, in document order: each element that answers
 // IDataSet and has an id, as (element id, its DataID).
 std::vector<std::pair<std::u16string, std::u16string>> PageDataSets(IOleClientSite* site);
+// The image sets of the page, likewise.
+std::vector<std::pair<std::u16string, std::u16string>> PageImageSets(IOleClientSite* site);
 
 // The control an OBJECT element holds; null for any other element, or an
 // OBJECT whose control could not be made.

@@ -78,5 +78,11 @@ int TxtLineEndA(LPCSTR text);
 int TxtNextLineA(LPCSTR text, int position);
 int TxtFindLastCharA(LPCSTR text, char ch);
 std::string TxtDigitsA(LPCSTR text);
+// 1 and the 1-based position of the first place where the pattern matches
+// ignoring ASCII case, or 0 and -1 (also for a pattern longer than the text).
+int TxtFindNoCaseA(LPCSTR text, LPCSTR pattern, int* position);
+// 1 and the number of places where the pattern matches ignoring ASCII case
+// (overlapping ones too), or 0 and -1.
+int TxtCountNoCaseA(LPCSTR text, LPCSTR pattern, int* count);
 
 }  // namespace folio::common

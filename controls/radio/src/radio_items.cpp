@@ -33,14 +33,14 @@ std::vector<std::string> Split(const std::string& text, const char* separator, U
 CBuffer::CBuffer(std::string_view text, std::string_view code, UINT codePage)
     : m_text(Field(text, codePage)), m_code(Field(code, codePage)) {}
 
-void ParseItems(std::string_view text, UINT codePage, ItemList& items) {
+void ParseItems(std::string_view text, UINT codePage, ItemList& items, bool marks) {
   items.clear();
   // The splitter reads up to a terminating zero.
   const std::string whole(text.substr(0, text.find('\0')));
   for (const std::string& entry : Split(whole, ",", codePage)) {
     if (entry.empty()) continue;
     const std::vector<std::string> parts = Split(entry, "^", codePage);
-    if (parts.size() != 2 && parts.size() != 3) continue;
+    if (parts.size() != 2 && (parts.size() != 3 || !marks)) continue;
     auto item = std::make_unique<CBuffer>(parts[1], parts[0], codePage);
     if (parts.size() == 3 && core::StrIEqualAscii(parts[2], "disabled")) item->SetDisabled(true);
     items.push_back(std::move(item));

@@ -52,6 +52,9 @@ const folio::com::DispatchTable& ControlTable() {
                                        Method(u"Focus", kFocus, &C::Focus),
                                        PropGet(u"Keys", kKeys, &C::get_Keys),
                                        PropGet(u"Services", kServices, &C::get_Services),
+                                       Prop(u"Windowless", kWindowless, &C::get_Windowless, &C::put_Windowless)
+                                           .Type(VT_BOOL),
+                                       PropGet(u"Where", kWhere, &C::get_Where),
                                    });
   return table;
 }
@@ -76,7 +79,7 @@ const folio::com::ControlClass& PageControlClass() {
                   true},
       // Loaded in this order, whatever the order of the PARAM tags.
       .properties = {{Persisted(u"Rows", kRows), Persisted(u"Caption", kCaption), Persisted(u"Visible", kVisible),
-                      Persisted(u"src", kSrc)},
+                      Persisted(u"src", kSrc), Persisted(u"Windowless", kWindowless)},
                      {}},
       .miscStatus = OLEMISC_SETCLIENTSITEFIRST,
       .defaultExtent = {40, 20},
@@ -188,7 +191,7 @@ class FetchCallback final : public folio::com::Object<IBindStatusCallback> {
 class PageControl final
     : public folio::com::Object<folio::com::DispatchImpl<IPageControl, ControlTable>,
                                 folio::com::Control<PageControlClass>, folio::com::SupportErrorInfoImpl<IPageControl>,
-                                IOleInPlaceActiveObject> {
+                                IOleInPlaceObject, IOleInPlaceActiveObject, IViewObject> {
  public:
   ~PageControl() { DropBrowser(); }
 
@@ -305,6 +308,56 @@ class PageControl final
     return m_window ? S_OK : E_FAIL;
   }
   HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+
+  // IOleInPlaceObject: the page moves the control when its layout does.
+  HRESULT UIDeactivate() override { return S_OK; }
+  HRESULT SetObjectRects(LPCRECT lprcPosRect, LPCRECT) override {
+    if (!lprcPosRect) return E_POINTER;
+    m_place = *lprcPosRect;
+    if (m_window)
+      MoveWindow(m_window, m_place.left, m_place.top, m_place.right - m_place.left, m_place.bottom - m_place.top, TRUE);
+    return S_OK;
+  }
+  HRESULT ReactivateAndUndo() override { return E_NOTIMPL; }
+
+  // IViewObject: without a window the page draws the control.
+  HRESULT Draw(DWORD aspect, LONG, void*, DVTARGETDEVICE*, HDC, HDC dc, LPCRECTL bounds, LPCRECTL,
+               BOOL (*)(ULONG_PTR), ULONG_PTR) override {
+    if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+    if (!dc || !bounds) return E_INVALIDARG;
+    RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
+    HBRUSH brush = CreateSolidBrush(kWindowlessColor);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, m_caption.view().data(), static_cast<int>(m_caption.view().size()), &r,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    return S_OK;
+  }
+  HRESULT GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE**) override { return E_NOTIMPL; }
+  HRESULT Freeze(DWORD, LONG, void*, DWORD*) override { return E_NOTIMPL; }
+  HRESULT Unfreeze(DWORD) override { return E_NOTIMPL; }
+  HRESULT SetAdvise(DWORD, DWORD, IAdviseSink*) override { return S_OK; }
+  HRESULT GetAdvise(DWORD*, DWORD*, IAdviseSink**) override { return E_NOTIMPL; }
+
+  HRESULT get_Windowless(VARIANT_BOOL* value) override {
+    *value = m_windowless;
+    return S_OK;
+  }
+  HRESULT put_Windowless(VARIANT_BOOL value) override {
+    m_windowless = value ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT get_Where(BSTR* value) override {
+    RECT r = m_place;
+    if (m_window) {
+      GetWindowRect(m_window, &r);
+      MapWindowPoints(nullptr, GetParent(m_window), reinterpret_cast<POINT*>(&r), 2);
+    }
+    return Text(folio::core::FormatInt(r.left) + u"," + folio::core::FormatInt(r.top) + u"," +
+                    folio::core::FormatInt(r.right) + u"," + folio::core::FormatInt(r.bottom),
+                value);
+  }
   HRESULT TranslateAccelerator(LPMSG msg) override {
     if (!msg || msg->message != WM_KEYDOWN) return S_FALSE;
     const bool take = msg->wParam == VK_F5;
@@ -426,7 +479,8 @@ class PageControl final
   // In a page's window the control is a window of its own.
   HRESULT InPlaceActivate(LONG verb, IOleClientSite* site, HWND parent, LPCRECT rect) override {
     HRESULT hr = ControlCore::InPlaceActivate(verb, site, parent, rect);
-    if (FAILED(hr) || !parent || !rect || m_window) return hr;
+    if (rect) m_place = *rect;
+    if (FAILED(hr) || !parent || !rect || m_window || m_windowless) return hr;
     RegisterWindowClass();
     const std::u16string title(m_caption.view());
     m_window = CreateWindowExW(0, kWindowClass, title.c_str(),
@@ -566,6 +620,8 @@ class PageControl final
   Bstr m_fontName;
   ComPtr<FetchCallback> m_fetch;
   HWND m_window = nullptr;
+  VARIANT_BOOL m_windowless = VARIANT_FALSE;
+  RECT m_place{};
   ComPtr<IWebBrowser2> m_browser;
   ComPtr<BrowserSink> m_sink;
   ComPtr<IConnectionPoint> m_events;

@@ -69,6 +69,13 @@ struct IPageControl : IDispatch {
   // What the control's site offers: "app <the browser application's
   // LocationURL> window <the title of the page's window's document>".
   virtual HRESULT get_Services(BSTR* value) = 0;
+  // With Windowless true (a PARAM) the control makes no window in the page:
+  // the page draws it (IViewObject) in its colour with its caption.
+  virtual HRESULT get_Windowless(VARIANT_BOOL* value) = 0;
+  virtual HRESULT put_Windowless(VARIANT_BOOL value) = 0;
+  // "left,top,right,bottom" of where the control is in the page's window
+  // now (its window's rectangle, or the place it was given last).
+  virtual HRESULT get_Where(BSTR* value) = 0;
 };
 
 namespace page_control {
@@ -76,6 +83,8 @@ namespace page_control {
 // Active in place in a page's window, the control is a child window of it
 // at its place, painted in this colour with its caption.
 inline constexpr COLORREF kWindowColor = 0x00C08020;  // RGB(32, 128, 192)
+// Windowless, the page draws it in this colour.
+inline constexpr COLORREF kWindowlessColor = 0x003080E0;  // RGB(224, 128, 48)
 
 inline constexpr char kClsidText[] = "3E5B7A10-94C2-4D6F-8A13-C0FFEE0000FF";
 inline constexpr CLSID kClsid = folio::core::MakeGuid(kClsidText);
@@ -109,6 +118,8 @@ enum : DISPID {
   kFocus,
   kKeys,
   kServices,
+  kWindowless,
+  kWhere,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 

@@ -1,6 +1,7 @@
 #include "bitmap.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "gdi_objects.h"
@@ -40,20 +41,60 @@ std::uint32_t Channels(DWORD raw, const DWORD masks[3]) {
   return (r << 16) | (g << 8) | b;
 }
 
-int NearestColor(const std::vector<RGBQUAD>& colors, std::uint32_t p) {
-  int best = 0;
-  long bestDistance = -1;
-  int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
-  for (size_t i = 0; i < colors.size(); ++i) {
-    long dr = colors[i].rgbRed - r, dg = colors[i].rgbGreen - g, db = colors[i].rgbBlue - b;
-    long d = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || d < bestDistance) best = static_cast<int>(i), bestDistance = d;
-    if (d == 0) break;
+}  // namespace
+
+NearestColorTable::NearestColorTable(const std::vector<RGBQUAD>& colors) {
+  m_memo.fill(~0u);
+  int distinct[3] = {0, 0, 0};
+  for (int c = 0; c < 3; ++c) {
+    bool seen[256] = {};
+    for (const RGBQUAD& q : colors) {
+      const BYTE v = c == 0 ? q.rgbRed : c == 1 ? q.rgbGreen : q.rgbBlue;
+      if (!seen[v]) seen[v] = true, ++distinct[c];
+    }
   }
-  return best;
+  m_channel = distinct[1] >= distinct[0] && distinct[1] >= distinct[2] ? 1 : distinct[0] >= distinct[2] ? 0 : 2;
+  m_entries.reserve(colors.size());
+  for (size_t i = 0; i < colors.size(); ++i) {
+    const RGBQUAD& q = colors[i];
+    const int v[3] = {q.rgbRed, q.rgbGreen, q.rgbBlue};
+    m_entries.push_back({v[m_channel], v[0], v[1], v[2], static_cast<int>(i)});
+  }
+  std::stable_sort(m_entries.begin(), m_entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
-}  // namespace
+int NearestColorTable::Find(std::uint32_t rgb) {
+  rgb &= 0xFFFFFF;
+  std::uint32_t& memo = m_memo[(rgb * 2654435761u) >> 22];
+  if ((memo >> 8) == rgb && memo != ~0u) return static_cast<int>(memo & 255);
+  if (m_entries.empty()) return 0;
+  const int r = (rgb >> 16) & 255, g = (rgb >> 8) & 255, b = rgb & 255;
+  const int key = m_channel == 0 ? r : m_channel == 1 ? g : b;
+  auto from = std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                               [](const Entry& e, int k) { return e.key < k; });
+  int best = 0, bestDistance = INT_MAX;
+  auto consider = [&](const Entry& e) {
+    const int dr = e.r - r, dg = e.g - g, db = e.b - b;
+    const int d = dr * dr + dg * dg + db * db;
+    if (d < bestDistance || (d == bestDistance && e.index < best)) best = e.index, bestDistance = d;
+  };
+  // Outwards from the key in both directions; a side ends where the key's
+  // difference alone exceeds the best distance (an equal one may still be
+  // a lower index).
+  for (auto it = from; it != m_entries.end(); ++it) {
+    const int dk = it->key - key;
+    if (dk * dk > bestDistance) break;
+    consider(*it);
+  }
+  for (auto it = from; it != m_entries.begin();) {
+    --it;
+    const int dk = key - it->key;
+    if (dk * dk > bestDistance) break;
+    consider(*it);
+  }
+  if (best <= 255) memo = (rgb << 8) | static_cast<std::uint32_t>(best);
+  return best;
+}
 
 void DibFormat::ReadRow(const BYTE* bits, int y, std::uint32_t* out) const {
   const BYTE* row = bits + Stride() * static_cast<size_t>(topDown ? y : height - 1 - y);
@@ -84,23 +125,26 @@ void DibFormat::ReadRow(const BYTE* bits, int y, std::uint32_t* out) const {
   }
 }
 
-void DibFormat::WriteRow(BYTE* bits, int y, const std::uint32_t* in, int x0, int x1) const {
+void DibFormat::WriteRow(BYTE* bits, int y, const std::uint32_t* in, int x0, int x1,
+                         NearestColorTable* nearest) const {
   BYTE* row = bits + Stride() * static_cast<size_t>(topDown ? y : height - 1 - y);
+  std::unique_ptr<NearestColorTable> own;
+  if (bpp <= 8 && !nearest && x1 > x0) nearest = (own = std::make_unique<NearestColorTable>(colors)).get();
   for (int x = x0; x < x1; ++x) {
     std::uint32_t p = in[x];
     switch (bpp) {
       case 1: {
         BYTE bit = BYTE(0x80 >> (x & 7));
-        if (NearestColor(colors, p) & 1) row[x >> 3] |= bit;
+        if (nearest->Find(p) & 1) row[x >> 3] |= bit;
         else row[x >> 3] &= BYTE(~bit);
         break;
       }
       case 4: {
-        BYTE v = BYTE(NearestColor(colors, p) & 15);
+        BYTE v = BYTE(nearest->Find(p) & 15);
         row[x >> 1] = (x & 1) ? BYTE((row[x >> 1] & 0xF0) | v) : BYTE((row[x >> 1] & 0x0F) | (v << 4));
         break;
       }
-      case 8: row[x] = BYTE(NearestColor(colors, p)); break;
+      case 8: row[x] = BYTE(nearest->Find(p)); break;
       case 16: {
         DWORD raw = Pack((p >> 16) & 255, masks[0]) | Pack((p >> 8) & 255, masks[1]) | Pack(p & 255, masks[2]);
         row[2 * x] = BYTE(raw), row[2 * x + 1] = BYTE(raw >> 8);
@@ -279,8 +323,9 @@ void Bitmap::AfterWrite(const RECT& rect) {
       for (int x = r.left; x < r.right; ++x) row[x] = ToMonoPixel(row[x]);
     }
   }
-  if (m_isDib)
-    for (int y = r.top; y < r.bottom; ++y) m_dib.WriteRow(m_bits.get(), y, view.Row(y), r.left, r.right);
+  if (!m_isDib) return;
+  if (m_dib.bpp <= 8 && !m_nearest) m_nearest = std::make_unique<NearestColorTable>(m_dib.colors);
+  for (int y = r.top; y < r.bottom; ++y) m_dib.WriteRow(m_bits.get(), y, view.Row(y), r.left, r.right, m_nearest.get());
 }
 
 BYTE Bitmap::AlphaAt(int x, int y) const {

@@ -2,6 +2,8 @@
 // whose bits the caller reads and writes in the layout it asked for.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -11,6 +13,26 @@
 namespace folio::gdi {
 
 class DeviceContext;
+
+// Which entry of a colour table is nearest a colour: the least squared
+// distance, the lowest index among equals. The entries are kept in the order
+// of the channel with the most distinct values, so a search stops once that
+// channel's difference alone is worse than the best found; and the answers
+// for recent colours are remembered, since a drawing repeats a few colours
+// over many pixels. One table serves one thread.
+class NearestColorTable {
+ public:
+  explicit NearestColorTable(const std::vector<RGBQUAD>& colors);
+  int Find(std::uint32_t rgb);  // 0x00RRGGBB
+
+ private:
+  struct Entry {
+    int key, r, g, b, index;
+  };
+  int m_channel = 1;  // 0 red, 1 green, 2 blue: the one the entries are sorted by
+  std::vector<Entry> m_entries;
+  std::array<std::uint32_t, 1024> m_memo;  // (rgb << 8) | index, ~0u when empty
+};
 
 // The layout of device-independent bits: size, row order, depth, colour
 // table or channel masks.
@@ -25,9 +47,12 @@ struct DibFormat {
 
   size_t Stride() const { return ((static_cast<size_t>(width) * bpp + 31) / 32) * 4; }
   size_t ImageSize() const { return Stride() * static_cast<size_t>(height); }
-  // Reads row y (0 = top) into pixels, and writes pixels [x0, x1) of row y.
+  // Reads row y (0 = top) into pixels, and writes pixels [x0, x1) of row y;
+  // colour-table depths look their indexes up in `nearest` (a table of
+  // these colours) when given, in a table of their own otherwise.
   void ReadRow(const BYTE* bits, int y, std::uint32_t* out) const;
-  void WriteRow(BYTE* bits, int y, const std::uint32_t* in, int x0, int x1) const;
+  void WriteRow(BYTE* bits, int y, const std::uint32_t* in, int x0, int x1,
+                NearestColorTable* nearest = nullptr) const;
   // Bytes of a BITMAPINFO describing this format (header, masks, colours).
   size_t InfoSize() const;
   void WriteInfo(BITMAPINFO* info) const;
@@ -83,6 +108,7 @@ class Bitmap final : public GdiObject, public RenderTarget {
   bool m_mono = false;
   bool m_isDib = false;
   DibFormat m_dib;
+  std::unique_ptr<NearestColorTable> m_nearest;  // for colour-table depths
   std::unique_ptr<BYTE[]> m_bits;
   cairo_surface_t* m_surface = nullptr;
 };

@@ -168,9 +168,12 @@ int GetDIBits(HDC dc, HBITMAP handle, UINT start, UINT lines, LPVOID bits, BITMA
   // into a scratch image of the full height so rows land where the
   // caller's buffer expects them.
   std::vector<BYTE> scratch(format.ImageSize());
+  std::unique_ptr<NearestColorTable> nearest;
+  if (format.bpp <= 8) nearest = std::make_unique<NearestColorTable>(format.colors);
   for (UINT i = start; i < start + lines; ++i) {
     int row = format.topDown ? static_cast<int>(i) : format.height - 1 - static_cast<int>(i);
-    format.WriteRow(scratch.data(), row, &pixels[static_cast<size_t>(row) * format.width], 0, format.width);
+    format.WriteRow(scratch.data(), row, &pixels[static_cast<size_t>(row) * format.width], 0, format.width,
+                    nearest.get());
   }
   // The caller's buffer holds `lines` scan lines starting at `start`.
   // Scan line i sits at offset i * stride of a full image in either row order.

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "bitmap.h"
+#include "button_painter.h"
 #include "gdi/call_log.h"
 #include "dc.h"
 #include "gdi/draw.h"
@@ -110,6 +111,8 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
     TextOutW(hdc, x, y, text.data(), static_cast<int>(text.size()));
     RestoreDC(hdc, saved);
   }
+
+  void DrawButton(HDC hdc, const folio::win::ButtonPicture& picture) override { PaintButton(hdc, picture); }
 
   HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) override {
     if (!packedDib || size < sizeof(BITMAPINFOHEADER)) return nullptr;

@@ -2,7 +2,9 @@
 // bits and drawing stay in step.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "test_canvas.h"
 
@@ -121,6 +123,62 @@ TEST(Dib, SixteenBitAndBottomUpSections) {
   EXPECT_EQ(GetPixel(dc, 0, 1), RGB(255, 0, 0));
   SetPixel(dc, 1, 0, RGB(0, 255, 0));
   EXPECT_EQ(bits[2 + 1], 0x03E0);  // top-right pixel lives in the second row of bits
+  SelectObject(dc, old);
+  DeleteObject(dib);
+  DeleteDC(dc);
+}
+
+// Drawing into a colour-table DIB picks, for every pixel, the entry at the
+// least squared distance and the lowest such index: checked against a plain
+// search over thousands of colours, with repeated and equidistant entries.
+TEST(Dib, ColourTableDepthsPickTheNearestEntry) {
+  Info8 info{};
+  info.header = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+  std::uint32_t seed = 12345;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (auto& c : info.colors) c = {BYTE(next()), BYTE(next()), BYTE(next()), 0};
+  info.colors[200] = info.colors[17];                 // a repeated colour: the first one counts
+  info.colors[30] = {10, 10, 10, 0};                  // (11, 10, 10) lies as far from both
+  info.colors[31] = {12, 10, 10, 0};
+  info.colors[250] = {0, 0, 0, 0};
+  info.colors[251] = {255, 255, 255, 0};
+  auto plain = [&](COLORREF c) {
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < 256; ++i) {
+      long dr = info.colors[i].rgbRed - GetRValue(c), dg = info.colors[i].rgbGreen - GetGValue(c),
+           db = info.colors[i].rgbBlue - GetBValue(c);
+      long d = dr * dr + dg * dg + db * db;
+      if (bestDistance < 0 || d < bestDistance) best = i, bestDistance = d;
+    }
+    return best;
+  };
+  TestCanvas source(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) source.Set(x, y, RGB(BYTE(next()), BYTE(next()), BYTE(next())));
+  const COLORREF chosen[] = {RGB(info.colors[17].rgbRed, info.colors[17].rgbGreen, info.colors[17].rgbBlue),
+                             RGB(11, 10, 10), RGB(0, 0, 0), RGB(255, 255, 255), RGB(1, 1, 1)};
+  for (int i = 0; i < 5; ++i) source.Set(i, 0, chosen[i]);
+  BYTE* bits = nullptr;
+  HBITMAP dib = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS,
+                                 reinterpret_cast<void**>(&bits), nullptr, 0);
+  ASSERT_TRUE(dib);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, dib);
+  ASSERT_TRUE(BitBlt(dc, 0, 0, 64, 64, source.Dc(), 0, 0, SRCCOPY));
+  EXPECT_EQ(bits[0], 17);
+  EXPECT_EQ(bits[1], 30);
+  EXPECT_EQ(bits[2], 250);
+  EXPECT_EQ(bits[3], 251);
+  int wrong = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) wrong += bits[y * 64 + x] != plain(source.At(x, y));
+  EXPECT_EQ(wrong, 0);
+  // Reading the section back as 8-bit DIB bits gives the same indexes.
+  Info8 back = info;
+  std::vector<BYTE> read(64 * 64);
+  ASSERT_EQ(GetDIBits(dc, dib, 0, 64, read.data(), reinterpret_cast<BITMAPINFO*>(&back), DIB_RGB_COLORS), 64);
+  EXPECT_EQ(std::memcmp(read.data(), bits, read.size()), 0);
   SelectObject(dc, old);
   DeleteObject(dib);
   DeleteDC(dc);

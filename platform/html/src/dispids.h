@@ -23,6 +23,12 @@ enum : DISPID {
   style,
   innerText,
   document,
+  innerHTML,
+  outerHTML,
+  insertAdjacentHTML,
+  appendChild,
+  removeChild,
+  insertBefore,
   // OBJECT
   object = kElementBase + 100,
   classid,
@@ -66,6 +72,10 @@ enum : DISPID {
   opener,
   open,
   navigate,
+  setInterval,
+  clearInterval,
+  confirm,
+  prompt,
 };
 }  // namespace window
 
@@ -91,6 +101,7 @@ enum : DISPID {
   getElementById,
   getElementsByTagName,
   documentMode,
+  createElement,
 };
 }  // namespace document
 

@@ -57,6 +57,7 @@ const folio::com::DispatchTable& DocumentScriptTable() {
                                               &S::getElementsByTagName, {u"v"}),
                                        PropGet(u"documentMode", id::documentMode, &S::get_documentMode),
                                        PropGet(u"activeElement", id::activeElement, &S::get_activeElement),
+                                       Method(u"createElement", id::createElement, &S::createElement, {u"eTag"}),
                                    });
   return table;
 }
@@ -266,6 +267,19 @@ HRESULT HtmlDocument::get_activeElement(IHTMLElement** p) {
   *p = nullptr;
   if (Element* element = ActiveElement()) return ComPtr<IHTMLElement>(element->Html()).CopyTo(p);
   return S_OK;
+}
+
+HRESULT HtmlDocument::createElement(BSTR eTag, IHTMLElement** newElem) {
+  if (!newElem) return E_POINTER;
+  *newElem = nullptr;
+  std::u16string_view tag = TrimSpace(BstrView(eTag));
+  // A tag name is letters and digits, from a letter.
+  if (tag.empty() || !((tag[0] >= u'a' && tag[0] <= u'z') || (tag[0] >= u'A' && tag[0] <= u'Z'))) return E_INVALIDARG;
+  for (char16_t c : tag)
+    if (!((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))) return E_INVALIDARG;
+  ComPtr<Element> element = CreateElement(tag, {});
+  if (!element) return E_OUTOFMEMORY;
+  return ComPtr<IHTMLElement>(element->Html()).CopyTo(newElem);
 }
 
 // --- The container --------------------------------------------------------------

@@ -18,6 +18,8 @@ struct IHTMLDocumentScript : IDispatch {
   virtual HRESULT getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) = 0;
   virtual HRESULT get_documentMode(LONG* p) = 0;
   virtual HRESULT get_activeElement(IHTMLElement** p) = 0;
+  // A new element of the tag's kind, not yet in the page.
+  virtual HRESULT createElement(BSTR eTag, IHTMLElement** newElem) = 0;
 
  protected:
   ~IHTMLDocumentScript() = default;
@@ -73,6 +75,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT getElementsByTagName(BSTR v, IHTMLElementCollection** pelColl) override;
   HRESULT get_documentMode(LONG* p) override;
   HRESULT get_activeElement(IHTMLElement** p) override;
+  HRESULT createElement(BSTR eTag, IHTMLElement** newElem) override;
 
   // Scripts write any number of values: document.write(a, b, ...).
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,

@@ -1,4 +1,5 @@
 // The element tree: attributes, children, and leaving the document.
+#include <algorithm>
 #include <utility>
 
 #include "core/wtext.h"
@@ -45,17 +46,58 @@ bool Element::RemoveAttribute(std::u16string_view name) {
   return false;
 }
 
-void Element::AppendChild(Element* child) {
-  if (!child || child == this) return;
+void Element::AppendChild(Element* child) { InsertChildAt(m_children.size(), child); }
+
+void Element::AppendText(std::u16string_view text) { InsertTextAt(m_children.size(), text); }
+
+bool Element::InsertChildAt(size_t index, Element* child) {
+  if (!child) return false;
+  for (Element* up = this; up; up = up->m_parent)
+    if (up == child) return false;
+  folio::com::ComPtr<Element> keep(child);
+  if (Element* from = child->m_parent) {
+    std::optional<size_t> at = from->IndexOf(child);
+    if (at) {
+      from->m_children.erase(from->m_children.begin() + static_cast<std::ptrdiff_t>(*at));
+      if (from == this && *at < index) --index;
+      from->ChangedTree();
+    }
+  }
   child->m_parent = this;
-  m_children.push_back({folio::com::ComPtr<Element>(child), {}});
+  child->EnterDocument(m_document);
+  index = std::min(index, m_children.size());
+  m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{keep, {}});
+  ChangedTree();
+  return true;
+}
+
+void Element::InsertTextAt(size_t index, std::u16string_view text) {
+  if (text.empty()) return;
+  index = std::min(index, m_children.size());
+  // Text after text is one text.
+  if (index > 0 && !m_children[index - 1].element) m_children[index - 1].text += text;
+  else m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), Child{nullptr, std::u16string(text)});
+}
+
+std::optional<size_t> Element::IndexOf(const Element* child) const {
+  for (size_t i = 0; i < m_children.size(); ++i)
+    if (m_children[i].element.get() == child) return i;
+  return std::nullopt;
+}
+
+void Element::RemoveChildAt(size_t index) {
+  if (index >= m_children.size()) return;
+  Child child = std::move(m_children[index]);
+  m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(index));
+  if (child.element) child.element->Detach();
   ChangedTree();
 }
 
-void Element::AppendText(std::u16string_view text) {
-  if (text.empty()) return;
-  if (!m_children.empty() && !m_children.back().element) m_children.back().text += text;
-  else m_children.push_back({nullptr, std::u16string(text)});
+void Element::RemoveChildren() {
+  std::vector<Child> old = std::exchange(m_children, {});
+  for (Child& child : old)
+    if (child.element) child.element->Detach();
+  ChangedTree();
 }
 
 std::u16string Element::TextContent() const {
@@ -65,16 +107,20 @@ std::u16string Element::TextContent() const {
 }
 
 void Element::ReplaceChildrenWithText(std::u16string_view text) {
-  std::vector<Child> old = std::exchange(m_children, {});
-  for (Child& child : old)
-    if (child.element) child.element->Detach();
+  RemoveChildren();
   AppendText(text);
-  ChangedTree();
 }
 
 void Element::Detach() {
   m_parent = nullptr;
   LeaveDocument();
+}
+
+void Element::EnterDocument(Document* document) {
+  if (!document || m_document == document) return;
+  m_document = document;
+  for (Child& child : m_children)
+    if (child.element) child.element->EnterDocument(document);
 }
 
 void Element::LeaveDocument() {

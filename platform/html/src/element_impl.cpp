@@ -2,6 +2,8 @@
 
 #include "core/wtext.h"
 #include "dispids.h"
+#include "html/parser.h"
+#include "markup.h"
 #include "util.h"
 
 namespace folio::html {
@@ -31,6 +33,13 @@ const folio::com::DispatchTable& ElementTable() {
           PropGet(u"style", id::style, &E::get_style),
           Prop(u"innerText", id::innerText, &E::get_innerText, &E::put_innerText),
           PropGet(u"document", id::document, &E::get_document),
+          Prop(u"innerHTML", id::innerHTML, &E::get_innerHTML, &E::put_innerHTML),
+          PropGet(u"outerHTML", id::outerHTML, &E::get_outerHTML),
+          Method(u"insertAdjacentHTML", id::insertAdjacentHTML, &E::insertAdjacentHTML, {u"where", u"html"}),
+          Method(u"appendChild", id::appendChild, &E::appendChild, {u"newChild"}),
+          Method(u"removeChild", id::removeChild, &E::removeChild, {u"oldChild"}),
+          Method(u"insertBefore", id::insertBefore, &E::insertBefore,
+                 {u"newChild", Default(u"refChild", Variant())}),
       });
   return table;
 }
@@ -111,6 +120,100 @@ HRESULT HtmlElementImpl::get_document(IDispatch** p) {
   if (!p) return E_POINTER;
   *p = nullptr;
   if (Document* document = OwnerDocument()) return document->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(p));
+  return S_OK;
+}
+
+std::u16string HtmlElementImpl::InlineStyle() const {
+  return m_style ? m_style->Text() : Element::InlineStyle();
+}
+
+namespace {
+
+// The element behind a script's object; null for anything else.
+Element* ElementOfDispatch(IDispatch* object) {
+  ComPtr<IHTMLElement> html;
+  if (!object || FAILED(object->QueryInterface(IHTMLElement::iid, html.put_void()))) return nullptr;
+  return static_cast<HtmlElementImpl*>(html.get());
+}
+
+}  // namespace
+
+HRESULT HtmlElementImpl::InsertHtml(Element& parent, size_t index, std::u16string_view html) {
+  Document* document = parent.OwnerDocument() ? parent.OwnerDocument() : OwnerDocument();
+  if (!document) return E_UNEXPECTED;
+  // Read inside a block of its own, so that its text is taken as it is
+  // (the page's own text at the top of a body gets implied paragraphs).
+  std::vector<HtmlNode> nodes = ParseFragment(u"<div>" + std::u16string(html) + u"</div>");
+  if (nodes.size() == 1 && nodes[0].kind == HtmlNode::Kind::Element && nodes[0].tag == u"div")
+    nodes = std::move(nodes[0].children);
+  InsertNodes(*document, parent, index, nodes);
+  return S_OK;
+}
+
+HRESULT HtmlElementImpl::put_innerHTML(BSTR v) {
+  RemoveChildren();
+  return InsertHtml(*this, 0, BstrView(v));
+}
+
+HRESULT HtmlElementImpl::get_innerHTML(BSTR* p) {
+  std::u16string text;
+  MarkupWriter().WriteChildren(*this, text);
+  return ReturnText(text, p);
+}
+
+HRESULT HtmlElementImpl::get_outerHTML(BSTR* p) {
+  std::u16string text;
+  MarkupWriter().WriteElement(*this, text);
+  return ReturnText(text, p);
+}
+
+HRESULT HtmlElementImpl::insertAdjacentHTML(BSTR where, BSTR html) {
+  const std::u16string place = folio::core::ToLowerAscii(BstrView(where));
+  if (place == u"afterbegin") return InsertHtml(*this, 0, BstrView(html));
+  if (place == u"beforeend") return InsertHtml(*this, Children().size(), BstrView(html));
+  Element* parent = Parent();
+  if (place != u"beforebegin" && place != u"afterend") return E_INVALIDARG;
+  if (!parent) return E_UNEXPECTED;  // the element is not in the page
+  const size_t at = parent->IndexOf(this).value_or(parent->Children().size());
+  return InsertHtml(*parent, place == u"beforebegin" ? at : at + 1, BstrView(html));
+}
+
+HRESULT HtmlElementImpl::appendChild(IDispatch* newChild, IDispatch** node) {
+  if (node) *node = nullptr;
+  Element* child = ElementOfDispatch(newChild);
+  if (!child) return E_INVALIDARG;
+  if (!InsertChildAt(Children().size(), child)) return E_INVALIDARG;
+  if (node) return newChild->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(node));
+  return S_OK;
+}
+
+HRESULT HtmlElementImpl::removeChild(IDispatch* oldChild, IDispatch** node) {
+  if (node) *node = nullptr;
+  Element* child = ElementOfDispatch(oldChild);
+  std::optional<size_t> at = child ? IndexOf(child) : std::nullopt;
+  if (!at) return E_INVALIDARG;
+  ComPtr<IDispatch> keep(oldChild);
+  RemoveChildAt(*at);
+  if (node) *node = keep.Detach();
+  return S_OK;
+}
+
+HRESULT HtmlElementImpl::insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) {
+  if (node) *node = nullptr;
+  Element* child = ElementOfDispatch(newChild);
+  if (!child) return E_INVALIDARG;
+  size_t at = Children().size();
+  if (refChild.vt == VT_DISPATCH && refChild.pdispVal) {
+    Element* before = ElementOfDispatch(refChild.pdispVal);
+    std::optional<size_t> index = before ? IndexOf(before) : std::nullopt;
+    if (!index) return E_INVALIDARG;
+    at = *index;
+  } else if (refChild.vt != VT_EMPTY && refChild.vt != VT_NULL && refChild.vt != VT_ERROR &&
+             !(refChild.vt == VT_DISPATCH && !refChild.pdispVal)) {
+    return E_INVALIDARG;
+  }
+  if (!InsertChildAt(at, child)) return E_INVALIDARG;
+  if (node) return newChild->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(node));
   return S_OK;
 }
 

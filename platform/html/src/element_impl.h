@@ -20,6 +20,7 @@ class HtmlElementImpl : public IHTMLElement, public Element {
   using Element::Release;
 
   IHTMLElement* Html() override { return this; }
+  std::u16string InlineStyle() const override;
 
   HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
   HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) override;
@@ -34,6 +35,13 @@ class HtmlElementImpl : public IHTMLElement, public Element {
   HRESULT put_innerText(BSTR v) override;
   HRESULT get_innerText(BSTR* p) override;
   HRESULT get_document(IDispatch** p) override;
+  HRESULT put_innerHTML(BSTR v) override;
+  HRESULT get_innerHTML(BSTR* p) override;
+  HRESULT get_outerHTML(BSTR* p) override;
+  HRESULT insertAdjacentHTML(BSTR where, BSTR html) override;
+  HRESULT appendChild(IDispatch* newChild, IDispatch** node) override;
+  HRESULT removeChild(IDispatch* oldChild, IDispatch** node) override;
+  HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) override;
 
  protected:
   HtmlElementImpl() = default;
@@ -43,6 +51,9 @@ class HtmlElementImpl : public IHTMLElement, public Element {
   // The element's value of an attribute that reflects as a text property.
   HRESULT GetReflected(std::u16string_view name, BSTR* value) const;
   HRESULT PutReflected(std::u16string_view name, BSTR value);
+  // Elements and text made from HTML text, put among the children of
+  // `parent` from `index` on.
+  HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
 
  private:
   folio::com::ComPtr<Style> m_style;  // made when first asked for

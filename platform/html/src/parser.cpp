@@ -208,4 +208,20 @@ std::vector<HtmlNode> ParseFragment(std::u16string_view text, const ProblemSink&
   return out;
 }
 
+void InsertNodes(Document& document, Element& parent, size_t index, const std::vector<HtmlNode>& nodes) {
+  for (const HtmlNode& node : nodes) {
+    if (node.kind == HtmlNode::Kind::Text) {
+      const size_t before = parent.Children().size();
+      parent.InsertTextAt(index, node.text);
+      // Text after text joins it; otherwise it is a child of its own.
+      index += parent.Children().size() - before;
+      continue;
+    }
+    folio::com::ComPtr<Element> element = document.CreateElement(node.tag, node.attributes);
+    if (!element) continue;
+    parent.InsertChildAt(index++, element.get());
+    InsertNodes(document, *element, 0, node.children);
+  }
+}
+
 }  // namespace folio::html

@@ -33,6 +33,10 @@ struct IHTMLWindowScript : IDispatch {
   virtual HRESULT put_opener(VARIANT v) = 0;
   virtual HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT replace, IDispatch** window) = 0;
   virtual HRESULT navigate(BSTR url) = 0;
+  virtual HRESULT setIntervalValue(VARIANT expression, VARIANT msec, VARIANT language, LONG* timerID) = 0;
+  virtual HRESULT clearInterval(LONG timerID) = 0;
+  virtual HRESULT confirm(VARIANT message, VARIANT_BOOL* ok) = 0;
+  virtual HRESULT prompt(VARIANT message, VARIANT defstr, VARIANT* textdata) = 0;
 
  protected:
   ~IHTMLWindowScript() = default;
@@ -75,6 +79,13 @@ const folio::com::DispatchTable& WindowScriptTable() {
                                               {Optional(u"url"), Optional(u"name"), Optional(u"features"),
                                                Optional(u"replace")}),
                                        Method(u"navigate", id::navigate, &S::navigate, {u"url"}),
+                                       Method(u"setInterval", id::setInterval, &S::setIntervalValue,
+                                              {u"expression", Optional(u"msec"), Optional(u"language")}),
+                                       Method(u"clearInterval", id::clearInterval, &S::clearInterval, {u"timerID"}),
+                                       Method(u"confirm", id::confirm, &S::confirm, {Optional(u"message")})
+                                           .Type(VT_BOOL),
+                                       Method(u"prompt", id::prompt, &S::prompt,
+                                              {Optional(u"message"), Optional(u"defstr")}),
                                    });
   return table;
 }
@@ -163,6 +174,38 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     return S_OK;
   }
   HRESULT setTimeoutValue(VARIANT expression, VARIANT msec, VARIANT, LONG* timerID) override {
+    return SetTimer(expression, msec, false, timerID);
+  }
+  HRESULT setIntervalValue(VARIANT expression, VARIANT msec, VARIANT, LONG* timerID) override {
+    return SetTimer(expression, msec, true, timerID);
+  }
+  HRESULT clearInterval(LONG timerID) override { return clearTimeout(timerID); }
+  HRESULT confirm(VARIANT message, VARIANT_BOOL* ok) override {
+    if (!ok) return E_POINTER;
+    *ok = VARIANT_FALSE;
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    bool chosen = false;
+    HRESULT hr = host->Confirm(Missing(message) ? std::u16string() : TextOfValue(message), &chosen);
+    if (SUCCEEDED(hr)) *ok = chosen ? VARIANT_TRUE : VARIANT_FALSE;
+    return hr;
+  }
+  HRESULT prompt(VARIANT message, VARIANT defstr, VARIANT* textdata) override {
+    if (!textdata) return E_POINTER;
+    VariantInit(textdata);
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    std::optional<std::u16string> answer;
+    HRESULT hr = host->Prompt(Missing(message) ? std::u16string() : TextOfValue(message),
+                              Missing(defstr) ? std::u16string() : TextOfValue(defstr), &answer);
+    if (FAILED(hr)) return hr;
+    if (answer) Variant(std::u16string_view(*answer)).Detach(textdata);
+    else textdata->vt = VT_NULL;
+    return S_OK;
+  }
+
+ private:
+  HRESULT SetTimer(const VARIANT& expression, const VARIANT& msec, bool repeat, LONG* timerID) {
     if (!timerID) return E_POINTER;
     *timerID = 0;
     PageHost* host = Host();
@@ -176,8 +219,11 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
       hr = VariantChangeType(&delay, &msec, 0, VT_I4);
       if (FAILED(hr)) return hr;
     }
-    return host->SetTimeout(what, delay.vt == VT_I4 && delay.lVal > 0 ? delay.lVal : 0, timerID);
+    const LONG period = delay.vt == VT_I4 && delay.lVal > 0 ? delay.lVal : 0;
+    return repeat ? host->SetInterval(what, period, timerID) : host->SetTimeout(what, period, timerID);
   }
+
+ public:
   HRESULT execScriptValue(VARIANT code, VARIANT language, VARIANT* pvarRet) override {
     PageHost* host = Host();
     if (!host) return E_UNEXPECTED;

@@ -82,7 +82,7 @@ class PageTest : public ::testing::Test {
     HtmlNode root = ParsePage(html);
     ComPtr<Element> element = document->CreateElement(root.tag, root.attributes);
     document->SetRoot(element.get());
-    AddChildren(*element, root);
+    InsertNodes(*document, *element, 0, root.children);
   }
 
   // The element of that id as IDispatch, as the page's `all` gives it.
@@ -115,19 +115,6 @@ class PageTest : public ::testing::Test {
 
   RecordingHost host;
   ComPtr<Document> document;
-
- private:
-  void AddChildren(Element& parent, const HtmlNode& node) {
-    for (const HtmlNode& child : node.children) {
-      if (child.kind == HtmlNode::Kind::Text) {
-        parent.AppendText(child.text);
-        continue;
-      }
-      ComPtr<Element> element = document->CreateElement(child.tag, child.attributes);
-      parent.AppendChild(element.get());
-      AddChildren(*element, child);
-    }
-  }
 };
 
 }  // namespace folio::html::testing

@@ -12,6 +12,7 @@ std::vector<SystemClass> BuiltinClasses() {
   HCURSOR ibeam = LoadCursorW(nullptr, IDC_IBEAM);
   return {
       {u"#32769", 0, DefWindowProcW, 0, arrow, COLOR_BACKGROUND + 1},
+      {u"#32768", CS_SAVEBITS, DefWindowProcW, 0, arrow, COLOR_MENU + 1},
       {u"Message", 0, DefWindowProcW, 0, nullptr, 0},
       {u"#32770", CS_DBLCLKS | CS_SAVEBITS, DefDlgProcW, DLGWINDOWEXTRA, arrow, 0},
       {u"Button", CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_PARENTDC, ButtonProc, 0, arrow, 0},

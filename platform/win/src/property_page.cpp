@@ -128,6 +128,7 @@ HRESULT PropertyPageImpl::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
   for (ULONG i = 0; i < cObjects; ++i) {
     if (!ppUnk[i]) continue;
     m_objects.emplace_back(ppUnk[i]);
+    if (!ListensToObjects()) continue;
     // The page hears of the object's changes of its own properties.
     com::ComPtr<IConnectionPointContainer> container;
     if (FAILED(ppUnk[i]->QueryInterface(IConnectionPointContainer::iid, container.put_void())) || !container) continue;

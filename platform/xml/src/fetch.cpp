@@ -2,14 +2,22 @@
 
 #include <fstream>
 #include <iterator>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
+#include "com/global_memory.h"
+#include "com/object.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
+#include "net/urlmon.h"
 #include "net/url.h"
 #include "net/wininet.h"
 
 namespace folio::xml {
+
+using folio::com::ComPtr;
 
 namespace {
 
@@ -54,7 +62,121 @@ HRESULT FailureOf(DWORD error) {
   }
 }
 
+// What a synchronous POST tells: the body it sends, the header lines it
+// adds, and the answer's status and header lines.
+class PostCallback final : public folio::com::Object<IBindStatusCallback, IHttpNegotiate> {
+ public:
+  PostCallback(std::u16string headers, const std::string& body) : m_headers(std::move(headers)), m_body(body) {}
+
+  HRESULT OnStartBinding(DWORD, IBinding*) override { return S_OK; }
+  HRESULT GetPriority(LONG* priority) override {
+    if (priority) *priority = 0;
+    return S_OK;
+  }
+  HRESULT OnLowResource(DWORD) override { return S_OK; }
+  HRESULT OnProgress(ULONG, ULONG, ULONG, LPCWSTR) override { return S_OK; }
+  HRESULT OnStopBinding(HRESULT result, LPCWSTR text) override {
+    m_result = result;
+    if (text) m_text = text;
+    return S_OK;
+  }
+  HRESULT GetBindInfo(DWORD* flags, BINDINFO* info) override {
+    if (!flags || !info) return E_POINTER;
+    *flags = BINDF_GETNEWESTVERSION | BINDF_PRAGMA_NO_CACHE;
+    ULONG size = info->cbSize;
+    *info = BINDINFO{};
+    info->cbSize = size;
+    info->dwBindVerb = BINDVERB_POST;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, std::max<size_t>(1, m_body.size()));
+    if (!block) return E_OUTOFMEMORY;
+    if (void* data = GlobalLock(block)) {
+      if (!m_body.empty()) std::memcpy(data, m_body.data(), m_body.size());
+      GlobalUnlock(block);
+    }
+    info->stgmedData.tymed = TYMED_HGLOBAL;
+    info->stgmedData.hGlobal = block;
+    info->cbstgmedData = static_cast<DWORD>(m_body.size());
+    return S_OK;
+  }
+  HRESULT OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) override { return S_OK; }
+  HRESULT OnObjectAvailable(REFIID, IUnknown*) override { return S_OK; }
+
+  HRESULT BeginningTransaction(LPCWSTR, LPCWSTR, DWORD, LPWSTR* additional) override {
+    if (!additional) return E_POINTER;
+    *additional = nullptr;
+    if (m_headers.empty()) return S_OK;
+    *additional = folio::core::TaskMemString(m_headers);
+    return *additional ? S_OK : E_OUTOFMEMORY;
+  }
+  HRESULT OnResponse(DWORD code, LPCWSTR headers, LPCWSTR, LPWSTR* additional) override {
+    if (additional) *additional = nullptr;
+    m_status = static_cast<LONG>(code);
+    m_responseHeaders = headers ? headers : u"";
+    return S_OK;
+  }
+
+  HRESULT Result() const { return m_result; }
+  const std::u16string& Text() const { return m_text; }
+  LONG Status() const { return m_status; }
+  const std::u16string& ResponseHeaders() const { return m_responseHeaders; }
+
+ private:
+  std::u16string m_headers;
+  const std::string& m_body;
+  HRESULT m_result = S_OK;
+  std::u16string m_text;
+  LONG m_status = 0;
+  std::u16string m_responseHeaders;
+};
+
 }  // namespace
+
+HRESULT HttpPost(std::u16string_view url, std::u16string_view extraHeaders, const std::string& body,
+                 GetAnswer* answer, std::u16string* reason) {
+  *answer = {};
+  const std::u16string target(url);
+  std::optional<std::u16string> scheme = folio::net::UrlScheme(url);
+  if (!scheme || (*scheme != u"http" && *scheme != u"https")) {
+    *reason = u"Only http: and https: URLs take a POST: " + target;
+    return INET_E_INVALID_URL;
+  }
+  ComPtr<IMoniker> moniker;
+  HRESULT hr = CreateURLMoniker(nullptr, target.c_str(), moniker.put());
+  ComPtr<IBindCtx> context;
+  if (SUCCEEDED(hr)) hr = CreateBindCtx(0, context.put());
+  auto callback = folio::com::Make<PostCallback>(std::u16string(extraHeaders), body);
+  if (SUCCEEDED(hr)) hr = RegisterBindStatusCallback(context.get(), callback.get(), nullptr, 0);
+  if (FAILED(hr)) {
+    *reason = u"The request failed: " + target;
+    return hr;
+  }
+  ComPtr<IStream> stream;
+  hr = moniker->BindToStorage(context.get(), nullptr, IStream::iid, stream.put_void());
+  RevokeBindStatusCallback(context.get(), callback.get());
+  if (FAILED(hr) || FAILED(callback->Result())) {
+    *reason = u"The request failed: " + target + (callback->Text().empty() ? u"" : u": " + callback->Text());
+    return FAILED(hr) ? hr : callback->Result();
+  }
+  answer->status = callback->Status() ? callback->Status() : 200;
+  std::u16string headers = callback->ResponseHeaders();
+  // The status line, when the headers start with it, gives the status text.
+  if (headers.starts_with(u"HTTP/")) {
+    const size_t end = headers.find(u"\r\n");
+    const std::u16string line = headers.substr(0, end);
+    const size_t first = line.find(u' '), second = first == std::u16string::npos ? first : line.find(u' ', first + 1);
+    if (second != std::u16string::npos) answer->statusText = line.substr(second + 1);
+    headers = end == std::u16string::npos ? std::u16string() : headers.substr(end + 2);
+  }
+  answer->headers = std::move(headers);
+  char buffer[16384];
+  while (stream) {
+    ULONG read = 0;
+    HRESULT status = stream->Read(buffer, sizeof buffer, &read);
+    answer->body.append(buffer, read);
+    if (FAILED(status) || read == 0 || status == S_FALSE) break;
+  }
+  return S_OK;
+}
 
 HRESULT HttpGet(std::u16string_view url, std::u16string_view extraHeaders, GetAnswer* answer, std::u16string* reason) {
   *answer = {};

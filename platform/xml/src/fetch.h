@@ -22,6 +22,11 @@ struct GetAnswer {
 // answer like any other. On failure, *reason says why for people.
 HRESULT HttpGet(std::u16string_view url, std::u16string_view extraHeaders, GetAnswer* answer, std::u16string* reason);
 
+// A POST of `body` to an http: or https: URL with the extra header lines,
+// through a URL moniker bound synchronously. As HttpGet otherwise.
+HRESULT HttpPost(std::u16string_view url, std::u16string_view extraHeaders, const std::string& body,
+                 GetAnswer* answer, std::u16string* reason);
+
 // The bytes of a document: an HTTP error status is a failure.
 HRESULT FetchBytes(std::u16string_view url, std::string* bytes, std::u16string* reason);
 

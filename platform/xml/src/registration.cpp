@@ -1,6 +1,7 @@
 #include <array>
 
 #include "com/activation.h"
+#include "com/categories.h"
 #include "com/class_factory.h"
 #include "com/registry.h"
 #include "core/guid.h"
@@ -57,6 +58,9 @@ HRESULT RegisterClasses() {
     keep(EnsureString(classKey, u"", entry.name));
     keep(EnsureString(classKey, u"ProgID", entry.progIds[0]));
     keep(EnsureString(classKey + u"\\InprocServer32", u"ThreadingModel", u"Both"));
+    // Pages script these objects (new ActiveXObject) and hand them data.
+    for (const CATID& category : {CATID_SafeForScripting, CATID_SafeForInitializing})
+      keep(EnsureString(classKey + u"\\Implemented Categories\\" + folio::core::GuidToWString(category), u"", u""));
     for (const char16_t* progId : entry.progIds) {
       if (!progId) continue;
       keep(EnsureString(progId, u"", entry.name));

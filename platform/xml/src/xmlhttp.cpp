@@ -52,8 +52,9 @@ HRESULT XmlHttpRequest::NeedResponse() {
 }
 
 HRESULT XmlHttpRequest::open(BSTR method, BSTR url, VARIANT async, VARIANT user, VARIANT password) {
-  if (!folio::core::WcsIEqualAscii(BstrView(method), u"GET"))
-    return Refuse(u"Only GET requests are supported: " + std::u16string(BstrView(method)), E_NOTIMPL);
+  const bool post = folio::core::WcsIEqualAscii(BstrView(method), u"POST");
+  if (!post && !folio::core::WcsIEqualAscii(BstrView(method), u"GET"))
+    return Refuse(u"Only GET and POST requests are supported: " + std::u16string(BstrView(method)), E_NOTIMPL);
   folio::core::Variant asyncFlag;
   bool isAsync = IsMissing(async) || (SUCCEEDED(VariantChangeType(&asyncFlag, &async, 0, VT_BOOL)) &&
                                       asyncFlag.boolVal != VARIANT_FALSE);
@@ -66,6 +67,7 @@ HRESULT XmlHttpRequest::open(BSTR method, BSTR url, VARIANT async, VARIANT user,
   }
   abort();
   m_url = std::u16string(BstrView(url));
+  m_post = post;
   m_readyState = 1;
   return S_OK;
 }
@@ -83,11 +85,30 @@ HRESULT XmlHttpRequest::setRequestHeader(BSTR header, BSTR value) {
 HRESULT XmlHttpRequest::send(VARIANT body) {
   if (m_readyState != 1) return Refuse(u"The request is not open.", E_UNEXPECTED);
   const VARIANT* b = body.vt == (VT_BYREF | VT_VARIANT) ? body.pvarVal : &body;
-  if (!IsMissing(*b) && !(b->vt == VT_BSTR && SysStringLen(b->bstrVal) == 0))
-    return Refuse(u"A GET request carries no body.");
+  const bool empty = IsMissing(*b) || (b->vt == VT_BSTR && SysStringLen(b->bstrVal) == 0);
+  if (!m_post && !empty) return Refuse(u"A GET request carries no body.");
   GetAnswer answer;
   std::u16string reason;
-  if (HRESULT hr = HttpGet(m_url, m_requestHeaders, &answer, &reason); FAILED(hr)) return Refuse(reason, hr);
+  if (m_post) {
+    // A text goes as UTF-8, bytes as they are.
+    std::string bytes;
+    if (b->vt == VT_BSTR) {
+      bytes = folio::core::Utf16ToUtf8(BstrView(b->bstrVal));
+    } else if (b->vt == (VT_ARRAY | VT_UI1) && b->parray) {
+      void* data = nullptr;
+      if (SUCCEEDED(SafeArrayAccessData(b->parray, &data))) {
+        bytes.assign(static_cast<const char*>(data), b->parray->rgsabound[0].cElements);
+        SafeArrayUnaccessData(b->parray);
+      }
+    } else if (!empty) {
+      folio::core::Variant text;
+      if (FAILED(VariantChangeType(&text, b, 0, VT_BSTR))) return Refuse(u"The body is neither text nor bytes.");
+      bytes = folio::core::Utf16ToUtf8(BstrView(text.bstrVal));
+    }
+    if (HRESULT hr = HttpPost(m_url, m_requestHeaders, bytes, &answer, &reason); FAILED(hr)) return Refuse(reason, hr);
+  } else if (HRESULT hr = HttpGet(m_url, m_requestHeaders, &answer, &reason); FAILED(hr)) {
+    return Refuse(reason, hr);
+  }
   m_status = answer.status;
   m_statusText = std::move(answer.statusText);
   m_responseHeaders = std::move(answer.headers);

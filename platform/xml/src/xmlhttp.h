@@ -36,6 +36,7 @@ class XmlHttpRequest final : public folio::com::Object<folio::com::DispatchImpl<
 
   LONG m_readyState = 0;  // 0 not opened, 1 opened, 4 answered
   std::u16string m_url;
+  bool m_post = false;
   std::u16string m_requestHeaders;  // "Name: value" lines, each ended by CR LF
   LONG m_status = 0;
   std::u16string m_statusText;

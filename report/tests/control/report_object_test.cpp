@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "com/com.h"
@@ -34,10 +35,12 @@
 #include "win/responder.h"
 #include "win/send.h"
 #include "report/report_messages.h"
+#include "report/save_settings.h"
 #include "test_site.h"
 #include "test_support.h"
 #include "preview_dialog.h"
 #include "golden.h"
+#include "../outside_tools.h"
 #include "test_canvas.h"
 #include "win/scrollbar.h"
 #include "wrep.h"
@@ -48,6 +51,7 @@ namespace {
 using com::ComPtr;
 using common::testing::FakeDataSet;
 using core::Variant;
+using testing::RunTool;
 
 std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
@@ -565,14 +569,6 @@ TEST_F(DownloadTest, AbsoluteHttpPicturesAreFetchedByTheWorker) {
 
 // Print jobs on a PDF printer writing into a temporary folder, read back
 // with poppler's tools.
-std::string RunTool(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-  return out;
-}
 
 // A page object whose MetaImage read runs `onRead` (and hands over no picture).
 class ReadHook final : public com::Object<com::testing::InvokeOnly> {
@@ -902,6 +898,125 @@ TEST_F(SaveTest, RefusalsAndAnUnconfirmedNameWriteNothing) {
   EXPECT_EQ(boxes, (std::vector<std::string>{"Information: \"5-3\", start page is larger than end page!",
                                              "Information: \"12\" is larger than last page!"}));
   EXPECT_TRUE(Written().empty());
+}
+
+// The file type enables quality or depth; the radio groups enable their
+// edits; a name chosen with "..." counts as confirmed.
+TEST_F(SaveTest, FieldsFollowTheirChoicesAndBrowsingConfirmsTheName) {
+  const std::string name = (folder / "out" / "r.bmp").string();
+  report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("filename='" + name + "';filetype=bmp;bpp=16")).get());
+  std::vector<std::string> states;
+  auto state = [&](HWND d) {
+    auto on = [&](int id) { return IsWindowEnabled(GetDlgItem(d, id)) ? '1' : '0'; };
+    return std::string{on(238), on(222), on(225), on(228), on(232), on(233)};
+  };
+  auto choose = [](HWND d, int box, int index) {
+    SendDlgItemMessageW(d, box, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(d, WM_COMMAND, MAKEWPARAM(box, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, box)));
+  };
+  auto click = [](HWND d, int id) { SendMessageW(GetDlgItem(d, id), BM_CLICK, 0, 0); };
+  responder->Push([&](const win::Question& q) {
+    const HWND d = q.dialog;
+    states.push_back(state(d));  // BMP: depth, not quality
+    choose(d, 221, kSaveJpeg);
+    states.push_back(state(d));
+    click(d, 224);  // a count of pages per file
+    click(d, 227);  // chosen pages
+    click(d, 231);  // a size of one's own
+    states.push_back(state(d));
+    click(d, 223);  // all pages in one file
+    click(d, 226);
+    click(d, 229);
+    choose(d, 221, kSaveBmp);
+    states.push_back(state(d));
+    click(d, 220);  // "...": the user confirms the name there
+    click(d, IDOK);  // Defer: no second question about the name
+    return win::kActedOnDialog;
+  });
+  responder->Push(IDOK);
+  responder->Push(IDCANCEL);
+  ASSERT_EQ(report->SaveToFile(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(states, (std::vector<std::string>{"011000", "101000", "101111", "010000"}));
+  int saveAs = 0;
+  for (const auto& q : responder->Asked()) saveAs += U8(q.caption) == "Save As";
+  EXPECT_EQ(saveAs, 1);
+  // One file of the five pages at 16 bits.
+  EXPECT_EQ(Written(), (std::vector<std::string>{"r.bmp"}));
+  std::ifstream bmp(folder / "out" / "r.bmp", std::ios::binary);
+  std::vector<unsigned char> header(30);
+  bmp.read(reinterpret_cast<char*>(header.data()), 30);
+  EXPECT_EQ(header[28], 16);
+  const int width = header[18] | (header[19] << 8), height = header[22] | (header[23] << 8);
+  EXPECT_EQ(height % 5, 0);
+  EXPECT_GT(height / 5, width);  // five portrait pages, one under the other
+}
+
+// Cancel while the worker writes: it stops after its page, the files
+// written so far are whole, and the dialog is ready for another save.
+TEST_F(SaveTest, CancelDuringADeferredSaveKeepsWholeFilesAndTheDialog) {
+  const std::string name = (folder / "out" / "r.bmp").string();
+  report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("filename='" + name + "';filetype=bmp;bpp=24")).get());
+  std::vector<std::string> seen;
+  responder->Push([&](const win::Question& q) {
+    SendMessageW(GetDlgItem(q.dialog, IDOK), BM_CLICK, 0, 0);      // Defer
+    SendMessageW(GetDlgItem(q.dialog, IDCANCEL), BM_CLICK, 0, 0);  // at once: Cancel
+    return win::kActedOnDialog;
+  });
+  responder->Push(IDOK);  // the name is confirmed
+  responder->Push([&](const win::Question& q) {
+    seen.push_back(SaveTest::Field(q.dialog, IDCANCEL) + " " +
+                   (IsWindowEnabled(GetDlgItem(q.dialog, IDOK)) ? "defer" : "-") + " " +
+                   (IsWindowEnabled(GetDlgItem(q.dialog, 211)) ? "save" : "-"));
+    return static_cast<int>(IDCANCEL);
+  });
+  ASSERT_EQ(report->SaveToFile(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Close defer save"}));
+  const auto written = Written();
+  ASSERT_LT(written.size(), 5u);
+  for (size_t i = 0; i < written.size(); ++i) {
+    EXPECT_EQ(written[i], "r_" + std::to_string(i + 1) + ".bmp");
+    std::ifstream in(folder / "out" / written[i], std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 54u);
+    EXPECT_EQ(bytes[2] | (bytes[3] << 8) | (bytes[4] << 16) | (size_t(bytes[5]) << 24), bytes.size()) << written[i];
+  }
+}
+
+// Items drawn by page objects: the pages are drawn on the page's own
+// thread, with the progress sent there; and the preview's Save button
+// opens the same dialog.
+TEST_F(SaveTest, PageObjectsAreDrawnOnThePagesThreadFromThePreviewsSave) {
+  ASSERT_EQ(Load({}), S_OK);
+  auto hook = com::Make<ReadHook>();
+  page->objects[u"chart"] = ComPtr<IUnknown>(static_cast<IDispatch*>(hook.get()));
+  report->put_Format(core::Bstr(u"<B> id=header right=1900 bottom=100 <I> id=@chart right=100 bottom=100 </I> </B>"
+                                u"<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>")
+                         .get());
+  report->put_SaveToFileShowButton(VARIANT_TRUE);
+  const std::string name = (folder / "out" / "p.jpg").string();
+  report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("filename='" + name + "';sizetype=predefine")).get());
+  const auto pageThread = std::this_thread::get_id();
+  int elsewhere = 0;
+  hook->onRead = [&](int) { elsewhere += std::this_thread::get_id() != pageThread; };
+  std::vector<std::string> seen;
+  responder->Push([&](const win::Question& q) {  // the preview
+    SendMessageW(GetDlgItem(q.dialog, 211), BM_CLICK, 0, 0);
+    return static_cast<int>(IDCANCEL);
+  });
+  responder->Push([&](const win::Question& q) {  // the save dialog
+    SendMessageW(GetDlgItem(q.dialog, IDOK), BM_CLICK, 0, 0);
+    return win::kActedOnDialog;
+  });
+  responder->Push(IDOK);  // the name
+  responder->Push([&](const win::Question& q) {
+    seen.push_back(SaveTest::Field(q.dialog, 237) + " " + SaveTest::Field(q.dialog, 236));
+    return static_cast<int>(IDCANCEL);
+  });
+  ASSERT_EQ(report->Preview(), S_OK);
+  EXPECT_EQ(seen, (std::vector<std::string>{"5 / 5 100%"}));
+  EXPECT_GE(hook->reads, 5);
+  EXPECT_EQ(elsewhere, 0);
+  EXPECT_EQ(Written(), (std::vector<std::string>{"p_1.jpg", "p_2.jpg", "p_3.jpg", "p_4.jpg", "p_5.jpg"}));
 }
 
 // The preview over the five pages: a responder acts on it as a user would.

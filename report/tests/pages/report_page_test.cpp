@@ -262,3 +262,51 @@ TEST_F(ReportPageTest, SaveToFileWritesPageImagesOnceTheNameIsConfirmed) {
 
 }  // namespace
 }  // namespace folio::report::testing
+
+namespace folio::report::testing {
+namespace {
+
+// The line of `dump` for a control (the last dump's).
+std::string ControlLine(const std::string& out, int id) {
+  const std::string prefix = std::to_string(id) + " ";
+  std::string found;
+  for (const std::string& line : folio::host::testing::Lines(out))
+    if (line.rfind(prefix, 0) == 0) found = line;
+  return found;
+}
+
+// The property page as a page author meets it through `folio proppage`:
+// band rows and suppressed-column groups become their texts, the page
+// shows them again when reopened, its data-set boxes list the page's data
+// sets, and a zoom of no entry selects nothing.
+TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
+  const std::string page = "<html><body>\n" + DataSetTag("orders") + DataSetTag("lines") +
+                           ReportTag(Param("PreviewZoom", "75")) + "</body></html>\n";
+  const std::vector<std::string> steps = {
+      "text 1003 default", "text 1004 1", "text 1005 2", "click 1006",
+      "text 1003 header", "text 1004 A", "text 1005", "click 1006",
+      "text 1040 1", "check 1023 1", "text 1042 a", "click 1043",
+      "check 1023 0", "text 1042 b", "click 1043",
+      "text 1040 2", "text 1042 c", "click 1043",
+      "apply", "prop BandSelection", "prop SuppressColumns", "prop PreviewZoom", "reopen", "dump"};
+  std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
+  for (const std::string& step : steps) {
+    args.push_back("--step");
+    args.push_back(step);
+  }
+  Finished done = Folio(args);
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const auto out = folio::host::testing::Lines(done.out);
+  ASSERT_GE(out.size(), 3u) << done.out;
+  EXPECT_EQ(out[0], "BandSelection=default:1,2;header:A");
+  EXPECT_EQ(out[1], "SuppressColumns=1:PageSkip,a,b;2:c");
+  EXPECT_EQ(out[2], "PreviewZoom=75");
+  EXPECT_EQ(ControlLine(done.out, 1002), "1002 SysListView32 sel=-1 rows=2 \"default|1|2\" \"header|A|\"");
+  EXPECT_EQ(ControlLine(done.out, 1039),
+            "1039 SysListView32 sel=-1 rows=3 \"1|TRUE|a\" \"||b\" \"2|FALSE|c\"");
+  EXPECT_EQ(ControlLine(done.out, 1021), "1021 ComboBox \"\" sel=-1 items=11");
+  EXPECT_EQ(ControlLine(done.out, 1052), "1052 ComboBox \"\" sel=-1 items=2");
+}
+
+}  // namespace
+}  // namespace folio::report::testing

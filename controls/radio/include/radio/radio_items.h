@@ -42,8 +42,9 @@ class CBuffer {
 using ItemList = std::vector<std::unique_ptr<CBuffer>>;
 
 // The items of an item-list text (narrow, in the page's code page), in
-// text order; the list is replaced.
-void ParseItems(std::string_view text, UINT codePage, ItemList& items);
+// text order; the list is replaced. Without `marks` only entries of two
+// parts are items (the property page's reading: it keeps no marks).
+void ParseItems(std::string_view text, UINT codePage, ItemList& items, bool marks = true);
 
 // Places `count` items in `cols` columns filling `bounds` row by row. Ask for
 // the items in order 0, 1, 2 ... within one pass: packed rows run on from

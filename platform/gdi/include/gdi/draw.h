@@ -52,3 +52,13 @@ HICON CopyIcon(HICON icon);
 BOOL GetIconInfo(HICON icon, PICONINFO info);
 BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flickerFree, UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+// An icon (lData the HICON) or a bitmap (lData the HBITMAP) at x, y, cx by
+// cy (0: its own size), as it is (DSS_NORMAL) or embossed in the 3D
+// highlight and shadow colours (DSS_DISABLED). Texts, callbacks and the
+// other effects are not drawn: FALSE.
+BOOL DrawStateW(HDC dc, HBRUSH brush, DRAWSTATEPROC callback, LPARAM lData, WPARAM wData, int x, int y, int cx, int cy,
+                UINT flags);
+inline BOOL DrawState(HDC dc, HBRUSH brush, DRAWSTATEPROC callback, LPARAM lData, WPARAM wData, int x, int y, int cx,
+                      int cy, UINT flags) {
+  return DrawStateW(dc, brush, callback, lData, wData, x, y, cx, cy, flags);
+}

@@ -31,6 +31,16 @@ class PageHost {
   // (VT_DISPATCH). Answers the timer's id.
   virtual HRESULT SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) = 0;
   virtual HRESULT ClearTimeout(LONG timerId) = 0;
+  // window.setInterval: as SetTimeout, run again every `msec` until
+  // cleared (ClearTimeout: the ids are one set).
+  virtual HRESULT SetInterval(const VARIANT& /*expression*/, LONG /*msec*/, LONG* /*timerId*/) { return E_NOTIMPL; }
+  // window.confirm: whether the user chose OK.
+  virtual HRESULT Confirm(std::u16string_view /*text*/, bool* /*ok*/) { return E_NOTIMPL; }
+  // window.prompt: the text the user gave, nothing when cancelled.
+  virtual HRESULT Prompt(std::u16string_view /*text*/, std::u16string_view /*initial*/,
+                         std::optional<std::u16string>* /*answer*/) {
+    return E_NOTIMPL;
+  }
   virtual HRESULT Close() = 0;
   virtual HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) = 0;
   // document.write / writeln: the text to put into the page.
@@ -66,6 +76,9 @@ class Element {
   void SetAttribute(std::u16string_view name, std::u16string_view value);
   bool RemoveAttribute(std::u16string_view name);
   std::u16string Id() const { return GetAttribute(u"id").value_or(u""); }
+  // The element's inline style as it is now ("name: value; ..."): scripts
+  // change it through the style object without touching the attribute.
+  virtual std::u16string InlineStyle() const { return GetAttribute(u"style").value_or(u""); }
 
   Element* Parent() const { return m_parent; }
   Document* OwnerDocument() const { return m_document; }
@@ -77,6 +90,17 @@ class Element {
   const std::vector<Child>& Children() const { return m_children; }
   void AppendChild(Element* child);
   void AppendText(std::u16string_view text);
+  // Puts `child` at `index` among the children (at the end when past it),
+  // taken from where it was; false (nothing done) when `child` is this
+  // element or one above it.
+  bool InsertChildAt(size_t index, Element* child);
+  void InsertTextAt(size_t index, std::u16string_view text);
+  // The index of `child` among the children; nothing when it is none of them.
+  std::optional<size_t> IndexOf(const Element* child) const;
+  // Takes the child at `index` out: an element leaves the page with what
+  // is below it.
+  void RemoveChildAt(size_t index);
+  void RemoveChildren();
   // Every text below the element, in order, as written (no blanks collapsed).
   std::u16string TextContent() const;
 
@@ -101,6 +125,7 @@ class Element {
 
  private:
   void LeaveDocument();
+  void EnterDocument(Document* document);
 
   Document* m_document = nullptr;
   std::u16string m_tag;

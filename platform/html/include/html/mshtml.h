@@ -82,6 +82,22 @@ struct IHTMLElement : IDispatch {
   virtual HRESULT get_innerText(BSTR* p) = 0;
   // The document the element belongs to (null once it left it).
   virtual HRESULT get_document(IDispatch** p) = 0;
+  // The element's content as HTML text; setting it replaces the content
+  // with what the text makes (read as the page's text is; its scripts do
+  // not run, its OBJECTs get no controls).
+  virtual HRESULT put_innerHTML(BSTR v) = 0;
+  virtual HRESULT get_innerHTML(BSTR* p) = 0;
+  // The element itself as HTML text.
+  virtual HRESULT get_outerHTML(BSTR* p) = 0;
+  // HTML text put "beforeBegin", "afterBegin", "beforeEnd" or "afterEnd"
+  // of the element (ASCII case ignored).
+  virtual HRESULT insertAdjacentHTML(BSTR where, BSTR html) = 0;
+  // The tree of elements: a child (an element taken from where it was)
+  // added at the end or before `refChild` (null or missing: at the end),
+  // or taken out. They answer the child.
+  virtual HRESULT appendChild(IDispatch* newChild, IDispatch** node) = 0;
+  virtual HRESULT removeChild(IDispatch* oldChild, IDispatch** node) = 0;
+  virtual HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) = 0;
 
  protected:
   ~IHTMLElement() = default;

@@ -35,4 +35,9 @@ HtmlNode ParsePage(std::u16string_view text, const ProblemSink& problems = {});
 // without the html/head/body wrappers the parser puts around them.
 std::vector<HtmlNode> ParseFragment(std::u16string_view text, const ProblemSink& problems = {});
 
+// Elements and text made in `document` from parsed nodes, put among the
+// children of `parent` from `index` on. Nothing runs: scripts stay text,
+// OBJECTs get no controls (what innerHTML does).
+void InsertNodes(Document& document, Element& parent, size_t index, const std::vector<HtmlNode>& nodes);
+
 }  // namespace folio::html

@@ -1,15 +1,41 @@
 // What the standard controls draw themselves (the edit its background and
-// its lines), through the drawing layer when one is installed: without one
-// nothing is drawn.
+// its lines, the button its face), through the drawing layer when one is
+// installed: without one nothing is drawn.
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/types.h"
 #include "core/windef.h"
 
 namespace folio::win {
+
+// A button as it shows itself, worked out by the button control for the
+// drawing layer to paint.
+struct ButtonPicture {
+  enum class Kind { Push, Check, Radio, Group };
+  Kind kind = Kind::Push;
+  RECT client{};
+  std::u16string text;
+  HFONT font = nullptr;       // null: the DC's font
+  // What the parent answered for the button's colours; it also set the
+  // DC's text colour, which check boxes, radio buttons and group boxes use.
+  HBRUSH background = nullptr;
+  UINT check = 0;              // BST_UNCHECKED, BST_CHECKED, BST_INDETERMINATE
+  bool pushed = false;
+  bool focused = false;
+  bool enabled = true;
+  bool defaultButton = false;  // a push button with the heavy frame
+  bool leftText = false;       // check box or radio button with its box on the right
+  bool multiline = false;
+  bool flat = false;
+  // Alignment bits of the style (BS_LEFT, BS_RIGHT, BS_CENTER; BS_TOP,
+  // BS_BOTTOM, BS_VCENTER); 0 is the kind's own.
+  DWORD horizontal = 0;
+  DWORD vertical = 0;
+};
 
 class ControlPainter {
  public:
@@ -20,6 +46,8 @@ class ControlPainter {
   // background colours, or with the colours given (selected text).
   virtual void DrawControlText(HDC dc, int x, int y, HFONT font, std::u16string_view text, const COLORREF* textColor,
                                const COLORREF* backColor) = 0;
+  // A button's face, box or frame, its text and its focus.
+  virtual void DrawButton(HDC dc, const ButtonPicture& picture) = 0;
 };
 
 void SetControlPainter(std::shared_ptr<ControlPainter> painter);

@@ -98,6 +98,9 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   virtual bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
   // A property of an edited object changed while the dialog exists.
   virtual void OnObjectChanged(DISPID) {}
+  // Whether SetObjects connects the page to the objects' notifications; a
+  // page that answers false only keeps the objects.
+  virtual bool ListensToObjects() const { return true; }
 
   HWND Dialog() const { return m_dialog; }
   // A control of the dialog (null without the dialog), its whole text, and

@@ -1,6 +1,7 @@
 // The button control: push buttons, check boxes, radio buttons, group boxes.
 #include "control_base.h"
 #include "controls.h"
+#include "win/control_paint.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
@@ -93,6 +94,54 @@ void ShowChange(HWND hwnd, UINT action) {
   HDC dc = GetDC(hwnd);
   AskParentToDraw(hwnd, dc, action);
   ReleaseDC(hwnd, dc);
+}
+
+ButtonPicture::Kind KindOf(HWND hwnd) {
+  if (StyleOf(hwnd) & BS_PUSHLIKE) return ButtonPicture::Kind::Push;
+  switch (TypeOf(hwnd)) {
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: return ButtonPicture::Kind::Check;
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: return ButtonPicture::Kind::Radio;
+    case BS_GROUPBOX: return ButtonPicture::Kind::Group;
+    default: return ButtonPicture::Kind::Push;
+  }
+}
+
+// The button paints itself through the drawing layer. Its parent chooses
+// the colours as for any child control: push buttons ask with
+// WM_CTLCOLORBTN, the others (which show the parent's background around
+// their text) with WM_CTLCOLORSTATIC.
+void PaintButton(HWND hwnd, HDC dc) {
+  auto state = StateOf<ButtonState>(hwnd);
+  std::shared_ptr<ControlPainter> painter = GetControlPainter();
+  if (!state || !dc || !painter) return;
+  const DWORD style = StyleOf(hwnd);
+  ButtonPicture picture;
+  picture.kind = KindOf(hwnd);
+  picture.client = ClientArea(hwnd);
+  picture.text = TextOf(hwnd);
+  picture.font = state->font;
+  picture.check = state->check;
+  picture.pushed = state->pushed || ((style & BS_PUSHLIKE) && state->check != BST_UNCHECKED);
+  picture.focused = state->focused;
+  picture.enabled = IsWindowEnabled(hwnd);
+  picture.defaultButton = TypeOf(hwnd) == BS_DEFPUSHBUTTON;
+  picture.leftText = style & BS_LEFTTEXT;
+  picture.multiline = style & BS_MULTILINE;
+  picture.flat = style & BS_FLAT;
+  picture.horizontal = style & BS_CENTER;
+  picture.vertical = style & BS_VCENTER;
+  const UINT ask = picture.kind == ButtonPicture::Kind::Push ? WM_CTLCOLORBTN : WM_CTLCOLORSTATIC;
+  HWND parent = GetParent(hwnd);
+  auto brush = reinterpret_cast<HBRUSH>(
+      parent ? SendMessageW(parent, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)) : 0);
+  if (!brush)
+    brush = reinterpret_cast<HBRUSH>(DefWindowProcW(hwnd, ask, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(hwnd)));
+  picture.background = brush;
+  painter->DrawButton(dc, picture);
 }
 
 LRESULT DialogCode(HWND hwnd) {
@@ -224,17 +273,27 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_ENABLE: Repaint(hwnd); return 0;
+    case WM_SETTEXT: {
+      const LRESULT result = DefWindowProcW(hwnd, msg, wParam, lParam);
+      Repaint(hwnd);
+      return result;
+    }
+    // The whole face is painted, background included.
+    case WM_ERASEBKGND: return 1;
     case WM_PAINT:
     case WM_PRINTCLIENT: {
-      if (!IsOwnerDrawn(hwnd)) break;
+      const auto paint = [&](HDC dc) {
+        if (IsOwnerDrawn(hwnd)) AskParentToDraw(hwnd, dc, ODA_DRAWENTIRE);
+        else PaintButton(hwnd, dc);
+      };
       if (wParam) {
-        AskParentToDraw(hwnd, reinterpret_cast<HDC>(wParam), ODA_DRAWENTIRE);
+        paint(reinterpret_cast<HDC>(wParam));
         return 0;
       }
       if (msg == WM_PRINTCLIENT) return 0;
       PAINTSTRUCT ps{};
       HDC dc = BeginPaint(hwnd, &ps);
-      AskParentToDraw(hwnd, dc, ODA_DRAWENTIRE);
+      paint(dc);
       EndPaint(hwnd, &ps);
       return 0;
     }

@@ -1,0 +1,113 @@
+// What QvMenu says about itself: the IMenu member table, the script
+// events, the property map, the frame's settings and the registration.
+#include "menu/menu_messages.h"
+#include "wmenu.h"
+
+namespace folio::menu {
+
+using namespace dispid;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IMenu;
+
+const com::DispatchTable& MenuTable() {
+  static const com::DispatchTable table(
+      I::iid, u"IMenu",
+      {
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Prop(u"ImgDataID", kImgDataID, &I::get_ImgDataID, &I::put_ImgDataID),
+          Prop(u"TextColumn", kTextColumn, &I::get_TextColumn, &I::put_TextColumn),
+          Prop(u"LevelColumn", kLevelColumn, &I::get_LevelColumn, &I::put_LevelColumn),
+          Prop(u"ImgIndexColumn", kImgIndexColumn, &I::get_ImgIndexColumn, &I::put_ImgIndexColumn),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          Prop(u"EnableColumn", kEnableColumn, &I::get_EnableColumn, &I::put_EnableColumn),
+          Prop(u"InheritColor", kInheritColor, &I::get_InheritColor, &I::put_InheritColor).Type(VT_BOOL),
+          Method(u"Reset", kReset, &I::Reset),
+          Prop(u"HighLightColor", kHighLightColor, &I::get_HighLightColor, &I::put_HighLightColor),
+          Prop(u"HighLightBackColor", kHighLightBackColor, &I::get_HighLightBackColor, &I::put_HighLightBackColor),
+          Prop(u"DisableColor", kDisableColor, &I::get_DisableColor, &I::put_DisableColor),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"ImgMarginAdjust", kImgMarginAdjust, &I::get_ImgMarginAdjust, &I::put_ImgMarginAdjust),
+          Prop(u"InternalMargin", kInternalMargin, &I::get_InternalMargin, &I::put_InternalMargin).Type(VT_BOOL),
+          Prop(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, &I::get_PopMenuMarginAdjust, &I::put_PopMenuMarginAdjust),
+          Prop(u"LeftMargin", kLeftMargin, &I::get_LeftMargin, &I::put_LeftMargin),
+          Prop(u"BorderStyle", kBorderStyle, &I::get_BorderStyle, &I::put_BorderStyle).Type(VT_I2),
+      });
+  return table;
+}
+
+const com::DispatchTable& MenuEventsTable() {
+  using namespace event;
+  using com::Event;
+  static const com::DispatchTable table(DIID__IMenuEvents, u"_IMenuEvents",
+                                        {
+                                            Event(u"OnError", kOnError),
+                                            Event(u"OnClick", kOnClick, {Param(u"row", VT_I4)}),
+                                        });
+  return table;
+}
+
+const common::FrameIdentity& MenuIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvMenu,
+      .coclass = u"QvMenu",
+      .progId = u"Menu.QvMenu.1",
+      .pageClsid = CLSID_QvMenuPropPage,
+      .pageCoclass = u"QvMenuPropPage",
+      .pageProgId = u"Menu.QvMenuPropPage.1",
+      .libid = LIBID_QVMENULib,
+  };
+  return identity;
+}
+
+const com::ControlClass& MenuClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  const CLSID& page = CLSID_QvMenuPropPage;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvMenu,
+                  u"QvMenu",
+                  {{&MenuTable, IMPLTYPEFLAG_FDEFAULT}, {&MenuEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"DataID", kDataID, page),
+                      Persisted(u"ImgDataID", kImgDataID, page),
+                      Persisted(u"TextColumn", kTextColumn, page),
+                      Persisted(u"LevelColumn", kLevelColumn, page),
+                      Persisted(u"ImgIndexColumn", kImgIndexColumn, page),
+                      Persisted(u"FontName", kFontName),
+                      Persisted(u"FontSize", kFontSize),
+                      Persisted(u"EnableColumn", kEnableColumn, page),
+                      Persisted(u"InheritColor", kInheritColor, page),
+                      Persisted(u"HighLightColor", kHighLightColor, page),
+                      Persisted(u"HighLightBackColor", kHighLightBackColor, page),
+                      Persisted(u"DisableColor", kDisableColor, page),
+                      Persisted(u"ImgMarginAdjust", kImgMarginAdjust, page),
+                      Persisted(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, page),
+                      Persisted(u"InternalMargin", kInternalMargin, page),
+                      Persisted(u"LeftMargin", kLeftMargin),
+                      Persisted(u"BorderStyle", kBorderStyle)},
+                     {kDataID, kImgDataID, kTextColumn, kLevelColumn, kImgIndexColumn, kFontName, kFontSize,
+                      kEnableColumn, kInheritColor, kHighLightColor, kHighLightBackColor, kDisableColor}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(6200), com::HimetricToPixels(800)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& MenuFrame() {
+  static const common::FrameSettings settings{
+      .errorTag = "MENU",
+      .catalog = &MenuMessageCatalog(),
+      .onErrorEvent = event::kOnError,
+  };
+  return settings;
+}
+
+}  // namespace folio::menu

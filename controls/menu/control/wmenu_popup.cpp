@@ -1,0 +1,219 @@
+// The popups under the top-level buttons, the mouse and the keys on the
+// row, and the choice of an item.
+#include "core/wtext.h"
+#include "win/input.h"
+#include "win/menu.h"
+#include "win/msgbox.h"
+#include "win/position.h"
+#include "win/win.h"
+#include "win/window.h"
+#include "wmenu.h"
+
+namespace folio::menu {
+
+namespace {
+
+bool IsSeparator(const CBtnInfo& item) { return core::WcsIEqualAscii(item.m_bstrText.view(), u"SPT"); }
+
+void AppendItem(HMENU menu, const CBtnInfo& item) {
+  UINT flags = MF_OWNERDRAW;
+  if (IsSeparator(item)) flags |= MF_SEPARATOR;
+  else if (!item.m_bEnabled) flags |= MF_GRAYED;
+  AppendMenuW(menu, flags, static_cast<UINT_PTR>(item.m_nRow), reinterpret_cast<LPCWSTR>(&item));
+}
+
+}  // namespace
+
+// The rows nest by their levels: a row deeper than the one before opens a
+// submenu of that row. The submenus are kept on a stack of our own, so
+// that any depth of levels is taken without deep calls.
+int CPaxelWMenu::FillPopup(LONG& row, LONG end, int level, HMENU menu) {
+  if (!m_dataSet) return 0;
+  struct Frame {
+    HMENU menu;
+    int level;
+    const CBtnInfo* item;  // the item that opens this submenu
+  };
+  std::vector<Frame> frames{{menu, level, nullptr}};
+  int next = level;
+  // A menu ends with the level read last: its parent takes the submenu and
+  // goes on from the next row, or ends too when the level is above its own.
+  auto finish = [&](int result) {
+    for (;;) {
+      const Frame done = frames.back();
+      frames.pop_back();
+      if (frames.empty()) return true;
+      Frame& parent = frames.back();
+      AppendMenuW(parent.menu, MF_OWNERDRAW | MF_POPUP | (done.item->m_bEnabled ? 0 : MF_GRAYED),
+                  reinterpret_cast<UINT_PTR>(done.menu), reinterpret_cast<LPCWSTR>(done.item));
+      if (result >= parent.level) {
+        ++row;
+        return false;
+      }
+    }
+  };
+  for (;;) {
+    const Frame& frame = frames.back();
+    if (row >= end) {
+      if (finish(next)) break;
+      continue;
+    }
+    m_popupItems.push_back(MakeItem(row));
+    const CBtnInfo& item = *m_popupItems.back();
+    if (row + 1 < end) {
+      next = LevelOf(row + 1);
+      if (next > frame.level) {
+        frames.push_back({CreatePopupMenu(), next, &item});
+        ++row;
+        continue;
+      }
+      AppendItem(frame.menu, item);
+      if (next < frame.level) {
+        if (finish(next)) break;
+        continue;
+      }
+      ++row;
+      continue;
+    }
+    AppendItem(frame.menu, item);
+    ++row;
+  }
+  return next;
+}
+
+bool CPaxelWMenu::OpenPopup(int i) {
+  if (i < 0 || i >= static_cast<int>(m_bar.m_buttons.size()) || i >= static_cast<int>(m_bar.m_items.size())) return false;
+  const CBtnInfo& top = *m_bar.m_items[static_cast<size_t>(i)];
+  // A leaf or a disabled item has nothing to show.
+  if (top.m_bLeaf || !top.m_bEnabled) return false;
+  const RECT& button = m_bar.m_buttons[static_cast<size_t>(i)]->m_rect;
+  POINT at{button.left + m_popMenuMarginAdjust, button.bottom};
+  if (!m_dataSet || m_rowCount <= 0) return false;
+  const LONG r = top.m_nRow;
+  if (r >= m_rowCount) return false;
+  const bool last = i + 1 >= static_cast<int>(m_bar.m_items.size());
+  const LONG end = last ? m_rowCount + 1 : m_bar.m_items[static_cast<size_t>(i + 1)]->m_nRow;
+  const int childLevel = LevelOf(r + 1);
+  m_popupItems.clear();
+  if (m_hPopup) DestroyMenu(m_hPopup);
+  m_hPopup = CreatePopupMenu();
+  LONG row = r + 1;
+  FillPopup(row, end, childLevel, m_hPopup);
+  HWND window = ControlWindow();
+  ClientToScreen(window, &at);
+  if (!TrackPopupMenu(m_hPopup, TPM_VERTICAL, at.x, at.y, 0, window, nullptr)) {
+    const std::u16string text = u"The menu could not be shown (error " + core::FormatInt(GetLastError()) + u").";
+    MessageBoxW(nullptr, text.c_str(), u"Error", MB_ICONINFORMATION);
+  }
+  DestroyMenu(m_hPopup);
+  m_hPopup = nullptr;
+  return true;
+}
+
+void CPaxelWMenu::FireClick(LONG row) { FireEvent(event::kOnClick, {core::Variant(row)}); }
+
+// Only a plain left press chooses: with a modifier key held it does
+// nothing.
+void CPaxelWMenu::OnLButtonDown(WPARAM keys, POINT at) {
+  HWND window = ControlWindow();
+  if (window && GetFocus() != window) SetFocus(window);
+  if (keys != MK_LBUTTON) return;
+  m_bar.ClearStates();
+  const int i = m_bar.PressAt(at, m_imgMarginAdjust);
+  if (i < 0 || i >= static_cast<int>(m_bar.m_items.size())) return;
+  if (m_hPopup) {
+    DestroyMenu(m_hPopup);
+    m_hPopup = nullptr;
+  }
+  const CBtnInfo& item = *m_bar.m_items[static_cast<size_t>(i)];
+  if (!item.m_bEnabled) return;
+  if (item.m_bLeaf) {
+    FireClick(item.m_nRow);
+    return;
+  }
+  OpenPopup(i);
+}
+
+bool CPaxelWMenu::PreTranslateKey(MSG& msg, HRESULT&) {
+  if (msg.message != WM_KEYDOWN) return false;
+  m_bar.KeyStep(msg);
+  if (msg.wParam == VK_DOWN) OpenPopup(m_bar.m_nKey);
+  return false;
+}
+
+bool CPaxelWMenu::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (message) {
+    case WM_CREATE:
+      if (BuildButtons()) LayoutBar();
+      result = 0;
+      return true;
+    case WM_ERASEBKGND:
+      result = 1;
+      return true;
+    case WM_MOUSEMOVE: {
+      if (!m_tracking) {
+        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, hwnd, 0};
+        m_tracking = TrackMouseEvent(&track) != FALSE;
+      }
+      m_bar.HoverAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, m_imgMarginAdjust);
+      result = 0;
+      return true;
+    }
+    case WM_MOUSELEAVE:
+      if (!GetCapture()) m_bar.HoverAt(POINT{-1, -1}, m_imgMarginAdjust);
+      m_tracking = false;
+      result = 0;
+      return true;
+    case WM_NCMOUSEMOVE: {
+      RECT frame{};
+      GetWindowRect(hwnd, &frame);
+      const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      if (!PtInRect(&frame, at)) m_bar.ClearStates();
+      return false;
+    }
+    case WM_LBUTTONDOWN:
+      OnLButtonDown(wParam, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      result = 0;
+      return true;
+    case WM_LBUTTONUP:
+      m_bar.ReleaseAt(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, m_imgMarginAdjust);
+      result = 0;
+      return true;
+    case WM_COMMAND: {
+      const LONG id = LOWORD(wParam);
+      if (id >= 1 && id <= m_rowCount) {
+        FireClick(id);
+        m_bar.ClearStates();
+      }
+      result = 0;
+      return true;
+    }
+    case WM_SETFOCUS:
+      if (InPlaceActive() && !UIActive()) UIActivate();
+      m_bar.SetHot(m_bar.m_nKey);
+      m_hasFocus = true;
+      return false;
+    case WM_KILLFOCUS:
+      m_bar.ClearStates();
+      m_hasFocus = false;
+      return false;
+    case WM_MEASUREITEM: {
+      auto* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      if (mis->CtlType != ODT_MENU) return false;
+      MeasureMenuItem(*mis);
+      result = TRUE;
+      return true;
+    }
+    case WM_DRAWITEM: {
+      const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (dis->CtlType != ODT_MENU) return false;
+      DrawMenuItem(*dis);
+      result = TRUE;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace folio::menu

@@ -1,0 +1,119 @@
+// What QvRadio says about itself: the IRadio member table, the script
+// events, the property map, the frame's settings and the registration.
+#include "radio/radio_messages.h"
+#include "wradio.h"
+
+namespace folio::radio {
+
+using namespace dispid;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = IRadio;
+
+const com::DispatchTable& RadioTable() {
+  static const com::DispatchTable table(
+      I::iid, u"IRadio",
+      {
+          Prop(u"Format", kFormat, &I::get_Format, &I::put_Format),
+          Prop(u"Cols", kCols, &I::get_Cols, &I::put_Cols),
+          Prop(u"DataID", kDataID, &I::get_DataID, &I::put_DataID),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          Prop(u"CodeColumn", kCodeColumn, &I::get_CodeColumn, &I::put_CodeColumn),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          Prop(u"TextColor", kTextColor, &I::get_TextColor, &I::put_TextColor),
+          Prop(u"BackColor", kBackColor, &I::get_BackColor, &I::put_BackColor),
+          Method(u"Focus", kFocus, &I::Focus),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          Method(u"Reset", kReset, &I::Reset),
+          Prop(u"RadioDataID", kRadioDataID, &I::get_RadioDataID, &I::put_RadioDataID),
+          Prop(u"CodeRColumn", kCodeRColumn, &I::get_CodeRColumn, &I::put_CodeRColumn),
+          Prop(u"DataValue", kDataValue, &I::get_DataValue, &I::put_DataValue),
+          Prop(u"CodeValue", kCodeValue, &I::get_CodeValue, &I::put_CodeValue),
+          Prop(u"DataColumn", kDataColumn, &I::get_DataColumn, &I::put_DataColumn),
+          Prop(u"DataRColumn", kDataRColumn, &I::get_DataRColumn, &I::put_DataRColumn),
+          PropGet(u"Version", kVersion, &I::get_Version),
+          Prop(u"AutoMargin", kAutoMargin, &I::get_AutoMargin, &I::put_AutoMargin).Type(VT_BOOL),
+          Prop(u"DisabledColumn", kDisabledColumn, &I::get_DisabledColumn, &I::put_DisabledColumn),
+          Method(u"DisableRadioItem", kDisableRadioItem, &I::DisableRadioItem, {Param(u"Item", VT_BSTR)}),
+      });
+  return table;
+}
+
+const com::DispatchTable& RadioEventsTable() {
+  using namespace event;
+  using com::Event;
+  static const com::DispatchTable table(DIID__IRadioEvents, u"_IRadioEvents",
+                                        {
+                                            Event(u"OnError", kOnError),
+                                            Event(u"OnSelChange", kOnSelChange),
+                                            Event(u"OnClick", kOnClick),
+                                        });
+  return table;
+}
+
+const common::FrameIdentity& RadioIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvRadio,
+      .coclass = u"QvRadio",
+      .progId = u"Radio.QvRadio.1",
+      .pageClsid = CLSID_QvRadioPropPage,
+      .pageCoclass = u"QvRadioPropPage",
+      .pageProgId = u"Radio.QvRadioPropPage.1",
+      .libid = LIBID_QVRADIOLib,
+  };
+  return identity;
+}
+
+const com::ControlClass& RadioClass() {
+  using com::Persisted;
+  using com::PropertyEntry;
+  const CLSID& page = CLSID_QvRadioPropPage;
+  static const com::ControlClass cls{
+      .coclass = {CLSID_QvRadio,
+                  u"QvRadio",
+                  {{&RadioTable, IMPLTYPEFLAG_FDEFAULT},
+                   {&RadioEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
+                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
+                      Persisted(u"Format", kFormat, page),
+                      Persisted(u"Cols", kCols, page),
+                      Persisted(u"DataID", kDataID, page),
+                      Persisted(u"FontName", kFontName),
+                      Persisted(u"FontSize", kFontSize),
+                      Persisted(u"DataColumn", kDataColumn, page),
+                      Persisted(u"CodeColumn", kCodeColumn, page),
+                      Persisted(u"TextColor", kTextColor, page),
+                      Persisted(u"BackColor", kBackColor, page),
+                      Persisted(u"Enable", kEnable, page),
+                      Persisted(u"RadioDataID", kRadioDataID, page),
+                      Persisted(u"DataRColumn", kDataRColumn, page),
+                      Persisted(u"CodeRColumn", kCodeRColumn, page),
+                      Persisted(u"DataValue", kDataValue),
+                      Persisted(u"CodeValue", kCodeValue),
+                      Persisted(u"AutoMargin", kAutoMargin),
+                      Persisted(u"DisabledColumn", kDisabledColumn)},
+                     // AutoMargin and DisabledColumn are read but never written.
+                     {kFormat, kCols, kDataID, kFontName, kFontSize, kDataColumn, kCodeColumn, kTextColor, kBackColor,
+                      kEnable, kRadioDataID, kDataRColumn, kCodeRColumn, kDataValue, kCodeValue}},
+      .miscStatus = 131473,
+      .defaultExtent = {com::HimetricToPixels(1800), com::HimetricToPixels(800)},
+  };
+  return cls;
+}
+
+const common::FrameSettings& RadioFrame() {
+  static const common::FrameSettings settings{
+      .errorTag = "RDIO",
+      .catalog = &RadioMessageCatalog(),
+      .onErrorEvent = event::kOnError,
+      .wholePointFont = true,
+  };
+  return settings;
+}
+
+}  // namespace folio::radio

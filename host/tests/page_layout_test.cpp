@@ -1,0 +1,188 @@
+// Pages laid out and drawn as a browser does, run by the real program:
+// normal flow, tables, headings, preformatted text, fonts and colours,
+// positioned boxes, controls in the flow, the page window's size and its
+// scrolling, and the full-page screenshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/wtext.h"
+#include "page_fixture.h"
+#include "png_pixels.h"
+
+namespace folio::host::testing {
+namespace {
+
+constexpr COLORREF kGreen = RGB(0, 255, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kYellow = RGB(255, 255, 0);
+
+std::string Golden(const std::string& name) { return std::string(HOST_GOLDEN) + "/" + name + ".png"; }
+
+// The bounding box of the pixels of `color` in the picture (empty when none).
+RECT BoxOfColor(const PngPixels& png, COLORREF color) {
+  constexpr LONG kFar = 1 << 30;
+  RECT box{kFar, kFar, -kFar, -kFar};
+  for (int y = 0; y < png.Size().cy; ++y)
+    for (int x = 0; x < png.Size().cx; ++x)
+      if (png.At(x, y) == color) {
+        box.left = std::min<LONG>(box.left, x);
+        box.top = std::min<LONG>(box.top, y);
+        box.right = std::max<LONG>(box.right, x + 1);
+        box.bottom = std::max<LONG>(box.bottom, y + 1);
+      }
+  if (box.left == kFar) return RECT{};
+  return box;
+}
+
+class PageLayoutTest : public PageRunTest {};
+
+TEST_F(PageLayoutTest, FlowTablesHeadingsPreFontsAndColoursAreDrawn) {
+  const std::string page =
+      "<html><head><title>Layout</title><style>\n"
+      "  .note { color: #a00000; font-family: Arial; font-size: 13px; }\n"
+      "  table.grid { border-collapse: collapse; }\n"
+      "  table.grid td, table.grid th { border: 1px solid #000080; padding: 2px 6px; }\n"
+      "</style></head><body>\n"
+      "<h1>Orders</h1>\n"
+      "<p>The <b>open</b> orders of <i>this week</i>, <span class=\"note\">as of today</span>.</p>\n"
+      "<table class=\"grid\"><tr><th>No</th><th>Customer</th><th align=\"right\">Amount</th></tr>\n"
+      "<tr><td>1</td><td>Kim</td><td align=\"right\">1,200</td></tr>\n"
+      "<tr bgcolor=\"#e0e0ff\"><td>2</td><td>Lee</td><td align=\"right\">35,000</td></tr></table>\n"
+      "<h3>Notes</h3>\n"
+      "<pre>line  one\n  line two</pre>\n"
+      "<ul><li>first</li><li>second</li></ul>\n"
+      "<font face=\"Courier New\" color=\"blue\">fixed and blue</font>\n"
+      "<div id=\"mark\" style=\"position: absolute; left: 300px; top: 200px; width: 60px; height: 40px;"
+      " background-color: #00ff00; border: 2px solid #ff0000\"></div>\n"
+      "</body></html>\n";
+  const std::string shot = home.dir() + "/flow.png";
+  Finished run = RunPage("flow.html", page, "text/html", {"--size", "480x360", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  EXPECT_EQ(png.Size().cx, 480);
+  EXPECT_EQ(png.Size().cy, 360);
+  // The positioned box is where its style puts it, its border around it.
+  const RECT green = BoxOfColor(png, kGreen);
+  EXPECT_EQ(green.left, 302);
+  EXPECT_EQ(green.top, 202);
+  EXPECT_EQ(green.right, 362);
+  EXPECT_EQ(green.bottom, 242);
+  EXPECT_EQ(png.At(300, 220), kRed);
+  EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("flow"), RECT{0, 0, 480, 360}, 48, 400));
+}
+
+TEST_F(PageLayoutTest, ALongPageScrollsInItsWindowAndIsTakenWholeWithFullPage) {
+  const std::string page =
+      "<html><body style=\"margin: 0\">\n"
+      "<div style=\"height: 1000px; background: #ffff00\">top</div>\n"
+      "<div style=\"height: 50px; background: #ff0000\">bottom</div>\n"
+      "</body></html>\n";
+  const std::string shot = home.dir() + "/window.png";
+  Finished run = RunPage("long.html", page, "text/html", {"--size", "320x240", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels window(shot);
+  ASSERT_TRUE(window.Loaded());
+  EXPECT_EQ(window.Size().cx, 320);
+  EXPECT_EQ(window.Size().cy, 240);
+  // The window shows the page's top, and a vertical scroll bar at its
+  // right: the page is laid out for what the bar leaves.
+  EXPECT_EQ(window.At(10, 120), kYellow);
+  EXPECT_NE(window.At(315, 120), kYellow);
+  EXPECT_EQ(BoxOfColor(window, kRed).right, 0);
+
+  const std::string whole = home.dir() + "/whole.png";
+  run = RunPage("long.html", page, "text/html", {"--size", "320x240", "--screenshot", whole, "--full-page"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels full(whole);
+  ASSERT_TRUE(full.Loaded());
+  EXPECT_EQ(full.Size().cy, 1050);
+  const RECT red = BoxOfColor(full, kRed);
+  EXPECT_EQ(red.top, 1000);
+  EXPECT_EQ(red.bottom, 1050);
+  EXPECT_EQ(full.At(10, 500), kYellow);
+}
+
+TEST_F(PageLayoutTest, ControlsSitInTheFlowAndMoveWhenTheLayoutDoes) {
+  const std::string page =
+      "<html><body>\n"
+      "<div id=\"spacer\" style=\"height: 100px\">spacer</div>\n"
+      "<table border=\"1\" cellpadding=\"4\"><tr><td>windowed</td><td>" +
+      ControlTag("id=\"win\" width=\"120\" height=\"40\"", "<param name=\"Caption\" value=\"W\">") +
+      "</td></tr>\n<tr><td>windowless</td><td>" +
+      ControlTag("id=\"less\" width=\"90\" height=\"30\"",
+                 "<param name=\"Caption\" value=\"L\"><param name=\"Windowless\" value=\"1\">") +
+      "</td></tr></table>\n"
+      "<script>\n"
+      "window.onload = function () {\n"
+      "  alert('before ' + win.Where);\n"
+      "  document.getElementById('spacer').style.display = 'none';\n"
+      "  setTimeout(function () { alert('after ' + win.Where); }, 0);\n"
+      "};\n"
+      "</script></body></html>\n";
+  const std::string shot = home.dir() + "/controls.png";
+  Finished run = RunPage("controls.html", page, "text/html", {"--size", "400x300", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 2u) << run.out;
+  // The control's window is in its cell, right of the first cell's text,
+  // and goes up with the table when the spacer above it is hidden.
+  int left = 0, top = 0, right = 0, bottom = 0, left2 = 0, top2 = 0, right2 = 0, bottom2 = 0;
+  ASSERT_EQ(std::sscanf(lines[0].c_str(), "before %d,%d,%d,%d", &left, &top, &right, &bottom), 4) << lines[0];
+  ASSERT_EQ(std::sscanf(lines[1].c_str(), "after %d,%d,%d,%d", &left2, &top2, &right2, &bottom2), 4) << lines[1];
+  EXPECT_GT(left, 60);
+  EXPECT_GT(top, 108);
+  EXPECT_EQ(right - left, 120);
+  EXPECT_EQ(bottom - top, 40);
+  EXPECT_EQ(left2, left);
+  EXPECT_EQ(top2, top - 100);
+  // Both controls are drawn where the layout put them: the windowed one by
+  // its window, the windowless one by the page.
+  PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  const RECT windowed = BoxOfColor(png, page_control::kWindowColor);
+  EXPECT_EQ(windowed.left, left2);
+  EXPECT_EQ(windowed.top, top2);
+  const RECT windowless = BoxOfColor(png, page_control::kWindowlessColor);
+  EXPECT_EQ(windowless.right - windowless.left, 90);
+  EXPECT_EQ(windowless.bottom - windowless.top, 30);
+  EXPECT_GT(windowless.top, windowed.bottom);
+  EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("controls"), RECT{0, 0, 400, 300}, 48, 200));
+}
+
+TEST_F(PageLayoutTest, ATableBuiltByAScriptIsShown) {
+  const std::string page =
+      "<html><body><div id=\"out\"></div><script>\n"
+      "var rows = [['1', 'Kim', '1,200'], ['2', 'Lee', '35,000'], ['3', 'Park', '800']];\n"
+      "var table = document.createElement('table');\n"
+      "table.setAttribute('border', '1');\n"
+      "var body = document.createElement('tbody');\n"
+      "table.appendChild(body);\n"
+      "for (var i = 0; i < rows.length; ++i) {\n"
+      "  var tr = document.createElement('tr');\n"
+      "  tr.innerHTML = '<td>' + rows[i].join('</td><td>') + '</td>';\n"
+      "  body.appendChild(tr);\n"
+      "}\n"
+      "document.getElementById('out').appendChild(table);\n"
+      "document.getElementById('out').insertAdjacentHTML('beforeEnd',\n"
+      "    '<div style=\"width: 40px; height: 20px; background: #00ff00\"></div>');\n"
+      "</script></body></html>\n";
+  const std::string shot = home.dir() + "/built.png";
+  Finished run = RunPage("built.html", page, "text/html", {"--size", "300x200", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  // The box written after the table is below its three rows.
+  const RECT green = BoxOfColor(png, kGreen);
+  EXPECT_EQ(green.left, 8);
+  EXPECT_GT(green.top, 8 + 3 * 16);
+  EXPECT_EQ(green.right - green.left, 40);
+  EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("built"), RECT{0, 0, 300, 200}, 48, 200));
+}
+
+}  // namespace
+}  // namespace folio::host::testing

@@ -1,0 +1,64 @@
+// Pages laid out and drawn as a browser does. The page model is read by the
+// layout engine (litehtml) as HTML text, laid out for the width of the
+// page's window with the page's styles over the browser's own, and drawn
+// through the drawing layer: text in the fonts the page names, backgrounds,
+// borders, list markers and images. An OBJECT whose control was made and a
+// form field are boxes of their own size in the flow; the layout finds
+// their place, draws the fields, and has its host draw the controls that
+// have no window.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gdi/gdi_types.h"
+#include "html/dom.h"
+
+namespace folio::html {
+
+// What the layout asks of the program that shows the page.
+class LayoutHost {
+ public:
+  virtual ~LayoutHost() = default;
+  // The size the control of an OBJECT asks for (its extent, in pixels);
+  // nothing while the OBJECT has no control (it then shows what it holds).
+  virtual std::optional<SIZE> ControlSize(Element& object) = 0;
+  // Draws the control of an OBJECT into `dc` at `box`, unless a window of
+  // its own shows it.
+  virtual void DrawControl(Element& object, HDC dc, const RECT& box) = 0;
+  // The bytes of a picture or style sheet the page names (an absolute
+  // URL); false when they cannot be had.
+  virtual bool Fetch(const std::u16string& url, std::string& bytes) = 0;
+};
+
+class PageLayout {
+ public:
+  // `document` and `host` must outlive the layout.
+  PageLayout(Document& document, LayoutHost& host);
+  ~PageLayout();
+  PageLayout(const PageLayout&) = delete;
+  PageLayout& operator=(const PageLayout&) = delete;
+
+  // Lays the page out for a window of `viewport` when the page model or
+  // the size changed since the last time; true when it did.
+  bool Update(SIZE viewport);
+  // Forgets the last layout: the next Update lays out anew (a control's
+  // size changed).
+  void Invalidate();
+  // The size of the laid-out page, at least that of the window.
+  SIZE PageSize() const;
+  // The box of an OBJECT's control or of a form field, in page pixels;
+  // nothing when it is not shown (hidden, or not laid out).
+  std::optional<RECT> BoxOf(const Element& element) const;
+  // Draws the page into `dc`: the page's point `scroll` at the DC's 0,0,
+  // only what lies in `clip` (DC pixels).
+  void Draw(HDC dc, POINT scroll, const RECT& clip);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> m_state;
+};
+
+}  // namespace folio::html

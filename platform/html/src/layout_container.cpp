@@ -1,0 +1,394 @@
+#include "layout_container.h"
+
+#include <el_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+#include <unordered_map>
+
+#include "core/wtext.h"
+#include "gdi/gdi.h"
+#include "net/url.h"
+
+namespace folio::html {
+
+namespace {
+
+constexpr std::string_view kBoxPrefix = "folio-box:";
+
+struct LayoutFont {
+  HFONT font = nullptr;
+  int descent = 0;
+  // The widths of the words measured in the font: the engine measures the
+  // same words again and again (a table's cells for each of its passes).
+  std::unordered_map<std::string, int> widths;
+};
+
+COLORREF ColorOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
+
+void Fill(HDC dc, const RECT& r, COLORREF color) {
+  if (r.right <= r.left || r.bottom <= r.top) return;
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &r, brush);
+  DeleteObject(brush);
+}
+
+// A colour made darker (inset and outset edges, grooves and ridges).
+COLORREF Darker(COLORREF c) { return RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2); }
+COLORREF Lighter(COLORREF c) {
+  return RGB((GetRValue(c) + 255) / 2, (GetGValue(c) + 255) / 2, (GetBValue(c) + 255) / 2);
+}
+
+// The first family of a CSS font-family list, with the generic families as
+// the fonts browsers of the time gave them.
+std::u16string FaceOf(std::string_view families) {
+  std::string_view first = families.substr(0, families.find(','));
+  while (!first.empty() && (first.front() == ' ' || first.front() == '"' || first.front() == '\'')) first.remove_prefix(1);
+  while (!first.empty() && (first.back() == ' ' || first.back() == '"' || first.back() == '\'')) first.remove_suffix(1);
+  std::string lower(first);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower.empty() || lower == "serif") return u"Times New Roman";
+  if (lower == "sans-serif") return u"Arial";
+  if (lower == "monospace") return u"Courier New";
+  if (lower == "cursive" || lower == "fantasy") return u"Arial";
+  return folio::core::Utf8ToUtf16(first);
+}
+
+// One side of a border: a band of the box's edge.
+void DrawSide(HDC dc, const RECT& band, const litehtml::border& side, bool topOrLeft, bool horizontal) {
+  if (side.width <= 0 || side.style == litehtml::border_style_none || side.style == litehtml::border_style_hidden)
+    return;
+  const COLORREF color = ColorOf(side.color);
+  switch (side.style) {
+    case litehtml::border_style_inset: Fill(dc, band, topOrLeft ? Darker(color) : Lighter(color)); return;
+    case litehtml::border_style_outset: Fill(dc, band, topOrLeft ? Lighter(color) : Darker(color)); return;
+    case litehtml::border_style_groove:
+    case litehtml::border_style_ridge: {
+      RECT outer = band, inner = band;
+      if (horizontal) outer.bottom = inner.top = band.top + (band.bottom - band.top) / 2;
+      else outer.right = inner.left = band.left + (band.right - band.left) / 2;
+      const bool groove = side.style == litehtml::border_style_groove;
+      Fill(dc, outer, groove ? Darker(color) : Lighter(color));
+      Fill(dc, inner, groove ? Lighter(color) : Darker(color));
+      return;
+    }
+    case litehtml::border_style_double: {
+      const LONG third = std::max<LONG>(1, (horizontal ? band.bottom - band.top : band.right - band.left) / 3);
+      RECT a = band, b = band;
+      if (horizontal) a.bottom = a.top + third, b.top = b.bottom - third;
+      else a.right = a.left + third, b.left = b.right - third;
+      Fill(dc, a, color);
+      Fill(dc, b, color);
+      return;
+    }
+    case litehtml::border_style_dotted:
+    case litehtml::border_style_dashed: {
+      const LONG thick = std::max<LONG>(1, horizontal ? band.bottom - band.top : band.right - band.left);
+      const LONG dash = side.style == litehtml::border_style_dotted ? thick : 3 * thick;
+      const LONG from = horizontal ? band.left : band.top, to = horizontal ? band.right : band.bottom;
+      for (LONG at = from; at < to; at += 2 * dash) {
+        RECT piece = band;
+        if (horizontal) piece.left = at, piece.right = std::min(to, at + dash);
+        else piece.top = at, piece.bottom = std::min(to, at + dash);
+        Fill(dc, piece, color);
+      }
+      return;
+    }
+    default: Fill(dc, band, color); return;
+  }
+}
+
+}  // namespace
+
+std::string BoxSource(size_t index) { return std::string(kBoxPrefix) + std::to_string(index); }
+
+std::optional<size_t> BoxIndex(std::string_view source) {
+  if (!source.starts_with(kBoxPrefix)) return std::nullopt;
+  source.remove_prefix(kBoxPrefix.size());
+  size_t index = 0;
+  auto [end, error] = std::from_chars(source.data(), source.data() + source.size(), index);
+  if (error != std::errc() || end != source.data() + source.size()) return std::nullopt;
+  return index;
+}
+
+LayoutContainer::LayoutContainer(LayoutHost& host) : m_host(host), m_measure(CreateCompatibleDC(nullptr)) {}
+
+LayoutContainer::~LayoutContainer() {
+  if (m_measure) DeleteDC(m_measure);
+}
+
+void LayoutContainer::BeginDraw(HDC dc, const RECT& area) {
+  m_dc = dc;
+  m_area = area;
+  m_clips = 0;
+}
+
+void LayoutContainer::EndDraw() {
+  while (m_clips > 0) del_clip();
+  m_dc = nullptr;
+}
+
+litehtml::uint_ptr LayoutContainer::create_font(const litehtml::tchar_t* faceName, int size, int weight,
+                                                litehtml::font_style italic, unsigned int decoration,
+                                                litehtml::font_metrics* fm) {
+  LOGFONTW lf{};
+  lf.lfHeight = -std::clamp(size, 1, 2000);
+  lf.lfWeight = std::clamp(weight, 1, 1000);
+  lf.lfItalic = italic == litehtml::fontStyleItalic;
+  lf.lfUnderline = (decoration & litehtml::font_decoration_underline) != 0;
+  lf.lfStrikeOut = (decoration & litehtml::font_decoration_linethrough) != 0;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  const std::u16string face = FaceOf(faceName ? faceName : "");
+  const size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+  std::copy_n(face.begin(), n, lf.lfFaceName);
+  auto font = std::make_unique<LayoutFont>();
+  font->font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(m_measure, font->font);
+  TEXTMETRICW tm{};
+  GetTextMetricsW(m_measure, &tm);
+  SIZE x{};
+  GetTextExtentPoint32W(m_measure, u"x", 1, &x);
+  SelectObject(m_measure, old);
+  font->descent = tm.tmDescent;
+  if (fm) {
+    fm->ascent = tm.tmAscent;
+    fm->descent = tm.tmDescent;
+    fm->height = tm.tmHeight;
+    // The height of a lower-case letter, near enough for middle alignment.
+    fm->x_height = std::max<int>(1, tm.tmAscent - tm.tmInternalLeading) * 11 / 20;
+    fm->draw_spaces = lf.lfUnderline || lf.lfStrikeOut;
+  }
+  return reinterpret_cast<litehtml::uint_ptr>(font.release());
+}
+
+void LayoutContainer::delete_font(litehtml::uint_ptr handle) {
+  std::unique_ptr<LayoutFont> font(reinterpret_cast<LayoutFont*>(handle));
+  if (font && font->font) DeleteObject(font->font);
+}
+
+int LayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
+  auto* font = reinterpret_cast<LayoutFont*>(handle);
+  if (!text || !*text || !font) return 0;
+  auto [known, added] = font->widths.try_emplace(text, 0);
+  if (!added) return known->second;
+  const std::u16string wide = folio::core::Utf8ToUtf16(text);
+  HGDIOBJ old = SelectObject(m_measure, font->font);
+  SIZE size{};
+  GetTextExtentPoint32W(m_measure, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(m_measure, old);
+  known->second = size.cx;
+  return size.cx;
+}
+
+void LayoutContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr handle,
+                                litehtml::web_color color, const litehtml::position& pos) {
+  auto* font = reinterpret_cast<LayoutFont*>(handle);
+  HDC dc = reinterpret_cast<HDC>(hdc);
+  if (!text || !*text || !font || !dc) return;
+  const std::u16string wide = folio::core::Utf8ToUtf16(text);
+  HGDIOBJ old = SelectObject(dc, font->font);
+  const COLORREF oldColor = SetTextColor(dc, ColorOf(color));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const UINT oldAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
+  TextOutW(dc, pos.x, pos.bottom() - font->descent, wide.c_str(), static_cast<int>(wide.size()));
+  SetTextAlign(dc, oldAlign);
+  SetBkMode(dc, oldMode);
+  SetTextColor(dc, oldColor);
+  SelectObject(dc, old);
+}
+
+int LayoutContainer::pt_to_px(int pt) const { return MulDiv(pt, 96, 72); }
+
+void LayoutContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::list_marker& marker) {
+  HDC dc = reinterpret_cast<HDC>(hdc);
+  if (!dc) return;
+  if (!marker.image.empty()) {
+    if (const gdi::Picture* picture = PictureOf(marker.image.c_str(), marker.baseurl)) {
+      const SIZE himetric = picture->SizeHimetric();
+      picture->Render(dc, marker.pos.x, marker.pos.y, marker.pos.width, marker.pos.height, 0, himetric.cy,
+                      himetric.cx, -himetric.cy, nullptr);
+      return;
+    }
+  }
+  const COLORREF color = ColorOf(marker.color);
+  const RECT box{marker.pos.x, marker.pos.y, marker.pos.right(), marker.pos.bottom()};
+  switch (marker.marker_type) {
+    case litehtml::list_style_type_square: Fill(dc, box, color); break;
+    case litehtml::list_style_type_circle:
+    case litehtml::list_style_type_disc: {
+      HPEN pen = CreatePen(PS_SOLID, 1, color);
+      HBRUSH brush = marker.marker_type == litehtml::list_style_type_disc ? CreateSolidBrush(color) : nullptr;
+      HGDIOBJ oldPen = SelectObject(dc, pen);
+      HGDIOBJ oldBrush = SelectObject(dc, brush ? static_cast<HGDIOBJ>(brush) : GetStockObject(NULL_BRUSH));
+      Ellipse(dc, box.left, box.top, box.right, box.bottom);
+      SelectObject(dc, oldBrush);
+      SelectObject(dc, oldPen);
+      DeleteObject(pen);
+      if (brush) DeleteObject(brush);
+      break;
+    }
+    default: break;  // numbered markers are text the engine draws
+  }
+}
+
+std::optional<std::u16string> LayoutContainer::Resolve(const litehtml::tchar_t* src,
+                                                        const litehtml::tchar_t* baseUrl) const {
+  if (!src || !*src) return std::nullopt;
+  std::u16string base = baseUrl && *baseUrl ? folio::core::Utf8ToUtf16(baseUrl) : std::u16string();
+  if (base.empty()) base = m_baseUrl.empty() ? m_pageUrl : folio::net::ResolveUrl(m_pageUrl, m_baseUrl).value_or(m_pageUrl);
+  return folio::net::ResolveUrl(base, folio::core::Utf8ToUtf16(src));
+}
+
+const gdi::Picture* LayoutContainer::PictureOf(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl) {
+  std::optional<std::u16string> url = Resolve(src, baseUrl);
+  if (!url) return nullptr;
+  auto found = m_pictures.find(*url);
+  if (found == m_pictures.end()) {
+    std::unique_ptr<gdi::Picture> picture;
+    std::string bytes;
+    if (m_host.Fetch(*url, bytes) && FAILED(gdi::Picture::Load(bytes.data(), bytes.size(), picture))) picture.reset();
+    found = m_pictures.emplace(*url, std::move(picture)).first;
+  }
+  return found->second.get();
+}
+
+void LayoutContainer::load_image(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl, bool) {
+  if (src && !BoxIndex(src)) PictureOf(src, baseUrl);
+}
+
+void LayoutContainer::get_image_size(const litehtml::tchar_t* src, const litehtml::tchar_t* baseUrl,
+                                     litehtml::size& sz) {
+  sz.width = sz.height = 0;
+  if (!src) return;
+  if (std::optional<size_t> box = BoxIndex(src)) {
+    if (*box < m_boxSizes.size()) {
+      sz.width = m_boxSizes[*box].cx;
+      sz.height = m_boxSizes[*box].cy;
+    }
+    return;
+  }
+  if (const gdi::Picture* picture = PictureOf(src, baseUrl)) {
+    sz.width = picture->SizePixels().cx;
+    sz.height = picture->SizePixels().cy;
+  }
+}
+
+void LayoutContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::background_paint& bg) {
+  HDC dc = reinterpret_cast<HDC>(hdc);
+  if (!dc) return;
+  if (std::optional<size_t> box = BoxIndex(bg.image)) {
+    if (m_boxPainter) m_boxPainter(*box, dc);
+    return;
+  }
+  // The root's background is the whole canvas's.
+  const RECT clip = bg.is_root ? m_area
+                               : RECT{bg.clip_box.x, bg.clip_box.y, bg.clip_box.right(), bg.clip_box.bottom()};
+  if (bg.color.alpha > 0) Fill(dc, clip, ColorOf(bg.color));
+  if (bg.image.empty()) return;
+  const gdi::Picture* picture = PictureOf(bg.image.c_str(), bg.baseurl.c_str());
+  if (!picture) return;
+  const int w = bg.image_size.width > 0 ? bg.image_size.width : picture->SizePixels().cx;
+  const int h = bg.image_size.height > 0 ? bg.image_size.height : picture->SizePixels().cy;
+  if (w <= 0 || h <= 0) return;
+  const SIZE himetric = picture->SizeHimetric();
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
+  const int x0 = bg.position_x, y0 = bg.position_y;
+  const bool repeatX =
+      bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
+  const bool repeatY =
+      bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
+  const int startX = repeatX ? x0 - ((x0 - clip.left) / w + 1) * w : x0;
+  const int startY = repeatY ? y0 - ((y0 - clip.top) / h + 1) * h : y0;
+  const int endX = repeatX ? clip.right : x0 + 1;
+  const int endY = repeatY ? clip.bottom : y0 + 1;
+  for (int y = startY; y < endY; y += h)
+    for (int x = startX; x < endX; x += w)
+      picture->Render(dc, x, y, w, h, 0, himetric.cy, himetric.cx, -himetric.cy, nullptr);
+  RestoreDC(dc, saved);
+}
+
+void LayoutContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borders& borders,
+                                   const litehtml::position& drawPos, bool) {
+  HDC dc = reinterpret_cast<HDC>(hdc);
+  if (!dc) return;
+  const LONG l = drawPos.x, t = drawPos.y, r = drawPos.right(), b = drawPos.bottom();
+  DrawSide(dc, RECT{l, t, r, t + borders.top.width}, borders.top, true, true);
+  DrawSide(dc, RECT{l, b - borders.bottom.width, r, b}, borders.bottom, false, true);
+  DrawSide(dc, RECT{l, t, l + borders.left.width, b}, borders.left, true, false);
+  DrawSide(dc, RECT{r - borders.right.width, t, r, b}, borders.right, false, false);
+}
+
+void LayoutContainer::set_base_url(const litehtml::tchar_t* baseUrl) {
+  m_baseUrl = baseUrl ? folio::core::Utf8ToUtf16(baseUrl) : std::u16string();
+}
+
+void LayoutContainer::transform_text(litehtml::tstring& text, litehtml::text_transform tt) {
+  // ASCII letters only: the engine hands text over word by word in UTF-8.
+  bool start = true;
+  for (char& c : text) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (tt == litehtml::text_transform_uppercase) c = static_cast<char>(std::toupper(u));
+    else if (tt == litehtml::text_transform_lowercase) c = static_cast<char>(std::tolower(u));
+    else if (tt == litehtml::text_transform_capitalize && start) c = static_cast<char>(std::toupper(u));
+    start = u == ' ';
+  }
+}
+
+void LayoutContainer::import_css(litehtml::tstring& text, const litehtml::tstring& url, litehtml::tstring& baseUrl) {
+  std::optional<std::u16string> absolute = Resolve(url.c_str(), baseUrl.c_str());
+  std::string bytes;
+  if (!absolute || !m_host.Fetch(*absolute, bytes)) return;
+  text = bytes;
+  baseUrl = folio::core::Utf16ToUtf8(*absolute);
+}
+
+void LayoutContainer::set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX,
+                               bool validY) {
+  if (!m_dc) return;
+  SaveDC(m_dc);
+  ++m_clips;
+  constexpr LONG kFar = 1 << 28;
+  IntersectClipRect(m_dc, validX ? pos.x : -kFar, validY ? pos.y : -kFar, validX ? pos.right() : kFar,
+                    validY ? pos.bottom() : kFar);
+}
+
+void LayoutContainer::del_clip() {
+  if (!m_dc || m_clips <= 0) return;
+  RestoreDC(m_dc, -1);
+  --m_clips;
+}
+
+void LayoutContainer::get_client_rect(litehtml::position& client) const {
+  client = litehtml::position(0, 0, m_viewport.cx, m_viewport.cy);
+}
+
+std::shared_ptr<litehtml::element> LayoutContainer::create_element(const litehtml::tchar_t*,
+                                                                   const litehtml::string_map& attributes,
+                                                                   const std::shared_ptr<litehtml::document>& doc) {
+  // A box the layout draws itself is placed as a picture is.
+  auto src = attributes.find("src");
+  if (src != attributes.end() && BoxIndex(src->second)) return std::make_shared<litehtml::el_image>(doc);
+  return nullptr;
+}
+
+void LayoutContainer::get_media_features(litehtml::media_features& media) const {
+  media.type = litehtml::media_type_screen;
+  media.width = m_viewport.cx;
+  media.height = m_viewport.cy;
+  media.device_width = m_viewport.cx;
+  media.device_height = m_viewport.cy;
+  media.color = 8;
+  media.monochrome = 0;
+  media.color_index = 256;
+  media.resolution = 96;
+}
+
+void LayoutContainer::get_language(litehtml::tstring& language, litehtml::tstring& culture) const {
+  language = "en";
+  culture = "";
+}
+
+}  // namespace folio::html

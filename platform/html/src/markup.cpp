@@ -1,0 +1,78 @@
+#include "markup.h"
+
+#include <array>
+
+namespace folio::html {
+
+namespace {
+
+void Escape(std::u16string_view text, bool attribute, std::u16string& out) {
+  for (char16_t c : text) {
+    switch (c) {
+      case u'&': out += u"&amp;"; break;
+      case u'<': out += attribute ? u"<" : u"&lt;"; break;
+      case u'>': out += attribute ? u">" : u"&gt;"; break;
+      case u'"': out += attribute ? u"&quot;" : u"\""; break;
+      case u'\u00A0': out += u"&nbsp;"; break;
+      default: out += c;
+    }
+  }
+}
+
+// Elements whose text is written as it is (no entities).
+bool IsRawText(std::u16string_view tag) { return tag == u"script" || tag == u"style" || tag == u"xmp"; }
+
+}  // namespace
+
+bool IsVoidElement(std::u16string_view tag) {
+  static constexpr std::array<std::u16string_view, 15> kVoid{u"area",  u"base",  u"basefont", u"br",   u"col",
+                                                             u"embed", u"hr",    u"img",      u"input", u"link",
+                                                             u"meta",  u"param", u"source",   u"track", u"wbr"};
+  for (std::u16string_view v : kVoid)
+    if (v == tag) return true;
+  return false;
+}
+
+void MarkupWriter::WriteAttribute(std::u16string_view name, std::u16string_view value, std::u16string& out) {
+  out += u' ';
+  out += name;
+  out += u"=\"";
+  Escape(value, true, out);
+  out += u'"';
+}
+
+void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bool skipSrc) {
+  out += u'<';
+  out += element.Tag();
+  for (const Attribute& a : element.Attributes()) {
+    if ((skipSrc && a.name == u"src") || a.name == u"style") continue;
+    WriteAttribute(a.name, a.value, out);
+  }
+  // The style as scripts left it, which may differ from the attribute.
+  std::u16string style = HintedStyle(element);
+  if (std::u16string own = element.InlineStyle(); !own.empty()) style += style.empty() ? own : u" " + own;
+  if (!style.empty() || element.GetAttribute(u"style")) WriteAttribute(u"style", style, out);
+  out += u'>';
+}
+
+void MarkupWriter::WriteElement(const Element& element, std::u16string& out) {
+  if (!Written(element)) return;
+  if (WriteReplaced(element, out)) return;
+  WriteStartTag(element, out, false);
+  if (IsVoidElement(element.Tag())) return;
+  WriteChildren(element, out);
+  out += u"</";
+  out += element.Tag();
+  out += u'>';
+}
+
+void MarkupWriter::WriteChildren(const Element& element, std::u16string& out) {
+  const bool raw = IsRawText(element.Tag());
+  for (const Element::Child& child : element.Children()) {
+    if (child.element) WriteElement(*child.element, out);
+    else if (raw) out += child.text;
+    else Escape(child.text, false, out);
+  }
+}
+
+}  // namespace folio::html

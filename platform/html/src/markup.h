@@ -1,0 +1,35 @@
+// Elements written back as HTML text: what innerHTML and outerHTML answer,
+// and what the layout engine reads of the page model.
+#pragma once
+
+#include <string>
+
+#include "html/dom.h"
+
+namespace folio::html {
+
+class MarkupWriter {
+ public:
+  virtual ~MarkupWriter() = default;
+  // The element with its attributes and content.
+  void WriteElement(const Element& element, std::u16string& out);
+  // What is below the element, in order.
+  void WriteChildren(const Element& element, std::u16string& out);
+
+ protected:
+  // Writes the element its own way and answers true (the layout writes the
+  // boxes it draws itself as empty elements); false writes it as it is.
+  virtual bool WriteReplaced(const Element& /*element*/, std::u16string& /*out*/) { return false; }
+  // Whether the element is written at all.
+  virtual bool Written(const Element& /*element*/) { return true; }
+  // Style declarations written before the element's own style (which wins).
+  virtual std::u16string HintedStyle(const Element& /*element*/) { return {}; }
+  // Helpers for WriteReplaced.
+  void WriteStartTag(const Element& element, std::u16string& out, bool skipSrc);
+  static void WriteAttribute(std::u16string_view name, std::u16string_view value, std::u16string& out);
+};
+
+// Elements that have no content and no end tag (BR, IMG, INPUT, ...).
+bool IsVoidElement(std::u16string_view tag);
+
+}  // namespace folio::html

@@ -1,0 +1,405 @@
+#include "html/page_layout.h"
+
+#include <algorithm>
+
+#include "com/dispatch.h"
+#include "core/wtext.h"
+#include "gdi/gdi.h"
+#include "element_impl.h"
+#include "layout_container.h"
+#include "markup.h"
+#include "util.h"
+
+namespace folio::html {
+
+using folio::com::ComPtr;
+using folio::core::Variant;
+
+namespace {
+
+enum class BoxKind { Control, TextField, Button, Check, Radio, Select, ListBox, TextArea };
+
+struct Box {
+  ComPtr<Element> element;
+  BoxKind kind;
+  SIZE size;
+};
+
+std::u16string Lower(std::u16string_view text) { return folio::core::ToLowerAscii(text); }
+
+// A member of a form field, through its script face.
+Variant FieldProperty(const Element& element, std::u16string_view name) {
+  Variant value;
+  ComPtr<IDispatch> dispatch;
+  if (FAILED(const_cast<Element&>(element).QueryInterface(IID_IDispatch, dispatch.put_void()))) return value;
+  DISPID id = DISPID_UNKNOWN;
+  if (SUCCEEDED(folio::com::GetDispId(dispatch.get(), name, &id))) folio::com::GetProperty(dispatch.get(), id, &value);
+  return value;
+}
+
+std::u16string FieldText(const Element& element, std::u16string_view name) {
+  Variant value = FieldProperty(element, name);
+  return value.vt == VT_BSTR && value.bstrVal ? std::u16string(folio::core::BstrView(value.bstrVal)) : std::u16string();
+}
+
+// The OPTIONs of a SELECT, in order.
+std::vector<const Element*> OptionsOf(const Element& select) {
+  std::vector<const Element*> options;
+  std::vector<const Element*> pending{&select};
+  while (!pending.empty()) {
+    const Element* e = pending.back();
+    pending.pop_back();
+    for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it) {
+      if (!it->element) continue;
+      if (it->element->Tag() == u"option") options.push_back(it->element.get());
+      else pending.push_back(it->element.get());
+    }
+  }
+  std::reverse(options.begin(), options.end());
+  return options;
+}
+
+std::u16string OptionText(const Element& option) { return CollapseBlanks(option.TextContent()); }
+
+// A length in pixels an attribute gives, within reason.
+std::optional<LONG> Pixels(const Element& element, std::u16string_view name) {
+  std::optional<std::u16string> text = element.GetAttribute(name);
+  std::optional<LONG> pixels = text ? PixelsOf(*text, 0) : std::nullopt;
+  if (!pixels || *pixels < 0) return std::nullopt;
+  return std::min<LONG>(*pixels, 1000);
+}
+
+// A count a field's attribute gives (size, cols, rows).
+LONG CountAttribute(const Element& element, std::u16string_view name, LONG fallback) {
+  std::optional<LONG> count = Pixels(element, name);
+  return count && *count > 0 ? *count : fallback;
+}
+
+// The rows a list box shows.
+LONG ListRows(const Element& select) {
+  const LONG rows = CountAttribute(select, u"size", 1);
+  return rows > 1 ? rows : 4;
+}
+
+// A table's border attribute: "border" alone is one pixel.
+std::optional<LONG> TableBorder(const Element& table) {
+  std::optional<std::u16string> text = table.GetAttribute(u"border");
+  if (!text) return std::nullopt;
+  if (TrimSpace(*text).empty()) return 1;
+  return Pixels(table, u"border");
+}
+
+// The model written for the engine: scripts left out, controls and form
+// fields as empty boxes numbered in the order they are met.
+class LayoutWriter final : public MarkupWriter {
+ public:
+  LayoutWriter(LayoutHost& host, HDC measure, std::vector<Box>& boxes)
+      : m_host(host), m_measure(measure), m_boxes(boxes) {}
+
+ protected:
+  bool Written(const Element& element) override {
+    const std::u16string& tag = element.Tag();
+    if (tag == u"script" || tag == u"param") return false;
+    return !(tag == u"input" && Lower(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
+  }
+
+  // What the attributes of tables say of their borders and spacing, which
+  // the engine leaves to the browser.
+  std::u16string HintedStyle(const Element& element) override {
+    const std::u16string& tag = element.Tag();
+    if (tag == u"table") {
+      std::u16string style;
+      if (std::optional<LONG> border = TableBorder(element); border && *border > 0)
+        style += u"border: " + folio::core::FormatInt(*border) + u"px outset #808080;";
+      if (std::optional<LONG> spacing = Pixels(element, u"cellspacing"))
+        style += u"border-spacing: " + folio::core::FormatInt(*spacing) + u"px;";
+      return style;
+    }
+    if (tag != u"td" && tag != u"th") return {};
+    const Element* table = element.Parent();
+    while (table && table->Tag() != u"table") table = table->Parent();
+    if (!table) return {};
+    std::u16string style;
+    if (std::optional<LONG> border = TableBorder(*table); border && *border > 0) style += u"border: 1px inset #808080;";
+    if (std::optional<LONG> padding = Pixels(*table, u"cellpadding"))
+      style += u"padding: " + folio::core::FormatInt(*padding) + u"px;";
+    return style;
+  }
+
+  bool WriteReplaced(const Element& element, std::u16string& out) override {
+    std::optional<Box> box = BoxOf(element);
+    if (!box) return false;
+    const size_t index = m_boxes.size();
+    m_boxes.push_back(std::move(*box));
+    const SIZE size = m_boxes.back().size;
+    WriteStartTag(element, out, true);
+    out.pop_back();
+    WriteAttribute(u"src", folio::core::Utf8ToUtf16(BoxSource(index)), out);
+    // A side the page does not give is the box's own: a box is never
+    // scaled as a picture is to keep its proportions.
+    if (!element.GetAttribute(u"width")) WriteAttribute(u"width", folio::core::FormatInt(size.cx), out);
+    if (!element.GetAttribute(u"height")) WriteAttribute(u"height", folio::core::FormatInt(size.cy), out);
+    out += u'>';
+    if (!IsVoidElement(element.Tag())) out += u"</" + element.Tag() + u">";
+    return true;
+  }
+
+ private:
+  SIZE TextSize(std::u16string_view text) {
+    HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
+    SIZE size{};
+    GetTextExtentPoint32W(m_measure, text.empty() ? u" " : text.data(), text.empty() ? 1 : static_cast<int>(text.size()),
+                          &size);
+    if (text.empty()) size.cx = 0;
+    SelectObject(m_measure, old);
+    return size;
+  }
+
+  LONG AverageCharWidth() {
+    HGDIOBJ old = SelectObject(m_measure, GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW tm{};
+    GetTextMetricsW(m_measure, &tm);
+    SelectObject(m_measure, old);
+    return std::max<LONG>(1, tm.tmAveCharWidth);
+  }
+
+  std::optional<Box> BoxOf(const Element& element) {
+    const std::u16string& tag = element.Tag();
+    Element& e = const_cast<Element&>(element);
+    if (tag == u"object") {
+      std::optional<SIZE> size = m_host.ControlSize(e);
+      if (!size) return std::nullopt;
+      return Box{ComPtr<Element>(&e), BoxKind::Control, *size};
+    }
+    if (tag != u"button" && tag != u"textarea" && tag != u"select" && tag != u"input") return std::nullopt;
+    const LONG line = TextSize(u"Xg").cy;
+    if (tag == u"button") {
+      SIZE text = TextSize(CollapseBlanks(element.TextContent()));
+      return Box{ComPtr<Element>(&e), BoxKind::Button, {text.cx + 16, line + 8}};
+    }
+    if (tag == u"textarea") {
+      const LONG cols = CountAttribute(element, u"cols", 20), rows = CountAttribute(element, u"rows", 2);
+      return Box{ComPtr<Element>(&e), BoxKind::TextArea, {cols * AverageCharWidth() + 24, rows * line + 6}};
+    }
+    if (tag == u"select") {
+      LONG widest = 0;
+      for (const Element* option : OptionsOf(element)) widest = std::max(widest, TextSize(OptionText(*option)).cx);
+      if (CountAttribute(element, u"size", 1) > 1 || element.GetAttribute(u"multiple"))
+        return Box{ComPtr<Element>(&e), BoxKind::ListBox, {widest + 24, ListRows(element) * line + 4}};
+      return Box{ComPtr<Element>(&e), BoxKind::Select, {widest + 24, line + 6}};
+    }
+    if (tag != u"input") return std::nullopt;
+    const std::u16string type = Lower(element.GetAttribute(u"type").value_or(u"text"));
+    if (type == u"checkbox") return Box{ComPtr<Element>(&e), BoxKind::Check, {13, 13}};
+    if (type == u"radio") return Box{ComPtr<Element>(&e), BoxKind::Radio, {13, 13}};
+    if (type == u"button" || type == u"submit" || type == u"reset" || type == u"image") {
+      std::u16string caption = element.GetAttribute(u"value").value_or(type == u"reset" ? u"Reset" : u"Submit");
+      if (type == u"button" && !element.GetAttribute(u"value")) caption.clear();
+      return Box{ComPtr<Element>(&e), BoxKind::Button, {TextSize(caption).cx + 16, line + 8}};
+    }
+    const LONG chars = CountAttribute(element, u"size", 20);
+    return Box{ComPtr<Element>(&e), BoxKind::TextField, {chars * AverageCharWidth() + 8, line + 6}};
+  }
+
+  LayoutHost& m_host;
+  HDC m_measure;
+  std::vector<Box>& m_boxes;
+};
+
+// The fields as the page's window shows them (in the system's colours).
+void DrawField(const Box& box, HDC dc, RECT r) {
+  const Element& element = *box.element;
+  HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+  const int oldMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF oldColor = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  auto text = [&](std::u16string_view t, RECT inner, UINT format) {
+    InflateRect(&inner, -3, -2);
+    DrawTextW(dc, t.data(), static_cast<int>(t.size()), &inner, DT_NOPREFIX | DT_SINGLELINE | format);
+  };
+  switch (box.kind) {
+    case BoxKind::Button: {
+      DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
+      std::u16string caption = element.Tag() == u"button" ? CollapseBlanks(element.TextContent())
+                                                          : FieldText(element, u"value");
+      if (caption.empty() && element.Tag() == u"input") {
+        const std::u16string type = Lower(element.GetAttribute(u"type").value_or(u""));
+        if (type == u"submit") caption = u"Submit";
+        if (type == u"reset") caption = u"Reset";
+      }
+      text(caption, r, DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+      break;
+    }
+    case BoxKind::Check:
+    case BoxKind::Radio: {
+      Variant checked = FieldProperty(element, u"checked");
+      const bool on = checked.vt == VT_BOOL && checked.boolVal;
+      DrawFrameControl(dc, &r, DFC_BUTTON,
+                       (box.kind == BoxKind::Check ? DFCS_BUTTONCHECK : DFCS_BUTTONRADIO) | (on ? DFCS_CHECKED : 0));
+      break;
+    }
+    case BoxKind::Select:
+    case BoxKind::ListBox: {
+      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+      DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+      std::vector<const Element*> options = OptionsOf(element);
+      Variant selected = FieldProperty(element, u"selectedIndex");
+      const LONG chosen = selected.vt == VT_I4 ? selected.lVal : -1;
+      if (box.kind == BoxKind::Select) {
+        RECT button{r.right - 18, r.top + 2, r.right - 2, r.bottom - 2};
+        DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
+        RECT inner{r.left, r.top, button.left, r.bottom};
+        if (chosen >= 0 && static_cast<size_t>(chosen) < options.size())
+          text(OptionText(*options[chosen]), inner, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+      } else {
+        const LONG line = std::max<LONG>(1, (box.size.cy - 4) / ListRows(element));
+        RECT row{r.left + 2, r.top + 2, r.right - 2, r.top + 2 + line};
+        for (size_t i = 0; i < options.size() && row.top < r.bottom - 2; ++i) {
+          if (static_cast<LONG>(i) == chosen) {
+            FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
+          }
+          text(OptionText(*options[i]), row, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+          SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+          OffsetRect(&row, 0, line);
+        }
+      }
+      break;
+    }
+    case BoxKind::TextArea:
+    case BoxKind::TextField: {
+      FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
+      DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
+      std::u16string value = FieldText(element, u"value");
+      if (box.kind == BoxKind::TextField &&
+          Lower(element.GetAttribute(u"type").value_or(u"")) == u"password")
+        value.assign(value.size(), u'*');
+      if (box.kind == BoxKind::TextArea) {
+        RECT inner = r;
+        InflateRect(&inner, -3, -2);
+        DrawTextW(dc, value.c_str(), static_cast<int>(value.size()), &inner, DT_NOPREFIX | DT_WORDBREAK);
+      } else {
+        text(value, r, DT_LEFT | DT_VCENTER);
+      }
+      break;
+    }
+    case BoxKind::Control: break;
+  }
+  SetTextColor(dc, oldColor);
+  SetBkMode(dc, oldMode);
+  SelectObject(dc, oldFont);
+}
+
+}  // namespace
+
+
+struct PageLayout::State {
+  State(Document& d, LayoutHost& h) : document(d), host(h), container(h) {
+    context.load_master_stylesheet(DefaultStyleSheet());
+  }
+  Document& document;
+  LayoutHost& host;
+  LayoutContainer container;
+  litehtml::context context;
+  litehtml::document::ptr page;
+  std::u16string markup;
+  SIZE viewport{-1, -1};
+  std::vector<Box> boxes;
+  std::vector<std::optional<RECT>> places;  // each box's place, page pixels
+  POINT scroll{0, 0};
+};
+
+PageLayout::PageLayout(Document& document, LayoutHost& host) : m_state(std::make_unique<State>(document, host)) {
+  m_state->container.SetBoxPainter([state = m_state.get()](size_t index, HDC dc) {
+    if (index >= state->boxes.size() || index >= state->places.size() || !state->places[index]) return;
+    RECT r = *state->places[index];
+    OffsetRect(&r, -state->scroll.x, -state->scroll.y);
+    const Box& box = state->boxes[index];
+    if (box.kind == BoxKind::Control) state->host.DrawControl(*box.element, dc, r);
+    else DrawField(box, dc, r);
+  });
+}
+
+PageLayout::~PageLayout() = default;
+
+void PageLayout::Invalidate() { m_state->markup.clear(); }
+
+namespace {
+// Where the engine put each box: the content box of its element, when it
+// and everything above it is shown.
+void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional<RECT>>& places) {
+  if (!element) return;
+  if (const litehtml::tchar_t* src = element->get_attr("src")) {
+    if (std::optional<size_t> index = BoxIndex(src); index && *index < places.size()) {
+      bool shown = true;
+      for (litehtml::element::ptr e = element; e && shown; e = e->parent()) shown = e->is_visible();
+      if (shown) {
+        const litehtml::position p = element->get_placement();
+        places[*index] = RECT{p.x, p.y, p.right(), p.bottom()};
+      }
+    }
+  }
+  for (size_t i = 0; i < element->get_children_count(); ++i) FindPlaces(element->get_child(static_cast<int>(i)), places);
+}
+}  // namespace
+
+bool PageLayout::Update(SIZE viewport) {
+  State& s = *m_state;
+  Element* root = s.document.Root();
+  std::vector<Box> boxes;
+  std::u16string markup;
+  if (root) {
+    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes);
+    writer.WriteElement(*root, markup);
+  }
+  const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
+  if (s.page && markup == s.markup && sameSize) return false;
+  s.container.SetViewport(viewport);
+  s.container.SetPageUrl(s.document.Info().url);
+  if (!s.page || markup != s.markup) {
+    std::vector<SIZE> sizes;
+    for (const Box& box : boxes) sizes.push_back(box.size);
+    s.container.SetBoxSizes(std::move(sizes));
+    s.boxes = std::move(boxes);
+    s.markup = std::move(markup);
+    s.page = litehtml::document::createFromUTF8(folio::core::Utf16ToUtf8(s.markup).c_str(), &s.container, &s.context);
+  } else {
+    s.page->media_changed();
+  }
+  s.viewport = viewport;
+  s.places.assign(s.boxes.size(), std::nullopt);
+  if (s.page) {
+    s.page->render(std::max<LONG>(1, viewport.cx));
+    FindPlaces(s.page->root(), s.places);
+  }
+  return true;
+}
+
+SIZE PageLayout::PageSize() const {
+  const State& s = *m_state;
+  SIZE size{std::max<LONG>(0, s.viewport.cx), std::max<LONG>(0, s.viewport.cy)};
+  if (s.page) {
+    size.cx = std::max<LONG>(size.cx, s.page->width());
+    size.cy = std::max<LONG>(size.cy, s.page->height());
+  }
+  return size;
+}
+
+std::optional<RECT> PageLayout::BoxOf(const Element& element) const {
+  const State& s = *m_state;
+  for (size_t i = 0; i < s.boxes.size(); ++i)
+    if (s.boxes[i].element.get() == &element) return s.places[i];
+  return std::nullopt;
+}
+
+void PageLayout::Draw(HDC dc, POINT scroll, const RECT& clip) {
+  State& s = *m_state;
+  FillRect(dc, &clip, GetSysColorBrush(COLOR_WINDOW));
+  if (!s.page) return;
+  s.scroll = scroll;
+  s.container.BeginDraw(dc, clip);
+  const litehtml::position area(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+  s.page->draw(reinterpret_cast<litehtml::uint_ptr>(dc), -scroll.x, -scroll.y, &area);
+  s.container.EndDraw();
+}
+
+}  // namespace folio::html

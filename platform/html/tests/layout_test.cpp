@@ -1,0 +1,121 @@
+// The page laid out by the layout engine: boxes of controls and fields in
+// the flow, laid out again when the model changes, drawn through the
+// drawing layer.
+#include <map>
+
+#include "gdi/gdi.h"
+#include "html/page_layout.h"
+#include "page_fixture.h"
+
+namespace folio::html::testing {
+namespace {
+
+// Controls of the given sizes, by element id; the draws asked of it.
+class SizedControls final : public LayoutHost {
+ public:
+  std::optional<SIZE> ControlSize(Element& object) override {
+    auto found = sizes.find(object.Id());
+    if (found == sizes.end()) return std::nullopt;
+    return found->second;
+  }
+  void DrawControl(Element& object, HDC, const RECT& box) override { drawn[object.Id()] = box; }
+  bool Fetch(const std::u16string&, std::string&) override { return false; }
+
+  std::map<std::u16string, SIZE> sizes;
+  std::map<std::u16string, RECT> drawn;
+};
+
+bool Same(const std::optional<RECT>& a, RECT b) {
+  return a && a->left == b.left && a->top == b.top && a->right == b.right && a->bottom == b.bottom;
+}
+
+class LayoutTest : public PageTest {
+ protected:
+  SizedControls controls;
+};
+
+TEST_F(LayoutTest, ControlsAreBoxesInTheFlowThatFollowTheModel) {
+  Load(u"<html><body style=\"margin: 10px\"><div id=\"top\" style=\"height: 50px\">top</div>"
+       u"<object id=\"a\" classid=\"clsid:00000000-0000-0000-0000-000000000001\"></object>"
+       u"<div id=\"half\" style=\"width: 50%\"><object id=\"b\" width=\"50%\"></object></div>"
+       u"<object id=\"none\"><p>what it holds</p></object></body></html>");
+  controls.sizes = {{u"a", SIZE{100, 40}}, {u"b", SIZE{80, 20}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  EXPECT_FALSE(layout.Update(SIZE{800, 600}));  // nothing changed
+  // Below the 50 pixel box, at the body's margin, of the control's size.
+  EXPECT_TRUE(Same(layout.BoxOf(*document->FindElementById(u"a")), RECT{10, 60, 110, 100}));
+  // Half of its box, which is half of the body's 780 pixels; its own height.
+  std::optional<RECT> b = layout.BoxOf(*document->FindElementById(u"b"));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->right - b->left, 195);
+  EXPECT_EQ(b->bottom - b->top, 20);
+  // An OBJECT without a control is no box: it shows what it holds.
+  EXPECT_FALSE(layout.BoxOf(*document->FindElementById(u"none")));
+
+  // A script hides the top box: the control moves up.
+  ASSERT_EQ(Put(Get(ById(u"top").get(), u"style").pdispVal, u"display", Variant(u"none")), S_OK);
+  EXPECT_TRUE(layout.Update(SIZE{800, 600}));
+  EXPECT_TRUE(Same(layout.BoxOf(*document->FindElementById(u"a")), RECT{10, 10, 110, 50}));
+  // Hidden above it, a control has no box.
+  ASSERT_EQ(Call(ById(u"half").get(), u"setAttribute", {Variant(u"style"), Variant(u"display: none")}), S_OK);
+  EXPECT_TRUE(layout.Update(SIZE{800, 600}));
+  EXPECT_FALSE(layout.BoxOf(*document->FindElementById(u"b")));
+  // A narrower window: the page is laid out again for it.
+  EXPECT_TRUE(layout.Update(SIZE{400, 600}));
+  EXPECT_EQ(layout.PageSize().cx, 400);
+}
+
+TEST_F(LayoutTest, FieldsAreBoxesAndHiddenOnesAreNot) {
+  Load(u"<html><body><input id=\"text\" value=\"abc\"><input id=\"secret\" type=\"hidden\" value=\"x\">"
+       u"<input id=\"check\" type=\"checkbox\" checked><select id=\"pick\"><option>one</option>"
+       u"<option>a longer one</option></select><button id=\"go\" style=\"width: 90px\">Go</button></body></html>");
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{800, 600});
+  for (const char16_t* id : {u"text", u"check", u"pick", u"go"})
+    EXPECT_TRUE(layout.BoxOf(*document->FindElementById(id))) << folio::core::Utf16ToUtf8(id);
+  EXPECT_FALSE(layout.BoxOf(*document->FindElementById(u"secret")));
+  std::optional<RECT> check = layout.BoxOf(*document->FindElementById(u"check"));
+  EXPECT_EQ(check->right - check->left, 13);
+  std::optional<RECT> go = layout.BoxOf(*document->FindElementById(u"go"));
+  EXPECT_EQ(go->right - go->left, 90);  // its style's width
+}
+
+TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {
+  Load(u"<html><body style=\"margin: 0\"><div style=\"height: 300px\"></div>"
+       u"<div style=\"width: 40px; height: 20px; background-color: #ff0000; border-left: 4px solid #0000ff\"></div>"
+       u"<object id=\"c\" style=\"display: block\"></object></body></html>");
+  controls.sizes = {{u"c", SIZE{30, 10}}};
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{200, 100});
+  EXPECT_EQ(layout.PageSize().cy, 330);
+  auto surface = std::make_shared<folio::gdi::DrawingSurface>(200, 100);
+  HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+  layout.Draw(dc, POINT{0, 250}, RECT{0, 0, 200, 100});
+  DeleteDC(dc);
+  EXPECT_EQ(surface->Pixel(2, 60), RGB(0, 0, 255));    // the border, 300 - 250 pixels down
+  EXPECT_EQ(surface->Pixel(20, 60), RGB(255, 0, 0));   // the background
+  EXPECT_EQ(surface->Pixel(60, 60), RGB(255, 255, 255));
+  ASSERT_EQ(controls.drawn.count(u"c"), 1u);
+  EXPECT_EQ(controls.drawn[u"c"].left, 0);
+  EXPECT_EQ(controls.drawn[u"c"].top, 70);
+}
+
+TEST_F(LayoutTest, TheModelIsWrittenBackAsHtml) {
+  Load(u"<html><body><div id=\"d\" class=\"c\">a &amp; b<br><span title='say \"hi\"'>x&lt;y</span>"
+       u"<script>if (a < b) go();</script></div></body></html>");
+  ComPtr<IDispatch> d = ById(u"d");
+  EXPECT_EQ(Text(d.get(), u"innerHTML"),
+            "a &amp; b<br><span title=\"say &quot;hi&quot;\">x&lt;y</span><script>if (a < b) go();</script>");
+  ASSERT_EQ(Put(Get(d.get(), u"style").pdispVal, u"display", Variant(u"none")), S_OK);
+  const std::string outer = Text(d.get(), u"outerHTML");
+  EXPECT_EQ(outer.rfind("<div id=\"d\" class=\"c\" style=\"display: none;\">a &amp; b<br>", 0), 0u) << outer;
+  ASSERT_EQ(Put(d.get(), u"innerHTML", Variant(u"<b>new</b> text")), S_OK);
+  EXPECT_EQ(Text(d.get(), u"innerText"), "new text");
+  EXPECT_EQ(Text(d.get(), u"innerHTML"), "<b>new</b> text");
+  // An element cannot go below itself.
+  EXPECT_EQ(Call(ById(u"d").get(), u"appendChild", {Variant(ById(u"d").get())}), E_INVALIDARG);
+}
+
+}  // namespace
+}  // namespace folio::html::testing
