@@ -30,21 +30,7 @@ Variant NullStr() {
   return v;
 }
 
-class GridPropertiesTest : public GridWindowWithDataTest {
- protected:
-  // The bands painted since the log was cleared, in screen order: "H" the
-  // header, "R" body rows, "S" the summary row at the bottom.
-  std::string Bands(const gdi::CallLog& log, int summaryTop) {
-    std::string bands;
-    for (const gdi::LoggedCall& call : log.Calls()) {
-      const char band = call.bounds.top < 20 ? 'H' : call.bounds.top >= summaryTop ? 'S' : 'R';
-      if (call.bounds.bottom > call.bounds.top && bands.find(band) == std::string::npos) bands += band;
-    }
-    std::sort(bands.begin(), bands.end(),
-              [](char a, char b) { return std::string("HRS").find(a) < std::string("HRS").find(b); });
-    return bands;
-  }
-};
+class GridPropertiesTest : public GridWindowWithDataTest {};
 
 TEST_F(GridPropertiesTest, EachPutRepaintsWhatItsValueShowsAndOnlyWhenItChanged) {
   Rows(3);
@@ -118,7 +104,7 @@ TEST_F(GridPropertiesTest, EachPutRepaintsWhatItsValueShowsAndOnlyWhenItChanged)
     Put(g, u"Redraw", Bool(c.redraw ? -1 : 0));
     log->Clear();
     c.put();
-    EXPECT_EQ(Bands(*log, summaryTop), c.bands);
+    EXPECT_EQ(PaintedBands(*log, summaryTop), c.bands);
     // Redraw is back as it was once the put is over.
     EXPECT_EQ(Get(g, u"Redraw").boolVal, c.redraw ? VARIANT_TRUE : VARIANT_FALSE);
   }
@@ -221,7 +207,7 @@ TEST_F(GridPropertiesTest, DisabledBarsShowWhenNotNeeded) {
   Put(grid.get(), u"Redraw", Bool(0));
   Put(grid.get(), u"DisableNoVScroll", Bool(-1));
   EXPECT_TRUE(vertical());
-  EXPECT_EQ(Bands(*log, grid->Layout().clientHeight), "R");  // the body, whatever Redraw is
+  EXPECT_EQ(PaintedBands(*log, grid->Layout().clientHeight), "R");  // the body, whatever Redraw is
   EXPECT_EQ(Get(grid.get(), u"Redraw").boolVal, VARIANT_FALSE);
   Put(grid.get(), u"DisableNoVScroll", Bool(0));
   EXPECT_FALSE(vertical());

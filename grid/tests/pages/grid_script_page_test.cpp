@@ -6,28 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "grid_page_fixture.h"
 
 namespace folio::grid::testing {
 namespace {
 
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
-
-constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
-constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
-
-class GridScriptPageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  TempHome home;
-};
+class GridScriptPageTest : public GridPageFixture {};
 
 TEST_F(GridScriptPageTest, APageRearrangesBlocksAndReadsWhatThePutsKept) {
   const std::string page =
@@ -56,7 +40,7 @@ TEST_F(GridScriptPageTest, APageRearrangesBlocksAndReadsWhatThePutsKept) {
       "alert('puts ' + g.RowHeight + ' ' + g.FixLineMode + ' ' + g.SortView + ' ' + g.ViewMultiSummary + ' ' +"
       " g.IndWidth + ' ' + g.SuppressOption + ' ' + g.DefaultColor('Other') + '|');\n"
       "</script></body></html>\n";
-  Finished run = Folio({"run", WriteFile(home.dir(), "script.html", page), "--timeout", "60"});
+  Finished run = RunPage("script.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "index 1 -1 -1\n"
