@@ -9,11 +9,14 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "com/com.h"
+#include "core/clock.h"
+#include "common/drag_objects.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
 #include "common/imageset_sink.h"
@@ -85,10 +88,10 @@ inline constexpr UINT WM_GRID_PASTEKEY = 0x85E;
 inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
 inline constexpr UINT WM_GRID_REPAINT = 0x860;
 inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
-inline constexpr UINT WM_GRID_DROP = 0x8B0;
-inline constexpr UINT WM_GRID_DRAGOVER = 0x8B1;
-inline constexpr UINT WM_GRID_DRAGENTER = 0x8B2;
-inline constexpr UINT WM_GRID_DRAGLEAVE = 0x8B3;
+using common::WM_GRID_DRAGENTER;
+using common::WM_GRID_DRAGLEAVE;
+using common::WM_GRID_DRAGOVER;
+using common::WM_GRID_DROP;
 
 // The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
 // fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
@@ -101,13 +104,7 @@ struct GRID_TIP_REQUEST {
   int x, y;  // screen point where the pointer rests
 };
 
-// The record of the drop target's messages, on its stack for one send.
-struct GRID_DROP_INFO {
-  IDataObject* dataObject;  // null in WM_GRID_DRAGOVER
-  DWORD keyState;
-  LONG x, y;  // screen point
-  DWORD* effect;
-};
+using common::GRID_DROP_INFO;
 
 // A point's cell: the row (0-based; -2 summary, -3/-4/-5 the title,
 // level-2 and level-1 header bands, -6 the indicator's header corner, -11
@@ -976,6 +973,36 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The list's item height for the grid font.
   int ListItemHeight();
 
+  // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
+  // Ctrl+C in cell mode.
+  void CopyCell();
+  // Messages 0x85F and 0x85E: OnCopy with the block, OnPaste with the cell.
+  void OnCopyRequest();
+  void OnPasteRequest();
+  void PasteFields(std::u16string_view text);
+  void PasteField(int row, int column, const std::u16string& text);
+  // After a press: whether (and with which text) a move will drag the cell.
+  void PrepareDataDrag(int x, int y);
+  // True when the move started (and ended) a drag.
+  bool StartDataDrag(int x, int y);
+  DWORD DropEffectAt(POINT client, DWORD keys, DWORD allowed);
+  bool CellAcceptsDrop(POINT client);
+  bool DragAutoScroll(POINT client);
+  RECT DropCellRect(POINT client);
+  void DrawDropFrame(const RECT& r);
+  void EraseDropHighlight();
+  // `again`: drawn anew even where it was (the rows moved under it).
+  void ShowDropHighlight(const RECT& r, bool again);
+  POINT DropPoint(const GRID_DROP_INFO& info);
+  void OnDragEnter(GRID_DROP_INFO* info);
+  void OnDragOver(GRID_DROP_INFO* info);
+  void OnDrop(GRID_DROP_INFO* info);
+  void OnDragLeave();
+  // The drop frame as last drawn, while it shows.
+  bool DropFrameShown() const { return m_dropFrameShown; }
+  const RECT& DropFrame() const { return m_dropFrame; }
+  int DragKind() const { return m_dragKind; }
+
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
   void RefreshLayout(bool bringCurrentIntoView);
@@ -1330,6 +1357,17 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   VARIANT_BOOL m_dropEffectMove = VARIANT_FALSE;
   core::Bstr m_dropCharFilter{u""};
   core::Bstr m_dragData{u""};
+  // The drag a press prepared: 0 none, 1 a cell's text, 2 a picture
+  // column's value; the source cell (1-based row, -1 once dropped on
+  // itself) a move empties.
+  int m_dragKind = 0;
+  LONG m_dragSourceRow = -1;
+  std::u16string m_dragSourceColumn;
+  RECT m_dropFrame{};
+  bool m_dropFrameShown = false;
+  bool m_dragScrolled = false;
+  core::Clock::time_point m_lastDragScroll{};
+  std::unique_ptr<common::CDropTarget> m_dropTarget;
 
   // ---- Tool tip and menu ------------------------------------------------------------
   core::Bstr m_toolTip{u""};

@@ -303,6 +303,7 @@ void CPaxelWGrid::OnKeyDown(WPARAM key, LPARAM) {
   const std::u16string id = IdOf(m_model, m_model.currentColumn);
   HWND hwnd = ControlWindow();
   bool keyPress = true;
+  if ((key == 'C' || key == 'c') && ControlDown()) CopyCell();
   if (m_rowCount > 0 && count > 0) {
     switch (key) {
       case VK_RETURN:

@@ -189,11 +189,14 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
   const GridEventHit after = EventHitTest(x, y);
   FireEvent(event::kOnLButtonDown,
             {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
-  if (IsWindow(hwnd) && (m_blockDragging || m_indicatorSelecting || m_dragAnchor >= 0)) SetCapture(hwnd);
+  if (!IsWindow(hwnd)) return;
+  PrepareDataDrag(x, y);
+  if (m_blockDragging || m_indicatorSelecting || m_dragAnchor >= 0) SetCapture(hwnd);
 }
 
 void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
   m_inputSeen = true;
+  m_dragKind = 0;  // released where it was pressed: no drag
   if (GetCapture() == ControlWindow()) ReleaseCapture();
   if (m_dividerDblClk) {
     m_dividerDblClk = false;
@@ -314,6 +317,8 @@ void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
     TrackHeaderDrag(x, y);
   } else if (m_headerDragCandidate && (keys & MK_LBUTTON)) {
     StartHeaderDrag(x, y);
+  } else if ((keys & MK_LBUTTON) && StartDataDrag(x, y)) {
+    return;
   } else if (keys & MK_LBUTTON) {
     if (m_dragAnchor >= 0) {
       ExtendDragSelection(y);

@@ -231,7 +231,6 @@ HRESULT CPaxelWGrid::get_ClipData(BSTR, VARIANT* pVal) {
   pVal->bstrVal = SysAllocString(u"");
   return S_OK;
 }
-HRESULT CPaxelWGrid::put_ClipData(BSTR, VARIANT) { return E_NOTIMPL; }
 
 HRESULT CPaxelWGrid::SetDragData(BSTR data) {
   m_dragData = TextOf(data);

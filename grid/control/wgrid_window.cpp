@@ -62,7 +62,15 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_NCMOUSEMOVE: OnNcMouseMove(lParam); return true;
     case WM_MOUSEWHEEL: OnMouseWheel(wParam); return true;
     case WM_GRID_REPAINT: RepaintAll(true); return true;
-    case WM_GRID_DRAGLEAVE: result = 1; return true;
+    case WM_GRID_DRAGENTER: OnDragEnter(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DRAGOVER: OnDragOver(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DROP: OnDrop(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DRAGLEAVE:
+      OnDragLeave();
+      result = 1;
+      return true;
+    case WM_GRID_COPYKEY: OnCopyRequest(); return true;
+    case WM_GRID_PASTEKEY: OnPasteRequest(); return true;
     // The button handlers let the default procedure see the message too.
     case WM_LBUTTONDOWN: OnLButtonDown(wParam, PointX(lParam), PointY(lParam)); return false;
     case WM_LBUTTONUP: OnLButtonUp(wParam, PointX(lParam), PointY(lParam)); return false;
@@ -145,6 +153,7 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
   m_countedWindow = true;
   if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD, GridKeyboardProc, nullptr, GetCurrentThreadId());
   m_tipWindow.Create(hwnd);
+  m_dropTarget = std::make_unique<common::CDropTarget>(hwnd);
   RECT r{};
   GetWindowRect(hwnd, &r);
   if (m_editable) CreateEditors();
@@ -154,6 +163,10 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
 }
 
 LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
+  if (m_dropTarget) {
+    m_dropTarget->Revoke(hwnd);
+    m_dropTarget.reset();
+  }
   EndMouseSelection();
   DestroyEditors();
   m_tipWindow.Destroy();

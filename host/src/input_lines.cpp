@@ -22,7 +22,8 @@ bool KeyOf(std::string_view name, InputStep& step, std::string& error) {
   static constexpr std::pair<const char*, BYTE> kNames[] = {
       {"enter", VK_RETURN}, {"tab", VK_TAB},     {"escape", VK_ESCAPE}, {"space", VK_SPACE},   {"back", VK_BACK},
       {"delete", VK_DELETE}, {"up", VK_UP},      {"down", VK_DOWN},     {"left", VK_LEFT},     {"right", VK_RIGHT},
-      {"home", VK_HOME},    {"end", VK_END},     {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT}};
+      {"home", VK_HOME},    {"end", VK_END},     {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
+      {"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU}};
   for (;;) {
     const std::string lower = Lower(name);
     if (lower.starts_with("ctrl+") && name.size() > 5) {

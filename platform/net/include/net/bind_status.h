@@ -27,7 +27,7 @@
 #include "core/unknown.h"
 #include "core/windef.h"
 #include "net/moniker.h"
-#include "net/storage_medium.h"
+#include "com/storage_medium.h"
 
 // Bind flags (GetBindInfo).
 inline constexpr DWORD BINDF_ASYNCHRONOUS = 0x00000001;

@@ -1,10 +1,7 @@
 // Storage media: how a block of data travels between objects (a global
 // memory block, a stream, a file name), with the format that describes it.
-// Downloads hand their data over as a stream medium, and POST bodies come
-// as a global memory medium.
-//
-// Declared here until the COM runtime declares them; a later copy there
-// replaces this one.
+// Downloads hand their data over as a stream medium, POST bodies come as a
+// global memory medium, and dragged data is offered in formats and media.
 #pragma once
 
 #include "com/global_memory.h"
@@ -12,7 +9,16 @@
 #include "core/types.h"
 #include "core/unknown.h"
 
-struct DVTARGETDEVICE;
+// A printer's description a format may be rendered for: its size first,
+// then offsets of the names in the block (the names follow the fields).
+struct DVTARGETDEVICE {
+  DWORD tdSize;
+  WORD tdDriverNameOffset;
+  WORD tdDeviceNameOffset;
+  WORD tdPortNameOffset;
+  WORD tdExtDevmodeOffset;
+  BYTE tdData[1];
+};
 
 using CLIPFORMAT = WORD;
 

@@ -1,9 +1,8 @@
-#include "net/storage_medium.h"
+#include "com/storage_medium.h"
 
 #include <cstring>
 
 #include "core/taskmem.h"
-#include "net/bind_status.h"
 
 void ReleaseStgMedium(STGMEDIUM* pmedium) {
   if (!pmedium) return;
@@ -23,15 +22,4 @@ void ReleaseStgMedium(STGMEDIUM* pmedium) {
   if (pmedium->pUnkForRelease) pmedium->pUnkForRelease->Release();
   std::memset(pmedium, 0, sizeof *pmedium);
   pmedium->tymed = TYMED_NULL;
-}
-
-void ReleaseBindInfo(BINDINFO* pbindinfo) {
-  if (!pbindinfo) return;
-  CoTaskMemFree(pbindinfo->szExtraInfo);
-  CoTaskMemFree(pbindinfo->szCustomVerb);
-  ReleaseStgMedium(&pbindinfo->stgmedData);
-  if (pbindinfo->pUnk) pbindinfo->pUnk->Release();
-  ULONG size = pbindinfo->cbSize;
-  std::memset(pbindinfo, 0, sizeof *pbindinfo);
-  pbindinfo->cbSize = size;
 }

@@ -1,0 +1,430 @@
+// Cell text through the clipboard and by drag and drop: copying a cell,
+// the copy and paste requests the page answers, ClipData pastes, dragging a
+// cell's text and dropping text on cells. Everything travels as CF_TEXT in
+// the page's code page; drops and pastes write through the data set.
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "core/clock.h"
+#include "core/codepage.h"
+#include "gdi/gdi.h"
+#include "grid/cell_text.h"
+#include "grid/text_split.h"
+#include "wgrid.h"
+#include "wgrid_util.h"
+#include "win/clipboard.h"
+#include "win/drag_drop.h"
+#include "win/input.h"
+#include "win/position.h"
+
+namespace folio::grid {
+
+namespace {
+
+// The least time between two steps of scrolling while a drag rests at an
+// edge, on the platform's clock.
+constexpr std::chrono::milliseconds kDragScrollPause{400};
+
+bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+}  // namespace
+
+// ---- Clipboard --------------------------------------------------------------------
+
+// Ctrl+C in cell mode: the current cell's display text, unless the cell
+// hides or has no text (check box, picture, password) or its editor copies
+// by itself.
+void CPaxelWGrid::CopyCell() {
+  if (!m_cellMode) return;
+  const int column = m_model.currentColumn;
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c || m_currentRow < 0 || m_currentRow >= m_rowCount) return;
+  if (c->editstyle == kStyleCheckBox || c->imgcol || IsPasswordCell(m_currentRow, column)) return;
+  const bool editorCopies = m_editable && c->edit != kEditNone &&
+                            !(c->popupfix || c->editstyle == kStyleLookup || c->editstyle == kStyleCombo) &&
+                            CurrentCellEditable();
+  if (editorCopies) return;
+  BSTR text = nullptr;
+  get_VirtualString2(m_currentRow + 1, core::Bstr(c->id).get(), 1, &text);
+  const std::string narrow = core::ToNarrow(View(text), m_codePage);
+  SysFreeString(text);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, narrow.size() + 1);
+  if (!block) return;
+  if (char* bytes = static_cast<char*>(GlobalLock(block))) {
+    std::memcpy(bytes, narrow.data(), narrow.size());
+    GlobalUnlock(block);
+  }
+  if (!OpenClipboard(ControlWindow())) {
+    GlobalFree(block);
+    return;
+  }
+  EmptyClipboard();
+  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
+  CloseClipboard();
+}
+
+// The block's corners in order for the page's own copy; in row mode the
+// whole rows, and with MultiRowSelect the first and last marked rows.
+void CPaxelWGrid::OnCopyRequest() {
+  const int count = m_model.columns.GetCount();
+  if (count == 0) {
+    FireEvent(event::kOnCopy, {core::Variant(1), core::Variant(u""), core::Variant(1), core::Variant(u"")});
+    return;
+  }
+  int firstRow = std::min(m_blockStartRow, m_blockEndRow), lastRow = std::max(m_blockStartRow, m_blockEndRow);
+  int firstColumn = std::min(m_blockStartColumn, m_blockEndColumn);
+  int lastColumn = std::min(std::max(m_blockStartColumn, m_blockEndColumn), count - 1);
+  if (!m_cellMode && !m_editable) {
+    firstColumn = 0;
+    lastColumn = count - 1;
+  }
+  if (m_multiRowSelect) {
+    int first = -1, last = -1;
+    for (int row = 0; row < m_rowCount; ++row)
+      if (GetRowMark(row)) {
+        if (first < 0) first = row;
+        last = row;
+      }
+    if (first >= 0) {
+      firstRow = first;
+      lastRow = last;
+    }
+  }
+  FireEvent(event::kOnCopy, {core::Variant(static_cast<LONG>(firstRow + 1)),
+                             core::Variant(m_model.columns.GetAt(firstColumn)->id),
+                             core::Variant(static_cast<LONG>(lastRow + 1)),
+                             core::Variant(m_model.columns.GetAt(lastColumn)->id)});
+}
+
+void CPaxelWGrid::OnPasteRequest() {
+  const int column = m_cellMode || m_editable ? m_model.currentColumn : 0;
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  FireEvent(event::kOnPaste, {core::Variant(static_cast<LONG>(m_currentRow + 1)), core::Variant(c ? c->id : u"")});
+}
+
+// Tab-separated fields of CR LF lines into the cells from the current one
+// on: each line a row down, each field the next visible column; only cells
+// a user could type into are written, each text cut to what its data
+// column holds. Rows past the last one and columns past the last one are
+// left out.
+HRESULT CPaxelWGrid::put_ClipData(BSTR type, VARIANT value) {
+  if (!core::WcsIEqualAscii(View(type), u"cfText")) return S_OK;
+  const VARIANT* v = &value;
+  while (v->vt == (VT_BYREF | VT_VARIANT) && v->pvarVal) v = v->pvarVal;
+  if (v->vt != VT_BSTR) return E_FAIL;
+  const std::u16string_view text = View(v->bstrVal);
+  if (text.empty()) return S_OK;
+  const VARIANT_BOOL redraw = m_redraw;
+  m_redraw = VARIANT_FALSE;
+  PasteFields(text);
+  m_redraw = redraw;
+  if (redraw) RefreshLayout(true);
+  return S_OK;
+}
+
+void CPaxelWGrid::PasteFields(std::u16string_view text) {
+  const int count = m_model.columns.GetCount();
+  m_rowCount = GetRowCount();
+  if (!m_dataSet || count == 0 || m_currentRow < 0) return;
+  const std::vector<std::u16string> lines = SplitText(text, u"\n", 0, false, false, false);
+  for (size_t line = 0; line < lines.size(); ++line) {
+    const int row = m_currentRow + static_cast<int>(line);
+    if (row >= m_rowCount) break;
+    const std::vector<std::u16string> fields = SplitText(lines[line], u"\t", 0, false, false, false);
+    int column = m_model.currentColumn;
+    for (const std::u16string& field : fields) {
+      while (column < count && !IsColumnVisible(column, true)) ++column;
+      if (column >= count) break;
+      PasteField(row, column, field);
+      ++column;
+    }
+  }
+}
+
+void CPaxelWGrid::PasteField(int row, int column, const std::u16string& text) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c || c->imgcol || !m_model.IsCellEditable(row, column, m_editable != 0, HasEditors())) return;
+  if (!(c->editstyle == kStylePlain || (c->editstyle == kStylePopup && !c->popupfix))) return;
+  const core::Bstr id(c->id);
+  LONG index = 0, type = 0, size = 0, decimals = 0;
+  if (FAILED(m_dataSet->get_ColumnIndex(id, &index)) || index <= 0) return;
+  m_dataSet->get_ColumnType(index, &type);
+  m_dataSet->get_ColumnSize(index, &size);
+  m_dataSet->get_ColumnDec(index, &decimals);
+  if (c->editlimit > 0) size = std::min<LONG>(size, c->editlimit);
+  if (c->editlimitdec >= 0) decimals = std::min<LONG>(decimals, c->editlimitdec);
+  const std::optional<std::u16string> fitted = FitPasteText(text, type, size, decimals);
+  if (!fitted) return;
+  m_dataSet->put_NameString(row + 1, id, core::Bstr(*fitted));
+}
+
+// ---- Dragging a cell's text ---------------------------------------------------------
+
+// After a press on a data cell: the page may prepare the drag (and set its
+// text with SetDragData); without an answer, the column's drag setting does.
+void CPaxelWGrid::PrepareDataDrag(int x, int y) {
+  m_dragKind = 0;
+  if (m_allShowEdit || y < BodyTop() || x < IndicatorWidth()) return;
+  const GridHit hit = CellHitTest(x, y);
+  const CGridColumn* c = m_model.columns.GetAt(hit.column);
+  if (!c || hit.row < 0) return;
+  m_dragData = core::Bstr(u"");
+  const core::Variant answer = FireEvent(event::kOnDataDragBefore, {core::Variant(static_cast<LONG>(hit.row + 1)),
+                                                                    core::Variant(c->id)});
+  core::Variant decided;
+  bool prepared;
+  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&decided, &answer, 0, VT_I2)))
+    prepared = decided.iVal != 0;
+  else
+    prepared = !m_blockSelectMode && (c->dragmode == 1 || (c->dragmode == -1 && m_dragMode));
+  if (!prepared) return;
+  if (c->imgcol) {
+    core::Variant value;
+    if (m_dataSet && SUCCEEDED(m_dataSet->get_NameValue(hit.row + 1, core::Bstr(c->id), &value)) &&
+        value.vt == VT_BSTR && SysStringLen(value.bstrVal) > 0) {
+      m_dragData = core::Bstr(View(value.bstrVal));
+      m_dragKind = 2;
+    }
+    return;
+  }
+  if (m_dragData.empty()) {
+    BSTR text = nullptr;
+    get_VirtualString2(hit.row + 1, core::Bstr(c->id).get(), 1, &text);
+    m_dragSourceRow = text ? hit.row + 1 : -1;
+    m_dragData = core::Bstr(View(text));
+    SysFreeString(text);
+  } else {
+    m_dragSourceRow = hit.row + 1;
+  }
+  m_dragSourceColumn = c->id;
+  m_dragKind = 1;
+}
+
+// A move with the left button away from the press: the drag runs until the
+// text is dropped or the drag given up. A move onto another cell or grid
+// empties the source cell.
+bool CPaxelWGrid::StartDataDrag(int x, int y) {
+  if (m_dragKind != 1 && m_dragKind != 2) return false;
+  if (x == m_pressPoint.x && y == m_pressPoint.y) return false;
+  const int kind = m_dragKind;
+  if (GetCapture() == ControlWindow()) ReleaseCapture();
+  m_blockDragging = false;
+  IDataObject* data = common::MakeTextDataObject(core::ToNarrow(m_dragData.view(), m_codePage));
+  if (!data) {
+    m_dragKind = 0;
+    return true;
+  }
+  auto* source = new common::CDropSource;
+  DWORD effect = DROPEFFECT_NONE;
+  // The kind holds through the drag: a drop on this grid reads it.
+  const HRESULT result = DoDragDrop(data, source, DROPEFFECT_MOVE | DROPEFFECT_COPY, &effect);
+  source->Release();
+  data->Release();
+  m_dragKind = 0;
+  if (result == DRAGDROP_S_DROP && effect == DROPEFFECT_MOVE && kind == 1 && m_dragSourceRow > 0 && m_dataSet) {
+    core::Variant empty(u"");
+    m_dataSet->put_NameValue(m_dragSourceRow, core::Bstr(m_dragSourceColumn), empty);
+  }
+  return true;
+}
+
+// ---- Dropping text on cells ---------------------------------------------------------
+
+DWORD CPaxelWGrid::DropEffectAt(POINT client, DWORD keys, DWORD allowed) {
+  const GridHit hit = CellHitTest(client.x, client.y);
+  if (const CGridColumn* c = hit.row >= 0 ? m_model.columns.GetAt(hit.column) : nullptr) {
+    if (c->dropmode == 0 || (c->dropmode == -1 && !m_dropMode)) return DROPEFFECT_NONE;
+  }
+  const DWORD wanted = (keys & MK_CONTROL)   ? DROPEFFECT_COPY
+                       : (keys & MK_SHIFT)   ? DROPEFFECT_MOVE
+                       : m_dropEffectMove    ? DROPEFFECT_MOVE
+                                             : DROPEFFECT_COPY;
+  if (const DWORD both = wanted & allowed) return both;
+  if (allowed & DROPEFFECT_MOVE) return DROPEFFECT_MOVE;
+  if (allowed & DROPEFFECT_COPY) return DROPEFFECT_COPY;
+  return DROPEFFECT_NONE;
+}
+
+// Whether the cell under the point takes what is dragged, by its value,
+// the data set, the drag's kind and the column's settings.
+bool CPaxelWGrid::CellAcceptsDrop(POINT client) {
+  if (client.y < BodyTop() || client.y >= BodyBottom() || m_allShowEdit) return false;
+  const GridHit hit = CellHitTest(client.x, client.y);
+  const CGridColumn* c = m_model.columns.GetAt(hit.column);
+  if (!c) return false;
+  if (hit.row < 0 && !(m_fillArea && hit.row == -11)) return false;
+  if (m_dataSet && hit.row >= 0) {
+    core::Variant value;
+    if (FAILED(m_dataSet->get_NameValue(hit.row + 1, core::Bstr(c->id), &value)) || value.vt == VT_EMPTY)
+      return false;
+    VARIANT_BOOL logical = VARIANT_FALSE;
+    if (SUCCEEDED(m_dataSet->get_Logical(&logical)) && logical) return false;
+  }
+  // A picture column takes only a picture's value from this grid's own
+  // drag; the other columns take text.
+  if ((c->imgcol != 0) != (m_dragKind == 2)) return false;
+  if (c->suppress > 0) return false;
+  return c->dropmode == 1 || (c->dropmode == -1 && m_dropMode);
+}
+
+// One scroll step toward the edge the pointer is past (or, with Ctrl
+// held, on), each followed by the pause; true when the rows or columns
+// were meant to move.
+bool CPaxelWGrid::DragAutoScroll(POINT client) {
+  const bool ctrl = KeyDown(VK_LCONTROL) || KeyDown(VK_RCONTROL) || KeyDown(VK_CONTROL);
+  const int lines = std::max(m_layout.fullRows, 1);
+  const int line = client.y >= BodyTop() ? (client.y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) : -1;
+  const int column = ColumnAt(client.x);
+  const int count = m_model.columns.GetCount();
+  // A step only once the pause after the last one is over: the drag loop
+  // goes on meanwhile (painting, the pointer) instead of waiting.
+  auto step = [&](auto scroll) {
+    const core::Clock::time_point now = core::CurrentClock().Now();
+    if (m_dragScrolled && now - m_lastDragScroll < kDragScrollPause) return false;
+    m_dragScrolled = true;
+    m_lastDragScroll = now;
+    EraseDropHighlight();
+    scroll();
+    return true;
+  };
+  if (client.y >= BodyBottom() || (ctrl && line == lines - 1))
+    return step([&] {
+      if (m_topRow + lines < m_rowCount) ScrollRows(1, false, true);
+    });
+  if (client.y < BodyTop() || (ctrl && line == 0))
+    return step([&] {
+      if (m_topRow > 0) ScrollRows(-1, false, true);
+    });
+  const int lastShown = [&] {
+    int last = -1;
+    WalkColumns(IndicatorWidth(), [&](int c, int at) {
+      if (at + m_model.columns.GetAt(c)->width <= m_layout.clientWidth) last = c;
+    });
+    return last;
+  }();
+  if (client.x >= m_layout.clientWidth || (ctrl && column >= 0 && column == lastShown))
+    return step([&] {
+      if (lastShown < count - 1) ScrollColumns(1, false, true);
+    });
+  const int firstScroll = std::max(m_model.scrollColumn, m_model.fixedColumnCount);
+  if (client.x < IndicatorWidth() || (ctrl && column >= 0 && column == firstScroll && column < count))
+    return step([&] {
+      if (m_model.scrollColumn > m_model.firstScrollColumn) ScrollColumns(-1, false, true);
+    });
+  return false;
+}
+
+// The target cell's rectangle in the client area; empty outside the cells.
+RECT CPaxelWGrid::DropCellRect(POINT client) {
+  const GridHit hit = CellHitTest(client.x, client.y);
+  const CGridColumn* c = m_model.columns.GetAt(hit.column);
+  const int left = c ? ColumnLeft(hit.column) : -1;
+  if (!c || left < 0 || client.y < BodyTop()) return RECT{};
+  // Rows are pushed down by a summary on top; the filled area below the
+  // rows goes on in lines of the row height.
+  const int line = hit.row >= 0 ? hit.row - m_topRow
+                                : (client.y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) - (m_viewSummary == 2 ? 1 : 0);
+  const int top = RowTop(line);
+  RECT r{left, top, left + c->width, top + m_rowHeight};
+  if (hit.row == m_currentRow && hit.column == m_model.currentColumn && IsListStyleColumn(*c) && GridHasFocus() &&
+      CurrentCellEditable())
+    r.right -= m_rowHeight + 1;
+  return r;
+}
+
+void CPaxelWGrid::DrawDropFrame(const RECT& r) {
+  HWND hwnd = ControlWindow();
+  HDC dc = hwnd ? GetDC(hwnd) : nullptr;
+  if (!dc) return;
+  HPEN pen = CreatePen(PS_SOLID, 2, RGB(0x80, 0x80, 0x80));
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+  const int oldRop = SetROP2(dc, R2_XORPEN);
+  Rectangle(dc, r.left, r.top, r.right, r.bottom);
+  SetROP2(dc, oldRop);
+  SelectObject(dc, oldBrush);
+  SelectObject(dc, oldPen);
+  DeleteObject(pen);
+  ReleaseDC(hwnd, dc);
+}
+
+void CPaxelWGrid::EraseDropHighlight() {
+  if (!m_dropFrameShown) return;
+  DrawDropFrame(m_dropFrame);
+  m_dropFrameShown = false;
+}
+
+void CPaxelWGrid::ShowDropHighlight(const RECT& r, bool again) {
+  if (m_dropFrameShown && EqualRect(&r, &m_dropFrame) && !again) return;
+  EraseDropHighlight();
+  if (IsRectEmpty(&r)) return;
+  m_dropFrame = r;
+  DrawDropFrame(r);
+  m_dropFrameShown = true;
+}
+
+POINT CPaxelWGrid::DropPoint(const common::GRID_DROP_INFO& info) {
+  POINT p{info.x, info.y};
+  ScreenToClient(ControlWindow(), &p);
+  return p;
+}
+
+void CPaxelWGrid::OnDragEnter(common::GRID_DROP_INFO* info) {
+  if (!info) return;
+  const DWORD allowed = info->effect ? *info->effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  if (info->effect) *info->effect = DropEffectAt(DropPoint(*info), info->keyState, allowed);
+  m_dropFrameShown = false;
+  m_dropFrame = RECT{};
+}
+
+void CPaxelWGrid::OnDragOver(common::GRID_DROP_INFO* info) {
+  if (!info) return;
+  const POINT p = DropPoint(*info);
+  const bool scrolled = DragAutoScroll(p);
+  const DWORD allowed = info->effect ? *info->effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  DWORD effect = DropEffectAt(p, info->keyState, allowed);
+  const GridHit hit = CellHitTest(p.x, p.y);
+  const CGridColumn* c = m_model.columns.GetAt(hit.column);
+  const core::Variant answer =
+      FireEvent(event::kOnDataDragging, {core::Variant(static_cast<LONG>(hit.row + 1)), core::Variant(c ? c->id : u"")});
+  core::Variant decided;
+  bool accepted;
+  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&decided, &answer, 0, VT_I2)))
+    accepted = decided.iVal != 0;
+  else
+    accepted = CellAcceptsDrop(p);
+  if (!accepted) {
+    EraseDropHighlight();
+    effect = DROPEFFECT_NONE;
+  } else {
+    ShowDropHighlight(DropCellRect(p), scrolled);
+  }
+  if (info->effect) *info->effect = effect;
+}
+
+void CPaxelWGrid::OnDrop(common::GRID_DROP_INFO* info) {
+  EraseDropHighlight();
+  if (!info) return;
+  const POINT p = DropPoint(*info);
+  const DWORD allowed = info->effect ? *info->effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  if (info->effect) *info->effect = DropEffectAt(p, info->keyState, allowed);
+  std::string bytes;
+  if (!common::ReadDroppedText(info->dataObject, &bytes)) return;
+  if (!m_dropCharFilter.empty())
+    bytes = common::FilterDropText(bytes, core::ToNarrow(m_dropCharFilter.view(), m_codePage), m_codePage);
+  std::u16string text = core::ToWide(bytes, m_codePage);
+  if (text.size() > common::kDragTextBytes) text.resize(common::kDragTextBytes);
+  const GridHit hit = CellHitTest(p.x, p.y);
+  const CGridColumn* c = m_model.columns.GetAt(hit.column);
+  if (!c || hit.row < 0) return;
+  const LONG row = hit.row + 1;
+  // Text dropped back onto the cell it came from stays there.
+  if (row == m_dragSourceRow && c->id == m_dragSourceColumn) m_dragSourceRow = -1;
+  if (m_dataSet) m_dataSet->put_NameValue(row, core::Bstr(c->id), core::Variant(text));
+  FireEvent(event::kOnDataDropAfter, {core::Variant(row), core::Variant(c->id), core::Variant(text)});
+}
+
+void CPaxelWGrid::OnDragLeave() { EraseDropHighlight(); }
+
+}  // namespace folio::grid
