@@ -46,11 +46,13 @@ DWORD ModifierState() {
   return state;
 }
 
+// The buttons as they are now: the press that starts a drag may still be
+// queued, unread.
 DWORD ButtonState() {
   DWORD state = 0;
-  if (GetKeyState(VK_LBUTTON) < 0) state |= MK_LBUTTON;
-  if (GetKeyState(VK_RBUTTON) < 0) state |= MK_RBUTTON;
-  if (GetKeyState(VK_MBUTTON) < 0) state |= MK_MBUTTON;
+  if (GetAsyncKeyState(VK_LBUTTON) < 0) state |= MK_LBUTTON;
+  if (GetAsyncKeyState(VK_RBUTTON) < 0) state |= MK_RBUTTON;
+  if (GetAsyncKeyState(VK_MBUTTON) < 0) state |= MK_MBUTTON;
   return state;
 }
 
