@@ -233,7 +233,10 @@ void Page::BuildPage(std::u16string_view text) {
   });
   ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
   m_document->SetRoot(element.get());
+  GatherHandlerScripts(root);
   BuildChildren(*element, root.children);
+  m_handlerScripts.clear();
+  m_handlersConnected.clear();
   if (html::Element* body = m_document->Body()) FlushWrites(*body, 0);
   if (!Running()) m_run.NoteStoppedWhile("the building of the page");
   m_building = false;

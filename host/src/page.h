@@ -11,6 +11,8 @@
 #include <span>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "com/ptr.h"
@@ -129,6 +131,16 @@ class Page final : public html::PageHost, public EventListener {
   void BuildElement(html::Element& parent, const html::HtmlNode& node);
   void BuildObject(html::Element& element, const html::HtmlNode& node);
   void RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node);
+  // The page's `<script for event>` blocks by their target (lower case),
+  // gathered before the page is built: an OBJECT's handlers are connected
+  // as its control is created, so that what the control fires while it is
+  // being made (its window, a download its PARAMs began) is heard even when
+  // the handler's block comes later in the page.
+  void GatherHandlerScripts(const html::HtmlNode& node);
+  void ConnectHandlersAhead(std::u16string_view id);
+  // A `<script for event>` block's handler, in the language of its block.
+  void ConnectHandler(const std::u16string& target, const std::u16string& event, std::u16string_view code, int line,
+                      bool vbscript);
   void AddGlobalName(html::Element& element);
   // Builds what scripts wrote while the page was read, after the script at
   // `line` (0: after the page's last element).
@@ -189,6 +201,10 @@ class Page final : public html::PageHost, public EventListener {
   bool m_blank = false;      // about:blank, its content not written yet
   std::u16string m_written;  // what scripts wrote while the page was being built
   int m_writeNesting = 0;    // scripts written by scripts, now being built
+  // While the page is built: its handler blocks by target, and those
+  // already connected (the nodes live as long as the build).
+  std::unordered_map<std::u16string, std::vector<const html::HtmlNode*>> m_handlerScripts;
+  std::unordered_set<const html::HtmlNode*> m_handlersConnected;
   int m_scriptDepth = 0;
 };
 
