@@ -39,8 +39,8 @@ bool IsJavaScriptLanguage(std::u16string_view language);
 // `new ActiveXObject(progid)` of a page's script: the object of the class
 // the ProgID names, when the class is safe for scripting (as a browser
 // allows in its default zone); E_ACCESSDENIED, with the reason as error
-// information, when it is not.
-HRESULT CreateScriptableObject(const VARIANT& progId, VARIANT* result);
+// information, when it is not. An object that takes a site is given `site`.
+HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result);
 
 class Page final : public html::PageHost, public EventListener {
  public:
