@@ -201,8 +201,14 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
     return !in.bad();
   }
   if (!Running()) return false;
+  // What the loop runs meanwhile may navigate away: the page stays until
+  // the layout has what it waits for.
+  ++m_layoutDownloads;
   Downloaded file;
-  if (Download(url, m_run.Deadline(), [this] { return !Running(); }, &file)) return false;
+  const bool failed = Download(url, m_run.Deadline(), [this] { return !Running(); }, &file).has_value();
+  --m_layoutDownloads;
+  LetGo();
+  if (failed) return false;
   bytes = std::move(file.bytes);
   return true;
 }
@@ -210,6 +216,10 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
 void Page::AfterScript() {
   // What the script changed is laid out and shown.
   if (m_scriptDepth == 0 && !m_building && !m_shutDown && m_pageWindow) m_pageWindow->Relayout();
+}
+
+void Page::LetGo() {
+  if (!InUse()) m_browser.PageReleased();
 }
 
 void Page::SetExternal(IDispatch* external) {

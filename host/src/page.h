@@ -68,8 +68,9 @@ class Page final : public html::PageHost, public EventListener {
   const std::u16string& Url() const;
   HWND Window() const { return m_pageWindow ? m_pageWindow->Handle() : nullptr; }
   PageWindow* PageWindowOf() const { return m_pageWindow.get(); }
-  // While a script of the page runs (its browser waits before it replaces it).
-  bool InScript() const { return m_scriptDepth > 0; }
+  // While a script of the page runs, or its layout waits for a picture or
+  // a style sheet (its browser waits before it replaces it).
+  bool InUse() const { return m_scriptDepth > 0 || m_layoutDownloads > 0; }
   // Follows the size of the browser's window.
   void Resize(const RECT& place);
   // The window.external of the page.
@@ -162,11 +163,14 @@ class Page final : public html::PageHost, public EventListener {
   bool Running() { return m_run.Running(); }
   // Once the outermost script is done, the page is laid out again.
   void AfterScript();
+  // Tells the browser when the page is no longer in use.
+  void LetGo();
   struct ScriptDepth {
     explicit ScriptDepth(Page& page) : m_page(page) { ++m_page.m_scriptDepth; }
     ~ScriptDepth() {
       --m_page.m_scriptDepth;
       m_page.AfterScript();
+      m_page.LetGo();
     }
     ScriptDepth(const ScriptDepth&) = delete;
     ScriptDepth& operator=(const ScriptDepth&) = delete;
@@ -206,6 +210,7 @@ class Page final : public html::PageHost, public EventListener {
   std::unordered_map<std::u16string, std::vector<const html::HtmlNode*>> m_handlerScripts;
   std::unordered_set<const html::HtmlNode*> m_handlersConnected;
   int m_scriptDepth = 0;
+  int m_layoutDownloads = 0;  // downloads the layout waits for, serving the loop meanwhile
 };
 
 }  // namespace folio::host
