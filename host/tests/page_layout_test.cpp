@@ -154,23 +154,28 @@ TEST_F(PageLayoutTest, ControlsSitInTheFlowAndMoveWhenTheLayoutDoes) {
   EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("controls"), RECT{0, 0, 400, 300}, 48, 200));
 }
 
+// A script that builds a table of `rows` (an array of rows of texts) with
+// createElement and innerHTML in the element "out", and puts a green box
+// after it.
+const std::string kBuildTable =
+    "var table = document.createElement('table');\n"
+    "table.setAttribute('border', '1');\n"
+    "var body = document.createElement('tbody');\n"
+    "table.appendChild(body);\n"
+    "for (var i = 0; i < rows.length; ++i) {\n"
+    "  var tr = document.createElement('tr');\n"
+    "  tr.innerHTML = '<td>' + rows[i].join('</td><td>') + '</td>';\n"
+    "  body.appendChild(tr);\n"
+    "}\n"
+    "document.getElementById('out').appendChild(table);\n"
+    "document.getElementById('out').insertAdjacentHTML('beforeEnd',\n"
+    "    '<div style=\"width: 40px; height: 20px; background: #00ff00\"></div>');\n";
+
 TEST_F(PageLayoutTest, ATableBuiltByAScriptIsShown) {
   const std::string page =
       "<html><body><div id=\"out\"></div><script>\n"
-      "var rows = [['1', 'Kim', '1,200'], ['2', 'Lee', '35,000'], ['3', 'Park', '800']];\n"
-      "var table = document.createElement('table');\n"
-      "table.setAttribute('border', '1');\n"
-      "var body = document.createElement('tbody');\n"
-      "table.appendChild(body);\n"
-      "for (var i = 0; i < rows.length; ++i) {\n"
-      "  var tr = document.createElement('tr');\n"
-      "  tr.innerHTML = '<td>' + rows[i].join('</td><td>') + '</td>';\n"
-      "  body.appendChild(tr);\n"
-      "}\n"
-      "document.getElementById('out').appendChild(table);\n"
-      "document.getElementById('out').insertAdjacentHTML('beforeEnd',\n"
-      "    '<div style=\"width: 40px; height: 20px; background: #00ff00\"></div>');\n"
-      "</script></body></html>\n";
+      "var rows = [['1', 'Kim', '1,200'], ['2', 'Lee', '35,000'], ['3', 'Park', '800']];\n" +
+      kBuildTable + "</script></body></html>\n";
   const std::string shot = home.dir() + "/built.png";
   Finished run = RunPage("built.html", page, "text/html", {"--size", "300x200", "--screenshot", shot});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -197,19 +202,10 @@ TEST_F(PageLayoutTest, ATableBuiltFromADataSetsRowsIsShown) {
       "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\">\n"
       "  <param name=\"SyncLoad\" value=\"true\"><param name=\"DataID\" value=\"rows.csv\"></object>\n"
       "<div id=\"out\"></div><script>\n"
-      "var table = document.createElement('table');\n"
-      "table.setAttribute('border', '1');\n"
-      "var body = document.createElement('tbody');\n"
-      "table.appendChild(body);\n"
-      "for (var r = 1; r <= ds.CountRow; ++r) {\n"
-      "  var tr = document.createElement('tr');\n"
-      "  tr.innerHTML = '<td>' + ds.NameString(r, 'id') + '</td><td>' + ds.NameString(r, 'name') +\n"
-      "                 '</td><td align=\"right\">' + ds.NameValue(r, 'amount') + '</td>';\n"
-      "  body.appendChild(tr);\n"
-      "}\n"
-      "document.getElementById('out').appendChild(table);\n"
-      "document.getElementById('out').insertAdjacentHTML('beforeEnd',\n"
-      "    '<div style=\"width: 40px; height: 20px; background: #00ff00\"></div>');\n"
+      "var rows = [];\n"
+      "for (var r = 1; r <= ds.CountRow; ++r)\n"
+      "  rows.push([ds.NameString(r, 'id'), ds.NameString(r, 'name'), ds.NameValue(r, 'amount')]);\n" +
+      kBuildTable +
       "alert(document.getElementsByTagName('td').length + ' ' + body.innerText);\n"
       "</script></body></html>\n";
   const std::string shot = home.dir() + "/dataset.png";
