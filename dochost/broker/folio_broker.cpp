@@ -30,6 +30,7 @@
 #include "dochost/translate/translate_buffer.h"
 #include "win/module.h"
 #include "win/msgbox.h"
+#include "win/window.h"
 
 namespace folio::dochost {
 
@@ -122,12 +123,14 @@ class BrokerConnection final : public CTranslateBuffer {
   }
 
  protected:
-  void ShowParseError(const std::u16string& text) override {
-    MessageBoxW(m_owner, text.c_str(), u"XML Parser Error", MB_OK);
-  }
+  void ShowParseError(const std::u16string& text) override { Tell(text, u"XML Parser Error"); }
   bool UsesProjectManager() const override { return false; }
 
  private:
+  // A message box owned by the broker's window while that window is there.
+  void Tell(const std::u16string& text, const char16_t* caption) const {
+    MessageBoxW(IsWindow(m_owner) ? m_owner : nullptr, text.c_str(), caption, MB_OK);
+  }
   bool ReadRequest(std::string* text);
   bool Send(const std::string& bytes) { return SendAll(m_socket, bytes.data(), bytes.size(), kAnswerWait) == bytes.size(); }
   void AnswerScript();
@@ -230,6 +233,10 @@ int BrokerConnection::OnHead(const HttpResponse& response) {
     std::erase_if(m_response.headers, [](const HttpHeader& h) {
       return core::StrIEqualAscii(h.name, "Content-Length") || core::StrIEqualAscii(h.name, "Transfer-Encoding");
     });
+  } else if (!response.screenDocument && !response.chunked && response.contentLength > 0) {
+    // The length the server announced: a browser then knows an answer cut
+    // short from a whole one.
+    m_response.headers.push_back({"Content-Length", std::to_string(response.contentLength)});
   } else if (response.screenDocument) {
     m_table = CEnvManager::Table();
     if (m_table) {
@@ -246,7 +253,7 @@ int BrokerConnection::OnHead(const HttpResponse& response) {
 
 int BrokerConnection::OnScreenPiece(const char* data, size_t length) {
   if (!m_translating) {
-    MessageBoxW(m_owner, u"", u"Failed Create XML Converter.", MB_OK);
+    Tell(u"", u"Failed Create XML Converter.");
     return -1;
   }
   if (m_failed) return -1;
