@@ -24,6 +24,7 @@
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "curl_client.h"
 #include "dochost/filter/x_compress.h"
 #include "dochost/maptable/env_manager.h"
 #include "dochost/net/broker_address.h"
@@ -35,6 +36,8 @@
 using namespace folio::dochost;
 using folio::com::ComPtr;
 using folio::core::Bstr;
+using folio::dochost::testing::Answer;
+using folio::dochost::testing::Curl;
 using folio::net::testing::Pacer;
 using folio::net::testing::Reply;
 using folio::net::testing::TestServer;
@@ -60,35 +63,6 @@ int FreePort() {
   ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
   ::close(s);
   return ntohs(a.sin_port);
-}
-
-struct Answer {
-  int exit = -1;   // curl's exit code: 52 an empty reply, 7 no connection
-  std::string head, body;
-};
-
-std::string Quoted(const std::string& arg) {
-  std::string out = "'";
-  for (char c : arg) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
-// curl -s -i with the arguments; the answer split at its blank line.
-Answer Curl(const std::vector<std::string>& args) {
-  std::string command = "curl -s -i --max-time 30";
-  for (const std::string& arg : args) command += " " + Quoted(arg);
-  Answer answer;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return answer;
-  std::string out;
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-  const int status = ::pclose(pipe);
-  answer.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  const size_t blank = out.find("\r\n\r\n");
-  answer.head = out.substr(0, blank == std::string::npos ? out.size() : blank + 2);
-  if (blank != std::string::npos) answer.body = out.substr(blank + 4);
-  return answer;
 }
 
 // A chunked body decoded; *lastChunks counts the 0-chunks in it.
