@@ -23,6 +23,7 @@
 #include "dochost/frames/host_keys.h"
 #include "dochost/maptable/env_manager.h"
 #include "html/axhost.h"
+#include "net_testserver/test_server.h"
 #include "recording_browser.h"
 #include "test_support.h"
 #include "win/input.h"
@@ -915,6 +916,33 @@ TEST_F(FrameProviderTest, TheBrowserBarsAreTheHostsAlone) {
   Bstr version;
   EXPECT_EQ(provider->get_Version(&version), S_FALSE);
   EXPECT_EQ(version.get(), nullptr);
+}
+
+TEST_F(FrameProviderTest, PublicDataComesFromTheServerOnce) {
+  folio::net::testing::TestServer server;
+  server.Answer("/data.txt", folio::net::testing::Reply::Text("shared bytes"));
+  server.Answer("/gone.txt", folio::net::testing::Reply::Status(404, "gone"));
+  Bstr base(server.WUrl("/app/page.html")), id(u"d1"), url(u"../data.txt"), gone(u"/gone.txt"), other(u"d2");
+  provider->put_BaseLocation(base.get());
+  auto onError = folio::com::Make<RecordingFunction>();
+  Bstr error(u"OnError");
+  ASSERT_EQ(provider->SetEvent(error.get(), Variant(static_cast<IDispatch*>(onError.get()))), S_OK);
+  ASSERT_EQ(provider->SetInnerData(id.get(), url.get()), S_OK);
+  std::string bytes;
+  ASSERT_TRUE(manager.GetPublicData(u"d1", &bytes));
+  EXPECT_EQ(bytes, "shared bytes");
+  // The same id again: an error event, and nothing fetched.
+  const size_t requests = server.Requests().size();
+  EXPECT_EQ(provider->SetInnerData(id.get(), url.get()), S_FALSE);
+  EXPECT_EQ(server.Requests().size(), requests);
+  ASSERT_EQ(onError->calls.size(), 1u);
+  EXPECT_EQ(onError->calls[0][1], FrameMessageText(23));
+  // A failing status stores nothing and raises no event.
+  EXPECT_EQ(provider->SetInnerData(other.get(), gone.get()), 21);
+  EXPECT_FALSE(manager.GetPublicData(u"d2", &bytes));
+  EXPECT_EQ(onError->calls.size(), 1u);
+  ASSERT_EQ(provider->DeleteInnerData(id.get()), S_OK);
+  EXPECT_FALSE(manager.GetPublicData(u"d1", &bytes));
 }
 
 }  // namespace
