@@ -945,4 +945,22 @@ TEST_F(FrameProviderTest, PublicDataComesFromTheServerOnce) {
   EXPECT_FALSE(manager.GetPublicData(u"d1", &bytes));
 }
 
+TEST_F(FrameProviderTest, TheSessionPageIsTheHostsAndFramesCallItThroughTheHost) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  Bstr url(u"http://srv/session.fol"), mode(u"hidden"), call(u"Save('a, b', 2)");
+  Variant result;
+  // Before the host has one, nobody can call it; a frame cannot make one.
+  EXPECT_EQ(a->CallSessionScript(call.get(), &result), E_PENDING);
+  EXPECT_EQ(a->CreateSessionProvider(url.get(), mode.get()), E_ACCESSDENIED);
+  ASSERT_EQ(provider->CreateSessionProvider(url.get(), mode.get()), S_OK);
+  RecordingBrowser* session = LastRecordingBrowser();
+  EXPECT_EQ(provider->CreateSessionProvider(url.get(), mode.get()), static_cast<HRESULT>(0x8009000F));
+  ASSERT_EQ(a->CallSessionScript(call.get(), &result), S_OK);
+  EXPECT_EQ(session->document->script->calls, (std::vector<std::vector<std::u16string>>{{u"'a, b'", u"2"}}));
+  ASSERT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 2);
+  EXPECT_EQ(a->CallSessionScript(nullptr, &result), E_INVALIDARG);
+}
+
 }  // namespace
