@@ -141,8 +141,11 @@ TEST_F(ReportPageTest, AReportBeforeItsDataSetWorksOnceItsScriptIsSetAgain) {
       "</script></body></html>\n";
   Finished run = RunPage("before.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // The first report comes while the page is built, before the handlers.
+  // The first report comes while the control is made; its handler, written
+  // after the OBJECT, hears it too.
   EXPECT_EQ(run.out,
+            "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
+            ")\t\nDetailDataID\n"
             "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
             ")\t\nDetailDataID\n"
             "code 50007 pages 0\n"
