@@ -81,6 +81,10 @@ const ComboItem* ComboItems::Shown(int position) const {
   return position >= 0 && position < Count() ? m_order[static_cast<size_t>(position)] : nullptr;
 }
 
+const ComboItem* ComboItems::Stored(int storeIndex) const {
+  return storeIndex >= 0 && storeIndex < StoredCount() ? m_store[static_cast<size_t>(storeIndex)].get() : nullptr;
+}
+
 int ComboItems::DisplayIndexOf(int storeIndex) const {
   if (storeIndex < 0 || static_cast<size_t>(storeIndex) >= m_store.size()) return -1;
   const auto it = std::find(m_order.begin(), m_order.end(), m_store[static_cast<size_t>(storeIndex)].get());
