@@ -279,11 +279,13 @@ void CComboPropPage::OnColumnChoice(LPARAM lParam) {
     if (!picked) return;
     column = *picked;
   }
+  // The data set's box first: its change must not make the page forget the
+  // column box, which the next pick goes to again.
   const int box = m_columnBox;
-  SetControlText(box, column);
-  SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(box, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Control(box)));
   SetControlText(IDC_COMBO_DATAID, pair->first);
   Mark(IDC_COMBO_DATAID);
+  SetControlText(box, column);
+  SendMessageW(Dialog(), WM_COMMAND, MAKEWPARAM(box, CBN_SELCHANGE), reinterpret_cast<LPARAM>(Control(box)));
 }
 
 // ---- Apply -------------------------------------------------------------------------
