@@ -314,6 +314,10 @@ TEST_F(Controls, ComboBoxes) {
   RECT rc;
   GetWindowRect(combo, &rc);
   EXPECT_EQ(rc.bottom - rc.top, 21);  // the given height is the dropped list's
+  // The scroll bar is the list's: the box keeps its whole width.
+  RECT client{};
+  GetClientRect(combo, &client);
+  EXPECT_EQ(client.right, 200);
   SendMessageW(combo, CB_SETCURSEL, 1, 0);
   EXPECT_EQ(Text(combo), u"two");
   COMBOBOXINFO info{};
