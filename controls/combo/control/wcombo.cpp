@@ -43,7 +43,6 @@ constexpr EditModeName kEditModes[] = {
 
 CDravoWCombo::CDravoWCombo()
     : m_fontName(common::LoadMessageTextW(ComboMessageCatalog(), 1252, kTextDefaultFont)),
-      m_cursor(u"Default"),
       m_sink(com::Make<common::CPaxelDataset>()) {}
 
 CDravoWCombo::~CDravoWCombo() {
@@ -180,12 +179,6 @@ HRESULT CDravoWCombo::put_Language(LONG newVal) {
 HRESULT CDravoWCombo::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
 HRESULT CDravoWCombo::put_SelectAllOnClick(VARIANT_BOOL newVal) {
   m_selectAllOnClick = newVal;
-  return S_OK;
-}
-
-HRESULT CDravoWCombo::get_Cursor(BSTR* pVal) { return Answer(pVal, m_cursor); }
-HRESULT CDravoWCombo::put_Cursor(BSTR newVal) {
-  m_cursor = TextOf(newVal);
   return S_OK;
 }
 

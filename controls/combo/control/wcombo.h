@@ -42,6 +42,41 @@ inline constexpr int kHeaderListId = 103;
 // The input filter of `Edit`.
 enum class EditMode { Normal, Alpha, Numeric, Native };
 
+// Which list a list operation means.
+enum class ListKind { Main = 1, Search = 2 };
+
+class CDravoWCombo;
+
+// A pop-up list of the combo box (the main list, the search list or the
+// header), subclassed: the mouse and the keys that reach it pick items and
+// close it. A list hides "quietly" after a pick; otherwise hiding returns
+// its selection to the one it remembered.
+class CComboLBox {
+ public:
+  CComboLBox(CDravoWCombo* owner, int listIndex) : m_owner(owner), m_listIndex(listIndex) {}
+  CComboLBox(const CComboLBox&) = delete;
+  CComboLBox& operator=(const CComboLBox&) = delete;
+
+  bool Subclass(HWND hwnd);
+  void Unsubclass();
+  void Hide(bool quietly);
+
+  HWND m_hWnd = nullptr;
+  LONG m_remembered = -1;
+  bool m_hideQuietly = false;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Previous(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnKeyDown(WPARAM key, LPARAM lParam);
+  LRESULT OnLButtonDown(WPARAM wParam, LPARAM lParam);
+
+  CDravoWCombo* m_owner;
+  int m_listIndex;  // 0 main and header, 1 search
+  WNDPROC m_previous = nullptr;
+};
+
 // The data set's rows as the item loader reads them.
 class DataSetRows final : public RowSource {
  public:
@@ -185,9 +220,11 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   HWND Window() const { return ControlWindow(); }
   HWND ChildCombo() const { return m_combo; }
   HWND EditWindow() const { return m_edit; }
-  HWND MainList() const { return m_lists[0]; }
-  HWND SearchList() const { return m_lists[1]; }
-  HWND HeaderList() const { return m_lists[2]; }
+  HWND MainList() const { return m_mainList.m_hWnd; }
+  HWND SearchList() const { return m_searchList.m_hWnd; }
+  HWND HeaderList() const { return m_headerList.m_hWnd; }
+  int ItemHeight() const { return m_itemHeight; }
+  bool Dropped() const { return m_dropped; }
   IDataSet* DataSet() const { return m_dataSet.get(); }
   int ListWidth() const { return m_listWidth; }
 
@@ -198,6 +235,7 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   bool ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override;
   DWORD WindowStyle() const override { return WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
   void OnAmbientChanged(DISPID) override;
+  bool PreTranslateKey(MSG& msg, HRESULT& answer) override;
 
  private:
   // ---- Windows (wcombo_window.cpp) ----------------------------------------------
@@ -208,6 +246,42 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   void RebuildControlFont();
   // The widest a list needs: the columns' widths, or the widest list text.
   int ComputeListWidth() const;
+  // The item height from the control font: "A" and 3 pixels.
+  void MeasureTexts();
+  static LRESULT CALLBACK ChildComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnSetFocus();
+  void OnChildCommand(WORD code);
+
+  // ---- The pop-up lists (wcombo_lists.cpp) --------------------------------------
+  friend class CComboLBox;
+  // The size a list opens at.
+  void ListSize(ListKind kind, int& width, int& height);
+  bool FitsBelow(int top, int height) const;
+  // 1 the main list is shown, 2 the search list, else 0.
+  int ListVisible() const;
+  // Shows a list at the child combo, below it when it fits (`extra` pixels
+  // further down), else above it, kept inside the screen's width.
+  void PlaceList(HWND list, int width, int height, int extra);
+  // Opens the main list (null text) or the search list of the text's
+  // matches; see ShowSearchCol for the answer.
+  LONG ShowDropDown(const std::u16string* text);
+  void DropDown();
+  void CloseUp(bool compareCurrent);
+  // `fromOpenList`: the pick closes a list, whose closing tells of the change.
+  void Pick(LONG position, int listIndex, bool fromOpenList);
+  void SelectSearchMatch(LONG position);
+  void HideLists();
+
+  // ---- Keys (wcombo_keys.cpp) -------------------------------------------------------
+  bool OnNavigationKey(MSG& msg, HRESULT& answer);
+  bool OnOtherKey(MSG& msg, HRESULT& answer);
+  std::u16string EditText() const;
+
+  // ---- Drawing (wcombo_draw.cpp) ---------------------------------------------------
+  void DrawView(HDC dc, const RECT& bounds);
+  void DrawListItem(const DRAWITEMSTRUCT& dis, bool fromSearch);
+  LRESULT OnControlColor(UINT message, HDC dc, HWND window);
 
   // ---- Lists and selection (wcombo_data.cpp) ------------------------------------
   ComboSettings Settings() const;
@@ -231,7 +305,7 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   core::Bstr m_bindColumn, m_bindColVal, m_cbDataColumns, m_searchColumn, m_sortColumn;
   core::Bstr m_comboDataID, m_cbData, m_editExprFormat, m_listExprFormat;
   core::Bstr m_disableBackColorText, m_headerBackColorText, m_headerTextColorText;
-  core::Bstr m_fontName, m_headerFontName, m_headerColumnName, m_defaultString, m_cursor;
+  core::Bstr m_fontName, m_headerFontName, m_headerColumnName, m_defaultString;
   COLORREF m_disableBackColor = common::kNoColor;
   COLORREF m_headerBackColor = static_cast<COLORREF>(-1), m_headerTextColor = static_cast<COLORREF>(-1);
   float m_fontSize = 9.0f, m_headerFontSize = 9.0f;
@@ -255,8 +329,20 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   com::ComPtr<IDataSet> m_dataSet;
   HWND m_combo = nullptr;
   HWND m_edit = nullptr;
-  HWND m_lists[3]{};
+  WNDPROC m_comboProc = nullptr;
+  CComboLBox m_mainList{this, 0};
+  CComboLBox m_searchList{this, 1};
+  CComboLBox m_headerList{this, 0};
   int m_listWidth = 0;
+  int m_dropWidth = 200;
+  int m_dropHeight = 400;
+  int m_itemHeight = 16;
+  int m_cursorShape = -1;
+  bool m_dropped = false;
+  LONG m_selectionAtDrop = -1;
+  std::vector<int> m_matches;  // display positions of the last search
+  HBRUSH m_backBrush = nullptr;
+  HBRUSH m_disabledBrush = nullptr;
   bool m_loaded = false;
   bool m_skipRowset = false;
   bool m_windowsCreated = false;
@@ -264,6 +350,7 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   bool m_fontSetByProperty = false;
   bool m_enable2Used = false;
   bool m_secondSelEvent = true;
+  bool m_showingText = false;  // the control itself writes the edit field
 };
 
 }  // namespace folio::combo

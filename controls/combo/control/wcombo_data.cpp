@@ -189,10 +189,13 @@ void CDravoWCombo::ShowSelectedText(LONG index, bool fromSearchList) {
   std::u16string text = index == -1 && !m_defaultString.empty() ? std::u16string(m_defaultString.view())
                                                                  : ListText(from, static_cast<int>(index));
   if (!m_combo) return;
+  const bool showing = m_showingText;
+  m_showingText = true;
   SendMessageW(m_combo, CB_DELETESTRING, 0, 0);
   SendMessageW(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   SendMessageW(m_combo, CB_SETCURSEL, 0, 0);
   if (m_edit) SetWindowTextW(m_edit, text.c_str());
+  m_showingText = showing;
 }
 
 LONG CDravoWCombo::RowPosition() const {
@@ -249,10 +252,13 @@ HRESULT CDravoWCombo::put_Text(BSTR newVal) {
       LB_ERR)
     SetCurSel(-1);
   if (EditableStyle(m_comboStyle)) {
+    const bool showing = m_showingText;
+    m_showingText = true;
     SendMessageW(m_combo, CB_DELETESTRING, 0, 0);
     SendMessageW(m_combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(m_combo, CB_SETCURSEL, 0, 0);
     if (m_edit) SetWindowTextW(m_edit, text.c_str());
+    m_showingText = showing;
   }
   return S_OK;
 }

@@ -1,11 +1,14 @@
 // The combo box's windows: the child combo box and its edit field, the
 // three pop-up lists handed to the desktop, the first fill after they are
-// made, enabling, the font, and what is left when they go.
+// made, enabling, the font and item height, focus, the child combo's mouse,
+// and what is left when they go.
 #include <algorithm>
 
-#include "wcombo.h"
+#include "common/cursor_shapes.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
+#include "wcombo.h"
+#include "win/imm.h"
 #include "win/win.h"
 #include "win/window.h"
 
@@ -28,22 +31,31 @@ void CDravoWCombo::CreateWindows(HWND control) {
   GetClientRect(control, &client);
   const int width = client.right - client.left;
   m_listWidth = width;
+  m_dropWidth = width;
   const bool editable = EditableStyle(m_comboStyle);
   const DWORD comboStyle = WS_CHILD | WS_VISIBLE | WS_VSCROLL | CBS_HASSTRINGS | CBS_AUTOHSCROLL |
                            static_cast<DWORD>(editable ? CBS_DROPDOWN : CBS_DROPDOWNLIST);
   m_combo = CreateWindowExW(0, u"ComboBox", u"", comboStyle, 0, 0, width, kChildDropHeight, control,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kChildComboId)), nullptr, nullptr);
   if (m_combo) {
+    SetWindowLongPtrW(m_combo, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_comboProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(m_combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CDravoWCombo::ChildComboProc)));
     if (editable) m_edit = GetDlgItem(m_combo, kEditId);
-    const int ids[3] = {kMainListId, kSearchListId, kHeaderListId};
-    for (int i = 0; i < 3; ++i) {
-      if (ids[i] == kSearchListId && !editable) continue;
-      const DWORD style = ids[i] == kHeaderListId && !editable ? kListStyle & ~static_cast<DWORD>(WS_VSCROLL)
-                                                                : kListStyle;
+    struct Made {
+      CComboLBox* list;
+      int id;
+    };
+    for (const Made made : {Made{&m_mainList, kMainListId}, Made{&m_searchList, kSearchListId},
+                            Made{&m_headerList, kHeaderListId}}) {
+      if (made.id == kSearchListId && !editable) continue;
+      const DWORD style = made.id == kHeaderListId && !editable ? kListStyle & ~static_cast<DWORD>(WS_VSCROLL)
+                                                                 : kListStyle;
       HWND list = CreateWindowExW(WS_EX_TOOLWINDOW, u"ComboLBox", u"", style, 0, 0, 100, 100, control,
-                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(ids[i])), nullptr, nullptr);
-      if (list) SetParent(list, GetDesktopWindow());
-      m_lists[i] = list;
+                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(made.id)), nullptr, nullptr);
+      if (!list) continue;
+      SetParent(list, GetDesktopWindow());
+      made.list->Subclass(list);
     }
     m_windowsCreated = true;
   }
@@ -53,22 +65,49 @@ void CDravoWCombo::CreateWindows(HWND control) {
 }
 
 void CDravoWCombo::DestroyWindows() {
-  for (HWND& list : m_lists) {
-    if (list && IsWindow(list)) {
-      SendMessageW(list, LB_RESETCONTENT, 0, 0);
-      DestroyWindow(list);
+  m_dropped = false;
+  for (CComboLBox* list : {&m_mainList, &m_searchList, &m_headerList}) {
+    HWND hwnd = list->m_hWnd;
+    list->Unsubclass();
+    if (hwnd && IsWindow(hwnd)) {
+      SendMessageW(hwnd, LB_RESETCONTENT, 0, 0);
+      DestroyWindow(hwnd);
     }
-    list = nullptr;
   }
+  if (m_combo && IsWindow(m_combo) && m_comboProc) {
+    SetWindowLongPtrW(m_combo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_comboProc));
+    SetWindowLongPtrW(m_combo, GWLP_USERDATA, 0);
+  }
+  m_comboProc = nullptr;
   m_combo = m_edit = nullptr;
   m_windowsCreated = false;
+  for (HBRUSH* brush : {&m_backBrush, &m_disabledBrush})
+    if (*brush) {
+      DeleteObject(*brush);
+      *brush = nullptr;
+    }
 }
 
 void CDravoWCombo::RebuildControlFont() {
   if (!ControlWindow()) return;
   BuildControlFont(m_fontSetByProperty ? m_fontName.view() : std::u16string_view(), m_fontSize);
-  for (HWND list : m_lists)
+  for (HWND list : {MainList(), SearchList()})
     if (list) SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(ControlFont()), TRUE);
+  MeasureTexts();
+}
+
+void CDravoWCombo::MeasureTexts() {
+  HWND control = ControlWindow();
+  HDC dc = control ? GetDC(control) : nullptr;
+  if (!dc) return;
+  HGDIOBJ old = ControlFont() ? SelectObject(dc, ControlFont()) : nullptr;
+  SIZE size{};
+  if (GetTextExtentPoint32W(dc, u"A", 1, &size) && size.cy > 0) m_itemHeight = size.cy + 3;
+  if (old) SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  if (m_combo) SendMessageW(m_combo, CB_SETITEMHEIGHT, 0, m_itemHeight);
+  for (HWND list : {MainList(), SearchList()})
+    if (list) SendMessageW(list, LB_SETITEMHEIGHT, 0, m_itemHeight);
 }
 
 void CDravoWCombo::ApplyEnable() {
@@ -139,21 +178,16 @@ void CDravoWCombo::RefreshAfterCreate() {
   ShowSelectedText(m_index, false);
 }
 
-// The lists' opening and the search are the windows' own work, not yet
-// offered here.
-HRESULT CDravoWCombo::ShowList() { return E_NOTIMPL; }
-HRESULT CDravoWCombo::ShowSearchCol(LONG* pVal) {
-  if (pVal) *pVal = 0;
-  return E_NOTIMPL;
+HRESULT CDravoWCombo::get_Cursor(BSTR* pVal) {
+  return core::BstrResult(common::CursorShapeName(m_cursorShape, u"Default"), pVal);
+}
+HRESULT CDravoWCombo::put_Cursor(BSTR newVal) {
+  m_cursorShape = common::CursorShapeOf(core::BstrView(newVal), -1);
+  return S_OK;
 }
 
 HRESULT CDravoWCombo::OnDraw(HDC dc, const RECT& bounds) {
-  RECT area = bounds;
-  const bool on = m_enable != VARIANT_FALSE;
-  const COLORREF back = !on && m_disableBackColor < common::kNoColor ? m_disableBackColor : RGB(255, 255, 255);
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &area, brush);
-  DeleteObject(brush);
+  DrawView(dc, bounds);
   return S_OK;
 }
 
@@ -163,7 +197,83 @@ void CDravoWCombo::OnAmbientChanged(DISPID) {
   FireViewChange();
 }
 
-bool CDravoWCombo::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+// ---- Focus and the child combo's notices ---------------------------------------------
+
+void CDravoWCombo::OnSetFocus() {
+  HWND focus = GetFocus();
+  if (m_combo && focus != m_combo && !IsChild(m_combo, focus) && m_selectAllOnClick == VARIANT_FALSE)
+    SetFocus(m_combo);
+  if (m_combo && m_language != -1) {
+    HWND target = m_edit ? m_edit : m_combo;
+    if (HIMC context = ImmGetContext(target)) {
+      DWORD conversion = 0, sentence = 0;
+      ImmGetConversionStatus(context, &conversion, &sentence);
+      if (m_language == 0 || m_language == 2) conversion &= ~(IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
+      else if (m_language == 1) conversion = (conversion | IME_CMODE_NATIVE) & ~IME_CMODE_KATAKANA;
+      ImmSetConversionStatus(context, conversion, sentence);
+      ImmReleaseContext(target, context);
+    }
+  }
+  FireEvent(event::kOnSetFocus);
+}
+
+void CDravoWCombo::OnChildCommand(WORD code) {
+  if (code == CBN_KILLFOCUS) {
+    if (ListVisible()) {
+      HideLists();
+      CloseUp(false);
+    }
+    FireEvent(event::kOnKillFocus);
+  } else if (code == CBN_EDITUPDATE && !m_showingText) {
+    if (MainList()) SendMessageW(MainList(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    m_index = -1;
+    FireEvent(event::kOnEditUpdate);
+  }
+}
+
+LRESULT CALLBACK CDravoWCombo::ChildComboProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* self = reinterpret_cast<CDravoWCombo*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self || self->m_combo != hwnd || !self->m_comboProc) return DefWindowProcW(hwnd, message, wParam, lParam);
+  return self->OnChildMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT CDravoWCombo::OnChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  const WNDPROC previous = m_comboProc;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      SetFocus(hwnd);
+      m_mainList.m_remembered = m_searchList.m_remembered = m_index;
+      ShowDropDown(nullptr);
+      return 0;
+    case WM_MOUSEWHEEL: {
+      if (const int shown = ListVisible()) {
+        SendMessageW(shown == 1 ? MainList() : SearchList(), WM_MOUSEWHEEL, wParam, lParam);
+        return 0;
+      }
+      if (EditableStyle(m_comboStyle)) ShowDropDown(nullptr);
+      const WPARAM key = GET_WHEEL_DELTA_WPARAM(wParam) < 0 ? VK_DOWN : VK_UP;
+      if (MainList()) SendMessageW(MainList(), WM_KEYDOWN, key, 0);
+      if (m_dropped && m_showHeader && HeaderList()) InvalidateRect(HeaderList(), nullptr, FALSE);
+      return 0;
+    }
+    case WM_PAINT: {
+      // The box draws as the control's view: its field, text and button.
+      PAINTSTRUCT ps{};
+      if (HDC dc = BeginPaint(hwnd, &ps)) {
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        DrawView(dc, client);
+        EndPaint(hwnd, &ps);
+      }
+      return 0;
+    }
+    default:
+      return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+  }
+}
+
+bool CDravoWCombo::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_CREATE:
       CreateWindows(hwnd);
@@ -173,8 +283,43 @@ bool CDravoWCombo::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM, LPARAM 
       DestroyWindows();
       return false;
     case WM_SIZE:
-      if (m_combo) MoveWindow(m_combo, 0, 0, LOWORD(lParam), kChildDropHeight, TRUE);
+      // The box keeps its own height: the field's.
+      if (m_combo) {
+        RECT box{};
+        GetWindowRect(m_combo, &box);
+        MoveWindow(m_combo, 0, 0, LOWORD(lParam), box.bottom - box.top, TRUE);
+      }
       return false;
+    case WM_SETFOCUS:
+      OnSetFocus();
+      return false;
+    case WM_SETCURSOR:
+      if (!common::ShowCursorShape(m_cursorShape)) return false;
+      result = TRUE;
+      return true;
+    case WM_MEASUREITEM:
+      reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->itemHeight = static_cast<UINT>(m_itemHeight);
+      result = TRUE;
+      return true;
+    case WM_DRAWITEM: {
+      const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      if (dis->hwndItem == MainList() || dis->hwndItem == SearchList())
+        DrawListItem(*dis, dis->hwndItem == SearchList());
+      result = TRUE;
+      return true;
+    }
+    case WM_COMMAND:
+      if (m_combo && reinterpret_cast<HWND>(lParam) == m_combo) {
+        OnChildCommand(HIWORD(wParam));
+        result = 0;
+        return true;
+      }
+      return false;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORSTATIC:
+      result = OnControlColor(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+      return result != 0;
     default:
       return false;
   }
