@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "folio_process.h"
+#include "png_pixels.h"
 
 namespace folio::combo::testing {
 namespace {
@@ -117,6 +118,58 @@ TEST_F(ComboPageTest, AnUnknownDataSetIsReported) {
             "50008 [COMB-50008] The corresponding property value is invalid. (Property name: ComboDataID )\t\n"
             "ComboDataID=nope\n"
             "4,0,1,8\n");
+}
+
+// A user types the start of a name and presses Enter, opens the list with
+// Down and leaves it with Escape, then opens it with a click and clicks a
+// row.
+TEST_F(ComboPageTest, AUserSearchesOpensAndPicks) {
+  const std::string page = Page(
+      ComboTag(Param("ComboStyle", "2") + Param("CBData", "01^Apple,02^Pear,03^Fig") +
+               Param("CBDataColumns", "CODE,NAME") + Param("ListExprFormat", "CODE^0^40,NAME^0^100") +
+               Param("SearchColumn", "NAME")) +
+      "<script for=\"combo\" event=\"OnSelChange()\">alert('OnSelChange ' + combo.Index);</script>\n"
+      "<script for=\"combo\" event=\"OnSelChange2()\">alert('OnSelChange2');</script>\n"
+      "<script for=\"combo\" event=\"OnSearchSuccess(n)\">alert('OnSearchSuccess ' + n);</script>\n"
+      "<script for=\"combo\" event=\"OnDropDown()\">alert('OnDropDown');</script>\n"
+      "<script for=\"combo\" event=\"OnCloseUp()\">alert('OnCloseUp ' + combo.Text);</script>\n");
+  const std::string input =
+      "script combo.Focus()\n"
+      "type Pe\n"
+      "key Enter\n"
+      "key Down\n"
+      "key Escape\n"
+      "click 192 10\n"
+      "click 60 25\n";
+  Finished run = Folio({"run", WriteFile(home.dir(), "combo.html", page), "--input",
+                        WriteFile(home.dir(), "in.txt", input), "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "OnSelChange 1\nOnSelChange2\nOnSearchSuccess 1\n"
+            "OnDropDown\nOnSelChange 2\n"
+            "OnSelChange2\nOnCloseUp Fig\n"
+            "OnDropDown\n"
+            "OnSelChange 0\nOnSelChange2\nOnCloseUp Apple\n");
+}
+
+// The field shows the chosen item's text at its left and the drop button
+// at its right.
+TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
+  const std::string page = Page(ComboTag(Fruit() + Param("Index", "1")));
+  const std::string shot = home.dir() + "/combo.png";
+  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  folio::host::testing::PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  int text = 0, button = 0;
+  for (int y = 3; y < 19; ++y) {
+    for (int x = 5; x < 100; ++x) text += png.At(x, y) != 0xFFFFFFu;
+    for (int x = 182; x < 197; ++x) button += png.At(x, y) == 0xF0F0F0u;
+  }
+  EXPECT_GT(text, 20);     // "02-Pear"
+  EXPECT_GT(button, 100);  // the button face
+  // Nothing is drawn below the field.
+  for (int x = 0; x < 200; x += 7) EXPECT_EQ(png.At(x, 40), 0xFFFFFFu) << x;
 }
 
 std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
