@@ -2,6 +2,8 @@
 // searching, the keys and the wheel with their events, the key rules of
 // the active control, focus and the cursor names.
 #include "combo_fixture.h"
+#include "gdi/call_log.h"
+#include "gdi/gdi.h"
 #include "win/imm.h"
 #include "win/input.h"
 #include "win/metrics.h"
@@ -232,6 +234,49 @@ TEST_F(ComboListsTest, CursorNamesReadBackInTheirOwnSpelling) {
     ASSERT_EQ(Put(combo.get(), u"Cursor", Str(given)), S_OK);
     EXPECT_EQ(Text(combo.get(), u"Cursor"), read);
   }
+}
+
+}  // namespace
+}  // namespace folio::combo::testing
+
+namespace folio::combo::testing {
+namespace {
+
+// A row of the main list as the control draws it: its background, the grid
+// lines, and each column's value in its own cell.
+TEST_F(ComboListsTest, ARowDrawsItsColumnsBetweenGridLines) {
+  auto combo = Fruit(3);
+  HDC dc = gdi::CreateRecordingDC(300, 100);
+  auto logged = std::make_shared<gdi::CallLog>();
+  gdi::SetCallLog(dc, logged);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_LISTBOX;
+  dis.CtlID = kMainListId;
+  dis.itemID = 1;
+  dis.itemAction = ODA_DRAWENTIRE;
+  dis.hwndItem = combo->MainList();
+  dis.hDC = dc;
+  dis.rcItem = {0, 20, 200, 36};
+  SendMessageW(combo->Window(), WM_DRAWITEM, kMainListId, reinterpret_cast<LPARAM>(&dis));
+  // The cells: the code from 2 + 3 to the column's 40 pixels, the name one
+  // pixel past the line between them.
+  EXPECT_EQ(logged->Lines(),
+            (std::vector<std::string>{
+                "FillRect(0,20,200,36) [0,20,200,36] brush=solid/#ffffff",
+                "LineTo(0,35,200,35) [0,35,201,36] pen=solid/1/#e3e3e3",
+                "DrawText(\"02\",5,20,42,36,0x824) [5,20,21,35] lines=\"02\" color=#000000",
+                "LineTo(43,20,43,36) [43,20,44,37] pen=solid/1/#e3e3e3",
+                "DrawText(\"Banana\",46,20,143,36,0x824) [46,20,97,35] lines=\"Banana\" color=#000000"}));
+  // Selected: the highlight and the focus, no grid lines.
+  logged->Clear();
+  dis.itemState = ODS_SELECTED;
+  SendMessageW(combo->Window(), WM_DRAWITEM, kMainListId, reinterpret_cast<LPARAM>(&dis));
+  const std::vector<std::string> selected = logged->Lines();
+  ASSERT_EQ(selected.size(), 4u);
+  EXPECT_EQ(selected[0], "FillRect(0,20,200,36) [0,20,200,36] brush=solid/#3399ff");
+  EXPECT_EQ(selected[1], "DrawFocusRect(0,20,200,36) [0,20,200,36]");
+  EXPECT_NE(selected[3].find("color=#ffffff"), std::string::npos);
+  DeleteDC(dc);
 }
 
 }  // namespace
