@@ -223,6 +223,9 @@ void CDravoWCombo::OnChildCommand(WORD code) {
       HideLists();
       CloseUp(false);
     }
+    // A list that closed this way gives the mouse back too.
+    HWND captured = GetCapture();
+    if (captured && (captured == MainList() || captured == SearchList())) ReleaseCapture();
     FireEvent(event::kOnKillFocus);
   } else if (code == CBN_EDITUPDATE && !m_showingText) {
     if (MainList()) SendMessageW(MainList(), LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
