@@ -106,6 +106,19 @@ TEST_F(FrameLayoutTest, ShowStylesAndDocking) {
   ASSERT_EQ(a->FrameModify(Text(u"THICKFRAME;CAPTION"), Missing()), S_OK);
   EXPECT_EQ(GetWindowLongPtrW(aw, GWL_STYLE) & (WS_THICKFRAME | WS_CAPTION), 0);
 
+  // A maximized frame loses its caption when asked, and gets it back.
+  ShowWindow(aw, SW_MAXIMIZE);
+  ASSERT_EQ(a->put_ShowMaxCaption(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(GetWindowLongPtrW(aw, GWL_STYLE) & WS_CAPTION, 0);
+  VARIANT_BOOL shown = VARIANT_TRUE;
+  ASSERT_EQ(a->get_ShowMaxCaption(&shown), S_OK);
+  EXPECT_EQ(shown, VARIANT_FALSE);
+  ASSERT_EQ(a->put_ShowMaxCaption(VARIANT_TRUE), S_OK);
+  EXPECT_EQ(GetWindowLongPtrW(aw, GWL_STYLE) & WS_CAPTION, WS_CAPTION);
+  EXPECT_EQ(provider->put_ShowMaxCaption(VARIANT_TRUE), E_FAIL);
+  ShowWindow(aw, SW_RESTORE);
+  ASSERT_FALSE(IsZoomed(aw));
+
   // Docking is a frame's; the host's own provider has no frame window of
   // its own to dock.
   EXPECT_EQ(provider->DockingLeft(), E_FAIL);
@@ -197,12 +210,18 @@ TEST_F(FrameLayoutTest, TilesAndIconsShareTheHost) {
   EXPECT_EQ(Rect(children[0]), Box(0, 0, 800, row));
   EXPECT_EQ(Rect(children[2]), Box(0, row, 800, row));
   EXPECT_EQ(Rect(children[4]), Box(0, 2 * row, 800, row));
+  // Tiled the other way, the three stand side by side.
+  Bstr vertical(u"VERTICAL");
+  ASSERT_EQ(provider->SortFrame(vertical.get()), S_OK);
+  EXPECT_EQ(Rect(children[0]), Box(0, 0, 266, 600 - iconH));
+  EXPECT_EQ(Rect(children[2]), Box(266, 0, 266, 600 - iconH));
+  EXPECT_EQ(Rect(children[4]), Box(532, 0, 266, 600 - iconH));
 
   // Both tilings at once would name no arrangement, but their 16
   // characters are one too many for a method: refused, nothing moves.
   EXPECT_EQ(provider->SortFrame(both.get()), S_FALSE);
   EXPECT_EQ(responder->Asked().back().caption, u"SortFrame-SortMethod SizeOver");
-  EXPECT_EQ(Rect(children[0]), Box(0, 0, 800, row));
+  EXPECT_EQ(Rect(children[0]), Box(0, 0, 266, 600 - iconH));
 }
 
 TEST_F(FrameLayoutTest, FramesetsDivideTheFrameAndFollowItsSize) {
