@@ -1,6 +1,7 @@
 // Quillon as an in-process server: the document host's classes, its file
 // version and the four entry points.
 #include "com/server.h"
+#include "dochost/broker/folio_broker.h"
 #include "dochost/filter/folio_filter.h"
 #include "dochost/frames/frame_provider.h"
 #include "dochost/frames/frameset.h"
@@ -26,6 +27,7 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CFolioFilter>(CFolioFilter::Registration()),
       folio::com::ServerClassOf<CFrameProvider>(CFrameProvider::Registration()),
       folio::com::ServerClassOf<CFrameset>(CFrameset::Registration()),
+      folio::com::ServerClassOf<CFolioBroker>(CFolioBroker::Registration()),
   });
   return module;
 }
