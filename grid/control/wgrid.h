@@ -608,6 +608,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Creation: font, styles by BorderStyle, scroll bars, the window count
   // and the keyboard hook, the first layout.
   LRESULT OnCreate(HWND hwnd);
+  // The window's border styles as BorderStyle says.
+  void ApplyBorderStyle(HWND hwnd, bool replace);
   // Undoes creation in order, then the default procedure.
   LRESULT OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam);
   void OnSetFocus(HWND previous);
@@ -618,8 +620,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Line (or page) scroll messages to the grid itself, horizontal with
   // Ctrl alone held; small deltas add up to a notch.
   void OnMouseWheel(WPARAM wParam);
-  // The grid's font in its window and the character cell measured with it.
-  void ApplyFontToWindow();
+  // A new grid font after FontName or FontSize changed, given to the
+  // window and its editor; the old one deleted. Nothing without a window.
+  void RemakeGridFont();
 
   // ---- Layout (wgrid_layout.cpp) ---------------------------------------------------
   // The layout figures for the window's size; true when a scroll bar was
@@ -986,9 +989,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
   // without the header; `ifRedraw`: only while Redraw is on.
+  // Redraw reads FALSE while a repaint made because it is on runs.
   void Repaint(bool header, bool ifRedraw) {
-    if (HasWindow() && (m_redraw || !ifRedraw)) RepaintAll(header);
+    if (!HasWindow()) return;
+    if (!ifRedraw) {
+      RepaintAll(header);
+    } else if (m_redraw) {
+      RedrawHold hold(*this);
+      RepaintAll(header);
+    }
   }
+  // The scroll bars after DisableNoVScroll or DisableNoHScroll changed.
+  void ShowDisabledBars();
+  // Repaint with header when Redraw is on and the page runs.
+  void RepaintInRunMode();
+  // Relayout after a change of the border or the scroll bars: the first
+  // allowed columns, the bars, and the keyboard focus to the grid; the
+  // window repaints when the system asks it to.
+  void RelayoutAndRefocus();
+  // The shorter relayout of an indicator width change.
+  void RelayoutIndicator();
 
   // ---- URL pictures (wgrid_pictures.cpp) ---------------------------------------------
   // A picture in its slot (the old one let go, its owner forgotten) and its

@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,20 @@ inline std::shared_ptr<gdi::CallLog> RecordPaint(CPaxelWGrid* grid, int width, i
   EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
   DeleteDC(dc);
   return calls;
+}
+
+// The bands of a grid painted into a window call log, in screen order: "H"
+// the header (its first 20 pixels), "R" body rows, "S" a summary row from
+// `summaryTop` on.
+inline std::string PaintedBands(const gdi::CallLog& log, int summaryTop) {
+  std::string bands;
+  for (const gdi::LoggedCall& call : log.Calls()) {
+    const char band = call.bounds.top < 20 ? 'H' : call.bounds.top >= summaryTop ? 'S' : 'R';
+    if (call.bounds.bottom > call.bounds.top && bands.find(band) == std::string::npos) bands += band;
+  }
+  std::sort(bands.begin(), bands.end(),
+            [](char a, char b) { return std::string("HRS").find(a) < std::string("HRS").find(b); });
+  return bands;
 }
 
 inline std::string WindowTestDataSetPath() {
