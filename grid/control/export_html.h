@@ -17,6 +17,19 @@
 
 namespace folio::grid {
 
+// Bold, italic and underline of a font style code (0 to 7; other codes
+// are plain).
+struct FontMarks {
+  bool bold = false, italic = false, underline = false;
+};
+inline FontMarks FontMarksOf(int style) {
+  FontMarks m;
+  m.bold = style == 1 || style == 4 || style == 6 || style == 7;
+  m.italic = style == 2 || style == 4 || style == 5 || style == 7;
+  m.underline = style == 3 || style == 5 || style == 6 || style == 7;
+  return m;
+}
+
 // Which declaration a number format is written as: the class and cell
 // declarations of the Excel and Viroza documents ("mso-number-format:...;"),
 // the Excel 97 style text ("vnd.ms-excel.numberformat:..."), or the Viroza

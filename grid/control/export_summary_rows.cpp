@@ -28,18 +28,6 @@ std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP)
 
 bool IsNumberMark(int mark) { return mark == 2 || mark == 3 || mark == 9; }
 
-// Bold, italic and underline of a font style code.
-struct FontMarks {
-  bool bold = false, italic = false, underline = false;
-};
-FontMarks MarksOf(int style) {
-  FontMarks m;
-  m.bold = style == 1 || style == 4 || style == 6 || style == 7;
-  m.italic = style == 2 || style == 4 || style == 5 || style == 7;
-  m.underline = style == 3 || style == 5 || style == 6 || style == 7;
-  return m;
-}
-
 // The equality of two value-source values in a merge run: empty counts as
 // an empty text; texts, reals and integers by value; values of different
 // types are equal.
@@ -61,10 +49,11 @@ bool SameForMerge(const VARIANT& a, const VARIANT& b) {
 
 }  // namespace
 
-std::u16string CPaxelWGrid::SummaryCellText(int column, int which, bool byColumnId, int* mark) {
+std::u16string CPaxelWGrid::SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   core::Variant value;
   *mark = GetExportSummaryValue(column, which, byColumnId, &value);
+  if (valueType) *valueType = value.vt;
   if (value.vt == VT_BSTR && *mark == 4)
     value = core::Variant(ApplyMask(value.bstrVal ? value.bstrVal : u"", u"XXXX/XX/XX", m_usePartMask != 0));
   return VariantToExportText(value, GetColumnDecimals(0, column), c->datadec, true).value_or(u"");
@@ -83,7 +72,7 @@ void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, in
     const COLORREF back = second ? c->sumbgcolor2 : c->sumbgcolor;
     const COLORREF fore = second ? c->sumtextcolor2 : c->sumcolor;
     const int align = second ? c->sumtextalign2 : c->sumtextalign;
-    const FontMarks marks = MarksOf(kind == SummaryRowKind::kViroza ? c->bodyfontstyle : c->sumfontstyle);
+    const FontMarks marks = FontMarksOf(kind == SummaryRowKind::kViroza ? c->bodyfontstyle : c->sumfontstyle);
     if (kind == SummaryRowKind::kExcel97) {
       doc += "<TD valign=middle";
       if (align == 1) doc += " align=left ";

@@ -93,6 +93,24 @@ bool CPaxelWGrid::RowDiffers(int row, int other, int column, const VARIANT& pain
   return false;
 }
 
+bool CPaxelWGrid::RepeatsRowAbove(int row, int column) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c || row <= 0) return false;
+  const int count = m_model.columns.GetCount();
+  int first = column;
+  while (first > 0 && m_model.columns.GetAt(first - 1)->suppress > 0) --first;
+  int last = column;
+  while (last + 1 < count && m_model.columns.GetAt(last + 1)->suppress == c->suppress) ++last;
+  const LONG level = GetRowLevel(row), above = GetRowLevel(row - 1);
+  for (int k = first; k <= last; ++k) {
+    core::Variant mine, theirs;
+    m_model.GetCellValue(level, row, k, &mine);
+    m_model.GetCellValue(above, row - 1, k, &theirs);
+    if (!SameValue(mine, theirs)) return false;
+  }
+  return true;
+}
+
 int CPaxelWGrid::PaintCell(HDC dc, int x, int row, int column) {
   const int count = m_model.columns.GetCount();
   CGridColumn* c = m_model.columns.GetAt(column);
