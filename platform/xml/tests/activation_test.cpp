@@ -114,7 +114,7 @@ TEST_F(ActivationTest, HttpRequestRefusesWhatItCannotDo) {
   ASSERT_EQ(S_OK, folio::com::CreateInstance(CLSID_XMLHTTP26, &http));
   EXPECT_EQ(E_NOTIMPL, http->open(Bstr(u"GET"), Bstr(u"http://127.0.0.1:1/"), Variant::Missing(), Variant::Missing(),
                                   Variant::Missing()));  // asynchronous by default
-  EXPECT_EQ(E_NOTIMPL, http->open(Bstr(u"POST"), Bstr(u"http://127.0.0.1:1/"), Variant(false), Variant::Missing(),
+  EXPECT_EQ(E_NOTIMPL, http->open(Bstr(u"PUT"), Bstr(u"http://127.0.0.1:1/"), Variant(false), Variant::Missing(),
                                   Variant::Missing()));
   EXPECT_TRUE(FAILED(http->send(Variant::Missing())));  // not open
   ASSERT_EQ(S_OK, http->open(Bstr(u"GET"), Bstr(u"http://127.0.0.1:1/"), Variant(false), Variant::Missing(),
