@@ -204,6 +204,26 @@ void PutLe(std::string& out, size_t at, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
+// Where a level's header keeps its field descriptors: the first one's
+// offset, their size, and the offsets of the length and decimals bytes in
+// one (the name is at 0, the type at 11).
+struct DescriptorLayout {
+  size_t first, size, length, decimals;
+};
+
+// The descriptors, then the mark that ends them.
+void PutFieldDescriptors(std::string& out, const std::vector<Field>& fields, const DescriptorLayout& layout) {
+  size_t at = layout.first;
+  for (const Field& f : fields) {
+    out.replace(at, f.name.size(), f.name);
+    out[at + 11] = f.type;
+    out[at + layout.length] = static_cast<char>(f.length);
+    out[at + layout.decimals] = static_cast<char>(f.decimals);
+    at += layout.size;
+  }
+  out[at] = 0x0D;
+}
+
 std::string FieldValue(const Book& book, const Cell* cell, const Field& field, std::uint32_t codePage) {
   const size_t length = static_cast<size_t>(field.length);
   const bool empty = !cell || cell->type == CellType::kEmpty;
@@ -266,15 +286,7 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
     out[4] = static_cast<char>(today.tm_mday);
     out[5] = static_cast<char>(today.tm_year % 100);
     PutLe(out, 6, static_cast<std::uint64_t>(recordLength), 2);
-    size_t at = 8;
-    for (const Field& f : fields) {
-      out.replace(at, f.name.size(), f.name);
-      out[at + 11] = f.type;
-      out[at + 12] = static_cast<char>(f.length);
-      out[at + 15] = static_cast<char>(f.decimals);
-      at += 16;
-    }
-    out[at] = 0x0D;
+    PutFieldDescriptors(out, fields, {8, 16, 12, 15});
     out[520] = 0x0D;
   } else {
     const size_t headerLength = 32 + 32 * fields.size() + 1;
@@ -287,15 +299,7 @@ bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, co
     PutLe(out, 8, headerLength, 2);
     PutLe(out, 10, static_cast<std::uint64_t>(recordLength), 2);
     if (level == DbfLevel::kDbase4) out[29] = static_cast<char>(LanguageDriver(codePage));
-    size_t at = 32;
-    for (const Field& f : fields) {
-      out.replace(at, f.name.size(), f.name);
-      out[at + 11] = f.type;
-      out[at + 16] = static_cast<char>(f.length);
-      out[at + 17] = static_cast<char>(f.decimals);
-      at += 32;
-    }
-    out[at] = 0x0D;
+    PutFieldDescriptors(out, fields, {32, 32, 16, 17});
   }
   const Book& book = sheet.Owner();
   for (long long r = 0; r < records; ++r) {
