@@ -19,11 +19,6 @@ namespace {
 
 bool IsSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
 
-std::string Hex(COLORREF color) {
-  const core::Bstr text = core::Bstr::Attach(common::ColorToHexText(color));
-  return core::ToNarrow(text.view(), CP_ACP);
-}
-
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
 
 bool IsNumberMark(int mark) { return mark == 2 || mark == 3 || mark == 9; }
@@ -79,10 +74,10 @@ void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, in
       else if (align == 3) doc += " align=right ";
       else if (align != 0) doc += " align=center ";
       else doc += mark == 4 ? " align=center " : IsNumberMark(mark) ? " align=right " : " align=left ";
-      if (IsSet(back)) doc += "bgcolor=" + Hex(back);
+      if (IsSet(back)) doc += "bgcolor=" + HtmlColor(back);
       doc += " style=\"" + GetNumberFormat97(0, column, text, true) + "\">";
       doc += "<FONT face=" + face;
-      if (IsSet(fore)) doc += " color=\"" + Hex(fore) + "\"";
+      if (IsSet(fore)) doc += " color=\"" + HtmlColor(fore) + "\"";
       doc += " size=\"" + FontSizeCode(size) + "\">";
       doc += std::string(marks.bold ? "<B>" : "") + (marks.italic ? "<I>" : "") + (marks.underline ? "<U>" : "");
       doc += text;
@@ -102,8 +97,8 @@ void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, in
     } else {
       doc += mark == 4 ? "align=center " : IsNumberMark(mark) ? "align=right " : "align=left ";
     }
-    if (IsSet(back)) doc += "bgcolor=" + Hex(back);
-    if (IsSet(fore)) doc += " style=\"color:" + Hex(fore) + "\"";
+    if (IsSet(back)) doc += "bgcolor=" + HtmlColor(back);
+    if (IsSet(fore)) doc += " style=\"color:" + HtmlColor(fore) + "\"";
     doc += "><FONT face=" + face + " style=\"font-size:" + std::to_string(size) + "pt;";
     if (marks.bold) doc += "font-weight:bold;";
     if (marks.italic) doc += "font-style:italic;";

@@ -28,6 +28,7 @@
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
 #include "export_header.h"
+#include "export_html.h"
 #include "export_run.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
@@ -616,6 +617,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
 
+  // ---- Body documents (export_body_document.cpp) -----------------------------------
+  // One chunk's document, built on the grid's thread; the run (null outside
+  // the long exports) is asked for a cancel before each row and told each
+  // row written (rows done and the grid's rows). `carry`: the rows the
+  // chunk before already wrote.
+  BodyChunk BuildBodyChunk(const BodyChunkRequest& request, int carry, ExportRun* run);
+  // The chunk pasted through the wrapper at its row; 1, or 0 when cancelled
+  // or not pasted (the program told to quit). *carry becomes the chunk's.
+  int PasteBodyChunk(CPaxelExcel& excel, const BodyChunkRequest& request, int* carry, ExportRun* run);
+  // A body cell's font style code: the expression's keyword, the column's
+  // style under its condition, or the column's style.
+  int ExportCellFontStyle(int row, int column) const;
+
   // ---- Summary rows and merge runs of the documents (export_summary_rows.cpp) -------
   // One summary row appended to a document: a cell per column whose entry in
   // the export's column map (one per grid column) is 0 or more; `face` (in
@@ -1119,6 +1133,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Whether a row holds the values of the row above over the column's
   // suppress run (the columns merged with it), values alone compared.
   bool RepeatsRowAbove(int row, int column) const;
+  // Whether the column's font condition (fontexpr) holds for the row: a
+  // non-zero number or the text "true".
+  bool FontConditionHolds(int row, int column) const;
   // The body rows and the summary row of the cell-by-cell exports
   // (export_cell_by_cell.cpp); 1, or 0 at the first failed call.
   int WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, int firstRow, bool suppress, bool olderExcel);
