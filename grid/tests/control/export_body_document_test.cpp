@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "book_check.h"
 #include "export_html.h"
 #include "grid_window_fixture.h"
+#include "office/excel_automation.h"
+#include "paxel_excel.h"
+#include "win/responder.h"
 #include "shell/threads.h"
 
 namespace folio::grid::testing {
@@ -251,6 +255,44 @@ TEST_F(BodyDocumentTest, ChunksOfASheetAndTheTopSummary) {
   EXPECT_TRUE(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0), 0, &run).cancelled);
   DestroyWindow(window);
   UnregisterClassW(u"FolioBodyProgress", nullptr);
+}
+
+// A chunk pasted through the wrapper into the program, saved and read
+// back: the merged repeat, texts, numbers under their formats, colours and
+// fonts land in the cells they name.
+TEST_F(BodyDocumentTest, AChunkPastedIntoTheProgramReadsBack) {
+  ASSERT_EQ(S_OK, office::RegisterAutomationClasses());
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  PageDataSet(u"ds", u"K:str(5),T:str(8),N:int", u"\"x\",\"00123\",1200\r\n\"x\",\"b\",-3\r\n\"y\",\"c\",5\r\n");
+  auto grid = Grid(u"<C> id=K, suppress=1, bgcolor=#FFFF00 </C><C> id=T, fontstyle=italic </C><C> id=N </C>");
+  CPaxelExcel excel;
+  ASSERT_EQ(S_OK, excel.Open(0, 0));
+  BodyChunkRequest request = Request(grid.get(), BodyDocumentKind::kExcel, 0x0001);
+  request.headerRows = 1;
+  int carry = 0;
+  ASSERT_EQ(1, grid->PasteBodyChunk(excel, request, &carry, nullptr));
+  EXPECT_EQ(carry, 0);
+  const std::string path = com::FolioHome() + "/body.xlsx";
+  const std::u16string file = core::Utf8ToUtf16(path);
+  ASSERT_EQ(S_OK, excel.SaveAs(file.c_str(), u"", u""));
+  excel.Quit();
+  win::SetResponder(nullptr);
+  const std::string listing = office::testing::CheckedListing(office::testing::Reader::kOpenpyxl, {path});
+  // The merged key top-aligned, the covered cell absent, the classes'
+  // formats, the cells' colours, font and alignment, the table's border.
+  const std::string look = " border=thin,000000\n";
+  EXPECT_TRUE(office::testing::SameListing(
+      "book body.xlsx\nsheet Sheet1\nmerge A2:A3\npage margins 0.7 0.7 0.75 0.75\n"
+      "A2 text x fmt=@ font=Arial,9 fill=FFFF00 align=left,top" + look +
+      "B2 text 00123 fmt=@ font=Arial,9,i fill=FFFFFF align=left,center" + look +
+      "C2 number 1200 fmt=#,##0_  font=Arial,9 fill=FFFFFF align=right,center" + look +
+      "B3 text b fmt=@ font=Arial,9,i fill=FFFFFF align=left,center" + look +
+      "C3 number -3 fmt=#,##0_  font=Arial,9 fill=FFFFFF align=right,center" + look +
+      "A4 text y fmt=@ font=Arial,9 fill=FFFF00 align=left,center" + look +
+      "B4 text c fmt=@ font=Arial,9,i fill=FFFFFF align=left,center" + look +
+      "C4 number 5 fmt=#,##0_  font=Arial,9 fill=FFFFFF align=right,center" + look,
+      listing));
 }
 
 }  // namespace
