@@ -32,6 +32,11 @@ namespace folio::grid {
 
 namespace {
 
+// A width in pixels as whole characters of `zero` pixels, rounded up.
+int WidthInCharacters(int pixels, int zero) {
+  return static_cast<int>((static_cast<long long>(pixels) + zero - 1) / zero);
+}
+
 constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
 constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
 constexpr LONG kOptionTextAsText = 0x1;
@@ -241,7 +246,7 @@ void CPaxelWGrid::ZedUzovaCore(std::u16string_view sheetName, int sheetMode, boo
   for (int i = 0; i < static_cast<int>(map.size()); ++i) {
     if (map[static_cast<size_t>(i)] < 0) continue;
     const int width = m_model.columns.GetAt(i)->width;
-    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) || FAILED(excel.SetColumnWidth((width + zero - 1) / zero)))
+    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) || FAILED(excel.SetColumnWidth(WidthInCharacters(width, zero))))
       return program.Abandon();
   }
   if (m_viewHeader) {
@@ -352,7 +357,7 @@ HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbf
   for (int i = 0; i < static_cast<int>(map.size()); ++i) {
     if (map[static_cast<size_t>(i)] < 0) continue;
     const int width = m_model.columns.GetAt(i)->width;
-    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) || FAILED(excel.SetColumnWidth((width + zero - 1) / zero))) {
+    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) || FAILED(excel.SetColumnWidth(WidthInCharacters(width, zero)))) {
       program.Abandon();
       return S_OK;
     }

@@ -11,20 +11,12 @@
 #include "grid_window_fixture.h"
 #include "office/excel_automation.h"
 #include "paxel_excel.h"
+#include "progress_listener.h"
 #include "win/responder.h"
 #include "shell/threads.h"
 
 namespace folio::grid::testing {
 namespace {
-
-std::vector<std::pair<int, int>> g_rowsHeard;
-LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_EXPORT_PROGRESS && wParam == kExportRows) {
-    const int* counts = reinterpret_cast<const int*>(lParam);
-    g_rowsHeard.emplace_back(counts[0], counts[1]);
-  }
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -169,13 +161,7 @@ TEST_F(BodyDocumentTest, RepeatsMergeIntoTheRunsFirstCell) {
 }
 
 TEST_F(BodyDocumentTest, ASubtotalRowEndsARunUnlessTheOptionCarriesItOn) {
-  ComPtr<IDataSet> ds;
-  ASSERT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
-  page->Add(u"ds", ds.get());
-  m_dataSets.push_back(ds);
-  ASSERT_EQ(ds->put_SubsumExpr(Bstr(u"B")), S_OK);
-  ASSERT_EQ(ds->SetDataHeader(Bstr(u"B:str(5),N:int").get()), S_OK);
-  ASSERT_EQ(ds->ImportData(Bstr(u"\"p\",1\r\n\"p\",2\r\n\"q\",3\r\n").get()), S_OK);
+  PageDataSet(u"ds", u"B:str(5),N:int", u"\"p\",1\r\n\"p\",2\r\n\"q\",3\r\n", u"B");
   // K is the same on every row, the subtotal rows' included: rows 0, 1,
   // subtotal 2, row 3, subtotal 4.
   auto grid = Grid(u"<C> id=K, value={1}, suppress=1 </C><C> id=B </C>");
@@ -225,18 +211,14 @@ TEST_F(BodyDocumentTest, ChunksOfASheetAndTheTopSummary) {
   for (int i = 0; i < 2500; ++i) keys.push_back("k" + std::to_string(i));
   Keys(keys);
   auto grid = Grid(u"<C> id=K </C><C> id=N, sum=@cnt </C>");
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ProgressProc;
-  wc.lpszClassName = u"FolioBodyProgress";
-  RegisterClassExW(&wc);
-  HWND window = CreateWindowExW(0, u"FolioBodyProgress", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ProgressListener progress;
+  std::vector<std::pair<int, int>>& heard = progress.rows;
   ExportRun run;
-  run.SetProgressWindow(window);
+  run.SetProgressWindow(progress.Window());
   for (LONG summary : {0, 2}) {
     Put(grid.get(), u"ViewSummary", Long(summary));
     std::vector<int> pasted, rows;
-    g_rowsHeard.clear();
+    heard.clear();
     for (int chunk = 0; chunk < 3; ++chunk) {
       const BodyChunk c = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0, chunk), 0, &run);
       pasted.push_back(c.pasteRow);
@@ -246,15 +228,13 @@ TEST_F(BodyDocumentTest, ChunksOfASheetAndTheTopSummary) {
     const int lower = summary == 2 ? 1 : 0;
     EXPECT_EQ(pasted, (std::vector<int>{1, 1001 + lower, 2001 + lower}));
     EXPECT_EQ(rows, (std::vector<int>{1000 + lower, 1000, 500}));
-    ASSERT_EQ(g_rowsHeard.size(), 2500u);
-    EXPECT_EQ(g_rowsHeard.front(), std::make_pair(1, 2500));
-    EXPECT_EQ(g_rowsHeard.back(), std::make_pair(2500, 2500));
+    ASSERT_EQ(heard.size(), 2500u);
+    EXPECT_EQ(heard.front(), std::make_pair(1, 2500));
+    EXPECT_EQ(heard.back(), std::make_pair(2500, 2500));
   }
   // A cancel before a row ends the chunk with nothing to paste.
   InterlockedIncrement(run.CancelCounter());
   EXPECT_TRUE(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0), 0, &run).cancelled);
-  DestroyWindow(window);
-  UnregisterClassW(u"FolioBodyProgress", nullptr);
 }
 
 // A chunk pasted through the wrapper into the program, saved and read

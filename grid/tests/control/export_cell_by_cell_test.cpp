@@ -15,6 +15,7 @@
 #include "net/running_objects.h"
 #include "office/excel_automation.h"
 #include "paxel_excel.h"
+#include "progress_listener.h"
 #include "recording_program.h"
 #include "win/responder.h"
 
@@ -26,13 +27,6 @@ struct AnsiCodePage {
   ~AnsiCodePage() { core::SetSystemAnsiCodePage(before); }
   UINT before;
 };
-
-// The events a run's progress window hears.
-std::vector<WPARAM> g_heard;
-LRESULT CALLBACK ProgressProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_EXPORT_PROGRESS) g_heard.push_back(wParam);
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
 
 class CellExportTest : public GridWindowWithDataTest {
  protected:
@@ -158,42 +152,35 @@ TEST_F(HeaderRecordedTest, GroupsMergeOverTheirExportedColumnsAndTitlesSplitInto
 TEST_F(HeaderRecordedTest, AHiddenHeaderStillTellsTheRunItIsWritten) {
   Rows(1);
   auto grid = Grid(u"<C> id=A, name=a, width=90 </C><C> id=B, name=b, width=100 </C>", {{u"ViewHeader", Bool(VARIANT_FALSE)}});
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = ProgressProc;
-  wc.lpszClassName = u"FolioHeaderProgress";
-  RegisterClassExW(&wc);
-  HWND window = CreateWindowExW(0, u"FolioHeaderProgress", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ProgressListener progress;
+  std::vector<WPARAM>& heard = progress.events;
   ExportRun run;
-  run.SetProgressWindow(window);
-  g_heard.clear();
+  run.SetProgressWindow(progress.Window());
   int rows = -1;
   ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, false, &run));
   EXPECT_EQ(rows, 0);
-  EXPECT_EQ(g_heard, (std::vector<WPARAM>{kExportHeaderWritten}));
+  EXPECT_EQ(heard, (std::vector<WPARAM>{kExportHeaderWritten}));
   // Widths only.
   EXPECT_EQ(Placing(), (std::vector<std::string>{"get Range(\"A1\", \"A1\")", "put ColumnWidth(10) named",
                                                  "get Range(\"B1\", \"B1\")", "put ColumnWidth(11) named"}));
   // A shown header of a later sheet says nothing; of the first sheet it does.
   Put(grid.get(), u"ViewHeader", Bool(VARIANT_TRUE));
   Put(grid.get(), u"LineColor", Str(u"red"));
-  g_heard.clear();
+  heard.clear();
   world.transcript.clear();
   ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, false, &run));
-  EXPECT_TRUE(g_heard.empty());
+  EXPECT_TRUE(heard.empty());
   EXPECT_EQ(rows, 1);
   bool red = false;
   for (const std::string& line : world.transcript) red = red || line == "Borders put Color(255) named";
   EXPECT_TRUE(red);
   ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
-  EXPECT_EQ(g_heard, (std::vector<WPARAM>{kExportHeaderWritten}));
+  EXPECT_EQ(heard, (std::vector<WPARAM>{kExportHeaderWritten}));
   // A failed call ends the header with 0 after the wrapper's box.
   world.failCall.insert(u"Merge");
   EXPECT_EQ(0, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes().back().find("Merge"), std::string::npos) << Boxes().back();
-  DestroyWindow(window);
-  UnregisterClassW(u"FolioHeaderProgress", nullptr);
 }
 
 // Whether a program of the class runs (hidden or shown); a running one is
@@ -224,14 +211,21 @@ class CellExportRunTest : public CellExportTest {
     }
     CellExportTest::TearDown();
   }
-  // The books the shown programs hold, as openpyxl reads them.
+  // The books the shown programs hold, as openpyxl reads them (the
+  // programs' numbers left out: they count every program the process
+  // started).
   std::string ShownBooks() {
     std::vector<std::string> written;
     std::string error;
     const std::string folder = Path("shown");
     std::filesystem::create_directories(folder);
     EXPECT_TRUE(office::SaveRunningBooks(folder, &written, &error)) << error;
-    return office::testing::CheckedListing(office::testing::Reader::kOpenpyxl, written);
+    std::string listing = office::testing::CheckedListing(office::testing::Reader::kOpenpyxl, written);
+    for (size_t at = listing.find("book excel"); at != std::string::npos; at = listing.find("book excel", at + 1)) {
+      const size_t dash = listing.find('-', at);
+      if (dash != std::string::npos) listing.replace(at + 5, dash + 1 - (at + 5), "");
+    }
+    return listing;
   }
 };
 
@@ -268,7 +262,7 @@ TEST_F(CellExportRunTest, ZedUzovaExLeavesTheFilledSheetOpenWithRepeatsEmptied) 
   auto width = [&](int pixels) { return std::to_string((pixels + z - 1) / z); };
   const std::string cell = " border=thin,auto";
   EXPECT_TRUE(office::testing::SameListing(
-      "book excel1-Book1.xlsx\nsheet Grid\ncol A width " + width(70) + "\ncol B width " + width(100) +
+      "book Book1.xlsx\nsheet Grid\ncol A width " + width(70) + "\ncol B width " + width(100) +
           "\ncol C width " + width(50) + "\ncol D width " + width(80) + "\ncol E width " + width(50) +
           "\npage margins 0.7 0.7 0.75 0.75\n"
           // The header: a literal title split at ';', centred both ways.
