@@ -8,7 +8,13 @@
 
 #include "com/registry.h"
 #include "core/codepage.h"
+#include "installer/installed_module.h"
 #include "net/signature.h"
+#include "shell/accounts.h"
+#include "shell/code_download.h"
+#include "shell/folders.h"
+#include "shell/handles.h"
+#include "shell/process.h"
 
 namespace folio::updatemanager {
 
@@ -134,6 +140,36 @@ std::string ElevationParameters(std::string_view address) {
   for (char c : address)
     if (c == '"' || static_cast<unsigned char>(c) < 0x20 || c == '\x7F') return {};
   return "\"" + std::string(address) + "\"";
+}
+
+std::vector<std::string> InstallerCandidates(const std::string& besideManager) {
+  char buffer[1024];
+  const UINT n = GetSystemDirectoryA(buffer, sizeof buffer);
+  const std::string system(buffer, n < sizeof buffer ? n : 0);
+  return {besideManager, shell::DownloadedProgramFilesFolder() + "/DL4.exe", system + "/DL4.exe"};
+}
+
+std::string LocateInstaller(const std::vector<std::string>& candidates, const std::string& managerVersion) {
+  for (const std::string& candidate : candidates) {
+    std::string version;
+    if (!candidate.empty() && installer::GetFileVersionText(candidate, version) && version == managerVersion)
+      return candidate;
+  }
+  return {};
+}
+
+int GetElevationState() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof info;
+  if (!GetVersionExA(&info) || info.dwPlatformId != VER_PLATFORM_WIN32_NT || info.dwMajorVersion <= 5) return 1;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return 2;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const BOOL read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+  CloseHandle(token);
+  if (!read) return 2;
+  return elevation.TokenIsElevated ? 4 : 3;
 }
 
 bool PageHostAllowed(std::string_view host) {

@@ -5,12 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "com/registry.h"
+#include "core/wtext.h"
 #include "installer/command_line.h"
+#include "installer/registration.h"
+#include "shell/code_download.h"
 #include "test_signer.h"
 #include "test_support.h"
 
@@ -202,6 +208,60 @@ TEST(Settings, AllowedPageHostsAndBrowserSettings) {
   ApplyBrowserSettings(true, true, false, 11);
   EXPECT_EQ(dword(main, u"HangRecovery"), 1);
   EXPECT_EQ(dword(styles, u"MaxScriptStatements"), 5);
+}
+
+}  // namespace
+}  // namespace folio::updatemanager
+
+namespace folio::updatemanager {
+namespace {
+
+// The installer of the manager's own version, wherever it is first found.
+TEST(Installer, IsTheFirstCandidateOfTheManagersVersion) {
+  TempHome home;
+  const std::string beside = home.dir() + "/beside/DL4.exe", downloaded = home.dir() + "/downloaded/DL4.exe",
+                    missing = home.dir() + "/missing/DL4.exe";
+  std::filesystem::create_directories(home.dir() + "/beside");
+  std::filesystem::create_directories(home.dir() + "/downloaded");
+  std::filesystem::copy_file(FOLIO_OTHER_MODULE, beside);         // 11,5,0,14
+  std::filesystem::copy_file(FOLIO_VERSIONED_MODULE, downloaded);  // 1,2,1,69
+  EXPECT_EQ(LocateInstaller({beside, downloaded}, "1,2,1,69"), downloaded);
+  EXPECT_EQ(LocateInstaller({missing, beside, downloaded}, "11,5,0,14"), beside);
+  EXPECT_EQ(LocateInstaller({beside, downloaded}, "1,2,1,70"), "");
+  EXPECT_EQ(LocateInstaller({beside, downloaded}, "1, 2, 1, 69"), "");  // the same text, exactly
+
+  const auto candidates = InstallerCandidates(beside);
+  ASSERT_EQ(candidates.size(), 3u);
+  EXPECT_EQ(candidates[0], beside);
+  EXPECT_EQ(candidates[1], shell::DownloadedProgramFilesFolder() + "/DL4.exe");
+  EXPECT_EQ(candidates[2].substr(candidates[2].size() - 8), "/DL4.exe");
+}
+
+TEST(Installer, ElevatedMeansTheEffectiveUserIsRoot) { EXPECT_EQ(GetElevationState(), ::geteuid() == 0 ? 4 : 3); }
+
+// An old report control makes the installer run even when nothing listed
+// needs it.
+TEST(Installer, OldReportControls) {
+  TempHome home;
+  const std::u16string key = u"CLSID\\{CC26E2A9-760B-4ea6-8DDF-DB423FD24089}\\InprocServer32";
+  auto registerModule = [&](const std::string& path) {
+    com::RegSetString(HKEY_CLASSES_ROOT, key, u"", core::Utf8ToUtf16(path));
+  };
+  EXPECT_FALSE(installer::HasOldReportControls());
+  const std::string atThreshold = home.dir() + "/at.so", newer = home.dir() + "/newer.so",
+                    unversioned = home.dir() + "/plain.so";
+  std::filesystem::copy_file(FOLIO_VERSIONED_MODULE, atThreshold);
+  std::filesystem::copy_file(FOLIO_NEWER_MODULE, newer);
+  std::ofstream(unversioned) << "no version record";
+  struct Case {
+    std::string module;
+    bool old;
+  } cases[] = {
+      {atThreshold, true}, {newer, false}, {unversioned, true}, {home.dir() + "/gone.so", false}};
+  for (const Case& c : cases) {
+    registerModule(c.module);
+    EXPECT_EQ(installer::HasOldReportControls(), c.old) << c.module;
+  }
 }
 
 }  // namespace

@@ -45,6 +45,15 @@ class ReportPageTest : public ::testing::Test {
     ASSERT_EQ(registered.exitCode, 0) << registered.err;
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  // The report `rep` of the page in its property frame, the steps done in turn.
+  Finished PropertyPage(const std::string& page, const std::vector<std::string>& steps) {
+    std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
+    for (const std::string& step : steps) {
+      args.push_back("--step");
+      args.push_back(step);
+    }
+    return Folio(args);
+  }
   Finished RunPage(const std::string& name, const std::string& page) {
     return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
   }
@@ -289,12 +298,7 @@ TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
       "check 1023 0", "text 1042 b", "click 1043",
       "text 1040 2", "text 1042 c", "click 1043",
       "apply", "prop BandSelection", "prop SuppressColumns", "prop PreviewZoom", "reopen", "dump"};
-  std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
-  for (const std::string& step : steps) {
-    args.push_back("--step");
-    args.push_back(step);
-  }
-  Finished done = Folio(args);
+  Finished done = PropertyPage(page, steps);
   ASSERT_EQ(done.exitCode, 0) << done.err;
   const auto out = folio::host::testing::Lines(done.out);
   ASSERT_GE(out.size(), 3u) << done.out;
@@ -321,12 +325,7 @@ TEST_F(ReportPageTest, ThePropertyPageKeepsTheAuthorsTextsUntilTheirControlsChan
       "text 1000 KIND", "color cancel", "click 1028", "apply", "prop SuppressColumns", "prop Background",
       "color 0000FF", "click 1028", "apply", "prop Background",
       "select 1051 17", "dump"};
-  std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
-  for (const std::string& step : steps) {
-    args.push_back("--step");
-    args.push_back(step);
-  }
-  Finished done = Folio(args);
+  Finished done = PropertyPage(page, steps);
   ASSERT_EQ(done.exitCode, 0) << done.err;
   const auto out = folio::host::testing::Lines(done.out);
   ASSERT_GE(out.size(), 3u) << done.out;

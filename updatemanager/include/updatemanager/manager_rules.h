@@ -65,6 +65,17 @@ bool IsPageOwnPattern(std::string_view pattern, std::string_view pageHost);
 // parameter; empty when the address may not be used.
 std::string ElevationParameters(std::string_view address);
 
+// Where the installer is taken from: the first of the candidates (the path
+// beside the manager's library, the downloaded-programs folder, the system
+// folder, each ending in the installer's file name) whose version text is
+// exactly the manager's own; empty when none is.
+std::vector<std::string> InstallerCandidates(const std::string& besideManager);
+std::string LocateInstaller(const std::vector<std::string>& candidates, const std::string& managerVersion);
+
+// 1 on a system without elevation, 2 when the process's token cannot be
+// read, 3 not elevated, 4 elevated.
+int GetElevationState();
+
 // Whether the setting allows pages of this host to run an update.
 bool PageHostAllowed(std::string_view host);
 
