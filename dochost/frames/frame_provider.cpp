@@ -695,10 +695,10 @@ HRESULT CFrameProvider::SetReturnValue(VARIANT varReturn) {
 
 // ---- the child list
 
-HRESULT CFrameProvider::ChildWndCollection() {
+std::vector<com::ComPtr<IDispatch>> CFrameProvider::ChildProviders() const {
+  std::vector<com::ComPtr<IDispatch>> children;
   const FrameWindowRecord* record = m_envManager ? m_envManager->FrameOfWindow(m_frameWindow) : nullptr;
-  if (!record || !record->folder) return S_FALSE;
-  m_childFrames.clear();
+  if (!record || !record->folder) return children;
   // Buckets in the order they were first used; in each, the hash tree from
   // its root: a node's entries, then its lesser and its greater side.
   std::vector<PageHashNode*> pending;
@@ -716,12 +716,19 @@ HRESULT CFrameProvider::ChildWndCollection() {
         com::ComPtr<IDispatch> provider;
         if (IUnknown* unknown = static_cast<FrameFolderData*>(child->data)->provider)
           unknown->QueryInterface(IID_IDispatch, provider.put_void());
-        if (provider) m_childFrames.push_back(provider);
+        if (provider) children.push_back(provider);
       }
       if (node->greater) pending.push_back(node->greater);
       if (node->less) pending.push_back(node->less);
     }
   }
+  return children;
+}
+
+HRESULT CFrameProvider::ChildWndCollection() {
+  const FrameWindowRecord* record = m_envManager ? m_envManager->FrameOfWindow(m_frameWindow) : nullptr;
+  if (!record || !record->folder) return S_FALSE;
+  m_childFrames = ChildProviders();
   return S_OK;
 }
 
@@ -796,6 +803,9 @@ HRESULT CFrameProvider::_ResouceFree() {
   m_focusWindow = nullptr;
   for (auto& button : m_imageButtons) button = ImageButton{};
   m_titleIcon = nullptr;
+  // A page may keep the frameset: it reaches this provider no more.
+  if (m_frameset) m_frameset->ForgetProvider();
+  m_frameset = nullptr;
   if (m_sessionProvider) {
     m_sessionProvider->Close();
     m_sessionProvider.reset();

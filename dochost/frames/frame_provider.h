@@ -25,6 +25,7 @@
 #include "dochost/frames/frame_maker.h"
 #include "dochost/frames/frame_placement.h"
 #include "dochost/frames/frame_provider_interface.h"
+#include "dochost/frames/frameset.h"
 #include "dochost/frames/session_provider.h"
 #include "dochost/store/key_map.h"
 #include "gdi/ole_picture.h"
@@ -86,7 +87,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT put_srcUrl(BSTR newVal) override;
   HRESULT get_srcUrl(BSTR* pVal) override;
   HRESULT get_FrameID(BSTR* pVal) override;
-  HRESULT FrameShow(VARIANT) override { return E_NOTIMPL; }
+  HRESULT FrameShow(VARIANT varFrameShow) override;
   HRESULT put_Title(BSTR newVal) override;
   HRESULT get_Title(BSTR* pVal) override;
   HRESULT CloseFrame() override;
@@ -99,59 +100,59 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT get_Provider(BSTR wspID, IDispatch** pVal) override;
   HRESULT SetEvent(BSTR eventName, VARIANT eventFunc) override;
   HRESULT SetTitleIcon(BSTR bstrInnerDataID) override;
-  HRESULT get_ShowMaxCaption(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_ShowMaxCaption(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_ActiveFrame(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT get_ShowMaxCaption(VARIANT_BOOL* pVal) override;
+  HRESULT put_ShowMaxCaption(VARIANT_BOOL newVal) override;
+  HRESULT get_ActiveFrame(IDispatch** pVal) override;
   HRESULT CloseFrameAll() override;
-  HRESULT SortFrame(BSTR) override { return E_NOTIMPL; }
+  HRESULT SortFrame(BSTR bstrMethod) override;
   HRESULT SetImgAction(LONG nIndex, BSTR bstrImageID, BSTR bstrPressImageID, VARIANT eventFunc,
                        VARIANT varMaskColor) override;
-  HRESULT get_XPos(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_XPos(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_YPos(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_YPos(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_Width(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_Width(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_Height(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_Height(VARIANT) override { return E_NOTIMPL; }
-  HRESULT FrameModify(VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT get_XPos(VARIANT* pVal) override;
+  HRESULT put_XPos(VARIANT newVal) override;
+  HRESULT get_YPos(VARIANT* pVal) override;
+  HRESULT put_YPos(VARIANT newVal) override;
+  HRESULT get_Width(VARIANT* pVal) override;
+  HRESULT put_Width(VARIANT newVal) override;
+  HRESULT get_Height(VARIANT* pVal) override;
+  HRESULT put_Height(VARIANT newVal) override;
+  HRESULT FrameModify(VARIANT removeStyle, VARIANT addStyle) override;
   HRESULT get_EventChainEnable(VARIANT_BOOL* pVal) override;
   HRESULT put_EventChainEnable(VARIANT_BOOL newVal) override;
   HRESULT get_NavigateLock(VARIANT_BOOL* pVal) override;
   HRESULT put_NavigateLock(VARIANT_BOOL newVal) override;
-  HRESULT _OnSizeFrame(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT _ModifyDocking() override { return E_NOTIMPL; }
-  HRESULT DockingLeft() override { return E_NOTIMPL; }
-  HRESULT DockingRight() override { return E_NOTIMPL; }
-  HRESULT DockingTop() override { return E_NOTIMPL; }
-  HRESULT DockingBottom() override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeTop(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeTop(LONG) override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeBottom(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeBottom(LONG) override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeLeft(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeLeft(LONG) override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeRight(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeRight(LONG) override { return E_NOTIMPL; }
+  HRESULT _OnSizeFrame(VARIANT x, VARIANT y, VARIANT Width, VARIANT Height) override;
+  HRESULT _ModifyDocking() override;
+  HRESULT DockingLeft() override;
+  HRESULT DockingRight() override;
+  HRESULT DockingTop() override;
+  HRESULT DockingBottom() override;
+  HRESULT get_DockingSizeTop(LONG* pVal) override;
+  HRESULT put_DockingSizeTop(LONG newVal) override;
+  HRESULT get_DockingSizeBottom(LONG* pVal) override;
+  HRESULT put_DockingSizeBottom(LONG newVal) override;
+  HRESULT get_DockingSizeLeft(LONG* pVal) override;
+  HRESULT put_DockingSizeLeft(LONG newVal) override;
+  HRESULT get_DockingSizeRight(LONG* pVal) override;
+  HRESULT put_DockingSizeRight(LONG newVal) override;
   HRESULT _ResouceFree() override;
-  HRESULT get_FrameLock(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_FrameLock(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT get_FrameLock(VARIANT_BOOL* pVal) override;
+  HRESULT put_FrameLock(VARIANT_BOOL newVal) override;
   HRESULT MsgBox(BSTR msg) override;
   HRESULT GetFrame(VARIANT htmlWindow, IDispatch** retVal) override;
-  HRESULT get_SizeEventEnable(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_SizeEventEnable(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT get_SizeEventEnable(VARIANT_BOOL* pVal) override;
+  HRESULT put_SizeEventEnable(VARIANT_BOOL newVal) override;
   HRESULT _EventProxy(LONG eventCmd, LONG_PTR lParam, LONG wParam) override;
   HRESULT _SetStartRoot(IDispatch* dispParentWindow) override;
-  HRESULT WindowResize() override { return E_NOTIMPL; }
+  HRESULT WindowResize() override;
   HRESULT get_OuterWindow(IDispatch** pVal) override;
   HRESULT put_OuterWindow(IDispatch* newVal) override;
-  HRESULT get_CreateFrameset(BSTR, IDispatch**) override { return E_NOTIMPL; }
-  HRESULT SetPlacement(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_size(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_size(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_FramesetInterface(IDispatch**) override { return E_NOTIMPL; }
-  HRESULT _IsFramesetWindow() override { return E_NOTIMPL; }
-  HRESULT SortFrameEx(BSTR, BSTR, LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT get_CreateFrameset(BSTR bstrSortType, IDispatch** pVal) override;
+  HRESULT SetPlacement(VARIANT x, VARIANT y, VARIANT cx, VARIANT cy) override;
+  HRESULT get_size(VARIANT* pVal) override;
+  HRESULT put_size(VARIANT newVal) override;
+  HRESULT get_FramesetInterface(IDispatch** pVal) override;
+  HRESULT _IsFramesetWindow() override;
+  HRESULT SortFrameEx(BSTR bstrMethod, BSTR bstrOption, LONG nReserve1, LONG nReserve2) override;
   HRESULT StopLoad() override;
   HRESULT get_EnableGlobalID(VARIANT_BOOL* pVal) override;
   HRESULT put_EnableGlobalID(VARIANT_BOOL newVal) override;
@@ -182,7 +183,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT AddGlobalKeyMap(BSTR bstrKeyMap, VARIANT pIDisp, VARIANT_BOOL bIsActNext) override;
   HRESULT DelGlobalKeyMap(BSTR bstrKeyMap) override;
   HRESULT ClearGlobalKeyMap() override;
-  HRESULT get_ZIndex(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT get_ZIndex(LONG nZIndex, BSTR* pVal) override;
   HRESULT get_CreateDialogFrame2(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
                                  VARIANT _vCY, VARIANT varFrameType, VARIANT* pValReturn) override;
   HRESULT SetReturnValue(VARIANT varReturn) override;
@@ -203,10 +204,11 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   bool FrameLocked() override { return m_frameLock != VARIANT_FALSE; }
   bool SizeEventEnabled() override { return m_sizeEvents != VARIANT_FALSE; }
   bool XpBorder() override { return m_xpBorder != 0; }
-  void ResizeToPlacement() override {}
+  void ResizeToPlacement() override { WindowResize(); }
   FramePlacement* Placement() override { return &m_positions; }
-  // The browser's host window follows the frame's size by itself.
-  void LayoutBrowser() override {}
+  // The browser's host window follows the frame's size by itself; the
+  // child frames follow by the child layout.
+  void LayoutBrowser() override { LayoutChildren(); }
   bool StartDialogFrame(HWND window, LPARAM parameter) override;
 
   // The host control's part (its own provider).
@@ -266,6 +268,20 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT AddMap(CUserKeyMap& maps, BSTR keys, IDispatch* function, const std::u16string* name,
                  VARIANT_BOOL actNext);
   CUserKeyMap* GlobalMaps();
+  // The frame window's normal placement changed: a new x or y keeps the
+  // size, a new width or height keeps the left or top edge; shown with
+  // `show` (or frameShow when -1). 27 without a window, 28 when its
+  // placement cannot be read.
+  int ApplyPlacement(const LONG* x, const LONG* y, const LONG* width, const LONG* height, int show = -1);
+  HRESULT PutCoordinate(int which, const VARIANT& value);
+  // After a size change: the frameset, maximized children over the client
+  // area, the others' per-cent positions and docking again.
+  void LayoutChildren();
+  HRESULT Arrange(BSTR method, bool keepSize);
+  HRESULT Dock(void (CDockingWindowImpl::*move)());
+  int* SnapDistance(int which);
+  // The providers of the child frames, in the registry's order.
+  std::vector<com::ComPtr<IDispatch>> ChildProviders() const;
   // A frame by id (a child, else with EnableGlobalID the first of the
   // index) and by path ("/", "..", ids); null when none.
   PageFolder* FrameByName(std::u16string_view name) const;
@@ -328,6 +344,8 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   LONG m_tabIndex = -1;
   HWND m_focusWindow = nullptr;
   com::ComPtr<IPicture> m_titleIcon;
+  com::ComPtr<CFrameset> m_frameset;
+  VARIANT_BOOL m_isFramesetWindow = VARIANT_FALSE;
   std::array<ImageButton, 10> m_imageButtons;
 };
 

@@ -4,6 +4,7 @@
 #include "dochost/broker/folio_broker.h"
 #include "dochost/filter/folio_filter.h"
 #include "dochost/frames/frame_provider.h"
+#include "dochost/frames/frameset.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_handler.h"
 #include "dochost/style/folio_active_style.h"
@@ -25,6 +26,7 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CFolioActiveStyle>(CFolioActiveStyle::Registration()),
       folio::com::ServerClassOf<CFolioFilter>(CFolioFilter::Registration()),
       folio::com::ServerClassOf<CFrameProvider>(CFrameProvider::Registration()),
+      folio::com::ServerClassOf<CFrameset>(CFrameset::Registration()),
       folio::com::ServerClassOf<CFolioBroker>(CFolioBroker::Registration()),
   });
   return module;

@@ -43,15 +43,13 @@ int OutlineIndex(BSTR option) {
 
 HRESULT CPaxelWGrid::get_HeadLineColor(BSTR* pVal) { return Out(pVal, m_headLineColor.text); }
 HRESULT CPaxelWGrid::put_HeadLineColor(BSTR newVal) {
-  PutStrict(m_headLineColor, newVal);
-  Repaint(true, true);
+  if (PutStrict(m_headLineColor, newVal)) Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_LineColor(BSTR* pVal) { return Out(pVal, m_lineColor.text); }
 HRESULT CPaxelWGrid::put_LineColor(BSTR newVal) {
-  PutStrict(m_lineColor, newVal);
-  Repaint(false, true);
+  if (PutStrict(m_lineColor, newVal)) Repaint(false, true);
   return S_OK;
 }
 
@@ -62,51 +60,54 @@ HRESULT CPaxelWGrid::put_EdgeLLineColor(BSTR newVal) {
   if (core::WcsIEqualAscii(text, m_edgeLLineColor.text.view())) return S_OK;
   m_edgeLLineColor.text = core::Bstr(text);
   m_edgeLLineColor.color = core::WcsIEqualAscii(text, u"none") ? 0 : StrictColor(text);
-  Repaint(true, true);
+  Repaint(false, true);
   return S_OK;
 }
 
 // The indicator and empty-area colours keep their colour when the text is
-// no colour.
+// no colour, and show a change only on a running page.
+void CPaxelWGrid::RepaintInRunMode() {
+  if (m_redraw && HasWindow() && InRunMode()) Repaint(true, true);
+}
 HRESULT CPaxelWGrid::get_IndicatorBkColor(BSTR* pVal) { return Out(pVal, m_indicatorBkColor.text); }
 HRESULT CPaxelWGrid::put_IndicatorBkColor(BSTR newVal) {
   PutKeeping(m_indicatorBkColor, newVal);
-  Repaint(true, true);
+  RepaintInRunMode();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_IndicatorColBkColor(BSTR* pVal) { return Out(pVal, m_indicatorColBkColor.text); }
 HRESULT CPaxelWGrid::put_IndicatorColBkColor(BSTR newVal) {
   PutKeeping(m_indicatorColBkColor, newVal);
-  Repaint(true, true);
+  RepaintInRunMode();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_EmptyAreaColor(BSTR* pVal) { return Out(pVal, m_emptyAreaColor.text); }
 HRESULT CPaxelWGrid::put_EmptyAreaColor(BSTR newVal) {
   PutKeeping(m_emptyAreaColor, newVal);
-  Repaint(true, true);
+  RepaintInRunMode();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_FixedHeadBgColor(BSTR* pVal) { return Out(pVal, m_fixedHeadBgColor.text); }
 HRESULT CPaxelWGrid::put_FixedHeadBgColor(BSTR newVal) {
-  PutStrict(m_fixedHeadBgColor, newVal);
-  Repaint(true, true);
+  if (!PutStrict(m_fixedHeadBgColor, newVal) || !m_redraw || !HasWindow()) return S_OK;
+  // Only the header and the summary rows show it.
+  RedrawHold hold(*this);
+  RepaintRows(true, 0, 0);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_FixLineColor(BSTR* pVal) { return Out(pVal, m_fixLineColor.text); }
 HRESULT CPaxelWGrid::put_FixLineColor(BSTR newVal) {
-  PutStrict(m_fixLineColor, newVal);
-  Repaint(true, true);
+  if (PutStrict(m_fixLineColor, newVal)) Repaint(true, true);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_MoveFixLineColor(BSTR* pVal) { return Out(pVal, m_moveFixLineColor.text); }
 HRESULT CPaxelWGrid::put_MoveFixLineColor(BSTR newVal) {
-  PutStrict(m_moveFixLineColor, newVal);
-  Repaint(true, true);
+  if (PutStrict(m_moveFixLineColor, newVal)) Repaint(true, true);
   return S_OK;
 }
 
@@ -123,7 +124,9 @@ HRESULT CPaxelWGrid::get_SelectionColor(BSTR* pVal) { return Out(pVal, m_selecti
 HRESULT CPaxelWGrid::put_SelectionColor(BSTR newVal) {
   m_selectionColor = TextOf(newVal);
   // A design environment only keeps the text.
-  if (InRunMode()) ReadSelectionColor();
+  if (!InRunMode()) return S_OK;
+  ReadSelectionColor();
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -204,6 +207,8 @@ HRESULT CPaxelWGrid::put_SelectionColorProp(BSTR useType, BSTR property, BSTR ne
 HRESULT CPaxelWGrid::get_IgnoreSelectionColor(VARIANT_BOOL* pVal) { return Out(pVal, m_ignoreSelectionColor); }
 HRESULT CPaxelWGrid::put_IgnoreSelectionColor(VARIANT_BOOL newVal) {
   m_ignoreSelectionColor = Normalised(newVal);
+  // Marked rows look different only while several rows can be marked.
+  if (!m_multiRowSelect) Repaint(true, false);
   return S_OK;
 }
 
@@ -259,6 +264,7 @@ HRESULT CPaxelWGrid::put_OutLineColor(BSTR option, BSTR newVal) {
   } else if (const int side = OutlineIndex(option); side >= 0) {
     m_outlineColors[side] = color;
   }
+  Repaint(false, false);
   return S_OK;
 }
 

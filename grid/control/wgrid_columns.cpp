@@ -5,6 +5,7 @@
 #include "common/tokenizers.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
+#include "grid/text_split.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -100,13 +101,7 @@ HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
   common::CTextArray parts;
   common::TxtSplitSkipW(text.c_str(), parts, u":", u' ', true, true, true);
   if (parts.GetCount() < 1 || parts.GetCount() > 2) return S_OK;
-  auto ids = [](LPCWSTR list) {
-    common::CTextArray pieces;
-    common::TxtSplitW(list ? list : u"", pieces, u",", 0, false, true, false, false);
-    std::vector<std::u16string> out;
-    for (int i = 0; i < pieces.GetCount(); ++i) out.emplace_back(pieces.GetAt(i) ? pieces.GetAt(i) : u"");
-    return out;
-  };
+  auto ids = [](LPCWSTR list) { return SplitText(list ? list : u"", u",", 0, false, false, false); };
   const std::vector<std::u16string> fixedIds = parts.GetCount() == 2 ? ids(parts.GetAt(0)) : std::vector<std::u16string>{};
   const std::vector<std::u16string> scrollIds = ids(parts.GetAt(parts.GetCount() - 1));
   if (fixedIds.empty() && scrollIds.empty()) return S_OK;

@@ -503,6 +503,7 @@ void CPaxelEditList::Place(const RECT& rect) {
                              nullptr);
     if (!m_hwnd) return;
     Lists()[m_hwnd] = this;
+    if (m_flat) InitializeFlatSB(m_hwnd);
     if (m_font) SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
   }
   SetScroll(false);
@@ -534,6 +535,16 @@ void CPaxelEditList::Hide() {
   if (!m_hwnd) return;
   ShowWindow(m_hwnd, SW_HIDE);
   EnableWindow(m_hwnd, FALSE);
+}
+
+void CPaxelEditList::SetFlatScrollBars(bool on) {
+  if (on == m_flat) return;
+  m_flat = on;
+  if (!m_hwnd || !IsWindow(m_hwnd)) return;
+  if (on)
+    InitializeFlatSB(m_hwnd);
+  else
+    UninitializeFlatSB(m_hwnd);
 }
 
 bool CPaxelEditList::Visible() const { return m_hwnd && IsWindow(m_hwnd) && IsWindowVisible(m_hwnd); }

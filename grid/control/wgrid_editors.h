@@ -121,6 +121,9 @@ class CPaxelEditList {
   void Show();
   void Hide();
   void Close();
+  // Flat scroll bars on the list, now and for every list opened later.
+  void SetFlatScrollBars(bool on);
+  bool FlatScrollBars() const { return m_flat; }
   HWND Window() const { return m_hwnd; }
   bool Visible() const;
   // The entries in the type-ahead list.
@@ -160,6 +163,7 @@ class CPaxelEditList {
 
   HWND m_hwnd = nullptr;
   HWND m_owner = nullptr;
+  bool m_flat = false;
   HFONT m_font = nullptr;
   std::vector<std::u16string> m_items;
   com::ComPtr<IDataSet> m_lookupSet;

@@ -65,6 +65,19 @@ HFONT CPaxelWGrid::MakeGridFont() {
   return CreateFontIndirectW(&lf);
 }
 
+// Neither ends an open edit nor repaints: the next paint uses the font.
+void CPaxelWGrid::RemakeGridFont() {
+  HWND hwnd = ControlWindow();
+  if (!hwnd) return;
+  HFONT font = MakeGridFont();
+  if (!font) return;
+  HFONT old = m_font;
+  m_font = font;
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), 0);
+  if (HWND edit = EditorWindow()) SendMessageW(edit, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), TRUE);
+  if (old) DeleteObject(old);
+}
+
 HRESULT CPaxelWGrid::get_FontName(BSTR* pVal) { return Out(pVal, m_fontName); }
 
 // A name over 32 characters is refused with a message box; the name kept
@@ -74,18 +87,21 @@ HRESULT CPaxelWGrid::put_FontName(BSTR newVal) {
   if (name == m_fontName.view()) return S_OK;
   if (common::TxtCheckSizeOver(std::u16string(name).c_str(), kFontNameLimit, u"FontName")) return S_OK;
   m_fontName = core::Bstr(name);
+  RemakeGridFont();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_FontSize(float* pVal) { return Out(pVal, m_fontSize); }
 HRESULT CPaxelWGrid::put_FontSize(float newVal) {
   m_fontSize = newVal;
+  RemakeGridFont();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_Language(LONG* pVal) { return Out(pVal, m_language); }
 HRESULT CPaxelWGrid::put_Language(LONG newVal) {
   m_language = newVal;
+  SetImeMode();
   return S_OK;
 }
 

@@ -393,7 +393,7 @@ void CPaxelWGrid::OnChar(WPARAM character) {
 
 void CPaxelWGrid::SetImeMode() {
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
-  if (!c || !CurrentCellEditable()) return;
+  if (!HasWindow() || !c || !CurrentCellEditable()) return;
   if (c->language == -1 && m_language == -1) return;
   const LONG mode = c->language != -1 ? c->language : m_language;
   HWND hwnd = EditorVisible() ? EditorWindow() : ControlWindow();
@@ -401,7 +401,8 @@ void CPaxelWGrid::SetImeMode() {
   if (!context) return;
   DWORD conversion = 0, sentence = 0;
   ImmGetConversionStatus(context, &conversion, &sentence);
-  conversion = mode == 1 ? (conversion | IME_CMODE_NATIVE) : (conversion & ~static_cast<DWORD>(IME_CMODE_NATIVE));
+  conversion &= ~static_cast<DWORD>(IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
+  if (mode == 1) conversion |= IME_CMODE_NATIVE;
   ImmSetConversionStatus(context, conversion, sentence);
   ImmReleaseContext(hwnd, context);
 }

@@ -72,6 +72,30 @@ void CPaxelWGrid::RelayoutAndRepaint() {
   }
 }
 
+void CPaxelWGrid::RelayoutIndicator() {
+  if (!m_redraw || !HasWindow()) return;
+  RedrawHold hold(*this);
+  if (RecalcLayout()) {
+    m_model.scrollColumn = std::max(m_model.scrollColumn, m_model.firstScrollColumn);
+    m_model.currentColumn = std::max(m_model.currentColumn, m_model.currentColumnMin);
+    UpdateScrollBars();
+  } else {
+    if (m_layout.vScrollShown) SetVScrollInfo(true);
+    if (m_layout.hScrollShown) SetHScrollInfo(true);
+  }
+  RepaintAll(true);
+}
+
+void CPaxelWGrid::RelayoutAndRefocus() {
+  HWND hwnd = ControlWindow();
+  if (!hwnd) return;
+  RecalcLayout();
+  m_model.scrollColumn = m_model.firstScrollColumn;
+  m_model.currentColumn = m_model.currentColumnMin;
+  UpdateScrollBars();
+  SetFocus(hwnd);
+}
+
 void CPaxelWGrid::AfterLoadRefresh() {
   m_dataLoaded = 1;
   ClearPictureCache();

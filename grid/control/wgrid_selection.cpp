@@ -8,6 +8,7 @@ HRESULT CPaxelWGrid::get_ColSelect(VARIANT_BOOL* pVal) { return Out(pVal, m_colS
 HRESULT CPaxelWGrid::put_ColSelect(VARIANT_BOOL newVal) {
   m_colSelect = newVal;
   m_cellMode = newVal != 0 || m_editable != 0;
+  if (m_blockSelectMode) Repaint(false, false);
   return S_OK;
 }
 
@@ -16,6 +17,7 @@ HRESULT CPaxelWGrid::get_MultiRowSelect(VARIANT_BOOL* pVal) { return Out(pVal, m
 HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   m_multiRowSelect = newVal;
   if (newVal == 0) ClearAllMarks();
+  if (newVal == VARIANT_TRUE && m_ignoreSelectionColor) Repaint(true, false);
   return S_OK;
 }
 
@@ -28,6 +30,7 @@ HRESULT CPaxelWGrid::put_AddSelectRows(VARIANT_BOOL newVal) {
 HRESULT CPaxelWGrid::get_BlockSelectMode(VARIANT_BOOL* pVal) { return Out(pVal, m_blockSelectMode); }
 HRESULT CPaxelWGrid::put_BlockSelectMode(VARIANT_BOOL newVal) {
   m_blockSelectMode = newVal;
+  Repaint(false, false);
   return S_OK;
 }
 
@@ -80,6 +83,7 @@ HRESULT CPaxelWGrid::put_SelEndCol(BSTR newVal) {
   if (index >= 0) m_blockEndColumn = index;
   const int count = m_model.columns.GetCount();
   if (count > 0 && m_blockEndColumn >= count) m_blockEndColumn = count - 1;
+  if (m_blockSelectMode) Repaint(false, false);
   return S_OK;
 }
 
@@ -102,11 +106,13 @@ HRESULT CPaxelWGrid::put_SelEndRow(LONG newVal) {
       m_blockStartRow = position - 1;
   }
   m_blockEndRow = newVal - 1;
+  if (m_blockSelectMode) Repaint(false, false);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::ClearBlockSelect() {
   m_blockStartColumn = m_blockEndColumn = m_blockStartRow = m_blockEndRow = 0;
+  Repaint(false, false);
   return S_OK;
 }
 

@@ -47,7 +47,7 @@ HRESULT CPaxelWGrid::put_IndWidth(LONG newVal) {
   if (newVal < 0) newVal = 0;
   if (newVal == m_indWidth) return S_OK;
   m_indWidth = newVal;
-  RelayoutAndRepaint();
+  RelayoutIndicator();
   return S_OK;
 }
 
@@ -69,6 +69,11 @@ HRESULT CPaxelWGrid::get_BorderStyle(LONG* pVal) { return Out(pVal, m_borderStyl
 HRESULT CPaxelWGrid::put_BorderStyle(LONG newVal) {
   if (newVal == m_borderStyle) return S_OK;
   m_borderStyle = newVal;
+  HWND hwnd = ControlWindow();
+  if (!hwnd) return S_OK;
+  RedrawHold hold(*this);
+  ApplyBorderStyle(hwnd, true);
+  RelayoutAndRefocus();
   return S_OK;
 }
 

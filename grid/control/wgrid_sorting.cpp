@@ -11,9 +11,11 @@ HRESULT CPaxelWGrid::get_SortView(BSTR* pVal) { return Out(pVal, m_sortView); }
 HRESULT CPaxelWGrid::put_SortView(BSTR newVal) {
   if (!newVal) return S_OK;
   m_sortView = TextOf(newVal);
+  const int old = m_sortMarkMode;
   static constexpr const char16_t* kModes[] = {u"FALSE", u"LEFT", u"RIGHT", u"HIDDEN"};
   for (int mode = 0; mode < 4; ++mode)
     if (core::WcsIEqualAscii(View(newVal), kModes[mode])) m_sortMarkMode = mode;
+  if (m_sortMarkMode != old && m_redraw && HasWindow() && InRunMode()) Repaint(true, true);
   return S_OK;
 }
 

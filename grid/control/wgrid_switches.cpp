@@ -13,12 +13,14 @@ HRESULT CPaxelWGrid::put_Editable(VARIANT_BOOL newVal) {
   if (newVal == m_editable) return S_OK;
   m_editable = newVal;
   m_cellMode = m_colSelect != 0 || newVal != 0;
+  if (!HasWindow()) return S_OK;
   if (newVal) {
     CreateEditors();
   } else {
     if (EditorVisible()) CommitEdit(m_resumeEdit, false, true);
     DestroyEditors();
   }
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -100,6 +102,7 @@ HRESULT CPaxelWGrid::get_HeadMoveMode(LONG* pVal) { return Out(pVal, m_headMoveM
 HRESULT CPaxelWGrid::put_HeadMoveMode(LONG newVal) {
   if (newVal == m_headMoveMode) return S_OK;
   m_headMoveMode = newVal;
+  Repaint(true, true);
   return S_OK;
 }
 
@@ -127,11 +130,11 @@ HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-// Whether the keyboard focus is in the grid, its editor or its list: comes
-// with the grid's window.
+// 1 while the keyboard focus is in the grid, its editor or its list.
 HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) {
-  if (pVal) *pVal = 0;
-  return E_NOTIMPL;
+  HWND focus = GetFocus();
+  const bool ours = focus && (focus == ControlWindow() || focus == EditorWindow() || focus == ListWindow());
+  return Out(pVal, static_cast<LONG>(ours ? 1 : 0));
 }
 
 HRESULT CPaxelWGrid::get_MouseWheelCountAtScroll(LONG* pVal) { return Out(pVal, m_mouseWheelCountAtScroll); }

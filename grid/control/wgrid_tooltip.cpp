@@ -6,10 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/text_array.h"
-#include "common/tokenizers.h"
 #include "core/codepage.h"
 #include "gdi/gdi.h"
+#include "grid/text_split.h"
 #include "wgrid.h"
 #include "win/input.h"
 #include "win/metrics.h"
@@ -39,11 +38,7 @@ void RegisterTipClass() {
 }
 
 std::vector<std::u16string> Split(const std::u16string& text, const char16_t* separators) {
-  common::CTextArray pieces;
-  common::TxtSplitW(text.c_str(), pieces, separators, u'\\', false, true, false, false);
-  std::vector<std::u16string> out;
-  for (int i = 0; i < pieces.GetCount(); ++i) out.emplace_back(pieces.GetAt(i) ? pieces.GetAt(i) : u"");
-  return out;
+  return SplitText(text, separators, u'\\', false, false, false);
 }
 
 int Extent(HDC dc, std::u16string_view text) {

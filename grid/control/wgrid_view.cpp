@@ -71,6 +71,11 @@ HRESULT CPaxelWGrid::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable)
 HRESULT CPaxelWGrid::put_Enable(VARIANT_BOOL newVal) {
   if (newVal == m_enable) return S_OK;
   m_enable = newVal;
+  HWND hwnd = ControlWindow();
+  if (!hwnd) return S_OK;
+  if (!newVal && EditorVisible()) CommitEdit(0, false, true);
+  EnableWindow(hwnd, newVal ? TRUE : FALSE);
+  FireOnChanged(DISPID_ENABLED);
   return S_OK;
 }
 
@@ -78,6 +83,8 @@ HRESULT CPaxelWGrid::get_HiddenHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_
 HRESULT CPaxelWGrid::put_HiddenHScroll(VARIANT_BOOL newVal) {
   if (newVal == m_hiddenHScroll) return S_OK;
   m_hiddenHScroll = newVal;
+  RedrawHold hold(*this);
+  RelayoutAndRefocus();
   return S_OK;
 }
 
@@ -85,25 +92,45 @@ HRESULT CPaxelWGrid::get_HiddenVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_
 HRESULT CPaxelWGrid::put_HiddenVScroll(VARIANT_BOOL newVal) {
   if (newVal == m_hiddenVScroll) return S_OK;
   m_hiddenVScroll = newVal;
+  RedrawHold hold(*this);
+  RelayoutAndRefocus();
   return S_OK;
+}
+
+// The bars again after a change of showing them disabled when not needed.
+void CPaxelWGrid::ShowDisabledBars() {
+  if (!HasWindow()) return;
+  RedrawHold hold(*this);
+  UpdateScrollBars();
+  RepaintAll(false);
 }
 
 HRESULT CPaxelWGrid::get_DisableNoVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_disableNoVScroll); }
 HRESULT CPaxelWGrid::put_DisableNoVScroll(VARIANT_BOOL newVal) {
   m_disableNoVScroll = newVal;
+  ShowDisabledBars();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_DisableNoHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_disableNoHScroll); }
 HRESULT CPaxelWGrid::put_DisableNoHScroll(VARIANT_BOOL newVal) {
   m_disableNoHScroll = newVal;
+  ShowDisabledBars();
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::get_ScrollBarStyle(SHORT* pVal) { return Out(pVal, m_scrollBarStyle); }
 HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
   if (newVal == m_scrollBarStyle) return S_OK;
+  const SHORT old = m_scrollBarStyle;
   m_scrollBarStyle = newVal;
+  HWND hwnd = ControlWindow();
+  if (hwnd && old == 1 && newVal == 0) UninitializeFlatSB(hwnd);
+  if (hwnd && old == 0 && newVal == 1) InitializeFlatSB(hwnd);
+  if (old == 1 && newVal == 0) m_list.SetFlatScrollBars(false);
+  if (old == 0 && newVal == 1) m_list.SetFlatScrollBars(true);
+  RedrawHold hold(*this);
+  RelayoutAndRefocus();
   return S_OK;
 }
 
@@ -123,6 +150,7 @@ HRESULT CPaxelWGrid::put_EnableFixedColumn(VARIANT_BOOL newVal) {
 HRESULT CPaxelWGrid::get_PercentWidthMode(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_percentWidthMode)); }
 HRESULT CPaxelWGrid::put_PercentWidthMode(VARIANT_BOOL newVal) {
   m_percentWidthMode = Normalised(newVal);
+  Repaint(true, true);
   return S_OK;
 }
 

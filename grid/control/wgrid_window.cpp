@@ -99,13 +99,17 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
   }
 }
 
-LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
-  if (m_summaryHeight < 1) m_summaryHeight = m_rowHeight;
-  if (!m_font) m_font = MakeGridFont();
-  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), 0);
-  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL;
-  if (m_borderStyle == 1) style |= WS_BORDER;
+// WS_BORDER for 1; the edge of the extended style by BorderStyle, none
+// for 0, 1 and 5. A change (`replace`) also takes away what the old value
+// gave and has the frame measured anew.
+void CPaxelWGrid::ApplyBorderStyle(HWND hwnd, bool replace) {
+  DWORD style = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE));
   DWORD exStyle = static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE));
+  if (replace) {
+    style &= ~static_cast<DWORD>(WS_BORDER);
+    exStyle &= ~static_cast<DWORD>(WS_EX_CLIENTEDGE | WS_EX_DLGMODALFRAME);
+  }
+  if (m_borderStyle == 1) style |= WS_BORDER;
   switch (m_borderStyle) {
     case 0:
     case 1:
@@ -116,6 +120,18 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
   }
   SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style));
   SetWindowLongW(hwnd, GWL_EXSTYLE, static_cast<LONG>(exStyle));
+  if (replace)
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+}
+
+LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
+  if (m_summaryHeight < 1) m_summaryHeight = m_rowHeight;
+  if (!m_font) m_font = MakeGridFont();
+  SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), 0);
+  SetWindowLongW(hwnd, GWL_STYLE,
+                 static_cast<LONG>(static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)) | WS_CLIPCHILDREN | WS_VSCROLL |
+                                   WS_HSCROLL));
+  ApplyBorderStyle(hwnd, false);
   if (m_scrollBarStyle == 1) {
     ShowScrollBar(hwnd, SB_BOTH, FALSE);
     InitializeFlatSB(hwnd);

@@ -1,28 +1,23 @@
 // The popup menu's items read from MenuData.
 #include "grid/menu_data.h"
 
-#include "common/text_array.h"
-#include "common/tokenizers.h"
 #include "core/wtext.h"
+#include "grid/text_split.h"
 
 namespace folio::grid {
 
 namespace {
 
-std::vector<std::u16string> Fields(const std::u16string& text, const char16_t* separators) {
-  common::CTextArray pieces;
-  // Carriage return escapes; quotes keep separators and go.
-  common::TxtSplitW(text.c_str(), pieces, separators, u'\r', true, true, true, false);
-  std::vector<std::u16string> out;
-  for (int i = 0; i < pieces.GetCount(); ++i) out.emplace_back(pieces.GetAt(i) ? pieces.GetAt(i) : u"");
-  return out;
+// Carriage return escapes; quotes keep separators and go.
+std::vector<std::u16string> Fields(std::u16string_view text, const char16_t* separators) {
+  return SplitText(text, separators, u'\r', true, true, false);
 }
 
 }  // namespace
 
 std::vector<MenuDataItem> ParseMenuData(std::u16string_view text) {
   std::vector<MenuDataItem> items;
-  for (const std::u16string& entry : Fields(std::u16string(text), u",")) {
+  for (const std::u16string& entry : Fields(text, u",")) {
     const std::vector<std::u16string> fields = Fields(entry, u"^");
     if (fields.size() < 2) continue;
     MenuDataItem item;

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "common/colors.h"
-#include "common/tokenizers.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "grid/text_split.h"
 
 namespace folio::grid {
 
@@ -17,11 +17,7 @@ namespace {
 // outside quotes: a blank drops every blank, a backslash keeps them.
 std::vector<std::u16string> Pieces(std::u16string text, WCHAR escape) {
   std::replace(text.begin(), text.end(), u',', u';');
-  common::CTextArray pieces;
-  common::TxtSplitW(text.c_str(), pieces, u"=;", escape, false, true, false, true);
-  std::vector<std::u16string> out;
-  for (int i = 0; i < pieces.GetCount(); ++i) out.emplace_back(pieces.GetAt(i) ? pieces.GetAt(i) : u"");
-  return out;
+  return SplitText(text, u"=;", escape, false, false, true);
 }
 
 bool Key(std::u16string_view piece, const char16_t* key) { return core::WcsIEqualAscii(piece, key); }

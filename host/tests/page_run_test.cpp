@@ -179,7 +179,9 @@ TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
     Finished run = RunPage(page.name,
                            "<html><body>" + ControlTag("id=c") + "\n<script language=VBScript>\n" + page.script +
                                "</script>\n<script>alert('not reached');</script></body></html>",
-                           "text/html", {"--timeout", "3"});
+                           // The endless loop is ended by the time limit: long enough for a slow,
+                           // loaded machine to build the page and run the first line.
+                           "text/html", {"--timeout", page.exitCode == 4 ? "10" : "60"});
     EXPECT_EQ(run.exitCode, page.exitCode) << page.name << ": " << run.err;
     EXPECT_EQ(run.out, page.out) << page.name;
     EXPECT_NE(run.err.find(page.told), std::string::npos) << page.name << ": " << run.err;

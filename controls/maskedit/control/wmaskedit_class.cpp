@@ -1,5 +1,6 @@
 // What QvMaskEdit says about itself: the IMaskEdit member table, the script
 // events, the property map, the frame's settings and the registration.
+#include "common/cursor_shapes.h"
 #include "wmaskedit.h"
 
 namespace folio::maskedit {
@@ -188,28 +189,9 @@ const common::FrameSettings& MaskEditFrame() {
   return settings;
 }
 
-int CursorCodeOf(std::u16string_view name) {
-  static constexpr struct {
-    std::u16string_view name;
-    int code;
-  } kNames[] = {{u"hand", 1}, {u"cross", 3}, {u"no", 4}, {u"help", 5}, {u"wait", 6}, {u"starting", 7}, {u"arrow", 0}};
-  for (const auto& n : kNames) {
-    if (n.name.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      char16_t c = name[i];
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-      same = c == n.name[i];
-    }
-    if (same) return n.code;
-  }
-  return 2;
-}
+// An unknown name is the I-beam, the edit's own cursor.
+int CursorCodeOf(std::u16string_view name) { return common::CursorShapeOf(name, 2); }
 
-const char16_t* CursorNameOf(int code) {
-  static constexpr const char16_t* kNames[] = {u"Arrow", u"Hand", u"IBeam", u"Cross", u"No", u"Help", u"Wait",
-                                               u"Starting"};
-  return code >= 0 && code <= 7 ? kNames[code] : u"IBeam";
-}
+const char16_t* CursorNameOf(int code) { return common::CursorShapeName(code, u"IBeam"); }
 
 }  // namespace folio::maskedit

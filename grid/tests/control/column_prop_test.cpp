@@ -86,15 +86,7 @@ TEST_F(GridColumnPropTest, EachRefreshClassRepaintsWhatItNames) {
     Put(grid.get(), u"Redraw", Bool(c.redraw ? -1 : 0));
     log->Clear();
     SetProp(grid.get(), u"A", c.keyword, c.value);
-    std::string bands;
-    for (const gdi::LoggedCall& call : log->Calls()) {
-      const char band = call.bounds.top < 20 ? 'H' : call.bounds.top >= summaryTop ? 'S' : 'R';
-      if (call.bounds.bottom > call.bounds.top && bands.find(band) == std::string::npos) bands += band;
-    }
-    std::sort(bands.begin(), bands.end(), [](char a, char b) {
-      return std::string("HRS").find(a) < std::string("HRS").find(b);
-    });
-    EXPECT_EQ(bands, c.bands);
+    EXPECT_EQ(PaintedBands(*log, summaryTop), c.bands);
     EXPECT_EQ(Get(grid.get(), u"Redraw").boolVal != VARIANT_FALSE, c.redrawAfter);
   }
   // Written while Redraw was off: stored all the same.

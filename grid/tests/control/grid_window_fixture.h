@@ -6,6 +6,7 @@
 #include <limits.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,15 @@ class GridWindowTest : public GridTest {
               u"\r\n";
     return PageDataSet(u"ds", u"A:str(5),B:int", data);
   }
-  // A data set of the page under `id` with its columns and CSV rows.
-  ComPtr<IDataSet> PageDataSet(const std::u16string& id, const std::u16string& header, const std::u16string& rows) {
+  // A data set of the page under `id` with its columns and CSV rows; with
+  // a subtotal expression, a subtotal row follows each group of it.
+  ComPtr<IDataSet> PageDataSet(const std::u16string& id, const std::u16string& header, const std::u16string& rows,
+                               const char16_t* subsumExpr = nullptr) {
     ComPtr<IDataSet> ds;
     EXPECT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
     page->Add(id, ds.get());
     m_dataSets.push_back(ds);
+    if (subsumExpr) EXPECT_EQ(ds->put_SubsumExpr(Bstr(subsumExpr)), S_OK);
     EXPECT_EQ(ds->SetDataHeader(Bstr(header).get()), S_OK);
     EXPECT_EQ(ds->ImportData(Bstr(rows).get()), S_OK);
     return ds;
@@ -95,6 +99,20 @@ inline std::shared_ptr<gdi::CallLog> RecordPaint(CPaxelWGrid* grid, int width, i
   EXPECT_EQ(view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0), S_OK);
   DeleteDC(dc);
   return calls;
+}
+
+// The bands of a grid painted into a window call log, in screen order: "H"
+// the header (its first 20 pixels), "R" body rows, "S" a summary row from
+// `summaryTop` on.
+inline std::string PaintedBands(const gdi::CallLog& log, int summaryTop) {
+  std::string bands;
+  for (const gdi::LoggedCall& call : log.Calls()) {
+    const char band = call.bounds.top < 20 ? 'H' : call.bounds.top >= summaryTop ? 'S' : 'R';
+    if (call.bounds.bottom > call.bounds.top && bands.find(band) == std::string::npos) bands += band;
+  }
+  std::sort(bands.begin(), bands.end(),
+            [](char a, char b) { return std::string("HRS").find(a) < std::string("HRS").find(b); });
+  return bands;
 }
 
 inline std::string WindowTestDataSetPath() {

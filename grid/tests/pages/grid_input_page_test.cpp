@@ -6,23 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "grid_page_fixture.h"
 #include "png_pixels.h"
 
 namespace folio::grid::testing {
 namespace {
-
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
-
-constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
-constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
-
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 
 // A page with the data set `ds` of `header` and `rows`, the grid `g` at
 // (0, 0) 300 x 160 without a border, and `more` after it.
@@ -38,18 +26,11 @@ std::string GridPage(const std::string& header, const std::string& rows, const s
          "</script></body></html>\n";
 }
 
-class GridInputPageTest : public ::testing::Test {
+class GridInputPageTest : public GridPageFixture {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
   Finished Play(const std::string& page, const std::string& input) {
-    return Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
-                  WriteFile(home.dir(), "input.txt", input)});
+    return RunPage("page.html", page, {"--input", WriteFile(home.dir(), "input.txt", input)});
   }
-  TempHome home;
 };
 
 // Header 20 pixels, rows of 20 from y 20; the indicator to x 16, A to 116.

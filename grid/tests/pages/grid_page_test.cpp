@@ -7,42 +7,24 @@
 
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "folio_process.h"
+#include "grid_page_fixture.h"
 #include "png_pixels.h"
 
 namespace folio::grid::testing {
 namespace {
 
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
-
-constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
 
 std::string GridTag(const std::string& id, const std::string& params = "") {
   return "<object id=\"" + id + "\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">" + params +
          "</object>\n";
 }
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 
-class GridPageTest : public ::testing::Test {
+class GridPageTest : public GridPageFixture {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  Finished RunPage(const std::string& name, const std::string& page) {
-    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
-  }
   // The page run with its picture written to `shot` at the end.
   Finished RunPageWithScreenshot(const std::string& name, const std::string& page, const std::string& shot) {
-    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60", "--screenshot", shot});
+    return RunPage(name, page, {"--screenshot", shot});
   }
-  TempHome home;
 };
 
 TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {

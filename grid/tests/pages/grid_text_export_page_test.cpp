@@ -8,18 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "grid_page_fixture.h"
 
 namespace folio::grid::testing {
 namespace {
-
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
-
-constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
-constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -28,13 +20,8 @@ std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
-class GridTextExportPageTest : public ::testing::Test {
+class GridTextExportPageTest : public GridPageFixture {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
   // A page with a grid of a text and a number column over two rows, then
   // the script.
   Finished Run(const std::string& script, std::vector<std::string> answers = {}) {
@@ -48,15 +35,14 @@ class GridTextExportPageTest : public ::testing::Test {
         "<script>\n"
         "ds.SetDataHeader('T:str(10),N:int'); ds.ImportData('\"a\",1200\\r\\n\"b\",34\\r\\n');\n" +
         script + "</script></body></html>\n";
-    std::vector<std::string> args = {"run", WriteFile(home.dir(), "export.html", page), "--timeout", "60"};
+    std::vector<std::string> more;
     for (const std::string& answer : answers) {
-      args.push_back("--answer");
-      args.push_back(answer);
+      more.push_back("--answer");
+      more.push_back(answer);
     }
-    return Folio(args);
+    return RunPage("export.html", page, more);
   }
   std::string Saved() { return ReadBytes(home.dir() + "/drive_c/out/grid.csv"); }
-  TempHome home;
 };
 
 TEST_F(GridTextExportPageTest, ThePageNamesTheFileAndReadsCellTexts) {
