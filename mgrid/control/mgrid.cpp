@@ -130,10 +130,6 @@ HRESULT CMGrid::QuickActivate(QACONTAINER* container, QACONTROL* control) {
 
 XExprModule* CMGrid::CompileExpression(LPCWSTR text) { return m_expressions.CompileExpression(text); }
 
-// Pictures named by address come with the view's picture download; until
-// then an address gives no picture.
-HBITMAP CMGrid::DownloadPicture(LPCWSTR) { return nullptr; }
-
 void CMGrid::KeepPicture(HBITMAP picture) { m_headerPictures.Add(common::CWideString(), picture); }
 
 com::ComPtr<IDataSet> CMGrid::FindDataSetById(LPCWSTR id) {
@@ -220,6 +216,7 @@ HRESULT CMGrid::put_BackgroundInfo(BSTR newVal) {
     ApplyWindowBorder();
     if (HWND window = ControlWindow()) SetFocus(window);
   }
+  ApplyBackgroundImage();
   if (!ok) {
     FireError(kErrParseBackgroundInfo);
     return S_OK;

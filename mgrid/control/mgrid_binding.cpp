@@ -36,6 +36,8 @@ void CMGrid::BindImageSet() {
     return;
   }
   m_imageSet = com::ComPtr<IImageSet>(m_imageSink->Source());
+  if (!ControlWindow()) return;
+  LoadImageCells();
   Redraw();
 }
 
@@ -137,6 +139,13 @@ void CMGrid::Rebuild() {
     return;
   }
   m_geometry.Build(m_indicator.width);
+  // The cells' styles from the data set, the page and the background, and
+  // the pictures of the image cells, before the rows.
+  ApplyColumnDecimals();
+  ApplyAmbientFont();
+  ApplySortImages();
+  ApplyBackgroundImage();
+  LoadImageCells();
   SetupRowsAndRefs();
   if (!ControlWindow()) return;
   if (m_rows.CountRow() > 0) ResetCurrent(false);
@@ -367,8 +376,9 @@ HRESULT CMGrid::OnRowDeleted(LONG, LONG row) {
   return S_OK;
 }
 
-HRESULT CMGrid::OnColumnChanged(LONG, LONG, LONG) {
+HRESULT CMGrid::OnColumnChanged(LONG, LONG row, LONG column) {
   if (m_rows.suppressRowPosEcho || !ControlWindow()) return S_OK;
+  LoadImageCell(column, row);
   Redraw();
   return S_OK;
 }

@@ -106,6 +106,25 @@ class CCellStyle {
   // logfont with the bound size, name and style applied, in that order.
   LOGFONTA GetEffectiveFont(UINT codePage) const;
 
+  // A value as this cell shows it: whole numbers in decimal, floating
+  // numbers with `decimals` digits, texts unchanged, other kinds empty; then
+  // the display mask, when the style has one.
+  common::CWideString FormatValue(const VARIANT& value) const;
+
+  // Painting (mgrid/view/cell_paint.cpp). Colours are drawn by their low 24
+  // bits. DrawBack keeps the evaluated background and border colours in
+  // their fields.
+  // Background, picture and border of the cell.
+  void DrawBack(HDC dc, const RECT& rect);
+  // Background, border and one line of text (with the sort mark); nothing
+  // at all for a cell without width or height, or right of which nothing
+  // is left after clipLeft.
+  void DrawText(HDC dc, UINT codePage, const RECT& rect, int clipLeft, LPCWSTR text);
+  // The same with the text's ";"-separated lines one below the other.
+  void DrawLines(HDC dc, UINT codePage, const RECT& rect, int clipLeft, LPCWSTR text);
+  // The ascending (1) or descending (2) sort picture, green left out.
+  void DrawSortMark(HDC dc, int x, int y, int width, int height) const;
+
  protected:
   // A cursor field or a text field of the derived records, as bound.
   int EffectiveCursor(int stored) const;
