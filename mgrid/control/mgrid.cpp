@@ -80,7 +80,8 @@ CMGrid::CMGrid() : m_events([this] { return Events(); }) {
   m_expressions.SetCompileFailureHandler([this] { FireError(kErrExpression); });
   const HMODULE module = win::ThisModule();
   for (size_t i = 0; i < kGridBitmapIds.size(); ++i)
-    m_bitmaps[i] = LoadBitmapW(module, MAKEINTRESOURCEW(kGridBitmapIds[i]));
+    m_bitmaps[i] = static_cast<HBITMAP>(
+        LoadImageW(module, MAKEINTRESOURCEW(kGridBitmapIds[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 CMGrid::~CMGrid() {

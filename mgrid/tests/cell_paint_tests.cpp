@@ -91,10 +91,10 @@ TEST(DrawBack, FillsBlendsPlacesAndStretchesByImageMode) {
       // Centred and wider and taller than the cell: cut on every side.
       {"placed cut", kImagePlaced, 2 | 16, 70, 30, {"AlphaBlend(10,10,50,20,0,0,50,20)", "BitBlt(10,10,50,20,10,5,0xCC0020)"}},
       {"placed right bottom", kImagePlaced | kImageTransparent, 4 | 32, 8, 6,
-       {"FillRect(10,10,60,30)", "BitBlt(52,24,8,6,0,0,0x8800C6)", "BitBlt(52,24,8,6,0,0,0xEE0086)"}},
+       {"FillRect(10,10,60,30)", "TransparentBlt(52,24,8,6,0,0,8,6)"}},
       {"stretched", kImageStretched, 18, 8, 6, {"StretchBlt(10,10,50,20,0,0,8,6,0xCC0020)"}},
       {"stretched transparent", kImageStretched | kImageTransparent, 18, 8, 6,
-       {"StretchBlt(10,10,50,20,0,0,8,6,0x8800C6)", "StretchBlt(10,10,50,20,0,0,8,6,0xEE0086)"}},
+       {"TransparentBlt(10,10,50,20,0,0,8,6)"}},
       // A picture that did not load: the background alone.
       {"placed without picture", kImagePlaced | kImageTransparent, 18, 0, 0, {"FillRect(10,10,60,30)"}},
       {"stretched without picture", kImageStretched, 18, 0, 0, {}},
@@ -108,9 +108,7 @@ TEST(DrawBack, FillsBlendsPlacesAndStretchesByImageMode) {
     style.transcolor = 0x00FF00;
     if (c.width) style.image = pictures.Make(c.width, c.height);
     style.DrawBack(r.dc, RECT{10, 10, 60, 30});
-    Lines calls = r.Calls({"FillRect", "AlphaBlend", "BitBlt", "StretchBlt"});
-    // The transparent copy's own work happens on memory DCs: the target
-    // gets the mask (SRCAND) and the picture (SRCPAINT).
+    Lines calls = r.Calls({"FillRect", "AlphaBlend", "BitBlt", "StretchBlt", "TransparentBlt"});
     EXPECT_EQ(calls, c.calls) << c.name;
   }
   // The blended fill's alpha is the share the rate leaves.
@@ -330,12 +328,11 @@ TEST_F(ColumnCells, CheckCellsAreOffOnlyForFAndALeadingZero) {
   column.child.checkimages[1] = pictures.Make(12, 12);  // unchecked
   Rows({u"false", u"F", u"f", u"0.5", u"T", u""});
   // The pictures' sizes tell them apart: 14 checked, 12 unchecked.
-  Lines sizes;
-  for (const std::string& call : Paint(column, {"BitBlt"}))
-    if (call.find("0xEE0086") != std::string::npos) sizes.push_back(call.substr(0, call.find(",0,0,")));
   // Centred in 60 x 20 cells, one record apart.
-  EXPECT_EQ(sizes, (Lines{"BitBlt(23,3,14,14", "BitBlt(24,24,12,12", "BitBlt(24,44,12,12", "BitBlt(24,64,12,12",
-                          "BitBlt(23,83,14,14", "BitBlt(23,103,14,14"}));
+  EXPECT_EQ(Paint(column, {"TransparentBlt"}),
+            (Lines{"TransparentBlt(23,3,14,14,0,0,14,14)", "TransparentBlt(24,24,12,12,0,0,12,12)",
+                   "TransparentBlt(24,44,12,12,0,0,12,12)", "TransparentBlt(24,64,12,12,0,0,12,12)",
+                   "TransparentBlt(23,83,14,14,0,0,14,14)", "TransparentBlt(23,103,14,14,0,0,14,14)"}));
 }
 
 TEST_F(ColumnCells, BarsFillTheirShareFromTheAlignedSide) {

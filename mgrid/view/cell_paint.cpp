@@ -142,38 +142,9 @@ void TransparentStretch(HDC dc, int x, int y, int width, int height, HBITMAP pic
                         int srcHeight, COLORREF transparent) {
   if (!picture || width <= 0 || height <= 0 || srcWidth <= 0 || srcHeight <= 0) return;
   HDC source = CreateCompatibleDC(dc);
-  HGDIOBJ oldSource = SelectObject(source, picture);
-  // A copy of the picture's part and a one-bit mask of its transparent
-  // pixels.
-  HDC copy = CreateCompatibleDC(dc);
-  HBITMAP copyBitmap = CreateCompatibleBitmap(dc, srcWidth, srcHeight);
-  HGDIOBJ oldCopy = SelectObject(copy, copyBitmap);
-  BitBlt(copy, 0, 0, srcWidth, srcHeight, source, srcX, srcY, SRCCOPY);
-  HDC mask = CreateCompatibleDC(dc);
-  HBITMAP maskBitmap = CreateBitmap(srcWidth, srcHeight, 1, 1, nullptr);
-  HGDIOBJ oldMask = SelectObject(mask, maskBitmap);
-  const COLORREF oldCopyBack = SetBkColor(copy, PaintColor(transparent));
-  BitBlt(mask, 0, 0, srcWidth, srcHeight, copy, 0, 0, SRCCOPY);
-  // The transparent pixels of the copy turn black...
-  SetBkColor(copy, 0x000000);
-  const COLORREF oldCopyText = SetTextColor(copy, 0xFFFFFF);
-  BitBlt(copy, 0, 0, srcWidth, srcHeight, mask, 0, 0, SRCAND);
-  // ...the opaque area of the target too, and the copy is painted in.
-  const COLORREF oldBack = SetBkColor(dc, 0xFFFFFF);
-  const COLORREF oldText = SetTextColor(dc, 0x000000);
-  StretchBlt(dc, x, y, width, height, mask, 0, 0, srcWidth, srcHeight, SRCAND);
-  StretchBlt(dc, x, y, width, height, copy, 0, 0, srcWidth, srcHeight, SRCPAINT);
-  SetBkColor(dc, oldBack);
-  SetTextColor(dc, oldText);
-  SetBkColor(copy, oldCopyBack);
-  SetTextColor(copy, oldCopyText);
-  SelectObject(mask, oldMask);
-  DeleteObject(maskBitmap);
-  DeleteDC(mask);
-  SelectObject(copy, oldCopy);
-  DeleteObject(copyBitmap);
-  DeleteDC(copy);
-  SelectObject(source, oldSource);
+  HGDIOBJ old = SelectObject(source, picture);
+  TransparentBlt(dc, x, y, width, height, source, srcX, srcY, srcWidth, srcHeight, PaintColor(transparent));
+  SelectObject(source, old);
   DeleteDC(source);
 }
 

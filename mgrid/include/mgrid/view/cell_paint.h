@@ -35,7 +35,8 @@ inline COLORREF PaintColor(COLORREF color) { return color & 0x00FFFFFF; }
 void BlendSolid(HDC dc, int x, int y, int width, int height, COLORREF color, BYTE alpha);
 
 // Stretches (srcX, srcY, srcWidth, srcHeight) of the picture onto the
-// rectangle, leaving out the pixels of the transparent colour.
+// rectangle, leaving out the pixels of the transparent colour (the
+// platform's transparent blit does the masking).
 void TransparentStretch(HDC dc, int x, int y, int width, int height, HBITMAP picture, int srcX, int srcY, int srcWidth,
                         int srcHeight, COLORREF transparent);
 
