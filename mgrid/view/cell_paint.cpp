@@ -153,11 +153,11 @@ void CCellStyle::DrawBack(HDC dc, const RECT& rect) {
   if (imagemode & kImageBlended) {
     BlendSolid(dc, rect.left, rect.top, Width(rect), Height(rect), bgcolor, fillAlpha);
   } else if (imagemode & kImagePlaced) {
-    bgcolor = GetEffectiveBgColor();
+    const COLORREF back = GetEffectiveBgColor();
     if (imagemode & kImageTransparent)
-      FillSolid(dc, rect, bgcolor);
+      FillSolid(dc, rect, back);
     else
-      BlendSolid(dc, rect.left, rect.top, Width(rect), Height(rect), bgcolor, fillAlpha);
+      BlendSolid(dc, rect.left, rect.top, Width(rect), Height(rect), back, fillAlpha);
     const SIZE size = PictureSize(image);
     if (size.cx > 0 && size.cy > 0) {
       int x = PlaceX(align, rect.left, rect.right, size.cx);
@@ -194,14 +194,12 @@ void CCellStyle::DrawBack(HDC dc, const RECT& rect) {
       }
     }
   } else {
-    bgcolor = GetEffectiveBgColor();
-    FillSolid(dc, rect, bgcolor);
+    FillSolid(dc, rect, GetEffectiveBgColor());
   }
 
   switch (borderstyle) {
     case 1: {
-      bordercolor = GetEffectiveBorderColor();
-      HPEN pen = CreatePen(PS_SOLID, 1, PaintColor(bordercolor));
+      HPEN pen = CreatePen(PS_SOLID, 1, PaintColor(GetEffectiveBorderColor()));
       HGDIOBJ old = SelectObject(dc, pen);
       const int left = (rect.left == 0 ? 1 : rect.left) - 1;
       const int top = (rect.top == 0 ? 1 : rect.top) - 1;

@@ -153,6 +153,28 @@ TEST_F(MGridPaintTest, TheTintsAlphaByFocusAndRate) {
   }
 }
 
+// Each row's cells read that row's values: the background colour of an
+// expression changes from row to row, and a row where it fails at run
+// time keeps the stored colour.
+TEST_F(MGridPaintTest, ExpressionsAreEvaluatedForEachRow) {
+  Bind(3);
+  ASSERT_TRUE(MakeWindow());
+  grid->put_ColumnInfo(core::Bstr(u"<L><COLUMN id=\"A\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"50\" "
+                                  u"top=\"0\" bottom=\"20\"/><VIEW left=\"0\" right=\"50\" top=\"0\" bottom=\"20\" "
+                                  u"bgcolor=\"@IIF((B - 1) ^ 2 > 1, 'red', 'lime')\" "
+                                  u"color=\"@IIF(B = 2, 'blue', 'black')\"/></COLUMN></L>")
+                           .get());
+  Lines cells;
+  for (const std::string& call : Paint({"FillRect", "ExtTextOut"}, true))
+    if (call.find(",20,66,40)") != std::string::npos || call.find(",40,66,60)") != std::string::npos ||
+        call.find(",60,66,80)") != std::string::npos || call.rfind("ExtTextOut", 0) == 0)
+      cells.push_back(call.substr(0, call.find('(')) + call.substr(call.find('#'), 7));
+  // Row 1: (1 - 1) ^ 2 fails (a power of 0), the stored white stays;
+  // row 2: 1 is not above 1; row 3: 4 is.
+  EXPECT_EQ(cells, (Lines{"FillRect#ffffff", "ExtTextOut#000000", "FillRect#00ff00", "ExtTextOut#0000ff",
+                          "FillRect#ff0000", "ExtTextOut#000000"}));
+}
+
 TEST_F(MGridPaintTest, ButtonsOnlyOnDataRows) {
   Bind(4);
   ASSERT_EQ(ds->put_SubsumExpr(core::Bstr(u"A").get()), S_OK);

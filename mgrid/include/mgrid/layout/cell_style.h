@@ -94,7 +94,8 @@ class CCellStyle {
   XExprModule* GetExpression(int slot) const;
   bool IsBound(int slot) const;
 
-  // Effective values (the stored field unless the slot is bound).
+  // Effective values: the stored field unless the slot is bound, and also
+  // when the bound expression fails at run time.
   COLORREF GetEffectiveColor() const;
   COLORREF GetEffectiveBgColor() const;
   COLORREF GetEffectiveBorderColor() const;
@@ -112,8 +113,9 @@ class CCellStyle {
   common::CWideString FormatValue(const VARIANT& value) const;
 
   // Painting (mgrid/view/cell_paint.cpp). Colours are drawn by their low 24
-  // bits. DrawBack keeps the evaluated background and border colours in
-  // their fields.
+  // bits. The evaluated colours of one row are never written back into the
+  // fields: each row's colours come from its own values or, where its
+  // expression fails, from the layout's.
   // Background, picture and border of the cell.
   void DrawBack(HDC dc, const RECT& rect);
   // Background, border and one line of text (with the sort mark); nothing
@@ -132,7 +134,8 @@ class CCellStyle {
   // The bound colour of a slot: VT_I4 as it is, a text parsed as a colour
   // (-1 when unknown), anything else white.
   COLORREF EffectiveColorOf(int slot, COLORREF stored) const;
-  void Evaluate(int slot, core::Variant* result) const;
+  // False when the expression failed for the evaluation row.
+  bool Evaluate(int slot, core::Variant* result) const;
 
  private:
   int m_fontsize = 0;
