@@ -25,7 +25,9 @@ void CMGrid::BindDataSet() {
   }
   m_rows.SetDataSet(m_dataSet.get());
   m_expressions.SetDataSet(m_dataSet.get());
-  if (m_dataSet && ControlWindow()) Rebuild();
+  // A grid bound before it has a layout waits for it (as the window's
+  // creation and a load's start do) instead of reporting an empty layout.
+  if (m_dataSet && ControlWindow() && m_columnInfo.Length() > 0) Rebuild();
 }
 
 void CMGrid::BindImageSet() {

@@ -8,6 +8,9 @@
 
 #include "core/codepage.h"
 #include "fake_dataset.h"
+#include "gdi/dc.h"
+#include "gdi/objects.h"
+#include "gdi/text.h"
 #include "layout_test_host.h"
 #include "mgrid/layout/layout_reader.h"
 #include "mgrid/view/row_tree.h"
@@ -166,6 +169,39 @@ TEST_F(GroupRows, CheckTextsAreUnformattedAndLiteralsWin) {
                          R"(<COLUMN id="T" referencecolumnid="AMT"><VIEW left="0" right="50" top="0" bottom="20" text="fixed"/></COLUMN>)");
   EXPECT_EQ(Text(columns[0], 1), "10/0");
   EXPECT_EQ(Text(columns[1], 4), "fixed/0");
+}
+
+TEST_F(GroupRows, TheWidestTextOfAColumn) {
+  auto columns = Columns(host,
+                         R"(<COLUMN id="N" referencecolumnid="NAME"><VIEW left="0" right="50" top="0" bottom="20")"
+                         R"( leftmargin="2" rightmargin="4"/><GROUP level="1" text="a much longer group text")"
+                         R"( leftmargin="0" rightmargin="0"/><VIEWSUMMARY text="the longest text of them all here"/>)"
+                         R"(</COLUMN>)"
+                         R"(<COLUMN id="K" referencecolumnid="NAME"><VIEW left="0" right="50" top="0" bottom="20"/>)"
+                         R"(<CHILD type="check" checktext="NAME"/></COLUMN>)");
+  HDC dc = CreateCompatibleDC(nullptr);
+  // Texts are measured in the data cell's font.
+  const auto width = [&](const char* text) {
+    const LOGFONTA logfont = columns[0].view.GetEffectiveFont(0);
+    HFONT font = CreateFontIndirectA(&logfont);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::string(text).size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return static_cast<int>(size.cx);
+  };
+  // The group row's text is the widest, with its own margins (none).
+  EXPECT_EQ(columns[0].MeasureWidth(dc, 0, false, nullptr, data.get(), nullptr), width("a much longer group text"));
+  EXPECT_EQ(columns[0].MeasureWidth(dc, 0, true, nullptr, data.get(), nullptr),
+            width("the longest text of them all here") + 6);
+  // A check cell: the picture, 3 pixels, the label and the margins.
+  HBITMAP box = CreateBitmap(14, 14, 1, 32, nullptr);
+  columns[1].child.checkimages[0] = columns[1].child.checkimages[1] = box;
+  data->rows.resize(1);
+  EXPECT_EQ(columns[1].MeasureWidth(dc, 0, false, nullptr, data.get(), nullptr), 14 + 3 + width("Ann") + 6);
+  DeleteObject(box);
+  DeleteDC(dc);
 }
 
 // Three equal keys merge into one cell; a column without a merge list

@@ -167,7 +167,7 @@ TEST_F(MGridPageTest, FollowsItsDataSetAndReportsTreeErrors) {
 
 
 // Two grids as a user sees them: two band rows with a merged column, a bar
-// and check cells and a masked amount; a level tree with its lines and
+// and check cells and a masked amount coloured by expressions of its row; a level tree with its lines and
 // boxes, check, radio and bar cells and a header check box. Each shows its
 // current cell tinted.
 const char kTwoGridsPage[] = R"PAGE(<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
@@ -184,25 +184,25 @@ function fill(set, header, rows) {
 }
 fill(ds, 'DEPT:str(10),NAME:str(20),QTY:int,AMT:decimal(10.2),DONE:str(1)',
      [['Sales','Ann',3,1200.5,'T'],['Sales','Bob',7,99,'F'],['Sales','Cid',10,15000,'T'],['Dev','Dee',1,20,'0'],['Dev','Eve',5,3300.25,'T']]);
+g.DataID = 'ds';
 g.ColumnInfo = '<L>' +
  '<COLUMN id="DEPT" referencecolumnid="DEPT"><HEADER left="0" right="80" top="0" bottom="40" text="Dept"/><VIEW left="0" right="80" top="0" bottom="40" align="centercenter"/><SUPPRESS><REFCOLID>DEPT</REFCOLID></SUPPRESS></COLUMN>' +
  '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="80" right="200" top="0" bottom="20" text="Name"/><VIEW left="80" right="200" top="0" bottom="20" align="leftcenter"/></COLUMN>' +
  '<COLUMN id="QTY" referencecolumnid="QTY"><HEADER left="200" right="300" top="0" bottom="20" text="Qty"/><VIEW left="200" right="300" top="0" bottom="20"/><CHILD type="bar" min="0" max="10" align="left" bgcolor="navy" color="white"/></COLUMN>' +
- '<COLUMN id="AMT" referencecolumnid="AMT"><HEADER left="80" right="200" top="20" bottom="40" text="Amount"/><VIEW left="80" right="200" top="20" bottom="40" align="rightcenter" displayformat="#,###.00"/></COLUMN>' +
+ '<COLUMN id="AMT" referencecolumnid="AMT"><HEADER left="80" right="200" top="20" bottom="40" text="Amount"/><VIEW left="80" right="200" top="20" bottom="40" align="rightcenter" displayformat="#,###.00" bgcolor="@IIF(AMT > 1000, \'#FFE4B5\', \'white\')" color="@IIF(DONE = \'T\', \'black\', \'red\')"/></COLUMN>' +
  '<COLUMN id="DONE" referencecolumnid="DONE"><HEADER left="200" right="300" top="20" bottom="40" text="Done"/><VIEW left="200" right="300" top="20" bottom="40"/><CHILD type="check"/></COLUMN>' +
  '</L>';
-g.DataID = 'ds';
 ds.RowPosition = 2;
 
 fill(tr, 'LV:int,NAME:str(20),DONE:str(1),PICK:str(1),PCT:int',
      [[1,'Europe','T','T',80],[2,'Oslo','F','F',30],[2,'Rome','T','F',100],[1,'Asia','0','T',45],[2,'Tokyo','T','F',60]]);
+t.DataID = 'tr';
 t.ColumnInfo = '<L>' +
  '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="0" right="150" top="0" bottom="22" text="Place"/><VIEW left="0" right="150" top="0" bottom="22"/><TREE type="2" levelcolumn="LV"/></COLUMN>' +
  '<COLUMN id="DONE" referencecolumnid="DONE"><HEADER left="150" right="210" top="0" bottom="22" text="Done" check="true" align="leftcenter"/><VIEW left="150" right="210" top="0" bottom="22"/><CHILD type="check"/></COLUMN>' +
  '<COLUMN id="PICK" referencecolumnid="PICK"><HEADER left="210" right="260" top="0" bottom="22" text="Pick"/><VIEW left="210" right="260" top="0" bottom="22"/><CHILD type="radio"/></COLUMN>' +
  '<COLUMN id="PCT" referencecolumnid="PCT"><HEADER left="260" right="370" top="0" bottom="22" text="Share"/><VIEW left="260" right="370" top="0" bottom="22"/><CHILD type="bar" min="0" max="100" align="left" bgcolor="#2E8B57" color="white" text="PCT"/></COLUMN>' +
  '</L>';
-t.DataID = 'tr';
 tr.RowPosition = 3;
 alert(g.RowPosition + ' ' + g.ColumnPosition + ' ' + t.RowPosition + ' ' + t.ColumnPosition);
 </script>
@@ -225,6 +225,10 @@ TEST_F(MGridPageTest, TheScreenshotShowsTwoGrids) {
   // The first row's bar: 3 of 10 across the Qty cell's inner width, navy.
   EXPECT_EQ(picture.At(left + 16 + 203 + 10, top + 40 + 10), RGB(0, 0, 0x80));
   EXPECT_EQ(picture.At(left + 16 + 203 + 40, top + 40 + 10), RGB(255, 255, 255));
+  // Amounts above 1,000 have their own background: rows 1 and 3, not 2.
+  EXPECT_EQ(picture.At(left + 16 + 83, top + 60 + 3), RGB(0xFF, 0xE4, 0xB5));
+  EXPECT_EQ(picture.At(left + 16 + 83, top + 100 + 3), RGB(255, 255, 255));
+  EXPECT_EQ(picture.At(left + 16 + 83, top + 140 + 3), RGB(0xFF, 0xE4, 0xB5));
   EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(MGRID_GOLDEN) + "/two_grids.png",
                                                             RECT{0, 0, 820, 260}, 48, 60));
 }
