@@ -97,10 +97,13 @@ void PaintBar(CMColumn& column, HDC dc, const RECT& cell, const common::CWideStr
   const RECT inner{cell.left + column.view.leftmargin, cell.top + column.view.topmargin,
                    cell.right - column.view.rightmargin, cell.bottom - column.view.bottommargin};
   if (inner.right <= inner.left || inner.bottom <= inner.top) return;
-  const int percent = MulDiv(static_cast<int>(amount - child.min), 100, child.max - child.min);
+  // The share in whole percent, rounded; layout limits of any size.
+  const long long span = static_cast<long long>(child.max) - child.min;
+  const long long part = static_cast<long long>(amount) - child.min;
+  const int percent = static_cast<int>(std::clamp<long long>((part * 100 + span / 2) / span, 0, 100));
   RECT fill = inner;
-  const int width = (inner.right - inner.left) * percent / 100;
-  const int height = (inner.bottom - inner.top) * percent / 100;
+  const int width = static_cast<int>(static_cast<long long>(inner.right - inner.left) * percent / 100);
+  const int height = static_cast<int>(static_cast<long long>(inner.bottom - inner.top) * percent / 100);
   switch (child.align) {
     case 1: fill.right = inner.left + width; break;
     case 4: fill.left = inner.right - width; break;
@@ -135,8 +138,10 @@ void PaintBar(CMColumn& column, HDC dc, const RECT& cell, const common::CWideStr
 void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText& merged, const RowNode& node,
                    const CCellPaintContext& context, int clipLeft) {
   const CTreeSettings& tree = context.tree->Settings();
-  const int c = tree.iconsize, i = tree.indentwidth, s = tree.thumbsize;
-  const long d = node.depth;
+  // Sizes from the layout may be anything: the arithmetic is wide and the
+  // places are clamped to what a device context can take.
+  const long long c = tree.iconsize, i = tree.indentwidth, s = tree.thumbsize;
+  const long long d = node.depth;
   const bool odd = ((c + s) % 2) != 0;
   CCellStyle* style = &column.view;
   if (merged.level > 0)
@@ -145,24 +150,25 @@ void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText
         style = &group;
         break;
       }
-  const int m = column.view.leftmargin;
-  const int step = (c + 2 * i + s) / 2;
+  const long long m = column.view.leftmargin;
+  const long long step = (c + 2 * i + s) / 2;
   const bool expanded = node.state == RowNode::kExpanded;
-  long margin = c + static_cast<long>(step) * (d - 1) + 2 * m + i + s;
+  long long margin = c + step * (d - 1) + 2 * m + i + s;
   if (odd) margin += d / 2 + 1;
   if ((expanded ? tree.imageecolumn : tree.imageccolumn).IsEmpty()) margin -= c;
   if (node.state == RowNode::kLeaf && merged.level == 0) margin -= s / 2;
   const int savedMargin = style->leftmargin;
-  style->leftmargin = static_cast<int>(std::clamp<long>(margin, -100000, 100000));
+  style->leftmargin = static_cast<int>(std::clamp<long long>(margin, -100000, 100000));
   style->DrawText(dc, context.codePage, cell, clipLeft, merged.text.c_str());
   style->leftmargin = savedMargin;
 
   const int middle = (cell.top + cell.bottom) / 2;
-  const auto levelX = [&](long k) {
-    long x = cell.left + (k - 1) * step + m + s / 2;
+  const auto levelX = [&](long long k) {
+    long long x = cell.left + (k - 1) * step + m + s / 2;
     if (odd && k % 2 == 0) ++x;
-    return static_cast<int>(std::clamp<long>(x, -100000, 100000));
+    return static_cast<int>(std::clamp<long long>(x, -100000, 100000));
   };
+  const auto place = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -100000, 100000)); };
   HPEN gray = CreatePen(PS_SOLID, 0, kLineGray);
   HPEN black = CreatePen(PS_SOLID, 0, 0x000000);
   HGDIOBJ oldPen = SelectObject(dc, gray);
@@ -174,15 +180,15 @@ void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText
   const bool firstTop = node.parent && !node.parent->parent && node.parent->firstChild == &node;
   if (node.state == RowNode::kLeaf) {
     if (tree.hasline) {
-      line(x, middle, x + i, middle);
+      line(x, middle, place(x + i), middle);
       if (firstTop)
         line(x, middle, x, cell.bottom);
       else
         line(x, cell.top, x, node.nextSibling ? cell.bottom : middle);
     }
   } else {
-    const int boxLeft = x - s / 2, boxTop = middle - s / 2;
-    const int boxRight = boxLeft + s - 1, boxBottom = boxTop + s - 1;
+    const int boxLeft = place(x - s / 2), boxTop = place(middle - s / 2);
+    const int boxRight = place(boxLeft + s - 1), boxBottom = place(boxTop + s - 1);
     line(boxLeft, boxTop, boxRight, boxTop);
     line(boxRight, boxTop, boxRight, boxBottom);
     line(boxRight, boxBottom, boxLeft, boxBottom);
@@ -194,7 +200,7 @@ void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText
     if (tree.hasline) {
       if (!firstTop) line(x, cell.top, x, boxTop);
       if (expanded) {
-        int from = middle + c / 2 + 2;
+        int from = place(middle + c / 2 + 2);
         if (tree.imageecolumn.IsEmpty()) {
           // Half the height of the text's first character.
           const std::string first = core::ToNarrow(View(merged.text).substr(0, 1), context.codePage);
@@ -207,11 +213,10 @@ void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText
           DeleteObject(font);
           from = middle + size.cy / 2;
         }
-        int childX = x + step;
-        if (odd) childX += (d % 2) ? 1 : -1;
+        int childX = place(x + step + (odd ? ((d % 2) ? 1 : -1) : 0));
         line(childX, from, childX, cell.bottom);
       }
-      line(boxRight, middle, boxRight + i, middle);
+      line(boxRight, middle, place(boxRight + i), middle);
       if (node.nextSibling) line(x, boxBottom, x, cell.bottom);
     }
   }
