@@ -1,6 +1,7 @@
 // Quillon as an in-process server: the document host's classes, its file
 // version and the four entry points.
 #include "com/server.h"
+#include "dochost/broker/folio_broker.h"
 #include "dochost/filter/folio_filter.h"
 #include "dochost/frames/frame_provider.h"
 #include "dochost/resource/project_manager.h"
@@ -24,6 +25,7 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CFolioActiveStyle>(CFolioActiveStyle::Registration()),
       folio::com::ServerClassOf<CFolioFilter>(CFolioFilter::Registration()),
       folio::com::ServerClassOf<CFrameProvider>(CFrameProvider::Registration()),
+      folio::com::ServerClassOf<CFolioBroker>(CFolioBroker::Registration()),
   });
   return module;
 }
