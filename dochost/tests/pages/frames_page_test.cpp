@@ -162,4 +162,91 @@ TEST_F(FramesPageTest, DialogFramesGiveBackTheirValueAndLockedFramesStay) {
   EXPECT_TRUE(sawA);
 }
 
+constexpr char kServices[] = R"(<html><head><title>host page</title></head><body>
+<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width: 800px; height: 600px"></object>
+<script>
+var p = h.object.Provider, base = location.protocol + "//" + location.host + "/";
+p.BaseLocation = location.href;
+p.CreateFrame("A", "a.html", "t", 0, 0, 300, 200);
+var a = p.Provider("A");
+a.SetEvent("OnWinStat", function (name, what) { alert("winstat " + name + " " + what); });
+// A second frame takes the activation from the first.
+p.CreateFrame("C", "", "t", 400, 0, 100, 100);
+a.CreateFrame("B", "", "t", 0, 0, 100, 100);
+var b = a.Provider("B");
+setTimeout(paths, 100);
+
+function paths() {
+  alert("paths " + [b.Provider("..").FrameID, b.Provider("/A/B").FrameID, b.Provider("../B").FrameID,
+                    b.Provider("/").FHWND == p.FHWND, b.Provider("C") == null].join(" "));
+  a.ExtProp("Data", "k") = 5;
+  alert("ext " + a.ExtProp("Data", "k") + " " + typeof a.ExtProp("Data", "none"));
+  a.ExtProp("ClearData") = true;
+  alert("cleared " + typeof a.ExtProp("Data", "k"));
+  a.SetEvent("OnError", function (name, text) { alert("error " + name + " " + text); });
+  a.SetInnerData("d1", base + "data.txt");
+  a.SetInnerData("d1", base + "data.txt");
+  p.IEControlView(document, "StatusBar") = true;
+  alert("status bar " + p.IEControlView(document, "StatusBar"));
+  try { a.IEControlView(document, "StatusBar"); alert("A's view"); } catch (e) { alert("A has no view"); }
+  waitForA();
+}
+
+function waitForA() {
+  var w = a.window;
+  if (!w || w.document.title != "a") { setTimeout(waitForA, 20); return; }
+  w.probe();
+  // An unhandled close goes up to the parent under the frame's id.
+  a.SetEvent("OnClose", function (name) { alert("closed " + name); });
+  b.EventChainEnable = true;
+  b.CloseFrame();
+  setTimeout(function () { window.close(); }, 100);
+}
+</script></body></html>)";
+
+constexpr char kFramePage[] = R"(<html><head><title>a</title></head><body><script>
+window.external.GetFrame(window);
+function probe() {
+  var x = window.external, out = "external " + x.B.FrameID;
+  try { out += " " + x.C.FrameID; } catch (e) { out += " no C"; }
+  x.EnableGlobalID = true;
+  alert(out + ", global " + x.C.FrameID);
+}
+</script></body></html>)";
+
+// What a frame's page reaches through window.external: other frames by
+// path and by name, activation events, the private store, public data with
+// its error event, the browser window's bars (the host's alone), and a
+// close event that goes up to the parent.
+TEST_F(FramesPageTest, FramePagesUseTheProvidersServices) {
+  server.Answer("/host.html", Reply::Text(kServices, "text/html"));
+  server.Answer("/a.html", Reply::Text(kFramePage, "text/html"));
+  server.Answer("/data.txt", Reply::Text("shared", "text/plain"));
+  Finished run = Folio({"run", server.Url("/host.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "winstat A activate\n"
+            "winstat A deactivate\n"
+            "paths A B B true true\n"
+            "ext 5 undefined\n"
+            "cleared undefined\n"
+            "error A SetInnerData에 설정된 ID는 이미 존재합니다.\n"
+            "status bar true\n"
+            "A has no view\n"
+            "external B no C, global C\n"
+            "closed B\n")
+      << run.err;
+}
+
+// The provider made from the library tells the library's version.
+TEST_F(FramesPageTest, TheProviderTellsTheLibrarysVersion) {
+  server.Answer("/v.html", Reply::Text("<html><body><script>"
+                                       "alert('version ' + new ActiveXObject('Aurelin.MDIHandler').Version);"
+                                       "window.close();</script></body></html>",
+                                       "text/html"));
+  Finished run = Folio({"run", server.Url("/v.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "version 4,0,0,1\n") << run.err;
+}
+
 }  // namespace
