@@ -56,9 +56,15 @@ alert("S captioned " + ((ins.Style(s.FHWND) & 0xC00000) == 0xC00000));
 alert("none " + p.item(p.CollectionLength));
 try { p.CreateFrame("A", "", "t"); alert("duplicate accepted"); } catch (e) { alert("duplicate refused"); }
 a.srcUrl = "b.html?x=1";
-setTimeout(function () {
+// Each step waits for the frame's page to be there, however slow the machine.
+function titled(title, then) {
+  var w = a.window;
+  if (!w || w.document.title != title) { setTimeout(function () { titled(title, then); }, 20); return; }
+  then();
+}
+titled("b done", function () {
   a.srcUrl = "c.html#top";
-  setTimeout(function () {
+  titled("c", function () {
     alert("base " + a.BaseLocation.replace(location.protocol + "//" + location.host, ""));
     s.CloseFrame();
     setTimeout(function () {
@@ -66,8 +72,8 @@ setTimeout(function () {
       alert("after close " + p.CollectionLength);
       window.close();
     }, 100);
-  }, 300);
-}, 300);
+  });
+});
 </script></body></html>)";
 
 TEST_F(FramesPageTest, AHostsPageCreatesFramesThatNavigateMarked) {
@@ -76,9 +82,11 @@ TEST_F(FramesPageTest, AHostsPageCreatesFramesThatNavigateMarked) {
                                        "var f = window.external.GetFrame(window);"
                                        "alert('b in ' + f.FrameID + ' opener ' + opener.document.title);"
                                        "window.external.alert('hi through external');"
+                                       "document.title = 'b done';"
                                        "</script></body></html>",
                                        "text/html"));
-  server.Answer("/c.html", Reply::Text("<html><body><script>alert('c');</script></body></html>", "text/html"));
+  server.Answer("/c.html", Reply::Text("<html><head><title>c</title></head><body><script>alert('c');</script></body></html>",
+                                       "text/html"));
   Finished run = Folio({"run", server.Url("/host.html"), "--timeout", "60"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
