@@ -24,7 +24,8 @@ void CMGrid::OnCreate(HWND window) {
     m_geometry.OffsetColumns(16);
   }
   if (!m_enable) EnableWindow(window, FALSE);
-  Rebuild();
+  // A layout the page has not given yet is no layout that failed to read.
+  if (m_columnInfo.Length() > 0) Rebuild();
 }
 
 void CMGrid::ApplyWindowBorder(HWND window) {
