@@ -116,7 +116,7 @@ void FnLower(XExprWorker*, Args a, int, VARIANT* r) {
   for (auto& c : s) c = Lower(c);
   ExprSetText(r, s);
 }
-size_t Count(double n, size_t limit) { return n <= 0 ? 0 : n >= double(limit) ? limit : size_t(n); }
+size_t Count(double n, size_t limit) { return !(n > 0) ? 0 : n >= double(limit) ? limit : size_t(n); }
 void FnLeft(XExprWorker*, Args a, int, VARIANT* r) {
   std::u16string s = Str(a[0]);
   ExprSetText(r, s.substr(0, Count(Num(a[1]), s.size())));
@@ -175,7 +175,8 @@ void FnStrtran(XExprWorker*, Args a, int, VARIANT* r) {
   if (find.empty()) return ExprSetText(r, s);  // nothing to find: the text stays
   size_t at = start < 1 ? 0 : Count(start - 1, s.size());
   std::u16string out = s.substr(0, at);
-  long long left = count < 0 ? -1 : (long long)count;
+  // A negative count, or one past any text's length (or not a number), replaces every match.
+  long long left = count >= 0 && count < 9.0e18 ? static_cast<long long>(count) : -1;
   while (left != 0) {
     size_t k = s.find(find, at);
     if (k == std::u16string::npos) break;
