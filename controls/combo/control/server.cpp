@@ -1,6 +1,7 @@
 // QvCombo as an in-process server: the control and its property page, its
 // file version and the four entry points.
 #include "com/server.h"
+
 #include "combo_prop_page.h"
 #include "shell/version.h"
 #include "wcombo.h"
@@ -10,12 +11,9 @@ FOLIO_FILE_VERSION(4, 0, 1, 8);
 namespace {
 
 const folio::com::ServerModule& Module() {
-  static const folio::com::ServerModule module({
-      folio::com::ServerClassOf<folio::combo::CDravoWCombo>(
-          folio::common::FrameControlRegistration(folio::combo::ComboIdentity())),
-      folio::com::ServerClassOf<folio::combo::CComboPropPage>(
-          folio::common::FramePageRegistration(folio::combo::ComboIdentity())),
-  });
+  static const folio::com::ServerModule module(
+      folio::common::FrameServerClasses<folio::combo::CDravoWCombo, folio::combo::CComboPropPage>(
+          folio::combo::ComboIdentity()));
   return module;
 }
 
