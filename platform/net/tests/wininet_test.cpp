@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -185,18 +186,24 @@ TEST(WinInet, ASessionsReceiveTimeOutBoundsEachWait) {
   DWORD read = 0;
   ASSERT_TRUE(InternetReadFile(request, buffer, sizeof buffer, &read));
   EXPECT_EQ(read, 5u);
-  std::atomic<bool> done{false};
+  std::atomic<bool> started{false}, done{false};
   BOOL result = TRUE;
   DWORD error = 0;
   std::thread reader([&] {
+    started = true;
     result = InternetReadFile(request, buffer, sizeof buffer, &read);
     error = GetLastError();
     done = true;
   });
-  // Five seconds, not the standard minute, end the wait.
+  // Five seconds, not the standard minute, end the wait. The clock stands
+  // still until the reader runs, then moves a second at a time, each step
+  // giving the reader a moment to wake: a thread slow to start or to wake on
+  // a loaded machine must not see the clock run ahead of its wait.
+  while (!started) std::this_thread::yield();
   while (!done) {
-    clock->Advance(std::chrono::milliseconds(5000));
-    std::this_thread::yield();
+    clock->Advance(std::chrono::milliseconds(1000));
+    const auto wake = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (!done && std::chrono::steady_clock::now() < wake) std::this_thread::yield();
   }
   reader.join();
   EXPECT_FALSE(result);
