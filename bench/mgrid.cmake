@@ -17,3 +17,12 @@ if(TARGET folio::mgrid)
   target_compile_options(mgrid_rows_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   folio_test_path(TARGET mgrid_rows_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
 endif()
+
+# The multi-row grid's whole paint over the real data set.
+if(TARGET folio::mgrid_control)
+  folio_benchmark(NAME mgrid_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/mgrid_paint_bench.cpp DEPS folio::mgrid_control)
+  target_include_directories(mgrid_paint_bench PRIVATE ${PROJECT_SOURCE_DIR}/platform/com/tests)
+  add_dependencies(mgrid_paint_bench QvDataSet)
+  target_compile_options(mgrid_paint_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
+  folio_test_path(TARGET mgrid_paint_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
+endif()

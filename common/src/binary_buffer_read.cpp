@@ -79,6 +79,35 @@ int CBinaryDataBuffer::LoadBodyMP(const void* data, std::size_t length) {
   return LoadBodyAt(static_cast<const unsigned char*>(data), length);
 }
 
+// The index of a body read in steps, in blocks of their own: the blocks of
+// the records already taken are given back while the body still comes, so
+// that the index is not held beside a table that is nearly whole.
+class SteppedIndex {
+ public:
+  template <typename Entry>
+  void Append(const Entry& entry, std::size_t entrySize) {
+    if (m_count % kBlock == 0) m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlock * entrySize));
+    std::memcpy(m_blocks.back().get() + (m_count % kBlock) * entrySize, &entry, entrySize);
+    ++m_count;
+  }
+  template <typename Entry>
+  Entry At(std::size_t k, std::size_t entrySize) const {
+    Entry entry;
+    std::memcpy(&entry, m_blocks[k / kBlock].get() + (k % kBlock) * entrySize, entrySize);
+    return entry;
+  }
+  std::size_t Size() const { return m_count; }
+  // The entries before `k` are no longer asked for.
+  void DropBefore(std::size_t k) {
+    for (std::size_t b = k / kBlock; b-- > 0 && m_blocks[b];) m_blocks[b].reset();
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t(1) << 15;
+  std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+  std::size_t m_count = 0;
+};
+
 // Where a body reads in steps stands.
 struct CBinaryDataBuffer::Steps {
   enum Phase { kHead, kColumns, kIndex, kRecords, kTrailer, kDone, kBroken } phase = kHead;
@@ -90,6 +119,7 @@ struct CBinaryDataBuffer::Steps {
   ReceiveBuffer pending;
   std::uint64_t pendingAt = 0;
   std::size_t next = 0;  // the next record to give
+  SteppedIndex index;    // the rows' entries, read as they come
   // Per record: the lowest data offset of it and of every record after it,
   // before which no byte is needed any more (empty: the records are in
   // index order, and that is the record's own).
@@ -112,6 +142,7 @@ void CBinaryDataBuffer::Free() {
   m_constBytes.clear();
   m_decoded.clear();
   m_steps.reset();
+  m_steppedRows = -1;
 }
 
 std::uint64_t CBinaryDataBuffer::Counts::ColumnsAt() const { return wire::kHeaderSize; }
@@ -190,15 +221,19 @@ bool CBinaryDataBuffer::ReadColumnTable(const unsigned char* p, std::int32_t cou
 // The index entries of the rows: each long enough for the record's value
 // offsets and inside the data section.
 bool CBinaryDataBuffer::ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize) {
-  const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
   m_index.resize(rows);
   for (std::int32_t k = 0; k < rows; ++k) {
     const unsigned char* e = index + std::size_t(k) * wire::kIndexEntrySize;
     IndexEntry entry{wire::Get32(e), wire::Get32(e + 4)};
-    if (entry.length < head || std::uint64_t(entry.offset) + entry.length > std::uint64_t(dataSize)) return false;
+    if (!EntryFits(entry, dataSize)) return false;
     m_index[k] = entry;
   }
   return true;
+}
+
+bool CBinaryDataBuffer::EntryFits(const IndexEntry& entry, std::int32_t dataSize) const {
+  const std::uint64_t head = 4 + 4 * std::uint64_t(m_valueColumns.size());
+  return entry.length >= head && std::uint64_t(entry.offset) + entry.length <= std::uint64_t(dataSize);
 }
 
 // A record: its value offsets in order and inside the record, and every
@@ -275,18 +310,29 @@ void CBinaryDataBuffer::Advance() {
         s.phase = Steps::kIndex;
         break;
       case Steps::kIndex: {
-        // Only the entries of the rows are read; those beyond are skipped.
-        if (!has(c.DataAt())) return;
-        if (!ReadIndex(s.pending.Data(), c.rows, c.dataSize)) return broken();
+        // The entries of the rows are read as they come; those beyond are
+        // skipped.
+        const std::size_t rows = static_cast<std::size_t>(c.rows);
+        while (s.index.Size() < rows && has(c.IndexAt() + (s.index.Size() + 1) * wire::kIndexEntrySize)) {
+          const unsigned char* e = s.pending.Data() + (c.IndexAt() + s.index.Size() * wire::kIndexEntrySize - s.pendingAt);
+          const IndexEntry entry{wire::Get32(e), wire::Get32(e + 4)};
+          if (!EntryFits(entry, c.dataSize)) return broken();
+          s.index.Append(entry, sizeof entry);
+        }
+        if (!has(c.DataAt())) {
+          take(std::min(c.IndexAt() + s.index.Size() * wire::kIndexEntrySize, c.DataAt()));
+          if (s.index.Size() == rows) take(std::min(c.DataAt(), s.pendingAt + s.pending.Size()));
+          return;
+        }
+        m_steppedRows = c.rows;
         // Records in index order (as writers put them) need no bytes before
         // the next one's; otherwise the lowest offset ahead is kept per record.
         bool inOrder = true;
-        for (std::size_t k = 1; k < m_index.size() && inOrder; ++k) inOrder = m_index[k].offset >= m_index[k - 1].offset;
+        for (std::size_t k = 1; k < rows && inOrder; ++k) inOrder = Entry(k).offset >= Entry(k - 1).offset;
         if (!inOrder) {
-          s.lowestAhead.resize(m_index.size());
+          s.lowestAhead.resize(rows);
           std::uint32_t lowest = static_cast<std::uint32_t>(c.dataSize);
-          for (std::size_t k = m_index.size(); k-- > 0;)
-            s.lowestAhead[k] = lowest = std::min(lowest, m_index[k].offset);
+          for (std::size_t k = rows; k-- > 0;) s.lowestAhead[k] = lowest = std::min(lowest, Entry(k).offset);
         }
         take(c.DataAt());
         m_decoded.assign(m_columns.size(), std::string());
@@ -294,12 +340,13 @@ void CBinaryDataBuffer::Advance() {
         break;
       }
       case Steps::kRecords: {
-        const std::uint32_t ahead = s.next >= m_index.size()     ? static_cast<std::uint32_t>(c.dataSize)
-                                    : s.lowestAhead.empty() ? m_index[s.next].offset
+        const std::size_t rows = s.index.Size();
+        const std::uint32_t ahead = s.next >= rows              ? static_cast<std::uint32_t>(c.dataSize)
+                                    : s.lowestAhead.empty() ? Entry(s.next).offset
                                                             : s.lowestAhead[s.next];
         const std::uint64_t keep = c.DataAt() + ahead;
         if (keep > s.pendingAt) take(std::min(keep, s.pendingAt + s.pending.Size()));
-        if (s.next < m_index.size() || !has(c.TrailerAt())) return;
+        if (s.next < rows || !has(c.TrailerAt())) return;
         s.lowestAhead = {};
         s.phase = Steps::kTrailer;
         break;
@@ -317,11 +364,15 @@ void CBinaryDataBuffer::Advance() {
   }
 }
 
+CBinaryDataBuffer::IndexEntry CBinaryDataBuffer::Entry(std::size_t k) const {
+  return m_steps->index.At<IndexEntry>(k, sizeof(IndexEntry));
+}
+
 bool CBinaryDataBuffer::NextRow(std::vector<WireValue>& values) {
   if (!m_steps || m_steps->phase != Steps::kRecords) return false;
   Steps& s = *m_steps;
-  if (s.next >= m_index.size()) return false;
-  const IndexEntry& e = m_index[s.next];
+  if (s.next >= s.index.Size()) return false;
+  const IndexEntry e = Entry(s.next);
   const std::uint64_t at = s.counts.DataAt() + e.offset;
   if (s.pendingAt + s.pending.Size() < at + e.length) return false;
   const unsigned char* record = s.pending.Data() + (at - s.pendingAt);
@@ -333,6 +384,7 @@ bool CBinaryDataBuffer::NextRow(std::vector<WireValue>& values) {
   // The bytes it no longer needs go at the next Feed: the views given out
   // stay valid until then.
   ++s.next;
+  s.index.DropBefore(s.next);
   return true;
 }
 

@@ -239,4 +239,22 @@ com::ClassRegistration FramePageRegistration(const FrameIdentity& identity) {
   return r;
 }
 
+com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
+                                    const com::DispatchTable& (*events)(), std::vector<com::PropertyEntry> params,
+                                    std::vector<DISPID> saveOrder, SIZE extentHimetric) {
+  using Entry = com::PropertyEntry;
+  std::vector<Entry> entries{{u"_cx", DISPID_UNKNOWN, Entry::Kind::ExtentX},
+                             {u"_cy", DISPID_UNKNOWN, Entry::Kind::ExtentY}};
+  entries.insert(entries.end(), std::make_move_iterator(params.begin()), std::make_move_iterator(params.end()));
+  return com::ControlClass{
+      .coclass = {identity.clsid,
+                  identity.coclass,
+                  {{members, IMPLTYPEFLAG_FDEFAULT}, {events, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {std::move(entries), std::move(saveOrder)},
+      .miscStatus = identity.miscStatus,
+      .defaultExtent = {com::HimetricToPixels(extentHimetric.cx), com::HimetricToPixels(extentHimetric.cy)},
+  };
+}
+
 }  // namespace folio::common

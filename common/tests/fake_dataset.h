@@ -75,6 +75,15 @@ class FakeDataSet final : public com::Object<FakeDataSetBase> {
   HRESULT get_NameValue(LONG row, BSTR id, VARIANT* v) override {
     return get_ColumnValue(row, IndexOf(core::BstrView(id)), v);
   }
+  // The first row whose cell of the column reads as the text; 0 for none.
+  HRESULT get_NameValueRow(BSTR id, BSTR text, LONG* v) override {
+    *v = 0;
+    const LONG column = IndexOf(core::BstrView(id));
+    if (column < 1) return S_OK;
+    for (LONG r = 1; r <= Count(); ++r)
+      if (core::VariantToText(rows[r - 1].values[column - 1]) == core::BstrView(text)) return *v = r, S_OK;
+    return S_OK;
+  }
   HRESULT get_RowLevel(LONG row, LONG* v) override { return *v = InRow(row) ? rows[row - 1].level : 0, S_OK; }
   HRESULT get_RowStatus(LONG row, LONG* v) override { return *v = InRow(row) ? rows[row - 1].status : 0, S_OK; }
   HRESULT get_SysStatus(LONG row, LONG* v) override { return *v = InRow(row) ? rows[row - 1].sysStatus : 0, S_OK; }

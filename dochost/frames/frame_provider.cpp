@@ -190,11 +190,11 @@ const com::DispatchTable& FrameProviderTable() {
           Prop(u"ActiveTabGroup", 78, &P::get_ActiveTabGroup, &P::put_ActiveTabGroup),
           PropGet(u"FHWND", 79, &P::get_FHWND),
           PropGet(u"Version", 80, &P::get_Version),
-          Method(u"AddKeyMap", 81, &P::AddKeyMap, {u"bstrKeyMap", u"pIDisp", Param(u"bIsActNext", VT_BOOL)}),
+          Method(u"AddKeyMap", 81, &P::AddKeyMap, {u"bstrKeyMap", u"pIDisp", Default(u"bIsActNext", core::Variant(false), VT_BOOL)}),
           Method(u"DelKeyMap", 82, &P::DelKeyMap, {u"bstrKeyMap"}),
           Method(u"ClearKeyMap", 83, &P::ClearKeyMap),
           Method(u"AddGlobalKeyMap", 84, &P::AddGlobalKeyMap,
-                 {u"bstrKeyMap", u"pIDisp", Param(u"bIsActNext", VT_BOOL)}),
+                 {u"bstrKeyMap", u"pIDisp", Default(u"bIsActNext", core::Variant(false), VT_BOOL)}),
           Method(u"DelGlobalKeyMap", 85, &P::DelGlobalKeyMap, {u"bstrKeyMap"}),
           Method(u"ClearGlobalKeyMap", 86, &P::ClearGlobalKeyMap),
           PropGet(u"ZIndex", 87, &P::get_ZIndex, {u"nZIndex"}),
@@ -207,8 +207,8 @@ const com::DispatchTable& FrameProviderTable() {
           Method(u"SetImgAction2", 92, &P::SetImgAction2,
                  {u"nIndex", u"bstrImageID", u"bstrPressImageID", u"bstrEventFunc", opt(u"varMaskColor")}),
           Method(u"AddGlobalKeyMap2", 93, &P::AddGlobalKeyMap2,
-                 {u"bstrKeyMap", u"bstrEventFunc", Param(u"bIsActNext", VT_BOOL)}),
-          Method(u"AddKeyMap2", 94, &P::AddKeyMap2, {u"bstrKeyMap", u"bstrEventFunc", Param(u"bIsActNext", VT_BOOL)}),
+                 {u"bstrKeyMap", u"bstrEventFunc", Default(u"bIsActNext", core::Variant(false), VT_BOOL)}),
+          Method(u"AddKeyMap2", 94, &P::AddKeyMap2, {u"bstrKeyMap", u"bstrEventFunc", Default(u"bIsActNext", core::Variant(false), VT_BOOL)}),
           Method(u"SetEvent2", 95, &P::SetEvent2, {u"eventName", u"bstrEventFunc"}),
       });
   return table;
@@ -695,10 +695,10 @@ HRESULT CFrameProvider::SetReturnValue(VARIANT varReturn) {
 
 // ---- the child list
 
-HRESULT CFrameProvider::ChildWndCollection() {
+std::vector<com::ComPtr<IDispatch>> CFrameProvider::ChildProviders() const {
+  std::vector<com::ComPtr<IDispatch>> children;
   const FrameWindowRecord* record = m_envManager ? m_envManager->FrameOfWindow(m_frameWindow) : nullptr;
-  if (!record || !record->folder) return S_FALSE;
-  m_childFrames.clear();
+  if (!record || !record->folder) return children;
   // Buckets in the order they were first used; in each, the hash tree from
   // its root: a node's entries, then its lesser and its greater side.
   std::vector<PageHashNode*> pending;
@@ -716,12 +716,19 @@ HRESULT CFrameProvider::ChildWndCollection() {
         com::ComPtr<IDispatch> provider;
         if (IUnknown* unknown = static_cast<FrameFolderData*>(child->data)->provider)
           unknown->QueryInterface(IID_IDispatch, provider.put_void());
-        if (provider) m_childFrames.push_back(provider);
+        if (provider) children.push_back(provider);
       }
       if (node->greater) pending.push_back(node->greater);
       if (node->less) pending.push_back(node->less);
     }
   }
+  return children;
+}
+
+HRESULT CFrameProvider::ChildWndCollection() {
+  const FrameWindowRecord* record = m_envManager ? m_envManager->FrameOfWindow(m_frameWindow) : nullptr;
+  if (!record || !record->folder) return S_FALSE;
+  m_childFrames = ChildProviders();
   return S_OK;
 }
 
@@ -790,9 +797,15 @@ HRESULT CFrameProvider::CloseMasterFrame() {
 }
 
 HRESULT CFrameProvider::_ResouceFree() {
-  if (m_envManager && m_frameWindow) {
-    // Tab group and key maps come with the page services.
-  }
+  // The frame leaves its tab group; its key maps let their functions go.
+  ClearTabIndex();
+  m_keyMaps.ClearKeyMaps();
+  m_focusWindow = nullptr;
+  for (auto& button : m_imageButtons) button = ImageButton{};
+  m_titleIcon = nullptr;
+  // A page may keep the frameset: it reaches this provider no more.
+  if (m_frameset) m_frameset->ForgetProvider();
+  m_frameset = nullptr;
   if (m_sessionProvider) {
     m_sessionProvider->Close();
     m_sessionProvider.reset();

@@ -25,7 +25,10 @@
 #include "dochost/frames/frame_maker.h"
 #include "dochost/frames/frame_placement.h"
 #include "dochost/frames/frame_provider_interface.h"
+#include "dochost/frames/frameset.h"
 #include "dochost/frames/session_provider.h"
+#include "dochost/store/key_map.h"
+#include "gdi/ole_picture.h"
 #include "dochost/store/page_tree.h"
 #include "html/exdisp.h"
 
@@ -84,7 +87,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT put_srcUrl(BSTR newVal) override;
   HRESULT get_srcUrl(BSTR* pVal) override;
   HRESULT get_FrameID(BSTR* pVal) override;
-  HRESULT FrameShow(VARIANT) override { return E_NOTIMPL; }
+  HRESULT FrameShow(VARIANT varFrameShow) override;
   HRESULT put_Title(BSTR newVal) override;
   HRESULT get_Title(BSTR* pVal) override;
   HRESULT CloseFrame() override;
@@ -96,59 +99,60 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT DeleteInnerData(BSTR wspID) override;
   HRESULT get_Provider(BSTR wspID, IDispatch** pVal) override;
   HRESULT SetEvent(BSTR eventName, VARIANT eventFunc) override;
-  HRESULT SetTitleIcon(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_ShowMaxCaption(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_ShowMaxCaption(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_ActiveFrame(IDispatch**) override { return E_NOTIMPL; }
+  HRESULT SetTitleIcon(BSTR bstrInnerDataID) override;
+  HRESULT get_ShowMaxCaption(VARIANT_BOOL* pVal) override;
+  HRESULT put_ShowMaxCaption(VARIANT_BOOL newVal) override;
+  HRESULT get_ActiveFrame(IDispatch** pVal) override;
   HRESULT CloseFrameAll() override;
-  HRESULT SortFrame(BSTR) override { return E_NOTIMPL; }
-  HRESULT SetImgAction(LONG, BSTR, BSTR, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_XPos(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_XPos(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_YPos(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_YPos(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_Width(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_Width(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_Height(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_Height(VARIANT) override { return E_NOTIMPL; }
-  HRESULT FrameModify(VARIANT, VARIANT) override { return E_NOTIMPL; }
+  HRESULT SortFrame(BSTR bstrMethod) override;
+  HRESULT SetImgAction(LONG nIndex, BSTR bstrImageID, BSTR bstrPressImageID, VARIANT eventFunc,
+                       VARIANT varMaskColor) override;
+  HRESULT get_XPos(VARIANT* pVal) override;
+  HRESULT put_XPos(VARIANT newVal) override;
+  HRESULT get_YPos(VARIANT* pVal) override;
+  HRESULT put_YPos(VARIANT newVal) override;
+  HRESULT get_Width(VARIANT* pVal) override;
+  HRESULT put_Width(VARIANT newVal) override;
+  HRESULT get_Height(VARIANT* pVal) override;
+  HRESULT put_Height(VARIANT newVal) override;
+  HRESULT FrameModify(VARIANT removeStyle, VARIANT addStyle) override;
   HRESULT get_EventChainEnable(VARIANT_BOOL* pVal) override;
   HRESULT put_EventChainEnable(VARIANT_BOOL newVal) override;
   HRESULT get_NavigateLock(VARIANT_BOOL* pVal) override;
   HRESULT put_NavigateLock(VARIANT_BOOL newVal) override;
-  HRESULT _OnSizeFrame(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT _ModifyDocking() override { return E_NOTIMPL; }
-  HRESULT DockingLeft() override { return E_NOTIMPL; }
-  HRESULT DockingRight() override { return E_NOTIMPL; }
-  HRESULT DockingTop() override { return E_NOTIMPL; }
-  HRESULT DockingBottom() override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeTop(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeTop(LONG) override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeBottom(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeBottom(LONG) override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeLeft(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeLeft(LONG) override { return E_NOTIMPL; }
-  HRESULT get_DockingSizeRight(LONG*) override { return E_NOTIMPL; }
-  HRESULT put_DockingSizeRight(LONG) override { return E_NOTIMPL; }
+  HRESULT _OnSizeFrame(VARIANT x, VARIANT y, VARIANT Width, VARIANT Height) override;
+  HRESULT _ModifyDocking() override;
+  HRESULT DockingLeft() override;
+  HRESULT DockingRight() override;
+  HRESULT DockingTop() override;
+  HRESULT DockingBottom() override;
+  HRESULT get_DockingSizeTop(LONG* pVal) override;
+  HRESULT put_DockingSizeTop(LONG newVal) override;
+  HRESULT get_DockingSizeBottom(LONG* pVal) override;
+  HRESULT put_DockingSizeBottom(LONG newVal) override;
+  HRESULT get_DockingSizeLeft(LONG* pVal) override;
+  HRESULT put_DockingSizeLeft(LONG newVal) override;
+  HRESULT get_DockingSizeRight(LONG* pVal) override;
+  HRESULT put_DockingSizeRight(LONG newVal) override;
   HRESULT _ResouceFree() override;
-  HRESULT get_FrameLock(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_FrameLock(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT get_FrameLock(VARIANT_BOOL* pVal) override;
+  HRESULT put_FrameLock(VARIANT_BOOL newVal) override;
   HRESULT MsgBox(BSTR msg) override;
   HRESULT GetFrame(VARIANT htmlWindow, IDispatch** retVal) override;
-  HRESULT get_SizeEventEnable(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_SizeEventEnable(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT get_SizeEventEnable(VARIANT_BOOL* pVal) override;
+  HRESULT put_SizeEventEnable(VARIANT_BOOL newVal) override;
   HRESULT _EventProxy(LONG eventCmd, LONG_PTR lParam, LONG wParam) override;
   HRESULT _SetStartRoot(IDispatch* dispParentWindow) override;
-  HRESULT WindowResize() override { return E_NOTIMPL; }
+  HRESULT WindowResize() override;
   HRESULT get_OuterWindow(IDispatch** pVal) override;
   HRESULT put_OuterWindow(IDispatch* newVal) override;
-  HRESULT get_CreateFrameset(BSTR, IDispatch**) override { return E_NOTIMPL; }
-  HRESULT SetPlacement(VARIANT, VARIANT, VARIANT, VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_size(VARIANT*) override { return E_NOTIMPL; }
-  HRESULT put_size(VARIANT) override { return E_NOTIMPL; }
-  HRESULT get_FramesetInterface(IDispatch**) override { return E_NOTIMPL; }
-  HRESULT _IsFramesetWindow() override { return E_NOTIMPL; }
-  HRESULT SortFrameEx(BSTR, BSTR, LONG, LONG) override { return E_NOTIMPL; }
+  HRESULT get_CreateFrameset(BSTR bstrSortType, IDispatch** pVal) override;
+  HRESULT SetPlacement(VARIANT x, VARIANT y, VARIANT cx, VARIANT cy) override;
+  HRESULT get_size(VARIANT* pVal) override;
+  HRESULT put_size(VARIANT newVal) override;
+  HRESULT get_FramesetInterface(IDispatch** pVal) override;
+  HRESULT _IsFramesetWindow() override;
+  HRESULT SortFrameEx(BSTR bstrMethod, BSTR bstrOption, LONG nReserve1, LONG nReserve2) override;
   HRESULT StopLoad() override;
   HRESULT get_EnableGlobalID(VARIANT_BOOL* pVal) override;
   HRESULT put_EnableGlobalID(VARIANT_BOOL newVal) override;
@@ -159,48 +163,52 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HRESULT CloseMasterFrame() override;
   HRESULT get_ExtProp(BSTR bstrName, VARIANT varParam, VARIANT* pVal) override;
   HRESULT put_ExtProp(BSTR bstrName, VARIANT varParam, VARIANT newVal) override;
-  HRESULT get_IEControlView(VARIANT, BSTR, VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_IEControlView(VARIANT, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT AddTabGroup(BSTR, VARIANT) override { return E_NOTIMPL; }
-  HRESULT DelTabGroup(BSTR) override { return E_NOTIMPL; }
-  HRESULT ClearTabGroup() override { return E_NOTIMPL; }
-  HRESULT get_TabIndex(BSTR, LONG*) override { return E_NOTIMPL; }
-  HRESULT put_TabIndex(BSTR, LONG) override { return E_NOTIMPL; }
-  HRESULT ClearTabIndex() override { return E_NOTIMPL; }
-  HRESULT get_ActiveTabGroup(BSTR*) override { return E_NOTIMPL; }
-  HRESULT put_ActiveTabGroup(BSTR) override { return E_NOTIMPL; }
+  HRESULT get_IEControlView(VARIANT varDocument, BSTR bstrCtrlName, VARIANT_BOOL* pVal) override;
+  HRESULT put_IEControlView(VARIANT varDocument, BSTR bstrCtrlName, VARIANT_BOOL newVal) override;
+  HRESULT AddTabGroup(BSTR bstrGroupName, VARIANT pIDisp) override;
+  HRESULT DelTabGroup(BSTR bstrGroupName) override;
+  HRESULT ClearTabGroup() override;
+  HRESULT get_TabIndex(BSTR bstrGroupName, LONG* pVal) override;
+  HRESULT put_TabIndex(BSTR bstrGroupName, LONG newVal) override;
+  HRESULT ClearTabIndex() override;
+  HRESULT get_ActiveTabGroup(BSTR* pVal) override;
+  HRESULT put_ActiveTabGroup(BSTR newVal) override;
   HRESULT get_FHWND(LONG_PTR* pVal) override;
-  HRESULT TabKeyForwardDefine(BSTR) override { return E_NOTIMPL; }
-  HRESULT TabKeyBackwardDefine(BSTR) override { return E_NOTIMPL; }
-  HRESULT get_Version(BSTR*) override { return E_NOTIMPL; }
-  HRESULT AddKeyMap(BSTR, VARIANT, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT DelKeyMap(BSTR) override { return E_NOTIMPL; }
-  HRESULT ClearKeyMap() override { return E_NOTIMPL; }
-  HRESULT AddGlobalKeyMap(BSTR, VARIANT, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT DelGlobalKeyMap(BSTR) override { return E_NOTIMPL; }
-  HRESULT ClearGlobalKeyMap() override { return E_NOTIMPL; }
-  HRESULT get_ZIndex(LONG, BSTR*) override { return E_NOTIMPL; }
+  HRESULT TabKeyForwardDefine(BSTR bstrTabKey) override;
+  HRESULT TabKeyBackwardDefine(BSTR bstrTabKey) override;
+  HRESULT get_Version(BSTR* pVal) override;
+  HRESULT AddKeyMap(BSTR bstrKeyMap, VARIANT pIDisp, VARIANT_BOOL bIsActNext) override;
+  HRESULT DelKeyMap(BSTR bstrKeyMap) override;
+  HRESULT ClearKeyMap() override;
+  HRESULT AddGlobalKeyMap(BSTR bstrKeyMap, VARIANT pIDisp, VARIANT_BOOL bIsActNext) override;
+  HRESULT DelGlobalKeyMap(BSTR bstrKeyMap) override;
+  HRESULT ClearGlobalKeyMap() override;
+  HRESULT get_ZIndex(LONG nZIndex, BSTR* pVal) override;
   HRESULT get_CreateDialogFrame2(BSTR bstrID, BSTR bstrSRC, BSTR bstrTitle, VARIANT _X, VARIANT _Y, VARIANT _vCX,
                                  VARIANT _vCY, VARIANT varFrameType, VARIANT* pValReturn) override;
   HRESULT SetReturnValue(VARIANT varReturn) override;
-  HRESULT SetImgAction2(LONG, BSTR, BSTR, BSTR, VARIANT) override { return E_NOTIMPL; }
-  HRESULT AddGlobalKeyMap2(BSTR, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT AddKeyMap2(BSTR, BSTR, VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT SetImgAction2(LONG nIndex, BSTR bstrImageID, BSTR bstrPressImageID, BSTR bstrEventFunc,
+                        VARIANT varMaskColor) override;
+  HRESULT AddGlobalKeyMap2(BSTR bstrKeyMap, BSTR bstrEventFunc, VARIANT_BOOL bIsActNext) override;
+  HRESULT AddKeyMap2(BSTR bstrKeyMap, BSTR bstrEventFunc, VARIANT_BOOL bIsActNext) override;
   HRESULT SetEvent2(BSTR, BSTR) override { return S_OK; }
 
   // IFrameMakerProvider
   LRESULT DispatchFrameEvent(int type, LPARAM parameter) override;
-  int HitTestCaptionButton(POINT) override { return -1; }
-  void ShowCaptionButton(int, bool) override {}
-  void PaintCaptionButtons() override {}
-  void RunCaptionButton(int) override {}
+  int HitTestCaptionButton(POINT screen) override;
+  void ShowCaptionButton(int index, bool pressed) override;
+  void PaintCaptionButtons() override;
+  void RunCaptionButton(int index) override;
+  // The caption buttons drawn on a device context of the frame window.
+  void PaintCaptionButtonsOn(HDC dc);
   bool FrameLocked() override { return m_frameLock != VARIANT_FALSE; }
   bool SizeEventEnabled() override { return m_sizeEvents != VARIANT_FALSE; }
   bool XpBorder() override { return m_xpBorder != 0; }
-  void ResizeToPlacement() override {}
+  void ResizeToPlacement() override { WindowResize(); }
   FramePlacement* Placement() override { return &m_positions; }
-  // The browser's host window follows the frame's size by itself.
-  void LayoutBrowser() override {}
+  // The browser's host window follows the frame's size by itself; the
+  // child frames follow by the child layout.
+  void LayoutBrowser() override { LayoutChildren(); }
   bool StartDialogFrame(HWND window, LPARAM parameter) override;
 
   // The host control's part (its own provider).
@@ -209,6 +217,11 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   HWND FrameWindow() const { return m_frameWindow; }
   IWebBrowser2* Browser() const { return m_webBrowser.get(); }
   int NavigationRetries() const { return m_navigationRetries; }
+  // Runs a key map's function: a function object through its default
+  // member, a name as a method of the opener. False when the call failed.
+  bool RunKeyMap(const _user_keymap_info& map);
+  // The window inside the frame that last had a key message.
+  HWND FocusWindow() const { return m_focusWindow; }
 
  protected:
   // Its dispatch interface is the browser's event sink as well.
@@ -217,6 +230,19 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
  private:
   using DispatchImpl = com::DispatchImpl<IFrameProvider, FrameProviderTable>;
   struct DialogStart;
+  // A caption image button.
+  struct ImageButton {
+    bool visible = false;
+    bool pressed = false;
+    bool hasMask = false;
+    COLORREF maskColor = 0;
+    RECT rect{};  // client coordinates, set when painted
+    com::ComPtr<IPicture> image;
+    com::ComPtr<IPicture> pressedImage;
+    com::ComPtr<IDispatch> function;
+    bool byName = false;
+    std::u16string functionName;
+  };
   struct NameEntry {
     std::u16string name;
     int kind;  // 0 a frame, 1 a name of the page window
@@ -228,6 +254,34 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   LRESULT DispatchEvent(int type, std::optional<std::u16string> text, int code);
   int CallFunction(IDispatch* function, std::vector<core::Variant> args);
   HRESULT EventProxyFromScript(DISPPARAMS* params);
+  // A key message in this frame (event type 16): the local key maps, then
+  // the browser when this frame is the active one, else the active frame.
+  LRESULT DispatchKey(MSG* msg);
+  // A method of the opener's page called by name.
+  HRESULT CallOpenerMethod(const std::u16string& name);
+  // The public data of that id as a picture, or null.
+  com::ComPtr<IPicture> PublicPicture(BSTR id) const;
+  HRESULT SetImageButton(LONG index, BSTR imageId, BSTR pressedImageId, IDispatch* function,
+                         const std::u16string* functionName, const VARIANT& maskColor);
+  // The document IEControlView works on and the browser window around it.
+  HRESULT ViewBrowser(const VARIANT& document, BSTR bar, int* which, com::ComPtr<IWebBrowser2>& browser);
+  HRESULT AddMap(CUserKeyMap& maps, BSTR keys, IDispatch* function, const std::u16string* name,
+                 VARIANT_BOOL actNext);
+  CUserKeyMap* GlobalMaps();
+  // The frame window's normal placement changed: a new x or y keeps the
+  // size, a new width or height keeps the left or top edge; shown with
+  // `show` (or frameShow when -1). 27 without a window, 28 when its
+  // placement cannot be read.
+  int ApplyPlacement(const LONG* x, const LONG* y, const LONG* width, const LONG* height, int show = -1);
+  HRESULT PutCoordinate(int which, const VARIANT& value);
+  // After a size change: the frameset, maximized children over the client
+  // area, the others' per-cent positions and docking again.
+  void LayoutChildren();
+  HRESULT Arrange(BSTR method, bool keepSize);
+  HRESULT Dock(void (CDockingWindowImpl::*move)());
+  int* SnapDistance(int which);
+  // The providers of the child frames, in the registry's order.
+  std::vector<com::ComPtr<IDispatch>> ChildProviders() const;
   // A frame by id (a child, else with EnableGlobalID the first of the
   // index) and by path ("/", "..", ids); null when none.
   PageFolder* FrameByName(std::u16string_view name) const;
@@ -285,6 +339,14 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   std::vector<NameEntry> m_names;              // DISPID 3000 + index
   std::map<std::u16string, DISPID> m_nameIds;  // by the lower-cased name
   std::unique_ptr<PageTreeHolder> m_extProps;  // ExtProp's store: "Root", 100 buckets
+  CUserKeyMap m_keyMaps;                       // the frame's own key maps
+  std::u16string m_tabGroup;                   // the tab group TabIndex put it in
+  LONG m_tabIndex = -1;
+  HWND m_focusWindow = nullptr;
+  com::ComPtr<IPicture> m_titleIcon;
+  com::ComPtr<CFrameset> m_frameset;
+  VARIANT_BOOL m_isFramesetWindow = VARIANT_FALSE;
+  std::array<ImageButton, 10> m_imageButtons;
 };
 
 }  // namespace folio::dochost

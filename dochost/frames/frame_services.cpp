@@ -9,6 +9,9 @@
 #include "dochost/frames/frame_provider.h"
 #include "dochost/maptable/env_manager.h"
 #include "dochost/net/http_agent.h"
+#include "com/server.h"
+#include "html/mshtml.h"
+#include "shell/version.h"
 #include "win/msgbox.h"
 #include "win/send.h"
 
@@ -76,7 +79,7 @@ PageFolder* FrameFolderOf(CEnvManager* manager, HWND window) {
 // ---- frame events
 
 LRESULT CFrameProvider::DispatchFrameEvent(int type, LPARAM parameter) {
-  if (type == FRAME_EVENT_KEY) return 0;
+  if (type == FRAME_EVENT_KEY) return DispatchKey(reinterpret_cast<MSG*>(parameter));
   if (type == FRAME_EVENT_NAVIGATE) {
     const auto* url = reinterpret_cast<const WCHAR*>(parameter);
     core::Bstr target(url ? std::u16string_view(url) : std::u16string_view());
@@ -371,6 +374,96 @@ HRESULT CFrameProvider::MsgBox(BSTR msg) {
   if (!msg) return E_INVALIDARG;
   MessageBoxW(nullptr, msg, u"Provider", MB_OK);
   return S_OK;
+}
+
+// ---- the library's version and the browser window's bars
+
+namespace {
+const int kInThisLibrary = 0;
+}  // namespace
+
+HRESULT CFrameProvider::get_Version(BSTR* pVal) {
+  if (!pVal) return E_POINTER;
+  *pVal = nullptr;
+  const std::u16string path = com::ModulePathOf(&kInThisLibrary);
+  DWORD handle = 0;
+  const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &handle);
+  if (size == 0) return S_FALSE;
+  std::vector<BYTE> block(size);
+  if (!GetFileVersionInfoW(path.c_str(), handle, size, block.data())) return S_FALSE;
+  void* value = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length) || length < 4) return S_FALSE;
+  const auto* translation = static_cast<const WORD*>(value);
+  constexpr char16_t kDigits[] = u"0123456789abcdef";
+  const DWORD id = (static_cast<DWORD>(translation[0]) << 16) | translation[1];
+  std::u16string name = u"\\StringFileInfo\\";
+  for (int i = 0; i < 8; ++i) name += kDigits[(id >> (28 - 4 * i)) & 0xF];
+  name += u"\\FileVersion";
+  if (!VerQueryValueW(block.data(), name.c_str(), &value, &length) || !value) return S_FALSE;
+  *pVal = SysAllocString(static_cast<const WCHAR*>(value));
+  return *pVal ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT CFrameProvider::ViewBrowser(const VARIANT& varDocument, BSTR bar, int* which,
+                                    com::ComPtr<IWebBrowser2>& browser) {
+  // The bars of the browser window are the host control's to change.
+  if (!m_frameId.empty()) return E_NOINTERFACE;
+  if (!bar) return E_INVALIDARG;
+  com::ComPtr<IHTMLDocument2> document;
+  if (varDocument.vt == VT_BSTR && varDocument.bstrVal && *varDocument.bstrVal) {
+    if (!core::WcsIEqualAscii(varDocument.bstrVal, u"auto")) return E_INVALIDARG;
+    com::ComPtr<IHTMLWindow2> outer = m_outerWindow.As<IHTMLWindow2>();
+    if (!outer) return E_FAIL;
+    com::ComPtr<IHTMLWindow2> top;
+    if (HRESULT hr = outer->get_top(top.put()); FAILED(hr)) return hr;
+    if (!top) return E_FAIL;
+    if (HRESULT hr = top->get_document(document.put()); FAILED(hr)) return hr;
+  } else if (varDocument.vt == VT_DISPATCH && varDocument.pdispVal) {
+    if (HRESULT hr = varDocument.pdispVal->QueryInterface(IHTMLDocument2::iid, document.put_void()); FAILED(hr))
+      return hr;
+  } else {
+    return E_INVALIDARG;
+  }
+  if (!document) return E_FAIL;
+  static constexpr const char16_t* kBars[] = {u"AddressBar", u"MenuBar", u"StatusBar", u"ToolBar"};
+  *which = -1;
+  for (int i = 0; i < 4; ++i)
+    if (core::WcsIEqualAscii(bar, kBars[i])) *which = i;
+  if (*which < 0) return E_INVALIDARG;
+  com::ComPtr<IServiceProvider> services = document.As<IServiceProvider>();
+  if (!services) return E_NOINTERFACE;
+  return services->QueryService(SID_SWebBrowserApp, IWebBrowser2::iid, browser.put_void());
+}
+
+HRESULT CFrameProvider::get_IEControlView(VARIANT varDocument, BSTR bstrCtrlName, VARIANT_BOOL* pVal) {
+  int which = -1;
+  com::ComPtr<IWebBrowser2> browser;
+  if (HRESULT hr = ViewBrowser(varDocument, bstrCtrlName, &which, browser); FAILED(hr)) return hr;
+  if (!pVal) return E_POINTER;
+  switch (which) {
+    case 0: return browser->get_AddressBar(pVal);
+    case 1: return browser->get_MenuBar(pVal);
+    case 2: return browser->get_StatusBar(pVal);
+    default: {
+      int shown = 0;
+      const HRESULT hr = browser->get_ToolBar(&shown);
+      *pVal = shown ? VARIANT_TRUE : VARIANT_FALSE;
+      return hr;
+    }
+  }
+}
+
+HRESULT CFrameProvider::put_IEControlView(VARIANT varDocument, BSTR bstrCtrlName, VARIANT_BOOL newVal) {
+  int which = -1;
+  com::ComPtr<IWebBrowser2> browser;
+  if (HRESULT hr = ViewBrowser(varDocument, bstrCtrlName, &which, browser); FAILED(hr)) return hr;
+  switch (which) {
+    case 0: return browser->put_AddressBar(newVal);
+    case 1: return browser->put_MenuBar(newVal);
+    case 2: return browser->put_StatusBar(newVal);
+    default: return browser->put_ToolBar(newVal ? -1 : 0);
+  }
 }
 
 // ---- the session page

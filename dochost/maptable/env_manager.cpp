@@ -128,6 +128,9 @@ void CEnvManager::Destroy() {
   m_destroyed = true;
   m_activation.clear();
   m_mainWindow = nullptr;
+  // What pages gave the key maps and tab groups goes with the control.
+  m_globalKeyMaps.ClearKeyMaps();
+  m_tabIndex.Clear();
   ProcessStores& stores = Stores();
   std::unique_ptr<CPTree> pageTree;
   MappingTableRef table;

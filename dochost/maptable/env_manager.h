@@ -24,6 +24,7 @@
 #include "core/unknown.h"
 #include "core/windef.h"
 #include "dochost/frames/frame_registry.h"
+#include "dochost/store/key_map.h"
 #include "dochost/store/page_tree.h"
 #include "dochost/store/tab_index.h"
 
@@ -142,6 +143,10 @@ class CEnvManager {
   HWND ControlWindow() const { return m_window; }
   PageFolder* OwnFolder() const { return m_ownFolder; }
   CTabIndex& TabIndex() { return m_tabIndex; }
+  // The keys down, as the control's keyboard handling records them, and the
+  // key maps that act whatever frame is active.
+  CKeyMap& KeyTracker() { return m_keyTracker; }
+  CUserKeyMap& GlobalKeyMaps() { return m_globalKeyMaps; }
 
   std::map<std::u16string, std::u16string> frameNames, targetNames;
 
@@ -163,6 +168,8 @@ class CEnvManager {
   HWND m_mainWindow = nullptr;
   PageFolder* m_ownFolder = nullptr;
   CTabIndex m_tabIndex;
+  CKeyMap m_keyTracker;
+  CUserKeyMap m_globalKeyMaps;
 };
 
 }  // namespace folio::dochost

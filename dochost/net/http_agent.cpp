@@ -375,8 +375,9 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
 
 void CHttpAgent::RelayBody(int socket, const HttpResponse& response, std::string& rest) {
   if (response.chunked) {
-    RelayChunked(socket, response, rest);
-    Deliver(socket, nullptr, 0, response.bodyKind);
+    // The empty piece tells that the body came whole; a body cut short
+    // ends without it.
+    if (RelayChunked(socket, response, rest)) Deliver(socket, nullptr, 0, response.bodyKind);
     return;
   }
   unsigned long long left = response.contentLength;
@@ -545,18 +546,25 @@ std::string CHttpAgent::HttpDate(std::time_t time) {
 
 // ---- sockets ----
 
-int ListenSocket(int port) {
+int ListenSocket(int port, const std::string& address) {
+  sockaddr_in where{};
+  where.sin_family = AF_INET;
+  where.sin_port = htons(static_cast<uint16_t>(port));
+  if (port < 0 || port > 65535 || ::inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return -1;
   const int s = OpenSocket();
   if (s < 0) return -1;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  if (::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(s, 0) != 0) {
+  if (::bind(s, reinterpret_cast<sockaddr*>(&where), sizeof where) != 0 || ::listen(s, SOMAXCONN) != 0) {
     ::close(s);
     return -1;
   }
   return s;
+}
+
+int SocketPort(int socket) {
+  sockaddr_in where{};
+  socklen_t length = sizeof where;
+  if (::getsockname(socket, reinterpret_cast<sockaddr*>(&where), &length) != 0) return 0;
+  return ntohs(where.sin_port);
 }
 
 int ConnectSocket(const std::string& host, int port) {

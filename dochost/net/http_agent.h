@@ -69,10 +69,12 @@ struct HttpRequest {
   std::string version;
   std::string url;
   std::string body;
-  // Filled by the local broker only.
-  std::string command;
+  // Filled by the local broker only: its own command (0 none, 1 "FOLIO",
+  // 2 "SCRIPT", 3 "HTML", 4 "NOCTRL", 5 "DEFAULT_SCRIPT"), the page's window
+  // number, and whether the request line carried a parameter it knows.
+  int command = 0;
   INT_PTR wnd = 0;
-  std::string parameters;
+  bool parameters = false;
 };
 
 struct HttpResponse {
@@ -156,7 +158,11 @@ std::string LocalFileName(std::string_view host, std::string_view path);
 
 // Sockets. Waits are in seconds (0 means 5); a wait in which the socket did
 // not become ready gives up.
-int ListenSocket(int port);
+// A listening socket on the IPv4 address (dotted text) and port (0: one the
+// system chooses); -1 when it cannot be set up.
+int ListenSocket(int port, const std::string& address);
+// The port a socket is bound to, 0 when it cannot be read.
+int SocketPort(int socket);
 int ConnectSocket(const std::string& host, int port);
 size_t RecvSome(int socket, void* buffer, size_t size, int timeoutSeconds);
 size_t RecvExact(int socket, void* buffer, size_t size, int timeoutSeconds);

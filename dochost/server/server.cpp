@@ -1,8 +1,10 @@
 // Quillon as an in-process server: the document host's classes, its file
 // version and the four entry points.
 #include "com/server.h"
+#include "dochost/broker/folio_broker.h"
 #include "dochost/filter/folio_filter.h"
 #include "dochost/frames/frame_provider.h"
+#include "dochost/frames/frameset.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_handler.h"
 #include "dochost/style/folio_active_style.h"
@@ -24,6 +26,8 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CFolioActiveStyle>(CFolioActiveStyle::Registration()),
       folio::com::ServerClassOf<CFolioFilter>(CFolioFilter::Registration()),
       folio::com::ServerClassOf<CFrameProvider>(CFrameProvider::Registration()),
+      folio::com::ServerClassOf<CFrameset>(CFrameset::Registration()),
+      folio::com::ServerClassOf<CFolioBroker>(CFolioBroker::Registration()),
   });
   return module;
 }

@@ -115,8 +115,17 @@ int CUserKeyMap::RemoveKeyMap(std::u16string_view keys) {
   if (!XWinUtil().ParseKeyNames(keys, codes, &count) || count <= 0) return 0;
   Node* node = Find(codes, count);
   if (!node) return 0;
+  if (m_release) m_release(node->data);
   m_maps.Remove(node);
   return 1;
+}
+
+void CUserKeyMap::ClearKeyMaps() {
+  if (m_release) {
+    bool end = false;
+    for (Node* node = m_maps.First(&end); node; node = m_maps.Next(node, &end)) m_release(node->data);
+  }
+  m_maps.RemoveAll();
 }
 
 }  // namespace folio::dochost

@@ -54,11 +54,20 @@ struct _user_keymap_info {
 class CUserKeyMap {
  public:
   using Node = CTypeListRef<_user_keymap_info>::Node;
+  // Called for each map as it leaves the list (removed, cleared, or with
+  // the list), so that what its payload holds can be let go.
+  using ReleaseCallback = void (*)(_user_keymap_info& map);
+
+  CUserKeyMap() = default;
+  ~CUserKeyMap() { ClearKeyMaps(); }
+  CUserKeyMap(const CUserKeyMap&) = delete;
+  CUserKeyMap& operator=(const CUserKeyMap&) = delete;
+  void SetReleaseCallback(ReleaseCallback release) { m_release = release; }
 
   int AddKeyMap(std::u16string_view keys, LONG_PTR value1, LONG_PTR value2);
   int AddKeyMap2(std::u16string_view keys, std::u16string_view text, LONG_PTR value);
   int RemoveKeyMap(std::u16string_view keys);
-  void ClearKeyMaps() { m_maps.RemoveAll(); }
+  void ClearKeyMaps();
   // The map of that combination (same count, same first codes), or null.
   _user_keymap_info* FindKeyMap(const BYTE* codes, int count);
   Node* FirstKeyMap() const { return m_maps.First(nullptr); }
@@ -69,6 +78,7 @@ class CUserKeyMap {
   int Add(std::u16string_view keys, _user_keymap_info record);
 
   CTypeListRef<_user_keymap_info> m_maps;
+  ReleaseCallback m_release = nullptr;
 };
 
 }  // namespace folio::dochost

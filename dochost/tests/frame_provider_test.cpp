@@ -4,6 +4,8 @@
 // pass, the child list, closing, and dialog frames with their return value.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,14 +15,20 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "gdi/call_log.h"
+#include "gdi/dc.h"
 #include "dochost/filter/folio_filter.h"
 #include "dochost/frames/frame_messages.h"
 #include "dochost/frames/frame_provider.h"
+#include "dochost/frames/host_keys.h"
 #include "dochost/maptable/env_manager.h"
 #include "html/axhost.h"
+#include "net_testserver/test_server.h"
+#include "frame_provider_fixture.h"
 #include "recording_browser.h"
 #include "test_support.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/responder.h"
@@ -34,126 +42,6 @@ using folio::core::Bstr;
 using folio::core::Variant;
 
 namespace {
-
-HRESULT GetProviderFactory(REFIID riid, void** ppv) {
-  return folio::com::Make<folio::com::ClassFactory<CFrameProvider>>()->QueryInterface(riid, ppv);
-}
-
-Variant Missing() {
-  Variant v;
-  v.vt = VT_ERROR;
-  v.scode = DISP_E_PARAMNOTFOUND;
-  return v;
-}
-
-Variant Text(const char16_t* text) { return Variant(std::u16string_view(text)); }
-
-std::u16string Marker() { return ThreadMarker(GetCurrentThreadId()); }
-
-struct FrameProviderTest : ::testing::Test {
-  void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
-    folio::win::SetResponder(responder);
-    RegisterRecordingBrowser();
-    folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"FrameProviderHost";
-    RegisterClassExW(&wc);
-    top = CreateWindowExW(0, u"FrameProviderHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
-                          nullptr, nullptr);
-    host = CreateWindowExW(0, u"FrameProviderHost", u"", WS_CHILD | WS_VISIBLE, 0, 0, 800, 600, top, nullptr,
-                           nullptr, nullptr);
-    // What the host control does for its own provider.
-    provider = folio::com::Make<CFrameProvider>();
-    ASSERT_EQ(manager.Initialize(host, static_cast<IFrameProvider*>(provider.get())), 0);
-    provider->Initialize(reinterpret_cast<LONG_PTR>(&manager), reinterpret_cast<LONG_PTR>(host));
-    ASSERT_EQ(provider->AttachProvider(), 0);
-    hostBrowser = LastRecordingBrowser();
-    manager.SetMainWindow(host);
-    NavigationCounter() = 0;
-  }
-  void TearDown() override {
-    provider->_ResouceFree();
-    provider = nullptr;
-    manager.Destroy();
-    DestroyWindow(top);
-    UnregisterClassW(u"FrameProviderHost", nullptr);
-    folio::win::SetResponder(nullptr);
-    CoUninitialize();
-  }
-
-  // What the host control does with WM_FRAME_CLOSE: the frame's
-  // registration goes (and with it the window and the provider's hold).
-  int DropClosedFrames() {
-    int dropped = 0;
-    MSG msg;
-    while (PeekMessageW(&msg, host, WM_FRAME_CLOSE, WM_FRAME_CLOSE, PM_REMOVE)) {
-      manager.UnregisterFrame(reinterpret_cast<HWND>(msg.lParam));
-      ++dropped;
-    }
-    return dropped;
-  }
-
-  HRESULT Create(const char16_t* id, const char16_t* src, VARIANT type, VARIANT style = Missing(),
-                 VARIANT show = Missing(), VARIANT x = Variant(LONG{10}), VARIANT y = Variant(LONG{20})) {
-    Bstr frameId(id), source(src), title(u"t");
-    return provider->CreateFrame(frameId.get(), source.get(), title.get(), x, y, Variant(LONG{300}),
-                                 Variant(LONG{200}), type, style, show, VARIANT_FALSE);
-  }
-
-  folio::com::ComPtr<IFrameProvider> Child(LONG index) {
-    provider->ChildWndCollection();
-    folio::com::ComPtr<IDispatch> child;
-    provider->get_item(index, child.put());
-    return child.As<IFrameProvider>();
-  }
-
-  HWND WindowOf(IFrameProvider* child) {
-    LONG_PTR window = 0;
-    child->get_FHWND(&window);
-    return reinterpret_cast<HWND>(window);
-  }
-
-  // BeforeNavigate2 as the browser sends it; answers Cancel.
-  bool Navigate(IFrameProvider* target, IDispatch* browser, const char16_t* url) {
-    VARIANT_BOOL cancel = VARIANT_FALSE;
-    Variant pDisp(browser), address{std::u16string_view(url)}, flags(LONG{0}), frame{std::u16string_view(u"")},
-        post, headers;
-    VARIANT args[7];
-    // Every argument by reference, the first one last.
-    VARIANT* values[] = {&pDisp, &address, &flags, &frame, &post, &headers};
-    for (int i = 0; i < 6; ++i) {
-      args[6 - i].vt = VT_VARIANT | VT_BYREF;
-      args[6 - i].pvarVal = values[i];
-    }
-    args[0].vt = VT_BOOL | VT_BYREF;
-    args[0].pboolVal = &cancel;
-    DISPPARAMS params{args, nullptr, 7, 0};
-    EXPECT_EQ(target->Invoke(250, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr), S_OK);
-    return cancel != VARIANT_FALSE;
-  }
-
-  void DocumentComplete(IFrameProvider* target) {
-    Variant pDisp, url;
-    VARIANT args[2];
-    args[1].vt = VT_VARIANT | VT_BYREF;
-    args[1].pvarVal = &pDisp;
-    args[0].vt = VT_VARIANT | VT_BYREF;
-    args[0].pvarVal = &url;
-    DISPPARAMS params{args, nullptr, 2, 0};
-    target->Invoke(259, IID_NULL, 0, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-  }
-
-  folio::com::testing::TempHome home;
-  std::shared_ptr<folio::win::ScriptedResponder> responder;
-  CEnvManager manager;
-  folio::com::ComPtr<CFrameProvider> provider;
-  RecordingBrowser* hostBrowser = nullptr;
-  HWND top = nullptr, host = nullptr;
-};
 
 TEST_F(FrameProviderTest, ChildFramesComeFromTheirTemplatesWhereTheyAreAsked) {
   ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
@@ -394,34 +282,6 @@ TEST_F(FrameProviderTest, ADialogFrameGivesBackWhatItsPageSet) {
   g_dialogValue = nullptr;
 }
 
-// A script function: records the texts it is called with.
-class RecordingFunction final : public Dispatching<IDispatch> {
- public:
-  std::vector<std::vector<std::u16string>> calls;
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
-    if (id != DISPID_VALUE) return DISP_E_MEMBERNOTFOUND;
-    std::vector<std::u16string> args;
-    for (UINT i = params->cArgs; i-- > 0;)
-      args.push_back(params->rgvarg[i].vt == VT_BSTR ? params->rgvarg[i].bstrVal : u"?");
-    calls.push_back(args);
-    return S_OK;
-  }
-};
-
-folio::com::ComPtr<IFrameProvider> Named(IFrameProvider* from, const char16_t* path) {
-  Bstr id(path);
-  folio::com::ComPtr<IDispatch> found;
-  if (from->get_Provider(id.get(), found.put()) != S_OK) return nullptr;
-  return found.As<IFrameProvider>();
-}
-
-std::u16string IdOf(IFrameProvider* frame) {
-  if (!frame) return u"<none>";
-  Bstr id;
-  frame->get_FrameID(&id);
-  return id.get() ? std::u16string(id.get()) : u"<host>";
-}
-
 TEST_F(FrameProviderTest, EventsCallTheirFunctionsAndUnhandledOnesGoUp) {
   ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
   auto a = Child(0);
@@ -539,6 +399,421 @@ TEST_F(FrameProviderTest, ThePrivateStoreAndTheMessageBox) {
   ASSERT_FALSE(responder->Asked().empty());
   EXPECT_EQ(responder->Asked().back().caption, u"Provider");
   EXPECT_EQ(responder->Asked().back().text, u"hello");
+}
+
+// A script function that writes its tag into a shared log when called.
+class TaggedFunction final : public Dispatching<IDispatch> {
+ public:
+  TaggedFunction(std::vector<std::string>* log, std::string tag) : m_log(log), m_tag(std::move(tag)) {}
+  HRESULT Invoke(DISPID id, REFIID, LCID lcid, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override {
+    if (id != DISPID_VALUE) return DISP_E_MEMBERNOTFOUND;
+    m_log->push_back(m_tag + (params->cArgs ? "+args" : "") + (lcid == LOCALE_USER_DEFAULT ? "" : "?lcid"));
+    return S_OK;
+  }
+
+ private:
+  std::vector<std::string>* m_log;
+  std::string m_tag;
+};
+
+// Keys as the user presses them: the key state first, then the message as
+// the host control's keyboard handling sees it.
+struct Keyboard {
+  Keyboard(HWND target, CEnvManager* manager, CFrameProvider* provider)
+      : target(target), manager(manager), provider(provider) {}
+  HWND target;
+  CEnvManager* manager;
+  CFrameProvider* provider;
+  BYTE state[256] = {};
+  bool last = false;
+  void Down(BYTE vk, BYTE as = 0) {
+    state[vk] = 0x80;
+    if (vk == VK_LCONTROL || vk == VK_RCONTROL) state[VK_CONTROL] = 0x80;
+    SetKeyboardState(state);
+    Send(WM_KEYDOWN, as ? as : vk);
+  }
+  void Up(BYTE vk, BYTE as = 0) {
+    state[vk] = 0;
+    if (vk == VK_LCONTROL || vk == VK_RCONTROL) state[VK_CONTROL] = (state[VK_LCONTROL] | state[VK_RCONTROL]);
+    SetKeyboardState(state);
+    Send(WM_KEYUP, as ? as : vk);
+  }
+  void Press(BYTE vk) {
+    Down(vk);
+    Up(vk);
+  }
+  void Send(UINT message, BYTE vk) {
+    MSG msg{target, message, vk, 0, 0, {}};
+    last = PreTranslateHostKeys(manager, provider, &msg);
+  }
+  ~Keyboard() {
+    BYTE none[256] = {};
+    SetKeyboardState(none);
+  }
+};
+
+TEST_F(FrameProviderTest, KeyMapsRunForTheirKeysAndTheGlobalOnesFirst) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  HWND aw = WindowOf(a.get());
+  RecordingBrowser* aBrowser = LastRecordingBrowser();
+  ASSERT_EQ(manager.TopWindow(), aw);
+  HWND page = CreateWindowExW(0, u"FrameProviderHost", u"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, aw, nullptr,
+                              nullptr, nullptr);
+  std::vector<std::string> log;
+  auto local = folio::com::Make<TaggedFunction>(&log, "local");
+  auto second = folio::com::Make<TaggedFunction>(&log, "second");
+  auto global = folio::com::Make<TaggedFunction>(&log, "global");
+  Bstr ctrlF5(u"LCONTROL+F5");
+  ASSERT_EQ(a->AddKeyMap(ctrlF5.get(), Variant(static_cast<IDispatch*>(local.get())), VARIANT_FALSE), S_OK);
+  // The same combination again is refused; the first function stays.
+  EXPECT_EQ(a->AddKeyMap(ctrlF5.get(), Variant(static_cast<IDispatch*>(second.get())), VARIANT_FALSE), S_FALSE);
+  for (const char16_t* refused : {u"A+B+C+D+E+F", u"NOSUCHKEY", u"", u"F5+", u" lcontrol + f5 "}) {
+    Bstr text(refused);
+    EXPECT_EQ(a->AddKeyMap(text.get(), Variant(static_cast<IDispatch*>(second.get())), VARIANT_FALSE), S_FALSE)
+        << folio::core::Utf16ToUtf8(refused);
+  }
+  EXPECT_EQ(a->AddKeyMap(nullptr, Variant(static_cast<IDispatch*>(second.get())), VARIANT_FALSE), E_INVALIDARG);
+
+  Keyboard keys(page, &manager, provider.get());
+  // The left Control key with F5: the function runs and the key stops.
+  keys.Down(VK_LCONTROL, VK_CONTROL);
+  keys.Down(VK_F5);
+  EXPECT_TRUE(keys.last);
+  EXPECT_EQ(log, std::vector<std::string>{"local"});
+  EXPECT_EQ(aBrowser->accelerators->offered, std::vector<WPARAM>{VK_CONTROL});
+  EXPECT_EQ(a.As<IFrameProvider>() ? static_cast<CFrameProvider*>(a.get())->FocusWindow() : nullptr, page);
+  keys.Up(VK_F5);
+  keys.Up(VK_LCONTROL, VK_CONTROL);
+  // The right one is another key: the browser has it.
+  log.clear();
+  aBrowser->accelerators->offered.clear();
+  keys.Down(VK_RCONTROL, VK_CONTROL);
+  keys.Down(VK_F5);
+  keys.Up(VK_F5);
+  keys.Up(VK_RCONTROL, VK_CONTROL);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(aBrowser->accelerators->offered.size(), 4u);
+
+  // A global map of the same keys runs first and, not passing the key on,
+  // keeps the local one from running; only the host's provider has them.
+  EXPECT_EQ(a->AddGlobalKeyMap(ctrlF5.get(), Variant(static_cast<IDispatch*>(global.get())), VARIANT_FALSE),
+            E_INVALIDARG);
+  ASSERT_EQ(provider->AddGlobalKeyMap(ctrlF5.get(), Variant(static_cast<IDispatch*>(global.get())), VARIANT_FALSE),
+            S_OK);
+  log.clear();
+  keys.Down(VK_LCONTROL, VK_CONTROL);
+  keys.Down(VK_F5);
+  EXPECT_FALSE(keys.last);  // left to the default handling
+  keys.Up(VK_F5);
+  keys.Up(VK_LCONTROL, VK_CONTROL);
+  EXPECT_EQ(log, std::vector<std::string>{"global"});
+  // Passing it on, both run, the global one first.
+  ASSERT_EQ(provider->DelGlobalKeyMap(ctrlF5.get()), S_OK);
+  EXPECT_EQ(provider->DelGlobalKeyMap(ctrlF5.get()), S_FALSE);
+  ASSERT_EQ(provider->AddGlobalKeyMap(ctrlF5.get(), Variant(static_cast<IDispatch*>(global.get())), VARIANT_TRUE),
+            S_OK);
+  log.clear();
+  keys.Down(VK_LCONTROL, VK_CONTROL);
+  keys.Down(VK_F5);
+  EXPECT_TRUE(keys.last);
+  keys.Up(VK_F5);
+  keys.Up(VK_LCONTROL, VK_CONTROL);
+  EXPECT_EQ(log, (std::vector<std::string>{"global", "local"}));
+
+  // A local map that passes the key on: the function, then the browser.
+  ASSERT_EQ(provider->ClearGlobalKeyMap(), S_OK);
+  Bstr f6(u"F6");
+  ASSERT_EQ(a->AddKeyMap(f6.get(), Variant(static_cast<IDispatch*>(second.get())), VARIANT_TRUE), S_OK);
+  log.clear();
+  aBrowser->accelerators->offered.clear();
+  aBrowser->accelerators->take = true;
+  keys.Down(VK_F6);
+  EXPECT_TRUE(keys.last);
+  keys.Up(VK_F6);
+  EXPECT_EQ(log, std::vector<std::string>{"second"});
+  EXPECT_EQ(aBrowser->accelerators->offered, (std::vector<WPARAM>{VK_F6, VK_F6}));
+  // Removed, and all of them cleared: nothing runs.
+  ASSERT_EQ(a->DelKeyMap(f6.get()), S_OK);
+  EXPECT_EQ(a->DelKeyMap(f6.get()), S_FALSE);
+  ASSERT_EQ(a->ClearKeyMap(), S_OK);
+  log.clear();
+  keys.Down(VK_LCONTROL, VK_CONTROL);
+  keys.Down(VK_F5);
+  keys.Up(VK_F5);
+  keys.Up(VK_LCONTROL, VK_CONTROL);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(FrameProviderTest, AKeyInAFrameThatIsNotActiveGoesToTheActiveOne) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  RecordingBrowser* aBrowser = LastRecordingBrowser();
+  ASSERT_EQ(Create(u"B", u"", Missing()), S_OK);
+  RecordingBrowser* bBrowser = LastRecordingBrowser();
+  ASSERT_EQ(manager.TopWindow(), WindowOf(Named(provider.get(), u"B").get()));
+  auto* frameA = static_cast<CFrameProvider*>(a.get());
+  MSG key{WindowOf(a.get()), WM_KEYDOWN, VK_F7, 0, 0, {}};
+  bBrowser->accelerators->take = true;
+  EXPECT_EQ(frameA->DispatchFrameEvent(FRAME_EVENT_KEY, reinterpret_cast<LPARAM>(&key)), 1);
+  EXPECT_TRUE(aBrowser->accelerators->offered.empty());
+  EXPECT_EQ(bBrowser->accelerators->offered, std::vector<WPARAM>{VK_F7});
+  // Not a key, or no message: not handled.
+  MSG click{WindowOf(a.get()), WM_LBUTTONDOWN, 0, 0, 0, {}};
+  EXPECT_EQ(frameA->DispatchFrameEvent(FRAME_EVENT_KEY, reinterpret_cast<LPARAM>(&click)), 0);
+  EXPECT_EQ(frameA->DispatchFrameEvent(FRAME_EVENT_KEY, 0), 0);
+}
+
+TEST_F(FrameProviderTest, TabKeysMoveAlongTheActiveGroupInIndexOrder) {
+  for (const char16_t* id : {u"A", u"B", u"C", u"D"}) ASSERT_EQ(Create(id, u"", Missing()), S_OK);
+  auto a = Named(provider.get(), u"A"), b = Named(provider.get(), u"B"), c = Named(provider.get(), u"C"),
+       d = Named(provider.get(), u"D");
+  HWND aw = WindowOf(a.get()), bw = WindowOf(b.get()), cw = WindowOf(c.get()), dw = WindowOf(d.get());
+  Bstr group(u"G"), empty(u""), other(u"H"), none(u"nosuch");
+  ASSERT_EQ(provider->AddTabGroup(group.get(), Missing()), S_OK);
+  EXPECT_EQ(provider->AddTabGroup(group.get(), Missing()), S_FALSE);
+  EXPECT_EQ(provider->AddTabGroup(empty.get(), Missing()), E_INVALIDARG);
+  EXPECT_EQ(provider->AddTabGroup(nullptr, Missing()), E_INVALIDARG);
+  ASSERT_EQ(a->put_TabIndex(group.get(), 1), S_OK);
+  ASSERT_EQ(b->put_TabIndex(group.get(), 2), S_OK);
+  ASSERT_EQ(c->put_TabIndex(group.get(), 3), S_OK);
+  // An index already there: the newcomer goes before it.
+  ASSERT_EQ(d->put_TabIndex(group.get(), 2), S_OK);
+  EXPECT_EQ(manager.TabIndex().Orders(u"G"), (std::vector<HWND>{aw, dw, bw, cw}));
+  LONG index = 0;
+  d->get_TabIndex(nullptr, &index);
+  EXPECT_EQ(index, 2);
+  // An unknown group: refused, and the frame is in no group any more.
+  EXPECT_EQ(d->put_TabIndex(none.get(), 5), E_INVALIDARG);
+  EXPECT_EQ(manager.TabIndex().Orders(u"G"), (std::vector<HWND>{aw, bw, cw}));
+  d->get_TabIndex(nullptr, &index);
+  EXPECT_EQ(index, -1);
+
+  Bstr active;
+  ASSERT_EQ(provider->get_ActiveTabGroup(&active), S_OK);
+  EXPECT_EQ(active.get(), nullptr);
+  ASSERT_EQ(provider->put_ActiveTabGroup(group.get()), S_OK);
+  ASSERT_EQ(provider->get_ActiveTabGroup(&active), S_OK);
+  EXPECT_EQ(std::u16string(active.get()), u"G");
+  Bstr tab(u"TAB"), f8(u"F8");
+  EXPECT_EQ(provider->TabKeyForwardDefine(nullptr), S_FALSE);
+  ASSERT_EQ(provider->TabKeyForwardDefine(tab.get()), S_OK);
+  ASSERT_EQ(provider->TabKeyBackwardDefine(f8.get()), S_OK);
+
+  // No current member yet: the first press goes to the second member.
+  Keyboard keys(host, &manager, provider.get());
+  std::vector<HWND> reached;
+  for (int i = 0; i < 3; ++i) {
+    keys.Press(VK_TAB);
+    reached.push_back(manager.TopWindow());
+  }
+  EXPECT_EQ(reached, (std::vector<HWND>{bw, cw, aw}));
+  keys.Press(VK_F8);
+  EXPECT_EQ(manager.TopWindow(), cw);
+
+  // A group owned by a frame becomes the active one when that frame is
+  // activated.
+  ASSERT_EQ(provider->AddTabGroup(other.get(), Variant(static_cast<IDispatch*>(b.get()))), S_OK);
+  manager.Activate(bw);
+  ASSERT_EQ(provider->get_ActiveTabGroup(&active), S_OK);
+  EXPECT_EQ(std::u16string(active.get()), u"H");
+  // Not a provider: the query's failure.
+  auto plain = folio::com::Make<Dispatching<IDispatch>>();
+  EXPECT_EQ(provider->AddTabGroup(none.get(), Variant(static_cast<IDispatch*>(plain.get()))), E_NOINTERFACE);
+
+  // A closed frame leaves its group.
+  c->CloseFrame();
+  DropClosedFrames();
+  EXPECT_EQ(manager.TabIndex().Orders(u"G"), (std::vector<HWND>{aw, bw}));
+  ASSERT_EQ(provider->DelTabGroup(group.get()), S_OK);
+  EXPECT_EQ(provider->DelTabGroup(group.get()), S_FALSE);
+  ASSERT_EQ(provider->ClearTabGroup(), S_OK);
+  EXPECT_EQ(manager.TabIndex().GroupCount(), 0);
+}
+
+// A 24-bit BMP file of one colour.
+std::string Bmp(int width, int height) {
+  const int stride = (width * 3 + 3) & ~3;
+  const uint32_t bits = static_cast<uint32_t>(stride * height), offset = 54;
+  std::string out = "BM";
+  auto put = [&](uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  for (uint32_t v : {offset + bits, 0u, offset, 40u, static_cast<uint32_t>(width), static_cast<uint32_t>(height)})
+    put(v, 4);
+  put(1, 2);
+  put(24, 2);
+  for (uint32_t v : {0u, bits, 2835u, 2835u, 0u, 0u}) put(v, 4);
+  out.append(bits, '\x40');
+  return out;
+}
+
+void Publish(CEnvManager& manager, const char16_t* id, const std::string& bytes) {
+  ASSERT_EQ(manager.SetPublicData(id, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<int>(bytes.size())),
+            PT_OK);
+}
+
+TEST_F(FrameProviderTest, CaptionButtonsStandRightToLeftAndRunOnAClick) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  auto* frame = static_cast<CFrameProvider*>(a.get());
+  HWND aw = WindowOf(a.get());
+  const LONG_PTR style = GetWindowLongPtrW(aw, GWL_STYLE);
+  ASSERT_EQ(style & (WS_SYSMENU | WS_MINIMIZEBOX), WS_SYSMENU | WS_MINIMIZEBOX);  // three system buttons
+  Publish(manager, u"img", Bmp(16, 12));
+  Publish(manager, u"imgDown", Bmp(16, 12));
+  Publish(manager, u"tall", Bmp(8, 60));
+  auto clicked = folio::com::Make<RecordingFunction>();
+  Bstr img(u"img"), down(u"imgDown"), tall(u"tall"), empty(u""), name(u"OnButton");
+  ASSERT_EQ(a->SetImgAction(1, img.get(), down.get(), Variant(static_cast<IDispatch*>(clicked.get())), Missing()),
+            S_OK);
+  ASSERT_EQ(a->SetImgAction2(3, tall.get(), empty.get(), name.get(), Variant(LONG{0xFF00FF})), S_OK);
+  EXPECT_EQ(a->SetImgAction(10, img.get(), down.get(), Missing(), Missing()), E_FAIL);
+  EXPECT_EQ(a->SetImgAction(0, img.get(), down.get(), Missing(), Missing()), E_FAIL);
+  EXPECT_EQ(a->SetImgAction(2, nullptr, down.get(), Missing(), Missing()), E_INVALIDARG);
+
+  RECT window{};
+  GetWindowRect(aw, &window);
+  const int frameX = GetSystemMetrics(SM_CXFRAME), frameY = GetSystemMetrics(SM_CYFRAME),
+            size = GetSystemMetrics(SM_CYSIZE);
+  const int start = (window.right - window.left) - 3 * GetSystemMetrics(SM_CXSIZE) - frameX -
+                    GetSystemMetrics(SM_CXBORDER);
+  auto paint = [&] {
+    HDC dc = folio::gdi::CreateRecordingDC(800, 600);
+    auto log = std::make_shared<folio::gdi::CallLog>();
+    folio::gdi::SetCallLog(dc, log);
+    frame->PaintCaptionButtonsOn(dc);
+    DeleteDC(dc);
+    std::vector<std::string> drawn;
+    for (const auto& call : log->Calls())
+      if (call.name == "TransparentBlt" || call.name == "BitBlt") drawn.push_back(call.name + " " + call.args);
+    return drawn;
+  };
+  auto args = [](std::initializer_list<int> values) {
+    std::string text;
+    for (int v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
+    return text;
+  };
+  // Slot 1 (16 wide, centred), slot 2 empty (8), slot 3 (8 wide, drawn one
+  // button high), each after a gap of 2; the colour of 3 is transparent.
+  const int x1 = start - 2 - 16, x3 = x1 - 2 - 8 - 2 - 8;
+  const int y1 = frameY + (size - 12) / 2;
+  EXPECT_EQ(paint(), (std::vector<std::string>{
+                         "TransparentBlt " + args({x1, y1, 16, 12, 0, 0, 16, 12}),
+                         "TransparentBlt " + args({x3, frameY, 8, size, 0, 0, 8, size}),
+                     }));
+
+  // The caption row over slot 1 hits it; the client area does not.
+  POINT origin{0, 0};
+  ClientToScreen(aw, &origin);
+  const POINT onButton{origin.x + x1 - frameX + 3, origin.y - 4};
+  EXPECT_EQ(frame->HitTestCaptionButton(onButton), 0);
+  EXPECT_EQ(frame->HitTestCaptionButton(POINT{onButton.x, origin.y + 4}), -1);
+  EXPECT_EQ(frame->HitTestCaptionButton(POINT{origin.x + x3 - frameX + 1, origin.y - 4}), 2);
+
+  // A press and a release on the button run its function; a release
+  // elsewhere does not.
+  const LPARAM screenAt = MAKELPARAM(onButton.x, onButton.y);
+  const LPARAM clientAt = MAKELPARAM(onButton.x - origin.x, onButton.y - origin.y);
+  SendMessageW(aw, WM_NCLBUTTONDOWN, HTCAPTION, screenAt);
+  EXPECT_EQ(GetCapture(), aw);
+  SendMessageW(aw, WM_LBUTTONUP, 0, clientAt);
+  EXPECT_EQ(clicked->calls.size(), 1u);
+  SendMessageW(aw, WM_NCLBUTTONDOWN, HTCAPTION, screenAt);
+  SendMessageW(aw, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(clicked->calls.size(), 1u);
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // An empty image id removes the button: the one left moves right by the
+  // first one's width less an empty slot's.
+  ASSERT_EQ(a->SetImgAction(1, empty.get(), empty.get(), Missing(), Missing()), S_OK);
+  const int moved = x3 + 16 - 8;
+  EXPECT_EQ(paint(), std::vector<std::string>{"TransparentBlt " + args({moved, frameY, 8, size, 0, 0, 8, size})});
+  EXPECT_EQ(frame->HitTestCaptionButton(onButton), -1);
+}
+
+TEST_F(FrameProviderTest, TheTitleIconComesFromPublicData) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  HWND aw = WindowOf(a.get());
+  Bstr icon(u"icon"), picture(u"bitmap"), none(u"none");
+  std::ifstream in(DOCHOST_FRAME_ICON, std::ios::binary);
+  const std::string ico((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(ico.empty());
+  Publish(manager, u"icon", ico);
+  Publish(manager, u"bitmap", Bmp(4, 4));
+  const LRESULT before = SendMessageW(aw, WM_GETICON, ICON_BIG, 0);
+  // Missing data and a picture that is no icon change nothing.
+  EXPECT_EQ(a->SetTitleIcon(none.get()), S_OK);
+  EXPECT_EQ(a->SetTitleIcon(picture.get()), S_OK);
+  EXPECT_EQ(SendMessageW(aw, WM_GETICON, ICON_BIG, 0), before);
+  EXPECT_EQ(a->SetTitleIcon(nullptr), E_INVALIDARG);
+  ASSERT_EQ(a->SetTitleIcon(icon.get()), S_OK);
+  const LRESULT big = SendMessageW(aw, WM_GETICON, ICON_BIG, 0);
+  EXPECT_NE(big, 0);
+  EXPECT_NE(big, before);
+  EXPECT_EQ(SendMessageW(aw, WM_GETICON, ICON_SMALL, 0), big);
+}
+
+TEST_F(FrameProviderTest, TheBrowserBarsAreTheHostsAlone) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  Bstr status(u"StatusBar");
+  VARIANT_BOOL shown = VARIANT_FALSE;
+  EXPECT_EQ(a->put_IEControlView(Text(u"auto"), status.get(), VARIANT_TRUE), E_NOINTERFACE);
+  EXPECT_EQ(a->get_IEControlView(Text(u"auto"), status.get(), &shown), E_NOINTERFACE);
+  EXPECT_EQ(provider->get_IEControlView(Text(u"auto"), nullptr, &shown), E_INVALIDARG);
+  EXPECT_EQ(provider->get_IEControlView(Text(u"manual"), status.get(), &shown), E_INVALIDARG);
+  EXPECT_EQ(provider->get_IEControlView(Variant(LONG{3}), status.get(), &shown), E_INVALIDARG);
+  // This program carries no version record.
+  Bstr version;
+  EXPECT_EQ(provider->get_Version(&version), S_FALSE);
+  EXPECT_EQ(version.get(), nullptr);
+}
+
+TEST_F(FrameProviderTest, PublicDataComesFromTheServerOnce) {
+  folio::net::testing::TestServer server;
+  server.Answer("/data.txt", folio::net::testing::Reply::Text("shared bytes"));
+  server.Answer("/gone.txt", folio::net::testing::Reply::Status(404, "gone"));
+  Bstr base(server.WUrl("/app/page.html")), id(u"d1"), url(u"../data.txt"), gone(u"/gone.txt"), other(u"d2");
+  provider->put_BaseLocation(base.get());
+  auto onError = folio::com::Make<RecordingFunction>();
+  Bstr error(u"OnError");
+  ASSERT_EQ(provider->SetEvent(error.get(), Variant(static_cast<IDispatch*>(onError.get()))), S_OK);
+  ASSERT_EQ(provider->SetInnerData(id.get(), url.get()), S_OK);
+  std::string bytes;
+  ASSERT_TRUE(manager.GetPublicData(u"d1", &bytes));
+  EXPECT_EQ(bytes, "shared bytes");
+  // The same id again: an error event, and nothing fetched.
+  const size_t requests = server.Requests().size();
+  EXPECT_EQ(provider->SetInnerData(id.get(), url.get()), S_FALSE);
+  EXPECT_EQ(server.Requests().size(), requests);
+  ASSERT_EQ(onError->calls.size(), 1u);
+  EXPECT_EQ(onError->calls[0][1], FrameMessageText(23));
+  // A failing status stores nothing and raises no event.
+  EXPECT_EQ(provider->SetInnerData(other.get(), gone.get()), 21);
+  EXPECT_FALSE(manager.GetPublicData(u"d2", &bytes));
+  EXPECT_EQ(onError->calls.size(), 1u);
+  ASSERT_EQ(provider->DeleteInnerData(id.get()), S_OK);
+  EXPECT_FALSE(manager.GetPublicData(u"d1", &bytes));
+}
+
+TEST_F(FrameProviderTest, TheSessionPageIsTheHostsAndFramesCallItThroughTheHost) {
+  ASSERT_EQ(Create(u"A", u"", Missing()), S_OK);
+  auto a = Child(0);
+  Bstr url(u"http://srv/session.fol"), mode(u"hidden"), call(u"Save('a, b', 2)");
+  Variant result;
+  // Before the host has one, nobody can call it; a frame cannot make one.
+  EXPECT_EQ(a->CallSessionScript(call.get(), &result), E_PENDING);
+  EXPECT_EQ(a->CreateSessionProvider(url.get(), mode.get()), E_ACCESSDENIED);
+  ASSERT_EQ(provider->CreateSessionProvider(url.get(), mode.get()), S_OK);
+  RecordingBrowser* session = LastRecordingBrowser();
+  EXPECT_EQ(provider->CreateSessionProvider(url.get(), mode.get()), static_cast<HRESULT>(0x8009000F));
+  ASSERT_EQ(a->CallSessionScript(call.get(), &result), S_OK);
+  EXPECT_EQ(session->document->script->calls, (std::vector<std::vector<std::u16string>>{{u"'a, b'", u"2"}}));
+  ASSERT_EQ(result.vt, VT_I4);
+  EXPECT_EQ(result.lVal, 2);
+  EXPECT_EQ(a->CallSessionScript(nullptr, &result), E_INVALIDARG);
 }
 
 }  // namespace

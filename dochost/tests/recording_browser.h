@@ -14,6 +14,7 @@
 #include "core/variant.h"
 #include "html/exdisp.h"
 #include "html/mshtml.h"
+#include "com/ole.h"
 
 namespace folio::dochost::testing {
 
@@ -73,6 +74,27 @@ class RecordingDocument final : public Dispatching<IHTMLDocument> {
 };
 
 
+// The browser's in-place active object: records the keys it is offered
+// and takes them when `take` is set.
+class RecordingAccelerators final : public folio::com::Object<IOleInPlaceActiveObject> {
+ public:
+  std::vector<WPARAM> offered;
+  bool take = false;
+  HRESULT GetWindow(HWND* window) override {
+    *window = nullptr;
+    return E_FAIL;
+  }
+  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
+  HRESULT TranslateAccelerator(LPMSG msg) override {
+    offered.push_back(msg ? msg->wParam : 0);
+    return take ? S_OK : S_FALSE;
+  }
+  HRESULT OnFrameWindowActivate(BOOL) override { return S_OK; }
+  HRESULT OnDocWindowActivate(BOOL) override { return S_OK; }
+  HRESULT ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
+  HRESULT EnableModeless(BOOL) override { return S_OK; }
+};
+
 class RecordingBrowser final : public Dispatching<IWebBrowser2> {
  public:
   // The browser made last, while it lives.
@@ -87,6 +109,8 @@ class RecordingBrowser final : public Dispatching<IWebBrowser2> {
   std::vector<std::u16string> navigated;
   VARIANT_BOOL visible = VARIANT_FALSE;
   ComPtr<RecordingDocument> document = folio::com::Make<RecordingDocument>();
+  ComPtr<RecordingAccelerators> accelerators = folio::com::Make<RecordingAccelerators>();
+  bool bars[4] = {};  // AddressBar, MenuBar, StatusBar, ToolBar
 
   HRESULT Navigate(BSTR url, VARIANT*, VARIANT*, VARIANT*, VARIANT*) override {
     navigated.push_back(url ? url : u"");
@@ -122,14 +146,36 @@ class RecordingBrowser final : public Dispatching<IWebBrowser2> {
     visible = v;
     return S_OK;
   }
-  HRESULT get_StatusBar(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_StatusBar(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_ToolBar(int*) override { return E_NOTIMPL; }
-  HRESULT put_ToolBar(int) override { return E_NOTIMPL; }
-  HRESULT get_MenuBar(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_MenuBar(VARIANT_BOOL) override { return E_NOTIMPL; }
-  HRESULT get_AddressBar(VARIANT_BOOL*) override { return E_NOTIMPL; }
-  HRESULT put_AddressBar(VARIANT_BOOL) override { return E_NOTIMPL; }
+  HRESULT get_AddressBar(VARIANT_BOOL* p) override { return Bar(0, p); }
+  HRESULT put_AddressBar(VARIANT_BOOL v) override { return Bar(0, v); }
+  HRESULT get_MenuBar(VARIANT_BOOL* p) override { return Bar(1, p); }
+  HRESULT put_MenuBar(VARIANT_BOOL v) override { return Bar(1, v); }
+  HRESULT get_StatusBar(VARIANT_BOOL* p) override { return Bar(2, p); }
+  HRESULT put_StatusBar(VARIANT_BOOL v) override { return Bar(2, v); }
+  HRESULT get_ToolBar(int* p) override {
+    *p = bars[3] ? 1 : 0;
+    return S_OK;
+  }
+  HRESULT put_ToolBar(int v) override {
+    bars[3] = v != 0;
+    return S_OK;
+  }
+
+ protected:
+  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
+    if (riid != IOleInPlaceActiveObject::iid) return E_NOINTERFACE;
+    return accelerators->QueryInterface(riid, ppv);
+  }
+
+ private:
+  HRESULT Bar(int which, VARIANT_BOOL* p) {
+    *p = bars[which] ? VARIANT_TRUE : VARIANT_FALSE;
+    return S_OK;
+  }
+  HRESULT Bar(int which, VARIANT_BOOL v) {
+    bars[which] = v != VARIANT_FALSE;
+    return S_OK;
+  }
 };
 
 inline HRESULT GetRecordingBrowserFactory(REFIID riid, void** ppv) {

@@ -22,7 +22,7 @@ HRESULT CTranslateBuffer::Init(const CPTree* mappingTable, CPTree* pageTree, con
   // The project manager (request parameters, resources and manager files
   // of the document): without it the document is translated without them.
   m_project = nullptr;
-  if (SUCCEEDED(::CoCreateInstance(CLSID_ProjectManager, nullptr, CLSCTX_ALL, IProjectManager::iid,
+  if (UsesProjectManager() && SUCCEEDED(::CoCreateInstance(CLSID_ProjectManager, nullptr, CLSCTX_ALL, IProjectManager::iid,
                                    m_project.put_void()))) {
     VARIANT tree;
     tree.vt = VT_BYREF | VT_UI1;
@@ -54,9 +54,11 @@ bool CTranslateBuffer::Report(int parseResult) {
   if (parseResult == 0) return true;
   TranslateEngine& engine = *m_state->engine;
   engine.AppendError(u"XML Page : " + m_state->url);
-  MessageBoxW(nullptr, engine.ErrorText().c_str(), u"Folio", MB_OK);
+  ShowParseError(engine.ErrorText());
   return false;
 }
+
+void CTranslateBuffer::ShowParseError(const std::u16string& text) { MessageBoxW(nullptr, text.c_str(), u"Folio", MB_OK); }
 
 int CTranslateBuffer::Feed(const void* bytes, int count) {
   if (!m_state || !m_state->engine || count < 0) return 0;

@@ -75,6 +75,14 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   // The current document's engine (line collection and export modes).
   TranslateEngine* Engine() { return m_state ? m_state->engine.get() : nullptr; }
 
+ protected:
+  // Tells the user why the document could not be read (the engine's error
+  // text with the document's address); a box of the buffer's own by default.
+  virtual void ShowParseError(const std::u16string& text);
+  // Whether a document gets a project manager; a holder with no page of its
+  // own to serve translates without one.
+  virtual bool UsesProjectManager() const { return true; }
+
  private:
   bool Report(int parseResult);
   HRESULT LoadManager(const std::u16string& url) override;

@@ -5,6 +5,7 @@
 
 #include "com/global_memory.h"
 #include "common/colors.h"
+#include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "win/clipboard.h"
@@ -152,6 +153,11 @@ std::string CssFromTitleKey(std::string_view text, int mode) {
   for (const auto& [key, css] : kKeys)
     if (EqualNoCase(text, key)) return css;
   return std::string(text);
+}
+
+std::string HtmlColor(COLORREF color) {
+  const core::Bstr text = core::Bstr::Attach(common::ColorToHexText(color));
+  return core::ToNarrow(text.view(), CP_ACP);
 }
 
 std::string DocumentHead(UINT codePage) {

@@ -17,6 +17,22 @@
 
 namespace folio::grid {
 
+// Bold, italic and underline of a font style code (0 to 7; other codes
+// are plain).
+struct FontMarks {
+  bool bold = false, italic = false, underline = false;
+};
+inline FontMarks FontMarksOf(int style) {
+  FontMarks m;
+  m.bold = style == 1 || style == 4 || style == 6 || style == 7;
+  m.italic = style == 2 || style == 4 || style == 5 || style == 7;
+  m.underline = style == 3 || style == 5 || style == 6 || style == 7;
+  return m;
+}
+
+// "#rrggbb" of a colour, lower-case hex.
+std::string HtmlColor(COLORREF color);
+
 // Which declaration a number format is written as: the class and cell
 // declarations of the Excel and Viroza documents ("mso-number-format:...;"),
 // the Excel 97 style text ("vnd.ms-excel.numberformat:..."), or the Viroza
@@ -58,6 +74,31 @@ std::string FontSizeCode(long points);
 // The Excel 97 document: the looks as TD and FONT attributes and B, I, U;
 // an entry keeps the texts of the entry before that it does not name.
 TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, int colspan, UINT codePage);
+
+// The body documents: which program's form, what one chunk covers, and
+// the document built.
+enum class BodyDocumentKind { kExcel, kViroza, kExcel97 };
+struct BodyChunkRequest {
+  BodyDocumentKind kind = BodyDocumentKind::kExcel;
+  std::string face;       // the export's font, in the grid's code page
+  int size = 9;           // points
+  std::vector<int> map;   // export position of each grid column, -1 left out
+  int options = 0;        // the run's option word
+  int sheetFirstRow = 0;  // the grid row the sheet starts with
+  int sheetRows = 0;      // the grid rows the sheet holds
+  int chunk = 0;          // of the sheet, 1000 rows each
+  int headerRows = 0;     // the sheet rows above the data (titles and header)
+};
+struct BodyChunk {
+  std::string text;
+  int pasteRow = 0;  // the sheet row (0-based) the document goes to
+  int carry = 0;     // rows past the chunk's end it holds (a merged run)
+  bool cancelled = false;
+  bool empty = false;  // the grid has no rows: nothing to paste
+};
+
+// "<i>" and "<I>" written as text ("&lt;i&gt;").
+std::u16string EscapeItalicTags(std::u16string_view text);
 
 // Puts the text on the clipboard as CF_TEXT (the clipboard opened for
 // `window`), then calls `paste`; when the memory cannot be had or the paste

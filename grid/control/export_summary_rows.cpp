@@ -19,26 +19,9 @@ namespace {
 
 bool IsSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
 
-std::string Hex(COLORREF color) {
-  const core::Bstr text = core::Bstr::Attach(common::ColorToHexText(color));
-  return core::ToNarrow(text.view(), CP_ACP);
-}
-
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
 
 bool IsNumberMark(int mark) { return mark == 2 || mark == 3 || mark == 9; }
-
-// Bold, italic and underline of a font style code.
-struct FontMarks {
-  bool bold = false, italic = false, underline = false;
-};
-FontMarks MarksOf(int style) {
-  FontMarks m;
-  m.bold = style == 1 || style == 4 || style == 6 || style == 7;
-  m.italic = style == 2 || style == 4 || style == 5 || style == 7;
-  m.underline = style == 3 || style == 5 || style == 6 || style == 7;
-  return m;
-}
 
 // The equality of two value-source values in a merge run: empty counts as
 // an empty text; texts, reals and integers by value; values of different
@@ -61,10 +44,11 @@ bool SameForMerge(const VARIANT& a, const VARIANT& b) {
 
 }  // namespace
 
-std::u16string CPaxelWGrid::SummaryCellText(int column, int which, bool byColumnId, int* mark) {
+std::u16string CPaxelWGrid::SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   core::Variant value;
   *mark = GetExportSummaryValue(column, which, byColumnId, &value);
+  if (valueType) *valueType = value.vt;
   if (value.vt == VT_BSTR && *mark == 4)
     value = core::Variant(ApplyMask(value.bstrVal ? value.bstrVal : u"", u"XXXX/XX/XX", m_usePartMask != 0));
   return VariantToExportText(value, GetColumnDecimals(0, column), c->datadec, true).value_or(u"");
@@ -83,17 +67,17 @@ void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, in
     const COLORREF back = second ? c->sumbgcolor2 : c->sumbgcolor;
     const COLORREF fore = second ? c->sumtextcolor2 : c->sumcolor;
     const int align = second ? c->sumtextalign2 : c->sumtextalign;
-    const FontMarks marks = MarksOf(kind == SummaryRowKind::kViroza ? c->bodyfontstyle : c->sumfontstyle);
+    const FontMarks marks = FontMarksOf(kind == SummaryRowKind::kViroza ? c->bodyfontstyle : c->sumfontstyle);
     if (kind == SummaryRowKind::kExcel97) {
       doc += "<TD valign=middle";
       if (align == 1) doc += " align=left ";
       else if (align == 3) doc += " align=right ";
       else if (align != 0) doc += " align=center ";
       else doc += mark == 4 ? " align=center " : IsNumberMark(mark) ? " align=right " : " align=left ";
-      if (IsSet(back)) doc += "bgcolor=" + Hex(back);
+      if (IsSet(back)) doc += "bgcolor=" + HtmlColor(back);
       doc += " style=\"" + GetNumberFormat97(0, column, text, true) + "\">";
       doc += "<FONT face=" + face;
-      if (IsSet(fore)) doc += " color=\"" + Hex(fore) + "\"";
+      if (IsSet(fore)) doc += " color=\"" + HtmlColor(fore) + "\"";
       doc += " size=\"" + FontSizeCode(size) + "\">";
       doc += std::string(marks.bold ? "<B>" : "") + (marks.italic ? "<I>" : "") + (marks.underline ? "<U>" : "");
       doc += text;
@@ -113,8 +97,8 @@ void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, in
     } else {
       doc += mark == 4 ? "align=center " : IsNumberMark(mark) ? "align=right " : "align=left ";
     }
-    if (IsSet(back)) doc += "bgcolor=" + Hex(back);
-    if (IsSet(fore)) doc += " style=\"color:" + Hex(fore) + "\"";
+    if (IsSet(back)) doc += "bgcolor=" + HtmlColor(back);
+    if (IsSet(fore)) doc += " style=\"color:" + HtmlColor(fore) + "\"";
     doc += "><FONT face=" + face + " style=\"font-size:" + std::to_string(size) + "pt;";
     if (marks.bold) doc += "font-weight:bold;";
     if (marks.italic) doc += "font-style:italic;";

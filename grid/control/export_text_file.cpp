@@ -7,6 +7,7 @@
 #include "common/bind_status_callback.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "export_files.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
 #include "shell/files.h"
@@ -29,16 +30,6 @@ std::u16string_view TextOf(const VARIANT& v) {
 }
 
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
-
-// The folder part of a path ('\' or '/' before the name), empty for none.
-std::u16string FolderOf(std::u16string_view path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  return slash == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, slash));
-}
-std::u16string NameOf(std::u16string_view path) {
-  const size_t slash = path.find_last_of(u"\\/");
-  return std::u16string(slash == std::u16string_view::npos ? path : path.substr(slash + 1));
-}
 
 // Closes the file on every way out.
 struct FileHandle {
@@ -165,7 +156,7 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
   FileHandle file;
   file.handle = CreateExportFile(path, append ? OPEN_ALWAYS : CREATE_ALWAYS);
   if (file.handle == INVALID_HANDLE_VALUE) {
-    const std::u16string folder = FolderOf(path);
+    const std::u16string folder = ExportFolderOf(path);
     if (!folder.empty()) CreateDirectoryW(folder.c_str(), nullptr);
     file.handle = CreateExportFile(path, append ? OPEN_ALWAYS : CREATE_ALWAYS);
   }
@@ -174,7 +165,7 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
   } else {
     WCHAR temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
-    path = std::u16string(temp) + NameOf(path);
+    path = std::u16string(temp) + ExportNameOf(path);
     if (ShowExportSaveDialog(path, static_cast<int>(type), false) != 1) return 0;
     file.handle = CreateExportFile(path, CREATE_ALWAYS);
     if (file.handle == INVALID_HANDLE_VALUE) return 0;

@@ -30,6 +30,8 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "export_header.h"
+#include "export_html.h"
 #include "export_run.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
@@ -452,6 +454,37 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // proposes the name and receives the chosen one. 1 when one was chosen.
   int ShowExportSaveDialog(std::u16string& path, int type, bool append);
 
+  // ---- Spreadsheet exports written cell by cell (export_cell_by_cell.cpp) -------
+  HRESULT ZedUzova(BSTR docName) override;
+  HRESULT ZedUzovaSheet(BSTR docName) override;
+  HRESULT ZedUzovaEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge) override;
+  HRESULT ZedUzovaSheetEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge) override;
+  HRESULT SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge, VARIANT_BOOL showSaveDlg,
+                    BSTR fullPath) override;
+  HRESULT ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) override;
+  // The five older Excel exports: the sheet filled in a program started
+  // (mode 0) or running (mode 1), left open, or saved to `fullPath` (or the
+  // dialog's choice) when `save`.
+  void ZedUzovaCore(std::u16string_view sheetName, int sheetMode, bool suppress, bool save, bool showSaveDialog,
+                    std::u16string_view fullPath);
+  // The export positions of the cell-by-cell exports: every column bound
+  // to a data column, and each other column the user does not see.
+  std::vector<int> CellExportColumnMap() const;
+  // Whether the page's script may name the file it saves (a page of this
+  // machine or of a trusted site), else the user chooses it.
+  bool PageMayNameExportFile();
+
+  // ---- The header written cell by cell (export_excel_header.cpp) -----------------
+  // Column widths (pixels / 9), then the header from `startRow` through the
+  // wrapper; 1, or 0 at the first failed call (the wrapper has told it).
+  // The run (null outside the long exports) hears that the header is
+  // written: always when the header is not shown, else for the first sheet.
+  int WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face, int fontSize,
+                       const std::vector<int>& map, bool firstSheet, ExportRun* run);
+  // A header cell's text by the rules of the export, and its looks.
+  std::u16string ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const;
+  void ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back, COLORREF* fore, int* style) const;
+
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
   HRESULT get_ErrorMsg(BSTR* pVal) override;
@@ -581,6 +614,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
 
+  // ---- Body documents (export_body_document.cpp) -----------------------------------
+  // One chunk's document, built on the grid's thread; the run (null outside
+  // the long exports) is asked for a cancel before each row and told each
+  // row written (rows done and the grid's rows). `carry`: the rows the
+  // chunk before already wrote.
+  BodyChunk BuildBodyChunk(const BodyChunkRequest& request, int carry, ExportRun* run);
+  // The chunk pasted through the wrapper at its row; 1, or 0 when cancelled
+  // or not pasted (the program told to quit). *carry becomes the chunk's.
+  int PasteBodyChunk(CPaxelExcel& excel, const BodyChunkRequest& request, int* carry, ExportRun* run);
+  // A body cell's font style code: the expression's keyword, the column's
+  // style under its condition, or the column's style.
+  int ExportCellFontStyle(int row, int column) const;
+
   // ---- Summary rows and merge runs of the documents (export_summary_rows.cpp) -------
   // One summary row appended to a document: a cell per column whose entry in
   // the export's column map (one per grid column) is 0 or more; `face` (in
@@ -672,6 +718,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int PaintCell(HDC dc, int x, int row, int column);
   void DrawFocusCellRect(HDC dc, int x, int row, int column);
   int CharHeight() const { return m_charHeight; }
+  // The width of "0" in the grid font.
+  int CharWidth() const { return m_charWidth; }
   // Walks the visible fixed columns, then the visible scrollable ones from
   // the scroll position, while x is inside the client width: paint(column,
   // x) for each, x moving on by its width; part() where each of the two
@@ -1128,6 +1176,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // Suppression (wgrid_cells.cpp): whether row `other` differs over the run.
   bool RowDiffers(int row, int other, int column, const VARIANT& painted, COLORREF back, COLORREF fore, int* at);
+ public:
+  // Whether a row holds the values of the row above over the column's
+  // suppress run (the columns merged with it), values alone compared.
+  bool RepeatsRowAbove(int row, int column) const;
+  // Whether the column's font condition (fontexpr) holds for the row: a
+  // non-zero number or the text "true".
+  bool FontConditionHolds(int row, int column) const;
+  // The body rows and the summary row of the cell-by-cell exports
+  // (export_cell_by_cell.cpp); 1, or 0 at the first failed call.
+  int WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, int firstRow, bool suppress, bool olderExcel);
+  int WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>& map, int row, bool olderExcel);
+
+ private:
   // Header texts (wgrid_header.cpp).
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
@@ -1136,7 +1197,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void AppendSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap,
                         SummaryRowKind kind);
   // A summary cell's text as numbers show (dates masked) and its type mark.
-  std::u16string SummaryCellText(int column, int which, bool byColumnId, int* mark);
+  // `valueType` (when given) receives the value's type.
+  std::u16string SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType = nullptr);
   bool SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap);
   bool m_mergeAcrossSubtotals = false;
   // Summaries (wgrid_summary.cpp).

@@ -93,6 +93,24 @@ bool CPaxelWGrid::RowDiffers(int row, int other, int column, const VARIANT& pain
   return false;
 }
 
+bool CPaxelWGrid::RepeatsRowAbove(int row, int column) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c || row <= 0) return false;
+  const int count = m_model.columns.GetCount();
+  int first = column;
+  while (first > 0 && m_model.columns.GetAt(first - 1)->suppress > 0) --first;
+  int last = column;
+  while (last + 1 < count && m_model.columns.GetAt(last + 1)->suppress == c->suppress) ++last;
+  const LONG level = GetRowLevel(row), above = GetRowLevel(row - 1);
+  for (int k = first; k <= last; ++k) {
+    core::Variant mine, theirs;
+    m_model.GetCellValue(level, row, k, &mine);
+    m_model.GetCellValue(above, row - 1, k, &theirs);
+    if (!SameValue(mine, theirs)) return false;
+  }
+  return true;
+}
+
 int CPaxelWGrid::PaintCell(HDC dc, int x, int row, int column) {
   const int count = m_model.columns.GetCount();
   CGridColumn* c = m_model.columns.GetAt(column);
@@ -205,22 +223,24 @@ HFONT CPaxelWGrid::BodyFont(int row, int column) {
   CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return m_font;
   if (c->bodyfontstyle != 0 && !c->bodyfont) c->bodyfont = DerivedFont(c->bodyfontstyle);
-  if (c->fontexpr >= 0 && m_dataSet) {
-    core::Variant v;
-    if (const common::CExprEvaluator* e = m_model.Expression(c->fontexpr)) e->Evaluate(m_dataSet.get(), nullptr, row, 0, 0, &v);
-    bool on = false;
-    switch (v.vt) {
-      case VT_I2: on = v.iVal != 0; break;
-      case VT_I4: on = v.lVal != 0; break;
-      case VT_I8: on = v.llVal != 0; break;
-      case VT_R4: on = v.fltVal != 0; break;
-      case VT_R8: on = v.dblVal != 0; break;
-      case VT_BSTR: on = core::WcsIEqualAscii(core::VariantToText(v), u"true"); break;
-      default: break;
-    }
-    return on && c->bodyfont ? c->bodyfont : m_font;
-  }
+  if (c->fontexpr >= 0 && m_dataSet) return FontConditionHolds(row, column) && c->bodyfont ? c->bodyfont : m_font;
   return c->bodyfont ? c->bodyfont : m_font;
+}
+
+bool CPaxelWGrid::FontConditionHolds(int row, int column) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  core::Variant v;
+  if (const common::CExprEvaluator* e = c ? m_model.Expression(c->fontexpr) : nullptr; e && m_dataSet)
+    e->Evaluate(m_dataSet.get(), nullptr, row, 0, 0, &v);
+  switch (v.vt) {
+    case VT_I2: return v.iVal != 0;
+    case VT_I4: return v.lVal != 0;
+    case VT_I8: return v.llVal != 0;
+    case VT_R4: return v.fltVal != 0;
+    case VT_R8: return v.dblVal != 0;
+    case VT_BSTR: return core::WcsIEqualAscii(core::VariantToText(v), u"true");
+    default: return false;
+  }
 }
 
 // The grid font with the style's italic, underline and weight.

@@ -204,6 +204,18 @@ const com::DispatchTable& GridTable() {
           Method(u"ExportFileEx", kExportFileEx, &I::ExportFileEx,
                  {u"filename", Param(u"exporthide", VT_BOOL), Optional(u"nFileType"), Optional(u"bFileAppend")}),
           Method(u"ExportFile2", kExportFile2, &I::ExportFile2, {u"filename", u"Delimeter", u"OptionFlag"}),
+          // Spreadsheet exports written cell by cell.
+          Method(u"ZedUzova", kZedUzova, &I::ZedUzova, {u"docname"}),
+          Method(u"ZedUzovaSheet", kZedUzovaSheet, &I::ZedUzovaSheet, {u"docname"}),
+          Method(u"ZedUzovaEx", kZedUzovaEx, &I::ZedUzovaEx,
+                 {u"bstrDocName", Param(u"bSuppress", VT_BOOL), Param(u"bSuppressEdge", VT_BOOL)}),
+          Method(u"ZedUzovaSheetEx", kZedUzovaSheetEx, &I::ZedUzovaSheetEx,
+                 {u"bstrDocName", Param(u"bSuppress", VT_BOOL), Param(u"bSuppressEdge", VT_BOOL)}),
+          Method(u"SaveExcel", kSaveExcel, &I::SaveExcel,
+                 {u"bstrDocName", Param(u"bSuppress", VT_BOOL), Param(u"bSuppressEdge", VT_BOOL),
+                  Param(u"bShowSaveDlg", VT_BOOL), u"bstrFullPath"}),
+          Method(u"ExportDBF", kExportDBF, &I::ExportDBF,
+                 {u"strfilename", Param(u"bShowSaveDlg", VT_BOOL), u"strDBFType"}),
           // Errors and the rest.
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),

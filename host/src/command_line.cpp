@@ -58,8 +58,15 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
       run.timeout = std::chrono::milliseconds(std::max<long long>(1, std::llround(*seconds * 1000)));
     } else if (TakeOption(args, i, "--answer", value, error)) {
       if (!error.empty()) return UsageRequest{error};
+      if (value.starts_with("text=")) {
+        run.answerTexts[run.answers.size()] = folio::core::Utf8ToUtf16(value.substr(5));
+        run.answers.push_back(Answer::Ok);
+        continue;
+      }
       std::optional<Answer> answer = ParseAnswer(value);
-      if (!answer) return UsageRequest{"--answer takes ok, cancel, abort, retry, ignore, yes, no, tryagain or continue, not \"" + value + "\""};
+      if (!answer)
+        return UsageRequest{"--answer takes ok, cancel, abort, retry, ignore, yes, no, tryagain, continue or "
+                            "text=VALUE, not \"" + value + "\""};
       run.answers.push_back(*answer);
     } else if (TakeOption(args, i, "--size", value, error)) {
       if (!error.empty()) return UsageRequest{error};
@@ -236,7 +243,8 @@ std::string UsageText() {
          "      its events until nothing is pending or a script closes the window;\n"
          "      --timeout: how long the page may stay busy (60 seconds unless given);\n"
          "      --answer: how the next message box or dialog of a component is answered (ok,\n"
-         "      cancel, abort, retry, ignore, yes, no, tryagain, continue), in order;\n"
+         "      cancel, abort, retry, ignore, yes, no, tryagain, continue; text=VALUE: ok\n"
+         "      with VALUE typed, as a prompt takes it), in order;\n"
          "      --size: the page window's size in pixels (1024x768 unless given); the page\n"
          "      is laid out for it and scrolls when it is larger;\n"
          "      --screenshot: when the run ends, the page window's picture (the page laid\n"

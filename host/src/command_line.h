@@ -8,6 +8,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -36,6 +37,9 @@ struct RunOptions {
   std::string target;
   std::chrono::milliseconds timeout{60000};
   std::vector<Answer> answers;
+  // `--answer text=VALUE`: the answer at that index is OK with VALUE typed
+  // (what a prompt gives the page).
+  std::map<size_t, std::u16string> answerTexts;
   std::string screenshot;  // the PNG file the page's picture goes to when the run ends
   bool fullPage = false;   // the screenshot shows the whole page, not only the window
   std::string input;       // the file of user input played once the page is idle

@@ -128,6 +128,10 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
   }
   if (!quick && ole && (misc & OLEMISC_SETCLIENTSITEFIRST)) ole->SetClientSite(site);
 
+  // The element answers for its control from here on: handlers of what the
+  // control fires while it is being made reach it through the element.
+  object->SetControl(hosted->m_control.get());
+
   // Its PARAMs.
   bool anyParam = false;
   ComPtr<folio::com::PropertyBag> bag = ParamBag(element, &anyParam);
@@ -154,7 +158,6 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
     if (ComPtr<IOleInPlaceObject> inPlace = hosted->m_control.As<IOleInPlaceObject>())
       hosted->m_site->SetInPlaceObject(inPlace.get());
   }
-  object->SetControl(hosted->m_control.get());
   if (window) {
     hosted->m_window = window;
     window->AddControl(hosted.get());

@@ -30,20 +30,35 @@ std::string_view AnswerName(Answer answer) {
   return "?";
 }
 
+MessageBoxAnswers::MessageBoxAnswers(const std::vector<Answer>& scripted, std::ostream& log,
+                                     const std::map<size_t, std::u16string>& texts)
+    : m_log(log) {
+  for (size_t i = 0; i < scripted.size(); ++i) {
+    auto text = texts.find(i);
+    m_scripted.push_back({scripted[i], text == texts.end() ? std::nullopt : std::optional(text->second)});
+  }
+}
+
 int MessageBoxAnswers::Respond(const folio::win::Question& box) {
   m_log << (box.kind == folio::win::QuestionKind::Dialog ? "folio: dialog: " : "folio: message box: ")
         << folio::core::Utf16ToUtf8(box.caption) << ": " << folio::core::Utf16ToUtf8(box.text) << "\n";
   int chosen = box.defaultAnswer;
+  m_typed.reset();
   if (!m_scripted.empty()) {
-    Answer next = m_scripted.front();
+    Scripted scripted = std::move(m_scripted.front());
     m_scripted.pop_front();
+    const Answer next = scripted.answer;
     bool fits = false;
     for (const folio::win::Choice& button : box.choices) fits = fits || button.value == static_cast<int>(next);
-    if (fits) chosen = static_cast<int>(next);
-    else m_log << "folio: the answer \"" << AnswerName(next) << "\" is not a button of this box; \""
+    if (fits) {
+      chosen = static_cast<int>(next);
+      m_typed = std::move(scripted.text);
+    } else m_log << "folio: the answer \"" << AnswerName(next) << "\" is not a button of this box; \""
                << AnswerName(static_cast<Answer>(chosen)) << "\" was taken\n";
   }
-  m_log << "folio: answered " << AnswerName(static_cast<Answer>(chosen)) << "\n";
+  m_log << "folio: answered " << AnswerName(static_cast<Answer>(chosen));
+  if (m_typed) m_log << " with \"" << folio::core::Utf16ToUtf8(*m_typed) << "\" typed";
+  m_log << "\n";
   m_log.flush();
   return chosen;
 }

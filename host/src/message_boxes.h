@@ -8,10 +8,12 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -40,7 +42,9 @@ std::string_view AnswerName(Answer answer);
 
 class MessageBoxAnswers {
  public:
-  MessageBoxAnswers(std::vector<Answer> scripted, std::ostream& log) : m_scripted(scripted.begin(), scripted.end()), m_log(log) {}
+  // `texts`: the answers (by index in `scripted`) that come with typed text.
+  MessageBoxAnswers(const std::vector<Answer>& scripted, std::ostream& log,
+                    const std::map<size_t, std::u16string>& texts = {});
 
   // A message box or dialog: logs "message box: caption: text" (or
   // "dialog: ...") and answers with one of its buttons. A scripted answer that is none of the box's buttons is
@@ -48,9 +52,16 @@ class MessageBoxAnswers {
   int Respond(const folio::win::Question& box);
 
   size_t Left() const { return m_scripted.size(); }
+  // The text typed with the last answer taken, once (a prompt's answer).
+  std::optional<std::u16string> TakeTyped() { return std::exchange(m_typed, std::nullopt); }
 
  private:
-  std::deque<Answer> m_scripted;
+  struct Scripted {
+    Answer answer;
+    std::optional<std::u16string> text;
+  };
+  std::deque<Scripted> m_scripted;
+  std::optional<std::u16string> m_typed;
   std::ostream& m_log;
 };
 

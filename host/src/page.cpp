@@ -12,6 +12,7 @@
 #include "com/dispatch.h"
 #include "com/errorinfo.h"
 #include "com/safety.h"
+#include "com/object_with_site.h"
 #include "com/registry.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -165,7 +166,7 @@ bool SafeForScripting(REFCLSID clsid, IUnknown* object) {
 
 }  // namespace
 
-HRESULT CreateScriptableObject(const VARIANT& progId, VARIANT* result) {
+HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result) {
   if (progId.vt != VT_BSTR || !progId.bstrVal || !*progId.bstrVal) return E_INVALIDARG;
   const std::u16string name(folio::core::BstrView(progId.bstrVal));
   CLSID clsid{};
@@ -182,6 +183,7 @@ HRESULT CreateScriptableObject(const VARIANT& progId, VARIANT* result) {
     return folio::com::ReportError(CLSID_NULL, IID_IDispatch,
                                    u"ActiveXObject: \"" + name + u"\" is not marked safe for scripting",
                                    E_ACCESSDENIED);
+  if (ComPtr<IObjectWithSite> sited = object.As<IObjectWithSite>(); sited && site) sited->SetSite(site);
   if (result) {
     result->vt = VT_DISPATCH;
     result->pdispVal = object.Detach();
@@ -199,8 +201,14 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
     return !in.bad();
   }
   if (!Running()) return false;
+  // What the loop runs meanwhile may navigate away: the page stays until
+  // the layout has what it waits for.
+  ++m_layoutDownloads;
   Downloaded file;
-  if (Download(url, m_run.Deadline(), [this] { return !Running(); }, &file)) return false;
+  const bool failed = Download(url, m_run.Deadline(), [this] { return !Running(); }, &file).has_value();
+  --m_layoutDownloads;
+  LetGo();
+  if (failed) return false;
   bytes = std::move(file.bytes);
   return true;
 }
@@ -208,6 +216,10 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
 void Page::AfterScript() {
   // What the script changed is laid out and shown.
   if (m_scriptDepth == 0 && !m_building && !m_shutDown && m_pageWindow) m_pageWindow->Relayout();
+}
+
+void Page::LetGo() {
+  if (!InUse()) m_browser.PageReleased();
 }
 
 void Page::SetExternal(IDispatch* external) {
@@ -233,7 +245,10 @@ void Page::BuildPage(std::u16string_view text) {
   });
   ComPtr<html::Element> element = m_document->CreateElement(root.tag, root.attributes);
   m_document->SetRoot(element.get());
+  GatherHandlerScripts(root);
   BuildChildren(*element, root.children);
+  m_handlerScripts.clear();
+  m_handlersConnected.clear();
   if (html::Element* body = m_document->Body()) FlushWrites(*body, 0);
   if (!Running()) m_run.NoteStoppedWhile("the building of the page");
   m_building = false;
@@ -300,8 +315,12 @@ void Page::SetUpScripts() {
     });
   }
   // `new ActiveXObject(progid)`: classes safe for scripting only.
-  m_engine->DefineFunction(u"ActiveXObject", [](std::span<const Variant> args, VARIANT* result) -> HRESULT {
-    return CreateScriptableObject(args.empty() ? Variant() : args[0], result);
+  m_engine->DefineFunction(u"ActiveXObject", [this](std::span<const Variant> args, VARIANT* result) -> HRESULT {
+    // The object's site is the page's bind host: what it fetches by a
+    // relative address is taken from the page.
+    ComPtr<IServiceProvider> services;
+    if (m_document) m_document->QueryService(SID_SBindHost, IServiceProvider::iid, services.put_void());
+    return CreateScriptableObject(args.empty() ? Variant() : args[0], services.get(), result);
   });
   // console.log and console.error: to standard error, marked as the page's.
   m_engine->DefineFunction(u"__folioConsole", [this](std::span<const Variant> args, VARIANT*) -> HRESULT {
@@ -446,11 +465,13 @@ HRESULT Page::Confirm(std::u16string_view text, bool* ok) {
 
 HRESULT Page::Prompt(std::u16string_view text, std::u16string_view initial, std::optional<std::u16string>* answer) {
   if (!answer) return E_POINTER;
-  // Asked as a message box with OK and Cancel: OK gives the text proposed,
-  // Cancel nothing (null to the script).
+  // Asked as a message box with OK and Cancel: OK gives the text typed
+  // with the answer (--answer text=VALUE), else the text proposed; Cancel
+  // nothing (null to the script).
   const std::u16string message(text);
+  m_run.Answers().TakeTyped();
   if (MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
-    *answer = std::u16string(initial);
+    *answer = m_run.Answers().TakeTyped().value_or(std::u16string(initial));
   else
     answer->reset();
   return S_OK;

@@ -11,6 +11,8 @@
 #include <span>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "com/ptr.h"
@@ -37,8 +39,8 @@ bool IsJavaScriptLanguage(std::u16string_view language);
 // `new ActiveXObject(progid)` of a page's script: the object of the class
 // the ProgID names, when the class is safe for scripting (as a browser
 // allows in its default zone); E_ACCESSDENIED, with the reason as error
-// information, when it is not.
-HRESULT CreateScriptableObject(const VARIANT& progId, VARIANT* result);
+// information, when it is not. An object that takes a site is given `site`.
+HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* result);
 
 class Page final : public html::PageHost, public EventListener {
  public:
@@ -66,8 +68,9 @@ class Page final : public html::PageHost, public EventListener {
   const std::u16string& Url() const;
   HWND Window() const { return m_pageWindow ? m_pageWindow->Handle() : nullptr; }
   PageWindow* PageWindowOf() const { return m_pageWindow.get(); }
-  // While a script of the page runs (its browser waits before it replaces it).
-  bool InScript() const { return m_scriptDepth > 0; }
+  // While a script of the page runs, or its layout waits for a picture or
+  // a style sheet (its browser waits before it replaces it).
+  bool InUse() const { return m_scriptDepth > 0 || m_layoutDownloads > 0; }
   // Follows the size of the browser's window.
   void Resize(const RECT& place);
   // The window.external of the page.
@@ -129,6 +132,16 @@ class Page final : public html::PageHost, public EventListener {
   void BuildElement(html::Element& parent, const html::HtmlNode& node);
   void BuildObject(html::Element& element, const html::HtmlNode& node);
   void RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node);
+  // The page's `<script for event>` blocks by their target (lower case),
+  // gathered before the page is built: an OBJECT's handlers are connected
+  // as its control is created, so that what the control fires while it is
+  // being made (its window, a download its PARAMs began) is heard even when
+  // the handler's block comes later in the page.
+  void GatherHandlerScripts(const html::HtmlNode& node);
+  void ConnectHandlersAhead(std::u16string_view id);
+  // A `<script for event>` block's handler, in the language of its block.
+  void ConnectHandler(const std::u16string& target, const std::u16string& event, std::u16string_view code, int line,
+                      bool vbscript);
   void AddGlobalName(html::Element& element);
   // Builds what scripts wrote while the page was read, after the script at
   // `line` (0: after the page's last element).
@@ -150,11 +163,14 @@ class Page final : public html::PageHost, public EventListener {
   bool Running() { return m_run.Running(); }
   // Once the outermost script is done, the page is laid out again.
   void AfterScript();
+  // Tells the browser when the page is no longer in use.
+  void LetGo();
   struct ScriptDepth {
     explicit ScriptDepth(Page& page) : m_page(page) { ++m_page.m_scriptDepth; }
     ~ScriptDepth() {
       --m_page.m_scriptDepth;
       m_page.AfterScript();
+      m_page.LetGo();
     }
     ScriptDepth(const ScriptDepth&) = delete;
     ScriptDepth& operator=(const ScriptDepth&) = delete;
@@ -189,7 +205,12 @@ class Page final : public html::PageHost, public EventListener {
   bool m_blank = false;      // about:blank, its content not written yet
   std::u16string m_written;  // what scripts wrote while the page was being built
   int m_writeNesting = 0;    // scripts written by scripts, now being built
+  // While the page is built: its handler blocks by target, and those
+  // already connected (the nodes live as long as the build).
+  std::unordered_map<std::u16string, std::vector<const html::HtmlNode*>> m_handlerScripts;
+  std::unordered_set<const html::HtmlNode*> m_handlersConnected;
   int m_scriptDepth = 0;
+  int m_layoutDownloads = 0;  // downloads the layout waits for, serving the loop meanwhile
 };
 
 }  // namespace folio::host

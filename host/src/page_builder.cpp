@@ -25,15 +25,28 @@ namespace {
 // stops a few levels down.
 constexpr int kMaxWriteNesting = 20;
 
-bool IsJavaScript(const html::Element& element) {
-  if (std::optional<std::u16string> type = element.GetAttribute(u"type"); type && !type->empty()) {
+// Whether a SCRIPT of this type and language attribute is JavaScript.
+bool IsJavaScript(const std::optional<std::u16string>& type, const std::optional<std::u16string>& language) {
+  if (type && !type->empty()) {
     std::u16string lower = folio::core::ToLowerAscii(*type);
     for (const char16_t* known : {u"text/javascript", u"application/javascript", u"text/jscript",
                                   u"application/x-javascript", u"text/ecmascript", u"application/ecmascript"})
       if (lower == known) return true;
     return false;
   }
-  return IsJavaScriptLanguage(element.GetAttribute(u"language").value_or(u""));
+  return IsJavaScriptLanguage(language.value_or(u""));
+}
+
+// The language a SCRIPT names: its type, else its language attribute.
+std::u16string ScriptLanguage(const std::optional<std::u16string>& type, const std::optional<std::u16string>& language) {
+  if (type && !type->empty()) return *type;
+  return language.value_or(u"");
+}
+
+std::optional<std::u16string> NodeAttribute(const html::HtmlNode& node, std::u16string_view name) {
+  for (const html::Attribute& attribute : node.attributes)
+    if (attribute.name == name) return attribute.value;
+  return std::nullopt;
 }
 
 // The line the SCRIPT's text starts on.
@@ -91,6 +104,7 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
     if (!Running()) return;
     if (child.kind == html::HtmlNode::Kind::Element && child.tag == u"param") BuildElement(element, child);
   }
+  ConnectHandlersAhead(element.Id());
   if (!Running()) return;
   if (auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err)) {
     HostedControl* made = control.get();
@@ -109,10 +123,11 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
 void Page::RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node) {
   const int line = ScriptLine(node);
   const std::u16string& url = m_document->Info().url;
-  std::u16string language = element.GetAttribute(u"type").value_or(u"");
-  if (language.empty()) language = element.GetAttribute(u"language").value_or(u"");
+  const std::optional<std::u16string> type = element.GetAttribute(u"type");
+  const std::optional<std::u16string> languageAttribute = element.GetAttribute(u"language");
+  const std::u16string language = ScriptLanguage(type, languageAttribute);
   const bool vbscript = PageVBScript::IsVBScript(language);
-  if (!vbscript && !IsJavaScript(element)) {
+  if (!vbscript && !IsJavaScript(type, languageAttribute)) {
     m_err << "folio: " << Where(line) << ": a script in " << Utf16ToUtf8(language)
           << " was passed over (pages run JavaScript and VBScript)\n";
     return;
@@ -120,21 +135,10 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
   std::optional<std::u16string> target = element.GetAttribute(u"for");
   std::optional<std::u16string> event = element.GetAttribute(u"event");
   if (target && event) {
-    ComPtr<IDispatch> handler;
-    script::ScriptError error;
-    const HRESULT made =
-        vbscript ? VBScript().CreateEventHandler(*event, element.TextContent(), url, line, handler.put(), &error)
-                 : m_engine->CreateEventHandler(*event, element.TextContent(), url, line, handler.put(), &error);
-    if (FAILED(made)) {
-      ScriptFailed(error);
-      return;
-    }
-    script::EventSignature signature;
-    script::ParseEventSignature(*event, &signature);
-    if (WcsIEqualAscii(*target, u"window") && WcsIEqualAscii(signature.name, u"onload"))
-      m_document->GetWindow().SetOnload(handler.get());
-    else
-      m_handlers.Add(*target, signature.name, std::move(handler));
+    // A block of the page's own text is connected once: here, or already
+    // when its OBJECT was created (what scripts wrote is never looked ahead).
+    if (m_writeNesting == 0 && !m_handlersConnected.insert(&node).second) return;
+    ConnectHandler(*target, *event, element.TextContent(), line, vbscript);
     return;
   }
   if (std::optional<std::u16string> src = element.GetAttribute(u"src"); src && !src->empty()) {
@@ -165,6 +169,59 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
     RunScript(element.TextContent(), url, line);
   }
   FlushWrites(parent, line);
+}
+
+void Page::ConnectHandler(const std::u16string& target, const std::u16string& event, std::u16string_view code,
+                          int line, bool vbscript) {
+  const std::u16string& url = m_document->Info().url;
+  ComPtr<IDispatch> handler;
+  script::ScriptError error;
+  const HRESULT made = vbscript ? VBScript().CreateEventHandler(event, code, url, line, handler.put(), &error)
+                                : m_engine->CreateEventHandler(event, code, url, line, handler.put(), &error);
+  if (FAILED(made)) {
+    ScriptFailed(error);
+    return;
+  }
+  script::EventSignature signature;
+  script::ParseEventSignature(event, &signature);
+  if (WcsIEqualAscii(target, u"window") && WcsIEqualAscii(signature.name, u"onload"))
+    m_document->GetWindow().SetOnload(handler.get());
+  else
+    m_handlers.Add(target, signature.name, std::move(handler));
+}
+
+void Page::GatherHandlerScripts(const html::HtmlNode& node) {
+  for (const html::HtmlNode& child : node.children) {
+    if (child.kind != html::HtmlNode::Kind::Element) continue;
+    if (child.tag == u"script") {
+      std::optional<std::u16string> target = NodeAttribute(child, u"for");
+      if (target && NodeAttribute(child, u"event"))
+        m_handlerScripts[folio::core::ToLowerAscii(*target)].push_back(&child);
+      continue;
+    }
+    // What an OBJECT holds besides its PARAMs is built only when it gets no
+    // control; its blocks are connected when (and if) they are reached.
+    if (child.tag != u"object") GatherHandlerScripts(child);
+  }
+}
+
+void Page::ConnectHandlersAhead(std::u16string_view id) {
+  if (id.empty()) return;
+  auto found = m_handlerScripts.find(folio::core::ToLowerAscii(id));
+  if (found == m_handlerScripts.end()) return;
+  for (const html::HtmlNode* node : found->second) {
+    if (!Running()) return;
+    if (!m_handlersConnected.insert(node).second) continue;
+    const std::optional<std::u16string> type = NodeAttribute(*node, u"type");
+    const std::optional<std::u16string> language = NodeAttribute(*node, u"language");
+    const bool vbscript = PageVBScript::IsVBScript(ScriptLanguage(type, language));
+    // Blocks in other languages are passed over, with a word, where they stand.
+    if (!vbscript && !IsJavaScript(type, language)) continue;
+    std::u16string code;
+    for (const html::HtmlNode& text : node->children)
+      if (text.kind == html::HtmlNode::Kind::Text) code += text.text;
+    ConnectHandler(*NodeAttribute(*node, u"for"), *NodeAttribute(*node, u"event"), code, ScriptLine(*node), vbscript);
+  }
 }
 
 void Page::AddGlobalName(html::Element& element) {

@@ -83,7 +83,7 @@ std::vector<std::string> OpenDialogs(DWORD thread) {
 }  // namespace
 
 PageRun::PageRun(RunOptions options, std::ostream& out, std::ostream& err)
-    : m_options(std::move(options)), m_out(out), m_err(err), m_answers(m_options.answers, err) {
+    : m_options(std::move(options)), m_out(out), m_err(err), m_answers(m_options.answers, err, m_options.answerTexts) {
   if (m_options.propertyPages) {
     m_driver = std::make_shared<PageStepDriver>(m_answers, out, err);
     m_responder = m_driver;

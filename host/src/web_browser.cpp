@@ -277,13 +277,22 @@ void WebBrowser::StartNavigation(const std::u16string& url, bool now) {
   folio::com::MessageQueue::Current()->PostWork([self, url, generation] { self->LoadPage(url, generation); });
 }
 
+void WebBrowser::PageReleased() {
+  if (!m_waiting) return;
+  std::u16string url = std::move(m_waiting->first);
+  const unsigned generation = m_waiting->second;
+  m_waiting.reset();
+  ComPtr<WebBrowser> self(this);
+  folio::com::MessageQueue::Current()->PostWork([self, url, generation] { self->LoadPage(url, generation); });
+}
+
 void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
   if (generation != m_generation || !m_run.Running()) return;
-  if (m_page && m_page->InScript()) {
-    // The page that goes is still running a script (a nested loop
-    // dispatched this): the navigation waits until it returns.
-    ComPtr<WebBrowser> self(this);
-    folio::com::MessageQueue::Current()->PostWork([self, url, generation] { self->LoadPage(url, generation); });
+  if (m_page && m_page->InUse()) {
+    // The page that goes is still running a script, or its layout waits
+    // for a download (a nested loop dispatched this): the navigation waits
+    // until the page lets go (PageReleased).
+    m_waiting.emplace(url, generation);
     return;
   }
   ComPtr<WebBrowser> self(this);

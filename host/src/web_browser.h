@@ -19,6 +19,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 #include <string>
 
 #include "com/dispatch.h"
@@ -47,6 +49,9 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   // page's script has returned.
   HRESULT NavigateFromPage(const std::u16string& url);
   void FireWindowClosing();
+  // The page is no longer in use (its script returned, its layout has its
+  // download): a navigation that waited for that goes on, from the loop.
+  void PageReleased();
   // What the site gives the page as window.external (null: none).
   folio::com::ComPtr<IDispatch> External();
   // Lets the page go (the run's end, the control closed).
@@ -96,6 +101,8 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   PageRun& m_run;
   std::unique_ptr<Page> m_page;
   unsigned m_generation = 0;  // of the navigation under way; a newer one or Stop ends an older one
+  // A navigation waiting until the page is no longer in use: its URL and generation.
+  std::optional<std::pair<std::u16string, unsigned>> m_waiting;
   bool m_busy = false;
   READYSTATE m_readyState = READYSTATE_UNINITIALIZED;
   bool m_visible = true;

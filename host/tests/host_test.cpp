@@ -34,12 +34,14 @@ using folio::com::ComPtr;
 using folio::core::Variant;
 
 TEST(CommandLine, ReadsRunAndRegsvrAndRefusesWhatMakesNoSense) {
-  Command run = ParseCommandLine({"run", "--timeout", "2.5", "page.html", "--answer=Yes", "--answer", "cancel"});
+  Command run = ParseCommandLine(
+      {"run", "--timeout", "2.5", "page.html", "--answer=Yes", "--answer", "cancel", "--answer", "text=김 a=b"});
   ASSERT_TRUE(std::holds_alternative<RunOptions>(run));
   const RunOptions& options = std::get<RunOptions>(run);
   EXPECT_EQ(options.target, "page.html");
   EXPECT_EQ(options.timeout, std::chrono::milliseconds(2500));
-  EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Yes, Answer::Cancel}));
+  EXPECT_EQ(options.answers, (std::vector<Answer>{Answer::Yes, Answer::Cancel, Answer::Ok}));
+  EXPECT_EQ(options.answerTexts, (std::map<size_t, std::u16string>{{2, u"김 a=b"}}));
   EXPECT_EQ(std::get<RunOptions>(ParseCommandLine({"run", "http://h/p"})).timeout, std::chrono::seconds(60));
   // An open window waits for its user unless given a time.
   const RunOptions open = std::get<RunOptions>(ParseCommandLine({"open", "p.html", "--size", "800x600"}));
@@ -242,6 +244,23 @@ TEST(MessageBoxAnswers, MessageBoxesTakeTheScriptedAnswersInOrderElseTheDefaultB
       << text;
   EXPECT_NE(text.find("folio: message box: [GRID-1]: done\nfolio: answered ok\n"), std::string::npos) << text;
   EXPECT_NE(text.find("folio: message box: Error: no caption\nfolio: answered retry\n"), std::string::npos) << text;
+}
+
+// Text typed with an answer goes with the box that took that answer, once;
+// an answer the box does not have takes no text.
+TEST(MessageBoxAnswers, TextTypedWithAnAnswerIsTakenOnce) {
+  std::ostringstream log;
+  MessageBoxAnswers answers({Answer::Ok, Answer::Ok, Answer::Ok}, log, {{0, u"Park"}, {2, u"Lee"}});
+  folio::win::SetResponder(std::make_shared<PageResponder>(answers, log));
+  EXPECT_EQ(MessageBoxW(nullptr, u"Name?", u"Q", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(answers.TakeTyped(), u"Park");
+  EXPECT_EQ(answers.TakeTyped(), std::nullopt);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Again?", u"Q", MB_OKCANCEL), IDOK);
+  EXPECT_EQ(answers.TakeTyped(), std::nullopt);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Q", MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(answers.TakeTyped(), std::nullopt);
+  folio::win::SetResponder(nullptr);
+  EXPECT_NE(log.str().find("folio: answered ok with \"Park\" typed\n"), std::string::npos) << log.str();
 }
 
 // `choose` lines answer open-file dialogs only, in order; a Save As dialog

@@ -154,23 +154,28 @@ TEST_F(PageLayoutTest, ControlsSitInTheFlowAndMoveWhenTheLayoutDoes) {
   EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("controls"), RECT{0, 0, 400, 300}, 48, 200));
 }
 
+// A script that builds a table of `rows` (an array of rows of texts) with
+// createElement and innerHTML in the element "out", and puts a green box
+// after it.
+const std::string kBuildTable =
+    "var table = document.createElement('table');\n"
+    "table.setAttribute('border', '1');\n"
+    "var body = document.createElement('tbody');\n"
+    "table.appendChild(body);\n"
+    "for (var i = 0; i < rows.length; ++i) {\n"
+    "  var tr = document.createElement('tr');\n"
+    "  tr.innerHTML = '<td>' + rows[i].join('</td><td>') + '</td>';\n"
+    "  body.appendChild(tr);\n"
+    "}\n"
+    "document.getElementById('out').appendChild(table);\n"
+    "document.getElementById('out').insertAdjacentHTML('beforeEnd',\n"
+    "    '<div style=\"width: 40px; height: 20px; background: #00ff00\"></div>');\n";
+
 TEST_F(PageLayoutTest, ATableBuiltByAScriptIsShown) {
   const std::string page =
       "<html><body><div id=\"out\"></div><script>\n"
-      "var rows = [['1', 'Kim', '1,200'], ['2', 'Lee', '35,000'], ['3', 'Park', '800']];\n"
-      "var table = document.createElement('table');\n"
-      "table.setAttribute('border', '1');\n"
-      "var body = document.createElement('tbody');\n"
-      "table.appendChild(body);\n"
-      "for (var i = 0; i < rows.length; ++i) {\n"
-      "  var tr = document.createElement('tr');\n"
-      "  tr.innerHTML = '<td>' + rows[i].join('</td><td>') + '</td>';\n"
-      "  body.appendChild(tr);\n"
-      "}\n"
-      "document.getElementById('out').appendChild(table);\n"
-      "document.getElementById('out').insertAdjacentHTML('beforeEnd',\n"
-      "    '<div style=\"width: 40px; height: 20px; background: #00ff00\"></div>');\n"
-      "</script></body></html>\n";
+      "var rows = [['1', 'Kim', '1,200'], ['2', 'Lee', '35,000'], ['3', 'Park', '800']];\n" +
+      kBuildTable + "</script></body></html>\n";
   const std::string shot = home.dir() + "/built.png";
   Finished run = RunPage("built.html", page, "text/html", {"--size", "300x200", "--screenshot", shot});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -182,6 +187,78 @@ TEST_F(PageLayoutTest, ATableBuiltByAScriptIsShown) {
   EXPECT_GT(green.top, 8 + 3 * 16);
   EXPECT_EQ(green.right - green.left, 40);
   EXPECT_TRUE(MatchesGoldenScreenshot(shot, Golden("built"), RECT{0, 0, 300, 200}, 48, 200));
+}
+
+// The rows of a data set loaded from the server become a table of the
+// page through createElement and innerHTML, and the screenshot shows them.
+TEST_F(PageLayoutTest, ATableBuiltFromADataSetsRowsIsShown) {
+  Finished registered = Folio({"regsvr", FOLIO_SERVER_QvDataSet});
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  server.Answer("/rows.csv", Reply::Text("id:int,name:str(10),amount:int\n1,\"Kim\",1200\n2,\"Lee\",35000\n"
+                                         "3,\"Park\",800\n4,\"Cho\",15\n",
+                                         "text/plain"));
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\">\n"
+      "  <param name=\"SyncLoad\" value=\"true\"><param name=\"DataID\" value=\"rows.csv\"></object>\n"
+      "<div id=\"out\"></div><script>\n"
+      "var rows = [];\n"
+      "for (var r = 1; r <= ds.CountRow; ++r)\n"
+      "  rows.push([ds.NameString(r, 'id'), ds.NameString(r, 'name'), ds.NameValue(r, 'amount')]);\n" +
+      kBuildTable +
+      "alert(document.getElementsByTagName('td').length + ' ' + body.innerText);\n"
+      "</script></body></html>\n";
+  const std::string shot = home.dir() + "/dataset.png";
+  Finished run = RunPage("dataset.html", page, "text/html", {"--size", "300x200", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, 3), "12 ") << run.out;
+  EXPECT_NE(run.out.find("Park"), std::string::npos) << run.out;
+  PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  // The box written after the table is below its four rows, and the table
+  // is drawn (its text is dark on the white page) above it.
+  const RECT green = BoxOfColor(png, kGreen);
+  EXPECT_EQ(green.left, 8);
+  EXPECT_GT(green.top, 8 + 4 * 16);
+  int dark = 0;
+  for (int y = 8; y < green.top; ++y)
+    for (int x = 8; x < 200; ++x) dark += GetRValue(png.At(x, y)) < 96 ? 1 : 0;
+  EXPECT_GT(dark, 200);
+}
+
+// A page whose picture is still downloading while a timer of the page
+// navigates away: the page is replaced only once its layout has its
+// picture, and the next page runs.
+TEST_F(PageLayoutTest, ANavigationDuringAPicturesDownloadWaitsForTheLayout) {
+  std::FILE* file = std::fopen(Golden("built").c_str(), "rb");
+  ASSERT_NE(file, nullptr);
+  std::string picture;
+  char buffer[4096];
+  for (size_t read; (read = std::fread(buffer, 1, sizeof buffer, file)) > 0;) picture.append(buffer, read);
+  std::fclose(file);
+  // The picture's body goes out only once the timer has asked for /tick.
+  Reply slow = Reply::Text(picture, "image/png");
+  slow.pacer = std::make_shared<folio::net::testing::Pacer>();
+  server.Answer("/slow.png", slow);
+  server.Answer("/tick", [pacer = slow.pacer](const folio::net::testing::ServerRequest&) {
+    pacer->Release();
+    return Reply::Text("ticked");
+  });
+  server.Answer("/next.html", Reply::Text("<title>Next</title><script>alert('next ' + document.title);</script>",
+                                          "text/html"));
+  const std::string page =
+      "<html><body><script>\n"
+      "setTimeout(function () {\n"
+      "  var http = new ActiveXObject('Msxml2.XMLHTTP');\n"
+      "  http.open('GET', 'tick', false);\n"
+      "  http.send();\n"
+      "  alert(http.responseText);\n"
+      "  window.navigate('next.html');\n"
+      "}, 10);\n"
+      "</script><p>before</p><img src=\"slow.png\"><p>after</p></body></html>\n";
+  Finished run = RunPage("picture.html", page, "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "ticked\nnext Next\n");
 }
 
 }  // namespace

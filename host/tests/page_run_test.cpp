@@ -107,6 +107,32 @@ TEST_F(PageRunTest, AnErrorInAnEventHandlerNamesTheHandlersLine) {
   EXPECT_NE(run.err.find("TypeError"), std::string::npos) << run.err;
 }
 
+// A control that fires while it is being made (here as its window is
+// made) reaches the handlers of the page, those written before it and
+// those after it alike, each once and in the page's order.
+TEST_F(PageRunTest, EventsFiredWhileAControlIsMadeReachHandlersWrittenAfterIt) {
+  const std::string page =
+      "<html><body>\n"
+      "<script for=\"c\" event=\"OnTick(text)\">alert('before ' + text);</script>\n" +
+      ControlTag("id=c", "<param name=\"ShowTick\" value=\"shown\">") +
+      "\n<script for=\"C\" event=\"OnTick(text)\">alert('after ' + text);</script>\n"
+      "<script language=\"VBScript\" for=\"c\" event=\"OnTick(text)\">alert \"vb \" & text</script>\n"
+      "<script for=\"other\" event=\"OnTick(text)\">alert('other ' + text);</script>\n"
+      "<script>alert('built'); c.Tick('again');</script>\n" +
+      ControlTag("id=other") +
+      "\n<script>document.write('<script for=c event=OnTick(text)>alert(\"written \" + text);</' + 'script>');"
+      "</script>\n"
+      "<script>c.Tick('last'); other.Tick('too');</script>\n"
+      "</body></html>\n";
+  Finished run = RunPage("made.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out),
+            (std::vector<std::string>{"before shown", "after shown", "vb shown", "built", "before again",
+                                      "after again", "vb again", "before last", "after last", "vb last",
+                                      "written last", "other too"}));
+  EXPECT_EQ(run.err, "");
+}
+
 TEST_F(PageRunTest, VBScriptBlocksAndHandlersRunBesideJavaScript) {
   server.Answer("/lap.vbs", Reply::Text("Sub Unwrap(c)\r\n  alert \"unwrapped \" & c.id\r\nEnd Sub\r\n", "text/plain"));
   const std::string page =
@@ -153,7 +179,9 @@ TEST_F(PageRunTest, VBScriptErrorsEndThePageAsJavaScriptErrorsDo) {
     Finished run = RunPage(page.name,
                            "<html><body>" + ControlTag("id=c") + "\n<script language=VBScript>\n" + page.script +
                                "</script>\n<script>alert('not reached');</script></body></html>",
-                           "text/html", {"--timeout", "3"});
+                           // The endless loop is ended by the time limit: long enough for a slow,
+                           // loaded machine to build the page and run the first line.
+                           "text/html", {"--timeout", page.exitCode == 4 ? "10" : "60"});
     EXPECT_EQ(run.exitCode, page.exitCode) << page.name << ": " << run.err;
     EXPECT_EQ(run.out, page.out) << page.name;
     EXPECT_NE(run.err.find(page.told), std::string::npos) << page.name << ": " << run.err;

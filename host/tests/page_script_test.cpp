@@ -36,8 +36,12 @@ TEST_F(PageScriptTest, MembersDoWhatPagesExpect) {
        "tick 1\ntick 2\ntick 3\ntext 3\n"},
       {"confirm ok", "alert(confirm('Delete the order?'));", {"--answer", "ok"}, "true\n"},
       {"confirm cancel", "alert(window.confirm('Delete the order?'));", {"--answer", "cancel"}, "false\n"},
-      {"prompt", "alert(prompt('Name?', 'Kim') + ' ' + prompt('Again?', 'Lee'));",
-       {"--answer", "ok", "--answer", "cancel"}, "Kim null\n"},
+      // OK gives the text typed with the answer, else the proposal.
+      {"prompt",
+       "alert(prompt('Name?', 'Kim') + ' ' + prompt('Again?', 'Lee') + ' ' + prompt('Last?', 'Cho') + ' ' +\n"
+       "      prompt('Empty?', 'x') + '.');",
+       {"--answer", "text=Park Ji", "--answer", "ok", "--answer", "cancel", "--answer", "text="},
+       "Park Ji Lee null .\n"},
       {"tree",
        "var list = document.createElement('ul');\n"
        "list.className = 'items';\n"
@@ -88,12 +92,17 @@ TEST_F(PageScriptTest, TheXmlHttpObjectPostsABodyWithItsHeaders) {
       "http.setRequestHeader('X-Order', '42');\n"
       "http.send('item=%ED%95%9C&qty=2');\n"
       "alert(http.status + ' ' + http.responseText);\n"
+      // A relative address is the page's.
+      "http.open('GET', 'sub/../orders?again', false);\n"
+      "http.send();\n"
+      "alert(http.status + ' ' + http.responseText);\n"
       "</script>";
   Finished run = RunPage("post.html", page, "text/html");
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "200 got POST item=%ED%95%9C&qty=2\n");
+  EXPECT_EQ(run.out, "200 got POST item=%ED%95%9C&qty=2\n200 got GET \n");
   bool seen = false;
   for (const ServerRequest& request : server.Requests()) {
+    if (request.target == "/orders?again") EXPECT_EQ(request.method, "GET");
     if (request.target != "/orders") continue;
     seen = true;
     EXPECT_EQ(request.method, "POST");

@@ -36,6 +36,30 @@ std::string Format(const char* format, const std::string& a, const std::string& 
 
 std::string Text(core::Bstr& b) { return Narrow(b.view()); }
 
+bool BooleanOn(const std::string& text) { return !(text == "No" || text == "NO" || text == "FALSE" || text == "0"); }
+
+// Splits an address at its last backslash, else its last slash.
+void SplitAddress(const std::u16string& address, core::Bstr& folder, core::Bstr& file) {
+  size_t at = address.find_last_of(u'\\');
+  if (at == std::u16string::npos) at = address.find_last_of(u'/');
+  folder = core::Bstr(at == std::u16string::npos ? std::u16string() : address.substr(0, at + 1));
+  file = core::Bstr(at == std::u16string::npos ? address : address.substr(at + 1));
+}
+
+bool KnownClassId(const std::u16string& text) {
+  if (text.size() == 38 && text.front() == u'{' && core::ParseGuid(text)) return true;
+  CLSID clsid;
+  return SUCCEEDED(CLSIDFromProgID(text.c_str(), &clsid));
+}
+
+std::string WindowsFolder() {
+  char buffer[1024];
+  UINT n = GetWindowsDirectoryA(buffer, sizeof buffer);
+  return std::string(buffer, n < sizeof buffer ? n : 0);
+}
+
+}  // namespace
+
 // The value of the first attribute of the names given that the element has.
 std::optional<std::u16string> Attribute(IXMLDOMNode* node, std::initializer_list<const char16_t*> names) {
   com::ComPtr<IXMLDOMElement> element;
@@ -69,30 +93,6 @@ std::optional<std::u16string> Selected(IXMLDOMNode* node, const char16_t* path) 
   first->get_text(&text);
   return std::u16string(text.view());
 }
-
-bool BooleanOn(const std::string& text) { return !(text == "No" || text == "NO" || text == "FALSE" || text == "0"); }
-
-// Splits an address at its last backslash, else its last slash.
-void SplitAddress(const std::u16string& address, core::Bstr& folder, core::Bstr& file) {
-  size_t at = address.find_last_of(u'\\');
-  if (at == std::u16string::npos) at = address.find_last_of(u'/');
-  folder = core::Bstr(at == std::u16string::npos ? std::u16string() : address.substr(0, at + 1));
-  file = core::Bstr(at == std::u16string::npos ? address : address.substr(at + 1));
-}
-
-bool KnownClassId(const std::u16string& text) {
-  if (text.size() == 38 && text.front() == u'{' && core::ParseGuid(text)) return true;
-  CLSID clsid;
-  return SUCCEEDED(CLSIDFromProgID(text.c_str(), &clsid));
-}
-
-std::string WindowsFolder() {
-  char buffer[1024];
-  UINT n = GetWindowsDirectoryA(buffer, sizeof buffer);
-  return std::string(buffer, n < sizeof buffer ? n : 0);
-}
-
-}  // namespace
 
 std::string FormatParseError(IXMLDOMParseError* error) {
   LONG code = 0, line = 0, column = 0, position = 0;

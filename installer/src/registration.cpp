@@ -6,6 +6,7 @@
 #include "core/wtext.h"
 #include "installer/deploy_utils.h"
 #include "installer/installed_module.h"
+#include "installer/known_components.h"
 #include "net/signature.h"
 #include "shell/cabinet.h"
 #include "shell/files.h"
@@ -16,6 +17,8 @@
 #include "text_util.h"
 
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <vector>
 
@@ -295,6 +298,22 @@ int RemoveOldReportControls(IRemovalHost& host) {
   }
   RemoveOldImagingDlls(SystemFolder());
   return 1;
+}
+
+bool HasOldReportControls() {
+  for (const auto& row : kReportControls) {
+    const std::string path = GetInprocServerPath(row.clsid);
+    if (path.empty()) continue;
+    // A module that cannot be read is not judged; one without a version
+    // record counts as old.
+    if (FILE* file = std::fopen(shell::FileSystemPathA(path).c_str(), "rb")) std::fclose(file);
+    else continue;
+    std::string version;
+    if (!GetFileVersionText(path, version)) return true;
+    const int compared = CompareVersionText(version, row.threshold);
+    if (compared == 0 || compared == -1) return true;
+  }
+  return false;
 }
 
 int RemoveOldImagingDlls(const std::string& folder) {

@@ -268,16 +268,19 @@ int CSecurity::Decipher(IOleClientSite* site, std::u16string_view url, std::stri
   return 1;
 }
 
-const BYTE* CSecurity::DownloadAndDecipher(IOleClientSite* site, std::u16string_view url, std::string_view passString) {
+const BYTE* CSecurity::DownloadAndDecipher(IOleClientSite* site, std::u16string_view url, std::string_view passString,
+                                           std::string* received) {
   DownloadAndWait(site, url, false);
   if (m_state != 2) return nullptr;
   if (!VerifySignature(url)) return nullptr;
+  if (received) received->assign(reinterpret_cast<const char*>(m_buffer.data()), static_cast<size_t>(m_received));
   if (!Decipher(site, url, passString)) return nullptr;
   return GetPlainText();
 }
 
-std::u16string CSecurity::LoadInstallInfo(IOleClientSite* site, std::u16string_view url, std::string_view passString) {
-  const BYTE* plain = DownloadAndDecipher(site, url, passString);
+std::u16string CSecurity::LoadInstallInfo(IOleClientSite* site, std::u16string_view url, std::string_view passString,
+                                          std::string* received) {
+  const BYTE* plain = DownloadAndDecipher(site, url, passString, received);
   if (!plain) return {};
   const size_t length = static_cast<size_t>(GetPlainLength());
   // A zero byte inside the text ends it.

@@ -80,7 +80,8 @@ CMGrid::CMGrid() : m_events([this] { return Events(); }) {
   m_expressions.SetCompileFailureHandler([this] { FireError(kErrExpression); });
   const HMODULE module = win::ThisModule();
   for (size_t i = 0; i < kGridBitmapIds.size(); ++i)
-    m_bitmaps[i] = LoadBitmapW(module, MAKEINTRESOURCEW(kGridBitmapIds[i]));
+    m_bitmaps[i] = static_cast<HBITMAP>(
+        LoadImageW(module, MAKEINTRESOURCEW(kGridBitmapIds[i]), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
 CMGrid::~CMGrid() {
@@ -129,10 +130,6 @@ HRESULT CMGrid::QuickActivate(QACONTAINER* container, QACONTROL* control) {
 // ---- Layout host ----------------------------------------------------------------
 
 XExprModule* CMGrid::CompileExpression(LPCWSTR text) { return m_expressions.CompileExpression(text); }
-
-// Pictures named by address come with the view's picture download; until
-// then an address gives no picture.
-HBITMAP CMGrid::DownloadPicture(LPCWSTR) { return nullptr; }
 
 void CMGrid::KeepPicture(HBITMAP picture) { m_headerPictures.Add(common::CWideString(), picture); }
 
@@ -220,6 +217,7 @@ HRESULT CMGrid::put_BackgroundInfo(BSTR newVal) {
     ApplyWindowBorder();
     if (HWND window = ControlWindow()) SetFocus(window);
   }
+  ApplyBackgroundImage();
   if (!ok) {
     FireError(kErrParseBackgroundInfo);
     return S_OK;

@@ -16,6 +16,7 @@
 #include "common/imageset_sink.h"
 #include "core/bstr.h"
 #include "core/variant.h"
+#include "gdi/ole_picture.h"
 #include "mgrid/expr/expr_host.h"
 #include "mgrid/layout/column.h"
 #include "mgrid/layout/item_layouts.h"
@@ -34,6 +35,10 @@ const com::DispatchTable& MGridEventsTable();
 const com::ControlClass& MGridClass();
 const common::FrameSettings& MGridFrame();
 const common::FrameIdentity& MGridIdentity();
+
+// A bitmap of its own (compatible with the screen) copied from a picture's
+// handle; an icon gives its colour bitmap. Null for no handle.
+HBITMAP CopyPictureBitmap(OLE_HANDLE handle, SHORT type);
 
 // The text OnError sends with a code; empty outside the table.
 std::u16string_view MGridErrorText(int code);
@@ -129,10 +134,12 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   HRESULT get_BlockSelect(BSTR SubProperty, VARIANT* pVal) override;
   HRESULT put_BlockSelect(BSTR SubProperty, VARIANT newVal) override;
   HRESULT get_SelectedRows(BSTR* pVal) override;
-  HRESULT UpdateImageSet(BSTR refColID, LONG nStartRow, LONG nEndRow) override;
   HRESULT GetVURSaveFileName(BSTR* pVal) override;
   HRESULT SetScrolling(LONG row, LONG col) override;
   HRESULT get_GetColumnID2(LONG index, BSTR* pVal) override;
+  // Loads the pictures of the rows [nStartRow, nEndRow) of the data column
+  // into the image cache (mgrid_images.cpp).
+  HRESULT UpdateImageSet(BSTR refColID, LONG nStartRow, LONG nEndRow) override;
 
   // IQuickActivate: the frame's code page, with 50001 counted as 0.
   HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
@@ -185,6 +192,20 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // The first shown row becomes the top row (with OnScrolling when fire).
   void SetTopRowTo(RowNode* node, bool fire);
 
+  // ---- Painting (mgrid_paint.cpp) ---------------------------------------------------
+  // The whole picture into dc; false (nothing painted) while drawing is off
+  // or there is no layout.
+  bool PaintGrid(HDC dc, const RECT& client);
+  // The constant alpha of the translucent overlays.
+  BYTE SelectionAlpha() const;
+
+  // ---- Image cells (mgrid_images.cpp) -------------------------------------------------
+  // The image cache filled again from the image set for every image column.
+  void LoadImageCells();
+  // The picture of one cell; the row's level for a group row, else 0.
+  LONG LoadImageCell(LONG dataColumn, LONG row);
+  const CPictureCacheList& ImageCache() const { return m_imageCache; }
+
   // What tests and the later parts look at.
   CMGridEvents& EventProxy() { return m_events; }
   const std::vector<CMColumn>& Columns() const { return m_columns; }
@@ -212,6 +233,23 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
 
   HRESULT OnDraw(HDC dc, const RECT& bounds) override;
   bool ProcessWindowMessage(HWND, UINT, WPARAM, LPARAM, LRESULT&) override;
+  // Painting.
+  void PaintBackground(HDC dc, const RECT& rect);
+  void PaintColumns(HDC dc, const RECT& rect);
+  void PaintIndicator(HDC dc, int bottom);
+  void PaintCurrentCell(HDC dc, const RECT& rect);
+  void TintIndicatorBand(HDC dc, int top, int height, BYTE alpha);
+  // A grid button at the right end of the cell, which loses its width.
+  void DrawCellButton(HDC dc, RECT& cell, int bitmapId);
+  // Where a column's cells are cut on the left: the indicator, or the
+  // fixed block for a column that scrolls.
+  int ColumnClipLeft(const CMColumn& column) const;
+  bool Focused() const;
+  // The style preparation of the rebuild.
+  void ApplyBackgroundImage();
+  void ApplySortImages();
+  void ApplyColumnDecimals();
+  void ApplyAmbientFont();
   DWORD WindowStyle() const override { return WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
   // The whole property map is saved, set or not.
   bool PersistIsMarked(DISPID) const override { return true; }
@@ -259,6 +297,8 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   std::vector<CMenuItem> m_menuItems;
   int m_windowBorder = kWindowBorderSunken;
   CPictureCacheList m_headerPictures;
+  // Pictures of image cells by key, from the image set.
+  CPictureCacheList m_imageCache;
   CMGridExprHost m_expressions;
   int m_columnInfoReadings = 0;
 

@@ -25,7 +25,9 @@ void CMGrid::BindDataSet() {
   }
   m_rows.SetDataSet(m_dataSet.get());
   m_expressions.SetDataSet(m_dataSet.get());
-  if (m_dataSet && ControlWindow()) Rebuild();
+  // A grid bound before it has a layout waits for it (as the window's
+  // creation and a load's start do) instead of reporting an empty layout.
+  if (m_dataSet && ControlWindow() && m_columnInfo.Length() > 0) Rebuild();
 }
 
 void CMGrid::BindImageSet() {
@@ -36,6 +38,8 @@ void CMGrid::BindImageSet() {
     return;
   }
   m_imageSet = com::ComPtr<IImageSet>(m_imageSink->Source());
+  if (!ControlWindow()) return;
+  LoadImageCells();
   Redraw();
 }
 
@@ -137,6 +141,13 @@ void CMGrid::Rebuild() {
     return;
   }
   m_geometry.Build(m_indicator.width);
+  // The cells' styles from the data set, the page and the background, and
+  // the pictures of the image cells, before the rows.
+  ApplyColumnDecimals();
+  ApplyAmbientFont();
+  ApplySortImages();
+  ApplyBackgroundImage();
+  LoadImageCells();
   SetupRowsAndRefs();
   if (!ControlWindow()) return;
   if (m_rows.CountRow() > 0) ResetCurrent(false);
@@ -367,8 +378,9 @@ HRESULT CMGrid::OnRowDeleted(LONG, LONG row) {
   return S_OK;
 }
 
-HRESULT CMGrid::OnColumnChanged(LONG, LONG, LONG) {
+HRESULT CMGrid::OnColumnChanged(LONG, LONG row, LONG column) {
   if (m_rows.suppressRowPosEcho || !ControlWindow()) return S_OK;
+  LoadImageCell(column, row);
   Redraw();
   return S_OK;
 }

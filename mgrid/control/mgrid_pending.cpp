@@ -55,7 +55,6 @@ HRESULT CMGrid::get_SelectedRows(BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::UpdateImageSet(BSTR, LONG, LONG) { return E_NOTIMPL; }
 HRESULT CMGrid::GetVURSaveFileName(BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;

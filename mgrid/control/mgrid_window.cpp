@@ -4,6 +4,7 @@
 #include "gdi/draw.h"
 #include "gdi/objects.h"
 #include "mgrid.h"
+#include "mgrid/view/cell_paint.h"
 #include "win/metrics.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -23,7 +24,8 @@ void CMGrid::OnCreate(HWND window) {
     m_geometry.OffsetColumns(16);
   }
   if (!m_enable) EnableWindow(window, FALSE);
-  Rebuild();
+  // A layout the page has not given yet is no layout that failed to read.
+  if (m_columnInfo.Length() > 0) Rebuild();
 }
 
 void CMGrid::ApplyWindowBorder(HWND window) {
@@ -43,20 +45,28 @@ void CMGrid::ApplyWindowBorder(HWND window) {
   SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
 }
 
-// What a grid with drawing off shows: the window colour.
-HRESULT CMGrid::OnDraw(HDC dc, const RECT& bounds) {
-  HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-  FillRect(dc, &bounds, brush);
-  DeleteObject(brush);
-  return S_OK;
-}
-
-bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM, LPARAM, LRESULT& result) {
+bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (message) {
     case WM_CREATE:
       OnCreate(window);
       result = 0;
       return false;
+    case kMsgEvaluationRow:
+      // The cells evaluate their expressions for this row from now on.
+      m_expressions.SetEvaluationRow(static_cast<long>(wParam));
+      result = 0;
+      return true;
+    case kMsgPositionState:
+      if (wParam == 1 && lParam) {
+        auto* state = reinterpret_cast<CPositionState*>(lParam);
+        state->selectionMode = m_selectionMode;
+        state->currentRow = m_currentRow;
+        state->currentColumn = m_currentColumn;
+        const CMColumn* column = CurrentColumn();
+        state->currentColumnId = column ? column->id : common::CWideString();
+      }
+      result = 0;
+      return true;
     default: return false;
   }
 }

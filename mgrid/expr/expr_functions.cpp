@@ -116,7 +116,7 @@ void FnLower(XExprWorker*, Args a, int, VARIANT* r) {
   for (auto& c : s) c = Lower(c);
   ExprSetText(r, s);
 }
-size_t Count(double n, size_t limit) { return n <= 0 ? 0 : n >= double(limit) ? limit : size_t(n); }
+size_t Count(double n, size_t limit) { return !(n > 0) ? 0 : n >= double(limit) ? limit : size_t(n); }
 void FnLeft(XExprWorker*, Args a, int, VARIANT* r) {
   std::u16string s = Str(a[0]);
   ExprSetText(r, s.substr(0, Count(Num(a[1]), s.size())));
@@ -175,7 +175,8 @@ void FnStrtran(XExprWorker*, Args a, int, VARIANT* r) {
   if (find.empty()) return ExprSetText(r, s);  // nothing to find: the text stays
   size_t at = start < 1 ? 0 : Count(start - 1, s.size());
   std::u16string out = s.substr(0, at);
-  long long left = count < 0 ? -1 : (long long)count;
+  // A negative count, or one past any text's length (or not a number), replaces every match.
+  long long left = count >= 0 && count < 9.0e18 ? static_cast<long long>(count) : -1;
   while (left != 0) {
     size_t k = s.find(find, at);
     if (k == std::u16string::npos) break;
@@ -205,21 +206,19 @@ void FnPad(XExprWorker*, Args a, int, VARIANT* r) {
   std::u16string text = PadText(a[0]), pad = Str(a[2]);
   size_t width = Count(Num(a[1]), size_t(kMaxRepeat));
   if (pad.empty()) ThrowExprError(kExprInvalidArguments, kNames[kSide]);
-  if (kSide == 0) {
-    if (text.size() >= width) return ExprSetText(r, text.substr(0, width));
-    while (text.size() < width) text = pad + text;
-    return ExprSetText(r, text.substr(text.size() - width));
-  }
-  bool append = true;
-  while (text.size() < width) {
-    if (kSide == 1 || append) {
-      text += pad;
-    } else {
-      text = pad + text;
-    }
-    append = !append;
-  }
-  ExprSetText(r, text.substr(0, width));
+  // The pads are counted first and the text built once: padding piece by
+  // piece at the front made a long width cost the square of its length.
+  if (kSide == 0 && text.size() >= width) return ExprSetText(r, text.substr(0, width));
+  const size_t pads = text.size() >= width ? 0 : (width - text.size() + pad.size() - 1) / pad.size();
+  // The centre pads alternate, the first one behind the text.
+  const size_t behind = kSide == 0 ? 0 : kSide == 1 ? pads : (pads + 1) / 2;
+  std::u16string out;
+  out.reserve(text.size() + pads * pad.size());
+  for (size_t i = behind; i < pads; ++i) out += pad;
+  out += text;
+  for (size_t i = 0; i < behind; ++i) out += pad;
+  if (kSide == 0) return ExprSetText(r, out.substr(out.size() - width));
+  ExprSetText(r, out.substr(0, width));
 }
 void FnStr(XExprWorker*, Args a, int, VARIANT* r) {
   double x = Num(a[0]);

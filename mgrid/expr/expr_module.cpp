@@ -317,13 +317,15 @@ std::u16string XExprModule::Dump(const common::CTextArray* names) const {
   return result;
 }
 
-void EvaluateExpression(XExprModule* module, VARIANT* result) {
+bool EvaluateExpression(XExprModule* module, VARIANT* result) {
   VariantClear(result);
-  if (!module) return;
+  if (!module) return false;
   try {
     VariantCopy(result, module->Run());
+    return true;
   } catch (const XExprParserException&) {
     VariantClear(result);
+    return false;
   }
 }
 

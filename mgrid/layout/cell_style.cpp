@@ -73,15 +73,16 @@ bool CCellStyle::IsBound(int slot) const {
   return slot >= 0 && slot < kExprSlotCount && (m_exprflags & (DWORD{1} << slot)) && m_exprslots[slot];
 }
 
-void CCellStyle::Evaluate(int slot, core::Variant* result) const {
+bool CCellStyle::Evaluate(int slot, core::Variant* result) const {
   result->Clear();
-  EvaluateExpression(m_exprslots[slot], result);
+  return EvaluateExpression(m_exprslots[slot], result);
 }
 
 COLORREF CCellStyle::EffectiveColorOf(int slot, COLORREF stored) const {
   if (!IsBound(slot)) return stored;
   core::Variant value;
-  Evaluate(slot, &value);
+  // An expression that fails for this row leaves the stored colour.
+  if (!Evaluate(slot, &value)) return stored;
   if (value.vt == VT_I4) return static_cast<COLORREF>(value.lVal);
   if (value.vt == VT_BSTR) return common::ParseColor(value.bstrVal ? value.bstrVal : u"", 1);
   return 0xFFFFFF;
@@ -94,7 +95,7 @@ COLORREF CCellStyle::GetEffectiveBorderColor() const { return EffectiveColorOf(k
 int CCellStyle::GetEffectiveFontSize() const {
   if (!IsBound(kSlotFontSize)) return m_fontsize;
   core::Variant value;
-  Evaluate(kSlotFontSize, &value);
+  if (!Evaluate(kSlotFontSize, &value)) return m_fontsize;
   if (value.vt == VT_I4) return value.lVal;
   if (value.vt == VT_BSTR) return core::WToI(value.bstrVal);
   return 0;
@@ -104,7 +105,10 @@ void CCellStyle::GetEffectiveFontName(char (&name)[LF_FACESIZE], UINT codePage) 
   LOGFONTA font = m_logfont;
   if (IsBound(kSlotFontName)) {
     core::Variant value;
-    Evaluate(kSlotFontName, &value);
+    if (!Evaluate(kSlotFontName, &value)) {
+      std::memcpy(name, font.lfFaceName, sizeof name);
+      return;
+    }
     const std::string ansi = value.vt == VT_BSTR ? core::ToNarrow(TextOf(value), codePage) : std::string();
     CopyFaceName(font, ansi, codePage);
   }
@@ -114,14 +118,14 @@ void CCellStyle::GetEffectiveFontName(char (&name)[LF_FACESIZE], UINT codePage) 
 int CCellStyle::GetEffectiveFontStyle() const {
   if (!IsBound(kSlotFontStyle)) return m_fontstyle;
   core::Variant value;
-  Evaluate(kSlotFontStyle, &value);
+  if (!Evaluate(kSlotFontStyle, &value)) return m_fontstyle;
   return value.vt == VT_BSTR ? FontStyleWordToValue(TextOf(value)) : 0;
 }
 
 int CCellStyle::EffectiveCursor(int stored) const {
   if (!IsBound(kSlotCursor)) return stored;
   core::Variant value;
-  Evaluate(kSlotCursor, &value);
+  if (!Evaluate(kSlotCursor, &value)) return stored;
   if (value.vt != VT_BSTR) return kCursorArrow;
   const int cursor = CursorWordToValue(TextOf(value));
   return cursor ? cursor : kCursorArrow;
@@ -129,8 +133,12 @@ int CCellStyle::EffectiveCursor(int stored) const {
 
 void CCellStyle::EffectiveText(const common::CWideString& stored, VARIANT* value) const {
   VariantClear(value);
+  // A text expression that fails gives an empty text.
   if (IsBound(kSlotText)) {
-    EvaluateExpression(m_exprslots[kSlotText], value);
+    if (!EvaluateExpression(m_exprslots[kSlotText], value)) {
+      value->vt = VT_BSTR;
+      value->bstrVal = SysAllocStringLen(u"", 0);
+    }
     return;
   }
   value->vt = VT_BSTR;
@@ -140,7 +148,7 @@ void CCellStyle::EffectiveText(const common::CWideString& stored, VARIANT* value
 common::CWideString CCellStyle::GetEffectiveDisplayFormat() const {
   if (!IsBound(kSlotDisplayFormat)) return displayformat;
   core::Variant value;
-  Evaluate(kSlotDisplayFormat, &value);
+  if (!Evaluate(kSlotDisplayFormat, &value)) return displayformat;
   return value.vt == VT_BSTR ? common::CWideString(TextOf(value)) : common::CWideString();
 }
 

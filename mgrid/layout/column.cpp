@@ -12,7 +12,12 @@ namespace folio::mgrid {
 
 namespace {
 
-HBITMAP LoadOwnBitmap(int id) { return LoadBitmapW(win::ThisModule(), MAKEINTRESOURCEW(id)); }
+// A colour bitmap of the module's resources (a DIB section keeps its
+// colours whatever the screen's format).
+HBITMAP LoadOwnBitmap(int id) {
+  return static_cast<HBITMAP>(
+      LoadImageW(win::ThisModule(), MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+}
 
 void DeleteBitmap(HBITMAP& bitmap) {
   if (bitmap) DeleteObject(bitmap);

@@ -113,7 +113,7 @@ class CBinaryDataBuffer {
   WireValue Constant(int column) const {
     return column >= 0 && column < static_cast<int>(m_constants.size()) ? m_constants[column] : WireValue();
   }
-  int RowCount() const { return static_cast<int>(m_index.size()); }
+  int RowCount() const { return m_steppedRows >= 0 ? m_steppedRows : static_cast<int>(m_index.size()); }
   void Free();
 
   // ---- Reading in steps ---------------------------------------------------------
@@ -156,11 +156,15 @@ class CBinaryDataBuffer {
   bool ReadCounts(const unsigned char* header, Counts& counts);
   bool ReadColumnTable(const unsigned char* table, std::int32_t count, std::vector<std::int32_t>& constLengths);
   bool ReadIndex(const unsigned char* index, std::int32_t rows, std::int32_t dataSize);
+  // An index entry: long enough for the record's value offsets and inside
+  // the data section.
+  bool EntryFits(const IndexEntry& entry, std::int32_t dataSize) const;
   bool CheckRecord(const unsigned char* record, std::uint32_t length) const;
   bool ReadConstants(const unsigned char* trailer, std::size_t length, const std::vector<std::int32_t>& entryLengths);
   void ReadRecord(const unsigned char* record, std::uint32_t length, std::vector<WireValue>& values);
   void ReadValue(int column, std::string_view bytes, WireValue& value, std::string& decoded);
   void Advance();
+  IndexEntry Entry(std::size_t k) const;  // of the index read in steps
 
   UINT m_codePage;
   IValueCodec* m_codec = nullptr;
@@ -179,6 +183,7 @@ class CBinaryDataBuffer {
   std::vector<std::string> m_constBytes;   // their decoded bytes
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
   std::unique_ptr<Steps> m_steps;          // reading in steps
+  int m_steppedRows = -1;                  // the rows of a body read in steps (its index is the steps')
 };
 
 }  // namespace folio::common

@@ -26,9 +26,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "com/control.h"
 #include "com/registration.h"
+#include "com/server.h"
 #include "common/message_catalog.h"
 #include "core/bstr.h"
 #include "gdi/gdi_types.h"
@@ -150,6 +152,26 @@ com::ClassRegistration FrameControlRegistration(const FrameIdentity& identity);
 // The page's keys: the same without Control, Insertable, ToolboxBitmap32,
 // MiscStatus and TypeLib.
 com::ClassRegistration FramePageRegistration(const FrameIdentity& identity);
+
+// The class a control of the frame is made with: the identity's class id,
+// name and misc status; the control's members and its events (the default
+// source, which gets the connection point); the extent entries "_cx" and
+// "_cy", then the PARAMs in load order, and the save order when it differs
+// (empty: the load order); the extent a new control gets, in HIMETRIC.
+//
+//   static const com::ControlClass cls = common::FrameControlClass(
+//       TabIdentity(), &TabTable, &TabEventsTable, {Persisted(u"Format", kFormat, page), ...}, {}, {4200, 1000});
+com::ControlClass FrameControlClass(const FrameIdentity& identity, const com::DispatchTable& (*members)(),
+                                    const com::DispatchTable& (*events)(), std::vector<com::PropertyEntry> params,
+                                    std::vector<DISPID> saveOrder, SIZE extentHimetric);
+
+// The classes of a control's server: the control and its property page,
+// registered from the identity.
+template <class Control, class Page>
+std::vector<com::ServerClass> FrameServerClasses(const FrameIdentity& identity) {
+  return {com::ServerClassOf<Control>(FrameControlRegistration(identity)),
+          com::ServerClassOf<Page>(FramePageRegistration(identity))};
+}
 
 template <const com::ControlClass& (*Info)(), const FrameSettings& (*Settings)()>
 class ControlFrame : public ControlFrameCore {

@@ -26,10 +26,16 @@ int NumberOf(std::u16string_view text) {
 }
 
 // ASCII letters without regard to case, the rest by code unit.
-bool LessNoCase(const std::u16string& a, const std::u16string& b) {
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [&](char16_t x, char16_t y) { return lower(x) < lower(y); });
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  const size_t common = std::min(a.size(), b.size());
+  for (size_t i = 0; i < common; ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x == y) continue;
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
 const std::u16string* FieldAt(const std::vector<std::u16string>& fields, int index) {
@@ -79,6 +85,10 @@ void ComboItems::DropLast() { m_store.pop_back(); }
 
 const ComboItem* ComboItems::Shown(int position) const {
   return position >= 0 && position < Count() ? m_order[static_cast<size_t>(position)] : nullptr;
+}
+
+const ComboItem* ComboItems::Stored(int storeIndex) const {
+  return storeIndex >= 0 && storeIndex < StoredCount() ? m_store[static_cast<size_t>(storeIndex)].get() : nullptr;
 }
 
 int ComboItems::DisplayIndexOf(int storeIndex) const {
@@ -138,12 +148,27 @@ std::u16string ComboItems::SearchTextOf(const std::vector<std::u16string>& field
 }
 
 void ComboItems::SortShown(bool numeric) {
-  if (numeric)
+  if (numeric) {
     std::stable_sort(m_order.begin(), m_order.end(),
                      [](const ComboItem* a, const ComboItem* b) { return a->sortNumber < b->sortNumber; });
-  else
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [](const ComboItem* a, const ComboItem* b) { return LessNoCase(a->sortKey, b->sortKey); });
+    return;
+  }
+  // The keys side by side with their items: the comparisons stay in one
+  // array instead of visiting every item.
+  // Equal keys keep their order by their place before.
+  struct Keyed {
+    std::u16string_view key;
+    size_t place;
+    ComboItem* item;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(m_order.size());
+  for (ComboItem* item : m_order) keyed.push_back({item->sortKey, keyed.size(), item});
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    const int order = CompareNoCase(a.key, b.key);
+    return order != 0 ? order < 0 : a.place < b.place;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) m_order[i] = keyed[i].item;
 }
 
 void ComboItems::BuildListColumns(const ComboSettings& settings, const char16_t* separators) {
@@ -280,10 +305,38 @@ void ComboItems::LoadFromDataSet(const ComboSettings& settings, RowSource& rows)
   const LONG sortType = m_sortIndex >= 1 ? rows.ColumnType(m_sortIndex) : 0;
   const bool numeric = sortType == 2 || sortType == 3;
 
-  auto text = [&](LONG row, LONG column) { return rows.ColumnString(row, column).value_or(std::u16string()); };
+  const std::vector<std::u16string> edit = SplitList(settings.editExprFormat, u";", false);
+  if (!edit.empty()) {
+    m_editExpr.set = true;
+    m_editExpr.format = edit[0];
+    m_editExpr.names.assign(edit.begin() + 1, edit.end());
+    for (const std::u16string& name : m_editExpr.names) {
+      const LONG index = rows.ColumnIndex(name);
+      if (index < 1) {
+        m_editExpr.Clear();
+        break;
+      }
+      m_editExpr.columns.push_back(static_cast<int>(index));
+    }
+  }
+
+  // Each cell a row needs is read once, however many texts use it.
+  std::vector<std::pair<LONG, std::u16string>> cells;
+  LONG cellRow = 0;
+  auto text = [&](LONG row, LONG column) -> const std::u16string& {
+    if (row != cellRow) {
+      cells.clear();
+      cellRow = row;
+    }
+    for (const auto& [at, value] : cells)
+      if (at == column) return value;
+    // A value that cannot be read is an empty field in its place.
+    cells.emplace_back(column, rows.ColumnString(row, column).value_or(std::u16string()));
+    return cells.back().second;
+  };
   for (LONG r = 1; r <= count; ++r) {
     ComboItem& item = NewItem();
-    // A value that cannot be read is an empty field in its place.
+    item.fields.reserve(sources.size());
     for (LONG column : sources) item.fields.push_back(text(r, column));
     if (m_searchList.empty()) {
       item.searchText = text(r, m_searchIndex);
@@ -300,28 +353,12 @@ void ComboItems::LoadFromDataSet(const ComboSettings& settings, RowSource& rows)
       item.sortKey = text(r, m_sortIndex);
     }
     if (!multi) item.displayText = FormatExpr(m_listExpr.format, item.fields);
-    Show(&item);
-  }
-
-  const std::vector<std::u16string> edit = SplitList(settings.editExprFormat, u";", false);
-  if (!edit.empty()) {
-    m_editExpr.set = true;
-    m_editExpr.format = edit[0];
-    m_editExpr.names.assign(edit.begin() + 1, edit.end());
-    for (const std::u16string& name : m_editExpr.names) {
-      const LONG index = rows.ColumnIndex(name);
-      if (index < 1) {
-        m_editExpr.Clear();
-        break;
-      }
-      m_editExpr.columns.push_back(static_cast<int>(index));
+    if (m_editExpr.set) {
+      std::vector<std::u16string> values;
+      for (int column : m_editExpr.columns) values.push_back(text(r, column));
+      item.editText = FormatExpr(m_editExpr.format, values);
     }
-    if (m_editExpr.set)
-      for (LONG r = 1; r <= count; ++r) {
-        std::vector<std::u16string> values;
-        for (int column : m_editExpr.columns) values.push_back(text(r, column));
-        m_store[static_cast<size_t>(r - 1)]->editText = FormatExpr(m_editExpr.format, values);
-      }
+    Show(&item);
   }
   if (settings.sort) SortShown(numeric);
 }

@@ -10,12 +10,9 @@ FOLIO_FILE_VERSION(4, 0, 2, 6);
 namespace {
 
 const folio::com::ServerModule& Module() {
-  static const folio::com::ServerModule module({
-      folio::com::ServerClassOf<folio::maskedit::CPaxelWMaskEdit>(
-          folio::common::FrameControlRegistration(folio::maskedit::MaskEditIdentity())),
-      folio::com::ServerClassOf<folio::maskedit::CMaskEditPropPage>(
-          folio::common::FramePageRegistration(folio::maskedit::MaskEditIdentity())),
-  });
+  static const folio::com::ServerModule module(
+      folio::common::FrameServerClasses<folio::maskedit::CPaxelWMaskEdit, folio::maskedit::CMaskEditPropPage>(
+          folio::maskedit::MaskEditIdentity()));
   return module;
 }
 

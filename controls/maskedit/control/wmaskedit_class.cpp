@@ -1,5 +1,6 @@
 // What QvMaskEdit says about itself: the IMaskEdit member table, the script
 // events, the property map, the frame's settings and the registration.
+#include "common/cursor_shapes.h"
 #include "wmaskedit.h"
 
 namespace folio::maskedit {
@@ -118,67 +119,59 @@ const common::FrameIdentity& MaskEditIdentity() {
 
 const com::ControlClass& MaskEditClass() {
   using com::Persisted;
-  using com::PropertyEntry;
   const CLSID& page = CLSID_QvMaskEditPropPage;
   // The PARAM load order: InputFormat before Format, Format before Numeric,
   // Text after both and after the lengths; the switches that shape how a
   // value is taken come after Text.
-  static const com::ControlClass cls{
-      .coclass = {CLSID_QvMaskEdit,
-                  u"QvMaskEdit",
-                  {{&MaskEditTable, IMPLTYPEFLAG_FDEFAULT},
-                   {&MaskEditEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
-                  true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"Enabled", kEnabled, page),
-                      Persisted(u"Visible", kVisible, page),
-                      Persisted(u"IsComma", kIsComma, page),
-                      Persisted(u"VisibleMaxDecimal", kVisibleMaxDecimal, page),
-                      Persisted(u"Alignment", kAlignment, page),
-                      Persisted(u"MaxLength", kMaxLength, page),
-                      Persisted(u"InputFormat", kInputFormat, page),
-                      Persisted(u"Format", kFormat, page),
-                      Persisted(u"Enable", kEnable, page),
-                      Persisted(u"Numeric", kNumeric, page),
-                      Persisted(u"NumericRange", kNumericRange, page),
-                      Persisted(u"InheritColor", kInheritColor, page),
-                      Persisted(u"SelStart", kSelStart, page),
-                      Persisted(u"SelLength", kSelLength, page),
-                      Persisted(u"Border", kBorder, page),
-                      Persisted(u"MoveCaret", kMoveCaret, page),
-                      Persisted(u"SelectAll", kSelectAll, page),
-                      Persisted(u"MaxDecimalPlace", kMaxDecimalPlace, page),
-                      Persisted(u"DisabledBackColor", kDisabledBackColor, page),
-                      Persisted(u"FontName", kFontName, page),
-                      Persisted(u"FontSize", kFontSize, page),
-                      Persisted(u"OverWrite", kOverWrite, page),
-                      Persisted(u"ClipMode", kClipMode, page),
-                      Persisted(u"UpperFlag", kUpperFlag, page),
-                      Persisted(u"SelectedYear", kSelectedYear, page),
-                      Persisted(u"Text", kText, page),
-                      Persisted(u"PromptChar", kPromptChar, page),
-                      Persisted(u"ReadOnly", kReadOnly, page),
-                      Persisted(u"ReadOnlyForeColor", kReadOnlyForeColor, page),
-                      Persisted(u"ReadOnlyBackColor", kReadOnlyBackColor, page),
-                      Persisted(u"GeneralEdit", kGeneralEdit, page),
-                      Persisted(u"Language", kLanguage, page),
-                      Persisted(u"Cursor", kCursor, page),
-                      Persisted(u"ShowLiteral", kShowLiteral, page),
-                      Persisted(u"SelectAllOnClick", kSelectAllOnClick, page),
-                      Persisted(u"SelectAllOnClickAny", kSelectAllOnClickAny, page),
-                      Persisted(u"DateModify", kDateModify, page),
-                      Persisted(u"InputFormatText", kInputFormatText, page),
-                      Persisted(u"LastCharEventByScript", kLastCharEventByScript, page),
-                      Persisted(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor, page),
-                      Persisted(u"VAlign", kVAlign, page),
-                      Persisted(u"LeftMargin", kLeftMargin, page),
-                      Persisted(u"RightMargin", kRightMargin, page),
-                      Persisted(u"UsePartMask", kUsePartMask, page)},
-                     {}},
-      .miscStatus = 131473,
-      .defaultExtent = {com::HimetricToPixels(2540), com::HimetricToPixels(529)},
-  };
+  static const com::ControlClass cls = common::FrameControlClass(
+      MaskEditIdentity(), &MaskEditTable, &MaskEditEventsTable,
+      {
+          Persisted(u"Enabled", kEnabled, page),
+          Persisted(u"Visible", kVisible, page),
+          Persisted(u"IsComma", kIsComma, page),
+          Persisted(u"VisibleMaxDecimal", kVisibleMaxDecimal, page),
+          Persisted(u"Alignment", kAlignment, page),
+          Persisted(u"MaxLength", kMaxLength, page),
+          Persisted(u"InputFormat", kInputFormat, page),
+          Persisted(u"Format", kFormat, page),
+          Persisted(u"Enable", kEnable, page),
+          Persisted(u"Numeric", kNumeric, page),
+          Persisted(u"NumericRange", kNumericRange, page),
+          Persisted(u"InheritColor", kInheritColor, page),
+          Persisted(u"SelStart", kSelStart, page),
+          Persisted(u"SelLength", kSelLength, page),
+          Persisted(u"Border", kBorder, page),
+          Persisted(u"MoveCaret", kMoveCaret, page),
+          Persisted(u"SelectAll", kSelectAll, page),
+          Persisted(u"MaxDecimalPlace", kMaxDecimalPlace, page),
+          Persisted(u"DisabledBackColor", kDisabledBackColor, page),
+          Persisted(u"FontName", kFontName, page),
+          Persisted(u"FontSize", kFontSize, page),
+          Persisted(u"OverWrite", kOverWrite, page),
+          Persisted(u"ClipMode", kClipMode, page),
+          Persisted(u"UpperFlag", kUpperFlag, page),
+          Persisted(u"SelectedYear", kSelectedYear, page),
+          Persisted(u"Text", kText, page),
+          Persisted(u"PromptChar", kPromptChar, page),
+          Persisted(u"ReadOnly", kReadOnly, page),
+          Persisted(u"ReadOnlyForeColor", kReadOnlyForeColor, page),
+          Persisted(u"ReadOnlyBackColor", kReadOnlyBackColor, page),
+          Persisted(u"GeneralEdit", kGeneralEdit, page),
+          Persisted(u"Language", kLanguage, page),
+          Persisted(u"Cursor", kCursor, page),
+          Persisted(u"ShowLiteral", kShowLiteral, page),
+          Persisted(u"SelectAllOnClick", kSelectAllOnClick, page),
+          Persisted(u"SelectAllOnClickAny", kSelectAllOnClickAny, page),
+          Persisted(u"DateModify", kDateModify, page),
+          Persisted(u"InputFormatText", kInputFormatText, page),
+          Persisted(u"LastCharEventByScript", kLastCharEventByScript, page),
+          Persisted(u"AllowNumberFormatForUnActiveEditor", kAllowNumberFormatForUnActiveEditor, page),
+          Persisted(u"VAlign", kVAlign, page),
+          Persisted(u"LeftMargin", kLeftMargin, page),
+          Persisted(u"RightMargin", kRightMargin, page),
+          Persisted(u"UsePartMask", kUsePartMask, page),
+      },
+      {}, {2540, 529});
   return cls;
 }
 
@@ -188,28 +181,9 @@ const common::FrameSettings& MaskEditFrame() {
   return settings;
 }
 
-int CursorCodeOf(std::u16string_view name) {
-  static constexpr struct {
-    std::u16string_view name;
-    int code;
-  } kNames[] = {{u"hand", 1}, {u"cross", 3}, {u"no", 4}, {u"help", 5}, {u"wait", 6}, {u"starting", 7}, {u"arrow", 0}};
-  for (const auto& n : kNames) {
-    if (n.name.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < name.size() && same; ++i) {
-      char16_t c = name[i];
-      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-      same = c == n.name[i];
-    }
-    if (same) return n.code;
-  }
-  return 2;
-}
+// An unknown name is the I-beam, the edit's own cursor.
+int CursorCodeOf(std::u16string_view name) { return common::CursorShapeOf(name, 2); }
 
-const char16_t* CursorNameOf(int code) {
-  static constexpr const char16_t* kNames[] = {u"Arrow", u"Hand", u"IBeam", u"Cross", u"No", u"Help", u"Wait",
-                                               u"Starting"};
-  return code >= 0 && code <= 7 ? kNames[code] : u"IBeam";
-}
+const char16_t* CursorNameOf(int code) { return common::CursorShapeName(code, u"IBeam"); }
 
 }  // namespace folio::maskedit

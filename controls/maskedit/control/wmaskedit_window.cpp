@@ -5,6 +5,7 @@
 #include <map>
 
 #include "common/colors.h"
+#include "common/cursor_shapes.h"
 #include "core/codepage.h"
 #include "gdi/gdi.h"
 #include "gdi/ole_color.h"
@@ -313,9 +314,7 @@ LRESULT CPaxelWMaskEdit::OnNcCalcSize(WPARAM wParam, LPARAM lParam) {
 
 bool CPaxelWMaskEdit::OnSetCursor() {
   if (m_cursor < 0) return false;
-  static const LPCWSTR kCursors[] = {IDC_ARROW, IDC_HAND, IDC_IBEAM, IDC_CROSS, IDC_NO, IDC_HELP, IDC_WAIT,
-                                         IDC_APPSTARTING};
-  SetCursor(LoadCursorW(nullptr, m_cursor <= 7 ? kCursors[m_cursor] : IDC_IBEAM));
+  if (!common::ShowCursorShape(m_cursor)) common::ShowCursorShape(2);
   return true;
 }
 

@@ -10,12 +10,9 @@ FOLIO_FILE_VERSION(4, 0, 1, 6);
 namespace {
 
 const folio::com::ServerModule& Module() {
-  static const folio::com::ServerModule module({
-      folio::com::ServerClassOf<folio::menu::CPaxelWMenu>(
-          folio::common::FrameControlRegistration(folio::menu::MenuIdentity())),
-      folio::com::ServerClassOf<folio::menu::CMenuPropPage>(
-          folio::common::FramePageRegistration(folio::menu::MenuIdentity())),
-  });
+  static const folio::com::ServerModule module(
+      folio::common::FrameServerClasses<folio::menu::CPaxelWMenu, folio::menu::CMenuPropPage>(
+          folio::menu::MenuIdentity()));
   return module;
 }
 

@@ -67,37 +67,31 @@ const common::FrameIdentity& MenuIdentity() {
 
 const com::ControlClass& MenuClass() {
   using com::Persisted;
-  using com::PropertyEntry;
   const CLSID& page = CLSID_QvMenuPropPage;
-  static const com::ControlClass cls{
-      .coclass = {CLSID_QvMenu,
-                  u"QvMenu",
-                  {{&MenuTable, IMPLTYPEFLAG_FDEFAULT}, {&MenuEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
-                  true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"DataID", kDataID, page),
-                      Persisted(u"ImgDataID", kImgDataID, page),
-                      Persisted(u"TextColumn", kTextColumn, page),
-                      Persisted(u"LevelColumn", kLevelColumn, page),
-                      Persisted(u"ImgIndexColumn", kImgIndexColumn, page),
-                      Persisted(u"FontName", kFontName),
-                      Persisted(u"FontSize", kFontSize),
-                      Persisted(u"EnableColumn", kEnableColumn, page),
-                      Persisted(u"InheritColor", kInheritColor, page),
-                      Persisted(u"HighLightColor", kHighLightColor, page),
-                      Persisted(u"HighLightBackColor", kHighLightBackColor, page),
-                      Persisted(u"DisableColor", kDisableColor, page),
-                      Persisted(u"ImgMarginAdjust", kImgMarginAdjust, page),
-                      Persisted(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, page),
-                      Persisted(u"InternalMargin", kInternalMargin, page),
-                      Persisted(u"LeftMargin", kLeftMargin),
-                      Persisted(u"BorderStyle", kBorderStyle)},
-                     {kDataID, kImgDataID, kTextColumn, kLevelColumn, kImgIndexColumn, kFontName, kFontSize,
-                      kEnableColumn, kInheritColor, kHighLightColor, kHighLightBackColor, kDisableColor}},
-      .miscStatus = 131473,
-      .defaultExtent = {com::HimetricToPixels(6200), com::HimetricToPixels(800)},
-  };
+  static const com::ControlClass cls =
+      common::FrameControlClass(MenuIdentity(), &MenuTable, &MenuEventsTable,
+                                {
+                                    Persisted(u"DataID", kDataID, page),
+                                    Persisted(u"ImgDataID", kImgDataID, page),
+                                    Persisted(u"TextColumn", kTextColumn, page),
+                                    Persisted(u"LevelColumn", kLevelColumn, page),
+                                    Persisted(u"ImgIndexColumn", kImgIndexColumn, page),
+                                    Persisted(u"FontName", kFontName),
+                                    Persisted(u"FontSize", kFontSize),
+                                    Persisted(u"EnableColumn", kEnableColumn, page),
+                                    Persisted(u"InheritColor", kInheritColor, page),
+                                    Persisted(u"HighLightColor", kHighLightColor, page),
+                                    Persisted(u"HighLightBackColor", kHighLightBackColor, page),
+                                    Persisted(u"DisableColor", kDisableColor, page),
+                                    Persisted(u"ImgMarginAdjust", kImgMarginAdjust, page),
+                                    Persisted(u"PopMenuMarginAdjust", kPopMenuMarginAdjust, page),
+                                    Persisted(u"InternalMargin", kInternalMargin, page),
+                                    Persisted(u"LeftMargin", kLeftMargin),
+                                    Persisted(u"BorderStyle", kBorderStyle),
+                                },
+                                {kDataID, kImgDataID, kTextColumn, kLevelColumn, kImgIndexColumn, kFontName, kFontSize,
+                                 kEnableColumn, kInheritColor, kHighLightColor, kHighLightBackColor, kDisableColor},
+                                {6200, 800});
   return cls;
 }
 

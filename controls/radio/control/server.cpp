@@ -10,12 +10,9 @@ FOLIO_FILE_VERSION(4, 0, 1, 8);
 namespace {
 
 const folio::com::ServerModule& Module() {
-  static const folio::com::ServerModule module({
-      folio::com::ServerClassOf<folio::radio::CPaxelWRadio>(
-          folio::common::FrameControlRegistration(folio::radio::RadioIdentity())),
-      folio::com::ServerClassOf<folio::radio::CRadioPropPage>(
-          folio::common::FramePageRegistration(folio::radio::RadioIdentity())),
-  });
+  static const folio::com::ServerModule module(
+      folio::common::FrameServerClasses<folio::radio::CPaxelWRadio, folio::radio::CRadioPropPage>(
+          folio::radio::RadioIdentity()));
   return module;
 }
 

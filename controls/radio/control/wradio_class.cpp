@@ -70,39 +70,32 @@ const common::FrameIdentity& RadioIdentity() {
 
 const com::ControlClass& RadioClass() {
   using com::Persisted;
-  using com::PropertyEntry;
   const CLSID& page = CLSID_QvRadioPropPage;
-  static const com::ControlClass cls{
-      .coclass = {CLSID_QvRadio,
-                  u"QvRadio",
-                  {{&RadioTable, IMPLTYPEFLAG_FDEFAULT},
-                   {&RadioEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
-                  true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"Format", kFormat, page),
-                      Persisted(u"Cols", kCols, page),
-                      Persisted(u"DataID", kDataID, page),
-                      Persisted(u"FontName", kFontName),
-                      Persisted(u"FontSize", kFontSize),
-                      Persisted(u"DataColumn", kDataColumn, page),
-                      Persisted(u"CodeColumn", kCodeColumn, page),
-                      Persisted(u"TextColor", kTextColor, page),
-                      Persisted(u"BackColor", kBackColor, page),
-                      Persisted(u"Enable", kEnable, page),
-                      Persisted(u"RadioDataID", kRadioDataID, page),
-                      Persisted(u"DataRColumn", kDataRColumn, page),
-                      Persisted(u"CodeRColumn", kCodeRColumn, page),
-                      Persisted(u"DataValue", kDataValue),
-                      Persisted(u"CodeValue", kCodeValue),
-                      Persisted(u"AutoMargin", kAutoMargin),
-                      Persisted(u"DisabledColumn", kDisabledColumn)},
-                     // AutoMargin and DisabledColumn are read but never written.
-                     {kFormat, kCols, kDataID, kFontName, kFontSize, kDataColumn, kCodeColumn, kTextColor, kBackColor,
-                      kEnable, kRadioDataID, kDataRColumn, kCodeRColumn, kDataValue, kCodeValue}},
-      .miscStatus = 131473,
-      .defaultExtent = {com::HimetricToPixels(1800), com::HimetricToPixels(800)},
-  };
+  // AutoMargin and DisabledColumn are read but never written.
+  static const com::ControlClass cls =
+      common::FrameControlClass(RadioIdentity(), &RadioTable, &RadioEventsTable,
+                                {
+                                    Persisted(u"Format", kFormat, page),
+                                    Persisted(u"Cols", kCols, page),
+                                    Persisted(u"DataID", kDataID, page),
+                                    Persisted(u"FontName", kFontName),
+                                    Persisted(u"FontSize", kFontSize),
+                                    Persisted(u"DataColumn", kDataColumn, page),
+                                    Persisted(u"CodeColumn", kCodeColumn, page),
+                                    Persisted(u"TextColor", kTextColor, page),
+                                    Persisted(u"BackColor", kBackColor, page),
+                                    Persisted(u"Enable", kEnable, page),
+                                    Persisted(u"RadioDataID", kRadioDataID, page),
+                                    Persisted(u"DataRColumn", kDataRColumn, page),
+                                    Persisted(u"CodeRColumn", kCodeRColumn, page),
+                                    Persisted(u"DataValue", kDataValue),
+                                    Persisted(u"CodeValue", kCodeValue),
+                                    Persisted(u"AutoMargin", kAutoMargin),
+                                    Persisted(u"DisabledColumn", kDisabledColumn),
+                                },
+                                {kFormat, kCols, kDataID, kFontName, kFontSize, kDataColumn, kCodeColumn, kTextColor,
+                                 kBackColor, kEnable, kRadioDataID, kDataRColumn, kCodeRColumn, kDataValue, kCodeValue},
+                                {1800, 800});
   return cls;
 }
 

@@ -10,10 +10,8 @@ FOLIO_FILE_VERSION(4, 0, 1, 12);
 namespace {
 
 const folio::com::ServerModule& Module() {
-  static const folio::com::ServerModule module({
-      folio::com::ServerClassOf<folio::tab::CPaxelWTab>(folio::common::FrameControlRegistration(folio::tab::TabIdentity())),
-      folio::com::ServerClassOf<folio::tab::CTabPropPage>(folio::common::FramePageRegistration(folio::tab::TabIdentity())),
-  });
+  static const folio::com::ServerModule module(
+      folio::common::FrameServerClasses<folio::tab::CPaxelWTab, folio::tab::CTabPropPage>(folio::tab::TabIdentity()));
   return module;
 }
 

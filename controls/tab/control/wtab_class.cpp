@@ -66,33 +66,27 @@ const common::FrameIdentity& TabIdentity() {
 
 const com::ControlClass& TabClass() {
   using com::Persisted;
-  using com::PropertyEntry;
   const CLSID& page = CLSID_QvTabPropPage;
-  static const com::ControlClass cls{
-      .coclass = {CLSID_QvTab,
-                  u"QvTab",
-                  {{&TabTable, IMPLTYPEFLAG_FDEFAULT}, {&TabEventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
-                  true},
-      .properties = {{{u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
-                      {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY},
-                      Persisted(u"Format", kFormat, page),
-                      Persisted(u"BackColor", kBackColor, page),
-                      Persisted(u"TextColor", kTextColor, page),
-                      Persisted(u"FontName", kFontName),
-                      Persisted(u"FontSize", kFontSize),
-                      Persisted(u"Enable", kEnable, page),
-                      Persisted(u"DisableBackColor", kDisableBackColor, page),
-                      Persisted(u"DisableTextColor", kDisableTextColor, page),
-                      Persisted(u"ActiveIndex", kActiveIndex, page),
-                      Persisted(u"DisplayTabBottomLine", kDisplayTabBottomLine, page),
-                      Persisted(u"ShowFocus", kShowFocus, page)},
-                     // ShowFocus is written by the tab strip itself, and
-                     // DisplayTabBottomLine never.
-                     {kFormat, kBackColor, kTextColor, kFontName, kFontSize, kEnable, kDisableBackColor,
-                      kDisableTextColor, kActiveIndex}},
-      .miscStatus = 131473,
-      .defaultExtent = {com::HimetricToPixels(4200), com::HimetricToPixels(1000)},
-  };
+  // ShowFocus is written by the tab strip itself, and
+  // DisplayTabBottomLine never.
+  static const com::ControlClass cls =
+      common::FrameControlClass(TabIdentity(), &TabTable, &TabEventsTable,
+                                {
+                                    Persisted(u"Format", kFormat, page),
+                                    Persisted(u"BackColor", kBackColor, page),
+                                    Persisted(u"TextColor", kTextColor, page),
+                                    Persisted(u"FontName", kFontName),
+                                    Persisted(u"FontSize", kFontSize),
+                                    Persisted(u"Enable", kEnable, page),
+                                    Persisted(u"DisableBackColor", kDisableBackColor, page),
+                                    Persisted(u"DisableTextColor", kDisableTextColor, page),
+                                    Persisted(u"ActiveIndex", kActiveIndex, page),
+                                    Persisted(u"DisplayTabBottomLine", kDisplayTabBottomLine, page),
+                                    Persisted(u"ShowFocus", kShowFocus, page),
+                                },
+                                {kFormat, kBackColor, kTextColor, kFontName, kFontSize, kEnable, kDisableBackColor,
+                                 kDisableTextColor, kActiveIndex},
+                                {4200, 1000});
   return cls;
 }
 

@@ -20,7 +20,7 @@ using folio::core::Bstr;
 using namespace folio::dochost;
 
 constexpr CLSID kClsid = folio::core::MakeGuid("5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001");
-constexpr DISPID kProvider = 1, kSrc = 2, kRect = 3, kStyle = 4, kVisible = 5, kParent = 6;
+constexpr DISPID kProvider = 1, kSrc = 2, kRect = 3, kStyle = 4, kVisible = 5, kParent = 6, kMoveTo = 7;
 
 struct IHostDouble : IDispatch {
   FOLIO_IID("5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0002");
@@ -32,6 +32,8 @@ struct IHostDouble : IDispatch {
   virtual HRESULT Style(LONG_PTR window, LONG* style) = 0;
   virtual HRESULT Visible(LONG_PTR window, VARIANT_BOOL* visible) = 0;
   virtual HRESULT Parent(LONG_PTR window, LONG_PTR* parent) = 0;
+  // Moves a window as its user or its container would.
+  virtual HRESULT MoveTo(LONG_PTR window, LONG x, LONG y, LONG width, LONG height) = 0;
 
  protected:
   ~IHostDouble() = default;
@@ -48,6 +50,8 @@ const folio::com::DispatchTable& HostDoubleTable() {
                                        Method(u"Style", kStyle, &H::Style, {u"window"}),
                                        Method(u"Visible", kVisible, &H::Visible, {u"window"}).Type(VT_BOOL),
                                        Method(u"Parent", kParent, &H::Parent, {u"window"}),
+                                       Method(u"MoveTo", kMoveTo, &H::MoveTo,
+                                              {u"window", u"x", u"y", u"width", u"height"}),
                                    });
   return table;
 }
@@ -80,6 +84,18 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
     // The host's own frame's events go to its provider.
     auto* data = reinterpret_cast<HostWindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     return data && data->provider ? data->provider->DispatchFrameEvent(static_cast<int>(wParam), lParam) : 0;
+  }
+  if (message == WM_SIZE) {
+    // The host's frames follow its size.
+    auto* data = reinterpret_cast<HostWindowData*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (data && data->provider) {
+      RECT client{};
+      GetClientRect(hwnd, &client);
+      data->provider->_OnSizeFrame(folio::core::Variant(LONG{0}), folio::core::Variant(LONG{0}),
+                                   folio::core::Variant(client.right - client.left),
+                                   folio::core::Variant(client.bottom - client.top));
+    }
+    return 0;
   }
   if (message == WM_FRAME_CLOSE) {
     // The frame's registration goes, and with it the frame.
@@ -136,6 +152,13 @@ class HostDouble final : public folio::com::Object<folio::com::DispatchImpl<IHos
   }
   HRESULT Parent(LONG_PTR window, LONG_PTR* parent) override {
     *parent = reinterpret_cast<LONG_PTR>(GetParent(reinterpret_cast<HWND>(window)));
+    return S_OK;
+  }
+
+  HRESULT MoveTo(LONG_PTR window, LONG x, LONG y, LONG width, LONG height) override {
+    HWND w = reinterpret_cast<HWND>(window);
+    if (!IsWindow(w)) return E_INVALIDARG;
+    MoveWindow(w, x, y, width, height, TRUE);
     return S_OK;
   }
 

@@ -174,6 +174,13 @@ inline constexpr DISPID kExportFile2 = 154;
 inline constexpr DISPID kVirtualString = 158;
 inline constexpr DISPID kVirtualString2 = 159;
 inline constexpr DISPID kSummaryString = 900;
+// Spreadsheet exports written cell by cell.
+inline constexpr DISPID kZedUzova = 1101;
+inline constexpr DISPID kZedUzovaSheet = 1102;
+inline constexpr DISPID kZedUzovaEx = 1103;
+inline constexpr DISPID kZedUzovaSheetEx = 1104;
+inline constexpr DISPID kSaveExcel = 1105;
+inline constexpr DISPID kExportDBF = 800;
 // Errors and the rest.
 inline constexpr DISPID kErrorCode = 1057;
 inline constexpr DISPID kErrorMsg = 1058;
@@ -513,6 +520,14 @@ struct IGrid : IDispatch {
   virtual HRESULT get_SummaryString(BSTR colid, LONG option, BSTR* pVal) = 0;
   virtual HRESULT ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) = 0;
   virtual HRESULT ExportFile2(BSTR filename, BSTR delimiter, LONG option) = 0;
+  // Spreadsheet exports written cell by cell.
+  virtual HRESULT ZedUzova(BSTR docName) = 0;
+  virtual HRESULT ZedUzovaSheet(BSTR docName) = 0;
+  virtual HRESULT ZedUzovaEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge) = 0;
+  virtual HRESULT ZedUzovaSheetEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge) = 0;
+  virtual HRESULT SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge, VARIANT_BOOL showSaveDlg,
+                            BSTR fullPath) = 0;
+  virtual HRESULT ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) = 0;
   // Errors and the rest.
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;

@@ -96,13 +96,8 @@ TEST_F(SummaryRowsTest, MergeRunsOverTheExportedColumns) {
 }
 
 TEST_F(SummaryRowsTest, ASubtotalRowEndsARunUnlessMergesMayCrossIt) {
-  ComPtr<IDataSet> ds;
-  ASSERT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
-  page->Add(u"ds", ds.get());
-  m_dataSets.push_back(ds);
-  ASSERT_EQ(ds->put_SubsumExpr(Bstr(u"B")), S_OK);
-  ASSERT_EQ(ds->SetDataHeader(Bstr(u"A:str(5),B:str(5),N:int").get()), S_OK);
-  ASSERT_EQ(ds->ImportData(Bstr(u"\"x\",\"p\",1\r\n\"x\",\"p\",2\r\n\"x\",\"q\",3\r\n").get()), S_OK);
+  ComPtr<IDataSet> ds =
+      PageDataSet(u"ds", u"A:str(5),B:str(5),N:int", u"\"x\",\"p\",1\r\n\"x\",\"p\",2\r\n\"x\",\"q\",3\r\n", u"B");
   // K is the same on every row, subtotal rows included.
   auto grid = Grid(u"<C> id=K, value={1}, suppress=1 </C><C> id=A </C><C> id=B </C><C> id=N </C>");
   std::vector<LONG> levels;

@@ -64,12 +64,15 @@ class GridWindowTest : public GridTest {
               u"\r\n";
     return PageDataSet(u"ds", u"A:str(5),B:int", data);
   }
-  // A data set of the page under `id` with its columns and CSV rows.
-  ComPtr<IDataSet> PageDataSet(const std::u16string& id, const std::u16string& header, const std::u16string& rows) {
+  // A data set of the page under `id` with its columns and CSV rows; with
+  // a subtotal expression, a subtotal row follows each group of it.
+  ComPtr<IDataSet> PageDataSet(const std::u16string& id, const std::u16string& header, const std::u16string& rows,
+                               const char16_t* subsumExpr = nullptr) {
     ComPtr<IDataSet> ds;
     EXPECT_EQ(com::CreateInstance(CLSID_QvDataSet, &ds), S_OK);
     page->Add(id, ds.get());
     m_dataSets.push_back(ds);
+    if (subsumExpr) EXPECT_EQ(ds->put_SubsumExpr(Bstr(subsumExpr)), S_OK);
     EXPECT_EQ(ds->SetDataHeader(Bstr(header).get()), S_OK);
     EXPECT_EQ(ds->ImportData(Bstr(rows).get()), S_OK);
     return ds;

@@ -55,6 +55,7 @@ const folio::com::DispatchTable& ControlTable() {
                                        Prop(u"Windowless", kWindowless, &C::get_Windowless, &C::put_Windowless)
                                            .Type(VT_BOOL),
                                        PropGet(u"Where", kWhere, &C::get_Where),
+                                       Prop(u"ShowTick", kShowTick, &C::get_ShowTick, &C::put_ShowTick),
                                    });
   return table;
 }
@@ -79,7 +80,8 @@ const folio::com::ControlClass& PageControlClass() {
                   true},
       // Loaded in this order, whatever the order of the PARAM tags.
       .properties = {{Persisted(u"Rows", kRows), Persisted(u"Caption", kCaption), Persisted(u"Visible", kVisible),
-                      Persisted(u"src", kSrc), Persisted(u"Windowless", kWindowless)},
+                      Persisted(u"src", kSrc), Persisted(u"Windowless", kWindowless),
+                      Persisted(u"ShowTick", kShowTick)},
                      {}},
       .miscStatus = OLEMISC_SETCLIENTSITEFIRST,
       .defaultExtent = {40, 20},
@@ -348,6 +350,11 @@ class PageControl final
     m_windowless = value ? VARIANT_TRUE : VARIANT_FALSE;
     return S_OK;
   }
+  HRESULT get_ShowTick(BSTR* value) override { return Text(m_showTick, value); }
+  HRESULT put_ShowTick(BSTR value) override {
+    m_showTick = value ? value : u"";
+    return S_OK;
+  }
   HRESULT get_Where(BSTR* value) override {
     RECT r = m_place;
     if (m_window) {
@@ -486,6 +493,7 @@ class PageControl final
     m_window = CreateWindowExW(0, kWindowClass, title.c_str(),
                                WS_CHILD | WS_VISIBLE, rect->left, rect->top, rect->right - rect->left,
                                rect->bottom - rect->top, parent, nullptr, folio::win::ThisModule(), nullptr);
+    if (m_window && !m_showTick.empty()) FireEvent(kOnTick, {Variant(std::u16string_view(m_showTick))});
     return m_window ? S_OK : E_FAIL;
   }
   HRESULT InPlaceDeactivate() override {
@@ -614,6 +622,7 @@ class PageControl final
   VARIANT_BOOL m_visible = VARIANT_FALSE;
   std::u16string m_log;
   std::u16string m_src;
+  std::u16string m_showTick;
   UINT m_codePage = 0;
   bool m_userMode = false;
   Bstr m_displayName;

@@ -76,6 +76,10 @@ struct IPageControl : IDispatch {
   // "left,top,right,bottom" of where the control is in the page's window
   // now (its window's rectangle, or the place it was given last).
   virtual HRESULT get_Where(BSTR* value) = 0;
+  // With ShowTick set (a PARAM) the control fires OnTick(ShowTick) as its
+  // window is made, as a control does whose download ends then.
+  virtual HRESULT get_ShowTick(BSTR* value) = 0;
+  virtual HRESULT put_ShowTick(BSTR value) = 0;
 };
 
 namespace page_control {
@@ -120,6 +124,7 @@ enum : DISPID {
   kServices,
   kWindowless,
   kWhere,
+  kShowTick,
 };
 enum : DISPID { kOnTick = 1, kOnAsk = 2 };
 

@@ -95,9 +95,11 @@ TEST_F(ImageSetPageTest, PARAMsLoadAtOnceAndASecondResetReplacesTheFirst) {
                        "imgs.Reset();\n"
                        "</script>\n");
   ASSERT_EQ(done.exitCode, 0) << done.err;
+  // The PARAMs' synchronous load ends while the control is made: its events
+  // reach the handlers written after the OBJECT.
   EXPECT_EQ(Lines(done.out),
-            (std::vector<std::string>{"version 2,5,0,10", "/images?X-UIClient=N40/I2,5,0,10", "started", "started",
-                                      "completed 3"}));
+            (std::vector<std::string>{"completed 3", "started", "version 2,5,0,10", "/images?X-UIClient=N40/I2,5,0,10",
+                                      "started", "started", "completed 3"}));
   pacer->Cancel();
 }
 

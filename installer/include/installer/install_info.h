@@ -4,6 +4,8 @@
 // what is installed.
 #pragma once
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "com/ptr.h"
@@ -100,6 +102,11 @@ class CInstallInfoReader {
   CInfoPtrArray<CUpdateInfo>& m_items;
   CUserSettings& m_userSettings;
 };
+
+// The value of the first attribute of the names given that the element has.
+std::optional<std::u16string> Attribute(IXMLDOMNode* node, std::initializer_list<const char16_t*> names);
+// The text of the first node the path selects below a node, if any.
+std::optional<std::u16string> Selected(IXMLDOMNode* node, const char16_t* path);
 
 // The detail of a parse error: code, address, line, column, file position,
 // reason and source text.

@@ -69,6 +69,10 @@ int RemoveInstalledItem(IRemovalHost& host, const std::string& itemName, const C
 // their threshold versions, then the old imaging libraries. 1; 0 when the
 // option is off.
 int RemoveOldReportControls(IRemovalHost& host);
+// Whether a report control at or below its threshold version (or one whose
+// module has no version record) is registered: what the update manager
+// asks before it decides that nothing needs the installer.
+bool HasOldReportControls();
 // Deletes the old imaging libraries of the folder that carry exactly the
 // listed version and time. 1.
 int RemoveOldImagingDlls(const std::string& folder);

@@ -55,10 +55,14 @@ class CSecurity {
   CSecurity(const CSecurity&) = delete;
   CSecurity& operator=(const CSecurity&) = delete;
 
-  // The plain text, empty on any failure (ErrorText tells why).
-  std::u16string LoadInstallInfo(IOleClientSite* site, std::u16string_view url, std::string_view passString);
+  // The plain text, empty on any failure (ErrorText tells why); with
+  // `received`, also the signed bytes exactly as they came (still
+  // enciphered when they were).
+  std::u16string LoadInstallInfo(IOleClientSite* site, std::u16string_view url, std::string_view passString,
+                                 std::string* received = nullptr);
   // DownloadAndWait then Decipher: the plain text in the buffer, or null.
-  const BYTE* DownloadAndDecipher(IOleClientSite* site, std::u16string_view url, std::string_view passString);
+  const BYTE* DownloadAndDecipher(IOleClientSite* site, std::u16string_view url, std::string_view passString,
+                                  std::string* received = nullptr);
   // 1 when the download ended (successfully or not), 0 when a WM_QUIT ended
   // the wait (the quit stays in the queue).
   int DownloadAndWait(IOleClientSite* site, std::u16string_view url, bool noWait = false);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "folio_process.h"
+#include "png_pixels.h"
 
 namespace folio::mgrid::testing {
 namespace {
@@ -45,9 +46,11 @@ class MGridPageTest : public ::testing::Test {
     }
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  Finished RunPage(const std::string& name, const std::string& body) {
+  Finished RunPage(const std::string& name, const std::string& body, const std::string& shot = "") {
     const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + body + "</body></html>\n";
-    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
+    std::vector<std::string> args = {"run", WriteFile(home.dir(), name, page), "--timeout", "60"};
+    if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
+    return Folio(args);
   }
   TempHome home;
 };
@@ -160,6 +163,74 @@ TEST_F(MGridPageTest, FollowsItsDataSetAndReportsTreeErrors) {
             "g error 10: SubsumExpr Property of the Dataset is not Proper\n"
             "g error 8: Tree Level Column is not Exist\n"
             "-1\n");
+}
+
+
+// Two grids as a user sees them: two band rows with a merged column, a bar
+// and check cells and a masked amount coloured by expressions of its row; a level tree with its lines and
+// boxes, check, radio and bar cells and a header check box. Each shows its
+// current cell tinted.
+const char kTwoGridsPage[] = R"PAGE(<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<object id="tr" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<object id="g" classid="clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08" width="340" height="250"></object>
+<object id="t" classid="clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08" width="400" height="250"></object>
+<script for="g" event="OnError(code, text)">alert('g error ' + code + ': ' + text);</script>
+<script for="t" event="OnError(code, text)">alert('t error ' + code + ': ' + text);</script>
+<script>
+function fill(set, header, rows) {
+  set.SetDataHeader(header);
+  for (var i = 0; i < rows.length; ++i) { set.AddRow(); for (var c = 0; c < rows[i].length; ++c) set.ColumnString(set.RowPosition, c + 1) = '' + rows[i][c]; }
+  set.ResetStatus();
+}
+fill(ds, 'DEPT:str(10),NAME:str(20),QTY:int,AMT:decimal(10.2),DONE:str(1)',
+     [['Sales','Ann',3,1200.5,'T'],['Sales','Bob',7,99,'F'],['Sales','Cid',10,15000,'T'],['Dev','Dee',1,20,'0'],['Dev','Eve',5,3300.25,'T']]);
+g.DataID = 'ds';
+g.ColumnInfo = '<L>' +
+ '<COLUMN id="DEPT" referencecolumnid="DEPT"><HEADER left="0" right="80" top="0" bottom="40" text="Dept"/><VIEW left="0" right="80" top="0" bottom="40" align="centercenter"/><SUPPRESS><REFCOLID>DEPT</REFCOLID></SUPPRESS></COLUMN>' +
+ '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="80" right="200" top="0" bottom="20" text="Name"/><VIEW left="80" right="200" top="0" bottom="20" align="leftcenter"/></COLUMN>' +
+ '<COLUMN id="QTY" referencecolumnid="QTY"><HEADER left="200" right="300" top="0" bottom="20" text="Qty"/><VIEW left="200" right="300" top="0" bottom="20"/><CHILD type="bar" min="0" max="10" align="left" bgcolor="navy" color="white"/></COLUMN>' +
+ '<COLUMN id="AMT" referencecolumnid="AMT"><HEADER left="80" right="200" top="20" bottom="40" text="Amount"/><VIEW left="80" right="200" top="20" bottom="40" align="rightcenter" displayformat="#,###.00" bgcolor="@IIF(AMT > 1000, \'#FFE4B5\', \'white\')" color="@IIF(DONE = \'T\', \'black\', \'red\')"/></COLUMN>' +
+ '<COLUMN id="DONE" referencecolumnid="DONE"><HEADER left="200" right="300" top="20" bottom="40" text="Done"/><VIEW left="200" right="300" top="20" bottom="40"/><CHILD type="check"/></COLUMN>' +
+ '</L>';
+ds.RowPosition = 2;
+
+fill(tr, 'LV:int,NAME:str(20),DONE:str(1),PICK:str(1),PCT:int',
+     [[1,'Europe','T','T',80],[2,'Oslo','F','F',30],[2,'Rome','T','F',100],[1,'Asia','0','T',45],[2,'Tokyo','T','F',60]]);
+t.DataID = 'tr';
+t.ColumnInfo = '<L>' +
+ '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="0" right="150" top="0" bottom="22" text="Place"/><VIEW left="0" right="150" top="0" bottom="22"/><TREE type="2" levelcolumn="LV"/></COLUMN>' +
+ '<COLUMN id="DONE" referencecolumnid="DONE"><HEADER left="150" right="210" top="0" bottom="22" text="Done" check="true" align="leftcenter"/><VIEW left="150" right="210" top="0" bottom="22"/><CHILD type="check"/></COLUMN>' +
+ '<COLUMN id="PICK" referencecolumnid="PICK"><HEADER left="210" right="260" top="0" bottom="22" text="Pick"/><VIEW left="210" right="260" top="0" bottom="22"/><CHILD type="radio"/></COLUMN>' +
+ '<COLUMN id="PCT" referencecolumnid="PCT"><HEADER left="260" right="370" top="0" bottom="22" text="Share"/><VIEW left="260" right="370" top="0" bottom="22"/><CHILD type="bar" min="0" max="100" align="left" bgcolor="#2E8B57" color="white" text="PCT"/></COLUMN>' +
+ '</L>';
+tr.RowPosition = 3;
+alert(g.RowPosition + ' ' + g.ColumnPosition + ' ' + t.RowPosition + ' ' + t.ColumnPosition);
+</script>
+)PAGE";
+
+TEST_F(MGridPageTest, TheScreenshotShowsTwoGrids) {
+  const std::string shot = home.dir() + "/grids.png";
+  const Finished run = RunPage("grids.html", kTwoGridsPage, shot);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2 DEPT 3 NAME\n");
+  folio::host::testing::PngPixels picture(shot);
+  ASSERT_TRUE(picture.Loaded());
+  // The first grid's corner: the first pixel that is not the page's white
+  // on a line through its header.
+  int left = 0;
+  while (left < 300 && picture.At(left, 15) == RGB(255, 255, 255)) ++left;
+  ASSERT_LT(left, 300);
+  int top = 15;
+  while (top > 0 && picture.At(left + 8, top - 1) != RGB(255, 255, 255)) --top;
+  // The first row's bar: 3 of 10 across the Qty cell's inner width, navy.
+  EXPECT_EQ(picture.At(left + 16 + 203 + 10, top + 40 + 10), RGB(0, 0, 0x80));
+  EXPECT_EQ(picture.At(left + 16 + 203 + 40, top + 40 + 10), RGB(255, 255, 255));
+  // Amounts above 1,000 have their own background: rows 1 and 3, not 2.
+  EXPECT_EQ(picture.At(left + 16 + 83, top + 60 + 3), RGB(0xFF, 0xE4, 0xB5));
+  EXPECT_EQ(picture.At(left + 16 + 83, top + 100 + 3), RGB(255, 255, 255));
+  EXPECT_EQ(picture.At(left + 16 + 83, top + 140 + 3), RGB(0xFF, 0xE4, 0xB5));
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(MGRID_GOLDEN) + "/two_grids.png",
+                                                            RECT{0, 0, 820, 260}, 48, 60));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "net/wininet.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -42,7 +43,7 @@ DWORD ErrorOfResult(HRESULT result, bool local) {
 // caller reads it.
 class UrlRequest final : public folio::net::TransferSink, public std::enable_shared_from_this<UrlRequest> {
  public:
-  explicit UrlRequest(bool local) : m_local(local) {}
+  UrlRequest(bool local, Clock::duration timeout) : m_local(local), m_timeout(timeout) {}
 
   void OnResponse(const folio::net::Response& response) override {
     std::lock_guard guard(m_lock);
@@ -89,7 +90,7 @@ class UrlRequest final : public folio::net::TransferSink, public std::enable_sha
     std::unique_lock guard(m_lock);
     *read = 0;
     if (toRead == 0) return TRUE;
-    auto deadline = CurrentClock().Now() + folio::net::kInternetReceiveTimeout;
+    auto deadline = CurrentClock().Now() + m_timeout;
     if (!WaitLocked(guard, deadline, [&] { return !m_unread.empty() || m_complete; })) return TimedOut(guard);
     if (!m_unread.empty()) {
       size_t n = std::min<size_t>(toRead, m_unread.size());
@@ -106,7 +107,7 @@ class UrlRequest final : public folio::net::TransferSink, public std::enable_sha
   BOOL Available(DWORD* available) {
     std::unique_lock guard(m_lock);
     *available = 0;
-    auto deadline = CurrentClock().Now() + folio::net::kInternetReceiveTimeout;
+    auto deadline = CurrentClock().Now() + m_timeout;
     if (!WaitLocked(guard, deadline, [&] { return !m_unread.empty() || m_complete; })) return TimedOut(guard);
     if (!m_unread.empty() || SUCCEEDED(m_result)) {
       *available = static_cast<DWORD>(std::min<size_t>(m_unread.size(), 0xFFFFFFFFu));
@@ -166,6 +167,7 @@ class UrlRequest final : public folio::net::TransferSink, public std::enable_sha
   }
 
   const bool m_local;
+  const Clock::duration m_timeout;
   mutable std::mutex m_lock;
   std::condition_variable m_changed;
   std::shared_ptr<folio::net::Transfer> m_transfer;
@@ -178,6 +180,8 @@ class UrlRequest final : public folio::net::TransferSink, public std::enable_sha
 
 struct Session {
   std::u16string agent;
+  // How long one wait of its requests may last.
+  std::atomic<Clock::duration::rep> receiveTimeout{folio::net::kInternetReceiveTimeout.count()};
   std::set<HINTERNET> requests;
 };
 
@@ -303,8 +307,9 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWOR
   if (flags & INTERNET_FLAG_NO_AUTO_REDIRECT) request.flags |= folio::net::kRequestNoRedirect;
 
   bool local = folio::net::IsLocalPath(request.url) || folio::net::UrlScheme(request.url) == u"file";
-  auto sink = std::make_shared<UrlRequest>(local);
-  auto deadline = CurrentClock().Now() + folio::net::kInternetReceiveTimeout;
+  const Clock::duration timeout{owner->receiveTimeout.load()};
+  auto sink = std::make_shared<UrlRequest>(local, timeout);
+  auto deadline = CurrentClock().Now() + timeout;
   sink->SetTransfer(folio::net::StartTransfer(std::move(request), sink));
   if (!sink->WaitForResponse(deadline)) return nullptr;
   HINTERNET h = Handles::Get().AddRequest(session, sink);
@@ -313,6 +318,22 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWOR
     SetLastError(ERROR_INVALID_HANDLE);
   }
   return h;
+}
+
+BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length) {
+  auto session = Handles::Get().FindSession(handle);
+  if (!session) {
+    SetLastError(Handles::Get().FindRequest(handle) ? ERROR_INTERNET_INCORRECT_HANDLE_TYPE : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (option != INTERNET_OPTION_RECEIVE_TIMEOUT || !buffer || length != sizeof(DWORD)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  DWORD milliseconds = 0;
+  std::memcpy(&milliseconds, buffer, sizeof milliseconds);
+  session->receiveTimeout = milliseconds;
+  return TRUE;
 }
 
 BOOL InternetReadFile(HINTERNET request, LPVOID buffer, DWORD toRead, LPDWORD read) {

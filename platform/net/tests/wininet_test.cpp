@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -160,6 +162,53 @@ TEST(WinInet, AServerThatNeverAnswersTimesOutOnTheVirtualClock) {
   EXPECT_EQ(result, nullptr);
   EXPECT_EQ(error, ERROR_INTERNET_TIMEOUT);
   EXPECT_EQ(source->Running(), 0u);  // the transfer was aborted
+}
+
+TEST(WinInet, ASessionsReceiveTimeOutBoundsEachWait) {
+  auto clock = std::make_shared<core::VirtualClock>();
+  core::ScopedClock scope(clock);
+  auto source = std::make_shared<net::ScriptedSource>(clock);
+  net::ScopedSource installed(source);
+  source->On(u"http://slow.test/*", net::Script().Respond(200, u"image/png").Data("first"));
+
+  Handle session{InternetOpen(u"test", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0)};
+  DWORD timeout = 5000;
+  ASSERT_TRUE(InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout));
+  Handle request{InternetOpenUrl(session, u"http://slow.test/pic.png", nullptr, 0, 0, 0)};
+  ASSERT_NE(request.h, nullptr);
+  // A request is no session; other options and sizes are refused.
+  EXPECT_FALSE(InternetSetOptionW(request, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout));
+  EXPECT_EQ(GetLastError(), ERROR_INTERNET_INCORRECT_HANDLE_TYPE);
+  EXPECT_FALSE(InternetSetOptionW(session, 2, &timeout, sizeof timeout));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+
+  char buffer[16];
+  DWORD read = 0;
+  ASSERT_TRUE(InternetReadFile(request, buffer, sizeof buffer, &read));
+  EXPECT_EQ(read, 5u);
+  std::atomic<bool> started{false}, done{false};
+  BOOL result = TRUE;
+  DWORD error = 0;
+  std::thread reader([&] {
+    started = true;
+    result = InternetReadFile(request, buffer, sizeof buffer, &read);
+    error = GetLastError();
+    done = true;
+  });
+  // Five seconds, not the standard minute, end the wait. The clock stands
+  // still until the reader runs, then moves a second at a time, each step
+  // giving the reader a moment to wake: a thread slow to start or to wake on
+  // a loaded machine must not see the clock run ahead of its wait.
+  while (!started) std::this_thread::yield();
+  while (!done) {
+    clock->Advance(std::chrono::milliseconds(1000));
+    const auto wake = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (!done && std::chrono::steady_clock::now() < wake) std::this_thread::yield();
+  }
+  reader.join();
+  EXPECT_FALSE(result);
+  EXPECT_EQ(error, ERROR_INTERNET_TIMEOUT);
+  EXPECT_LT(clock->Now().time_since_epoch(), net::kInternetReceiveTimeout);
 }
 
 TEST(WinInet, TheNarrowFormsAndTheBytesAvailable) {

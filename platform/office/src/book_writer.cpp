@@ -25,7 +25,8 @@ std::uint16_t PasswordHash(std::u16string_view password) {
   return static_cast<std::uint16_t>(hash);
 }
 
-bool WriteBook(const Book& book, const std::string& path, std::string* error) {
+bool WriteFileReplacing(const std::string& path, std::string* error,
+                        const std::function<bool(const std::string& temporary, std::string* error)>& write) {
   if (path.empty()) {
     *error = "No file was named.";
     return false;
@@ -37,14 +38,13 @@ bool WriteBook(const Book& book, const std::string& path, std::string* error) {
     *error = "The book cannot be written there: " + std::string(std::strerror(errno)) + ".";
     return false;
   }
-  // The book gets the permissions a new file gets, not the private ones of
+  // The file gets the permissions a new file gets, not the private ones of
   // a temporary file.
   const mode_t mask = ::umask(0);
   ::umask(mask);
   ::fchmod(descriptor, 0666 & ~mask);
   ::close(descriptor);
-  const bool written = book.Format() == BookFormat::kXls ? WriteXlsFile(book, temporary, error)
-                                                         : WriteXlsxFile(book, temporary, error);
+  const bool written = write(temporary, error);
   if (written && std::rename(temporary.c_str(), path.c_str()) != 0) {
     *error = "The book cannot be written there: " + std::string(std::strerror(errno)) + ".";
     ::unlink(temporary.c_str());
@@ -52,6 +52,12 @@ bool WriteBook(const Book& book, const std::string& path, std::string* error) {
   }
   if (!written) ::unlink(temporary.c_str());
   return written;
+}
+
+bool WriteBook(const Book& book, const std::string& path, std::string* error) {
+  return WriteFileReplacing(path, error, [&](const std::string& temporary, std::string* why) {
+    return book.Format() == BookFormat::kXls ? WriteXlsFile(book, temporary, why) : WriteXlsxFile(book, temporary, why);
+  });
 }
 
 }  // namespace folio::office

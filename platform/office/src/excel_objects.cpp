@@ -38,6 +38,7 @@ constexpr HRESULT kRefused = static_cast<HRESULT>(0x800A03EC);
 constexpr LONG xlCenter = -4108, xlLeft = -4131, xlRight = -4152, xlGeneral = 1, xlTop = -4160, xlBottom = -4107;
 constexpr LONG xlNone = -4142, xlContinuous = 1, xlUnderlineStyleSingle = 2;
 constexpr LONG xlWorkbookNormal = -4143, xlExcel8 = 56, xlOpenXMLWorkbook = 51;
+constexpr LONG xlDBF2 = 7, xlDBF3 = 8, xlDBF4 = 11;
 
 const com::DispatchTable& ApplicationTable();
 const com::DispatchTable& WorkbooksTable();
@@ -296,11 +297,25 @@ int VersionNumber(const ExcelState& state) {
   return n;
 }
 
+// A dBASE copy of one sheet (the book's active one when none is named),
+// texts in the system code page. The book stays as it was: unsaved, under
+// its own name.
+HRESULT SaveDbf(OpenBook& book, const Sheet* sheet, DbfLevel level, const std::u16string& path) {
+  if (!sheet) sheet = book.book->SheetAt(book.activeSheet);
+  if (!sheet) return Refuse(u"The book has no sheet to save.");
+  HANDLE probe = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+  else if (GetLastError() == ERROR_SHARING_VIOLATION) return Refuse(u"The file is in use: " + path);
+  std::string error;
+  if (!WriteDbfFile(*sheet, level, GetACP(), shell::LocalPath(path), &error)) return Refuse(core::Utf8ToUtf16(error));
+  return S_OK;
+}
+
 // Saves a book as the program's SaveAs does: the format by its number, or
 // by the name's extension, or the program's default; an open password
 // (encryption) is refused with nothing written.
 HRESULT SaveBook(ExcelState& state, const std::shared_ptr<ExcelState>& shared, const std::shared_ptr<OpenBook>& book,
-                 const VARIANT& filename, const VARIANT& fileFormat, const VARIANT& password,
+                 const Sheet* sheet, const VARIANT& filename, const VARIANT& fileFormat, const VARIANT& password,
                  const VARIANT& writeResPassword) {
   std::u16string path;
   if (Missing(filename)) path = book->fullName;
@@ -310,6 +325,10 @@ HRESULT SaveBook(ExcelState& state, const std::shared_ptr<ExcelState>& shared, c
   if (!Missing(fileFormat)) {
     LONG number = 0;
     if (!AsLong(fileFormat, &number)) return DISP_E_TYPEMISMATCH;
+    if (number == xlDBF2 || number == xlDBF3 || number == xlDBF4)
+      return SaveDbf(*book, sheet, number == xlDBF2 ? DbfLevel::kDbase2 : number == xlDBF3 ? DbfLevel::kDbase3
+                                                                                          : DbfLevel::kDbase4,
+                     path);
     if (number == xlExcel8 || number == xlWorkbookNormal) format = BookFormat::kXls;
     else if (number == xlOpenXMLWorkbook) format = BookFormat::kXlsx;
     else return Refuse(u"This program cannot save in that file format.");
@@ -935,7 +954,7 @@ class Worksheet final : public ModelObject<ExcelWorksheetDisp, WorksheetTable> {
   HRESULT Paste(VARIANT destination, VARIANT link) override;
   // The book's SaveAs, called on one of its sheets.
   HRESULT SaveAs(VARIANT filename, VARIANT fileFormat, VARIANT password, VARIANT writeResPassword) override {
-    return SaveBook(*m_state, m_state, m_book, filename, fileFormat, password, writeResPassword);
+    return SaveBook(*m_state, m_state, m_book, m_sheet, filename, fileFormat, password, writeResPassword);
   }
 
  private:
@@ -1101,10 +1120,10 @@ class Workbook final : public ModelObject<ExcelWorkbookDisp, WorkbookTable, IPer
   HRESULT Save() override {
     if (m_book->fullName.empty()) return Refuse(u"The book has no file name yet: save it with SaveAs.");
     core::Variant missing = core::Variant::Missing();
-    return SaveBook(*m_state, m_state, m_book, missing, missing, missing, missing);
+    return SaveBook(*m_state, m_state, m_book, nullptr, missing, missing, missing, missing);
   }
   HRESULT SaveAs(VARIANT filename, VARIANT fileFormat, VARIANT password, VARIANT writeResPassword) override {
-    return SaveBook(*m_state, m_state, m_book, filename, fileFormat, password, writeResPassword);
+    return SaveBook(*m_state, m_state, m_book, nullptr, filename, fileFormat, password, writeResPassword);
   }
 };
 

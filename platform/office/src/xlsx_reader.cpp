@@ -2,6 +2,7 @@
 // the workbook and from the workbook to its sheets, shared strings and
 // styles; each part is read as a stream of elements into the book.
 #include <charconv>
+#include <limits>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -107,6 +108,7 @@ int ParseDigits(std::string_view text) {
   int value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return -1;
+    if (value > (std::numeric_limits<int>::max() - 9) / 10) return -1;  // no number a sheet uses
     value = value * 10 + (c - '0');
   }
   return text.empty() ? -1 : value;

@@ -117,6 +117,15 @@ BOOL GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS TokenInform
                          DWORD TokenInformationLength, PDWORD ReturnLength) {
   auto token = folio::shell::KernelObjectAs<Token>(TokenHandle);
   if (!token) return FALSE;
+  if (TokenInformationClass == TokenElevation) {
+    if (ReturnLength) *ReturnLength = sizeof(TOKEN_ELEVATION);
+    if (!TokenInformation || TokenInformationLength < sizeof(TOKEN_ELEVATION)) {
+      SetLastError(ERROR_INSUFFICIENT_BUFFER);
+      return FALSE;
+    }
+    static_cast<TOKEN_ELEVATION*>(TokenInformation)->TokenIsElevated = token->uid == 0 ? 1 : 0;
+    return TRUE;
+  }
   if (TokenInformationClass != TokenUser) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;

@@ -5,6 +5,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -93,12 +94,49 @@ bool RecordOf(LPCWSTR path, VS_FIXEDFILEINFO& out) {
   return true;
 }
 
+// The version block of a file: its record, one translation (Korean,
+// Unicode) and the string table of that translation, which holds the file
+// version as text.
+constexpr WORD kLanguage = 0x0412;
+constexpr WORD kCodePage = 0x04B0;
+constexpr size_t kVersionTextSize = 48;
+
+struct VersionBlock {
+  VS_FIXEDFILEINFO fixed;
+  WORD translation[2];
+  char16_t fileVersion[kVersionTextSize];
+};
+
+VersionBlock BlockOf(const VS_FIXEDFILEINFO& info) {
+  VersionBlock block{};
+  block.fixed = info;
+  block.translation[0] = kLanguage;
+  block.translation[1] = kCodePage;
+  using folio::core::FormatUInt;
+  const std::u16string text =
+      FormatUInt(HIWORD(info.dwFileVersionMS)) + u"," + FormatUInt(LOWORD(info.dwFileVersionMS)) + u"," +
+      FormatUInt(HIWORD(info.dwFileVersionLS)) + u"," + FormatUInt(LOWORD(info.dwFileVersionLS));
+  std::memcpy(block.fileVersion, text.data(), std::min(text.size(), kVersionTextSize - 1) * sizeof(char16_t));
+  return block;
+}
+
+bool EqualNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char16_t x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x - u'A' + u'a');
+    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y - u'A' + u'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DWORD GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle) {
   if (lpdwHandle) *lpdwHandle = 0;
   VS_FIXEDFILEINFO info;
-  return RecordOf(lptstrFilename, info) ? sizeof info : 0;
+  return RecordOf(lptstrFilename, info) ? sizeof(VersionBlock) : 0;
 }
 
 BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD, DWORD dwLen, LPVOID lpData) {
@@ -108,11 +146,12 @@ BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD, DWORD dwLen, LPVOID lpDa
   }
   VS_FIXEDFILEINFO info;
   if (!RecordOf(lptstrFilename, info)) return FALSE;
-  if (dwLen < sizeof info) {
+  if (dwLen < sizeof(VersionBlock)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  std::memcpy(lpData, &info, sizeof info);
+  const VersionBlock block = BlockOf(info);
+  std::memcpy(lpData, &block, sizeof block);
   return TRUE;
 }
 
@@ -120,12 +159,32 @@ BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, UINT
   if (lplpBuffer) *lplpBuffer = nullptr;
   if (puLen) *puLen = 0;
   if (!pBlock || !lpSubBlock || !lplpBuffer || !puLen) return FALSE;
-  if (std::u16string_view(lpSubBlock) != u"\\") return FALSE;
-  auto* info = static_cast<VS_FIXEDFILEINFO*>(const_cast<void*>(pBlock));
-  if (!ValidRecord(*info)) return FALSE;
-  *lplpBuffer = info;
-  *puLen = sizeof(VS_FIXEDFILEINFO);
-  return TRUE;
+  auto* block = static_cast<VersionBlock*>(const_cast<void*>(pBlock));
+  if (!ValidRecord(block->fixed)) return FALSE;
+  const std::u16string_view name(lpSubBlock);
+  if (name == u"\\") {
+    *lplpBuffer = &block->fixed;
+    *puLen = sizeof(VS_FIXEDFILEINFO);
+    return TRUE;
+  }
+  if (EqualNoCase(name, u"\\VarFileInfo\\Translation")) {
+    *lplpBuffer = block->translation;
+    *puLen = sizeof block->translation;
+    return TRUE;
+  }
+  // "\StringFileInfo\<language><code page>\FileVersion", in hexadecimal.
+  char16_t table[9];
+  constexpr char16_t kDigits[] = u"0123456789abcdef";
+  const DWORD id = (static_cast<DWORD>(block->translation[0]) << 16) | block->translation[1];
+  for (int i = 0; i < 8; ++i) table[i] = kDigits[(id >> (28 - 4 * i)) & 0xF];
+  table[8] = 0;
+  const std::u16string stringName = u"\\StringFileInfo\\" + std::u16string(table) + u"\\FileVersion";
+  if (EqualNoCase(name, stringName)) {
+    *lplpBuffer = block->fileVersion;
+    *puLen = static_cast<UINT>(std::char_traits<char16_t>::length(block->fileVersion) + 1);
+    return TRUE;
+  }
+  return FALSE;
 }
 
 namespace folio::shell {

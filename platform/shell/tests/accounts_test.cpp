@@ -37,6 +37,13 @@ TEST(Accounts, ATokenNamesItsProcesssUser) {
   EXPECT_EQ(GetLengthSid(user), 16u);
   EXPECT_EQ(SidText(user), "S-1-22-1-" + std::to_string(::geteuid()));
   EXPECT_EQ(folio::core::Utf8ToUtf16(SidText(user)), folio::com::UserSidText(::geteuid()));
+
+  // Elevated: the effective user is root.
+  TOKEN_ELEVATION elevation{7};
+  EXPECT_FALSE(GetTokenInformation(token, TokenElevation, &elevation, 2, &size));
+  EXPECT_EQ(size, sizeof(TOKEN_ELEVATION));
+  ASSERT_TRUE(GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size));
+  EXPECT_EQ(elevation.TokenIsElevated, ::geteuid() == 0 ? 1u : 0u);
   CloseHandle(token);
 }
 

@@ -48,7 +48,7 @@ TEST_F(VersionTest, ReadsTheRecordOfAFileWithoutLoadingIt) {
   const std::u16string self = folio::core::Utf8ToUtf16(m_self);
   DWORD handle = 7;
   DWORD size = GetFileVersionInfoSizeW(self.c_str(), &handle);
-  ASSERT_EQ(size, sizeof(VS_FIXEDFILEINFO));
+  ASSERT_GE(size, sizeof(VS_FIXEDFILEINFO));
   EXPECT_EQ(handle, 0u);
   std::string block(size, '\0');
   ASSERT_TRUE(GetFileVersionInfoW(self.c_str(), handle, size, block.data()));
@@ -60,8 +60,20 @@ TEST_F(VersionTest, ReadsTheRecordOfAFileWithoutLoadingIt) {
   EXPECT_EQ(info->dwFileVersionMS, 0x00010002u);
   EXPECT_EQ(info->dwFileVersionLS, 0x00030054u);
   EXPECT_EQ(info->dwFileType, VFT_DLL);
-  EXPECT_FALSE(VerQueryValueW(block.data(), u"\\StringFileInfo\\041204B0\\FileVersion", &value, &length));
-  EXPECT_EQ(value, nullptr);
+  // The version text, through the first translation as a caller finds it.
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\VarFileInfo\\Translation", &value, &length));
+  ASSERT_EQ(length, 4u);
+  const auto* translation = static_cast<const WORD*>(value);
+  EXPECT_EQ(translation[0], 0x0412);
+  EXPECT_EQ(translation[1], 0x04B0);
+  ASSERT_TRUE(VerQueryValueW(block.data(), u"\\StringFileInfo\\041204B0\\FileVersion", &value, &length));
+  EXPECT_EQ(std::u16string(static_cast<const char16_t*>(value)), u"1,2,3,84");
+  EXPECT_EQ(length, 9u);
+  for (const char16_t* missing : {u"\\StringFileInfo\\040904B0\\FileVersion", u"\\StringFileInfo\\041204b0\\ProductName",
+                                  u"", u"\\VarFileInfo"}) {
+    EXPECT_FALSE(VerQueryValueW(block.data(), missing, &value, &length));
+    EXPECT_EQ(value, nullptr);
+  }
   EXPECT_FALSE(GetFileVersionInfoW(self.c_str(), 0, size - 1, block.data()));
   EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
 

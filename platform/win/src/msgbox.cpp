@@ -93,3 +93,24 @@ BOOL FlashWindow(HWND hWnd, BOOL bInvert) {
   FLASHWINFO info{sizeof(FLASHWINFO), hWnd, bInvert ? FLASHW_CAPTION : FLASHW_STOP, 1, 0};
   return FlashWindowEx(&info);
 }
+
+BOOL WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
+  // Closing the viewer needs no file; everything else shows one.
+  if (!lpszHelp && uCommand != HELP_QUIT) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  folio::win::Notice n;
+  n.kind = folio::win::Notice::Kind::Help;
+  n.hwnd = hWndMain;
+  if (lpszHelp) n.helpFile = lpszHelp;
+  n.helpCommand = uCommand;
+  n.helpData = dwData;
+  folio::win::GetResponder()->Notify(n);
+  return TRUE;
+}
+
+BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData) {
+  std::u16string file = lpszHelp ? folio::core::ToWide(lpszHelp, CP_THREAD_ACP) : u"";
+  return WinHelpW(hWndMain, lpszHelp ? file.c_str() : nullptr, uCommand, dwData);
+}

@@ -9,6 +9,7 @@
 #include "core/bstr.h"
 #include "core/taskmem.h"
 #include "dialog_internal.h"
+#include "win/controls.h"
 #include "win/dialog.h"
 #include "win/list_view_rows.h"
 #include "win/msgbox.h"
@@ -82,6 +83,10 @@ HRESULT PropertyPageImpl::SetPageSite(IPropertyPageSite* pPageSite) {
 HRESULT PropertyPageImpl::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
   if (m_dialog) return E_UNEXPECTED;
   const PropertyPageResources& r = PageResources();
+  // The pages' spin controls need the up-down class before the template's
+  // controls are made.
+  INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
+  InitCommonControlsEx(&classes);
   HWND dialog = CreateDialogParamW(r.module, MAKEINTRESOURCEW(r.dialog), hWndParent, PropertyPageDialogProc,
                                    reinterpret_cast<LPARAM>(this));
   if (!dialog) {
@@ -105,7 +110,7 @@ HRESULT PropertyPageImpl::GetPageInfo(PROPPAGEINFO* pPageInfo) {
   if (!pPageInfo) return E_POINTER;
   const PropertyPageResources& r = PageResources();
   SIZE size{};
-  if (!DialogTemplateSize(r.module, MAKEINTRESOURCEW(r.dialog), &size)) return E_FAIL;
+  if (!DialogTemplateSize(r.module, MAKEINTRESOURCEW(r.dialog), &size)) return E_UNEXPECTED;
   pPageInfo->cb = sizeof(PROPPAGEINFO);
   pPageInfo->pszTitle = TaskString(r.module, r.title);
   pPageInfo->size = size;
@@ -113,6 +118,17 @@ HRESULT PropertyPageImpl::GetPageInfo(PROPPAGEINFO* pPageInfo) {
   pPageInfo->pszHelpFile = TaskString(r.module, r.helpFile);
   pPageInfo->dwHelpContext = 0;
   return S_OK;
+}
+
+HRESULT PropertyPageImpl::Help(LPCOLESTR pszHelpDir) {
+  const PropertyPageResources& r = PageResources();
+  LPOLESTR name = TaskString(r.module, r.helpFile);
+  if (!name) return E_NOTIMPL;
+  std::u16string path = pszHelpDir ? std::u16string(pszHelpDir) : std::u16string();
+  if (!path.empty() && path.back() != u'/' && path.back() != u'\\') path += u'/';
+  path += name;
+  CoTaskMemFree(name);
+  return WinHelpW(m_dialog, path.c_str(), HELP_CONTEXTPOPUP, 0) ? S_OK : E_FAIL;
 }
 
 void PropertyPageImpl::Disconnect() {

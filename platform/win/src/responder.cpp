@@ -93,6 +93,9 @@ std::string DescribeAnswer(const Question& q, int answer) {
 }
 
 std::string DescribeNotice(const Notice& n) {
+  if (n.kind == Notice::Kind::Help)
+    return "help \"" + OneLine(n.helpFile) + "\" command " + std::to_string(n.helpCommand) + " data " +
+           std::to_string(n.helpData);
   if (n.kind == Notice::Kind::Flash)
     return n.flashFlags == FLASHW_STOP ? "window stops flashing" : "window flashes";
   if (n.beepType == 0xFFFFFFFF && n.frequency)

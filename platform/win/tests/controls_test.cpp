@@ -308,12 +308,33 @@ TEST_F(Controls, ListBoxes) {
   EXPECT_EQ(SendMessageW(multi, LB_SETCURSEL, 0, 0), LB_ERR);
 }
 
+// A list handed to the desktop still tells the window that made it of its
+// changes (its rows are drawn by that window too: the combo box's pictures
+// show them).
+TEST_F(Controls, AListKeepsItsOwnerAfterANewParent) {
+  HWND list = Make(u"ComboLBox", LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_NOTIFY, 21, {0, 0, 100, 100});
+  SendMessageW(list, LB_SETITEMHEIGHT, 0, 20);
+  for (const char16_t* t : {u"a", u"b"}) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(t));
+  SetParent(list, GetDesktopWindow());
+  SetWindowPos(list, HWND_TOPMOST, 50, 50, 100, 100, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  commands.clear();
+  MouseClick(MouseButton::Left, At(list, 5, 25));
+  Pump();
+  EXPECT_NE(std::find(commands.begin(), commands.end(), "21:" + std::to_string(LBN_SELCHANGE)), commands.end());
+  EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+  DestroyWindow(list);
+}
+
 TEST_F(Controls, ComboBoxes) {
   HWND combo = Make(u"ComboBox", CBS_DROPDOWNLIST | WS_VSCROLL, 14, {10, 10, 210, 200});
   for (const char16_t* s : {u"one", u"two", u"three"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
   RECT rc;
   GetWindowRect(combo, &rc);
   EXPECT_EQ(rc.bottom - rc.top, 21);  // the given height is the dropped list's
+  // The scroll bar is the list's: the box keeps its whole width.
+  RECT client{};
+  GetClientRect(combo, &client);
+  EXPECT_EQ(client.right, 200);
   SendMessageW(combo, CB_SETCURSEL, 1, 0);
   EXPECT_EQ(Text(combo), u"two");
   COMBOBOXINFO info{};

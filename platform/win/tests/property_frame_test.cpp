@@ -213,4 +213,42 @@ TEST_F(PropertyFrameTest, AFrameWithoutAPageThatCanBeMadeFails) {
   EXPECT_TRUE(m_responder->Asked().empty());
 }
 
+// What the frame asks of a page before it shows it, and the help it opens.
+TEST_F(PropertyFrameTest, APageAnswersItsInfoAndOpensItsHelp) {
+  ComPtr<IPropertyPage> page;
+  ASSERT_EQ(CoCreateInstance(kNamePage, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::iid, page.put_void()), S_OK);
+  EXPECT_EQ(page->GetPageInfo(nullptr), E_POINTER);
+  PROPPAGEINFO info{};
+  ASSERT_EQ(page->GetPageInfo(&info), S_OK);
+  EXPECT_EQ(std::u16string(info.pszTitle), u"&Name");
+  EXPECT_EQ(std::u16string(info.pszHelpFile), u"Name Help");
+  EXPECT_EQ(info.pszDocString, nullptr);
+  EXPECT_EQ(info.dwHelpContext, 0u);
+  // 160 x 60 dialog units in the template's font: wider than high, neither
+  // the units themselves.
+  EXPECT_GT(info.size.cx, info.size.cy);
+  EXPECT_NE(info.size.cx, 160);
+  CoTaskMemFree(info.pszTitle);
+  CoTaskMemFree(info.pszHelpFile);
+
+  // The help file string after the folder the frame names, as a popup.
+  EXPECT_EQ(page->Help(u"/usr/share/folio/help"), S_OK);
+  EXPECT_EQ(page->Help(u"/usr/share/folio/help/"), S_OK);
+  auto noticed = m_responder->Noticed();
+  ASSERT_EQ(noticed.size(), 2u);
+  for (const auto& n : noticed) {
+    EXPECT_EQ(n.kind, folio::win::Notice::Kind::Help);
+    EXPECT_EQ(n.helpFile, u"/usr/share/folio/help/Name Help");
+    EXPECT_EQ(n.helpCommand, static_cast<UINT>(HELP_CONTEXTPOPUP));
+    EXPECT_EQ(n.helpData, 0u);
+  }
+  EXPECT_EQ(folio::win::DescribeNotice(noticed[0]), "help \"/usr/share/folio/help/Name Help\" command 8 data 0");
+
+  // A page whose library lacks its dialog has no size to tell.
+  ComPtr<IPropertyPage> broken;
+  ASSERT_EQ(CoCreateInstance(kNoDialogPage, nullptr, CLSCTX_INPROC_SERVER, IPropertyPage::iid, broken.put_void()),
+            S_OK);
+  EXPECT_EQ(broken->GetPageInfo(&info), E_UNEXPECTED);
+}
+
 }  // namespace

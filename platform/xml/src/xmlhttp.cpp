@@ -2,13 +2,16 @@
 
 #include <cstring>
 
+#include "com/ole.h"
 #include "com/stream.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "document.h"
 #include "encoding.h"
 #include "fetch.h"
+#include "net/url_moniker.h"
 #include "out.h"
 
 namespace folio::xml {
@@ -47,6 +50,22 @@ HRESULT XmlHttpRequest::Refuse(std::u16string_view description, HRESULT hr) {
   return folio::com::ReportError(CLSID_XMLHTTP26, IXMLHTTPRequest::iid, description, hr);
 }
 
+std::u16string XmlHttpRequest::FromSite(std::u16string_view url) const {
+  std::u16string name(url);
+  ComPtr<IServiceProvider> services;
+  ComPtr<IBindHost> host;
+  ComPtr<IMoniker> moniker;
+  if (!Site() || FAILED(Site()->QueryInterface(IServiceProvider::iid, services.put_void())) ||
+      FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, host.put_void())) || !host ||
+      FAILED(host->CreateMoniker(name.data(), nullptr, moniker.put(), 0)) || !moniker)
+    return name;
+  LPOLESTR display = nullptr;
+  if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &display)) || !display) return name;
+  std::u16string resolved(display);
+  CoTaskMemFree(display);
+  return resolved;
+}
+
 HRESULT XmlHttpRequest::NeedResponse() {
   return m_readyState == 4 ? S_OK : Refuse(u"The answer is not there yet: send the request first.", E_PENDING);
 }
@@ -66,7 +85,7 @@ HRESULT XmlHttpRequest::open(BSTR method, BSTR url, VARIANT async, VARIANT user,
       return Refuse(u"Requests with a user or a password are not supported.", E_NOTIMPL);
   }
   abort();
-  m_url = std::u16string(BstrView(url));
+  m_url = FromSite(BstrView(url));
   m_post = post;
   m_readyState = 1;
   return S_OK;

@@ -8,13 +8,17 @@
 #include "com/dispatch.h"
 #include "com/errorinfo.h"
 #include "com/object.h"
+#include "com/object_with_site.h"
 #include "tables.h"
 #include "xml/msxml.h"
 
 namespace folio::xml {
 
+// Given a site (a page makes it on its bind host), a relative address is
+// taken from the site's page.
 class XmlHttpRequest final : public folio::com::Object<folio::com::DispatchImpl<IXMLHTTPRequest, XmlHttpTable>,
-                                                       folio::com::SupportErrorInfoImpl<IXMLHTTPRequest>> {
+                                                       folio::com::SupportErrorInfoImpl<IXMLHTTPRequest>,
+                                                       folio::com::ObjectWithSiteImpl> {
  public:
   HRESULT open(BSTR method, BSTR url, VARIANT async, VARIANT user, VARIANT password) override;
   HRESULT setRequestHeader(BSTR header, BSTR value) override;
@@ -33,6 +37,8 @@ class XmlHttpRequest final : public folio::com::Object<folio::com::DispatchImpl<
  private:
   HRESULT Refuse(std::u16string_view description, HRESULT hr = E_INVALIDARG);
   HRESULT NeedResponse();
+  // `url` as the site's bind host names it (unchanged without one).
+  std::u16string FromSite(std::u16string_view url) const;
 
   LONG m_readyState = 0;  // 0 not opened, 1 opened, 4 answered
   std::u16string m_url;

@@ -45,6 +45,15 @@ class ReportPageTest : public ::testing::Test {
     ASSERT_EQ(registered.exitCode, 0) << registered.err;
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  // The report `rep` of the page in its property frame, the steps done in turn.
+  Finished PropertyPage(const std::string& page, const std::vector<std::string>& steps) {
+    std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
+    for (const std::string& step : steps) {
+      args.push_back("--step");
+      args.push_back(step);
+    }
+    return Folio(args);
+  }
   Finished RunPage(const std::string& name, const std::string& page) {
     return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
   }
@@ -141,8 +150,11 @@ TEST_F(ReportPageTest, AReportBeforeItsDataSetWorksOnceItsScriptIsSetAgain) {
       "</script></body></html>\n";
   Finished run = RunPage("before.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // The first report comes while the page is built, before the handlers.
+  // The first report comes while the control is made; its handler, written
+  // after the OBJECT, hears it too.
   EXPECT_EQ(run.out,
+            "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
+            ")\t\nDetailDataID\n"
             "error 50007 [REPT-50007] The corresponding property value is invalid. (Property name: DataID "
             ")\t\nDetailDataID\n"
             "code 50007 pages 0\n"
@@ -289,12 +301,7 @@ TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
       "check 1023 0", "text 1042 b", "click 1043",
       "text 1040 2", "text 1042 c", "click 1043",
       "apply", "prop BandSelection", "prop SuppressColumns", "prop PreviewZoom", "reopen", "dump"};
-  std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
-  for (const std::string& step : steps) {
-    args.push_back("--step");
-    args.push_back(step);
-  }
-  Finished done = Folio(args);
+  Finished done = PropertyPage(page, steps);
   ASSERT_EQ(done.exitCode, 0) << done.err;
   const auto out = folio::host::testing::Lines(done.out);
   ASSERT_GE(out.size(), 3u) << done.out;
@@ -306,6 +313,39 @@ TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
             "1039 SysListView32 sel=-1 rows=3 \"1|TRUE|a\" \"||b\" \"2|FALSE|c\"");
   EXPECT_EQ(ControlLine(done.out, 1021), "1021 ComboBox \"\" sel=-1 items=11");
   EXPECT_EQ(ControlLine(done.out, 1052), "1052 ComboBox \"\" sel=-1 items=2");
+}
+
+// Texts as a page author may write them: the page shows what it reads and
+// writes them back unchanged until a control of theirs is changed; the
+// colour chooser answers the swatch; the User paper empties the size spins.
+TEST_F(ReportPageTest, ThePropertyPageKeepsTheAuthorsTextsUntilTheirControlsChange) {
+  const std::string background = "Type=T,Pos=center,Src=two words,FontName=Arial,FontSize=12,Color=#FF0000";
+  const std::string page = "<html><body>\n" +
+                           ReportTag(Param("SuppressColumns", "1 : PageSkip , a") + Param("Background", background) +
+                                     Param("PaperSize", "A5")) +
+                           "</body></html>\n";
+  const std::vector<std::string> steps = {
+      "text 1000 KIND", "color cancel", "click 1028", "apply", "prop SuppressColumns", "prop Background",
+      "color 0000FF", "click 1028", "apply", "prop Background",
+      "select 1051 17", "dump"};
+  Finished done = PropertyPage(page, steps);
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  const auto out = folio::host::testing::Lines(done.out);
+  ASSERT_GE(out.size(), 3u) << done.out;
+  // Applied with only another field changed and the chooser cancelled: the
+  // texts as they were, blanks and all.
+  EXPECT_EQ(out[0], "SuppressColumns=1 : PageSkip , a");
+  EXPECT_EQ(out[1], "Background=" + background);
+  // A chosen colour rebuilds the text from the fields, Src without its blank.
+  EXPECT_EQ(out[2], "Background=Type=T,Pos=Center,Src=twowords,FontName=Arial,FontSize=12,Color=#0000FF");
+  // The group reads with the blank before the colon kept in its index.
+  EXPECT_EQ(ControlLine(done.out, 1039), "1039 SysListView32 sel=-1 rows=1 \"1 |TRUE|a\"");
+  EXPECT_EQ(ControlLine(done.out, 1015), "1015 Edit \"twowords\"");
+  EXPECT_EQ(ControlLine(done.out, 1029), "1029 Edit \"#0000FF\"");
+  // User: the spins' range is the table's 0 to 0, so they hold 0.
+  EXPECT_EQ(ControlLine(done.out, 1051), "1051 ComboBox \"User\" sel=17 items=18");
+  EXPECT_EQ(ControlLine(done.out, 1012), "1012 Edit \"0\"");
+  EXPECT_EQ(ControlLine(done.out, 1013), "1013 Edit \"0\"");
 }
 
 }  // namespace

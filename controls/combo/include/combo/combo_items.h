@@ -127,6 +127,9 @@ class ComboItems {
 
   int Count() const { return static_cast<int>(m_order.size()); }
   const ComboItem* Shown(int position) const;
+  // The items in the order they were made.
+  int StoredCount() const { return static_cast<int>(m_store.size()); }
+  const ComboItem* Stored(int storeIndex) const;
   // Where the store's item is shown (-1: not listed), and the reverse.
   int DisplayIndexOf(int storeIndex) const;
   int StoreIndexOf(int position) const;

@@ -77,8 +77,10 @@ TEST_F(TabPageTest, AMissingDivIsReportedWhileTheOthersSwitch) {
                                     "alert(tabs.ErrorCode + ' ' + tabs.ErrorMsg);</script>\n");
   Finished run = Folio({"run", WriteFile(home.dir(), "missing.html", page), "--timeout", "60"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // The first report comes while the page is built, before the handlers.
+  // The first report comes while the control is made; its handler, written
+  // after the OBJECT, hears it too.
   EXPECT_EQ(run.out,
+            "50037 [TTAB-50037] Failed to find the div tag.\t\n<Div> ID=x\n"
             "50037 [TTAB-50037] Failed to find the div tag.\t\n<Div> ID=x\n"
             "changed 3: hidden inherit\n");
 }

@@ -45,8 +45,8 @@ class TextAreaPageTest : public ::testing::Test {
 
 TEST_F(TextAreaPageTest, ASourceBesideThePageFillsTheArea) {
   WriteFile(home.dir(), "note.txt", "abc");
-  // A PARAM's source is downloaded as the window is made; a script's when
-  // it is set.
+  // A PARAM's source is downloaded as the window is made (its events reach
+  // the handlers written after the OBJECT); a script's when it is set.
   const std::string page = "<html><body>\n" + Area(Param("Src", "note.txt")) +
                            "<script>alert(t.Modified + ' ' + t.Text);\n"
                            "t.Text = ''; t.Src = 'note.txt';</script>\n</body></html>\n";
@@ -54,7 +54,7 @@ TEST_F(TextAreaPageTest, ASourceBesideThePageFillsTheArea) {
   Finished run = Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
                         WriteFile(home.dir(), "input.txt", input)});
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "false abc\ncompleted 4\nloaded [abc]\ntrue 4\n");
+  EXPECT_EQ(run.out, "completed 4\nloaded [abc]\nfalse abc\ncompleted 4\nloaded [abc]\ntrue 4\n");
 }
 
 TEST_F(TextAreaPageTest, AnotherHostsTextIsRefusedEvenAfterARedirection) {

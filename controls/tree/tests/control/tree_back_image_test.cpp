@@ -171,7 +171,7 @@ TEST_F(TreeBackImageTest, NoDrawingObjectOutlivesTheTree) {
     Settle();
     tree->Close(OLECLOSE_NOSAVE);
     tree->SetClientSite(nullptr);
-    m_trees.clear();
+    m_controls.clear();
     m_sites.clear();
     Settle();
   };

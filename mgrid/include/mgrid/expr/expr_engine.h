@@ -184,9 +184,10 @@ class XExprParser {
   common::CTextArray m_columns;
 };
 
-// Runs a module and copies its result; a run-time error answers VT_EMPTY.
-// Every evaluation site of the grid goes through here, so that no error of a
-// layout's expression leaves a paint or a COM call as an exception.
-void EvaluateExpression(XExprModule* module, VARIANT* result);
+// Runs a module and copies its result; a run-time error (or no module)
+// answers false and VT_EMPTY. Every evaluation site of the grid goes through
+// here, so that no error of a layout's expression leaves a paint or a COM
+// call as an exception.
+bool EvaluateExpression(XExprModule* module, VARIANT* result);
 
 }  // namespace folio::mgrid

@@ -94,7 +94,8 @@ class CCellStyle {
   XExprModule* GetExpression(int slot) const;
   bool IsBound(int slot) const;
 
-  // Effective values (the stored field unless the slot is bound).
+  // Effective values: the stored field unless the slot is bound, and also
+  // when the bound expression fails at run time.
   COLORREF GetEffectiveColor() const;
   COLORREF GetEffectiveBgColor() const;
   COLORREF GetEffectiveBorderColor() const;
@@ -106,6 +107,26 @@ class CCellStyle {
   // logfont with the bound size, name and style applied, in that order.
   LOGFONTA GetEffectiveFont(UINT codePage) const;
 
+  // A value as this cell shows it: whole numbers in decimal, floating
+  // numbers with `decimals` digits, texts unchanged, other kinds empty; then
+  // the display mask, when the style has one.
+  common::CWideString FormatValue(const VARIANT& value) const;
+
+  // Painting (mgrid/view/cell_paint.cpp). Colours are drawn by their low 24
+  // bits. The evaluated colours of one row are never written back into the
+  // fields: each row's colours come from its own values or, where its
+  // expression fails, from the layout's.
+  // Background, picture and border of the cell.
+  void DrawBack(HDC dc, const RECT& rect);
+  // Background, border and one line of text (with the sort mark); nothing
+  // at all for a cell without width or height, or right of which nothing
+  // is left after clipLeft.
+  void DrawText(HDC dc, UINT codePage, const RECT& rect, int clipLeft, LPCWSTR text);
+  // The same with the text's ";"-separated lines one below the other.
+  void DrawLines(HDC dc, UINT codePage, const RECT& rect, int clipLeft, LPCWSTR text);
+  // The ascending (1) or descending (2) sort picture, green left out.
+  void DrawSortMark(HDC dc, int x, int y, int width, int height) const;
+
  protected:
   // A cursor field or a text field of the derived records, as bound.
   int EffectiveCursor(int stored) const;
@@ -113,7 +134,8 @@ class CCellStyle {
   // The bound colour of a slot: VT_I4 as it is, a text parsed as a colour
   // (-1 when unknown), anything else white.
   COLORREF EffectiveColorOf(int slot, COLORREF stored) const;
-  void Evaluate(int slot, core::Variant* result) const;
+  // False when the expression failed for the evaluation row.
+  bool Evaluate(int slot, core::Variant* result) const;
 
  private:
   int m_fontsize = 0;

@@ -9,6 +9,7 @@
 // cell loads its pair and never copies another's.
 #pragma once
 
+#include <deque>
 #include <vector>
 
 #include "com/ptr.h"
@@ -45,6 +46,8 @@ class CHeaderCell : public CCellStyle {
   void SetText(const common::CWideString& text);
   int GetEffectiveCursor() const { return EffectiveCursor(cursor); }
   void GetEffectiveText(VARIANT* value) const { EffectiveText(m_text, value); }
+  // The header cell, or its check box, over rect (mgrid/view/cell_paint.cpp).
+  void Draw(HDC dc, UINT codePage, const RECT& rect, int clipLeft, bool enabled);
   HBITMAP GetCheckedImage() const { return m_checkedimage; }
   HBITMAP GetUncheckedImage() const { return m_uncheckedimage; }
 
@@ -168,6 +171,29 @@ struct CSuppressRef {
   long dataColumn = -1;
 };
 
+struct RowNode;
+class RowTree;
+class CPictureCacheList;
+
+// A cell's text with the level of its row and the rows it covers.
+struct CMergedText {
+  common::CWideString text;
+  long level = 0;
+  long rows = 1;
+};
+
+// What a column's cells need of the grid while they are painted.
+struct CCellPaintContext {
+  UINT codePage = 0;
+  IDataSet* dataSet = nullptr;
+  // The grid window: it gets the row messages; null sends none.
+  HWND window = nullptr;
+  const CPictureCacheList* images = nullptr;
+  // The grid's row tree in the level and subtotal models; null otherwise.
+  const RowTree* tree = nullptr;
+  bool enabled = true;
+};
+
 class CMColumn : public CHeaderCell {
  public:
   CViewCell view;
@@ -181,6 +207,31 @@ class CMColumn : public CHeaderCell {
   BOOL visible = 1;
   BOOL tree = 0;
   int index = -1;
+
+  // ---- Cell values (mgrid/view/cell_values.cpp) ----------------------------
+  // The row's text by its level (data rows, group rows; empty below 0).
+  common::CWideString GetCellText(long row, IDataSet* dataSet, long* level) const;
+  common::CWideString GetViewText(long row, long column, IDataSet* dataSet) const;
+  common::CWideString GetGroupText(long row, long column, IDataSet* dataSet, long level) const;
+  // The cell's text and the rows of equal merge keys it covers, over the
+  // data rows from `row` on, at most rowLimit.
+  CMergedText GetSuppressedText(long row, long column, int minHeight, long rowLimit, IDataSet* dataSet,
+                                HWND window) const;
+  // The same over the shown rows from rows[index] on.
+  CMergedText GetSuppressedText(const std::deque<RowNode*>& rows, size_t index, long column, int minHeight,
+                                long rowLimit, IDataSet* dataSet, HWND window) const;
+  // The widest text of the column's rows (and its summary when asked), in
+  // pixels with the data cell's font.
+  int MeasureWidth(HDC dc, UINT codePage, bool includeSummary, HWND window, IDataSet* dataSet,
+                   const CPictureCacheList* images);
+
+  // ---- Painting (mgrid/view/column_paint.cpp) -------------------------------
+  // The summary cell at the data cell's place, y moved by yOrigin.
+  void DrawSummary(HDC dc, UINT codePage, int yOrigin, int clipLeft);
+  // The data cells of the shown rows, one record height apart, from yOrigin
+  // (one record lower with the summary band on top) until bottomLimit.
+  void PaintCells(HDC dc, const std::deque<RowNode*>& rows, int yOrigin, int recordHeight, int summaryPlacement,
+                  int bottomLimit, int clipLeft, const CCellPaintContext& context);
 
   int HeaderWidth() const { return right - left; }
   int HeaderHeight() const { return bottom - top; }

@@ -32,6 +32,10 @@ inline constexpr DWORD INTERNET_FLAG_NO_CACHE_WRITE = 0x04000000;
 inline constexpr DWORD INTERNET_FLAG_NO_AUTO_REDIRECT = 0x00200000;
 inline constexpr DWORD INTERNET_FLAG_PRAGMA_NOCACHE = 0x00000100;
 
+// The longest one wait (for the headers, for data) of a session's requests
+// may last, in milliseconds (a DWORD).
+inline constexpr DWORD INTERNET_OPTION_RECEIVE_TIMEOUT = 6;
+
 inline constexpr DWORD HTTP_QUERY_CONTENT_TYPE = 1;
 inline constexpr DWORD HTTP_QUERY_CONTENT_LENGTH = 5;
 inline constexpr DWORD HTTP_QUERY_STATUS_CODE = 19;
@@ -79,6 +83,9 @@ BOOL HttpQueryInfoW(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD b
 // InternetReadFile does) until some have arrived or the body has ended
 // (then 0).
 BOOL InternetQueryDataAvailable(HINTERNET request, LPDWORD available, DWORD flags, DWORD_PTR context);
+// Sets an option of a session: only INTERNET_OPTION_RECEIVE_TIMEOUT, which
+// the session's later requests take.
+BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length);
 // Closing a session closes the requests opened through it.
 BOOL InternetCloseHandle(HINTERNET handle);
 

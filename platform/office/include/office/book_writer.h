@@ -29,6 +29,18 @@ namespace folio::office {
 // *error set (a sentence) when it cannot.
 bool WriteBook(const Book& book, const std::string& path, std::string* error);
 
+// dBASE II, III and IV files of one sheet (the spreadsheet program's
+// formats 7, 8 and 11): the used range's first row names the fields (in
+// capitals, at most 10 bytes, made unique), each column's cells below give
+// its field type (N with its width and decimals, D for dates except in
+// dBASE II, L for booleans, otherwise C of up to 254 bytes) and the rows
+// the records, texts in `codePage`. Written beside the target and renamed
+// over it, as books are. False with *error set when the sheet does not fit
+// the level (fields, record length, records) or the file cannot be written.
+enum class DbfLevel { kDbase2 = 2, kDbase3 = 3, kDbase4 = 4 };
+bool WriteDbfFile(const Sheet& sheet, DbfLevel level, std::uint32_t codePage, const std::string& path,
+                  std::string* error);
+
 // The 16-bit hash of a write-reservation password, as both formats store it.
 std::uint16_t PasswordHash(std::u16string_view password);
 

@@ -31,7 +31,11 @@ struct SID_AND_ATTRIBUTES {
 struct TOKEN_USER {
   SID_AND_ATTRIBUTES User;
 };
-enum TOKEN_INFORMATION_CLASS { TokenUser = 1 };
+// TokenElevation: elevated when the process's effective user is root.
+enum TOKEN_INFORMATION_CLASS { TokenUser = 1, TokenElevation = 20 };
+struct TOKEN_ELEVATION {
+  DWORD TokenIsElevated;
+};
 enum SID_NAME_USE { SidTypeUser = 1, SidTypeGroup, SidTypeDomain };
 using PSID_NAME_USE = SID_NAME_USE*;
 

@@ -6,8 +6,9 @@
 //   FOLIO_FILE_VERSION(2, 5, 0, 90);
 //
 // which places a VS_FIXEDFILEINFO in the ELF section ".folio.version" of the
-// file it is linked into. The version block of a file is that record; the
-// only value VerQueryValue answers from it is the fixed part ("\").
+// file it is linked into. The version block of a file holds that record,
+// one translation (Korean, Unicode: 0412 04b0) and its string table with
+// the "FileVersion" text ("major,minor,build,revision").
 #pragma once
 
 #include <string>
@@ -43,8 +44,10 @@ inline constexpr DWORD VFT_DLL = 2;
 DWORD GetFileVersionInfoSizeW(LPCWSTR lptstrFilename, LPDWORD lpdwHandle);
 // Copies the version block into lpData (at most dwLen bytes).
 BOOL GetFileVersionInfoW(LPCWSTR lptstrFilename, DWORD dwHandle, DWORD dwLen, LPVOID lpData);
-// lpSubBlock "\" gives the VS_FIXEDFILEINFO inside the block; anything else
-// is not found.
+// lpSubBlock "\" gives the VS_FIXEDFILEINFO inside the block,
+// "\VarFileInfo\Translation" the language and code page (two WORDs) and
+// "\StringFileInfo\041204b0\FileVersion" the version text (*puLen in
+// characters with the terminator); anything else is not found.
 BOOL VerQueryValueW(LPCVOID pBlock, LPCWSTR lpSubBlock, LPVOID* lplpBuffer, UINT* puLen);
 
 namespace folio::shell {

@@ -75,3 +75,13 @@ BOOL Beep(DWORD dwFreq, DWORD dwDuration);
 // Answers whether the window's caption was drawn active before the call.
 BOOL FlashWindowEx(PFLASHWINFO pfwi);
 BOOL FlashWindow(HWND hWnd, BOOL bInvert);
+
+// The help viewer: a request to show a help file is told to the responder
+// (a person would see the help window open); answers TRUE for a file named.
+inline constexpr UINT HELP_CONTEXT = 0x0001;
+inline constexpr UINT HELP_QUIT = 0x0002;
+inline constexpr UINT HELP_CONTENTS = 0x0003;
+inline constexpr UINT HELP_CONTEXTPOPUP = 0x0008;
+inline constexpr UINT HELP_FINDER = 0x000B;
+BOOL WinHelpW(HWND hWndMain, LPCWSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);
+BOOL WinHelpA(HWND hWndMain, LPCSTR lpszHelp, UINT uCommand, ULONG_PTR dwData);

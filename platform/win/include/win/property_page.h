@@ -14,7 +14,9 @@
 //     answers the dirty flag; TranslateAccelerator gives keyboard and mouse
 //     messages to the dialog manager (IsDialogMessage); Apply and
 //     EditProperty are the page's to override (by default Apply only cleans
-//     the page and EditProperty answers E_NOTIMPL).
+//     the page and EditProperty answers E_NOTIMPL); Help opens the page's help
+//     file (the folder given, then the help file string) in the help viewer
+//     as a popup of context 0 (E_NOTIMPL for a page that names none).
 //   - IPropertyNotifySink: OnChanged calls OnObjectChanged while the dialog
 //     exists; OnRequestEdit allows every change.
 //   - The dialog's messages: the base's own handling first (a change of the
@@ -80,7 +82,7 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   HRESULT Move(LPCRECT pRect) override;
   HRESULT IsPageDirty() override { return m_dirty ? S_OK : S_FALSE; }
   HRESULT Apply() override;
-  HRESULT Help(LPCOLESTR) override { return E_NOTIMPL; }
+  HRESULT Help(LPCOLESTR pszHelpDir) override;
   HRESULT TranslateAccelerator(MSG* pMsg) override;
   // IPropertyPage2
   HRESULT EditProperty(DISPID) override { return E_NOTIMPL; }

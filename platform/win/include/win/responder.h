@@ -40,13 +40,16 @@ struct Question {
 };
 
 struct Notice {
-  enum class Kind { Beep, Flash } kind = Kind::Beep;
+  enum class Kind { Beep, Flash, Help } kind = Kind::Beep;
   HWND hwnd = nullptr;
   UINT beepType = 0;  // MessageBeep's type, or 0xFFFFFFFF for Beep(frequency, duration)
   DWORD frequency = 0;
   DWORD duration = 0;
   DWORD flashFlags = 0;
   UINT flashCount = 0;
+  std::u16string helpFile;  // the help viewer's file, command and its data
+  UINT helpCommand = 0;
+  ULONG_PTR helpData = 0;
 };
 
 // A dialog's answer that presses none of its buttons: the responder acted on

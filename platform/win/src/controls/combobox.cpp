@@ -185,6 +185,11 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
           s.editProc = reinterpret_cast<WNDPROC>(
               SetWindowLongPtrW(s.edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ComboEditProc)));
       }
+      // The scroll bars of the style are the list's: the box itself shows none.
+      if (style & (WS_VSCROLL | WS_HSCROLL)) {
+        SetWindowLongW(hwnd, GWL_STYLE, static_cast<LONG>(style & ~static_cast<DWORD>(WS_VSCROLL | WS_HSCROLL)));
+        SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+      }
       if (c.Kind() != CBS_SIMPLE && cs)
         SetWindowPos(hwnd, nullptr, 0, 0, cs->cx, LineHeight(s.font) + 8, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
       c.Layout();

@@ -7,6 +7,8 @@
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/paint.h"
+#include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -29,6 +31,10 @@ struct ListState final : ControlState {
   int itemHeight = 0;
   HFONT font = nullptr;
   HWND combo = nullptr;  // the combo box this list belongs to
+  // The window that made the list: it hears the list's notifications and
+  // draws its owner-drawn items, also after the list was handed to another
+  // parent (the desktop, say).
+  HWND owner = nullptr;
   bool tracking = false;
 };
 
@@ -46,7 +52,30 @@ struct List {
 
   void Tell(WORD code) {
     if (!(Style() & LBS_NOTIFY) && !s->combo) return;
-    Command(hwnd, code, s->combo);
+    Command(hwnd, code, s->combo ? s->combo : s->owner);
+  }
+
+  // Owner-drawn items are drawn by the owner (a combo box's by the combo
+  // box's parent), row by row from the top one shown.
+  void PaintOwnerDrawn(HDC dc) {
+    HWND to = s->combo ? GetParent(s->combo) : s->owner;
+    if (!to) return;
+    const RECT client = ClientArea(hwnd);
+    const int height = std::max(Height(), 1);
+    for (int i = s->top, y = 0; i < Count() && y < client.bottom; ++i, y += height) {
+      const Item& item = s->items[static_cast<size_t>(i)];
+      DRAWITEMSTRUCT dis{};
+      dis.CtlType = s->combo ? ODT_COMBOBOX : ODT_LISTBOX;
+      dis.CtlID = static_cast<UINT>(IdOf(s->combo ? s->combo : hwnd));
+      dis.itemID = static_cast<UINT>(i);
+      dis.itemAction = ODA_DRAWENTIRE;
+      dis.itemState = (item.selected ? ODS_SELECTED : 0) | (IsWindowEnabled(hwnd) ? 0 : ODS_DISABLED);
+      dis.hwndItem = hwnd;
+      dis.hDC = dc;
+      dis.rcItem = {client.left, y, client.right, y + height};
+      dis.itemData = item.data;
+      SendMessageW(to, WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+    }
   }
 
   void UpdateScroll() {
@@ -139,14 +168,26 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
   auto& s = *state;
   switch (msg) {
     case WM_CREATE:
+      if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) s.owner = cs->hwndParent;
+      if (!s.owner) s.owner = GetParent(hwnd);
       if (l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         // The owner says how high its items are.
         MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(IdOf(hwnd)), 0, 0, 0, 0};
         mis.itemHeight = static_cast<UINT>(l.Height());
-        if (HWND parent = GetParent(hwnd)) SendMessageW(parent, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
+        if (s.owner) SendMessageW(s.owner, WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
         s.itemHeight = static_cast<int>(mis.itemHeight);
       }
       break;
+    case WM_PAINT:
+      if (!(l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) break;
+      {
+        PAINTSTRUCT ps{};
+        if (HDC dc = BeginPaint(hwnd, &ps)) {
+          l.PaintOwnerDrawn(dc);
+          EndPaint(hwnd, &ps);
+        }
+      }
+      return 0;
     case LB_ADDSTRING:
       return l.Insert(-1, l.HasStrings() && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"",
                       l.HasStrings() ? 0 : static_cast<ULONG_PTR>(lParam));

@@ -178,6 +178,11 @@ class CountPage final : public OnePropertyPage {
   CountPage() : OnePropertyPage(kCount, kCountEdit, 101, 2) {}
 };
 
+class NoDialogPage final : public OnePropertyPage {
+ public:
+  NoDialogPage() : OnePropertyPage(kName, kNameEdit, 199, 1) {}
+};
+
 folio::com::ClassRegistration Registration(const CLSID& clsid, const char16_t* name) {
   folio::com::ClassRegistration r;
   r.clsid = clsid;
@@ -190,6 +195,7 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<PageTestControl>(Registration(kControl, u"PageTestControl")),
       folio::com::ServerClassOf<NamePage>(Registration(kNamePage, u"NamePage")),
       folio::com::ServerClassOf<CountPage>(Registration(kCountPage, u"CountPage")),
+      folio::com::ServerClassOf<NoDialogPage>(Registration(kNoDialogPage, u"NoDialogPage")),
   });
   return module;
 }

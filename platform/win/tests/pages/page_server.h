@@ -28,6 +28,8 @@ inline constexpr CLSID kNamePage = folio::core::MakeGuid("5D1C7A90-2E4B-4F6C-8A1
 inline constexpr CLSID kCountPage = folio::core::MakeGuid("5D1C7A90-2E4B-4F6C-8A13-0B9C8D7E6F12");
 // Listed by the control, registered by no one.
 inline constexpr CLSID kMissingPage = folio::core::MakeGuid("5D1C7A90-2E4B-4F6C-8A13-0B9C8D7E6F13");
+// Registered, but its library has no dialog of the number it names.
+inline constexpr CLSID kNoDialogPage = folio::core::MakeGuid("5D1C7A90-2E4B-4F6C-8A13-0B9C8D7E6F14");
 
 enum : DISPID { kName = 1, kCount = 2, kRefuse = 3, kPutLog = 4 };
 

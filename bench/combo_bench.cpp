@@ -1,0 +1,128 @@
+// A combo box of 100,000 rows whose names are in no order: the control
+// bound to a data set with Sort loads its items and fills its main list
+// (the load-completed notification), beside the floor: the same names
+// sorted with std::sort and added to a list box. The control's
+// milliseconds per load against SortAndAdd's.
+#include <benchmark/benchmark.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "com/com.h"
+#include "common/dataset_interfaces.h"
+#include "core/wtext.h"
+#include "test_page.h"
+#include "test_site.h"
+#include "wcombo.h"
+#include "win/win.h"
+
+namespace {
+
+using namespace folio;
+constexpr int kRows = 100000;
+
+LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Row i is named by a scrambled number, so the rows are in no order.
+std::u16string NameOf(int i) {
+  const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) % 1000003u;
+  return u"name " + core::Utf8ToUtf16(std::to_string(scrambled));
+}
+
+// One page for the whole run: an apartment, a window, the data set.
+class Page {
+ public:
+  Page() : m_home(std::filesystem::temp_directory_path() / ("folio-combo-bench-" + std::to_string(::getpid()))) {
+    std::filesystem::create_directories(m_home);
+    ::setenv("FOLIO_HOME", m_home.c_str(), 1);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    char resolved[PATH_MAX];
+    com::RegisterServerLibrary(::realpath(FOLIO_SERVER_QvDataSet, resolved) ? resolved : FOLIO_SERVER_QvDataSet);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = PageProc;
+    wc.lpszClassName = u"FolioComboBenchPage";
+    RegisterClassExW(&wc);
+    window = CreateWindowExW(0, u"FolioComboBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
+                             nullptr, nullptr);
+    com::CreateInstance(CLSID_QvDataSet, &ds);
+    page->Add(u"ds", ds.get());
+    ds->SetDataHeader(core::Bstr(u"CODE:int,NAME:str(20)").get());
+    std::u16string rows;
+    for (int i = 0; i < kRows; ++i) {
+      names.push_back(NameOf(i));
+      rows += core::Utf8ToUtf16(std::to_string(i)) + u",\"" + names.back() + u"\"\r\n";
+    }
+    ds->ImportData(core::Bstr(rows).get());
+  }
+  ~Page() {
+    page->Clear();
+    ds.As<IOleObject>()->SetClientSite(nullptr);
+    ds = nullptr;
+    DestroyWindow(window);
+    CoUninitialize();
+    std::error_code ignored;
+    std::filesystem::remove_all(m_home, ignored);
+  }
+
+  std::filesystem::path m_home;
+  HWND window = nullptr;
+  com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
+  com::ComPtr<IDataSet> ds;
+  std::vector<std::u16string> names;
+};
+
+Page& ThePage() {
+  static Page page;
+  return page;
+}
+
+void SortAndAdd(benchmark::State& state) {
+  Page& p = ThePage();
+  HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED, 0, 0, 200, 400,
+                              p.window, nullptr, nullptr, nullptr);
+  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
+  for (auto _ : state) {
+    std::vector<std::u16string> keys = p.names;
+    std::sort(keys.begin(), keys.end(), [&](const std::u16string& a, const std::u16string& b) {
+      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                          [&](char16_t x, char16_t y) { return lower(x) < lower(y); });
+    });
+    for (const std::u16string& key : keys) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key.c_str()));
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  }
+  DestroyWindow(list);
+  state.counters["rows"] = kRows;
+}
+
+void ControlLoad(benchmark::State& state) {
+  Page& p = ThePage();
+  auto site = com::Make<com::testing::PlaceSite>(com::testing::CodePage(1252), true, nullptr, p.page.get());
+  auto combo = com::Make<combo::CDravoWCombo>();
+  combo->SetClientSite(site.get());
+  combo->put_ComboStyle(3);
+  combo->put_ListExprFormat(core::Bstr(u"CODE^0^60,NAME^0^140").get());
+  combo->put_SearchColumn(core::Bstr(u"NAME").get());
+  combo->put_Sort(VARIANT_TRUE);
+  combo->put_ComboDataID(core::Bstr(u"ds").get());
+  RECT place{0, 0, 200, 22};
+  site->Place(p.window, place);
+  combo->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, p.window, &place);
+  for (auto _ : state) combo->OnLoadCompleted(1, kRows);
+  state.counters["rows"] = kRows;
+  state.counters["entries"] = static_cast<double>(SendMessageW(combo->MainList(), LB_GETCOUNT, 0, 0));
+  site->Leave();
+  combo->Close(OLECLOSE_NOSAVE);
+  combo->SetClientSite(nullptr);
+}
+
+BENCHMARK(SortAndAdd)->Unit(benchmark::kMillisecond);
+BENCHMARK(ControlLoad)->Unit(benchmark::kMillisecond);
+
+}  // namespace

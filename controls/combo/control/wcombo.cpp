@@ -1,0 +1,381 @@
+// The combo box's plain properties: stored, marked for saving, and passed
+// to the windows where they show.
+#include "wcombo.h"
+
+#include "combo/combo_messages.h"
+#include "common/property_answer.h"
+#include "common/size_check.h"
+#include "core/wtext.h"
+#include "win/win.h"
+#include "win/window.h"
+
+namespace folio::combo {
+
+using common::Answer;
+using core::Bstr;
+using core::BstrView;
+
+namespace {
+
+constexpr int kMaxBindColumnChars = 40;
+constexpr int kMaxFontNameChars = 32;
+constexpr int kMaxFormatChars = 256;
+constexpr int kMaxDefaultStringChars = 128;
+constexpr int kMaxEditChars = 8;
+
+// A null text counts as the empty one.
+Bstr TextOf(BSTR value) { return Bstr(BstrView(value)); }
+
+VARIANT_BOOL BoolOf(bool on) { return on ? VARIANT_TRUE : VARIANT_FALSE; }
+
+struct EditModeName {
+  EditMode mode;
+  const char16_t* name;
+};
+constexpr EditModeName kEditModes[] = {
+    {EditMode::Normal, u"normal"},
+    {EditMode::Alpha, u"alpha"},
+    {EditMode::Numeric, u"numeric"},
+    {EditMode::Native, u"native"},
+};
+
+}  // namespace
+
+CDravoWCombo::CDravoWCombo()
+    : m_fontName(common::LoadMessageTextW(ComboMessageCatalog(), 1252, kTextDefaultFont)),
+      m_sink(com::Make<common::CPaxelDataset>()) {}
+
+CDravoWCombo::~CDravoWCombo() {
+  DestroyControlWindow();
+  DestroyWindows();
+  m_sink->Disconnect();
+}
+
+// ---- Item columns ----------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_BindColumn(BSTR* pVal) { return Answer(pVal, m_bindColumn); }
+HRESULT CDravoWCombo::put_BindColumn(BSTR newVal) {
+  Saved().Mark(dispid::kBindColumn);
+  if (common::TxtCheckSizeOver(newVal, kMaxBindColumnChars, u"BindColumn")) return S_OK;
+  m_bindColumn = TextOf(newVal);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_CBDataColumns(BSTR* pVal) { return Answer(pVal, m_cbDataColumns); }
+HRESULT CDravoWCombo::put_CBDataColumns(BSTR newVal) {
+  m_cbDataColumns = TextOf(newVal);
+  Saved().Mark(dispid::kCBDataColumns);
+  return S_OK;
+}
+
+// The item store splits the names whenever it loads.
+HRESULT CDravoWCombo::get_SearchColumn(BSTR* pVal) { return Answer(pVal, m_searchColumn); }
+HRESULT CDravoWCombo::put_SearchColumn(BSTR newVal) {
+  if (core::WcsIEqualAscii(m_searchColumn.view(), BstrView(newVal))) return S_OK;
+  m_searchColumn = TextOf(newVal);
+  Saved().Mark(dispid::kSearchColumn);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_SortColumn(BSTR* pVal) { return Answer(pVal, m_sortColumn); }
+HRESULT CDravoWCombo::put_SortColumn(BSTR newVal) {
+  if (m_sortColumn.view() == BstrView(newVal)) return S_OK;
+  m_sortColumn = TextOf(newVal);
+  Saved().Mark(dispid::kSortColumn);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_ComboStyle(LONG* pVal) { return Answer(pVal, m_comboStyle); }
+HRESULT CDravoWCombo::put_ComboStyle(LONG newVal) {
+  m_comboStyle = newVal;
+  Saved().Mark(dispid::kComboStyle);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_EditExprFormat(BSTR* pVal) { return Answer(pVal, m_editExprFormat); }
+HRESULT CDravoWCombo::put_EditExprFormat(BSTR newVal) {
+  if (common::TxtCheckSizeOver(newVal, kMaxFormatChars, u"EditExprFormat")) return S_OK;
+  m_editExprFormat = TextOf(newVal);
+  Saved().Mark(dispid::kEditExprFormat);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_ListExprFormat(BSTR* pVal) { return Answer(pVal, m_listExprFormat); }
+HRESULT CDravoWCombo::put_ListExprFormat(BSTR newVal) {
+  if (common::TxtCheckSizeOver(newVal, kMaxFormatChars, u"ListExprFormat")) return S_OK;
+  m_listExprFormat = TextOf(newVal);
+  Saved().Mark(dispid::kListExprFormat);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_Sort(VARIANT_BOOL* pVal) { return Answer(pVal, m_sort); }
+HRESULT CDravoWCombo::put_Sort(VARIANT_BOOL newVal) {
+  m_sort = newVal;
+  Saved().Mark(dispid::kSort);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_SyncComboData(VARIANT_BOOL* pVal) { return Answer(pVal, m_syncComboData); }
+HRESULT CDravoWCombo::put_SyncComboData(VARIANT_BOOL newVal) {
+  Saved().Mark(dispid::kSyncComboData);
+  m_syncComboData = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_WantSelChgEvent(VARIANT_BOOL* pVal) { return Answer(pVal, m_wantSelChgEvent); }
+HRESULT CDravoWCombo::put_WantSelChgEvent(VARIANT_BOOL newVal) {
+  m_wantSelChgEvent = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_DefaultString(BSTR* pVal) { return Answer(pVal, m_defaultString); }
+HRESULT CDravoWCombo::put_DefaultString(BSTR newVal) {
+  if (common::TxtCheckSizeOver(newVal, kMaxDefaultStringChars, u"DefaultString")) return S_OK;
+  m_defaultString = TextOf(newVal);
+  return S_OK;
+}
+
+// ---- The edit part ---------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_UpperCase(LONG* pVal) { return Answer(pVal, m_upperCase); }
+HRESULT CDravoWCombo::put_UpperCase(LONG newVal) {
+  Saved().Mark(dispid::kUpperCase);
+  m_upperCase = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_MaxLength(LONG* pVal) { return Answer(pVal, m_maxLength); }
+HRESULT CDravoWCombo::put_MaxLength(LONG newVal) {
+  if (newVal < 0) newVal = 0;
+  if (newVal == m_maxLength) return S_OK;
+  Saved().Mark(dispid::kMaxLength);
+  m_maxLength = newVal;
+  if (m_combo) SendMessageW(m_combo, CB_LIMITTEXT, static_cast<WPARAM>(newVal), 0);
+  else m_pendingLimit = newVal > 0;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_Edit(BSTR* pVal) {
+  for (const EditModeName& mode : kEditModes)
+    if (mode.mode == m_editMode) return core::BstrResult(mode.name, pVal);
+  return core::BstrResult(u"normal", pVal);
+}
+HRESULT CDravoWCombo::put_Edit(BSTR newVal) {
+  if (common::TxtCheckSizeOver(newVal, kMaxEditChars, u"Edit")) return S_OK;
+  Saved().Mark(dispid::kEdit);
+  m_editMode = EditMode::Normal;
+  for (const EditModeName& mode : kEditModes)
+    if (core::WcsIEqualAscii(mode.name, BstrView(newVal))) m_editMode = mode.mode;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_Language(LONG* pVal) { return Answer(pVal, m_language); }
+HRESULT CDravoWCombo::put_Language(LONG newVal) {
+  if (newVal != -1) Saved().Mark(dispid::kLanguage);
+  m_language = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_SelectAllOnClick(VARIANT_BOOL* pVal) { return Answer(pVal, m_selectAllOnClick); }
+HRESULT CDravoWCombo::put_SelectAllOnClick(VARIANT_BOOL newVal) {
+  m_selectAllOnClick = newVal;
+  return S_OK;
+}
+
+// ---- The lists -------------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_ListCount(LONG* pVal) { return Answer(pVal, m_listCount); }
+HRESULT CDravoWCombo::put_ListCount(LONG newVal) {
+  m_listCount = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HasListGridVertLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasListGridVertLine); }
+HRESULT CDravoWCombo::put_HasListGridVertLine(VARIANT_BOOL newVal) {
+  m_hasListGridVertLine = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HasListGridHorizLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasListGridHorizLine); }
+HRESULT CDravoWCombo::put_HasListGridHorizLine(VARIANT_BOOL newVal) {
+  m_hasListGridHorizLine = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_SearchSelection(VARIANT_BOOL* pVal) { return Answer(pVal, m_searchSelection); }
+HRESULT CDravoWCombo::put_SearchSelection(VARIANT_BOOL newVal) {
+  m_searchSelection = BoolOf(newVal != 0);
+  return S_OK;
+}
+
+// ---- The header ------------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_ShowHeader(VARIANT_BOOL* pVal) { return Answer(pVal, m_showHeader); }
+HRESULT CDravoWCombo::put_ShowHeader(VARIANT_BOOL newVal) {
+  Saved().Mark(dispid::kShowHeader);
+  m_showHeader = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderBackColor(BSTR* pVal) { return Answer(pVal, m_headerBackColorText); }
+HRESULT CDravoWCombo::put_HeaderBackColor(BSTR newVal) {
+  Saved().Mark(dispid::kHeaderBackColor);
+  m_headerBackColorText = TextOf(newVal);
+  m_headerBackColor = common::ParseColor(m_headerBackColorText.get(), 1);
+  FireViewChange();
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderTextColor(BSTR* pVal) { return Answer(pVal, m_headerTextColorText); }
+HRESULT CDravoWCombo::put_HeaderTextColor(BSTR newVal) {
+  Saved().Mark(dispid::kHeaderTextColor);
+  m_headerTextColorText = TextOf(newVal);
+  m_headerTextColor = common::ParseColor(m_headerTextColorText.get(), 1);
+  FireViewChange();
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderAlign(SHORT* pVal) { return Answer(pVal, m_headerAlign); }
+HRESULT CDravoWCombo::put_HeaderAlign(SHORT newVal) {
+  Saved().Mark(dispid::kHeaderAlign);
+  m_headerAlign = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderFontName(BSTR* pVal) { return Answer(pVal, m_headerFontName); }
+HRESULT CDravoWCombo::put_HeaderFontName(BSTR newVal) {
+  Saved().Mark(dispid::kHeaderFontName);
+  if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"HeaderFontName")) return S_OK;
+  m_headerFontName = TextOf(newVal);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderFontSize(float* pVal) { return Answer(pVal, m_headerFontSize); }
+HRESULT CDravoWCombo::put_HeaderFontSize(float newVal) {
+  m_headerFontSize = newVal;
+  Saved().Mark(dispid::kHeaderFontSize);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderHeight(SHORT* pVal) { return Answer(pVal, m_headerHeight); }
+HRESULT CDravoWCombo::put_HeaderHeight(SHORT newVal) {
+  Saved().Mark(dispid::kHeaderHeight);
+  m_headerHeight = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HasHeaderHLine(VARIANT_BOOL* pVal) { return Answer(pVal, m_hasHeaderHLine); }
+HRESULT CDravoWCombo::put_HasHeaderHLine(VARIANT_BOOL newVal) {
+  Saved().Mark(dispid::kHasHeaderHLine);
+  m_hasHeaderHLine = newVal == VARIANT_TRUE;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderBorderStyle(SHORT* pVal) { return Answer(pVal, m_headerBorderStyle); }
+HRESULT CDravoWCombo::put_HeaderBorderStyle(SHORT newVal) {
+  Saved().Mark(dispid::kHeaderBorderStyle);
+  m_headerBorderStyle = newVal;
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_HeaderColumnName(BSTR* pVal) { return Answer(pVal, m_headerColumnName); }
+HRESULT CDravoWCombo::put_HeaderColumnName(BSTR newVal) {
+  Saved().Mark(dispid::kHeaderColumnName);
+  m_headerColumnName = TextOf(newVal);
+  return S_OK;
+}
+
+// ---- Appearance ------------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_DisableBackColor(BSTR* pVal) { return Answer(pVal, m_disableBackColorText); }
+HRESULT CDravoWCombo::put_DisableBackColor(BSTR newVal) {
+  Saved().Mark(dispid::kDisableBackColor);
+  m_disableBackColorText = TextOf(newVal);
+  m_disableBackColor = common::ParseColor(m_disableBackColorText.get());
+  FireViewChange();
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_InheritColor(VARIANT_BOOL* pVal) { return Answer(pVal, m_inheritColor); }
+HRESULT CDravoWCombo::put_InheritColor(VARIANT_BOOL newVal) {
+  Saved().Mark(dispid::kInheritColor);
+  m_inheritColor = newVal;
+  FireViewChange();
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_XPStyle(VARIANT_BOOL* pVal) { return Answer(pVal, m_xpStyle); }
+HRESULT CDravoWCombo::put_XPStyle(VARIANT_BOOL newVal) {
+  m_xpStyle = BoolOf(newVal != 0);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
+HRESULT CDravoWCombo::put_FontName(BSTR newVal) {
+  if (common::TxtCheckSizeOver(newVal, kMaxFontNameChars, u"FontName")) return S_OK;
+  m_fontName = TextOf(newVal);
+  Saved().Mark(dispid::kFontName);
+  m_fontSetByProperty = true;
+  RebuildControlFont();
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_FontSize(float* pVal) { return Answer(pVal, m_fontSize); }
+HRESULT CDravoWCombo::put_FontSize(float newVal) {
+  m_fontSize = newVal;
+  Saved().Mark(dispid::kFontSize);
+  m_fontSetByProperty = true;
+  RebuildControlFont();
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::SetFont(BSTR Name, float Size) {
+  if (common::TxtCheckSizeOver(Name, kMaxFontNameChars, u"SetFont-FontName")) return S_OK;
+  m_fontName = TextOf(Name);
+  m_fontSize = Size;
+  Saved().Mark(dispid::kFontName);
+  Saved().Mark(dispid::kFontSize);
+  m_fontSetByProperty = true;
+  if (m_showHeader) {
+    m_headerFontName = m_fontName;
+    m_headerFontSize = Size;
+  }
+  RebuildControlFont();
+  return S_OK;
+}
+
+// ---- Enabling --------------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_Enable(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
+HRESULT CDravoWCombo::put_Enable(VARIANT_BOOL newVal) {
+  Saved().Mark(dispid::kEnable);
+  // Enable2 took over the enabling: Enable is no longer heard.
+  if (m_enable2Used) return S_OK;
+  m_enable = newVal;
+  ApplyEnable();
+  FireOnChanged(dispid::kEnable);
+  return S_OK;
+}
+
+HRESULT CDravoWCombo::get_Enable2(VARIANT_BOOL* pVal) { return Answer(pVal, m_enable); }
+HRESULT CDravoWCombo::put_Enable2(VARIANT_BOOL newVal) {
+  Saved().Mark(dispid::kEnable);
+  m_enable = newVal;
+  m_enable2Used = true;
+  ApplyEnable();
+  FireOnChanged(dispid::kEnable);
+  return S_OK;
+}
+
+// ---- The rest --------------------------------------------------------------------
+
+HRESULT CDravoWCombo::get_ErrorCode(LONG* pVal) { return Answer(pVal, ErrorCode()); }
+HRESULT CDravoWCombo::get_ErrorMsg(BSTR* pVal) { return Answer(pVal, ErrorMsg()); }
+HRESULT CDravoWCombo::get_Version(BSTR* pVal) { return GetVersionText(pVal); }
+
+HRESULT CDravoWCombo::Focus() {
+  if (HWND window = ControlWindow()) SetFocus(window);
+  return S_OK;
+}
+
+}  // namespace folio::combo

@@ -1,0 +1,215 @@
+// What QvCombo says about itself: the ICombo member table, the script
+// events, the property map, the frame's settings and the registration.
+#include "combo/combo_messages.h"
+#include "wcombo.h"
+
+namespace folio::combo {
+
+using namespace dispid;
+using com::Method;
+using com::Param;
+using com::Prop;
+using com::PropGet;
+using I = ICombo;
+
+const com::DispatchTable& ComboTable() {
+  static const com::DispatchTable table(
+      I::iid, u"ICombo",
+      {
+          Prop(u"BindColumn", kBindColumn, &I::get_BindColumn, &I::put_BindColumn),
+          Prop(u"BindColVal", kBindColVal, &I::get_BindColVal, &I::put_BindColVal),
+          Prop(u"CBDataColumns", kCBDataColumns, &I::get_CBDataColumns, &I::put_CBDataColumns),
+          Prop(u"SearchColumn", kSearchColumn, &I::get_SearchColumn, &I::put_SearchColumn),
+          Prop(u"SortColumn", kSortColumn, &I::get_SortColumn, &I::put_SortColumn),
+          Prop(u"ComboDataID", kComboDataID, &I::get_ComboDataID, &I::put_ComboDataID),
+          Prop(u"ComboStyle", kComboStyle, &I::get_ComboStyle, &I::put_ComboStyle),
+          Prop(u"CBData", kCBData, &I::get_CBData, &I::put_CBData),
+          Prop(u"DisableBackColor", kDisableBackColor, &I::get_DisableBackColor, &I::put_DisableBackColor),
+          PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
+          PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),
+          Prop(u"FontName", kFontName, &I::get_FontName, &I::put_FontName),
+          Prop(u"FontSize", kFontSize, &I::get_FontSize, &I::put_FontSize),
+          Prop(u"Index", kIndex, &I::get_Index, &I::put_Index),
+          PropGet(u"IndexOfColumn", kIndexOfColumn, &I::get_IndexOfColumn, {Param(u"ColName"), Param(u"ColValue")}),
+          Prop(u"InheritColor", kInheritColor, &I::get_InheritColor, &I::put_InheritColor).Type(VT_BOOL),
+          Prop(u"Sort", kSort, &I::get_Sort, &I::put_Sort).Type(VT_BOOL),
+          Prop(u"SyncComboData", kSyncComboData, &I::get_SyncComboData, &I::put_SyncComboData).Type(VT_BOOL),
+          PropGet(u"ValueOfIndex", kValueOfIndex, &I::get_ValueOfIndex, {Param(u"ColName"), Param(u"Index")}),
+          PropGet(u"ValueByColumn", kValueByColumn, &I::get_ValueByColumn,
+                  {Param(u"SrcColName"), Param(u"SrcColVal"), Param(u"TarColName")}),
+          Prop(u"EditExprFormat", kEditExprFormat, &I::get_EditExprFormat, &I::put_EditExprFormat),
+          Prop(u"ListExprFormat", kListExprFormat, &I::get_ListExprFormat, &I::put_ListExprFormat),
+          Prop(u"UpperCase", kUpperCase, &I::get_UpperCase, &I::put_UpperCase),
+          Prop(u"MaxLength", kMaxLength, &I::get_MaxLength, &I::put_MaxLength),
+          Prop(u"WantSelChgEvent", kWantSelChgEvent, &I::get_WantSelChgEvent, &I::put_WantSelChgEvent).Type(VT_BOOL),
+          Prop(u"ListCount", kListCount, &I::get_ListCount, &I::put_ListCount),
+          Method(u"ShowSearchCol", kShowSearchCol, &I::ShowSearchCol),
+          Prop(u"DefaultString", kDefaultString, &I::get_DefaultString, &I::put_DefaultString),
+          Prop(u"Cursor", kCursor, &I::get_Cursor, &I::put_Cursor),
+          Prop(u"Enable2", kEnable2, &I::get_Enable2, &I::put_Enable2).Type(VT_BOOL),
+          Prop(u"XPStyle", kXPStyle, &I::get_XPStyle, &I::put_XPStyle).Type(VT_BOOL),
+          Prop(u"Language", kLanguage, &I::get_Language, &I::put_Language),
+          Method(u"AddData", kAddData, &I::AddData, {Param(u"item")}),
+          Method(u"InsertData", kInsertData, &I::InsertData, {Param(u"Index"), Param(u"item")}),
+          Method(u"DeleteData", kDeleteData, &I::DeleteData, {Param(u"Index")}),
+          Method(u"ClearData", kClearData, &I::ClearData),
+          Method(u"ResetData", kResetData, &I::ResetData),
+          Method(u"Focus", kFocus, &I::Focus),
+          Method(u"SetFont", kSetFont, &I::SetFont, {Param(u"Name"), Param(u"Size")}),
+          Prop(u"HasListGridVertLine", kHasListGridVertLine, &I::get_HasListGridVertLine, &I::put_HasListGridVertLine)
+              .Type(VT_BOOL),
+          Prop(u"HasListGridHorizLine", kHasListGridHorizLine, &I::get_HasListGridHorizLine,
+               &I::put_HasListGridHorizLine)
+              .Type(VT_BOOL),
+          // The count is also the call's result, so that a script can read it.
+          Method(u"GetItemCount", kGetItemCount, &I::GetItemCount, {Param(u"Type")}),
+          Prop(u"SearchSelection", kSearchSelection, &I::get_SearchSelection, &I::put_SearchSelection).Type(VT_BOOL),
+          Method(u"ShowList", kShowList, &I::ShowList),
+          Prop(u"ShowHeader", kShowHeader, &I::get_ShowHeader, &I::put_ShowHeader).Type(VT_BOOL),
+          Prop(u"HeaderBackColor", kHeaderBackColor, &I::get_HeaderBackColor, &I::put_HeaderBackColor),
+          Prop(u"HeaderTextColor", kHeaderTextColor, &I::get_HeaderTextColor, &I::put_HeaderTextColor),
+          Prop(u"HeaderAlign", kHeaderAlign, &I::get_HeaderAlign, &I::put_HeaderAlign).Type(VT_I2),
+          Prop(u"HeaderFontName", kHeaderFontName, &I::get_HeaderFontName, &I::put_HeaderFontName),
+          Prop(u"HeaderFontSize", kHeaderFontSize, &I::get_HeaderFontSize, &I::put_HeaderFontSize),
+          Prop(u"HeaderHeight", kHeaderHeight, &I::get_HeaderHeight, &I::put_HeaderHeight).Type(VT_I2),
+          Prop(u"HasHeaderHLine", kHasHeaderHLine, &I::get_HasHeaderHLine, &I::put_HasHeaderHLine).Type(VT_BOOL),
+          Prop(u"HeaderBorderStyle", kHeaderBorderStyle, &I::get_HeaderBorderStyle, &I::put_HeaderBorderStyle)
+              .Type(VT_I2),
+          Prop(u"HeaderColumnName", kHeaderColumnName, &I::get_HeaderColumnName, &I::put_HeaderColumnName),
+          Prop(u"Edit", kEdit, &I::get_Edit, &I::put_Edit),
+          Prop(u"SelectAllOnClick", kSelectAllOnClick, &I::get_SelectAllOnClick, &I::put_SelectAllOnClick)
+              .Type(VT_BOOL),
+          Prop(u"Enable", kEnable, &I::get_Enable, &I::put_Enable).Type(VT_BOOL),
+          Prop(u"Text", kText, &I::get_Text, &I::put_Text),
+          PropGet(u"Version", kVersion, &I::get_Version),
+      });
+  return table;
+}
+
+const com::DispatchTable& ComboEventsTable() {
+  using namespace event;
+  using com::Event;
+  static const com::DispatchTable table(DIID__IComboEvents, u"_IComboEvents",
+                                        {
+                                            Event(u"OnError", kOnError),
+                                            Event(u"OnCloseUp", kOnCloseUp),
+                                            Event(u"OnDropDown", kOnDropDown),
+                                            Event(u"OnKeyDown", kOnKeyDown, {Param(u"keycode", VT_I4)}),
+                                            Event(u"OnKillFocus", kOnKillFocus),
+                                            Event(u"OnSelChange", kOnSelChange),
+                                            Event(u"OnEditUpdate", kOnEditUpdate),
+                                            Event(u"OnKeyUp", kOnKeyUp, {Param(u"keycode", VT_I4)}),
+                                            Event(u"OnSetFocus", kOnSetFocus),
+                                            Event(u"OnSearchSuccess", kOnSearchSuccess, {Param(u"lCount", VT_I4)}),
+                                            Event(u"OnSearchFail", kOnSearchFail),
+                                            Event(u"OnSelChange2", kOnSelChange2),
+                                            Event(u"OnDataDropAfter", kOnDataDropAfter, {Param(u"data", VT_BSTR)}),
+                                        });
+  return table;
+}
+
+const common::FrameIdentity& ComboIdentity() {
+  static const common::FrameIdentity identity{
+      .clsid = CLSID_QvCombo,
+      .coclass = u"QvCombo",
+      .progId = u"Combo.QvCombo.1",
+      .pageClsid = CLSID_QvComboPropPage,
+      .pageCoclass = u"QvComboPropPage",
+      .pageProgId = u"Combo.QvComboPropPage.1",
+      .libid = LIBID_COMBOLib,
+  };
+  return identity;
+}
+
+const com::ControlClass& ComboClass() {
+  using com::Persisted;
+  const CLSID& page = CLSID_QvComboPropPage;
+  static const com::ControlClass cls =
+      common::FrameControlClass(ComboIdentity(), &ComboTable, &ComboEventsTable,
+                                {Persisted(u"BindColumn", kBindColumn, page),
+                                 Persisted(u"ComboDataID", kComboDataID, page),
+                                 Persisted(u"ComboStyle", kComboStyle, page),
+                                 Persisted(u"CBData", kCBData, page),
+                                 Persisted(u"DisableBackColor", kDisableBackColor, page),
+                                 Persisted(u"Enable", kEnable, page),
+                                 Persisted(u"FontName", kFontName),
+                                 Persisted(u"FontSize", kFontSize),
+                                 Persisted(u"Index", kIndex),
+                                 Persisted(u"InheritColor", kInheritColor, page),
+                                 Persisted(u"SyncComboData", kSyncComboData, page),
+                                 Persisted(u"SearchColumn", kSearchColumn, page),
+                                 Persisted(u"SortColumn", kSortColumn, page),
+                                 Persisted(u"CBDataColumns", kCBDataColumns, page),
+                                 Persisted(u"Sort", kSort, page),
+                                 Persisted(u"EditExprFormat", kEditExprFormat, page),
+                                 Persisted(u"ListExprFormat", kListExprFormat, page),
+                                 Persisted(u"UpperCase", kUpperCase, page),
+                                 Persisted(u"MaxLength", kMaxLength, page),
+                                 Persisted(u"WantSelChgEvent", kWantSelChgEvent, page),
+                                 Persisted(u"ListCount", kListCount, page),
+                                 Persisted(u"HasListGridVertLine", kHasListGridVertLine, page),
+                                 Persisted(u"HasListGridHorizLine", kHasListGridHorizLine, page),
+                                 Persisted(u"DefaultString", kDefaultString),
+                                 Persisted(u"Cursor", kCursor),
+                                 Persisted(u"Enable2", kEnable2),
+                                 Persisted(u"XPStyle", kXPStyle),
+                                 Persisted(u"Language", kLanguage),
+                                 Persisted(u"SearchSelection", kSearchSelection),
+                                 Persisted(u"ShowHeader", kShowHeader),
+                                 Persisted(u"HeaderBackColor", kHeaderBackColor),
+                                 Persisted(u"HeaderTextColor", kHeaderTextColor),
+                                 Persisted(u"HeaderAlign", kHeaderAlign),
+                                 Persisted(u"HeaderFontName", kHeaderFontName),
+                                 Persisted(u"HeaderFontSize", kHeaderFontSize),
+                                 Persisted(u"HeaderHeight", kHeaderHeight),
+                                 Persisted(u"HasHeaderHLine", kHasHeaderHLine),
+                                 Persisted(u"HeaderBorderStyle", kHeaderBorderStyle),
+                                 Persisted(u"HeaderColumnName", kHeaderColumnName),
+                                 Persisted(u"Edit", kEdit),
+                                 Persisted(u"SelectAllOnClick", kSelectAllOnClick)},
+                                // Only these are written, in this order, and only once set.
+                                {kEnable,
+                                 kComboStyle,
+                                 kIndex,
+                                 kInheritColor,
+                                 kSort,
+                                 kDisableBackColor,
+                                 kUpperCase,
+                                 kMaxLength,
+                                 kEditExprFormat,
+                                 kListExprFormat,
+                                 kComboDataID,
+                                 kSyncComboData,
+                                 kCBData,
+                                 kCBDataColumns,
+                                 kSearchColumn,
+                                 kSortColumn,
+                                 kBindColumn,
+                                 kFontName,
+                                 kFontSize,
+                                 kLanguage,
+                                 kShowHeader,
+                                 kHeaderBackColor,
+                                 kHeaderTextColor,
+                                 kHeaderAlign,
+                                 kHeaderFontName,
+                                 kHeaderFontSize,
+                                 kHeaderHeight,
+                                 kHasHeaderHLine,
+                                 kHeaderBorderStyle,
+                                 kHeaderColumnName,
+                                 kEdit},
+                                {2500, 550});
+  return cls;
+}
+
+const common::FrameSettings& ComboFrame() {
+  static const common::FrameSettings settings{
+      .errorTag = "COMB",
+      .catalog = &ComboMessageCatalog(),
+      .onErrorEvent = event::kOnError,
+  };
+  return settings;
+}
+
+}  // namespace folio::combo

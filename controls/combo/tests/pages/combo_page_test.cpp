@@ -1,0 +1,225 @@
+// The combo box on real pages run by `folio`: choosing by script with its
+// events and texts, a sorted combo box bound to a data set moving the row
+// and following it, the bound value, an unknown data set reported, and the
+// property page.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+#include "png_pixels.h"
+
+namespace folio::combo::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+constexpr const char* kDataSetObject =
+    "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n";
+
+std::string ComboTag(const std::string& params, const std::string& id = "combo") {
+  return "<object id=\"" + id +
+         "\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"200\" height=\"22\" "
+         "style=\"position:absolute;left:0px;top:0px\">" +
+         params + "</object>\n";
+}
+std::string Param(const std::string& name, const std::string& value) {
+  return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+std::string Page(const std::string& body) {
+  return "<html><head><meta charset=\"windows-1252\"></head><body style=\"margin:0\">\n" + body + "</body></html>\n";
+}
+std::string Fruit() {
+  return Param("CBData", "01^Apple,02^Pear,03^Fig") + Param("CBDataColumns", "CODE,NAME") +
+         Param("ListExprFormat", "CODE^0^40,NAME^0^80") + Param("EditExprFormat", "%-%;CODE;NAME");
+}
+
+class ComboPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvCombo, FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  Finished Run(const std::string& page) {
+    return Folio({"run", WriteFile(home.dir(), "combo.html", page), "--timeout", "60"});
+  }
+  TempHome home;
+};
+
+TEST_F(ComboPageTest, AScriptChoosesAnItemAndReadsItsTexts) {
+  const std::string page = Page(
+      ComboTag(Fruit() + Param("BindColumn", "CODE")) +
+      "<script for=\"combo\" event=\"OnSelChange()\">alert('OnSelChange ' + combo.Index);</script>\n"
+      "<script for=\"combo\" event=\"OnSelChange2()\">alert('OnSelChange2');</script>\n"
+      "<script>\n"
+      "combo.Index = 1;\n"
+      "alert(combo.Text + ' ' + combo.BindColVal + ' ' + combo.ValueOfIndex('NAME', 2));\n"
+      "combo.BindColVal = '03';\n"
+      "alert(combo.Index + ' ' + combo.Text + ' of ' + combo.GetItemCount(1));\n"
+      "alert(combo.IndexOfColumn('NAME', 'Apple') + ' ' + combo.IndexOfColumn('NAME', 'Kiwi'));\n"
+      "</script>\n");
+  Finished run = Run(page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "OnSelChange 1\nOnSelChange2\n"
+            "02-Pear 02 Fig\n"
+            "OnSelChange 2\nOnSelChange2\n"
+            "2 03-Fig of 3\n"
+            "0 -1\n");
+}
+
+// The rows are not in name order; the list is. The chosen item moves the
+// data set to the item's own row, and a row chooses its own item.
+TEST_F(ComboPageTest, ASortedBoundComboFollowsTheRowsAndMovesThem) {
+  WriteFile(home.dir(), "fruit.csv", "CODE:str(5),NAME:str(20)\n\"02\",\"Pear\"\n\"01\",\"Apple\"\n\"03\",\"Fig\"\n");
+  const std::string page = Page(
+      kDataSetObject +
+      ComboTag(Param("ComboDataID", "ds") + Param("Sort", "-1") + Param("SearchColumn", "NAME") +
+               Param("ListExprFormat", "CODE^0^40,NAME^0^80")) +
+      "<script for=\"combo\" event=\"OnSelChange()\">alert('chose ' + combo.Text);</script>\n"
+      "<script>\n"
+      "ds.SyncLoad = true;\n"
+      "ds.DataID = 'fruit.csv';\n"
+      "ds.Reset();\n"
+      "combo.Index = 0;\n"
+      "alert('row ' + ds.RowPosition);\n"
+      "ds.MarkAll();\n"
+      "alert('after its own move: ' + combo.Index);\n"
+      "ds.RowPosition = 3;\n"
+      "alert('row 3 is item ' + combo.Index);\n"
+      "ds.ClearAllMark();\n"
+      "alert('after a new rowset: ' + combo.Index);\n"
+      "</script>\n");
+  Finished run = Run(page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "chose Pear\n"  // the load ends on row 1
+            "chose Apple\n"
+            "row 2\n"
+            "after its own move: 0\n"
+            "chose Fig\n"
+            "row 3 is item 1\n"
+            "after a new rowset: -1\n");
+}
+
+TEST_F(ComboPageTest, AnUnknownDataSetIsReported) {
+  const std::string page = Page(
+      ComboTag(Fruit()) +
+      "<script for=\"combo\" event=\"OnError()\">alert(combo.ErrorCode + ' ' + combo.ErrorMsg);</script>\n"
+      "<script>combo.ComboDataID = 'nope';\nalert(combo.Version);</script>\n");
+  Finished run = Run(page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "50008 [COMB-50008] The corresponding property value is invalid. (Property name: ComboDataID )\t\n"
+            "ComboDataID=nope\n"
+            "4,0,1,8\n");
+}
+
+// A user types the start of a name and presses Enter, opens the list with
+// Down and leaves it with Escape, then opens it with a click and clicks a
+// row.
+TEST_F(ComboPageTest, AUserSearchesOpensAndPicks) {
+  const std::string page = Page(
+      ComboTag(Param("ComboStyle", "2") + Param("CBData", "01^Apple,02^Pear,03^Fig") +
+               Param("CBDataColumns", "CODE,NAME") + Param("ListExprFormat", "CODE^0^40,NAME^0^100") +
+               Param("SearchColumn", "NAME")) +
+      "<script for=\"combo\" event=\"OnSelChange()\">alert('OnSelChange ' + combo.Index);</script>\n"
+      "<script for=\"combo\" event=\"OnSelChange2()\">alert('OnSelChange2');</script>\n"
+      "<script for=\"combo\" event=\"OnSearchSuccess(n)\">alert('OnSearchSuccess ' + n);</script>\n"
+      "<script for=\"combo\" event=\"OnDropDown()\">alert('OnDropDown');</script>\n"
+      "<script for=\"combo\" event=\"OnCloseUp()\">alert('OnCloseUp ' + combo.Text);</script>\n");
+  const std::string input =
+      "script combo.Focus()\n"
+      "type Pe\n"
+      "key Enter\n"
+      "key Down\n"
+      "key Escape\n"
+      "click 192 10\n"
+      "click 60 25\n";
+  Finished run = Folio({"run", WriteFile(home.dir(), "combo.html", page), "--input",
+                        WriteFile(home.dir(), "in.txt", input), "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "OnSelChange 1\nOnSelChange2\nOnSearchSuccess 1\n"
+            "OnDropDown\nOnSelChange 2\n"
+            "OnSelChange2\nOnCloseUp Fig\n"
+            "OnDropDown\n"
+            "OnSelChange 0\nOnSelChange2\nOnCloseUp Apple\n");
+}
+
+// The field shows the chosen item's text at its left and the drop button
+// at its right.
+TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
+  const std::string page = Page(ComboTag(Fruit() + Param("Index", "1")));
+  const std::string shot = home.dir() + "/combo.png";
+  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  folio::host::testing::PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  int text = 0, button = 0;
+  for (int y = 3; y < 19; ++y) {
+    for (int x = 5; x < 100; ++x) text += png.At(x, y) != 0xFFFFFFu;
+    for (int x = 182; x < 197; ++x) button += png.At(x, y) == 0xF0F0F0u;
+  }
+  EXPECT_GT(text, 20);     // "02-Pear"
+  EXPECT_GT(button, 100);  // the button face
+  // Nothing is drawn below the field.
+  for (int x = 0; x < 200; x += 7) EXPECT_EQ(png.At(x, 40), 0xFFFFFFu) << x;
+}
+
+std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
+  std::vector<std::string> args;
+  for (const char* s : steps) {
+    args.push_back("--step");
+    args.push_back(s);
+  }
+  return args;
+}
+
+class ComboPropPageTest : public ComboPageTest {
+ protected:
+  Finished PropPage(const std::string& body, std::initializer_list<const char*> steps) {
+    std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", Page(body)), "combo", "--timeout",
+                                     "60"};
+    for (const std::string& a : Steps(steps)) args.push_back(a);
+    return Folio(args);
+  }
+};
+
+TEST_F(ComboPropPageTest, FieldsShowTheComboAndApplyWritesWhatChanged) {
+  Finished run = PropPage(kDataSetObject + ComboTag(Fruit() + Param("DisableBackColor", "#FF0000")),
+                          {"dump", "text 218 01^APPLE,02^PEAR,03^FIG", "check 215 0", "text 208 2", "color 0AC8FF",
+                           "click 1008", "apply", "prop CBData", "prop SyncComboData", "prop Index",
+                           "prop DisableBackColor", "text 218 01^APPLE,02^PEAR,03^FIGS", "apply", "prop CBData"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  // The lists of styles and cases, the page's data sets for ComboDataID.
+  EXPECT_NE(run.out.find("202 ComboBox \"Multi Column Dropdown List\" sel=1 items=4\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("228 ComboBox \"None\" sel=0 items=3\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("212 ComboBox \"\" sel=-1 items=1\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("1001 Edit \"#FF0000\""), std::string::npos) << run.out;
+  // A change of case only is not written; the last character is.
+  EXPECT_NE(run.out.find("CBData=01^Apple,02^Pear,03^Fig\nSyncComboData=false\nIndex=2\nDisableBackColor=#0AC8FF\n"
+                         "CBData=01^APPLE,02^PEAR,03^FIGS\n"),
+            std::string::npos)
+      << run.out;
+}
+
+// A number outside the Index field's range goes to the up-down control and
+// leaves the page clean: Apply stays disabled.
+TEST_F(ComboPropPageTest, AnIndexOutOfRangeLeavesThePageClean) {
+  Finished run = PropPage(ComboTag(Fruit()), {"text 208 120", "apply"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("apply"), std::string::npos) << run.err;
+  Finished kept = PropPage(ComboTag(Fruit()), {"text 208 99", "apply", "prop Index"});
+  ASSERT_EQ(kept.exitCode, 0) << kept.err;
+  // Written; the combo box has no item there.
+  EXPECT_EQ(kept.out, "Index=-1\n");
+}
+
+}  // namespace
+}  // namespace folio::combo::testing

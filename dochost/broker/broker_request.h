@@ -1,0 +1,57 @@
+// What the local broker reads of a browser's request: the request line with
+// the broker's own parameters ("/?cmd=FOLIO;wnd=77;url=http://srv/a.fol"),
+// the headers, and the Referer rule that sends a document's relative
+// requests (its pictures, scripts, style sheets) to the server the document
+// came from. Input from the network is checked: a request beyond the limits
+// is refused whole, never cut and parsed.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "dochost/net/broker_address.h"
+#include "dochost/net/http_agent.h"
+
+namespace folio::dochost {
+
+// The broker's commands (HttpRequest::command).
+inline constexpr int BROKER_NO_COMMAND = 0;
+inline constexpr int BROKER_FOLIO = 1;
+inline constexpr int BROKER_SCRIPT = 2;
+inline constexpr int BROKER_HTML = 3;
+inline constexpr int BROKER_NOCTRL = 4;
+inline constexpr int BROKER_DEFAULT_SCRIPT = 5;
+
+// The longest request (head and body) the broker reads, and the longest
+// method, version and window number.
+inline constexpr size_t kMaxBrokerRequest = 8192;
+inline constexpr size_t kMaxMethodText = 9;
+inline constexpr size_t kMaxVersionText = 9;
+inline constexpr size_t kMaxWindowText = 19;
+
+// ParseRequest's answer for a request that is refused (besides 0 and
+// HTTP_NO_URL).
+inline constexpr int BROKER_REFUSED = 400;
+
+// The first line of `text`: method, target and version. A target with
+// "?cmd=" (any case) is a parameter list after its "?"; any other target is
+// the url. False for a line that is not a request line or a field beyond
+// its limit.
+bool ParseRequestLine(std::string_view text, HttpRequest* request);
+
+// The whole request: 0, HTTP_NO_URL for a request without a url,
+// BROKER_REFUSED. The request is cleared first. `broker` is the address
+// the broker is known by (its own URLs in a Referer are passed over).
+int ParseRequest(std::string_view text, const BrokerAddress& broker, HttpRequest* request);
+
+// Whether the request's Host header names the broker (host and port, any
+// case): a page of another site that reaches the broker through a name of
+// its own does not.
+bool HostIsBroker(const HttpRequest& request, const BrokerAddress& broker);
+
+// How much of `text` one request takes: the length of its head and body
+// once all of it is there; 0 while more is to come; -1 for a request that
+// does not fit the limit.
+long long CompleteRequestLength(std::string_view text);
+
+}  // namespace folio::dochost

@@ -1,0 +1,449 @@
+#include "dochost/broker/folio_broker.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "core/bstr.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "dochost/broker/broker_pages.h"
+#include "dochost/broker/broker_request.h"
+#include "dochost/filter/x_compress.h"
+#include "dochost/frames/win_util.h"
+#include "dochost/maptable/env_manager.h"
+#include "dochost/net/fetch_rule.h"
+#include "dochost/resource/resource_interfaces.h"
+#include "dochost/translate/translate_buffer.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "win/window.h"
+
+namespace folio::dochost {
+
+namespace {
+
+constexpr int kRequestWait = 5;  // seconds for the browser's request
+constexpr int kAnswerWait = 1;   // seconds for each send of the answer
+constexpr size_t kChunk = 8192;  // the largest chunk of a translated page
+constexpr size_t kInflaterBlock = 4096;
+constexpr char kLoopback[] = "127.0.0.1";
+
+std::atomic<int> g_liveConnections{0};
+
+std::string Narrow(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
+
+bool IsLoopback(const in_addr& address) { return (ntohl(address.s_addr) >> 24) == 127; }
+
+// The folder below which file: requests are answered: that of a file:
+// base, as the disk names it; empty for any other base.
+std::string FileRootOf(const std::string& baseUrl) {
+  HttpUrl base;
+  if (baseUrl.empty() || CHttpAgent().ParseUrl(baseUrl.c_str(), &base) != 0 ||
+      !core::StrIEqualAscii(base.scheme, "file:"))
+    return {};
+  const std::string folder = LocalFileName(base.host, DropFileName(PercentDecode(base.path)));
+  char resolved[PATH_MAX];
+  if (!::realpath(folder.c_str(), resolved)) return {};
+  std::string root = resolved;
+  if (root.back() != '/') root += '/';
+  return root;
+}
+
+bool BelowRoot(const std::string& root, const std::string& name) {
+  if (root.empty()) return false;
+  char resolved[PATH_MAX];
+  if (!::realpath(name.c_str(), resolved)) return false;
+  return std::string_view(resolved).substr(0, root.size()) == root;
+}
+
+}  // namespace
+
+// What the listener and the connections share with the broker object; it
+// lives as long as the last of them.
+struct BrokerState : std::enable_shared_from_this<BrokerState> {
+  std::mutex lock;
+  // Read by connections when they start (under the lock).
+  std::string baseUrl;
+  std::string fileRoot;
+  HWND owner = nullptr;
+  // The listener.
+  std::vector<int> listeners;
+  int port = 0;
+  int wake[2] = {-1, -1};  // a byte on wake[1] ends the listener
+  std::thread listener;
+  bool stopped = false;
+  std::set<int> connections;  // the browser sockets of the connections answering
+
+  bool Listening() const { return !listeners.empty(); }
+  void Listen();
+  void Stop();
+  void Accept(int listener, const std::string& hostAddress);
+  // Takes the connection's socket out of the set (before it is closed).
+  void Forget(int socket) {
+    std::lock_guard hold(lock);
+    connections.erase(socket);
+  }
+};
+
+namespace {
+
+// One connection: reads one request, answers it, closes. As the holder of
+// the answer's translation it writes the translated page as chunks.
+class BrokerConnection final : public CTranslateBuffer {
+ public:
+  BrokerConnection(std::shared_ptr<BrokerState> state, int socket) : m_state(std::move(state)), m_socket(socket) {
+    std::lock_guard hold(m_state->lock);
+    m_baseUrl = m_state->baseUrl;
+    m_fileRoot = m_state->fileRoot;
+    m_owner = m_state->owner;
+  }
+
+  void Run();
+
+  int Include(const std::u16string& url, std::string& bytes) override {
+    const TranslateState* state = State();
+    if (!state) return -1;
+    const std::u16string base = m_baseUrl.empty() ? state->url : core::ToWide(m_baseUrl, CP_ACP);
+    const int status = FetchForDocument(state->url, base, Narrow(url), &bytes, nullptr);
+    return status > 0 && status < 300 ? 1 : -1;
+  }
+
+ protected:
+  void ShowParseError(const std::u16string& text) override { Tell(text, u"XML Parser Error"); }
+  bool UsesProjectManager() const override { return false; }
+
+ private:
+  // A message box owned by the broker's window while that window is there.
+  void Tell(const std::u16string& text, const char16_t* caption) const {
+    MessageBoxW(IsWindow(m_owner) ? m_owner : nullptr, text.c_str(), caption, MB_OK);
+  }
+  bool ReadRequest(std::string* text);
+  bool Send(const std::string& bytes) { return SendAll(m_socket, bytes.data(), bytes.size(), kAnswerWait) == bytes.size(); }
+  void AnswerScript();
+  void Relay();
+  int OnData(const void* data, size_t length, int kind);
+  int OnHead(const HttpResponse& response);
+  int OnScreenPiece(const char* data, size_t length);
+  int OnEnd();
+  // Sends what the translation wrote as chunks; false when the browser
+  // does not take them.
+  bool SendTranslated();
+
+  std::shared_ptr<BrokerState> m_state;
+  const int m_socket;
+  std::string m_baseUrl, m_fileRoot;
+  HWND m_owner = nullptr;
+  HttpRequest m_request;
+  HttpResponse m_response;
+  MappingTableRef m_table;  // held for the document's translation
+  bool m_translating = false, m_compressed = false, m_failed = false;
+  XCompress m_inflater;
+};
+
+bool BrokerConnection::ReadRequest(std::string* text) {
+  char buffer[kMaxBrokerRequest];
+  for (;;) {
+    const long long complete = CompleteRequestLength(*text);
+    if (complete < 0) return false;
+    if (complete > 0) {
+      text->resize(static_cast<size_t>(complete));
+      return true;
+    }
+    const size_t room = kMaxBrokerRequest + 1 - std::min(text->size(), kMaxBrokerRequest);
+    const size_t n = RecvSome(m_socket, buffer, std::min(room, sizeof buffer), kRequestWait);
+    if (n == 0) return false;
+    text->append(buffer, n);
+  }
+}
+
+void BrokerConnection::Run() {
+  std::string text;
+  if (!ReadRequest(&text)) return;
+  const BrokerAddress broker = GetBrokerAddress();
+  const int parsed = ParseRequest(text, broker, &m_request);
+  if (parsed == BROKER_REFUSED || !HostIsBroker(m_request, broker)) return;
+  if (m_request.command == BROKER_DEFAULT_SCRIPT) {
+    AnswerScript();
+  } else if (m_request.wnd != 0 && m_request.parameters) {
+    if (m_request.command == BROKER_NOCTRL && !MayFrame(m_request.url)) return;
+    const std::string page = FrameWrapperPage(m_request, broker);
+    if (Send(OwnAnswerHead("text/html", page.size()))) Send(page);
+  } else if (parsed == 0) {
+    Relay();
+  }
+}
+
+void BrokerConnection::AnswerScript() {
+  DWORD size = 0;
+  const std::unique_ptr<BYTE[]> script = XWinUtil().LoadResourceBytes(win::ThisModule(), kIslandScriptResource, &size);
+  if (!script) return;
+  if (Send(OwnAnswerHead("application/x-javascript", size)))
+    SendAll(m_socket, script.get(), size, kAnswerWait);
+}
+
+void BrokerConnection::Relay() {
+  CHttpAgent agent;
+  HttpUrl target;
+  if (agent.ParseUrl(m_request.url.c_str(), &target) != 0) return;
+  if (core::StrIEqualAscii(target.scheme, "file:") &&
+      !BelowRoot(m_fileRoot, LocalFileName(target.host, PercentDecode(target.path))))
+    return;
+  agent.Fetch(m_request, [this](int, const void* data, size_t length, int kind) { return OnData(data, length, kind); });
+  if (m_translating) Finish();
+}
+
+int BrokerConnection::OnData(const void* data, size_t length, int kind) {
+  switch (kind) {
+    case HTTP_HEAD:
+      return OnHead(*static_cast<const HttpResponse*>(data));
+    case HTTP_BODY:
+      if (m_response.chunked) return CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) > 0 ? 1 : -1;
+      if (length == 0) return 1;
+      return static_cast<int>(std::min<size_t>(SendAll(m_socket, data, length, kAnswerWait), INT_MAX));
+    case HTTP_SCREEN:
+    case HTTP_SCREEN_DEFLATE:
+      return OnScreenPiece(static_cast<const char*>(data), length);
+    case HTTP_END:
+      return OnEnd();
+    default:
+      return 1;
+  }
+}
+
+int BrokerConnection::OnHead(const HttpResponse& response) {
+  m_response = response;
+  if (response.status >= 300) {
+    // A head without a body: nothing may announce one.
+    m_response.screenDocument = false;
+    m_response.chunked = false;
+    std::erase_if(m_response.headers, [](const HttpHeader& h) {
+      return core::StrIEqualAscii(h.name, "Content-Length") || core::StrIEqualAscii(h.name, "Transfer-Encoding");
+    });
+  } else if (!response.screenDocument && !response.chunked && response.contentLength > 0) {
+    // The length the server announced: a browser then knows an answer cut
+    // short from a whole one.
+    m_response.headers.push_back({"Content-Length", std::to_string(response.contentLength)});
+  } else if (response.screenDocument) {
+    m_table = CEnvManager::Table();
+    if (m_table) {
+      Init(m_table->tree(), nullptr, core::ToWide(m_request.url, CP_ACP));
+      m_translating = true;
+      m_compressed = response.bodyKind == HTTP_SCREEN_DEFLATE;
+      if (m_compressed) m_inflater.BeginUncompress(kInflaterBlock);
+    }
+  }
+  std::string head;
+  CHttpAgent::FormatRelayHead(m_response, head);
+  return Send(head) ? 1 : -1;
+}
+
+int BrokerConnection::OnScreenPiece(const char* data, size_t length) {
+  if (!m_translating) {
+    Tell(u"", u"Failed Create XML Converter.");
+    return -1;
+  }
+  if (m_failed) return -1;
+  if (length == 0) return 1;
+  if (m_compressed) {
+    long long produced = static_cast<long long>(length);
+    const BYTE* bytes = m_inflater.UncompressChunk(data, &produced);
+    if (produced < 0 || (m_inflater.LastResult() != 0 && !m_inflater.StreamEnded())) {
+      m_failed = true;
+      return -1;
+    }
+    data = reinterpret_cast<const char*>(bytes);
+    length = bytes ? static_cast<size_t>(produced) : 0;
+  }
+  if (length > 0 && !Feed(data, static_cast<int>(length))) {
+    m_failed = true;
+    return -1;
+  }
+  if (!SendTranslated()) {
+    m_failed = true;
+    return -1;
+  }
+  return 1;
+}
+
+int BrokerConnection::OnEnd() {
+  if (!m_translating || m_failed) return 1;
+  // A compressed document cut short, or a page whose end does not parse,
+  // is not closed as if it were whole.
+  if (m_compressed && !m_inflater.StreamEnded()) return 1;
+  if (!FeedFinal() || !SendTranslated()) return 1;
+  CHttpAgent::WriteChunk(m_socket, nullptr, 0, kAnswerWait);
+  return 1;
+}
+
+bool BrokerConnection::SendTranslated() {
+  char piece[kChunk];
+  while (HasOutput()) {
+    const int n = ReadOutput(piece, sizeof piece);
+    if (n <= 0) break;
+    const size_t count = static_cast<size_t>(n);
+    if (CHttpAgent::WriteChunk(m_socket, piece, count, kAnswerWait) < count) return false;
+  }
+  return true;
+}
+
+void RunConnection(std::shared_ptr<BrokerState> state, int socket) {
+  {
+    BrokerConnection connection(state, socket);
+    connection.Run();
+  }
+  state->Forget(socket);
+  ::shutdown(socket, SHUT_WR);
+  CloseSocket(socket);
+  --g_liveConnections;
+  com::UnlockModule();
+}
+
+}  // namespace
+
+void BrokerState::Listen() {
+  std::string hostAddress;
+  LocalHostAddress(nullptr, &hostAddress);
+  std::vector<pollfd> waits;
+  for (int s : listeners) waits.push_back({s, POLLIN, 0});
+  waits.push_back({wake[0], POLLIN, 0});
+  for (;;) {
+    for (pollfd& p : waits) p.revents = 0;
+    const int r = ::poll(waits.data(), waits.size(), -1);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0 || waits.back().revents) return;
+    for (size_t i = 0; i + 1 < waits.size(); ++i)
+      if (waits[i].revents & POLLIN) Accept(waits[i].fd, hostAddress);
+  }
+}
+
+void BrokerState::Accept(int listener, const std::string& hostAddress) {
+  sockaddr_in peer{};
+  socklen_t length = sizeof peer;
+  const int socket = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &length, SOCK_CLOEXEC);
+  if (socket < 0) return;
+  char peerText[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &peer.sin_addr, peerText, sizeof peerText);
+  // Only this computer is answered.
+  if (!IsLoopback(peer.sin_addr) && peerText != hostAddress) {
+    CloseSocket(socket);
+    return;
+  }
+  {
+    std::lock_guard hold(lock);
+    if (stopped) {
+      CloseSocket(socket);
+      return;
+    }
+    connections.insert(socket);
+  }
+  com::LockModule();
+  ++g_liveConnections;
+  try {
+    std::thread(RunConnection, shared_from_this(), socket).detach();
+  } catch (const std::system_error&) {
+    Forget(socket);
+    CloseSocket(socket);
+    --g_liveConnections;
+    com::UnlockModule();
+  }
+}
+
+void BrokerState::Stop() {
+  if (listener.joinable()) {
+    const char byte = 0;
+    while (::write(wake[1], &byte, 1) < 0 && errno == EINTR) {
+    }
+    listener.join();
+  }
+  for (int s : listeners) CloseSocket(s);
+  listeners.clear();
+  for (int& end : wake) {
+    if (end >= 0) ::close(end);
+    end = -1;
+  }
+  // Connections still answering end at their next send.
+  std::lock_guard hold(lock);
+  stopped = true;
+  for (int s : connections) ::shutdown(s, SHUT_RDWR);
+}
+
+const com::DispatchTable& FolioBrokerTable() {
+  using namespace com;
+  using T = IFolioBroker;
+  static const DispatchTable table(
+      T::iid, u"IFolioBroker",
+      {
+          Method(u"StartBroker", 1, &T::StartBroker, {u"bstrBaseUrl", u"hWnd", u"bstrTransMapUrl"}),
+      });
+  return table;
+}
+
+com::ClassRegistration CFolioBroker::Registration() { return QuillonClass(CLSID_FolioBroker, u"FolioBroker"); }
+
+CFolioBroker::CFolioBroker() : m_state(std::make_shared<BrokerState>()) {}
+
+CFolioBroker::~CFolioBroker() { m_state->Stop(); }
+
+int CFolioBroker::ListeningPort() const {
+  std::lock_guard hold(m_state->lock);
+  return m_state->Listening() ? m_state->port : 0;
+}
+
+int CFolioBroker::LiveConnections() { return g_liveConnections.load(); }
+
+HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTransMapUrl) {
+  const std::string baseUrl = Narrow(core::BstrView(bstrBaseUrl));
+  const std::string fileRoot = FileRootOf(baseUrl);
+  m_transMapUrl = core::BstrView(bstrTransMapUrl);
+  std::lock_guard hold(m_state->lock);
+  BrokerState& state = *m_state;
+  state.baseUrl = baseUrl;
+  state.fileRoot = fileRoot;
+  state.owner = reinterpret_cast<HWND>(hWnd);
+  if (state.Listening()) return S_OK;
+
+  const BrokerAddress address = GetBrokerAddress();
+  const int loopback = ListenSocket(address.port, kLoopback);
+  if (loopback < 0) return S_FALSE;
+  if (::pipe2(state.wake, O_CLOEXEC) != 0) {
+    CloseSocket(loopback);
+    return S_FALSE;
+  }
+  state.listeners.push_back(loopback);
+  state.port = SocketPort(loopback);
+  // The broker's host too, when it names another address of this computer
+  // (binding fails for one that is not).
+  const std::string host = Narrow(address.host);
+  in_addr other{};
+  if (::inet_pton(AF_INET, host.c_str(), &other) == 1 && !IsLoopback(other))
+    if (const int s = ListenSocket(state.port, host); s >= 0) state.listeners.push_back(s);
+  state.stopped = false;
+  try {
+    state.listener = std::thread([&state] { state.Listen(); });
+  } catch (const std::system_error&) {
+    for (int s : state.listeners) CloseSocket(s);
+    state.listeners.clear();
+    for (int& end : state.wake) {
+      ::close(end);
+      end = -1;
+    }
+    return S_FALSE;
+  }
+  return S_OK;
+}
+
+}  // namespace folio::dochost

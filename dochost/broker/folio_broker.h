@@ -1,0 +1,71 @@
+// CFolioBroker: a small HTTP server inside the browser's process. A page's
+// script creates it and calls StartBroker; from then on it listens on the
+// loopback address at the process-wide broker port (see broker_address.h)
+// and answers each connection on a thread of its own:
+//
+//   GET /?cmd=FOLIO;wnd=77;url=http://srv/app/a.fol   the frame wrapper page
+//   GET /?cmd=DEFAULT_SCRIPT                          the data-island script
+//   GET /http://srv/app/a.fol                         relayed; a screen document
+//                                                     comes back translated,
+//                                                     chunked, as text/html
+//   GET /img/b.gif  (Referer: a relayed document)     relayed to the document's server
+//
+// Only requests from this computer that name the broker in their Host
+// header are answered, and file: addresses only below the folder of a
+// file: base given to StartBroker. Each broker stops its own listener when
+// it is destroyed; a connection keeps what it reads from the broker, so it
+// may finish its answer after that.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "com/connection_point.h"
+#include "com/dispatch.h"
+#include "com/object.h"
+#include "com/registration.h"
+#include "core/guid.h"
+
+namespace folio::dochost {
+
+inline constexpr CLSID CLSID_FolioBroker = folio::core::MakeGuid("B1030121-330C-434F-B45C-3125B27BD32C");
+inline constexpr IID DIID__IFolioBrokerEvents = folio::core::MakeGuid("59BFEE64-800B-4873-99CE-D83AD345C589");
+
+struct IFolioBroker : IDispatch {
+  FOLIO_IID("DD115623-E206-447B-B2BB-617E0BF97A5E");
+  // Keeps the base address (documents the translation includes are
+  // resolved against it; a file: base's folder is what file: requests may
+  // read), the owner window of the broker's message boxes and the mapping
+  // table's address, then starts listening. S_OK when the broker listens
+  // (or did already), S_FALSE when the port cannot be had.
+  virtual HRESULT StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTransMapUrl) = 0;
+
+ protected:
+  ~IFolioBroker() = default;
+};
+
+const com::DispatchTable& FolioBrokerTable();
+
+struct BrokerState;
+
+class CFolioBroker final
+    : public com::Object<com::DispatchImpl<IFolioBroker, FolioBrokerTable>, com::ConnectionPointContainerImpl> {
+ public:
+  CFolioBroker();
+  ~CFolioBroker() override;
+  static com::ClassRegistration Registration();
+
+  HRESULT StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTransMapUrl) override;
+
+  // The port this broker listens on, 0 when it does not listen.
+  int ListeningPort() const;
+  // Connections of the process still answering (those of brokers gone too).
+  static int LiveConnections();
+
+ private:
+  std::shared_ptr<BrokerState> m_state;
+  std::u16string m_transMapUrl;  // kept for the caller; the broker reads the process's table
+  com::ConnectionPoint m_events{this, DIID__IFolioBrokerEvents};
+};
+
+}  // namespace folio::dochost

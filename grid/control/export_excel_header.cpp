@@ -1,0 +1,150 @@
+// The grid's header written cell by cell into a spreadsheet program: the
+// column widths, then each group's and column's cell merged over its rows
+// and columns, bordered, centred, in the header's colours and font style.
+#include <string>
+#include <vector>
+
+#include "common/colors.h"
+#include "common/number_text.h"
+#include "core/variant.h"
+#include "export_header.h"
+#include "export_html.h"
+#include "export_run.h"
+#include "paxel_excel.h"
+#include "wgrid.h"
+
+namespace folio::grid {
+
+namespace {
+
+constexpr int kCentre = -4108;
+
+// The export position of the last exported column at or before `last`.
+int LastPosition(const std::vector<int>& map, int last) {
+  int position = -1;
+  for (int k = 0; k <= last && k < static_cast<int>(map.size()); ++k)
+    if (map[static_cast<size_t>(k)] >= 0) position = map[static_cast<size_t>(k)];
+  return position;
+}
+
+}  // namespace
+
+std::u16string SplitHeaderLines(const std::u16string& text) {
+  const char16_t separator = text.find(u'\\') != std::u16string::npos ? u'\\' : u';';
+  std::u16string lines = text;
+  for (char16_t& c : lines)
+    if (c == separator) c = u'\n';
+  return lines;
+}
+
+std::vector<ExportHeaderCell> LayoutExportHeader(const CGridModel& model, const std::vector<int>& map, int startRow,
+                                                 int* headerRows) {
+  const bool upperRow = model.hasTopGroups != 0, lowerRow = model.hasGroups != 0;
+  *headerRows = upperRow && lowerRow ? 3 : upperRow || lowerRow ? 2 : 1;
+  std::vector<ExportHeaderCell> cells;
+  int lastUpper = -1, lastLower = -1;
+  for (int i = 0; i < model.columns.GetCount() && i < static_cast<int>(map.size()); ++i) {
+    const int position = map[static_cast<size_t>(i)];
+    if (position < 0) continue;
+    const CGridColumn* c = model.columns.GetAt(i);
+    const CGridHeaderGroup* upper = upperRow ? model.topGroups.GetAt(c->topgroupindex) : nullptr;
+    const CGridHeaderGroup* lower = lowerRow ? model.groups.GetAt(c->groupindex) : nullptr;
+    if (upper && c->topgroupindex != lastUpper) {
+      cells.push_back({ExportHeaderCell::Kind::kUpper, c->topgroupindex, startRow, startRow, position,
+                       std::max(position, LastPosition(map, upper->lastcolumn))});
+      lastUpper = c->topgroupindex;
+    }
+    if (lower && c->groupindex != lastLower) {
+      const int a = upperRow && lower->parentindex >= 0 ? 1 : 0, b = upperRow ? 1 : 0;
+      cells.push_back({ExportHeaderCell::Kind::kLower, c->groupindex, startRow + a, startRow + b, position,
+                       std::max(position, LastPosition(map, lower->lastcolumn))});
+      lastLower = c->groupindex;
+    }
+    int top = 0;
+    if (upperRow && lowerRow) top = lower ? 2 : upper ? 1 : 0;
+    else if (upperRow) top = upper ? 1 : 0;
+    else if (lowerRow) top = lower ? 1 : 0;
+    cells.push_back({ExportHeaderCell::Kind::kColumn, i, startRow + top, startRow + *headerRows - 1, position,
+                     position});
+  }
+  return cells;
+}
+
+std::u16string CPaxelWGrid::ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const {
+  int kind = 1, expression = -1, row = 0;
+  const std::u16string* title = nullptr;
+  const std::u16string* mask = nullptr;
+  if (cell.kind == ExportHeaderCell::Kind::kColumn) {
+    const CGridColumn* c = m_model.columns.GetAt(cell.index);
+    kind = c->titlekind, expression = c->titleexpr, title = &c->title, mask = &c->namemask;
+  } else {
+    const CGridHeaderGroup* g =
+        (cell.kind == ExportHeaderCell::Kind::kUpper ? m_model.topGroups : m_model.groups).GetAt(cell.index);
+    kind = g->titlekind, expression = g->titleexpr, title = &g->title, mask = &g->mask;
+    row = cell.kind == ExportHeaderCell::Kind::kUpper ? cell.index : -1;
+  }
+  std::u16string text;
+  if (kind == 4) {
+    // Only a text result is shown.
+    core::Variant value;
+    GetSourceValue(row, 4, expression, *title, &value);
+    if (value.vt == VT_BSTR && value.bstrVal) text = value.bstrVal;
+  } else if (kind == 2) {
+    core::Bstr out;
+    if (m_dataSet && SUCCEEDED(m_dataSet->get_NameString(1, core::Bstr(*title), &out))) text = out.view();
+  } else {
+    text = *title;
+  }
+  if (text.empty()) return text;
+  const bool masked = rules == HeaderTextRules::kMaskAndSplit || kind == 2 || kind == 4;
+  const bool split = rules == HeaderTextRules::kMaskAndSplit || kind != 4;
+  if (masked && !mask->empty()) text = common::ApplyMask(text.c_str(), mask->c_str(), m_usePartMask != 0);
+  return split ? SplitHeaderLines(text) : text;
+}
+
+void CPaxelWGrid::ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back, COLORREF* fore, int* style) const {
+  if (cell.kind == ExportHeaderCell::Kind::kColumn) {
+    const CGridColumn* c = m_model.columns.GetAt(cell.index);
+    *back = c->headbgcolor, *fore = c->headcolor, *style = c->headfontstyle;
+    return;
+  }
+  const CGridHeaderGroup* g =
+      (cell.kind == ExportHeaderCell::Kind::kUpper ? m_model.topGroups : m_model.groups).GetAt(cell.index);
+  *back = g->headbgcolor, *fore = g->headcolor, *style = g->headfontstyle;
+}
+
+int CPaxelWGrid::WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face,
+                                  int fontSize, const std::vector<int>& map, bool firstSheet, ExportRun* run) {
+  *headerRows = 0;
+  for (int i = 0; i < m_model.columns.GetCount() && i < static_cast<int>(map.size()); ++i) {
+    if (map[static_cast<size_t>(i)] < 0) continue;
+    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) ||
+        FAILED(excel.SetColumnWidth(m_model.columns.GetAt(i)->width / 9)))
+      return 0;
+  }
+  if (!m_viewHeader) {
+    if (run) run->Report(kExportHeaderWritten);
+    return 1;
+  }
+  const std::u16string lineColor(m_lineColor.text.view());
+  for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, startRow, headerRows)) {
+    COLORREF back = 0, fore = 0;
+    int style = 0;
+    ExportHeaderLooks(cell, &back, &fore, &style);
+    const FontMarks marks = FontMarksOf(style);
+    if (FAILED(excel.SelectRange(cell.top, cell.bottom, cell.first, cell.last, 1)) || FAILED(excel.Select()) ||
+        FAILED(excel.SetBorderLineStyle(1)) || FAILED(excel.SetHorizontalAlignment(kCentre)) ||
+        FAILED(excel.SetVerticalAlignment(kCentre)) || FAILED(excel.SetInteriorColor(back)) ||
+        FAILED(excel.SetFontColor(fore)) ||
+        FAILED(excel.SetFont(face.c_str(), fontSize, marks.bold, marks.italic, marks.underline)))
+      return 0;
+    if (!lineColor.empty() && FAILED(excel.SetBorderColor(common::ParseColor(lineColor.c_str(), 1)))) return 0;
+    const std::u16string text = ExportHeaderText(cell, HeaderTextRules::kMaskAndSplit);
+    if (text.empty()) continue;
+    if (FAILED(excel.SetNumberFormat(u"@")) || FAILED(excel.SetValue(text.c_str()))) return 0;
+  }
+  if (firstSheet && run) run->Report(kExportHeaderWritten);
+  return 1;
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,108 @@
+// A page fills a spreadsheet from its grid cell by cell, run by `folio run`:
+// the sheet left open in the shown program (saved at the end by
+// --office-out), and books saved by the grid, read back by openpyxl and
+// xlrd.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+
+namespace folio::grid::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
+constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
+
+// What a reader of book_check.py lists for a book.
+std::string Listing(const std::string& reader, const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 '" + std::string(OFFICE_FIXTURES) + "/../book_check.py' " + reader + " '" + path + "'";
+  std::string out;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+class GridExcelCellsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  // A grid of a key merged down, a text and a number column over three
+  // rows, then the script.
+  Finished Run(const std::string& script, std::vector<std::string> options = {}) {
+    const std::string page =
+        "<html><head><meta charset=\"windows-1252\"></head><body>\n"
+        "<object id=\"ds\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
+        "<object id=\"g\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">"
+        "<param name=\"Format\" value=\"<C> id=K, name=Key, suppress=1 </C><C> id=T, name=Text </C>"
+        "<C> id=N, name=Number, sum=@sum </C>\">"
+        "<param name=\"DataID\" value=\"ds\"></object>\n"
+        "<script>\n"
+        "ds.SetDataHeader('K:str(5),T:str(10),N:int');\n"
+        "ds.ImportData('\"x\",\"00123\",1200\\r\\n\"x\",\"b\",34\\r\\n\"y\",\"c\",5\\r\\n');\n" +
+        script + "alert('done');\n</script></body></html>\n";
+    std::vector<std::string> args = {"run", WriteFile(home.dir(), "cells.html", page), "--timeout", "120"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Folio(args);
+  }
+  TempHome home;
+};
+
+TEST_F(GridExcelCellsPageTest, TheSheetStaysOpenWithTitlesSummaryAndRepeatsLeftEmpty) {
+  const std::string out = home.dir() + "/office";
+  Finished run = Run(
+      "g.ZedUzovaOption = 2;\n"
+      "g.ViewSummary = 2;\n"
+      "g.SetExcelTitle(1, 'value:Report;font-bold;skiprow:2;');\n"
+      "g.ZedUzovaEx('Grid', true, false);\n",
+      {"--office-out", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "done\n");
+  EXPECT_NE(run.err.find("folio: Excel 1 (visible) has Book1 open"), std::string::npos) << run.err;
+  const std::string listing = Listing("openpyxl", out + "/excel1-Book1.xlsx");
+  // Three title rows, the header in row 4, the summary in row 5, the rows
+  // from row 6; the repeated key of row 7 left empty; digits stay text.
+  for (const char* line : {"sheet Grid\n", "A1 text Report", "A4 text Key", "B4 text Text", "C4 text Number",
+                           "C5 number 1239 fmt=#,##0", "A6 text x", "B6 text 00123 ", "C6 number 1200 fmt=#,##0",
+                           "B7 text b", "A8 text y"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  EXPECT_EQ(listing.find("A7 "), std::string::npos) << listing;
+}
+
+TEST_F(GridExcelCellsPageTest, SaveExcelWritesBothFormatsAndLeavesNoProgram) {
+  Finished run = Run(
+      "g.ZedUzovaOption = 0;\n"
+      "g.SaveExcel('Data', false, false, false, 'C:\\\\out\\\\grid.xlsx');\n"
+      "g.SaveExcel('Data', false, false, false, 'C:\\\\out\\\\grid.xls');\n"
+      "g.SaveExcel('Data', false, false, false, 'nowhere.xlsx');\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "done\n");
+  // Every program was quit.
+  EXPECT_EQ(run.err.find("folio: Excel"), std::string::npos) << run.err;
+  const std::string folder = home.dir() + "/drive_c/out/";
+  for (const auto& [reader, name] : {std::pair<std::string, std::string>{"openpyxl", "grid.xlsx"}, {"xlrd", "grid.xls"}}) {
+    const std::string listing = Listing(reader, folder + name);
+    for (const char* line : {"sheet Data\n", "A1 text Key", "A2 text x", "A3 text x", "B2 text 00123 ",
+                             "C2 number 1200 fmt=#,##0", "A4 text y"})
+      EXPECT_NE(listing.find(line), std::string::npos) << name << ": " << line << "\n" << listing;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.dir() + "/drive_c/nowhere.xlsx"));
+}
+
+}  // namespace
+}  // namespace folio::grid::testing
