@@ -409,15 +409,19 @@ void CPaxelWGrid::OnDrop(common::GRID_DROP_INFO* info) {
   const POINT p = DropPoint(*info);
   const DWORD allowed = info->effect ? *info->effect : DROPEFFECT_COPY | DROPEFFECT_MOVE;
   if (info->effect) *info->effect = DropEffectAt(p, info->keyState, allowed);
+  // Nothing written is no drop: a moving source must keep its text.
+  auto refuse = [info] {
+    if (info->effect) *info->effect = DROPEFFECT_NONE;
+  };
   std::string bytes;
-  if (!common::ReadDroppedText(info->dataObject, &bytes)) return;
+  if (!common::ReadDroppedText(info->dataObject, &bytes)) return refuse();
   if (!m_dropCharFilter.empty())
     bytes = common::FilterDropText(bytes, core::ToNarrow(m_dropCharFilter.view(), m_codePage), m_codePage);
   std::u16string text = core::ToWide(bytes, m_codePage);
   if (text.size() > common::kDragTextBytes) text.resize(common::kDragTextBytes);
   const GridHit hit = CellHitTest(p.x, p.y);
   const CGridColumn* c = m_model.columns.GetAt(hit.column);
-  if (!c || hit.row < 0) return;
+  if (!c || hit.row < 0) return refuse();
   const LONG row = hit.row + 1;
   // Text dropped back onto the cell it came from stays there.
   if (row == m_dragSourceRow && c->id == m_dragSourceColumn) m_dragSourceRow = -1;

@@ -103,12 +103,15 @@ TEST_F(GridClipboardTest, CtrlCCopiesACellUnlessItsEditorDoes) {
   ASSERT_EQ(grid->CurrentRow(), 1);
   KeyWith(VK_CONTROL, 'C');
   EXPECT_EQ(clipboard(), "four");
-  // In an editable grid the editor copies a text cell: the grid leaves the
-  // clipboard alone.
+  // In an editable grid the editor copies a text cell, its selection
+  // only: the grid does not put the whole cell over it.
   Put(grid.get(), u"Editable", Bool(-1));
   Click(50, 30);
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  SendMessageW(grid->EditorWindow(), EM_SETSEL, 0, 2);
   KeyWith(VK_CONTROL, 'C');
-  EXPECT_EQ(clipboard(), "four");
+  EXPECT_EQ(clipboard(), "on");
 }
 
 TEST_F(GridClipboardTest, CopyAndPasteRequestsTellThePage) {
@@ -173,8 +176,11 @@ TEST_F(GridClipboardTest, DroppedTextIsFilteredAndAScriptMayRefuseTheDrop) {
                                              {u"DropCharFilter", Str(u"0x2D,/")}},
                           u"<C> id=D, width=150 </C>"));
   auto drop = [&](const std::string& text, POINT at) {
+    // Another program's drag: the press went to it, over here only the
+    // moves and the release arrive.
     win::MouseMoveTo(At(250, 150));  // outside the cells
     win::MouseDown(win::MouseButton::Left, At(250, 150));
+    Run();
     PlayDuringDrag({[&] { win::MouseMoveTo(at); }, [&] { win::MouseUp(win::MouseButton::Left, at); }});
     IDataObject* data = common::MakeTextDataObject(text);
     auto* source = new common::CDropSource;
@@ -187,7 +193,7 @@ TEST_F(GridClipboardTest, DroppedTextIsFilteredAndAScriptMayRefuseTheDrop) {
   };
   EXPECT_EQ(drop("2026-12/14", At(50, 30)), DRAGDROP_S_DROP);
   EXPECT_EQ(Cell(ds.get(), 1, u"D"), "20261214");
-  EXPECT_EQ(Only(log, "g.OnDataDragging").size(), 2u);  // at the press, then at the cell
+  EXPECT_EQ(Only(log, "g.OnDataDragging"), (std::vector<std::string>{"g.OnDataDragging(1,D)"}));
   // The page answers FALSE: nothing dropped.
   m_events->sink->answers[event::kOnDataDragging] = Bool(0);
   log.clear();
@@ -205,6 +211,7 @@ TEST_F(GridClipboardTest, TheFrameMarksTheTargetCellAndGoesWithTheDrag) {
   const POINT outside = At(350, 150);
   win::MouseMoveTo(outside);
   win::MouseDown(win::MouseButton::Left, outside);
+  Run();
   PlayDuringDrag({[&] { win::MouseMoveTo(At(150, 30)); },
                   [&] {
                     frames.push_back(grid->DropFrame());
@@ -233,17 +240,18 @@ TEST_F(GridClipboardTest, TheFrameMarksTheTargetCellAndGoesWithTheDrag) {
   EXPECT_FALSE(grid->DropFrameShown());
 }
 
-// Below the rows a move scrolls one row down, at most one step each 400
-// ms on the platform's clock.
+// Below the rows (over the summary) a move scrolls one row down, at most
+// one step each 400 ms on the platform's clock.
 TEST_F(GridClipboardTest, ADragBelowTheRowsScrollsOneRowAStep) {
   std::u16string rows;
   for (int i = 1; i <= 30; ++i) rows += u"\"r" + core::Utf8ToUtf16(std::to_string(i)) + u"\"\r\n";
   PageDataSet(u"ds", u"A:str(5)", rows);
   auto grid = Follow(Show({0, 0, 300, 200}, {{u"BorderStyle", Long(0)}, {u"DropMode", Bool(-1)},
-                                             {u"HiddenHScroll", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                                             {u"HiddenHScroll", Bool(-1)}, {u"ViewSummary", Long(1)},
+                                             {u"DataID", Str(u"ds")}},
                           u"<C> id=A, width=100 </C>"));
   ASSERT_EQ(grid->TopRow(), 0);
-  const POINT below = At(50, grid->Layout().clientHeight + 5);
+  const POINT below = At(50, grid->Layout().clientHeight - 5);
   std::vector<int> tops;
   win::MouseMoveTo(At(50, 30));
   win::MouseDown(win::MouseButton::Left, At(50, 30));
