@@ -143,26 +143,6 @@ LRESULT CALLBACK RecordDrops(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
   }
 }
 
-// A data object of a file list: no plain text.
-class FileList final : public IDataObject {
- public:
-  HRESULT QueryInterface(REFIID, void** ppv) override {
-    *ppv = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return 2; }
-  ULONG Release() override { return 1; }
-  HRESULT GetData(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-  HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return DV_E_FORMATETC; }
-  HRESULT QueryGetData(FORMATETC* f) override { return f->cfFormat == CF_HDROP ? S_OK : DV_E_FORMATETC; }
-  HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-  HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-  HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-  HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
-  HRESULT EnumDAdvise(IEnumSTATDATA**) override { return OLE_E_ADVISENOTSUPPORTED; }
-};
-
 TEST(DropTarget, TextDragsBecomeMessagesAndItsOwnerDeletesIt) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -184,16 +164,21 @@ TEST(DropTarget, TextDragsBecomeMessagesAndItsOwnerDeletesIt) {
   target->Drop(text, 0, POINTL{7, 8}, &effect);
   text->Release();
   // A file list: none of its callbacks reach the window but the leave.
-  FileList files;
+  FORMATETC fileFormat = Format(CF_HDROP, TYMED_HGLOBAL);
+  STGMEDIUM fileMedium{};
+  fileMedium.tymed = TYMED_HGLOBAL;
+  fileMedium.hGlobal = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 32);
+  IDataObject* files = new CDataObject(&fileFormat, &fileMedium, 1);
   effect = DROPEFFECT_COPY;
-  target->DragEnter(&files, MK_LBUTTON, POINTL{1, 1}, &effect);
+  target->DragEnter(files, MK_LBUTTON, POINTL{1, 1}, &effect);
   EXPECT_EQ(effect, DROPEFFECT_NONE);
   effect = DROPEFFECT_COPY;
   target->DragOver(MK_LBUTTON, POINTL{2, 2}, &effect);
   EXPECT_EQ(effect, DROPEFFECT_NONE);
   effect = DROPEFFECT_COPY;
-  target->Drop(&files, 0, POINTL{2, 2}, &effect);
+  target->Drop(files, 0, POINTL{2, 2}, &effect);
   EXPECT_EQ(effect, DROPEFFECT_NONE);
+  files->Release();
   target->DragLeave();
   EXPECT_EQ(g_messages, (std::vector<std::string>{"enter 5,6 data", "over 7,8", "drop 7,8 data", "leave"}));
   // Released to nothing, it stays for its owner.

@@ -40,6 +40,16 @@ class GridClipboardTest : public GridInputTest {
       return true;
     });
   }
+  // Another program's drag of a text, allowed to copy: how it ended.
+  static HRESULT DragText(const std::string& text) {
+    IDataObject* data = common::MakeTextDataObject(text);
+    auto* source = new common::CDropSource;
+    DWORD effect = 0;
+    const HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
+    source->Release();
+    data->Release();
+    return result;
+  }
   // A point of a grid's client area on the screen.
   static POINT On(CPaxelWGrid* grid, int x, int y) {
     POINT p{x, y};
@@ -182,12 +192,7 @@ TEST_F(GridClipboardTest, DroppedTextIsFilteredAndAScriptMayRefuseTheDrop) {
     win::MouseDown(win::MouseButton::Left, At(250, 150));
     Run();
     PlayDuringDrag({[&] { win::MouseMoveTo(at); }, [&] { win::MouseUp(win::MouseButton::Left, at); }});
-    IDataObject* data = common::MakeTextDataObject(text);
-    auto* source = new common::CDropSource;
-    DWORD effect = 0;
-    const HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
-    source->Release();
-    data->Release();
+    const HRESULT result = DragText(text);
     Run();
     return result;
   };
@@ -222,12 +227,7 @@ TEST_F(GridClipboardTest, TheFrameMarksTheTargetCellAndGoesWithTheDrag) {
                     shown.push_back(grid->DropFrameShown());
                     win::KeyPress(VK_ESCAPE);
                   }});
-  IDataObject* data = common::MakeTextDataObject("t");
-  auto* source = new common::CDropSource;
-  DWORD effect = 0;
-  EXPECT_EQ(DoDragDrop(data, source, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
-  source->Release();
-  data->Release();
+  EXPECT_EQ(DragText("t"), DRAGDROP_S_CANCEL);
   win::MouseUp(win::MouseButton::Left, outside);
   Run();
   ASSERT_EQ(frames.size(), 1u);
@@ -264,12 +264,7 @@ TEST_F(GridClipboardTest, ADragBelowTheRowsScrollsOneRowAStep) {
                     win::MouseMoveTo(below);
                   },
                   [&] { tops.push_back(grid->TopRow()); win::KeyPress(VK_ESCAPE); }});
-  IDataObject* data = common::MakeTextDataObject("t");
-  auto* source = new common::CDropSource;
-  DWORD effect = 0;
-  EXPECT_EQ(DoDragDrop(data, source, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
-  source->Release();
-  data->Release();
+  EXPECT_EQ(DragText("t"), DRAGDROP_S_CANCEL);
   win::MouseUp(win::MouseButton::Left, At(50, 30));
   Run();
   EXPECT_EQ(tops, (std::vector<int>{0, 1, 1, 2}));
