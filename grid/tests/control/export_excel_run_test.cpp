@@ -21,6 +21,7 @@
 #include "net/running_objects.h"
 #include "shell/files.h"
 #include "shell/folders.h"
+#include "win/hook.h"
 #include "win/dialog.h"
 #include "win/responder.h"
 
@@ -194,6 +195,51 @@ TEST_F(ExcelRunTest, AHiddenSavedRunWritesTheBookAndReportsSuccess) {
   auto old = Read(Path("out/old.XLS"));
   ASSERT_TRUE(old);
   EXPECT_EQ(old->Format(), office::BookFormat::kXls);
+}
+
+// The dialog hears every step: the program ready, the header, each row
+// of the run's total, the rows written, the end. Chunks after the first go
+// one row lower under a summary on top.
+std::vector<std::pair<WPARAM, std::pair<int, int>>>* g_heard = nullptr;
+LRESULT CALLBACK HearProgress(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && g_heard && sent->message == WM_EXPORT_PROGRESS) {
+    const int* counts = sent->wParam == kExportRows ? reinterpret_cast<const int*>(sent->lParam) : nullptr;
+    g_heard->push_back({sent->wParam, counts ? std::pair(counts[0], counts[1]) : std::pair(0, 0)});
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(ExcelRunTest, TheDialogHearsEveryStepAndEveryRow) {
+  Rows(2500);
+  auto grid = Grid(u"<C> id=A, name=Text, width=60 </C><C> id=B, name=Num, width=60, sumtext=@cnt </C>",
+                   {{u"ViewSummary", Long(2)}});
+  std::vector<std::pair<WPARAM, std::pair<int, int>>> heard;
+  g_heard = &heard;
+  HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, HearProgress, nullptr, GetCurrentThreadId());
+  const std::string path = Path("steps.xlsx");
+  Export(grid.get(), u"Data", path, 0x000C);
+  UnhookWindowsHookEx(hook);
+  g_heard = nullptr;
+  ASSERT_EQ(heard.size(), 3u + 2500 + 2);
+  EXPECT_EQ(heard[0].first, static_cast<WPARAM>(kExportStarted));
+  EXPECT_EQ(heard[1].first, static_cast<WPARAM>(kExportProgramReady));
+  EXPECT_EQ(heard[2].first, static_cast<WPARAM>(kExportHeaderWritten));
+  for (int row = 0; row < 2500; ++row) {
+    ASSERT_EQ(heard[3 + row].first, static_cast<WPARAM>(kExportRows));
+    ASSERT_EQ(heard[3 + row].second, std::pair(row + 1, 2500));
+  }
+  EXPECT_EQ(heard[2503].first, static_cast<WPARAM>(kExportRowsWritten));
+  EXPECT_EQ(heard[2504].first, static_cast<WPARAM>(kExportEnded));
+  auto book = Read(path);
+  ASSERT_TRUE(book);
+  EXPECT_EQ(CellText(*book, 0, 1, 1), "2,500");
+  // Grid row k is sheet row 2 + k, across the chunks' seams.
+  for (int row : {0, 999, 1000, 1999, 2000, 2499}) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(CellText(*book, 0, 2 + row, 1), std::to_string((row + 1) * 10));
+  }
+  EXPECT_EQ(book->SheetAt(0)->RowCount(), 2502);
 }
 
 // Rows spread over as many sheets as the file's row limit needs, each
