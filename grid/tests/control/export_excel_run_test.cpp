@@ -15,7 +15,7 @@
 #include "core/clock.h"
 #include "export_files.h"
 #include "grid_resource.h"
-#include "grid_window_fixture.h"
+#include "spreadsheet_export_fixture.h"
 #include "office/book_reader.h"
 #include "office/excel_automation.h"
 #include "net/running_objects.h"
@@ -56,18 +56,6 @@ TEST(FixExcelExtensionTest, TheFilterDecidesTheExtension) {
   }
 }
 
-bool QuitRunningProgram() {
-  IUnknown* running = nullptr;
-  if (FAILED(GetActiveObject(office::CLSID_ExcelApplication, nullptr, &running)) || !running) return false;
-  ComPtr<IDispatch> application;
-  running->QueryInterface(IDispatch::iid, application.put_void());
-  running->Release();
-  com::DispArgs none;
-  Variant result;
-  if (application) com::InvokeByName(application.get(), u"Quit", DISPATCH_METHOD, none, &result);
-  return true;
-}
-
 // The text of a cell of a book read back, or its number as the shortest
 // text.
 std::string CellText(const office::Book& book, int sheet, int row, int column) {
@@ -82,44 +70,13 @@ std::string CellText(const office::Book& book, int sheet, int row, int column) {
   return "?";
 }
 
-class ExcelRunTest : public GridWindowWithDataTest {
+class ExcelRunTest : public SpreadsheetExportTest {
  protected:
-  void SetUp() override {
-    GridWindowWithDataTest::SetUp();
-    ASSERT_EQ(S_OK, office::RegisterAutomationClasses());
-    win::SetResponder(responder);
-    ticker = std::thread([this] {
-      while (!stopTicking) {
-        clock->Advance(std::chrono::milliseconds(250));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
   void TearDown() override {
-    stopTicking = true;
-    ticker.join();
     while (QuitRunningProgram()) {
     }
-    win::SetResponder(nullptr);
-    com::RegSetDword(HKEY_LOCAL_MACHINE, office::kExcelSettingsKey, u"Installed", 1);
-    com::RegSetString(HKEY_LOCAL_MACHINE, office::kExcelSettingsKey, u"Version", u"16.0");
-    office::RegisterAutomationClasses();
-    GridWindowWithDataTest::TearDown();
+    SpreadsheetExportTest::TearDown();
   }
-  ComPtr<CPaxelWGrid> Grid(const char16_t* format, std::initializer_list<std::pair<const char16_t*, Variant>> props = {}) {
-    auto grid = Show({0, 0, 600, 300}, props, format);
-    // A page of this machine: it may name the files.
-    m_sites.back()->pageUrl = u"file:///work/page.html";
-    m_sites.back()->makeMoniker = [](LPCWSTR u, IMoniker** moniker) { return CreateURLMoniker(nullptr, u, moniker); };
-    EXPECT_EQ(Put(grid.get(), u"DataID", Str(u"ds")), S_OK);
-    return grid;
-  }
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> boxes;
-    for (const win::Question& q : responder->Asked()) boxes.push_back(U8(q.caption) + ": " + U8(q.text));
-    return boxes;
-  }
-  std::string Path(const std::string& name) const { return m_home.dir() + "/" + name; }
   static std::unique_ptr<office::Book> Read(const std::string& path) {
     std::string error;
     auto book = office::ReadBook(path, &error);
@@ -144,12 +101,7 @@ class ExcelRunTest : public GridWindowWithDataTest {
     return static_cast<int>(programs.size());
   }
 
-  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
-  core::ScopedClock scopedClock{clock};
-  std::shared_ptr<win::ScriptedResponder> responder =
-      std::make_shared<win::ScriptedResponder>([](const std::string&) {});
-  std::atomic<bool> stopTicking{false};
-  std::thread ticker;
+  MovingClock moving;
 };
 
 // A hidden run that saves: titles merged and bold over the columns, the
