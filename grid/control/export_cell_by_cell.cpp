@@ -52,34 +52,6 @@ std::u16string_view TextOf(const VARIANT& v) {
 
 bool IsNumericText(const std::u16string& text) { return common::TxtIsNumericW(text.c_str()) != 0; }
 
-// The Save As dialog of these exports, proposing `path` (the whole path
-// when its folder exists, else its name); false when cancelled.
-bool AskSavePath(HWND owner, const char16_t* filter, std::u16string* path) {
-  const std::u16string folder = ExportFolderOf(*path);
-  const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
-  const bool folderExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-  std::u16string proposed = folderExists ? *path : ExportNameOf(*path);
-  std::vector<char16_t> buffer(proposed.begin(), proposed.end());
-  buffer.resize(std::max<size_t>(buffer.size() + 1, 4096), u'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filter;
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.Flags = OFN_OVERWRITEPROMPT;
-  if (!GetSaveFileNameW(&dialog)) return false;
-  *path = buffer.data();
-  return true;
-}
-
-// "… already exists. Do you want to replace it?"; true for OK.
-bool MayReplace(HWND owner, const std::u16string& path) {
-  const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
-  return MessageBoxW(owner, question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;
-}
-
 // The program of one export: quit on the way out when it was started
 // hidden (nobody could close it otherwise); a shown one stays with what
 // was written.
@@ -215,11 +187,11 @@ void CPaxelWGrid::ZedUzovaCore(std::u16string_view sheetName, int sheetMode, boo
   if (save) {
     // A page that may not name files gets the user's choice.
     if (showSaveDialog || !PageMayNameExportFile()) {
-      if (!AskSavePath(Window(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
+      if (!AskExportSavePath(Window(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
     } else {
       // A path without a folder is saved nowhere: nothing is started.
       if (!ExportPathHasFolder(path)) return;
-      if (ExportFileExists(path) && !MayReplace(nullptr, path)) return;
+      if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return;
     }
   }
   if (m_model.columns.GetCount() == 0 || !m_dataSet) return;
@@ -324,7 +296,7 @@ HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbf
   const bool dialog = showSaveDlg != VARIANT_FALSE || !PageMayNameExportFile();
   bool appended = false;
   if (dialog) {
-    if (!AskSavePath(Window(), u"DBF Files(*.dbf)\0*.dbf\0", &path)) return S_OK;
+    if (!AskExportSavePath(Window(), u"DBF Files(*.dbf)\0*.dbf\0", &path)) return S_OK;
     const std::u16string fileName = ExportNameOf(path);
     const size_t dot = fileName.rfind(u'.');
     if (dot == std::u16string::npos || fileName.substr(dot + 1) != u"dbf") {
@@ -333,7 +305,7 @@ HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbf
     }
   } else {
     if (!ExportPathHasFolder(path)) return S_OK;  // saved nowhere: nothing is started
-    if (ExportFileExists(path) && !MayReplace(nullptr, path)) return S_OK;
+    if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return S_OK;
   }
   if (m_model.columns.GetCount() == 0 || !m_dataSet) return S_OK;
   const std::vector<int> map = CellExportColumnMap();
@@ -387,7 +359,7 @@ HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbf
     return S_OK;
   }
   // A name the dialog did not end in ".dbf" has not been asked about.
-  if (appended && ExportFileExists(path) && !MayReplace(nullptr, path)) return S_OK;
+  if (appended && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return S_OK;
   if (!dialog) CreateExportFolders(path);
   if (SUCCEEDED(excel.SaveAsDbf(path.c_str(), type.c_str()))) excel.CloseWorkbooksQuietly();
   return S_OK;

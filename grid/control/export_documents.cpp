@@ -45,20 +45,26 @@ std::string CPaxelWGrid::GetVirozaNumberFormat(int row, int column, const std::s
   return NumberFormatText(NumberFormatForm::kViroza, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
 }
 
-int CPaxelWGrid::PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan) {
+std::vector<std::u16string> CPaxelWGrid::ExcelTitleTexts() const { return Texts(m_excelTitles); }
+
+int CPaxelWGrid::PasteTitles(CPaxelExcel& excel, const std::vector<std::u16string>& titles, int colspan, bool excel97,
+                             HWND window, int* rows) {
   *rows = 0;
-  const TitleDocument doc = BuildTitleDocument(Texts(m_excelTitles), colspan, GetACP());
-  const int pasted = PasteDocument(doc.text, Window(), [&] { return excel.PasteAt(0); }, [&] { excel.Quit(); });
+  // No titles: the sheet starts with the header, and nothing is pasted.
+  if (titles.empty()) return 1;
+  const TitleDocument doc =
+      excel97 ? BuildTitleDocument97(titles, colspan, GetACP()) : BuildTitleDocument(titles, colspan, GetACP());
+  const int pasted = PasteDocument(doc.text, window, [&] { return excel.PasteAt(0); }, [&] { excel.Quit(); });
   *rows = doc.rows;
   return pasted;
 }
 
+int CPaxelWGrid::PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan) {
+  return PasteTitles(excel, Texts(m_excelTitles), colspan, false, Window(), rows);
+}
+
 int CPaxelWGrid::PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan) {
-  *rows = 0;
-  const TitleDocument doc = BuildTitleDocument97(Texts(m_excelTitles), colspan, GetACP());
-  const int pasted = PasteDocument(doc.text, Window(), [&] { return excel.PasteAt(0); }, [&] { excel.Quit(); });
-  *rows = doc.rows;
-  return pasted;
+  return PasteTitles(excel, Texts(m_excelTitles), colspan, true, Window(), rows);
 }
 
 }  // namespace folio::grid

@@ -113,38 +113,56 @@ void CPaxelWGrid::ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back
   *back = g->headbgcolor, *fore = g->headcolor, *style = g->headfontstyle;
 }
 
-int CPaxelWGrid::WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face,
-                                  int fontSize, const std::vector<int>& map, bool firstSheet, ExportRun* run) {
-  *headerRows = 0;
-  for (int i = 0; i < m_model.columns.GetCount() && i < static_cast<int>(map.size()); ++i) {
-    if (map[static_cast<size_t>(i)] < 0) continue;
-    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) ||
-        FAILED(excel.SetColumnWidth(m_model.columns.GetAt(i)->width / 9)))
-      return 0;
+ExcelHeaderPlan CPaxelWGrid::PlanExcelHeader(const std::vector<int>& map, int startRow) const {
+  ExcelHeaderPlan plan;
+  for (int i = 0; i < m_model.columns.GetCount() && i < static_cast<int>(map.size()); ++i)
+    if (map[static_cast<size_t>(i)] >= 0)
+      plan.widths.emplace_back(map[static_cast<size_t>(i)], m_model.columns.GetAt(i)->width / 9);
+  plan.shown = m_viewHeader != 0;
+  if (!plan.shown) return plan;
+  plan.lineColor = std::u16string(m_lineColor.text.view());
+  for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, startRow, &plan.rows)) {
+    ExcelHeaderPlan::Cell planned;
+    planned.place = cell;
+    ExportHeaderLooks(cell, &planned.back, &planned.fore, &planned.style);
+    planned.text = ExportHeaderText(cell, HeaderTextRules::kMaskAndSplit);
+    plan.cells.push_back(std::move(planned));
   }
-  if (!m_viewHeader) {
+  return plan;
+}
+
+int CPaxelWGrid::WriteExcelHeaderPlan(CPaxelExcel& excel, const ExcelHeaderPlan& plan, const std::u16string& face,
+                                      int fontSize, bool firstSheet, ExportRun* run) {
+  for (const auto& [position, width] : plan.widths)
+    if (FAILED(excel.SelectColumn(position)) || FAILED(excel.SetColumnWidth(width))) return 0;
+  if (!plan.shown) {
     if (run) run->Report(kExportHeaderWritten);
     return 1;
   }
-  const std::u16string lineColor(m_lineColor.text.view());
-  for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, startRow, headerRows)) {
-    COLORREF back = 0, fore = 0;
-    int style = 0;
-    ExportHeaderLooks(cell, &back, &fore, &style);
-    const FontMarks marks = FontMarksOf(style);
-    if (FAILED(excel.SelectRange(cell.top, cell.bottom, cell.first, cell.last, 1)) || FAILED(excel.Select()) ||
+  for (const ExcelHeaderPlan::Cell& cell : plan.cells) {
+    const ExportHeaderCell& place = cell.place;
+    const FontMarks marks = FontMarksOf(cell.style);
+    if (FAILED(excel.SelectRange(place.top, place.bottom, place.first, place.last, 1)) || FAILED(excel.Select()) ||
         FAILED(excel.SetBorderLineStyle(1)) || FAILED(excel.SetHorizontalAlignment(kCentre)) ||
-        FAILED(excel.SetVerticalAlignment(kCentre)) || FAILED(excel.SetInteriorColor(back)) ||
-        FAILED(excel.SetFontColor(fore)) ||
+        FAILED(excel.SetVerticalAlignment(kCentre)) || FAILED(excel.SetInteriorColor(cell.back)) ||
+        FAILED(excel.SetFontColor(cell.fore)) ||
         FAILED(excel.SetFont(face.c_str(), fontSize, marks.bold, marks.italic, marks.underline)))
       return 0;
-    if (!lineColor.empty() && FAILED(excel.SetBorderColor(common::ParseColor(lineColor.c_str(), 1)))) return 0;
-    const std::u16string text = ExportHeaderText(cell, HeaderTextRules::kMaskAndSplit);
-    if (text.empty()) continue;
-    if (FAILED(excel.SetNumberFormat(u"@")) || FAILED(excel.SetValue(text.c_str()))) return 0;
+    if (!plan.lineColor.empty() && FAILED(excel.SetBorderColor(common::ParseColor(plan.lineColor.c_str(), 1)))) return 0;
+    if (cell.text.empty()) continue;
+    if (FAILED(excel.SetNumberFormat(u"@")) || FAILED(excel.SetValue(cell.text.c_str()))) return 0;
   }
   if (firstSheet && run) run->Report(kExportHeaderWritten);
   return 1;
+}
+
+int CPaxelWGrid::WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face,
+                                  int fontSize, const std::vector<int>& map, bool firstSheet, ExportRun* run) {
+  const ExcelHeaderPlan plan = PlanExcelHeader(map, startRow);
+  *headerRows = 0;
+  const int written = WriteExcelHeaderPlan(excel, plan, face, fontSize, firstSheet, run);
+  if (written) *headerRows = plan.rows;
+  return written;
 }
 
 }  // namespace folio::grid

@@ -1,6 +1,12 @@
 #include "export_files.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/wtext.h"
 #include "shell/files.h"
+#include "win/commdlg.h"
+#include "win/msgbox.h"
 
 namespace folio::grid {
 
@@ -30,6 +36,64 @@ void CreateExportFolders(std::u16string_view path) {
 bool ExportFileExists(std::u16string_view path) {
   const DWORD attributes = GetFileAttributesW(std::u16string(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ExportFileHeld(std::u16string_view path) {
+  // Opened for writing without sharing only to learn that.
+  HANDLE probe = CreateFileW(std::u16string(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex) {
+  const std::u16string folder = ExportFolderOf(*path);
+  const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
+  const bool folderExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+  std::u16string proposed = folderExists ? *path : ExportNameOf(*path);
+  std::vector<char16_t> buffer(proposed.begin(), proposed.end());
+  buffer.resize(std::max<size_t>(buffer.size() + 1, 4096), u'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = filter;
+  dialog.nFilterIndex = filterIndex && *filterIndex > 0 ? static_cast<DWORD>(*filterIndex) : 1;
+  dialog.lpstrFile = buffer.data();
+  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
+  dialog.Flags = OFN_OVERWRITEPROMPT;
+  if (!GetSaveFileNameW(&dialog)) return false;
+  *path = buffer.data();
+  if (filterIndex) *filterIndex = static_cast<int>(dialog.nFilterIndex);
+  return true;
+}
+
+bool MayReplaceExportFile(HWND owner, const std::u16string& path) {
+  const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
+  return MessageBoxW(owner, question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;
+}
+
+bool EndsWithExtension(std::u16string_view path, std::u16string_view extension) {
+  const size_t dot = path.rfind(u'.');
+  return dot != std::u16string_view::npos && core::WcsIEqualAscii(path.substr(dot + 1), extension);
+}
+
+std::u16string FixExcelExtension(std::u16string_view path, int filterIndex, bool xlsxCapable, bool* saveAs97) {
+  std::u16string fixed(path);
+  auto ensure = [&](std::u16string_view extension) {
+    if (!EndsWithExtension(fixed, extension)) (fixed += u'.') += extension;
+  };
+  if (xlsxCapable) {
+    if (filterIndex == 1) ensure(u"xlsx");
+    if (filterIndex == 2) {
+      if (saveAs97) *saveAs97 = true;
+      ensure(u"xls");
+    }
+  } else if (filterIndex == 1) {
+    ensure(u"xls");
+  }
+  return fixed;
 }
 
 }  // namespace folio::grid

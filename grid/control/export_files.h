@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
+#include "core/windef.h"
+
 namespace folio::grid {
 
 // The folder part of a path (before its last '\' or '/'), empty for none;
@@ -18,5 +21,25 @@ bool ExportPathHasFolder(std::u16string_view path);
 void CreateExportFolders(std::u16string_view path);
 // Whether a file (not a folder) is at the path.
 bool ExportFileExists(std::u16string_view path);
+// Whether another program holds the file at the path against writers.
+bool ExportFileHeld(std::u16string_view path);
+
+// The Save As dialog of the spreadsheet exports, proposing `path` (the
+// whole path when its folder exists, else its name), starting at filter
+// *filterIndex (1-based; the user's choice comes back in it when given);
+// false when cancelled. The program's own question before an existing file
+// is replaced.
+bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex = nullptr);
+// "... already exists. Do you want to replace it?"; true for OK.
+bool MayReplaceExportFile(HWND owner, const std::u16string& path);
+
+// A spreadsheet path given the extension of the save dialog's filter:
+// with a program that writes .xlsx, filter 1 ".xlsx", 2 ".xls" (and
+// *saveAs97 set), 3 the path as it is; with an older one, filter 1 ".xls",
+// 2 the path as it is. An extension the path already ends in (any case)
+// is kept; another one stays in front of the one added.
+std::u16string FixExcelExtension(std::u16string_view path, int filterIndex, bool xlsxCapable, bool* saveAs97);
+// Whether the path ends in "." and the extension (ASCII letters, any case).
+bool EndsWithExtension(std::u16string_view path, std::u16string_view extension);
 
 }  // namespace folio::grid

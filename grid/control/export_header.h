@@ -4,7 +4,10 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "core/windef.h"
 
 #include "grid/grid_model.h"
 
@@ -32,6 +35,22 @@ std::vector<ExportHeaderCell> LayoutExportHeader(const CGridModel& model, const 
 // literal text without masking it, mask and split a data-set text, and mask
 // an expression's text without splitting it.
 enum class HeaderTextRules { kMaskAndSplit, kOlderExcel };
+
+// The header as the Excel header writer puts it into a sheet, read from
+// the grid (on its thread) so that the writing may go on elsewhere.
+struct ExcelHeaderPlan {
+  struct Cell {
+    ExportHeaderCell place;
+    COLORREF back = 0, fore = 0;
+    int style = 0;        // font style code
+    std::u16string text;  // masked and split into lines
+  };
+  std::vector<std::pair<int, int>> widths;  // export position and width in characters
+  bool shown = false;                       // ViewHeader
+  std::u16string lineColor;                 // LineColor's text, empty for none
+  std::vector<Cell> cells;
+  int rows = 0;  // the sheet rows the header takes (0 when not shown)
+};
 
 // A text split at every '\' when it holds one, else at every ';', the parts
 // joined by line feeds.

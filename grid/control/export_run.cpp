@@ -38,6 +38,12 @@ bool ExportRun::FetchRows(int first, int count, std::vector<ExportRowRecord>* ro
   return m_gridQueue->Send([&] { m_grid->FillExportRows(*this, first, count, rows); });
 }
 
+bool ExportRun::OnGridThread(const std::function<void()>& work) {
+  if (!m_grid || !m_gridQueue) return false;
+  ++m_sentCalls;
+  return m_gridQueue->Send(work);
+}
+
 int ExportRun::WorkerOpenMode() const {
   if (family == ExportFamily::Office) return (args.options & kExportOfficeOpenMode2) ? 2 : 0;
   return args.openMode;
@@ -106,6 +112,7 @@ ExportOutcome CPaxelWGrid::RunLongExport(ExportFamily family, const ExportRunArg
     CloseHandle(thread);
   }
   outcome.cancelled = run->Cancelled();
+  outcome.result = std::move(run->result);
   FreeMarshalledSinks();
   return outcome;
 }

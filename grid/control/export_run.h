@@ -57,6 +57,16 @@ struct ExportRunArgs {
   int openType = 0;  // the office export's lOpenType
 };
 
+// What the worker leaves for the calling method, which reports it once the
+// dialog is gone.
+struct ExportRunResult {
+  LONG error = 0;                     // the grid error of the step that failed, 0 for none
+  std::u16string busyPath;            // a target file another program holds
+  std::u16string tempWorkbookPath;    // the work book of option 0x0020 without a path
+  bool cargoSet = false;              // the book was saved: Cargo becomes `cargo`
+  std::u16string cargo;
+};
+
 // A body cell as the grid shows it, built on the grid's thread.
 struct ExportCellRecord {
   core::Variant value;
@@ -90,6 +100,7 @@ class ExportRun {
   ExportColumns model;
   Worker worker;
   ExportFamily family = ExportFamily::Excel;
+  ExportRunResult result;  // the worker's
 
   // Rows a FetchRows call may ask for at most.
   static constexpr int kBlockRows = 500;
@@ -103,6 +114,10 @@ class ExportRun {
   // built by the grid's thread in one call; rows past the grid's end are
   // left out. False when the grid's thread is gone.
   bool FetchRows(int first, int count, std::vector<ExportRowRecord>* rows);
+  // Runs `work` on the grid's thread and waits for it: what reads the grid,
+  // its data set or the page goes through here. False when the grid's
+  // thread is gone (the work was not done).
+  bool OnGridThread(const std::function<void()>& work);
   // How many calls the worker has sent the grid's thread.
   int SentCalls() const { return m_sentCalls.load(); }
 
@@ -137,6 +152,7 @@ struct ExportOutcome {
   INT_PTR dialogResult = 0;  // 0 when the dialog ended by itself, IDCANCEL (2) for Cancel or OK
   DWORD workerExitCode = 0;  // 1 when the worker succeeded
   bool cancelled = false;    // the cancel counter was raised
+  ExportRunResult result;    // what the worker left
 };
 
 }  // namespace folio::grid

@@ -139,6 +139,7 @@ int GridWindowCount();
 bool GridKeyboardHookInstalled();
 
 class CPaxelExcel;
+struct ExcelRunPlan;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
@@ -481,9 +482,32 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // written: always when the header is not shown, else for the first sheet.
   int WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face, int fontSize,
                        const std::vector<int>& map, bool firstSheet, ExportRun* run);
+  // The same in two halves: what the header is (on the grid's thread), and
+  // its writing through the wrapper (on the wrapper's thread).
+  ExcelHeaderPlan PlanExcelHeader(const std::vector<int>& map, int startRow) const;
+  static int WriteExcelHeaderPlan(CPaxelExcel& excel, const ExcelHeaderPlan& plan, const std::u16string& face,
+                                  int fontSize, bool firstSheet, ExportRun* run);
   // A header cell's text by the rules of the export, and its looks.
   std::u16string ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const;
   void ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back, COLORREF* fore, int* style) const;
+
+  // ---- Spreadsheet exports behind a progress dialog (export_excel_run.cpp) -------
+  HRESULT GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
+  HRESULT GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
+  // Both methods: the checks, the file, the run under the Excel dialog, and
+  // its outcome as an event; the work book path of the run, or null.
+  BSTR GridToExcelCore(std::u16string_view sheetName, std::u16string_view path, LONG options, bool excel97);
+  // The export positions of the runs behind a dialog: -1 for a column
+  // without data column, a hidden one (unless `hidden`), or one hidden by
+  // name (GridToExcelExtProp "HideColumn").
+  std::vector<int> LongExportColumnMap(bool hidden) const;
+  // The export's font: the grid font's face and size in points, else
+  // FontName (or the catalogue's face) and FontSize; 11 points by default.
+  void ExportFontOf(std::u16string* face, int* points) const;
+  // The worker of GridToExcel (on the run's thread): 1 when the run ended
+  // (also with nothing to export), 0 on an error (in the run's result), a
+  // held target or a cancel.
+  int RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan);
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -564,7 +588,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // "[GRID-n] " and the catalogue text in the page's language; a detail
   // goes into the text's first "%s" (other "%" stay as they are). Sets
   // ErrorCode and ErrorMsg (at most 2047 characters) and fires OnError.
-  void SetGridError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
+  // `fire` false sets the error without the event.
+  void SetGridError(LONG code, std::optional<std::u16string_view> detail = std::nullopt, bool fire = true);
   // "[TREE-n] " and the catalogue text; a detail follows on a line of its
   // own.
   void SetTreeError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
@@ -613,6 +638,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // when not (the program is told to quit); *rows the sheet rows they take.
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
+  // The same from the titles' texts, on any thread; `window` owns the
+  // clipboard meanwhile.
+  static int PasteTitles(CPaxelExcel& excel, const std::vector<std::u16string>& titles, int colspan, bool excel97,
+                         HWND window, int* rows);
+  std::vector<std::u16string> ExcelTitleTexts() const;
 
   // ---- Body documents (export_body_document.cpp) -----------------------------------
   // One chunk's document, built on the grid's thread; the run (null outside
@@ -1489,6 +1519,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string m_lastMatch;
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
+  // The save dialog's filter and the .xls choice of the last GridToExcel;
+  // GridToExcel97 keeps them.
+  int m_excelChosenFilter = 0;
+  bool m_excelSaveAs97 = false;
   // ---- Pointer and selection state --------------------------------------------------
   POINT m_mousePoint{0, 0};
   POINT m_pressPoint{0, 0};

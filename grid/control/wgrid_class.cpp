@@ -216,6 +216,11 @@ const com::DispatchTable& GridTable() {
                   Param(u"bShowSaveDlg", VT_BOOL), u"bstrFullPath"}),
           Method(u"ExportDBF", kExportDBF, &I::ExportDBF,
                  {u"strfilename", Param(u"bShowSaveDlg", VT_BOOL), u"strDBFType"}),
+          // Spreadsheet exports run behind a progress dialog.
+          Method(u"GridToExcel", kGridToExcel, &I::GridToExcel, {u"bstrSheetName", u"bstrPath", u"lOptionFlag"})
+              .Type(VT_BSTR),
+          Method(u"GridToExcel97", kGridToExcel97, &I::GridToExcel97, {u"bstrSheetName", u"bstrPath", u"lOptionFlag"})
+              .Type(VT_BSTR),
           // Errors and the rest.
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),

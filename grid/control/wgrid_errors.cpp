@@ -18,7 +18,7 @@ std::u16string Cut(std::u16string text) {
 
 }  // namespace
 
-void CPaxelWGrid::SetGridError(LONG code, std::optional<std::u16string_view> detail) {
+void CPaxelWGrid::SetGridError(LONG code, std::optional<std::u16string_view> detail, bool fire) {
   m_errorCode = code;
   std::u16string text = common::ComposeErrorText(GridMessageCatalog(), "GRID", m_codePage, code);
   // The detail takes the place of the first "%s" of the text; other "%"
@@ -28,7 +28,7 @@ void CPaxelWGrid::SetGridError(LONG code, std::optional<std::u16string_view> det
     if (size_t at = text.find(u"%s"); at != std::u16string::npos) text.replace(at, 2, *detail);
   }
   m_errorMsg = core::Bstr(Cut(std::move(text)));
-  FireEvent(event::kOnError);
+  if (fire) FireEvent(event::kOnError);
 }
 
 void CPaxelWGrid::SetTreeError(LONG code, std::optional<std::u16string_view> detail) {

@@ -181,6 +181,9 @@ inline constexpr DISPID kZedUzovaEx = 1103;
 inline constexpr DISPID kZedUzovaSheetEx = 1104;
 inline constexpr DISPID kSaveExcel = 1105;
 inline constexpr DISPID kExportDBF = 800;
+// Spreadsheet exports run behind a progress dialog.
+inline constexpr DISPID kGridToExcel = 1110;
+inline constexpr DISPID kGridToExcel97 = 1111;
 // Errors and the rest.
 inline constexpr DISPID kErrorCode = 1057;
 inline constexpr DISPID kErrorMsg = 1058;
@@ -528,6 +531,9 @@ struct IGrid : IDispatch {
   virtual HRESULT SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge, VARIANT_BOOL showSaveDlg,
                             BSTR fullPath) = 0;
   virtual HRESULT ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) = 0;
+  // Spreadsheet exports run behind a progress dialog.
+  virtual HRESULT GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
+  virtual HRESULT GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
   // Errors and the rest.
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;

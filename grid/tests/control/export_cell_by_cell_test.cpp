@@ -11,12 +11,12 @@
 #include "book_check.h"
 #include "com/registry.h"
 #include "core/codepage.h"
-#include "grid_window_fixture.h"
 #include "net/running_objects.h"
 #include "office/excel_automation.h"
 #include "paxel_excel.h"
 #include "progress_listener.h"
 #include "recording_program.h"
+#include "spreadsheet_export_fixture.h"
 #include "win/responder.h"
 
 namespace folio::grid::testing {
@@ -28,40 +28,7 @@ struct AnsiCodePage {
   UINT before;
 };
 
-class CellExportTest : public GridWindowWithDataTest {
- protected:
-  void SetUp() override {
-    GridWindowWithDataTest::SetUp();
-    ASSERT_EQ(S_OK, office::RegisterAutomationClasses());
-    win::SetResponder(responder);
-  }
-  void TearDown() override {
-    win::SetResponder(nullptr);
-    com::RegSetDword(HKEY_LOCAL_MACHINE, office::kExcelSettingsKey, u"Installed", 1);
-    com::RegSetString(HKEY_LOCAL_MACHINE, office::kExcelSettingsKey, u"Version", u"16.0");
-    GridWindowWithDataTest::TearDown();
-  }
-  ComPtr<CPaxelWGrid> Grid(const char16_t* format, std::initializer_list<std::pair<const char16_t*, Variant>> props = {}) {
-    auto grid = Show({0, 0, 600, 300}, props, format);
-    // A page of this machine: it may name the files.
-    m_sites.back()->pageUrl = u"file:///work/page.html";
-    m_sites.back()->makeMoniker = [](LPCWSTR u, IMoniker** moniker) { return CreateURLMoniker(nullptr, u, moniker); };
-    EXPECT_EQ(Put(grid.get(), u"DataID", Str(u"ds")), S_OK);
-    return grid;
-  }
-  std::vector<std::string> Boxes() const {
-    std::vector<std::string> boxes;
-    for (const win::Question& q : responder->Asked()) boxes.push_back(U8(q.caption) + ": " + U8(q.text));
-    return boxes;
-  }
-  std::string Path(const std::string& name) const { return m_home.dir() + "/" + name; }
-  std::string Listing(office::testing::Reader reader, const std::string& path) const {
-    return office::testing::CheckedListing(reader, {path});
-  }
-
-  std::shared_ptr<win::ScriptedResponder> responder =
-      std::make_shared<win::ScriptedResponder>([](const std::string&) {});
-};
+using CellExportTest = SpreadsheetExportTest;
 
 // The header's calls on a recording program: where each cell goes.
 class HeaderRecordedTest : public CellExportTest {
@@ -181,27 +148,6 @@ TEST_F(HeaderRecordedTest, AHiddenHeaderStillTellsTheRunItIsWritten) {
   EXPECT_EQ(0, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes().back().find("Merge"), std::string::npos) << Boxes().back();
-}
-
-// Whether a program of the class runs (hidden or shown); a running one is
-// quit, so that the next test starts with none.
-bool QuitRunningProgram() {
-  IUnknown* running = nullptr;
-  if (FAILED(GetActiveObject(office::CLSID_ExcelApplication, nullptr, &running)) || !running) return false;
-  ComPtr<IDispatch> application;
-  running->QueryInterface(IDispatch::iid, application.put_void());
-  running->Release();
-  com::DispArgs none;
-  Variant result;
-  if (application) com::InvokeByName(application.get(), u"Quit", DISPATCH_METHOD, none, &result);
-  return true;
-}
-
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 class CellExportRunTest : public CellExportTest {

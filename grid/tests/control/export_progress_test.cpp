@@ -20,6 +20,7 @@
 #include "gdi/objects.h"
 #include "grid_resource.h"
 #include "grid_window_fixture.h"
+#include "spreadsheet_export_fixture.h"
 #include "shell/process.h"
 #include "shell/threads.h"
 #include "win/commctrl.h"
@@ -320,26 +321,15 @@ class ExportRunTest : public GridWindowWithDataTest {
   void SetUp() override {
     GridWindowWithDataTest::SetUp();
     win::SetResponder(responder);
-    ticker = std::thread([this] {
-      while (!stopTicking) {
-        clock->Advance(std::chrono::milliseconds(250));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
   }
   void TearDown() override {
-    stopTicking = true;
-    ticker.join();
     win::SetResponder(nullptr);
     GridWindowWithDataTest::TearDown();
   }
 
-  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
-  core::ScopedClock scopedClock{clock};
+  MovingClock moving;
   std::shared_ptr<win::ScriptedResponder> responder =
       std::make_shared<win::ScriptedResponder>([](const std::string&) {});
-  std::atomic<bool> stopTicking{false};
-  std::thread ticker;
 };
 
 // The worker reads the cells a block of rows per call; what reads the data

@@ -1,7 +1,7 @@
-// A page fills a spreadsheet from its grid cell by cell, run by `folio run`:
-// the sheet left open in the shown program (saved at the end by
-// --office-out), and books saved by the grid, read back by openpyxl and
-// xlrd.
+// A page fills a spreadsheet from its grid, cell by cell or with GridToExcel
+// behind its progress dialog, run by `folio run`: the sheet left open in the
+// shown program (saved at the end by --office-out), books saved by the grid
+// and read back by openpyxl and xlrd, and the events the page hears.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -102,6 +102,59 @@ TEST_F(GridExcelCellsPageTest, SaveExcelWritesBothFormatsAndLeavesNoProgram) {
       EXPECT_NE(listing.find(line), std::string::npos) << name << ": " << line << "\n" << listing;
   }
   EXPECT_FALSE(std::filesystem::exists(home.dir() + "/drive_c/nowhere.xlsx"));
+}
+
+// GridToExcel behind its progress dialog.
+class GridExcelRunPageTest : public GridExcelCellsPageTest {
+ protected:
+  // A grid of a key merged down and a number column over three rows, its
+  // two events answered by alerts, then the script.
+  Finished Run(const std::string& script, std::vector<std::string> options = {}) {
+    const std::string page =
+        "<html><head><meta charset=\"windows-1252\"></head><body>\n"
+        "<object id=\"ds\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
+        "<object id=\"g\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">"
+        "<param name=\"Format\" value=\"<C> id=K, name=Key, suppress=1 </C><C> id=N, name=Number </C>\">"
+        "<param name=\"DataID\" value=\"ds\"></object>\n"
+        "<script for=\"g\" event=\"OnGridToExcelSuccess()\">alert('success ' + g.Cargo);</script>\n"
+        "<script for=\"g\" event=\"OnError()\">alert('error ' + g.ErrorMsg);</script>\n"
+        "<script>\n"
+        "ds.SetDataHeader('K:str(5),N:int');\n"
+        "ds.ImportData('\"x\",1200\\r\\n\"x\",34\\r\\n\"y\",5\\r\\n');\n" +
+        script + "alert('done');\n</script></body></html>\n";
+    std::vector<std::string> args = {"run", WriteFile(home.dir(), "run.html", page), "--timeout", "120"};
+    args.insert(args.end(), options.begin(), options.end());
+    return Folio(args);
+  }
+};
+
+TEST_F(GridExcelRunPageTest, AHiddenRunSavesTheBookAndTellsThePage) {
+  Finished run = Run(
+      "g.SetExcelTitle(1, 'value:Sales;font-bold;');\n"
+      "g.GridToExcel('Data', 'C:\\\\out\\\\grid.xlsx', 0x000D);\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "success C:\\out\\grid.xlsx\ndone\n");
+  // Saved and quit: no program is left.
+  EXPECT_EQ(run.err.find("folio: Excel"), std::string::npos) << run.err;
+  const std::string listing = Listing("openpyxl", home.dir() + "/drive_c/out/grid.xlsx");
+  // The title merged over both columns and bold, the header, the key
+  // merged over its two equal rows.
+  for (const char* line : {"sheet Data\n", "merge A1:B1\n", "merge A3:A4\n", "A1 text Sales fmt=@ font=b",
+                           "A2 text Key", "B2 text Number", "A3 text x", "B3 number 1200 fmt=#,##0",
+                           "B4 number 34", "A5 text y", "B5 number 5"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+}
+
+TEST_F(GridExcelRunPageTest, AShownRunLeavesTheBookOpen) {
+  const std::string out = home.dir() + "/office";
+  Finished run = Run("g.GridToExcel('Grid', '', 0);\n", {"--office-out", out});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "success \ndone\n");
+  // The program asked for its version first counts as the first one.
+  EXPECT_NE(run.err.find("folio: Excel 2 (visible) has Book1 open"), std::string::npos) << run.err;
+  const std::string listing = Listing("openpyxl", out + "/excel2-Book1.xlsx");
+  for (const char* line : {"sheet Grid\n", "A1 text Key", "A2 text x", "B2 number 1200", "A4 text y"})
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
 }
 
 }  // namespace

@@ -1,0 +1,450 @@
+// GridToExcel and GridToExcel97: what the grid shows put into the
+// spreadsheet program on a worker thread behind the Excel progress dialog.
+// The method checks its arguments and the program, settles the file, runs
+// the worker and reports the outcome as an event once the dialog is gone.
+// The worker starts the program, pastes the title rows, writes the header,
+// pastes the rows in chunks of 1000 over as many sheets as the file's row
+// limit needs, then shows the program or saves the book and quits it.
+//
+// The worker reads the grid only through the run (on the grid's thread);
+// what it has to tell the method it leaves in the run's result.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/size_check.h"
+#include "common/text_functions.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "export_files.h"
+#include "export_html.h"
+#include "export_run.h"
+#include "gdi/dc.h"
+#include "gdi/objects.h"
+#include "paxel_excel.h"
+#include "shell/files.h"
+#include "shell/folders.h"
+#include "wgrid.h"
+#include "wgrid_util.h"
+#include "win/paint.h"
+
+namespace folio::grid {
+
+// What the method settles before the run; the worker reads nothing else of
+// the grid outside the run's calls.
+struct ExcelRunPlan {
+  std::vector<int> map;  // export position per grid column, -1 left out
+  int exported = 0;
+  bool hasColumns = false;
+  bool hasDataSet = false;
+  bool xlsxCapable = false;  // the installed program writes .xlsx
+  bool excel97Mode = false;  // GridToExcel97
+  bool saveAs97 = false;     // the .xls filter was chosen
+  bool recordPath = true;    // the saved path goes to Cargo
+  std::u16string face;
+  int fontSize = 11;
+  LONG topMargin = -1, rightMargin = -1, bottomMargin = -1, leftMargin = -1, orientation = -1;
+  bool autoPrint = false;
+  std::u16string writeReservePassword, openPassword;
+  int rows = 0;
+  LONG viewSummary = 0;
+  HWND window = nullptr;  // the clipboard's owner
+  std::vector<std::u16string> titles;  // SetExcelTitle's entries
+};
+
+namespace {
+
+constexpr LONG kOptionHidden = 0x0002;
+constexpr LONG kOptionUnseen = 0x0004;  // work hidden and quit; only with saving
+constexpr LONG kOptionSave = 0x0008;
+constexpr LONG kOptionDialog = 0x0010;
+constexpr LONG kOptionAddSheet = 0x0020;
+constexpr LONG kOptionDialogCancelEnds = 0x0040;
+constexpr LONG kOptionStartWithXls = 0x1000;
+constexpr LONG kOptionTextInstead = 0x2000;
+
+constexpr int kRowsPerChunk = 1000;
+
+enum : LONG {
+  kErrorTooManyColumns = 40001,
+  kErrorDialogCancelled = 40002,
+  kErrorOpen = 40003,
+  kErrorSheetName = 40004,
+  kErrorTitles = 40005,
+  kErrorRows = 40006,
+  kErrorLaterTitles = 40007,
+  kErrorLaterHeader = 40008,
+  kErrorShow = 40009,
+  kErrorCancelled = 40010,
+  kErrorHeader = 40011,
+  kErrorNotInstalled = 40012,
+  kErrorSave = 40013,
+  kErrorNoDataSet = 40014,
+  kErrorFileHeld = 30006,
+};
+
+// The folder of the work books of option 0x0020 without a path: the
+// user's own, so a run only ever sees its own earlier books there.
+std::u16string WorkBookFolder() {
+  return core::Utf8ToUtf16(shell::FolderPath(shell::Folder::LocalAppData)) + u"/GTETMP/";
+}
+
+// The work book: the one of an earlier run that a program still holds
+// open (the new sheet joins it), else a fresh "Sheet1" book. Books of
+// earlier runs nobody holds any more are removed.
+std::u16string ChooseWorkBook(bool xlsx) {
+  const std::u16string folder = WorkBookFolder();
+  const std::u16string fresh = folder + (xlsx ? u"Sheet1.xlsx" : u"Sheet1.xls");
+  std::error_code error;
+  const std::filesystem::path place(core::Utf16ToUtf8(folder));
+  if (!std::filesystem::is_directory(place, error)) {
+    std::filesystem::create_directories(place, error);
+    return fresh;
+  }
+  std::u16string held;
+  std::vector<std::u16string> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::u16string file = folder + core::Utf8ToUtf16(entry.path().filename().string());
+    if (held.empty() && ExportFileHeld(file)) held = file;
+    else if (!ExportFileHeld(file)) stale.push_back(file);
+  }
+  for (const std::u16string& file : stale) DeleteFileW(file.c_str());
+  return held.empty() ? fresh : held;
+}
+
+constexpr char16_t kFilterXlsx[] =
+    u"Excel 통합 문서 (*.xlsx)\0*.xlsx\0Excel 97-2003 통합 문서 (*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
+constexpr char16_t kFilterXls[] = u"Excel 통합 문서 (*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
+
+}  // namespace
+
+std::vector<int> CPaxelWGrid::LongExportColumnMap(bool hidden) const {
+  std::vector<int> map;
+  int next = 0;
+  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
+    const CGridColumn* c = m_model.columns.GetAt(i);
+    bool out = !c || c->valueindex < 0 || (!hidden && !IsColumnVisible(i, true));
+    for (int k = 0; !out && k < m_excelHiddenColumns.GetCount(); ++k)
+      if (const WCHAR* id = m_excelHiddenColumns.GetAt(k); id && core::WcsIEqualAscii(id, c->id)) out = true;
+    map.push_back(out ? -1 : next++);
+  }
+  return map;
+}
+
+void CPaxelWGrid::ExportFontOf(std::u16string* face, int* points) const {
+  LOGFONTW font{};
+  if (m_font && GetObjectW(m_font, sizeof font, &font)) {
+    *face = font.lfFaceName;
+    *points = 11;
+    if (font.lfHeight < 0) {
+      HDC dc = GetDC(Window());
+      *points = -MulDiv(font.lfHeight, 72, GetDeviceCaps(dc, LOGPIXELSY));
+      ReleaseDC(Window(), dc);
+    }
+    return;
+  }
+  *face = m_fontName.view().empty() ? std::u16string(u"돋움") : std::u16string(m_fontName.view());
+  // A size out of any font's range is no size.
+  *points = m_fontSize >= 1.0f && m_fontSize < 10000.0f ? static_cast<int>(m_fontSize) : 11;
+}
+
+HRESULT CPaxelWGrid::GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
+  BSTR temp = GridToExcelCore(View(sheetName), View(path), options, false);
+  if (pVal) *pVal = temp;
+  else SysFreeString(temp);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
+  BSTR temp = GridToExcelCore(View(sheetName), View(path), options, true);
+  if (pVal) *pVal = temp;
+  else SysFreeString(temp);
+  return S_OK;
+}
+
+BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_view pathIn, LONG options,
+                                  bool excel97) {
+  std::u16string path(pathIn), name(sheetName);
+  const std::u16string password(m_excelPassword.view());
+  if (common::TxtCheckSizeOver(path.c_str(), 256, u"GridToExcel-SavePath") ||
+      common::TxtCheckSizeOver(name.c_str(), 31, u"GridToExcel-SheetName") ||
+      (!excel97 && common::TxtCheckSizeOver(password.c_str(), 24, u"GridToExcel-Password")))
+    return nullptr;
+  if ((options & kOptionUnseen) && !(options & kOptionSave)) return nullptr;
+
+  ExcelRunPlan plan;
+  {
+    CPaxelExcel probe;
+    if (!probe.IsInstalled((options & kOptionTextInstead) ? 0 : 1)) {
+      SetGridError(kErrorNotInstalled);
+      if (options & kOptionTextInstead) ExportTextFile(u"ExportFile", u",", 4);
+      return nullptr;
+    }
+    plan.map = LongExportColumnMap((options & kOptionHidden) != 0);
+    plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
+    plan.xlsxCapable = probe.IsVersion12OrLater() == S_OK;
+    if (!plan.xlsxCapable && plan.exported > 256) {
+      SetGridError(kErrorTooManyColumns);
+      return nullptr;
+    }
+  }
+  if (!excel97) {
+    m_excelChosenFilter = 0;
+    m_excelSaveAs97 = false;
+  }
+
+  if (options & kOptionSave) {
+    // A page that may not name files gets the user's choice.
+    if (!path.empty() && !(options & kOptionDialog) && !PageMayNameExportFile()) options |= kOptionDialog;
+    if (options & kOptionDialog) {
+      int filter = plan.xlsxCapable && (options & kOptionStartWithXls) ? 2 : 1;
+      if (!AskExportSavePath(Window(), plan.xlsxCapable ? kFilterXlsx : kFilterXls, &path, &filter)) {
+        if (options & (kOptionUnseen | kOptionDialogCancelEnds)) {
+          SetGridError(kErrorDialogCancelled, std::nullopt, false);
+          return nullptr;
+        }
+        // The user chose no file: the book is shown, and saved nowhere.
+        plan.recordPath = false;
+        options &= ~kOptionSave;
+      } else if (!(options & kOptionAddSheet)) {
+        m_excelChosenFilter = filter;
+        const std::u16string chosen = path;
+        path = FixExcelExtension(chosen, filter, plan.xlsxCapable, &m_excelSaveAs97);
+        // The dialog asked about the name it gave; a name made longer here
+        // is asked about once more. The old file goes only when the new
+        // book is saved over it.
+        if (path != chosen && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return nullptr;
+      }
+    } else if (!(options & kOptionAddSheet)) {
+      int filter = 1;
+      if (plan.xlsxCapable) {
+        const size_t dot = path.rfind(u'.');
+        filter = dot == std::u16string::npos ? 0 : EndsWithExtension(path, u"xls") ? 2 : 1;
+      }
+      if (filter) path = FixExcelExtension(path, filter, plan.xlsxCapable, &m_excelSaveAs97);
+      if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) {
+        if (options & kOptionUnseen) return nullptr;
+        // Not to be replaced: the book is shown, and saved nowhere.
+        plan.recordPath = false;
+        options &= ~kOptionSave;
+      }
+    }
+  }
+
+  plan.hasColumns = m_model.columns.GetCount() > 0;
+  plan.hasDataSet = m_dataSet != nullptr;
+  plan.excel97Mode = excel97;
+  plan.saveAs97 = m_excelSaveAs97;
+  ExportFontOf(&plan.face, &plan.fontSize);
+  plan.topMargin = m_excelToPrintTopMargin;
+  plan.rightMargin = m_excelToPrintRightMargin;
+  plan.bottomMargin = m_excelToPrintBottomMargin;
+  plan.leftMargin = m_excelToPrintLeftMargin;
+  plan.orientation = m_excelToPrintLandScape;
+  plan.autoPrint = m_excelToAutoPrint != VARIANT_FALSE;
+  plan.writeReservePassword = password;
+  plan.openPassword = std::u16string(m_excelPassword2.view());
+  plan.rows = plan.hasDataSet ? static_cast<int>(GetRowCount()) : 0;
+  plan.viewSummary = m_viewSummary;
+  plan.window = Window();
+  plan.titles = ExcelTitleTexts();
+
+  m_errorCode = 0;
+  m_errorMsg = core::Bstr(u"");
+  const ExportOutcome outcome =
+      RunLongExport(ExportFamily::Excel, {name, path, static_cast<int>(options), 0, 0},
+                    [this, &plan](ExportRun& run) { return RunGridToExcel(run, plan); });
+  const ExportRunResult& result = outcome.result;
+  if (result.cargoSet) m_cargo = core::Bstr(result.cargo);
+  if (!result.busyPath.empty()) SetGridError(kErrorFileHeld, result.busyPath);
+  else if (outcome.cancelled) SetGridError(kErrorCancelled);
+  else if (result.error) SetGridError(result.error);
+  else FireEvent(event::kOnGridToExcelSuccess);
+  return result.tempWorkbookPath.empty() ? nullptr : SysAllocString(result.tempWorkbookPath.c_str());
+}
+
+int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
+  ExportRunResult& out = run.result;
+  const ExportRunArgs& args = run.args;
+  const int options = args.options;
+  if (!plan.hasColumns) return 1;
+  if (!plan.hasDataSet) {
+    out.error = kErrorNoDataSet;
+    return 0;
+  }
+  if ((options & kOptionUnseen) && !(options & kOptionSave)) return 1;
+  if (plan.exported == 0) return 1;
+  CPaxelExcel excel;
+  excel.SetProgressWindow(run.ProgressWindow());
+  run.Report(kExportStarted);
+
+  const int openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
+  const bool saving = options & kOptionSave;
+  const bool workBook = saving && (options & kOptionAddSheet) && args.path.empty() &&
+                        !(options & (kOptionUnseen | kOptionDialog));
+  std::u16string file = args.path;
+  if (workBook) {
+    file = ChooseWorkBook(plan.xlsxCapable);
+    out.tempWorkbookPath = file;
+  } else if (saving && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
+    // Another program has the target open: nothing is started.
+    out.busyPath = file;
+    return 0;
+  }
+  excel.SetFileName(file.c_str());
+
+  // A failed step: the program quits (when it was started) and the run
+  // ends with the step's error.
+  auto fail = [&](LONG code) {
+    out.error = code;
+    if (excel.Application()) excel.Quit();
+    return 0;
+  };
+  if (FAILED(excel.Open(openMode, 0))) return fail(kErrorOpen);
+  if (FAILED(excel.SetSheetName(args.sheetName.c_str()))) return fail(kErrorSheetName);
+  if (plan.topMargin != -1 || plan.rightMargin != -1 || plan.bottomMargin != -1 || plan.leftMargin != -1 ||
+      plan.orientation != -1) {
+    // Failures here are told by the wrapper and cost nothing else.
+    if (SUCCEEDED(excel.GetPageSetup())) {
+      if (plan.bottomMargin >= 1) excel.SetBottomMargin(plan.bottomMargin);
+      if (plan.leftMargin >= 1) excel.SetLeftMargin(plan.leftMargin);
+      if (plan.topMargin >= 1) excel.SetTopMargin(plan.topMargin);
+      if (plan.rightMargin >= 1) excel.SetRightMargin(plan.rightMargin);
+      if (plan.orientation == 1 || plan.orientation == 2) excel.SetOrientation(plan.orientation);
+    }
+  }
+  run.Report(kExportProgramReady);
+
+  const bool use97 = plan.excel97Mode && excel.IsVersion97() == S_OK;
+  // Title rows, then the header: read from the grid on its thread, written
+  // here (the program's objects answer this thread only). A failed paste
+  // has told the program to quit already.
+  int titleRows = 0;
+  if (!PasteTitles(excel, plan.titles, plan.exported, use97, plan.window, &titleRows)) {
+    out.error = kErrorTitles;
+    return 0;
+  }
+  ExcelHeaderPlan header;
+  if (!run.OnGridThread([&] { header = PlanExcelHeader(plan.map, titleRows); }) ||
+      !WriteExcelHeaderPlan(excel, header, plan.face, plan.fontSize, true, &run))
+    return fail(kErrorHeader);
+  const int headerRows = header.rows;
+  const int firstDataRow = titleRows + headerRows;
+
+  // Rows per sheet: the file's limit less the rows above the data, and
+  // less the summary row on top of each sheet.
+  const bool xlsxFile = plan.xlsxCapable && file.size() >= 5 && file[file.size() - 5] == u'.' &&
+                        core::WcsIEqualAscii(std::u16string_view(file).substr(file.size() - 4), u"xlsx");
+  const long long limit = xlsxFile ? 0x100000 : 0x10000;
+  const int perSheet =
+      static_cast<int>(std::max<long long>(1, limit - firstDataRow - (plan.viewSummary == 2 ? 1 : 0)));
+  const int rows = plan.rows;
+  const int sheets = rows / perSheet + (rows % perSheet ? 1 : 0);
+
+  BodyChunkRequest request;
+  request.kind = use97 ? BodyDocumentKind::kExcel97 : BodyDocumentKind::kExcel;
+  request.face = core::ToNarrow(plan.face, CP_ACP);
+  request.size = plan.fontSize;
+  request.map = plan.map;
+  request.options = options;
+  request.headerRows = firstDataRow;
+  // A chunk not pasted: a cancelled run's book is closed unsaved.
+  auto abandon = [&](bool quit) {
+    out.error = kErrorRows;
+    if (run.Cancelled() && excel.Application()) {
+      excel.SetSaved(1);
+      excel.CloseWorkbooksQuietly();
+    }
+    if (quit && excel.Application()) excel.Quit();
+    return 0;
+  };
+  for (int sheet = 0; sheet < sheets; ++sheet) {
+    request.sheetFirstRow = sheet * perSheet;
+    request.sheetRows = std::min(perSheet, rows - request.sheetFirstRow);
+    const int chunks = request.sheetRows / kRowsPerChunk + (request.sheetRows % kRowsPerChunk ? 1 : 0);
+    int carry = 0;
+    for (int chunk = 0;;) {
+      chunk += carry / kRowsPerChunk;
+      carry %= kRowsPerChunk;
+      if (chunk >= chunks) break;
+      request.chunk = chunk;
+      BodyChunk built;
+      if (!run.OnGridThread([&] { built = BuildBodyChunk(request, carry, &run); }) || built.cancelled)
+        return abandon(true);
+      if (!built.empty && !PasteDocument(built.text, plan.window, [&] { return excel.PasteAt(built.pasteRow); },
+                                         [&] { excel.Quit(); }))
+        return abandon(false);
+      carry = built.carry;
+      ++chunk;
+    }
+    if (sheet + 1 < sheets) {
+      const std::u16string next = args.sheetName + u" - " + core::Utf8ToUtf16(std::to_string(sheet + 1));
+      if (FAILED(excel.GetWorksheets()) || FAILED(excel.AddWorksheetAfterActive()) ||
+          FAILED(excel.SetSheetName(next.c_str())))
+        return fail(kErrorSheetName);
+      int laterTitles = 0;
+      if (!PasteTitles(excel, plan.titles, plan.exported, false, plan.window, &laterTitles)) {
+        out.error = kErrorLaterTitles;
+        return 0;
+      }
+      // The header has the same layout, and goes where the first sheet's is.
+      if (!WriteExcelHeaderPlan(excel, header, plan.face, plan.fontSize, false, &run)) return fail(kErrorLaterHeader);
+    }
+  }
+  // A cancel after the last chunk still leaves nothing behind.
+  if (run.Cancelled()) return abandon(true);
+  run.Report(kExportRowsWritten);
+  if (!(options & kOptionUnseen) && FAILED(excel.ShowApplication())) return fail(kErrorShow);
+
+  if (saving) {
+    const std::u16string& path = args.path;
+    bool save = true;
+    std::u16string target = path;
+    if (!(options & kOptionDialog)) {
+      if (ExportPathHasFolder(path)) {
+        CreateExportFolders(path);
+      } else if (options & kOptionUnseen) {
+        // Nowhere to save: the hidden program is not left running.
+        excel.Quit();
+        return 0;
+      } else {
+        save = false;
+        if (workBook && !ExportFileExists(file)) {
+          // The work book's first run: saved there and marked unsaved, so
+          // the user is asked before it closes. A later run added its sheet
+          // to the book the program holds.
+          if (FAILED(excel.SaveAs(file.c_str(), u"", u""))) return fail(kErrorSave);
+          excel.SetSaved(0);
+        }
+      }
+    }
+    if (save) {
+      HRESULT hr = S_OK;
+      if (options & kOptionAddSheet) hr = excel.Save(target.c_str());
+      else if (plan.saveAs97)
+        hr = excel.SaveAsExcel8(target.c_str(), plan.writeReservePassword.c_str(), plan.openPassword.c_str());
+      else
+        hr = excel.SaveAs(target.c_str(), plan.writeReservePassword.c_str(), plan.openPassword.c_str());
+      if (FAILED(hr)) return fail(kErrorSave);
+      if (plan.recordPath) {
+        out.cargoSet = true;
+        out.cargo = target;
+        if (ExportNameOf(target).find(u'.') == std::u16string::npos) out.cargo += plan.xlsxCapable ? u".xlsx" : u".xls";
+      }
+    }
+    if (options & kOptionUnseen) {
+      if (plan.autoPrint) excel.PrintOut();
+      excel.Quit();
+      run.Report(kExportEnded);
+      return 1;
+    }
+  }
+  run.Report(kExportEnded);
+  if (plan.autoPrint) excel.PrintOut();
+  return 1;
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,109 @@
+// What the tests of the spreadsheet exports share: grids on a page of this
+// machine over the program the platform provides, the boxes the exports
+// showed, files in the test's home, the programs left running, and a clock
+// that moves by itself for the progress dialogs' timers.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "book_check.h"
+#include "com/registry.h"
+#include "core/clock.h"
+#include "grid_window_fixture.h"
+#include "net/running_objects.h"
+#include "office/excel_automation.h"
+#include "win/responder.h"
+
+namespace folio::grid::testing {
+
+// Whether a program of the class runs (hidden or shown); a running one is
+// quit, so that the next test starts with none.
+inline bool QuitRunningProgram() {
+  IUnknown* running = nullptr;
+  if (FAILED(GetActiveObject(office::CLSID_ExcelApplication, nullptr, &running)) || !running) return false;
+  ComPtr<IDispatch> application;
+  running->QueryInterface(IDispatch::iid, application.put_void());
+  running->Release();
+  com::DispArgs none;
+  Variant result;
+  if (application) com::InvokeByName(application.get(), u"Quit", DISPATCH_METHOD, none, &result);
+  return true;
+}
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// The virtual clock moved a quarter second at a time by a thread of its
+// own, so that dialogs waiting for their timers go on.
+class MovingClock {
+ public:
+  MovingClock()
+      : m_ticker([this] {
+          while (!m_stop) {
+            clock->Advance(std::chrono::milliseconds(250));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          }
+        }) {}
+  ~MovingClock() {
+    m_stop = true;
+    m_ticker.join();
+  }
+  MovingClock(const MovingClock&) = delete;
+  MovingClock& operator=(const MovingClock&) = delete;
+
+  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
+
+ private:
+  core::ScopedClock m_scoped{clock};
+  std::atomic<bool> m_stop{false};
+  std::thread m_ticker;
+};
+
+class SpreadsheetExportTest : public GridWindowWithDataTest {
+ protected:
+  void SetUp() override {
+    GridWindowWithDataTest::SetUp();
+    ASSERT_EQ(S_OK, office::RegisterAutomationClasses());
+    win::SetResponder(responder);
+  }
+  void TearDown() override {
+    win::SetResponder(nullptr);
+    com::RegSetDword(HKEY_LOCAL_MACHINE, office::kExcelSettingsKey, u"Installed", 1);
+    com::RegSetString(HKEY_LOCAL_MACHINE, office::kExcelSettingsKey, u"Version", u"16.0");
+    office::RegisterAutomationClasses();
+    GridWindowWithDataTest::TearDown();
+  }
+  ComPtr<CPaxelWGrid> Grid(const char16_t* format, std::initializer_list<std::pair<const char16_t*, Variant>> props = {}) {
+    auto grid = Show({0, 0, 600, 300}, props, format);
+    // A page of this machine: it may name the files.
+    m_sites.back()->pageUrl = u"file:///work/page.html";
+    m_sites.back()->makeMoniker = [](LPCWSTR u, IMoniker** moniker) { return CreateURLMoniker(nullptr, u, moniker); };
+    EXPECT_EQ(Put(grid.get(), u"DataID", Str(u"ds")), S_OK);
+    return grid;
+  }
+  std::vector<std::string> Boxes() const {
+    std::vector<std::string> boxes;
+    for (const win::Question& q : responder->Asked()) boxes.push_back(U8(q.caption) + ": " + U8(q.text));
+    return boxes;
+  }
+  std::string Path(const std::string& name) const { return m_home.dir() + "/" + name; }
+  std::string Listing(office::testing::Reader reader, const std::string& path) const {
+    return office::testing::CheckedListing(reader, {path});
+  }
+
+  std::shared_ptr<win::ScriptedResponder> responder =
+      std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+};
+
+}  // namespace folio::grid::testing
