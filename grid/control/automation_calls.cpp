@@ -285,4 +285,11 @@ HRESULT CSpreadsheetClient::PasteAt(int row) {
   return Call(m_sheet, u"Paste", nullptr, DISPATCH_METHOD, {Object(m_range)}, nullptr, {u"Sheet.Paste", u"Sheet.Paste"});
 }
 
+// The borders' colour goes through the identifier cached for the
+// interior's: the program answers one identifier for both.
+HRESULT CSpreadsheetClient::SetBorderColor(COLORREF color) {
+  return PutOnPart(u"Borders", &m_borderColorBordersId, u"Range.Borders", u"Color", &m_colorId,
+                   static_cast<LONG>(color), u"Range.Interior.Color");
+}
+
 }  // namespace folio::grid

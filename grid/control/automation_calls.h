@@ -63,13 +63,17 @@ class CSpreadsheetClient {
   HRESULT SetFontColor(COLORREF color);
   // Underline 0 leaves the font's underline alone; any other is single.
   HRESULT SetFont(const WCHAR* face, int size, int bold, int italic, int underline);
+  // The borders' colour.
+  HRESULT SetBorderColor(COLORREF color);
   // Pastes the clipboard at column A of a row.
   HRESULT PasteAt(int row);
+  // Closes what the client opened and ends the program.
+  virtual HRESULT Quit() = 0;
   IDispatch* Sheet() const { return m_sheet; }
 
  protected:
   explicit CSpreadsheetClient(const char16_t* caption) : m_caption(caption) {}
-  ~CSpreadsheetClient();
+  virtual ~CSpreadsheetClient();
 
   struct Labels {
     const char16_t* lookup;
@@ -115,6 +119,7 @@ class CSpreadsheetClient {
   DISPID m_numberFormatId = 0;
   DISPID m_bordersId = 0;
   DISPID m_lineStyleId = 0;
+  DISPID m_borderColorBordersId = 0;
 };
 
 }  // namespace folio::grid

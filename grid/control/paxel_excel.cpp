@@ -534,11 +534,5 @@ HRESULT CPaxelExcel::SetDecimalFormat(int decimals) {
   return SetNumberFormat(DecimalFormatText(decimals).c_str());
 }
 
-// The borders' colour goes through the identifier cached for the
-// interior's: the program answers one identifier for both.
-HRESULT CPaxelExcel::SetBorderColor(COLORREF color) {
-  return PutOnPart(u"Borders", &m_borderColorBordersId, u"Range.Borders", u"Color", &m_colorId,
-                   static_cast<LONG>(color), u"Range.Interior.Color");
-}
 
 }  // namespace folio::grid

@@ -27,7 +27,7 @@ std::u16string ExportCellAddress(int row, int column);
 class CPaxelExcel final : public CSpreadsheetClient {
  public:
   CPaxelExcel();
-  ~CPaxelExcel();
+  ~CPaxelExcel() override;
 
   // ---- Life and support ---------------------------------------------------
   HRESULT SetFileName(const WCHAR* fileName);
@@ -63,7 +63,7 @@ class CPaxelExcel final : public CSpreadsheetClient {
   HRESULT PrintOut();
   HRESULT SetSaved(int saved);
   HRESULT CloseWorkbooks();
-  HRESULT Quit();
+  HRESULT Quit() override;
 
   // ---- Saving -------------------------------------------------------------
   HRESULT SaveAsExcel8(const WCHAR* file, const WCHAR* writeReservePassword, const WCHAR* password);
@@ -74,7 +74,6 @@ class CPaxelExcel final : public CSpreadsheetClient {
 
   // ---- Ranges ---------------------------------------------------------------
   HRESULT SetDecimalFormat(int decimals);
-  HRESULT SetBorderColor(COLORREF color);
 
   // What the run holds (for the callers' checks and the tests).
   IDispatch* Application() const { return m_application; }
@@ -95,7 +94,6 @@ class CPaxelExcel final : public CSpreadsheetClient {
   IDispatch* m_application = nullptr;
   IDispatch* m_workbooks = nullptr;
   IDispatch* m_workbook = nullptr;
-  DISPID m_borderColorBordersId = 0;
 };
 
 // "#,##0" and, for a count above 0, "." and that many zeros; the trim flag
