@@ -47,14 +47,14 @@ std::string CPaxelWGrid::GetVirozaNumberFormat(int row, int column, const std::s
 
 std::vector<std::u16string> CPaxelWGrid::ExcelTitleTexts() const { return Texts(m_excelTitles); }
 
-int CPaxelWGrid::PasteTitles(CPaxelExcel& excel, const std::vector<std::u16string>& titles, int colspan, bool excel97,
-                             HWND window, int* rows) {
+int CPaxelWGrid::PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan,
+                             bool excel97, HWND window, int* rows) {
   *rows = 0;
   // No titles: the sheet starts with the header, and nothing is pasted.
   if (titles.empty()) return 1;
   const TitleDocument doc =
       excel97 ? BuildTitleDocument97(titles, colspan, GetACP()) : BuildTitleDocument(titles, colspan, GetACP());
-  const int pasted = PasteDocument(doc.text, window, [&] { return excel.PasteAt(0); }, [&] { excel.Quit(); });
+  const int pasted = PasteDocument(doc.text, window, [&] { return client.PasteAt(0); }, [&] { client.Quit(); });
   *rows = doc.rows;
   return pasted;
 }

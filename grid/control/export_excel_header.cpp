@@ -131,7 +131,7 @@ ExcelHeaderPlan CPaxelWGrid::PlanExcelHeader(const std::vector<int>& map, int st
   return plan;
 }
 
-int CPaxelWGrid::WriteExcelHeaderPlan(CPaxelExcel& excel, const ExcelHeaderPlan& plan, const std::u16string& face,
+int CPaxelWGrid::WriteExcelHeaderPlan(CSpreadsheetClient& excel, const ExcelHeaderPlan& plan, const std::u16string& face,
                                       int fontSize, bool firstSheet, ExportRun* run) {
   for (const auto& [position, width] : plan.widths)
     if (FAILED(excel.SelectColumn(position)) || FAILED(excel.SetColumnWidth(width))) return 0;

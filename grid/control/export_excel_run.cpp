@@ -342,7 +342,6 @@ int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   const int perSheet =
       static_cast<int>(std::max<long long>(1, limit - firstDataRow - (plan.viewSummary == 2 ? 1 : 0)));
   const int rows = plan.rows;
-  const int sheets = rows / perSheet + (rows % perSheet ? 1 : 0);
 
   BodyChunkRequest request;
   request.kind = use97 ? BodyDocumentKind::kExcel97 : BodyDocumentKind::kExcel;
@@ -361,39 +360,24 @@ int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
     if (quit && excel.Application()) excel.Quit();
     return 0;
   };
-  for (int sheet = 0; sheet < sheets; ++sheet) {
-    request.sheetFirstRow = sheet * perSheet;
-    request.sheetRows = std::min(perSheet, rows - request.sheetFirstRow);
-    const int chunks = request.sheetRows / kRowsPerChunk + (request.sheetRows % kRowsPerChunk ? 1 : 0);
-    int carry = 0;
-    for (int chunk = 0;;) {
-      chunk += carry / kRowsPerChunk;
-      carry %= kRowsPerChunk;
-      if (chunk >= chunks) break;
-      request.chunk = chunk;
-      BodyChunk built;
-      if (!run.OnGridThread([&] { built = BuildBodyChunk(request, carry, &run); }) || built.cancelled)
-        return abandon(true);
-      if (!built.empty && !PasteDocument(built.text, plan.window, [&] { return excel.PasteAt(built.pasteRow); },
-                                         [&] { excel.Quit(); }))
-        return abandon(false);
-      carry = built.carry;
-      ++chunk;
-    }
-    if (sheet + 1 < sheets) {
-      const std::u16string next = args.sheetName + u" - " + core::Utf8ToUtf16(std::to_string(sheet + 1));
-      if (FAILED(excel.GetWorksheets()) || FAILED(excel.AddWorksheetAfterActive()) ||
-          FAILED(excel.SetSheetName(next.c_str())))
-        return fail(kErrorSheetName);
-      int laterTitles = 0;
-      if (!PasteTitles(excel, plan.titles, plan.exported, false, plan.window, &laterTitles)) {
-        out.error = kErrorLaterTitles;
-        return 0;
-      }
-      // The header has the same layout, and goes where the first sheet's is.
-      if (!WriteExcelHeaderPlan(excel, header, plan.face, plan.fontSize, false, &run)) return fail(kErrorLaterHeader);
-    }
-  }
+  const RowsOutcome rowsOutcome =
+      PasteRowsOverSheets(run, excel, request, rows, perSheet, plan.window, [&](int sheet) {
+        const std::u16string next = args.sheetName + u" - " + core::Utf8ToUtf16(std::to_string(sheet));
+        if (FAILED(excel.GetWorksheets()) || FAILED(excel.AddWorksheetAfterActive()) ||
+            FAILED(excel.SetSheetName(next.c_str())))
+          return fail(kErrorSheetName), false;
+        int laterTitles = 0;
+        if (!PasteTitles(excel, plan.titles, plan.exported, false, plan.window, &laterTitles)) {
+          out.error = kErrorLaterTitles;
+          return false;
+        }
+        // The header has the same layout, and goes where the first sheet's is.
+        if (!WriteExcelHeaderPlan(excel, header, plan.face, plan.fontSize, false, &run))
+          return fail(kErrorLaterHeader), false;
+        return true;
+      });
+  if (rowsOutcome == RowsOutcome::kSheetFailed) return 0;
+  if (rowsOutcome != RowsOutcome::kDone) return abandon(rowsOutcome == RowsOutcome::kNotBuilt);
   // A cancel after the last chunk still leaves nothing behind.
   if (run.Cancelled()) return abandon(true);
   run.Report(kExportRowsWritten);
@@ -445,6 +429,36 @@ int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   run.Report(kExportEnded);
   if (plan.autoPrint) excel.PrintOut();
   return 1;
+}
+
+RowsOutcome CPaxelWGrid::PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request,
+                                              int rows, int perSheet, HWND window,
+                                              const std::function<bool(int)>& nextSheet) {
+  const int sheets = rows / perSheet + (rows % perSheet ? 1 : 0);
+  for (int sheet = 0; sheet < sheets; ++sheet) {
+    if (sheet > 0 && !nextSheet(sheet)) return RowsOutcome::kSheetFailed;
+    request.sheetFirstRow = sheet * perSheet;
+    request.sheetRows = std::min(perSheet, rows - request.sheetFirstRow);
+    const int chunks = request.sheetRows / kRowsPerChunk + (request.sheetRows % kRowsPerChunk ? 1 : 0);
+    // A merged run that crosses a chunk's end is written by that chunk:
+    // the next starts after it.
+    int carry = 0;
+    for (int chunk = 0;;) {
+      chunk += carry / kRowsPerChunk;
+      carry %= kRowsPerChunk;
+      if (chunk >= chunks) break;
+      request.chunk = chunk;
+      BodyChunk built;
+      if (!run.OnGridThread([&] { built = BuildBodyChunk(request, carry, &run); }) || built.cancelled)
+        return RowsOutcome::kNotBuilt;
+      if (!built.empty && !PasteDocument(built.text, window, [&] { return client.PasteAt(built.pasteRow); },
+                                         [&] { client.Quit(); }))
+        return RowsOutcome::kNotPasted;
+      carry = built.carry;
+      ++chunk;
+    }
+  }
+  return RowsOutcome::kDone;
 }
 
 }  // namespace folio::grid

@@ -97,6 +97,12 @@ struct BodyChunk {
   bool empty = false;  // the grid has no rows: nothing to paste
 };
 
+// How pasting a run's rows over its sheets ended: every chunk pasted, a
+// chunk not built (the grid is gone or the user cancelled), a chunk not
+// pasted (the program has been told to quit), or a further sheet not
+// prepared.
+enum class RowsOutcome { kDone, kNotBuilt, kNotPasted, kSheetFailed };
+
 // "<i>" and "<I>" written as text ("&lt;i&gt;").
 std::u16string EscapeItalicTags(std::u16string_view text);
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -139,6 +140,7 @@ int GridWindowCount();
 bool GridKeyboardHookInstalled();
 
 class CPaxelExcel;
+class CSpreadsheetClient;
 struct ExcelRunPlan;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
@@ -485,7 +487,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The same in two halves: what the header is (on the grid's thread), and
   // its writing through the wrapper (on the wrapper's thread).
   ExcelHeaderPlan PlanExcelHeader(const std::vector<int>& map, int startRow) const;
-  static int WriteExcelHeaderPlan(CPaxelExcel& excel, const ExcelHeaderPlan& plan, const std::u16string& face,
+  // (The Viroza header is the same without the border colour: a plan
+  // without LineColor.)
+  static int WriteExcelHeaderPlan(CSpreadsheetClient& client, const ExcelHeaderPlan& plan, const std::u16string& face,
                                   int fontSize, bool firstSheet, ExportRun* run);
   // A header cell's text by the rules of the export, and its looks.
   std::u16string ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const;
@@ -508,6 +512,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // (also with nothing to export), 0 on an error (in the run's result), a
   // held target or a cancel.
   int RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan);
+  // The rows of a run pasted chunk by chunk (built on the grid's thread,
+  // pasted here) over sheets of `perSheet` rows; `nextSheet`(s) prepares
+  // sheet s (from 1) and answers false when it could not.
+  RowsOutcome PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request, int rows,
+                                  int perSheet, HWND window, const std::function<bool(int)>& nextSheet);
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -640,8 +649,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
   // The same from the titles' texts, on any thread; `window` owns the
   // clipboard meanwhile.
-  static int PasteTitles(CPaxelExcel& excel, const std::vector<std::u16string>& titles, int colspan, bool excel97,
-                         HWND window, int* rows);
+  static int PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan,
+                         bool excel97, HWND window, int* rows);
   std::vector<std::u16string> ExcelTitleTexts() const;
 
   // ---- Body documents (export_body_document.cpp) -----------------------------------

@@ -33,6 +33,19 @@ class WorkbookFactory final : public com::Object<IClassFactory> {
   HRESULT LockServer(BOOL) override { return S_OK; }
 };
 
+// Viroza's and HCell's: a program of its own per instance, as Excel's.
+template <SpreadsheetProgram kProgram>
+class OtherProgramFactory final : public com::Object<IClassFactory> {
+ public:
+  HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (outer) return CLASS_E_NOAGGREGATION;
+    return CreateOtherSpreadsheetApplication(kProgram, riid, ppv);
+  }
+  HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
 template <class Factory>
 HRESULT GetFactory(REFIID riid, void** ppv) {
   com::ComPtr<Factory> factory = com::Make<Factory>();
@@ -51,10 +64,37 @@ com::ClassRegistration WorkbookRegistration() {
   return r;
 }
 
-bool Installed() {
+bool Installed(const char16_t* key = kExcelSettingsKey) {
   DWORD installed = 1;
-  if (com::RegGetDword(HKEY_LOCAL_MACHINE, kExcelSettingsKey, u"Installed", &installed) != ERROR_SUCCESS) installed = 1;
+  if (com::RegGetDword(HKEY_LOCAL_MACHINE, key, u"Installed", &installed) != ERROR_SUCCESS) installed = 1;
   return installed != 0;
+}
+
+com::ClassRegistration OtherRegistration(bool hcell) {
+  com::ClassRegistration r;
+  r.clsid = hcell ? CLSID_HCellApplication : CLSID_VirozaApplication;
+  r.description = hcell ? u"Spreadsheet program (HCell.Application)" : u"Spreadsheet program (Viroza.Application)";
+  r.progId = hcell ? u"HCell.Application" : u"Viroza.Application";
+  r.versionIndependentProgId = r.progId;
+  r.threadingModel = u"Both";
+  r.programmable = true;
+  return r;
+}
+
+// The other two programs, each by its own settings.
+HRESULT RegisterOtherPrograms() {
+  HRESULT result = S_OK;
+  for (bool hcell : {false, true}) {
+    if (!Installed(hcell ? kHCellSettingsKey : kVirozaSettingsKey)) {
+      com::UnregisterServerClass(OtherRegistration(hcell));
+      continue;
+    }
+    com::RegisterRuntimeClass(hcell ? CLSID_HCellApplication : CLSID_VirozaApplication,
+                              hcell ? &GetFactory<OtherProgramFactory<SpreadsheetProgram::kHCell>>
+                                    : &GetFactory<OtherProgramFactory<SpreadsheetProgram::kViroza>>);
+    if (HRESULT hr = com::RegisterServerClass(OtherRegistration(hcell), u""); FAILED(hr)) result = hr;
+  }
+  return result;
 }
 
 com::ClassRegistration Registration() {
@@ -71,17 +111,22 @@ com::ClassRegistration Registration() {
 }  // namespace
 
 HRESULT RegisterAutomationClasses() {
+  const HRESULT others = RegisterOtherPrograms();
   if (!Installed()) {
-    UnregisterAutomationClasses();  // nothing to remove is no failure
-    return S_OK;
+    com::UnregisterServerClass(WorkbookRegistration());
+    com::UnregisterServerClass(Registration());  // nothing to remove is no failure
+    return others;
   }
   com::RegisterRuntimeClass(CLSID_ExcelApplication, &GetFactory<ApplicationFactory>);
   com::RegisterRuntimeClass(CLSID_ExcelWorkbook, &GetFactory<WorkbookFactory>);
   HRESULT hr = com::RegisterServerClass(Registration(), u"");
-  return FAILED(hr) ? hr : com::RegisterServerClass(WorkbookRegistration(), u"");
+  if (SUCCEEDED(hr)) hr = com::RegisterServerClass(WorkbookRegistration(), u"");
+  return FAILED(hr) ? hr : others;
 }
 
 HRESULT UnregisterAutomationClasses() {
+  com::UnregisterServerClass(OtherRegistration(false));
+  com::UnregisterServerClass(OtherRegistration(true));
   com::UnregisterServerClass(WorkbookRegistration());
   return com::UnregisterServerClass(Registration());
 }

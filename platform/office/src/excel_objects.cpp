@@ -217,7 +217,7 @@ class RunningEntry final : public com::Object<IPersist> {
     if (!state->running) return E_NOINTERFACE;
     ComPtr<IDispatch> object;
     HRESULT hr;
-    if (m_clsid == CLSID_ExcelApplication) {
+    if (m_clsid == CLSID_ExcelApplication || m_clsid == CLSID_VirozaApplication || m_clsid == CLSID_HCellApplication) {
       hr = MakeApplicationObject(state, object.put());
     } else {
       std::shared_ptr<OpenBook> book = m_book.lock();
@@ -264,6 +264,14 @@ void KeepForUser(const std::shared_ptr<ExcelState>& state, bool keep) {
     dropped = *it;
     list.erase(it);
   }
+}
+
+// The running-object entry of a Viroza or HCell program.
+void RevokeMarker(ExcelState& state) {
+  if (!state.markerCookie) return;
+  ComPtr<IRunningObjectTable> table;
+  if (SUCCEEDED(GetRunningObjectTable(0, table.put()))) table->Revoke(state.markerCookie);
+  state.markerCookie = 0;
 }
 
 void CloseBook(ExcelState& state, const std::shared_ptr<OpenBook>& book) {
@@ -322,7 +330,11 @@ HRESULT SaveBook(ExcelState& state, const std::shared_ptr<ExcelState>& shared, c
   else if (!AsText(filename, &path)) return DISP_E_TYPEMISMATCH;
   if (path.empty()) return Refuse(u"The book has no file name yet.");
   BookFormat format = VersionNumber(state) >= 12 ? BookFormat::kXlsx : BookFormat::kXls;
-  if (!Missing(fileFormat)) {
+  if (state.program != SpreadsheetProgram::kExcel && Missing(fileFormat)) {
+    // The other programs' own formats are not written: .xlsx by that name,
+    // else the .xls writer's book.
+    format = EndsWithNoCase(path, u".xlsx") ? BookFormat::kXlsx : BookFormat::kXls;
+  } else if (!Missing(fileFormat)) {
     LONG number = 0;
     if (!AsLong(fileFormat, &number)) return DISP_E_TYPEMISMATCH;
     if (number == xlDBF2 || number == xlDBF3 || number == xlDBF4)
@@ -1264,6 +1276,13 @@ class Application final : public ModelObject<ExcelApplicationDisp, ApplicationTa
                                                                          book.SheetCount() - 1)),
                        sheet);
   }
+  HRESULT get_ActiveWorkbook(IDispatch** workbook) override {
+    if (!workbook) return E_POINTER;
+    *workbook = nullptr;
+    if (!m_state->active) return Refuse(u"No book is open.");
+    return MakeWorkbookObject(m_state, m_state->active, workbook);
+  }
+  HRESULT get_Application(IDispatch** application) override { return Hand<Application>(application, m_state); }
   // Ends the program: its books close unsaved, it leaves the running object
   // table, and every later call on its objects fails.
   HRESULT Quit() override {
@@ -1273,6 +1292,7 @@ class Application final : public ModelObject<ExcelApplicationDisp, ApplicationTa
       RevokeActiveObject(m_state->runningCookie, nullptr);
       m_state->runningCookie = 0;
     }
+    RevokeMarker(*m_state);
     KeepForUser(m_state, false);
     return S_OK;
   }
@@ -1296,6 +1316,8 @@ const com::DispatchTable& ApplicationTable() {
       PropGet(u"Worksheets", kWorksheets, &C::get_Worksheets, {Optional(u"Index")}),
       PropGet(u"ActiveSheet", kActiveSheet, &C::get_ActiveSheet),
       Method(u"Quit", kQuit, &C::Quit),
+      PropGet(u"ActiveWorkbook", kActiveWorkbook, &C::get_ActiveWorkbook),
+      PropGet(u"Application", kApplication, &C::get_Application),
   });
   return table;
 }
@@ -1465,6 +1487,28 @@ HRESULT CreateExcelApplication(REFIID riid, void** ppv) {
   return application->QueryInterface(riid, ppv);
 }
 
+HRESULT CreateOtherSpreadsheetApplication(SpreadsheetProgram program, REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  *ppv = nullptr;
+  std::shared_ptr<ExcelState> state = StartApplication();
+  std::lock_guard guard(state->lock);
+  state->program = program;
+  AddBook(*state);
+  ComPtr<Application> application = com::Make<Application>(state);
+  if (!application) return E_OUTOFMEMORY;
+  const CLSID& clsid = program == SpreadsheetProgram::kHCell ? CLSID_HCellApplication : CLSID_VirozaApplication;
+  ComPtr<RunningEntry> entry = com::Make<RunningEntry>(state, std::weak_ptr<OpenBook>(), clsid);
+  ComPtr<IRunningObjectTable> table;
+  ComPtr<IMoniker> marker;
+  const std::u16string item = u"HVirozaObject." + core::Utf8ToUtf16(std::to_string(state->number));
+  if (entry) {
+    RegisterActiveObject(static_cast<IPersist*>(entry.get()), clsid, ACTIVEOBJECT_WEAK, &state->runningCookie);
+    if (SUCCEEDED(GetRunningObjectTable(0, table.put())) && SUCCEEDED(CreateItemMoniker(u"!", item.c_str(), marker.put())))
+      table->Register(0, static_cast<IPersist*>(entry.get()), marker.get(), &state->markerCookie);
+  }
+  return application->QueryInterface(riid, ppv);
+}
+
 HRESULT CreateExcelWorkbook(REFIID riid, void** ppv) {
   if (!ppv) return E_POINTER;
   *ppv = nullptr;
@@ -1486,6 +1530,7 @@ ExcelState::~ExcelState() {
     book->file = nullptr;
   }
   if (runningCookie) RevokeActiveObject(runningCookie, nullptr);
+  RevokeMarker(*this);
 }
 
 std::vector<RunningBook> ListRunningBooks() {

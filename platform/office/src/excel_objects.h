@@ -27,6 +27,8 @@ struct ExcelApplicationDisp : IDispatch {
   virtual HRESULT get_Worksheets(VARIANT index, IDispatch** result) = 0;
   virtual HRESULT get_ActiveSheet(IDispatch** sheet) = 0;
   virtual HRESULT Quit() = 0;
+  virtual HRESULT get_ActiveWorkbook(IDispatch** workbook) = 0;
+  virtual HRESULT get_Application(IDispatch** application) = 0;
 };
 
 struct ExcelWorkbooksDisp : IDispatch {
@@ -146,8 +148,13 @@ struct OpenBook {
 // while any of its objects is held, or while it is visible (the user has
 // it then), or until Quit; it ends as a program ends: its books leave the
 // running object table and let go of their files unsaved.
+// Which program an application is.
+enum class SpreadsheetProgram { kExcel, kViroza, kHCell };
+
 struct ExcelState {
   ~ExcelState();
+  SpreadsheetProgram program = SpreadsheetProgram::kExcel;
+  DWORD markerCookie = 0;  // Viroza and HCell: the "!HVirozaObject.<n>" entry
   std::recursive_mutex lock;
   bool running = true;
   LONG automationSecurity = 1;
@@ -163,6 +170,8 @@ struct ExcelState {
 
 // The application object (the class's instance).
 HRESULT CreateExcelApplication(REFIID riid, void** ppv);
+// A Viroza or HCell application: a new instance with its active book.
+HRESULT CreateOtherSpreadsheetApplication(SpreadsheetProgram program, REFIID riid, void** ppv);
 // The workbook class ("Excel.Sheet.8"): a new application, hidden, with a
 // new book; the book's object.
 HRESULT CreateExcelWorkbook(REFIID riid, void** ppv);

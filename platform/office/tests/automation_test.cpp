@@ -7,7 +7,11 @@
 #include "com/com.h"
 #include "office/display_text.h"
 #include "office/excel_automation.h"
+#include "net/running_objects.h"
 #include "test_support.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace folio::office {
 namespace {
@@ -253,6 +257,85 @@ TEST_F(Automation, CallsAfterQuitFailAsOnAProgramThatHasEnded) {
   Call(books.get(), u"Open", DISPATCH_METHOD, {Variant(core::Utf8ToUtf16(FixturePath("make_fixtures.py")))}, &hr);
   EXPECT_EQ(E_FAIL, hr);
   Call(other.get(), u"Quit", DISPATCH_METHOD);
+}
+
+}  // namespace
+}  // namespace folio::office
+
+namespace folio::office {
+namespace {
+
+// "Viroza.Application" and "HCell.Application": a new instance with its
+// active book and sheet, found in the running object table by its marker,
+// saving .xlsx by that extension and .xls books under any other name.
+class OtherPrograms : public Automation {
+ protected:
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+};
+
+TEST_F(OtherPrograms, ANewInstanceHasItsBookAndIsFoundByItsMarker) {
+  for (const char16_t* progId : {u"Viroza.Application", u"HCell.Application"}) {
+    SCOPED_TRACE(core::Utf16ToUtf8(progId));
+    CLSID clsid{};
+    ASSERT_EQ(S_OK, CLSIDFromProgID(progId, &clsid));
+    ComPtr<IDispatch> program;
+    ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid,
+                                     reinterpret_cast<void**>(program.put())));
+    ComPtr<IDispatch> book = Object(Call(program.get(), u"ActiveWorkBook", DISPATCH_PROPERTYGET));
+    ComPtr<IDispatch> sheet = Object(Call(program.get(), u"ActiveSheet", DISPATCH_PROPERTYGET));
+    EXPECT_EQ(u"Sheet1", core::BstrView(Call(sheet.get(), u"Name", DISPATCH_PROPERTYGET).bstrVal));
+    Call(Cell(sheet.get(), u"A1").get(), u"Value", DISPATCH_PROPERTYPUT, {Variant(u"12")});
+
+    // Its entry in the running object table: "!HVirozaObject.<n>", whose
+    // Application is the program.
+    ComPtr<IRunningObjectTable> table;
+    ASSERT_EQ(S_OK, GetRunningObjectTable(0, table.put()));
+    ComPtr<IEnumMoniker> list;
+    ASSERT_EQ(S_OK, table->EnumRunning(list.put()));
+    int markers = 0;
+    for (ComPtr<IMoniker> moniker; list->Next(1, moniker.put(), nullptr) == S_OK;) {
+      ComPtr<IBindCtx> context;
+      CreateBindCtx(0, context.put());
+      LPOLESTR name = nullptr;
+      if (FAILED(moniker->GetDisplayName(context.get(), nullptr, &name)) || !name) continue;
+      const std::u16string display(name);
+      CoTaskMemFree(name);
+      if (display.find(u"!HVirozaObject.") == std::u16string::npos) continue;
+      ++markers;
+      ComPtr<IUnknown> object;
+      ASSERT_EQ(S_OK, table->GetObject(moniker.get(), object.put()));
+      ComPtr<IDispatch> found;
+      ASSERT_EQ(S_OK, object->QueryInterface(IDispatch::iid, found.put_void()));
+      ComPtr<IDispatch> application = Object(Call(found.get(), u"Application", DISPATCH_PROPERTYGET));
+      ComPtr<IDispatch> active = Object(Call(application.get(), u"ActiveSheet", DISPATCH_PROPERTYGET));
+      EXPECT_EQ(u"12", core::BstrView(Call(Cell(active.get(), u"A1").get(), u"Text", DISPATCH_PROPERTYGET).bstrVal));
+    }
+    EXPECT_EQ(markers, 1);
+
+    // Saved with the path only: the .xls writer's book under ".nxl".
+    const std::string nxl = home.dir() + "/book.nxl", xlsx = home.dir() + "/book.xlsx";
+    Call(book.get(), u"SaveAs", DISPATCH_METHOD, {Variant(core::Utf8ToUtf16(nxl))});
+    Call(book.get(), u"SaveAs", DISPATCH_METHOD, {Variant(core::Utf8ToUtf16(xlsx))});
+    EXPECT_EQ(Bytes(nxl).substr(0, 4), "\xD0\xCF\x11\xE0");
+    EXPECT_EQ(Bytes(xlsx).substr(0, 2), "PK");
+    Call(program.get(), u"Quit", DISPATCH_METHOD);
+    // Quit takes it out of the table.
+    ASSERT_EQ(S_OK, table->EnumRunning(list.put()));
+    for (ComPtr<IMoniker> moniker; list->Next(1, moniker.put(), nullptr) == S_OK;) {
+      ComPtr<IBindCtx> context;
+      CreateBindCtx(0, context.put());
+      LPOLESTR name = nullptr;
+      if (SUCCEEDED(moniker->GetDisplayName(context.get(), nullptr, &name)) && name) {
+        EXPECT_EQ(std::u16string(name).find(u"!HVirozaObject."), std::u16string::npos);
+        CoTaskMemFree(name);
+      }
+    }
+  }
 }
 
 }  // namespace

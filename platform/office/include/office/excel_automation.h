@@ -53,6 +53,16 @@
 // After Quit every call on any object of the application fails with
 // RPC_S_SERVER_UNAVAILABLE, as calls to a program that has ended do.
 //
+// The other two spreadsheet programs, "Viroza.Application" and
+// "HCell.Application", are the same program under their own classes, with
+// these differences: a new instance holds an active workbook ("Book1")
+// with one active sheet; the application answers ActiveWorkbook and
+// Application (itself); each running instance is in the running object
+// table under an item moniker whose display name is "!HVirozaObject.<n>";
+// SaveAs with the path only writes an .xlsx book for a name ending in
+// ".xlsx" and an .xls book under every other name (their own formats are
+// not written). Their settings keys hold "Installed" as Excel's does.
+//
 // Settings (HKEY_LOCAL_MACHINE\SOFTWARE\Folio\Office\Excel): "Installed"
 // (DWORD, 1 when missing: 0 leaves the classes unregistered, as on a
 // machine without the program) and "Version" (text, "16.0" when missing;
@@ -74,8 +84,15 @@ inline constexpr CLSID CLSID_ExcelApplication = folio::core::MakeGuid("6F3A2C71-
 // The class of a workbook ("Excel.Sheet.8").
 inline constexpr CLSID CLSID_ExcelWorkbook = folio::core::MakeGuid("6F3A2C7A-5D4B-4E8A-9B1C-2E7D4A90C315");
 inline constexpr char16_t kExcelSettingsKey[] = u"SOFTWARE\\Folio\\Office\\Excel";
+// The classes of "Viroza.Application" and "HCell.Application", and their
+// settings.
+inline constexpr CLSID CLSID_VirozaApplication = folio::core::MakeGuid("6F3A2C7B-5D4B-4E8A-9B1C-2E7D4A90C315");
+inline constexpr CLSID CLSID_HCellApplication = folio::core::MakeGuid("6F3A2C7C-5D4B-4E8A-9B1C-2E7D4A90C315");
+inline constexpr char16_t kVirozaSettingsKey[] = u"SOFTWARE\\Folio\\Office\\Viroza";
+inline constexpr char16_t kHCellSettingsKey[] = u"SOFTWARE\\Folio\\Office\\HCell";
 
-// Makes "Excel.Application" and "Excel.Sheet.8" creatable in this process
+// Makes "Excel.Application" and "Excel.Sheet.8" (and "Viroza.Application"
+// and "HCell.Application", each by its own settings) creatable in this process
 // (in process and as a local server) and writes their ProgID and class
 // keys; when the settings say the program is not installed, removes them
 // instead. Idempotent.
@@ -101,6 +118,8 @@ inline constexpr DISPID kAutomationSecurity = 0x7A5;
 inline constexpr DISPID kDisplayAlerts = 0x157;
 inline constexpr DISPID kVersion = 0x188;
 inline constexpr DISPID kActiveSheet = 0x133;
+inline constexpr DISPID kActiveWorkbook = 0x134;
+inline constexpr DISPID kApplication = 0x94;
 inline constexpr DISPID kAdd = 0xB5;
 inline constexpr DISPID kFullName = 0x121;
 inline constexpr DISPID kReadOnly = 0x128;
