@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -226,7 +227,9 @@ bool IsWebAddress(std::u16string_view file) {
   return lower.rfind(u"http://", 0) == 0 || lower.rfind(u"https://", 0) == 0;
 }
 
-int RealLaunch(const ShellRequest& request) {
+// Starts what the request names; with `started`, the process is kept there
+// (null for an address opened in the page host).
+int RealLaunch(const ShellRequest& request, HANDLE* started = nullptr) {
   if (!request.verb.empty() && request.verb != u"open") return SE_ERR_NOASSOC;
   std::u16string commandLine;
   if (IsWebAddress(request.file)) {
@@ -243,7 +246,8 @@ int RealLaunch(const ShellRequest& request) {
   const std::u16string* folder = request.directory.empty() ? nullptr : &request.directory;
   if (!Start(nullptr, commandLine, folder, &info)) return SE_ERR_FNF;
   CloseHandle(info.hThread);
-  CloseHandle(info.hProcess);
+  if (started && !IsWebAddress(request.file)) *started = info.hProcess;
+  else CloseHandle(info.hProcess);
   return 42;
 }
 
@@ -441,6 +445,42 @@ HINSTANCE ShellExecuteW(HWND, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpPar
                         INT nShowCmd) {
   auto wide = [](LPCWSTR s) { return s ? std::u16string(s) : std::u16string(); };
   return Launch({wide(lpOperation), wide(lpFile), wide(lpParameters), wide(lpDirectory), nShowCmd});
+}
+
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* info) {
+  if (!info || info->cbSize != sizeof *info || !info->lpFile) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  auto wide = [](LPCSTR s) { return s ? folio::core::ToWide(s, CP_THREAD_ACP) : std::u16string(); };
+  folio::shell::ShellRequest request{wide(info->lpVerb), wide(info->lpFile), wide(info->lpParameters),
+                                     wide(info->lpDirectory), info->nShow};
+  info->hProcess = nullptr;
+  // Nothing here raises a program's rights: the request is told, and the
+  // caller learns that the user did not agree.
+  if (folio::core::ToLowerAscii(request.verb) == u"runas") {
+    std::fprintf(stderr, "folio: runas \"%s\" %s: not started (no elevation here)\n", info->lpFile,
+                 info->lpParameters ? info->lpParameters : "");
+    info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(SE_ERR_ACCESSDENIED));
+    SetLastError(ERROR_CANCELLED);
+    return FALSE;
+  }
+  folio::shell::ShellLauncher launcher;
+  {
+    std::lock_guard guard(folio::shell::g_launcherLock);
+    launcher = folio::shell::g_launcher;
+  }
+  HANDLE process = nullptr;
+  const int result = launcher ? launcher(request)
+                              : folio::shell::RealLaunch(request, (info->fMask & SEE_MASK_NOCLOSEPROCESS) ? &process : nullptr);
+  info->hInstApp = reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(result));
+  if (result <= 32) {
+    SetLastError(result == SE_ERR_FNF ? ERROR_FILE_NOT_FOUND : result == SE_ERR_NOASSOC ? ERROR_NO_ASSOCIATION
+                                                                                       : ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  info->hProcess = process;
+  return TRUE;
 }
 
 LPWSTR GetCommandLineW() { return const_cast<LPWSTR>(folio::shell::CommandLine().c_str()); }

@@ -2,7 +2,10 @@
 // without a shell, waits and exit codes, the module lists of processes,
 // sessions, the system version, and the shell's execute call.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <sstream>
@@ -171,6 +174,52 @@ TEST(ShellExecute, GoesThroughTheLauncher) {
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", (home.dir() + "/none").c_str(), nullptr,
                                                     nullptr, 1)),
             SE_ERR_FNF);
+}
+
+// The record form keeps the started process, hands the parameters over as
+// the command line's tail unchanged, and starts nothing for "runas".
+TEST(ShellExecute, TheRecordFormKeepsTheProcessAndRefusesElevation) {
+  TempHome home;
+  const std::string out = home.dir() + "/line.txt";
+  const std::string program = home.dir() + "/prog";
+  std::ofstream(program) << "#!/bin/sh\nprintf '%s' \"$FOLIO_COMMAND_LINE\" > '" << out << "'\nexit 3\n";
+  ::chmod(program.c_str(), 0755);
+  const std::string parameters = "http://h/x?a b  -Caption\x7Ft\x7F \"q\"";
+  SHELLEXECUTEINFOA info{};
+  info.cbSize = sizeof info;
+  info.fMask = SEE_MASK_NOCLOSEPROCESS;
+  info.lpFile = program.c_str();
+  info.lpParameters = parameters.c_str();
+  info.nShow = 5;
+  ASSERT_TRUE(ShellExecuteExA(&info));
+  ASSERT_NE(info.hProcess, nullptr);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, INFINITE), WAIT_OBJECT_0);
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(info.hProcess, &code));
+  EXPECT_EQ(code, 3u);
+  CloseHandle(info.hProcess);
+  std::ifstream in(out, std::ios::binary);
+  std::stringstream line;
+  line << in.rdbuf();
+  EXPECT_EQ(line.str(), "\"" + program + "\" " + parameters);
+
+  SHELLEXECUTEINFOA elevated{};
+  elevated.cbSize = sizeof elevated;
+  elevated.fMask = SEE_MASK_NOCLOSEPROCESS;
+  elevated.lpVerb = "RunAs";
+  elevated.lpFile = program.c_str();
+  std::remove(out.c_str());
+  EXPECT_FALSE(ShellExecuteExA(&elevated));
+  EXPECT_EQ(GetLastError(), ERROR_CANCELLED);
+  EXPECT_EQ(elevated.hProcess, nullptr);
+
+  SHELLEXECUTEINFOA missing{};
+  missing.cbSize = sizeof missing;
+  const std::string gone = home.dir() + "/gone";
+  missing.lpFile = gone.c_str();
+  EXPECT_FALSE(ShellExecuteExA(&missing));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(std::ifstream(out).good());
 }
 
 }  // namespace

@@ -139,6 +139,33 @@ HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpP
 HINSTANCE ShellExecuteW(HWND hwnd, LPCWSTR lpOperation, LPCWSTR lpFile, LPCWSTR lpParameters, LPCWSTR lpDirectory,
                         INT nShowCmd);
 
+// The shell's execute call with its record. With SEE_MASK_NOCLOSEPROCESS a
+// started program's process is kept in hProcess (the caller closes it). The
+// program gets "\"FILE\" PARAMETERS" as its command line, the parameters as
+// they were given. The verb "runas" starts nothing here: the request is
+// written to standard error and the call fails with ERROR_CANCELLED, as when
+// the user declines.
+inline constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
+inline constexpr DWORD ERROR_NO_ASSOCIATION = 1155;
+struct SHELLEXECUTEINFOA {
+  DWORD cbSize;
+  ULONG fMask;
+  HWND hwnd;
+  LPCSTR lpVerb;
+  LPCSTR lpFile;
+  LPCSTR lpParameters;
+  LPCSTR lpDirectory;
+  int nShow;
+  HINSTANCE hInstApp;
+  void* lpIDList;
+  LPCSTR lpClass;
+  void* hkeyClass;
+  DWORD dwHotKey;
+  HANDLE hIcon;
+  HANDLE hProcess;
+};
+BOOL ShellExecuteExA(SHELLEXECUTEINFOA* pExecInfo);
+
 namespace folio::shell {
 
 // A command line split as Windows programs split theirs: blanks and tabs
