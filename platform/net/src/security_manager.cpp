@@ -6,6 +6,8 @@
 #include "com/object.h"
 #include "net/security_id.h"
 #include "net/url_zone.h"
+#include "net/zone_manager.h"
+#include "core/wtext.h"
 #include "security_id_out.h"
 
 namespace folio::net::detail {
@@ -56,6 +58,11 @@ class SecurityManager final : public com::Object<IInternetSecurityManager> {
   }
   HRESULT SetZoneMapping(DWORD dwZone, LPCWSTR lpszPattern, DWORD dwFlags) override {
     if (!lpszPattern) return E_INVALIDARG;
+    // A zone that requires verified servers takes only https: sites.
+    const std::u16string_view pattern(lpszPattern);
+    if (dwFlags == SZM_CREATE && dwZone <= URLZONE_UNTRUSTED && (ZoneFlags(dwZone) & ZAFLAGS_REQUIRE_VERIFICATION) &&
+        !(pattern.size() >= 6 && core::ToLowerAscii(pattern.substr(0, 6)) == u"https:"))
+      return E_ACCESSDENIED;
     return net::SetZoneMapping(dwZone, lpszPattern, dwFlags);
   }
   HRESULT GetZoneMappings(DWORD dwZone, IEnumString** ppenumString, DWORD dwFlags) override {

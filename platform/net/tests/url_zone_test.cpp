@@ -12,6 +12,8 @@
 #include "core/wtext.h"
 #include "net/security_manager.h"
 #include "net/url_zone.h"
+#include "net/zone_manager.h"
+#include "com/activation.h"
 #include "test_support.h"
 
 using namespace folio;
@@ -115,6 +117,53 @@ TEST_F(UrlZoneTest, TheMachinesSettingsCountAfterTheUsers) {
   ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://corp.test", SZM_CREATE), S_OK);
   EXPECT_EQ(net::UrlZone(u"http://corp.test/"), URLZONE_INTERNET);
   EXPECT_EQ(net::UrlZone(u"https://corp.test/"), URLZONE_TRUSTED);
+}
+
+// The zone manager lists the five zones and keeps each zone's attributes;
+// a zone that requires verified servers takes only https: sites, and both
+// managers are made by CoCreateInstance.
+TEST_F(UrlZoneTest, ZoneAttributesAndVerifiedZones) {
+  com::testing::StaThread sta;
+  com::ComPtr<IInternetZoneManager> zones;
+  ASSERT_EQ(CoCreateInstance(CLSID_InternetZoneManager, nullptr, CLSCTX_INPROC_SERVER, IInternetZoneManager::iid,
+                             zones.put_void()),
+            S_OK);
+  com::ComPtr<IInternetSecurityManager> manager;
+  ASSERT_EQ(CoCreateInstance(CLSID_InternetSecurityManager, nullptr, CLSCTX_INPROC_SERVER,
+                             IInternetSecurityManager::iid, manager.put_void()),
+            S_OK);
+  DWORD enumerator = 0, count = 0, zone = 99;
+  ASSERT_EQ(zones->CreateZoneEnumerator(&enumerator, &count, 0), S_OK);
+  EXPECT_EQ(count, 5u);
+  ASSERT_EQ(zones->GetZoneAt(enumerator, 2, &zone), S_OK);
+  EXPECT_EQ(zone, URLZONE_TRUSTED);
+  EXPECT_EQ(zones->GetZoneAt(enumerator, 5, &zone), E_INVALIDARG);
+  EXPECT_EQ(zones->DestroyZoneEnumerator(enumerator), S_OK);
+  EXPECT_EQ(zones->GetZoneAt(enumerator, 0, &zone), E_INVALIDARG);
+
+  ZONEATTRIBUTES attributes{};
+  attributes.cbSize = sizeof attributes;
+  ASSERT_EQ(zones->GetZoneAttributes(URLZONE_TRUSTED, &attributes), S_OK);
+  EXPECT_EQ(std::u16string(attributes.szDisplayName), u"Trusted sites");
+  EXPECT_FALSE(attributes.dwFlags & ZAFLAGS_REQUIRE_VERIFICATION);
+  attributes.dwFlags |= ZAFLAGS_REQUIRE_VERIFICATION;
+  ASSERT_EQ(zones->SetZoneAttributes(URLZONE_TRUSTED, &attributes), S_OK);
+  EXPECT_EQ(net::ZoneFlags(URLZONE_TRUSTED), attributes.dwFlags);
+
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://shop.example.com", SZM_CREATE), E_ACCESSDENIED);
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"HTTPS://shop.example.com", SZM_CREATE), S_OK);
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_INTERNET, u"http://www.example.com", SZM_CREATE), S_OK);
+  DWORD mapped = 0;
+  ASSERT_EQ(manager->MapUrlToZone(u"https://shop.example.com/app", &mapped, 0), S_OK);
+  EXPECT_EQ(mapped, URLZONE_TRUSTED);
+  ASSERT_EQ(manager->MapUrlToZone(u"http://shop.example.com/app", &mapped, 0), S_OK);
+  EXPECT_EQ(mapped, URLZONE_INTERNET);
+
+  attributes.dwFlags &= ~ZAFLAGS_REQUIRE_VERIFICATION;
+  ASSERT_EQ(zones->SetZoneAttributes(URLZONE_TRUSTED, &attributes), S_OK);
+  EXPECT_EQ(manager->SetZoneMapping(URLZONE_TRUSTED, u"http://shop.example.com", SZM_CREATE), S_OK);
+  ASSERT_EQ(manager->MapUrlToZone(u"http://shop.example.com/app", &mapped, 0), S_OK);
+  EXPECT_EQ(mapped, URLZONE_TRUSTED);
 }
 
 }  // namespace
