@@ -2,12 +2,17 @@
 #include "com/apartment.h"
 #include "com/message_queue.h"
 #include "installer/command_line.h"
+#include "installer/protocol.h"
 #include "main_dlg.h"
 #include "shell/process.h"
+#include "shell/version.h"
 #include "win/position.h"
 #include "xml/xml.h"
 
 #include <cstdio>
+
+FOLIO_FILE_VERSION(folio::installer::kReleaseMajor, folio::installer::kReleaseMinor, folio::installer::kReleaseBuild,
+                   folio::installer::kReleaseRevision);
 
 int main() {
   const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);

@@ -19,4 +19,11 @@ inline constexpr UINT COPYDATA_SECOND_TEXT = 0x0400 + 117;        // 1141, a WM_
 inline constexpr UINT WM_INSTALLER_BEGIN = 0x0400 + 118;          // 1142
 inline constexpr UINT WM_INSTALLER_ABORT = 0x0400 + 119;          // 1143
 
+// The installer and the update manager carry one file version: the manager
+// starts only the installer of its own version.
+inline constexpr WORD kReleaseMajor = 4;
+inline constexpr WORD kReleaseMinor = 0;
+inline constexpr WORD kReleaseBuild = 0;
+inline constexpr WORD kReleaseRevision = 1;
+
 }  // namespace folio::installer
