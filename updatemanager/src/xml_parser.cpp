@@ -222,7 +222,9 @@ int CXMLParser::CheckUpdates(IXMLDOMDocument* document) {
       // user's all-site setting; it sets the permission (on systems that
       // have no per-site prompt) only for a component installed here and
       // only when the user's setting already says so.
-      if (browser >= 8 && !installer::IsControlAllowedOnAllSites(clsid) && !nt6 && needs == 0 && allSite == 1)
+      // Nothing is asked about a class unless the permission could be given
+      // here at all.
+      if (!nt6 && browser >= 8 && needs == 0 && allSite == 1 && !installer::IsControlAllowedOnAllSites(clsid))
         installer::AllowControlOnAllSites(clsid);
       if (needs == 1 || AttributeText(item.get(), u"Remove") == "true") needed = true;
     } else if (kind == "FILE") {

@@ -129,6 +129,20 @@ TEST_F(Signer, OnlyTheTrustedPublishersInstallerIsStarted) {
   EXPECT_NE(other.reason.find("Folio Software"), std::string::npos) << other.reason;
 }
 
+// The build signs the installer with its own publisher key: trusting that
+// publisher's certificate is all a machine needs.
+TEST_F(Signer, TheBuildsInstallerCarriesTheBuildsPublisher) {
+  const std::string program = Program("DL4.exe");
+  std::filesystem::copy_file(FOLIO_DL4_PROGRAM, program, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(std::string(FOLIO_DL4_PROGRAM) + ".p7s", program + ".p7s",
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_FALSE(CheckInstallerSigner(program).trusted);  // the test authority alone is trusted
+  com::RegSetString(HKEY_LOCAL_MACHINE, net::kTrustSettingsKey, net::kTrustedPublishersValue,
+                    core::Utf8ToUtf16(FOLIO_BUILD_PUBLISHER));
+  const SignerCheck check = CheckInstallerSigner(program);
+  EXPECT_TRUE(check.trusted) << check.reason;
+}
+
 TEST(TrustZone, ItemsAndTheOnesAPageMayOffer) {
   struct Split {
     std::string text;

@@ -1,0 +1,451 @@
+// Hestor4 as a page meets it: the control CManager with IHestor4, its
+// events, its twelve persisted properties, the road of Update and the
+// library's registration.
+#include <cstdio>
+
+#include "com/com.h"
+#include "core/bstr.h"
+#include "core/codepage.h"
+#include "core/wtext.h"
+#include "hestor4_interfaces.h"
+#include "html/mshtml.h"
+#include "installer/deploy_utils.h"
+#include "installer/installed_module.h"
+#include "installer/protocol.h"
+#include "installer/security.h"
+#include "net/url_moniker.h"
+#include "shell/version.h"
+#include "updatemanager/hestor4_resource.h"
+#include "updatemanager/manager_rules.h"
+#include "updatemanager/trusted_sites.h"
+#include "updatemanager/wait_dialog.h"
+#include "win/module.h"
+#include "win/msgbox.h"
+#include "win/resource.h"
+#include "win/send.h"
+#include "win/window.h"
+
+// The installer carries the same version: the manager starts only its own.
+FOLIO_FILE_VERSION(folio::installer::kReleaseMajor, folio::installer::kReleaseMinor, folio::installer::kReleaseBuild,
+                   folio::installer::kReleaseRevision);
+
+namespace {
+
+using folio::core::Bstr;
+using folio::core::BstrView;
+using namespace hestor4;
+
+const folio::com::DispatchTable& Hestor4Table() {
+  using namespace folio::com;
+  using I = IHestor4;
+  using namespace dispid;
+  static const DispatchTable table(
+      I::iid, u"IHestor4",
+      {
+          Prop(u"InstallerInfoXML", kInstallerInfoXML, &I::get_InstallerInfoXML, &I::put_InstallerInfoXML),
+          Prop(u"ShowWaitDialog", kShowWaitDialog, &I::get_ShowWaitDialog, &I::put_ShowWaitDialog).Type(VT_BOOL),
+          Prop(u"DownloadTitleText", kDownloadTitleText, &I::get_DownloadTitleText, &I::put_DownloadTitleText),
+          Method(u"Update", kUpdate, &I::Update, {Default(u"bstrXMLUrl", folio::core::Variant(u""), VT_BSTR)}),
+          Prop(u"TrustZone", kTrustZone, &I::get_TrustZone, &I::put_TrustZone),
+          Prop(u"XMLUrl", kXMLUrl, &I::get_XMLUrl, &I::put_XMLUrl),
+          Prop(u"SaveXML", kSaveXML, &I::get_SaveXML, &I::put_SaveXML).Type(VT_BOOL),
+          Prop(u"WaitMessage", kWaitMessage, &I::get_WaitMessage, &I::put_WaitMessage),
+          Prop(u"TrustZoneMessage", kTrustZoneMessage, &I::get_TrustZoneMessage, &I::put_TrustZoneMessage),
+          Method(u"DebugMode", kDebugMode, &I::DebugMode,
+                 {Default(u"MethodName", folio::core::Variant(u""), VT_BSTR),
+                  Default(u"Parameter", folio::core::Variant(u""), VT_BSTR)}),
+          Prop(u"MaxScriptStatements", kMaxScriptStatements, &I::get_MaxScriptStatements,
+               &I::put_MaxScriptStatements)
+              .Type(VT_BOOL),
+          Prop(u"UpdateCheck", kUpdateCheck, &I::get_UpdateCheck, &I::put_UpdateCheck).Type(VT_BOOL),
+          Method(u"GetUpdateCheck", kGetUpdateCheck, &I::GetUpdateCheck),
+          Prop(u"HangRecovery", kHangRecovery, &I::get_HangRecovery, &I::put_HangRecovery).Type(VT_BOOL),
+          Prop(u"AllSitesCompatibilityMode", kAllSitesCompatibilityMode, &I::get_AllSitesCompatibilityMode,
+               &I::put_AllSitesCompatibilityMode)
+              .Type(VT_BOOL),
+      });
+  return table;
+}
+
+const folio::com::DispatchTable& Hestor4EventsTable() {
+  using namespace folio::com;
+  using namespace event;
+  static const DispatchTable table(
+      DIID__IHestor4Events, u"_IHestor4Events",
+      {
+          Event(u"OnUpdateCompleted", kOnUpdateCompleted),
+          Event(u"OnUpdateError", kOnUpdateError, {Param(u"lErrorCode", VT_I4), Param(u"bstrErrorMessage", VT_BSTR)}),
+          Event(u"OnFilePathError", kOnFilePathError, {Param(u"lErrorCode", VT_I4), Param(u"bstrErrorMsg", VT_BSTR)}),
+          Event(u"OnDownloadCompleted", kOnDownloadCompleted, {Param(u"bstrFilePath", VT_BSTR)}),
+          Event(u"OnDownloadError", kOnDownloadError, {Param(u"lErrorCode", VT_I4), Param(u"bstrErrorMsg", VT_BSTR)}),
+      },
+      DispatchTable::Kind::Dispinterface);
+  return table;
+}
+
+// OLEMISC_RECOMPOSEONRESIZE | CANTLINKINSIDE | INSIDEOUT | ACTIVATEWHENVISIBLE | SETCLIENTSITEFIRST
+constexpr DWORD kMiscStatus = 131473;
+
+const folio::com::ControlClass& Hestor4Class() {
+  using namespace folio::com;
+  using namespace dispid;
+  static const ControlClass cls{
+      .coclass = {CLSID_Hestor4,
+                  u"Hestor4",
+                  {{&Hestor4Table, IMPLTYPEFLAG_FDEFAULT},
+                   {&Hestor4EventsTable, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}},
+                  true},
+      .properties = {{Persisted(u"InstallerInfoXML", kInstallerInfoXML),
+                      Persisted(u"ShowWaitDialog", kShowWaitDialog),
+                      Persisted(u"DownloadTitleText", kDownloadTitleText),
+                      Persisted(u"TrustZone", kTrustZone),
+                      Persisted(u"XMLUrl", kXMLUrl),
+                      Persisted(u"SaveXML", kSaveXML),
+                      Persisted(u"WaitMessage", kWaitMessage),
+                      Persisted(u"TrustZoneMessage", kTrustZoneMessage),
+                      Persisted(u"MaxScriptStatements", kMaxScriptStatements),
+                      Persisted(u"UpdateCheck", kUpdateCheck),
+                      Persisted(u"HangRecovery", kHangRecovery),
+                      Persisted(u"AllSitesCompatibilityMode", kAllSitesCompatibilityMode)},
+                     {}},
+      .miscStatus = kMiscStatus,
+      .defaultExtent = {1, 1},
+  };
+  return cls;
+}
+
+constexpr char16_t kWindowClass[] = u"Hestor4ControlWindow";
+// Posted by WM_CREATE: the automatic update runs once the page has gone on.
+constexpr UINT kAutomaticUpdate = WM_USER + 1;
+
+std::string Narrow(std::u16string_view text) { return folio::core::ToNarrow(text, CP_THREAD_ACP); }
+std::u16string Wide(std::string_view text) { return folio::core::ToWide(text, CP_THREAD_ACP); }
+
+HRESULT PutText(std::u16string& to, BSTR value) {
+  to = std::u16string(BstrView(value));
+  return S_OK;
+}
+HRESULT GetText(const std::u16string& from, BSTR* value) {
+  if (!value) return E_POINTER;
+  *value = Bstr(from).Detach();
+  return S_OK;
+}
+HRESULT GetBool(bool from, VARIANT_BOOL* value) {
+  if (!value) return E_POINTER;
+  *value = from ? VARIANT_TRUE : VARIANT_FALSE;
+  return S_OK;
+}
+
+// The text of a string-table entry.
+std::u16string LoadResourceText(UINT id) {
+  char16_t buffer[256] = {};
+  const int n = LoadStringW(folio::win::ThisModule(), id, buffer, 256);
+  return std::u16string(buffer, n > 0 ? static_cast<size_t>(n) : 0);
+}
+
+class CManager final
+    : public folio::com::Object<folio::com::DispatchImpl<IHestor4, Hestor4Table>, folio::com::Control<Hestor4Class>> {
+ public:
+  ~CManager() override {
+    if (m_window) DestroyWindow(m_window);
+  }
+
+  HRESULT get_InstallerInfoXML(BSTR* pVal) override { return GetText(m_installerInfoXML, pVal); }
+  HRESULT put_InstallerInfoXML(BSTR newVal) override { return PutText(m_installerInfoXML, newVal); }
+  HRESULT get_ShowWaitDialog(VARIANT_BOOL* pVal) override { return GetBool(m_showWaitDialog, pVal); }
+  HRESULT put_ShowWaitDialog(VARIANT_BOOL newVal) override { return Put(m_showWaitDialog, newVal); }
+  HRESULT get_DownloadTitleText(BSTR* pVal) override { return GetText(m_downloadTitleText, pVal); }
+  HRESULT put_DownloadTitleText(BSTR newVal) override { return PutText(m_downloadTitleText, newVal); }
+  HRESULT get_TrustZone(BSTR* pVal) override { return GetText(m_trustZone, pVal); }
+  HRESULT put_TrustZone(BSTR newVal) override { return PutText(m_trustZone, newVal); }
+  HRESULT get_XMLUrl(BSTR* pVal) override { return GetText(m_xmlUrl, pVal); }
+  HRESULT put_XMLUrl(BSTR newVal) override { return PutText(m_xmlUrl, newVal); }
+  HRESULT get_SaveXML(VARIANT_BOOL* pVal) override { return GetBool(m_saveXML, pVal); }
+  HRESULT put_SaveXML(VARIANT_BOOL newVal) override { return Put(m_saveXML, newVal); }
+  HRESULT get_WaitMessage(BSTR* pVal) override { return GetText(m_waitMessage, pVal); }
+  HRESULT put_WaitMessage(BSTR newVal) override { return PutText(m_waitMessage, newVal); }
+  HRESULT get_TrustZoneMessage(BSTR* pVal) override { return GetText(m_trustZoneMessage, pVal); }
+  HRESULT put_TrustZoneMessage(BSTR newVal) override { return PutText(m_trustZoneMessage, newVal); }
+  HRESULT get_MaxScriptStatements(VARIANT_BOOL* pVal) override { return GetBool(m_maxScriptStatements, pVal); }
+  HRESULT put_MaxScriptStatements(VARIANT_BOOL newVal) override { return Put(m_maxScriptStatements, newVal); }
+  HRESULT get_UpdateCheck(VARIANT_BOOL* pVal) override { return GetBool(m_updateCheck, pVal); }
+  HRESULT put_UpdateCheck(VARIANT_BOOL newVal) override { return Put(m_updateCheck, newVal); }
+  HRESULT get_HangRecovery(VARIANT_BOOL* pVal) override { return GetBool(m_hangRecovery, pVal); }
+  HRESULT put_HangRecovery(VARIANT_BOOL newVal) override { return Put(m_hangRecovery, newVal); }
+  HRESULT get_AllSitesCompatibilityMode(VARIANT_BOOL* pVal) override { return GetBool(m_allSitesCompatibility, pVal); }
+  HRESULT put_AllSitesCompatibilityMode(VARIANT_BOOL newVal) override { return Put(m_allSitesCompatibility, newVal); }
+
+  HRESULT GetUpdateCheck(LONG* pVal) override {
+    if (!pVal) return E_POINTER;
+    *pVal = m_checkResult;
+    return S_OK;
+  }
+
+  HRESULT DebugMode(BSTR MethodName, BSTR Parameter) override {
+    if (folio::core::WcsIEqualAscii(BstrView(MethodName), u"InstallerPath") &&
+        folio::core::WcsIEqualAscii(BstrView(Parameter), u"TRUE") && !m_installerPath.empty()) {
+      const std::u16string path = Wide(m_installerPath);
+      MessageBoxW(nullptr, path.c_str(), u"Execute Path : DL4.exe", MB_OK);
+    }
+    return S_OK;
+  }
+
+  // IOleObject's Update and the update road share the name.
+  using ControlCore::Update;
+  HRESULT Update(BSTR bstrXMLUrl) override {
+    // The control may be let go by the page while the wait dialog runs.
+    folio::com::ComPtr<IHestor4> keep(this);
+    RunUpdate(std::u16string(BstrView(bstrXMLUrl)));
+    return S_OK;
+  }
+
+  // Safe for scripting and for initialisation, both enabled from the start.
+  HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) override {
+    HRESULT hr = ObjectSafetyImpl::GetInterfaceSafetyOptions(riid, supported, enabled);
+    if (SUCCEEDED(hr)) *enabled = kSafe;
+    return hr;
+  }
+  HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabledOptions) override {
+    if ((mask & ~kSafe) || (enabledOptions & mask & ~kSafe)) return E_FAIL;
+    return ObjectSafetyImpl::SetInterfaceSafetyOptions(riid, mask, enabledOptions);
+  }
+
+ protected:
+  HRESULT InPlaceActivate(LONG verb, IOleClientSite* site, HWND parent, LPCRECT rect) override {
+    HRESULT hr = ControlCore::InPlaceActivate(verb, site, parent, rect);
+    if (FAILED(hr) || !parent || !rect || m_window) return hr;
+    RegisterWindowClass();
+    m_window = CreateWindowExW(0, kWindowClass, u"", WS_CHILD | WS_VISIBLE, rect->left, rect->top,
+                               rect->right - rect->left, rect->bottom - rect->top, parent, nullptr,
+                               folio::win::ThisModule(), this);
+    return m_window ? S_OK : E_FAIL;
+  }
+  HRESULT InPlaceDeactivate() override {
+    if (m_window) DestroyWindow(m_window);
+    m_window = nullptr;
+    return ControlCore::InPlaceDeactivate();
+  }
+
+ private:
+  static constexpr DWORD kSafe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+
+  static HRESULT Put(bool& to, VARIANT_BOOL value) {
+    to = value != 0;
+    return S_OK;
+  }
+
+  static void RegisterWindowClass() {
+    static const bool registered = [] {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof wc;
+      wc.lpfnWndProc = WindowProc;
+      wc.hInstance = folio::win::ThisModule();
+      wc.lpszClassName = kWindowClass;
+      return RegisterClassExW(&wc) != 0;
+    }();
+    (void)registered;
+  }
+
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CREATE) {
+      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+      PostMessageW(hwnd, kAutomaticUpdate, 0, 0);
+      return 0;
+    }
+    if (message == kAutomaticUpdate) {
+      if (auto* self = reinterpret_cast<CManager*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) self->AutomaticUpdate();
+      return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  }
+
+  // The XMLUrl PARAM updates once, unless the page has run an update itself.
+  void AutomaticUpdate() {
+    if (m_xmlUrl.empty() || m_updateCalled) return;
+    Bstr address(m_xmlUrl);
+    Update(address);
+  }
+
+  // The address of the page that holds the control.
+  std::u16string GetPageUrl() {
+    IOleClientSite* site = ClientSite();
+    folio::com::ComPtr<IMoniker> moniker;
+    if (!site || FAILED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, moniker.put())) || !moniker)
+      return {};
+    LPOLESTR name = nullptr;
+    if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &name)) || !name) return {};
+    std::u16string url(name);
+    CoTaskMemFree(name);
+    return url;
+  }
+
+  // An address made absolute against the page by the page's bind host; as
+  // given when that cannot be done. `resolved` tells which.
+  std::u16string ResolvePageAddress(const std::u16string& address, bool* resolved = nullptr) {
+    if (resolved) *resolved = false;
+    folio::com::ComPtr<IServiceProvider> services;
+    folio::com::ComPtr<IBindHost> bindHost;
+    IOleClientSite* site = ClientSite();
+    if (!site || FAILED(site->QueryInterface(IServiceProvider::iid, services.put_void())) ||
+        FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, bindHost.put_void())) || !bindHost)
+      return address;
+    std::u16string name = address;
+    folio::com::ComPtr<IMoniker> moniker;
+    if (FAILED(bindHost->CreateMoniker(name.data(), nullptr, moniker.put(), 0)) || !moniker) return address;
+    LPOLESTR display = nullptr;
+    if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &display)) || !display) return address;
+    std::u16string result(display);
+    CoTaskMemFree(display);
+    if (resolved) *resolved = true;
+    return result;
+  }
+
+  void ClosePageWindow() {
+    IOleClientSite* site = ClientSite();
+    folio::com::ComPtr<IOleContainer> container;
+    if (!site || FAILED(site->GetContainer(container.put())) || !container) return;
+    folio::com::ComPtr<IHTMLDocument2> document;
+    folio::com::ComPtr<IHTMLWindow2> window;
+    if (FAILED(container->QueryInterface(IHTMLDocument2::iid, document.put_void())) ||
+        FAILED(document->get_parentWindow(window.put())) || !window)
+      return;
+    Bstr code(u"window.open('', '_self', '');window.close();");
+    Bstr language(u"javascript");
+    VARIANT result;
+    VariantInit(&result);
+    window->execScript(code, language, &result);
+    VariantClear(&result);
+  }
+
+  void RegisterTrustedSites(const std::string& pageHost) {
+    folio::updatemanager::TrustedSitesOffer offer;
+    offer.trustZone = Narrow(m_trustZone);
+    offer.pageMessage = m_trustZoneMessage;
+    offer.pageHost = pageHost;
+    offer.ask = [this](const std::u16string& text) {
+      return MessageBoxW(m_window, text.c_str(), u"Warning", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
+    };
+    folio::updatemanager::RegisterTrustedSites(offer);
+  }
+
+  // The installer's place: beside this library.
+  static std::string InstallerBesideManager() {
+    char path[4096] = {};
+    const DWORD n = GetModuleFileNameA(folio::win::ThisModule(), path, sizeof path);
+    std::string module(path, n < sizeof path ? n : 0);
+    const size_t slash = module.find_last_of("/\\");
+    return (slash == std::string::npos ? std::string() : module.substr(0, slash + 1)) + "DL4.exe";
+  }
+
+  static std::string ManagerVersion() {
+    char path[4096] = {};
+    const DWORD n = GetModuleFileNameA(folio::win::ThisModule(), path, sizeof path);
+    std::string version;
+    folio::installer::GetFileVersionText(std::string(path, n < sizeof path ? n : 0), version);
+    return version;
+  }
+
+  void RunUpdate(const std::u16string& argument) {
+    const std::u16string pageAddress = GetPageUrl();
+    const std::string pageHost = folio::installer::GetUrlDomain(pageAddress);
+    RegisterTrustedSites(pageHost);
+    folio::updatemanager::ApplyBrowserSettings(m_maxScriptStatements, m_hangRecovery, m_allSitesCompatibility,
+                                               folio::installer::GetBrowserVersion());
+    m_updateCalled = true;
+    m_installerPath = InstallerBesideManager();
+
+    int result = 0;
+    std::u16string resultText;
+    if (!folio::updatemanager::PageHostAllowed(pageHost)) {
+      result = IDS_ERROR_OTHER_HOST;
+    } else {
+      folio::updatemanager::InstallerRun run;
+      run.waitMessage = m_waitMessage;
+      run.installerPath = m_installerPath;
+      run.managerVersion = ManagerVersion();
+      if (!argument.empty()) run.documentAddress = ResolvePageAddress(argument);
+      run.installInfoText = Narrow(m_installerInfoXML);
+      bool resolved = false;
+      run.baseAddress = ResolvePageAddress(u".", &resolved);
+      if (!resolved) run.baseAddress.clear();
+      run.showDialog = m_showWaitDialog;
+      run.keepDocument = m_saveXML;
+      run.site = ClientSite();
+      run.checkOnly = m_updateCheck;
+      run.pageAddress = pageAddress;
+      result = folio::updatemanager::RunInstallerDialog(run, resultText);
+    }
+    ReportResult(result, resultText);
+  }
+
+  void ReportResult(int result, const std::u16string& resultText) {
+    using folio::core::Variant;
+    if (result == folio::updatemanager::kEndElevated) {
+      ClosePageWindow();
+      return;
+    }
+    if (m_updateCheck) {
+      if (result == folio::updatemanager::kEndNothingToDo || result == 0) {
+        m_checkResult = result == 0 ? 1 : 0;
+        FireEvent(event::kOnUpdateCompleted);
+        return;
+      }
+      m_checkResult = -1;
+    }
+    if (result == 0 || result == folio::updatemanager::kEndNothingToDo) {
+      FireEvent(event::kOnUpdateCompleted);
+    } else if (result == folio::updatemanager::kEndFailed) {
+      // A box has already told the user.
+    } else if (result >= 2000) {
+      FireEvent(event::kOnUpdateError, {Variant(static_cast<LONG>(result)), Variant(resultText)});
+    } else {
+      std::u16string text = result > 0 ? LoadResourceText(static_cast<UINT>(result)) : std::u16string();
+      text += resultText;
+      FireEvent(event::kOnUpdateError, {Variant(static_cast<LONG>(result)), Variant(text)});
+    }
+  }
+
+  std::u16string m_installerInfoXML;
+  bool m_showWaitDialog = true;
+  std::u16string m_downloadTitleText = u"Downloading ...";
+  std::u16string m_trustZone;
+  std::u16string m_xmlUrl;
+  bool m_saveXML = false;
+  std::u16string m_waitMessage;
+  std::u16string m_trustZoneMessage;
+  bool m_maxScriptStatements = false;
+  bool m_updateCheck = false;
+  LONG m_checkResult = -1;
+  bool m_hangRecovery = false;
+  bool m_allSitesCompatibility = false;
+  std::string m_installerPath;
+  bool m_updateCalled = false;
+  HWND m_window = nullptr;
+};
+
+folio::com::ClassRegistration ControlRegistration() {
+  folio::com::ClassRegistration r;
+  r.clsid = CLSID_Hestor4;
+  r.description = u"Hestor4 Class";
+  r.progId = u"Hestor4.Hestor4.1";
+  r.versionIndependentProgId = u"Hestor4.Hestor4";
+  r.programmable = true;
+  r.control = true;
+  r.insertable = true;
+  r.toolboxBitmap = IDB_HESTOR4;
+  r.miscStatus = kMiscStatus;
+  r.typeLib = LIBID_HESTOR4Lib;
+  return r;
+}
+
+const folio::com::ServerModule& Module() {
+  static const folio::com::ServerModule module({
+      folio::com::ServerClassOf<CManager>(ControlRegistration()),
+  });
+  return module;
+}
+
+}  // namespace
+
+FOLIO_SERVER_EXPORTS(Module())
