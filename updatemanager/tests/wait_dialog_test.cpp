@@ -58,8 +58,8 @@ using net::testing::Reply;
 using net::testing::TestServer;
 using net::testing::TestSigner;
 
-// The stand-in's version.
-constexpr char kManagerVersion[] = "4,0,0,77";
+// The stand-in's version, the release's.
+constexpr char kManagerVersion[] = "4,0,0,1";
 // Registered with a module of another version than listed: needs the installer.
 constexpr char kClsid[] = "{5E0A6C21-7B41-4C8E-9D3A-2B6F1E0C7B01}";
 

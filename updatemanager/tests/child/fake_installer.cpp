@@ -26,8 +26,9 @@
 #include "win/send.h"
 #include "win/window.h"
 
-// The version of the manager the tests run.
-FOLIO_FILE_VERSION(4, 0, 0, 77);
+// The release version: the manager starts it as its own installer.
+FOLIO_FILE_VERSION(folio::installer::kReleaseMajor, folio::installer::kReleaseMinor, folio::installer::kReleaseBuild,
+                   folio::installer::kReleaseRevision);
 
 namespace {
 

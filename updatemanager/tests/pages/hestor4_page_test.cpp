@@ -222,5 +222,36 @@ TEST_F(Hestor4PageTest, ElevationAnsweredYesReopensThePageAndClosesIt) {
   EXPECT_EQ(no.err.find("runas"), std::string::npos) << no.err;
 }
 
+// The whole road with an installer beside the library: the stand-in of the
+// tests, signed by the trusted publisher, plays the installer's part.
+TEST_F(Hestor4PageTest, TheInstallerBesideTheLibraryIsStartedAndHeard) {
+  const std::string folder = home.dir() + "/manager";
+  std::filesystem::create_directories(folder);
+  const std::string library = folder + "/libHestor4.so";
+  std::filesystem::copy_file(FOLIO_SERVER_Hestor4, library);
+  std::filesystem::copy_file(FOLIO_FAKE_INSTALLER, folder + "/DL4.exe");
+  signer.SignFile(folder + "/DL4.exe");
+  Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", library}, home.dir());
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  ServeDocument("/app/info.xml", "1,2,1,70");
+  struct Case {
+    const char* mode;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"result", {"[error 2005 the installer's own words]"}},
+      {"finish", {"[completed]"}},
+      {"abort", {"[completed]"}},
+  };
+  for (const Case& c : cases) {
+    ::setenv("FAKE_INSTALLER_MODE", c.mode, 1);
+    ::setenv("FAKE_INSTALLER_OUT", (home.dir() + "/heard.txt").c_str(), 1);
+    Finished done = RunServed(Page("", "h.Update('info.xml');\n"));
+    ASSERT_EQ(done.exitCode, 0) << done.err;
+    EXPECT_EQ(Lines(done.out), c.said) << c.mode << "\n" << done.err;
+  }
+  ::unsetenv("FAKE_INSTALLER_MODE");
+  ::unsetenv("FAKE_INSTALLER_OUT");
+}
+
 }  // namespace
 }  // namespace folio::updatemanager::testing
