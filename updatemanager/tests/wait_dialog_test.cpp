@@ -395,5 +395,64 @@ TEST_F(WaitDialog, AHiddenDialogStillTalksAndAWideMessageWidensIt) {
   EXPECT_EQ((small.left - seen.left), (seen.right - small.right));
 }
 
+// A bitmap of one white pixel.
+std::string OnePixelBmp() {
+  std::string bmp = "BM";
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto put16 = [&](std::uint16_t v) {
+    bmp += static_cast<char>(v & 0xFF);
+    bmp += static_cast<char>(v >> 8);
+  };
+  put32(58);
+  put32(0);
+  put32(54);
+  put32(40);
+  put32(1);
+  put32(1);
+  put16(1);
+  put16(24);
+  put32(0);
+  put32(4);
+  put32(2835);
+  put32(2835);
+  put32(0);
+  put32(0);
+  bmp += std::string("\xFF\xFF\xFF\0", 4);
+  return bmp;
+}
+
+TEST_F(WaitDialog, TheTitlePictureAndAnOldReportControl) {
+  // The picture, relative to the document, reaches the installer as a
+  // bitmap in the temporary folder.
+  m_server.Answer("/setup/pictures/title.bmp", Reply::Text(OnePixelBmp(), "image/bmp"));
+  InstallerRun run = Run("<Image src=\"../pictures/title.bmp\"/>");
+  std::u16string text;
+  EXPECT_EQ(RunInstallerDialog(run, text), 0);
+  const std::string heard = ReadAll(m_out);
+  const std::string line = heard.substr(0, heard.find('\n'));
+  const size_t image = line.find(" -Image\"");
+  ASSERT_NE(image, std::string::npos) << line;
+  const std::string path = line.substr(image + 8, line.find('"', image + 8) - image - 8);
+  EXPECT_EQ(path.substr(path.size() - 13), "/DL3Title.bmp");
+  EXPECT_EQ(ReadAll(shell::FileSystemPathA(path)).substr(0, 2), "BM");
+  // A picture that is not there: no " -Image" at all.
+  std::filesystem::remove(m_out);
+  EXPECT_EQ(RunInstallerDialog(Run("<Image src=\"gone.bmp\"/>"), text), 0);
+  EXPECT_EQ(ReadAll(m_out).find(" -Image"), std::string::npos);
+
+  // Nothing listed needs the installer, but RemoveReport finds an old
+  // report control: the installer runs.
+  com::RegSetString(HKEY_CLASSES_ROOT, u"CLSID\\{CC26E2A9-760B-4ea6-8DDF-DB423FD24089}\\InprocServer32", u"",
+                    core::Utf8ToUtf16(FOLIO_VERSIONED_MODULE));
+  std::filesystem::remove(m_out);
+  EXPECT_EQ(RunInstallerDialog(Run("<UpdateMode>NOTEXIST</UpdateMode>"), text), kEndNothingToDo);
+  EXPECT_FALSE(InstallerRan());
+  EXPECT_EQ(RunInstallerDialog(Run("<UpdateMode>NOTEXIST</UpdateMode><RemoveReport/>"), text), 0);
+  EXPECT_TRUE(InstallerRan());
+  RegDeleteTreeW(HKEY_CLASSES_ROOT, u"CLSID\\{CC26E2A9-760B-4ea6-8DDF-DB423FD24089}");
+}
+
 }  // namespace
 }  // namespace folio::updatemanager
