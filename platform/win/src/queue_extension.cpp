@@ -11,6 +11,7 @@
 #include "paint_internal.h"
 #include "queue_hooks.h"
 #include "teardown.h"
+#include "remote_windows.h"
 #include "user.h"
 #include "win/input.h"
 #include "win/paint.h"
@@ -90,7 +91,7 @@ class WindowQueueExtension final : public com::QueueExtension {
       if (!w || w->threadId != thread) return 0;
       proc = w->proc;
     }
-    return proc ? proc(msg.hwnd, msg.message, msg.wParam, msg.lParam) : 0;
+    return proc ? DispatchPosted(msg, proc) : 0;
   }
 
   void DescribePending(com::MessageQueue& queue, std::vector<std::string>& out) override {

@@ -262,8 +262,8 @@ void Serve(int fd) {
       return;
     }
     case kPost: {
-      reply.ok = PostMessageW(hwnd, request.msg, static_cast<WPARAM>(request.wParam),
-                              static_cast<LPARAM>(request.lParam))
+      reply.ok = PostAs(hwnd, request.msg, static_cast<WPARAM>(request.wParam), static_cast<LPARAM>(request.lParam),
+                        static_cast<DWORD>(peer.pid))
                      ? 1
                      : 0;
       WriteAll(fd, &reply, sizeof reply);

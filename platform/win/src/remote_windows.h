@@ -42,5 +42,11 @@ bool RemotePost(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Delivers a message sent by another process to a window of this one, with
 // that process as the sender the receiver sees.
 LRESULT SendAs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageSender sender, bool* delivered);
+// Posts a message another process posted, remembering that process as the
+// sender its receiver sees when the message is dispatched.
+BOOL PostAs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD processId);
+// Runs a posted message's window procedure, as sent by the process that
+// posted it when that was another process.
+LRESULT DispatchPosted(const MSG& msg, WNDPROC proc);
 
 }  // namespace folio::win::detail

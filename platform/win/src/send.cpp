@@ -4,8 +4,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "com/apartment.h"
@@ -155,6 +158,65 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   return SendToThread(hwnd, threadId, msg, wParam, lParam, nullptr);
+}
+
+namespace {
+
+// Messages posted by other processes, with their senders, until dispatched.
+struct ForeignPost {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wParam;
+  LPARAM lParam;
+  DWORD processId;
+};
+std::mutex g_foreignLock;
+std::deque<ForeignPost> g_foreignPosts;
+std::atomic<bool> g_anyForeignPost{false};
+// Posts that were never dispatched (their window went) are forgotten once
+// this many have come after them.
+constexpr size_t kForeignPostsKept = 4096;
+
+bool Same(const ForeignPost& p, const MSG& m) {
+  return p.hwnd == m.hwnd && p.msg == m.message && p.wParam == m.wParam && p.lParam == m.lParam;
+}
+
+}  // namespace
+
+BOOL PostAs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, DWORD processId) {
+  {
+    std::lock_guard guard(g_foreignLock);
+    if (g_foreignPosts.size() >= kForeignPostsKept) g_foreignPosts.pop_front();
+    g_foreignPosts.push_back({hwnd, msg, wParam, lParam, processId});
+    g_anyForeignPost = true;
+  }
+  if (PostMessageW(hwnd, msg, wParam, lParam)) return TRUE;
+  std::lock_guard guard(g_foreignLock);
+  const MSG posted{hwnd, msg, wParam, lParam, 0, POINT{0, 0}};
+  for (auto it = g_foreignPosts.rbegin(); it != g_foreignPosts.rend(); ++it)
+    if (Same(*it, posted)) {
+      g_foreignPosts.erase(std::next(it).base());
+      break;
+    }
+  g_anyForeignPost = !g_foreignPosts.empty();
+  return FALSE;
+}
+
+LRESULT DispatchPosted(const MSG& msg, WNDPROC proc) {
+  std::optional<DWORD> from;
+  if (g_anyForeignPost.load(std::memory_order_relaxed)) {
+    std::lock_guard guard(g_foreignLock);
+    for (auto it = g_foreignPosts.begin(); it != g_foreignPosts.end(); ++it)
+      if (Same(*it, msg)) {
+        from = it->processId;
+        g_foreignPosts.erase(it);
+        break;
+      }
+    g_anyForeignPost = !g_foreignPosts.empty();
+  }
+  if (!from) return proc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
+  folio::win::SenderScope scope(MessageSender{0, *from}, ISMEX_NOSEND);
+  return proc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
 }
 
 LRESULT SendAs(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, MessageSender sender, bool* delivered) {

@@ -73,6 +73,7 @@ class Peer {
 struct Local {
   int answers = 0;
   int pongs = 0;
+  DWORD pongSender = 0;
 };
 Local* g_local = nullptr;
 
@@ -83,6 +84,7 @@ LRESULT CALLBACK LocalProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   }
   if (msg == kPong) {
     g_local->pongs += static_cast<int>(wParam);
+    g_local->pongSender = folio::win::CurrentMessageSender().processId;
     return 0;
   }
   return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -149,6 +151,12 @@ TEST_F(ProcessWindows, SentAndPostedMessagesCrossWithTheirNumbers) {
   MSG msg;
   while (m_local.pongs == 0 && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
   EXPECT_EQ(m_local.pongs, 7);
+  // The posted answer names the process that posted it; a post of this
+  // process names none.
+  EXPECT_EQ(m_local.pongSender, static_cast<DWORD>(m_peer.pid()));
+  EXPECT_TRUE(PostMessageW(m_window, kPong, 1, 0));
+  while (m_local.pongs == 7 && GetMessageW(&msg, nullptr, 0, 0)) DispatchMessageW(&msg);
+  EXPECT_EQ(m_local.pongSender, 0u);
 }
 
 TEST_F(ProcessWindows, CopyDataCarriesItsBytesAndTheSendingProcess) {

@@ -77,7 +77,8 @@ namespace folio::win {
 
 // Who sent the message the calling thread is handling now: the sending
 // thread and process, or zeros when the message was not sent by another
-// thread. A WM_COPYDATA handler uses it to know its peer; the data it gets is
+// thread. A message posted by another process names that process (thread 0)
+// while it is dispatched. A WM_COPYDATA handler uses it to know its peer; the data it gets is
 // the receiver's own copy, valid until it returns.
 struct MessageSender {
   DWORD threadId = 0;
