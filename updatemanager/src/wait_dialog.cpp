@@ -270,7 +270,6 @@ bool CWaitModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       if (!FromInstaller()) return true;
       m_installerWindow = nullptr;
       AdoptInstallerWindow(reinterpret_cast<HWND>(wParam));
-      m_started = true;
       KillTimer(m_hWnd, kStartTimer);
       if (!m_installerWindow) {
         End(kEndInstallerGone);
@@ -297,9 +296,7 @@ bool CWaitModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       return true;
     }
     case WM_INSTALLER_FINISHED:
-      // A posted message names no sender: it counts only once the started
-      // installer has said it runs.
-      if (!m_started) return true;
+      if (!FromInstaller()) return true;
       KillTimer(m_hWnd, kStartTimer);
       End(0);
       return true;

@@ -96,7 +96,6 @@ class CWaitModalDialog {
   HWND m_installerWindow = nullptr;
   HANDLE m_process = nullptr;
   DWORD m_processId = 0;
-  bool m_started = false;
   bool m_ended = false;
 
   std::string m_installerPath;

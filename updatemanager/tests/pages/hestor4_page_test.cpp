@@ -103,7 +103,7 @@ TEST_F(Hestor4PageTest, ACheckTellsCurrentFromOutdated) {
   Finished done = RunServed(Page(folio::host::testing::ParamTag("UpdateCheck", "1"),
                                  "h.Update('current.xml');\nsay(h.GetUpdateCheck());\n"
                                  "h.Update('outdated.xml');\nsay(h.GetUpdateCheck());\n"
-                                 "h.DebugMode('InstallerPath', 'TRUE');\n"));
+                                 "h.DebugMode('installerpath', 'true');\n"));
   ASSERT_EQ(done.exitCode, 0) << done.err;
   EXPECT_EQ(Lines(done.out), (std::vector<std::string>{"[completed]", "[0]", "[completed]", "[1]"}));
   // The installer's place is beside the library, as the file system names it.
