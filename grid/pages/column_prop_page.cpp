@@ -164,7 +164,9 @@ bool CPaxelGridColumnPropPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lPara
 }
 
 void CPaxelGridColumnPropPg::OnObjectChanged(DISPID) {
+  m_loading = true;
   LoadFromGrid();
+  m_loading = false;
   SetDirtyQuietly(false);
 }
 
@@ -172,6 +174,7 @@ void CPaxelGridColumnPropPg::OnObjectChanged(DISPID) {
 // Loading.
 
 void CPaxelGridColumnPropPg::OnInitDialog() {
+  m_loading = true;
   SetTree(Control(IDC_CP_TREE));
   for (const com::ComPtr<IUnknown>& object : Objects()) {
     com::ComPtr<IGrid> grid = object.As<IGrid>();
@@ -201,6 +204,7 @@ void CPaxelGridColumnPropPg::OnInitDialog() {
   if (selected < 0 && !dataSets.empty()) selected = 0;
   SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   LoadFromGrid();
+  m_loading = false;
   SetDirtyQuietly(false);
 }
 
@@ -429,7 +433,9 @@ void CPaxelGridColumnPropPg::OnCommand(WPARAM wParam) {
       case IDC_CP_CHILD: OnAddChild(); return;
       case IDC_CP_MODIFY: OnModify(); return;
       case IDC_CP_DELETE: OnDelete(); return;
-      case IDC_CP_SORT: SetDirty(true); return;
+      case IDC_CP_SORT:
+        if (!m_loading) SetDirty(true);
+        return;
       default: break;
     }
   }
@@ -438,11 +444,13 @@ void CPaxelGridColumnPropPg::OnCommand(WPARAM wParam) {
       case IDC_CP_STYLE: OnColumnStyleChange(); return;
       case IDC_CP_VIEWSUMMARY: OnViewSummaryChange(); return;
       case IDC_CP_DATAID:
-      case IDC_CP_LANGUAGE: SetDirty(true); return;
+      case IDC_CP_LANGUAGE:
+        if (!m_loading) SetDirty(true);
+        return;
       default: break;
     }
   }
-  if (code == CBN_EDITCHANGE && id == IDC_CP_DATAID) SetDirty(true);
+  if (code == CBN_EDITCHANGE && id == IDC_CP_DATAID && !m_loading) SetDirty(true);
 }
 
 bool CPaxelGridColumnPropPg::NestingAllows(HTREEITEM container, LONG kind) const {

@@ -98,6 +98,9 @@ class CPaxelGridColumnPropPg final : public com::Object<ColumnPageBase> {
   COLORREF subBgColorSlot = 0;
   bool showDefaultColors = false;
   common::SwatchBrush swatchBrush;
+  // Set while the page loads: the controls' notifications do not make it
+  // dirty.
+  bool m_loading = false;
 };
 
 com::ClassRegistration GridColumnPropPgRegistration();
