@@ -72,10 +72,14 @@ void AppendAttributes(std::u16string& out, const COLUMN_FORMAT_ENTRY& entry, con
 void AppendName(std::u16string& out, std::u16string_view name) {
   if (name.empty()) return;
   out += u" Name=";
-  if (Has(name, u'"')) out += name;
-  else if (Has(name, u';')) out.append(u"'").append(name).append(u"'");
-  else if (Has(name, u' ')) out.append(u"\"").append(name).append(u"\"");
-  else out += name;
+  if (Has(name, u'"'))
+    out += name;
+  else if (Has(name, u';'))
+    out.append(u"'").append(name).append(u"'");
+  else if (Has(name, u' '))
+    out.append(u"\"").append(name).append(u"\"");
+  else
+    out += name;
 }
 
 // The attribute names a text is read from, ASCII case ignored.

@@ -32,11 +32,11 @@ namespace folio::grid {
 // The tags of the kinds 0 to 7 ("C", "FC", "F", "G", "FG", "X", "FX", "R")
 // and the names the page's style list shows for them.
 inline constexpr int kColumnKindCount = 8;
-inline constexpr const char16_t* kColumnKindTags[kColumnKindCount] = {u"C", u"FC", u"F", u"G",
-                                                                     u"FG", u"X", u"FX", u"R"};
+inline constexpr const char16_t* kColumnKindTags[kColumnKindCount] = {u"C",  u"FC", u"F",  u"G",
+                                                                      u"FG", u"X",  u"FX", u"R"};
 inline constexpr const char16_t* kColumnKindNames[kColumnKindCount] = {
-    u"Column", u"Fixed Column", u"First Column", u"Group", u"Fixed Group", u"Extended Group", u"Fixed Extended Group",
-    u"Repeating Group"};
+    u"Column",      u"Fixed Column",   u"First Column",         u"Group",
+    u"Fixed Group", u"Extended Group", u"Fixed Extended Group", u"Repeating Group"};
 inline constexpr int kLabelLimit = 255;
 inline constexpr LPARAM kRootItemValue = -1;
 

@@ -8,6 +8,7 @@
 #include "core/wtext.h"
 #include "gdi/objects.h"
 #include "grid/grid_interfaces.h"
+#include "page_registration.h"
 #include "pages_resource.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
@@ -37,7 +38,7 @@ constexpr const char16_t* kEditStyles[] = {u"Combo", u"Lookup", u"Popup", u"Chec
 constexpr const char16_t* kEditTypes[] = {u"None",  u"Upper",      u"Lower",      u"Numeric",
                                           u"Alpha", u"AlphaUpper", u"AlphaLower", u"AlphaNum"};
 constexpr const char16_t* kCursors[] = {u"Hand", u"IBeam", u"Cross", u"No", u"Help", u"Arrow"};
-constexpr const char16_t* kFontStyles[] = {u"Bold",   u"Under",       u"Underbold",      u"Italic",
+constexpr const char16_t* kFontStyles[] = {u"Bold",       u"Under",       u"Underbold",      u"Italic",
                                            u"BoldItalic", u"Underitalic", u"UnderboldItalic"};
 constexpr const char16_t* kViewSummaries[] = {u"None", u"Lower", u"Upper"};
 
@@ -45,13 +46,13 @@ constexpr const char16_t* kViewSummaries[] = {u"None", u"Lower", u"Upper"};
 // two colour edits), and the sets enabled by Editable, by ViewSummary and
 // for groups.
 constexpr std::initializer_list<int> kAttributeEditors = {
-    IDC_CP_ID,         IDC_CP_SHOW,        IDC_CP_SUPPRESS,   IDC_CP_WIDTH,      IDC_CP_VALUE,
-    IDC_CP_MASK,       IDC_CP_CURSOR,      IDC_CP_EDIT,       IDC_CP_EDITSTYLE,  IDC_CP_DEC,
-    IDC_CP_DATA,       IDC_CP_LISTCOUNT,   IDC_CP_CHECKBOXTEXT, IDC_CP_ALIGN,    IDC_CP_FONTSTYLE,
-    IDC_CP_COLORSWATCH, IDC_CP_BGCOLORSWATCH, IDC_CP_HEADALIGN, IDC_CP_HEADCOLOR, IDC_CP_HEADBGCOLOR,
-    IDC_CP_NAMEMASK,   IDC_CP_SUMTEXT,     IDC_CP_SUMCOLOR,   IDC_CP_SUMBGCOLOR, IDC_CP_SUBSUMTEXT,
-    IDC_CP_SUBCOLOR,   IDC_CP_SUBBGCOLOR,  IDC_CP_LANGUAGE,   IDC_CP_SORT};
-constexpr std::initializer_list<int> kEditingSet = {IDC_CP_EDITSTYLE, IDC_CP_DATA, IDC_CP_LISTCOUNT,
+    IDC_CP_ID,          IDC_CP_SHOW,          IDC_CP_SUPPRESS,     IDC_CP_WIDTH,      IDC_CP_VALUE,
+    IDC_CP_MASK,        IDC_CP_CURSOR,        IDC_CP_EDIT,         IDC_CP_EDITSTYLE,  IDC_CP_DEC,
+    IDC_CP_DATA,        IDC_CP_LISTCOUNT,     IDC_CP_CHECKBOXTEXT, IDC_CP_ALIGN,      IDC_CP_FONTSTYLE,
+    IDC_CP_COLORSWATCH, IDC_CP_BGCOLORSWATCH, IDC_CP_HEADALIGN,    IDC_CP_HEADCOLOR,  IDC_CP_HEADBGCOLOR,
+    IDC_CP_NAMEMASK,    IDC_CP_SUMTEXT,       IDC_CP_SUMCOLOR,     IDC_CP_SUMBGCOLOR, IDC_CP_SUBSUMTEXT,
+    IDC_CP_SUBCOLOR,    IDC_CP_SUBBGCOLOR,    IDC_CP_LANGUAGE,     IDC_CP_SORT};
+constexpr std::initializer_list<int> kEditingSet = {IDC_CP_EDITSTYLE, IDC_CP_DATA,         IDC_CP_LISTCOUNT,
                                                     IDC_CP_EDIT,      IDC_CP_CHECKBOXTEXT, IDC_CP_LANGUAGE};
 constexpr std::initializer_list<int> kSummarySet = {IDC_CP_SUMCOLOR,   IDC_CP_SUMTEXT,  IDC_CP_SUMBGCOLOR,
                                                     IDC_CP_SUBSUMTEXT, IDC_CP_SUBCOLOR, IDC_CP_SUBBGCOLOR};
@@ -66,11 +67,12 @@ void FillList(HWND list, const char16_t* const (&items)[N]) {
 
 LONG Selected(HWND list) { return static_cast<LONG>(SendMessageW(list, CB_GETCURSEL, 0, 0)); }
 
-std::u16string HexText(COLORREF color) { return std::u16string(core::Bstr::Attach(common::ColorToHexText(color)).view()); }
+std::u16string HexText(COLORREF color) {
+  return std::u16string(core::Bstr::Attach(common::ColorToHexText(color)).view());
+}
 
 core::Bstr QuotedData(std::u16string_view text) {
-  core::Bstr bare =
-      CColumnFormatTree::RemoveChar(CColumnFormatTree::RemoveChar(text, u'\'').view(), u'"');
+  core::Bstr bare = CColumnFormatTree::RemoveChar(CColumnFormatTree::RemoveChar(text, u'\'').view(), u'"');
   return core::Bstr(std::u16string_view(u"'" + std::u16string(bare.view()) + u"'"));
 }
 
@@ -106,14 +108,14 @@ struct CPaxelGridColumnPropPg::Swatch {
 const CPaxelGridColumnPropPg::Swatch CPaxelGridColumnPropPg::kSwatches[8] = {
     {IDC_CP_COLORSWATCH, &COLUMN_FORMAT_ENTRY::color, &CPaxelGridColumnPropPg::colorText, IDC_CP_COLOR, nullptr, -1,
      RGB(0, 0, 0)},
-    {IDC_CP_BGCOLORSWATCH, &COLUMN_FORMAT_ENTRY::bgColor, &CPaxelGridColumnPropPg::bgColorText, IDC_CP_BGCOLOR,
-     nullptr, -1, RGB(255, 255, 255)},
+    {IDC_CP_BGCOLORSWATCH, &COLUMN_FORMAT_ENTRY::bgColor, &CPaxelGridColumnPropPg::bgColorText, IDC_CP_BGCOLOR, nullptr,
+     -1, RGB(255, 255, 255)},
     {IDC_CP_HEADCOLOR, &COLUMN_FORMAT_ENTRY::headColor, nullptr, 0, &CPaxelGridColumnPropPg::headColorSlot,
      COLOR_BTNTEXT, 0},
     {IDC_CP_HEADBGCOLOR, &COLUMN_FORMAT_ENTRY::headBgColor, nullptr, 0, &CPaxelGridColumnPropPg::headBgColorSlot,
      COLOR_BTNFACE, 0},
-    {IDC_CP_SUMCOLOR, &COLUMN_FORMAT_ENTRY::sumColor, nullptr, 0, &CPaxelGridColumnPropPg::sumColorSlot,
-     COLOR_BTNTEXT, 0},
+    {IDC_CP_SUMCOLOR, &COLUMN_FORMAT_ENTRY::sumColor, nullptr, 0, &CPaxelGridColumnPropPg::sumColorSlot, COLOR_BTNTEXT,
+     0},
     {IDC_CP_SUMBGCOLOR, &COLUMN_FORMAT_ENTRY::sumBgColor, nullptr, 0, &CPaxelGridColumnPropPg::sumBgColorSlot,
      COLOR_BTNFACE, 0},
     {IDC_CP_SUBCOLOR, &COLUMN_FORMAT_ENTRY::subColor, nullptr, 0, &CPaxelGridColumnPropPg::subColorSlot, -1,
@@ -158,8 +160,7 @@ bool CPaxelGridColumnPropPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lPara
       result = reinterpret_cast<LRESULT>(swatchBrush.Make(*color));
       return true;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -209,8 +210,8 @@ void CPaxelGridColumnPropPg::OnInitDialog() {
 }
 
 void CPaxelGridColumnPropPg::CollectDataSets() {
-  dataSets = clientSite ? common::PageDataSets(clientSite.get())
-                        : std::vector<std::pair<std::u16string, std::u16string>>{};
+  dataSets =
+      clientSite ? common::PageDataSets(clientSite.get()) : std::vector<std::pair<std::u16string, std::u16string>>{};
 }
 
 void CPaxelGridColumnPropPg::LoadFromGrid() {
@@ -271,7 +272,8 @@ void CPaxelGridColumnPropPg::OnTreeSelChanged(HTREEITEM item) {
     EnableWindow(Control(IDC_CP_NAME), FALSE);
     return;
   }
-  if (kind >= 0 && kind < kColumnKindCount) SendMessageW(Control(IDC_CP_STYLE), CB_SETCURSEL, static_cast<WPARAM>(kind), 0);
+  if (kind >= 0 && kind < kColumnKindCount)
+    SendMessageW(Control(IDC_CP_STYLE), CB_SETCURSEL, static_cast<WPARAM>(kind), 0);
   if (IsColumnKind(kind)) {
     EnableColumnEditors();
     EnableWindow(Control(IDC_CP_NAME), TRUE);
@@ -339,9 +341,12 @@ void CPaxelGridColumnPropPg::ShowEntry(const COLUMN_FORMAT_ENTRY& entry) {
   text(IDC_CP_VALUE, entry.value);
   HWND language = Control(IDC_CP_LANGUAGE);
   std::u16string_view code = entry.language.view();
-  if (code.empty()) SendMessageW(language, CB_SETCURSEL, 0, 0);
-  else if (code == u"0") SendMessageW(language, CB_SETCURSEL, 1, 0);
-  else if (code == u"1") SendMessageW(language, CB_SETCURSEL, 2, 0);
+  if (code.empty())
+    SendMessageW(language, CB_SETCURSEL, 0, 0);
+  else if (code == u"0")
+    SendMessageW(language, CB_SETCURSEL, 1, 0);
+  else if (code == u"1")
+    SendMessageW(language, CB_SETCURSEL, 2, 0);
   CheckDlgButton(Dialog(), IDC_CP_SORT, core::WcsIEqualAscii(entry.sort.view(), u"true") ? BST_CHECKED : BST_UNCHECKED);
 }
 
@@ -668,8 +673,10 @@ std::optional<COLORREF> CPaxelGridColumnPropPg::SwatchColor(const Swatch& swatch
   };
   if (showDefaultColors) {
     const COLORREF color = swatch.defaultColor >= 0 ? GetSysColor(swatch.defaultColor) : swatch.fixedDefault;
-    if (swatch.text) this->*(swatch.text) = HexText(color);
-    else this->*(swatch.slot) = color;
+    if (swatch.text)
+      this->*(swatch.text) = HexText(color);
+    else
+      this->*(swatch.slot) = color;
     return shown(color);
   }
   if (currentEntry && !(currentEntry->*(swatch.field)).empty()) {
@@ -739,14 +746,7 @@ HRESULT CPaxelGridColumnPropPg::Apply() {
 }
 
 com::ClassRegistration GridColumnPropPgRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvGridColumnPropPg;
-  r.description = u"QvGridColumnPropPg Class";
-  r.progId = u"Grid.QvGridColumnPropPg.1";
-  r.versionIndependentProgId = u"Grid.QvGridColumnPropPg";
-  r.threadingModel = u"Apartment";
-  r.programmable = true;
-  return r;
+  return PageRegistration(CLSID_QvGridColumnPropPg, u"QvGridColumnPropPg");
 }
 
 }  // namespace folio::grid

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "column_format_tree.h"
 #include "com/object.h"
 #include "com/ole.h"
 #include "com/ptr.h"
 #include "com/registration.h"
-#include "column_format_tree.h"
 #include "common/page_helpers.h"
 #include "win/property_page.h"
 

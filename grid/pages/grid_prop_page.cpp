@@ -7,6 +7,7 @@
 #include "core/wtext.h"
 #include "gdi/objects.h"
 #include "grid/grid_interfaces.h"
+#include "page_registration.h"
 #include "pages_resource.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -51,8 +52,7 @@ const Switch kSwitches[] = {
 };
 
 constexpr const char16_t* kBorderStyles[] = {u"None", u"Line", u"Sunken", u"Raised", u"Frame"};
-constexpr const char16_t* kHeadBorders[] = {u"Single Raise", u"Single Sunken", u"Raised",
-                                            u"Sunken",       u"Line",          u"None"};
+constexpr const char16_t* kHeadBorders[] = {u"Single Raise", u"Single Sunken", u"Raised", u"Sunken", u"Line", u"None"};
 constexpr const char16_t* kLanguages[] = {u"Undefined", u"Alphabet", u"Native"};
 
 template <size_t N>
@@ -101,8 +101,7 @@ bool CGridPropertyPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRES
       }
       return false;
     }
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -170,11 +169,8 @@ void CGridPropertyPg::OnCommand(WPARAM wParam) {
       changed = id == IDC_GP_TITLEHEIGHT || id == IDC_GP_INDWIDTH || id == IDC_GP_ROWHEIGHT ||
                 id == IDC_GP_HEADLINECOLOR || id == IDC_GP_LINECOLOR;
       break;
-    case CBN_SELCHANGE:
-      changed = id == IDC_GP_BORDERSTYLE || id == IDC_GP_HEADBORDER || id == IDC_GP_LANGUAGE;
-      break;
-    default:
-      break;
+    case CBN_SELCHANGE: changed = id == IDC_GP_BORDERSTYLE || id == IDC_GP_HEADBORDER || id == IDC_GP_LANGUAGE; break;
+    default: break;
   }
   if (changed) SetDirty(true);
 }
@@ -221,14 +217,7 @@ HRESULT CGridPropertyPg::Apply() {
 }
 
 com::ClassRegistration GridPropertyPgRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvGridPropertyPg;
-  r.description = u"QvGridPropertyPg Class";
-  r.progId = u"Grid.QvGridPropertyPg.1";
-  r.versionIndependentProgId = u"Grid.QvGridPropertyPg";
-  r.threadingModel = u"Apartment";
-  r.programmable = true;
-  return r;
+  return PageRegistration(CLSID_QvGridPropertyPg, u"QvGridPropertyPg");
 }
 
 }  // namespace folio::grid

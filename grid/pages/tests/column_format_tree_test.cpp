@@ -3,12 +3,13 @@
 // Most cases run with the classic system colours (button face #ece9d8,
 // button text #000000), which the writer's defaults assume; one runs with
 // the platform's own button face.
+#include "column_format_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "column_format_tree.h"
 #include "core/wtext.h"
 #include "win/commctrl.h"
 #include "win/metrics.h"
@@ -42,8 +43,8 @@ class SystemColors {
 class ColumnFormatTreeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_window = CreateWindowExW(0, WC_TREEVIEW, u"", WS_POPUP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0,
-                               0, 300, 400, nullptr, nullptr, nullptr, nullptr);
+    m_window = CreateWindowExW(0, WC_TREEVIEW, u"", WS_POPUP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT, 0, 0,
+                               300, 400, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(m_window, nullptr);
     m_tree.SetTree(m_window);
   }
@@ -116,7 +117,8 @@ TEST_F(ColumnFormatTreeTest, TextsWrittenBackByteForByte) {
       // Unknown attributes and tags are dropped.
       {u"<C> name=A toolTip=t image=1 </C> <Z> name=z </Z>", u" <C> Name=A </C>"},
   };
-  for (const Case& c : cases) EXPECT_EQ(core::Utf16ToUtf8(RoundTrip(c.in)), core::Utf16ToUtf8(c.out)) << core::Utf16ToUtf8(c.in);
+  for (const Case& c : cases)
+    EXPECT_EQ(core::Utf16ToUtf8(RoundTrip(c.in)), core::Utf16ToUtf8(c.out)) << core::Utf16ToUtf8(c.in);
 }
 
 TEST_F(ColumnFormatTreeTest, AnEmptyTreeWritesANullText) {

@@ -3,6 +3,8 @@
 // colour swatches, and Apply.
 #include "column_prop_page.h"
 
+#include <algorithm>
+
 #include "core/bstr.h"
 #include "page_fixture.h"
 #include "pages_resource.h"
@@ -106,16 +108,20 @@ TEST_F(ColumnPropPageTest, LoadingShowsTheTreeOnACleanPage) {
 
 // Child under each kind of container, with each style.
 TEST_F(ColumnPropPageTest, TheNestingTableCellByCell) {
-  OpenOver(u"<C> name=c </C> <G> name=g </G> <FX> name=x </FX> <R> </R> <FG> name=g2 <R> </R> </FG> "
-           u"<X> name=x2 <R> </R> </X>");
+  OpenOver(
+      u"<C> name=c </C> <G> name=g </G> <FX> name=x </FX> <R> </R> <FG> name=g2 <R> </R> </FG> "
+      u"<X> name=x2 <R> </R> </X>");
   struct Container {
     const char* name;
     std::initializer_list<int> path;
     const char* allowed;  // one letter per style 0..7
   };
   const Container containers[] = {
-      {"root", {}, "YYYYYYYY"},          {"column", {0}, "NNNNNNNN"},       {"group", {1}, "YYYNNNNY"},
-      {"extended group", {2}, "YYYYYNNY"}, {"repeating group", {3}, "YYYYYYYN"},
+      {"root", {}, "YYYYYYYY"},
+      {"column", {0}, "NNNNNNNN"},
+      {"group", {1}, "YYYNNNNY"},
+      {"extended group", {2}, "YYYYYNNY"},
+      {"repeating group", {3}, "YYYYYYYN"},
       {"repeating group in a group", {4, 0}, "YYYNNNNN"},
       {"repeating group in an extended group", {5, 0}, "YYYYYNNN"},
   };
@@ -164,8 +170,9 @@ TEST_F(ColumnPropPageTest, WhatAddAndChildLeaveAlone) {
   Click(IDC_CP_ADD);
   EXPECT_EQ(Label(At({1, 1})), "<C> Name=M Id=");
   // What the editors showed goes in, Reset's "Center" with the rest.
-  EXPECT_EQ(Applied(grid), " <C> Name=A </C> <G> Name=G <C> Name=B </C> <C> Name=M HeadAlign=Center Width=100 </C>"
-                           " </G> <C> Name=N ID=n1 HeadAlign=Center Width=100 </C>");
+  EXPECT_EQ(Applied(grid),
+            " <C> Name=A </C> <G> Name=G <C> Name=B </C> <C> Name=M HeadAlign=Center Width=100 </C>"
+            " </G> <C> Name=N ID=n1 HeadAlign=Center Width=100 </C>");
 }
 
 TEST_F(ColumnPropPageTest, ModifyAcrossStyles) {
@@ -271,6 +278,47 @@ TEST_F(ColumnPropPageTest, ApplyWritesFormatDataIdEditableAndViewSummary) {
   LONG viewSummary = 0;
   grid->get_ViewSummary(&viewSummary);
   EXPECT_EQ(viewSummary, 2);
+}
+
+}  // namespace
+}  // namespace folio::grid::testing
+
+namespace folio::grid::testing {
+namespace {
+
+TEST_F(ColumnPropPageTest, TheTemplateHoldsTheColumnPagesControls) {
+  OpenOver(u"");
+  std::vector<std::string> expected = {
+      "248 SysTreeView32", "291 Button",   "292 Button",   "265 ComboBox", "300 ComboBox", "301 Button",
+      "266 ComboBox",      "267 Edit",     "268 Edit",     "279 Edit",     "294 Button",   "296 Button",
+      "249 Button",        "250 Button",   "251 Button",   "285 Edit",     "1016 Static",  "1011 Static",
+      "271 ComboBox",      "269 Button",   "305 Button",   "278 Edit",     "299 ComboBox", "273 ComboBox",
+      "283 Edit",          "277 Edit",     "272 ComboBox", "281 Edit",     "284 Edit",     "280 Edit",
+      "282 Edit",          "275 ComboBox", "274 ComboBox", "303 Edit",     "288 Static",   "302 Edit",
+      "1009 Static",       "270 ComboBox", "286 Edit",     "1012 Static",  "1013 Static",  "287 Edit",
+      "1017 Static",       "1015 Static"};
+  EXPECT_EQ(Controls(m_dialog), Sorted(expected));
+  // The lists in their order, not sorted.
+  auto items = [this](int id) {
+    std::vector<std::string> out;
+    const LRESULT n = SendMessageW(Item(id), CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      WCHAR text[64] = {};
+      SendMessageW(Item(id), CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.push_back(U8(text));
+    }
+    return out;
+  };
+  EXPECT_EQ(items(IDC_CP_STYLE),
+            (std::vector<std::string>{"Column", "Fixed Column", "First Column", "Group", "Fixed Group",
+                                      "Extended Group", "Fixed Extended Group", "Repeating Group"}));
+  EXPECT_EQ(items(IDC_CP_CURSOR), (std::vector<std::string>{"Hand", "IBeam", "Cross", "No", "Help", "Arrow"}));
+  EXPECT_EQ(items(IDC_CP_VIEWSUMMARY), (std::vector<std::string>{"None", "Lower", "Upper"}));
+  const LONG treeStyle = GetWindowLongW(Tree(), GWL_STYLE);
+  EXPECT_EQ(treeStyle & (TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS),
+            static_cast<LONG>(TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS));
+  EXPECT_EQ(PageStrings(m_page.get()),
+            (std::vector<std::string>{"&Grid Format", "Help File Name", "Your Help String"}));
 }
 
 }  // namespace

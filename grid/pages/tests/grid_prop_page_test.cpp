@@ -3,11 +3,12 @@
 // values to every grid.
 #include "grid_prop_page.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "core/bstr.h"
-#include "pages_resource.h"
 #include "page_fixture.h"
+#include "pages_resource.h"
 
 namespace folio::grid::testing {
 namespace {
@@ -122,6 +123,28 @@ TEST_F(GridPropPageTest, AChosenColourIsWrittenInLowerCase) {
   const std::u16string before = Text(IDC_GP_LINECOLOR);
   CGridPropertyPg::SetDlgItemColorText(m_dialog, IDC_GP_LINECOLOR, 0x1000000);
   EXPECT_EQ(Text(IDC_GP_LINECOLOR), before);
+}
+
+}  // namespace
+}  // namespace folio::grid::testing
+
+namespace folio::grid::testing {
+namespace {
+
+TEST_F(GridPropPageTest, TheTemplateHoldsTheGeneralPagesControls) {
+  Open({NewGrid()});
+  EXPECT_EQ(Controls(m_dialog),
+            Sorted({"225 Button", "259 Button",  "222 Button", "223 Button",   "297 ComboBox", "211 Edit",
+                    "204 Button", "210 Edit",    "212 Edit",   "298 ComboBox", "1001 Edit",    "1008 Static",
+                    "1003 Edit",  "1010 Static", "219 Button", "218 Button",   "206 Button",   "261 Button",
+                    "262 Button", "205 Button",  "215 Button", "221 Button",   "216 Button",   "299 ComboBox"}));
+  EXPECT_EQ(PageStrings(m_page.get()),
+            (std::vector<std::string>{"&Grid Control Property", "Grid Control Help", "Grid Control"}));
+  // Numbers only in the heights; the colour texts are not typed into.
+  EXPECT_TRUE(GetWindowLongW(Item(IDC_GP_TITLEHEIGHT), GWL_STYLE) & ES_NUMBER);
+  EXPECT_FALSE(GetWindowLongW(Item(IDC_GP_INDWIDTH), GWL_STYLE) & ES_NUMBER);
+  EXPECT_TRUE(GetWindowLongW(Item(IDC_GP_HEADLINECOLOR), GWL_STYLE) & ES_READONLY);
+  EXPECT_EQ(GetWindowLongW(Item(IDC_GP_LANGUAGE), GWL_STYLE) & 3, CBS_DROPDOWNLIST);
 }
 
 }  // namespace

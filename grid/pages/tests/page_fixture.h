@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,37 @@
 namespace folio::grid::testing {
 
 inline std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
+
+// Every control of a page's dialog, as "id class", sorted (labels and
+// group boxes, which have no id, left out).
+inline std::vector<std::string> Controls(HWND dialog) {
+  std::vector<std::string> out;
+  for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (GetDlgCtrlID(c) == -1 || GetDlgCtrlID(c) == 0xFFFF) continue;
+    WCHAR cls[64] = {};
+    GetClassNameW(c, cls, 64);
+    out.push_back(std::to_string(GetDlgCtrlID(c)) + " " + U8(cls));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+inline std::vector<std::string> Sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// The page's title, help file and documentation strings.
+inline std::vector<std::string> PageStrings(IPropertyPage* page) {
+  PROPPAGEINFO info{};
+  info.cb = sizeof info;
+  if (page->GetPageInfo(&info) != S_OK) return {};
+  std::vector<std::string> out{U8(info.pszTitle), U8(info.pszHelpFile), U8(info.pszDocString)};
+  CoTaskMemFree(info.pszTitle);
+  CoTaskMemFree(info.pszHelpFile);
+  CoTaskMemFree(info.pszDocString);
+  return out;
+}
 
 // A page site that counts what the page tells it.
 class CountingSite final : public com::Object<IPropertyPageSite> {
@@ -69,8 +101,8 @@ class PageTest : public ::testing::Test {
     ASSERT_TRUE(m_page);
     m_site = com::Make<CountingSite>();
     ASSERT_EQ(m_page->SetPageSite(m_site.get()), S_OK);
-    m_parent = CreateWindowExW(0, u"Static", u"frame", WS_POPUP | WS_VISIBLE, 0, 0, 900, 720, nullptr, nullptr,
-                               nullptr, nullptr);
+    m_parent = CreateWindowExW(0, u"Static", u"frame", WS_POPUP | WS_VISIBLE, 0, 0, 900, 720, nullptr, nullptr, nullptr,
+                               nullptr);
     ASSERT_NE(m_parent, nullptr);
     std::vector<IUnknown*> objects;
     for (const auto& g : grids) objects.push_back(static_cast<IOleObject*>(g.get()));
