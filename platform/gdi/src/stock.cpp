@@ -153,7 +153,7 @@ HGDIOBJ GetStockObject(int index) {
 
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= kSysColorCount) return nullptr;
-  // The brush follows SetSysColors.
+  // The brush follows SetSysColors (win/sys_colors.h).
   Brush& brush = *TheStock().sysBrushes[index];
   brush.color = GetSysColor(index);
   return reinterpret_cast<HBRUSH>(brush.Handle());

@@ -1,5 +1,6 @@
 // System metrics, colours and parameters.
 #include "win/metrics.h"
+#include "win/sys_colors.h"
 
 #include <algorithm>
 #include <atomic>

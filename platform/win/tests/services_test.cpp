@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/codepage.h"
+#include "win/sys_colors.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {

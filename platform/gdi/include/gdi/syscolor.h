@@ -1,6 +1,6 @@
 // System colours. GetSysColor is the window layer's (win/metrics.h); there
 // is no desktop theme here: the colours are a fixed table, the standard
-// colours of a Windows 7 / 10 desktop unless SetSysColors changed them:
+// colours of a Windows 7 / 10 desktop:
 //   SCROLLBAR C8C8C8, BACKGROUND 000000, ACTIVECAPTION 99B4D1,
 //   INACTIVECAPTION BFCDDB, MENU F0F0F0, WINDOW FFFFFF, WINDOWFRAME 646464,
 //   MENUTEXT 000000, WINDOWTEXT 000000, CAPTIONTEXT 000000,
@@ -17,6 +17,5 @@
 #include "gdi/gdi_types.h"
 
 // A brush of the system colour; it belongs to the system (DeleteObject
-// leaves it), of the colour GetSysColor answers now. Null for an index
-// outside the table.
+// leaves it). Null for an index outside the table.
 HBRUSH GetSysColorBrush(int index);

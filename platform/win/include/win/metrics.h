@@ -161,10 +161,6 @@ inline constexpr UINT SPIF_SENDCHANGE = 0x0002;
 
 int GetSystemMetrics(int nIndex);
 DWORD GetSysColor(int nIndex);
-// Gives the listed colours new values (the top byte is dropped) and tells
-// the top-level windows (WM_SYSCOLORCHANGE); the system colour brushes take
-// them too. FALSE, with nothing changed, for an index outside the table.
-BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues);
 // The values listed above; a set with SPIF_SENDCHANGE tells the top-level
 // windows (WM_SETTINGCHANGE).
 BOOL SystemParametersInfoW(UINT uiAction, UINT uiParam, PVOID pvParam, UINT fWinIni);
