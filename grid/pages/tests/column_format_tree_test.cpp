@@ -13,6 +13,7 @@
 #include "core/wtext.h"
 #include "win/commctrl.h"
 #include "win/metrics.h"
+#include "win/sys_colors.h"
 #include "win/window.h"
 
 namespace folio::grid {

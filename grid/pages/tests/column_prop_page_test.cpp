@@ -9,6 +9,7 @@
 #include "page_fixture.h"
 #include "pages_resource.h"
 #include "win/metrics.h"
+#include "win/sys_colors.h"
 
 namespace folio::grid::testing {
 namespace {
