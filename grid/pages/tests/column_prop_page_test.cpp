@@ -324,3 +324,23 @@ TEST_F(ColumnPropPageTest, TheTemplateHoldsTheColumnPagesControls) {
 
 }  // namespace
 }  // namespace folio::grid::testing
+
+namespace folio::grid::testing {
+namespace {
+
+TEST(GridPages, TheGridNamesTheColumnPageFirst) {
+  com::testing::StaThread sta;
+  auto grid = com::Make<CPaxelWGrid>();
+  ASSERT_TRUE(grid);
+  com::ComPtr<ISpecifyPropertyPages> pages = grid.As<ISpecifyPropertyPages>();
+  ASSERT_TRUE(pages);
+  CAUUID list{};
+  ASSERT_EQ(pages->GetPages(&list), S_OK);
+  ASSERT_EQ(list.cElems, 2u);
+  EXPECT_EQ(list.pElems[0], CLSID_QvGridColumnPropPg);
+  EXPECT_EQ(list.pElems[1], CLSID_QvGridPropertyPg);
+  CoTaskMemFree(list.pElems);
+}
+
+}  // namespace
+}  // namespace folio::grid::testing
