@@ -57,11 +57,15 @@ HRESULT PutForPage(HWND dialog, IDispatch* object, DISPID dispid, const VARIANT&
 }
 
 std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start) {
+  return ChoosePageColor(owner, start, g_customColors);
+}
+
+std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start, COLORREF (&customColors)[16]) {
   CHOOSECOLORW cc{};
   cc.lStructSize = sizeof cc;
   cc.hwndOwner = owner;
   cc.rgbResult = start;
-  cc.lpCustColors = g_customColors;
+  cc.lpCustColors = customColors;
   cc.Flags = CC_FULLOPEN | CC_RGBINIT;
   if (!ChooseColorW(&cc)) return std::nullopt;
   return cc.rgbResult;

@@ -1,5 +1,7 @@
-// QvGrid as an in-process server: its class, its file version and the four
-// entry points.
+// QvGrid as an in-process server: the grid, its two property pages, its
+// file version and the four entry points.
+#include "column_prop_page.h"
+#include "grid_prop_page.h"
 #include "shell/version.h"
 #include "wgrid.h"
 
@@ -10,6 +12,8 @@ namespace {
 const folio::com::ServerModule& Module() {
   static const folio::com::ServerModule module({
       folio::com::ServerClassOf<folio::grid::CPaxelWGrid>(folio::grid::GridRegistration()),
+      folio::com::ServerClassOf<folio::grid::CGridPropertyPg>(folio::grid::GridPropertyPgRegistration()),
+      folio::com::ServerClassOf<folio::grid::CPaxelGridColumnPropPg>(folio::grid::GridColumnPropPgRegistration()),
   });
   return module;
 }

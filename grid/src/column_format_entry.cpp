@@ -41,4 +41,10 @@ COLUMN_FORMAT_ENTRY::COLUMN_FORMAT_ENTRY()
       language(u""),
       sort(u"") {}
 
+void COLUMN_FORMAT_ENTRY::Reset() {
+  core::Bstr kept = language;
+  *this = COLUMN_FORMAT_ENTRY();
+  language = kept;
+}
+
 }  // namespace folio::grid

@@ -166,7 +166,7 @@ std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error)
       {"ok", Kind::Ok, false, false, false},       {"cancel", Kind::Cancel, false, false, false},
       {"reopen", Kind::Reopen, false, false, false}, {"page", Kind::Page, false, true, false},
       {"dump", Kind::Dump, false, false, false},   {"prop", Kind::Prop, false, false, true},
-      {"color", Kind::Color, false, false, true},
+      {"color", Kind::Color, false, false, true},  {"picture", Kind::Picture, false, false, true},
   };
   std::string_view rest = text;
   std::string_view word = NextWord(rest);
@@ -199,6 +199,10 @@ std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error)
         error = "needs the name of a property";
         return std::nullopt;
       }
+      if (form.kind == Kind::Picture && step.text.empty()) {
+        error = "needs the name of a PNG file";
+        return std::nullopt;
+      }
       if (form.kind == Kind::Color && !IsColorAnswer(step.text)) {
         error = "needs six hexadecimal digits RRGGBB or cancel";
         return std::nullopt;
@@ -209,7 +213,7 @@ std::optional<PageStep> ParsePageStep(std::string_view text, std::string& error)
     }
     return step;
   }
-  error = "is no step (text, select, check, click, row, apply, ok, cancel, reopen, page, dump, prop or color)";
+  error = "is no step (text, select, check, click, row, apply, ok, cancel, reopen, page, dump, prop, color or picture)";
   return std::nullopt;
 }
 
@@ -275,13 +279,15 @@ std::string UsageText() {
          "        select ID INDEX chooses an item of a combo or list box\n"
          "        check ID 0|1    clicks a check box or radio button whose state differs\n"
          "        click ID        clicks a button\n"
-         "        row ID INDEX    clicks a list-view row (-1: below the rows)\n"
+         "        row ID INDEX    clicks a list-view row (-1: below the rows) or a tree\n"
+         "                        view's row (from the top, counting open items only)\n"
          "        apply, ok, cancel  press the frame's buttons\n"
          "        reopen          closes the frame (as cancel) and opens it again\n"
          "        page N          chooses the frame's N-th tab (from 0)\n"
          "        dump            writes every control of the page: id, class, text,\n"
          "                        check, selection, list rows\n"
          "        prop NAME       writes NAME=value of the control as alert would\n"
+         "        picture FILE    writes the frame's picture to the PNG file\n"
          "      a step on a missing or disabled control fails the run.\n"
          "  folio regsvr [-u] LIBRARY...\n"
          "      registers (with -u: unregisters) in-process servers.\n"

@@ -20,17 +20,18 @@ namespace folio::host {
 
 // One thing a person does in an open property frame (`folio proppage`).
 struct PageStep {
-  enum class Kind { Text, Select, Check, Click, Row, Apply, Ok, Cancel, Reopen, Page, Dump, Prop, Color };
+  enum class Kind { Text, Select, Check, Click, Row, Apply, Ok, Cancel, Reopen, Page, Dump, Prop, Color, Picture };
   Kind kind = Kind::Dump;
   int id = 0;          // the control (Text, Select, Check, Click, Row)
   int number = 0;      // the index, state or page (Select, Check, Row, Page)
-  std::u16string text; // what is typed (Text), the property's name (Prop), RRGGBB or "cancel" (Color)
+  std::u16string text; // what is typed (Text), the property's name (Prop), RRGGBB or "cancel" (Color),
+                       // the PNG file (Picture)
   std::string source;  // the step as written
 };
 
 // "text ID VALUE", "select ID INDEX", "check ID 0|1", "click ID",
 // "row ID INDEX", "apply", "ok", "cancel", "reopen", "page N", "dump",
-// "prop NAME", "color RRGGBB|cancel"; nothing (and why in `error`) for anything else.
+// "prop NAME", "color RRGGBB|cancel", "picture FILE.png"; nothing (and why in `error`) for anything else.
 std::optional<PageStep> ParsePageStep(std::string_view step, std::string& error);
 
 struct RunOptions {

@@ -1,8 +1,13 @@
 #include "page_steps.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "com/dispatch.h"
 #include "core/variant.h"
 #include "core/wtext.h"
+#include "gdi/window_dc.h"
 #include "win/commctrl.h"
 #include "win/commdlg.h"
 #include "win/controls.h"
@@ -67,6 +72,35 @@ HWND TypingTarget(HWND control) {
   if (Is(control, u"Edit") || Is(control, u"RichEdit20W")) return control;
   if (!Is(control, u"ComboBox")) return nullptr;
   return FindWindowExW(control, nullptr, u"Edit", nullptr);
+}
+
+// The items of a tree view on rows (their parents open), top to bottom.
+std::vector<HTREEITEM> TreeRows(HWND tree) {
+  std::vector<HTREEITEM> rows;
+  auto next = [tree](UINT code, HTREEITEM item) {
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, code, reinterpret_cast<LPARAM>(item)));
+  };
+  for (HTREEITEM item = next(TVGN_ROOT, nullptr); item; item = next(TVGN_NEXTVISIBLE, item)) rows.push_back(item);
+  return rows;
+}
+
+int TreeDepth(HTREEITEM item, HWND tree) {
+  int depth = 0;
+  while ((item = reinterpret_cast<HTREEITEM>(
+              SendMessageW(tree, TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(item)))) != nullptr)
+    ++depth;
+  return depth;
+}
+
+std::u16string TreeText(HWND tree, HTREEITEM item) {
+  WCHAR buffer[1024] = {};
+  TVITEMW tv{};
+  tv.mask = TVIF_TEXT | TVIF_HANDLE;
+  tv.hItem = item;
+  tv.pszText = buffer;
+  tv.cchTextMax = 1024;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+  return buffer;
 }
 
 void ClickAt(HWND hwnd, POINT pt) {
@@ -163,6 +197,13 @@ bool PageStepDriver::Do(const PageStep& step, HWND frame, std::string& why) {
     ClickAt(tabs, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
     return true;
   }
+  if (step.kind == Kind::Picture) {
+    if (FAILED(folio::gdi::SaveWindowPng(frame, Utf16ToUtf8(step.text)))) {
+      why = "the picture could not be written";
+      return false;
+    }
+    return true;
+  }
   HWND page = folio::win::PropertyFramePageWindow(frame);
   if (!page) {
     why = "the chosen page could not be shown";
@@ -254,8 +295,23 @@ bool PageStepDriver::Do(const PageStep& step, HWND frame, std::string& why) {
       SendMessageW(control, BM_CLICK, 0, 0);
       return true;
     case Kind::Row: {
+      if (Is(control, WC_TREEVIEW)) {
+        // A tree view's row: the item's label is clicked.
+        std::vector<HTREEITEM> rows = TreeRows(control);
+        if (step.number < 0 || step.number >= static_cast<int>(rows.size())) {
+          why = "tree " + std::to_string(step.id) + " has " + std::to_string(rows.size()) + " row(s)";
+          return false;
+        }
+        HTREEITEM item = rows[static_cast<size_t>(step.number)];
+        SendMessageW(control, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
+        RECT rc{};
+        std::memcpy(&rc, &item, sizeof item);
+        SendMessageW(control, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rc));
+        ClickAt(control, POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+        return true;
+      }
       if (!Is(control, WC_LISTVIEW)) {
-        why = "control " + std::to_string(step.id) + " is no list view";
+        why = "control " + std::to_string(step.id) + " is no list view or tree view";
         return false;
       }
       int count = static_cast<int>(SendMessageW(control, LVM_GETITEMCOUNT, 0, 0));
@@ -292,7 +348,8 @@ void PageStepDriver::Dump(HWND page) {
     std::u16string cls = ClassOf(control);
     m_out << GetDlgCtrlID(control) << " " << Utf16ToUtf8(cls);
     const bool listView = Is(control, WC_LISTVIEW);
-    if (!listView) m_out << " " << Quoted(folio::win::WholeWindowText(control));
+    const bool treeView = Is(control, WC_TREEVIEW);
+    if (!listView && !treeView) m_out << " " << Quoted(folio::win::WholeWindowText(control));
     if (IsCheckButton(control)) m_out << " check=" << SendMessageW(control, BM_GETCHECK, 0, 0);
     if (Is(control, u"ComboBox"))
       m_out << " sel=" << SendMessageW(control, CB_GETCURSEL, 0, 0) << " items=" << SendMessageW(control, CB_GETCOUNT, 0, 0);
@@ -311,6 +368,16 @@ void PageStepDriver::Dump(HWND page) {
         }
         m_out << " " << Quoted(line);
       }
+    }
+    if (treeView) {
+      // Each row's label, two blanks per level before it.
+      std::vector<HTREEITEM> rows = TreeRows(control);
+      HTREEITEM selected = reinterpret_cast<HTREEITEM>(SendMessageW(control, TVM_GETNEXTITEM, TVGN_CARET, 0));
+      auto at = std::find(rows.begin(), rows.end(), selected);
+      m_out << " sel=" << (at == rows.end() ? -1 : at - rows.begin()) << " rows=" << rows.size();
+      for (HTREEITEM item : rows)
+        m_out << " " << Quoted(std::u16string(static_cast<size_t>(TreeDepth(item, control)) * 2, u' ') +
+                               TreeText(control, item));
     }
     if (!IsWindowEnabled(control)) m_out << " disabled";
     if (!(GetWindowLongW(control, GWL_STYLE) & WS_VISIBLE)) m_out << " hidden";

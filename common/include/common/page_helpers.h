@@ -25,6 +25,9 @@ HRESULT PutForPage(HWND dialog, IDispatch* object, DISPID dispid, const VARIANT&
 // colours the library keeps for its life (each control's library has its
 // own). The chosen colour, or nothing when the user cancelled.
 std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start);
+// The same over a table of 16 custom colours the caller keeps (a library
+// whose pages keep one table per kind of page).
+std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start, COLORREF (&customColors)[16]);
 
 // Writes "#RRGGBB" of a colour into a dialog item; colours above 0xFFFFFF
 // are not written.

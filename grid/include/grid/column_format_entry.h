@@ -10,6 +10,8 @@ namespace folio::grid {
 
 struct COLUMN_FORMAT_ENTRY {
   COLUMN_FORMAT_ENTRY();
+  // Every field back to its constructor value but `language`, which stays.
+  void Reset();
 
   core::Bstr align;         // Align
   core::Bstr bgColor;       // BgColor, "#ffffff"

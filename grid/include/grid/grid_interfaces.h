@@ -15,6 +15,10 @@
 inline constexpr GUID LIBID_QVGRIDLib = folio::core::MakeGuid("4121B1FB-BE5A-44FE-B6A2-05B69DCD8244");
 // The coclass QvGrid ("Grid.QvGrid.1").
 inline constexpr CLSID CLSID_QvGrid = folio::core::MakeGuid("EA8B6EE6-3DD8-4534-B4BB-27148CF0042B");
+// The grid's property pages: the column-format page ("Grid.QvGridColumnPropPg.1")
+// and the general page ("Grid.QvGridPropertyPg.1").
+inline constexpr CLSID CLSID_QvGridColumnPropPg = folio::core::MakeGuid("9AAA35DC-D882-4825-8573-5C1248D815E9");
+inline constexpr CLSID CLSID_QvGridPropertyPg = folio::core::MakeGuid("2C9AF4A7-71C2-4FEC-B166-FEBCB13FB362");
 // The event dispinterface, the grid's default source.
 inline constexpr IID DIID__IGridEvents = folio::core::MakeGuid("F892DEB6-B581-4731-9C93-AF11CF0811FF");
 

@@ -153,5 +153,8 @@ HGDIOBJ GetStockObject(int index) {
 
 HBRUSH GetSysColorBrush(int index) {
   if (index < 0 || index >= kSysColorCount) return nullptr;
-  return reinterpret_cast<HBRUSH>(TheStock().sysBrushes[index]->Handle());
+  // The brush follows SetSysColors (win/sys_colors.h).
+  Brush& brush = *TheStock().sysBrushes[index];
+  brush.color = GetSysColor(index);
+  return reinterpret_cast<HBRUSH>(brush.Handle());
 }

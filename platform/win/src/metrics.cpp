@@ -1,7 +1,9 @@
 // System metrics, colours and parameters.
 #include "win/metrics.h"
+#include "win/sys_colors.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "core/hresult.h"
@@ -91,45 +93,63 @@ int GetSystemMetrics(int nIndex) {
   }
 }
 
-DWORD GetSysColor(int nIndex) {
-  // No desktop theme here: the standard colours of a Windows 7 / 10 desktop,
-  // the same for windows and for everything the drawing layer draws.
-  static const COLORREF kColors[] = {
-      RGB(200, 200, 200),  // COLOR_SCROLLBAR
-      RGB(0, 0, 0),        // COLOR_BACKGROUND
-      RGB(153, 180, 209),  // COLOR_ACTIVECAPTION
-      RGB(191, 205, 219),  // COLOR_INACTIVECAPTION
-      RGB(240, 240, 240),  // COLOR_MENU
-      RGB(255, 255, 255),  // COLOR_WINDOW
-      RGB(100, 100, 100),  // COLOR_WINDOWFRAME
-      RGB(0, 0, 0),        // COLOR_MENUTEXT
-      RGB(0, 0, 0),        // COLOR_WINDOWTEXT
-      RGB(0, 0, 0),        // COLOR_CAPTIONTEXT
-      RGB(180, 180, 180),  // COLOR_ACTIVEBORDER
-      RGB(244, 247, 252),  // COLOR_INACTIVEBORDER
-      RGB(171, 171, 171),  // COLOR_APPWORKSPACE
-      RGB(51, 153, 255),   // COLOR_HIGHLIGHT
-      RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
-      RGB(240, 240, 240),  // COLOR_BTNFACE
-      RGB(160, 160, 160),  // COLOR_BTNSHADOW
-      RGB(109, 109, 109),  // COLOR_GRAYTEXT
-      RGB(0, 0, 0),        // COLOR_BTNTEXT
-      RGB(67, 78, 84),     // COLOR_INACTIVECAPTIONTEXT
-      RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
-      RGB(105, 105, 105),  // COLOR_3DDKSHADOW
-      RGB(227, 227, 227),  // COLOR_3DLIGHT
-      RGB(0, 0, 0),        // COLOR_INFOTEXT
-      RGB(255, 255, 225),  // COLOR_INFOBK
-      RGB(181, 181, 181),  // (unused index 25)
-      RGB(0, 102, 204),    // COLOR_HOTLIGHT
-      RGB(185, 209, 234),  // COLOR_GRADIENTACTIVECAPTION
-      RGB(215, 228, 242),  // COLOR_GRADIENTINACTIVECAPTION
-      RGB(51, 153, 255),   // COLOR_MENUHILIGHT
-      RGB(240, 240, 240),  // COLOR_MENUBAR
-  };
-  if (nIndex < 0 || nIndex >= static_cast<int>(std::size(kColors))) return 0;
-  return kColors[nIndex];
+namespace {
+
+// No desktop theme here: the standard colours of a Windows 7 / 10 desktop,
+// the same for windows and for everything the drawing layer draws.
+constexpr COLORREF kDefaultColors[] = {
+    RGB(200, 200, 200),  // COLOR_SCROLLBAR
+    RGB(0, 0, 0),        // COLOR_BACKGROUND
+    RGB(153, 180, 209),  // COLOR_ACTIVECAPTION
+    RGB(191, 205, 219),  // COLOR_INACTIVECAPTION
+    RGB(240, 240, 240),  // COLOR_MENU
+    RGB(255, 255, 255),  // COLOR_WINDOW
+    RGB(100, 100, 100),  // COLOR_WINDOWFRAME
+    RGB(0, 0, 0),        // COLOR_MENUTEXT
+    RGB(0, 0, 0),        // COLOR_WINDOWTEXT
+    RGB(0, 0, 0),        // COLOR_CAPTIONTEXT
+    RGB(180, 180, 180),  // COLOR_ACTIVEBORDER
+    RGB(244, 247, 252),  // COLOR_INACTIVEBORDER
+    RGB(171, 171, 171),  // COLOR_APPWORKSPACE
+    RGB(51, 153, 255),   // COLOR_HIGHLIGHT
+    RGB(255, 255, 255),  // COLOR_HIGHLIGHTTEXT
+    RGB(240, 240, 240),  // COLOR_BTNFACE
+    RGB(160, 160, 160),  // COLOR_BTNSHADOW
+    RGB(109, 109, 109),  // COLOR_GRAYTEXT
+    RGB(0, 0, 0),        // COLOR_BTNTEXT
+    RGB(67, 78, 84),     // COLOR_INACTIVECAPTIONTEXT
+    RGB(255, 255, 255),  // COLOR_BTNHIGHLIGHT
+    RGB(105, 105, 105),  // COLOR_3DDKSHADOW
+    RGB(227, 227, 227),  // COLOR_3DLIGHT
+    RGB(0, 0, 0),        // COLOR_INFOTEXT
+    RGB(255, 255, 225),  // COLOR_INFOBK
+    RGB(181, 181, 181),  // (unused index 25)
+    RGB(0, 102, 204),    // COLOR_HOTLIGHT
+    RGB(185, 209, 234),  // COLOR_GRADIENTACTIVECAPTION
+    RGB(215, 228, 242),  // COLOR_GRADIENTINACTIVECAPTION
+    RGB(51, 153, 255),   // COLOR_MENUHILIGHT
+    RGB(240, 240, 240),  // COLOR_MENUBAR
+};
+
+constexpr int kColorCount = static_cast<int>(std::size(kDefaultColors));
+
+// The colours as SetSysColors left them (any thread may read them).
+std::atomic<COLORREF>* Colors() {
+  static std::atomic<COLORREF>* colors = [] {
+    auto* table = new std::atomic<COLORREF>[kColorCount];
+    for (int i = 0; i < kColorCount; ++i) table[i].store(kDefaultColors[i]);
+    return table;
+  }();
+  return colors;
 }
+
+}  // namespace
+
+DWORD GetSysColor(int nIndex) {
+  if (nIndex < 0 || nIndex >= kColorCount) return 0;
+  return Colors()[nIndex].load(std::memory_order_relaxed);
+}
+
 
 namespace {
 
@@ -138,14 +158,16 @@ bool ValidWorkArea(const RECT& rc, SIZE screen) {
          rc.top < rc.bottom;
 }
 
-void BroadcastChange(UINT action) {
+void BroadcastToTops(UINT msg, WPARAM wParam) {
   std::vector<HWND> tops;
   {
     auto lock = LockUser();
     if (auto* desktop = folio::win::detail::FindWindowLocked(U().desktop)) tops = desktop->children;
   }
-  for (HWND top : tops) SendMessageW(top, WM_SETTINGCHANGE, action, 0);
+  for (HWND top : tops) SendMessageW(top, msg, wParam, 0);
 }
+
+void BroadcastChange(UINT action) { BroadcastToTops(WM_SETTINGCHANGE, action); }
 
 template <typename T>
 BOOL Put(PVOID out, T value) {
@@ -233,3 +255,12 @@ void SetScreenSize(int width, int height) {
 }
 
 }  // namespace folio::win
+
+BOOL SetSysColors(int cElements, const INT* lpaElements, const COLORREF* lpaRgbValues) {
+  if (cElements < 0 || (cElements > 0 && (!lpaElements || !lpaRgbValues))) return FALSE;
+  for (int i = 0; i < cElements; ++i)
+    if (lpaElements[i] < 0 || lpaElements[i] >= kColorCount) return FALSE;
+  for (int i = 0; i < cElements; ++i) Colors()[lpaElements[i]].store(lpaRgbValues[i] & 0xFFFFFF, std::memory_order_relaxed);
+  if (cElements > 0) BroadcastToTops(WM_SYSCOLORCHANGE, 0);
+  return TRUE;
+}

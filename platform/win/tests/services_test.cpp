@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/codepage.h"
+#include "win/sys_colors.h"
 #include "win_test_support.h"
 
 namespace folio::win::test {
@@ -176,6 +177,29 @@ TEST(Metrics, FixedTablesAndTheVirtualScreen) {
   GetWindowRect(GetDesktopWindow(), &desktop);
   EXPECT_EQ(desktop.bottom, 600);
   SetScreenSize(1280, 1024);
+  DestroyWindow(top);
+}
+
+// A test sets the classic colours and puts them back; a refused change
+// changes nothing.
+TEST(Metrics, SystemColoursChangeAndTellTheWindows) {
+  Recorder rec;
+  HWND top = rec.Create("top", WS_POPUP);
+  rec.Keep({WM_SYSCOLORCHANGE});
+  rec.Clear();
+  const INT which[] = {COLOR_BTNFACE, COLOR_BTNTEXT};
+  const COLORREF classic[] = {RGB(0xEC, 0xE9, 0xD8), 0xFF000080};
+  ASSERT_TRUE(SetSysColors(2, which, classic));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(0xEC, 0xE9, 0xD8));
+  EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), RGB(0x80, 0, 0));
+  EXPECT_EQ(rec.Take(), Log{"top: WM_SYSCOLORCHANGE"});
+  const INT outside[] = {COLOR_WINDOW, 99};
+  EXPECT_FALSE(SetSysColors(2, outside, classic));
+  EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+  EXPECT_TRUE(rec.Take().empty());
+  const COLORREF standard[] = {RGB(240, 240, 240), RGB(0, 0, 0)};
+  ASSERT_TRUE(SetSysColors(2, which, standard));
+  EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(240, 240, 240));
   DestroyWindow(top);
 }
 

@@ -1,0 +1,223 @@
+#include "grid_prop_page.h"
+
+#include <initializer_list>
+
+#include "common/colors.h"
+#include "core/bstr.h"
+#include "core/wtext.h"
+#include "gdi/objects.h"
+#include "grid/grid_interfaces.h"
+#include "page_registration.h"
+#include "pages_resource.h"
+#include "win/controls.h"
+#include "win/dialog.h"
+#include "win/module.h"
+#include "win/paint.h"
+#include "win/send.h"
+
+namespace folio::grid {
+
+namespace {
+
+// The custom colours of every general page, kept while the library is
+// loaded.
+COLORREF g_customColors[16] = {};
+
+using BoolGet = HRESULT (IGrid::*)(VARIANT_BOOL*);
+using BoolPut = HRESULT (IGrid::*)(VARIANT_BOOL);
+
+// The check boxes and their switches.
+struct Switch {
+  int id;
+  BoolGet get;
+  BoolPut put;
+};
+
+// In the order Apply writes them.
+const Switch kSwitches[] = {
+    {IDC_GP_ALLSHOWEDIT, &IGrid::get_AllShowEdit, &IGrid::put_AllShowEdit},
+    {IDC_GP_COLSELECT, &IGrid::get_ColSelect, &IGrid::put_ColSelect},
+    {IDC_GP_COLSIZING, &IGrid::get_ColSizing, &IGrid::put_ColSizing},
+    {IDC_GP_FILLAREA, &IGrid::get_FillArea, &IGrid::put_FillArea},
+    {IDC_GP_VIEWHEADER, &IGrid::get_ViewHeader, &IGrid::put_ViewHeader},
+    {IDC_GP_MULTIROWSELECT, &IGrid::get_MultiRowSelect, &IGrid::put_MultiRowSelect},
+    {IDC_GP_VIEWUNBIND, &IGrid::get_ViewUnbind, &IGrid::put_ViewUnbind},
+    {IDC_GP_OPENSAVEASDLG, &IGrid::get_OpenSaveAsDlg, &IGrid::put_OpenSaveAsDlg},
+    {IDC_GP_ENABLE, &IGrid::get_Enable, &IGrid::put_Enable},
+    {IDC_GP_REDRAW, &IGrid::get_Redraw, &IGrid::put_Redraw},
+    {IDC_GP_HIDDENHSCROLL, &IGrid::get_HiddenHScroll, &IGrid::put_HiddenHScroll},
+    {IDC_GP_HIDDENVSCROLL, &IGrid::get_HiddenVScroll, &IGrid::put_HiddenVScroll},
+    {IDC_GP_AUTOINSERT, &IGrid::get_AutoInsert, &IGrid::put_AutoInsert},
+    {IDC_GP_FIXSIZING, &IGrid::get_FixSizing, &IGrid::put_FixSizing},
+};
+
+constexpr const char16_t* kBorderStyles[] = {u"None", u"Line", u"Sunken", u"Raised", u"Frame"};
+constexpr const char16_t* kHeadBorders[] = {u"Single Raise", u"Single Sunken", u"Raised", u"Sunken", u"Line", u"None"};
+constexpr const char16_t* kLanguages[] = {u"Undefined", u"Alphabet", u"Native"};
+
+template <size_t N>
+void FillList(HWND list, const char16_t* const (&items)[N], LONG selected) {
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  for (const char16_t* item : items) SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+LONG Selected(HWND list) { return static_cast<LONG>(SendMessageW(list, CB_GETCURSEL, 0, 0)); }
+
+}  // namespace
+
+const win::PropertyPageResources& CGridPropertyPg::PageResources() const {
+  static const win::PropertyPageResources resources{win::ThisModule(), IDD_GRIDPAGE, IDS_GRIDPAGE_TITLE,
+                                                    IDS_GRIDPAGE_HELPFILE, IDS_GRIDPAGE_DOCSTRING};
+  return resources;
+}
+
+void CGridPropertyPg::SetDlgItemColorText(HWND dialog, int item, COLORREF color) {
+  if (color > 0xFFFFFF) return;
+  core::Bstr text = core::Bstr::Attach(common::ColorToHexText(color));
+  SetDlgItemTextW(dialog, item, text.get());
+}
+
+bool CGridPropertyPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (msg) {
+    case WM_INITDIALOG:
+      LoadFromGrid();
+      SetDirtyQuietly(false);
+      result = FALSE;  // the dialog manager sets no focus
+      return true;
+    case WM_COMMAND:
+      OnCommand(wParam);
+      result = 0;
+      return true;
+    case WM_CTLCOLORSTATIC: {
+      const HWND control = reinterpret_cast<HWND>(lParam);
+      if (control == Control(IDC_GP_HEADLINESWATCH)) {
+        result = reinterpret_cast<LRESULT>(swatchBrush.Make(headLineColor));
+        return true;
+      }
+      if (control == Control(IDC_GP_LINESWATCH)) {
+        result = reinterpret_cast<LRESULT>(swatchBrush.Make(lineColor));
+        return true;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+void CGridPropertyPg::OnObjectChanged(DISPID) {
+  LoadFromGrid();
+  SetDirtyQuietly(false);
+}
+
+void CGridPropertyPg::LoadFromGrid() {
+  if (Objects().empty()) return;
+  com::ComPtr<IGrid> grid = Objects().front().As<IGrid>();
+  if (!grid) return;
+  m_loading = true;
+  for (const Switch& s : kSwitches) {
+    VARIANT_BOOL value = VARIANT_FALSE;
+    (grid.get()->*s.get)(&value);
+    CheckDlgButton(Dialog(), s.id, value ? BST_CHECKED : BST_UNCHECKED);
+  }
+  LONG titleHeight = 0, headBorder = 0, indWidth = 0, rowHeight = 0, borderStyle = 0, language = 0;
+  grid->get_TitleHeight(&titleHeight);
+  grid->get_HeadBorder(&headBorder);
+  grid->get_IndWidth(&indWidth);
+  grid->get_RowHeight(&rowHeight);
+  FillList(Control(IDC_GP_HEADBORDER), kHeadBorders, headBorder);
+  SetControlText(IDC_GP_TITLEHEIGHT, core::FormatInt(titleHeight));
+  SetControlText(IDC_GP_ROWHEIGHT, core::FormatInt(rowHeight));
+  SetControlText(IDC_GP_INDWIDTH, core::FormatInt(indWidth));
+  grid->get_BorderStyle(&borderStyle);
+  FillList(Control(IDC_GP_BORDERSTYLE), kBorderStyles, borderStyle);
+  grid->get_Language(&language);
+  FillList(Control(IDC_GP_LANGUAGE), kLanguages, language + 1);
+
+  core::Bstr headLine, line;
+  grid->get_HeadLineColor(&headLine);
+  headLineColor = common::ParseColor(headLine.get(), 1);
+  SetControlText(IDC_GP_HEADLINECOLOR, headLine.view());
+  RepaintSwatch(IDC_GP_HEADLINESWATCH);
+  grid->get_LineColor(&line);
+  lineColor = common::ParseColor(line.get(), 1);
+  SetControlText(IDC_GP_LINECOLOR, line.view());
+  RepaintSwatch(IDC_GP_LINESWATCH);
+  m_loading = false;
+}
+
+void CGridPropertyPg::RepaintSwatch(int swatch) {
+  HWND control = Control(swatch);
+  InvalidateRect(control, nullptr, TRUE);
+  UpdateWindow(control);
+}
+
+void CGridPropertyPg::OnCommand(WPARAM wParam) {
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (code == STN_CLICKED && (id == IDC_GP_HEADLINESWATCH || id == IDC_GP_LINESWATCH)) {
+    OnColorClick(id);
+    return;
+  }
+  if (m_loading) return;
+  bool changed = false;
+  switch (code) {
+    case BN_CLICKED:
+      for (const Switch& s : kSwitches) changed = changed || s.id == id;
+      break;
+    case EN_CHANGE:
+      changed = id == IDC_GP_TITLEHEIGHT || id == IDC_GP_INDWIDTH || id == IDC_GP_ROWHEIGHT ||
+                id == IDC_GP_HEADLINECOLOR || id == IDC_GP_LINECOLOR;
+      break;
+    case CBN_SELCHANGE: changed = id == IDC_GP_BORDERSTYLE || id == IDC_GP_HEADBORDER || id == IDC_GP_LANGUAGE; break;
+    default: break;
+  }
+  if (changed) SetDirty(true);
+}
+
+void CGridPropertyPg::OnColorClick(int swatch) {
+  std::optional<COLORREF> chosen = common::ChoosePageColor(Dialog(), RGB(0, 0, 0), g_customColors);
+  if (!chosen) return;
+  if (swatch == IDC_GP_HEADLINESWATCH) {
+    headLineColor = *chosen;
+    SetDlgItemColorText(Dialog(), IDC_GP_HEADLINECOLOR, *chosen);
+  } else {
+    lineColor = *chosen;
+    SetDlgItemColorText(Dialog(), IDC_GP_LINECOLOR, *chosen);
+  }
+  RepaintSwatch(swatch);
+}
+
+HRESULT CGridPropertyPg::Apply() {
+  if (!Dialog()) return S_OK;
+  auto checked = [this](int id) -> VARIANT_BOOL {
+    return IsDlgButtonChecked(Dialog(), id) == BST_CHECKED ? VARIANT_TRUE : VARIANT_FALSE;
+  };
+  auto number = [this](int id) { return static_cast<LONG>(core::WToL(ControlText(id).c_str())); };
+  // The objects are held while they are written: a put may make the frame
+  // let go of them.
+  std::vector<com::ComPtr<IUnknown>> objects = Objects();
+  for (const com::ComPtr<IUnknown>& object : objects) {
+    com::ComPtr<IGrid> grid = object.As<IGrid>();
+    if (!grid) continue;
+    for (const Switch& s : kSwitches) (grid.get()->*s.put)(checked(s.id));
+    grid->put_TitleHeight(number(IDC_GP_TITLEHEIGHT));
+    grid->put_HeadBorder(Selected(Control(IDC_GP_HEADBORDER)));
+    grid->put_IndWidth(number(IDC_GP_INDWIDTH));
+    grid->put_RowHeight(number(IDC_GP_ROWHEIGHT));
+    grid->put_BorderStyle(Selected(Control(IDC_GP_BORDERSTYLE)));
+    grid->put_Language(Selected(Control(IDC_GP_LANGUAGE)) - 1);
+    core::Bstr headLine(std::u16string_view(ControlText(IDC_GP_HEADLINECOLOR)));
+    grid->put_HeadLineColor(headLine.get());
+    core::Bstr line(std::u16string_view(ControlText(IDC_GP_LINECOLOR)));
+    grid->put_LineColor(line.get());
+  }
+  SetDirtyQuietly(false);
+  return S_OK;
+}
+
+com::ClassRegistration GridPropertyPgRegistration() {
+  return PageRegistration(CLSID_QvGridPropertyPg, u"QvGridPropertyPg");
+}
+
+}  // namespace folio::grid
