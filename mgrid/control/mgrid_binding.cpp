@@ -126,6 +126,8 @@ void CMGrid::ResolveSuppressRefs() {
 }
 
 void CMGrid::Rebuild() {
+  ClearBlock();
+  if (m_columnResize.active) EndColumnResize();
   m_columns.clear();
   m_rows.visibleRows.clear();
   m_rows.selectedRows.clear();
@@ -152,6 +154,7 @@ void CMGrid::Rebuild() {
   if (!ControlWindow()) return;
   if (m_rows.CountRow() > 0) ResetCurrent(false);
   ApplyWindowBorder();
+  UpdateScrollBars(3);
   Redraw();
 }
 
@@ -258,6 +261,7 @@ HRESULT CMGrid::OnLoadProcess(LONG, LONG rowcount) {
       break;
     default: break;
   }
+  UpdateScrollBars(3);
   return S_OK;
 }
 
@@ -304,6 +308,8 @@ HRESULT CMGrid::OnRowsetChanged(LONG) {
   if (m_rows.suppressRowPosEcho || !ControlWindow()) return S_OK;
   SetupRowsAndRefs();
   ResetCurrent(true);
+  ClearBlock();
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
@@ -333,6 +339,8 @@ HRESULT CMGrid::OnRowInserted(LONG, LONG row) {
       ShowRow(node);
     }
   }
+  ClearBlock();
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
@@ -374,6 +382,8 @@ HRESULT CMGrid::OnRowDeleted(LONG, LONG row) {
       }
     }
   }
+  ClearBlock();
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
