@@ -233,6 +233,18 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   bool SelectAt(int x, int y, bool ctrl, bool extend);
   // The in-cell action of a left press; true when it acted.
   bool ClickCell(int x, int y, CMColumn* column, RowNode* node);
+  // Check and radio cells (mgrid_cell_acts.cpp): off is "F" in either
+  // case, a text beginning with "0" or a numeric zero, as painted; a check
+  // cell switches, a radio cell that is off goes on and the column's other
+  // data rows off. Values of other kinds stay. True when the cell qualified.
+  bool ToggleCheckCell();
+  bool ToggleRadioCell();
+  bool ToggleAt(CMColumn& column, long row, bool radio);
+  // The header press that sorts the data set by one key.
+  bool PressHeader(int x, int y, CMColumn* column);
+  bool TrackHeaderPress(int x, int y);
+  void ReleaseHeader();
+  bool SortByHeader(CMColumn* column);
   // The row the data set shows follows the grid's position.
   void SyncDataRowPosition(bool echo = false);
   void ClearRowMarks();
@@ -496,6 +508,12 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
     bool onlyFixed = false;
     int minX = 0, maxX = 0, lastX = 0, edgeX = 0;
   } m_columnResize;
+  struct CHeaderPress {
+    bool pressed = false;
+    long column = -1;
+    RECT rect{};
+    int border = 0;
+  } m_headerPress;
   CBlockSelection m_block;
   CDragState m_drag;
   std::unique_ptr<common::CDropTarget> m_dropTarget;

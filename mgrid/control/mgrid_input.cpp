@@ -79,6 +79,7 @@ void CMGrid::OnKillFocusMessage() {
     m_focusState = kFocusNone;
     m_events.Fire_OnKillFocus();
   }
+  ReleaseHeader();
   EndColumnResize();
   Redraw();
 }
@@ -237,7 +238,7 @@ void CMGrid::OnLButtonDown(int x, int y) {
       m_events.Fire_OnHeadCheckClick(hit.column->index, colid.get(), hit.column->checked ? 1 : 0);
       return;
     }
-    redraw = BeginColumnResize(x, y);
+    redraw = BeginColumnResize(x, y) || PressHeader(x, y, hit.column);
   } else if (hit.kind == kHitIndicator || hit.kind == kHitCell || hit.kind == kHitGroupCell) {
     if ((m_dragDrop & 1) && StartDrag(x, y)) {
       RunOwnDrag();
@@ -270,6 +271,7 @@ void CMGrid::OnLButtonDown(int x, int y) {
 
 void CMGrid::OnMouseMove(int x, int y) {
   bool redraw = TrackColumnResize(x);
+  redraw = TrackHeaderPress(x, y) || redraw;
   if (m_mouseMode == kMouseBlock && (x != m_block.trackPoint.x || y != m_block.trackPoint.y))
     redraw = TrackBlockDrag(x, y) || redraw;
   if (m_mouseMode == kMousePressed && (std::abs(x - m_pressPoint.x) > 2 || std::abs(y - m_pressPoint.y) > 2)) {
@@ -285,7 +287,14 @@ void CMGrid::OnMouseMove(int x, int y) {
 
 void CMGrid::OnLButtonUp(int x, int y) {
   const CHit hit = Hit(x, y);
-  bool redraw = EndColumnResize();
+  bool redraw = false;
+  if (hit.kind == kHitHeader && m_headerPress.pressed && hit.column && ColumnIndexOf(hit.column) == m_headerPress.column) {
+    // The press ends before the sort, whose notifications repaint.
+    ReleaseHeader();
+    redraw = SortByHeader(hit.column);
+  }
+  ReleaseHeader();
+  redraw = EndColumnResize() || redraw;
   redraw = EndBlockDrag() || redraw;
   m_mouseMode = kMouseIdle;
   if (redraw) Redraw();

@@ -137,7 +137,8 @@ bool CMGrid::MoveLeft() {
   RowNode* node = m_currentRow;
   int band = m_bandRow;
   if (!m_geometry.MoveLeftInRecord(column, node, band, true, m_rows.Tree())) return false;
-  return MoveToCell(column, node, band, true, true, true) || true;
+  MoveToCell(column, node, band, true, true, true);
+  return true;
 }
 
 bool CMGrid::MoveRight() {
@@ -376,13 +377,20 @@ bool CMGrid::PageUp() {
 }
 
 // ---- Keys that act on the current cell ---------------------------------------------------
-// The editing acts (opening the editor, the drop-down list, the toggles)
-// come with the in-cell editing; until then these keys end nothing.
 
 bool CMGrid::EnterKey() {
   if (!CellMode() || !m_currentRow || !CurrentColumn()) return false;
-  if (CurrentColumn()->child.type == kChildEdit && EditorOpen()) return !FinishEdit(4) || true;
-  return false;
+  const CMColumn& column = *CurrentColumn();
+  switch (column.child.type) {
+    case kChildEdit:
+      if (EditorOpen()) FinishEdit(4);
+      return true;
+    case kChildCheck:
+      SendEvaluationRow(ControlWindow(), m_currentRow->row);
+      return IsColumnEditable(column) && ToggleCheckCell();
+    case kChildRadio: return ToggleRadioCell();
+    default: return false;
+  }
 }
 
 bool CMGrid::EscapeKey() {
@@ -391,11 +399,11 @@ bool CMGrid::EscapeKey() {
   return false;
 }
 
-bool CMGrid::SpaceKey() { return false; }
-
-bool CMGrid::ClickCell(int, int, CMColumn*, RowNode* node) {
-  if (node) SendEvaluationRow(ControlWindow(), node->row);
-  return false;
+bool CMGrid::SpaceKey() {
+  if (!CellMode() || !m_currentRow || !CurrentColumn()) return false;
+  SendEvaluationRow(ControlWindow(), m_currentRow->row);
+  if (!IsColumnEditable(*CurrentColumn())) return false;
+  return ToggleCheckCell();
 }
 
 // ---- Scrolling a cell into view -----------------------------------------------------------

@@ -13,25 +13,26 @@ namespace folio::mgrid {
 
 // ---- Rows ------------------------------------------------------------------------------
 
+// Both work on display positions, so a long scroll costs one page of rows:
+// ScrollDown(n) takes the first shown row off and appends the next one n
+// times, stopping right after a removal when the rows have ended; ScrollUp
+// prepends the previous row up to n times, dropping the last shown row
+// while more than a page is shown.
 bool CMGrid::ScrollDown(long n, bool fromSetScrolling) {
   auto& shown = m_rows.visibleRows;
   if (shown.empty() || n < 1) return false;
   const RowTree& tree = m_rows.Tree();
   const long perPage = std::max(RowsPerPage(), 1);
-  RowNode* next = tree.NextVisible(shown.back());
-  if (perPage >= static_cast<long>(shown.size()) && !next) return false;
-  shown.pop_front();
-  ++m_topRow;
-  if (next) {
-    shown.push_back(next);
-    for (long i = 1; i < n && !shown.empty(); ++i) {
-      shown.pop_front();
-      ++m_topRow;
-      next = tree.NextVisible(shown.empty() ? nullptr : shown.back());
-      if (!next) break;
-      shown.push_back(next);
-    }
-  }
+  const long first = tree.DisplayIndexOf(shown.front()), last = tree.DisplayIndexOf(shown.back());
+  if (first < 0 || last < first) return false;
+  const long after = tree.VisibleCount() - 1 - last;
+  if (perPage >= static_cast<long>(shown.size()) && after <= 0) return false;
+  const long appended = std::min(n, after);
+  const long removed = appended + (n > after ? 1 : 0);
+  shown.clear();
+  for (long i = first + removed; i <= last + appended; ++i)
+    if (RowNode* node = tree.DisplayNodeAt(i)) shown.push_back(node);
+  m_topRow += removed;
   m_events.Fire_OnScrolling(m_topRow, m_geometry.hScrollPos, fromSetScrolling ? 1 : 0);
   return true;
 }
@@ -40,15 +41,16 @@ bool CMGrid::ScrollUp(long n, bool fromSetScrolling) {
   auto& shown = m_rows.visibleRows;
   if (shown.empty() || n < 1) return false;
   const RowTree& tree = m_rows.Tree();
-  if (!tree.PrevVisible(shown.front())) return false;
+  const long first = tree.DisplayIndexOf(shown.front());
+  if (first <= 0) return false;
   const long perPage = std::max(RowsPerPage(), 1);
-  for (long i = 0; i < n; ++i) {
-    RowNode* prev = tree.PrevVisible(shown.front());
-    if (!prev) break;
-    if (static_cast<long>(shown.size()) > perPage) shown.pop_back();
-    shown.push_front(prev);
-    --m_topRow;
-  }
+  const long steps = std::min(n, first);
+  const long size = static_cast<long>(shown.size());
+  const long kept = size > perPage ? size : std::min(size + steps, perPage + 1);
+  shown.clear();
+  for (long i = first - steps; i < first - steps + kept; ++i)
+    if (RowNode* node = tree.DisplayNodeAt(i)) shown.push_back(node);
+  m_topRow -= steps;
   m_events.Fire_OnScrolling(m_topRow, m_geometry.hScrollPos, fromSetScrolling ? 1 : 0);
   return true;
 }
