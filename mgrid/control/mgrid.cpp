@@ -116,6 +116,8 @@ void CMGrid::FireError(int code) {
 void CMGrid::Redraw(const RECT* rect) {
   HWND window = ControlWindow();
   if (!DrawOn() || !window) return;
+  // An open editor stays over its cell wherever the cell went.
+  PlaceEditor();
   InvalidateRect(window, rect, FALSE);
   UpdateWindow(window);
 }

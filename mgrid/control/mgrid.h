@@ -27,6 +27,7 @@
 #include "mgrid/mgrid_interfaces.h"
 #include "mgrid/view/band_geometry.h"
 #include "mgrid/view/grid_rows.h"
+#include "mgrid_editor.h"
 #include "mgrid_events.h"
 
 namespace folio::mgrid {
@@ -231,6 +232,18 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   bool SpaceKey();
   void ScrollIntoView(const CMColumn* column, RowNode* node);
   bool SelectAt(int x, int y, bool ctrl, bool extend);
+  // In-cell editing (mgrid_editing.cpp).
+  bool EditorOpen() const { return m_editor.active; }
+  // Ends an open edit for a reason (1 the position moves, 2 the focus or
+  // the data set's row went elsewhere, 3 Escape, 4 Enter) as OnExit answers;
+  // false when the page keeps the editor open.
+  bool FinishEdit(int reason);
+  bool EndEdit(bool focusGrid, bool store, bool firePopup, bool drawWhileFocusing = false);
+  bool OpenEditor(bool firePopup);
+  // The editor over the current cell (while it is open).
+  void PlaceEditor();
+  void OnCommand(WPARAM wParam, LPARAM lParam);
+  void OnChar(WPARAM wParam, LPARAM lParam);
   // The in-cell action of a left press; true when it acted.
   bool ClickCell(int x, int y, CMColumn* column, RowNode* node);
   // Check and radio cells (mgrid_cell_acts.cpp): off is "F" in either
@@ -314,6 +327,7 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   const CDragState& Drag() const { return m_drag; }
   int GetMouseMode() const { return m_mouseMode; }
   int GetFocusState() const { return m_focusState; }
+  const CEditCtrl& Editor() const { return m_editor; }
   int BandRow() const { return m_bandRow; }
   int HorizontalPosition() const { return m_horizontalPosition; }
 
@@ -432,10 +446,6 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   int BandIndexOfTop(int top) const;
   // The hit test at a client point with the grid's own view.
   CHit Hit(int x, int y);
-  // Editing hooks: whether the in-cell editor is open, and its end with a
-  // reason (true when editing ended or there was none).
-  bool EditorOpen() const { return false; }
-  bool FinishEdit(int) { return true; }
   int FixedRightEdge() const;
   long HorizontalMax() const { return m_hScrollMax; }
   // Drag images: a capture of the window's pixels and its translucent copy.
@@ -514,6 +524,7 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
     RECT rect{};
     int border = 0;
   } m_headerPress;
+  CEditCtrl m_editor;
   CBlockSelection m_block;
   CDragState m_drag;
   std::unique_ptr<common::CDropTarget> m_dropTarget;

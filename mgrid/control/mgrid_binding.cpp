@@ -128,6 +128,10 @@ void CMGrid::ResolveSuppressRefs() {
 void CMGrid::Rebuild() {
   ClearBlock();
   if (m_columnResize.active) EndColumnResize();
+  ReleaseHeader();
+  // A drag under way loses its target with the columns and rows.
+  m_drag.targetColumn = nullptr;
+  m_drag.targetRowNode = nullptr;
   m_columns.clear();
   m_rows.visibleRows.clear();
   m_rows.selectedRows.clear();
@@ -279,6 +283,8 @@ HRESULT CMGrid::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
 HRESULT CMGrid::OnRowPosChanged(LONG index, LONG row) {
   if (m_rows.suppressRowPosEcho || !ControlWindow()) return S_OK;
   const bool fromDataSet = index != -1;
+  // The data set's row went elsewhere: an open edit ends.
+  if (fromDataSet && EditorOpen() && m_currentRow && m_currentRow->row != row) FinishEdit(2);
   RowNode* node = m_rows.NodeOfRow(row);
   if (!node) {
     m_currentRow = nullptr;

@@ -85,8 +85,11 @@ CMColumn* CMGrid::LastColumn() {
 
 namespace {
 
+// The block's snapped edges (rawLeft, rawRight: before the fixed block
+// hides part of it; left, right: what shows).
 struct BlockEdges {
   int left = 0, right = 0;
+  int rawLeft = 0, rawRight = 0;
   bool leftFixed = false, rightFixed = false;
   bool visible = false;
 };
@@ -99,23 +102,24 @@ static BlockEdges SnapBlock(const CBandGeometry& geometry, const CMColumn& ancho
     const bool anchorLeft = anchor.view.left <= end.view.left;
     const CMColumn& first = anchorLeft ? anchor : end;
     const CMColumn& other = anchorLeft ? end : anchor;
-    edges.left = geometry.NextEdgeLeft(first.view.left, false, true, fixedRight);
-    edges.right = geometry.NextEdgeRight(other.view.right, false, true, fixedRight);
+    edges.left = edges.rawLeft = geometry.NextEdgeLeft(first.view.left, false, true, fixedRight);
+    edges.right = edges.rawRight = geometry.NextEdgeRight(other.view.right, false, true, fixedRight);
     edges.leftFixed = edges.rightFixed = true;
     edges.visible = true;
   } else if (anchor.fix || end.fix) {
     const CMColumn& fixed = anchor.fix ? anchor : end;
     const CMColumn& other = anchor.fix ? end : anchor;
-    edges.left = geometry.NextEdgeLeft(fixed.view.left, false, true, fixedRight);
-    edges.right = std::max(geometry.NextEdgeRight(other.view.right, false, false, 0), fixedRight);
+    edges.left = edges.rawLeft = geometry.NextEdgeLeft(fixed.view.left, false, true, fixedRight);
+    edges.rawRight = geometry.NextEdgeRight(other.view.right, false, false, 0);
+    edges.right = std::max(edges.rawRight, fixedRight);
     edges.leftFixed = true;
     edges.visible = true;
   } else {
     const bool anchorLeft = anchor.view.left <= end.view.left;
     const CMColumn& first = anchorLeft ? anchor : end;
     const CMColumn& other = anchorLeft ? end : anchor;
-    edges.left = geometry.NextEdgeLeft(first.view.left, false, false, 0);
-    edges.right = geometry.NextEdgeRight(other.view.right, false, false, 0);
+    edges.left = edges.rawLeft = geometry.NextEdgeLeft(first.view.left, false, false, 0);
+    edges.right = edges.rawRight = geometry.NextEdgeRight(other.view.right, false, false, 0);
     edges.visible = edges.right >= fixedRight;
     edges.left = std::max(edges.left, fixedRight);
   }
@@ -159,8 +163,9 @@ void CMGrid::GetBlockColumns(common::CWideString& first, common::CWideString& la
   const CMColumn* right = nullptr;
   for (const CMColumn& column : m_columns) {
     if (!column.visible) continue;
-    if (column.view.top == top && column.view.left == edges.left && (column.fix != 0) == edges.leftFixed) left = &column;
-    if (column.view.bottom == top + m_geometry.rowHeight && column.view.right == edges.right &&
+    if (column.view.top == top && column.view.left == edges.rawLeft && (column.fix != 0) == edges.leftFixed)
+      left = &column;
+    if (column.view.bottom == top + m_geometry.rowHeight && column.view.right == edges.rawRight &&
         (column.fix != 0) == edges.rightFixed)
       right = &column;
   }

@@ -16,6 +16,7 @@
 #include "win/metrics.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
+#include "win/send.h"
 
 namespace folio::mgrid {
 
@@ -106,6 +107,7 @@ void CMGrid::OnKeyDown(UINT key) {
     case VK_DOWN: redraw = MoveCell(4); break;
     case 255:
       // The request to start editing: Tab leaves the grid as this key.
+      OpenEditor(false);
       m_events.Fire_OnKeyDown(255, KeyStateWord());
       redraw = true;
       break;
@@ -307,6 +309,8 @@ void CMGrid::OnLButtonDblClk(int x, int y) {
   if (hit.kind == kHitCell || hit.kind == kHitGroupCell) {
     SendEvaluationRow(ControlWindow(), hit.row);
     if (!m_enableDblClk && hit.column && !IsColumnEditable(*hit.column)) return;
+    if (!CellMode() || (hit.node == m_currentRow && hit.column == CurrentColumn()))
+      if (OpenEditor(false)) Redraw();
   }
   core::Bstr colid = ColumnIdOf(hit.column);
   m_events.Fire_OnLButtonDblClk(hit.kind, hit.row, colid.get(), x, y);
@@ -486,12 +490,16 @@ void CMGrid::OnDropMessage(UINT message, WPARAM wParam) {
         m_drag.lastPoint = point;
         m_drag.autoDir = 0;
         m_drag.autoPeriod = 1010;
+        // No target yet: the drag-over that follows at once asks the page
+        // about the cell under the pointer.
         const CHit hit = Hit(point.x, point.y);
         m_drag.dragKind = hit.kind;
-        m_drag.targetRow = hit.node ? hit.row : -1;
-        m_drag.targetRowNode = hit.node;
-        m_drag.targetColumn = hit.column;
-        m_drag.dragColumnId = hit.column ? hit.column->id : common::CWideString();
+        m_drag.targetRow = -1;
+        m_drag.targetRowNode = nullptr;
+        m_drag.targetColumn = nullptr;
+        m_drag.dragColumnId = common::CWideString();
+        m_drag.dragValue = core::Variant(u"");
+        m_drag.effect = 0;
         m_mouseMode = kMouseOuterDrag;
       } else if (m_mouseMode == kMouseDragCancelled) {
         m_mouseMode = kMouseOwnDrag;
@@ -546,6 +554,17 @@ bool CMGrid::ProcessInputMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
     case WM_MOUSEHOVER:
     case WM_MOUSELEAVE: return true;
+    case WM_CHAR: OnChar(wParam, lParam); return true;
+    case WM_COMMAND: OnCommand(wParam, lParam); return true;
+    case WM_IME_STARTCOMPOSITION:
+      if (!EditorOpen() && OpenEditor(false)) {
+        SendMessageW(m_editor.Window(), message, wParam, lParam);
+        Redraw();
+      }
+      return true;
+    case WM_IME_COMPOSITION:
+      if (EditorOpen()) SendMessageW(m_editor.Window(), message, wParam, lParam);
+      return true;
     case WM_SYSKEYDOWN:
       if (ClearBlock()) Redraw();
       return true;

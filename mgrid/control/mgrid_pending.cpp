@@ -19,7 +19,6 @@ HRESULT CMGrid::get_GetEditText(BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::ActivateEdit() { return E_NOTIMPL; }
 HRESULT CMGrid::FitArrange() { return E_NOTIMPL; }
 HRESULT CMGrid::Expand(LONG) { return E_NOTIMPL; }
 HRESULT CMGrid::ExpandAll() { return E_NOTIMPL; }

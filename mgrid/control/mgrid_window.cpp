@@ -26,6 +26,7 @@ void CMGrid::OnCreate(HWND window) {
   if (!m_enable) EnableWindow(window, FALSE);
   // A layout the page has not given yet is no layout that failed to read.
   if (m_columnInfo.Length() > 0) Rebuild();
+  m_editor.Create(window);
   ApplyDropTarget();
 }
 
@@ -53,6 +54,9 @@ bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
       result = 0;
       return false;
     case WM_DESTROY:
+      // An open edit is kept: its text is stored.
+      if (EditorOpen()) EndEdit(true, true, false);
+      m_editor.Destroy();
       ClearBlock();
       FreeDragImages();
       StopTimer(kDragTimer);

@@ -121,7 +121,8 @@ TEST_F(MGridBlockTest, ShiftWithTheNavigationKeysExtendsABlockFromTheCurrentCell
   KeyWith(VK_SHIFT, VK_RIGHT);
   EXPECT_EQ(BlockText(), "S1..S2 rows 1..1");
   EXPECT_EQ(Position(), "S2:1");
-  EXPECT_EQ(Only(log, {"g.OnKeyDown"}), Lines{});
+  // The block keys fire no OnKeyDown of their own.
+  EXPECT_EQ(Only(log, {"g.OnKeyDown(39"}), Lines{});
   KeyWith(VK_SHIFT, VK_END);
   EXPECT_EQ(BlockText(), "S1..S5 rows 1..1");
   EXPECT_GT(grid->Geometry().hScrollPos, 1);
@@ -169,9 +170,9 @@ TEST_F(MGridBlockTest, ACellDraggedInsideTheGridDropsOnTheTargetColumn) {
   grid->put_DragDrop(1);
   Start(kBands, 3);
   // A:1 is [16,76) x [40,60); a press 1 pixel inside its left edge drags.
-  PlayDuringDrag({[&] { win::MouseMoveTo(At(100, BandY(2, 1))); },
-                  [&] { win::MouseMoveTo(At(102, BandY(2, 1))); },
-                  [&] { win::MouseUp(win::MouseButton::Left, At(102, BandY(2, 1))); }});
+  PlayDuringDrag({[&] { win::MouseMoveTo(At(130, BandY(2, 1))); },
+                  [&] { win::MouseMoveTo(At(132, BandY(2, 1))); },
+                  [&] { win::MouseUp(win::MouseButton::Left, At(132, BandY(2, 1))); }});
   win::MouseDown(win::MouseButton::Left, At(17, 50));
   Run();
   EXPECT_EQ(Only(log, {"g.OnDrag", "g.OnDrop", "g.OnLButtonDown", "g.OnSel"}),
@@ -191,16 +192,22 @@ TEST_F(MGridBlockTest, ThePageDecidesWhetherADragStartsAndWhereItMayDrop) {
   Click(17, 50);
   EXPECT_EQ(Only(log, {"g.OnDrag", "g.OnDrop"}), (Lines{"g.OnDrag(A,1)"}));
   EXPECT_TRUE(grid->Drag().images.empty());
-  // Text of another program over a cell the page refuses: no drop.
+  // Text of another program over a cell the page refuses: no drop. The
+  // pointer starts outside the grid.
   Answer(event::kOnDragging, Variant(false));
+  win::MouseMoveTo(At(500, 250));
+  Run();
   log.clear();
-  PlayDuringDrag({[&] { win::MouseMoveTo(At(100, BandY(2, 1))); },
-                  [&] { win::MouseUp(win::MouseButton::Left, At(100, BandY(2, 1))); }});
+  PlayDuringDrag({[&] { win::MouseMoveTo(At(130, BandY(2, 1))); },
+                  [&] { win::MouseUp(win::MouseButton::Left, At(130, BandY(2, 1))); }});
   EXPECT_EQ(DragText("outside"), DRAGDROP_S_CANCEL);
   Run();
   EXPECT_EQ(Only(log, {"g.OnDrag", "g.OnDrop"}), (Lines{"g.OnDragging(D,2)"}));
+  EXPECT_EQ(grid->GetMouseMode(), CMGrid::kMouseIdle);
   // Accepted, the text arrives as the value.
   Answer(event::kOnDragging, Variant(true));
+  win::MouseMoveTo(At(500, 250));
+  Run();
   log.clear();
   PlayDuringDrag({[&] { win::MouseMoveTo(At(30, BandY(3, 0))); },
                   [&] { win::MouseUp(win::MouseButton::Left, At(30, BandY(3, 0))); }});

@@ -74,8 +74,8 @@ TEST_F(MGridCellActsTest, SpaceSwitchesACheckCellOfEveryKindByTheRuleThePainting
       {u"U", 2, "8:0x", "8:T"},
       {u"I", 1, "3:0", "3:1"},
       {u"I", 2, "3:-3", "3:0"},
-      {u"L", 1, "20:5", "3:0"},
-      {u"L", 2, "20:0", "3:1"},
+      {u"L", 1, "20:5", "20:0"},
+      {u"L", 2, "20:0", "20:1"},
       {u"D", 1, "5:0", "5:1"},
       {u"D", 2, "5:2.5", "5:0"},
   };

@@ -64,7 +64,11 @@ class MGridInputTest : public MGridPageFixture {
       if (!m_hwnd || msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST) return false;
       HWND w = msg.hwnd;
       while (w && w != m_hwnd) w = GetParent(w);
-      return w && grid->TranslateAccelerator(&msg) == S_OK;
+      if (!w) return false;
+      if (grid->TranslateAccelerator(&msg) == S_OK) return true;
+      // A Tab the grid did not take moves the page's focus on, as the page
+      // host does; the grid window never sees it.
+      return msg.message == WM_KEYDOWN && msg.wParam == VK_TAB;
     });
   }
   void TearDown() override {

@@ -233,5 +233,40 @@ TEST_F(MGridPageTest, TheScreenshotShowsTwoGrids) {
                                                             RECT{0, 0, 820, 260}, 48, 60));
 }
 
+// Row selection as a user sees it: two selected rows of a record of two
+// band rows tinted across, the first of them framed, their indicator
+// cells tinted and marked.
+const char kRowModePage[] = R"PAGE(<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<object id="g" classid="clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08" width="340" height="220"></object>
+<script for="g" event="OnError(code, text)">alert('g error ' + code + ': ' + text);</script>
+<script>
+ds.SetDataHeader('NAME:str(20),CITY:str(20),QTY:int');
+var rows = [['Ann','Oslo',3],['Bob','Rome',7],['Cid','Lima',10],['Dee','Kyiv',1],['Eve','Graz',5]];
+for (var i = 0; i < rows.length; ++i) { ds.AddRow(); for (var c = 0; c < 3; ++c) ds.ColumnString(ds.RowPosition, c + 1) = '' + rows[i][c]; }
+ds.ResetStatus();
+var layout = '<L>' +
+ '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="0" right="120" top="0" bottom="20" text="Name"/><VIEW left="0" right="120" top="0" bottom="20"/></COLUMN>' +
+ '<COLUMN id="QTY" referencecolumnid="QTY"><HEADER left="120" right="200" top="0" bottom="20" text="Qty"/><VIEW left="120" right="200" top="0" bottom="20" align="rightcenter"/></COLUMN>' +
+ '<COLUMN id="CITY" referencecolumnid="CITY"><HEADER left="0" right="200" top="20" bottom="40" text="City"/><VIEW left="0" right="200" top="20" bottom="40"/></COLUMN>' +
+ '</L>';
+g.ColumnInfo = layout;
+g.DataID = 'ds';
+ds.RowPosition = 2;
+g.ColumnPosition = '';
+ds.RowMark(4) = 1;
+g.ColumnInfo = layout + ' ';
+alert(g.RowPosition + ' [' + g.ColumnPosition + '] ' + ds.RowMark(2) + ds.RowMark(3) + ds.RowMark(4));
+</script>
+)PAGE";
+
+TEST_F(MGridPageTest, TheScreenshotShowsTwoSelectedRows) {
+  const std::string shot = home.dir() + "/rows.png";
+  const Finished run = RunPage("rows.html", kRowModePage, shot);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2 [] 101\n");
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(MGRID_GOLDEN) + "/row_mode.png",
+                                                            RECT{0, 0, 360, 240}, 48, 60));
+}
+
 }  // namespace
 }  // namespace folio::mgrid::testing
