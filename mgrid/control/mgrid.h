@@ -440,6 +440,10 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // asked, then the position, marks, row position and events.
   bool MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIntoView, bool syncRow,
                   bool setHorizontal);
+  // Home and End (to the last cell, with Ctrl the last row), Page Up and
+  // Page Down.
+  bool MoveToEdge(bool end, bool ctrl);
+  bool PageMove(bool down);
   // The row mode's move of its only selected row to `target`.
   bool MoveSelectionTo(RowNode* target, int scroll);
   long ColumnIndexOf(const CMColumn* column) const;

@@ -226,12 +226,15 @@ bool CMGrid::MoveDown() {
   return true;
 }
 
-bool CMGrid::MoveHome(bool ctrl) {
+bool CMGrid::MoveHome(bool ctrl) { return MoveToEdge(false, ctrl); }
+bool CMGrid::MoveEnd(bool ctrl) { return MoveToEdge(true, ctrl); }
+
+bool CMGrid::MoveToEdge(bool end, bool ctrl) {
   if (!m_dataSet || m_columns.empty()) return false;
   const auto& tops = m_geometry.bandTops;
   if (!CellMode()) {
     if (!ctrl) return false;
-    RowNode* target = m_rows.FirstRow();
+    RowNode* target = end ? m_rows.LastRow() : m_rows.FirstRow();
     if (!target || (m_rows.selectedRows.size() == 1 && m_rows.selectedRows[0] == target)) return false;
     core::Bstr empty(u"");
     if (!m_events.Fire_OnSelChange(empty.get(), target->row)) return false;
@@ -244,16 +247,18 @@ bool CMGrid::MoveHome(bool ctrl) {
     return true;
   }
   if (!m_currentRow || !CurrentColumn() || tops.empty()) return false;
-  while (ScrollLeftStep() != 0) {
+  // Fully left (right) first.
+  while ((end ? ScrollRightStep() : ScrollLeftStep()) != 0) {
   }
-  const int band = ctrl ? 0 : std::clamp<int>(m_bandRow, 0, static_cast<int>(tops.size()) - 1);
+  const int last = static_cast<int>(tops.size()) - 1;
+  const int band = ctrl ? (end ? last : 0) : std::clamp<int>(m_bandRow, 0, last);
   const int y = tops[static_cast<size_t>(band)];
   CMColumn* target = nullptr;
   for (CMColumn& column : m_columns)
     if (column.visible && column.view.top <= y && y < column.view.bottom &&
-        (!target || column.view.left <= target->view.left))
+        (!target || (end ? column.view.right >= target->view.right : column.view.left <= target->view.left)))
       target = &column;
-  RowNode* node = ctrl ? m_rows.FirstRow() : m_currentRow;
+  RowNode* node = ctrl ? (end ? m_rows.LastRow() : m_rows.FirstRow()) : m_currentRow;
   if (!target || !node || (target == CurrentColumn() && node == m_currentRow)) return true;
   const bool refill = ctrl && (m_rows.visibleRows.empty() || m_rows.visibleRows.front() != node);
   if (!MoveToCell(target, node, band, !refill, true, true)) return true;
@@ -261,119 +266,40 @@ bool CMGrid::MoveHome(bool ctrl) {
   return true;
 }
 
-bool CMGrid::MoveEnd(bool ctrl) {
-  if (!m_dataSet || m_columns.empty()) return false;
-  const auto& tops = m_geometry.bandTops;
-  if (!CellMode()) {
-    if (!ctrl) return false;
-    RowNode* target = m_rows.LastRow();
-    if (!target || (m_rows.selectedRows.size() == 1 && m_rows.selectedRows[0] == target)) return false;
-    core::Bstr empty(u"");
-    if (!m_events.Fire_OnSelChange(empty.get(), target->row)) return false;
-    ClearRowMarks();
-    m_rows.selectedRows.assign(1, target);
-    SetRowMark(target, 1);
-    SyncDataRowPosition();
-    if (m_rows.visibleRows.empty() || m_rows.visibleRows.front() != target) FillVisibleFrom(target);
-    m_events.Fire_OnSelChanged(empty.get(), target->row);
-    return true;
-  }
-  if (!m_currentRow || !CurrentColumn() || tops.empty()) return false;
-  while (ScrollRightStep() != 0) {
-  }
-  const int band = ctrl ? static_cast<int>(tops.size()) - 1 : std::clamp<int>(m_bandRow, 0, static_cast<int>(tops.size()) - 1);
-  const int y = tops[static_cast<size_t>(band)];
-  CMColumn* target = nullptr;
-  for (CMColumn& column : m_columns)
-    if (column.visible && column.view.top <= y && y < column.view.bottom &&
-        (!target || column.view.right >= target->view.right))
-      target = &column;
-  RowNode* node = ctrl ? m_rows.LastRow() : m_currentRow;
-  if (!target || !node || (target == CurrentColumn() && node == m_currentRow)) return true;
-  const bool refill = ctrl && (m_rows.visibleRows.empty() || m_rows.visibleRows.front() != node);
-  if (!MoveToCell(target, node, band, !refill, true, true)) return true;
-  if (refill) FillVisibleFrom(node);
-  return true;
-}
+bool CMGrid::PageDown() { return PageMove(true); }
+bool CMGrid::PageUp() { return PageMove(false); }
 
-bool CMGrid::PageDown() {
+bool CMGrid::PageMove(bool down) {
   if (!m_dataSet) return false;
   const long n = std::max(RowsPerPage(), 1);
   const RowTree& tree = m_rows.Tree();
-  if (CellMode()) {
-    if (!m_currentRow || !CurrentColumn()) return false;
-    RowNode* target = tree.NextVisible(m_currentRow);
-    if (!target) return false;
-    for (long i = 1; i < n; ++i) {
-      RowNode* next = tree.NextVisible(target);
-      if (!next) break;
-      target = next;
-    }
-    if (EditorOpen() && !FinishEdit(1)) return true;
-    core::Bstr colid = ColumnIdOf(CurrentColumn());
-    if (!m_events.Fire_OnSelChange(colid.get(), target->row)) return true;
-    ScrollDown(n);
-    SetRowMark(m_currentRow, 0);
-    SetRowMark(target, 1);
-    m_currentRow = target;
-    SyncDataRowPosition();
-    ScrollIntoView(CurrentColumn(), target);
-    m_events.Fire_OnSelChanged(colid.get(), target->row);
-    return true;
-  }
-  if (m_rows.selectedRows.empty()) return false;
-  RowNode* first = m_rows.selectedRows[0];
-  RowNode* target = tree.NextVisible(first);
+  const auto step = [&](RowNode* node) { return down ? tree.NextVisible(node) : tree.PrevVisible(node); };
+  RowNode* start = CellMode() ? m_currentRow : (m_rows.selectedRows.empty() ? nullptr : m_rows.selectedRows[0]);
+  if (!start || (CellMode() && !CurrentColumn())) return false;
+  RowNode* target = step(start);
   if (!target) {
-    if (m_rows.selectedRows.size() == 1) return false;
-    target = first;
+    // Row mode: with several selected rows the first one is the start.
+    if (CellMode() || m_rows.selectedRows.size() == 1) return false;
+    target = start;
   }
   for (long i = 1; i < n; ++i) {
-    RowNode* next = tree.NextVisible(target);
+    RowNode* next = step(target);
     if (!next) break;
     target = next;
   }
-  return MoveSelectionTo(target, static_cast<int>(n));
-}
-
-bool CMGrid::PageUp() {
-  if (!m_dataSet) return false;
-  const long n = std::max(RowsPerPage(), 1);
-  const RowTree& tree = m_rows.Tree();
-  if (CellMode()) {
-    if (!m_currentRow || !CurrentColumn()) return false;
-    RowNode* target = tree.PrevVisible(m_currentRow);
-    if (!target) return false;
-    for (long i = 1; i < n; ++i) {
-      RowNode* prev = tree.PrevVisible(target);
-      if (!prev) break;
-      target = prev;
-    }
-    if (EditorOpen() && !FinishEdit(1)) return true;
-    core::Bstr colid = ColumnIdOf(CurrentColumn());
-    if (!m_events.Fire_OnSelChange(colid.get(), target->row)) return true;
-    ScrollUp(n);
-    SetRowMark(m_currentRow, 0);
-    SetRowMark(target, 1);
-    m_currentRow = target;
-    SyncDataRowPosition();
-    ScrollIntoView(CurrentColumn(), target);
-    m_events.Fire_OnSelChanged(colid.get(), target->row);
-    return true;
-  }
-  if (m_rows.selectedRows.empty()) return false;
-  RowNode* first = m_rows.selectedRows[0];
-  RowNode* target = tree.PrevVisible(first);
-  if (!target) {
-    if (m_rows.selectedRows.size() == 1) return false;
-    target = first;
-  }
-  for (long i = 1; i < n; ++i) {
-    RowNode* prev = tree.PrevVisible(target);
-    if (!prev) break;
-    target = prev;
-  }
-  return MoveSelectionTo(target, -static_cast<int>(n));
+  if (!CellMode()) return MoveSelectionTo(target, down ? static_cast<int>(n) : -static_cast<int>(n));
+  if (EditorOpen() && !FinishEdit(1)) return true;
+  core::Bstr colid = ColumnIdOf(CurrentColumn());
+  if (!m_events.Fire_OnSelChange(colid.get(), target->row)) return true;
+  if (down) ScrollDown(n);
+  else ScrollUp(n);
+  SetRowMark(m_currentRow, 0);
+  SetRowMark(target, 1);
+  m_currentRow = target;
+  SyncDataRowPosition();
+  ScrollIntoView(CurrentColumn(), target);
+  m_events.Fire_OnSelChanged(colid.get(), target->row);
+  return true;
 }
 
 // ---- Keys that act on the current cell ---------------------------------------------------

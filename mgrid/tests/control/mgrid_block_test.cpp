@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/drag_objects.h"
+#include "drag_play.h"
 #include "gdi/call_log.h"
 #include "gdi/dc.h"
 #include "mgrid_input_fixture.h"
@@ -18,30 +19,9 @@ namespace {
 
 class MGridBlockTest : public MGridInputTest {
  protected:
-  void TearDown() override {
-    win::SetModalInputSource(nullptr);
-    MGridInputTest::TearDown();
-  }
   // Input played one step whenever the drag loop waits for more.
-  void PlayDuringDrag(std::vector<std::function<void()>> steps) {
-    m_steps = std::move(steps);
-    m_next = 0;
-    win::SetModalInputSource([this] {
-      if (m_next == m_steps.size()) return false;
-      m_steps[m_next++]();
-      return true;
-    });
-  }
-  // Another program's drag of a text: how it ended.
-  static HRESULT DragText(const std::string& text) {
-    IDataObject* data = common::MakeTextDataObject(text);
-    auto* source = new common::CDropSource;
-    DWORD effect = 0;
-    const HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
-    source->Release();
-    data->Release();
-    return result;
-  }
+  void PlayDuringDrag(std::vector<std::function<void()>> steps) { m_player.Play(std::move(steps)); }
+  static HRESULT DragText(const std::string& text) { return common::testing::DragText(text); }
   std::string BlockText() {
     long first = 0, last = 0;
     grid->GetBlockRows(first, last);
@@ -64,8 +44,7 @@ class MGridBlockTest : public MGridInputTest {
       if (call.name.rfind("AlphaBlend", 0) == 0) out.push_back(call.args);
     return out;
   }
-  std::vector<std::function<void()>> m_steps;
-  size_t m_next = 0;
+  common::testing::DragPlayer m_player;
 };
 
 TEST_F(MGridBlockTest, AMouseBlockBelowTheGridScrollsByItsDistanceOnTheClock) {
