@@ -490,8 +490,8 @@ void CMGrid::OnDropMessage(UINT message, WPARAM wParam) {
         m_drag.lastPoint = point;
         m_drag.autoDir = 0;
         m_drag.autoPeriod = 1010;
-        // No target yet: the drag-over that follows at once asks the page
-        // about the cell under the pointer.
+        // No target yet: the page is asked about the cell under the
+        // pointer below.
         const CHit hit = Hit(point.x, point.y);
         m_drag.dragKind = hit.kind;
         m_drag.targetRow = -1;
@@ -504,6 +504,9 @@ void CMGrid::OnDropMessage(UINT message, WPARAM wParam) {
       } else if (m_mouseMode == kMouseDragCancelled) {
         m_mouseMode = kMouseOwnDrag;
       }
+      // The entering point is tracked as a drag-over: the page is asked
+      // about its cell and the drag learns the effect.
+      if (info) TrackDrag(*info);
       Redraw();
       break;
     case common::WM_GRID_DRAGOVER:

@@ -171,10 +171,11 @@ TEST_F(MGridBlockTest, ThePageDecidesWhetherADragStartsAndWhereItMayDrop) {
   Click(17, 50);
   EXPECT_EQ(Only(log, {"g.OnDrag", "g.OnDrop"}), (Lines{"g.OnDrag(A,1)"}));
   EXPECT_TRUE(grid->Drag().images.empty());
-  // Text of another program over a cell the page refuses: no drop. The
-  // pointer starts outside the grid.
+  // Text of another program over a cell the page refuses: no drop.
   Answer(event::kOnDragging, Variant(false));
+  // Another program's drag: the press went to it, outside the grid.
   win::MouseMoveTo(At(500, 250));
+  win::MouseDown(win::MouseButton::Left, At(500, 250));
   Run();
   log.clear();
   PlayDuringDrag({[&] { win::MouseMoveTo(At(130, BandY(2, 1))); },
@@ -185,7 +186,9 @@ TEST_F(MGridBlockTest, ThePageDecidesWhetherADragStartsAndWhereItMayDrop) {
   EXPECT_EQ(grid->GetMouseMode(), CMGrid::kMouseIdle);
   // Accepted, the text arrives as the value.
   Answer(event::kOnDragging, Variant(true));
+  // Another program's drag: the press went to it, outside the grid.
   win::MouseMoveTo(At(500, 250));
+  win::MouseDown(win::MouseButton::Left, At(500, 250));
   Run();
   log.clear();
   PlayDuringDrag({[&] { win::MouseMoveTo(At(30, BandY(3, 0))); },
@@ -235,7 +238,7 @@ TEST_F(MGridBlockTest, TheDragTimerScrollsFasterEveryTick) {
   common::GRID_DROP_INFO info{};
   DWORD effect = 0;
   info.effect = &effect;
-  POINT p = At(30, BandY(1, 0));
+  POINT p = At(100, BandY(2, 0));
   info.x = p.x;
   info.y = p.y;
   SendMessageW(m_hwnd, common::WM_GRID_DRAGENTER, reinterpret_cast<WPARAM>(&info), 0);

@@ -26,7 +26,7 @@ inline constexpr const char16_t* kBands =
     u"<L><COLUMN id=\"A\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"60\" top=\"0\" bottom=\"20\"/>"
     u"<VIEW left=\"0\" right=\"60\" top=\"0\" bottom=\"20\"/><CHILD type=\"edit\"/></COLUMN>"
     u"<COLUMN id=\"B\" referencecolumnid=\"B\"><HEADER left=\"60\" right=\"160\" top=\"0\" bottom=\"20\"/>"
-    u"<VIEW left=\"60\" right=\"160\" top=\"0\" bottom=\"20\"/><CHILD type=\"edit\"/></COLUMN>"
+    u"<VIEW left=\"60\" right=\"160\" top=\"0\" bottom=\"20\"/><CHILD type=\"edit\" inputtype=\"num\"/></COLUMN>"
     u"<COLUMN id=\"C\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"100\" top=\"20\" bottom=\"40\"/>"
     u"<VIEW left=\"0\" right=\"100\" top=\"20\" bottom=\"40\"/></COLUMN>"
     u"<COLUMN id=\"D\" referencecolumnid=\"B\"><HEADER left=\"100\" right=\"160\" top=\"20\" bottom=\"40\"/>"
@@ -86,6 +86,8 @@ class MGridInputTest : public MGridPageFixture {
       ds->put_ColumnString(i + 1, 1, core::Bstr(u"r" + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).get());
     }
     ds->ResetStatus();
+    // Rows start unmarked.
+    for (int i = 1; i <= rows; ++i) ds->put_RowMark(i, 0);
     grid->put_DataID(core::Bstr(u"ds").get());
     ds->put_RowPosition(position);
     m_events = std::make_unique<com::testing::ConnectedRecorder>(static_cast<IConnectionPointContainer*>(grid.get()),

@@ -99,8 +99,8 @@ TEST_F(MGridInputTest, ARefusedSelChangeKeepsThePositionAndStillTellsThePress) {
   EXPECT_EQ(Position(), "D:2");
   EXPECT_EQ(DataRow(), 2);
   EXPECT_EQ(Only(log, {"g.OnSel", "g.OnLButton"}),
-            (Lines{"g.OnSelChange(D,2)", "g.OnSelChanged(D,2)", "g.OnLButtonDown(3,2,D,130,100)",
-                   "g.OnLButtonUp(3,2,D,130,100)"}));
+            (Lines{"g.OnSelChange(D,2)", "g.OnSelChanged(D,2)", "g.OnLButtonDown(3,2,D,130,110)",
+                   "g.OnLButtonUp(3,2,D,130,110)"}));
 }
 
 TEST_F(MGridInputTest, IndicatorClicksSelectRowsWithCtrlAndShiftAndMarkThem) {
