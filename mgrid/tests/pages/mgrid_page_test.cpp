@@ -247,6 +247,7 @@ ds.SetDataHeader('NAME:str(20),CITY:str(20),QTY:int');
 var rows = [['Ann','Oslo',3],['Bob','Rome',7],['Cid','Lima',10],['Dee','Kyiv',1],['Eve','Graz',5]];
 for (var i = 0; i < rows.length; ++i) { ds.AddRow(); for (var c = 0; c < 3; ++c) ds.ColumnString(ds.RowPosition, c + 1) = '' + rows[i][c]; }
 ds.ResetStatus();
+for (var i = 1; i <= rows.length; ++i) ds.RowMark(i) = 0;
 var layout = '<L>' +
  '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="0" right="120" top="0" bottom="20" text="Name"/><VIEW left="0" right="120" top="0" bottom="20"/></COLUMN>' +
  '<COLUMN id="QTY" referencecolumnid="QTY"><HEADER left="120" right="200" top="0" bottom="20" text="Qty"/><VIEW left="120" right="200" top="0" bottom="20" align="rightcenter"/></COLUMN>' +
@@ -258,7 +259,7 @@ ds.RowPosition = 2;
 g.ColumnPosition = '';
 ds.RowMark(4) = 1;
 g.ColumnInfo = layout + ' ';
-alert(g.RowPosition + ' [' + g.ColumnPosition + '] ' + ds.RowMark(2) + ds.RowMark(3) + ds.RowMark(4));
+alert(g.RowPosition + ' [' + g.ColumnPosition + '] ' + ds.RowMark(2) + ds.RowMark(3) + ds.RowMark(4) + ds.RowMark(5));
 </script>
 )PAGE";
 
@@ -266,7 +267,7 @@ TEST_F(MGridPageTest, TheScreenshotShowsTwoSelectedRows) {
   const std::string shot = home.dir() + "/rows.png";
   const Finished run = RunPage("rows.html", kRowModePage, shot);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "2 [] 101\n");
+  EXPECT_EQ(run.out, "2 [] 1010\n");
   EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(MGRID_GOLDEN) + "/row_mode.png",
                                                             RECT{0, 0, 360, 240}, 48, 60));
 }
