@@ -209,8 +209,14 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // ---- Input (mgrid_input.cpp, mgrid_navigation.cpp, mgrid_scroll.cpp,
   //      mgrid_block.cpp) -----------------------------------------------------------
   // Mouse modes of the gestures.
-  enum MouseMode { kMouseIdle = 1, kMousePressed = 2, kMouseOwnDrag = 3, kMouseDragCancelled = 4,
-                   kMouseOuterDrag = 5, kMouseBlock = 6 };
+  enum MouseMode {
+    kMouseIdle = 1,
+    kMousePressed = 2,
+    kMouseOwnDrag = 3,
+    kMouseDragCancelled = 4,
+    kMouseOuterDrag = 5,
+    kMouseBlock = 6
+  };
   // Focus states: the control has none, the grid window, the editor, the list.
   enum FocusState { kFocusNone = 1, kFocusGrid = 2, kFocusEditor = 3, kFocusList = 4 };
   // Window timers: the drag's auto-scroll and the mouse block's.
@@ -438,8 +444,7 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   core::Bstr ColumnIdOf(const CMColumn* column) const;
   // The move protocol of a cell move: the editor asked to finish, the page
   // asked, then the position, marks, row position and events.
-  bool MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIntoView, bool syncRow,
-                  bool setHorizontal);
+  bool MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIntoView, bool syncRow, bool setHorizontal);
   // Home and End (to the last cell, with Ctrl the last row), Page Up and
   // Page Down.
   bool MoveToEdge(bool end, bool ctrl);

@@ -24,10 +24,10 @@ namespace {
 // Whether a point lies within 3 pixels of a rectangle's border (open
 // intervals: 3 pixels away is outside).
 bool NearBorder(const RECT& r, int x, int y) {
-  const bool sides = ((r.left - 3 < x && x < r.left + 3) || (r.right - 3 < x && x < r.right + 3)) &&
-                     r.top - 3 < y && y < r.bottom + 3;
-  const bool edges = ((r.top - 3 < y && y < r.top + 3) || (r.bottom - 3 < y && y < r.bottom + 3)) &&
-                     r.left - 3 < x && x < r.right + 3;
+  const bool sides =
+      ((r.left - 3 < x && x < r.left + 3) || (r.right - 3 < x && x < r.right + 3)) && r.top - 3 < y && y < r.bottom + 3;
+  const bool edges =
+      ((r.top - 3 < y && y < r.top + 3) || (r.bottom - 3 < y && y < r.bottom + 3)) && r.left - 3 < x && x < r.right + 3;
   return sides || edges;
 }
 
@@ -96,7 +96,8 @@ struct BlockEdges {
 
 }  // namespace
 
-static BlockEdges SnapBlock(const CBandGeometry& geometry, const CMColumn& anchor, const CMColumn& end, int fixedRight) {
+static BlockEdges SnapBlock(const CBandGeometry& geometry, const CMColumn& anchor, const CMColumn& end,
+                            int fixedRight) {
   BlockEdges edges;
   if (anchor.fix && end.fix) {
     const bool anchorLeft = anchor.view.left <= end.view.left;
@@ -210,8 +211,8 @@ void CMGrid::TrackBlockColumn(int x) {
     if (m_geometry.hasFixedColumns && m_block.blockColumn) {
       const int edge = FixedRightEdge();
       const bool blockFixed = m_block.blockColumn->fix != 0;
-      const bool back = m_block.anchorFixed ? (!blockFixed && x <= edge) || (blockFixed && x > edge)
-                                            : !blockFixed && x < edge;
+      const bool back =
+          m_block.anchorFixed ? (!blockFixed && x <= edge) || (blockFixed && x > edge) : !blockFixed && x < edge;
       if (back) {
         int total = 0;
         for (int step = ScrollLeftStep(); step != 0; step = ScrollLeftStep()) total += step;
@@ -352,8 +353,8 @@ namespace {
 // The column of a column's fixedness whose view cell starts in the first
 // band row at the snapped left edge (ends in the last band row at the
 // snapped right edge); the column itself when the layout has none there.
-CMColumn* SnappedColumn(std::vector<CMColumn>& columns, const CBandGeometry& geometry, CMColumn* column,
-                        int fixedRight, bool rightEdge) {
+CMColumn* SnappedColumn(std::vector<CMColumn>& columns, const CBandGeometry& geometry, CMColumn* column, int fixedRight,
+                        bool rightEdge) {
   if (!column) return nullptr;
   const int top = geometry.bandTops.empty() ? 0 : geometry.bandTops.front();
   const bool fixed = column->fix != 0;
@@ -524,8 +525,12 @@ int CMGrid::TestDragStart(int x, int y, bool start) {
     m_drag.dragColumnId = column->id;
     m_drag.dragValue.Clear();
     if (m_dataSet)
-      m_dataSet->get_NameValue(m_currentRow->row, core::Bstr(column->referencecolumnid.c_str() ? std::u16string_view(column->referencecolumnid.c_str()) : std::u16string_view()).get(),
-                               &m_drag.dragValue);
+      m_dataSet->get_NameValue(
+          m_currentRow->row,
+          core::Bstr(column->referencecolumnid.c_str() ? std::u16string_view(column->referencecolumnid.c_str())
+                                                       : std::u16string_view())
+              .get(),
+          &m_drag.dragValue);
     LONG level = 0;
     if (m_dataSet) m_dataSet->get_RowLevel(m_currentRow->row, &level);
     m_drag.dragKind = level != 0 ? kHitGroupCell : kHitCell;
@@ -646,7 +651,8 @@ bool CMGrid::TrackDrag(const common::GRID_DROP_INFO& info) {
     m_drag.targetRow = row;
     m_drag.targetColumn = hit.column;
     m_drag.dragColumnId = hit.column ? hit.column->id : common::CWideString();
-    core::Bstr id(hit.column && hit.column->id.c_str() ? std::u16string_view(hit.column->id.c_str()) : std::u16string_view());
+    core::Bstr id(hit.column && hit.column->id.c_str() ? std::u16string_view(hit.column->id.c_str())
+                                                       : std::u16string_view());
     m_drag.effect = m_events.Fire_OnDragging(id.get(), row) ? 3 : 0;
   }
   m_drag.targetRowNode = hit.node;
@@ -670,8 +676,10 @@ void CMGrid::OnDragTimer() {
     return;
   }
   m_drag.autoPeriod -= 100;
-  if (m_drag.autoPeriod >= 10) StartTimer(kDragTimer, static_cast<UINT>(m_drag.autoPeriod));
-  else m_drag.autoPeriod = 0;
+  if (m_drag.autoPeriod >= 10)
+    StartTimer(kDragTimer, static_cast<UINT>(m_drag.autoPeriod));
+  else
+    m_drag.autoPeriod = 0;
   SyncScrollPos();
   Redraw();
 }

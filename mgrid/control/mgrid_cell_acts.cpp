@@ -36,8 +36,8 @@ bool IsOff(const VARIANT& value) {
     case ToggleKind::kInt8: return value.llVal == 0;
     case ToggleKind::kReal: return value.vt == VT_R4 ? value.fltVal == 0 : value.dblVal == 0;
     case ToggleKind::kText:
-      return ToggleTextIsOff(common::CWideString(std::u16string_view(value.bstrVal ? value.bstrVal : u"",
-                                                                     SysStringLen(value.bstrVal))));
+      return ToggleTextIsOff(
+          common::CWideString(std::u16string_view(value.bstrVal ? value.bstrVal : u"", SysStringLen(value.bstrVal))));
     default: return false;
   }
 }
@@ -142,7 +142,8 @@ bool CMGrid::ClickCell(int x, int y, CMColumn* column, RowNode* node) {
         m_dataSet->get_NameValue(node->row, core::Bstr(Text(labelColumn)).get(), &label);
         hasLabel = !column->view.FormatValue(label).IsEmpty();
       }
-      const RECT box = ToggleBoxRect(*column, cell, GridBitmap(radio ? IDB_MGRID_RADIO_ON : IDB_MGRID_CHECKED), hasLabel);
+      const RECT box =
+          ToggleBoxRect(*column, cell, GridBitmap(radio ? IDB_MGRID_RADIO_ON : IDB_MGRID_CHECKED), hasLabel);
       if (!PtInRect(&box, point)) return false;
       ToggleAt(*column, node->row, radio);
       return true;
@@ -169,7 +170,8 @@ bool CMGrid::PressHeader(int x, int y, CMColumn* column) {
 }
 
 bool CMGrid::TrackHeaderPress(int x, int y) {
-  if (!m_headerPress.pressed || m_headerPress.column < 0 || static_cast<size_t>(m_headerPress.column) >= m_columns.size())
+  if (!m_headerPress.pressed || m_headerPress.column < 0 ||
+      static_cast<size_t>(m_headerPress.column) >= m_columns.size())
     return false;
   CMColumn& column = m_columns[static_cast<size_t>(m_headerPress.column)];
   const POINT point{x, y};
@@ -220,7 +222,8 @@ bool CMGrid::SortByHeader(CMColumn* column) {
   for (CMColumn& other : m_columns) other.sortmark = 0;
   column->sortmark = mark;
   if (CellMode())
-    if (const CMColumn* current = CurrentColumn()) m_rememberedColumn = std::u16string(Text(current->referencecolumnid));
+    if (const CMColumn* current = CurrentColumn())
+      m_rememberedColumn = std::u16string(Text(current->referencecolumnid));
   m_dataSet->put_SortExpr(core::Bstr(next).get());
   m_dataSet->Sort();
   return true;

@@ -98,8 +98,10 @@ bool CMGrid::OpenEditor(bool firePopup) {
   const LOGFONTA logfont = column.view.GetEffectiveFont(PageCodePage());
   if (HFONT old = reinterpret_cast<HFONT>(SendMessageW(editor, WM_GETFONT, 0, 0))) DeleteObject(old);
   SendMessageW(editor, WM_SETFONT, reinterpret_cast<WPARAM>(CreateFontIndirectA(&logfont)), FALSE);
-  if (child.select) SendMessageW(editor, EM_SETSEL, 0, -1);
-  else SendMessageW(editor, WM_KEYDOWN, VK_END, -1);
+  if (child.select)
+    SendMessageW(editor, EM_SETSEL, 0, -1);
+  else
+    SendMessageW(editor, WM_KEYDOWN, VK_END, -1);
   m_editor.active = true;
   PlaceEditor();
   if (m_focusState == kFocusNone && window) SetFocus(window);
@@ -174,8 +176,7 @@ bool CMGrid::EndEdit(bool focusGrid, bool store, bool firePopup, bool drawWhileF
 }
 
 HRESULT CMGrid::ActivateEdit() {
-  if (!ControlWindow() || !m_dataSet || !CellMode() || !m_currentRow || !CurrentColumn() || EditorOpen())
-    return S_OK;
+  if (!ControlWindow() || !m_dataSet || !CellMode() || !m_currentRow || !CurrentColumn() || EditorOpen()) return S_OK;
   if (CurrentColumn()->child.EditsInPlace() && OpenEditor(false)) Redraw();
   return S_OK;
 }

@@ -22,8 +22,8 @@ std::map<HWND, CEditCtrl*>& Subclassed() {
 }
 
 bool Forwarded(WPARAM key) {
-  return key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR || key == VK_NEXT || key == VK_UP ||
-         key == VK_DOWN || key == 255;
+  return key == VK_RETURN || key == VK_ESCAPE || key == VK_PRIOR || key == VK_NEXT || key == VK_UP || key == VK_DOWN ||
+         key == 255;
 }
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
@@ -72,8 +72,8 @@ bool NumericTextAllowed(std::u16string_view result, int decimals) {
 
 bool CEditCtrl::Create(HWND parent) {
   Destroy();
-  HWND window = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_PASSWORD | ES_AUTOHSCROLL, 0, 0,
-                                -1, -1, parent, nullptr, nullptr, nullptr);
+  HWND window = CreateWindowExA(WS_EX_CLIENTEDGE, "EDIT", "", WS_CHILD | WS_VISIBLE | ES_PASSWORD | ES_AUTOHSCROLL, 0,
+                                0, -1, -1, parent, nullptr, nullptr, nullptr);
   if (!window) return false;
   m_hwnd = window;
   m_parent = parent;
@@ -147,8 +147,10 @@ bool CEditCtrl::Accepts(char16_t ch) const {
   end = std::min<DWORD>(std::max(end, start), static_cast<DWORD>(text.size()));
   long count = static_cast<long>(text.size()) - static_cast<long>(end - start);
   if (inputtype == kEditNumeric) {
-    if (text.find(u'.') != std::u16string::npos) --count;
-    else if (text.find(u'-') != std::u16string::npos) --count;
+    if (text.find(u'.') != std::u16string::npos)
+      --count;
+    else if (text.find(u'-') != std::u16string::npos)
+      --count;
   }
   if (limit >= 0 && count >= limit) return false;
   if (!(inputtype & kEditNumeric)) return true;

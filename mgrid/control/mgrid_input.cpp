@@ -8,8 +8,8 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "mgrid.h"
-#include "mgrid/view/cell_paint.h"
 #include "mgrid/mgrid_resource.h"
+#include "mgrid/view/cell_paint.h"
 #include "win/cursor.h"
 #include "win/drag_drop.h"
 #include "win/input.h"
@@ -28,9 +28,7 @@ bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 LONG CMGrid::KeyStateWord() { return (KeyDown(VK_CONTROL) ? 1 : 0) | (KeyDown(VK_SHIFT) ? 2 : 0); }
 
-CHit CMGrid::Hit(int x, int y) {
-  return m_geometry.HitTest(BandView(), x, y, m_rows.visibleRows, m_dataSet.get());
-}
+CHit CMGrid::Hit(int x, int y) { return m_geometry.HitTest(BandView(), x, y, m_rows.visibleRows, m_dataSet.get()); }
 
 bool CMGrid::HasEditColumn() const {
   for (const CMColumn& column : m_columns)
@@ -171,10 +169,9 @@ bool CMGrid::NextEditableCell(CMColumn*& column, RowNode*& node, int& band, bool
     CMColumn* before = column;
     RowNode* beforeNode = node;
     const int beforeBand = band;
-    const bool moved = backward ? m_geometry.MoveLeftInRecord(column, node, band, true, tree)
-                                : m_geometry.MoveRightInRecord(column, node, band, true, tree, [this] {
-                                    return ScrollLeftStep();
-                                  });
+    const bool moved =
+        backward ? m_geometry.MoveLeftInRecord(column, node, band, true, tree)
+                 : m_geometry.MoveRightInRecord(column, node, band, true, tree, [this] { return ScrollLeftStep(); });
     if (!moved) return false;
     if (column == before && node == beforeNode && band == beforeBand) {
       // From the last fixed column the columns went back to their start:
@@ -290,7 +287,8 @@ void CMGrid::OnMouseMove(int x, int y) {
 void CMGrid::OnLButtonUp(int x, int y) {
   const CHit hit = Hit(x, y);
   bool redraw = false;
-  if (hit.kind == kHitHeader && m_headerPress.pressed && hit.column && ColumnIndexOf(hit.column) == m_headerPress.column) {
+  if (hit.kind == kHitHeader && m_headerPress.pressed && hit.column &&
+      ColumnIndexOf(hit.column) == m_headerPress.column) {
     // The press ends before the sort, whose notifications repaint.
     ReleaseHeader();
     redraw = SortByHeader(hit.column);
@@ -367,8 +365,10 @@ void CMGrid::OnScroll(bool vertical, int request) {
         info.fMask = SIF_TRACKPOS;
         if (!window || !GetScrollInfo(window, SB_VERT, &info)) break;
         const long d = info.nTrackPos - m_topRow;
-        if (d > 0) moved = ScrollDown(d);
-        else if (d < 0) moved = ScrollUp(-d);
+        if (d > 0)
+          moved = ScrollDown(d);
+        else if (d < 0)
+          moved = ScrollUp(-d);
         break;
       }
       default: break;
@@ -572,8 +572,10 @@ bool CMGrid::ProcessInputMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       if (ClearBlock()) Redraw();
       return true;
     case WM_TIMER:
-      if (wParam == kDragTimer) OnDragTimer();
-      else if (wParam == kBlockTimer) OnBlockTimer();
+      if (wParam == kDragTimer)
+        OnDragTimer();
+      else if (wParam == kBlockTimer)
+        OnBlockTimer();
       return true;
     case WM_VSCROLL: OnScroll(true, LOWORD(wParam)); return true;
     case WM_HSCROLL: OnScroll(false, LOWORD(wParam)); return true;

@@ -81,8 +81,10 @@ bool CMGrid::MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIn
 bool CMGrid::MoveSelectionTo(RowNode* target, int scroll) {
   core::Bstr empty(u"");
   if (!m_events.Fire_OnSelChange(empty.get(), target->row)) return false;
-  if (scroll < 0) ScrollUp(-scroll);
-  else if (scroll > 0) ScrollDown(scroll);
+  if (scroll < 0)
+    ScrollUp(-scroll);
+  else if (scroll > 0)
+    ScrollDown(scroll);
   ClearRowMarks();
   m_rows.selectedRows.assign(1, target);
   SetRowMark(target, 1);
@@ -114,8 +116,10 @@ bool CMGrid::MoveCell(int direction) {
   RowNode* target = direction == 3 ? tree.PrevVisible(first) : tree.NextVisible(first);
   if (!target) {
     if (selected.size() == 1) {
-      if (direction == 3) m_events.Fire_OnFirstUp();
-      else m_events.Fire_OnLastDown();
+      if (direction == 3)
+        m_events.Fire_OnFirstUp();
+      else
+        m_events.Fire_OnLastDown();
       return false;
     }
     target = first;
@@ -291,8 +295,10 @@ bool CMGrid::PageMove(bool down) {
   if (EditorOpen() && !FinishEdit(1)) return true;
   core::Bstr colid = ColumnIdOf(CurrentColumn());
   if (!m_events.Fire_OnSelChange(colid.get(), target->row)) return true;
-  if (down) ScrollDown(n);
-  else ScrollUp(n);
+  if (down)
+    ScrollDown(n);
+  else
+    ScrollUp(n);
   SetRowMark(m_currentRow, 0);
   SetRowMark(target, 1);
   m_currentRow = target;
@@ -383,7 +389,8 @@ bool CMGrid::SelectAt(int x, int y, bool ctrl, bool extend) {
     }
     m_currentRow = node;
     SetRowMark(node, 1);
-    const long long bandTop = static_cast<long long>(hh) + (index + (m_viewSummary == 2 ? 1 : 0)) * m_geometry.rowHeight;
+    const long long bandTop =
+        static_cast<long long>(hh) + (index + (m_viewSummary == 2 ? 1 : 0)) * m_geometry.rowHeight;
     for (CMColumn& column : m_columns) {
       if (!column.visible) continue;
       const long long top = bandTop + column.view.top, bottom = bandTop + column.view.bottom;

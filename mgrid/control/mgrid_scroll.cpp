@@ -107,10 +107,14 @@ int CMGrid::ScrollRightStep(bool fromSetScrolling) {
 
 HRESULT CMGrid::SetScrolling(LONG row, LONG col) {
   bool moved = false;
-  if (row > m_topRow) moved = ScrollDown(row - m_topRow, true) || moved;
-  else if (row < m_topRow) moved = ScrollUp(m_topRow - row, true) || moved;
-  if (col < m_geometry.hScrollPos) moved = ScrollLeftStep(true) != 0 || moved;
-  else if (col > m_geometry.hScrollPos) moved = ScrollRightStep(true) != 0 || moved;
+  if (row > m_topRow)
+    moved = ScrollDown(row - m_topRow, true) || moved;
+  else if (row < m_topRow)
+    moved = ScrollUp(m_topRow - row, true) || moved;
+  if (col < m_geometry.hScrollPos)
+    moved = ScrollLeftStep(true) != 0 || moved;
+  else if (col > m_geometry.hScrollPos)
+    moved = ScrollRightStep(true) != 0 || moved;
   if (moved) {
     SyncScrollPos();
     Redraw();
@@ -153,8 +157,8 @@ void CMGrid::UpdateScrollBars(int which) {
       smallestLeft = std::min(smallestLeft, column.left);
       largestRight = std::max(largestRight, column.right);
     }
-    if (!lefts.empty() && static_cast<long long>(client.right - client.left) <
-                              static_cast<long long>(x0) + largestRight - smallestLeft) {
+    if (!lefts.empty() &&
+        static_cast<long long>(client.right - client.left) < static_cast<long long>(x0) + largestRight - smallestLeft) {
       const long long bound = static_cast<long long>(client.left) + x0 + largestRight - client.right;
       long beyond = 0;
       for (int left : lefts)

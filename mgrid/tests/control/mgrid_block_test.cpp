@@ -149,8 +149,7 @@ TEST_F(MGridBlockTest, ACellDraggedInsideTheGridDropsOnTheTargetColumn) {
   grid->put_DragDrop(1);
   Start(kBands, 3);
   // A:1 is [16,76) x [40,60); a press 1 pixel inside its left edge drags.
-  PlayDuringDrag({[&] { win::MouseMoveTo(At(130, BandY(2, 1))); },
-                  [&] { win::MouseMoveTo(At(132, BandY(2, 1))); },
+  PlayDuringDrag({[&] { win::MouseMoveTo(At(130, BandY(2, 1))); }, [&] { win::MouseMoveTo(At(132, BandY(2, 1))); },
                   [&] { win::MouseUp(win::MouseButton::Left, At(132, BandY(2, 1))); }});
   win::MouseDown(win::MouseButton::Left, At(17, 50));
   Run();
@@ -219,8 +218,7 @@ TEST_F(MGridBlockTest, ACellDraggedToAnotherGridOfThePage) {
     ClientToScreen(otherWindow, &p);
     return p;
   };
-  PlayDuringDrag({[&] { win::MouseMoveTo(on(30, BandY(2, 0))); },
-                  [&] { win::MouseMoveTo(on(31, BandY(2, 0))); },
+  PlayDuringDrag({[&] { win::MouseMoveTo(on(30, BandY(2, 0))); }, [&] { win::MouseMoveTo(on(31, BandY(2, 0))); },
                   [&] { win::MouseUp(win::MouseButton::Left, on(31, BandY(2, 0))); }});
   win::MouseDown(win::MouseButton::Left, At(17, 50));
   Run();

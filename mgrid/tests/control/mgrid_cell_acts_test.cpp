@@ -11,10 +11,10 @@ namespace folio::mgrid {
 namespace {
 
 std::u16string Column(const std::string& id, int left, const char* child) {
-  const std::string place = "left=\"" + std::to_string(left) + "\" right=\"" + std::to_string(left + 60) +
-                            "\" top=\"0\" bottom=\"20\"";
-  return core::Utf8ToUtf16("<COLUMN id=\"" + id + "\" referencecolumnid=\"" + id + "\"><HEADER " + place +
-                           "/><VIEW " + place + "/><CHILD type=\"" + child + "\"/></COLUMN>");
+  const std::string place =
+      "left=\"" + std::to_string(left) + "\" right=\"" + std::to_string(left + 60) + "\" top=\"0\" bottom=\"20\"";
+  return core::Utf8ToUtf16("<COLUMN id=\"" + id + "\" referencecolumnid=\"" + id + "\"><HEADER " + place + "/><VIEW " +
+                           place + "/><CHILD type=\"" + child + "\"/></COLUMN>");
 }
 
 class MGridCellActsTest : public MGridInputTest {

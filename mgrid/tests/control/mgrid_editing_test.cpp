@@ -19,9 +19,9 @@ TEST(MGridEditorText, NumericRulesDecimalsAndLimits) {
     int decimals;
     bool allowed;
   } cases[] = {
-      {u"-12", 2, true},   {u"1-2", 2, false}, {u".", 2, false},    {u"-.", 2, false},  {u"1.2.", 2, false},
-      {u"1.23", 2, true},  {u"1.234", 2, false}, {u"1.234", -1, true}, {u"12", 0, true}, {u"1.", 0, true},
-      {u"--1", 2, false},
+      {u"-12", 2, true},   {u"1-2", 2, false}, {u".", 2, false},     {u"-.", 2, false},
+      {u"1.2.", 2, false}, {u"1.23", 2, true}, {u"1.234", 2, false}, {u"1.234", -1, true},
+      {u"12", 0, true},    {u"1.", 0, true},   {u"--1", 2, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(NumericTextAllowed(c.result, c.decimals), c.allowed) << core::Utf16ToUtf8(c.result) << " " << c.decimals;
@@ -98,10 +98,11 @@ TEST_F(MGridEditingTest, EndingAnEditByReasonAndOnExitAnswer) {
     int answer;  // 0: no answer (OnExit counts as 2)
     bool stored, open;
   } cases[] = {
-      {kMove, 1, false, true},     {kMove, 2, true, false},     {kMove, 3, false, false},    {kMove, 0, true, false},
-      {kFocusAway, 1, false, false}, {kFocusAway, 2, true, false}, {kFocusAway, 3, false, false},
-      {kFocusAway, 0, true, false}, {kEscape, 1, false, true},   {kEscape, 2, false, false},  {kEscape, 0, false, false},
-      {kEnter, 1, false, true},    {kEnter, 2, true, false},    {kEnter, 3, false, false},   {kEnter, 0, true, false},
+      {kMove, 1, false, true},       {kMove, 2, true, false},       {kMove, 3, false, false},
+      {kMove, 0, true, false},       {kFocusAway, 1, false, false}, {kFocusAway, 2, true, false},
+      {kFocusAway, 3, false, false}, {kFocusAway, 0, true, false},  {kEscape, 1, false, true},
+      {kEscape, 2, false, false},    {kEscape, 0, false, false},    {kEnter, 1, false, true},
+      {kEnter, 2, true, false},      {kEnter, 3, false, false},     {kEnter, 0, true, false},
   };
   for (const Case& c : cases) {
     const std::string what = "way " + std::to_string(c.way) + " answer " + std::to_string(c.answer);
@@ -110,15 +111,20 @@ TEST_F(MGridEditingTest, EndingAnEditByReasonAndOnExitAnswer) {
     ASSERT_EQ(grid->put_ColumnPosition(core::Bstr(u"A").get()), S_OK);
     SetFocus(m_hwnd);
     Run();
-    if (c.answer) Answer(event::kOnExit, Variant(c.answer));
-    else m_events->sink->answers.erase(event::kOnExit);
+    if (c.answer)
+      Answer(event::kOnExit, Variant(c.answer));
+    else
+      m_events->sink->answers.erase(event::kOnExit);
     ASSERT_EQ(grid->ActivateEdit(), S_OK);
     ASSERT_TRUE(grid->EditorOpen()) << what;
     SetWindowTextW(grid->Editor().Window(), u"new");
     log.clear();
     switch (c.way) {
       case kMove: Key(VK_DOWN); break;
-      case kFocusAway: SetFocus(m_window); Run(); break;
+      case kFocusAway:
+        SetFocus(m_window);
+        Run();
+        break;
       case kEscape: Key(VK_ESCAPE); break;
       case kEnter: Key(VK_RETURN); break;
     }

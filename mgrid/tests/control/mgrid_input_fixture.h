@@ -35,7 +35,8 @@ inline constexpr const char16_t* kBands =
 // Six columns of 100 pixels in one band, the first fixed: wider than the
 // grid, so the columns scroll by steps.
 inline constexpr const char16_t* kWide =
-    u"<L><COLUMN id=\"F\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"100\" top=\"0\" bottom=\"20\" fix=\"true\"/>"
+    u"<L><COLUMN id=\"F\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"100\" top=\"0\" bottom=\"20\" "
+    u"fix=\"true\"/>"
     u"<VIEW left=\"0\" right=\"100\" top=\"0\" bottom=\"20\"/></COLUMN>"
     u"<COLUMN id=\"S1\" referencecolumnid=\"B\"><HEADER left=\"100\" right=\"200\" top=\"0\" bottom=\"20\"/>"
     u"<VIEW left=\"100\" right=\"200\" top=\"0\" bottom=\"20\"/></COLUMN>"
@@ -136,7 +137,8 @@ class MGridInputTest : public MGridPageFixture {
   // "column:row" of the current cell, or "rows:3,5" in row mode.
   std::string Position() {
     if (const CMColumn* column = grid->CurrentColumn())
-      return core::Utf16ToUtf8(column->id.c_str()) + ":" + std::to_string(grid->CurrentRow() ? grid->CurrentRow()->row : -1);
+      return core::Utf16ToUtf8(column->id.c_str()) + ":" +
+             std::to_string(grid->CurrentRow() ? grid->CurrentRow()->row : -1);
     std::string rows = "rows:";
     for (size_t i = 0; i < grid->Rows().selectedRows.size(); ++i)
       rows += (i ? "," : "") + std::to_string(grid->Rows().selectedRows[i]->row);

@@ -31,10 +31,10 @@ TEST_F(MGridInputTest, UpAndDownKeepTheStartingXAcrossBandRowsOfDifferentCuts) {
   Key(VK_UP);
   EXPECT_EQ(Position(), "B:1");
   EXPECT_EQ(Marks(), "1");
-  EXPECT_EQ(Only(log, {"g.OnSel"}), (Lines{"g.OnSelChange(B,1)", "g.OnSelChanged(B,1)", "g.OnSelChange(C,1)",
-                                           "g.OnSelChanged(C,1)", "g.OnSelChange(B,2)", "g.OnSelChanged(B,2)",
-                                           "g.OnSelChange(C,1)", "g.OnSelChanged(C,1)", "g.OnSelChange(B,1)",
-                                           "g.OnSelChanged(B,1)"}));
+  EXPECT_EQ(Only(log, {"g.OnSel"}),
+            (Lines{"g.OnSelChange(B,1)", "g.OnSelChanged(B,1)", "g.OnSelChange(C,1)", "g.OnSelChanged(C,1)",
+                   "g.OnSelChange(B,2)", "g.OnSelChanged(B,2)", "g.OnSelChange(C,1)", "g.OnSelChanged(C,1)",
+                   "g.OnSelChange(B,1)", "g.OnSelChanged(B,1)"}));
   // Right at the end of band 0 goes on to band 1, Left back again.
   Key(VK_RIGHT);
   EXPECT_EQ(Position(), "C:1");
@@ -154,8 +154,10 @@ TEST_F(MGridInputTest, RowPositionAndColumnPositionPuts) {
   };
   for (const Case& c : cases) {
     log.clear();
-    if (c.column) ASSERT_EQ(grid->put_ColumnPosition(core::Bstr(c.column).get()), S_OK);
-    else ASSERT_EQ(grid->put_RowPosition(c.row), S_OK);
+    if (c.column)
+      ASSERT_EQ(grid->put_ColumnPosition(core::Bstr(c.column).get()), S_OK);
+    else
+      ASSERT_EQ(grid->put_RowPosition(c.row), S_OK);
     EXPECT_EQ(Position(), c.position) << c.what;
     EXPECT_EQ(Only(log, {"g.OnSel"}), c.events) << c.what;
   }
@@ -169,8 +171,7 @@ TEST_F(MGridInputTest, CopyAndPasteKeysOnlyTellThePage) {
   KeyWith(VK_CONTROL, 'V');
   grid->put_ColumnPosition(core::Bstr(u"").get());
   KeyWith(VK_CONTROL, 'V');
-  EXPECT_EQ(Only(log, {"g.OnCopy", "g.OnPaste"}),
-            (Lines{"g.OnCopy(-1,0)", "g.OnPaste(A,1)", "g.OnPaste(,1)"}));
+  EXPECT_EQ(Only(log, {"g.OnCopy", "g.OnPaste"}), (Lines{"g.OnCopy(-1,0)", "g.OnPaste(A,1)", "g.OnPaste(,1)"}));
   LONG value = 0;
   ds->get_CountRow(&value);
   EXPECT_EQ(value, 2);
