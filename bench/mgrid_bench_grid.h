@@ -3,9 +3,6 @@
 // set, placed 800 x 600 on it.
 #pragma once
 
-#include <stdlib.h>
-
-#include <filesystem>
 #include <string>
 
 #include "com/com.h"
@@ -13,6 +10,7 @@
 #include "core/wtext.h"
 #include "in_place_site.h"
 #include "mgrid.h"
+#include "mgrid_bench_process.h"
 #include "test_page.h"
 #include "win/paint.h"
 #include "win/window.h"
@@ -25,11 +23,7 @@ inline LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
 
 struct Process {
   Process() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folio-mgrid-bench-XXXXXX").string();
-    home = ::mkdtemp(pattern.data());
-    ::setenv("FOLIO_HOME", home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ok = SUCCEEDED(com::RegisterServerLibrary(QVDATASET_LIBRARY));
+    ok = StartProcess(home);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = PageProc;
