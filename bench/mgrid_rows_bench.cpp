@@ -16,6 +16,7 @@
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "mgrid/view/grid_rows.h"
+#include "mgrid_bench_process.h"
 
 namespace {
 
@@ -39,13 +40,7 @@ class Host : public mgrid::CGridRowsHost {
 };
 
 struct Process {
-  Process() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folio-mgrid-bench-XXXXXX").string();
-    home = ::mkdtemp(pattern.data());
-    ::setenv("FOLIO_HOME", home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ok = SUCCEEDED(com::RegisterServerLibrary(QVDATASET_LIBRARY));
-  }
+  Process() { ok = mgrid::bench::StartProcess(home); }
   std::string home;
   bool ok = false;
   std::map<long long, com::ComPtr<IDataSet>> dataSets;

@@ -116,6 +116,8 @@ void CMGrid::FireError(int code) {
 void CMGrid::Redraw(const RECT* rect) {
   HWND window = ControlWindow();
   if (!DrawOn() || !window) return;
+  // An open editor stays over its cell wherever the cell went.
+  PlaceEditor();
   InvalidateRect(window, rect, FALSE);
   UpdateWindow(window);
 }
@@ -204,6 +206,7 @@ HRESULT CMGrid::put_IndicatorInfo(BSTR newVal) {
     return S_OK;
   }
   m_geometry.OffsetColumns(PlacedWidth(m_indicator.width) - before);
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
@@ -231,6 +234,7 @@ HRESULT CMGrid::put_ViewSummary(LONG newVal) {
   // Only the three placements exist: a negative value is refused as well.
   if (static_cast<ULONG>(newVal) > 2 || newVal == m_viewSummary) return S_OK;
   m_viewSummary = newVal;
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
@@ -316,6 +320,8 @@ HRESULT CMGrid::put_Sort(VARIANT_BOOL newVal) {
 HRESULT CMGrid::get_DragDrop(LONG* pVal) { return Out(pVal, m_dragDrop); }
 HRESULT CMGrid::put_DragDrop(LONG newVal) {
   m_dragDrop = newVal;
+  ApplyDropTarget();
+  if (!(m_dragDrop & 2) && ClearBlock()) Redraw();
   return S_OK;
 }
 
@@ -328,11 +334,13 @@ HRESULT CMGrid::put_Resize(LONG newVal) {
 HRESULT CMGrid::get_FixVScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_fixVScroll); }
 HRESULT CMGrid::put_FixVScroll(VARIANT_BOOL newVal) {
   m_fixVScroll = newVal == VARIANT_TRUE ? 1 : 0;
+  UpdateScrollBars(2);
   return S_OK;
 }
 HRESULT CMGrid::get_FixHScroll(VARIANT_BOOL* pVal) { return Out(pVal, m_fixHScroll); }
 HRESULT CMGrid::put_FixHScroll(VARIANT_BOOL newVal) {
   m_fixHScroll = newVal == VARIANT_TRUE ? 1 : 0;
+  UpdateScrollBars(1);
   return S_OK;
 }
 
@@ -346,6 +354,7 @@ HRESULT CMGrid::get_ViewHeader(VARIANT_BOOL* pVal) { return Out(pVal, m_viewHead
 HRESULT CMGrid::put_ViewHeader(VARIANT_BOOL newVal) {
   if ((newVal != 0) == (m_viewHeader != 0)) return S_OK;
   m_viewHeader = newVal;
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }

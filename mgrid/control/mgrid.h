@@ -13,6 +13,7 @@
 #include "com/com.h"
 #include "common/control_frame.h"
 #include "common/dataset_sink.h"
+#include "common/drag_objects.h"
 #include "common/imageset_sink.h"
 #include "core/bstr.h"
 #include "core/variant.h"
@@ -26,6 +27,7 @@
 #include "mgrid/mgrid_interfaces.h"
 #include "mgrid/view/band_geometry.h"
 #include "mgrid/view/grid_rows.h"
+#include "mgrid_editor.h"
 #include "mgrid_events.h"
 
 namespace folio::mgrid {
@@ -141,6 +143,11 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // into the image cache (mgrid_images.cpp).
   HRESULT UpdateImageSet(BSTR refColID, LONG nStartRow, LONG nEndRow) override;
 
+  // IOleInPlaceActiveObject: the grid's key hook first (navigation keys
+  // reach the window, Tab moves between editable cells and goes on as key
+  // 255, Ctrl+C and Ctrl+V fire their events), then the frame's.
+  HRESULT TranslateAccelerator(LPMSG msg) override;
+
   // IQuickActivate: the frame's code page, with 50001 counted as 0.
   HRESULT QuickActivate(QACONTAINER* pQaContainer, QACONTROL* pQaControl) override;
 
@@ -199,6 +206,137 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // The constant alpha of the translucent overlays.
   BYTE SelectionAlpha() const;
 
+  // ---- Input (mgrid_input.cpp, mgrid_navigation.cpp, mgrid_scroll.cpp,
+  //      mgrid_block.cpp) -----------------------------------------------------------
+  // Mouse modes of the gestures.
+  enum MouseMode {
+    kMouseIdle = 1,
+    kMousePressed = 2,
+    kMouseOwnDrag = 3,
+    kMouseDragCancelled = 4,
+    kMouseOuterDrag = 5,
+    kMouseBlock = 6
+  };
+  // Focus states: the control has none, the grid window, the editor, the list.
+  enum FocusState { kFocusNone = 1, kFocusGrid = 2, kFocusEditor = 3, kFocusList = 4 };
+  // Window timers: the drag's auto-scroll and the mouse block's.
+  static constexpr UINT_PTR kDragTimer = 1;
+  static constexpr UINT_PTR kBlockTimer = 4;
+
+  // The cell mode's moves (true: something changed or was refused).
+  bool MoveCell(int direction);
+  bool MoveLeft();
+  bool MoveRight();
+  bool MoveUp();
+  bool MoveDown();
+  bool MoveHome(bool ctrl);
+  bool MoveEnd(bool ctrl);
+  bool PageUp();
+  bool PageDown();
+  bool EnterKey();
+  bool EscapeKey();
+  bool SpaceKey();
+  void ScrollIntoView(const CMColumn* column, RowNode* node);
+  bool SelectAt(int x, int y, bool ctrl, bool extend);
+  // In-cell editing (mgrid_editing.cpp).
+  bool EditorOpen() const { return m_editor.active; }
+  // Ends an open edit for a reason (1 the position moves, 2 the focus or
+  // the data set's row went elsewhere, 3 Escape, 4 Enter) as OnExit answers;
+  // false when the page keeps the editor open.
+  bool FinishEdit(int reason);
+  bool EndEdit(bool focusGrid, bool store, bool firePopup, bool drawWhileFocusing = false);
+  bool OpenEditor(bool firePopup);
+  // The editor over the current cell (while it is open).
+  void PlaceEditor();
+  void OnCommand(WPARAM wParam, LPARAM lParam);
+  void OnChar(WPARAM wParam, LPARAM lParam);
+  // The in-cell action of a left press; true when it acted.
+  bool ClickCell(int x, int y, CMColumn* column, RowNode* node);
+  // Check and radio cells (mgrid_cell_acts.cpp): off is "F" in either
+  // case, a text beginning with "0" or a numeric zero, as painted; a check
+  // cell switches, a radio cell that is off goes on and the column's other
+  // data rows off. Values of other kinds stay. True when the cell qualified.
+  bool ToggleCheckCell();
+  bool ToggleRadioCell();
+  bool ToggleAt(CMColumn& column, long row, bool radio);
+  // The header press that sorts the data set by one key.
+  bool PressHeader(int x, int y, CMColumn* column);
+  bool TrackHeaderPress(int x, int y);
+  void ReleaseHeader();
+  bool SortByHeader(CMColumn* column);
+  // The row the data set shows follows the grid's position.
+  void SyncDataRowPosition(bool echo = false);
+  void ClearRowMarks();
+  void SetRowMark(RowNode* node, LONG mark);
+
+  // Scrolling and column sizing.
+  bool ScrollDown(long n, bool fromSetScrolling = false);
+  bool ScrollUp(long n, bool fromSetScrolling = false);
+  int ScrollLeftStep(bool fromSetScrolling = false);
+  int ScrollRightStep(bool fromSetScrolling = false);
+  void UpdateScrollBars(int which);
+  void SyncScrollPos();
+  CMColumn* FindResizeEdge(int x, int y, bool* onlyFixed = nullptr);
+  bool BeginColumnResize(int x, int y);
+  bool TrackColumnResize(int x);
+  bool EndColumnResize();
+  void StretchColumnsAt(int x, int delta, bool onlyFixed);
+  int ScrollBarsInUse() const { return m_scrollBars; }
+
+  // Block selection and drag and drop.
+  struct CBlockSelection {
+    bool active = false;
+    POINT pressPoint{}, trackPoint{};
+    RECT clipRect{};
+    CMColumn* anchorColumn = nullptr;
+    CMColumn* blockColumn = nullptr;
+    bool anchorFixed = false, blockFixed = false;
+    long anchorRow = 0, blockRow = 0;
+    int scrollFlags = 0;
+    int scrollStep = 1;
+  };
+  struct CDragState {
+    POINT lastPoint{};
+    common::CWideString dragColumnId;
+    core::Variant dragValue;
+    int dragKind = 0;
+    long targetRow = -1;
+    RowNode* targetRowNode = nullptr;
+    CMColumn* targetColumn = nullptr;
+    int rightLimit = 0;
+    int autoDir = 0;
+    int autoPeriod = 1010;
+    DWORD effect = 0;
+    std::vector<RECT> rects;
+    std::vector<HBITMAP> images;
+  };
+  bool BeginBlock(int x, int y);
+  void SetBlockAnchor(CMColumn* column, long row);
+  bool TrackBlockDrag(int x, int y);
+  void TrackBlockColumn(int x);
+  void TrackBlockRow(int y);
+  bool EndBlockDrag();
+  bool ClearBlock();
+  void GetBlockRows(long& first, long& last) const;
+  RECT GetBlockRect() const;
+  void GetBlockColumns(common::CWideString& first, common::CWideString& last) const;
+  bool OnBlockKey(UINT key);
+  CMColumn* FirstColumn();
+  CMColumn* LastColumn();
+  void OnBlockTimer();
+  int TestDragStart(int x, int y, bool start);
+  bool StartDrag(int x, int y);
+  bool TrackDrag(const common::GRID_DROP_INFO& info);
+  bool EndDrag();
+  void OnDragTimer();
+  const CBlockSelection& Block() const { return m_block; }
+  const CDragState& Drag() const { return m_drag; }
+  int GetMouseMode() const { return m_mouseMode; }
+  int GetFocusState() const { return m_focusState; }
+  const CEditCtrl& Editor() const { return m_editor; }
+  int BandRow() const { return m_bandRow; }
+  int HorizontalPosition() const { return m_horizontalPosition; }
+
   // ---- Image cells (mgrid_images.cpp) -------------------------------------------------
   // The image cache filled again from the image set for every image column.
   void LoadImageCells();
@@ -250,6 +388,8 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   void ApplySortImages();
   void ApplyColumnDecimals();
   void ApplyAmbientFont();
+  void PaintDragFeedback(HDC dc);
+  void PaintSelection(HDC dc);
   DWORD WindowStyle() const override { return WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
   // The whole property map is saved, set or not.
   bool PersistIsMarked(DISPID) const override { return true; }
@@ -272,6 +412,57 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // have moved to the head).
   void SetupRowsAndRefs();
   bool CellMode() const { return m_selectionMode != 0; }
+  // Input handlers (mgrid_input.cpp).
+  void OnSize(LPARAM lParam);
+  void OnSetFocusMessage();
+  void OnKillFocusMessage();
+  void OnKeyDown(UINT key);
+  void OnLButtonDown(int x, int y);
+  void OnMouseMove(int x, int y);
+  void OnLButtonUp(int x, int y);
+  void OnLButtonDblClk(int x, int y);
+  void OnRButton(UINT message, int x, int y);
+  void OnMouseWheel(WPARAM wParam);
+  void OnScroll(bool vertical, int request);
+  void OnSetCursor();
+  void OnDropMessage(UINT message, WPARAM wParam);
+  bool OnTabKey(MSG& msg, LONG state, HRESULT& result);
+  bool AcceleratorKey(MSG& msg, HRESULT& result);
+  // The next (previous) cell Tab reaches: a column with an editor, a data
+  // row, not the current cell.
+  bool NextEditableCell(CMColumn*& column, RowNode*& node, int& band, bool backward);
+  bool ProcessInputMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  // The drop target while DragDrop has bit 1 and the window exists.
+  void ApplyDropTarget();
+  void ReleaseDropTarget();
+  bool HasEditColumn() const;
+  bool IsColumnEditable(const CMColumn& column) const;
+  bool IsOnHeaderCheck(const CMColumn& column, int x, int y) const;
+  void RunOwnDrag();
+  // The keyboard state word of the events: 1 Ctrl, 2 Shift.
+  static LONG KeyStateWord();
+  core::Bstr ColumnIdOf(const CMColumn* column) const;
+  // The move protocol of a cell move: the editor asked to finish, the page
+  // asked, then the position, marks, row position and events.
+  bool MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIntoView, bool syncRow, bool setHorizontal);
+  // Home and End (to the last cell, with Ctrl the last row), Page Up and
+  // Page Down.
+  bool MoveToEdge(bool end, bool ctrl);
+  bool PageMove(bool down);
+  // The row mode's move of its only selected row to `target`.
+  bool MoveSelectionTo(RowNode* target, int scroll);
+  long ColumnIndexOf(const CMColumn* column) const;
+  int BandIndexOfTop(int top) const;
+  // The hit test at a client point with the grid's own view.
+  CHit Hit(int x, int y);
+  int FixedRightEdge() const;
+  long HorizontalMax() const { return m_hScrollMax; }
+  // Drag images: a capture of the window's pixels and its translucent copy.
+  HBITMAP CaptureRect(const RECT& rect);
+  void DrawDragImage(HDC dc, HBITMAP bitmap, const RECT& rect);
+  void FreeDragImages();
+  void StartTimer(UINT_PTR id, UINT period);
+  void StopTimer(UINT_PTR id);
   void FreeColumns();
   bool DrawOn() const { return m_draw != 0; }
 
@@ -323,6 +514,29 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // The current column's data column when the layout is read again.
   std::u16string m_rememberedColumn;
   CMGridEvents m_events;
+
+  // Input state.
+  int m_focusState = kFocusNone;
+  int m_mouseMode = kMouseIdle;
+  POINT m_pressPoint{};
+  int m_scrollBars = 0;
+  long m_hScrollMax = 0;  // the horizontal bar's maximum while it is in use
+  bool m_updatingBars = false;
+  struct CColumnResize {
+    bool active = false;
+    bool onlyFixed = false;
+    int minX = 0, maxX = 0, lastX = 0, edgeX = 0;
+  } m_columnResize;
+  struct CHeaderPress {
+    bool pressed = false;
+    long column = -1;
+    RECT rect{};
+    int border = 0;
+  } m_headerPress;
+  CEditCtrl m_editor;
+  CBlockSelection m_block;
+  CDragState m_drag;
+  std::unique_ptr<common::CDropTarget> m_dropTarget;
 };
 
 }  // namespace folio::mgrid

@@ -126,6 +126,12 @@ void CMGrid::ResolveSuppressRefs() {
 }
 
 void CMGrid::Rebuild() {
+  ClearBlock();
+  if (m_columnResize.active) EndColumnResize();
+  ReleaseHeader();
+  // A drag under way loses its target with the columns and rows.
+  m_drag.targetColumn = nullptr;
+  m_drag.targetRowNode = nullptr;
   m_columns.clear();
   m_rows.visibleRows.clear();
   m_rows.selectedRows.clear();
@@ -152,6 +158,7 @@ void CMGrid::Rebuild() {
   if (!ControlWindow()) return;
   if (m_rows.CountRow() > 0) ResetCurrent(false);
   ApplyWindowBorder();
+  UpdateScrollBars(3);
   Redraw();
 }
 
@@ -258,6 +265,7 @@ HRESULT CMGrid::OnLoadProcess(LONG, LONG rowcount) {
       break;
     default: break;
   }
+  UpdateScrollBars(3);
   return S_OK;
 }
 
@@ -275,6 +283,8 @@ HRESULT CMGrid::CanRowPosChange(LONG, LONG, VARIANT_BOOL* change) {
 HRESULT CMGrid::OnRowPosChanged(LONG index, LONG row) {
   if (m_rows.suppressRowPosEcho || !ControlWindow()) return S_OK;
   const bool fromDataSet = index != -1;
+  // The data set's row went elsewhere: an open edit ends.
+  if (fromDataSet && EditorOpen() && m_currentRow && m_currentRow->row != row) FinishEdit(2);
   RowNode* node = m_rows.NodeOfRow(row);
   if (!node) {
     m_currentRow = nullptr;
@@ -304,6 +314,8 @@ HRESULT CMGrid::OnRowsetChanged(LONG) {
   if (m_rows.suppressRowPosEcho || !ControlWindow()) return S_OK;
   SetupRowsAndRefs();
   ResetCurrent(true);
+  ClearBlock();
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
@@ -333,6 +345,8 @@ HRESULT CMGrid::OnRowInserted(LONG, LONG row) {
       ShowRow(node);
     }
   }
+  ClearBlock();
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }
@@ -374,6 +388,8 @@ HRESULT CMGrid::OnRowDeleted(LONG, LONG row) {
       }
     }
   }
+  ClearBlock();
+  UpdateScrollBars(3);
   Redraw();
   return S_OK;
 }

@@ -74,6 +74,8 @@ bool CMGrid::PaintGrid(HDC dc, const RECT& client) {
   PaintColumns(dc, grid);
   PaintIndicator(dc, grid.bottom);
   PaintCurrentCell(dc, grid);
+  PaintDragFeedback(dc);
+  PaintSelection(dc);
   return true;
 }
 

@@ -19,9 +19,6 @@ HRESULT CMGrid::get_GetEditText(BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::put_RowPosition(LONG) { return E_NOTIMPL; }
-HRESULT CMGrid::put_ColumnPosition(BSTR) { return E_NOTIMPL; }
-HRESULT CMGrid::ActivateEdit() { return E_NOTIMPL; }
 HRESULT CMGrid::FitArrange() { return E_NOTIMPL; }
 HRESULT CMGrid::Expand(LONG) { return E_NOTIMPL; }
 HRESULT CMGrid::ExpandAll() { return E_NOTIMPL; }
@@ -59,7 +56,6 @@ HRESULT CMGrid::GetVURSaveFileName(BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::SetScrolling(LONG, LONG) { return E_NOTIMPL; }
 HRESULT CMGrid::get_GetColumnID2(LONG, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;

@@ -26,6 +26,8 @@ void CMGrid::OnCreate(HWND window) {
   if (!m_enable) EnableWindow(window, FALSE);
   // A layout the page has not given yet is no layout that failed to read.
   if (m_columnInfo.Length() > 0) Rebuild();
+  m_editor.Create(window);
+  ApplyDropTarget();
 }
 
 void CMGrid::ApplyWindowBorder(HWND window) {
@@ -51,6 +53,17 @@ bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
       OnCreate(window);
       result = 0;
       return false;
+    case WM_DESTROY:
+      // An open edit is kept: its text is stored.
+      if (EditorOpen()) EndEdit(true, true, false);
+      m_editor.Destroy();
+      ClearBlock();
+      FreeDragImages();
+      StopTimer(kDragTimer);
+      StopTimer(kBlockTimer);
+      ReleaseDropTarget();
+      result = 0;
+      return false;
     case kMsgEvaluationRow:
       // The cells evaluate their expressions for this row from now on.
       m_expressions.SetEvaluationRow(static_cast<long>(wParam));
@@ -67,7 +80,10 @@ bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
       }
       result = 0;
       return true;
-    default: return false;
+    default:
+      if (!ProcessInputMessage(message, wParam, lParam)) return false;
+      result = 0;
+      return true;
   }
 }
 

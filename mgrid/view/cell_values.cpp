@@ -256,7 +256,7 @@ int CMColumn::MeasureWidth(HDC dc, UINT codePage, bool includeSummary, HWND wind
       width = textWidth(text) + (group ? group->leftmargin + group->rightmargin : 0);
     } else if (child.type == kChildCheck || child.type == kChildRadio) {
       const bool check = child.type == kChildCheck;
-      const bool off = !text.IsEmpty() && (text[0] == u'0' || IsWord(text, u"F"));
+      const bool off = ToggleTextIsOff(text);
       HBITMAP picture = check ? child.checkimages[off ? 1 : 0] : child.radioimages[off ? 1 : 0];
       width = PictureSize(picture).cx + 3 + labelOf(row, check ? child.checktext : child.radiotext) + view.leftmargin +
               view.rightmargin;

@@ -29,10 +29,7 @@ constexpr COLORREF kLineGray = 0x808080;
 
 std::u16string_view View(const common::CWideString& text) { return text.view(); }
 
-// "F" in any case and texts beginning with "0" are off.
-bool IsOff(const common::CWideString& value) {
-  return !value.IsEmpty() && (value[0] == u'0' || core::WcsIEqualAscii(View(value), u"F"));
-}
+bool IsOff(const common::CWideString& value) { return ToggleTextIsOff(value); }
 
 common::CWideString LabelOf(const CMColumn& column, const common::CWideString& labelColumn, long row,
                             IDataSet* dataSet) {
@@ -53,19 +50,9 @@ void PaintToggle(CMColumn& column, HDC dc, const RECT& cell, const common::CWide
   HBITMAP picture = radio ? column.child.radioimages[IsOff(value) ? 1 : 0]
                           : column.child.checkimages[IsOff(value) ? 1 : 0];
   const SIZE size = PictureSize(picture);
-  RECT box;
-  box.top = cell.top + (cell.bottom - cell.top - size.cy) / 2;
-  box.bottom = box.top + size.cy;
-  if (view.align & 1) {
-    box.left = cell.left + 3;
-    view.leftmargin = size.cx + 6;
-  } else if (view.align & 4) {
-    box.left = cell.right - 3 - size.cx;
-    view.rightmargin = size.cx + 6;
-  } else {
-    box.left = cell.left + (cell.right - cell.left - size.cx) / 2;
-  }
-  box.right = box.left + size.cx;
+  const RECT box = ToggleBoxRect(column, cell, picture, !label.IsEmpty());
+  if (view.align & 1) view.leftmargin = size.cx + 6;
+  else if (view.align & 4) view.rightmargin = size.cx + 6;
   CCellStyle boxStyle;
   boxStyle.image = picture;
   boxStyle.imagemode = kImagePlaced | kImageTransparent;
@@ -232,6 +219,24 @@ void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText
 }
 
 }  // namespace
+
+bool ToggleTextIsOff(const common::CWideString& text) {
+  return !text.IsEmpty() && (text[0] == u'0' || core::WcsIEqualAscii(text.view(), u"F"));
+}
+
+RECT ToggleBoxRect(const CMColumn& column, const RECT& cell, HBITMAP picture, bool hasLabel) {
+  const SIZE size = PictureSize(picture);
+  int align = column.view.align;
+  if (hasLabel && (align & 2)) align = (align & ~2) | 1;
+  RECT box;
+  box.top = cell.top + (cell.bottom - cell.top - size.cy) / 2;
+  box.bottom = box.top + size.cy;
+  if (align & 1) box.left = cell.left + 3;
+  else if (align & 4) box.left = cell.right - 3 - size.cx;
+  else box.left = cell.left + (cell.right - cell.left - size.cx) / 2;
+  box.right = box.left + size.cx;
+  return box;
+}
 
 void CMColumn::DrawSummary(HDC dc, UINT codePage, int yOrigin, int clipLeft) {
   const RECT rect{view.left, view.top + yOrigin, view.right, view.bottom + yOrigin};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/drag_objects.h"
+#include "drag_play.h"
 #include "input_fixture.h"
 #include "win/clipboard.h"
 #include "win/drag_drop.h"
@@ -31,33 +32,16 @@ class GridClipboardTest : public GridInputTest {
     return out;
   }
   // Input played one step whenever the drag loop waits for more.
-  void PlayDuringDrag(std::vector<std::function<void()>> steps) {
-    m_steps = std::move(steps);
-    m_next = 0;
-    win::SetModalInputSource([this] {
-      if (m_next == m_steps.size()) return false;
-      m_steps[m_next++]();
-      return true;
-    });
-  }
+  void PlayDuringDrag(std::vector<std::function<void()>> steps) { m_player.Play(std::move(steps)); }
   // Another program's drag of a text, allowed to copy: how it ended.
-  static HRESULT DragText(const std::string& text) {
-    IDataObject* data = common::MakeTextDataObject(text);
-    auto* source = new common::CDropSource;
-    DWORD effect = 0;
-    const HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
-    source->Release();
-    data->Release();
-    return result;
-  }
+  static HRESULT DragText(const std::string& text) { return common::testing::DragText(text); }
   // A point of a grid's client area on the screen.
   static POINT On(CPaxelWGrid* grid, int x, int y) {
     POINT p{x, y};
     ClientToScreen(grid->Window(), &p);
     return p;
   }
-  std::vector<std::function<void()>> m_steps;
-  size_t m_next = 0;
+  common::testing::DragPlayer m_player;
 };
 
 constexpr char16_t kFour[] = u"<C> id=A, width=80 </C><C> id=H, width=80, show=false </C><C> id=B, width=80 </C>"

@@ -31,7 +31,10 @@ TEST_F(MGridBindingTest, AChunkedLoadPlacesTheCurrentCellWithItsFirstChunk) {
   Load(40, 2);
   grid->OnLoadProcess(1, 43);
   EXPECT_EQ(grid->Rows().Tree().NodeCount(), 43);
-  EXPECT_EQ(Shown(), "1..3");  // later chunks only add rows
+  // Later chunks add rows; the vertical bar they bring narrows the window
+  // and the page fills from its first row. The current cell stays.
+  EXPECT_EQ(Shown(), "1.." + std::to_string(grid->RowsPerPage() + 1));
+  EXPECT_EQ(GridRow(), 2);
   EXPECT_EQ(grid->Rows().Tree().VisibleCount(), 43);
   grid->OnLoadCompleted(1, 43);
   EXPECT_FALSE(grid->Loading());

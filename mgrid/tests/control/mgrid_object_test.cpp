@@ -196,7 +196,7 @@ TEST_F(MGridTest, IgnoreRulesAndReadBacks) {
 
   // The members of the later parts say so.
   EXPECT_EQ(grid->Expand(1), E_NOTIMPL);
-  EXPECT_EQ(grid->put_RowPosition(1), E_NOTIMPL);
+  EXPECT_EQ(grid->FitArrange(), E_NOTIMPL);
 }
 
 TEST_F(MGridTest, ParseFailuresReportTheirCodesAndKeepTheText) {

@@ -46,10 +46,13 @@ class MGridPageTest : public ::testing::Test {
     }
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  Finished RunPage(const std::string& name, const std::string& body, const std::string& shot = "") {
+  // The page run; `input`, when given, is played by `--input`.
+  Finished RunPage(const std::string& name, const std::string& body, const std::string& shot = "",
+                   const std::string& input = "") {
     const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + body + "</body></html>\n";
     std::vector<std::string> args = {"run", WriteFile(home.dir(), name, page), "--timeout", "60"};
     if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
+    if (!input.empty()) args.insert(args.end(), {"--input", WriteFile(home.dir(), "input.txt", input)});
     return Folio(args);
   }
   TempHome home;
@@ -231,6 +234,85 @@ TEST_F(MGridPageTest, TheScreenshotShowsTwoGrids) {
   EXPECT_EQ(picture.At(left + 16 + 83, top + 140 + 3), RGB(0xFF, 0xE4, 0xB5));
   EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(MGRID_GOLDEN) + "/two_grids.png",
                                                             RECT{0, 0, 820, 260}, 48, 60));
+}
+
+// Row selection as a user sees it: two selected rows of a record of two
+// band rows tinted across, the first of them framed, their indicator
+// cells tinted and marked.
+const char kRowModePage[] = R"PAGE(<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<object id="g" classid="clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08" width="340" height="220"></object>
+<script for="g" event="OnError(code, text)">alert('g error ' + code + ': ' + text);</script>
+<script>
+ds.SetDataHeader('NAME:str(20),CITY:str(20),QTY:int');
+var rows = [['Ann','Oslo',3],['Bob','Rome',7],['Cid','Lima',10],['Dee','Kyiv',1],['Eve','Graz',5]];
+for (var i = 0; i < rows.length; ++i) { ds.AddRow(); for (var c = 0; c < 3; ++c) ds.ColumnString(ds.RowPosition, c + 1) = '' + rows[i][c]; }
+ds.ResetStatus();
+for (var i = 1; i <= rows.length; ++i) ds.RowMark(i) = 0;
+var layout = '<L>' +
+ '<COLUMN id="NAME" referencecolumnid="NAME"><HEADER left="0" right="120" top="0" bottom="20" text="Name"/><VIEW left="0" right="120" top="0" bottom="20"/></COLUMN>' +
+ '<COLUMN id="QTY" referencecolumnid="QTY"><HEADER left="120" right="200" top="0" bottom="20" text="Qty"/><VIEW left="120" right="200" top="0" bottom="20" align="rightcenter"/></COLUMN>' +
+ '<COLUMN id="CITY" referencecolumnid="CITY"><HEADER left="0" right="200" top="20" bottom="40" text="City"/><VIEW left="0" right="200" top="20" bottom="40"/></COLUMN>' +
+ '</L>';
+g.ColumnInfo = layout;
+g.DataID = 'ds';
+ds.RowPosition = 2;
+g.ColumnPosition = '';
+ds.RowMark(4) = 1;
+g.ColumnInfo = layout + ' ';
+alert(g.RowPosition + ' [' + g.ColumnPosition + '] ' + ds.RowMark(2) + ds.RowMark(3) + ds.RowMark(4) + ds.RowMark(5));
+</script>
+)PAGE";
+
+TEST_F(MGridPageTest, TheScreenshotShowsTwoSelectedRows) {
+  const std::string shot = home.dir() + "/rows.png";
+  const Finished run = RunPage("rows.html", kRowModePage, shot);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "2 [] 1010\n");
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(MGRID_GOLDEN) + "/row_mode.png",
+                                                            RECT{0, 0, 360, 240}, 48, 60));
+}
+
+// The grid at (0, 0) with its 2-pixel sunken border: the indicator to x 18,
+// the header to y 22, rows of 20 below it.
+// A user at the page, played by `folio run --input`: clicks and keys move
+// the grid's cell, the page hears each move, and the data set's row follows.
+const char kInputPage[] = R"PAGE(<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<object id="g" classid="clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08" style="position: absolute; left: 0px; top: 0px" width="400" height="200"></object>
+<script for="g" event="OnSelChanged(colid, row)">alert('OnSelChanged ' + colid + ' ' + row);</script>
+<script for="g" event="OnFirstUp()">alert('OnFirstUp');</script>
+<script for="g" event="OnCopy(cell, block)">alert('OnCopy ' + cell + ' ' + block);</script>
+<script>
+ds.SetDataHeader('A:str(10),B:int');
+for (var i = 1; i <= 30; ++i) { ds.AddRow(); ds.ColumnString(ds.RowPosition, 1) = 'r' + i; }
+ds.RowPosition = 1;
+g.ColumnInfo = '<L><COLUMN id="A" referencecolumnid="A"><HEADER left="0" right="80" top="0" bottom="20"/><VIEW left="0" right="80" top="0" bottom="20"/></COLUMN>' +
+  '<COLUMN id="B" referencecolumnid="B"><HEADER left="80" right="160" top="0" bottom="20"/><VIEW left="80" right="160" top="0" bottom="20"/></COLUMN></L>';
+g.DataID = 'ds';
+</script>
+)PAGE";
+
+TEST_F(MGridPageTest, AClickAndTheKeysMoveTheCellAndTheDataSetFollows) {
+  const Finished run = RunPage("input.html", kInputPage, "",
+                            "click 120 72\n"
+                            "script alert(ds.RowPosition + ' ' + g.ColumnPosition)\n"
+                            "key Down\n"
+                            "script alert(ds.RowPosition)\n"
+                            "key ctrl+End\n"
+                            "script alert(ds.RowPosition + ' ' + g.ColumnPosition)\n"
+                            "key ctrl+Home\n"
+                            "script alert(ds.RowPosition + ' ' + g.ColumnPosition)\n"
+                            "key Up\n"
+                            "key ctrl+c\n"
+                            "script alert(ds.RowPosition + ' ' + ds.CountRow)\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "OnSelChanged B 3\n3 B\n"
+            "OnSelChanged B 4\n4\n"
+            "OnSelChanged B 30\n30 B\n"
+            "OnSelChanged A 1\n1 A\n"
+            "OnFirstUp\n"
+            "OnCopy true false\n"
+            "1 30\n");
 }
 
 }  // namespace

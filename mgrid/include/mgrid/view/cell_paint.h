@@ -43,4 +43,12 @@ void TransparentStretch(HDC dc, int x, int y, int width, int height, HBITMAP pic
 // The size of a picture; 0 x 0 for none.
 SIZE PictureSize(HBITMAP picture);
 
+// Whether a check or radio cell's text shows it off: "F" in either case,
+// or a text beginning with "0" (numeric zeros read so); anything else,
+// the empty text too, is on. Painting, measuring and the toggles share it.
+bool ToggleTextIsOff(const common::CWideString& text);
+// Where a check or radio cell's picture sits in the cell: by the view
+// cell's alignment (centred counts as left when the cell has a label).
+RECT ToggleBoxRect(const CMColumn& column, const RECT& cell, HBITMAP picture, bool hasLabel);
+
 }  // namespace folio::mgrid
