@@ -75,9 +75,11 @@ class VirozaRunTest : public SpreadsheetExportTest {
   }
   // GridToVirozaEx; its answer ("unwritten" when it wrote none).
   static std::string ExportEx(CPaxelWGrid* grid, const char16_t* sheet, const std::string& path, LONG options) {
-    BSTR answer = SysAllocString(u"unwritten");
+    BSTR unwritten = SysAllocString(u"unwritten");
+    BSTR answer = unwritten;
     EXPECT_EQ(S_OK, grid->GridToVirozaEx(Bstr(sheet), Bstr(core::Utf8ToUtf16(path)), options, &answer));
     const std::string text = answer ? U8(answer) : "";
+    if (answer != unwritten) SysFreeString(unwritten);
     SysFreeString(answer);
     return text;
   }

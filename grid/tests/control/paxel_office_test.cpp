@@ -252,7 +252,7 @@ TEST_F(PaxelOfficeTest, ABookAsCallsAndAsTheFileReadBack) {
                            "merge B3:B4\n", "A1 text Sales font=16,b fill=FFFFFF align=general,center wrap",
                            "A2 text Both font=b fill=0000FF align=center,center wrap border=thin",
                            "A3 number 1234 fmt=#,##0 align=right,center wrap border=thin",
-                           "B3 text 1234 align=right,center wrap border=thin",
+                           "B3 text 1234 fmt=#,##0 align=right,center wrap border=thin",
                            "C5 number 12.5 fmt=\"US$\"#,##0.00 align=center,center wrap border=thin"})
     EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
   EXPECT_EQ(listing.find("col B width"), std::string::npos) << listing;

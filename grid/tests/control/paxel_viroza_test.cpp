@@ -240,7 +240,8 @@ TEST_F(VirozaRecorded, ModeZeroAndTheSheetsOperations) {
                    "Range lookup Font", "Range get Font()", "Font lookup Name", "Font put Name(\"Arial\") named",
                    "Font lookup Size", "Font put Size(9) named", "Font lookup Bold", "Font put Bold(1) named",
                    "Font lookup Italic", "Font put Italic(0) named",
-                   "Range get Font()", "Font lookup Name", "Font put Name(\"Arial\") named", "Font lookup Size",
+                   // The font's member is looked up anew for every SetFont.
+                   "Range lookup Font", "Range get Font()", "Font lookup Name", "Font put Name(\"Arial\") named", "Font lookup Size",
                    "Font put Size(9) named", "Font lookup Bold", "Font put Bold(0) named", "Font lookup Italic",
                    "Font put Italic(1) named", "Font lookup Underline", "Font put Underline(2) named",
                    "ActiveSheet get Range(\"A4\", \"A4\")", "ActiveSheet lookup Paste", "ActiveSheet call Paste(object)",
