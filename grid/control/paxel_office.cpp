@@ -1,6 +1,7 @@
 #include "paxel_office.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -29,9 +30,10 @@ constexpr LCID kSystemDefault = 0x0800;
 constexpr HRESULT kFail = static_cast<HRESULT>(0x80004005);
 constexpr int kMostPlaces = 30;
 
-std::u16string Hex8(unsigned long value) {
+// Eight hexadecimal digits of a 32-bit code (an HRESULT or a DISPID).
+std::u16string Hex8(long value) {
   char text[16];
-  std::snprintf(text, sizeof text, "%08lx", value);
+  std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(static_cast<uint32_t>(value)));
   return core::Utf8ToUtf16(text);
 }
 
@@ -123,10 +125,10 @@ HRESULT CPaxelOffice::InvokeByName(WORD kind, VARIANT* result, IDispatch* object
   DISPID put = DISPID_PROPERTYPUT;
   DISPPARAMS params{arguments.data(), kind == DISPATCH_PROPERTYPUT ? &put : nullptr,
                     static_cast<UINT>(arguments.size()), kind == DISPATCH_PROPERTYPUT ? 1u : 0u};
-  if (result) VariantInit(result);
+  if (result) VariantClear(result);
   hr = object->Invoke(id, IID_NULL, kSystemDefault, kind, &params, result, nullptr, nullptr);
   if (FAILED(hr)) {
-    Fail(u"IDispatch::Invoke(\"" + std::u16string(name) + u"\"=" + Hex8(static_cast<unsigned long>(id)) +
+    Fail(u"IDispatch::Invoke(\"" + std::u16string(name) + u"\"=" + Hex8(id) +
          u") failed w/err 0x" + Hex8(hr));
     return kFail;
   }

@@ -65,8 +65,8 @@ class CPaxelOffice {
   // Tells the progress dialog (when there is one) that a box follows.
   void NotifyProgress();
   // A member of an automation object called by name; `args` as the call
-  // takes them (last first). Failures are told in an "Office Error" box
-  // and give E_FAIL.
+  // takes them (last first); `result` (initialised) receives the answer.
+  // Failures are told in an "Office Error" box and give E_FAIL.
   HRESULT InvokeByName(WORD kind, VARIANT* result, IDispatch* object, const char16_t* name,
                        std::initializer_list<VARIANT> args);
   // The file: URL of a path (pages' paths as the platform reads them),

@@ -16,6 +16,7 @@
 #include "office/book_reader.h"
 #include "office/excel_automation.h"
 #include "paxel_office.h"
+#include "recording_program.h"
 #include "shell/process.h"
 #include "shell/script_files.h"
 #include "test_support.h"
@@ -402,6 +403,54 @@ TEST_F(PaxelOfficeTest, TheOpenTypeChoosesAmongTheInstalledPrograms) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].verb, u"open");
   EXPECT_EQ(opened[0].file, path);
+}
+
+// A by-name call that fails is told with the member, its identifier and
+// the code.
+TEST_F(PaxelOfficeTest, ByNameCallsTellTheirFailures) {
+  Recording world;
+  ComPtr<Recording::Object> manager = com::Make<Recording::Object>(&world, u"Manager");
+  CPaxelOffice office;
+  VARIANT service;
+  service.vt = VT_BSTR;
+  service.bstrVal = SysAllocString(u"com.sun.star.frame.Desktop");
+  Variant desktop;
+  EXPECT_EQ(S_OK, office.InvokeByName(DISPATCH_METHOD, &desktop, manager.get(), u"createInstance", {service}));
+  world.failLookup.insert(u"createInstance");
+  EXPECT_EQ(E_FAIL, office.InvokeByName(DISPATCH_METHOD, &desktop, manager.get(), u"createInstance", {service}));
+  world.failLookup.clear();
+  world.failCall.insert(u"createInstance");
+  EXPECT_EQ(E_FAIL, office.InvokeByName(DISPATCH_METHOD, &desktop, manager.get(), u"createInstance", {service}));
+  VariantClear(&service);
+  EXPECT_EQ(world.transcript.front(), "Manager lookup createInstance");
+  EXPECT_EQ(world.transcript[1], "Manager call createInstance(\"com.sun.star.frame.Desktop\")");
+  EXPECT_EQ(Boxes(), (Lines{"Office Error: IDispatch::GetIDsOfNames(\"createInstance\") failed w/err 0x80020006",
+                            "Office Error: IDispatch::Invoke(\"createInstance\"=00000001) failed w/err 0x80020009"}));
+}
+
+// Past the formats an .xls book holds, the last style serves: the table
+// is never overrun and every cell is still written.
+TEST_F(PaxelOfficeTest, StylesPastTheBooksLimitReuseTheLast) {
+  CPaxelOffice office;
+  office.SetFileName(core::Utf8ToUtf16(Path("styles.xls")), kOfficeXls);
+  ASSERT_EQ(S_OK, office.CreateBook(0, u"Data"));
+  int added = 0, reused = 0;
+  for (int i = 0; i < 4100; ++i) {
+    OFFICE_STYLE_ENTRY e;
+    e.backColor = static_cast<COLORREF>(i + 1);
+    const int result = office.SelectCellFormat(e);
+    (result ? added : reused) += 1;
+    EXPECT_EQ(office.CurrentStyle(), office.StyleCount() - 1);
+    ASSERT_EQ(S_OK, office.WriteCell(u"x", i, i, 0, VT_BSTR, false));
+  }
+  EXPECT_GT(added, 2000);
+  EXPECT_GT(reused, 0);
+  EXPECT_EQ(added + reused, 4100);
+  ASSERT_EQ(S_OK, office.SaveBook(true, kOfficeXls, 0));
+  std::string error;
+  auto book = office::ReadBook(Path("styles.xls"), &error);
+  ASSERT_TRUE(book) << error;
+  EXPECT_EQ(book->SheetAt(0)->RowCount(), 4100);
 }
 
 }  // namespace
