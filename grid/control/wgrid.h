@@ -144,6 +144,7 @@ class CSpreadsheetClient;
 struct ExcelRunPlan;
 class CPaxelVirozaEx;
 struct VirozaRunPlan;
+struct OFFICE_STYLE_ENTRY;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
@@ -519,6 +520,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // sheet s (from 1) and answers false when it could not.
   RowsOutcome PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request, int rows,
                                   int perSheet, HWND window, const std::function<bool(int)>& nextSheet);
+
+  // ---- The office export's book content (export_office_content.cpp) ---------------------
+  // The number format of a body cell (vur_columntype) or a summary cell
+  // (vur_summarytype) as a style's decimals, number format and option; the
+  // row gives the column's decimals, the cell's text (ANSI) the places of
+  // a trimmed count or of a column without specification.
+  OFFICE_STYLE_ENTRY GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary);
 
   // ---- The Viroza and HCell export (export_viroza_run.cpp) ---------------------------
   HRESULT GridToViroza(BSTR path, LONG options) override;
