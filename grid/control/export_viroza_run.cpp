@@ -12,6 +12,7 @@
 #include "core/wtext.h"
 #include "export_files.h"
 #include "export_html.h"
+#include "export_options.h"
 #include "export_run.h"
 #include "paxel_viroza.h"
 #include "wgrid.h"
@@ -37,12 +38,6 @@ struct VirozaRunPlan {
 
 namespace {
 
-constexpr LONG kOptionHidden = 0x0002;
-constexpr LONG kOptionUnseen = 0x0004;  // work hidden and quit; only with saving
-constexpr LONG kOptionSave = 0x0008;
-constexpr LONG kOptionDialog = 0x0010;
-constexpr LONG kOptionAddSheet = 0x0020;
-constexpr LONG kOptionDialogCancelEnds = 0x0040;
 
 constexpr LONG kErrorFileHeld = 30006;
 // A book file holds this many rows a sheet.

@@ -348,33 +348,10 @@ TEST_F(VirozaRunTest, CancelLeavesNothing) {
   Rows(20000);
   auto grid = Grid(u"<C> id=A, name=Text, width=60 </C><C> id=B, name=Num, width=60 </C>");
   Connected sink(grid.get(), "grid", &log);
-  const DWORD pageThread = GetCurrentThreadId();
-  std::atomic<bool> pressed{false}, stop{false};
-  std::thread user([&] {
-    while (!stop && !pressed) {
-      HWND dialog = nullptr;
-      EnumThreadWindows(
-          pageThread,
-          [](HWND hwnd, LPARAM found) {
-            if (!GetDlgItem(hwnd, IDC_EXPORT_PERCENT)) return TRUE;
-            *reinterpret_cast<HWND*>(found) = hwnd;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&dialog));
-      WCHAR percent[16] = {};
-      if (dialog) GetDlgItemTextW(dialog, IDC_EXPORT_PERCENT, percent, 16);
-      if (dialog && std::u16string(percent) != u"0%" && std::u16string(percent) != u"1%" && percent[0]) {
-        PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-        pressed = true;
-      }
-      std::this_thread::yield();
-    }
-  });
+  CancelOnceRowsStart user;
   const std::string path = Path("cancelled.cell");
   ExportEx(grid.get(), u"Data", path, 0x0008);
-  stop = true;
-  user.join();
-  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(user.Stop());
   EXPECT_TRUE(log.empty()) << log.front();
   EXPECT_FALSE(std::filesystem::exists(path));
   EXPECT_FALSE(Application(office::CLSID_HCellApplication));
