@@ -25,18 +25,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string CellText(const office::Book& book, int sheet, int row, int column) {
-  const office::Cell* cell = book.SheetAt(sheet)->Find(row, column);
-  if (!cell) return "";
-  if (cell->type == office::CellType::kText) return U8(std::u16string(book.TextOf(*cell)));
-  if (cell->type == office::CellType::kNumber) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", cell->number);
-    return text;
-  }
-  return "?";
-}
-
 class VirozaRunTest : public SpreadsheetExportTest {
  protected:
   void TearDown() override {

@@ -19,6 +19,7 @@
 #include "grid_resource.h"
 #include "grid_window_fixture.h"
 #include "net/running_objects.h"
+#include "office/book.h"
 #include "office/excel_automation.h"
 #include "win/responder.h"
 
@@ -43,6 +44,20 @@ inline std::string ReadBytes(const std::string& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// The text of a cell of a book read back, or its number as the shortest
+// text.
+inline std::string CellText(const office::Book& book, int sheet, int row, int column) {
+  const office::Cell* cell = book.SheetAt(sheet)->Find(row, column);
+  if (!cell) return "";
+  if (cell->type == office::CellType::kText) return U8(std::u16string(book.TextOf(*cell)));
+  if (cell->type == office::CellType::kNumber) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", cell->number);
+    return text;
+  }
+  return "?";
 }
 
 // The virtual clock moved a quarter second at a time by a thread of its
