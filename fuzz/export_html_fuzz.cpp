@@ -1,7 +1,8 @@
 // The spreadsheet documents' readers over arbitrary text: title entries
 // (names, values and counts of any length) and number-format
-// specifications must give a document or a declaration without a crash or
-// an overrun, and a bounded one. The first byte chooses the reader.
+// specifications (the documents' and the office book's) must give a
+// document or a declaration without a crash or an overrun, and a bounded
+// one. The first byte chooses the reader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       in.cellText = "12.345";
       if (NumberFormatText(form, in).size() > 200) __builtin_trap();
     }
+    // The office book's reader: places at most 30 whatever the text asks.
+    const OfficeNumberFormatSpec office = ReadOfficeNumberFormat(text, data[0] >> 4, data[0] - 1, "1.5");
+    if (office.decimals < 0 || office.decimals > 30 || office.option < 0 || office.option > 3) __builtin_trap();
   }
   return 0;
 }

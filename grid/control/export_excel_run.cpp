@@ -9,9 +9,7 @@
 // The worker reads the grid only through the run (on the grid's thread);
 // what it has to tell the method it leaves in the run's result.
 #include <algorithm>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "common/size_check.h"
@@ -20,12 +18,12 @@
 #include "core/wtext.h"
 #include "export_files.h"
 #include "export_html.h"
+#include "export_options.h"
 #include "export_run.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "paxel_excel.h"
 #include "shell/files.h"
-#include "shell/folders.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 #include "win/paint.h"
@@ -56,12 +54,6 @@ struct ExcelRunPlan {
 
 namespace {
 
-constexpr LONG kOptionHidden = 0x0002;
-constexpr LONG kOptionUnseen = 0x0004;  // work hidden and quit; only with saving
-constexpr LONG kOptionSave = 0x0008;
-constexpr LONG kOptionDialog = 0x0010;
-constexpr LONG kOptionAddSheet = 0x0020;
-constexpr LONG kOptionDialogCancelEnds = 0x0040;
 constexpr LONG kOptionStartWithXls = 0x1000;
 constexpr LONG kOptionTextInstead = 0x2000;
 
@@ -85,49 +77,19 @@ enum : LONG {
   kErrorFileHeld = 30006,
 };
 
-// The folder of the work books of option 0x0020 without a path: the
-// user's own, so a run only ever sees its own earlier books there.
-std::u16string WorkBookFolder() {
-  return core::Utf8ToUtf16(shell::FolderPath(shell::Folder::LocalAppData)) + u"/GTETMP/";
-}
-
-// The work book: the one of an earlier run that a program still holds
-// open (the new sheet joins it), else a fresh "Sheet1" book. Books of
-// earlier runs nobody holds any more are removed.
-std::u16string ChooseWorkBook(bool xlsx) {
-  const std::u16string folder = WorkBookFolder();
-  const std::u16string fresh = folder + (xlsx ? u"Sheet1.xlsx" : u"Sheet1.xls");
-  std::error_code error;
-  const std::filesystem::path place(core::Utf16ToUtf8(folder));
-  if (!std::filesystem::is_directory(place, error)) {
-    std::filesystem::create_directories(place, error);
-    return fresh;
-  }
-  std::u16string held;
-  std::vector<std::u16string> stale;
-  for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
-    if (!entry.is_regular_file(error)) continue;
-    const std::u16string file = folder + core::Utf8ToUtf16(entry.path().filename().string());
-    if (held.empty() && ExportFileHeld(file)) held = file;
-    else if (!ExportFileHeld(file)) stale.push_back(file);
-  }
-  for (const std::u16string& file : stale) DeleteFileW(file.c_str());
-  return held.empty() ? fresh : held;
-}
-
 constexpr char16_t kFilterXlsx[] =
     u"Excel 통합 문서 (*.xlsx)\0*.xlsx\0Excel 97-2003 통합 문서 (*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
 constexpr char16_t kFilterXls[] = u"Excel 통합 문서 (*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
 
 }  // namespace
 
-std::vector<int> CPaxelWGrid::LongExportColumnMap(bool hidden) const {
+std::vector<int> CPaxelWGrid::LongExportColumnMap(bool hidden, bool byName) const {
   std::vector<int> map;
   int next = 0;
   for (int i = 0; i < m_model.columns.GetCount(); ++i) {
     const CGridColumn* c = m_model.columns.GetAt(i);
     bool out = !c || c->valueindex < 0 || (!hidden && !IsColumnVisible(i, true));
-    for (int k = 0; !out && k < m_excelHiddenColumns.GetCount(); ++k)
+    for (int k = 0; byName && !out && k < m_excelHiddenColumns.GetCount(); ++k)
       if (const WCHAR* id = m_excelHiddenColumns.GetAt(k); id && core::WcsIEqualAscii(id, c->id)) out = true;
     map.push_back(out ? -1 : next++);
   }
@@ -259,8 +221,13 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
                     [this, &plan](ExportRun& run) { return RunGridToExcel(run, plan); });
   const ExportRunResult& result = outcome.result;
   if (result.cargoSet) m_cargo = core::Bstr(result.cargo);
-  if (!result.busyPath.empty()) SetGridError(kErrorFileHeld, result.busyPath);
-  else if (outcome.cancelled) SetGridError(kErrorCancelled);
+  m_exportSheetName = name;
+  // A held file of this run, or of an earlier one that did not report it.
+  if (!result.busyPath.empty()) m_exportBusyPath = result.busyPath;
+  if (!m_exportBusyPath.empty()) {
+    SetGridError(kErrorFileHeld, m_exportBusyPath);
+    m_exportBusyPath.clear();
+  } else if (outcome.cancelled) SetGridError(kErrorCancelled);
   else if (result.error) SetGridError(result.error);
   else FireEvent(event::kOnGridToExcelSuccess);
   return result.tempWorkbookPath.empty() ? nullptr : SysAllocString(result.tempWorkbookPath.c_str());
@@ -287,7 +254,7 @@ int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
                         !(options & (kOptionUnseen | kOptionDialog));
   std::u16string file = args.path;
   if (workBook) {
-    file = ChooseWorkBook(plan.xlsxCapable);
+    file = ChooseExportWorkBook(plan.xlsxCapable ? u"Sheet1.xlsx" : u"Sheet1.xls");
     out.tempWorkbookPath = file;
   } else if (saving && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
     // Another program has the target open: nothing is started.

@@ -1,10 +1,13 @@
 #include "export_files.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "core/wtext.h"
 #include "shell/files.h"
+#include "shell/folders.h"
 #include "win/commdlg.h"
 #include "win/msgbox.h"
 
@@ -48,7 +51,30 @@ bool ExportFileHeld(std::u16string_view path) {
   return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
-bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex) {
+std::u16string ChooseExportWorkBook(std::u16string_view freshName) {
+  const std::u16string folder = core::Utf8ToUtf16(shell::FolderPath(shell::Folder::LocalAppData)) + u"/GTETMP/";
+  const std::u16string fresh = folder + std::u16string(freshName);
+  std::error_code error;
+  const std::filesystem::path place(core::Utf16ToUtf8(folder));
+  if (!std::filesystem::is_directory(place, error)) {
+    std::filesystem::create_directories(place, error);
+    return fresh;
+  }
+  std::u16string held;
+  std::vector<std::u16string> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(place, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::u16string file = folder + core::Utf8ToUtf16(entry.path().filename().string());
+    if (held.empty() && ExportFileHeld(file)) held = file;
+    else if (!ExportFileHeld(file)) stale.push_back(file);
+  }
+  for (const std::u16string& file : stale) DeleteFileW(file.c_str());
+  return held.empty() ? fresh : held;
+}
+
+namespace {
+
+bool AskExportPath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex, bool save) {
   const std::u16string folder = ExportFolderOf(*path);
   const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
   const bool folderExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -63,10 +89,20 @@ bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path,
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
   dialog.Flags = OFN_OVERWRITEPROMPT;
-  if (!GetSaveFileNameW(&dialog)) return false;
+  if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
   *path = buffer.data();
   if (filterIndex) *filterIndex = static_cast<int>(dialog.nFilterIndex);
   return true;
+}
+
+}  // namespace
+
+bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex) {
+  return AskExportPath(owner, filter, path, filterIndex, true);
+}
+
+bool AskExportOpenPath(HWND owner, const char16_t* filter, std::u16string* path) {
+  return AskExportPath(owner, filter, path, nullptr, false);
 }
 
 bool MayReplaceExportFile(HWND owner, const std::u16string& path) {

@@ -24,12 +24,21 @@ bool ExportFileExists(std::u16string_view path);
 // Whether another program holds the file at the path against writers.
 bool ExportFileHeld(std::u16string_view path);
 
+// The work book of the spreadsheet exports' option 0x0020 without a path,
+// in the user's own folder ($FOLIO_HOME's local data, "GTETMP"): the one of
+// an earlier run that a program still holds open (the new sheet joins it),
+// else `freshName` there. Books of earlier runs nobody holds any more are
+// removed.
+std::u16string ChooseExportWorkBook(std::u16string_view freshName);
+
 // The Save As dialog of the spreadsheet exports, proposing `path` (the
 // whole path when its folder exists, else its name), starting at filter
 // *filterIndex (1-based; the user's choice comes back in it when given);
 // false when cancelled. The program's own question before an existing file
 // is replaced.
 bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex = nullptr);
+// The Open dialog the same way, for a book to add a sheet to.
+bool AskExportOpenPath(HWND owner, const char16_t* filter, std::u16string* path);
 // "... already exists. Do you want to replace it?"; true for OK.
 bool MayReplaceExportFile(HWND owner, const std::u16string& path);
 

@@ -133,6 +133,39 @@ std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& in
   return std::string();
 }
 
+OfficeNumberFormatSpec ReadOfficeNumberFormat(std::u16string_view specText, int dataType, int decimals,
+                                              const std::string& cellText) {
+  OfficeNumberFormatSpec out;
+  if (specText.empty()) {
+    if (dataType == 2 || dataType == 3) {
+      const size_t dot = cellText.rfind('.');
+      out.decimals = dot == std::string::npos ? 0 : static_cast<int>(std::min<size_t>(cellText.size() - dot - 1, kMostPlaces));
+    }
+    return out;
+  }
+  const FormatSpec spec = ReadFormatSpec(specText);
+  const std::string& kind = spec.kind;
+  if (EqualNoCase(kind, "general") || EqualNoCase(kind, "text")) {
+    out.name = EqualNoCase(kind, "general") ? "general" : "text";
+  } else if (EqualNoCase(kind, "number") && spec.args.size() == 2) {
+    out.name = "number";
+    out.decimals = static_cast<int>(Places(decimals >= 0 ? decimals : DecimalOf(spec.args[0]), cellText));
+    out.option = EqualNoCase(spec.args[1], "false") ? 0 : 1;
+  } else if (EqualNoCase(kind, "currency") && spec.args.size() == 2) {
+    const std::string& symbol = spec.args[1];
+    out.name = "currency";
+    out.decimals = static_cast<int>(std::clamp(DecimalOf(spec.args[0]), 0L, long{kMostPlaces}));
+    out.option = symbol == "\\" ? 1 : symbol == "$" ? 2 : EqualNoCase(symbol, "us$") ? 3 : 0;
+  } else if (EqualNoCase(kind, "percent")) {
+    out.name = "percent";
+    out.decimals = spec.args.empty() ? 0 : static_cast<int>(std::clamp(DecimalOf(spec.args[0]), 0L, long{kMostPlaces}));
+  } else if (EqualNoCase(kind, "date")) {
+    out.name = "date";
+    out.option = !spec.args.empty() && spec.args[0] == "1" ? 1 : 0;
+  }
+  return out;
+}
+
 std::string CssFromTitleKey(std::string_view text, int mode) {
   if (mode == 1) {
     const std::string c(text);

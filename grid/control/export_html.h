@@ -54,6 +54,21 @@ struct NumberFormatInputs {
 // counts are at most 30.
 std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& inputs);
 
+// The number format of a cell of the office export's book, from the same
+// specification: its name ("general", "text", "number", "currency",
+// "percent", "date", or empty for none), decimals and option (number: 1
+// thousands separator; currency: 1 "\", 2 "$", 3 "us$", 0 plain; date: 1
+// "yyyy-mm-dd"). Without a specification int (2) and decimal (3) columns
+// take the places the text shows. `decimals` is the column's count for the
+// row (-1 for none). Place counts are at most 30.
+struct OfficeNumberFormatSpec {
+  std::string name;
+  int decimals = 0;
+  int option = 0;
+};
+OfficeNumberFormatSpec ReadOfficeNumberFormat(std::u16string_view spec, int dataType, int decimals,
+                                              const std::string& cellText);
+
 // Mode 0: the CSS of a title-entry name ("font-face" "font-family:", ...;
 // a name the table does not know stays as it is). Mode 1: the four-sided
 // border of a colour text.

@@ -142,6 +142,9 @@ bool GridKeyboardHookInstalled();
 class CPaxelExcel;
 class CSpreadsheetClient;
 struct ExcelRunPlan;
+class CPaxelVirozaEx;
+struct VirozaRunPlan;
+struct OFFICE_STYLE_ENTRY;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
@@ -503,8 +506,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   BSTR GridToExcelCore(std::u16string_view sheetName, std::u16string_view path, LONG options, bool excel97);
   // The export positions of the runs behind a dialog: -1 for a column
   // without data column, a hidden one (unless `hidden`), or one hidden by
-  // name (GridToExcelExtProp "HideColumn").
-  std::vector<int> LongExportColumnMap(bool hidden) const;
+  // name (GridToExcelExtProp "HideColumn", unless not `byName`).
+  std::vector<int> LongExportColumnMap(bool hidden, bool byName = true) const;
   // The export's font: the grid font's face and size in points, else
   // FontName (or the catalogue's face) and FontSize; 11 points by default.
   void ExportFontOf(std::u16string* face, int* points) const;
@@ -517,6 +520,34 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // sheet s (from 1) and answers false when it could not.
   RowsOutcome PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request, int rows,
                                   int perSheet, HWND window, const std::function<bool(int)>& nextSheet);
+
+  // ---- The office export's book content (export_office_content.cpp) ---------------------
+  // The number format of a body cell (vur_columntype) or a summary cell
+  // (vur_summarytype) as a style's decimals, number format and option; the
+  // row gives the column's decimals, the cell's text (ANSI) the places of
+  // a trimmed count or of a column without specification.
+  OFFICE_STYLE_ENTRY GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary);
+
+  // ---- The Viroza and HCell export (export_viroza_run.cpp) ---------------------------
+  HRESULT GridToViroza(BSTR path, LONG options) override;
+  HRESULT GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
+  // Both methods: the file, the run under the Viroza dialog; the work book
+  // path of the run (null without one). *ran is false when the call ended
+  // before the run.
+  // `sheetName` null keeps the last export's.
+  BSTR GridToVirozaCore(const std::u16string* sheetName, std::u16string_view path, LONG options, bool* ran);
+  // The worker (on the run's thread): 1 when the run ended (also with
+  // nothing to export), 0 on a failure (told by the wrapper's box), a held
+  // target or a cancel.
+  int RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan);
+  // The header through the Viroza wrapper: the Excel header's layout without
+  // the border colour; 1, or 0 at the first failed call.
+  int WriteVirozaHeader(CPaxelVirozaEx& viroza, int* headerRows, int startRow, const std::u16string& face, int fontSize,
+                        const std::vector<int>& map, bool firstSheet, ExportRun* run);
+  // SetVirozaTitle's rows pasted at the top of the sheet (the Excel title
+  // document's bytes): 1 when pasted, 0 when not (the program told to quit).
+  int PasteVirozaTitleRows(CPaxelVirozaEx& viroza, int* rows, int colspan);
+  std::vector<std::u16string> VirozaTitleTexts() const;
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -1532,6 +1563,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // GridToExcel97 keeps them.
   int m_excelChosenFilter = 0;
   bool m_excelSaveAs97 = false;
+  // The sheet name of the last GridToExcel or GridToVirozaEx (GridToViroza
+  // takes it), and a target file another program held in a run that did
+  // not report it (the next run that reports such files does).
+  std::u16string m_exportSheetName;
+  std::u16string m_exportBusyPath;
   // ---- Pointer and selection state --------------------------------------------------
   POINT m_mousePoint{0, 0};
   POINT m_pressPoint{0, 0};

@@ -221,6 +221,10 @@ const com::DispatchTable& GridTable() {
               .Type(VT_BSTR),
           Method(u"GridToExcel97", kGridToExcel97, &I::GridToExcel97, {u"bstrSheetName", u"bstrPath", u"lOptionFlag"})
               .Type(VT_BSTR),
+          Method(u"GridToViroza", kGridToViroza, &I::GridToViroza, {u"bstrPath", u"lOptionFlag"}),
+          Method(u"GridToVirozaEx", kGridToVirozaEx, &I::GridToVirozaEx,
+                 {u"bstrSheetName", u"bstrPath", u"lOptionFlag"})
+              .Type(VT_BSTR),
           // Errors and the rest.
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),

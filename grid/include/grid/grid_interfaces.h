@@ -188,6 +188,8 @@ inline constexpr DISPID kExportDBF = 800;
 // Spreadsheet exports run behind a progress dialog.
 inline constexpr DISPID kGridToExcel = 1110;
 inline constexpr DISPID kGridToExcel97 = 1111;
+inline constexpr DISPID kGridToViroza = 1112;
+inline constexpr DISPID kGridToVirozaEx = 1113;
 // Errors and the rest.
 inline constexpr DISPID kErrorCode = 1057;
 inline constexpr DISPID kErrorMsg = 1058;
@@ -538,6 +540,8 @@ struct IGrid : IDispatch {
   // Spreadsheet exports run behind a progress dialog.
   virtual HRESULT GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
   virtual HRESULT GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
+  virtual HRESULT GridToViroza(BSTR path, LONG options) = 0;
+  virtual HRESULT GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
   // Errors and the rest.
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;

@@ -56,20 +56,6 @@ TEST(FixExcelExtensionTest, TheFilterDecidesTheExtension) {
   }
 }
 
-// The text of a cell of a book read back, or its number as the shortest
-// text.
-std::string CellText(const office::Book& book, int sheet, int row, int column) {
-  const office::Cell* cell = book.SheetAt(sheet)->Find(row, column);
-  if (!cell) return "";
-  if (cell->type == office::CellType::kText) return U8(std::u16string(book.TextOf(*cell)));
-  if (cell->type == office::CellType::kNumber) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", cell->number);
-    return text;
-  }
-  return "?";
-}
-
 class ExcelRunTest : public SpreadsheetExportTest {
  protected:
   void TearDown() override {
@@ -317,34 +303,10 @@ TEST_F(ExcelRunTest, CancelDuringTheRowsLeavesNoFile) {
   Rows(20000);
   auto grid = Grid(u"<C> id=A, name=Text, width=60 </C><C> id=B, name=Num, width=60 </C>");
   Connected sink(grid.get(), "grid", &log);
-  const DWORD pageThread = GetCurrentThreadId();
-  std::atomic<bool> pressed{false}, stop{false};
-  // The user presses Cancel once the rows have started.
-  std::thread user([&] {
-    while (!stop && !pressed) {
-      HWND dialog = nullptr;
-      EnumThreadWindows(
-          pageThread,
-          [](HWND hwnd, LPARAM found) {
-            if (!GetDlgItem(hwnd, IDC_EXPORT_PERCENT)) return TRUE;
-            *reinterpret_cast<HWND*>(found) = hwnd;
-            return FALSE;
-          },
-          reinterpret_cast<LPARAM>(&dialog));
-      WCHAR percent[16] = {};
-      if (dialog) GetDlgItemTextW(dialog, IDC_EXPORT_PERCENT, percent, 16);
-      if (dialog && std::u16string(percent) != u"0%" && std::u16string(percent) != u"1%" && percent[0]) {
-        PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-        pressed = true;
-      }
-      std::this_thread::yield();
-    }
-  });
+  CancelOnceRowsStart user;
   const std::string path = Path("cancelled.xlsx");
   Export(grid.get(), u"Data", path, 0x0008);
-  stop = true;
-  user.join();
-  ASSERT_TRUE(pressed);
+  ASSERT_TRUE(user.Stop());
   EXPECT_EQ(Text(Get(grid.get(), u"ErrorCode")), "40010");
   EXPECT_EQ(log, std::vector<std::string>{"grid.OnError()"});
   EXPECT_FALSE(std::filesystem::exists(path));

@@ -96,6 +96,46 @@ TEST(ExportHtml, NumberFormatsInTheirThreeForms) {
   }
 }
 
+// The office book's number formats, read by the same reader.
+TEST(ExportHtml, OfficeNumberFormats) {
+  struct Case {
+    const char16_t* spec;
+    int dataType, decimals;
+    const char* cellText;
+    const char* name;
+    int places, option;
+  } cases[] = {
+      {u"", 3, -1, "1,234.50", "", 2, 0},
+      {u"", 2, -1, "1,234", "", 0, 0},
+      {u"", 1, -1, "a.bc", "", 0, 0},
+      {u" General ", 2, -1, "", "general", 0, 0},
+      {u"TEXT", 2, -1, "", "text", 0, 0},
+      {u"number:2:true", 3, -1, "1,234.50", "number", 2, 1},
+      {u"number:2:FALSE", 3, -1, "", "number", 2, 0},
+      {u"number:2:true", 3, 1, "", "number", 1, 1},       // the column's count wins
+      {u"number:2:true", 3, kTrim | 2, "12.5", "number", 1, 1},
+      {u"number:2:true", 3, 300, "", "number", 2, 1},     // a round count
+      {u"number:99999:true", 3, -1, "", "number", 30, 1},  // held to 30
+      {u"number:2", 3, -1, "", "", 0, 0},
+      {u"currency:2:us$", 3, -1, "", "currency", 2, 3},
+      {u"currency:0:$", 3, -1, "", "currency", 0, 2},
+      {u"currency:1:\\", 3, -1, "", "currency", 1, 1},
+      {u"currency:-4:won", 3, -1, "", "currency", 0, 0},
+      {u"percent", 3, -1, "", "percent", 0, 0},
+      {u"percent:3", 3, -1, "", "percent", 3, 0},
+      {u"date:1", 1, -1, "", "date", 0, 1},
+      {u"date", 1, -1, "", "date", 0, 0},
+      {u"money:2", 3, -1, "", "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    const OfficeNumberFormatSpec read = ReadOfficeNumberFormat(c.spec, c.dataType, c.decimals, c.cellText);
+    const std::string what = core::Utf16ToUtf8(c.spec) + " [" + c.cellText + "]";
+    EXPECT_EQ(read.name, c.name) << what;
+    EXPECT_EQ(read.decimals, c.places) << what;
+    EXPECT_EQ(read.option, c.option) << what;
+  }
+}
+
 TEST(ExportHtml, TitleKeysAsCss) {
   EXPECT_EQ(CssFromTitleKey("FONT-FACE", 0), "font-family:");
   EXPECT_EQ(CssFromTitleKey("font-bold", 0), "font-weight:700;");

@@ -63,7 +63,8 @@ class Recording {
           result->vt = VT_DISPATCH;
           result->pdispVal = child.Detach();
         }
-      } else if (result && flags == DISPATCH_METHOD && (member == u"Add" || member == u"Open")) {
+      } else if (result && flags == DISPATCH_METHOD && (member == u"Add" || member == u"Open") &&
+                 !m_world->plain.count(member)) {
         com::ComPtr<Object> child = com::Make<Object>(m_world, member == u"Add" ? u"Added" : u"Opened");
         result->vt = VT_DISPATCH;
         result->pdispVal = child.Detach();
@@ -80,7 +81,8 @@ class Recording {
 
   std::vector<std::string> transcript;
   std::map<std::u16string, DISPID> ids;
-  std::set<std::u16string> failLookup, failCall, plain;  // plain: gets that answer no object
+  // plain: gets (and Add and Open) that answer no object
+  std::set<std::u16string> failLookup, failCall, plain;
   std::map<std::u16string, core::Variant> answers;
 };
 

@@ -16,8 +16,10 @@
 #include "book_check.h"
 #include "com/registry.h"
 #include "core/clock.h"
+#include "grid_resource.h"
 #include "grid_window_fixture.h"
 #include "net/running_objects.h"
+#include "office/book.h"
 #include "office/excel_automation.h"
 #include "win/responder.h"
 
@@ -44,6 +46,20 @@ inline std::string ReadBytes(const std::string& path) {
   return bytes.str();
 }
 
+// The text of a cell of a book read back, or its number as the shortest
+// text.
+inline std::string CellText(const office::Book& book, int sheet, int row, int column) {
+  const office::Cell* cell = book.SheetAt(sheet)->Find(row, column);
+  if (!cell) return "";
+  if (cell->type == office::CellType::kText) return U8(std::u16string(book.TextOf(*cell)));
+  if (cell->type == office::CellType::kNumber) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", cell->number);
+    return text;
+  }
+  return "?";
+}
+
 // The virtual clock moved a quarter second at a time by a thread of its
 // own, so that dialogs waiting for their timers go on.
 class MovingClock {
@@ -68,6 +84,48 @@ class MovingClock {
   core::ScopedClock m_scoped{clock};
   std::atomic<bool> m_stop{false};
   std::thread m_ticker;
+};
+
+// The user pressing Cancel in the progress dialog of the page's thread once
+// the rows have started (the percentage past 1%), from a thread of its
+// own; pressed() tells whether it did.
+class CancelOnceRowsStart {
+ public:
+  CancelOnceRowsStart()
+      : m_pageThread(GetCurrentThreadId()), m_user([this] {
+          while (!m_stop && !m_pressed) {
+            HWND dialog = nullptr;
+            EnumThreadWindows(
+                m_pageThread,
+                [](HWND hwnd, LPARAM found) {
+                  if (!GetDlgItem(hwnd, IDC_EXPORT_PERCENT)) return TRUE;
+                  *reinterpret_cast<HWND*>(found) = hwnd;
+                  return FALSE;
+                },
+                reinterpret_cast<LPARAM>(&dialog));
+            WCHAR percent[16] = {};
+            if (dialog) GetDlgItemTextW(dialog, IDC_EXPORT_PERCENT, percent, 16);
+            if (dialog && std::u16string(percent) != u"0%" && std::u16string(percent) != u"1%" && percent[0]) {
+              PostMessageW(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+              m_pressed = true;
+            }
+            std::this_thread::yield();
+          }
+        }) {}
+  ~CancelOnceRowsStart() { Stop(); }
+  CancelOnceRowsStart(const CancelOnceRowsStart&) = delete;
+  CancelOnceRowsStart& operator=(const CancelOnceRowsStart&) = delete;
+  // Stops watching; whether Cancel was pressed.
+  bool Stop() {
+    m_stop = true;
+    if (m_user.joinable()) m_user.join();
+    return m_pressed;
+  }
+
+ private:
+  DWORD m_pageThread;
+  std::atomic<bool> m_pressed{false}, m_stop{false};
+  std::thread m_user;
 };
 
 class SpreadsheetExportTest : public GridWindowWithDataTest {

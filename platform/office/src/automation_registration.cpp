@@ -41,6 +41,7 @@ class OtherProgramFactory final : public com::Object<IClassFactory> {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
     if (outer) return CLASS_E_NOAGGREGATION;
+    if (kProgram == SpreadsheetProgram::kCalc) return CreateCalcServiceManager(riid, ppv);
     return CreateOtherSpreadsheetApplication(kProgram, riid, ppv);
   }
   HRESULT LockServer(BOOL) override { return S_OK; }
@@ -70,29 +71,48 @@ bool Installed(const char16_t* key = kExcelSettingsKey) {
   return installed != 0;
 }
 
-com::ClassRegistration OtherRegistration(bool hcell) {
+struct OtherProgram {
+  SpreadsheetProgram program;
+  CLSID clsid;
+  const char16_t* progId;
+  const char16_t* description;
+  const char16_t* settings;
+  com::ClassObjectGetter factory;
+};
+
+const OtherProgram kOtherPrograms[] = {
+    {SpreadsheetProgram::kViroza, CLSID_VirozaApplication, u"Viroza.Application",
+     u"Spreadsheet program (Viroza.Application)", kVirozaSettingsKey,
+     &GetFactory<OtherProgramFactory<SpreadsheetProgram::kViroza>>},
+    {SpreadsheetProgram::kHCell, CLSID_HCellApplication, u"HCell.Application",
+     u"Spreadsheet program (HCell.Application)", kHCellSettingsKey,
+     &GetFactory<OtherProgramFactory<SpreadsheetProgram::kHCell>>},
+    {SpreadsheetProgram::kCalc, CLSID_CalcServiceManager, u"com.sun.star.ServiceManager",
+     u"Spreadsheet program (com.sun.star.ServiceManager)", kCalcSettingsKey,
+     &GetFactory<OtherProgramFactory<SpreadsheetProgram::kCalc>>},
+};
+
+com::ClassRegistration OtherRegistration(const OtherProgram& other) {
   com::ClassRegistration r;
-  r.clsid = hcell ? CLSID_HCellApplication : CLSID_VirozaApplication;
-  r.description = hcell ? u"Spreadsheet program (HCell.Application)" : u"Spreadsheet program (Viroza.Application)";
-  r.progId = hcell ? u"HCell.Application" : u"Viroza.Application";
+  r.clsid = other.clsid;
+  r.description = other.description;
+  r.progId = other.progId;
   r.versionIndependentProgId = r.progId;
   r.threadingModel = u"Both";
   r.programmable = true;
   return r;
 }
 
-// The other two programs, each by its own settings.
+// The other programs, each by its own settings.
 HRESULT RegisterOtherPrograms() {
   HRESULT result = S_OK;
-  for (bool hcell : {false, true}) {
-    if (!Installed(hcell ? kHCellSettingsKey : kVirozaSettingsKey)) {
-      com::UnregisterServerClass(OtherRegistration(hcell));
+  for (const OtherProgram& other : kOtherPrograms) {
+    if (!Installed(other.settings)) {
+      com::UnregisterServerClass(OtherRegistration(other));
       continue;
     }
-    com::RegisterRuntimeClass(hcell ? CLSID_HCellApplication : CLSID_VirozaApplication,
-                              hcell ? &GetFactory<OtherProgramFactory<SpreadsheetProgram::kHCell>>
-                                    : &GetFactory<OtherProgramFactory<SpreadsheetProgram::kViroza>>);
-    if (HRESULT hr = com::RegisterServerClass(OtherRegistration(hcell), u""); FAILED(hr)) result = hr;
+    com::RegisterRuntimeClass(other.clsid, other.factory);
+    if (HRESULT hr = com::RegisterServerClass(OtherRegistration(other), u""); FAILED(hr)) result = hr;
   }
   return result;
 }
@@ -125,8 +145,7 @@ HRESULT RegisterAutomationClasses() {
 }
 
 HRESULT UnregisterAutomationClasses() {
-  com::UnregisterServerClass(OtherRegistration(false));
-  com::UnregisterServerClass(OtherRegistration(true));
+  for (const OtherProgram& other : kOtherPrograms) com::UnregisterServerClass(OtherRegistration(other));
   com::UnregisterServerClass(WorkbookRegistration());
   return com::UnregisterServerClass(Registration());
 }

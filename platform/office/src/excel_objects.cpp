@@ -1493,9 +1493,10 @@ HRESULT CreateOtherSpreadsheetApplication(SpreadsheetProgram program, REFIID rii
   std::shared_ptr<ExcelState> state = StartApplication();
   std::lock_guard guard(state->lock);
   state->program = program;
-  AddBook(*state);
   ComPtr<Application> application = com::Make<Application>(state);
   if (!application) return E_OUTOFMEMORY;
+  if (program == SpreadsheetProgram::kCalc) return application->QueryInterface(riid, ppv);
+  AddBook(*state);
   const CLSID& clsid = program == SpreadsheetProgram::kHCell ? CLSID_HCellApplication : CLSID_VirozaApplication;
   ComPtr<RunningEntry> entry = com::Make<RunningEntry>(state, std::weak_ptr<OpenBook>(), clsid);
   ComPtr<IRunningObjectTable> table;

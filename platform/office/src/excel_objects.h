@@ -149,7 +149,7 @@ struct OpenBook {
 // it then), or until Quit; it ends as a program ends: its books leave the
 // running object table and let go of their files unsaved.
 // Which program an application is.
-enum class SpreadsheetProgram { kExcel, kViroza, kHCell };
+enum class SpreadsheetProgram { kExcel, kViroza, kHCell, kCalc };
 
 struct ExcelState {
   ~ExcelState();
@@ -170,8 +170,11 @@ struct ExcelState {
 
 // The application object (the class's instance).
 HRESULT CreateExcelApplication(REFIID riid, void** ppv);
-// A Viroza or HCell application: a new instance with its active book.
+// A Viroza or HCell application: a new instance with its active book. A
+// Calc one: a new instance without books, found by nobody.
 HRESULT CreateOtherSpreadsheetApplication(SpreadsheetProgram program, REFIID riid, void** ppv);
+// Calc's service manager ("com.sun.star.ServiceManager").
+HRESULT CreateCalcServiceManager(REFIID riid, void** ppv);
 // The workbook class ("Excel.Sheet.8"): a new application, hidden, with a
 // new book; the book's object.
 HRESULT CreateExcelWorkbook(REFIID riid, void** ppv);

@@ -5,6 +5,7 @@
 
 #include "book_listing.h"
 #include "com/com.h"
+#include "core/safearray.h"
 #include "office/display_text.h"
 #include "office/excel_automation.h"
 #include "net/running_objects.h"
@@ -336,6 +337,44 @@ TEST_F(OtherPrograms, ANewInstanceHasItsBookAndIsFoundByItsMarker) {
       }
     }
   }
+}
+
+// Calc: the service manager makes the desktop, which opens the book of a
+// file: URL in a new instance of its own, shown; the manager and the
+// desktop refuse what they do not know.
+TEST_F(OtherPrograms, CalcOpensABookFromItsUrl) {
+  const std::string path = home.dir() + "/a b#1.xlsx";
+  {
+    ComPtr<IDispatch> book = Object(Call(Object(Call(app.get(), u"Workbooks", DISPATCH_PROPERTYGET)).get(), u"Add",
+                                         DISPATCH_METHOD));
+    Call(book.get(), u"SaveAs", DISPATCH_METHOD, {Variant(core::Utf8ToUtf16(path))});
+    Call(book.get(), u"Close", DISPATCH_METHOD);
+  }
+  CLSID clsid{};
+  ASSERT_EQ(S_OK, CLSIDFromProgID(u"com.sun.star.ServiceManager", &clsid));
+  ComPtr<IDispatch> manager;
+  ASSERT_EQ(S_OK, CoCreateInstance(clsid, nullptr, CLSCTX_LOCAL_SERVER, IDispatch::iid,
+                                   reinterpret_cast<void**>(manager.put())));
+  HRESULT hr = S_OK;
+  Call(manager.get(), u"createInstance", DISPATCH_METHOD, {Variant(u"com.sun.star.frame.Other")}, &hr);
+  EXPECT_TRUE(FAILED(hr));
+  ComPtr<IDispatch> desktop =
+      Object(Call(manager.get(), u"createInstance", DISPATCH_METHOD, {Variant(u"com.sun.star.frame.Desktop")}));
+  SAFEARRAY* none = SafeArrayCreateVector(VT_DISPATCH, 0, 0);
+  Variant properties;
+  properties.vt = VT_ARRAY | VT_DISPATCH;
+  properties.parray = none;
+  Call(desktop.get(), u"loadComponentFromURL", DISPATCH_METHOD,
+       {Variant(u"http://example.test/a.xlsx"), Variant(u"_blank"), Variant(0), properties}, &hr);
+  EXPECT_TRUE(FAILED(hr));
+  ComPtr<IDispatch> book = Object(Call(desktop.get(), u"loadComponentFromURL", DISPATCH_METHOD,
+                                       {Variant(u"file://" + core::Utf8ToUtf16(home.dir()) + u"/a%20b%231.xlsx"),
+                                        Variant(u"_blank"), Variant(0), properties}));
+  EXPECT_EQ(u"a b#1.xlsx", core::BstrView(Call(book.get(), u"Name", DISPATCH_PROPERTYGET).bstrVal));
+  bool shown = false;
+  for (const RunningBook& running : ListRunningBooks()) shown |= running.visible && running.name == u"a b#1.xlsx";
+  EXPECT_TRUE(shown);
+  Call(Object(Call(book.get(), u"Parent", DISPATCH_PROPERTYGET)).get(), u"Quit", DISPATCH_METHOD);
 }
 
 }  // namespace

@@ -238,7 +238,14 @@ int RealLaunch(const ShellRequest& request, HANDLE* started = nullptr) {
     std::string path = LocalPath(request.file);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return SE_ERR_FNF;
-    if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0) return SE_ERR_NOASSOC;
+    if (!S_ISREG(st.st_mode)) return SE_ERR_NOASSOC;
+    if (::access(path.c_str(), X_OK) != 0) {
+      // A document: without a desktop to hand it to, the request is told
+      // where the user running the host sees it.
+      const std::string line = "shell open: " + path + "\n";
+      if (::write(STDERR_FILENO, line.data(), line.size()) < 0) return SE_ERR_NOASSOC;
+      return 42;
+    }
     commandLine = u"\"" + request.file + u"\"";
     if (!request.parameters.empty()) commandLine += u" " + request.parameters;
   }

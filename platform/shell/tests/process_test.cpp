@@ -164,12 +164,18 @@ TEST(ShellExecute, GoesThroughTheLauncher) {
   EXPECT_EQ(seen[0].show, 1);
   folio::shell::SetShellLauncher(previous);
 
-  // The real launcher opens nothing that is neither a program nor a web
-  // address.
+  // The real launcher tells a document it is asked to open on standard
+  // error, for the user; another verb, and a folder, it does not know.
   TempHome home;
   const std::string text = home.dir() + "/readme.txt";
   std::ofstream(text) << "x";
-  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", text.c_str(), nullptr, nullptr, 1)),
+  ::testing::internal::CaptureStderr();
+  const INT_PTR opened = reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", text.c_str(), nullptr, nullptr, 1));
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "shell open: " + text + "\n");
+  EXPECT_GT(opened, 32);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "print", text.c_str(), nullptr, nullptr, 1)),
+            SE_ERR_NOASSOC);
+  EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", home.dir().c_str(), nullptr, nullptr, 1)),
             SE_ERR_NOASSOC);
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", (home.dir() + "/none").c_str(), nullptr,
                                                     nullptr, 1)),

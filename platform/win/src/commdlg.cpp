@@ -70,6 +70,8 @@ BOOL AskForFile(OPENFILENAMEW* ofn, bool save) {
     q.text.assign(ofn->lpstrFile, proposed);
     q.choices = {{IDOK, save ? u"Save" : u"Open"}, {IDCANCEL, u"Cancel"}};
     q.defaultAnswer = IDCANCEL;
+    for (const char16_t* p = ofn->lpstrFilter; p && *p; p += std::char_traits<char16_t>::length(p) + 1)
+      q.filters.emplace_back(p);
     // A user who picks files (an input file's `choose` line) answers the
     // Open dialog with them; otherwise the proposed path is taken as it stands.
     std::optional<std::vector<std::u16string>> picked;

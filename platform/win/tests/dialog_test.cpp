@@ -416,5 +416,24 @@ TEST_F(Dialogs, TheOpenDialogHandsBackTheFilesTheUserPicked) {
   EXPECT_EQ(picker->captions.size(), asked);
 }
 
+// The user sees the dialog's filters, in their order.
+TEST_F(Dialogs, AFileDialogShowsItsFilters) {
+  auto responder = std::make_shared<ScriptedResponder>();
+  SetResponder(responder);
+  std::vector<std::u16string> seen;
+  responder->Push([&](const Question& q) {
+    seen = q.filters;
+    return IDCANCEL;
+  });
+  WCHAR path[16] = u"y.txt";
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof ofn;
+  ofn.lpstrFile = path;
+  ofn.nMaxFile = 16;
+  ofn.lpstrFilter = u"Text(*.txt)\0*.txt\0All Files(*.*)\0*.*\0";
+  EXPECT_EQ(GetOpenFileNameW(&ofn), FALSE);
+  EXPECT_EQ(seen, (std::vector<std::u16string>{u"Text(*.txt)", u"*.txt", u"All Files(*.*)", u"*.*"}));
+}
+
 }  // namespace
 }  // namespace folio::win::test

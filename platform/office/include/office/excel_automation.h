@@ -63,6 +63,12 @@
 // ".xlsx" and an .xls book under every other name (their own formats are
 // not written). Their settings keys hold "Installed" as Excel's does.
 //
+// Calc ("com.sun.star.ServiceManager") is the same program behind a
+// service manager: createInstance("com.sun.star.frame.Desktop") gives the
+// desktop, whose loadComponentFromURL(URL, frame, flags, properties) opens
+// the book of a file: URL in a new instance, shown, and answers the book.
+// Its settings key holds "Installed" as the others' do.
+//
 // Settings (HKEY_LOCAL_MACHINE\SOFTWARE\Folio\Office\Excel): "Installed"
 // (DWORD, 1 when missing: 0 leaves the classes unregistered, as on a
 // machine without the program) and "Version" (text, "16.0" when missing;
@@ -90,6 +96,9 @@ inline constexpr CLSID CLSID_VirozaApplication = folio::core::MakeGuid("6F3A2C7B
 inline constexpr CLSID CLSID_HCellApplication = folio::core::MakeGuid("6F3A2C7C-5D4B-4E8A-9B1C-2E7D4A90C315");
 inline constexpr char16_t kVirozaSettingsKey[] = u"SOFTWARE\\Folio\\Office\\Viroza";
 inline constexpr char16_t kHCellSettingsKey[] = u"SOFTWARE\\Folio\\Office\\HCell";
+// The class of Calc's service manager, and its settings.
+inline constexpr CLSID CLSID_CalcServiceManager = folio::core::MakeGuid("6F3A2C7D-5D4B-4E8A-9B1C-2E7D4A90C315");
+inline constexpr char16_t kCalcSettingsKey[] = u"SOFTWARE\\Folio\\Office\\Calc";
 
 // Makes "Excel.Application" and "Excel.Sheet.8" (and "Viroza.Application"
 // and "HCell.Application", each by its own settings) creatable in this process

@@ -188,8 +188,10 @@ struct ShellRequest {
 using ShellLauncher = std::function<int(const ShellRequest&)>;
 // Installs a launcher (tests record requests); an empty one restores the
 // real launcher, which starts a program file with the parameters as its
-// command line, and opens an http or https address in the page host
-// ("folio open ADDRESS"); anything else answers SE_ERR_NOASSOC.
+// command line, opens an http or https address in the page host
+// ("folio open ADDRESS"), and tells a document it is asked to open on
+// standard error ("shell open: PATH", the path of this machine) for the user
+// to open; anything else answers SE_ERR_NOASSOC.
 ShellLauncher SetShellLauncher(ShellLauncher launcher);
 
 // The path of the calling program's file.

@@ -37,6 +37,9 @@ struct Question {
   POINT point{};   // where a menu opens, on the screen
   HWND dialog = nullptr;
   int templateId = 0;  // the dialog template's id, 0 when it has a name or none
+  // A file dialog's filters, description and pattern alternately, as the
+  // user sees them.
+  std::vector<std::u16string> filters;
 };
 
 struct Notice {
