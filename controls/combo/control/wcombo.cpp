@@ -305,10 +305,6 @@ HRESULT CDravoWCombo::put_InheritColor(VARIANT_BOOL newVal) {
 }
 
 HRESULT CDravoWCombo::get_XPStyle(VARIANT_BOOL* pVal) { return Answer(pVal, m_xpStyle); }
-HRESULT CDravoWCombo::put_XPStyle(VARIANT_BOOL newVal) {
-  m_xpStyle = BoolOf(newVal != 0);
-  return S_OK;
-}
 
 HRESULT CDravoWCombo::get_FontName(BSTR* pVal) { return Answer(pVal, m_fontName); }
 HRESULT CDravoWCombo::put_FontName(BSTR newVal) {
@@ -339,6 +335,7 @@ HRESULT CDravoWCombo::SetFont(BSTR Name, float Size) {
   if (m_showHeader) {
     m_headerFontName = m_fontName;
     m_headerFontSize = Size;
+    BuildHeaderFont();
   }
   RebuildControlFont();
   return S_OK;

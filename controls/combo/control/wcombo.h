@@ -22,7 +22,9 @@
 #include "common/colors.h"
 #include "common/control_frame.h"
 #include "common/dataset_sink.h"
+#include "common/drag_objects.h"
 #include "core/bstr.h"
+#include "wcombo_theme.h"
 
 namespace folio::combo {
 
@@ -227,6 +229,21 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   bool Dropped() const { return m_dropped; }
   IDataSet* DataSet() const { return m_dataSet.get(); }
   int ListWidth() const { return m_listWidth; }
+  int DropHeight() const { return m_dropHeight; }
+  bool Themed() const { return m_theme.IsOpen(); }
+  bool Hot() const { return m_hot; }
+  HFONT HeaderFont() const { return m_headerFont; }
+  // The header as it is drawn over the header window's size: a metafile
+  // the caller deletes; null when there is no header window.
+  HENHMETAFILE HeaderPicture();
+  // The script the combo box gives its page (26 statements on one line).
+  static std::u16string TridentInfoScript();
+
+  // IOleObject: the height a container asks for is the font's.
+  using common::ControlFrame<ComboClass, ComboFrame>::GetExtent;
+  HRESULT GetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
+  // IOleInPlaceObject: the window keeps the size it is given.
+  HRESULT SetObjectRects(LPCRECT lprcPosRect, LPCRECT lprcClipRect) override;
 
  protected:
   ~CDravoWCombo() override;
@@ -281,7 +298,24 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   // ---- Drawing (wcombo_draw.cpp) ---------------------------------------------------
   void DrawView(HDC dc, const RECT& bounds);
   void DrawListItem(const DRAWITEMSTRUCT& dis, bool fromSearch);
+  void DrawHeader();
+  void BuildHeaderFont();
   LRESULT OnControlColor(UINT message, HDC dc, HWND window);
+  // The page's colours with InheritColor: each ambient colour that
+  // translates replaces the one given.
+  void AmbientColors(COLORREF& text, COLORREF& back);
+  // The classic or themed field for a window's paint and for the view.
+  bool ThemedPaint() const;
+
+  // ---- Theme, drop and page script (wcombo_look.cpp) -------------------------------
+  void OpenTheme();
+  void CloseTheme();
+  void OnMouseMove(HWND hwnd);
+  void OnMouseLeave(HWND hwnd);
+  // The effect a drag over the box gets: copy into the editable styles.
+  DWORD DropEffect() const;
+  void OnDrop(const common::GRID_DROP_INFO& info);
+  void InjectTridentInfoScript();
 
   // ---- Lists and selection (wcombo_data.cpp) ------------------------------------
   ComboSettings Settings() const;
@@ -341,6 +375,7 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   bool m_dropped = false;
   LONG m_selectionAtDrop = -1;
   std::vector<int> m_matches;  // display positions of the last search
+  COLORREF m_textColor = RGB(0, 0, 0), m_backColor = RGB(255, 255, 255);  // the lists' and field's colours
   HBRUSH m_backBrush = nullptr;
   HBRUSH m_disabledBrush = nullptr;
   bool m_loaded = false;
@@ -351,6 +386,12 @@ class CDravoWCombo final : public com::Object<com::DispatchImpl<ICombo, ComboTab
   bool m_enable2Used = false;
   bool m_secondSelEvent = true;
   bool m_showingText = false;  // the control itself writes the edit field
+  CTheme m_theme;
+  bool m_themeHeld = false;
+  bool m_hot = false;
+  common::CDropTarget* m_dropTarget = nullptr;
+  HFONT m_headerFont = nullptr;
+  SIZE m_keptSize{-1, -1};  // the size SetObjectRects gave last
 };
 
 }  // namespace folio::combo

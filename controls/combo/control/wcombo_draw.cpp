@@ -4,7 +4,9 @@
 #include <algorithm>
 
 #include "gdi/gdi.h"
+#include "gdi/metafile.h"
 #include "gdi/ole_color.h"
+#include "win/controls.h"
 #include "wcombo.h"
 #include "win/metrics.h"
 #include "win/win.h"
@@ -32,24 +34,45 @@ void Line(HDC dc, int x1, int y1, int x2, int y2) {
 }  // namespace
 
 // The field: sunken, the text 5 pixels in, the drop button at the right
-// with its triangle.
+// with its triangle; with the XP look the theme's field and button.
 void CDravoWCombo::DrawView(HDC dc, const RECT& bounds) {
   RECT area = bounds;
+  // Bounds taller than the window are the window's.
+  RECT client{};
+  if (HWND window = ControlWindow();
+      window && GetClientRect(window, &client) && bounds.bottom - bounds.top > client.bottom - client.top)
+    area = client;
   const bool on = m_enable != VARIANT_FALSE;
-  const COLORREF back = !on ? (m_disableBackColor < common::kNoColor ? m_disableBackColor : kWhite) : kWhite;
-  const COLORREF text = on ? kBlack : GetSysColor(COLOR_GRAYTEXT);
-  Fill(dc, area, back);
-  DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+  COLORREF back = kWhite, text = kBlack;
+  if (!on) {
+    back = m_disableBackColor < common::kNoColor ? m_disableBackColor : kWhite;
+    text = GetSysColor(COLOR_GRAYTEXT);
+  } else if (m_inheritColor != VARIANT_FALSE) {
+    AmbientColors(text, back);
+  }
+  const bool themed = ThemedPaint();
+  RECT button{area.right - 19, area.top + 2, area.right - 2, area.bottom - 2};
+  if (themed) {
+    const int state = !on || (m_combo && !IsWindowEnabled(m_combo)) ? CBXS_DISABLED : m_hot ? CBXS_HOT : CBXS_NORMAL;
+    m_theme.DrawThemeBackground(dc, CP_BACKGROUND, state, &area, nullptr);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    if (m_combo && GetComboBoxInfo(m_combo, &info) && !IsRectEmpty(&info.rcButton)) button = info.rcButton;
+    m_theme.DrawThemeBackground(dc, CP_DROPDOWNBUTTON, state, &button, nullptr);
+  } else {
+    Fill(dc, area, back);
+    DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
+  }
   core::Bstr shown;
   get_Text(&shown);
   HGDIOBJ oldFont = ControlFont() ? SelectObject(dc, ControlFont()) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text);
-  RECT textArea{area.left + 5, area.top + 2, area.right - 20, area.bottom - 2};
+  RECT textArea{area.left + 5, area.top + 2, button.left - 1, area.bottom - 2};
   DrawTextW(dc, shown.get() ? shown.get() : u"", static_cast<int>(shown.Length()), &textArea,
             DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
   if (oldFont) SelectObject(dc, oldFont);
-  RECT button{area.right - 19, area.top + 2, area.right - 2, area.bottom - 2};
+  if (themed) return;
   Fill(dc, button, GetSysColor(COLOR_BTNFACE));
   DrawEdge(dc, &button, EDGE_RAISED, BF_RECT);
   const int left = button.left, y = button.top + (button.bottom - button.top) / 3;
@@ -72,13 +95,32 @@ void CDravoWCombo::DrawListItem(const DRAWITEMSTRUCT& dis, bool fromSearch) {
   HDC dc = dis.hDC;
   const bool on = m_enable != VARIANT_FALSE;
   const bool selected = (dis.itemState & ODS_SELECTED) != 0;
-  const COLORREF text = !on ? GetSysColor(COLOR_GRAYTEXT) : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : kBlack;
+  const COLORREF text =
+      !on ? GetSysColor(COLOR_GRAYTEXT) : selected ? GetSysColor(COLOR_HIGHLIGHTTEXT) : m_textColor;
   const COLORREF back = !on ? (m_disableBackColor < common::kNoColor ? m_disableBackColor : kWhite)
-                            : selected ? GetSysColor(COLOR_HIGHLIGHT) : kWhite;
+                            : selected ? GetSysColor(COLOR_HIGHLIGHT) : m_backColor;
   RECT row = dis.rcItem;
   Fill(dc, row, back);
-  if (selected) DrawFocusRect(dc, &row);
-  if (static_cast<int>(dis.itemID) < 0) return;
+  if (selected) {
+    DrawFocusRect(dc, &row);
+  } else if ((dis.itemAction & ODA_FOCUS) && (dis.itemState & ODS_FOCUS)) {
+    // The focus on an unselected row: a grey frame inside it.
+    HPEN pen = CreatePen(PS_INSIDEFRAME, 1, kGrey);
+    HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+    Rectangle(dc, row.left, row.top, row.right, row.bottom - 1);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    DeleteObject(pen);
+  }
+  if (static_cast<int>(dis.itemID) < 0 || dis.hwndItem == m_combo) return;
+  // The first row of a list past the screen's right edge moves it back in.
+  if (dis.itemID == 0 && !fromSearch) {
+    RECT placed{};
+    const int screen = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    if (GetWindowRect(dis.hwndItem, &placed) && placed.right > screen)
+      SetWindowPos(dis.hwndItem, nullptr, placed.left - (placed.right - screen), placed.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
   int position = static_cast<int>(dis.itemID);
   if (fromSearch) {
     if (static_cast<size_t>(position) >= m_matches.size()) return;
@@ -125,8 +167,20 @@ void CDravoWCombo::DrawListItem(const DRAWITEMSTRUCT& dis, bool fromSearch) {
   DeleteObject(grid);
 }
 
+void CDravoWCombo::AmbientColors(COLORREF& text, COLORREF& back) {
+  auto ambient = [&](DISPID dispid, COLORREF& color) {
+    core::Variant value, number;
+    COLORREF translated = 0;
+    if (SUCCEEDED(GetAmbientProperty(dispid, &value)) && SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) &&
+        SUCCEEDED(OleTranslateColor(static_cast<OLE_COLOR>(number.lVal), nullptr, &translated)))
+      color = translated;
+  };
+  ambient(DISPID_AMBIENT_FORECOLOR, text);
+  ambient(DISPID_AMBIENT_BACKCOLOR, back);
+}
+
 // The edit field and the lists: black on white, or the page's colours with
-// InheritColor; a disabled field on DisableBackColor.
+// InheritColor (kept for the rows); a disabled field on DisableBackColor.
 LRESULT CDravoWCombo::OnControlColor(UINT message, HDC dc, HWND) {
   const bool on = m_enable != VARIANT_FALSE;
   if (message == WM_CTLCOLORSTATIC) {
@@ -139,24 +193,107 @@ LRESULT CDravoWCombo::OnControlColor(UINT message, HDC dc, HWND) {
     return reinterpret_cast<LRESULT>(m_disabledBrush);
   }
   if (message == WM_CTLCOLOREDIT && (!on || !m_edit)) return 0;
+  if (message == WM_CTLCOLORLISTBOX && (!m_combo || !MainList())) return 0;
   COLORREF text = kBlack, back = kWhite;
-  if (m_inheritColor != VARIANT_FALSE) {
-    // Each ambient colour that translates is taken.
-    auto ambient = [&](DISPID dispid, COLORREF& color) {
-      core::Variant value, number;
-      COLORREF translated = 0;
-      if (SUCCEEDED(GetAmbientProperty(dispid, &value)) && SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) &&
-          SUCCEEDED(OleTranslateColor(static_cast<OLE_COLOR>(number.lVal), nullptr, &translated)))
-        color = translated;
-    };
-    ambient(DISPID_AMBIENT_FORECOLOR, text);
-    ambient(DISPID_AMBIENT_BACKCOLOR, back);
-  }
+  if (m_inheritColor != VARIANT_FALSE) AmbientColors(text, back);
+  m_textColor = text;
+  m_backColor = back;
   SetTextColor(dc, text);
   SetBkColor(dc, back);
   if (m_backBrush) DeleteObject(m_backBrush);
   m_backBrush = CreateSolidBrush(back);
   return reinterpret_cast<LRESULT>(m_backBrush);
+}
+
+// ---- The header -------------------------------------------------------------------------
+
+void CDravoWCombo::BuildHeaderFont() {
+  if (m_headerFont) DeleteObject(m_headerFont);
+  LOGFONTW font{};
+  font.lfHeight = -static_cast<LONG>(m_headerFontSize * common::ScreenPixelsPerInchY() / 72.0f + 0.5f);
+  font.lfWeight = FW_NORMAL;
+  font.lfCharSet = DEFAULT_CHARSET;
+  const std::u16string_view face = m_headerFontName.empty() ? m_fontName.view() : m_headerFontName.view();
+  face.copy(font.lfFaceName, std::min<size_t>(face.size(), LF_FACESIZE - 1));
+  m_headerFont = CreateFontIndirectW(&font);
+  if (HeaderList()) SendMessageW(HeaderList(), WM_SETFONT, reinterpret_cast<WPARAM>(m_headerFont), TRUE);
+}
+
+HENHMETAFILE CDravoWCombo::HeaderPicture() {
+  HWND header = HeaderList();
+  if (!header) return nullptr;
+  RECT whole{};
+  GetClientRect(header, &whole);
+  HDC screen = GetDC(nullptr);
+  const int dpiX = GetDeviceCaps(screen, LOGPIXELSX), dpiY = GetDeviceCaps(screen, LOGPIXELSY);
+  const RECT frame{0, 0, MulDiv(whole.right, 2540, dpiX), MulDiv(whole.bottom, 2540, dpiY)};
+  HDC dc = CreateEnhMetaFileW(screen, nullptr, &frame, nullptr);
+  ReleaseDC(nullptr, screen);
+  if (!dc) return nullptr;
+  RECT area = whole;
+  RECT textArea = whole;
+  if (m_headerBorderStyle != 0) {
+    area = RECT{whole.left + 1, whole.top + 1, whole.right - 2, whole.bottom - 1};
+    textArea = RECT{area.left + 1, area.top + 1, area.right - 1, area.bottom - 1};
+  }
+  const COLORREF back = m_headerBackColor < common::kNoColor ? m_headerBackColor : GetSysColor(COLOR_BTNFACE);
+  const COLORREF text = m_headerTextColor < common::kNoColor ? m_headerTextColor : kBlack;
+  Fill(dc, area, back);
+  HGDIOBJ oldFont = m_headerFont ? SelectObject(dc, m_headerFont) : nullptr;
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, text);
+  const auto& columns = m_items.Columns();
+  const auto& names = m_items.HeaderNames();
+  int shownColumns = 0;
+  for (const ListColumn& column : columns)
+    if (column.width != 0) ++shownColumns;
+  // A list shorter than its drop-down has no scroll bar: the last cell
+  // gives back the room kept for one.
+  const LONG entries = MainList() ? static_cast<LONG>(SendMessageW(MainList(), LB_GETCOUNT, 0, 0)) : 0;
+  const bool short_ = entries * m_itemHeight + 2 < m_dropHeight;
+  const UINT align = m_headerAlign == 1 ? DT_CENTER : m_headerAlign == 2 ? DT_RIGHT : DT_LEFT;
+  HPEN grey = CreatePen(PS_SOLID, 1, GetSysColor(COLOR_GRAYTEXT));
+  HGDIOBJ oldPen = SelectObject(dc, grey);
+  int start = textArea.left, cell = 0;
+  for (size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].width == 0) continue;
+    if (cell > 0) {
+      ++start;
+      if (m_hasHeaderHLine) {
+        const int x = start - 1 - (cell > shownColumns / 2 ? 1 : 0);
+        MoveToEx(dc, x, textArea.top, nullptr);
+        LineTo(dc, x, textArea.bottom);
+      }
+    }
+    int width = columns[c].width;
+    if (cell == shownColumns - 1 && short_) width -= shownColumns + 5;
+    RECT box{start, textArea.top, start + width, textArea.bottom};
+    const std::u16string& caption = c < names.size() ? names[c] : std::u16string();
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &box,
+              DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | align);
+    start += columns[c].width;
+    ++cell;
+  }
+  SelectObject(dc, oldPen);
+  DeleteObject(grey);
+  if (oldFont) SelectObject(dc, oldFont);
+  static constexpr UINT kEdges[] = {0, 0, BDR_SUNKENINNER, EDGE_RAISED, EDGE_SUNKEN};
+  if (m_headerBorderStyle >= 2 && m_headerBorderStyle <= 4)
+    DrawEdge(dc, &whole, kEdges[m_headerBorderStyle], BF_RECT);
+  return CloseEnhMetaFile(dc);
+}
+
+void CDravoWCombo::DrawHeader() {
+  HWND header = HeaderList();
+  HENHMETAFILE picture = HeaderPicture();
+  if (!picture) return;
+  RECT whole{};
+  GetClientRect(header, &whole);
+  if (HDC dc = GetDC(header)) {
+    PlayEnhMetaFile(dc, picture, &whole);
+    ReleaseDC(header, dc);
+  }
+  DeleteEnhMetaFile(picture);
 }
 
 }  // namespace folio::combo

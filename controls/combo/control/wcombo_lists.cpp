@@ -96,12 +96,15 @@ LONG CDravoWCombo::ShowDropDown(const std::u16string* text) {
     }
     RECT box{};
     GetWindowRect(m_combo, &box);
+    BuildHeaderFont();
     PlaceList(list, width, height, half + 1);
     SendMessageW(HeaderList(), LB_SETITEMHEIGHT, 0, half);
+    // The header's one row, half the header height, sits between the field
+    // and the list (above the list when that opens upwards).
     const int top = FitsBelow(box.bottom, height + half) ? box.bottom : box.top - half - height;
     RECT placed{};
     GetWindowRect(list, &placed);
-    SetWindowPos(HeaderList(), HWND_TOPMOST, placed.left, top, width, headerHeight, SWP_SHOWWINDOW | SWP_NOACTIVATE);
+    SetWindowPos(HeaderList(), HWND_TOPMOST, placed.left, top, width, half, SWP_SHOWWINDOW | SWP_NOACTIVATE);
   };
 
   if (!text) {

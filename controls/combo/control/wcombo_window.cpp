@@ -4,6 +4,7 @@
 // and what is left when they go.
 #include <algorithm>
 
+#include "common/browser_window.h"
 #include "common/cursor_shapes.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
@@ -59,13 +60,29 @@ void CDravoWCombo::CreateWindows(HWND control) {
     }
     m_windowsCreated = true;
   }
+  if (m_xpStyle != VARIANT_FALSE && !m_theme.IsOpen()) OpenTheme();
+  if (m_combo && !m_dropTarget) m_dropTarget = new common::CDropTarget(m_combo);
   RefreshAfterCreate();
   if (m_pendingLimit && m_combo) SendMessageW(m_combo, CB_LIMITTEXT, static_cast<WPARAM>(m_maxLength), 0);
   m_pendingLimit = false;
+  // Pages of browsers from version 8 on get the field heights fitted to
+  // their fonts.
+  if (common::GetIEMajorVersion() >= 8) InjectTridentInfoScript();
 }
 
 void CDravoWCombo::DestroyWindows() {
   m_dropped = false;
+  m_hot = false;
+  CloseTheme();
+  if (m_dropTarget) {
+    m_dropTarget->Revoke(m_combo);
+    delete m_dropTarget;
+    m_dropTarget = nullptr;
+  }
+  if (m_headerFont) {
+    DeleteObject(m_headerFont);
+    m_headerFont = nullptr;
+  }
   for (CComboLBox* list : {&m_mainList, &m_searchList, &m_headerList}) {
     HWND hwnd = list->m_hWnd;
     list->Unsubclass();
@@ -191,10 +208,26 @@ HRESULT CDravoWCombo::OnDraw(HDC dc, const RECT& bounds) {
   return S_OK;
 }
 
-void CDravoWCombo::OnAmbientChanged(DISPID) {
-  if (m_fontSetByProperty) return;
-  RebuildControlFont();
-  FireViewChange();
+void CDravoWCombo::OnAmbientChanged(DISPID dispid) {
+  if (!m_fontSetByProperty && (dispid == DISPID_AMBIENT_FONT || dispid == DISPID_UNKNOWN)) {
+    RebuildControlFont();
+    // A window whose size is no longer the one it was given asks its site
+    // for its own size.
+    HWND window = ControlWindow();
+    RECT now{};
+    if (m_combo && window && m_keptSize.cx >= 0 && GetWindowRect(window, &now) &&
+        (now.right - now.left != m_keptSize.cx || now.bottom - now.top != m_keptSize.cy)) {
+      POINT origin{now.left, now.top};
+      if (HWND parent = GetParent(window)) ScreenToClient(parent, &origin);
+      const RECT wanted{origin.x, origin.y, origin.x + now.right - now.left, origin.y + now.bottom - now.top};
+      if (com::ComPtr<IOleInPlaceSite> site = com::ComPtr<IOleClientSite>(ClientSite()).As<IOleInPlaceSite>())
+        site->OnPosRectChange(&wanted);
+    }
+    FireViewChange();
+  }
+  if (m_inheritColor != VARIANT_FALSE && (dispid == DISPID_AMBIENT_BACKCOLOR || dispid == DISPID_AMBIENT_FORECOLOR ||
+                                          dispid == DISPID_UNKNOWN))
+    if (HWND window = ControlWindow()) InvalidateRect(window, nullptr, TRUE);
 }
 
 // ---- Focus and the child combo's notices ---------------------------------------------
@@ -260,6 +293,25 @@ LRESULT CDravoWCombo::OnChildMessage(HWND hwnd, UINT message, WPARAM wParam, LPA
       if (m_dropped && m_showHeader && HeaderList()) InvalidateRect(HeaderList(), nullptr, FALSE);
       return 0;
     }
+    case WM_MOUSEMOVE:
+      OnMouseMove(hwnd);
+      return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    case WM_MOUSELEAVE:
+      OnMouseLeave(hwnd);
+      return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    case WM_THEMECHANGED:
+      if (m_theme.IsOpen() && m_xpStyle != VARIANT_FALSE) m_theme.OpenThemeData(hwnd, u"COMBOBOX");
+      return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+    case common::WM_GRID_DRAGENTER:
+    case common::WM_GRID_DRAGOVER:
+      if (auto* info = reinterpret_cast<common::GRID_DROP_INFO*>(wParam); info && info->effect)
+        *info->effect = DropEffect();
+      return 0;
+    case common::WM_GRID_DRAGLEAVE:
+      return 0;
+    case common::WM_GRID_DROP:
+      if (auto* info = reinterpret_cast<common::GRID_DROP_INFO*>(wParam)) OnDrop(*info);
+      return 0;
     case WM_PAINT: {
       // The box draws as the control's view: its field, text and button.
       PAINTSTRUCT ps{};
@@ -308,6 +360,7 @@ bool CDravoWCombo::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, 
       const auto* dis = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
       if (dis->hwndItem == MainList() || dis->hwndItem == SearchList())
         DrawListItem(*dis, dis->hwndItem == SearchList());
+      if (m_showHeader && HeaderList() && IsWindowVisible(HeaderList()) && !m_headerColumnName.empty()) DrawHeader();
       result = TRUE;
       return true;
     }

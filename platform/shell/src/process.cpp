@@ -1,5 +1,6 @@
 // Processes over /proc, posix_spawn and process file descriptors.
 #include "shell/process.h"
+#include "com/registry.h"
 #include "core/codepage.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
@@ -351,23 +352,59 @@ DWORD WTSGetActiveConsoleSessionId() {
 }
 
 namespace {
-template <typename Info>
+
+struct SystemVersion {
+  DWORD major = 6, minor = 1, build = 7601;
+};
+
+// The setting's "major.minor[.build]"; the default when it is missing or
+// does not read as numbers.
+SystemVersion ReadSystemVersion() {
+  SystemVersion version;
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSystemVersionKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return version;
+  WCHAR text[64] = {};
+  DWORD size = sizeof text - sizeof(WCHAR);
+  DWORD type = 0;
+  const LSTATUS status =
+      RegQueryValueExW(key, kSystemVersionValue, nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+  RegCloseKey(key);
+  if (status != ERROR_SUCCESS || type != REG_SZ) return version;
+  unsigned major = 0, minor = 0, build = 0;
+  const std::string narrow = folio::core::Utf16ToUtf8(text);
+  const int read = std::sscanf(narrow.c_str(), "%u.%u.%u", &major, &minor, &build);
+  if (read < 2) return version;
+  version.major = major;
+  version.minor = minor;
+  version.build = read == 3 ? build : 0;
+  return version;
+}
+
+template <typename Info, typename Extended>
 BOOL FillVersion(Info* info) {
   if (!info || info->dwOSVersionInfoSize < sizeof(Info)) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
-  info->dwMajorVersion = 10;
-  info->dwMinorVersion = 0;
-  info->dwBuildNumber = 19045;
+  const SystemVersion version = ReadSystemVersion();
+  info->dwMajorVersion = version.major;
+  info->dwMinorVersion = version.minor;
+  info->dwBuildNumber = version.build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
   info->szCSDVersion[0] = 0;
+  if (info->dwOSVersionInfoSize >= sizeof(Extended)) {
+    auto* extended = static_cast<Extended*>(info);
+    extended->wServicePackMajor = extended->wServicePackMinor = extended->wSuiteMask = 0;
+    extended->wProductType = VER_NT_WORKSTATION;
+    extended->wReserved = 0;
+  }
   return TRUE;
 }
+
 }  // namespace
 
-BOOL GetVersionExA(OSVERSIONINFOA* info) { return FillVersion(info); }
-BOOL GetVersionExW(OSVERSIONINFOW* info) { return FillVersion(info); }
+BOOL GetVersionExA(OSVERSIONINFOA* info) { return FillVersion<OSVERSIONINFOA, OSVERSIONINFOEXA>(info); }
+BOOL GetVersionExW(OSVERSIONINFOW* info) { return FillVersion<OSVERSIONINFOW, OSVERSIONINFOEXW>(info); }
 
 BOOL CreateProcessA(LPCSTR lpApplicationName, LPSTR lpCommandLine, LPSECURITY_ATTRIBUTES, LPSECURITY_ATTRIBUTES, BOOL,
                     DWORD, LPVOID, LPCSTR lpCurrentDirectory, STARTUPINFOA*, PROCESS_INFORMATION* info) {

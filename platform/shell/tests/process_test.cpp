@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "com/registry.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "shell/files.h"
@@ -148,6 +149,32 @@ TEST(Processes, SessionsAndTheSystemVersion) {
   EXPECT_EQ(version.dwPlatformId, VER_PLATFORM_WIN32_NT);
   version.dwOSVersionInfoSize = 4;
   EXPECT_FALSE(GetVersionExA(&version));
+}
+
+TEST(Processes, TheSystemVersionComesFromTheSetting) {
+  TempHome home;
+  struct Case {
+    const char16_t* setting;  // null: none
+    DWORD major, minor, build;
+  };
+  for (const Case& c : {Case{nullptr, 6, 1, 7601}, Case{u"5.1", 5, 1, 0}, Case{u"10.0.19045", 10, 0, 19045},
+                        Case{u"later", 6, 1, 7601}}) {
+    if (c.setting)
+      ASSERT_EQ(folio::com::RegSetString(HKEY_LOCAL_MACHINE, kSystemVersionKey, kSystemVersionValue, c.setting),
+                ERROR_SUCCESS);
+    OSVERSIONINFOEXA extended{};
+    extended.dwOSVersionInfoSize = sizeof extended;
+    static_assert(sizeof extended == 156);
+    ASSERT_TRUE(GetVersionExA(&extended));
+    EXPECT_EQ(extended.dwMajorVersion, c.major) << (c.setting ? folio::core::Utf16ToUtf8(c.setting) : "none");
+    EXPECT_EQ(extended.dwMinorVersion, c.minor);
+    EXPECT_EQ(extended.dwBuildNumber, c.build);
+    EXPECT_EQ(extended.wProductType, VER_NT_WORKSTATION);
+    OSVERSIONINFOW wide{};
+    wide.dwOSVersionInfoSize = sizeof wide;
+    ASSERT_TRUE(GetVersionExW(&wide));
+    EXPECT_EQ(wide.dwMajorVersion, c.major);
+  }
 }
 
 TEST(ShellExecute, GoesThroughTheLauncher) {

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cstring>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -181,16 +182,29 @@ DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize) {
 
 namespace {
 
-// The system modules done by the window layer itself; the handle of each is
-// the address of its entry.
+// The system modules done by the platform itself; the handle of each is the
+// address of its record, which lives as long as the process.
 struct SystemModule {
-  const char* name;
+  std::string name;
+  folio::win::SystemModuleEntries entries;
+  bool loadable = true;
 };
-constexpr SystemModule kSystemModules[] = {{"riched32"}, {"riched20"}, {"msftedit"}};
 
 struct Loads {
   std::mutex lock;
   std::map<HMODULE, unsigned> counts;
+  std::list<SystemModule> system{{"riched32", {}, true}, {"riched20", {}, true}, {"msftedit", {}, true}};
+
+  SystemModule* Find(const std::string& want) {
+    for (SystemModule& module : system)
+      if (NameMatches(module.name, want)) return &module;
+    return nullptr;
+  }
+  SystemModule* Of(HMODULE handle) {
+    for (SystemModule& module : system)
+      if (reinterpret_cast<HMODULE>(&module) == handle) return &module;
+    return nullptr;
+  }
 };
 Loads& LoadCounts() {
   static Loads loads;
@@ -199,25 +213,86 @@ Loads& LoadCounts() {
 
 }  // namespace
 
+namespace folio::win {
+
+void RegisterSystemModule(std::string_view name, SystemModuleEntries entries) {
+  Loads& loads = LoadCounts();
+  std::lock_guard<std::mutex> hold(loads.lock);
+  for (SystemModule& module : loads.system)
+    if (core::StrIEqualAscii(module.name, name)) {
+      module.entries = std::move(entries);
+      module.loadable = true;
+      return;
+    }
+  loads.system.push_back({std::string(name), std::move(entries), true});
+}
+
+void UnregisterSystemModule(std::string_view name) {
+  Loads& loads = LoadCounts();
+  std::lock_guard<std::mutex> hold(loads.lock);
+  for (SystemModule& module : loads.system)
+    if (core::StrIEqualAscii(module.name, name)) {
+      module.entries.clear();
+      module.loadable = false;
+      loads.counts.erase(reinterpret_cast<HMODULE>(&module));
+    }
+}
+
+}  // namespace folio::win
+
 HMODULE LoadLibraryW(LPCWSTR lpLibFileName) {
   if (!lpLibFileName || !*lpLibFileName) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   const std::string want = BaseName(folio::core::Utf16ToUtf8(lpLibFileName));
+  Loads& loads = LoadCounts();
   HMODULE module = nullptr;
-  for (const SystemModule& system : kSystemModules)
-    if (NameMatches(system.name, want))
-      module = reinterpret_cast<HMODULE>(const_cast<SystemModule*>(&system));
+  {
+    std::lock_guard<std::mutex> hold(loads.lock);
+    if (SystemModule* system = loads.Find(want); system && system->loadable)
+      module = reinterpret_cast<HMODULE>(system);
+  }
   if (!module) module = GetModuleHandleW(lpLibFileName);
   if (!module) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     return nullptr;
   }
-  Loads& loads = LoadCounts();
   std::lock_guard<std::mutex> hold(loads.lock);
   ++loads.counts[module];
   return module;
+}
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  if (!hModule || !lpProcName) {
+    SetLastError(hModule ? ERROR_PROC_NOT_FOUND : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  Loads& loads = LoadCounts();
+  {
+    std::lock_guard<std::mutex> hold(loads.lock);
+    if (SystemModule* system = loads.Of(hModule)) {
+      for (const auto& [name, entry] : system->entries)
+        if (std::strcmp(name, lpProcName) == 0) return entry;
+      SetLastError(ERROR_PROC_NOT_FOUND);
+      return nullptr;
+    }
+  }
+  const std::string path = PathOf(hModule);
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  // The program's own symbols come from the global scope.
+  void* image = hModule == GetModuleHandleW(nullptr) ? dlopen(nullptr, RTLD_LAZY)
+                                                      : dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+  void* symbol = image ? dlsym(image, lpProcName) : nullptr;
+  if (image) dlclose(image);
+  if (!symbol) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(symbol);
 }
 
 BOOL FreeLibrary(HMODULE hLibModule) {

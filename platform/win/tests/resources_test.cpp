@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "data/test_resource.h"
@@ -55,6 +57,40 @@ TEST_F(Resources, LibrariesLoadedByNameAreCounted) {
   EXPECT_TRUE(FreeLibrary(LoadLibraryW(u"riched20")));
   EXPECT_TRUE(FreeLibrary(LoadLibraryW(u"riched20")));
   EXPECT_FALSE(FreeLibrary(nullptr));
+}
+
+namespace {
+INT_PTR Answer42() { return 42; }
+}  // namespace
+
+TEST_F(Resources, EntryPointsOfSystemModulesAndLibraries) {
+  // A module a layer registers loads by its Windows name and gives its
+  // entries by name; once unregistered it no longer loads.
+  folio::win::RegisterSystemModule("probemod", {{"Answer", &Answer42}});
+  HMODULE probe = LoadLibraryW(u"ProbeMod.dll");
+  ASSERT_TRUE(probe);
+  FARPROC answer = GetProcAddress(probe, "Answer");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer(), 42);
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(probe, "answer"), nullptr);  // names are exact
+  EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+  EXPECT_TRUE(FreeLibrary(probe));
+  folio::win::UnregisterSystemModule("probemod");
+  SetLastError(0);
+  EXPECT_EQ(LoadLibraryW(u"probemod"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+  EXPECT_EQ(GetProcAddress(probe, "Answer"), nullptr);
+
+  // A library in the process gives its exported symbols.
+  HMODULE libc = LoadLibraryW(u"libc.so.6");
+  ASSERT_TRUE(libc);
+  EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(libc, "getpid")), reinterpret_cast<void*>(&getpid));
+  EXPECT_EQ(GetProcAddress(libc, "NoSuchEntryPoint"), nullptr);
+  EXPECT_TRUE(FreeLibrary(libc));
+  SetLastError(0);
+  EXPECT_EQ(GetProcAddress(nullptr, "getpid"), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
 }
 
 TEST_F(Resources, StringTables) {

@@ -162,14 +162,34 @@ TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
   folio::host::testing::PngPixels png(shot);
   ASSERT_TRUE(png.Loaded());
   int text = 0, button = 0;
-  for (int y = 3; y < 19; ++y) {
+  // The page script fits the OBJECT to 13pt (17 pixels).
+  for (int y = 3; y < 14; ++y) {
     for (int x = 5; x < 100; ++x) text += png.At(x, y) != 0xFFFFFFu;
     for (int x = 182; x < 197; ++x) button += png.At(x, y) == 0xF0F0F0u;
   }
-  EXPECT_GT(text, 20);     // "02-Pear"
-  EXPECT_GT(button, 100);  // the button face
+  EXPECT_GT(text, 20);    // "02-Pear"
+  EXPECT_GT(button, 60);  // the button face
   // Nothing is drawn below the field.
   for (int x = 0; x < 200; x += 7) EXPECT_EQ(png.At(x, 40), 0xFFFFFFu) << x;
+}
+
+// Every combo box gives the page its script; the first run fits the
+// heights of the combo box OBJECTs the page has by then to their fonts
+// (13pt without a font size) and marks the page, so the later ones do
+// nothing: the second OBJECT, made after the first run, keeps its height.
+TEST_F(ComboPageTest, TwoComboBoxesFitTheirHeightsOnce) {
+  const std::string page = Page(
+      ComboTag(Fruit()) +
+      "<object id=\"second\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"200\" height=\"22\" "
+      "style=\"position:absolute;left:0px;top:40px\">" + Fruit() + "</object>\n"
+      "<script>\n"
+      "var objects = document.getElementsByTagName('object');\n"
+      "alert(__Vorla_Combo__Height__ + ' ' + objects.length + ' ' + objects[0].style.height + ' ' +\n"
+      "      objects[1].style.height);\n"
+      "</script>\n");
+  Finished run = Run(page);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "true 2 13pt \n");
 }
 
 std::vector<std::string> Steps(std::initializer_list<const char*> steps) {

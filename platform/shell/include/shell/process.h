@@ -66,7 +66,34 @@ struct OSVERSIONINFOW {
   DWORD dwPlatformId;
   WCHAR szCSDVersion[128];
 };
-// The NT family, version 10.0.
+// The extended records: the service pack, suite and product type after the
+// plain record (dwOSVersionInfoSize 156 narrow, 284 wide).
+struct OSVERSIONINFOEXA : OSVERSIONINFOA {
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+struct OSVERSIONINFOEXW : OSVERSIONINFOW {
+  WORD wServicePackMajor;
+  WORD wServicePackMinor;
+  WORD wSuiteMask;
+  BYTE wProductType;
+  BYTE wReserved;
+};
+inline constexpr BYTE VER_NT_WORKSTATION = 1;
+
+// The key and value of the system's version, a text "major.minor" or
+// "major.minor.build" (HKEY_LOCAL_MACHINE), as Windows keeps it.
+inline constexpr char16_t kSystemVersionKey[] = u"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+inline constexpr char16_t kSystemVersionValue[] = u"CurrentVersion";
+
+// The NT family, of the version the setting gives; 6.1 (build 7601) when
+// it is missing or unreadable. The record is the plain one (its size at
+// least sizeof OSVERSIONINFOA) or the extended one (sizeof OSVERSIONINFOEXA,
+// a workstation without service pack); a smaller size is refused with
+// ERROR_INSUFFICIENT_BUFFER.
 BOOL GetVersionExA(OSVERSIONINFOA* lpVersionInformation);
 BOOL GetVersionExW(OSVERSIONINFOW* lpVersionInformation);
 
