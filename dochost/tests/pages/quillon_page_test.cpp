@@ -1,0 +1,184 @@
+// Screen applications run end to end by `folio run`: a screen document
+// opened by its address activates the host control full page, which loads
+// the table, navigates its frame to the document with the thread's marker
+// and runs the translated page; pages place the control themselves, type
+// keys at its frames, and let it take over their window.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "com/registry.h"
+#include "core/wtext.h"
+#include "dochost/filter/x_compress.h"
+#include "folio_process.h"
+#include "net_testserver/test_server.h"
+
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::ReadFile;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+using folio::net::testing::Reply;
+using folio::net::testing::TestServer;
+
+constexpr char kQuillon[] = "1C18220D-EC23-48C8-B35E-857ADE9D1465";
+
+class QuillonPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* server : {FOLIO_SERVER_Quillon, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_DochostHostDouble}) {
+      Finished registered = Folio({"regsvr", server});
+      ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    }
+  }
+  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  std::vector<std::string> Paths() {
+    std::vector<std::string> paths;
+    for (const auto& r : server.Requests()) paths.push_back(r.target);
+    return paths;
+  }
+  int Requested(const std::string& prefix) {
+    int n = 0;
+    for (const std::string& path : Paths()) n += path.rfind(prefix, 0) == 0;
+    return n;
+  }
+
+  TempHome home;
+  TestServer server;
+};
+
+int Count(const std::string& text, const std::string& line) {
+  int n = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+  return n;
+}
+
+// The document's own script runs in the translated page, after the prefix
+// has registered it with its frame.
+constexpr char kApplication[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+    "<folio><model><qvdataset id=\"ds\"><property timeout=\"4321\"/></qvdataset></model>\n"
+    "<script language=\"JScript\">alert('frame ' + (frame != null));\n"
+    "alert('timeout ' + ds.TimeOut);\n"
+    "alert('opener ' + opener.location.pathname);</script></folio>\n";
+
+// A screen document opened by its address, plain or compressed: the
+// browser shows it full page in the control, which fetches it again marked
+// for its thread and translated.
+TEST_F(QuillonPageTest, AScreenDocumentRunsAsAnApplicationFullPage) {
+  const std::string plain = WriteFile(home.dir(), "app.fol", kApplication);
+  std::u16string error;
+  ASSERT_EQ(folio::dochost::CompressFile(plain, home.dir() + "/app.fcd", &error), S_OK);
+  server.Answer("/app/app.fol", Reply::Text(kApplication, "application/x-folios-xml"));
+  server.Answer("/app/app.fcd", Reply::Text(ReadFile(home.dir() + "/app.fcd"), "application/x-folios-deflate"));
+  for (const std::string name : {"app.fol", "app.fcd"}) {
+    SCOPED_TRACE(name);
+    Finished run = Folio({"run", server.Url("/app/" + name), "--timeout", "60"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "frame true\ntimeout 4321\nopener /app/" + name + "\n") << run.err;
+    std::vector<std::string> fetched;
+    for (const std::string& path : Paths())
+      if (path.rfind("/app/" + name, 0) == 0) fetched.push_back(path);
+    ASSERT_EQ(fetched.size(), 2u);
+    EXPECT_EQ(fetched[0], "/app/" + name);
+    EXPECT_EQ(fetched[1].rfind("/app/" + name + "?_CurrentThreadID=Thread", 0), 0u) << fetched[1];
+  }
+}
+
+// Controls placed by a page: each tells it was made once; the table of the
+// first one serves the whole process, the second control's is not fetched.
+TEST_F(QuillonPageTest, PlacedControlsLoadTheFirstTableAndTellTheyAreMade) {
+  server.Answer("/host/page.html",
+                Reply::Text(std::string("<html><body>\n"
+                                        "<script for=\"q1\" event=\"OnCreateComplete()\">alert('created q1');</script>\n"
+                                        "<script for=\"q2\" event=\"OnCreateComplete()\">alert('created q2');</script>\n"
+                                        "<object id=\"q1\" classid=\"clsid:") +
+                                kQuillon +
+                                "\" style=\"width:300px;height:200px\"><param name=\"src\" value=\"doc.fol\">"
+                                "<param name=\"TransMap\" value=\"maps/one.atm\"></object>\n"
+                                "<object id=\"q2\" classid=\"clsid:" +
+                                kQuillon +
+                                "\" style=\"width:300px;height:200px\"><param name=\"src\" value=\"doc.fol\">"
+                                "<param name=\"TransMap\" value=\"maps/two.atm\"></object>\n"
+                                "</body></html>",
+                            "text/html"));
+  server.Answer("/host/maps/one.atm",
+                Reply::Text("define = ( FOLIO_PREFIX = \"<html><head><script>alert(#27table one#27);</script>\"; )"
+                            " description = ( )"));
+  server.Answer("/host/maps/two.atm",
+                Reply::Text("define = ( FOLIO_PREFIX = \"<html><head><script>alert(#27table two#27);</script>\"; )"
+                            " description = ( )"));
+  server.Answer("/host/doc.fol", Reply::Text("<folio></folio>", "application/x-folios-xml"));
+  Finished run = Folio({"run", server.Url("/host/page.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Count(run.out, "created q1\n"), 1) << run.out;
+  EXPECT_EQ(Count(run.out, "created q2\n"), 1) << run.out;
+  EXPECT_EQ(Count(run.out, "table one\n"), 2) << run.out << run.err;
+  EXPECT_EQ(Count(run.out, "table two\n"), 0) << run.out;
+  EXPECT_EQ(Requested("/host/maps/one.atm"), 1);
+  EXPECT_EQ(Requested("/host/maps/two.atm"), 0);
+}
+
+// Registering the library writes the screen documents' extensions with
+// their media types, the media types' classes and extensions that full-page
+// activation reads, and the control's full-page switch; unregistering takes
+// the extensions away again.
+TEST_F(QuillonPageTest, RegistrationWritesTheDocumentsForFullPageActivation) {
+  using folio::com::RegGetString;
+  const std::u16string clsid = u"{1C18220D-EC23-48C8-B35E-857ADE9D1465}";
+  struct Type {
+    const char16_t* extension;
+    const char16_t* contentType;
+  };
+  for (const Type& t : {Type{u".fol", u"application/x-folios-xml"}, Type{u".fcd", u"application/x-folios-deflate"},
+                        Type{u".atm", u"application/x-aurelin-transmap"}}) {
+    std::u16string value;
+    EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, t.extension, u"", &value), ERROR_SUCCESS);
+    EXPECT_EQ(value, u"Aurelin.Quillon");
+    RegGetString(HKEY_CLASSES_ROOT, t.extension, u"Content Type", &value);
+    EXPECT_EQ(value, t.contentType);
+    const std::u16string mime = u"MIME\\Database\\Content Type\\" + std::u16string(t.contentType);
+    RegGetString(HKEY_CLASSES_ROOT, mime, u"CLSID", &value);
+    EXPECT_EQ(value, clsid);
+    RegGetString(HKEY_CLASSES_ROOT, mime, u"Extension", &value);
+    EXPECT_EQ(value, t.extension);
+  }
+  const std::u16string key = u"CLSID\\" + clsid;
+  std::u16string value;
+  struct Value {
+    std::u16string key;
+    const char16_t* name;
+    const char16_t* expected;
+  };
+  for (const Value& v : {Value{key + u"\\EnableFullPage", u"", u"folios"},
+                         Value{key + u"\\EnableFullPage", u".fol", u"folios"},
+                         Value{key + u"\\EnableFullPage", u".fcd", u"folios deflate"},
+                         Value{key + u"\\MiscStatus\\1", u"", u"131473"},
+                         Value{key + u"\\ToolboxBitmap32", u"", nullptr},
+                         Value{key, u"AppID", nullptr},
+                         Value{u"Aurelin.Quillon\\CurVer", u"", u"Aurelin.Quillon.1"},
+                         Value{u"Aurelin.Quillon.1\\Shell\\Open\\Command", u"",
+                               u"\"%PROGRAMFILES%\\Internet Explorer\\IEXPLORE.EXE\" %1"},
+                         Value{u"AppID\\Aurelin.DLL", u"AppID", nullptr}}) {
+    ASSERT_EQ(RegGetString(HKEY_CLASSES_ROOT, v.key, v.name, &value), ERROR_SUCCESS) << folio::core::Utf16ToUtf8(v.key);
+    if (v.expected) EXPECT_EQ(value, v.expected) << folio::core::Utf16ToUtf8(v.key);
+  }
+  std::u16string appId;
+  RegGetString(HKEY_CLASSES_ROOT, key, u"AppID", &appId);
+  RegGetString(HKEY_CLASSES_ROOT, u"AppID\\" + appId, u"", &value);
+  EXPECT_EQ(value, u"Aurelin");
+
+  Finished unregistered = Folio({"regsvr", "-u", FOLIO_SERVER_Quillon});
+  ASSERT_EQ(unregistered.exitCode, 0) << unregistered.err;
+  EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, u".fol", u"", &value), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, u"MIME\\Database\\Content Type\\application/x-folios-xml", u"CLSID",
+                         &value),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegGetString(HKEY_CLASSES_ROOT, u"AppID\\Aurelin.DLL", u"AppID", &value), ERROR_FILE_NOT_FOUND);
+}
+
+}  // namespace
