@@ -123,6 +123,42 @@ TEST_F(QuillonPageTest, PlacedControlsLoadTheFirstTableAndTellTheyAreMade) {
   EXPECT_EQ(Requested("/host/maps/two.atm"), 0);
 }
 
+// A script has the control take over the page's document window: the
+// control's window covers it, follows its size with the frames in it, a
+// second call replaces the first, and closing ends the control's window.
+TEST_F(QuillonPageTest, AClientAreaTakesOverThePagesWindow) {
+  server.Answer("/area/page.html", Reply::Text(R"(<html><body>
+<script>
+var ins = new ActiveXObject("Folio.HostDouble"), base = location.protocol + "//" + location.host + "/area/";
+var q = new ActiveXObject("Aurelin.Quillon");
+q.CreateClientArea(base + "main.html", "title");
+var p = q.Provider, w = p.FHWND, server = ins.Parent(w);
+alert("covers " + (ins.Rect(w) == "0,0," + ins.Rect(server).split(",").slice(2).join(",")));
+p.CreateFrame("A", "", "A", 0, 0, 100, 100);
+var a = p.Provider("A");
+a.Width = "50%";
+ins.MoveTo(server, 0, 0, 600, 400);
+setTimeout(function () {
+  alert("follows " + ins.Rect(w) + " A " + ins.Rect(a.FHWND));
+  q.CreateClientArea(base + "main.html", "again");
+  alert("same window " + (q.Provider.FHWND == w) + " in " + (ins.Parent(w) == server));
+  q.CloseClientArea();
+  alert("closed " + ins.Visible(w));
+  window.close();
+}, 50);
+</script></body></html>)",
+                                               "text/html"));
+  server.Answer("/area/main.html", Reply::Text("<html><body>main</body></html>", "text/html"));
+  Finished run = Folio({"run", server.Url("/area/page.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "covers true\n"
+            "follows 0,0,600,400 A 0,0,301,100\n"
+            "same window true in true\n"
+            "closed false\n")
+      << run.err;
+}
+
 // Registering the library writes the screen documents' extensions with
 // their media types, the media types' classes and extensions that full-page
 // activation reads, and the control's full-page switch; unregistering takes
