@@ -12,6 +12,7 @@
 #include "dochost/net/broker_address.h"
 #include "html/mshtml.h"
 #include "win/hook.h"
+#include "win/input.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 #include "win/position.h"
@@ -219,6 +220,11 @@ bool CQuillon::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPAR
       result = 0;
       return true;
     case WM_MOUSEACTIVATE: result = OnMouseActivate(wParam, lParam); return true;
+    case WM_SETFOCUS:
+      // The focus the control posts itself once its environment is built:
+      // it becomes the active control and takes the keys of the page.
+      if (HWND focus = GetFocus(); focus != hwnd && !IsChild(hwnd, focus)) UIActivate();
+      return false;
     case WM_QUILLON_RESERVED1:
     case WM_QUILLON_RESERVED2: result = 0; return true;
     case WM_FRAME_CLOSE:

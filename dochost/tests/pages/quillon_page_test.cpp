@@ -123,6 +123,74 @@ TEST_F(QuillonPageTest, PlacedControlsLoadTheFirstTableAndTellTheyAreMade) {
   EXPECT_EQ(Requested("/host/maps/two.atm"), 0);
 }
 
+// The application's first page sets the host's keys and makes two frames
+// in one tab group; each frame's page maps keys of its own.
+constexpr char kKeysMain[] = R"(<html><body><script>
+var host = window.external.GetFrame(window);
+host.AddGlobalKeyMap("F5", function () { alert("global F5"); }, false);
+host.AddGlobalKeyMap("LCONTROL+F7", function () { alert("global left ctrl F7"); }, true);
+host.TabKeyForwardDefine("F8");
+host.AddTabGroup("g");
+host.CreateFrame("A", "frame.html?A", "A", 0, 0, 200, 100);
+host.CreateFrame("B", "frame.html?B", "B", 210, 0, 200, 100);
+host.ActiveTabGroup = "g";
+</script></body></html>)";
+
+constexpr char kKeysFrame[] = R"(<html><body><script>
+var f = window.external.GetFrame(window), me = location.search.charAt(1);
+f.AddKeyMap("F5", function () { alert(me + " F5"); }, true);
+f.AddKeyMap("F6", function () { alert(me + " F6"); }, true);
+f.TabIndex("g") = me == "A" ? 1 : 2;
+document.title = "ready";
+</script></body></html>)";
+
+// Keys typed at the application: the host's global maps act first (and
+// stop the key when they say so), a frame's own maps only while it is the
+// active frame, and the tab keys move the activation along the group
+// (from its first frame while none is current).
+TEST_F(QuillonPageTest, KeysGoToTheGlobalMapsThenTheActiveFrame) {
+  server.Answer("/keys/page.html",
+                Reply::Text(std::string("<html><body style=\"margin:0\"><object id=\"q\" classid=\"clsid:") + kQuillon +
+                                "\" style=\"width:500px;height:300px\"><param name=\"src\" value=\"main.html\">"
+                                "</object></body></html>",
+                            "text/html"));
+  server.Answer("/keys/main.html", Reply::Text(kKeysMain, "text/html"));
+  server.Answer("/keys/frame.html", Reply::Text(kKeysFrame, "text/html"));
+  const std::string input = WriteFile(home.dir(), "keys.txt",
+                                      "script alert('active ' + q.Provider.ActiveFrame.FrameID)\n"
+                                      "key F5\n"
+                                      "key F6\n"
+                                      "# from the group's first frame, none being current: to B, then A\n"
+                                      "keydown F8\n"
+                                      "keyup F8\n"
+                                      "keydown F8\n"
+                                      "keyup F8\n"
+                                      "script alert('active ' + q.Provider.ActiveFrame.FrameID)\n"
+                                      "key F6\n"
+                                      "key F5\n"
+                                      "keydown lctrl\n"
+                                      "key F7\n"
+                                      "keyup lctrl\n"
+                                      "keydown F8\n"
+                                      "keyup F8\n"
+                                      "script alert('active ' + q.Provider.ActiveFrame.FrameID)\n"
+                                      "key F6\n"
+                                      "script window.close()\n");
+  Finished run = Folio({"run", server.Url("/keys/page.html"), "--timeout", "60", "--input", input});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "active B\n"
+            "global F5\n"
+            "B F6\n"
+            "active A\n"
+            "A F6\n"
+            "global F5\n"
+            "global left ctrl F7\n"
+            "active B\n"
+            "B F6\n")
+      << run.err;
+}
+
 // A script has the control take over the page's document window: the
 // control's window covers it, follows its size with the frames in it, a
 // second call replaces the first, and closing ends the control's window.
