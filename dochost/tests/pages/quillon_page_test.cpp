@@ -5,50 +5,35 @@
 // keys at its frames, and let it take over their window.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "dochost/filter/x_compress.h"
-#include "folio_process.h"
-#include "net_testserver/test_server.h"
+#include "screen_app_fixture.h"
 
 namespace {
 
 using folio::host::testing::Finished;
 using folio::host::testing::ReadFile;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 using folio::net::testing::Reply;
-using folio::net::testing::TestServer;
 
 constexpr char kQuillon[] = "1C18220D-EC23-48C8-B35E-857ADE9D1465";
 
-class QuillonPageTest : public ::testing::Test {
+class QuillonPageTest : public folio::dochost::testing::ScreenAppPageTest {
  protected:
   void SetUp() override {
-    for (const char* server : {FOLIO_SERVER_Quillon, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_DochostHostDouble}) {
-      Finished registered = Folio({"regsvr", server});
-      ASSERT_EQ(registered.exitCode, 0) << registered.err;
-    }
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  std::vector<std::string> Paths() {
-    std::vector<std::string> paths;
-    for (const auto& r : server.Requests()) paths.push_back(r.target);
-    return paths;
+    ScreenAppPageTest::SetUp();
+    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvDataSet});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
   }
   int Requested(const std::string& prefix) {
     int n = 0;
     for (const std::string& path : Paths()) n += path.rfind(prefix, 0) == 0;
     return n;
   }
-
-  TempHome home;
-  TestServer server;
 };
 
 int Count(const std::string& text, const std::string& line) {
