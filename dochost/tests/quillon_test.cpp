@@ -55,11 +55,7 @@ void Pump() {
 
 struct QuillonTest : ::testing::Test {
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
-    folio::win::SetResponder(responder);
-    RegisterRecordingBrowser();
-    folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
+    responder = EnterFramesThread();
     for (const char16_t* name : {u"IEFrame", u"Internet Explorer_Server"}) {
       WNDCLASSEXW wc{};
       wc.cbSize = sizeof wc;

@@ -212,6 +212,29 @@ setTimeout(function () {
       << run.err;
 }
 
+// A window object set before the control has its window goes to the
+// environment; once the control takes a placed object's site it reads its
+// page, whose window replaces it, and a relative address is the page's.
+TEST_F(QuillonPageTest, TheOuterWindowBecomesThePagesOnceTheControlHasASite) {
+  server.Answer("/outer/page.html", Reply::Text(R"(<html><head><title>outer page</title></head><body>
+<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width:10px;height:10px"></object>
+<script>
+var q = new ActiveXObject("Aurelin.Quillon"), before = { name: "set before" };
+q.OuterWindow = before;
+alert("before " + q.OuterWindow.name);
+q.CreateClientArea("main.html", "t", h.object);
+alert("after " + q.OuterWindow.document.title);
+alert("provider's " + q.Provider.OuterWindow.document.title);
+alert("src " + q.Provider.BaseLocation.replace(location.protocol + "//" + location.host, ""));
+window.close();
+</script></body></html>)",
+                                                "text/html"));
+  server.Answer("/outer/main.html", Reply::Text("<html><body>main</body></html>", "text/html"));
+  Finished run = Folio({"run", server.Url("/outer/page.html"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "before set before\nafter outer page\nprovider's outer page\nsrc /outer/main.html\n") << run.err;
+}
+
 // Registering the library writes the screen documents' extensions with
 // their media types, the media types' classes and extensions that full-page
 // activation reads, and the control's full-page switch; unregistering takes
