@@ -261,6 +261,8 @@ LRESULT CQuillon::OnCreate(HWND hwnd) {
   const int code = m_envManager->Initialize(hwnd, static_cast<IFrameProvider*>(m_frameProvider.get()));
   if (code != 0 && code != ENV_TOP_WINDOW) {
     MessageBoxW(nullptr, u"Failed CreateQuillon Ptree", u"", MB_OK);
+    // A manager that could not set up is not left for the keys to reach.
+    m_envManager.reset();
     return static_cast<LRESULT>(E_FAIL);
   }
 
