@@ -565,10 +565,11 @@ HRESULT CFrameProvider::put_EventChainEnable(VARIANT_BOOL newVal) {
 
 IDispatch* CFrameProvider::PageWindow() const {
   FrameFolderData* data = m_envManager ? m_envManager->FrameDataOfWindow(m_frameWindow) : nullptr;
-  return data ? data->pageWindow : nullptr;
+  return data ? data->pageWindow : m_hostPageWindow.get();
 }
 
 void CFrameProvider::ReleasePageWindow() {
+  m_hostPageWindow = nullptr;
   if (FrameFolderData* data = m_envManager ? m_envManager->FrameDataOfWindow(m_frameWindow) : nullptr)
     if (IDispatch* page = std::exchange(data->pageWindow, nullptr)) page->Release();
 }
@@ -577,15 +578,22 @@ HRESULT CFrameProvider::GetFrame(VARIANT htmlWindow, IDispatch** retVal) {
   if (!m_envManager) return E_FAIL;
   const FrameWindowRecord* record = m_envManager->FrameOfWindow(m_frameWindow);
   FrameFolderData* data = m_envManager->FrameDataOfWindow(m_frameWindow);
-  if (!record || !data) return E_FAIL;
+  // The host control's own frame keeps its page here: its folder holds no
+  // frame's data.
+  const bool hostFrame = record && !data && record->role == FRAME_ROLE_HOST;
+  if (!record || (!data && !hostFrame)) return E_FAIL;
   if (retVal) {
     *retVal = static_cast<IFrameProvider*>(this);
     (*retVal)->AddRef();
   }
   if (htmlWindow.vt != VT_DISPATCH || !htmlWindow.pdispVal) return S_OK;
   ReleasePageWindow();
-  data->pageWindow = htmlWindow.pdispVal;
-  data->pageWindow->AddRef();
+  if (data) {
+    data->pageWindow = htmlWindow.pdispVal;
+    data->pageWindow->AddRef();
+  } else {
+    m_hostPageWindow = htmlWindow.pdispVal;
+  }
   // The opener: the parent frame's page window, else the start root.
   com::ComPtr<IHTMLWindow2> opener;
   PageFolder* parent = record->folder ? record->folder->parent : nullptr;
@@ -644,7 +652,8 @@ HRESULT CFrameProvider::_SetStartRoot(IDispatch* dispParentWindow) {
 
 HRESULT CFrameProvider::get_OuterWindow(IDispatch** pVal) {
   if (!pVal) return E_POINTER;
-  *pVal = m_outerWindow.get();
+  // Without one of its own, the host control's.
+  *pVal = m_outerWindow ? m_outerWindow.get() : m_envManager ? m_envManager->OuterWindow() : nullptr;
   if (*pVal) (*pVal)->AddRef();
   return S_OK;
 }
@@ -822,6 +831,7 @@ HRESULT CFrameProvider::_ResouceFree() {
   Unadvise();
   m_childFrames.clear();
   m_outerWindow = nullptr;
+  m_hostPageWindow = nullptr;
   for (auto& function : m_events) function = nullptr;
   // A page may still hold this provider after its frame and its host went:
   // it then reaches neither.

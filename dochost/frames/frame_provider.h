@@ -214,6 +214,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   // The host control's part (its own provider).
   void SetHostCount(int count) { m_hostCount = count; }
   void SetDisableContextMenu(bool disable) { m_disableContextMenu = disable ? 1 : 0; }
+  void SetXpBorder(int xpBorder) { m_xpBorder = xpBorder; }
   HWND FrameWindow() const { return m_frameWindow; }
   IWebBrowser2* Browser() const { return m_webBrowser.get(); }
   int NavigationRetries() const { return m_navigationRetries; }
@@ -316,6 +317,7 @@ class CFrameProvider final : public com::Object<com::DispatchImpl<IFrameProvider
   bool m_hasSrcUrl = false;
   com::ComPtr<IDispatch> m_startRoot;
   com::ComPtr<IDispatch> m_outerWindow;
+  com::ComPtr<IDispatch> m_hostPageWindow;  // the host's own frame's page window
   com::ComPtr<IWebBrowser2> m_webBrowser;
   com::ComPtr<IConnectionPoint> m_browserEvents;
   DWORD m_adviseCookie = 0;

@@ -240,6 +240,23 @@ int CEnvManager::UnregisterFrame(HWND window) {
   return PT_OK;
 }
 
+HWND CEnvManager::NcActivateTarget(HWND window, int browserVersion) {
+  std::lock_guard lock(PageTreeLock());
+  CPTree* tree = PageTree();
+  if (!tree) return nullptr;
+  HWND target = nullptr;
+  if (const FrameWindowRecord* record = RecordOf(tree, window)) {
+    // Frame windows look after their own activation.
+    if (record->role != FRAME_ROLE_ANCESTOR && record->role != FRAME_ROLE_HOST) return nullptr;
+    if (HWND* slot = ActiveChildSlot(record->folder)) target = *slot;
+  } else if (browserVersion >= 7) {
+    PageFolder* root = tree->GetRoot();
+    if (root && root->dataKind == KIND_ROOT_RECORD && root->dataSize == static_cast<int>(sizeof(RootRecord)))
+      target = static_cast<RootRecord*>(root->data)->lastActivated;
+  }
+  return target == window ? nullptr : target;
+}
+
 const FrameWindowRecord* CEnvManager::FrameOfWindow(HWND window) const {
   std::lock_guard lock(PageTreeLock());
   return RecordOf(PageTree(), window);

@@ -132,7 +132,7 @@ int CEnvManager::RemoveClientArea(HWND browserWindow) {
   return folder ? tree->Remove(folder, WindowKey(browserWindow).c_str()) : PT_FAILED;
 }
 
-bool CEnvManager::GetClientArea(HWND browserWindow, ClientAreaRecord* record) const {
+bool CEnvManager::GetClientArea(HWND browserWindow, ClientAreaRecord* record) {
   if (!record) return false;
   CPTree* tree = PageTree();
   std::lock_guard lock(PageTreeLock());

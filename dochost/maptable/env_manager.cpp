@@ -1,5 +1,7 @@
 #include "dochost/maptable/env_manager.h"
 
+#include <cstdio>
+
 #include "common/browser_window.h"
 #include "core/wtext.h"
 #include "dochost/frames/win_util.h"
@@ -128,6 +130,7 @@ void CEnvManager::Destroy() {
   m_destroyed = true;
   m_activation.clear();
   m_mainWindow = nullptr;
+  m_outerWindow = nullptr;
   // What pages gave the key maps and tab groups goes with the control.
   m_globalKeyMaps.ClearKeyMaps();
   m_tabIndex.Clear();
@@ -145,6 +148,30 @@ void CEnvManager::Destroy() {
     table = std::move(stores.table);
     pageTree = std::move(stores.pageTree);
   }
+}
+
+namespace {
+std::u16string ThreadKey(DWORD threadId) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%x", static_cast<unsigned>(threadId));
+  return core::Utf8ToUtf16(text);
+}
+}  // namespace
+
+int CEnvManager::RegisterThread(DWORD threadId) {
+  std::lock_guard lock(PageTreeLock());
+  CPTree* tree = PageTree();
+  PageFolder* folder = tree ? tree->ResolvePath((u"/" + std::u16string(kThreadFolder)).c_str(), nullptr) : nullptr;
+  if (!folder) return PT_NOFOLDER;
+  return tree->Insert(folder, ThreadKey(threadId).c_str(), nullptr, 0, 0);
+}
+
+int CEnvManager::UnregisterThread(DWORD threadId) {
+  std::lock_guard lock(PageTreeLock());
+  CPTree* tree = PageTree();
+  PageFolder* folder = tree ? tree->ResolvePath((u"/" + std::u16string(kThreadFolder)).c_str(), nullptr) : nullptr;
+  if (!folder) return PT_NOFOLDER;
+  return tree->Remove(folder, ThreadKey(threadId).c_str());
 }
 
 MappingTableRef CEnvManager::Table() {

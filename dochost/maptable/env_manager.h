@@ -89,9 +89,22 @@ class CEnvManager {
   int RemovePublicData(LPCWSTR name);
   bool GetPublicData(LPCWSTR name, std::string* bytes) const;
   // PT_EXISTS when the browser window has a record already.
-  int SetClientArea(HWND browserWindow, HWND controlWindow);
-  int RemoveClientArea(HWND browserWindow);
-  bool GetClientArea(HWND browserWindow, ClientAreaRecord* record) const;
+  static int SetClientArea(HWND browserWindow, HWND controlWindow);
+  static int RemoveClientArea(HWND browserWindow);
+  static bool GetClientArea(HWND browserWindow, ClientAreaRecord* record);
+  // A host control's thread under "__QUILLON_THREAD__" (its id in
+  // lower-case hexadecimal); the page tree's code.
+  static int RegisterThread(DWORD threadId);
+  static int UnregisterThread(DWORD threadId);
+  // Where a window's WM_NCACTIVATE goes on to: for a host control's window
+  // or its registered ancestor, the active child frame of its folder; for
+  // an unregistered window, when browsers run a thread per window, the
+  // window activated last. Null when it goes nowhere (or to itself).
+  static HWND NcActivateTarget(HWND window, int browserVersion);
+
+  // The window object of the page that hosts the application.
+  IDispatch* OuterWindow() const { return m_outerWindow.get(); }
+  void SetOuterWindow(IDispatch* window) { m_outerWindow = window; }
 
   // The frame-window registry (frames/frame_registry.cpp). Codes: 0, the
   // page tree's, ENV_TOP_WINDOW, ENV_NOT_IN_LIST.
@@ -155,6 +168,7 @@ class CEnvManager {
   bool m_tableLoaded = false;
   bool m_destroyed = false;
   com::ComPtr<IUnknown> m_frameProvider;
+  com::ComPtr<IDispatch> m_outerWindow;
 
   struct Activation {
     HWND window;

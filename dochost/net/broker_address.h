@@ -24,6 +24,17 @@ struct BrokerAddress {
 
 BrokerAddress GetBrokerAddress();
 void SetBrokerAddress(std::u16string host, int port);
+// One part changed, the other kept; a reader sees the host whole, old or new.
+void SetBrokerHost(std::u16string host);
+void SetBrokerPort(int port);
+// The machine's host name and the first IPv4 address of that name
+// ("%d.%d.%d.%d"); empty texts for what cannot be read.
+struct MachineAddress {
+  std::u16string hostName;
+  std::u16string address;
+};
+MachineAddress ReadMachineAddress();
+
 // "http://" + host + ":" + port: what @/QUILLON_HOST stands for.
 std::u16string BrokerUrl();
 

@@ -5,6 +5,8 @@
 #include "dochost/filter/folio_filter.h"
 #include "dochost/frames/frame_provider.h"
 #include "dochost/frames/frameset.h"
+#include "dochost/frames/quillon.h"
+#include "dochost/frames/quillon_registration.h"
 #include "dochost/resource/project_manager.h"
 #include "dochost/resource/resource_handler.h"
 #include "dochost/style/folio_active_style.h"
@@ -28,10 +30,31 @@ const folio::com::ServerModule& Module() {
       folio::com::ServerClassOf<CFrameProvider>(CFrameProvider::Registration()),
       folio::com::ServerClassOf<CFrameset>(CFrameset::Registration()),
       folio::com::ServerClassOf<CFolioBroker>(CFolioBroker::Registration()),
+      folio::com::ServerClassOf<CQuillon>(CQuillon::Registration()),
   });
   return module;
 }
 
 }  // namespace
 
-FOLIO_SERVER_EXPORTS(Module())
+FOLIO_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
+  return Module().GetClassObject(clsid, riid, ppv);
+}
+
+FOLIO_SERVER_EXPORT HRESULT DllCanUnloadNow() { return folio::com::ModuleLockCount() == 0 ? S_OK : S_FALSE; }
+
+// The AppID first, then the classes, then the host control's documents.
+FOLIO_SERVER_EXPORT HRESULT DllRegisterServer() {
+  using namespace folio::dochost;
+  if (HRESULT hr = RegisterAppId(); FAILED(hr)) return hr;
+  if (HRESULT hr = Module().RegisterServer(reinterpret_cast<const void*>(&DllRegisterServer)); FAILED(hr)) return hr;
+  return RegisterQuillonDocuments();
+}
+
+FOLIO_SERVER_EXPORT HRESULT DllUnregisterServer() {
+  using namespace folio::dochost;
+  HRESULT result = UnregisterQuillonDocuments();
+  if (HRESULT hr = Module().UnregisterServer(); FAILED(hr)) result = hr;
+  if (HRESULT hr = UnregisterAppId(); FAILED(hr)) result = hr;
+  return result;
+}

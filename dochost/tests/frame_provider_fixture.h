@@ -44,13 +44,20 @@ inline Variant Text(const char16_t* text) { return Variant(std::u16string_view(t
 
 inline std::u16string Marker() { return ThreadMarker(GetCurrentThreadId()); }
 
+// The thread of a test of frames: an apartment, message boxes answered by
+// default, recording browsers and this library's frame providers.
+inline std::shared_ptr<folio::win::ScriptedResponder> EnterFramesThread() {
+  EXPECT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+  auto responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
+  folio::win::SetResponder(responder);
+  RegisterRecordingBrowser();
+  folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
+  return responder;
+}
+
 struct FrameProviderTest : ::testing::Test {
   void SetUp() override {
-    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
-    responder = std::make_shared<folio::win::ScriptedResponder>([](const std::string&) {});
-    folio::win::SetResponder(responder);
-    RegisterRecordingBrowser();
-    folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
+    responder = EnterFramesThread();
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;

@@ -23,7 +23,9 @@ bool KeyOf(std::string_view name, InputStep& step, std::string& error) {
       {"enter", VK_RETURN}, {"tab", VK_TAB},     {"escape", VK_ESCAPE}, {"space", VK_SPACE},   {"back", VK_BACK},
       {"delete", VK_DELETE}, {"up", VK_UP},      {"down", VK_DOWN},     {"left", VK_LEFT},     {"right", VK_RIGHT},
       {"home", VK_HOME},    {"end", VK_END},     {"pageup", VK_PRIOR},  {"pagedown", VK_NEXT},
-      {"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU}};
+      {"ctrl", VK_CONTROL}, {"shift", VK_SHIFT}, {"alt", VK_MENU},
+      // The left and right keys by themselves, as key maps name them.
+      {"lshift", 0xA0}, {"rshift", 0xA1}, {"lctrl", 0xA2}, {"rctrl", 0xA3}, {"lalt", 0xA4}, {"ralt", 0xA5}};
   for (;;) {
     const std::string lower = Lower(name);
     if (lower.starts_with("ctrl+") && name.size() > 5) {

@@ -176,6 +176,8 @@ TEST(InputLines, ReadsEachStep) {
       {"key A", Kind::Key, 0, 0, false, 'A', {VK_SHIFT}, u""},
       {"keydown alt+F4", Kind::KeyDown, 0, 0, false, VK_F4, {VK_MENU}, u""},
       {"keyup pagedown", Kind::KeyUp, 0, 0, false, VK_NEXT, {}, u""},
+      {"keydown LCtrl", Kind::KeyDown, 0, 0, false, 0xA2, {}, u""},
+      {"key rshift", Kind::Key, 0, 0, false, 0xA1, {}, u""},
       {"key .", Kind::Key, 0, 0, false, VK_OEM_PERIOD, {}, u""},
       {"type  two  blanks", Kind::Type, 0, 0, false, 0, {}, u" two  blanks"},
       {"commit \xED\x95\x9C", Kind::Commit, 0, 0, false, 0, {}, u"\uD55C"},

@@ -109,11 +109,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 class HostDouble final : public folio::com::Object<folio::com::DispatchImpl<IHostDouble, HostDoubleTable>,
                                                    folio::com::Control<HostDoubleClass>> {
  public:
-  HostDouble() {
-    // Every provider of the page comes from this library, as they would
-    // from the host control's.
-    folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
-  }
+  HostDouble() = default;
   ~HostDouble() { Drop(); }
 
   HRESULT get_Provider(IDispatch** value) override {
@@ -172,6 +168,10 @@ class HostDouble final : public folio::com::Object<folio::com::DispatchImpl<IHos
   HRESULT InPlaceActivate(LONG verb, IOleClientSite* site, HWND parent, LPCRECT rect) override {
     HRESULT hr = ControlCore::InPlaceActivate(verb, site, parent, rect);
     if (FAILED(hr) || !parent || !rect || m_window) return hr;
+    // Every provider of the page comes from this library, as they would
+    // from the host control's. A double made by script only to inspect
+    // windows leaves the page's providers to the host control.
+    folio::com::RegisterRuntimeClass(CLSID_FrameProvider, &GetProviderFactory);
     static const bool registered = [] {
       WNDCLASSEXW wc{};
       wc.cbSize = sizeof wc;

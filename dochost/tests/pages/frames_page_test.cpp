@@ -1,48 +1,27 @@
-// Frames on real pages run by `folio run`: a stand-in for the host control
-// sets up the first frame provider; the page creates child frames through
-// it, navigates them with the thread marker, and the frames' pages reach
-// their provider and their opener.
+// Frames on real pages run by `folio run`: the host control sets up the
+// first frame provider; the page creates child frames through it, navigates
+// them with the thread marker, and the frames' pages reach their provider
+// and their opener. The host double, made by script, tells the pages what
+// windows look like.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
-#include "net_testserver/test_server.h"
+#include "screen_app_fixture.h"
 
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::net::testing::Reply;
-using folio::net::testing::TestServer;
 
-class FramesPageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* server : {FOLIO_SERVER_Quillon, FOLIO_SERVER_DochostHostDouble}) {
-      Finished registered = Folio({"regsvr", server});
-      ASSERT_EQ(registered.exitCode, 0) << registered.err;
-    }
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  // The targets requested (path and query).
-  std::vector<std::string> Paths() {
-    std::vector<std::string> paths;
-    for (const auto& r : server.Requests()) paths.push_back(r.target);
-    return paths;
-  }
-
-  TempHome home;
-  TestServer server;
-};
+using FramesPageTest = folio::dochost::testing::ScreenAppPageTest;
 
 constexpr char kHost[] = R"(<html><head><title>host page</title></head><body>
-<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width: 800px; height: 600px"></object>
+<object id="h" classid="clsid:1C18220D-EC23-48C8-B35E-857ADE9D1465" style="width: 800px; height: 600px"></object>
 <script>
 // The element's own names (style, ...) win over the control's.
-var ins = h.object, p = ins.Provider;
+var ins = new ActiveXObject("Folio.HostDouble"), p = h.object.Provider;
 p._SetStartRoot(window);
 p.BaseLocation = location.href;
 p.CreateFrame("A", "", "t", 10, 20, 300, 200);
@@ -111,7 +90,7 @@ TEST_F(FramesPageTest, AHostsPageCreatesFramesThatNavigateMarked) {
 }
 
 constexpr char kDialogs[] = R"(<html><head><title>host page</title></head><body>
-<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width: 800px; height: 600px"></object>
+<object id="h" classid="clsid:1C18220D-EC23-48C8-B35E-857ADE9D1465" style="width: 800px; height: 600px"></object>
 <script>
 var p = h.object.Provider, ticks = 0;
 p.BaseLocation = location.href;
@@ -171,7 +150,7 @@ TEST_F(FramesPageTest, DialogFramesGiveBackTheirValueAndLockedFramesStay) {
 }
 
 constexpr char kServices[] = R"(<html><head><title>host page</title></head><body>
-<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width: 800px; height: 600px"></object>
+<object id="h" classid="clsid:1C18220D-EC23-48C8-B35E-857ADE9D1465" style="width: 800px; height: 600px"></object>
 <script>
 var p = h.object.Provider, base = location.protocol + "//" + location.host + "/";
 p.BaseLocation = location.href;
@@ -258,9 +237,9 @@ TEST_F(FramesPageTest, TheProviderTellsTheLibrarysVersion) {
 }
 
 constexpr char kLayout[] = R"(<html><head><title>host page</title></head><body>
-<object id="h" classid="clsid:5D3C1E20-7A41-4B8E-9C2F-D0C1E5AB0001" style="width: 800px; height: 600px"></object>
+<object id="h" classid="clsid:1C18220D-EC23-48C8-B35E-857ADE9D1465" style="width: 800px; height: 600px"></object>
 <script>
-var ins = h.object, p = ins.Provider;
+var ins = new ActiveXObject("Folio.HostDouble"), p = h.object.Provider;
 p.CreateFrame("A", "", "t", 10, 20, 300, 200);
 var a = p.Provider("A");
 a.Width = "50%";

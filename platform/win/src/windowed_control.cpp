@@ -108,6 +108,14 @@ HRESULT WindowedControlCore::InPlaceActivate(LONG verb, IOleClientSite* site, HW
   return S_OK;
 }
 
+HWND WindowedControlCore::CreateControlWindow(HWND parent, const RECT& rect) {
+  if (m_hwnd) return nullptr;
+  RegisterControlWindowClass();
+  CreateWindowExW(WindowExStyle(), kControlWindowClass, u"", WindowStyle() | WS_CHILD, rect.left, rect.top,
+                  rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, this);
+  return m_hwnd;
+}
+
 HRESULT WindowedControlCore::UIActivate() {
   if (!m_hwnd) return E_UNEXPECTED;
   if (!m_uiActive) {

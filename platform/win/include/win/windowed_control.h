@@ -104,6 +104,10 @@ class WindowedControlCore : public com::ControlCore,
 
   HWND ControlWindow() const { return m_hwnd; }
   bool UIActive() const { return m_uiActive; }
+  // Makes the control's window in `parent` at `rect` without a site (a
+  // control that places itself, such as in a browser window it takes
+  // over); null when it cannot be made or a window is there already.
+  HWND CreateControlWindow(HWND parent, const RECT& rect);
   // Destroys the window while the control is whole, so that its WM_DESTROY
   // reaches the control's table: call it from the control's destructor.
   void DestroyControlWindow();
