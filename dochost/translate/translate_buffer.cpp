@@ -121,11 +121,12 @@ int CTranslateBuffer::Output(const char16_t* text, const int*) {
     // code page the system has.
     // One pass narrows and finds whether anything was not ASCII.
     m_scratch.resize(piece.size());
-    char* narrow = m_scratch.data();
+    char* __restrict narrow = m_scratch.data();
+    const char16_t* __restrict wide = piece.data();
     char16_t seen = 0;
     for (size_t i = 0; i < piece.size(); ++i) {
-      narrow[i] = static_cast<char>(piece[i]);
-      seen |= piece[i];
+      narrow[i] = static_cast<char>(wide[i]);
+      seen |= wide[i];
     }
     if (seen < 0x80) {
       output.Append(m_scratch.data(), m_scratch.size());
