@@ -10,18 +10,15 @@ namespace {
 
 bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
 
-// An attribute value inside a double-quoted attribute of a written tag.
-std::u16string AttributeText(std::u16string_view value) {
-  std::u16string out;
-  for (WCHAR c : value) {
-    switch (c) {
-      case u'&': out += u"&amp;"; break;
-      case u'"': out += u"&quot;"; break;
-      case u'<': out += u"&lt;"; break;
-      default: out += c;
-    }
+// Appends an attribute value inside a double-quoted attribute of a written tag.
+void AppendAttributeText(std::u16string& out, std::u16string_view value) {
+  size_t from = 0;
+  for (size_t at = value.find_first_of(u"&\"<"); at != value.npos; at = value.find_first_of(u"&\"<", from)) {
+    out.append(value.substr(from, at - from));
+    out += value[at] == u'&' ? u"&amp;" : value[at] == u'"' ? u"&quot;" : u"&lt;";
+    from = at + 1;
   }
-  return out;
+  out.append(value.substr(from));
 }
 
 LPCWSTR AttributeValue(const Attributes& attributes, std::u16string_view name) {
@@ -42,7 +39,10 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
   m_decoded.clear();
+  m_decodedSides.clear();
   m_foundRules.clear();
+  m_splitParams.clear();
+  m_propertyParams = nullptr;
   if (!m_description) return 1;
   m_activeStyle = com::Make<CFolioActiveStyle>();  // none is no failure
   return 0;
@@ -215,7 +215,13 @@ void PageTranslator::PassThroughStart(const std::u16string& name, const std::u16
   std::u16string tag = u"<";
   if (!prefix.empty()) tag += prefix + u":";
   tag += name;
-  for (const auto& [n, v] : attributes) tag += u" " + n + u"=\"" + AttributeText(v) + u"\"";
+  for (const auto& [n, v] : attributes) {
+    tag += u' ';
+    tag += n;
+    tag += u"=\"";
+    AppendAttributeText(tag, v);
+    tag += u'"';
+  }
   tag += declarations;
   tag += u">";
   Characters(tag);
@@ -242,6 +248,7 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
   CResourceChanger* changer = host ? host->ResourceChanger() : nullptr;
   m_rootAttributes.clear();
   m_decoded.clear();
+  m_decodedSides.clear();
   for (const auto& [name, value] : attributes) {
     if (value.empty()) continue;
     if (Same(name, u"arfsrc")) {
@@ -277,13 +284,15 @@ void PageTranslator::EndFolio() {
 void PageTranslator::Flush() {
   m_workText.clear();
   m_currentNode = m_rootNode.get();
-  std::u16string text;
+  std::u16string text = std::move(m_pageText);
+  text.clear();
   Serialize(text, m_rootNode.get());
-  m_propertyParams.clear();
+  m_propertyParams = nullptr;
   const std::u16string& root = m_rootNode->name;
   if (!text.empty() && (Same(root, u"script") || Same(root, u"module-scripts") || Same(root, u"events")))
     text = ScanScriptIncludes(text);
   Output(text);
+  m_pageText = std::move(text);
   m_workText.clear();
   m_rootNode.reset();
   m_currentNode = nullptr;
@@ -291,16 +300,28 @@ void PageTranslator::Flush() {
 }
 
 void PageTranslator::MergeParams(const std::u16string& text, std::u16string& out) {
-  std::vector<ParamEntry> anchorParams;
-  SplitParamTags(text, anchorParams);
-  for (const ParamEntry& entry : anchorParams) {
+  std::vector<ParamEntry> spare;
+  for (const ParamEntry& entry : SplitParams(text, spare)) {
     if (entry.name.empty()) continue;
     bool given = false;
-    for (const ParamEntry& property : m_propertyParams)
-      if (Same(property.name, entry.name)) given = true;
+    if (m_propertyParams)
+      for (const ParamEntry& property : *m_propertyParams)
+        if (Same(property.name, entry.name)) given = true;
     if (!given) out += entry.text;
   }
-  m_propertyParams.clear();
+  m_propertyParams = nullptr;
+}
+
+// A document repeats the same few PARAM texts (a control's defaults, its
+// properties): each different text is split once.
+const std::vector<ParamEntry>& PageTranslator::SplitParams(const std::u16string& text, std::vector<ParamEntry>& spare) {
+  auto known = m_splitParams.find(text);
+  if (known != m_splitParams.end()) return known->second;
+  spare.clear();
+  SplitParamTags(text, spare);
+  constexpr size_t kRemembered = 256;
+  if (m_splitParams.size() >= kRemembered) return spare;
+  return m_splitParams.emplace(text, std::move(spare)).first->second;
 }
 
 void PageTranslator::Serialize(std::u16string& buffer, ElementNode* node) {
@@ -316,8 +337,7 @@ void PageTranslator::Serialize(std::u16string& buffer, ElementNode* node) {
   }
   if (!node->descText.empty()) {
     if (Same(node->name, u"property")) {
-      m_propertyParams.clear();
-      SplitParamTags(node->descText, m_propertyParams);
+      m_propertyParams = &SplitParams(node->descText, m_propertySpare);
     }
     out += node->descText;
   }

@@ -122,8 +122,10 @@ class PageTranslator {
   void ApplyDesc(ElementRule* rule, PageFolder* blockNode, const Attributes& attributes);
   void PlaceDescText(BlockRule* block, const std::u16string& text);
   bool Passes(PageFolder* blockNode, std::u16string_view name) const;
+  bool Passes(PageFolder* blockNode, const std::u16string& name) const;
   bool AnyPasses(PageFolder* blockNode, const Attributes& attributes) const;
-  bool ReadSide(std::u16string_view side, std::u16string* text);
+  bool ReadSide(LPCWSTR side, std::u16string* text);
+  const std::u16string& DecodedSide(LPCWSTR side);
   bool HasStyleData();
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
@@ -136,6 +138,7 @@ class PageTranslator {
   void Flush();
   void Serialize(std::u16string& buffer, ElementNode* node);
   void MergeParams(const std::u16string& text, std::u16string& out);
+  const std::vector<ParamEntry>& SplitParams(const std::u16string& text, std::vector<ParamEntry>& spare);
   void Output(const std::u16string& text);
   ElementNode* PathNode(std::u16string_view& path);
 
@@ -151,13 +154,18 @@ class PageTranslator {
   // passes through; end tags pair with them in order.
   std::vector<bool> m_openKnown;
   std::u16string m_workText, m_prefixText, m_lastText, m_columnText;
+  std::u16string m_pageText;  // a finished tree's text, its room kept for the next
   LPCWSTR m_lapPrefix = nullptr;
   LPCWSTR m_lapSuffix = nullptr;
   bool m_lapActive = false;
   LPCWSTR m_styleAttrName = nullptr;
   std::u16string m_styleElement = u"style";
   int m_columnDepth = 0;
-  std::vector<ParamEntry> m_propertyParams;
+  // The PARAMs of the last property element serialised (in m_splitParams or
+  // in m_propertySpare), none after they were merged.
+  const std::vector<ParamEntry>* m_propertyParams = nullptr;
+  std::vector<ParamEntry> m_propertySpare;
+  std::unordered_map<std::u16string, std::vector<ParamEntry>> m_splitParams;
   Attributes m_rootAttributes;
   struct FoundRule {
     std::u16string name;
@@ -167,6 +175,7 @@ class PageTranslator {
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
+  std::unordered_map<LPCWSTR, std::u16string> m_decodedSides;
   bool m_unicodePage = false;
   bool m_including = false;
 };

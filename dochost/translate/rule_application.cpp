@@ -20,19 +20,27 @@ std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text)
 // What a side of a text item is.
 enum class Form { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
 
+// Whether side is exactly text (both terminated).
+bool Is(LPCWSTR side, const char16_t* text) {
+  while (*text && *side == *text) ++side, ++text;
+  return *side == *text;
+}
+
+// FormOf is asked for every item of every block an element meets: it reads
+// the side's first characters without measuring it.
 Form FormOf(LPCWSTR side) {
   if (!side) return Form::None;
-  if (side[0] != u'$' && side[0] != u'@') return Form::Literal;
-  const std::u16string_view s(side);
-  if (s == u"$*name") return Form::StarName;
-  if (!s.empty() && s[0] == u'$') return Form::Dollar;
-  if (s.size() >= 9 && s[0] == u'@' && Same(s.substr(1, 8), u"/DECODE[")) return Form::Decode;
-  if (s == u"@/VSTYLEDATA") return Form::VStyle;
-  if (s == u"@/HSTYLEDATA") return Form::HStyle;
-  if (s == u"@/DOWNLOADXML") return Form::DownloadXml;
-  if (s == u"@/DOWNLOADVSTYLE") return Form::DownloadVStyle;
-  if (s.starts_with(u"@/") || s.starts_with(u"@.")) return Form::Path;
-  return Form::Literal;
+  if (side[0] == u'$') return Is(side, u"$*name") ? Form::StarName : Form::Dollar;
+  if (side[0] != u'@') return Form::Literal;
+  if (side[1] != u'/' && side[1] != u'.') return Form::Literal;
+  bool decode = side[1] == u'/';
+  for (size_t i = 0; decode && i < 7; ++i) decode = core::ToLowerAscii(side[2 + i]) == u"decode["[i];
+  if (decode) return Form::Decode;
+  if (Is(side, u"@/VSTYLEDATA")) return Form::VStyle;
+  if (Is(side, u"@/HSTYLEDATA")) return Form::HStyle;
+  if (Is(side, u"@/DOWNLOADXML")) return Form::DownloadXml;
+  if (Is(side, u"@/DOWNLOADVSTYLE")) return Form::DownloadVStyle;
+  return Form::Path;
 }
 
 }  // namespace
@@ -66,12 +74,14 @@ void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const s
     // The quote character inside the value as an entity, which the browser
     // reads back: it cannot end the attribute (or add one).
     const WCHAR quote = quoteClose == u'"' || quoteClose == u'\'' ? quoteClose : 0;
-    for (WCHAR c : *value) {
-      if (quote && c == quote)
-        out += quote == u'"' ? u"&quot;" : u"&#39;";
-      else
-        out += c;
+    const std::u16string_view text(*value);
+    size_t from = 0;
+    for (size_t at = quote ? text.find(quote) : text.npos; at != text.npos; at = text.find(quote, from)) {
+      out.append(text.substr(from, at - from));
+      out += quote == u'"' ? u"&quot;" : u"&#39;";
+      from = at + 1;
     }
+    out.append(text.substr(from));
   }
   if (quoteClose) out += quoteClose;
 }
@@ -109,6 +119,14 @@ std::u16string PageTranslator::EvaluateDecode(std::u16string_view expression) {
   std::u16string text = EvaluateDecodeOnce(expression);
   m_decoded.emplace(std::u16string(expression), text);
   return text;
+}
+
+// The table's sides stay where they are for the document: an expression
+// side's text is found by its address.
+const std::u16string& PageTranslator::DecodedSide(LPCWSTR side) {
+  auto known = m_decodedSides.find(side);
+  if (known != m_decodedSides.end()) return known->second;
+  return m_decodedSides.emplace(side, EvaluateDecode(View(side).substr(1))).first->second;
 }
 
 std::u16string PageTranslator::EvaluateDecodeOnce(std::u16string_view expression) {
@@ -223,9 +241,14 @@ int PageTranslator::WritePath(std::u16string_view path, std::u16string_view text
 bool PageTranslator::Passes(PageFolder* blockNode, std::u16string_view name) const {
   BlockRule* block = BlockOf(*m_table, blockNode);
   if (!block || !block->hasList) return true;
-  const std::u16string key(name);
+  return Passes(blockNode, std::u16string(name));
+}
+
+bool PageTranslator::Passes(PageFolder* blockNode, const std::u16string& name) const {
+  BlockRule* block = BlockOf(*m_table, blockNode);
+  if (!block || !block->hasList) return true;
   PageEntry* entry = nullptr;
-  const bool listed = m_table->Find(blockNode, key.c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
+  const bool listed = m_table->Find(blockNode, name.c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
   return block->invertList ? !listed : listed;
 }
 
@@ -248,11 +271,11 @@ std::u16string PageTranslator::StyleDataString(bool vertical) {
 }
 
 // A side that is an expression, a path or a literal (side, terminated).
-bool PageTranslator::ReadSide(std::u16string_view side, std::u16string* text) {
-  switch (FormOf(side.data() ? side.data() : u"")) {
-    case Form::Decode: *text = EvaluateDecode(side.substr(1)); return true;
-    case Form::Path: return ReadPath(side.substr(1), text);
-    case Form::Literal: text->assign(side); return true;
+bool PageTranslator::ReadSide(LPCWSTR side, std::u16string* text) {
+  switch (FormOf(side ? side : u"")) {
+    case Form::Decode: *text = DecodedSide(side); return true;
+    case Form::Path: return ReadPath(View(side).substr(1), text);
+    case Form::Literal: text->assign(side ? side : u""); return true;
     default: return false;
   }
 }
@@ -308,20 +331,26 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
   if (!block) return;
   if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
   m_workText.clear();
+  if (kind == 0 && m_currentNode->items.empty()) {
+    size_t count = 0;
+    for (const TextItem* item = block->texts; item; item = item->next) ++count;
+    m_currentNode->items.reserve(count);
+  }
   for (const TextItem* item = block->texts; item; item = item->next) {
     const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
       const bool star = leftForm == Form::StarName;
+      const std::u16string_view wanted = star ? std::u16string_view() : View(item->left).substr(1);
       for (const auto& [name, value] : attributes) {
+        if (!star && !Same(name, wanted)) continue;
         if (!Passes(blockNode, name)) continue;
-        if (!star && !Same(name, View(item->left).substr(1))) continue;
         std::u16string left = star ? name : value;
         std::u16string right;
         bool hasRight = true;
         bool separate = true;
         switch (rightForm) {
           case Form::None: hasRight = false; break;
-          case Form::Decode: right = EvaluateDecode(View(item->right).substr(1)); break;
+          case Form::Decode: right = DecodedSide(item->right); break;
           case Form::VStyle:
           case Form::HStyle:
             hasRight = false;
@@ -349,7 +378,7 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       continue;
     }
     std::u16string left;
-    if (!ReadSide(View(item->left), &left)) continue;
+    if (!ReadSide(item->left, &left)) continue;
     std::u16string right;
     bool hasRight = true;
     switch (rightForm) {
@@ -357,8 +386,9 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       case Form::StarName:
       case Form::Dollar: {
         LPCWSTR found = nullptr;
+        const std::u16string_view wanted = View(item->right).substr(1);
         for (const auto& [name, value] : attributes)
-          if (!found && Same(name, View(item->right).substr(1)) && Passes(blockNode, name)) found = value.c_str();
+          if (!found && Same(name, wanted) && Passes(blockNode, name)) found = value.c_str();
         if (!found) continue;
         right = found;
         break;
@@ -384,7 +414,7 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       case Form::Decode:
       case Form::Path:
       case Form::Literal:
-        if (!ReadSide(View(item->right), &right)) continue;
+        if (!ReadSide(item->right, &right)) continue;
         break;
     }
     WriteItem(kind, block, item, false, left, hasRight ? &right : nullptr);
@@ -407,7 +437,7 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
       if (leftForm == Form::StarName || leftForm == Form::Dollar) {
         if (!Passes(blockNode, name)) continue;
         left = leftForm == Form::StarName ? name : value;
-      } else if (!ReadSide(View(item->left), &left)) {
+      } else if (!ReadSide(item->left, &left)) {
         continue;
       }
       switch (rightForm) {
@@ -417,7 +447,7 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
         case Form::Decode:
         case Form::Path:
         case Form::Literal:
-          if (!ReadSide(View(item->right), &right)) continue;
+          if (!ReadSide(item->right, &right)) continue;
           break;
         default: hasRight = false; break;
       }
@@ -478,7 +508,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
         case Form::Decode:
         case Form::Path:
         case Form::Literal:
-          if (!ReadSide(View(item->right), &right)) continue;
+          if (!ReadSide(item->right, &right)) continue;
           break;
         default: hasRight = false; break;
       }
@@ -487,7 +517,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
         m_workText += left;
         if (!hasRight) continue;
       } else {
-        if (!ReadSide(View(item->left), &left)) continue;
+        if (!ReadSide(item->left, &left)) continue;
         m_workText += left;
         if (!hasRight && !item->separator) continue;
       }

@@ -119,15 +119,16 @@ int CTranslateBuffer::Output(const char16_t* text, const int*) {
     if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
     // Most of a page is ASCII, which is itself in UTF-8 and in every ANSI
     // code page the system has.
-    bool ascii = true;
-    for (char16_t c : piece)
-      if (c >= 0x80) {
-        ascii = false;
-        break;
-      }
-    if (ascii) {
-      m_scratch.resize(piece.size());
-      for (size_t i = 0; i < piece.size(); ++i) m_scratch[i] = static_cast<char>(piece[i]);
+    // One pass narrows and finds whether anything was not ASCII.
+    m_scratch.resize(piece.size());
+    char* __restrict narrow = m_scratch.data();
+    const char16_t* __restrict wide = piece.data();
+    char16_t seen = 0;
+    for (size_t i = 0; i < piece.size(); ++i) {
+      narrow[i] = static_cast<char>(wide[i]);
+      seen |= wide[i];
+    }
+    if (seen < 0x80) {
       output.Append(m_scratch.data(), m_scratch.size());
     } else {
       const std::string bytes = m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP);

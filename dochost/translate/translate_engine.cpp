@@ -29,14 +29,15 @@ void AssignWide(std::u16string& out, const XML_Char* text) {
     return;
   }
   const size_t n = std::strlen(text);
-  for (size_t i = 0; i < n; ++i) {
-    if (static_cast<unsigned char>(text[i]) >= 0x80) {
-      out = core::Utf8ToUtf16(std::string_view(text, n));
-      return;
-    }
-  }
   out.resize(n);
-  for (size_t i = 0; i < n; ++i) out[i] = static_cast<char16_t>(text[i]);
+  char16_t* wide = out.data();
+  unsigned char seen = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    wide[i] = c;
+    seen |= c;
+  }
+  if (seen >= 0x80) out = core::Utf8ToUtf16(std::string_view(text, n));
 }
 
 // The handlers: names come as "URI local" (the separator is a blank).
