@@ -2,11 +2,10 @@
 // the visual-styles module shared by every combo box, the hot drop button,
 // text dropped on the field, the header picture, the height it asks its
 // container for, and the script it gives its page.
-#include <functional>
-
 #include "com/registry.h"
 #include "combo_fixture.h"
 #include "core/codepage.h"
+#include "drag_play.h"
 #include "gdi/call_log.h"
 #include "gdi/gdi.h"
 #include "gdi/uxtheme.h"
@@ -44,16 +43,6 @@ class ComboLookTest : public ComboTest {
     DeleteDC(dc);
     return color;
   }
-  // Input the drag loop plays one step at a time while it waits for more.
-  void PlayDuringDrag(std::vector<std::function<void()>> steps) {
-    m_steps = std::move(steps);
-    m_next = 0;
-    win::SetModalInputSource([this] {
-      if (m_next == m_steps.size()) return false;
-      m_steps[m_next++]();
-      return true;
-    });
-  }
   // Another program's drag of a text onto the middle of the combo box.
   HRESULT DropOn(CDravoWCombo* combo, const std::string& text) {
     RECT box{};
@@ -62,18 +51,12 @@ class ComboLookTest : public ComboTest {
     win::MouseMoveTo(POINT{400, 300});
     win::MouseDown(win::MouseButton::Left, POINT{400, 300});
     Settle();
-    PlayDuringDrag({[at] { win::MouseMoveTo(at); }, [at] { win::MouseUp(win::MouseButton::Left, at); }});
-    IDataObject* data = common::MakeTextDataObject(text);
-    auto* source = new common::CDropSource;
-    DWORD effect = 0;
-    const HRESULT result = DoDragDrop(data, source, DROPEFFECT_COPY, &effect);
-    source->Release();
-    data->Release();
+    m_player.Play({[at] { win::MouseMoveTo(at); }, [at] { win::MouseUp(win::MouseButton::Left, at); }});
+    const HRESULT result = common::testing::DragText(text);
     Settle();
     return result;
   }
-  std::vector<std::function<void()>> m_steps;
-  size_t m_next = 0;
+  common::testing::DragPlayer m_player;
 };
 
 TEST_F(ComboLookTest, TheXPLookNeedsWindowsXPAndTheModuleOutlivesAllButTheLastUser) {
