@@ -1,6 +1,7 @@
 // Processes: command lines split by the Windows rules, programs started
 // without a shell, waits and exit codes, the module lists of processes,
 // sessions, the system version, and the shell's execute call.
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -171,6 +172,21 @@ TEST(ShellExecute, GoesThroughTheLauncher) {
   EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, "open", (home.dir() + "/none").c_str(), nullptr,
                                                     nullptr, 1)),
             SE_ERR_FNF);
+}
+
+// Without a desktop the browser shows nothing: the request is told on
+// standard error, the file as one argument, and nothing starts.
+TEST(ShellExecute, BrowserWithoutDesktopIsLogged) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::testing::internal::CaptureStderr();
+  const INT_PTR result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, u"open", u"iexplore.exe", u"\"/tmp/a b/grid.htm\"", nullptr, 1));
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_GT(result, 32);
+  EXPECT_EQ(logged, "folio: shell: open iexplore.exe \"/tmp/a b/grid.htm\"\n");
 }
 
 }  // namespace
