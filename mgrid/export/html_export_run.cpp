@@ -186,22 +186,33 @@ int CHtmlExportRun::ExportHtmlWorker() {
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return 0;
-  // The layout the cells point into may be read again while the page runs
-  // under the dialog: the records end there, and the file is not complete.
-  bool changed = false;
+  // The page's loop runs under the dialog: a load that ends there builds
+  // the layout and the rows again, and the cells are then read from the new
+  // ones, on from the row last written; a data set let go ends the records
+  // and the file is not complete.
+  bool unbound = false;
+  long lastRow = 0;
   WorkerRecords records(*this, [&](std::vector<CHtmlCell>* cells) {
-    if (m_grid.changed && m_grid.changed()) {
-      changed = true;
+    if (m_grid.unbound && m_grid.unbound()) {
+      unbound = true;
       return false;
     }
-    return ReadHtmlRecord(m_grid, m_context, cells);
+    if (m_grid.rebuilt && m_grid.rebuilt()) {
+      m_context.Init(m_grid.tree->Root());
+      PrepareExportLayout(m_context, *m_grid.columns, *m_grid.tree, m_grid.dataSet);
+      if (lastRow > 0) m_context.lastNode = m_grid.tree->FindByRow(lastRow);
+      if (!m_context.lastNode) return false;
+    }
+    if (!ReadHtmlRecord(m_grid, m_context, cells)) return false;
+    lastRow = m_context.lastNode->row;
+    return true;
   });
   bool written = false;
   {
     CHtmlOutput out(file);
     written = WriteHtmlFile(out, document, records);
   }
-  written = CloseHandle(file) && written && !changed;
+  written = CloseHandle(file) && written && !unbound;
   if (written && !(m_option & kHtmlDoNotOpen)) {
     const std::u16string parameter = u"\"" + path + u"\"";
     ShellExecuteW(nullptr, u"open", u"iexplore.exe", parameter.c_str(), nullptr, SW_SHOWNORMAL);

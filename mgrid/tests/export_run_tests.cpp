@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include "com/message_queue.h"
 #include "core/clock.h"
@@ -310,18 +311,41 @@ TEST_F(HtmlWholeRunTest, RefusedNameCreatesNothing) {
   EXPECT_TRUE(launched.empty());
 }
 
-// The layout read again while the dialog's loop runs: the records stop,
-// the file is not opened.
-TEST_F(HtmlWholeRunTest, LayoutReadAgainEndsTheRecords) {
+// The layout built again while the dialog's loop runs: the records go on
+// from the row last written with the new cells; a data set let go ends
+// them, and the file is not opened.
+TEST_F(HtmlWholeRunTest, RebuildGoesOnUnbindEnds) {
   MovingClock moving;
-  int readings = 0;
-  grid.changed = [&] { return readings != 0; };
+  bool rebuilt = false, unbound = false;
+  grid.rebuilt = [&] { return std::exchange(rebuilt, false); };
+  grid.unbound = [&] { return unbound; };
+  const std::vector<CMColumn> original = columns;
+  std::vector<CMColumn> others = {columns[1]};  // only B now
+  // The page's own work between two records: the layout read again.
   ds->onValue = [&](LONG row) {
-    if (row == 10) readings = 1;
+    if (row == 10 && !rebuilt && columns.size() == 2)
+      com::MessageQueue::Current()->PostWork([&] {
+        columns = others;
+        rebuilt = true;
+      });
   };
-  const std::u16string path = Path("changed.htm");
+  const std::u16string path = Path("rebuilt.htm");
+  EXPECT_EQ(RunGridToHtml(state, grid, path, 0, 0, true, 200), 1);
+  std::string file = Read(core::Utf16ToUtf8(path));
+  EXPECT_NE(file.find("      r10\r\n"), std::string::npos);
+  EXPECT_EQ(file.find("      r200\r\n"), std::string::npos);
+  EXPECT_NE(file.find("      200\r\n"), std::string::npos);
+  EXPECT_EQ(columns.size(), 1u);
+
+  launched.clear();
+  columns = original;
+  ds->onValue = [&](LONG row) {
+    if (row == 10) unbound = true;
+  };
   EXPECT_EQ(RunGridToHtml(state, grid, path, 0, 0, true, 200), 0);
-  EXPECT_EQ(Read(core::Utf16ToUtf8(path)).find("      r11\r\n"), std::string::npos);
+  file = Read(core::Utf16ToUtf8(path));
+  EXPECT_NE(file.find("      r10\r\n"), std::string::npos);
+  EXPECT_EQ(file.find("      r11\r\n"), std::string::npos);
   EXPECT_TRUE(launched.empty());
 }
 

@@ -147,9 +147,12 @@ struct CHtmlExportGrid {
   UINT codePage = 0;
   // The record's height: merged cells are cells at least this tall.
   int rowHeight = 0;
-  // Whether the grid read its layout again (or lost its data set) since the
-  // run began: the cells read so far are all there is.
-  std::function<bool()> changed;
+  // Whether the grid built its layout and rows again since it was last
+  // asked (a load ended while the run's dialog was up): the cells are read
+  // again from the new layout, on from the row last written.
+  std::function<bool()> rebuilt;
+  // Whether the grid let its data set go: the records end there.
+  std::function<bool()> unbound;
 };
 
 // A style's effective look (expressions applied for the evaluation row),
