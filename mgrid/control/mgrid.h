@@ -17,6 +17,7 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "gdi/ole_picture.h"
+#include "mgrid/export/html_export_run.h"
 #include "mgrid/expr/expr_host.h"
 #include "mgrid/layout/column.h"
 #include "mgrid/layout/item_layouts.h"
@@ -323,6 +324,8 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // The current column's data column when the layout is read again.
   std::u16string m_rememberedColumn;
   CMGridEvents m_events;
+  // The exports' path, options, items and the run's progress (mgrid_export.cpp).
+  CExportState m_export;
 };
 
 }  // namespace folio::mgrid
