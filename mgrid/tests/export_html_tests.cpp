@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export_fixture.h"
 #include "fake_dataset.h"
 #include "mgrid/export/html_export.h"
 #include "rows_fixture.h"
@@ -38,17 +39,7 @@ void Look(CCellStyle& style, int align, COLORREF bg, COLORREF color, int border,
 }
 
 CMColumn Column(const char16_t* id, RECT header, RECT view, const char16_t* title) {
-  CMColumn column;
-  column.id = id;
-  column.referencecolumnid = id;
-  column.left = header.left;
-  column.top = header.top;
-  column.right = header.right;
-  column.bottom = header.bottom;
-  column.view.left = view.left;
-  column.view.top = view.top;
-  column.view.right = view.right;
-  column.view.bottom = view.bottom;
+  CMColumn column = PlacedColumn(id, header, view);
   column.SetText(title);
   Look(column, 18, 0xc0c0c0, 0, 1, 0x808080, 9, kFontBold);
   Look(column.summary, 4, 0xeeeeee, 0, 0, 0, 10, kFontItalic);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "export_fixture.h"
 #include "fake_dataset.h"
 #include "gdi/dc.h"
 #include "mgrid/export/export_layout.h"
@@ -19,17 +20,7 @@ namespace {
 using common::testing::FakeDataSet;
 
 CMColumn Column(const char16_t* id, RECT header, RECT view, bool visible = true) {
-  CMColumn column;
-  column.id = id;
-  column.referencecolumnid = id;
-  column.left = header.left;
-  column.top = header.top;
-  column.right = header.right;
-  column.bottom = header.bottom;
-  column.view.left = view.left;
-  column.view.top = view.top;
-  column.view.right = view.right;
-  column.view.bottom = view.bottom;
+  CMColumn column = PlacedColumn(id, header, view);
   column.visible = visible;
   return column;
 }
