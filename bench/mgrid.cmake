@@ -35,3 +35,12 @@ if(TARGET folio::mgrid_control)
   target_compile_options(mgrid_input_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   folio_test_path(TARGET mgrid_input_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
 endif()
+
+# The multi-row grid's HTML file of 100,000 records over the real data set
+# (bench/pandas_html.py times pandas' to_html on the same table).
+if(TARGET folio::mgrid)
+  folio_benchmark(NAME mgrid_html SOURCES ${CMAKE_CURRENT_LIST_DIR}/mgrid_html_bench.cpp DEPS folio::mgrid)
+  add_dependencies(mgrid_html_bench QvDataSet)
+  target_compile_options(mgrid_html_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
+  folio_test_path(TARGET mgrid_html_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
+endif()

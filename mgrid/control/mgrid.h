@@ -18,6 +18,7 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "gdi/ole_picture.h"
+#include "mgrid/export/html_export_run.h"
 #include "mgrid/expr/expr_host.h"
 #include "mgrid/layout/column.h"
 #include "mgrid/layout/item_layouts.h"
@@ -537,6 +538,9 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   CBlockSelection m_block;
   CDragState m_drag;
   std::unique_ptr<common::CDropTarget> m_dropTarget;
+
+  // The exports' path, options, items and the run's progress (mgrid_export.cpp).
+  CExportState m_export;
 };
 
 }  // namespace folio::mgrid

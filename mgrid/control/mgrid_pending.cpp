@@ -31,10 +31,7 @@ HRESULT CMGrid::get_GetRefColumnID(BSTR, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::ExportTitle(LONG, VARIANT) { return E_NOTIMPL; }
 HRESULT CMGrid::GridToExcel(BSTR, BSTR, LONG) { return E_NOTIMPL; }
-HRESULT CMGrid::ExportFooter(LONG, VARIANT) { return E_NOTIMPL; }
-HRESULT CMGrid::GridToHtml(BSTR, LONG) { return E_NOTIMPL; }
 HRESULT CMGrid::get_GetColumnID(LONG, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;

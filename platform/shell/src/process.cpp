@@ -228,12 +228,26 @@ bool IsWebAddress(std::u16string_view file) {
   return lower.rfind(u"http://", 0) == 0 || lower.rfind(u"https://", 0) == 0;
 }
 
+// The browser: a page or file it is given opens in the page host.
+bool IsBrowser(std::u16string_view file) {
+  const size_t slash = file.find_last_of(u"\\/");
+  return core::ToLowerAscii(slash == std::u16string_view::npos ? file : file.substr(slash + 1)) == u"iexplore.exe";
+}
+
 // Starts what the request names; with `started`, the process is kept there
 // (null for an address opened in the page host).
 int RealLaunch(const ShellRequest& request, HANDLE* started = nullptr) {
   if (!request.verb.empty() && request.verb != u"open") return SE_ERR_NOASSOC;
   std::u16string commandLine;
-  if (IsWebAddress(request.file)) {
+  if (IsBrowser(request.file)) {
+    // Without a desktop nothing can be shown: the request is told instead.
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+      std::fprintf(stderr, "folio: shell: open iexplore.exe %s\n", core::Utf16ToUtf8(request.parameters).c_str());
+      return 42;
+    }
+    commandLine = u"\"" + core::Utf8ToUtf16(FindProgram("folio")) + u"\" open " + request.parameters;
+  } else if (IsWebAddress(request.file)) {
     commandLine = u"\"" + core::Utf8ToUtf16(FindProgram("folio")) + u"\" open \"" + request.file + u"\"";
   } else {
     std::string path = LocalPath(request.file);

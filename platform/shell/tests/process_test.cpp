@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -253,6 +253,21 @@ TEST(ShellExecute, TheRecordFormKeepsTheProcessAndRefusesElevation) {
   EXPECT_FALSE(ShellExecuteExA(&missing));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
   EXPECT_FALSE(std::ifstream(out).good());
+}
+
+// Without a desktop the browser shows nothing: the request is told on
+// standard error, the file as one argument, and nothing starts.
+TEST(ShellExecute, BrowserWithoutDesktopIsLogged) {
+  const char* display = std::getenv("DISPLAY");
+  const std::string saved = display ? display : "";
+  ::unsetenv("DISPLAY");
+  ::testing::internal::CaptureStderr();
+  const INT_PTR result = reinterpret_cast<INT_PTR>(
+      ShellExecuteW(nullptr, u"open", u"iexplore.exe", u"\"/tmp/a b/grid.htm\"", nullptr, 1));
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  if (display) ::setenv("DISPLAY", saved.c_str(), 1);
+  EXPECT_GT(result, 32);
+  EXPECT_EQ(logged, "folio: shell: open iexplore.exe \"/tmp/a b/grid.htm\"\n");
 }
 
 }  // namespace

@@ -1,0 +1,140 @@
+// GridToHtml's run: the progress dialog on the grid's thread starts a
+// worker thread that settles the path, creates the file and writes it;
+// everything that reads the grid, its rows, its data set or runs its
+// expressions is sent back to the grid's thread, which serves those calls
+// from the dialog's loop and, after the dialog, until the worker has ended.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "core/windef.h"
+#include "mgrid/export/html_export.h"
+
+namespace folio::com {
+class MessageQueue;
+}
+
+namespace folio::mgrid {
+
+// Option bits of GridToHtml.
+inline constexpr long kHtmlDoNotOpen = 1;
+inline constexpr long kHtmlAskName = 4;
+// The longest path, in characters, is one shorter than this.
+inline constexpr size_t kHtmlMaxPath = 260;
+// The worker's progress step to the dialog.
+inline constexpr UINT kMsgHtmlProgress = 0x0400 + 5;
+
+// What the grid keeps for its exports.
+struct CExportState {
+  std::u16string exportPath;
+  long exportOption = 0;
+  std::atomic<LONG> exportCancel{0};
+  std::atomic<HWND> progressWindow{nullptr};
+  std::vector<std::u16string> titleItems, footerItems;
+  // Set while a run is on: the page's loop runs under the dialog, and a
+  // second export waits for none.
+  bool running = false;
+};
+
+// ExportTitle and ExportFooter: option 0 empties the list, 1 appends the
+// text; other options change nothing.
+void SetExportItems(std::vector<std::u16string>& items, long option, std::u16string_view text);
+
+// Makes the missing folders of a file's path ("\" or "/" separate); false
+// for a path without a folder or a folder that cannot be made. The current
+// folder is the same afterwards.
+bool EnsureFolder(std::u16string_view path);
+
+// Settles state.exportPath: the Save As dialog when asked (owner: the grid
+// window), else the folders made and the question before an existing file
+// is replaced. A name the page's script gave must end in ".htm" or
+// ".html". False to stop.
+bool ResolveHtmlPath(CExportState& state, bool ask, HWND owner);
+
+// GridToHtml on the grid's thread, the dialog counting `total` records
+// (the data set's CountRow): the path and the option kept, the run, the
+// wait for its worker. 1 when the file was written; 0 at once while another
+// run is on.
+int RunGridToHtml(CExportState& state, const CHtmlExportGrid& grid, std::u16string_view path, long option,
+                  long viewSummary, bool pageMayNameFiles, LONG total);
+
+class CHtmlExportRun {
+ public:
+  // The grid's thread: the request's grid is read there only.
+  CHtmlExportRun(CExportState& state, const CHtmlExportGrid& grid, long viewSummary, bool pageMayNameFiles);
+  ~CHtmlExportRun();
+  CHtmlExportRun(const CHtmlExportRun&) = delete;
+  CHtmlExportRun& operator=(const CHtmlExportRun&) = delete;
+
+  // The dialog, modal over the owner with `total` steps, then the wait for
+  // the worker. The worker's result: 1 when the file was written.
+  int Run(HWND owner, LONG total);
+
+  // ---- The dialog's side ----------------------------------------------------
+  CExportState& State() { return m_state; }
+  // Starts the worker thread; null when it could not be.
+  HANDLE StartWorker();
+
+  // ---- The worker's side ----------------------------------------------------
+  int ExportHtmlWorker();
+  // Runs `work` on the grid's thread and waits for it; false when that
+  // thread is gone.
+  bool OnGridThread(const std::function<void()>& work);
+
+ private:
+  static DWORD ThreadRoutine(LPVOID run);
+
+  CExportState& m_state;
+  CHtmlExportGrid m_grid;
+  long m_viewSummary = 0;
+  long m_option = 0;
+  bool m_pageMayNameFiles = true;
+  std::shared_ptr<com::MessageQueue> m_gridQueue;
+  std::atomic<bool> m_workerEnded{false};
+  CExportContext m_context;  // read and changed on the grid's thread only
+};
+
+// The dialog of the run: a percentage of the records written, Cancel.
+class CHtmlProgressDlg {
+ public:
+  explicit CHtmlProgressDlg(LONG total) : total(total) {}
+  ~CHtmlProgressDlg();
+  CHtmlProgressDlg(const CHtmlProgressDlg&) = delete;
+  CHtmlProgressDlg& operator=(const CHtmlProgressDlg&) = delete;
+
+  INT_PTR DoModal(HWND owner, CHtmlExportRun* run);
+  // Modeless, for the tests that drive its messages one by one.
+  HWND Create(HWND owner, CHtmlExportRun* run);
+  HANDLE Worker() const { return worker; }
+  HANDLE TakeWorker();
+  int Percent() const { return percent; }
+  bool Ended() const { return m_ended; }
+  INT_PTR Result() const { return m_result; }
+
+  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+  LONG total = 0;
+  LONG done = 0;
+  int percent = 0;
+  CHtmlExportRun* grid = nullptr;
+  HANDLE worker = nullptr;
+
+ private:
+  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  void OnInitDialog();
+  void OnStep();
+  void OnTimer(UINT_PTR id);
+  void OnCancel();
+  void End(INT_PTR result);
+
+  HWND m_hWnd = nullptr;
+  bool m_ended = false;
+  INT_PTR m_result = 0;
+};
+
+}  // namespace folio::mgrid

@@ -1,0 +1,82 @@
+// GridToHtml on a page run by `folio`: the page's items and rows in the
+// file, the browser asked for (headless: told on standard error) unless
+// option 1 says not to, and a name that is not an HTML file refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+
+namespace folio::mgrid::testing {
+namespace {
+
+using folio::host::testing::Finished;
+using folio::host::testing::RunProgram;
+using folio::host::testing::TempHome;
+using folio::host::testing::WriteFile;
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+TEST(MGridExportPageTest, GridToHtmlWritesTheFileAndOpensIt) {
+  TempHome home;
+  for (const char* server : {FOLIO_SERVER_QvMGrid, FOLIO_SERVER_QvDataSet}) {
+    Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", server}, home.dir());
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  const std::string kept = home.dir() + "/out/kept.htm", opened = home.dir() + "/opened.html",
+                    refused = home.dir() + "/refused.txt";
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>\n"
+      "<object id=\"g\" classid=\"clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08\" width=\"300\" height=\"200\"></object>\n"
+      "<script>\n"
+      "g.ColumnInfo = '<L><COLUMN id=\"A\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"60\" top=\"0\" bottom=\"20\" text=\"Name\"/>"
+      "<VIEW left=\"0\" right=\"60\" top=\"0\" bottom=\"20\"/></COLUMN><COLUMN id=\"B\" referencecolumnid=\"B\"><HEADER left=\"60\" "
+      "right=\"120\" top=\"0\" bottom=\"20\" text=\"Qty\"/><VIEW left=\"60\" right=\"120\" top=\"0\" "
+      "bottom=\"20\"/></COLUMN></L>';\n"
+      "ds.SetDataHeader('A:str(10),B:int');\n"
+      "for (var i = 1; i <= 30; ++i) { ds.AddRow(); ds.ColumnString(ds.RowPosition, 1) = 'r<' + i;"
+      " ds.ColumnString(ds.RowPosition, 2) = '' + i; }\n"
+      "g.DataID = 'ds';\n"
+
+      "g.ExportTitle(1, 'value:Stock list;align:center;font-bold');\n"
+      "g.ExportFooter(1, 'value:End of list');\n"
+      "g.GridToHtml('" + kept + "', 1);\n"
+      "g.ExportTitle(0);\n"
+      "g.GridToHtml('" + opened + "', 0);\n"
+      "g.GridToHtml('" + refused + "', 1);\n"
+      "alert('done');\n"
+      "</script>\n</body></html>\n";
+  const Finished run =
+      RunProgram(FOLIO_PROGRAM, {"run", WriteFile(home.dir(), "export.html", page), "--timeout", "60"}, home.dir());
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "done\n");
+
+  const std::string file = Read(kept);
+  EXPECT_EQ(file.rfind("<HTML>\r\n", 0), 0u);
+  EXPECT_NE(file.find("      Stock&nbsp;list\r\n"), std::string::npos);
+  EXPECT_NE(file.find("      Name\r\n"), std::string::npos);
+  EXPECT_NE(file.find("      r&lt;1\r\n"), std::string::npos);
+  EXPECT_NE(file.find("      r&lt;30\r\n"), std::string::npos);
+  EXPECT_NE(file.find("      End&nbsp;of&nbsp;list\r\n"), std::string::npos);
+  EXPECT_EQ(file.substr(file.size() - 9), "</HTML>\r\n");
+  // The title went, the footer stayed; the browser was asked for this one.
+  const std::string second = Read(opened);
+  EXPECT_EQ(second.find("Stock"), std::string::npos);
+  EXPECT_NE(second.find("End&nbsp;of&nbsp;list"), std::string::npos);
+  EXPECT_NE(run.err.find("folio: shell: open iexplore.exe \"" + opened + "\"\n"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("kept.htm"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
+}  // namespace
+}  // namespace folio::mgrid::testing
