@@ -17,6 +17,7 @@
 #include "fake_dataset_base.h"
 #include "mgrid/export/html_export_run.h"
 #include "mgrid/mgrid_resource.h"
+#include "moving_clock.h"
 #include "rows_fixture.h"
 #include "shell/process.h"
 #include "shell/threads.h"
@@ -206,28 +207,7 @@ class PageThreadDataSet final : public com::Object<common::testing::FakeDataSetB
   HRESULT get_RowLevel(LONG row, LONG* v) override { return Here() ? rows->get_RowLevel(row, v) : RPC_E_WRONG_THREAD; }
 };
 
-// The virtual clock moved on by a thread of its own while a modal dialog
-// waits for its timer.
-class MovingClock {
- public:
-  MovingClock()
-      : m_ticker([this] {
-          while (!m_stop) {
-            clock->Advance(std::chrono::milliseconds(250));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-        }) {}
-  ~MovingClock() {
-    m_stop = true;
-    m_ticker.join();
-  }
-  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
-
- private:
-  core::ScopedClock m_scoped{clock};
-  std::atomic<bool> m_stop{false};
-  std::thread m_ticker;
-};
+using common::testing::MovingClock;
 
 class HtmlWholeRunTest : public HtmlRunTest {
  protected:

@@ -18,6 +18,7 @@
 #include "core/clock.h"
 #include "grid_resource.h"
 #include "grid_window_fixture.h"
+#include "moving_clock.h"
 #include "net/running_objects.h"
 #include "office/book.h"
 #include "office/excel_automation.h"
@@ -60,31 +61,7 @@ inline std::string CellText(const office::Book& book, int sheet, int row, int co
   return "?";
 }
 
-// The virtual clock moved a quarter second at a time by a thread of its
-// own, so that dialogs waiting for their timers go on.
-class MovingClock {
- public:
-  MovingClock()
-      : m_ticker([this] {
-          while (!m_stop) {
-            clock->Advance(std::chrono::milliseconds(250));
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-          }
-        }) {}
-  ~MovingClock() {
-    m_stop = true;
-    m_ticker.join();
-  }
-  MovingClock(const MovingClock&) = delete;
-  MovingClock& operator=(const MovingClock&) = delete;
-
-  std::shared_ptr<core::VirtualClock> clock = std::make_shared<core::VirtualClock>();
-
- private:
-  core::ScopedClock m_scoped{clock};
-  std::atomic<bool> m_stop{false};
-  std::thread m_ticker;
-};
+using common::testing::MovingClock;
 
 // The user pressing Cancel in the progress dialog of the page's thread once
 // the rows have started (the percentage past 1%), from a thread of its
