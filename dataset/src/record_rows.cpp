@@ -492,8 +492,10 @@ int CPaxelRecord::ClearAllMarks() {
 
 // ---- Text compaction --------------------------------------------------------------------
 
-// Copies every text still referenced into a fresh heap. Only a row and its
-// original copy share texts, so each pair is moved together.
+// Copies every own text still referenced into a fresh heap; the repeated
+// texts a load shared between rows stay where they are. Apart from those,
+// only a row and its original copy share texts, so each pair is moved
+// together.
 void CPaxelRecord::MaybeCompactTexts() {
   if (!m_texts.WantsCompaction()) return;
   TextHeap fresh;
@@ -505,10 +507,10 @@ void CPaxelRecord::MaybeCompactTexts() {
   auto move = [&](RowId r, RowId copy) {
     for (int f : fields) {
       TextHeap::Handle old = TextCell(r, f);
-      TextHeap::Handle moved = fresh.Put(m_texts.Get(old));
+      TextHeap::Handle moved = fresh.Keep(m_texts, old);
       if (copy != kNoRow) {
         TextHeap::Handle own = TextCell(copy, f);
-        TextCell(copy, f) = own == old ? moved : fresh.Put(m_texts.Get(own));
+        TextCell(copy, f) = own == old ? moved : fresh.Keep(m_texts, own);
       }
       TextCell(r, f) = moved;
     }
@@ -517,6 +519,7 @@ void CPaxelRecord::MaybeCompactTexts() {
     for (RowId r : *list) move(r, Status(r) == kRowUpdated ? OriginalOf(r) : kNoRow);
   for (RowId block : m_detached)
     if (block != kNoRow && OriginalOf(block) == kNoRow) move(block, kNoRow);
+  fresh.TakeRepeated(m_texts);
   m_texts = std::move(fresh);
 }
 

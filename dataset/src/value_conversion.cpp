@@ -147,7 +147,8 @@ int CPaxelRecord::Store(RowId row, int column, const CellInput& value, bool fres
     switch (value.kind) {
       case CellInput::kText:
         if (value.text.empty()) return kUnchanged;
-        TextCell(row, field) = m_texts.Put(value.text);
+        // Loads fill columns of few values: a text kept before is shared.
+        TextCell(row, field) = m_texts.PutRepeated(field, value.text);
         return kChanged;
       case CellInput::kInt:
         if (value.integer == 0) return kUnchanged;

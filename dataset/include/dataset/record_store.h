@@ -10,8 +10,9 @@
 //
 // Storage: row values sit in RowPages, column by column within each page,
 // with no allocation per cell: 4 bytes per int cell, 8 per decimal or bigint
-// cell, and 4 per text cell plus the text itself in the TextHeap. Row
-// headers (status, mark, user status, level, original) take 10 bytes.
+// cell, and 4 per text cell plus the text itself in the TextHeap (a text
+// that a load brings again and again in one column kept once). Row headers
+// (status, mark, user status, level, original) take 10 bytes.
 //
 // Texts returned as views (CellText and its siblings) stay valid until the
 // next operation on the store. Operations answer by value and never raise,
