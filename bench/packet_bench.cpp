@@ -2,7 +2,9 @@
 // download delivers it (64 KB chunks): as CSV text, and as a data-set packet
 // plain and compressed; beside them, copying the plain packet's bytes.
 // Counters: rows per second, the peak memory the load added (resident set,
-// over what the answer itself takes) and what the store holds.
+// over what the answer itself takes), what the store holds, and the page
+// faults of the load in thousands (first touches of fresh memory: on a
+// virtual machine they can outweigh the parse itself).
 //
 // With FOLIO_BENCH_CSV_OUT set to a path, the CSV answer is also written
 // there, for bench/pandas_csv.py to read the same bytes.
@@ -60,12 +62,19 @@ long ResidentKb(const char* field) {
 // Starts a new peak of the resident set (Linux: 5 to clear_refs).
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void LoadAnswer(benchmark::State& state, const std::string& answer) {
-  double peakMb = 0, storeMb = 0;
+  double peakMb = 0, storeMb = 0, faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const long before = ResidentKb("VmRSS:");
     ResetPeak();
+    const long faultsBefore = MinorFaults();
     state.ResumeTiming();
     {
       CPaxelRecord store;
@@ -77,6 +86,7 @@ void LoadAnswer(benchmark::State& state, const std::string& answer) {
       if (loader.ReceiveEnd().completes) loader.CompleteLoad();
       if (store.GetRowCount() != kRows) state.SkipWithError("rows lost");
       state.PauseTiming();
+      faults = static_cast<double>(MinorFaults() - faultsBefore) / 1000;
       peakMb = static_cast<double>(ResidentKb("VmHWM:") - before) / 1024;
       storeMb = static_cast<double>(store.StorageBytes()) / (1024 * 1024);
     }
@@ -87,6 +97,7 @@ void LoadAnswer(benchmark::State& state, const std::string& answer) {
   state.counters["peak_MB"] = peakMb;
   state.counters["store_MB"] = storeMb;
   state.counters["answer_MB"] = static_cast<double>(answer.size()) / (1024 * 1024);
+  state.counters["faults_k"] = faults;
 }
 
 void BM_LoadCsvText(benchmark::State& state) { LoadAnswer(state, CsvAnswer()); }
