@@ -185,7 +185,7 @@ TEST_F(ComboPageTest, ThePictureShowsTheOpenList) {
   EXPECT_EQ(run.out, "OnDropDown\n");
   folio::host::testing::PngPixels png(shot);
   ASSERT_TRUE(png.Loaded());
-  // Three rows below the 17-pixel field, the second (Pear) highlighted.
+  // Three rows below the field, the second (Pear) highlighted.
   int marked = 0, text = 0;
   for (int y = 18; y < 70; ++y)
     for (int x = 2; x < 120; ++x) {
