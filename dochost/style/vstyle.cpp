@@ -40,6 +40,8 @@ std::u16string PartName(const CVStyleNodeHandler::Part& part) {
 CVStyleNodeHandler::CVStyleNodeHandler() {
   m_tree.CreateFolder(nullptr, &m_root, kSheetRoot, 10);
   m_tree.CreateFolder(m_root, &m_inherit, kInherit, 10);
+  Remember(kSheetRoot);
+  Remember(kInherit);
   for (const char16_t* name : kInherited) m_tree.Insert(m_inherit, name, nullptr, 0, 0);
 }
 
@@ -55,8 +57,23 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   if (!create) return nullptr;
   PageFolder* made = nullptr;
   m_tree.CreateFolder(folder, &made, name.c_str(), 10);
+  if (made) Remember(name.c_str());
   ++m_version;
   return made;
+}
+
+void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
+  if (m_names.insert(CPTree::HashName(folderName)).second) ++m_namesVersion;
+}
+
+bool CVStyleNodeHandler::Live(Selection& selection) {
+  if (selection.namesVersion != m_namesVersion) {
+    selection.live = false;
+    for (int kind : {kReference, kElement, kClass, kId})
+      if (!selection.parts[kind].empty() && m_names.count(selection.hashes[kind])) selection.live = true;
+    selection.namesVersion = m_namesVersion;
+  }
+  return selection.live;
 }
 
 PageFolder* CVStyleNodeHandler::Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const {
@@ -108,27 +125,26 @@ void CVStyleNodeHandler::Store(PageFolder* base, const std::vector<Selector>& se
 
 void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
                                 std::u16string_view ref) {
-  auto make = [](char16_t prefix, std::u16string_view text) {
-    if (text.empty()) return std::u16string();
-    std::u16string out;
+  if (m_selected == m_selection.size()) m_selection.emplace_back();
+  Selection& s = m_selection[m_selected++];
+  auto make = [](std::u16string& out, char16_t prefix, std::u16string_view text) {
+    out.clear();
+    if (text.empty()) return;
     if (prefix) out += prefix;
-    out += text;
-    if (out.size() > kMaxVStyleSelection) out.resize(kMaxVStyleSelection);
-    return out;
+    out.append(text.substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
   };
-  Selection s;
-  s.parts[kReference] = make(u'~', ref);
-  s.parts[kElement] = make(0, element);
-  s.parts[kClass] = make(u'.', cls);
-  s.parts[kId] = make(u'#', id);
+  make(s.parts[kReference], u'~', ref);
+  make(s.parts[kElement], 0, element);
+  make(s.parts[kClass], u'.', cls);
+  make(s.parts[kId], u'#', id);
   for (int kind : {kReference, kElement, kClass, kId}) s.hashes[kind] = CPTree::HashName(s.parts[kind].c_str());
-  m_selection.push_back(std::move(s));
+  s.namesVersion = 0;
   ++m_version;
 }
 
 bool CVStyleNodeHandler::Unselect() {
-  if (m_selection.empty()) return false;
-  m_selection.pop_back();
+  if (m_selected == 0) return false;
+  --m_selected;
   ++m_version;
   return true;
 }
@@ -139,10 +155,11 @@ bool CVStyleNodeHandler::Unselect() {
 // row. visit(folder, depth, rank, record) sees each folder matched.
 template <class Visit>
 void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int lastKind, Visit& visit) {
-  for (int r = 0; r < static_cast<int>(m_selection.size()); ++r) {
+  for (int r = 0; r < static_cast<int>(m_selected); ++r) {
+    const Selection& selection = m_selection[static_cast<size_t>(r)];
+    if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
-      const Selection& selection = m_selection[static_cast<size_t>(r)];
       PageFolder* child = Existing(folder, selection.parts[kind], selection.hashes[kind]);
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
@@ -157,16 +174,21 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   m_collectedVersion = m_countedVersion = m_version;
   m_collected.clear();
   m_counted = 0;
-  const int innermost = static_cast<int>(m_selection.size()) - 1;
+  bool any = false;
+  for (size_t r = 0; r < m_selected; ++r) any = Live(m_selection[r]) || any;
+  if (!any) return m_collected;  // no record names a part of the sheets
+  const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
     PageFolder* data = DataOf(part, false);
     if (!data) return;
     m_counted += m_tree.CountEntries(data);
     for (PageBucket* b = data->firstUsed; b; b = b->nextUsed) {
-      std::vector<const PageHashNode*> nodes;
+      std::vector<const PageHashNode*>& nodes = m_nodes;
+      std::vector<const PageHashNode*>& order = m_order;
+      nodes.clear();
+      order.clear();
       if (b->tree->Root()) nodes.push_back(b->tree->Root());
       // Post-order, as the page tree enumerates.
-      std::vector<const PageHashNode*> order;
       while (!nodes.empty()) {
         const PageHashNode* n = nodes.back();
         nodes.pop_back();

@@ -258,10 +258,7 @@ bool PageTranslator::AnyPasses(PageFolder* blockNode, const Attributes& attribut
   return false;
 }
 
-bool PageTranslator::HasStyleData() {
-  LONG count = 0;
-  return m_activeStyle && m_activeStyle->GetStyleRealDataCount(&count) == S_OK;
-}
+bool PageTranslator::HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
 
 std::u16string PageTranslator::StyleDataString(bool vertical) {
   core::Bstr out;
@@ -467,12 +464,12 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
   BlockRule* block = BlockOf(*m_table, blockNode);
   if (!block || !m_activeStyle) return;
   m_workText.clear();
-  LONG count = 0;
-  m_activeStyle->CollectStyleData(&count);
-  for (LONG i = 0; i < count; ++i) {
-    core::Bstr nameText, valueText;
-    if (m_activeStyle->GetStyleData(i, &nameText, &valueText) != S_OK) continue;
-    const std::u16string name(nameText.view()), value(valueText.view());
+  size_t count = m_activeStyle->Collect().size();
+  for (size_t i = 0; i < count; ++i) {
+    // A grid's part below selects again: the entry is copied first.
+    const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
+    if (i >= collected.size()) continue;
+    const std::u16string name(collected[i].name), value(collected[i].value);
     if (name.starts_with(u"$C")) {
       // A part the style sheet names for a grid becomes an element of it.
       if (block->hasList && !Passes(blockNode, name.size() > 3 ? std::u16string_view(name).substr(3) : u"")) continue;
@@ -482,9 +479,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
       ++m_columnDepth;
       std::u16string aside = std::move(m_workText);
       m_workText.clear();
-      VARIANT none;
-      VariantInit(&none);
-      m_activeStyle->SelectVStyle(core::Bstr(value), core::Bstr(u""), core::Bstr(u""), none);
+      m_activeStyle->Select(value, u"", u"", u"");
       if (StartElement(value, {}, true) == 0) {
         m_activeStyle->UnselectVStyle();
         EndElement(value);
@@ -492,7 +487,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
         m_activeStyle->UnselectVStyle();
       }
       --m_columnDepth;
-      m_activeStyle->CollectStyleData(&count);
+      count = m_activeStyle->Collect().size();
       m_workText = std::move(aside);
       continue;
     }
