@@ -71,6 +71,25 @@ struct ElementNode {
   AnchorMap before, after;
   LPCWSTR lapPrefix = nullptr;
   LPCWSTR lapSuffix = nullptr;
+
+  // As a new node, with the room of its strings and lists kept.
+  void Clear() {
+    parent = nullptr;
+    children.clear();
+    name.clear();
+    jumpName.clear();
+    ruleTarget = nullptr;
+    includeUrl.clear();
+    includeState = 0;
+    items.clear();
+    descText.clear();
+    endText.clear();
+    contentText.clear();
+    isText = isLast = noText = hasColumns = synthetic = false;
+    before.clear();
+    after.clear();
+    lapPrefix = lapSuffix = nullptr;
+  }
 };
 
 class PageTranslator {
@@ -130,9 +149,12 @@ class PageTranslator {
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::u16string StyleDataString(bool vertical);
-  // Start items (kind 0) take the sides' strings: the caller's, not used after.
-  void WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute, std::u16string& left,
-                 std::u16string* right);
+  void WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
+                 const std::u16string& left, const std::u16string* right);
+  // Nodes and start items of finished trees are used again, with the room
+  // of their strings and lists.
+  std::unique_ptr<ElementNode> NewNode();
+  void Recycle(std::unique_ptr<ElementNode> node);
 
   // Output.
   void Flush();
@@ -154,6 +176,9 @@ class PageTranslator {
   // passes through; end tags pair with them in order.
   std::vector<bool> m_openKnown;
   std::u16string m_workText, m_prefixText, m_lastText, m_columnText;
+  std::u16string m_left, m_right;  // ApplyBlock's sides of an item
+  std::vector<std::unique_ptr<ElementNode>> m_freeNodes;
+  std::vector<ElementItem> m_freeItems;
   std::u16string m_pageText;  // a finished tree's text, its room kept for the next
   LPCWSTR m_lapPrefix = nullptr;
   LPCWSTR m_lapSuffix = nullptr;
@@ -173,6 +198,8 @@ class PageTranslator {
     ResolvedRule rule;
   };
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
+  // Whether a block's list names an attribute, by block (Passes).
+  mutable std::unordered_map<const PageFolder*, std::vector<std::pair<std::u16string, bool>>> m_listed;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   std::unordered_map<LPCWSTR, std::u16string> m_decodedSides;

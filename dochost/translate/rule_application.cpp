@@ -247,8 +247,15 @@ bool PageTranslator::Passes(PageFolder* blockNode, std::u16string_view name) con
 bool PageTranslator::Passes(PageFolder* blockNode, const std::u16string& name) const {
   BlockRule* block = BlockOf(*m_table, blockNode);
   if (!block || !block->hasList) return true;
+  // A block's list is asked about the same few attribute names again and
+  // again: the answers are remembered for the table.
+  std::vector<std::pair<std::u16string, bool>>& known = m_listed[blockNode];
+  for (const auto& [n, listed] : known)
+    if (n == name) return block->invertList ? !listed : listed;
   PageEntry* entry = nullptr;
   const bool listed = m_table->Find(blockNode, name.c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
+  constexpr size_t kRemembered = 32;
+  if (known.size() < kRemembered) known.emplace_back(name, listed);
   return block->invertList ? !listed : listed;
 }
 
@@ -278,21 +285,28 @@ bool PageTranslator::ReadSide(LPCWSTR side, std::u16string* text) {
 }
 
 void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
-                               std::u16string& left, std::u16string* right) {
+                               const std::u16string& left, const std::u16string* right) {
   if (kind == 0) {
-    // The sides are the caller's own and used no more: they move in.
-    ElementItem e;
+    // An item of a finished tree is used again: its strings keep their room.
+    std::vector<ElementItem>& items = m_currentNode->items;
+    if (m_freeItems.empty()) {
+      items.emplace_back();
+    } else {
+      items.push_back(std::move(m_freeItems.back()));
+      m_freeItems.pop_back();
+    }
+    ElementItem& e = items.back();
     e.fromAttribute = fromAttribute;
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
     e.separator = item->separator;
     e.space = block->space;
-    e.name = std::move(left);
-    if (right) {
-      e.hasValue = true;
-      e.value = std::move(*right);
-    }
-    m_currentNode->items.push_back(std::move(e));
+    e.name.assign(left);
+    e.hasValue = right != nullptr;
+    if (right)
+      e.value.assign(*right);
+    else
+      e.value.clear();
     return;
   }
   m_workText += left;
@@ -341,27 +355,29 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       for (const auto& [name, value] : attributes) {
         if (!star && !Same(name, wanted)) continue;
         if (!Passes(blockNode, name)) continue;
-        std::u16string left = star ? name : value;
-        std::u16string right;
+        std::u16string& left = m_left;
+        std::u16string& right = m_right;
+        left.assign(star ? name : value);
+        right.clear();
         bool hasRight = true;
         bool separate = true;
         switch (rightForm) {
           case Form::None: hasRight = false; break;
-          case Form::Decode: right = DecodedSide(item->right); break;
+          case Form::Decode: right.assign(DecodedSide(item->right)); break;
           case Form::VStyle:
           case Form::HStyle:
             hasRight = false;
             if (HasStyleData()) {
-              left = StyleDataString(rightForm == Form::VStyle);
+              left.assign(StyleDataString(rightForm == Form::VStyle));
               separate = false;
             }
             break;
           case Form::Path:
             if (!ReadPath(View(item->right).substr(1), &right)) continue;
             break;
-          case Form::StarName: right = name; break;
-          case Form::Dollar: right = value; break;
-          default: right = item->right; break;
+          case Form::StarName: right.assign(name); break;
+          case Form::Dollar: right.assign(value); break;
+          default: right.assign(item->right); break;
         }
         if (separate) {
           WriteItem(kind, block, item, true, left, hasRight ? &right : nullptr);
@@ -374,9 +390,11 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       }
       continue;
     }
-    std::u16string left;
+    std::u16string& left = m_left;
+    std::u16string& right = m_right;
+    left.clear();
+    right.clear();
     if (!ReadSide(item->left, &left)) continue;
-    std::u16string right;
     bool hasRight = true;
     switch (rightForm) {
       case Form::None: hasRight = false; break;
@@ -387,7 +405,7 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
         for (const auto& [name, value] : attributes)
           if (!found && Same(name, wanted) && Passes(blockNode, name)) found = value.c_str();
         if (!found) continue;
-        right = found;
+        right.assign(found);
         break;
       }
       case Form::DownloadXml:
@@ -396,11 +414,11 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
         for (const auto& [name, value] : attributes)
           if (!found && Same(name, left)) found = value.c_str();
         if (!found) continue;
-        right = found;
+        right.assign(found);
         m_currentNode->includeUrl = found;
         if (rightForm == Form::DownloadXml) {
           m_currentNode->includeState = 1;
-          left = u"xmlsrc";
+          left.assign(u"xmlsrc");
         } else {
           m_currentNode->includeState = 3;
         }

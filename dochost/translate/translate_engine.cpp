@@ -15,20 +15,12 @@ namespace folio::dochost {
 namespace {
 
 std::u16string Wide(const XML_Char* text) { return text ? core::Utf8ToUtf16(text) : std::u16string(); }
-std::u16string Wide(const XML_Char* text, int length) {
-  return text ? core::Utf8ToUtf16(std::string_view(text, static_cast<size_t>(length))) : std::u16string();
-}
 
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
 // Widens into a string the handlers keep from call to call, reusing its
 // room: names and values are mostly ASCII, which widens byte by byte.
-void AssignWide(std::u16string& out, const XML_Char* text) {
-  if (!text) {
-    out.clear();
-    return;
-  }
-  const size_t n = std::strlen(text);
+void AssignWide(std::u16string& out, const XML_Char* text, size_t n) {
   out.resize(n);
   char16_t* wide = out.data();
   unsigned char seen = 0;
@@ -38,6 +30,14 @@ void AssignWide(std::u16string& out, const XML_Char* text) {
     seen |= c;
   }
   if (seen >= 0x80) out = core::Utf8ToUtf16(std::string_view(text, n));
+}
+
+void AssignWide(std::u16string& out, const XML_Char* text) {
+  if (!text) {
+    out.clear();
+    return;
+  }
+  AssignWide(out, text, std::strlen(text));
 }
 
 // The handlers: names come as "URI local" (the separator is a blank).
@@ -93,7 +93,13 @@ void XMLCALL OnEndElement(void* data, const XML_Char* name) {
 }
 
 void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
-  EngineOf(data)->Translator().Characters(Wide(text, length));
+  TranslateEngine* engine = EngineOf(data);
+  std::u16string& wide = engine->Scratch().text;
+  if (text)
+    AssignWide(wide, text, static_cast<size_t>(length));
+  else
+    wide.clear();
+  engine->Translator().Characters(wide);
 }
 
 void XMLCALL OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
