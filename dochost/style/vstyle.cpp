@@ -68,6 +68,9 @@ void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
 
 bool CVStyleNodeHandler::Live(Selection& selection) {
   if (selection.namesVersion != m_namesVersion) {
+    if (selection.namesVersion == 0)
+      for (int kind : {kReference, kElement, kClass, kId})
+        selection.hashes[kind] = CPTree::HashName(selection.parts[kind].c_str());
     selection.live = false;
     for (int kind : {kReference, kElement, kClass, kId})
       if (!selection.parts[kind].empty() && m_names.count(selection.hashes[kind])) selection.live = true;
@@ -137,8 +140,7 @@ void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view
   make(s.parts[kElement], 0, element);
   make(s.parts[kClass], u'.', cls);
   make(s.parts[kId], u'#', id);
-  for (int kind : {kReference, kElement, kClass, kId}) s.hashes[kind] = CPTree::HashName(s.parts[kind].c_str());
-  s.namesVersion = 0;
+  s.namesVersion = 0;  // hashed and checked when a collection first needs it
   ++m_version;
 }
 

@@ -81,7 +81,7 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
-    ULONGLONG hashes[4] = {};   // their HashName
+    ULONGLONG hashes[4] = {};   // their HashName (once namesVersion is not 0)
     // Whether any part names a folder somewhere in the sheets (as they were
     // at m_namesVersion): a record that names none matches nowhere.
     bool live = false;

@@ -42,6 +42,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_decodedSides.clear();
   m_foundRules.clear();
   m_listed.clear();
+  m_compiled.clear();
   m_splitParams.clear();
   m_propertyParams = nullptr;
   if (!m_description) return 1;

@@ -17,8 +17,7 @@ namespace {
 bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
 std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
-// What a side of a text item is.
-enum class Form { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
+using Form = SideForm;
 
 // Whether side is exactly text (both terminated).
 bool Is(LPCWSTR side, const char16_t* text) {
@@ -64,7 +63,9 @@ bool NeedsQuotes(std::u16string_view value) {
   return !(first == u'{' && last == u'}' && apostrophe);
 }
 
-void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value) {
+namespace {
+
+void AppendQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string_view* value) {
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
     quoteOpen = quoteClose = value && NeedsQuotes(*value) ? u'\'' : 0;
@@ -84,6 +85,14 @@ void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const s
     out.append(text.substr(from));
   }
   if (quoteClose) out += quoteClose;
+}
+
+}  // namespace
+
+void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value) {
+  std::u16string_view text;
+  if (value) text = *value;
+  AppendQuoted(out, quoteOpen, quoteClose, value ? &text : nullptr);
 }
 
 // ---- expressions and variables ----
@@ -284,8 +293,39 @@ bool PageTranslator::ReadSide(LPCWSTR side, std::u16string* text) {
   }
 }
 
-void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
-                               const std::u16string& left, const std::u16string* right) {
+const std::vector<CompiledItem>& PageTranslator::Compiled(const BlockRule* block) {
+  auto known = m_compiled.find(block);
+  if (known != m_compiled.end()) return known->second;
+  std::vector<CompiledItem> items;
+  for (const TextItem* item = block->texts; item; item = item->next) {
+    CompiledItem c;
+    c.item = item;
+    c.leftForm = FormOf(item->left);
+    c.rightForm = FormOf(item->right);
+    c.leftRead = FormOf(item->left ? item->left : u"");
+    c.left = View(item->left);
+    c.right = View(item->right);
+    items.push_back(c);
+  }
+  return m_compiled.emplace(block, std::move(items)).first->second;
+}
+
+// ReadSide without a copy where the text stays put while it is used.
+bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::u16string_view literal, std::u16string& scratch,
+                              std::u16string_view* view) {
+  switch (form) {
+    case Form::Decode: *view = DecodedSide(side); return true;
+    case Form::Path:
+      if (!ReadPath(literal.substr(1), &scratch)) return false;
+      *view = scratch;
+      return true;
+    case Form::Literal: *view = literal; return true;
+    default: return false;
+  }
+}
+
+void PageTranslator::WriteItem(int kind, const BlockRule* block, WCHAR separator, bool fromAttribute,
+                               std::u16string_view left, const std::u16string_view* right) {
   if (kind == 0) {
     // An item of a finished tree is used again: its strings keep their room.
     std::vector<ElementItem>& items = m_currentNode->items;
@@ -299,7 +339,7 @@ void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem*
     e.fromAttribute = fromAttribute;
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
-    e.separator = item->separator;
+    e.separator = separator;
     e.space = block->space;
     e.name.assign(left);
     e.hasValue = right != nullptr;
@@ -310,9 +350,9 @@ void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem*
     return;
   }
   m_workText += left;
-  if (right || item->separator) {
-    if (item->separator) m_workText += item->separator;
-    WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
+  if (right || separator) {
+    if (separator) m_workText += separator;
+    AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
     if (block->space) m_workText += block->space;
   }
 }
@@ -342,83 +382,72 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
   if (!block) return;
   if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
   m_workText.clear();
-  if (kind == 0 && m_currentNode->items.empty()) {
-    size_t count = 0;
-    for (const TextItem* item = block->texts; item; item = item->next) ++count;
-    m_currentNode->items.reserve(count);
-  }
-  for (const TextItem* item = block->texts; item; item = item->next) {
-    const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
+  const std::vector<CompiledItem>& compiled = Compiled(block);
+  if (kind == 0 && m_currentNode->items.empty()) m_currentNode->items.reserve(compiled.size());
+  for (const CompiledItem& c : compiled) {
+    const TextItem* item = c.item;
+    const Form leftForm = c.leftForm, rightForm = c.rightForm;
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
       const bool star = leftForm == Form::StarName;
-      const std::u16string_view wanted = star ? std::u16string_view() : View(item->left).substr(1);
+      const std::u16string_view wanted = star ? std::u16string_view() : c.left.substr(1);
       for (const auto& [name, value] : attributes) {
         if (!star && !Same(name, wanted)) continue;
         if (!Passes(blockNode, name)) continue;
-        std::u16string& left = m_left;
-        std::u16string& right = m_right;
-        left.assign(star ? name : value);
-        right.clear();
+        std::u16string_view left = star ? name : value;
+        std::u16string_view right;
         bool hasRight = true;
         bool separate = true;
         switch (rightForm) {
           case Form::None: hasRight = false; break;
-          case Form::Decode: right.assign(DecodedSide(item->right)); break;
+          case Form::Decode: right = DecodedSide(item->right); break;
           case Form::VStyle:
           case Form::HStyle:
             hasRight = false;
             if (HasStyleData()) {
-              left.assign(StyleDataString(rightForm == Form::VStyle));
+              m_left = StyleDataString(rightForm == Form::VStyle);
+              left = m_left;
               separate = false;
             }
             break;
           case Form::Path:
-            if (!ReadPath(View(item->right).substr(1), &right)) continue;
+            if (!ReadPath(c.right.substr(1), &m_right)) continue;
+            right = m_right;
             break;
-          case Form::StarName: right.assign(name); break;
-          case Form::Dollar: right.assign(value); break;
-          default: right.assign(item->right); break;
+          case Form::StarName: right = name; break;
+          case Form::Dollar: right = value; break;
+          default: right = c.right; break;
         }
-        if (separate) {
-          WriteItem(kind, block, item, true, left, hasRight ? &right : nullptr);
-        } else {
-          TextItem bare = *item;
-          bare.separator = 0;
-          WriteItem(kind, block, &bare, true, left, nullptr);
-        }
+        WriteItem(kind, block, separate ? item->separator : 0, true, left, hasRight ? &right : nullptr);
         if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
       }
       continue;
     }
-    std::u16string& left = m_left;
-    std::u16string& right = m_right;
-    left.clear();
-    right.clear();
-    if (!ReadSide(item->left, &left)) continue;
+    std::u16string_view left, right;
+    if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) continue;
     bool hasRight = true;
     switch (rightForm) {
       case Form::None: hasRight = false; break;
       case Form::StarName:
       case Form::Dollar: {
-        LPCWSTR found = nullptr;
-        const std::u16string_view wanted = View(item->right).substr(1);
+        const std::u16string* found = nullptr;
+        const std::u16string_view wanted = c.right.substr(1);
         for (const auto& [name, value] : attributes)
-          if (!found && Same(name, wanted) && Passes(blockNode, name)) found = value.c_str();
+          if (!found && Same(name, wanted) && Passes(blockNode, name)) found = &value;
         if (!found) continue;
-        right.assign(found);
+        right = *found;
         break;
       }
       case Form::DownloadXml:
       case Form::DownloadVStyle: {
-        LPCWSTR found = nullptr;
+        const std::u16string* found = nullptr;
         for (const auto& [name, value] : attributes)
-          if (!found && Same(name, left)) found = value.c_str();
+          if (!found && Same(name, left)) found = &value;
         if (!found) continue;
-        right.assign(found);
-        m_currentNode->includeUrl = found;
+        right = *found;
+        m_currentNode->includeUrl = *found;
         if (rightForm == Form::DownloadXml) {
           m_currentNode->includeState = 1;
-          left.assign(u"xmlsrc");
+          left = u"xmlsrc";
         } else {
           m_currentNode->includeState = 3;
         }
@@ -429,10 +458,10 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       case Form::Decode:
       case Form::Path:
       case Form::Literal:
-        if (!ReadSide(item->right, &right)) continue;
+        if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
         break;
     }
-    WriteItem(kind, block, item, false, left, hasRight ? &right : nullptr);
+    WriteItem(kind, block, item->separator, false, left, hasRight ? &right : nullptr);
   }
   if (kind == 1 && !m_workText.empty()) PlaceDescText(block, m_workText);
   if (kind == 2) m_currentNode->endText += m_workText;
@@ -444,15 +473,17 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
   if (!block) return;
   if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
   m_workText.clear();
+  const std::vector<CompiledItem>& compiled = Compiled(block);
   for (const auto& [name, value] : attributes) {
-    for (const TextItem* item = block->texts; item; item = item->next) {
-      const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
-      std::u16string left, right;
+    for (const CompiledItem& c : compiled) {
+      const TextItem* item = c.item;
+      const Form leftForm = c.leftForm, rightForm = c.rightForm;
+      std::u16string_view left, right;
       bool hasRight = true;
       if (leftForm == Form::StarName || leftForm == Form::Dollar) {
         if (!Passes(blockNode, name)) continue;
         left = leftForm == Form::StarName ? name : value;
-      } else if (!ReadSide(item->left, &left)) {
+      } else if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) {
         continue;
       }
       switch (rightForm) {
@@ -462,7 +493,7 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
         case Form::Decode:
         case Form::Path:
         case Form::Literal:
-          if (!ReadSide(item->right, &right)) continue;
+          if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
           break;
         default: hasRight = false; break;
       }
@@ -470,7 +501,7 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
       m_workText += left;
       if (!hasRight && !item->separator) continue;
       if (item->separator) m_workText += item->separator;
-      WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
       if (block->space) m_workText += block->space;
     }
   }

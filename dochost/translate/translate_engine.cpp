@@ -24,7 +24,19 @@ void AssignWide(std::u16string& out, const XML_Char* text, size_t n) {
   out.resize(n);
   char16_t* wide = out.data();
   unsigned char seen = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    // Through locals, which nothing else can reach: vector instructions.
+    unsigned char bytes[16];
+    char16_t block[16];
+    std::memcpy(bytes, text + i, sizeof bytes);
+    for (size_t k = 0; k < 16; ++k) {
+      block[k] = bytes[k];
+      seen |= bytes[k];
+    }
+    std::memcpy(wide + i, block, sizeof block);
+  }
+  for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     wide[i] = c;
     seen |= c;
