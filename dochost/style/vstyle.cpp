@@ -59,6 +59,7 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   m_tree.CreateFolder(folder, &made, name.c_str(), 10);
   if (made) Remember(name.c_str());
   ++m_version;
+  ++m_sheetVersion;
   return made;
 }
 
@@ -113,6 +114,7 @@ PageFolder* CVStyleNodeHandler::OpenPath(PageFolder* base, const Selector& selec
 void CVStyleNodeHandler::StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value) {
   if (!data) return;
   ++m_version;
+  ++m_sheetVersion;
   m_tree.Remove(data, name.c_str());  // a later rule replaces the value
   m_tree.Insert(data, name.c_str(), value.c_str(), static_cast<int>((value.size() + 1) * sizeof(WCHAR)),
                 IsInherited(name) ? VSTYLE_INHERITED : VSTYLE_OWN);
@@ -179,6 +181,35 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   bool any = false;
   for (size_t r = 0; r < m_selected; ++r) any = Live(m_selection[r]) || any;
   if (!any) return m_collected;  // no record names a part of the sheets
+
+  // What a walk finds depends only on the sheets and on the parts of the
+  // live records that name folders of the sheets (in their order), and on
+  // whether the innermost record is one of them: elements under the same
+  // selectors collect the same data, which is kept for the sheets as they are.
+  if (m_cacheVersion != m_sheetVersion) {
+    m_cache.clear();
+    m_cacheVersion = m_sheetVersion;
+  }
+  std::u16string& key = m_key;
+  key.clear();
+  for (size_t r = 0; r < m_selected; ++r) {
+    const Selection& selection = m_selection[r];
+    if (!selection.live) continue;
+    for (int kind : {kReference, kElement, kClass, kId}) {
+      if (selection.parts[kind].empty() || !m_names.count(selection.hashes[kind])) continue;
+      key += static_cast<char16_t>(u'0' + kind);
+      key += selection.parts[kind].c_str();  // as the walk reads it
+      key += u'\0';
+    }
+    key += u'\1';
+  }
+  key += m_selection[m_selected - 1].live ? u'I' : u'O';
+  auto cached = m_cache.find(key);
+  if (cached != m_cache.end()) {
+    m_collected = cached->second.first;
+    m_counted = cached->second.second;
+    return m_collected;
+  }
   const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
     PageFolder* data = DataOf(part, false);
@@ -217,6 +248,8 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     }
   };
   Walk(m_root, 0, -1, -1, visit);
+  constexpr size_t kCached = 256;
+  if (m_cache.size() < kCached) m_cache.emplace(key, std::make_pair(m_collected, m_counted));
   return m_collected;
 }
 

@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -110,6 +112,12 @@ class CVStyleNodeHandler {
   std::unordered_set<ULONGLONG> m_names;
   unsigned long m_namesVersion = 1;
   std::vector<const PageHashNode*> m_nodes, m_order;  // Collect's, kept for their room
+  // Collections by the parts that can match (Collect), for the sheets as they
+  // were at m_cacheVersion; m_sheetVersion changes with every change of them.
+  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>> m_cache;
+  std::u16string m_key;
+  unsigned long m_sheetVersion = 1;
+  unsigned long m_cacheVersion = 0;
   std::vector<VStyleCollected> m_collected;
   std::vector<std::u16string> m_importing;
   // Changes with every change of the sheets or of the selection: what was
