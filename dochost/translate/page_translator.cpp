@@ -8,7 +8,8 @@ namespace folio::dochost {
 
 namespace {
 
-bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
+// Most names compared differ in length: that is seen before the call.
+bool Same(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && core::WcsIEqualAscii(a, b); }
 
 // Appends an attribute value inside a double-quoted attribute of a written tag.
 void AppendAttributeText(std::u16string& out, std::u16string_view value) {

@@ -14,7 +14,8 @@ namespace folio::dochost {
 
 namespace {
 
-bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
+// Most names compared differ in length: that is seen before the call.
+bool Same(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && core::WcsIEqualAscii(a, b); }
 std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
 using Form = SideForm;

@@ -55,8 +55,11 @@ void AssignWide(std::u16string& out, const XML_Char* text) {
 // The handlers: names come as "URI local" (the separator is a blank).
 // A name as Expat gives it, split; most names have no namespace.
 void Split(TranslateEngine* engine, const XML_Char* name, std::u16string& local, std::u16string& prefix) {
-  if (!std::strchr(name, ' ')) {
-    AssignWide(local, name);
+  size_t n = 0;
+  bool blank = false;
+  for (; name[n]; ++n) blank = blank || name[n] == ' ';
+  if (!blank) {
+    AssignWide(local, name, n);
     prefix.clear();
     return;
   }
