@@ -183,6 +183,12 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
     return 0;
   }
   if (plan.exported == 0) return 1;
+  // .ods and .cell names get .xls books, which hold 256 columns: more
+  // would be lost without a word.
+  if (kind != kOfficeXlsx && plan.exported > OfficeColumnLimit(kOfficeXls)) {
+    out.error = KindError(kErrorTooManyColumns, kind);
+    return 0;
+  }
   CPaxelOffice office;
   office.SetProgressWindow(run.ProgressWindow());
   run.Report(kExportStarted);
