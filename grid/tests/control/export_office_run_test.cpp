@@ -557,5 +557,19 @@ TEST_F(OfficeRunTest, ABoundGridWithoutRowsWritesTitlesAndHeader) {
   EXPECT_EQ(book->SheetAt(0)->RowCount(), 2);
 }
 
+// A "date" specification writes the column's texts as they are, under the
+// date format of its option, for this run only: the grid's column keeps
+// its type.
+TEST_F(OfficeRunTest, ADateSpecificationHoldsForTheRunOnly) {
+  PageDataSet(u"ds", u"D:date,E:date", u"\"20240131\",\"20240131\"\r\n");
+  auto grid = Grid(u"<C> id=D, name=Day, vur_columntype=\"date:1\" </C><C> id=E, name=Plain </C>");
+  const std::string path = Path("dates.xlsx");
+  Export(grid.get(), u"Data", path, 0x0004);
+  const std::string listing = Listing(office::testing::Reader::kOpenpyxl, path);
+  EXPECT_NE(LineOf(listing, "A2 text 20240131 ").find("fmt=yyyy-mm-dd"), std::string::npos) << listing;
+  EXPECT_FALSE(LineOf(listing, "B2 text 2024/01/31 ").empty()) << listing;
+  EXPECT_EQ(grid->Model().columns.GetAt(0)->datatype, 4);
+}
+
 }  // namespace
 }  // namespace folio::grid::testing
