@@ -111,6 +111,13 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
   int type = c->datatype;
   if (ReadOfficeNumberFormat(c->vur_columntype, c->datatype, -1, "").name == "date") type = 2;
   const bool grouped = type == 2 || type == 3 || type == 9 || type == 0;
+  // The number format is the column's unless the decimals come per row
+  // (a data column, an expression, trimmed zeros) or, without a
+  // specification, from the places a number shows.
+  const bool formatPerCell = c->deckind == 2 || c->deckind == 4 ||
+                             (static_cast<unsigned>(c->dec) & 0x7FFF0000u) == 0x7FFF0000u ||
+                             (c->vur_columntype.empty() && (c->datatype == 2 || c->datatype == 3));
+  const OFFICE_STYLE_ENTRY columnFormat = GetOfficeNumberFormat(in.sheetFirstRow, column, std::string(), false);
   // Whether a row continues the run of the row written before it.
   auto inRun = [&](int row, LONG level, int above) {
     return (acrossSubtotals ? level <= 100 : level <= 0) && SameMergeRows(column, row, above, in.map);
@@ -166,8 +173,12 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
       std::replace(text.begin(), text.end(), u'\n', u' ');
     }
     // The text decides the places only where it has a point.
-    const OFFICE_STYLE_ENTRY format = GetOfficeNumberFormat(
-        r, column, text.find(u'.') == std::u16string::npos ? std::string() : core::ToNarrow(text, CP_ACP), false);
+    const OFFICE_STYLE_ENTRY format =
+        !formatPerCell ? columnFormat
+                       : GetOfficeNumberFormat(r, column,
+                                               text.find(u'.') == std::u16string::npos ? std::string()
+                                                                                       : core::ToNarrow(text, CP_ACP),
+                                               false);
     entry.decimals = format.decimals;
     entry.numberFormat = format.numberFormat;
     entry.formatOption = format.formatOption;

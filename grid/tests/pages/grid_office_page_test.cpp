@@ -8,39 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "grid_page_fixture.h"
 
 namespace folio::grid::testing {
 namespace {
 
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
-
-constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
-constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
-
-std::string Listing(const std::string& reader, const std::string& path) {
-  const std::string command =
-      "/usr/bin/python3 '" + std::string(OFFICE_FIXTURES) + "/../book_check.py' " + reader + " '" + path + "'";
-  std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
-
-class GridOfficePageTest : public ::testing::Test {
+class GridOfficePageTest : public GridPageFixture {
  protected:
   void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    GridPageFixture::SetUp();
     std::filesystem::create_directories(home.dir() + "/drive_c/out");
   }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
   // A grid of a key merged down, a number column with its sum and a date
   // column over three rows, its two events answered by alerts, then the
   // script.
@@ -48,20 +26,18 @@ class GridOfficePageTest : public ::testing::Test {
     const std::string page =
         "<html><head><meta charset=\"windows-1252\"></head><body>\n"
         "<object id=\"ds\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
-        "<object id=\"g\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">"
-        "<param name=\"Format\" value=\"<C> id=K, name=Key, suppress=1 </C>"
-        "<C> id=N, name=Number, sumtext=@sum </C><C> id=D, name=Day </C>\">"
-        "<param name=\"ViewSummary\" value=\"1\">"
-        "<param name=\"DataID\" value=\"ds\"></object>\n"
+        "<object id=\"g\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">" +
+        Param("Format", "<C> id=K, name=Key, suppress=1 </C><C> id=N, name=Number, sumtext=@sum </C>"
+                        "<C> id=D, name=Day </C>") +
+        Param("ViewSummary", "1") + Param("DataID", "ds") + "</object>\n"
         "<script for=\"g\" event=\"OnGridToExcelSuccess()\">alert('success ' + g.GetVURSaveFileName());</script>\n"
         "<script for=\"g\" event=\"OnError()\">alert('error ' + g.ErrorCode);</script>\n"
         "<script>\n"
         "ds.SetDataHeader('K:str(5),N:int,D:date');\n"
         "ds.ImportData('\"x\",1200,\"20240131\"\\r\\n\"x\",34,\"20240201\"\\r\\n\"y\",5,\"20241214\"\\r\\n');\n" +
         script + "alert('done');\n</script></body></html>\n";
-    return Folio({"run", WriteFile(home.dir(), "office.html", page), "--timeout", "120"});
+    return RunPage("office.html", page);
   }
-  TempHome home;
 };
 
 TEST_F(GridOfficePageTest, SavedBooksOfBothFormatsAndThePagesEvents) {
@@ -78,7 +54,7 @@ TEST_F(GridOfficePageTest, SavedBooksOfBothFormatsAndThePagesEvents) {
             "success C:\\out\\grid.xlsx\nanswer []\nsuccess C:\\out\\grid.xls\nerror 40003\ndone\n");
   const std::string folder = home.dir() + "/drive_c/out/";
   for (const auto& [reader, name] : {std::pair<std::string, std::string>{"openpyxl", "grid.xlsx"}, {"xlrd", "grid.xls"}}) {
-    const std::string listing = Listing(reader, folder + name);
+    const std::string listing = BookListing(reader, folder + name);
     // The title over the three columns, the header, the key merged over
     // its two rows at the top, numbers, dates, the sum below.
     for (const char* line : {"sheet Data\n", "merge A1:C1\n", "merge A3:A4\n", "A1 text Sales", "A2 text Key",
