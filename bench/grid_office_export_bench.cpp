@@ -6,7 +6,7 @@
 // through a temporary registry and the method is called as a page calls
 // it, its progress dialog and worker thread included (the dialog's timer
 // on a clock that moves by itself).
-// Counters: cells per second.
+// Counters: cells per second (of the process's CPU time).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <xlsxwriter.h>
@@ -238,8 +238,10 @@ void BM_Libxlsxwriter_SameCells(benchmark::State& state) {
   Rate(state);
 }
 
-BENCHMARK(BM_GridToOffice_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Libxlsxwriter_SameCells)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridToOffice_Xls)->Unit(benchmark::kMillisecond)->Iterations(3);
+// CPU time is the process's, every thread's (the export's worker and the
+// grid's thread): on a loaded machine it is the figure to compare.
+BENCHMARK(BM_GridToOffice_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_Libxlsxwriter_SameCells)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_GridToOffice_Xls)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace
