@@ -109,12 +109,6 @@ class OfficeRunTest : public SpreadsheetExportTest {
     shell::SetShellLauncher(m_previousLauncher);
     SpreadsheetExportTest::TearDown();
   }
-  static std::unique_ptr<office::Book> Read(const std::string& path) {
-    std::string error;
-    auto book = office::ReadBook(path, &error);
-    EXPECT_TRUE(book) << path << ": " << error;
-    return book;
-  }
   // Runs GridToOffice; what it answers in pVal.
   static std::string Export(CPaxelWGrid* grid, const char16_t* sheet, const std::string& path, LONG options,
                             LONG openType = 0) {
