@@ -185,6 +185,44 @@ HRESULT CMGrid::ActivateEdit() {
 
 void CMGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   HWND window = ControlWindow();
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == WM_KILLFOCUS) {
+    // The list lost the focus: it closes, and unless a choice closed it
+    // and the pointer is off the grid, the control lost the focus too. A
+    // list already closed has nothing more to say.
+    if (!IsWindowVisible(m_list.Window())) return;
+    const CMColumn* column = CurrentColumn();
+    core::Bstr colid = ColumnIdOf(column);
+    m_events.Fire_OnCloseUp(colid.get(), m_currentRow ? m_currentRow->row : -1);
+    if (!m_listChoiceMade) {
+      POINT cursor{};
+      RECT area{};
+      GetCursorPos(&cursor);
+      if (window) GetWindowRect(window, &area);
+      if (!PtInRect(&area, cursor)) {
+        m_events.Fire_OnKillFocus();
+        m_focusState = kFocusNone;
+        Redraw();
+      }
+      m_list.DeleteFont();
+    }
+    m_list.Show(false);
+    m_list.Park();
+    m_listChoiceMade = false;
+    return;
+  }
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == kReportListClick) {
+    CommitListChoice(true);
+    Redraw();
+    return;
+  }
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == kReportKeySeen) {
+    // Only the list reports these keys this way (the editor forwards them).
+    if (lParam == VK_RETURN)
+      CommitListChoice(true);
+    else if (lParam == VK_ESCAPE)
+      CommitListChoice(false);
+    return;
+  }
   if (HIWORD(wParam) == WM_KILLFOCUS && reinterpret_cast<HWND>(lParam) != window) {
     // The editor lost the focus to a window outside the grid.
     m_focusState = kFocusNone;
