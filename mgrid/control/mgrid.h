@@ -592,6 +592,9 @@ class CMGrid final
   void BindLayoutExpression(CCellStyle& style, int slot, const VARIANT& value);
   int PutStyleAttribute(CCellStyle& style, std::u16string_view name, const VARIANT& value, bool alignIgnored);
   bool GetStyleAttribute(const CCellStyle& style, std::u16string_view name, VARIANT* out) const;
+  // The value the stored layout takes for a put that was applied.
+  core::Variant StoredLayoutValue(BSTR kind, BSTR item, std::u16string_view key, std::u16string_view name,
+                                  const VARIANT& value);
   LayoutPut PutBackgroundInfo(std::u16string_view name, const VARIANT& value);
   LayoutPut PutIndicatorInfo(std::u16string_view name, const VARIANT& value);
   LayoutPut PutColumnInfo(CMColumn& column, std::u16string_view key, std::u16string_view name, const VARIANT& value);

@@ -3,6 +3,8 @@
 // merge list, editor and the row tree). A change takes effect on the
 // records at once, is written into the stored column layout so that the
 // next rebuild keeps it, and repaints. Also the Enable put.
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -248,10 +250,30 @@ HRESULT CMGrid::put_LayoutInfo(BSTR InfoType, BSTR Item, VARIANT newVal) {
   const std::u16string attribute(parts.GetCount() > (group ? 3 : 2) ? Part(parts, group ? 3 : 2)
                                                                     : std::u16string_view());
   std::u16string stored(View(m_columnInfo.get()));
-  if (SetColumnLayoutAttribute(&stored, LayoutAddress{id.c_str(), key.c_str(), attribute.c_str(), groupLevel}, newVal))
+  if (SetColumnLayoutAttribute(&stored, LayoutAddress{id.c_str(), key.c_str(), attribute.c_str(), groupLevel},
+                               StoredLayoutValue(InfoType, Item, key, attribute, newVal)))
     m_columnInfo = core::Bstr(stored);
   Redraw();
   return S_OK;
+}
+
+core::Variant CMGrid::StoredLayoutValue(BSTR kind, BSTR item, std::u16string_view key, std::u16string_view name,
+                                        const VARIANT& value) {
+  // Flags and the input method's mode are written as the layout's readers
+  // read them back: "true"/"false" and the mode's word.
+  const std::u16string_view attribute = key.empty() || key.front() != u'<' ? key : name;
+  static constexpr std::u16string_view kFlags[] = {u"fix", u"check", u"sort", u"select", u"hasline", u"view"};
+  const bool flag = std::find(std::begin(kFlags), std::end(kFlags), attribute) != std::end(kFlags);
+  const bool ime = Is(key, u"<CHILD>") && Is(name, u"ime");
+  core::Variant copy;
+  VariantCopy(&copy, &value);
+  if ((!flag && !ime) || !core::WcsIEqualAscii(View(kind), u"columninfo")) return copy;
+  core::Variant now;
+  get_LayoutInfo(kind, item, &now);
+  if (now.vt != VT_I4) return copy;
+  if (flag) return core::Variant(now.lVal != 0);
+  static constexpr std::u16string_view kModes[] = {u"none", u"native", u"english"};
+  return now.lVal >= 0 && now.lVal <= 2 ? Word(kModes[now.lVal]) : copy;
 }
 
 CMGrid::LayoutPut CMGrid::PutBackgroundInfo(std::u16string_view name, const VARIANT& value) {
