@@ -248,6 +248,9 @@ class CMGrid final
   // false when the page keeps the editor open.
   bool FinishEdit(int reason);
   bool EndEdit(bool focusGrid, bool store, bool firePopup, bool drawWhileFocusing = false);
+  // The current cell when it is a data row's cell of one of the editor
+  // kinds, with its row made the evaluation row; null otherwise.
+  CMColumn* CurrentDataCell(int type, int otherType);
   bool OpenEditor(bool firePopup);
   // The drop-down list of a combo or lookup cell over the current cell,
   // with the cell's value chosen; CommitListChoice writes the chosen code

@@ -30,16 +30,12 @@ std::u16string TakeText(BSTR text) {
 
 bool CMGrid::OpenDropDown() {
   HWND list = m_list.Window();
-  if (!CellMode() || !m_currentRow || !CurrentColumn() || !m_dataSet || !list) return false;
-  CMColumn& column = m_columns[static_cast<size_t>(m_currentColumn)];
+  CMColumn* current = list ? CurrentDataCell(kChildCombo, kChildLookup) : nullptr;
+  if (!current) return false;
+  CMColumn& column = *current;
   CChildInfo& child = column.child;
-  if (child.type != kChildCombo && child.type != kChildLookup) return false;
   const long row = m_currentRow->row;
-  LONG level = 0;
-  m_dataSet->get_RowLevel(row, &level);
-  if (level >= 1) return false;
   HWND window = ControlWindow();
-  SendEvaluationRow(window, row);
   const LOGFONTA logfont = column.view.GetEffectiveFont(PageCodePage());
   m_list.DeleteFont();
   SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(CreateFontIndirectA(&logfont)), FALSE);

@@ -35,17 +35,24 @@ void CMGrid::PlaceEditor() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool CMGrid::OpenEditor(bool firePopup) {
-  if (!CellMode() || !m_currentRow || !CurrentColumn() || !m_dataSet || !m_editor.Window()) return false;
+CMColumn* CMGrid::CurrentDataCell(int type, int otherType) {
+  if (!CellMode() || !m_currentRow || !CurrentColumn() || !m_dataSet) return nullptr;
   CMColumn& column = m_columns[static_cast<size_t>(m_currentColumn)];
-  const CChildInfo& child = column.child;
-  if (child.type != kChildEdit) return false;
-  const long row = m_currentRow->row;
+  if (column.child.type != type && column.child.type != otherType) return nullptr;
   LONG level = 0;
-  m_dataSet->get_RowLevel(row, &level);
-  if (level >= 1) return false;
+  m_dataSet->get_RowLevel(m_currentRow->row, &level);
+  if (level >= 1) return nullptr;
+  SendEvaluationRow(ControlWindow(), m_currentRow->row);
+  return &column;
+}
+
+bool CMGrid::OpenEditor(bool firePopup) {
+  CMColumn* current = m_editor.Window() ? CurrentDataCell(kChildEdit, kChildEdit) : nullptr;
+  if (!current) return false;
+  CMColumn& column = *current;
+  const CChildInfo& child = column.child;
+  const long row = m_currentRow->row;
   HWND window = ControlWindow();
-  SendEvaluationRow(window, row);
   if (!IsColumnEditable(column)) return false;
   core::Bstr colid = ColumnIdOf(&column);
   if (child.subtype == kSubtypePopupFix) {

@@ -45,11 +45,7 @@ class MGridScriptTest : public MGridInputTest {
     ASSERT_TRUE(m_hwnd);
     grid->put_DataID(core::Bstr(u"ds").get());
     ds->put_RowPosition(1);
-    m_events = std::make_unique<com::testing::ConnectedRecorder>(static_cast<IConnectionPointContainer*>(grid.get()),
-                                                                 MGridEventsTable(), DIID__IMGridEvents, "g", &log);
-    SetFocus(m_hwnd);
-    Run();
-    log.clear();
+    Follow();
   }
   // The data set's names in order, with the tree's depth of each row.
   std::string Names() {
