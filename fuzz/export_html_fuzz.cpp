@@ -1,8 +1,8 @@
 // The spreadsheet documents' readers over arbitrary text: title entries
-// (names, values and counts of any length) and number-format
-// specifications (the documents' and the office book's) must give a
-// document or a declaration without a crash or an overrun, and a bounded
-// one. The first byte chooses the reader.
+// (names, values and counts of any length; the documents' and the office
+// book's) and number-format specifications (the documents' and the office
+// book's) must give a document or a declaration without a crash or an
+// overrun, and a bounded one. The first byte chooses the reader.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         titles.push_back(text.substr(start, i - start));
         start = i + 1;
       }
+    // The office book's reader of the same specifications: a bounded skip
+    // and font size, and no more keys than pairs.
+    for (const std::u16string& title : titles) {
+      const std::string narrow = folio::core::ToNarrow(title, 949);
+      const OfficeTitleSpec spec = ReadOfficeTitle(narrow);
+      if (spec.skip < 0 || spec.skip > 65535 || spec.fontSize < -1 || spec.fontSize > 409 ||
+          spec.keys.size() > narrow.size() || spec.text.size() > narrow.size())
+        __builtin_trap();
+    }
     const TitleDocument a = BuildTitleDocument(titles, data[0], 949);
     const TitleDocument b = BuildTitleDocument97(titles, data[0], 949);
     // Each title row and skipped row is a TR of its own.

@@ -287,7 +287,9 @@ bool CBinaryDataBuffer::Feed(std::string_view bytes) {
 void CBinaryDataBuffer::Advance() {
   Steps& s = *m_steps;
   const Counts& c = s.counts;
+  // Lets go of the bytes before `upTo`; bytes already let go stay gone.
   auto take = [&s](std::uint64_t upTo) {
+    if (upTo <= s.pendingAt) return;
     s.pending.Consume(static_cast<std::size_t>(upTo - s.pendingAt));
     s.pendingAt = upTo;
   };

@@ -104,7 +104,16 @@ inline std::string CheckAnswer(std::string_view input) {
   for (std::size_t at = in.chunk; at < in.answer.size(); at += in.chunk) cuts.push_back(at);
   CPaxelRecord chunked;
   const AnswerRun b = RunAnswer(in, cuts, chunked);
-  if (a.events != b.events) return "the events depend on how the answer is cut";
+  if (a.events != b.events) {
+    // The first event that differs, to tell the fault by.
+    std::size_t i = 0;
+    while (i < a.events.size() && i < b.events.size() && a.events[i] == b.events[i]) ++i;
+    auto at = [i](const std::vector<std::string>& events) {
+      return i < events.size() ? events[i] : std::string("(none)");
+    };
+    return "the events depend on how the answer is cut: event " + std::to_string(i) + " whole " + at(a.events) +
+           ", cut " + at(b.events);
+  }
   if (a.table != b.table) return "the table depends on how the answer is cut";
   return CheckExportRoundTrip(whole);
 }

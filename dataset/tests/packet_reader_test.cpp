@@ -262,6 +262,10 @@ TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
   brokenLast[brokenLast.size() - 10] = '\x7F';  // the last record's second offset points past it
   std::string pastData = IdTableBody({u"a,1", u"b,2"});
   pastData[80 + 2 * 64 + 8 + 3] = '\x7F';  // the second index entry starts past the data section
+  std::string fewerRows = IdTableBody({u"a,1", u"b,2", u"c,3"});
+  fewerRows[wire::kRowCount + 3] = 1;  // index entries beyond the rows are skipped
+  std::string noRows = fewerRows;
+  noRows[wire::kRowCount + 3] = 0;
   std::string corrupted = common::WritePacket(1, mixedBody, deflated);
   corrupted[corrupted.size() / 2] ^= 0x55;
   std::string tailed = common::WritePacket(1, IdTableBody({u"a,1"}), deflated) + "tail";
@@ -279,6 +283,8 @@ TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
       {"compressed", common::WritePacket(1, mixedBody, deflated)},
       {"compressed, constants last", common::WritePacket(1, ServerBody(), deflated)},
       {"records in another order than the index", common::WritePacket(1, ReversedRecordsBody())},
+      {"more index entries than rows", common::WritePacket(1, fewerRows)},
+      {"index entries and no rows", common::WritePacket(1, noRows)},
       {"the last record broken", common::WritePacket(1, IdTableBody({u"z,9"})) + common::WritePacket(1, brokenLast),
        50014},
       {"the first table broken at its last record", common::WritePacket(1, brokenLast), 50014},

@@ -30,6 +30,10 @@ class CFolioActiveStyle final : public com::Object<com::DispatchImpl<IFolioActiv
     m_handler.Select(element, id, cls, ref);
   }
   HRESULT UnselectVStyle() override;
+  // CollectStyleData's and GetStyleRealDataCount's answers for the
+  // translator, without a string copied.
+  const std::vector<VStyleCollected>& Collect() { return m_handler.Collect(); }
+  int RealDataCount() { return m_handler.RealDataCount(); }
   HRESULT CollectStyleData(LONG* nStyleDataCount) override;
   HRESULT GetStyleData(LONG nIndex, BSTR* pbstrName, BSTR* pbstrValue) override;
   HRESULT GetStyleDataString(BSTR bstrPair, BSTR bstrSector, BSTR* pbstrOut) override;

@@ -40,6 +40,8 @@ std::u16string PartName(const CVStyleNodeHandler::Part& part) {
 CVStyleNodeHandler::CVStyleNodeHandler() {
   m_tree.CreateFolder(nullptr, &m_root, kSheetRoot, 10);
   m_tree.CreateFolder(m_root, &m_inherit, kInherit, 10);
+  Remember(kSheetRoot);
+  Remember(kInherit);
   for (const char16_t* name : kInherited) m_tree.Insert(m_inherit, name, nullptr, 0, 0);
 }
 
@@ -55,8 +57,27 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   if (!create) return nullptr;
   PageFolder* made = nullptr;
   m_tree.CreateFolder(folder, &made, name.c_str(), 10);
+  if (made) Remember(name.c_str());
   ++m_version;
+  ++m_sheetVersion;
   return made;
+}
+
+void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
+  if (m_names.insert(CPTree::HashName(folderName)).second) ++m_namesVersion;
+}
+
+bool CVStyleNodeHandler::Live(Selection& selection) {
+  if (selection.namesVersion != m_namesVersion) {
+    if (selection.namesVersion == 0)
+      for (int kind : {kReference, kElement, kClass, kId})
+        selection.hashes[kind] = CPTree::HashName(selection.parts[kind].c_str());
+    selection.live = false;
+    for (int kind : {kReference, kElement, kClass, kId})
+      if (!selection.parts[kind].empty() && m_names.count(selection.hashes[kind])) selection.live = true;
+    selection.namesVersion = m_namesVersion;
+  }
+  return selection.live;
 }
 
 PageFolder* CVStyleNodeHandler::Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const {
@@ -93,6 +114,7 @@ PageFolder* CVStyleNodeHandler::OpenPath(PageFolder* base, const Selector& selec
 void CVStyleNodeHandler::StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value) {
   if (!data) return;
   ++m_version;
+  ++m_sheetVersion;
   m_tree.Remove(data, name.c_str());  // a later rule replaces the value
   m_tree.Insert(data, name.c_str(), value.c_str(), static_cast<int>((value.size() + 1) * sizeof(WCHAR)),
                 IsInherited(name) ? VSTYLE_INHERITED : VSTYLE_OWN);
@@ -108,27 +130,25 @@ void CVStyleNodeHandler::Store(PageFolder* base, const std::vector<Selector>& se
 
 void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
                                 std::u16string_view ref) {
-  auto make = [](char16_t prefix, std::u16string_view text) {
-    if (text.empty()) return std::u16string();
-    std::u16string out;
+  if (m_selected == m_selection.size()) m_selection.emplace_back();
+  Selection& s = m_selection[m_selected++];
+  auto make = [](std::u16string& out, char16_t prefix, std::u16string_view text) {
+    out.clear();
+    if (text.empty()) return;
     if (prefix) out += prefix;
-    out += text;
-    if (out.size() > kMaxVStyleSelection) out.resize(kMaxVStyleSelection);
-    return out;
+    out.append(text.substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
   };
-  Selection s;
-  s.parts[kReference] = make(u'~', ref);
-  s.parts[kElement] = make(0, element);
-  s.parts[kClass] = make(u'.', cls);
-  s.parts[kId] = make(u'#', id);
-  for (int kind : {kReference, kElement, kClass, kId}) s.hashes[kind] = CPTree::HashName(s.parts[kind].c_str());
-  m_selection.push_back(std::move(s));
+  make(s.parts[kReference], u'~', ref);
+  make(s.parts[kElement], 0, element);
+  make(s.parts[kClass], u'.', cls);
+  make(s.parts[kId], u'#', id);
+  s.namesVersion = 0;  // hashed and checked when a collection first needs it
   ++m_version;
 }
 
 bool CVStyleNodeHandler::Unselect() {
-  if (m_selection.empty()) return false;
-  m_selection.pop_back();
+  if (m_selected == 0) return false;
+  --m_selected;
   ++m_version;
   return true;
 }
@@ -139,10 +159,11 @@ bool CVStyleNodeHandler::Unselect() {
 // row. visit(folder, depth, rank, record) sees each folder matched.
 template <class Visit>
 void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int lastKind, Visit& visit) {
-  for (int r = 0; r < static_cast<int>(m_selection.size()); ++r) {
+  for (int r = 0; r < static_cast<int>(m_selected); ++r) {
+    const Selection& selection = m_selection[static_cast<size_t>(r)];
+    if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
-      const Selection& selection = m_selection[static_cast<size_t>(r)];
       PageFolder* child = Existing(folder, selection.parts[kind], selection.hashes[kind]);
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
@@ -157,16 +178,50 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   m_collectedVersion = m_countedVersion = m_version;
   m_collected.clear();
   m_counted = 0;
-  const int innermost = static_cast<int>(m_selection.size()) - 1;
+  bool any = false;
+  for (size_t r = 0; r < m_selected; ++r) any = Live(m_selection[r]) || any;
+  if (!any) return m_collected;  // no record names a part of the sheets
+
+  // What a walk finds depends only on the sheets and on the parts of the
+  // live records that name folders of the sheets (in their order), and on
+  // whether the innermost record is one of them: elements under the same
+  // selectors collect the same data, which is kept for the sheets as they are.
+  if (m_cacheVersion != m_sheetVersion) {
+    m_cache.clear();
+    m_cacheVersion = m_sheetVersion;
+  }
+  std::u16string& key = m_key;
+  key.clear();
+  for (size_t r = 0; r < m_selected; ++r) {
+    const Selection& selection = m_selection[r];
+    if (!selection.live) continue;
+    for (int kind : {kReference, kElement, kClass, kId}) {
+      if (selection.parts[kind].empty() || !m_names.count(selection.hashes[kind])) continue;
+      key += static_cast<char16_t>(u'0' + kind);
+      key += selection.parts[kind].c_str();  // as the walk reads it
+      key += u'\0';
+    }
+    key += u'\1';
+  }
+  key += m_selection[m_selected - 1].live ? u'I' : u'O';
+  auto cached = m_cache.find(key);
+  if (cached != m_cache.end()) {
+    m_collected = cached->second.first;
+    m_counted = cached->second.second;
+    return m_collected;
+  }
+  const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
     PageFolder* data = DataOf(part, false);
     if (!data) return;
     m_counted += m_tree.CountEntries(data);
     for (PageBucket* b = data->firstUsed; b; b = b->nextUsed) {
-      std::vector<const PageHashNode*> nodes;
+      std::vector<const PageHashNode*>& nodes = m_nodes;
+      std::vector<const PageHashNode*>& order = m_order;
+      nodes.clear();
+      order.clear();
       if (b->tree->Root()) nodes.push_back(b->tree->Root());
       // Post-order, as the page tree enumerates.
-      std::vector<const PageHashNode*> order;
       while (!nodes.empty()) {
         const PageHashNode* n = nodes.back();
         nodes.pop_back();
@@ -193,6 +248,8 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     }
   };
   Walk(m_root, 0, -1, -1, visit);
+  constexpr size_t kCached = 256;
+  if (m_cache.size() < kCached) m_cache.emplace(key, std::make_pair(m_collected, m_counted));
   return m_collected;
 }
 

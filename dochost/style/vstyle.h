@@ -16,6 +16,9 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -80,7 +83,11 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
-    ULONGLONG hashes[4] = {};   // their HashName
+    ULONGLONG hashes[4] = {};   // their HashName (once namesVersion is not 0)
+    // Whether any part names a folder somewhere in the sheets (as they were
+    // at m_namesVersion): a record that names none matches nowhere.
+    bool live = false;
+    unsigned long namesVersion = 0;
   };
   // A sub-folder named `name` of hash `hash`, when there is one.
   PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
@@ -90,11 +97,27 @@ class CVStyleNodeHandler {
   template <class Visit>
   void Walk(PageFolder* folder, int depth, int lastRecord, int lastKind, Visit& visit);
   bool IsInherited(const std::u16string& name);
+  void Remember(LPCWSTR folderName);
+  bool Live(Selection& selection);
 
   CPTree m_tree;
   PageFolder* m_root = nullptr;
   PageFolder* m_inherit = nullptr;
+  // The selected records are the first m_selected; the rest keep their
+  // strings' room for the next selections.
   std::vector<Selection> m_selection;
+  size_t m_selected = 0;
+  // The hashes of every folder name in the sheets, and a count that grows
+  // with them.
+  std::unordered_set<ULONGLONG> m_names;
+  unsigned long m_namesVersion = 1;
+  std::vector<const PageHashNode*> m_nodes, m_order;  // Collect's, kept for their room
+  // Collections by the parts that can match (Collect), for the sheets as they
+  // were at m_cacheVersion; m_sheetVersion changes with every change of them.
+  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>> m_cache;
+  std::u16string m_key;
+  unsigned long m_sheetVersion = 1;
+  unsigned long m_cacheVersion = 0;
   std::vector<VStyleCollected> m_collected;
   std::vector<std::u16string> m_importing;
   // Changes with every change of the sheets or of the selection: what was

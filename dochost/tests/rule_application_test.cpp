@@ -87,6 +87,35 @@ TEST(RuleApplication, BlocksAsTable) {
   for (const auto& c : cases) EXPECT_EQ(Page(c.table, c.document), c.page) << c.name;
 }
 
+// The nodes, items and remembered answers of a finished tree serve the trees
+// after it: each tree gives the same text whatever came before it.
+TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=("
+      "e=(start=(symvalue=double, space=\" \", text=(\"<e \", s=\"\", $*name=$*value, \">\"))"
+      "   desc=(type=array, list=(a), before=k, text=(\"(\"))"
+      "   desc=(type=array, list=(a), after=k, optional, text=(\")\"))"
+      "   desc=(type=repeat, symvalue=single_auto, space=\" \", text=($*name=$*value))"
+      "   ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))"
+      "   ^k=(start=(text=(\"K\")))"
+      "   end=(text=(\"</e>\")))"
+      "f=(start=(text=(\"<f>\")) end=(text=(\"</f>\"))))";
+  const std::string trees[] = {
+      "<e a=\"1\" b='x\"y'><c v=\"p\"/>t<k/><c v=\"q\"/>u<q z=\"1\">w</q></e>",
+      "<e><k/></e>",
+      "<e b=\"2\">only text</e>",
+      "<f><e a=\"3\"><k/></e>v</f>",
+      "plain <b>bold</b>",
+  };
+  for (const std::string& first : trees)
+    for (const std::string& second : trees)
+      EXPECT_EQ(Page(table, "<folio>" + first + second + "</folio>"),
+                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>"))
+          << first << " then " << second;
+}
+
 TEST(RuleApplication, QuotingAndScriptIncludes) {
   const struct {
     std::u16string value;

@@ -8,7 +8,8 @@ namespace folio::dochost {
 
 namespace {
 
-bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
+// Most names compared differ in length: that is seen before the call.
+bool Same(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && core::WcsIEqualAscii(a, b); }
 
 // Appends an attribute value inside a double-quoted attribute of a written tag.
 void AppendAttributeText(std::u16string& out, std::u16string_view value) {
@@ -41,6 +42,8 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_decoded.clear();
   m_decodedSides.clear();
   m_foundRules.clear();
+  m_listed.clear();
+  m_compiled.clear();
   m_splitParams.clear();
   m_propertyParams = nullptr;
   if (!m_description) return 1;
@@ -49,7 +52,7 @@ int PageTranslator::BindTable(const CPTree* table) {
 }
 
 void PageTranslator::Output(const std::u16string& text) {
-  if (m_engine && m_engine->Host() && !text.empty()) m_engine->Host()->Output(text.c_str(), nullptr);
+  if (m_engine && m_engine->Host() && !text.empty()) m_engine->Host()->OutputText(text);
 }
 
 void PageTranslator::OnStartElement(const std::u16string& local, const std::u16string& prefix,
@@ -87,7 +90,7 @@ int PageTranslator::StartElement(const std::u16string& name, const Attributes& a
   m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
 
-  auto node = std::make_unique<ElementNode>();
+  std::unique_ptr<ElementNode> node = NewNode();
   ElementNode* raw = node.get();
   if (m_currentNode) {
     raw->parent = m_currentNode;
@@ -199,7 +202,7 @@ void PageTranslator::Characters(std::u16string_view text) {
   if (m_currentNode->noText) return;
   ElementNode* last = m_currentNode->children.empty() ? nullptr : m_currentNode->children.back().get();
   if (!last || !last->isText) {
-    auto node = std::make_unique<ElementNode>();
+    std::unique_ptr<ElementNode> node = NewNode();
     node->isText = true;
     node->parent = m_currentNode;
     last = node.get();
@@ -281,6 +284,24 @@ void PageTranslator::EndFolio() {
 
 // ---- writing a finished tree ----
 
+std::unique_ptr<ElementNode> PageTranslator::NewNode() {
+  if (m_freeNodes.empty()) return std::make_unique<ElementNode>();
+  std::unique_ptr<ElementNode> node = std::move(m_freeNodes.back());
+  m_freeNodes.pop_back();
+  return node;
+}
+
+void PageTranslator::Recycle(std::unique_ptr<ElementNode> node) {
+  // A bounded number is kept; a tree larger than that frees the rest.
+  constexpr size_t kKeptNodes = 4096, kKeptItems = 8192;
+  for (auto& child : node->children) Recycle(std::move(child));
+  if (m_freeNodes.size() >= kKeptNodes) return;
+  for (ElementItem& item : node->items)
+    if (m_freeItems.size() < kKeptItems) m_freeItems.push_back(std::move(item));
+  node->Clear();
+  m_freeNodes.push_back(std::move(node));
+}
+
 void PageTranslator::Flush() {
   m_workText.clear();
   m_currentNode = m_rootNode.get();
@@ -294,7 +315,7 @@ void PageTranslator::Flush() {
   Output(text);
   m_pageText = std::move(text);
   m_workText.clear();
-  m_rootNode.reset();
+  Recycle(std::move(m_rootNode));
   m_currentNode = nullptr;
   m_openKnown.clear();
 }

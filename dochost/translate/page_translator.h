@@ -71,6 +71,37 @@ struct ElementNode {
   AnchorMap before, after;
   LPCWSTR lapPrefix = nullptr;
   LPCWSTR lapSuffix = nullptr;
+
+  // As a new node, with the room of its strings and lists kept.
+  void Clear() {
+    parent = nullptr;
+    children.clear();
+    name.clear();
+    jumpName.clear();
+    ruleTarget = nullptr;
+    includeUrl.clear();
+    includeState = 0;
+    items.clear();
+    descText.clear();
+    endText.clear();
+    contentText.clear();
+    isText = isLast = noText = hasColumns = synthetic = false;
+    before.clear();
+    after.clear();
+    lapPrefix = lapSuffix = nullptr;
+  }
+};
+
+// What a side of a table's text item is.
+enum class SideForm { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
+
+// A block's text item as the translator applies it: the forms of its sides
+// worked out once per table, and the sides with their lengths.
+struct CompiledItem {
+  const TextItem* item;
+  SideForm leftForm, rightForm;
+  SideForm leftRead;  // the left side read as a side (a missing side is an empty literal)
+  std::u16string_view left, right;
 };
 
 class PageTranslator {
@@ -125,14 +156,22 @@ class PageTranslator {
   bool Passes(PageFolder* blockNode, const std::u16string& name) const;
   bool AnyPasses(PageFolder* blockNode, const Attributes& attributes) const;
   bool ReadSide(LPCWSTR side, std::u16string* text);
+  // A side of form form as a view: of the table's text, of a worked-out
+  // expression, or of scratch (a path's text); false when it reads nothing.
+  bool SideView(LPCWSTR side, SideForm form, std::u16string_view literal, std::u16string& scratch,
+                std::u16string_view* view);
+  const std::vector<CompiledItem>& Compiled(const BlockRule* block);
   const std::u16string& DecodedSide(LPCWSTR side);
   bool HasStyleData();
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::u16string StyleDataString(bool vertical);
-  // Start items (kind 0) take the sides' strings: the caller's, not used after.
-  void WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute, std::u16string& left,
-                 std::u16string* right);
+  void WriteItem(int kind, const BlockRule* block, WCHAR separator, bool fromAttribute, std::u16string_view left,
+                 const std::u16string_view* right);
+  // Nodes and start items of finished trees are used again, with the room
+  // of their strings and lists.
+  std::unique_ptr<ElementNode> NewNode();
+  void Recycle(std::unique_ptr<ElementNode> node);
 
   // Output.
   void Flush();
@@ -154,6 +193,9 @@ class PageTranslator {
   // passes through; end tags pair with them in order.
   std::vector<bool> m_openKnown;
   std::u16string m_workText, m_prefixText, m_lastText, m_columnText;
+  std::u16string m_left, m_right;  // ApplyBlock's sides of an item
+  std::vector<std::unique_ptr<ElementNode>> m_freeNodes;
+  std::vector<ElementItem> m_freeItems;
   std::u16string m_pageText;  // a finished tree's text, its room kept for the next
   LPCWSTR m_lapPrefix = nullptr;
   LPCWSTR m_lapSuffix = nullptr;
@@ -173,6 +215,9 @@ class PageTranslator {
     ResolvedRule rule;
   };
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
+  std::unordered_map<const BlockRule*, std::vector<CompiledItem>> m_compiled;
+  // Whether a block's list names an attribute, by block (Passes).
+  mutable std::unordered_map<const PageFolder*, std::vector<std::pair<std::u16string, bool>>> m_listed;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   std::unordered_map<LPCWSTR, std::u16string> m_decodedSides;

@@ -14,11 +14,11 @@ namespace folio::dochost {
 
 namespace {
 
-bool Same(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
+// Most names compared differ in length: that is seen before the call.
+bool Same(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && core::WcsIEqualAscii(a, b); }
 std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
 
-// What a side of a text item is.
-enum class Form { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
+using Form = SideForm;
 
 // Whether side is exactly text (both terminated).
 bool Is(LPCWSTR side, const char16_t* text) {
@@ -64,7 +64,9 @@ bool NeedsQuotes(std::u16string_view value) {
   return !(first == u'{' && last == u'}' && apostrophe);
 }
 
-void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value) {
+namespace {
+
+void AppendQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string_view* value) {
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
     quoteOpen = quoteClose = value && NeedsQuotes(*value) ? u'\'' : 0;
@@ -84,6 +86,14 @@ void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const s
     out.append(text.substr(from));
   }
   if (quoteClose) out += quoteClose;
+}
+
+}  // namespace
+
+void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value) {
+  std::u16string_view text;
+  if (value) text = *value;
+  AppendQuoted(out, quoteOpen, quoteClose, value ? &text : nullptr);
 }
 
 // ---- expressions and variables ----
@@ -247,8 +257,15 @@ bool PageTranslator::Passes(PageFolder* blockNode, std::u16string_view name) con
 bool PageTranslator::Passes(PageFolder* blockNode, const std::u16string& name) const {
   BlockRule* block = BlockOf(*m_table, blockNode);
   if (!block || !block->hasList) return true;
+  // A block's list is asked about the same few attribute names again and
+  // again: the answers are remembered for the table.
+  std::vector<std::pair<std::u16string, bool>>& known = m_listed[blockNode];
+  for (const auto& [n, listed] : known)
+    if (n == name) return block->invertList ? !listed : listed;
   PageEntry* entry = nullptr;
   const bool listed = m_table->Find(blockNode, name.c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
+  constexpr size_t kRemembered = 32;
+  if (known.size() < kRemembered) known.emplace_back(name, listed);
   return block->invertList ? !listed : listed;
 }
 
@@ -258,10 +275,7 @@ bool PageTranslator::AnyPasses(PageFolder* blockNode, const Attributes& attribut
   return false;
 }
 
-bool PageTranslator::HasStyleData() {
-  LONG count = 0;
-  return m_activeStyle && m_activeStyle->GetStyleRealDataCount(&count) == S_OK;
-}
+bool PageTranslator::HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
 
 std::u16string PageTranslator::StyleDataString(bool vertical) {
   core::Bstr out;
@@ -280,28 +294,66 @@ bool PageTranslator::ReadSide(LPCWSTR side, std::u16string* text) {
   }
 }
 
-void PageTranslator::WriteItem(int kind, const BlockRule* block, const TextItem* item, bool fromAttribute,
-                               std::u16string& left, std::u16string* right) {
+const std::vector<CompiledItem>& PageTranslator::Compiled(const BlockRule* block) {
+  auto known = m_compiled.find(block);
+  if (known != m_compiled.end()) return known->second;
+  std::vector<CompiledItem> items;
+  for (const TextItem* item = block->texts; item; item = item->next) {
+    CompiledItem c;
+    c.item = item;
+    c.leftForm = FormOf(item->left);
+    c.rightForm = FormOf(item->right);
+    c.leftRead = FormOf(item->left ? item->left : u"");
+    c.left = View(item->left);
+    c.right = View(item->right);
+    items.push_back(c);
+  }
+  return m_compiled.emplace(block, std::move(items)).first->second;
+}
+
+// ReadSide without a copy where the text stays put while it is used.
+bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::u16string_view literal, std::u16string& scratch,
+                              std::u16string_view* view) {
+  switch (form) {
+    case Form::Decode: *view = DecodedSide(side); return true;
+    case Form::Path:
+      if (!ReadPath(literal.substr(1), &scratch)) return false;
+      *view = scratch;
+      return true;
+    case Form::Literal: *view = literal; return true;
+    default: return false;
+  }
+}
+
+void PageTranslator::WriteItem(int kind, const BlockRule* block, WCHAR separator, bool fromAttribute,
+                               std::u16string_view left, const std::u16string_view* right) {
   if (kind == 0) {
-    // The sides are the caller's own and used no more: they move in.
-    ElementItem e;
+    // An item of a finished tree is used again: its strings keep their room.
+    std::vector<ElementItem>& items = m_currentNode->items;
+    if (m_freeItems.empty()) {
+      items.emplace_back();
+    } else {
+      items.push_back(std::move(m_freeItems.back()));
+      m_freeItems.pop_back();
+    }
+    ElementItem& e = items.back();
     e.fromAttribute = fromAttribute;
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
-    e.separator = item->separator;
+    e.separator = separator;
     e.space = block->space;
-    e.name = std::move(left);
-    if (right) {
-      e.hasValue = true;
-      e.value = std::move(*right);
-    }
-    m_currentNode->items.push_back(std::move(e));
+    e.name.assign(left);
+    e.hasValue = right != nullptr;
+    if (right)
+      e.value.assign(*right);
+    else
+      e.value.clear();
     return;
   }
   m_workText += left;
-  if (right || item->separator) {
-    if (item->separator) m_workText += item->separator;
-    WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
+  if (right || separator) {
+    if (separator) m_workText += separator;
+    AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
     if (block->space) m_workText += block->space;
   }
 }
@@ -331,21 +383,19 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
   if (!block) return;
   if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
   m_workText.clear();
-  if (kind == 0 && m_currentNode->items.empty()) {
-    size_t count = 0;
-    for (const TextItem* item = block->texts; item; item = item->next) ++count;
-    m_currentNode->items.reserve(count);
-  }
-  for (const TextItem* item = block->texts; item; item = item->next) {
-    const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
+  const std::vector<CompiledItem>& compiled = Compiled(block);
+  if (kind == 0 && m_currentNode->items.empty()) m_currentNode->items.reserve(compiled.size());
+  for (const CompiledItem& c : compiled) {
+    const TextItem* item = c.item;
+    const Form leftForm = c.leftForm, rightForm = c.rightForm;
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
       const bool star = leftForm == Form::StarName;
-      const std::u16string_view wanted = star ? std::u16string_view() : View(item->left).substr(1);
+      const std::u16string_view wanted = star ? std::u16string_view() : c.left.substr(1);
       for (const auto& [name, value] : attributes) {
         if (!star && !Same(name, wanted)) continue;
         if (!Passes(blockNode, name)) continue;
-        std::u16string left = star ? name : value;
-        std::u16string right;
+        std::u16string_view left = star ? name : value;
+        std::u16string_view right;
         bool hasRight = true;
         bool separate = true;
         switch (rightForm) {
@@ -355,52 +405,47 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
           case Form::HStyle:
             hasRight = false;
             if (HasStyleData()) {
-              left = StyleDataString(rightForm == Form::VStyle);
+              m_left = StyleDataString(rightForm == Form::VStyle);
+              left = m_left;
               separate = false;
             }
             break;
           case Form::Path:
-            if (!ReadPath(View(item->right).substr(1), &right)) continue;
+            if (!ReadPath(c.right.substr(1), &m_right)) continue;
+            right = m_right;
             break;
           case Form::StarName: right = name; break;
           case Form::Dollar: right = value; break;
-          default: right = item->right; break;
+          default: right = c.right; break;
         }
-        if (separate) {
-          WriteItem(kind, block, item, true, left, hasRight ? &right : nullptr);
-        } else {
-          TextItem bare = *item;
-          bare.separator = 0;
-          WriteItem(kind, block, &bare, true, left, nullptr);
-        }
+        WriteItem(kind, block, separate ? item->separator : 0, true, left, hasRight ? &right : nullptr);
         if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
       }
       continue;
     }
-    std::u16string left;
-    if (!ReadSide(item->left, &left)) continue;
-    std::u16string right;
+    std::u16string_view left, right;
+    if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) continue;
     bool hasRight = true;
     switch (rightForm) {
       case Form::None: hasRight = false; break;
       case Form::StarName:
       case Form::Dollar: {
-        LPCWSTR found = nullptr;
-        const std::u16string_view wanted = View(item->right).substr(1);
+        const std::u16string* found = nullptr;
+        const std::u16string_view wanted = c.right.substr(1);
         for (const auto& [name, value] : attributes)
-          if (!found && Same(name, wanted) && Passes(blockNode, name)) found = value.c_str();
+          if (!found && Same(name, wanted) && Passes(blockNode, name)) found = &value;
         if (!found) continue;
-        right = found;
+        right = *found;
         break;
       }
       case Form::DownloadXml:
       case Form::DownloadVStyle: {
-        LPCWSTR found = nullptr;
+        const std::u16string* found = nullptr;
         for (const auto& [name, value] : attributes)
-          if (!found && Same(name, left)) found = value.c_str();
+          if (!found && Same(name, left)) found = &value;
         if (!found) continue;
-        right = found;
-        m_currentNode->includeUrl = found;
+        right = *found;
+        m_currentNode->includeUrl = *found;
         if (rightForm == Form::DownloadXml) {
           m_currentNode->includeState = 1;
           left = u"xmlsrc";
@@ -414,10 +459,10 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
       case Form::Decode:
       case Form::Path:
       case Form::Literal:
-        if (!ReadSide(item->right, &right)) continue;
+        if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
         break;
     }
-    WriteItem(kind, block, item, false, left, hasRight ? &right : nullptr);
+    WriteItem(kind, block, item->separator, false, left, hasRight ? &right : nullptr);
   }
   if (kind == 1 && !m_workText.empty()) PlaceDescText(block, m_workText);
   if (kind == 2) m_currentNode->endText += m_workText;
@@ -429,15 +474,17 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
   if (!block) return;
   if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
   m_workText.clear();
+  const std::vector<CompiledItem>& compiled = Compiled(block);
   for (const auto& [name, value] : attributes) {
-    for (const TextItem* item = block->texts; item; item = item->next) {
-      const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
-      std::u16string left, right;
+    for (const CompiledItem& c : compiled) {
+      const TextItem* item = c.item;
+      const Form leftForm = c.leftForm, rightForm = c.rightForm;
+      std::u16string_view left, right;
       bool hasRight = true;
       if (leftForm == Form::StarName || leftForm == Form::Dollar) {
         if (!Passes(blockNode, name)) continue;
         left = leftForm == Form::StarName ? name : value;
-      } else if (!ReadSide(item->left, &left)) {
+      } else if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) {
         continue;
       }
       switch (rightForm) {
@@ -447,7 +494,7 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
         case Form::Decode:
         case Form::Path:
         case Form::Literal:
-          if (!ReadSide(item->right, &right)) continue;
+          if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
           break;
         default: hasRight = false; break;
       }
@@ -455,7 +502,7 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
       m_workText += left;
       if (!hasRight && !item->separator) continue;
       if (item->separator) m_workText += item->separator;
-      WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
       if (block->space) m_workText += block->space;
     }
   }
@@ -467,12 +514,12 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
   BlockRule* block = BlockOf(*m_table, blockNode);
   if (!block || !m_activeStyle) return;
   m_workText.clear();
-  LONG count = 0;
-  m_activeStyle->CollectStyleData(&count);
-  for (LONG i = 0; i < count; ++i) {
-    core::Bstr nameText, valueText;
-    if (m_activeStyle->GetStyleData(i, &nameText, &valueText) != S_OK) continue;
-    const std::u16string name(nameText.view()), value(valueText.view());
+  size_t count = m_activeStyle->Collect().size();
+  for (size_t i = 0; i < count; ++i) {
+    // A grid's part below selects again: the entry is copied first.
+    const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
+    if (i >= collected.size()) continue;
+    const std::u16string name(collected[i].name), value(collected[i].value);
     if (name.starts_with(u"$C")) {
       // A part the style sheet names for a grid becomes an element of it.
       if (block->hasList && !Passes(blockNode, name.size() > 3 ? std::u16string_view(name).substr(3) : u"")) continue;
@@ -482,9 +529,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
       ++m_columnDepth;
       std::u16string aside = std::move(m_workText);
       m_workText.clear();
-      VARIANT none;
-      VariantInit(&none);
-      m_activeStyle->SelectVStyle(core::Bstr(value), core::Bstr(u""), core::Bstr(u""), none);
+      m_activeStyle->Select(value, u"", u"", u"");
       if (StartElement(value, {}, true) == 0) {
         m_activeStyle->UnselectVStyle();
         EndElement(value);
@@ -492,7 +537,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
         m_activeStyle->UnselectVStyle();
       }
       --m_columnDepth;
-      m_activeStyle->CollectStyleData(&count);
+      count = m_activeStyle->Collect().size();
       m_workText = std::move(aside);
       continue;
     }

@@ -103,8 +103,19 @@ int CTranslateBuffer::Output(const char16_t* text, const int*) {
   if (text) text = m_resourceChanger.Apply(text);
   if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
   if (!text || !*text) return 0;
+  return Append(text);
+}
+
+int CTranslateBuffer::OutputText(std::u16string_view text) {
+  if (m_resourceChanger.Enabled()) return Output(text.data(), nullptr);
+  if (!m_state || !m_state->engine) return -1;
+  if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
+  if (text.empty()) return 0;
+  return Append(text);
+}
+
+int CTranslateBuffer::Append(std::u16string_view piece) {
   GrowBuffer& output = m_state->output;
-  const std::u16string_view piece(text);
   const int kind = m_state->encodingKind;
   if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK)) {
     if (!m_bomWritten) output.Append("\xFF\xFE", 2);
@@ -118,17 +129,32 @@ int CTranslateBuffer::Output(const char16_t* text, const int*) {
   } else {
     if (m_unicodePage && !m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
     // Most of a page is ASCII, which is itself in UTF-8 and in every ANSI
-    // code page the system has.
-    // One pass narrows and finds whether anything was not ASCII.
+    // code page the system has: blocks of it are narrowed as they are.
     m_scratch.resize(piece.size());
-    char* __restrict narrow = m_scratch.data();
-    const char16_t* __restrict wide = piece.data();
-    char16_t seen = 0;
-    for (size_t i = 0; i < piece.size(); ++i) {
-      narrow[i] = static_cast<char>(wide[i]);
-      seen |= wide[i];
+    char* narrow = m_scratch.data();
+    const char16_t* wide = piece.data();
+    const size_t n = piece.size();
+    size_t i = 0;
+    bool ascii = true;
+    for (; ascii && i + 16 <= n; i += 16) {
+      // A block is read into a local first: the narrow bytes cannot alias
+      // it, and the loops below become vector instructions.
+      char16_t block[16];
+      char bytes[16];
+      std::memcpy(block, wide + i, sizeof block);
+      char16_t seen = 0;
+      for (size_t k = 0; k < 16; ++k) {
+        bytes[k] = static_cast<char>(block[k]);
+        seen |= block[k];
+      }
+      std::memcpy(narrow + i, bytes, sizeof bytes);
+      ascii = seen < 0x80;
     }
-    if (seen < 0x80) {
+    for (; ascii && i < n; ++i) {
+      narrow[i] = static_cast<char>(wide[i]);
+      ascii = wide[i] < 0x80;
+    }
+    if (ascii) {
       output.Append(m_scratch.data(), m_scratch.size());
     } else {
       const std::string bytes = m_unicodePage ? core::Utf16ToUtf8(piece) : core::ToNarrow(piece, CP_ACP);

@@ -64,6 +64,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
 
   // DefaultOutput and DefaultInclude.
   int Output(const char16_t* text, const int* line) override;
+  int OutputText(std::u16string_view text) override;
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
   // The document's project manager (created by class id, as the page's own
@@ -85,6 +86,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
 
  private:
   bool Report(int parseResult);
+  int Append(std::u16string_view piece);
   HRESULT LoadManager(const std::u16string& url) override;
   long ResourceCount() override;
 

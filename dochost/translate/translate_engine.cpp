@@ -15,24 +15,28 @@ namespace folio::dochost {
 namespace {
 
 std::u16string Wide(const XML_Char* text) { return text ? core::Utf8ToUtf16(text) : std::u16string(); }
-std::u16string Wide(const XML_Char* text, int length) {
-  return text ? core::Utf8ToUtf16(std::string_view(text, static_cast<size_t>(length))) : std::u16string();
-}
 
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
 // Widens into a string the handlers keep from call to call, reusing its
 // room: names and values are mostly ASCII, which widens byte by byte.
-void AssignWide(std::u16string& out, const XML_Char* text) {
-  if (!text) {
-    out.clear();
-    return;
-  }
-  const size_t n = std::strlen(text);
+void AssignWide(std::u16string& out, const XML_Char* text, size_t n) {
   out.resize(n);
   char16_t* wide = out.data();
   unsigned char seen = 0;
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i + 16 <= n; i += 16) {
+    // Through locals, which nothing else can reach: vector instructions.
+    unsigned char bytes[16];
+    char16_t block[16];
+    std::memcpy(bytes, text + i, sizeof bytes);
+    for (size_t k = 0; k < 16; ++k) {
+      block[k] = bytes[k];
+      seen |= bytes[k];
+    }
+    std::memcpy(wide + i, block, sizeof block);
+  }
+  for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     wide[i] = c;
     seen |= c;
@@ -40,11 +44,22 @@ void AssignWide(std::u16string& out, const XML_Char* text) {
   if (seen >= 0x80) out = core::Utf8ToUtf16(std::string_view(text, n));
 }
 
+void AssignWide(std::u16string& out, const XML_Char* text) {
+  if (!text) {
+    out.clear();
+    return;
+  }
+  AssignWide(out, text, std::strlen(text));
+}
+
 // The handlers: names come as "URI local" (the separator is a blank).
 // A name as Expat gives it, split; most names have no namespace.
 void Split(TranslateEngine* engine, const XML_Char* name, std::u16string& local, std::u16string& prefix) {
-  if (!std::strchr(name, ' ')) {
-    AssignWide(local, name);
+  size_t n = 0;
+  bool blank = false;
+  for (; name[n]; ++n) blank = blank || name[n] == ' ';
+  if (!blank) {
+    AssignWide(local, name, n);
     prefix.clear();
     return;
   }
@@ -93,7 +108,13 @@ void XMLCALL OnEndElement(void* data, const XML_Char* name) {
 }
 
 void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
-  EngineOf(data)->Translator().Characters(Wide(text, length));
+  TranslateEngine* engine = EngineOf(data);
+  std::u16string& wide = engine->Scratch().text;
+  if (text)
+    AssignWide(wide, text, static_cast<size_t>(length));
+  else
+    wide.clear();
+  engine->Translator().Characters(wide);
 }
 
 void XMLCALL OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {

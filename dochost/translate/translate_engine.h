@@ -33,6 +33,7 @@ inline constexpr size_t kMaxErrorText = 4096;
 struct HandlerScratch {
   Attributes attributes;
   std::u16string local, prefix;
+  std::u16string text;  // character data
 };
 
 class TranslateEngine {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/hresult.h"
 #include "core/types.h"
@@ -29,6 +30,9 @@ class ITranslateHost {
   // A piece of translated text; in line collection, no text and the line
   // of a script start tag.
   virtual int Output(const char16_t* text, const int* line) = 0;
+  // A piece of translated text whose length is known (its terminator
+  // follows it); hosts that need no terminator take the length.
+  virtual int OutputText(std::u16string_view text) { return Output(text.data(), nullptr); }
   // Downloads the document at url (resolved against the document's own
   // address) and appends its bytes; a result above 0 is success.
   virtual int Include(const std::u16string& url, std::string& bytes) = 0;

@@ -83,6 +83,20 @@ int CPaxelWGrid::ExportCellFontStyle(int row, int column) const {
   return c->bodyfontstyle;
 }
 
+int CPaxelWGrid::ExportCellAlignment(int row, int column, int dataType) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return 1;
+  if (c->alignexpr != -1) {
+    core::Variant result;
+    if (const common::CExprEvaluator* e = m_model.Expression(c->alignexpr); e && m_dataSet)
+      e->Evaluate(m_dataSet.get(), nullptr, row, 0, 0, &result);
+    const std::u16string_view word = TextOf(result);
+    return core::WcsIEqualAscii(word, u"left") ? 1 : core::WcsIEqualAscii(word, u"right") ? 3 : 2;
+  }
+  if (c->align != 0) return c->align;
+  return dataType == 4 ? 2 : (dataType == 2 || dataType == 3 || dataType == 9) ? 3 : 1;
+}
+
 BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, ExportRun* run) {
   BodyChunk out;
   const int rows = GetRowCount();
@@ -174,16 +188,7 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
       }
       COLORREF back = 0, fore = 0;
       GetCellColors(level, r, column, value, &back, &fore);
-      int align = c->align;
-      if (c->alignexpr != -1) {
-        core::Variant result;
-        if (const common::CExprEvaluator* e = m_model.Expression(c->alignexpr); e && m_dataSet)
-          e->Evaluate(m_dataSet.get(), nullptr, r, 0, 0, &result);
-        const std::u16string_view word = TextOf(result);
-        align = core::WcsIEqualAscii(word, u"left") ? 1 : core::WcsIEqualAscii(word, u"right") ? 3 : 2;
-      } else if (align == 0) {
-        align = c->datatype == 4 ? 2 : (c->datatype == 2 || c->datatype == 3 || c->datatype == 9) ? 3 : 1;
-      }
+      const int align = ExportCellAlignment(r, column, c->datatype);
       const bool grouped = c->datatype == 2 || c->datatype == 3 || c->datatype == 9 || c->datatype == 0;
       std::u16string text = VariantToExportText(value, decimals, c->datadec, grouped).value_or(u"");
       if (excel && IsPasswordCell(r, column)) text.assign(text.size(), u'*');

@@ -213,6 +213,11 @@ struct TitleEntry {
   bool hasValue = false, hasSkip = false;
   std::string value;
   int skip = 0;
+  // Every pair and bare key in order, `value` and `skiprow` among them, and
+  // whether the last one ended was `skiprow` (the book's title rows need
+  // both).
+  std::vector<Item> all;
+  bool endsWithSkip = false;
 };
 
 TitleEntry ReadTitleEntry(std::string_view text) {
@@ -230,6 +235,8 @@ TitleEntry ReadTitleEntry(std::string_view text) {
       continue;
     }
     if (c == ';') {
+      entry.all.push_back({name, readingValue ? value : std::string(), readingValue});
+      entry.endsWithSkip = EqualNoCase(name, "skiprow");
       if (!readingValue) {
         entry.items.push_back({name, "", false});
       } else if (EqualNoCase(name, "value")) {
@@ -274,6 +281,21 @@ void SkipRows(std::string& out, int skip, int* rows) {
 }
 
 }  // namespace
+
+OfficeTitleSpec ReadOfficeTitle(std::string_view text) {
+  const TitleEntry entry = ReadTitleEntry(text);
+  OfficeTitleSpec out;
+  for (const TitleEntry::Item& item : entry.all) {
+    out.keys.push_back({item.name, item.value, !item.pair});
+    if (item.name == "value") out.text = item.value;
+    if (EqualNoCase(item.name, "font-size")) out.fontSize = static_cast<int>(std::clamp(DecimalOf(item.value), 0L, 409L));
+  }
+  if (entry.endsWithSkip) {
+    out.endsWithSkip = true;
+    out.skip = entry.all.back().pair ? static_cast<int>(std::clamp(DecimalOf(entry.all.back().value), 0L, 65535L)) : 0;
+  }
+  return out;
+}
 
 TitleDocument BuildTitleDocument(const std::vector<std::u16string>& titles, int colspan, UINT codePage) {
   TitleDocument doc;

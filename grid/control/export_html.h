@@ -69,6 +69,23 @@ struct OfficeNumberFormatSpec {
 OfficeNumberFormatSpec ReadOfficeNumberFormat(std::u16string_view spec, int dataType, int decimals,
                                               const std::string& cellText);
 
+// A title specification of the office book read: every key in order with
+// its value (a bare key has none), the title text (key "value"), the last
+// "font-size" given (its leading digits, -1 for none), and, when the last
+// key is "skiprow", the rows it leaves empty after the title.
+struct OfficeTitleSpec {
+  struct Key {
+    std::string name, value;
+    bool bare = false;
+  };
+  std::vector<Key> keys;
+  std::string text;
+  int fontSize = -1;
+  bool endsWithSkip = false;
+  int skip = 0;
+};
+OfficeTitleSpec ReadOfficeTitle(std::string_view text);
+
 // Mode 0: the CSS of a title-entry name ("font-face" "font-family:", ...;
 // a name the table does not know stays as it is). Mode 1: the four-sided
 // border of a colour text.

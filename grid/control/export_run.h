@@ -61,10 +61,13 @@ struct ExportRunArgs {
 // dialog is gone.
 struct ExportRunResult {
   LONG error = 0;                     // the grid error of the step that failed, 0 for none
+  std::u16string errorReason;         // why it failed, shown below the error's text
   std::u16string busyPath;            // a target file another program holds
   std::u16string tempWorkbookPath;    // the work book of option 0x0020 without a path
   bool cargoSet = false;              // the book was saved: Cargo becomes `cargo`
   std::u16string cargo;
+  std::u16string resultPath;          // the office book's, when the run chose its name
+  std::u16string savedFileName;       // the office book's file, for GetVURSaveFileName
 };
 
 // A body cell as the grid shows it, built on the grid's thread.

@@ -435,7 +435,11 @@ HRESULT CPaxelOffice::WriteCell(const WCHAR* text, int firstRow, int lastRow, in
 HRESULT CPaxelOffice::SaveBook(bool saveOnly, int /*kind*/, int openType) {
   if (!m_book) return S_OK;
   const bool saved = m_library.Save(m_book, shell::LocalPath(m_path).c_str());
-  if (!saved) Fail(core::ToWide(m_library.ErrorMessage(m_book), CP_UTF8));
+  m_saveError.clear();
+  if (!saved) {
+    m_saveError = core::ToWide(m_library.ErrorMessage(m_book), CP_UTF8);
+    Fail(m_saveError);
+  }
   if (saved && !saveOnly) {
     if (openType == 0) ShellExecuteW(nullptr, u"open", m_path.c_str(), nullptr, nullptr, SW_SHOW);
     else OpenInSpreadsheetProgram(openType);

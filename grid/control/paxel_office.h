@@ -103,6 +103,8 @@ class CPaxelOffice {
   HRESULT ReleaseBook();
 
   const std::u16string& Path() const { return m_path; }
+  // Why the last SaveBook failed (the library's reason), empty after a save.
+  const std::u16string& SaveError() const { return m_saveError; }
   int FileKind() const { return m_fileKind; }
   int StyleCount() const { return static_cast<int>(m_styles.size()); }
   int CurrentStyle() const { return m_currentStyle; }
@@ -125,6 +127,7 @@ class CPaxelOffice {
 
   OfficeLibrary& m_library;
   std::u16string m_path;
+  std::u16string m_saveError;
   xl::Book* m_book = nullptr;
   xl::Sheet* m_sheet = nullptr;
   xl::Font* m_titleFont = nullptr;

@@ -145,6 +145,9 @@ struct ExcelRunPlan;
 class CPaxelVirozaEx;
 struct VirozaRunPlan;
 struct OFFICE_STYLE_ENTRY;
+class CPaxelOffice;
+struct OfficeRowsRequest;
+struct OfficeRunPlan;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
@@ -521,12 +524,41 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   RowsOutcome PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request, int rows,
                                   int perSheet, HWND window, const std::function<bool(int)>& nextSheet);
 
-  // ---- The office export's book content (export_office_content.cpp) ---------------------
+  // ---- The office export's book content (export_office_content.cpp, export_office_rows.cpp) --
   // The number format of a body cell (vur_columntype) or a summary cell
   // (vur_summarytype) as a style's decimals, number format and option; the
   // row gives the column's decimals, the cell's text (ANSI) the places of
   // a trimmed count or of a column without specification.
   OFFICE_STYLE_ENTRY GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary);
+  // SetExcelTitle's titles as the first rows of the sheet, each merged over
+  // the `columns` exported columns; *rows is the first row they leave free.
+  // `fontSize` is the height's factor until a title gives "font-size".
+  int WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns, int fontSize = 11);
+  // The header from sheet row `firstRow` (groups a seventh of their first
+  // column's pixels wide, columns an eighth); *headerRows the rows it takes
+  // (0 when the header is not shown). The run, when given, hears that the
+  // header is written: always when it is not shown, else with `notify`.
+  int WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName, int fontSize,
+                        const std::vector<int>& map, bool notify, ExportRun* run);
+  // One sheet's share of the rows, column by column, with the summary rows
+  // the sheet takes: 1, or 0 when the run was cancelled. With a run it is
+  // called on the worker's thread and every column is read and written on
+  // the grid's; the run hears each column done.
+  int WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& request, ExportRun* run);
+  // The first and the second summary line at a sheet row.
+  void WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
+                             const std::vector<int>& map, int row);
+  void WriteOfficeSummaryRow2(CPaxelOffice& office, const std::string& fontName, int fontSize,
+                              const std::vector<int>& map, int row);
+
+  // ---- GridToOffice (export_office_run.cpp) ---------------------------------------------
+  HRESULT GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG openType, BSTR* pVal) override;
+  // The worker (on the run's thread): 1 when the book was saved (or there
+  // was nothing to write), 0 on an error (in the run's result) or a cancel.
+  int RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan);
+  // The save dialog's filter `index` (1 .xlsx, 2 .xls, 3 .cell, 4 .nxl,
+  // 5 .ods) as the path's extension, unless the path ends in it already.
+  static void AppendExtensionForFilter(std::u16string* path, int index);
 
   // ---- The Viroza and HCell export (export_viroza_run.cpp) ---------------------------
   HRESULT GridToViroza(BSTR path, LONG options) override;
@@ -630,6 +662,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ErrorCode and ErrorMsg (at most 2047 characters) and fires OnError.
   // `fire` false sets the error without the event.
   void SetGridError(LONG code, std::optional<std::u16string_view> detail = std::nullopt, bool fire = true);
+  // The same with a reason that the text has no place for: on a line of
+  // its own below the text.
+  void SetGridErrorWithReason(LONG code, std::u16string_view reason);
   // "[TREE-n] " and the catalogue text; a detail follows on a line of its
   // own.
   void SetTreeError(LONG code, std::optional<std::u16string_view> detail = std::nullopt);
@@ -696,6 +731,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // A body cell's font style code: the expression's keyword, the column's
   // style under its condition, or the column's style.
   int ExportCellFontStyle(int row, int column) const;
+  // A body cell's alignment (1 left, 2 centre, 3 right): the alignment
+  // expression's word, else the column's, else by the data type given.
+  int ExportCellAlignment(int row, int column, int dataType) const;
 
   // ---- Summary rows and merge runs of the documents (export_summary_rows.cpp) -------
   // One summary row appended to a document: a cell per column whose entry in
@@ -1271,6 +1309,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType = nullptr);
   bool SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap);
   bool m_mergeAcrossSubtotals = false;
+  // The office book's summary line `which` (1 or 2) at a sheet row, and
+  // one column of a sheet's rows (export_office_rows.cpp): the rows it
+  // wrote (ticked rows only leave the others out); `previous` is the style
+  // of the cell written before.
+  void WriteOfficeSummaryLine(CPaxelOffice& office, const std::string& fontName, int fontSize,
+                              const std::vector<int>& map, int row, int which);
+  int WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest& request, int column, int topRow,
+                        OFFICE_STYLE_ENTRY* previous);
   // Summaries (wgrid_summary.cpp).
   struct SummaryEntry {
     std::u16string text;

@@ -225,6 +225,9 @@ const com::DispatchTable& GridTable() {
           Method(u"GridToVirozaEx", kGridToVirozaEx, &I::GridToVirozaEx,
                  {u"bstrSheetName", u"bstrPath", u"lOptionFlag"})
               .Type(VT_BSTR),
+          Method(u"GridToOffice", kGridToOffice, &I::GridToOffice,
+                 {u"bstrSheetName", u"bstrPath", u"lOptionFlag", u"lOpenType"})
+              .Type(VT_BSTR),
           // Errors and the rest.
           PropGet(u"ErrorCode", kErrorCode, &I::get_ErrorCode),
           PropGet(u"ErrorMsg", kErrorMsg, &I::get_ErrorMsg),

@@ -31,6 +31,12 @@ void CPaxelWGrid::SetGridError(LONG code, std::optional<std::u16string_view> det
   if (fire) FireEvent(event::kOnError);
 }
 
+void CPaxelWGrid::SetGridErrorWithReason(LONG code, std::u16string_view reason) {
+  m_errorCode = code;
+  m_errorMsg = core::Bstr(Cut(common::ComposeErrorText(GridMessageCatalog(), "GRID", m_codePage, code, reason)));
+  FireEvent(event::kOnError);
+}
+
 void CPaxelWGrid::SetTreeError(LONG code, std::optional<std::u16string_view> detail) {
   m_errorCode = code;
   m_errorMsg = core::Bstr(Cut(common::ComposeErrorText(GridMessageCatalog(), "TREE", m_codePage, code, detail)));

@@ -93,7 +93,10 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
     if (!height) height = folio::com::HimetricToPixels(extent.cy);
   }
   const SIZE size{width.value_or(0), height.value_or(0)};
+  // The page keeps room for it from here on; it goes in when it is activated.
   const RECT place = window ? window->Place(element, size) : RECT{0, 0, size.cx, size.cy};
+  hosted->m_pageWindow = window;
+  hosted->m_size = size;
   const HWND parent = window ? window->Handle() : nullptr;
   hosted->m_site = folio::com::Make<ControlSite>(ComPtr<html::Document>(&document), ComPtr<html::Element>(&element),
                                                  parent, place);
@@ -150,19 +153,27 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
         hosted->m_events = nullptr;
   }
 
-  // In place, with the OBJECT's size.
-  if (ole) {
-    SIZEL extentHm{folio::com::PixelsToHimetric(size.cx), folio::com::PixelsToHimetric(size.cy)};
-    ole->SetExtent(DVASPECT_CONTENT, &extentHm);
-    ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site, 0, parent, &place);
-    if (ComPtr<IOleInPlaceObject> inPlace = hosted->m_control.As<IOleInPlaceObject>())
-      hosted->m_site->SetInPlaceObject(inPlace.get());
-  }
-  if (window) {
-    hosted->m_window = window;
-    window->AddControl(hosted.get());
-  }
   return hosted;
+}
+
+void HostedControl::Activate() {
+  if (m_closed || m_activated) return;
+  m_activated = true;
+  // Where the page has put the OBJECT by now.
+  const RECT place = m_pageWindow ? m_pageWindow->Place(*m_element, m_size) : RECT{0, 0, m_size.cx, m_size.cy};
+  m_site->OnPosRectChange(&place);
+  // Held: what the control runs while it becomes active may close the page.
+  const ComPtr<IUnknown> control = m_control;
+  const ComPtr<ControlSite> site = m_site;
+  if (ComPtr<IOleObject> ole = control.As<IOleObject>()) {
+    SIZEL extent{folio::com::PixelsToHimetric(m_size.cx), folio::com::PixelsToHimetric(m_size.cy)};
+    ole->SetExtent(DVASPECT_CONTENT, &extent);
+    ole->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, site.get(), 0, m_pageWindow ? m_pageWindow->Handle() : nullptr,
+                &place);
+    if (m_closed) return;
+    if (ComPtr<IOleInPlaceObject> inPlace = control.As<IOleInPlaceObject>()) site->SetInPlaceObject(inPlace.get());
+  }
+  if (m_pageWindow) m_pageWindow->AddControl(this);
 }
 
 HostedControl::~HostedControl() { Close(); }
@@ -170,8 +181,9 @@ HostedControl::~HostedControl() { Close(); }
 void HostedControl::Close() {
   if (m_closed) return;
   m_closed = true;
-  if (m_window) m_window->RemoveControl(this);
-  m_window = nullptr;
+  // Placed (active or not): the window forgets it and the size it asked for.
+  if (m_pageWindow) m_pageWindow->RemoveControl(this);
+  m_pageWindow = nullptr;
   if (m_sink) {
     m_sink->Detach();
     if (m_cookie) {

@@ -2,7 +2,9 @@
 // does it: created from the registry by the element's class id, given its
 // client site first (quick activation when it offers it), its PARAMs
 // through a property bag in the order they are written, its events advised
-// to the page, and activated in place with the OBJECT's size.
+// to the page; then, before the page's next script runs or once the page
+// is read (Activate), activated in place with the OBJECT's size at the
+// place the page has given the OBJECT by then.
 #pragma once
 
 #include <memory>
@@ -22,11 +24,14 @@ class HostedControl final : public PlacedControl {
  public:
   // The control of an OBJECT element, or null when it cannot be made: then
   // the element keeps no object and the reason goes to `err`, tagged with
-  // `where` (the page and line of the tag).
-  // A windowed control gets its window as a child of `window` (null: the
-  // page has none) at the place the window gives the OBJECT.
+  // `where` (the page and line of the tag). Made, given its PARAMs and
+  // heard, it is not active yet: the page's scripts may call it.
   static std::unique_ptr<HostedControl> Create(html::Document& document, html::Element& element, PageWindow* window,
                                                EventListener& listener, const std::string& where, std::ostream& err);
+  // Activates the control in place, once: a windowed control gets its
+  // window as a child of the page's window (none: the page has none) at the
+  // place the window gives the OBJECT now.
+  void Activate();
   ~HostedControl();
   HostedControl(const HostedControl&) = delete;
   HostedControl& operator=(const HostedControl&) = delete;
@@ -53,7 +58,9 @@ class HostedControl final : public PlacedControl {
  private:
   HostedControl() = default;
 
-  PageWindow* m_window = nullptr;  // while the control is placed in it
+  PageWindow* m_pageWindow = nullptr;  // the window it is (or will be) placed in
+  SIZE m_size{};                       // the size the OBJECT asks for
+  bool m_activated = false;
   folio::com::ComPtr<html::Element> m_element;
   folio::com::ComPtr<IUnknown> m_control;
   folio::com::ComPtr<ControlSite> m_site;

@@ -250,8 +250,10 @@ void Page::BuildPage(std::u16string_view text) {
   m_handlerScripts.clear();
   m_handlersConnected.clear();
   if (html::Element* body = m_document->Body()) FlushWrites(*body, 0);
-  if (!Running()) m_run.NoteStoppedWhile("the building of the page");
   m_building = false;
+  // The controls read after the last script go in now the page is read.
+  ActivateControls();
+  if (!Running()) m_run.NoteStoppedWhile("the building of the page");
   AfterScript();
 }
 

@@ -1,9 +1,10 @@
 // A page: one browsing context of a run (page_run.h). Its browser
 // (web_browser.h) makes it for each navigation: the page's text is read
 // into the page model in document order (each SCRIPT run as it is reached,
-// each OBJECT's control created as its element is complete), its window's
-// onload run, and its timers and events served by the run's loop until the
-// page goes (another navigation, its browser closed, the run's end).
+// each OBJECT's control created as its element is complete and activated
+// in place before the next script), its window's onload run, and its
+// timers and events served by the run's loop until the page goes (another
+// navigation, its browser closed, the run's end).
 #pragma once
 
 #include <memory>
@@ -132,6 +133,9 @@ class Page final : public html::PageHost, public EventListener {
   void BuildElement(html::Element& parent, const html::HtmlNode& node);
   void BuildObject(html::Element& element, const html::HtmlNode& node);
   void RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node);
+  // The controls made while the page was read and not active yet,
+  // activated in place in document order.
+  void ActivateControls();
   // The page's `<script for event>` blocks by their target (lower case),
   // gathered before the page is built: an OBJECT's handlers are connected
   // as its control is created, so that what the control fires while it is

@@ -2,8 +2,9 @@
 // join the page (and `all`) as they are reached, an element with an id
 // becomes a global name of the scripts, a SCRIPT runs when it is reached
 // (what it writes goes in right after it), an OBJECT's control is created
-// once its PARAMs are read, and `<script for event>` blocks become event
-// handlers.
+// once its PARAMs are read and activated in place before the next script
+// runs (or once the page is read), and `<script for event>` blocks become
+// event handlers.
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "download.h"
@@ -110,6 +111,9 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
     HostedControl* made = control.get();
     made->OnUIActivate([this, made] { m_uiActive = made; });
     m_controls.push_back(std::move(control));
+    // While the page is read its controls wait for the next script or the
+    // page's end (ActivateControls); one written later goes in at once.
+    if (!m_building) made->Activate();
     return;
   }
   // Without its control the OBJECT shows what it holds besides its PARAMs.
@@ -117,6 +121,14 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
     if (!Running()) return;
     if (child.kind == html::HtmlNode::Kind::Text) element.AppendText(child.text);
     else if (child.tag != u"param") BuildElement(element, child);
+  }
+}
+
+void Page::ActivateControls() {
+  // By index: what a control runs as it becomes active may make more.
+  for (size_t i = 0; i < m_controls.size(); ++i) {
+    if (!Running() || m_shutDown) return;
+    m_controls[i]->Activate();
   }
 }
 
@@ -141,6 +153,12 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
     ConnectHandler(*target, *event, element.TextContent(), line, vbscript);
     return;
   }
+  // As a browser lays out what it has read before it runs a script, the
+  // controls read since the last script go in together, and the script
+  // finds them active: what one runs as it goes in (its page script, say)
+  // finds the OBJECTs read with it.
+  ActivateControls();
+  if (!Running()) return;
   if (std::optional<std::u16string> src = element.GetAttribute(u"src"); src && !src->empty()) {
     std::optional<std::u16string> scriptUrl = folio::net::ResolveUrl(url, *src);
     Downloaded file;

@@ -255,17 +255,28 @@ void PageWindow::DrawControl(html::Element& object, HDC dc, const RECT& box) {
 bool PageWindow::Fetch(const std::u16string& url, std::string& bytes) { return m_fetch && m_fetch(url, bytes); }
 
 namespace {
-// The visible pop-ups owned (at any depth) by the window tree `window`
-// lies in, bottom first.
+// The visible windows shown over the window tree `window` lies in, bottom
+// first: the pop-ups it owns (at any depth), and the child windows of the
+// desktop its thread made (the drop-down lists of its controls: a child
+// of the desktop belongs to no application window, and shows in front).
 std::vector<HWND> PopupsOf(HWND window) {
   struct Search {
     HWND root;
+    DWORD thread;
+    DWORD process;
     std::vector<HWND> found;
-  } search{GetAncestor(window, GA_ROOT), {}};
+  } search{GetAncestor(window, GA_ROOT), 0, 0, {}};
+  search.thread = GetWindowThreadProcessId(search.root, &search.process);
   EnumWindows(
       [](HWND w, LPARAM p) -> BOOL {
         auto* s = reinterpret_cast<Search*>(p);
         if (w == s->root || !IsWindowVisible(w)) return TRUE;
+        DWORD process = 0;
+        if ((GetWindowLongW(w, GWL_STYLE) & WS_CHILD) && GetWindowThreadProcessId(w, &process) == s->thread &&
+            process == s->process) {
+          s->found.push_back(w);
+          return TRUE;
+        }
         for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
           if (GetAncestor(owner, GA_ROOT) == s->root) {
             s->found.push_back(w);

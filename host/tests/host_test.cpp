@@ -484,6 +484,10 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
       auto hosted = HostedControl::Create(*document, *object, &window, listener, "p.html:1", err);
       ASSERT_TRUE(hosted) << err.str();
       EXPECT_TRUE(object->AsObject()->Control());
+      // Made and loaded; in place only when it is activated, once.
+      EXPECT_EQ(g_log.size(), 2u);
+      hosted->Activate();
+      hosted->Activate();
       hosted->Close();
       EXPECT_FALSE(object->AsObject()->Control());
       const std::vector<std::string> siteThenLoad = {"site http://h/p.html", "load 1 2", "extent 2540x794",

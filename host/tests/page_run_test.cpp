@@ -133,6 +133,30 @@ TEST_F(PageRunTest, EventsFiredWhileAControlIsMadeReachHandlersWrittenAfterIt) {
   EXPECT_EQ(run.err, "");
 }
 
+// The controls read since the last script go in (their windows made)
+// together before the next script runs, or when the page has been read:
+// what one fires as it goes in finds the OBJECTs read with it, and a
+// script finds the controls before it active.
+TEST_F(PageRunTest, ControlsReadSinceTheLastScriptGoInBeforeTheNext) {
+  std::string page = "<html><body>\n";
+  for (const char* id : {"a", "b", "c"})
+    page += std::string("<script for=\"") + id + "\" event=\"OnTick(text)\">"
+            "alert(text + ' ' + document.getElementsByTagName('object').length);</script>\n";
+  page += ControlTag("id=a", "<param name=\"ShowTick\" value=\"a in\">") +
+          ControlTag("id=b", "<param name=\"ShowTick\" value=\"b in\">") +
+          "\n<script>alert('script ' + a.Place + ' ' + b.Place);</script>\n" +
+          ControlTag("id=c", "<param name=\"ShowTick\" value=\"c in\">") + "\n</body></html>\n";
+  Finished run = RunPage("together.html", page, "text/html");
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(lines.size(), 4u) << run.out;
+  EXPECT_EQ(lines[0], "a in 2");
+  EXPECT_EQ(lines[1], "b in 2");
+  EXPECT_EQ(lines[2].rfind("script ", 0), 0u);
+  EXPECT_EQ(lines[2].find(" 0x0"), std::string::npos) << lines[2];  // both placed
+  EXPECT_EQ(lines[3], "c in 3");
+}
+
 TEST_F(PageRunTest, VBScriptBlocksAndHandlersRunBesideJavaScript) {
   server.Answer("/lap.vbs", Reply::Text("Sub Unwrap(c)\r\n  alert \"unwrapped \" & c.id\r\nEnd Sub\r\n", "text/plain"));
   const std::string page =

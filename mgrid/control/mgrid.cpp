@@ -4,6 +4,7 @@
 
 #include "common/colors.h"
 #include "common/page_elements.h"
+#include "common/page_objects.h"
 #include "core/wtext.h"
 #include "gdi/objects.h"
 #include "mgrid/mgrid_resource.h"
@@ -136,10 +137,10 @@ XExprModule* CMGrid::CompileExpression(LPCWSTR text) { return m_expressions.Comp
 void CMGrid::KeepPicture(HBITMAP picture) { m_headerPictures.Add(common::CWideString(), picture); }
 
 com::ComPtr<IDataSet> CMGrid::FindDataSetById(LPCWSTR id) {
-  com::ComPtr<IDataSet> dataSet;
-  common::FindPageElement(ClientSite(), id ? std::u16string_view(id) : std::u16string_view(), IDataSet::iid,
-                          IDataSet::iid, dataSet.put_void());
-  return dataSet;
+  // The page's element of the id, or its container's item of that name.
+  com::ComPtr<IUnknown> object;
+  common::FindPageObject(ClientSite(), id ? std::u16string_view(id) : std::u16string_view(), nullptr, object);
+  return object ? object.As<IDataSet>() : nullptr;
 }
 
 HBITMAP CMGrid::GetGridPicture(GridPicture which) {
@@ -295,11 +296,6 @@ HRESULT CMGrid::get_Version(BSTR* pVal) {
 }
 
 HRESULT CMGrid::get_Enable(VARIANT_BOOL* pVal) { return Out(pVal, m_enable); }
-HRESULT CMGrid::put_Enable(VARIANT_BOOL newVal) {
-  m_enable = newVal;
-  if (HWND window = ControlWindow()) EnableWindow(window, newVal != 0);
-  return S_OK;
-}
 
 HRESULT CMGrid::get_Temp(VARIANT* pVal) {
   if (!pVal) return E_POINTER;

@@ -15,6 +15,7 @@
 #include "common/dataset_sink.h"
 #include "common/drag_objects.h"
 #include "common/imageset_sink.h"
+#include "common/text_array.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "gdi/ole_picture.h"
@@ -50,12 +51,13 @@ std::u16string_view MGridErrorText(int code);
 inline constexpr int kGridBitmapCount = 17;
 extern const std::array<int, kGridBitmapCount> kGridBitmapIds;
 
-class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, common::ControlFrame<MGridClass, MGridFrame>,
-                                        com::SupportErrorInfoImpl<IMGrid>>,
-                     public CLayoutHost,
-                     public CGridRowsHost,
-                     public common::CPaxelDataNotifyImpl,
-                     public common::CPaxelImgDataNotifyImpl {
+class CMGrid final
+    : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, common::ControlFrame<MGridClass, MGridFrame>,
+                         com::SupportErrorInfoImpl<IMGrid>>,
+      public CLayoutHost,
+      public CGridRowsHost,
+      public common::CPaxelDataNotifyImpl,
+      public common::CPaxelImgDataNotifyImpl {
  public:
   CMGrid();
 
@@ -246,7 +248,18 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   // false when the page keeps the editor open.
   bool FinishEdit(int reason);
   bool EndEdit(bool focusGrid, bool store, bool firePopup, bool drawWhileFocusing = false);
+  // The current cell when it is a data row's cell of one of the editor
+  // kinds, with its row made the evaluation row; null otherwise.
+  CMColumn* CurrentDataCell(int type, int otherType);
   bool OpenEditor(bool firePopup);
+  // The drop-down list of a combo or lookup cell over the current cell,
+  // with the cell's value chosen; CommitListChoice writes the chosen code
+  // (with apply) and gives the grid window the focus back.
+  bool OpenDropDown();
+  bool CommitListChoice(bool apply);
+  // The input method's conversion mode for the current column (its ime,
+  // else the grid's IME): native, alphanumeric, or left alone.
+  void ApplyImeMode();
   // The editor over the current cell (while it is open).
   void PlaceEditor();
   void OnCommand(WPARAM wParam, LPARAM lParam);
@@ -335,8 +348,42 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   int GetMouseMode() const { return m_mouseMode; }
   int GetFocusState() const { return m_focusState; }
   const CEditCtrl& Editor() const { return m_editor; }
+  const CListBox& List() const { return m_list; }
   int BandRow() const { return m_bandRow; }
   int HorizontalPosition() const { return m_horizontalPosition; }
+
+  // ---- The script surface (mgrid_queries.cpp, mgrid_row_methods.cpp) -----------------
+  // Rows: Delete's run (the echo of the data set's own notifications
+  // ignored), one row's subtree deleted and taken out of the tree, or
+  // deleted with the rows kept in view but inserted ones.
+  void DeleteRows(long index, bool viewDeleted);
+  void DeleteRowNode(RowNode* node, int model);
+  void DeleteSubtreeShown(RowNode* node, int model);
+  // Moves in a level tree (option 0 after the target's subtree, 4 first
+  // child) and between subtotal groups; each copies the subtree to its new
+  // place and deletes the old rows, answering the copy.
+  void MoveInTree(long source, long target, long option);
+  void MoveInGroups(long source, long target);
+  RowNode* MoveTreeNode(RowNode* node, RowNode* target, int mode);
+  RowNode* MoveRowAfter(RowNode* node, RowNode* target);
+  // Expands a collapsed row or collapses an expanded one as the page's
+  // events allow; false when nothing changed.
+  bool ToggleRow(RowNode* node);
+  bool ToggleCurrentRow();
+  // A press on the tree column's box of a row toggles the row.
+  bool ClickTreeButton(int x, int y, const CMColumn* column, RowNode* node);
+  // Row mode: the selected rows from the data set's marks, its current row
+  // first.
+  void SyncSelectionFromMarks();
+  bool IsTreeModel() const;
+  // LayoutInfo (mgrid_layout_info.cpp): what a put did: the value was
+  // refused (nothing more happens), or the stored layout is updated and
+  // the grid repainted.
+  enum class LayoutPut { kRefused, kDone };
+  // The MenuInfo items as a popup menu (submenus built the same way), kept
+  // until DestroyPopupMenus.
+  HMENU BuildPopupMenu(const std::vector<CMenuItem>& items);
+  void DestroyPopupMenus();
 
   // ---- Image cells (mgrid_images.cpp) -------------------------------------------------
   // The image cache filled again from the image set for every image column.
@@ -535,9 +582,38 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
     int border = 0;
   } m_headerPress;
   CEditCtrl m_editor;
+  CListBox m_list;
+  // The list was closed by a choice (or its cancel), not by the focus
+  // going elsewhere.
+  bool m_listChoiceMade = false;
   CBlockSelection m_block;
   CDragState m_drag;
   std::unique_ptr<common::CDropTarget> m_dropTarget;
+
+  // LayoutInfo's targets. PutStyleAttribute answers 1 taken (or
+  // ignored), 0 refused, -1 not a style attribute.
+  void BindLayoutExpression(CCellStyle& style, int slot, const VARIANT& value);
+  int PutStyleAttribute(CCellStyle& style, std::u16string_view name, const VARIANT& value, bool alignIgnored);
+  bool GetStyleAttribute(const CCellStyle& style, std::u16string_view name, VARIANT* out) const;
+  // The value the stored layout takes for a put that was applied.
+  core::Variant StoredLayoutValue(BSTR kind, BSTR item, std::u16string_view key, std::u16string_view name,
+                                  const VARIANT& value);
+  LayoutPut PutBackgroundInfo(std::u16string_view name, const VARIANT& value);
+  LayoutPut PutIndicatorInfo(std::u16string_view name, const VARIANT& value);
+  LayoutPut PutColumnInfo(CMColumn& column, std::u16string_view key, std::u16string_view name, const VARIANT& value);
+  // Section 1 header, 2 data, 3 summary, 4 group cell.
+  LayoutPut PutCellAttribute(CMColumn& column, CCellStyle& cell, int section, std::u16string_view name,
+                             const VARIANT& value);
+  LayoutPut PutChildInfo(CChildInfo& child, std::u16string_view name, const VARIANT& value);
+  LayoutPut PutTreeInfo(std::u16string_view name, const VARIANT& value);
+  void GetColumnInfo(const CMColumn& column, const common::CTextArray& parts, VARIANT* out) const;
+  core::Variant ChildInfoValue(const CChildInfo& child, std::u16string_view name) const;
+  // The rows a Move takes: the row, the current row, or the selected rows
+  // (nested ones dropped) from the last to the first.
+  std::vector<RowNode*> RowsToMove(long source);
+  void FinishMove(RowNode* moved);
+  // The popup menus of the menu being shown.
+  std::vector<HMENU> m_popupMenus;
 
   // The exports' path, options, items and the run's progress (mgrid_export.cpp).
   CExportState m_export;

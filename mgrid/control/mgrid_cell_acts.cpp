@@ -118,14 +118,22 @@ bool CMGrid::ClickCell(int x, int y, CMColumn* column, RowNode* node) {
   const POINT point{x, y};
   const CChildInfo& child = column->child;
   const bool current = CellMode() && node == m_currentRow && column == CurrentColumn();
+  // The buttons the painting puts at the current cell's right end.
+  const auto onButton = [&](int bitmapId) {
+    const SIZE size = PictureSize(GridBitmap(bitmapId));
+    const int top = cell.top + (cell.bottom - cell.top - size.cy) / 2;
+    const RECT button{std::max<int>(cell.right - size.cx, cell.left), top, cell.right, top + size.cy};
+    return current && PtInRect(&button, point) != 0;
+  };
   switch (child.type) {
+    case kChildCombo:
+    case kChildLookup:
+      if (!onButton(IDB_MGRID_DROPDOWN_BUTTON)) return false;
+      OpenDropDown();
+      return true;
     case kChildEdit: {
-      if (!current || (child.subtype != kSubtypePopup && child.subtype != kSubtypePopupFix)) return false;
-      // The button the painting puts at the cell's right end.
-      const SIZE size = PictureSize(GridBitmap(IDB_MGRID_ELLIPSIS_BUTTON));
-      const int top = cell.top + (cell.bottom - cell.top - size.cy) / 2;
-      const RECT button{std::max<int>(cell.right - size.cx, cell.left), top, cell.right, top + size.cy};
-      if (!PtInRect(&button, point)) return false;
+      if (child.subtype != kSubtypePopup && child.subtype != kSubtypePopupFix) return false;
+      if (!onButton(IDB_MGRID_ELLIPSIS_BUTTON)) return false;
       core::Bstr colid = ColumnIdOf(column);
       m_events.Fire_OnPopup(colid.get(), node->row, 1);
       if (m_focusState == kFocusNone)

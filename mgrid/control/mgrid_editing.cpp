@@ -35,17 +35,24 @@ void CMGrid::PlaceEditor() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-bool CMGrid::OpenEditor(bool firePopup) {
-  if (!CellMode() || !m_currentRow || !CurrentColumn() || !m_dataSet || !m_editor.Window()) return false;
+CMColumn* CMGrid::CurrentDataCell(int type, int otherType) {
+  if (!CellMode() || !m_currentRow || !CurrentColumn() || !m_dataSet) return nullptr;
   CMColumn& column = m_columns[static_cast<size_t>(m_currentColumn)];
-  const CChildInfo& child = column.child;
-  if (child.type != kChildEdit) return false;
-  const long row = m_currentRow->row;
+  if (column.child.type != type && column.child.type != otherType) return nullptr;
   LONG level = 0;
-  m_dataSet->get_RowLevel(row, &level);
-  if (level >= 1) return false;
+  m_dataSet->get_RowLevel(m_currentRow->row, &level);
+  if (level >= 1) return nullptr;
+  SendEvaluationRow(ControlWindow(), m_currentRow->row);
+  return &column;
+}
+
+bool CMGrid::OpenEditor(bool firePopup) {
+  CMColumn* current = m_editor.Window() ? CurrentDataCell(kChildEdit, kChildEdit) : nullptr;
+  if (!current) return false;
+  CMColumn& column = *current;
+  const CChildInfo& child = column.child;
+  const long row = m_currentRow->row;
   HWND window = ControlWindow();
-  SendEvaluationRow(window, row);
   if (!IsColumnEditable(column)) return false;
   core::Bstr colid = ColumnIdOf(&column);
   if (child.subtype == kSubtypePopupFix) {
@@ -185,6 +192,44 @@ HRESULT CMGrid::ActivateEdit() {
 
 void CMGrid::OnCommand(WPARAM wParam, LPARAM lParam) {
   HWND window = ControlWindow();
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == WM_KILLFOCUS) {
+    // The list lost the focus: it closes, and unless a choice closed it
+    // and the pointer is off the grid, the control lost the focus too. A
+    // list already closed has nothing more to say.
+    if (!IsWindowVisible(m_list.Window())) return;
+    const CMColumn* column = CurrentColumn();
+    core::Bstr colid = ColumnIdOf(column);
+    m_events.Fire_OnCloseUp(colid.get(), m_currentRow ? m_currentRow->row : -1);
+    if (!m_listChoiceMade) {
+      POINT cursor{};
+      RECT area{};
+      GetCursorPos(&cursor);
+      if (window) GetWindowRect(window, &area);
+      if (!PtInRect(&area, cursor)) {
+        m_events.Fire_OnKillFocus();
+        m_focusState = kFocusNone;
+        Redraw();
+      }
+      m_list.DeleteFont();
+    }
+    m_list.Show(false);
+    m_list.Park();
+    m_listChoiceMade = false;
+    return;
+  }
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == kReportListClick) {
+    CommitListChoice(true);
+    Redraw();
+    return;
+  }
+  if (HIWORD(wParam) == 0 && LOWORD(wParam) == kReportKeySeen) {
+    // Only the list reports these keys this way (the editor forwards them).
+    if (lParam == VK_RETURN)
+      CommitListChoice(true);
+    else if (lParam == VK_ESCAPE)
+      CommitListChoice(false);
+    return;
+  }
   if (HIWORD(wParam) == WM_KILLFOCUS && reinterpret_cast<HWND>(lParam) != window) {
     // The editor lost the focus to a window outside the grid.
     m_focusState = kFocusNone;

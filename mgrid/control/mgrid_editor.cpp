@@ -1,12 +1,15 @@
 #include "mgrid_editor.h"
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
 #include "core/codepage.h"
+#include "gdi/objects.h"
 #include "win/controls.h"
 #include "win/input.h"
 #include "win/messages.h"
+#include "win/metrics.h"
 #include "win/position.h"
 #include "win/send.h"
 #include "win/window.h"
@@ -15,10 +18,11 @@ namespace folio::mgrid {
 
 namespace {
 
-// The subclassed editors of this thread by window.
-std::map<HWND, CEditCtrl*>& Subclassed() {
-  thread_local std::map<HWND, CEditCtrl*> editors;
-  return editors;
+// The subclassed editors (lists) of this thread by window.
+template <class Control>
+std::map<HWND, Control*>& Subclassed() {
+  thread_local std::map<HWND, Control*> controls;
+  return controls;
 }
 
 bool Forwarded(WPARAM key) {
@@ -81,7 +85,7 @@ bool CEditCtrl::Create(HWND parent) {
   // opens the editor shows its characters.
   SendMessageW(window, EM_SETPASSWORDCHAR, 0, 0);
   m_previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
-  Subclassed()[window] = this;
+  Subclassed<CEditCtrl>()[window] = this;
   SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CEditCtrl::Proc));
   Park();
   return true;
@@ -92,7 +96,7 @@ void CEditCtrl::Destroy() {
   HWND window = m_hwnd;
   if (IsWindow(window) && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &CEditCtrl::Proc)
     SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
-  Subclassed().erase(window);
+  Subclassed<CEditCtrl>().erase(window);
   m_hwnd = nullptr;
   m_previous = nullptr;
   if (IsWindow(window)) DestroyWindow(window);
@@ -121,12 +125,12 @@ void CEditCtrl::Report(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK CEditCtrl::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto found = Subclassed().find(hwnd);
-  if (found == Subclassed().end()) return DefWindowProcW(hwnd, message, wParam, lParam);
+  auto found = Subclassed<CEditCtrl>().find(hwnd);
+  if (found == Subclassed<CEditCtrl>().end()) return DefWindowProcW(hwnd, message, wParam, lParam);
   CEditCtrl* self = found->second;
   if (message == WM_NCDESTROY) {
     const LRESULT result = self->Default(message, wParam, lParam);
-    Subclassed().erase(hwnd);
+    Subclassed<CEditCtrl>().erase(hwnd);
     self->m_hwnd = nullptr;
     return result;
   }
@@ -212,6 +216,127 @@ LRESULT CEditCtrl::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
       Report(MAKEWPARAM(0, message), reinterpret_cast<LPARAM>(reinterpret_cast<HWND>(wParam)));
       return Default(message, wParam, lParam);
+    default: return Default(message, wParam, lParam);
+  }
+}
+
+// ---- The drop-down list -----------------------------------------------------------------
+
+bool CListBox::Create(HWND owner) {
+  Destroy();
+  HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, "ComboLBox", "",
+                                WS_POPUP | WS_CLIPSIBLINGS | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | LBS_NOTIFY, 0, 0,
+                                -1, -1, owner, nullptr, nullptr, nullptr);
+  if (!window) return false;
+  m_hwnd = window;
+  m_owner = owner;
+  m_previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC));
+  Subclassed<CListBox>()[window] = this;
+  SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CListBox::Proc));
+  Park();
+  return true;
+}
+
+void CListBox::Destroy() {
+  if (!m_hwnd) return;
+  HWND window = m_hwnd;
+  if (IsWindow(window) && reinterpret_cast<WNDPROC>(GetWindowLongPtrW(window, GWLP_WNDPROC)) == &CListBox::Proc)
+    SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previous));
+  Subclassed<CListBox>().erase(window);
+  m_hwnd = nullptr;
+  m_previous = nullptr;
+  if (IsWindow(window)) DestroyWindow(window);
+}
+
+void CListBox::Park() {
+  if (m_hwnd) SetWindowPos(m_hwnd, nullptr, -3000, -3000, 2000, 2000, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CListBox::Place(int x, int y, int width, int count, int cellHeight) {
+  if (!m_hwnd) return;
+  const int itemHeight = static_cast<int>(SendMessageW(m_hwnd, LB_GETITEMHEIGHT, 0, 0));
+  const int height = count * itemHeight + 2;
+  if (y + height > GetSystemMetrics(SM_CYSCREEN)) y = y - height - cellHeight;
+  SetWindowPos(m_hwnd, HWND_TOPMOST, x, y, width, height, SWP_NOACTIVATE);
+}
+
+bool CListBox::Show(bool show) {
+  if (!m_hwnd) return false;
+  if (show) {
+    ShowWindow(m_hwnd, SW_SHOW);
+    EnableWindow(m_hwnd, TRUE);
+    SetFocus(m_hwnd);
+  } else {
+    ShowWindow(m_hwnd, SW_HIDE);
+    EnableWindow(m_hwnd, FALSE);
+    SetWindowTextA(m_hwnd, "");
+    if (GetCapture() == m_hwnd) ReleaseCapture();
+  }
+  return true;
+}
+
+void CListBox::AddItem(std::u16string_view text, UINT codePage) {
+  // The item as the page's code page can write it.
+  const std::u16string shown = core::ToWide(core::ToNarrow(text, codePage), codePage);
+  if (m_hwnd) SendMessageW(m_hwnd, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(shown.c_str()));
+}
+
+void CListBox::DeleteFont() {
+  if (!m_hwnd) return;
+  if (HFONT font = reinterpret_cast<HFONT>(SendMessageW(m_hwnd, WM_GETFONT, 0, 0))) {
+    SendMessageW(m_hwnd, WM_SETFONT, 0, FALSE);
+    DeleteObject(font);
+  }
+}
+
+void CListBox::Report(WPARAM wParam, LPARAM lParam) {
+  if (m_owner) SendMessageW(m_owner, WM_COMMAND, wParam, lParam);
+}
+
+LRESULT CALLBACK CListBox::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto found = Subclassed<CListBox>().find(hwnd);
+  if (found == Subclassed<CListBox>().end()) return DefWindowProcW(hwnd, message, wParam, lParam);
+  CListBox* self = found->second;
+  if (message == WM_NCDESTROY) {
+    const LRESULT result = self->Default(message, wParam, lParam);
+    Subclassed<CListBox>().erase(hwnd);
+    self->m_hwnd = nullptr;
+    return result;
+  }
+  return self->Handle(message, wParam, lParam);
+}
+
+LRESULT CListBox::Default(UINT message, WPARAM wParam, LPARAM lParam) {
+  return m_previous ? CallWindowProcW(m_previous, m_hwnd, message, wParam, lParam)
+                    : DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+LRESULT CListBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN: {
+      HWND self = m_hwnd;
+      Report(kReportKeySeen, static_cast<LPARAM>(wParam));
+      const LRESULT result = IsWindow(self) ? Default(message, wParam, lParam) : 0;
+      Report(kReportKeyDone, static_cast<LPARAM>(wParam));
+      return result;
+    }
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Report(MAKEWPARAM(message, 0), reinterpret_cast<LPARAM>(reinterpret_cast<HWND>(wParam)));
+      return Default(message, wParam, lParam);
+    case WM_LBUTTONDOWN: {
+      const LRESULT result = Default(message, wParam, lParam);
+      Report(kReportListClick, static_cast<LPARAM>(wParam));
+      return result;
+    }
+    case WM_MOUSEMOVE: {
+      // The item under the pointer is the one a click or Enter takes.
+      const int itemHeight = std::max(static_cast<int>(SendMessageW(m_hwnd, LB_GETITEMHEIGHT, 0, 0)), 1);
+      const int y = static_cast<short>(HIWORD(lParam));
+      const int top = static_cast<int>(SendMessageW(m_hwnd, LB_GETTOPINDEX, 0, 0));
+      if (y >= 0) SendMessageW(m_hwnd, LB_SETCURSEL, static_cast<WPARAM>(y / itemHeight + top), 0);
+      return Default(message, wParam, lParam);
+    }
     default: return Default(message, wParam, lParam);
   }
 }

@@ -1,8 +1,10 @@
-// The multi-row grid's in-cell editor: one narrow EDIT window of the grid,
-// subclassed, placed over the cell being edited and parked off-screen
-// otherwise. It filters what is typed (length, digits, the sign and the
-// decimals of numeric cells) and tells the grid window about keys, focus
-// and characters.
+// The multi-row grid's in-cell editor and drop-down list. The editor is one
+// narrow EDIT window of the grid, subclassed, placed over the cell being
+// edited and parked off-screen otherwise; it filters what is typed (length,
+// digits, the sign and the decimals of numeric cells) and tells the grid
+// window about keys, focus and characters. The list is one narrow
+// "ComboLBox" popup owned by the grid window that offers the items of combo
+// and lookup cells and tells the grid about keys, focus and clicks.
 #pragma once
 
 #include <string>
@@ -15,6 +17,7 @@ namespace folio::mgrid {
 inline constexpr WORD kReportKeySeen = 0x100;
 inline constexpr WORD kReportCharTaken = 0x102;
 inline constexpr WPARAM kReportKeyDone = 1027;
+inline constexpr WORD kReportListClick = 0x201;
 // Input kinds the editor knows (the CHILD element's inputtype bits).
 inline constexpr int kEditNumeric = 1;
 inline constexpr int kEditUpper = 2;
@@ -56,6 +59,41 @@ class CEditCtrl {
 
   HWND m_hwnd = nullptr;
   HWND m_parent = nullptr;
+  WNDPROC m_previous = nullptr;
+};
+
+class CListBox {
+ public:
+  CListBox() = default;
+  ~CListBox() { Destroy(); }
+  CListBox(const CListBox&) = delete;
+  CListBox& operator=(const CListBox&) = delete;
+
+  // The popup list owned by the grid's window, hidden; false when it
+  // cannot be made.
+  bool Create(HWND owner);
+  void Destroy();
+  HWND Window() const { return m_hwnd; }
+  // Places the list at the screen point (x, y) just below a cell of
+  // `cellHeight`, `count` items high; above the cell when it would pass the
+  // screen's bottom.
+  void Place(int x, int y, int width, int count, int cellHeight);
+  // Shown, enabled and focused; or hidden, disabled and emptied of text.
+  bool Show(bool show);
+  void AddItem(std::u16string_view text, UINT codePage);
+  // The font the list was given, deleted.
+  void DeleteFont();
+  // Parked at (-3000, -3000), 2000 x 2000.
+  void Park();
+
+ private:
+  static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
+  void Report(WPARAM wParam, LPARAM lParam);
+
+  HWND m_hwnd = nullptr;
+  HWND m_owner = nullptr;
   WNDPROC m_previous = nullptr;
 };
 

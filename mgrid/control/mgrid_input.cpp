@@ -70,6 +70,7 @@ void CMGrid::OnSize(LPARAM lParam) {
 void CMGrid::OnSetFocusMessage() {
   if (m_focusState == kFocusNone) m_events.Fire_OnSetFocus();
   m_focusState = kFocusGrid;
+  ApplyImeMode();
   Redraw();
 }
 
@@ -257,6 +258,7 @@ void CMGrid::OnLButtonDown(int x, int y) {
     acted = ClickCell(x, y, hit.column, hit.node);
     redraw = acted;
     redraw = SelectAt(x, y, ctrl, extend) || redraw;
+    redraw = ClickTreeButton(x, y, hit.column, hit.node) || redraw;
     redraw = ClearBlock() || redraw;
     if (changes) m_events.Fire_OnSelChanged(colid.get(), hit.row);
   }

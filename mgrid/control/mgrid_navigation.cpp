@@ -74,6 +74,7 @@ bool CMGrid::MoveToCell(CMColumn* column, RowNode* node, int band, bool scrollIn
   if (setHorizontal) m_horizontalPosition = column->view.left;
   if (syncRow) SyncDataRowPosition();
   if (scrollIntoView) ScrollIntoView(column, node);
+  ApplyImeMode();
   m_events.Fire_OnSelChanged(colid.get(), node->row);
   return true;
 }
@@ -315,12 +316,18 @@ bool CMGrid::EnterKey() {
   const CMColumn& column = *CurrentColumn();
   switch (column.child.type) {
     case kChildEdit:
-      if (EditorOpen()) FinishEdit(4);
-      return true;
+      if (EditorOpen()) {
+        FinishEdit(4);
+        return true;
+      }
+      SendEvaluationRow(ControlWindow(), m_currentRow->row);
+      return IsColumnEditable(column) && OpenEditor(true);
     case kChildCheck:
       SendEvaluationRow(ControlWindow(), m_currentRow->row);
       return IsColumnEditable(column) && ToggleCheckCell();
     case kChildRadio: return ToggleRadioCell();
+    case kChildCombo:
+    case kChildLookup: return OpenDropDown();
     default: return false;
   }
 }
@@ -335,7 +342,7 @@ bool CMGrid::SpaceKey() {
   if (!CellMode() || !m_currentRow || !CurrentColumn()) return false;
   SendEvaluationRow(ControlWindow(), m_currentRow->row);
   if (!IsColumnEditable(*CurrentColumn())) return false;
-  return ToggleCheckCell();
+  return ToggleCheckCell() || ToggleCurrentRow();
 }
 
 // ---- Scrolling a cell into view -----------------------------------------------------------
@@ -403,6 +410,7 @@ bool CMGrid::SelectAt(int x, int y, bool ctrl, bool extend) {
     }
     SyncDataRowPosition();
     ScrollIntoView(CurrentColumn(), node);
+    ApplyImeMode();
     (void)view;
     return true;
   }
@@ -514,6 +522,7 @@ HRESULT CMGrid::put_ColumnPosition(BSTR newVal) {
     m_horizontalPosition = target->view.left;
     m_bandRow = BandIndexOfTop(target->view.top);
     ScrollIntoView(target, node);
+    ApplyImeMode();
   } else {
     m_selectionMode = 0;
     m_currentColumn = -1;

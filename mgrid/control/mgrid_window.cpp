@@ -12,9 +12,8 @@
 
 namespace folio::mgrid {
 
-// The window's creation: its border, the indicator, the disabled start and
-// the layout rebuild. The editor and list windows and the drop target join
-// them with the grid's editing and drag and drop.
+// The window's creation: its border, the indicator, the disabled start, the
+// layout rebuild, the editor and list windows and the drop target.
 void CMGrid::OnCreate(HWND window) {
   ApplyWindowBorder(window);
   // An indicator the page gave no width gets the standard one, and the
@@ -27,6 +26,7 @@ void CMGrid::OnCreate(HWND window) {
   // A layout the page has not given yet is no layout that failed to read.
   if (m_columnInfo.Length() > 0) Rebuild();
   m_editor.Create(window);
+  m_list.Create(window);
   ApplyDropTarget();
 }
 
@@ -57,6 +57,7 @@ bool CMGrid::ProcessWindowMessage(HWND window, UINT message, WPARAM wParam, LPAR
       // An open edit is kept: its text is stored.
       if (EditorOpen()) EndEdit(true, true, false);
       m_editor.Destroy();
+      m_list.Destroy();
       ClearBlock();
       FreeDragImages();
       StopTimer(kDragTimer);

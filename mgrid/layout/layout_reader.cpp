@@ -141,28 +141,6 @@ bool ReadSuppress(IXMLDOMNode* node, std::vector<CSuppressRef>& suppress) {
   return true;
 }
 
-int InputTypeOf(std::u16string_view text) {
-  std::u16string words;
-  for (char16_t c : text)
-    if (c != u' ' && c != u'\t') words.push_back(c);
-  int value = 0;
-  size_t start = 0;
-  for (;;) {
-    const size_t comma = words.find(u',', start);
-    const std::u16string_view word = std::u16string_view(words).substr(start, comma - start);
-    if (core::WcsIEqualAscii(word, u"num") || core::WcsIEqualAscii(word, u"numeric"))
-      value |= kInputNumeric;
-    else if (core::WcsIEqualAscii(word, u"upper"))
-      value |= kInputUpper;
-    else if (core::WcsIEqualAscii(word, u"lower"))
-      value |= kInputLower;
-    else if (core::WcsIEqualAscii(word, u"pass") || core::WcsIEqualAscii(word, u"password"))
-      value |= kInputPassword;
-    if (comma == std::u16string::npos) return value;
-    start = comma + 1;
-  }
-}
-
 struct WordValue {
   std::u16string_view word;
   int value;
@@ -192,6 +170,28 @@ void ReadNoneText(ElementReader& reader, const char16_t* name, common::CWideStri
 }
 
 }  // namespace
+
+int InputTypeOf(std::u16string_view text) {
+  std::u16string words;
+  for (char16_t c : text)
+    if (c != u' ' && c != u'\t') words.push_back(c);
+  int value = 0;
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = words.find(u',', start);
+    const std::u16string_view word = std::u16string_view(words).substr(start, comma - start);
+    if (core::WcsIEqualAscii(word, u"num") || core::WcsIEqualAscii(word, u"numeric"))
+      value |= kInputNumeric;
+    else if (core::WcsIEqualAscii(word, u"upper"))
+      value |= kInputUpper;
+    else if (core::WcsIEqualAscii(word, u"lower"))
+      value |= kInputLower;
+    else if (core::WcsIEqualAscii(word, u"pass") || core::WcsIEqualAscii(word, u"password"))
+      value |= kInputPassword;
+    if (comma == std::u16string::npos) return value;
+    start = comma + 1;
+  }
+}
 
 bool layout::ReadComboItems(IXMLDOMNode* node, std::vector<CComboItem>& items, bool needChildren) {
   DomNodeList children;

@@ -313,4 +313,14 @@ int CBandGeometry::CountColumnsInView(const CBandView& view) const {
   return static_cast<int>(std::unique(lefts.begin(), lefts.end()) - lefts.begin());
 }
 
+int TreeLevelX(const CTreeSettings& tree, long long level, int cellLeft, int leftMargin) {
+  // Sizes from the layout may be anything: the arithmetic is wide and the
+  // place is clamped to what a device context can take.
+  const long long c = tree.iconsize, i = tree.indentwidth, s = tree.thumbsize;
+  const long long step = (c + 2 * i + s) / 2;
+  long long x = cellLeft + (level - 1) * step + leftMargin + s / 2;
+  if (((c + s) % 2) != 0 && level % 2 == 0) ++x;
+  return static_cast<int>(std::clamp<long long>(x, -100000, 100000));
+}
+
 }  // namespace folio::mgrid

@@ -15,6 +15,7 @@
 #include "mgrid/expr/expr_engine.h"
 #include "mgrid/layout/column.h"
 #include "mgrid/layout/picture_cache.h"
+#include "mgrid/view/band_geometry.h"
 #include "mgrid/view/cell_paint.h"
 #include "mgrid/view/row_tree.h"
 #include "win/metrics.h"
@@ -150,11 +151,7 @@ void PaintTreeCell(CMColumn& column, HDC dc, const RECT& cell, const CMergedText
   style->leftmargin = savedMargin;
 
   const int middle = (cell.top + cell.bottom) / 2;
-  const auto levelX = [&](long long k) {
-    long long x = cell.left + (k - 1) * step + m + s / 2;
-    if (odd && k % 2 == 0) ++x;
-    return static_cast<int>(std::clamp<long long>(x, -100000, 100000));
-  };
+  const auto levelX = [&](long long k) { return TreeLevelX(tree, k, cell.left, column.view.leftmargin); };
   const auto place = [](long long v) { return static_cast<int>(std::clamp<long long>(v, -100000, 100000)); };
   HPEN gray = CreatePen(PS_SOLID, 0, kLineGray);
   HPEN black = CreatePen(PS_SOLID, 0, 0x000000);

@@ -24,6 +24,7 @@
 #include "win/resource.h"
 #include "win/send.h"
 #include "win/window.h"
+#include "win/windowed_control.h"
 
 // The installer carries the same version: the manager starts only its own.
 FOLIO_FILE_VERSION(folio::installer::kReleaseMajor, folio::installer::kReleaseMinor, folio::installer::kReleaseBuild,
@@ -114,7 +115,6 @@ const folio::com::ControlClass& Hestor4Class() {
   return cls;
 }
 
-constexpr char16_t kWindowClass[] = u"Hestor4ControlWindow";
 // Posted by WM_CREATE: the automatic update runs once the page has gone on.
 constexpr UINT kAutomaticUpdate = WM_USER + 1;
 
@@ -144,10 +144,13 @@ std::u16string LoadResourceText(UINT id) {
 }
 
 class CManager final
-    : public folio::com::Object<folio::com::DispatchImpl<IHestor4, Hestor4Table>, folio::com::Control<Hestor4Class>> {
+    : public folio::com::Object<folio::com::DispatchImpl<IHestor4, Hestor4Table>,
+                                folio::win::WindowedControl<Hestor4Class>> {
  public:
+  // Safe for scripting and for initialisation from the start.
+  CManager() { EnableSafetyOptions(INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA); }
   ~CManager() override {
-    if (m_window) DestroyWindow(m_window);
+    DestroyControlWindow();
   }
 
   HRESULT get_InstallerInfoXML(BSTR* pVal) override { return GetText(m_installerInfoXML, pVal); }
@@ -199,65 +202,28 @@ class CManager final
     return S_OK;
   }
 
-  // Safe for scripting and for initialisation, both enabled from the start.
-  HRESULT GetInterfaceSafetyOptions(REFIID riid, DWORD* supported, DWORD* enabled) override {
-    HRESULT hr = ObjectSafetyImpl::GetInterfaceSafetyOptions(riid, supported, enabled);
-    if (SUCCEEDED(hr)) *enabled = kSafe;
-    return hr;
-  }
-  HRESULT SetInterfaceSafetyOptions(REFIID riid, DWORD mask, DWORD enabledOptions) override {
-    if ((mask & ~kSafe) || (enabledOptions & mask & ~kSafe)) return E_FAIL;
-    return ObjectSafetyImpl::SetInterfaceSafetyOptions(riid, mask, enabledOptions);
-  }
-
  protected:
-  HRESULT InPlaceActivate(LONG verb, IOleClientSite* site, HWND parent, LPCRECT rect) override {
-    HRESULT hr = ControlCore::InPlaceActivate(verb, site, parent, rect);
-    if (FAILED(hr) || !parent || !rect || m_window) return hr;
-    RegisterWindowClass();
-    m_window = CreateWindowExW(0, kWindowClass, u"", WS_CHILD | WS_VISIBLE, rect->left, rect->top,
-                               rect->right - rect->left, rect->bottom - rect->top, parent, nullptr,
-                               folio::win::ThisModule(), this);
-    return m_window ? S_OK : E_FAIL;
-  }
-  HRESULT InPlaceDeactivate() override {
-    if (m_window) DestroyWindow(m_window);
-    m_window = nullptr;
-    return ControlCore::InPlaceDeactivate();
+  // The control shows nothing of its own.
+  HRESULT OnDraw(HDC, const RECT&) override { return S_OK; }
+
+  bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM, LPARAM, LRESULT& result) override {
+    if (message == WM_CREATE) {
+      PostMessageW(hwnd, kAutomaticUpdate, 0, 0);
+      result = 0;
+      return true;
+    }
+    if (message == kAutomaticUpdate) {
+      AutomaticUpdate();
+      result = 0;
+      return true;
+    }
+    return false;
   }
 
  private:
-  static constexpr DWORD kSafe = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
-
   static HRESULT Put(bool& to, VARIANT_BOOL value) {
     to = value != 0;
     return S_OK;
-  }
-
-  static void RegisterWindowClass() {
-    static const bool registered = [] {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof wc;
-      wc.lpfnWndProc = WindowProc;
-      wc.hInstance = folio::win::ThisModule();
-      wc.lpszClassName = kWindowClass;
-      return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-  }
-
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-      const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-      PostMessageW(hwnd, kAutomaticUpdate, 0, 0);
-      return 0;
-    }
-    if (message == kAutomaticUpdate) {
-      if (auto* self = reinterpret_cast<CManager*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA))) self->AutomaticUpdate();
-      return 0;
-    }
-    return DefWindowProcW(hwnd, message, wParam, lParam);
   }
 
   // The XMLUrl PARAM updates once, unless the page has run an update itself.
@@ -324,7 +290,7 @@ class CManager final
     offer.pageMessage = m_trustZoneMessage;
     offer.pageHost = pageHost;
     offer.ask = [this](const std::u16string& text) {
-      return MessageBoxW(m_window, text.c_str(), u"Warning", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
+      return MessageBoxW(ControlWindow(), text.c_str(), u"Warning", MB_YESNO | MB_ICONQUESTION | MB_TOPMOST) == IDYES;
     };
     folio::updatemanager::RegisterTrustedSites(offer);
   }
@@ -421,7 +387,6 @@ class CManager final
   bool m_allSitesCompatibility = false;
   std::string m_installerPath;
   bool m_updateCalled = false;
-  HWND m_window = nullptr;
 };
 
 folio::com::ClassRegistration ControlRegistration() {

@@ -190,6 +190,7 @@ inline constexpr DISPID kGridToExcel = 1110;
 inline constexpr DISPID kGridToExcel97 = 1111;
 inline constexpr DISPID kGridToViroza = 1112;
 inline constexpr DISPID kGridToVirozaEx = 1113;
+inline constexpr DISPID kGridToOffice = 505;
 // Errors and the rest.
 inline constexpr DISPID kErrorCode = 1057;
 inline constexpr DISPID kErrorMsg = 1058;
@@ -542,6 +543,7 @@ struct IGrid : IDispatch {
   virtual HRESULT GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
   virtual HRESULT GridToViroza(BSTR path, LONG options) = 0;
   virtual HRESULT GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) = 0;
+  virtual HRESULT GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG openType, BSTR* pVal) = 0;
   // Errors and the rest.
   virtual HRESULT get_ErrorCode(LONG* pVal) = 0;
   virtual HRESULT get_ErrorMsg(BSTR* pVal) = 0;

@@ -63,12 +63,6 @@ class ExcelRunTest : public SpreadsheetExportTest {
     }
     SpreadsheetExportTest::TearDown();
   }
-  static std::unique_ptr<office::Book> Read(const std::string& path) {
-    std::string error;
-    auto book = office::ReadBook(path, &error);
-    EXPECT_TRUE(book) << path << ": " << error;
-    return book;
-  }
   // Runs GridToExcel; the work book path it answers.
   static std::string Export(CPaxelWGrid* grid, const char16_t* sheet, const std::string& path, LONG options,
                             bool excel97 = false) {

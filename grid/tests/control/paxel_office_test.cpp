@@ -395,14 +395,16 @@ TEST_F(PaxelOfficeTest, TheOpenTypeChoosesAmongTheInstalledPrograms) {
     opened.push_back(r);
     return 42;
   });
+  // (HCell still holds the first book: this one goes beside it.)
+  const std::u16string again = core::Utf8ToUtf16(Path("again.xlsx"));
   CPaxelOffice office;
-  office.SetFileName(path, kOfficeXlsx);
+  office.SetFileName(again, kOfficeXlsx);
   ASSERT_EQ(S_OK, office.CreateBook(0, u"Again"));
   EXPECT_EQ(S_OK, office.SaveBook(false, kOfficeXlsx, 0));
   shell::SetShellLauncher(previous);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].verb, u"open");
-  EXPECT_EQ(opened[0].file, path);
+  EXPECT_EQ(opened[0].file, again);
 }
 
 // A by-name call that fails is told with the member, its identifier and

@@ -21,6 +21,7 @@
 #include "moving_clock.h"
 #include "net/running_objects.h"
 #include "office/book.h"
+#include "office/book_reader.h"
 #include "office/excel_automation.h"
 #include "win/responder.h"
 
@@ -133,6 +134,13 @@ class SpreadsheetExportTest : public GridWindowWithDataTest {
     return boxes;
   }
   std::string Path(const std::string& name) const { return m_home.dir() + "/" + name; }
+  // A book the export wrote, read back (a failure to read it fails the test).
+  static std::unique_ptr<office::Book> Read(const std::string& path) {
+    std::string error;
+    auto book = office::ReadBook(path, &error);
+    EXPECT_TRUE(book) << path << ": " << error;
+    return book;
+  }
   std::string Listing(office::testing::Reader reader, const std::string& path) const {
     return office::testing::CheckedListing(reader, {path});
   }

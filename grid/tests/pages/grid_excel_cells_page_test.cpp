@@ -9,31 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "grid_page_fixture.h"
 
 namespace folio::grid::testing {
 namespace {
-
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
-
-constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
-constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
-
-// What a reader of book_check.py lists for a book.
-std::string Listing(const std::string& reader, const std::string& path) {
-  const std::string command =
-      "/usr/bin/python3 '" + std::string(OFFICE_FIXTURES) + "/../book_check.py' " + reader + " '" + path + "'";
-  std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 class GridExcelCellsPageTest : public ::testing::Test {
  protected:
@@ -74,7 +53,7 @@ TEST_F(GridExcelCellsPageTest, TheSheetStaysOpenWithTitlesSummaryAndRepeatsLeftE
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "done\n");
   EXPECT_NE(run.err.find("folio: Excel 1 (visible) has Book1 open"), std::string::npos) << run.err;
-  const std::string listing = Listing("openpyxl", out + "/excel1-Book1.xlsx");
+  const std::string listing = BookListing("openpyxl", out + "/excel1-Book1.xlsx");
   // Three title rows, the header in row 4, the summary in row 5, the rows
   // from row 6; the repeated key of row 7 left empty; digits stay text.
   for (const char* line : {"sheet Grid\n", "A1 text Report", "A4 text Key", "B4 text Text", "C4 text Number",
@@ -96,7 +75,7 @@ TEST_F(GridExcelCellsPageTest, SaveExcelWritesBothFormatsAndLeavesNoProgram) {
   EXPECT_EQ(run.err.find("folio: Excel"), std::string::npos) << run.err;
   const std::string folder = home.dir() + "/drive_c/out/";
   for (const auto& [reader, name] : {std::pair<std::string, std::string>{"openpyxl", "grid.xlsx"}, {"xlrd", "grid.xls"}}) {
-    const std::string listing = Listing(reader, folder + name);
+    const std::string listing = BookListing(reader, folder + name);
     for (const char* line : {"sheet Data\n", "A1 text Key", "A2 text x", "A3 text x", "B2 text 00123 ",
                              "C2 number 1200 fmt=#,##0", "A4 text y"})
       EXPECT_NE(listing.find(line), std::string::npos) << name << ": " << line << "\n" << listing;
@@ -136,7 +115,7 @@ TEST_F(GridExcelRunPageTest, AHiddenRunSavesTheBookAndTellsThePage) {
   EXPECT_EQ(run.out, "success C:\\out\\grid.xlsx\ndone\n");
   // Saved and quit: no program is left.
   EXPECT_EQ(run.err.find("folio: Excel"), std::string::npos) << run.err;
-  const std::string listing = Listing("openpyxl", home.dir() + "/drive_c/out/grid.xlsx");
+  const std::string listing = BookListing("openpyxl", home.dir() + "/drive_c/out/grid.xlsx");
   // The title merged over both columns and bold, the header, the key
   // merged over its two equal rows.
   for (const char* line : {"sheet Data\n", "merge A1:B1\n", "A1 text Sales fmt=@ font=b",
@@ -152,7 +131,7 @@ TEST_F(GridExcelRunPageTest, AShownRunLeavesTheBookOpen) {
   EXPECT_EQ(run.out, "success \ndone\n");
   // The program asked for its version first counts as the first one.
   EXPECT_NE(run.err.find("folio: Excel 2 (visible) has Book1 open"), std::string::npos) << run.err;
-  const std::string listing = Listing("openpyxl", out + "/excel2-Book1.xlsx");
+  const std::string listing = BookListing("openpyxl", out + "/excel2-Book1.xlsx");
   for (const char* line : {"sheet Grid\n", "A1 text Key", "A2 text x", "B2 number 1200", "A4 text y"})
     EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
 }
@@ -169,10 +148,10 @@ TEST_F(GridExcelRunPageTest, VirozaRunsSaveTheirBooks) {
   // Viroza, tells nothing and names its sheet as the run before.
   EXPECT_EQ(run.out, "success C:\\out\\first.xlsx\nviroza C:\\out\\grid.nxl\ndone\n");
   EXPECT_EQ(run.err.find("folio: Excel"), std::string::npos) << run.err;
-  const std::string excel = Listing("openpyxl", home.dir() + "/drive_c/out/first.xlsx");
+  const std::string excel = BookListing("openpyxl", home.dir() + "/drive_c/out/first.xlsx");
   for (const char* line : {"sheet Data\n", "A1 text Key", "A2 text x", "B2 number 1200"})
     EXPECT_NE(excel.find(line), std::string::npos) << line << "\n" << excel;
-  const std::string viroza = Listing("xlrd", home.dir() + "/drive_c/out/grid.nxl");
+  const std::string viroza = BookListing("xlrd", home.dir() + "/drive_c/out/grid.nxl");
   for (const char* line : {"sheet Data\n", "merge A1:B1\n", "A1 text Sales fmt=@ font=b",
                            "A2 text Key", "B3 number 1200 fmt=#,##0", "A5 text y"})
     EXPECT_NE(viroza.find(line), std::string::npos) << line << "\n" << viroza;

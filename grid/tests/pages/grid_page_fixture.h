@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,20 @@ inline constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399F
 
 inline std::string Param(const std::string& name, const std::string& value) {
   return "<param name=\"" + name + "\" value=\"" + value + "\">";
+}
+
+// What a reader of book_check.py ("openpyxl", "xlrd" or "libreoffice")
+// lists for a book the page's export wrote.
+inline std::string BookListing(const std::string& reader, const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 '" + std::string(OFFICE_FIXTURES) + "/../book_check.py' " + reader + " '" + path + "'";
+  std::string out;
+  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
 }
 
 class GridPageFixture : public ::testing::Test {

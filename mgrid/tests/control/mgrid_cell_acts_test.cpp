@@ -37,11 +37,7 @@ class MGridCellActsTest : public MGridInputTest {
     ds->ResetStatus();
     grid->put_DataID(core::Bstr(u"ds").get());
     ds->put_RowPosition(1);
-    m_events = std::make_unique<com::testing::ConnectedRecorder>(static_cast<IConnectionPointContainer*>(grid.get()),
-                                                                 MGridEventsTable(), DIID__IMGridEvents, "g", &log);
-    SetFocus(m_hwnd);
-    Run();
-    log.clear();
+    Follow();
   }
   std::string Value(LONG row, const char16_t* id) {
     core::Variant value;

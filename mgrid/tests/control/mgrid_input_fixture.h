@@ -91,6 +91,10 @@ class MGridInputTest : public MGridPageFixture {
     for (int i = 1; i <= rows; ++i) ds->put_RowMark(i, 0);
     grid->put_DataID(core::Bstr(u"ds").get());
     ds->put_RowPosition(position);
+    Follow();
+  }
+  // The page's events logged from now on, the grid focused.
+  void Follow() {
     m_events = std::make_unique<com::testing::ConnectedRecorder>(static_cast<IConnectionPointContainer*>(grid.get()),
                                                                  MGridEventsTable(), DIID__IMGridEvents, "g", &log);
     SetFocus(m_hwnd);

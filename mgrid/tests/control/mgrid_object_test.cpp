@@ -194,9 +194,11 @@ TEST_F(MGridTest, IgnoreRulesAndReadBacks) {
   EXPECT_EQ(grid->Columns().size(), 2u);
   EXPECT_TRUE(sink->log.empty());
 
-  // The members of the later parts say so.
-  EXPECT_EQ(grid->Expand(1), E_NOTIMPL);
-  EXPECT_EQ(grid->FitArrange(), E_NOTIMPL);
+  // Row methods without a data set do nothing and still succeed.
+  EXPECT_EQ(grid->Expand(1), S_OK);
+  EXPECT_EQ(grid->FitArrange(), S_OK);
+  EXPECT_EQ(grid->Delete(0), S_OK);
+  EXPECT_TRUE(sink->log.empty());
 }
 
 TEST_F(MGridTest, ParseFailuresReportTheirCodesAndKeepTheText) {

@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "mgrid_page_run.h"
 #include "png_pixels.h"
 
 namespace folio::mgrid::testing {
 namespace {
-
-using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
-using folio::host::testing::WriteFile;
 
 constexpr const char* kMGridClsid = "8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08";
 
@@ -36,27 +31,6 @@ const std::string kLayout =
     "&lt;L&gt;&lt;COLUMN id=&quot;A&quot;&gt;&lt;HEADER left=&quot;0&quot; right=&quot;60&quot; top=&quot;0&quot; "
     "bottom=&quot;20&quot; text=&quot;First&quot;/&gt;&lt;VIEW left=&quot;0&quot; right=&quot;60&quot; "
     "top=&quot;0&quot; bottom=&quot;20&quot;/&gt;&lt;/COLUMN&gt;&lt;/L&gt;";
-
-class MGridPageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* server : {FOLIO_SERVER_QvMGrid, FOLIO_SERVER_QvDataSet}) {
-      Finished registered = Folio({"regsvr", server});
-      ASSERT_EQ(registered.exitCode, 0) << registered.err;
-    }
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  // The page run; `input`, when given, is played by `--input`.
-  Finished RunPage(const std::string& name, const std::string& body, const std::string& shot = "",
-                   const std::string& input = "") {
-    const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + body + "</body></html>\n";
-    std::vector<std::string> args = {"run", WriteFile(home.dir(), name, page), "--timeout", "60"};
-    if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot});
-    if (!input.empty()) args.insert(args.end(), {"--input", WriteFile(home.dir(), "input.txt", input)});
-    return Folio(args);
-  }
-  TempHome home;
-};
 
 TEST_F(MGridPageTest, ValuesAtCreationAndFromParams) {
   const Finished run = RunPage(

@@ -56,6 +56,7 @@ class Gauge final : public folio::com::Object<folio::com::DispatchImpl<IGauge, G
   }
   using ControlCore::InPlaceActive;
   using ControlCore::PlaceRect;
+  using ControlCore::EnableSafetyOptions;
   std::vector<DISPID> m_ambientChanges;
 
  protected:
@@ -172,6 +173,15 @@ TEST_F(ControlTest, DeclaresItselfSafeForScriptingAndData) {
   EXPECT_EQ(enabled, INTERFACESAFE_FOR_UNTRUSTED_CALLER);
   EXPECT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACE_USES_DISPEX, INTERFACE_USES_DISPEX), E_FAIL);
   EXPECT_EQ(safety->GetInterfaceSafetyOptions(IStream::iid, &supported, &enabled), E_NOINTERFACE);
+
+  // A control safe from the start answers both enabled before any container
+  // asks; a container may still clear one.
+  gauge->EnableSafetyOptions(INTERFACESAFE_FOR_UNTRUSTED_DATA | INTERFACE_USES_DISPEX);
+  ASSERT_EQ(safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled), S_OK);
+  EXPECT_EQ(enabled, INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA);
+  ASSERT_EQ(safety->SetInterfaceSafetyOptions(IID_IDispatch, INTERFACESAFE_FOR_UNTRUSTED_CALLER, 0), S_OK);
+  safety->GetInterfaceSafetyOptions(IID_IDispatch, &supported, &enabled);
+  EXPECT_EQ(enabled, INTERFACESAFE_FOR_UNTRUSTED_DATA);
 }
 
 TEST_F(ControlTest, SavesOnlyWhatWasSet) {

@@ -8,6 +8,7 @@
 #include "office/book_writer.h"
 #include "office/number_format.h"
 #include "palette.h"
+#include "shell/files.h"
 
 namespace folio::office::xl {
 
@@ -115,6 +116,8 @@ bool Sheet::setMerge(int rowFirst, int rowLast, int colFirst, int colLast) {
   const office::Book& book = m_sheet->Owner();
   if (rowFirst > rowLast || colFirst > colLast || !book.Fits(rowFirst, colFirst) || !book.Fits(rowLast, colLast))
     return m_book->Fail("the merged range lies outside the sheet or is empty");
+  // One cell merges nothing (and the .xlsx format refuses such a range).
+  if (rowFirst == rowLast && colFirst == colLast) return m_book->Ok();
   for (const MergedRange& m : m_sheet->Merges())
     if (rowFirst <= m.lastRow && m.firstRow <= rowLast && colFirst <= m.lastColumn && m.firstColumn <= colLast)
       return m_book->Fail("the merged range overlaps another");
@@ -249,6 +252,13 @@ bool Book::load(const char* filename) {
 
 bool Book::save(const char* filename) {
   ResolveStyles();
+  // A file another program holds against writers is not replaced under it.
+  if (filename && *filename) {
+    HANDLE probe = CreateFileA(filename, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
+    else if (GetLastError() == ERROR_SHARING_VIOLATION)
+      return Fail(std::string("The file is in use by another program: ") + filename);
+  }
   std::string error;
   if (!WriteBook(*m_book, filename ? filename : "", &error)) return Fail(error);
   return Ok();

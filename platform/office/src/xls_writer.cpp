@@ -306,6 +306,12 @@ class Formats {
   Palette m_palette;
 };
 
+// An empty text is written as a blank cell with its format, as the
+// programs store it: readers refuse empty texts in the table of texts.
+bool EmptyText(const Book& book, const Cell& cell) {
+  return cell.type == CellType::kText && book.TextOf(cell).empty();
+}
+
 // The table of texts (SST) with its CONTINUE records, and the index of
 // every eighth text (EXTSST).
 class SharedTexts {
@@ -315,6 +321,7 @@ class SharedTexts {
       for (const Sheet::Row& row : book.SheetAt(s)->Rows())
         for (const Cell& cell : row.cells) {
           if (cell.type != CellType::kText && cell.type != CellType::kError) continue;
+          if (EmptyText(book, cell)) continue;
           ++m_total;
           if (m_indexOfText.emplace(cell.text, static_cast<std::uint32_t>(m_texts.size())).second)
             m_texts.push_back(cell.text);
@@ -486,7 +493,10 @@ void WriteSheet(Stream& out, const Sheet& sheet, const Formats& formats, const S
             else out.Record(kNumber, d.F64(cell.number));
             break;
           case CellType::kText:
-          case CellType::kError: out.Record(kLabelSst, d.U32(texts.IndexOf(cell.text))); break;
+          case CellType::kError:
+            if (EmptyText(sheet.Owner(), cell)) out.Record(kBlank, d);
+            else out.Record(kLabelSst, d.U32(texts.IndexOf(cell.text)));
+            break;
           case CellType::kBoolean: out.Record(kBoolErr, d.U8(cell.number != 0 ? 1 : 0).U8(0)); break;
           case CellType::kEmpty: out.Record(kBlank, d); break;
         }

@@ -13,6 +13,7 @@
 #include "office/book_reader.h"
 #include "office/book_writer.h"
 #include "office/spreadsheet_library.h"
+#include "shell/files.h"
 #include "zip_package.h"
 
 namespace folio::office {
@@ -276,6 +277,47 @@ TEST(Library, AFailedSaveLeavesNoFileAndKeepsTheOldOne) {
   ASSERT_EQ(0, ::stat(path.c_str(), &info));
   EXPECT_NE(0u, info.st_mode & S_IRGRP);  // not the temporary file's private mode
   book->release();
+}
+
+// A file another program holds against writers is not saved over; a
+// one-cell merge merges nothing and an empty text is a blank cell, in both
+// formats, as every reader takes them.
+TEST(Library, HeldFilesOneCellMergesAndEmptyTextsInBothFormats) {
+  TempFolder folder;
+  for (const char* name : {"book.xls", "book.xlsx"}) {
+    SCOPED_TRACE(name);
+    const std::string path = folder / name;
+    xl::Book* book = std::string(name).ends_with("xlsx") ? xlCreateXMLBookA() : xlCreateBookA();
+    xl::Sheet* sheet = book->addSheet("S");
+    Format* format = book->addFormat();
+    format->setFillPattern(FILLPATTERN_SOLID);
+    book->setRgbMode(true);
+    format->setPatternForegroundColor(book->colorPack(255, 255, 0));
+    ASSERT_TRUE(sheet->writeStr(0, 0, "a", format));
+    ASSERT_TRUE(sheet->writeStr(1, 0, "", format));
+    EXPECT_TRUE(sheet->setMerge(0, 0, 0, 0));
+    EXPECT_TRUE(book->Model().SheetAt(0)->Merges().empty());
+    ASSERT_TRUE(book->save(path.c_str())) << book->errorMessage();
+    std::string error;
+    auto read = ReadBook(path, &error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->TextOf(*read->SheetAt(0)->Find(0, 0)), u"a");
+    const std::string listing = CheckedListing(std::string(name).ends_with("xlsx") ? Reader::kOpenpyxl : Reader::kXlrd, {path});
+    EXPECT_EQ(listing.find("merge"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("A1 text a fill=FFFF00"), std::string::npos) << listing;
+
+    const std::string old = Slurp(path);
+    HANDLE holder = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(sheet->writeStr(2, 0, "more", format));
+    EXPECT_FALSE(book->save(path.c_str()));
+    EXPECT_EQ(std::string(book->errorMessage()), "The file is in use by another program: " + path);
+    CloseHandle(holder);
+    EXPECT_EQ(old, Slurp(path));
+    EXPECT_TRUE(book->save(path.c_str())) << book->errorMessage();
+    book->release();
+  }
 }
 
 TEST(Library, TheWriteReservationPasswordIsInBothFormats) {

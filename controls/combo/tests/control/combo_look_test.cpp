@@ -177,6 +177,24 @@ TEST_F(ComboLookTest, TheHeaderPictureHasItsCaptionsBetweenLines) {
   ASSERT_TRUE(picture);
   RECT client{};
   GetClientRect(combo->HeaderList(), &client);
+  {
+    // Played on a recording device: the yellow inside, each caption in blue
+    // clipped to its cell, the grey line between the cells, then the
+    // sunken edge's eight strokes.
+    HDC recording = gdi::CreateRecordingDC(client.right, client.bottom);
+    auto logged = std::make_shared<gdi::CallLog>();
+    gdi::SetCallLog(recording, logged);
+    ASSERT_TRUE(PlayEnhMetaFile(recording, picture, &client));
+    DeleteDC(recording);
+    std::vector<std::string> lines = logged->Lines();
+    ASSERT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines[0], "PatBlt(1,1,195,11,0xF00021) [1,1,196,12] brush=solid/#ffff00");
+    EXPECT_NE(lines[1].find("\"Code\",rect=2,2,42,11) "), std::string::npos) << lines[1];
+    EXPECT_NE(lines[1].find("color=#0000ff"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[2], "LineTo(42,2,42,11) [42,2,43,12] pen=solid/1/#6d6d6d");
+    EXPECT_NE(lines[3].find("\"Name\",rect=43,2,136,11) "), std::string::npos) << lines[3];
+    for (size_t i = 4; i < lines.size(); ++i) EXPECT_EQ(lines[i].rfind("PatBlt(", 0), 0u) << lines[i];
+  }
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);

@@ -173,23 +173,56 @@ TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
   for (int x = 0; x < 200; x += 7) EXPECT_EQ(png.At(x, 40), 0xFFFFFFu) << x;
 }
 
-// Every combo box gives the page its script; the first run fits the
-// heights of the combo box OBJECTs the page has by then to their fonts
-// (13pt without a font size) and marks the page, so the later ones do
-// nothing: the second OBJECT, made after the first run, keeps its height.
+// A click on the drop button opens the list under the field, over the
+// page: the picture shows its rows, the chosen one marked, in columns.
+TEST_F(ComboPageTest, ThePictureShowsTheOpenList) {
+  const std::string page = Page(ComboTag(Fruit() + Param("Index", "1")) +
+                                "<script for=\"combo\" event=\"OnDropDown()\">alert('OnDropDown');</script>\n");
+  const std::string shot = home.dir() + "/open.png";
+  Finished run = Folio({"run", WriteFile(home.dir(), "open.html", page), "--input",
+                        WriteFile(home.dir(), "in.txt", "click 192 8\n"), "--timeout", "60", "--screenshot", shot});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "OnDropDown\n");
+  folio::host::testing::PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  // Three rows below the field, the second (Pear) highlighted.
+  int marked = 0, text = 0;
+  for (int y = 18; y < 70; ++y)
+    for (int x = 2; x < 120; ++x) {
+      const COLORREF c = png.At(x, y);
+      marked += c == GetSysColor(COLOR_HIGHLIGHT);
+      text += c != 0xFFFFFFu && c != GetSysColor(COLOR_HIGHLIGHT);
+    }
+  EXPECT_GT(marked, 300);
+  EXPECT_GT(text, 60);
+  EXPECT_TRUE(folio::host::testing::MatchesGoldenScreenshot(shot, std::string(COMBO_GOLDEN) + "/open_list.png",
+                                                            RECT{0, 0, 260, 120}, 48, 40));
+}
+
+// Every combo box gives the page its script as it goes in: the controls
+// the page has read go in before its next script runs, so the first run
+// fits the heights of both combo box OBJECTs to their fonts (13pt without
+// a font size, the font's size and one more with one) and marks the page;
+// the second run does nothing. A combo box read after the script is not
+// fitted again.
 TEST_F(ComboPageTest, TwoComboBoxesFitTheirHeightsOnce) {
   const std::string page = Page(
       ComboTag(Fruit()) +
       "<object id=\"second\" classid=\"clsid:D8BCC087-4710-427D-B2E4-A4B93B6EA197\" width=\"200\" height=\"22\" "
-      "style=\"position:absolute;left:0px;top:40px\">" + Fruit() + "</object>\n"
+      "style=\"position:absolute;left:0px;top:40px;font-size:10pt\">" + Fruit() + "</object>\n"
       "<script>\n"
       "var objects = document.getElementsByTagName('object');\n"
       "alert(__Vorla_Combo__Height__ + ' ' + objects.length + ' ' + objects[0].style.height + ' ' +\n"
       "      objects[1].style.height);\n"
+      "</script>\n" +
+      ComboTag(Fruit(), "third") +
+      "<script>\n"
+      "objects = document.getElementsByTagName('object');\n"
+      "alert(objects.length + ' [' + objects[2].style.height + ']');\n"
       "</script>\n");
   Finished run = Run(page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.out, "true 2 13pt \n");
+  EXPECT_EQ(run.out, "true 2 13pt 11pt\n3 []\n");
 }
 
 std::vector<std::string> Steps(std::initializer_list<const char*> steps) {

@@ -63,4 +63,9 @@ std::u16string CleanLayoutText(std::u16string_view text);
 // before the failure stay in the list.
 bool ReadColumnLayout(CLayoutHost& host, LPCWSTR text, std::vector<CMColumn>& columns);
 
+// The input kinds of an inputtype text: words separated by ",", blanks and
+// tabs left out; "num"/"numeric", "upper", "lower", "pass"/"password"
+// OR-ed, other words adding nothing.
+int InputTypeOf(std::u16string_view text);
+
 }  // namespace folio::mgrid

@@ -33,6 +33,10 @@ inline constexpr long kRowNone = -1;
 inline constexpr long kRowIndicatorHeader = -2;
 inline constexpr long kRowIndicatorSummary = -3;
 
+// The x of the tree lines of a level inside a tree column's cell: the
+// centre of a node's box at its depth.
+int TreeLevelX(const CTreeSettings& tree, long long level, int cellLeft, int leftMargin);
+
 struct CHit {
   int kind = kHitNowhere;
   long row = kRowNone;

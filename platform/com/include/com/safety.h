@@ -48,6 +48,9 @@ class ObjectSafetyImpl : public IObjectSafety {
 
  protected:
   ~ObjectSafetyImpl() = default;
+  // For an object safe from the start: the options it enables before any
+  // container asks (a container may still clear them).
+  void EnableSafetyOptions(DWORD options) { m_enabled |= options & Supported; }
 
  private:
   bool Answers(REFIID riid) {

@@ -4,9 +4,11 @@
 
 #include "control_base.h"
 #include "controls.h"
+#include "win/control_paint.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
@@ -44,7 +46,9 @@ struct List {
 
   DWORD Style() const { return StyleOf(hwnd); }
   bool Multiple() const { return Style() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL); }
-  bool HasStrings() const { return (Style() & LBS_HASSTRINGS) || !(Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)); }
+  bool HasStrings() const {
+    return (Style() & LBS_HASSTRINGS) || !(Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE));
+  }
   int Count() const { return static_cast<int>(s->items.size()); }
   bool Valid(WPARAM i) const { return static_cast<int>(i) >= 0 && static_cast<int>(i) < Count(); }
   int Height() const { return s->itemHeight > 0 ? s->itemHeight : LineHeight(s->font) + 3; }
@@ -53,6 +57,28 @@ struct List {
   void Tell(WORD code) {
     if (!(Style() & LBS_NOTIFY) && !s->combo) return;
     Command(hwnd, code, s->combo ? s->combo : s->owner);
+  }
+
+  // The items' texts from the top one shown, the selected ones in the
+  // highlight colours, on the window colour.
+  void PaintTexts(HDC dc) {
+    auto painter = GetControlPainter();
+    if (!painter) return;
+    const RECT area = ClientArea(hwnd);
+    // A system colour's index + 1 stands for its brush.
+    painter->FillControlRect(dc, area, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1)));
+    const int height = Height();
+    const int text = LineHeight(s->font);
+    for (int i = std::max(s->top, 0), y = 0; i < Count() && y < area.bottom; ++i, y += height) {
+      const bool selected = Multiple() ? s->items[static_cast<size_t>(i)].selected : i == s->current;
+      const COLORREF fore = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
+      const COLORREF back = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
+      if (selected)
+        painter->FillControlRect(dc, RECT{0, y, area.right, y + height},
+                                 reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_HIGHLIGHT + 1)));
+      painter->DrawControlText(dc, 2, y + (height - text) / 2, s->font, s->items[static_cast<size_t>(i)].text, &fore,
+                               &back);
+    }
   }
 
   // Owner-drawn items are drawn by the owner (a combo box's by the combo
@@ -80,23 +106,27 @@ struct List {
 
   void UpdateScroll() {
     if (!(Style() & WS_VSCROLL)) return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Count() - 1, 0), static_cast<UINT>(Visible()),
-                  s->top, 0};
+    SCROLLINFO si{
+        sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Count() - 1, 0), static_cast<UINT>(Visible()), s->top,
+        0};
     if (Style() & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
     SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
   }
 
   void ShowItem(int i) {
     if (i < 0) return;
-    if (i < s->top) s->top = i;
-    else if (i >= s->top + Visible()) s->top = i - Visible() + 1;
+    if (i < s->top)
+      s->top = i;
+    else if (i >= s->top + Visible())
+      s->top = i - Visible() + 1;
     UpdateScroll();
   }
 
   int Insert(int at, const std::u16string& text, ULONG_PTR data) {
     if ((Style() & LBS_SORT) && HasStrings()) {
-      auto it = std::upper_bound(s->items.begin(), s->items.end(), text,
-                                 [](const std::u16string& t, const Item& item) { return CompareItems(t, item.text) < 0; });
+      auto it = std::upper_bound(s->items.begin(), s->items.end(), text, [](const std::u16string& t, const Item& item) {
+        return CompareItems(t, item.text) < 0;
+      });
       at = static_cast<int>(it - s->items.begin());
     }
     if (at < 0 || at > Count()) at = Count();
@@ -140,7 +170,8 @@ struct List {
       s->current = i;
       Repaint(hwnd);
     } else {
-      if (Multiple()) for (auto& item : s->items) item.selected = false;
+      if (Multiple())
+        for (auto& item : s->items) item.selected = false;
       SetCurrent(i);
       if (Multiple()) s->items[static_cast<size_t>(i)].selected = true;
     }
@@ -178,16 +209,17 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
         s.itemHeight = static_cast<int>(mis.itemHeight);
       }
       break;
-    case WM_PAINT:
-      if (!(l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))) break;
-      {
-        PAINTSTRUCT ps{};
-        if (HDC dc = BeginPaint(hwnd, &ps)) {
-          l.PaintOwnerDrawn(dc);
-          EndPaint(hwnd, &ps);
-        }
-      }
+    case WM_PAINT: {
+      PAINTSTRUCT ps{};
+      HDC dc = BeginPaint(hwnd, &ps);
+      if (!dc) return 0;
+      if (l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE))
+        l.PaintOwnerDrawn(dc);
+      else
+        l.PaintTexts(dc);
+      EndPaint(hwnd, &ps);
       return 0;
+    }
     case LB_ADDSTRING:
       return l.Insert(-1, l.HasStrings() && lParam ? reinterpret_cast<LPCWSTR>(lParam) : u"",
                       l.HasStrings() ? 0 : static_cast<ULONG_PTR>(lParam));
@@ -206,8 +238,10 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       if (!l.Valid(wParam)) return LB_ERR;
       int i = static_cast<int>(wParam);
       s.items.erase(s.items.begin() + i);
-      if (s.current == i) s.current = -1;
-      else if (s.current > i) --s.current;
+      if (s.current == i)
+        s.current = -1;
+      else if (s.current > i)
+        --s.current;
       s.top = std::min(s.top, std::max(l.Count() - 1, 0));
       l.UpdateScroll();
       Repaint(hwnd);
@@ -271,7 +305,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       int to = msg == LB_SELITEMRANGE ? HIWORD(lParam) : static_cast<int>(lParam);
       bool select = msg == LB_SELITEMRANGE ? wParam != 0 : from <= to;
       if (from > to) std::swap(from, to);
-      for (int i = std::max(from, 0); i <= std::min(to, l.Count() - 1); ++i) s.items[static_cast<size_t>(i)].selected = select;
+      for (int i = std::max(from, 0); i <= std::min(to, l.Count() - 1); ++i)
+        s.items[static_cast<size_t>(i)].selected = select;
       Repaint(hwnd);
       return 0;
     }
@@ -383,12 +418,8 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       Repaint(hwnd);
       return 0;
     }
-    case WM_SETFOCUS:
-      l.Tell(LBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      l.Tell(LBN_KILLFOCUS);
-      return 0;
+    case WM_SETFOCUS: l.Tell(LBN_SETFOCUS); return 0;
+    case WM_KILLFOCUS: l.Tell(LBN_KILLFOCUS); return 0;
     case WM_SIZE:
       // Grown: the rows below fill the room before any scrolling does.
       s.top = std::clamp(s.top, 0, std::max(l.Count() - l.Visible(), 0));

@@ -1,0 +1,203 @@
+// The grid's rows as the office export's book cells, one column at a time:
+// the values as the cells show them (combo and lookup texts, masks,
+// password stars), their colours, font style and alignment, the number
+// format of the column's specification, and the runs of suppressed columns
+// merged down. A cell's style is looked up in the book only when it differs
+// from the cell's before, which keeps the lookup off most cells.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/number_text.h"
+#include "core/codepage.h"
+#include "core/variant.h"
+#include "export_html.h"
+#include "export_office.h"
+#include "export_run.h"
+#include "grid/export_text.h"
+#include "paxel_office.h"
+#include "wgrid.h"
+
+namespace folio::grid {
+
+namespace {
+
+constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
+
+std::u16string_view TextOf(const VARIANT& v) {
+  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
+}
+
+void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
+  for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
+    text.replace(at, what.size(), with);
+}
+
+// "<i>" (either case) out of the text; whether there was one.
+bool TakeItalicMark(std::u16string& text) {
+  bool found = false;
+  for (const char16_t* mark : {u"<i>", u"<I>"}) {
+    for (size_t at = text.find(mark); at != std::u16string::npos; at = text.find(mark, at)) {
+      text.erase(at, 3);
+      found = true;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& in, ExportRun* run) {
+  auto onGrid = [run](const std::function<void()>& work) {
+    if (run) return run->OnGridThread(work);
+    work();
+    return true;
+  };
+  int rows = 0;
+  LONG viewSummary = 0;
+  bool secondLine = false;
+  if (!onGrid([&] {
+        rows = static_cast<int>(GetRowCount());
+        viewSummary = m_viewSummary;
+        secondLine = m_viewMultiSummary != VARIANT_FALSE;
+        SetMergeAcrossSubtotals((in.options & kOfficeMergeSubtotals) != 0);
+      }))
+    return 0;
+  if (rows == 0) return 1;
+  // A summary row on top of every sheet; the data below it.
+  const int top = viewSummary == 2 ? 1 : 0;
+  if (top && !onGrid([&] { WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, in.firstDataRow); }))
+    return 0;
+
+  OFFICE_STYLE_ENTRY previous;
+  previous.hAlign = -1;  // no cell written yet
+  const int total = static_cast<int>(in.map.size());
+  int written = 0;
+  for (int i = 0; i < total; ++i) {
+    if (run && run->Cancelled()) return 0;
+    if (in.map[static_cast<size_t>(i)] >= 0 &&
+        !onGrid([&] { written = WriteOfficeColumn(office, in, i, in.firstDataRow + top, &previous); }))
+      return 0;
+    if (run) run->Report(kExportRows, i + 1, total);
+  }
+  // Below the grid's last row the second summary line, then the first.
+  if (viewSummary == 1 && in.sheetFirstRow + in.sheetRows >= rows) {
+    const int below = in.firstDataRow + top + written;
+    if (!onGrid([&] {
+          if (secondLine) WriteOfficeSummaryRow2(office, in.fontName, in.fontSize, in.map, below);
+          WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, below + (secondLine ? 1 : 0));
+        }))
+      return 0;
+  }
+  return 1;
+}
+
+int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest& in, int column, int topRow,
+                                   OFFICE_STYLE_ENTRY* previous) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c) return 0;  // the page changed the Format meanwhile
+  const int position = in.map[static_cast<size_t>(column)];
+  const int end = std::min<long long>(static_cast<long long>(in.sheetFirstRow) + in.sheetRows, GetRowCount());
+  int checkColumn = -1;
+  if (in.options & kOfficeTickedRows)
+    for (int k = 0; k < m_model.columns.GetCount() && checkColumn < 0; ++k)
+      if (m_model.columns.GetAt(k)->editstyle == kStyleCheckBox) checkColumn = k;
+  auto ticked = [&](int row) { return checkColumn < 0 || IsCellChecked(row, checkColumn); };
+  const bool merging = (in.options & kOfficeMergeSuppressed) && c->suppress > 0;
+  const bool acrossSubtotals = in.options & kOfficeMergeSubtotals;
+  const bool lineBreaks = in.options & kOfficeLineBreaks, raw = in.options & kOfficeRawText;
+  // A "date" specification makes the column an int one for this run: its
+  // texts go to the book as they are.
+  int type = c->datatype;
+  if (ReadOfficeNumberFormat(c->vur_columntype, c->datatype, -1, "").name == "date") type = 2;
+  const bool grouped = type == 2 || type == 3 || type == 9 || type == 0;
+  // The number format is the column's unless the decimals come per row
+  // (a data column, an expression, trimmed zeros) or, without a
+  // specification, from the places a number shows.
+  const bool formatPerCell = c->deckind == 2 || c->deckind == 4 ||
+                             (static_cast<unsigned>(c->dec) & 0x7FFF0000u) == 0x7FFF0000u ||
+                             (c->vur_columntype.empty() && (c->datatype == 2 || c->datatype == 3));
+  const OFFICE_STYLE_ENTRY columnFormat = GetOfficeNumberFormat(in.sheetFirstRow, column, std::string(), false);
+  // Whether a row continues the run of the row written before it.
+  auto inRun = [&](int row, LONG level, int above) {
+    return (acrossSubtotals ? level <= 100 : level <= 0) && SameMergeRows(column, row, above, in.map);
+  };
+
+  int sheetRow = topRow;
+  int above = -1;  // the grid row written before, -1 at the sheet's start
+  LONG aboveLevel = 0;
+  for (int r = in.sheetFirstRow; r < end; ++r) {
+    if (!ticked(r)) continue;  // left out: the rows below move up
+    const LONG level = GetRowLevel(r);
+    const int row = sheetRow++;
+    const bool covered = merging && above >= 0 && (acrossSubtotals || aboveLevel <= 0) && inRun(r, level, above);
+    above = r;
+    aboveLevel = level;
+    if (covered) continue;  // merged into the cell above
+
+    int span = 1;
+    if (merging && level < 1) {
+      // The run ends at the sheet's end: the next sheet shows the value again.
+      for (int k = r + 1, before = r; k < end; ++k) {
+        if (!ticked(k)) continue;
+        if (!inRun(k, GetRowLevel(k), before)) break;
+        before = k;
+        ++span;
+      }
+    }
+
+    core::Variant value;
+    GetExportValue(r, column, &value);
+    if (type == 4) {
+      value = value.vt == VT_BSTR ? core::Variant(common::ApplyMask(std::u16string(TextOf(value)).c_str(), kDateMask,
+                                                                    m_usePartMask != 0))
+                                  : core::Variant();
+    } else if (value.vt == VT_BSTR && level == 0 && (!c->mask.empty() || c->maskkind == 4)) {
+      value = core::Variant(FormatMaskedText(TextOf(value), column, r));
+    }
+    OFFICE_STYLE_ENTRY entry;
+    GetCellColors(level, r, column, value, &entry.backColor, &entry.textColor);
+    const FontMarks marks = FontMarksOf(ExportCellFontStyle(r, column));
+    entry.hAlign = ExportCellAlignment(r, column, type);
+    std::u16string text = VariantToExportText(value, GetColumnDecimals(r, column), c->datadec, grouped).value_or(u"");
+    if (IsPasswordCell(r, column)) text.assign(text.size(), u'*');
+    bool italic = marks.italic;
+    if (!raw) {
+      if (TakeItalicMark(text)) italic = true;
+      ReplaceAll(text, u"<", u"&lt;");
+    }
+    if (lineBreaks) {
+      ReplaceAll(text, u"\r\n", u"\n");
+    } else {
+      ReplaceAll(text, u"\r\n", u" ");
+      std::replace(text.begin(), text.end(), u'\n', u' ');
+    }
+    // The text decides the places only where it has a point.
+    const OFFICE_STYLE_ENTRY format =
+        !formatPerCell ? columnFormat
+                       : GetOfficeNumberFormat(r, column,
+                                               text.find(u'.') == std::u16string::npos ? std::string()
+                                                                                       : core::ToNarrow(text, CP_ACP),
+                                               false);
+    entry.decimals = format.decimals;
+    entry.numberFormat = format.numberFormat;
+    entry.formatOption = format.formatOption;
+    entry.fontName = in.fontName;
+    entry.fontSize = in.fontSize;
+    entry.bold = marks.bold;
+    entry.italic = italic;
+    entry.underline = marks.underline;
+    entry.noWrap = (in.options & kOfficeNoWrap) ? 1 : 0;
+    entry.forceTop = c->suppress > 0 ? 1 : 0;
+    entry.valueKind = value.vt;
+    if (type == 2 || type == 3 || value.vt == VT_I4 || value.vt == VT_R8) std::erase(text, u',');
+    if (!(entry == *previous)) {
+      office.SelectCellFormat(entry);
+      *previous = entry;
+    }
+    office.WriteCell(text.c_str(), row, row + span - 1, position, value.vt, span > 1);
+  }
+  return sheetRow - topRow;
+}
+
+}  // namespace folio::grid
