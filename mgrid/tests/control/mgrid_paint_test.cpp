@@ -86,10 +86,11 @@ TEST_F(MGridPaintTest, AnUnboundGridShowsTheRedBallAndItsHeadersButNoRows) {
   const COLORREF unbound = PixelAt(8, 10);
   EXPECT_GT(GetRValue(unbound), 150);
   EXPECT_LT(GetGValue(unbound), 100);
-  // The window, the data area's background, two header cells and the
-  // indicator's corner: no record band.
-  EXPECT_EQ(Paint({"FillRect"}), (Lines{"FillRect(0,0,400,200)", "FillRect(16,20,106,200)", "FillRect(16,0,66,20)",
-                                       "FillRect(66,0,106,20)", "FillRect(0,0,16,20)"}));
+  // The window around the data area, the data area's background, two
+  // header cells and the indicator's corner: no record band.
+  EXPECT_EQ(Paint({"FillRect"}),
+            (Lines{"FillRect(0,0,400,20)", "FillRect(0,20,16,200)", "FillRect(106,20,400,200)",
+                   "FillRect(16,20,106,200)", "FillRect(16,0,66,20)", "FillRect(66,0,106,20)", "FillRect(0,0,16,20)"}));
 
   Bind(3);
   const COLORREF bound = PixelAt(8, 10);
