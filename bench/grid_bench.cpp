@@ -19,7 +19,7 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
-#include "fake_dataset_base.h"
+#include "counting_dataset.h"
 #include "gdi/gdi.h"
 #include "grid/grid_interfaces.h"
 #include "grid_site.h"
@@ -33,58 +33,7 @@ using folio::grid::testing::Site;
 
 namespace {
 
-// The real data set behind a counter of the calls the grid makes.
-class CountingDataSet final : public folio::com::Object<folio::common::testing::FakeDataSetBase> {
- public:
-  explicit CountingDataSet(IDataSet* real) : m_real(real) {}
-  long calls = 0;
-
-#define FORWARD(name, params, args) \
-  HRESULT name params override {    \
-    ++calls;                        \
-    return m_real->name args;       \
-  }
-  FORWARD(get_Name, (BSTR * p), (p))
-  FORWARD(get_SortExpr, (BSTR * p), (p))
-  FORWARD(put_SortExpr, (BSTR v), (v))
-  FORWARD(get_ColumnIndex, (BSTR id, LONG* p), (id, p))
-  FORWARD(get_CountColumn, (LONG * p), (p))
-  FORWARD(get_ColumnID, (LONG c, BSTR* p), (c, p))
-  FORWARD(get_ColumnType, (LONG c, LONG* p), (c, p))
-  FORWARD(get_ColumnProp, (LONG c, LONG* p), (c, p))
-  FORWARD(get_ColumnSize, (LONG c, LONG* p), (c, p))
-  FORWARD(get_ColumnDec, (LONG c, LONG* p), (c, p))
-  FORWARD(get_CountRow, (LONG * p), (p))
-  FORWARD(get_RowStatus, (LONG r, LONG* p), (r, p))
-  FORWARD(get_SysStatus, (LONG r, LONG* p), (r, p))
-  FORWARD(get_RowLevel, (LONG r, LONG* p), (r, p))
-  FORWARD(get_RWStatus, (LONG r, LONG c, LONG* p), (r, c, p))
-  FORWARD(get_RowMark, (LONG r, LONG* p), (r, p))
-  FORWARD(put_RowMark, (LONG r, LONG v), (r, v))
-  FORWARD(get_ColumnValue, (LONG r, LONG c, VARIANT* p), (r, c, p))
-  FORWARD(get_NameValue, (LONG r, BSTR id, VARIANT* p), (r, id, p))
-  FORWARD(get_ColumnString, (LONG r, LONG c, BSTR* p), (r, c, p))
-  FORWARD(put_ColumnString, (LONG r, LONG c, BSTR v), (r, c, v))
-  FORWARD(get_NameString, (LONG r, BSTR id, BSTR* p), (r, id, p))
-  FORWARD(get_RowPosition, (LONG * p), (p))
-  FORWARD(put_RowPosition, (LONG v), (v))
-  FORWARD(get_Sum, (LONG c, LONG s, LONG e, VARIANT* p), (c, s, e, p))
-  FORWARD(get_Max, (LONG c, LONG s, LONG e, VARIANT* p), (c, s, e, p))
-  FORWARD(get_Min, (LONG c, LONG s, LONG e, VARIANT* p), (c, s, e, p))
-  FORWARD(get_Avg, (LONG c, LONG s, LONG e, double* p), (c, s, e, p))
-  FORWARD(get_RealCount, (LONG s, LONG e, LONG* p), (s, e, p))
-  FORWARD(get_NameValueRow, (BSTR id, BSTR t, LONG* p), (id, t, p))
-  FORWARD(get_ErrorMsg, (BSTR * p), (p))
-  FORWARD(MarkRows, (LONG f, LONG t), (f, t))
-  FORWARD(ClearAllMark, (), ())
-  FORWARD(AddDataSink, (IUnknown * s, LONG n), (s, n))
-  FORWARD(RemoveDataSink, (IUnknown * s), (s))
-  FORWARD(get_Status, (LONG * p), (p))
-#undef FORWARD
-
- private:
-  ComPtr<IDataSet> m_real;
-};
+using folio::common::testing::CountingDataSet;
 
 LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, message, wParam, lParam);

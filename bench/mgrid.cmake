@@ -18,19 +18,22 @@ if(TARGET folio::mgrid)
   folio_test_path(TARGET mgrid_rows_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
 endif()
 
-# The multi-row grid's whole paint over the real data set.
+# The multi-row grid's whole paint over the real data set, beside QvGrid's.
 if(TARGET folio::mgrid_control)
   folio_benchmark(NAME mgrid_paint SOURCES ${CMAKE_CURRENT_LIST_DIR}/mgrid_paint_bench.cpp DEPS folio::mgrid_control)
-  target_include_directories(mgrid_paint_bench PRIVATE ${PROJECT_SOURCE_DIR}/platform/com/tests)
-  add_dependencies(mgrid_paint_bench QvDataSet)
+  target_include_directories(mgrid_paint_bench PRIVATE ${PROJECT_SOURCE_DIR}/platform/com/tests
+                                                       ${PROJECT_SOURCE_DIR}/common/tests ${PROJECT_SOURCE_DIR}/grid/include)
+  add_dependencies(mgrid_paint_bench QvDataSet QvGrid)
   target_compile_options(mgrid_paint_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   folio_test_path(TARGET mgrid_paint_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)
+  folio_test_path(TARGET mgrid_paint_bench NAME QVGRID_LIBRARY PATH $<TARGET_FILE:QvGrid>)
 endif()
 
 # The multi-row grid's scrolling steps, each with its repaint.
 if(TARGET folio::mgrid_control)
   folio_benchmark(NAME mgrid_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/mgrid_input_bench.cpp DEPS folio::mgrid_control)
-  target_include_directories(mgrid_input_bench PRIVATE ${PROJECT_SOURCE_DIR}/platform/com/tests)
+  target_include_directories(mgrid_input_bench PRIVATE ${PROJECT_SOURCE_DIR}/platform/com/tests
+                                                       ${PROJECT_SOURCE_DIR}/common/tests)
   add_dependencies(mgrid_input_bench QvDataSet)
   target_compile_options(mgrid_input_bench PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   folio_test_path(TARGET mgrid_input_bench NAME QVDATASET_LIBRARY PATH $<TARGET_FILE:QvDataSet>)

@@ -1,6 +1,7 @@
 // The multi-row grid of the benchmarks: a page window in a process of its
 // own home, and a grid of 12 columns in two band rows over the real data
-// set, placed 800 x 600 on it.
+// set, placed 800 x 600 on it. The grid reads the data set through a
+// counter of its calls.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "com/com.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
+#include "counting_dataset.h"
 #include "in_place_site.h"
 #include "mgrid.h"
 #include "mgrid_bench_process.h"
@@ -60,20 +62,28 @@ inline std::u16string Layout(bool summary) {
   return core::Utf8ToUtf16(text + "</L>");
 }
 
+// Twelve int columns C1..C12; row r holds (r * 7 + c) % 1000 in column c.
+inline com::ComPtr<IDataSet> MakeDataSet(int rows) {
+  com::ComPtr<IDataSet> ds;
+  if (FAILED(com::CreateInstance(CLSID_QvDataSet, &ds))) return nullptr;
+  std::string header, csv;
+  for (int c = 1; c <= 12; ++c) header += (c > 1 ? ",C" : "C") + std::to_string(c) + ":int";
+  ds->SetDataHeader(core::Bstr(core::Utf8ToUtf16(header)).get());
+  csv.reserve(static_cast<size_t>(rows) * 40);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < 12; ++c) csv += (c ? "," : "") + std::to_string((r * 7 + c) % 1000);
+    csv += "\r\n";
+  }
+  ds->ImportData(core::Bstr(core::Utf8ToUtf16(csv)).get());
+  return ds;
+}
+
 struct Grid {
   explicit Grid(int rows, bool summary) {
     Process& p = TheProcess();
-    if (!p.ok || FAILED(com::CreateInstance(CLSID_QvDataSet, &ds))) return;
-    std::string header, csv;
-    for (int c = 1; c <= 12; ++c) header += (c > 1 ? ",C" : "C") + std::to_string(c) + ":int";
-    ds->SetDataHeader(core::Bstr(core::Utf8ToUtf16(header)).get());
-    csv.reserve(static_cast<size_t>(rows) * 40);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < 12; ++c) csv += (c ? "," : "") + std::to_string((r * 7 + c) % 1000);
-      csv += "\r\n";
-    }
-    ds->ImportData(core::Bstr(core::Utf8ToUtf16(csv)).get());
-    page->Add(u"ds", ds.get());
+    if (!p.ok || !(ds = MakeDataSet(rows))) return;
+    counter = com::Make<common::testing::CountingDataSet>(ds.get());
+    page->Add(u"ds", static_cast<IDataSet*>(counter.get()));
     site = com::Make<com::testing::InPlaceSite>(p.window, RECT{0, 0, 800, 600}, core::Variant(), page.get());
     if (FAILED(com::testing::QuickActivateOn(static_cast<IMGrid*>(grid.get()), site.get()))) return;
     grid->put_ViewSummary(summary ? 1 : 0);
@@ -90,6 +100,7 @@ struct Grid {
     page->Clear();
   }
   com::ComPtr<IDataSet> ds;
+  com::ComPtr<common::testing::CountingDataSet> counter;
   com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
   com::ComPtr<com::testing::InPlaceSite> site;
   com::ComPtr<mgrid::CMGrid> grid = com::Make<mgrid::CMGrid>();

@@ -1,6 +1,7 @@
 // The multi-row grid's HTML file of 100,000 records of 10 columns (five
 // texts, five numbers) over the real data set: the page thread's reading of
-// every record and the writers' formatting, into memory. Beside it,
+// every record and the writers' formatting, into a file as the export
+// writes it (64 KiB at a time). Beside it,
 // bench/pandas_html.py times pandas' DataFrame.to_html on the same table.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +14,8 @@
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "mgrid/export/html_export.h"
+#include "shell/files.h"
+#include "shell/handles.h"
 
 namespace {
 
@@ -88,15 +91,22 @@ void BM_GridToHtml100kRows10Columns(benchmark::State& state) {
     state.SkipWithError("no data set");
     return;
   }
+  const std::u16string path = core::Utf8ToUtf16(table.home + "/export.htm");
   size_t bytes = 0;
   for (auto _ : state) {
-    mgrid::CExportContext context;
-    mgrid::CHtmlDocument document = mgrid::ReadHtmlDocument(table.grid, context);
-    Records records(table.grid, context);
-    mgrid::CHtmlOutput out;
-    mgrid::WriteHtmlFile(out, document, records);
-    bytes = out.Text().size();
-    benchmark::DoNotOptimize(out.Text().data());
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return state.SkipWithError("no file");
+    bool written = false;
+    {
+      mgrid::CExportContext context;
+      mgrid::CHtmlDocument document = mgrid::ReadHtmlDocument(table.grid, context);
+      Records records(table.grid, context);
+      mgrid::CHtmlOutput out(file);
+      written = mgrid::WriteHtmlFile(out, document, records);
+    }
+    if (!CloseHandle(file) || !written) return state.SkipWithError("not written");
+    bytes = static_cast<size_t>(std::filesystem::file_size(table.home + "/export.htm"));
   }
   state.counters["rows/s"] = benchmark::Counter(static_cast<double>(kRows), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["bytes"] = static_cast<double>(bytes);

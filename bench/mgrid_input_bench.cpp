@@ -1,8 +1,11 @@
 // The multi-row grid's scrolling as a user makes it, each step with its
 // repaint, over the real data set at 100 and 1,000,000 rows: a line down, a
 // page down, the thumb to the middle, Ctrl+End and a wheel notch. A step
-// touches one page of rows, so the times should match.
+// touches one page of rows, so the times should match; each reports the
+// data-set calls a step and its repaint make.
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -34,6 +37,8 @@ void Run(benchmark::State& state, Step step) {
   HBITMAP bitmap = CreateCompatibleBitmap(screen, 800, 600);
   HGDIOBJ old = SelectObject(dc, bitmap);
   bool forth = true;
+  const long calls = grid.counter->calls;
+  long steps = 0;
   for (auto _ : state) {
     switch (step) {
       case kLineDown: SendMessageW(window, WM_VSCROLL, forth ? SB_LINEDOWN : SB_LINEUP, 0); break;
@@ -46,7 +51,9 @@ void Run(benchmark::State& state, Step step) {
     }
     forth = !forth;
     benchmark::DoNotOptimize(g.PaintGrid(dc, RECT{0, 0, 800, 600}));
+    ++steps;
   }
+  state.counters["ds_calls"] = static_cast<double>(grid.counter->calls - calls) / static_cast<double>(std::max(steps, 1L));
   state.counters["rows shown"] = static_cast<double>(g.Rows().visibleRows.size());
   SelectObject(dc, old);
   DeleteObject(bitmap);

@@ -80,13 +80,23 @@ bool CMGrid::PaintGrid(HDC dc, const RECT& client) {
 }
 
 void CMGrid::PaintBackground(HDC dc, const RECT& rect) {
-  HBRUSH brush = CreateSolidBrush(PaintColor(m_background.GetEffectiveBgColor()));
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
   int right = 0;
   for (const CMColumn& column : m_columns) right = std::max(right, column.right);
   RECT area{rect.left + std::max(m_indicator.width, 0), rect.top + (m_viewHeader ? m_geometry.headerHeight : 0),
             std::min<int>(right, rect.right), rect.bottom};
+  HBRUSH brush = CreateSolidBrush(PaintColor(m_background.GetEffectiveBgColor()));
+  // Without a picture the data area's own fill below covers it: only the
+  // window around it is filled here.
+  if (m_background.imagemode == 0 && area.left < area.right && area.top < area.bottom) {
+    const RECT around[] = {{rect.left, rect.top, rect.right, area.top},
+                           {rect.left, area.top, area.left, rect.bottom},
+                           {area.right, area.top, rect.right, rect.bottom}};
+    for (const RECT& part : around)
+      if (part.left < part.right && part.top < part.bottom) FillRect(dc, &part, brush);
+  } else {
+    FillRect(dc, &rect, brush);
+  }
+  DeleteObject(brush);
   m_background.DrawText(dc, PageCodePage(), area, area.left, u"");
 }
 

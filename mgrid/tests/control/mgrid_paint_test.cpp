@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "counting_dataset.h"
 #include "gdi/call_log.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
@@ -85,10 +86,11 @@ TEST_F(MGridPaintTest, AnUnboundGridShowsTheRedBallAndItsHeadersButNoRows) {
   const COLORREF unbound = PixelAt(8, 10);
   EXPECT_GT(GetRValue(unbound), 150);
   EXPECT_LT(GetGValue(unbound), 100);
-  // The window, the data area's background, two header cells and the
-  // indicator's corner: no record band.
-  EXPECT_EQ(Paint({"FillRect"}), (Lines{"FillRect(0,0,400,200)", "FillRect(16,20,106,200)", "FillRect(16,0,66,20)",
-                                       "FillRect(66,0,106,20)", "FillRect(0,0,16,20)"}));
+  // The window around the data area, the data area's background, two
+  // header cells and the indicator's corner: no record band.
+  EXPECT_EQ(Paint({"FillRect"}),
+            (Lines{"FillRect(0,0,400,20)", "FillRect(0,20,16,200)", "FillRect(106,20,400,200)",
+                   "FillRect(16,20,106,200)", "FillRect(16,0,66,20)", "FillRect(66,0,106,20)", "FillRect(0,0,16,20)"}));
 
   Bind(3);
   const COLORREF bound = PixelAt(8, 10);
@@ -208,6 +210,40 @@ TEST_F(MGridPaintTest, ButtonsOnlyOnDataRows) {
                            .get());
   ds->put_RowPosition(1);
   EXPECT_EQ(button(), 0);
+}
+
+// A summary over the whole data set costs one data-set call per paint,
+// whether the band is at the bottom or the top and however many rows show;
+// a plain text summary costs none.
+TEST_F(MGridPaintTest, EachSummaryIsComputedOncePerPaint) {
+  auto counter = com::Make<common::testing::CountingDataSet>(ds.get());
+  page->Clear();
+  page->Add(u"ds", static_cast<IDataSet*>(counter.get()));
+  Bind(8);
+  ASSERT_TRUE(MakeWindow());
+  grid->put_ColumnInfo(core::Bstr(u"<L><COLUMN id=\"A\" referencecolumnid=\"A\"><HEADER left=\"0\" right=\"50\" "
+                                  u"top=\"0\" bottom=\"20\"/><VIEW left=\"0\" right=\"50\" top=\"0\" bottom=\"20\"/>"
+                                  u"<VIEWSUMMARY text=\"total\"/></COLUMN>"
+                                  u"<COLUMN id=\"B\" referencecolumnid=\"B\"><HEADER left=\"50\" right=\"90\" "
+                                  u"top=\"0\" bottom=\"20\"/><VIEW left=\"50\" right=\"90\" top=\"0\" bottom=\"20\"/>"
+                                  u"<VIEWSUMMARY text=\"@GFSUM(B)\"/></COLUMN>"
+                                  u"<COLUMN id=\"C\" referencecolumnid=\"B\"><HEADER left=\"90\" right=\"150\" "
+                                  u"top=\"0\" bottom=\"20\"/><VIEW left=\"90\" right=\"150\" top=\"0\" bottom=\"20\"/>"
+                                  u"<VIEWSUMMARY text=\"@GFSUM(B) * 2\"/></COLUMN></L>")
+                           .get());
+  for (const LONG placement : {1, 2}) {
+    grid->put_ViewSummary(placement);
+    ASSERT_GE(grid->Rows().visibleRows.size(), 8u);
+    const long before = counter->get_SumCalls;
+    // 1 + 2 + ... + 8 in B's and twice that in C's summary cell.
+    const Lines texts = Paint({"ExtTextOut"});
+    EXPECT_EQ(counter->get_SumCalls - before, 2) << placement;
+    const auto shows = [&](const std::string& text) {
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const std::string& call) { return call.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(shows("\"36\"") && shows("\"72\"") && shows("\"total\"")) << placement;
+  }
 }
 
 }  // namespace

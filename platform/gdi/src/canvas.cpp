@@ -340,10 +340,16 @@ void Canvas::FillRect(const RECT& rect, const Paint& paint, DWORD rop3) {
   m_target->BeforeAccess(b);
   {
     PixelView view(m_target->CairoSurface());
+    // A solid pattern copied: every pixel takes the one colour.
+    const bool plainFill = code == 0xF0 && paint.IsSolid();
     for (const RECT& c : m_clip.Rects()) {
       RECT r = Intersect(c, b);
       for (int y = r.top; y < r.bottom; ++y) {
         std::uint32_t* row = view.Row(y);
+        if (plainFill) {
+          if (r.left < r.right) std::fill(row + r.left, row + r.right, paint.color & 0xFFFFFF);
+          continue;
+        }
         for (int x = r.left; x < r.right; ++x) {
           bool opaque;
           std::uint32_t p = paint.At(x - m_origin.x, y - m_origin.y, &opaque);
@@ -464,6 +470,40 @@ void Canvas::EachSourcePixel(const RECT& dest, const SourcePixels& src, bool fli
   Written(b);
 }
 
+bool Canvas::CopyPixels(const RECT& dest, const BlitSource& source) {
+  // Only a plain copy of colour pixels, unscaled and unmirrored, that lies
+  // wholly on another surface: anything else takes the general way.
+  if (source.flipX || source.flipY || source.target == m_target || source.target->IsMono() || m_target->IsMono())
+    return false;
+  const RECT s{source.rect.left + source.origin.x, source.rect.top + source.origin.y,
+               source.rect.right + source.origin.x, source.rect.bottom + source.origin.y};
+  const int width = s.right - s.left, height = s.bottom - s.top;
+  if (width <= 0 || height <= 0 || width != dest.right - dest.left || height != dest.bottom - dest.top) return false;
+  cairo_surface_t* from = source.target->CairoSurface();
+  if (s.left < 0 || s.top < 0 || s.right > cairo_image_surface_get_width(from) ||
+      s.bottom > cairo_image_surface_get_height(from))
+    return false;
+  const RECT d = ToTarget(dest);
+  const RECT b = Limit(d);
+  if (Empty(b)) return true;
+  source.target->BeforeAccess(s);
+  m_target->BeforeAccess(b);
+  {
+    PixelView in(from);
+    PixelView out(m_target->CairoSurface());
+    for (const RECT& c : m_clip.Rects()) {
+      const RECT r = Intersect(c, b);
+      for (int y = r.top; y < r.bottom; ++y) {
+        const std::uint32_t* read = in.Row(s.top + y - d.top) + (s.left - d.left);
+        std::uint32_t* row = out.Row(y);
+        for (int x = r.left; x < r.right; ++x) row[x] = read[x] & 0xFFFFFF;
+      }
+    }
+  }
+  Written(b);
+  return true;
+}
+
 void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optional<Paint>& paint, DWORD rop3,
                   std::uint32_t destText, std::uint32_t destBk) {
   if (!Active()) return;
@@ -472,6 +512,7 @@ void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optiona
     FillRect(dest, paint ? *paint : SolidPaint(0), rop3);
     return;
   }
+  if (IsRaster() && code == 0xCC && CopyPixels(dest, *source)) return;
   SourcePixels src = ReadSource(*source, m_target->IsMono(), destText, destBk, false);
   if (src.pixels.empty()) return;
   int dw = dest.right - dest.left, dh = dest.bottom - dest.top;

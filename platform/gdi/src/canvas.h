@@ -86,6 +86,9 @@ class Canvas {
   void EachSourcePixel(const RECT& dest, const struct SourcePixels& src, bool flipX, bool flipY,
                        const std::function<void(std::uint32_t&, size_t, int, int)>& apply);
   void Written(const RECT& targetRect);
+  // A same-size copy from another colour surface, pixel rows read directly;
+  // false when the blit needs the general way.
+  bool CopyPixels(const RECT& dest, const BlitSource& source);
 
   RenderTarget* m_target = nullptr;
   POINT m_origin{0, 0};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 
 #include "core/wtext.h"
@@ -16,7 +17,41 @@ RealFont::~RealFont() {
 
 struct TextEngine::Cache {
   std::map<std::string, std::shared_ptr<const RealFont>> fonts;
+  // The lines laid out last, newest first: a text measured and then drawn
+  // (or drawn again by the next paint) is shaped once.
+  struct Laid {
+    std::string key;
+    TextLine line;
+  };
+  std::deque<Laid> recent;
 };
+
+namespace {
+
+constexpr size_t kRecentLines = 64;
+
+TextLine Copy(const TextLine& line) {
+  TextLine copy;
+  copy.layout.reset(PANGO_LAYOUT(g_object_ref(line.layout.get())));
+  copy.width = line.width;
+  copy.baseline = line.baseline;
+  copy.positions = line.positions;
+  return copy;
+}
+
+// What a layout depends on: the font's description and attributes, the
+// spacing and the text.
+std::string LineKey(const RealFont& font, std::u16string_view text, int charExtra) {
+  char* description = pango_font_description_to_string(font.desc);
+  std::string key = description;
+  g_free(description);
+  key += '\n' + font.language + '\n' + (font.underline ? 'u' : '-') + (font.strikeOut ? 's' : '-') +
+         std::to_string(charExtra) + '\n';
+  key.append(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+  return key;
+}
+
+}  // namespace
 
 TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
   m_fontMap = pango_cairo_font_map_new();
@@ -133,6 +168,20 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
 }
 
 TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int charExtra) {
+  std::string key = LineKey(font, text, charExtra);
+  auto& recent = m_cache->recent;
+  for (auto it = recent.begin(); it != recent.end(); ++it)
+    if (it->key == key) {
+      if (it != recent.begin()) std::rotate(recent.begin(), it, it + 1);
+      return Copy(recent.front().line);
+    }
+  TextLine line = LayOut(font, text, charExtra);
+  if (recent.size() >= kRecentLines) recent.pop_back();
+  recent.push_front({std::move(key), Copy(line)});
+  return line;
+}
+
+TextLine TextEngine::LayOut(const RealFont& font, std::u16string_view text, int charExtra) {
   // Control characters draw nothing and take no room.
   std::u16string shown(text);
   for (auto& c : shown)

@@ -59,6 +59,7 @@ class TextEngine {
 
  private:
   TextEngine();
+  TextLine LayOut(const RealFont& font, std::u16string_view text, int charExtra);
   PangoFontMap* m_fontMap = nullptr;
   PangoContext* m_context = nullptr;
   struct Cache;

@@ -167,6 +167,44 @@ TEST(Blit, StretchMirrorsAndScales) {
   EXPECT_EQ(dest.At(3, 1), RGB(255, 0, 0));
 }
 
+// Plain copies: the source's offset, the destination's origin and clip,
+// a source rectangle reaching past its bitmap (the pixels beyond it leave
+// the destination as it was), and a copy onto an overlapping place of the
+// same bitmap.
+TEST(Blit, PlainCopiesKeepOffsetsClipAndEdges) {
+  const COLORREF grey = RGB(0x80, 0x80, 0x80);
+  const auto colour = [](int x, int y) { return RGB(40 * x + 10, 60 * y + 20, 0x33); };
+  TestCanvas source(4, 3), dest(6, 5, grey);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) source.Set(x, y, colour(x, y));
+  SetViewportOrgEx(dest.Dc(), 1, 0, nullptr);
+  HRGN clip = CreateRectRgn(0, 0, 5, 3);  // device pixels: rows 0..2, columns 0..4
+  SelectClipRgn(dest.Dc(), clip);
+  DeleteObject(clip);
+  // Source (1,1)-(4,3) to logical (1,1), device (2,1).
+  ASSERT_TRUE(BitBlt(dest.Dc(), 1, 1, 3, 2, source.Dc(), 1, 1, SRCCOPY));
+  SelectClipRgn(dest.Dc(), nullptr);
+  SetViewportOrgEx(dest.Dc(), 0, 0, nullptr);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool copied = x >= 2 && x < 5 && y >= 1 && y < 3;
+      EXPECT_EQ(dest.At(x, y), copied ? colour(x - 1, y) : grey) << x << "," << y;
+    }
+
+  TestCanvas edge(4, 2, grey);
+  ASSERT_TRUE(BitBlt(edge.Dc(), 0, 0, 4, 2, source.Dc(), 2, 2, SRCCOPY));
+  for (int x = 0; x < 4; ++x) {
+    EXPECT_EQ(edge.At(x, 0), x < 2 ? colour(x + 2, 2) : grey) << x;
+    EXPECT_EQ(edge.At(x, 1), grey) << x;
+  }
+
+  // One step right within the same bitmap: every pixel takes its left
+  // neighbour's colour from before the copy.
+  ASSERT_TRUE(BitBlt(source.Dc(), 1, 0, 3, 3, source.Dc(), 0, 0, SRCCOPY));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 1; x < 4; ++x) EXPECT_EQ(source.At(x, y), colour(x - 1, y)) << x << "," << y;
+}
+
 TEST(Blit, AlphaBlendWithConstantAndPerPixelAlpha) {
   TestCanvas dest(2, 1, RGB(0, 0, 200));
   TestCanvas source(2, 1, RGB(200, 0, 0));
