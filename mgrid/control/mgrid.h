@@ -539,6 +539,10 @@ class CMGrid final : public com::Object<com::DispatchImpl<IMGrid, MGridTable>, c
   CDragState m_drag;
   std::unique_ptr<common::CDropTarget> m_dropTarget;
 
+  // The exports' shared reading: whether the page may name their files, and
+  // the checks of a grid changed under a run.
+  bool PageMayNameExportFiles();
+  void WatchExportGrid(CHtmlExportGrid& grid, IDataSet* bound);
   // The exports' path, options, items and the run's progress (mgrid_export.cpp).
   CExportState m_export;
 };

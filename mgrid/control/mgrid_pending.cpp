@@ -31,7 +31,6 @@ HRESULT CMGrid::get_GetRefColumnID(BSTR, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
 }
-HRESULT CMGrid::GridToExcel(BSTR, BSTR, LONG) { return E_NOTIMPL; }
 HRESULT CMGrid::get_GetColumnID(LONG, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   return E_NOTIMPL;
