@@ -497,6 +497,41 @@ TEST_F(ExcelRunTest, RecordsPastTheSheetsLastRowGoOnInANewSheet) {
   EXPECT_EQ(rows, kRecords);
 }
 
+// Bit 16 leaves out the rows under a collapsed node of a tree; in a plain
+// grid it changes nothing. Collapsed rows are exported without it.
+TEST_F(ExcelRunTest, OnlyExpandedRowsOfATree) {
+  MovingClock moving;
+  CMColumn a = PlacedColumn(u"A", {0, 0, 90, 20}, {0, 0, 90, 20});
+  CMColumn b = PlacedColumn(u"B", {90, 0, 180, 20}, {90, 0, 180, 20});
+  a.tree = 1;
+  columns = {a, b};
+  const int depths[] = {1, 2, 2, 1, 2};
+  RowNode* parents[3] = {tree.Root()};
+  for (int row = 1; row <= 5; ++row) {
+    ds->rows->AppendRow({core::Variant(u"n" + core::Utf8ToUtf16(std::to_string(row))), row});
+    parents[depths[row - 1]] = tree.Insert(RowTree::kLastChild, parents[depths[row - 1] - 1], row);
+  }
+  tree.ExpandAll();
+  tree.Collapse(tree.Root()->firstChild);
+  Bind();
+  auto exported = [&](long option) {
+    tree.Settings().type = option & 0x100 ? CTreeSettings::kPlain : CTreeSettings::kLevel;
+    const std::string path = Path("tree" + std::to_string(option) + ".xlsx");
+    EXPECT_EQ(Run(path, (option & 0xFF) | kExcelSave | kExcelQuit), 0);
+    std::string texts;
+    if (std::unique_ptr<office::Book> book = Book(path))
+      for (int row = 0; row < 8; ++row)
+        for (int column = 0; column < 3; ++column) {
+          const std::string text = Text(*book, 0, row, column);
+          if (text.rfind("n", 0) == 0) texts += text + " ";
+        }
+    return texts;
+  };
+  EXPECT_EQ(exported(kExcelOnlyExpanded), "n1 n4 n5 ");
+  EXPECT_EQ(exported(0), "n1 n2 n3 n4 n5 ");
+  EXPECT_EQ(exported(0x100 | kExcelOnlyExpanded), "n1 n2 n3 n4 n5 ");
+}
+
 TEST_F(ExcelRunTest, FailuresLeaveFilesAsTheyWere) {
   MovingClock moving;
   Flat(3);
