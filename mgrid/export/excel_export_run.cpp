@@ -112,46 +112,17 @@ CExcelExportRun::CExcelExportRun(CExportState& state, const CExcelExportGrid& gr
     : m_state(state),
       m_grid(grid),
       m_sheetName(sheetName),
-      m_option(state.exportOption),
-      m_gridQueue(com::MessageQueue::Current()) {}
+      m_option(state.exportOption) {}
 
 CExcelExportRun::~CExcelExportRun() { m_context.Free(); }
 
 int CExcelExportRun::Run(HWND owner, LONG total) {
   CExcelProgressDlg dialog(total);
   dialog.DoModal(owner, this);
-  HANDLE thread = dialog.TakeWorker();
-  DWORD result = 0;
-  if (thread) {
-    // What the worker still sends here is served until it has ended.
-    m_gridQueue->WaitServingSentCalls([&] { return m_workerEnded.load(); });
-    WaitForSingleObject(thread, INFINITE);
-    GetExitCodeThread(thread, &result);
-    CloseHandle(thread);
-  }
+  const DWORD result = WaitWorker(dialog.TakeWorker());
   m_state.progressWindow = nullptr;
   return static_cast<int>(result);
 }
-
-HANDLE CExcelExportRun::StartWorker() {
-  DWORD id = 0;
-  HANDLE thread = CreateThread(nullptr, 0, ThreadRoutine, this, 0, &id);
-  if (!thread) m_workerEnded = true;
-  return thread;
-}
-
-DWORD CExcelExportRun::ThreadRoutine(LPVOID parameter) {
-  auto& run = *static_cast<CExcelExportRun*>(parameter);
-  CoInitialize(nullptr);
-  const int result = run.ExportExcelWorker();
-  CoUninitialize();
-  std::shared_ptr<com::MessageQueue> queue = run.m_gridQueue;
-  run.m_workerEnded = true;
-  if (queue) queue->Wake();
-  return static_cast<DWORD>(result);
-}
-
-bool CExcelExportRun::OnGridThread(const std::function<void()>& work) { return m_gridQueue && m_gridQueue->Send(work); }
 
 void CExcelExportRun::Step(WPARAM step) {
   if (HWND window = m_state.progressWindow.load()) SendMessageW(window, kMsgExcelProgress, step, 0);

@@ -207,24 +207,20 @@ struct CExcelRecord {
   long mergedUntil = 0;
 };
 
-class CExcelExportRun {
+class CExcelExportRun final : public CExportWorkerRun {
  public:
   CExcelExportRun(CExportState& state, const CExcelExportGrid& grid, std::u16string_view sheetName);
-  ~CExcelExportRun();
-  CExcelExportRun(const CExcelExportRun&) = delete;
-  CExcelExportRun& operator=(const CExcelExportRun&) = delete;
+  ~CExcelExportRun() override;
 
   // The dialog, modal over the owner with `total` steps, then the wait for
   // the worker; the worker's result.
   int Run(HWND owner, LONG total);
 
   CExportState& State() { return m_state; }
-  HANDLE StartWorker();
   int ExportExcelWorker();
 
  private:
-  static DWORD ThreadRoutine(LPVOID run);
-  bool OnGridThread(const std::function<void()>& work);
+  int Work() override { return ExportExcelWorker(); }
   void Step(WPARAM step);
   bool PasteHtml(CExcelAutomation& excel, const std::string& text, int row);
   bool SetSheetLayout(CExcelAutomation& excel, bool header);
@@ -240,8 +236,6 @@ class CExcelExportRun {
   CExcelExportGrid m_grid;
   std::u16string m_sheetName;
   long m_option = 0;
-  std::shared_ptr<com::MessageQueue> m_gridQueue;
-  std::atomic<bool> m_workerEnded{false};
   CExportContext m_context;  // the grid thread's
   CExcelSheetData m_data;    // the worker's, once read
   std::string m_title, m_footer, m_header, m_summary;
