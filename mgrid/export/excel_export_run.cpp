@@ -93,15 +93,18 @@ bool ResolveExcelPath(CExportState& state, bool stopOnCancel, bool save, bool as
 int RunGridToExcel(CExportState& state, const CExcelExportGrid& grid, std::u16string_view sheetName,
                    std::u16string_view path, long option, bool pageMayNameFiles, LONG total) {
   if (state.running) return 0;
+  // The questions run the page's loop too: no second export starts there.
+  state.running = true;
   state.exportPath = path;
   state.exportOption = option;
   state.exportCancel = 0;
   // Pages outside the trusted zones never name a file themselves.
   const bool ask = (option & kExcelAskName) || ((option & kExcelSave) && !pageMayNameFiles);
   if (!ResolveExcelPath(state, option & kExcelQuit, option & kExcelSave, ask, option & kExcelOpenExisting,
-                        option & kExcelCancelOnDialog, grid.window))
+                        option & kExcelCancelOnDialog, grid.window)) {
+    state.running = false;
     return 0;
-  state.running = true;
+  }
   CExcelExportRun run(state, grid, sheetName);
   const int result = run.Run(grid.window, total);
   state.running = false;
