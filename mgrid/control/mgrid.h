@@ -615,6 +615,10 @@ class CMGrid final
   // The popup menus of the menu being shown.
   std::vector<HMENU> m_popupMenus;
 
+  // The exports' shared reading: whether the page may name their files, and
+  // the checks of a grid changed under a run.
+  bool PageMayNameExportFiles();
+  void WatchExportGrid(CHtmlExportGrid& grid, IDataSet* bound);
   // The exports' path, options, items and the run's progress (mgrid_export.cpp).
   CExportState m_export;
 };

@@ -78,7 +78,8 @@ std::vector<CHtmlCell> ReadHtmlSummaryCells(const CHtmlExportGrid& grid, const C
   return cells;
 }
 
-bool ReadHtmlRecord(const CHtmlExportGrid& grid, CExportContext& context, std::vector<CHtmlCell>* cells) {
+bool ReadHtmlRecord(const CHtmlExportGrid& grid, CExportContext& context, std::vector<CHtmlCell>* cells,
+                    long mergeLimit) {
   cells->clear();
   RowNode* node = grid.tree->NextInTree(context.lastNode);
   if (!node) return false;
@@ -109,7 +110,7 @@ bool ReadHtmlRecord(const CHtmlExportGrid& grid, CExportContext& context, std::v
         cells->push_back(std::move(cell));
         continue;
       }
-      merged = column.GetSuppressedText(row, at.dataColumn, grid.rowHeight, 1000000, grid.dataSet, grid.window);
+      merged = column.GetSuppressedText(row, at.dataColumn, grid.rowHeight, mergeLimit, grid.dataSet, grid.window);
       at.mergedUntil = row + merged.rows - 1;
       cell.rowSpan = static_cast<int>(std::min<long>(static_cast<long>(at.rowSpan) * merged.rows, 0x7fffffff));
     }

@@ -122,48 +122,52 @@ CHtmlExportRun::CHtmlExportRun(CExportState& state, const CHtmlExportGrid& grid,
       m_grid(grid),
       m_viewSummary(viewSummary),
       m_option(state.exportOption),
-      m_pageMayNameFiles(pageMayNameFiles),
-      m_gridQueue(com::MessageQueue::Current()) {}
+      m_pageMayNameFiles(pageMayNameFiles) {}
 
 CHtmlExportRun::~CHtmlExportRun() { m_context.Free(); }
 
 int CHtmlExportRun::Run(HWND owner, LONG total) {
   CHtmlProgressDlg dialog(total);
   dialog.DoModal(owner, this);
-  HANDLE thread = dialog.TakeWorker();
-  DWORD result = 0;
-  if (thread) {
-    // The dialog may have ended before the worker (100 percent, Cancel):
-    // what it still sends here is served, and nothing of the run goes away
-    // until it has ended.
-    m_gridQueue->WaitServingSentCalls([&] { return m_workerEnded.load(); });
-    WaitForSingleObject(thread, INFINITE);
-    GetExitCodeThread(thread, &result);
-    CloseHandle(thread);
-  }
+  // The dialog may have ended before the worker (100 percent, Cancel).
+  const DWORD result = WaitWorker(dialog.TakeWorker());
   m_state.progressWindow = nullptr;
   return result == 1 ? 1 : 0;
 }
 
-HANDLE CHtmlExportRun::StartWorker() {
+CExportWorkerRun::CExportWorkerRun() : m_gridQueue(com::MessageQueue::Current()) {}
+
+DWORD CExportWorkerRun::WaitWorker(HANDLE thread) {
+  DWORD result = 0;
+  if (!thread) return result;
+  // What the worker still sends here is served, and nothing of the run
+  // goes away until it has ended.
+  m_gridQueue->WaitServingSentCalls([&] { return m_workerEnded.load(); });
+  WaitForSingleObject(thread, INFINITE);
+  GetExitCodeThread(thread, &result);
+  CloseHandle(thread);
+  return result;
+}
+
+HANDLE CExportWorkerRun::StartWorker() {
   DWORD id = 0;
   HANDLE thread = CreateThread(nullptr, 0, ThreadRoutine, this, 0, &id);
   if (!thread) m_workerEnded = true;
   return thread;
 }
 
-DWORD CHtmlExportRun::ThreadRoutine(LPVOID parameter) {
-  auto& run = *static_cast<CHtmlExportRun*>(parameter);
+DWORD CExportWorkerRun::ThreadRoutine(LPVOID parameter) {
+  auto& run = *static_cast<CExportWorkerRun*>(parameter);
   CoInitialize(nullptr);
-  const int result = run.ExportHtmlWorker();
+  const int result = run.Work();
   CoUninitialize();
   std::shared_ptr<com::MessageQueue> queue = run.m_gridQueue;
   run.m_workerEnded = true;
   if (queue) queue->Wake();
-  return result ? 1 : 0;
+  return static_cast<DWORD>(result);
 }
 
-bool CHtmlExportRun::OnGridThread(const std::function<void()>& work) {
+bool CExportWorkerRun::OnGridThread(const std::function<void()>& work) {
   return m_gridQueue && m_gridQueue->Send(work);
 }
 

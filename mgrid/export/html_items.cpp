@@ -45,37 +45,50 @@ std::u16string Squeezed(std::u16string_view text) {
 
 }  // namespace
 
+std::vector<CItemPiece> ReadItemPieces(std::u16string_view item, bool trimSlashes) {
+  std::vector<CItemPiece> read;
+  for (std::u16string piece : SplitPieces(item)) {
+    if (trimSlashes) piece = TrimSlashes(piece);
+    // Key and value: ":" separates, "/:" is a ":" of the text.
+    CItemPiece at;
+    for (size_t i = 0; i < piece.size(); ++i) {
+      std::u16string& into = at.separators == 0 ? at.key : at.value;
+      if (piece[i] == u'/' && i + 1 < piece.size() && piece[i + 1] == u':') {
+        into += u':';
+        ++i;
+      } else if (piece[i] == u':') {
+        if (++at.separators > 1) break;
+      } else {
+        into += piece[i];
+      }
+    }
+    at.name = core::ToLowerAscii(Squeezed(at.key));
+    at.word = Squeezed(at.value);
+    const bool last = at.separators > 1;
+    read.push_back(std::move(at));
+    if (last) break;
+  }
+  return read;
+}
+
 std::vector<CHtmlItem> ReadHtmlItems(const std::vector<std::u16string>& items, bool title, UINT codePage) {
   const auto narrow = [codePage](std::u16string_view text) { return core::ToNarrow(text, codePage); };
   std::vector<CHtmlItem> read;
   for (const std::u16string& text : items) {
     CHtmlItem item;
     bool alignLeft = false, alignCenter = false, alignRight = false;
-    for (std::u16string piece : SplitPieces(text)) {
-      if (title) piece = TrimSlashes(piece);
-      // Key and value: ":" separates, "/:" is a ":" of the text.
-      std::u16string key, value;
-      int separators = 0;
-      for (size_t i = 0; i < piece.size(); ++i) {
-        std::u16string& into = separators == 0 ? key : value;
-        if (piece[i] == u'/' && i + 1 < piece.size() && piece[i + 1] == u':') {
-          into += u':';
-          ++i;
-        } else if (piece[i] == u':') {
-          ++separators;
-          if (separators > 1) break;
-        } else {
-          into += piece[i];
-        }
-      }
+    for (const CItemPiece& piece : ReadItemPieces(text, title)) {
+      const std::u16string& key = piece.key;
+      const std::u16string& value = piece.value;
+      const int separators = piece.separators;
       // A second separator ends the list: this item is not written either.
       if (separators > 1) return read;
       if (separators == 1 && key.find(u"value") != std::u16string::npos) {
         item.text = value;
         continue;
       }
-      const std::u16string name = core::ToLowerAscii(Squeezed(key));
-      const std::u16string word = Squeezed(value);
+      const std::u16string& name = piece.name;
+      const std::u16string& word = piece.word;
       if (separators == 0) {
         if (name == u"font-bold") item.bold = true;
         else if (name == u"font-italic") item.italic = true;

@@ -36,28 +36,8 @@ std::string AttributeText(const std::string& text) {
 }
 
 void PutStyle(CHtmlOutput& out, const CHtmlCellStyle& style) {
-  if (style.align & 1) out.Put(" align=left");
-  else if (style.align & 2) out.Put(" align=center");
-  else if (style.align & 4) out.Put(" align=right");
-  if (style.align & 8) out.Put(" valign=top");
-  else if (style.align & 16) out.Put(" valign=middle");
-  else if (style.align & 32) out.Put(" valign=bottom");
-  out.Put(" bgcolor=");
-  out.PutColor(style.bgcolor);
-  out.Put(" style=\"color:");
-  out.PutColor(style.color);
-  out.Put(';');
-  if (style.borderstyle != 0) {
-    out.Put(" border:.5pt solid ");
-    out.PutColor(style.borderstyle == 1 ? style.bordercolor : 0);
-    out.Put(';');
-  }
-}
-
-void PutFontStyle(CHtmlOutput& out, bool bold, bool italic, bool underline) {
-  if (bold) out.Put("font-weight:bold;");
-  if (italic) out.Put("font-style:italic;");
-  if (underline) out.Put("text-decoration:underline;text-underline-style:single;");
+  PutCellLook(out, style);
+  PutCellBorder(out, style);
 }
 
 void PutFontLine(CHtmlOutput& out, const CHtmlCellStyle& style) {
@@ -66,7 +46,7 @@ void PutFontLine(CHtmlOutput& out, const CHtmlCellStyle& style) {
   out.Put(" style=\"font-size:");
   out.PutNumber(style.fontSize);
   out.Put("pt;");
-  PutFontStyle(out, style.fontStyle & 1, style.fontStyle & 2, style.fontStyle & 4);
+  PutFontMarks(out, style.fontStyle & 1, style.fontStyle & 2, style.fontStyle & 4);
   out.Put("\">\r\n");
 }
 
@@ -141,7 +121,7 @@ void PutItem(CHtmlOutput& out, const CHtmlItem& item, int colspan, UINT codePage
         out.Put(AttributeText(item.fontSize));
         out.Put(';');
       }
-      PutFontStyle(out, item.bold, item.italic, item.underline);
+      PutFontMarks(out, item.bold, item.italic, item.underline);
       out.Put('"');
     }
     out.Put(">\r\n");
@@ -161,6 +141,33 @@ int ItemColspan(const CHtmlDocument& document) {
 }
 
 }  // namespace
+
+void PutCellLook(CHtmlOutput& out, const CHtmlCellStyle& style) {
+  if (style.align & 1) out.Put(" align=left");
+  else if (style.align & 2) out.Put(" align=center");
+  else if (style.align & 4) out.Put(" align=right");
+  if (style.align & 8) out.Put(" valign=top");
+  else if (style.align & 16) out.Put(" valign=middle");
+  else if (style.align & 32) out.Put(" valign=bottom");
+  out.Put(" bgcolor=");
+  out.PutColor(style.bgcolor);
+  out.Put(" style=\"color:");
+  out.PutColor(style.color);
+  out.Put(';');
+}
+
+void PutCellBorder(CHtmlOutput& out, const CHtmlCellStyle& style) {
+  if (style.borderstyle == 0) return;
+  out.Put(" border:.5pt solid ");
+  out.PutColor(style.borderstyle == 1 ? style.bordercolor : 0);
+  out.Put(';');
+}
+
+void PutFontMarks(CHtmlOutput& out, bool bold, bool italic, bool underline) {
+  if (bold) out.Put("font-weight:bold;");
+  if (italic) out.Put("font-style:italic;");
+  if (underline) out.Put("text-decoration:underline;text-underline-style:single;");
+}
 
 void CHtmlOutput::PutNumber(long long value) {
   char digits[24];

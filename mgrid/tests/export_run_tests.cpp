@@ -15,6 +15,7 @@
 #include "core/clock.h"
 #include "fake_dataset.h"
 #include "fake_dataset_base.h"
+#include "export_fixture.h"
 #include "mgrid/export/html_export_run.h"
 #include "mgrid/mgrid_resource.h"
 #include "moving_clock.h"
@@ -178,34 +179,6 @@ TEST_F(HtmlRunTest, ProgressDialogCountsEndsAndCancels) {
     EXPECT_EQ(state.exportCancel.load(), 1);
   }
 }
-
-// A data set that answers only on the thread that made it.
-class PageThreadDataSet final : public com::Object<common::testing::FakeDataSetBase> {
- public:
-  com::ComPtr<FakeDataSet> rows = com::Make<FakeDataSet>();
-  DWORD owner = GetCurrentThreadId();
-  std::atomic<int> offThread{0};
-  std::function<void(LONG row)> onValue;
-
-  bool Here() {
-    if (GetCurrentThreadId() == owner) return true;
-    ++offThread;
-    return false;
-  }
-  HRESULT get_CountRow(LONG* v) override { return Here() ? rows->get_CountRow(v) : RPC_E_WRONG_THREAD; }
-  HRESULT get_ColumnIndex(BSTR id, LONG* v) override {
-    return Here() ? rows->get_ColumnIndex(id, v) : RPC_E_WRONG_THREAD;
-  }
-  HRESULT get_ColumnValue(LONG row, LONG column, VARIANT* v) override {
-    if (!Here()) return RPC_E_WRONG_THREAD;
-    if (onValue) onValue(row);
-    return rows->get_ColumnValue(row, column, v);
-  }
-  HRESULT get_ColumnString(LONG row, LONG column, BSTR* v) override {
-    return Here() ? rows->get_ColumnString(row, column, v) : RPC_E_WRONG_THREAD;
-  }
-  HRESULT get_RowLevel(LONG row, LONG* v) override { return Here() ? rows->get_RowLevel(row, v) : RPC_E_WRONG_THREAD; }
-};
 
 using common::testing::MovingClock;
 

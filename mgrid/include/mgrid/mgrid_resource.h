@@ -23,6 +23,15 @@
 #define IDB_MGRID_RADIO_ON 225
 #define IDB_MGRID_RADIO_OFF 226
 
+// GridToExcel's progress dialog: the four stages, the percentage, the bar.
+#define IDD_MGRID_EXCEL_PROGRESS 103
+#define IDC_MGRID_EXCEL_STAGE1 201
+#define IDC_MGRID_EXCEL_STAGE2 202
+#define IDC_MGRID_EXCEL_STAGE3 203
+#define IDC_MGRID_EXCEL_STAGE4 204
+#define IDC_MGRID_EXCEL_PERCENT 205
+#define IDC_MGRID_EXCEL_PROGRESS 206
+
 // GridToHtml's progress dialog.
 #define IDD_MGRID_HTML_PROGRESS 104
 #define IDC_MGRID_HTML_PERCENT 205

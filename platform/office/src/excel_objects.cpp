@@ -731,6 +731,30 @@ class Range final : public ModelObject<ExcelRangeDisp, RangeTable> {
     return S_OK;
   }
 
+  HRESULT get_RowHeight(VARIANT* height) override {
+    const auto& heights = m_sheet->RowHeights();
+    auto heightOf = [&](int r) {
+      auto it = heights.find(r);
+      return it == heights.end() ? 15.0 : it->second;
+    };
+    for (int r = m_area.firstRow; r <= m_area.lastRow; ++r)
+      if (heightOf(r) != heightOf(m_area.firstRow)) {
+        VariantInit(height);
+        height->vt = VT_NULL;
+        return S_OK;
+      }
+    return PutDouble(height, heightOf(m_area.firstRow));
+  }
+  // In points, 0 to 409 (0 hides the row).
+  HRESULT put_RowHeight(VARIANT height) override {
+    double points = 0;
+    if (!AsDouble(height, &points)) return DISP_E_TYPEMISMATCH;
+    if (points < 0 || points > 409) return Refuse(u"A row height lies between 0 and 409 points.");
+    for (int r = m_area.firstRow; r <= m_area.lastRow; ++r) m_sheet->SetRowHeight(r, points);
+    Changed();
+    return S_OK;
+  }
+
   HRESULT get_HorizontalAlignment(VARIANT* align) override {
     return CommonLook(m_sheet, m_area, align, [](const CellStyle& s, VARIANT* v) {
       Put(v, s.hAlign == HAlign::kLeft ? xlLeft : s.hAlign == HAlign::kCenter ? xlCenter
@@ -1392,6 +1416,7 @@ const com::DispatchTable& RangeTable() {
       PropGet(u"MergeCells", kMergeCells, &C::get_MergeCells),
       Method(u"Select", kSelect, &C::Select),
       Prop(u"ColumnWidth", kColumnWidth, &C::get_ColumnWidth, &C::put_ColumnWidth),
+      Prop(u"RowHeight", kRowHeight, &C::get_RowHeight, &C::put_RowHeight),
       Prop(u"HorizontalAlignment", kHorizontalAlignment, &C::get_HorizontalAlignment, &C::put_HorizontalAlignment),
       Prop(u"VerticalAlignment", kVerticalAlignment, &C::get_VerticalAlignment, &C::put_VerticalAlignment),
       PropGet(u"Interior", kInterior, &C::get_Interior),

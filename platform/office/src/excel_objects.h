@@ -86,6 +86,8 @@ struct ExcelRangeDisp : IDispatch {
   virtual HRESULT Select() = 0;
   virtual HRESULT get_ColumnWidth(VARIANT* width) = 0;
   virtual HRESULT put_ColumnWidth(VARIANT width) = 0;
+  virtual HRESULT get_RowHeight(VARIANT* height) = 0;
+  virtual HRESULT put_RowHeight(VARIANT height) = 0;
   virtual HRESULT get_HorizontalAlignment(VARIANT* align) = 0;
   virtual HRESULT put_HorizontalAlignment(VARIANT align) = 0;
   virtual HRESULT get_VerticalAlignment(VARIANT* align) = 0;

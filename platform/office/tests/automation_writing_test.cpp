@@ -159,6 +159,12 @@ TEST_F(Writing, ABookFilledByAutomationReadsBackInBothFormats) {
   Set(Get(sheet.get(), u"Range", {Variant(u"A4")}).get(), u"Value", Variant(u"'=SUM(A1)"));
   Set(Get(sheet.get(), u"Range", {Variant(u"B4")}).get(), u"Value", Variant(2.5));
   Set(Get(sheet.get(), u"Range", {Variant(u"B1")}).get(), u"ColumnWidth", Variant(20));
+  ComPtr<IDispatch> tall = Get(sheet.get(), u"Range", {Variant(u"A3"), Variant(u"A3")});
+  Set(tall.get(), u"RowHeight", Variant(30));
+  EXPECT_EQ(30.0, Call(tall.get(), u"RowHeight", DISPATCH_PROPERTYGET).dblVal);
+  HRESULT refused = S_OK;
+  Call(tall.get(), u"RowHeight", DISPATCH_PROPERTYPUT, {Variant(410)}, &refused);
+  EXPECT_TRUE(FAILED(refused));
   ComPtr<IDispatch> page = Get(sheet.get(), u"PageSetup");
   Set(page.get(), u"TopMargin", Variant(36));
   Set(page.get(), u"LeftMargin", Variant(72));
@@ -181,10 +187,10 @@ TEST_F(Writing, ABookFilledByAutomationReadsBackInBothFormats) {
       "C3 date 2024-01-31 fmt=yyyy-mm-dd\n"
       "A4 text =SUM(A1)\n"
       "B4 number 2.5\n";
-  EXPECT_TRUE(SameListing("book sales.xlsx\nsheet Sales\ncol B width 20\nmerge A1:C1\n"
+  EXPECT_TRUE(SameListing("book sales.xlsx\nsheet Sales\ncol B width 20\nrow 3 height 30\nmerge A1:C1\n"
                           "page margins 1 0.7 0.5 0.75 landscape\n" + cells,
                           CheckedListing(Reader::kOpenpyxl, {xlsx})));
-  EXPECT_TRUE(SameListing("book sales.xls\nsheet Sales\ncol B width 20\nmerge A1:C1\n" + cells,
+  EXPECT_TRUE(SameListing("book sales.xls\nsheet Sales\ncol B width 20\nrow 3 height 30\nmerge A1:C1\n" + cells,
                           CheckedListing(Reader::kXlrd, {xls})));
 }
 

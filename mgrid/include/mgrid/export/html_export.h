@@ -55,6 +55,17 @@ struct CHtmlItem {
   bool bold = false, italic = false, underline = false;
 };
 
+// One piece of an item: its key and value (escapes resolved), the key
+// lower-cased and both without blanks and tabs, and the number of ":"
+// seen (a piece with two is the last one read).
+struct CItemPiece {
+  std::u16string key, value, name, word;
+  int separators = 0;
+};
+// The pieces of an item in order; "/" trimmed from both ends of each when
+// asked.
+std::vector<CItemPiece> ReadItemPieces(std::u16string_view item, bool trimSlashes);
+
 // Reads items in order; a piece with a second ":" ends the list there.
 // Title pieces lose their leading and trailing "/". Attribute texts come
 // in the code page.
@@ -93,6 +104,14 @@ class CHtmlOutput {
   std::string m_buffer;
   bool m_failed = false;
 };
+
+// A cell's alignment attributes, " bgcolor=" and its colour, and the
+// style attribute opened with the text colour; the style's border part
+// (nothing without a border); the font's bold, italic and underline
+// declarations.
+void PutCellLook(CHtmlOutput& out, const CHtmlCellStyle& style);
+void PutCellBorder(CHtmlOutput& out, const CHtmlCellStyle& style);
+void PutFontMarks(CHtmlOutput& out, bool bold, bool italic, bool underline);
 
 // What the writers format besides the cells.
 struct CHtmlDocument {
@@ -163,8 +182,10 @@ std::vector<CHtmlCell> ReadHtmlHeaderCells(const CHtmlExportGrid& grid, const CE
 std::vector<CHtmlCell> ReadHtmlSummaryCells(const CHtmlExportGrid& grid, const CExportContext& context);
 // The cells of the record after the context's last node (depth first,
 // children of collapsed nodes too), which becomes the last node; false when
-// no node is left.
-bool ReadHtmlRecord(const CHtmlExportGrid& grid, CExportContext& context, std::vector<CHtmlCell>* cells);
+// no node is left. A merged cell of a flat grid covers at most
+// `mergeLimit` records.
+bool ReadHtmlRecord(const CHtmlExportGrid& grid, CExportContext& context, std::vector<CHtmlCell>* cells,
+                    long mergeLimit = 1000000);
 // The context initialised and prepared for the grid, and the document's
 // parts besides the records (the items and the summary placement are the
 // caller's).

@@ -63,13 +63,42 @@ bool ResolveHtmlPath(CExportState& state, bool ask, HWND owner);
 int RunGridToHtml(CExportState& state, const CHtmlExportGrid& grid, std::u16string_view path, long option,
                   long viewSummary, bool pageMayNameFiles, LONG total);
 
-class CHtmlExportRun {
+// What the exports' runs share: a worker thread (COM initialised for it)
+// whose result is its exit code, the grid's thread serving what the worker
+// sends it until the worker has ended, and the calls sent there.
+class CExportWorkerRun {
+ public:
+  CExportWorkerRun(const CExportWorkerRun&) = delete;
+  CExportWorkerRun& operator=(const CExportWorkerRun&) = delete;
+
+  // Starts the worker; null when it could not be.
+  HANDLE StartWorker();
+  // Runs `work` on the grid's thread and waits for it; false when that
+  // thread is gone.
+  bool OnGridThread(const std::function<void()>& work);
+
+ protected:
+  // Made on the grid's thread.
+  CExportWorkerRun();
+  virtual ~CExportWorkerRun() = default;
+  // The worker's work; its result becomes the thread's exit code.
+  virtual int Work() = 0;
+  // Serves the worker's calls until it has ended; its exit code (0 for no
+  // thread). The handle is closed.
+  DWORD WaitWorker(HANDLE thread);
+
+ private:
+  static DWORD ThreadRoutine(LPVOID run);
+
+  std::shared_ptr<com::MessageQueue> m_gridQueue;
+  std::atomic<bool> m_workerEnded{false};
+};
+
+class CHtmlExportRun final : public CExportWorkerRun {
  public:
   // The grid's thread: the request's grid is read there only.
   CHtmlExportRun(CExportState& state, const CHtmlExportGrid& grid, long viewSummary, bool pageMayNameFiles);
-  ~CHtmlExportRun();
-  CHtmlExportRun(const CHtmlExportRun&) = delete;
-  CHtmlExportRun& operator=(const CHtmlExportRun&) = delete;
+  ~CHtmlExportRun() override;
 
   // The dialog, modal over the owner with `total` steps, then the wait for
   // the worker. The worker's result: 1 when the file was written.
@@ -77,25 +106,18 @@ class CHtmlExportRun {
 
   // ---- The dialog's side ----------------------------------------------------
   CExportState& State() { return m_state; }
-  // Starts the worker thread; null when it could not be.
-  HANDLE StartWorker();
 
   // ---- The worker's side ----------------------------------------------------
   int ExportHtmlWorker();
-  // Runs `work` on the grid's thread and waits for it; false when that
-  // thread is gone.
-  bool OnGridThread(const std::function<void()>& work);
 
  private:
-  static DWORD ThreadRoutine(LPVOID run);
+  int Work() override { return ExportHtmlWorker(); }
 
   CExportState& m_state;
   CHtmlExportGrid m_grid;
   long m_viewSummary = 0;
   long m_option = 0;
   bool m_pageMayNameFiles = true;
-  std::shared_ptr<com::MessageQueue> m_gridQueue;
-  std::atomic<bool> m_workerEnded{false};
   CExportContext m_context;  // read and changed on the grid's thread only
 };
 

@@ -15,7 +15,7 @@
 //   Worksheet: Range(c1, c2), Name, PageSetup, Parent, PrintOut, Paste,
 //     SaveAs (the book's).
 //   Range: Value, Text, NumberFormat, Range, Merge(Across), MergeCells,
-//     Select, ColumnWidth, HorizontalAlignment, VerticalAlignment,
+//     Select, ColumnWidth, RowHeight, HorizontalAlignment, VerticalAlignment,
 //     Interior (Color), Font (Name, Size, Bold, Italic, Underline, Color),
 //     Borders (LineStyle, Color).
 //   PageSetup: TopMargin, RightMargin, BottomMargin, LeftMargin (points),
@@ -143,6 +143,7 @@ inline constexpr DISPID kMerge = 0x234;
 inline constexpr DISPID kMergeCells = 0xD0;
 inline constexpr DISPID kSelect = 0xEB;
 inline constexpr DISPID kColumnWidth = 0xF2;
+inline constexpr DISPID kRowHeight = 0x110;
 inline constexpr DISPID kHorizontalAlignment = 0x88;
 inline constexpr DISPID kVerticalAlignment = 0x89;
 inline constexpr DISPID kInterior = 0x81;
