@@ -55,6 +55,11 @@ LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
 struct Area {
   int left, top, right, bottom;
 };
+// The colour one pixel of a control must have.
+struct Probe {
+  int x, y;
+  COLORREF color;
+};
 
 class StaticPaint : public ::testing::Test {
  protected:
@@ -218,10 +223,6 @@ TEST_F(StaticPaint, ColoursComeFromTheParentTextGreysWhenDisabled) {
 }
 
 TEST_F(StaticPaint, RectanglesFramesAndEtchedLinesDrawInTheSystemColours) {
-  struct Probe {
-    int x, y;
-    COLORREF color;
-  };
   struct Case {
     const char* name;
     DWORD style;
@@ -270,10 +271,6 @@ HBITMAP TwoColourBitmap(int width, int height) {
 }
 
 TEST_F(StaticPaint, PicturesShowAtTheirSizeCentredOrStretched) {
-  struct Probe {
-    int x, y;
-    COLORREF color;
-  };
   struct Case {
     const char* name;
     DWORD style;
@@ -358,14 +355,14 @@ TEST_F(StaticPaint, OnlyANotifyingStaticTakesClicks) {
 }
 
 TEST_F(StaticPaint, WindowsShowTheirBordersAndEdges) {
-  struct Probe {
+  struct EdgeProbe {
     int x, y;
     int color;  // a system colour, or -1: the child's white client area
   };
   struct Case {
     const char* name;
     DWORD style, exStyle;
-    std::vector<Probe> probes;
+    std::vector<EdgeProbe> probes;
   };
   // The children are 60 x 40; dialog frames are 3 pixels, sizing frames
   // 4, client edges 2 and static edges 1.
@@ -387,12 +384,12 @@ TEST_F(StaticPaint, WindowsShowTheirBordersAndEdges) {
     const bool isStatic = c.style == SS_SUNKEN;
     HWND child = CreateWindowExW(c.exStyle, isStatic ? u"Static" : u"FolioFramedChild", u"",
                                  WS_CHILD | WS_VISIBLE | c.style, kX, kY, 60, 40, m_parent, nullptr, nullptr, nullptr);
-    std::vector<Probe> probes = c.probes;
+    std::vector<EdgeProbe> probes = c.probes;
     if (isStatic) {
       EXPECT_TRUE(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_STATICEDGE);
       probes = {{0, 0, COLOR_3DSHADOW}, {59, 39, COLOR_3DHILIGHT}};
     }
-    for (const Probe& p : probes)
+    for (const EdgeProbe& p : probes)
       EXPECT_EQ(At(p.x, p.y), p.color < 0 ? RGB(255, 255, 255) : GetSysColor(p.color)) << p.x << "," << p.y;
     DestroyWindow(child);
     folio::com::PumpMessages();  // the parent shows again where the child was
