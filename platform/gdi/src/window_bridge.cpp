@@ -19,6 +19,7 @@
 #include "gdi/text.h"
 #include "gdi_objects.h"
 #include "icon.h"
+#include "static_painter.h"
 #include "tree_view_painter.h"
 #include "win/control_paint.h"
 #include "win/paint.h"
@@ -113,6 +114,8 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
   }
 
   void DrawButton(HDC hdc, const folio::win::ButtonPicture& picture) override { PaintButton(hdc, picture); }
+  void DrawStatic(HDC hdc, const folio::win::StaticPicture& picture) override { PaintStatic(hdc, picture); }
+  void DrawFrame(HDC hdc, const folio::win::FramePicture& picture) override { PaintFrame(hdc, picture); }
 
   HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) override {
     if (!packedDib || size < sizeof(BITMAPINFOHEADER)) return nullptr;
@@ -241,6 +244,15 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
     int cx = 0, cy = 0;
     if (!ImageList_GetIconSize(static_cast<HIMAGELIST>(list), &cx, &cy)) return {0, 0};
     return {cx, cy};
+  }
+  SIZE PictureSize(HANDLE image, UINT type) override {
+    if (type == IMAGE_BITMAP) {
+      BITMAP bm{};
+      if (!image || !GetObjectW(static_cast<HGDIOBJ>(image), sizeof bm, &bm)) return {0, 0};
+      return {bm.bmWidth, bm.bmHeight};
+    }
+    std::shared_ptr<Icon> icon = image ? IconOf(static_cast<HICON>(image)) : nullptr;
+    return icon ? SIZE{icon->width, icon->height} : SIZE{0, 0};
   }
   void DrawTreeView(HDC hdc, const folio::win::TreeViewPicture& picture) override { PaintTreeView(hdc, picture); }
 

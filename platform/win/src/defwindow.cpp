@@ -320,7 +320,7 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     case WM_NCACTIVATE: return TRUE;
-    case WM_NCPAINT: PaintWindowScrollBars(hWnd); return 0;
+    case WM_NCPAINT: PaintNonClient(hWnd); return 0;
     case WM_SETREDRAW: {
       auto lock = LockUser();
       Window* w = FindWindowLocked(hWnd);

@@ -230,8 +230,15 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
     std::u16string title = item.title.isId ? std::u16string() : item.title.name;
     POINT at = pixels(item.x, item.y), size = pixels(item.cx, item.cy);
     LPVOID creation = item.extra.empty() ? nullptr : const_cast<BYTE*>(item.extra.data());
-    HWND control = CreateWindowExW(item.exStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), title.c_str(),
-                                   item.style | WS_CHILD, at.x, at.y, size.x, size.y, hwnd,
+    // Dialogs have the three-dimensional look: a control's plain border
+    // becomes the sunken client edge.
+    DWORD itemStyle = item.style, itemExStyle = item.exStyle;
+    if (itemStyle & WS_BORDER) {
+      itemStyle &= ~WS_BORDER;
+      itemExStyle |= WS_EX_CLIENTEDGE;
+    }
+    HWND control = CreateWindowExW(itemExStyle | WS_EX_NOPARENTNOTIFY, itemClass.c_str(), title.c_str(),
+                                   itemStyle | WS_CHILD, at.x, at.y, size.x, size.y, hwnd,
                                    reinterpret_cast<HMENU>(static_cast<UINT_PTR>(item.id)), instance, creation);
     if (!control) {
       if (t.style & DS_NOFAILCREATE) continue;
@@ -240,9 +247,14 @@ HWND CreateFromTemplate(HINSTANCE instance, const DialogTemplate& t, HWND parent
       return nullptr;
     }
     if (state->font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(state->font), FALSE);
-    // A picture static names its icon by resource id.
-    if (item.title.isId && (item.style & SS_TYPEMASK) == SS_ICON && core::WcsIEqualAscii(itemClass, u"Static"))
-      SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(instance, MAKEINTRESOURCEW(item.title.id))), 0);
+    // A picture static names its icon or bitmap by resource id.
+    if (item.title.isId && core::WcsIEqualAscii(itemClass, u"Static")) {
+      const LPCWSTR picture = MAKEINTRESOURCEW(item.title.id);
+      if ((item.style & SS_TYPEMASK) == SS_ICON)
+        SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconW(instance, picture)), 0);
+      else if ((item.style & SS_TYPEMASK) == SS_BITMAP)
+        SendMessageW(control, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(LoadBitmapW(instance, picture)));
+    }
     if (IsPushButton(control) && ButtonType(control) == BS_DEFPUSHBUTTON) state->defaultId = static_cast<WORD>(item.id);
   }
   HWND first = FirstTabStop(hwnd);

@@ -41,6 +41,7 @@ int CaptionHeight(DWORD style, DWORD exStyle) {
 FrameLayout LayoutFrame(DWORD style, DWORD exStyle, bool hasMenu, const RECT& window) {
   FrameLayout f;
   f.thickFrame = HasThickFrame(style);
+  f.dialogFrame = !f.thickFrame && HasDialogFrame(style, exStyle);
   f.border = FrameWidth(style, exStyle);
   RECT inner = window;
   InflateRect(&inner, -f.border, -f.border);
@@ -53,8 +54,9 @@ FrameLayout LayoutFrame(DWORD style, DWORD exStyle, bool hasMenu, const RECT& wi
     f.menu = {inner.left, inner.top, inner.right, inner.top + menu - 1};
     inner.top += menu;
   }
-  int edge = EdgeWidth(exStyle);
-  InflateRect(&inner, -edge, -edge);
+  f.edge = inner;
+  f.edgeWidth = EdgeWidth(exStyle);
+  InflateRect(&inner, -f.edgeWidth, -f.edgeWidth);
   // A scroll bar takes its room only while the rest stays at least as wide.
   if (style & WS_VSCROLL) {
     int w = GetSystemMetrics(SM_CXVSCROLL);

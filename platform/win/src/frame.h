@@ -15,6 +15,9 @@ struct FrameLayout {
   RECT client{};
   int border = 0;  // width of the outer frame
   bool thickFrame = false;
+  bool dialogFrame = false;  // the outer frame is a dialog frame (else thick or thin)
+  RECT edge{};     // the rectangle the client or static edge runs around
+  int edgeWidth = 0;
 };
 
 FrameLayout LayoutFrame(DWORD style, DWORD exStyle, bool hasMenu, const RECT& window);
@@ -23,5 +26,7 @@ RECT WindowRectForClient(DWORD style, DWORD exStyle, bool hasMenu, const RECT& c
 // DefWindowProc's WM_NCHITTEST for a point in the window rectangle's
 // coordinates.
 int HitTestFrame(DWORD style, DWORD exStyle, bool hasMenu, const RECT& window, POINT pt);
+// DefWindowProc's WM_NCPAINT: the frame and edge, then the scroll bars.
+void PaintNonClient(HWND hwnd);
 
 }  // namespace folio::win::detail

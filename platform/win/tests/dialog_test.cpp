@@ -106,6 +106,10 @@ TEST_F(Dialogs, AModelessDialogIsBuiltFromItsTemplate) {
     EXPECT_EQ(GetDlgCtrlID(control), item.id);
   }
   EXPECT_FALSE(GetWindowLongW(GetDlgItem(dlg, IDC_LIST), GWL_STYLE) & WS_BORDER);  // NOT WS_BORDER
+  EXPECT_FALSE(GetWindowLongW(GetDlgItem(dlg, IDC_LIST), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  // The edit's plain border (EDITTEXT has one) became the sunken client edge.
+  EXPECT_FALSE(GetWindowLongW(GetDlgItem(dlg, IDC_NAME), GWL_STYLE) & WS_BORDER);
+  EXPECT_TRUE(GetWindowLongW(GetDlgItem(dlg, IDC_NAME), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
   // Dialog units become pixels with the font's average character (6 x 13
   // without the drawing layer): 5,5 100x12 -> 7,8 150x19.
   RECT rc;

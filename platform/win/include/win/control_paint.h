@@ -37,6 +37,40 @@ struct ButtonPicture {
   DWORD vertical = 0;
 };
 
+// A static control as it shows itself: its kind (SS_TYPEMASK), text or
+// picture, and the colours its parent chose, for the drawing layer to paint.
+struct StaticPicture {
+  DWORD style = 0;            // the whole window style; SS_TYPEMASK gives the kind
+  RECT client{};
+  std::u16string text;
+  HFONT font = nullptr;       // null: the DC's font
+  // What the parent answered to WM_CTLCOLORSTATIC; it also set the DC's
+  // text and background colours. Frames, rectangles and etched lines do
+  // not ask.
+  HBRUSH background = nullptr;
+  HANDLE image = nullptr;     // SS_ICON: an HICON; SS_BITMAP: an HBITMAP
+  bool enabled = true;
+};
+
+// A window's frame as DefWindowProc's WM_NCPAINT draws it, in the window
+// DC's coordinates: the outer frame (thin, dialog or sizing), the caption
+// bar with its title and buttons, then the client edge or static edge.
+struct FramePicture {
+  enum class Outer { None, Thin, Dialog, Sizing };
+  RECT window{};
+  Outer outer = Outer::None;
+  int outerWidth = 0;
+  RECT caption{};  // empty: no caption
+  std::u16string title;
+  bool closeButton = false;    // WS_SYSMENU
+  bool sizeButtons = false;    // WS_MINIMIZEBOX or WS_MAXIMIZEBOX
+  bool maximized = false;
+  bool smallCaption = false;   // WS_EX_TOOLWINDOW
+  RECT edge{};  // the rectangle the edge is drawn around (inside the outer frame and caption)
+  bool clientEdge = false;
+  bool staticEdge = false;
+};
+
 class ControlPainter {
  public:
   virtual ~ControlPainter() = default;
@@ -48,6 +82,10 @@ class ControlPainter {
                                const COLORREF* backColor) = 0;
   // A button's face, box or frame, its text and its focus.
   virtual void DrawButton(HDC dc, const ButtonPicture& picture) = 0;
+  // A static control's text, picture, rectangle, frame or etched line.
+  virtual void DrawStatic(HDC dc, const StaticPicture& picture) = 0;
+  // A window's non-client frame and caption.
+  virtual void DrawFrame(HDC dc, const FramePicture& picture) = 0;
 };
 
 void SetControlPainter(std::shared_ptr<ControlPainter> painter);

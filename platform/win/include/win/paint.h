@@ -149,6 +149,9 @@ class GdiBridge {
   // The size of the images of an image list (none: 0 x 0), where controls
   // lay out their items' pictures.
   virtual SIZE ImageListImageSize(HANDLE) { return {0, 0}; }
+  // The size of a bitmap (IMAGE_BITMAP) or an icon (IMAGE_ICON) in pixels;
+  // 0 x 0 for a handle that is not one.
+  virtual SIZE PictureSize(HANDLE, UINT) { return {0, 0}; }
   // A window's standard scroll bar, and the box where two bars meet.
   virtual void DrawScrollBar(HDC, const ScrollBarPaint&) {}
   virtual void DrawSizeBox(HDC, const RECT&) {}
