@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "com/activation.h"
-#include "com/ole.h"
-#include "core/char_case.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "export_run.h"
 #include "net/running_objects.h"
 #include "office/cell_reference.h"
+#include "office/held_book.h"
 #include "shell/files.h"
 #include "win/msgbox.h"
 #include "win/send.h"
@@ -170,129 +169,42 @@ HRESULT CPaxelExcel::Open(int mode, int visible) {
   return S_OK;
 }
 
-namespace {
-// A path folded to lower case as the ANSI functions fold it.
-std::u16string Folded(std::u16string_view path) {
-  std::string ansi = core::ToNarrow(std::u16string(path), CP_THREAD_ACP);
-  CharLowerBuffA(ansi.data(), static_cast<DWORD>(ansi.size()));
-  return core::ToWide(ansi, CP_THREAD_ACP);
-}
-}  // namespace
-
 HRESULT CPaxelExcel::AttachToOpenWorkbook() {
-  const std::u16string wanted = Folded(m_fileName ? core::BstrView(m_fileName) : std::u16string_view());
-  CLSID sheetClass{};
-  HRESULT hr = CLSIDFromProgID(u"Excel.Sheet.8", &sheetClass);
-  if (FAILED(hr)) {
-    Fail(u"Excel.Sheet Error.");
-    return hr;
-  }
-  IRunningObjectTable* table = nullptr;
-  IEnumMoniker* list = nullptr;
-  hr = GetRunningObjectTable(0, &table);
-  if (SUCCEEDED(hr)) hr = table->EnumRunning(&list);
-  if (FAILED(hr)) {
-    if (table) table->Release();
-    return hr;
-  }
-  HRESULT outcome = 1;  // not found
-  for (IMoniker* name = nullptr; outcome == 1 && list->Next(1, &name, nullptr) == S_OK;) {
-    IUnknown* object = nullptr;
-    const bool got = SUCCEEDED(table->GetObject(name, &object));
-    name->Release();
-    if (!got) continue;
-    IPersist* persist = nullptr;
-    CLSID clsid{};
-    if (SUCCEEDED(object->QueryInterface(IPersist::iid, reinterpret_cast<void**>(&persist)))) {
-      persist->GetClassID(&clsid);
-      persist->Release();
-    }
-    if (clsid != sheetClass) {
-      object->Release();
-      continue;
-    }
-    IDispatch* book = nullptr;
-    hr = object->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(&book));
-    object->Release();
-    if (FAILED(hr)) {
-      Fail(u"Couldn't Get Dispach Interface of Excel.Sheet");
-      outcome = hr;
-      break;
-    }
-    // The program that has the book, and its books.
-    VARIANT parent;
-    DISPID parentId = 0;
-    LPOLESTR parentName[1] = {const_cast<LPOLESTR>(u"Parent")};
-    hr = book->GetIDsOfNames(IID_NULL, parentName, 1, kUserDefault, &parentId);
-    if (SUCCEEDED(hr)) hr = Invoke(book, parentId, DISPATCH_PROPERTYGET, {}, &parent);
-    book->Release();
-    if (FAILED(hr) || parent.vt != VT_DISPATCH) {
-      if (SUCCEEDED(hr)) VariantClear(&parent);
-      Fail(u"Couldn't Get Dispach Interface of Excel.");
-      outcome = FAILED(hr) ? hr : kFail;
-      break;
-    }
-    Drop(&m_application);
-    m_application = parent.pdispVal;
-    if (FAILED(hr = GetWorkbooks())) {
-      outcome = hr;
-      break;
-    }
-    VARIANT count;
-    hr = Call(m_workbooks, u"Count", nullptr, DISPATCH_PROPERTYGET, {}, &count, {u"Count", u"WorkBooks.Count"});
-    if (SUCCEEDED(hr) && count.vt != VT_I4) hr = kFail;
-    if (FAILED(hr)) {
-      outcome = hr;
-      break;
-    }
-    bool found = false;
-    for (LONG i = 1; i <= count.lVal && !found; ++i) {
-      const std::u16string itemLabel = u"WorkBooks.Item(" + core::Utf8ToUtf16(std::to_string(i)) + u")";
-      VARIANT item;
-      hr = Call(m_workbooks, u"Item", nullptr, DISPATCH_PROPERTYGET, {Long(i)}, &item, {u"Item", itemLabel.c_str()});
-      if (SUCCEEDED(hr) && item.vt != VT_DISPATCH) {
-        VariantClear(&item);
-        hr = kFail;
-      }
-      if (FAILED(hr)) break;
-      VARIANT fullName, readOnly;
-      hr = Call(item.pdispVal, u"FullName", nullptr, DISPATCH_PROPERTYGET, {}, &fullName,
-                {u"FullName", u"WorkBooks.FullName"});
-      if (SUCCEEDED(hr) && fullName.vt != VT_BSTR) hr = kFail;
-      if (SUCCEEDED(hr))
-        hr = Call(item.pdispVal, u"ReadOnly", nullptr, DISPATCH_PROPERTYGET, {}, &readOnly,
-                  {u"ReadOnly", u"WorkBooks.ReadOnly"});
-      if (SUCCEEDED(hr) && readOnly.vt != VT_BOOL) hr = kFail;
-      VariantClear(&item);
-      if (FAILED(hr)) {
-        VariantClear(&fullName);
-        break;
-      }
-      BSTR left = SysAllocString(Folded(core::BstrView(fullName.bstrVal)).c_str());
-      BSTR right = SysAllocString(wanted.c_str());
-      found = VarBstrCmp(left, right, kUserDefault, 0) == VARCMP_EQ && readOnly.boolVal == VARIANT_FALSE;
-      SysFreeString(left);
-      SysFreeString(right);
-      VariantClear(&fullName);
-    }
-    if (FAILED(hr)) {
-      outcome = hr;
-      break;
-    }
-    if (found) {
-      outcome = 0;
-      break;
-    }
+  office::HeldBook held;
+  office::HeldBookFailure failure;
+  const HRESULT hr = office::FindHeldBook(m_fileName ? core::BstrView(m_fileName) : std::u16string_view(), &held,
+                                          &failure);
+  using Step = office::HeldBookFailure::Step;
+  // The program is kept only when it has the book; a search that went
+  // through running books holds none of them after.
+  if (hr == S_OK || hr == S_FALSE || failure.step > Step::kRunningTable) {
     Drop(&m_workbooks);
     Drop(&m_application);
   }
-  if (FAILED(outcome)) {
-    Drop(&m_workbooks);
-    Drop(&m_application);
+  if (hr == S_OK) {
+    m_application = held.application.Detach();
+    m_workbooks = held.workbooks.Detach();
+    return 0;
   }
-  list->Release();
-  table->Release();
-  return outcome;
+  if (hr == S_FALSE) return 1;  // not found
+  switch (failure.step) {
+    case Step::kBookClass: Fail(u"Excel.Sheet Error."); break;
+    case Step::kBookInterface: Fail(u"Couldn't Get Dispach Interface of Excel.Sheet"); break;
+    case Step::kProgram: Fail(u"Couldn't Get Dispach Interface of Excel."); break;
+    case Step::kLookup:
+    case Step::kCall: {
+      // The labels of the boxes: the name looked up, and the call.
+      const std::u16string_view member = failure.member ? failure.member : u"";
+      std::u16string lookup(member), call = u"WorkBooks." + lookup;
+      if (member == u"Workbooks") lookup = call = u"WorkBooks";
+      if (member == u"Item") call = u"WorkBooks.Item(" + core::Utf8ToUtf16(std::to_string(failure.index)) + u")";
+      if (failure.step == Step::kLookup) Fail(Formatted("Get DispID '%s' failed with %08lx", lookup, hr));
+      else Fail(Formatted("IDispatch::Invoke(%s) failed with %08lx", call, hr));
+      break;
+    }
+    default: break;  // an answer of the wrong type, or no running object table: no box
+  }
+  return hr;
 }
 
 // ---- Books and sheets ------------------------------------------------------------------

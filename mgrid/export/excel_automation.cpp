@@ -3,12 +3,11 @@
 #include <vector>
 
 #include "com/activation.h"
-#include "core/char_case.h"
-#include "core/codepage.h"
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "mgrid/export/excel_export.h"
 #include "net/running_objects.h"
+#include "office/held_book.h"
 #include "shell/files.h"
 
 namespace folio::mgrid {
@@ -22,13 +21,6 @@ constexpr LONG kWorksheetTemplate = -4167;
 void Drop(IDispatch** object) {
   if (*object) (*object)->Release();
   *object = nullptr;
-}
-
-// A path folded to lower case as the ANSI functions of the thread fold it.
-std::u16string Folded(std::u16string_view path) {
-  std::string ansi = core::ToNarrow(path, CP_THREAD_ACP);
-  CharLowerBuffA(ansi.data(), static_cast<DWORD>(ansi.size()));
-  return core::ToWide(ansi, CP_THREAD_ACP);
 }
 
 std::u16string CellAddress(int column, int row) {
@@ -285,103 +277,17 @@ HRESULT CExcelAutomation::Start(int mode, bool show) {
 }
 
 HRESULT CExcelAutomation::AttachToOpenWorkbook() {
-  const std::u16string wanted = Folded(m_path);
-  CLSID sheetClass{};
-  if (HRESULT hr = CLSIDFromProgID(u"Excel.Sheet.8", &sheetClass); FAILED(hr)) return hr;
-  IRunningObjectTable* table = nullptr;
-  IEnumMoniker* list = nullptr;
-  HRESULT hr = GetRunningObjectTable(0, &table);
-  if (SUCCEEDED(hr)) hr = table->EnumRunning(&list);
-  if (FAILED(hr)) {
-    if (table) table->Release();
-    return hr;
-  }
-  HRESULT outcome = S_FALSE;
-  IDispatch* application = nullptr;
-  IDispatch* books = nullptr;
-  IDispatch* matched = nullptr;
-  for (IMoniker* name = nullptr; outcome == S_FALSE && list->Next(1, &name, nullptr) == S_OK;) {
-    IUnknown* object = nullptr;
-    const bool got = SUCCEEDED(table->GetObject(name, &object));
-    name->Release();
-    if (!got || !object) continue;
-    CLSID clsid{};
-    IPersist* persist = nullptr;
-    if (SUCCEEDED(object->QueryInterface(IPersist::iid, reinterpret_cast<void**>(&persist)))) {
-      persist->GetClassID(&clsid);
-      persist->Release();
-    }
-    if (clsid != sheetClass) {
-      object->Release();
-      continue;
-    }
-    IDispatch* book = nullptr;
-    hr = object->QueryInterface(IDispatch::iid, reinterpret_cast<void**>(&book));
-    object->Release();
-    if (FAILED(hr)) {
-      outcome = hr;
-      break;
-    }
-    core::Variant parent;
-    hr = Call(book, u"Parent", nullptr, DISPATCH_PROPERTYGET, {}, &parent);
-    book->Release();
-    if (FAILED(hr) || FAILED(hr = TakeObject(parent, &application))) {
-      outcome = hr;
-      break;
-    }
-    core::Variant collection;
-    hr = Call(application, u"Workbooks", nullptr, DISPATCH_PROPERTYGET, {}, &collection);
-    if (FAILED(hr) || FAILED(hr = TakeObject(collection, &books))) {
-      outcome = hr;
-      break;
-    }
-    core::Variant count;
-    if (FAILED(hr = Call(books, u"Count", nullptr, DISPATCH_PROPERTYGET, {}, &count)) ||
-        FAILED(hr = count.ChangeType(VT_I4))) {
-      outcome = hr;
-      break;
-    }
-    for (LONG i = 1; i <= count.lVal && outcome == S_FALSE; ++i) {
-      core::Variant index(static_cast<int>(i)), item;
-      IDispatch* candidate = nullptr;
-      if (FAILED(hr = Call(books, u"Item", nullptr, DISPATCH_PROPERTYGET | DISPATCH_METHOD, {index}, &item)) ||
-          FAILED(hr = TakeObject(item, &candidate))) {
-        outcome = hr;
-        break;
-      }
-      core::Variant fullName, readOnly;
-      if (FAILED(hr = Call(candidate, u"FullName", nullptr, DISPATCH_PROPERTYGET, {}, &fullName)) ||
-          FAILED(hr = Call(candidate, u"ReadOnly", nullptr, DISPATCH_PROPERTYGET, {}, &readOnly))) {
-        candidate->Release();
-        outcome = hr;
-        break;
-      }
-      const bool locked = readOnly.vt == VT_BOOL ? readOnly.boolVal != VARIANT_FALSE
-                                                 : SUCCEEDED(readOnly.ChangeType(VT_I4)) && readOnly.lVal != 0;
-      if (fullName.vt == VT_BSTR && !locked && Folded(core::BstrView(fullName.bstrVal)) == wanted) {
-        outcome = S_OK;
-        matched = candidate;
-      } else {
-        candidate->Release();
-      }
-    }
-  }
-  list->Release();
-  table->Release();
-  if (outcome == S_OK) {
-    Drop(&m_application);
-    Drop(&m_workbooks);
-    Drop(&m_workbook);
-    m_application = application;
-    m_workbooks = books;
-    // The book saved in place later.
-    m_workbook = matched;
-  } else {
-    Drop(&application);
-    Drop(&books);
-    Drop(&matched);
-  }
-  return outcome;
+  office::HeldBook held;
+  const HRESULT hr = office::FindHeldBook(m_path, &held);
+  if (hr != S_OK) return hr;
+  Drop(&m_application);
+  Drop(&m_workbooks);
+  Drop(&m_workbook);
+  m_application = held.application.Detach();
+  m_workbooks = held.workbooks.Detach();
+  // The book saved in place later.
+  m_workbook = held.workbook.Detach();
+  return S_OK;
 }
 
 void CExcelAutomation::ReleaseAll() {
