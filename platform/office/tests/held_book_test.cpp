@@ -10,6 +10,7 @@
 #include "net/running_objects.h"
 #include "office/excel_automation.h"
 #include "office/held_book.h"
+#include "test_site.h"
 #include "test_support.h"
 
 namespace folio::office {
@@ -110,15 +111,9 @@ class BareBook : public com::Object<IPersist> {
  public:
   HRESULT GetClassID(CLSID* clsid) override { return CLSIDFromProgID(u"Excel.Sheet.8", clsid); }
 };
-class OrphanBook final : public com::Object<IPersist, IDispatch> {
+class OrphanBook final : public com::Object<IPersist, com::testing::InvokeOnly> {
  public:
   HRESULT GetClassID(CLSID* clsid) override { return CLSIDFromProgID(u"Excel.Sheet.8", clsid); }
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-  HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return DISP_E_UNKNOWNNAME; }
   HRESULT Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override {
     return DISP_E_MEMBERNOTFOUND;
   }
@@ -135,7 +130,7 @@ TEST_F(HeldBooks, ABookThatIsNoProgramsEndsTheSearchWithItsFailure) {
     HeldBookFailure::Step step;
   } cases[] = {
       {ComPtr<IPersist>(com::Make<BareBook>().get()), E_NOINTERFACE, HeldBookFailure::Step::kBookInterface},
-      {ComPtr<IPersist>(com::Make<OrphanBook>().get()), DISP_E_UNKNOWNNAME, HeldBookFailure::Step::kProgram},
+      {ComPtr<IPersist>(com::Make<OrphanBook>().get()), E_NOTIMPL, HeldBookFailure::Step::kProgram},
   };
   for (const Case& c : cases) {
     DWORD cookie = 0;
