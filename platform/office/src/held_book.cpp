@@ -4,6 +4,7 @@
 #include <string>
 
 #include "com/activation.h"
+#include "com/dispatch.h"
 #include "com/persist.h"
 #include "core/char_case.h"
 #include "core/codepage.h"
@@ -13,8 +14,6 @@
 namespace folio::office {
 
 namespace {
-
-constexpr LCID kUserDefault = 0x0400;
 
 // A path folded to lower case as the thread's ANSI functions fold it.
 std::u16string Folded(std::u16string_view path) {
@@ -34,17 +33,13 @@ class Search {
     return hr;
   }
 
-  // A property of `object` read by name (with one argument when given)
-  // into *result, which must then be of type `type`.
+  // A property of `object` read by name (with its index when given) into
+  // *result, which must then be of type `type`.
   HRESULT Get(IDispatch* object, const char16_t* member, VARTYPE type, VARIANT* result,
-              VARIANT* argument = nullptr) {
+              com::DispArgs* index = nullptr) {
     DISPID id = 0;
-    LPOLESTR names[1] = {const_cast<LPOLESTR>(member)};
-    HRESULT hr = object->GetIDsOfNames(IID_NULL, names, 1, kUserDefault, &id);
-    if (FAILED(hr)) return Fail(hr, Step::kLookup, member);
-    DISPPARAMS params{argument, nullptr, argument ? 1u : 0u, 0};
-    hr = object->Invoke(id, IID_NULL, kUserDefault, DISPATCH_PROPERTYGET, &params, result, nullptr, nullptr);
-    if (FAILED(hr)) return Fail(hr, Step::kCall, member);
+    if (HRESULT hr = com::GetDispId(object, member, &id); FAILED(hr)) return Fail(hr, Step::kLookup, member);
+    if (HRESULT hr = com::GetProperty(object, id, result, index); FAILED(hr)) return Fail(hr, Step::kCall, member);
     if (result->vt != type || (type == VT_DISPATCH && !result->pdispVal)) {
       VariantClear(result);
       return Fail(E_FAIL, Step::kResult, member);
@@ -59,7 +54,8 @@ class Search {
     core::Variant count;
     if (HRESULT hr = Get(workbooks, u"Count", VT_I4, &count); FAILED(hr)) return hr;
     for (m_book = 1; m_book <= count.lVal; ++m_book) {
-      core::Variant position(static_cast<int>(m_book)), item, fullName, readOnly;
+      com::DispArgs position{core::Variant(static_cast<int>(m_book))};
+      core::Variant item, fullName, readOnly;
       if (HRESULT hr = Get(workbooks, u"Item", VT_DISPATCH, &item, &position); FAILED(hr)) return hr;
       if (HRESULT hr = Get(item.pdispVal, u"FullName", VT_BSTR, &fullName); FAILED(hr)) return hr;
       if (HRESULT hr = Get(item.pdispVal, u"ReadOnly", VT_BOOL, &readOnly); FAILED(hr)) return hr;
