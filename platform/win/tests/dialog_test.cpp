@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <thread>
 
 #include "data/test_resource.h"
 #include "win/commdlg.h"
+#include "win/dialog_impl.h"
 #include "win/file_picker.h"
 #include "win_test_support.h"
 
@@ -130,6 +132,65 @@ TEST_F(Dialogs, AModelessDialogIsBuiltFromItsTemplate) {
   EXPECT_EQ(LOWORD(SendMessageW(dlg, DM_GETDEFID, 0, 0)), IDOK);
   DestroyWindow(dlg);
   EXPECT_EQ(CreateDialogParamW(ThisModule(), MAKEINTRESOURCEW(9999), owner, FormProc, 0), nullptr);
+}
+
+// A dialog whose procedure is a member: what it saw, with the window it
+// had then.
+class MemberDialog final : public DialogImpl<MemberDialog> {
+ public:
+  HWND Make(HWND owner) { return CreateModeless(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner); }
+  INT_PTR Modal(HWND owner) { return RunModal(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner); }
+  HWND Window() const { return m_hWnd; }
+  Log log;
+
+ private:
+  friend class DialogImpl<MemberDialog>;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::string window = m_hWnd ? " (window)" : " (none)";
+    switch (message) {
+      case WM_INITDIALOG:
+        log.push_back("init" + window + (lParam == reinterpret_cast<LPARAM>(this) ? " self" : ""));
+        return TRUE;
+      case WM_COMMAND:
+        if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;  // the edit's notifications
+        log.push_back("command " + std::to_string(LOWORD(wParam)) + window);
+        if (LOWORD(wParam) == IDCANCEL) EndDialog(m_hWnd, 9);
+        return TRUE;
+      case WM_NCDESTROY: log.push_back("last" + window); return FALSE;
+      default: return FALSE;
+    }
+  }
+};
+
+TEST_F(Dialogs, AMemberDialogProcedureHearsItsOwnWindowUntilTheWindowGoes) {
+  MemberDialog first, second;
+  HWND one = first.Make(owner), two = second.Make(owner);
+  ASSERT_TRUE(one && two);
+  EXPECT_EQ(first.Window(), one);
+  EXPECT_EQ(second.Window(), two);
+  SendMessageW(two, WM_COMMAND, IDOK, 0);
+  DestroyWindow(one);
+  EXPECT_EQ(first.log, (Log{"init (window) self", "last (window)"}));
+  EXPECT_EQ(first.Window(), nullptr);
+  EXPECT_EQ(second.log, (Log{"init (window) self", "command 1 (window)"}));
+  EXPECT_EQ(second.Window(), two);
+
+  // An object gone before its window: the window's last messages reach
+  // nothing (the sanitizer would see a use of the freed object).
+  auto gone = std::make_unique<MemberDialog>();
+  HWND orphan = gone->Make(owner);
+  ASSERT_TRUE(orphan);
+  gone.reset();
+  SendMessageW(orphan, WM_COMMAND, IDOK, 0);
+  DestroyWindow(orphan);
+  DestroyWindow(two);
+  EXPECT_EQ(second.Window(), nullptr);
+
+  // Modal: the headless answer (Cancel) reaches the member, which ends it.
+  MemberDialog modal;
+  EXPECT_EQ(modal.Modal(owner), 9);
+  EXPECT_EQ(modal.log, (Log{"init (window) self", "command 2 (window)", "last (window)"}));
+  EXPECT_EQ(modal.Window(), nullptr);
 }
 
 TEST_F(Dialogs, TheDialogManagerMovesTheFocusAndPressesButtons) {
