@@ -50,14 +50,12 @@ COfficeProgressDlg::COfficeProgressDlg()
 
 INT_PTR CExportProgressDlg::DoModal(HWND owner, ExportRun* run) {
   m_run = run;
-  return DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(m_traits.templateId), owner, Proc,
-                         reinterpret_cast<LPARAM>(this));
+  return RunModal(win::ThisModule(), MAKEINTRESOURCEW(m_traits.templateId), owner);
 }
 
 HWND CExportProgressDlg::Create(HWND owner, ExportRun* run) {
   m_run = run;
-  return CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(m_traits.templateId), owner, Proc,
-                            reinterpret_cast<LPARAM>(this));
+  return CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(m_traits.templateId), owner);
 }
 
 HANDLE CExportProgressDlg::TakeThread() {
@@ -66,19 +64,9 @@ HANDLE CExportProgressDlg::TakeThread() {
   return thread;
 }
 
-INT_PTR CALLBACK CExportProgressDlg::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<CExportProgressDlg*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hWnd = hwnd;
-  }
-  auto* self = reinterpret_cast<CExportProgressDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(hwnd, message, wParam, lParam) : FALSE;
-}
-
-INT_PTR CExportProgressDlg::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CExportProgressDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG: OnInitDialog(lParam); return TRUE;
+    case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case WM_EXPORT_PROGRESS: OnProgress(wParam, lParam); return TRUE;
     case WM_TIMER: OnTimer(wParam); return TRUE;
     case WM_CTLCOLORSTATIC:
@@ -90,18 +78,15 @@ INT_PTR CExportProgressDlg::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LP
       }
       return FALSE;
     case WM_DESTROY:
-      KillTimer(hwnd, kBlinkTimer);
+      KillTimer(m_hWnd, kBlinkTimer);
       // Reports that come later go nowhere.
       if (m_run) m_run->SetProgressWindow(nullptr);
-      return FALSE;
-    case WM_NCDESTROY:
-      if (m_hWnd == hwnd) m_hWnd = nullptr;
       return FALSE;
     default: return FALSE;
   }
 }
 
-void CExportProgressDlg::OnInitDialog(LPARAM) {
+void CExportProgressDlg::OnInitDialog() {
   m_step = 0;
   m_percent = 0;
   SendDlgItemMessageW(m_hWnd, IDC_EXPORT_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));

@@ -11,10 +11,11 @@
 #include "core/windef.h"
 #include "export_run.h"
 #include "gdi/gdi_types.h"
+#include "win/dialog_impl.h"
 
 namespace folio::grid {
 
-class CExportProgressDlg {
+class CExportProgressDlg : public win::DialogImpl<CExportProgressDlg> {
  public:
   CExportProgressDlg(const CExportProgressDlg&) = delete;
   CExportProgressDlg& operator=(const CExportProgressDlg&) = delete;
@@ -36,7 +37,7 @@ class CExportProgressDlg {
   INT_PTR Result() const { return m_result; }
 
   // The dialog procedure's work, by message.
-  INT_PTR OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   struct Traits {
@@ -49,8 +50,7 @@ class CExportProgressDlg {
   explicit CExportProgressDlg(const Traits& traits);
 
  private:
-  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  void OnInitDialog(LPARAM lParam);
+  void OnInitDialog();
   void OnProgress(WPARAM event, LPARAM lParam);
   void OnTimer(UINT_PTR id);
   INT_PTR OnColorStatic(HDC dc, HWND control);
@@ -67,7 +67,6 @@ class CExportProgressDlg {
   void ShowPercent();
 
   Traits m_traits;
-  HWND m_hWnd = nullptr;
   int m_step = 0;
   int m_percent = 0;
   ExportRun* m_run = nullptr;
