@@ -46,14 +46,12 @@ CExcelProgressDlg::~CExcelProgressDlg() {
 
 INT_PTR CExcelProgressDlg::DoModal(HWND owner, CExcelExportRun* run) {
   m_run = run;
-  return DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_EXCEL_PROGRESS), owner, Proc,
-                         reinterpret_cast<LPARAM>(this));
+  return RunModal(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_EXCEL_PROGRESS), owner);
 }
 
 HWND CExcelProgressDlg::Create(HWND owner, CExcelExportRun* run) {
   m_run = run;
-  return CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_EXCEL_PROGRESS), owner, Proc,
-                            reinterpret_cast<LPARAM>(this));
+  return CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_EXCEL_PROGRESS), owner);
 }
 
 HANDLE CExcelProgressDlg::TakeWorker() {
@@ -62,16 +60,7 @@ HANDLE CExcelProgressDlg::TakeWorker() {
   return thread;
 }
 
-INT_PTR CALLBACK CExcelProgressDlg::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    reinterpret_cast<CExcelProgressDlg*>(lParam)->m_hWnd = hwnd;
-  }
-  auto* self = reinterpret_cast<CExcelProgressDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR CExcelProgressDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CExcelProgressDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case kMsgExcelProgress: OnStep(wParam); return TRUE;
@@ -86,7 +75,6 @@ INT_PTR CExcelProgressDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
       // Steps sent later go nowhere.
       if (m_run) m_run->State().progressWindow = nullptr;
       return FALSE;
-    case WM_NCDESTROY: m_hWnd = nullptr; return FALSE;
     default: return FALSE;
   }
 }

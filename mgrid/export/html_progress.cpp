@@ -30,14 +30,12 @@ CHtmlProgressDlg::~CHtmlProgressDlg() {
 
 INT_PTR CHtmlProgressDlg::DoModal(HWND owner, CHtmlExportRun* run) {
   grid = run;
-  return DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_HTML_PROGRESS), owner, Proc,
-                         reinterpret_cast<LPARAM>(this));
+  return RunModal(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_HTML_PROGRESS), owner);
 }
 
 HWND CHtmlProgressDlg::Create(HWND owner, CHtmlExportRun* run) {
   grid = run;
-  return CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_HTML_PROGRESS), owner, Proc,
-                            reinterpret_cast<LPARAM>(this));
+  return CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(IDD_MGRID_HTML_PROGRESS), owner);
 }
 
 HANDLE CHtmlProgressDlg::TakeWorker() {
@@ -46,16 +44,7 @@ HANDLE CHtmlProgressDlg::TakeWorker() {
   return thread;
 }
 
-INT_PTR CALLBACK CHtmlProgressDlg::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    reinterpret_cast<CHtmlProgressDlg*>(lParam)->m_hWnd = hwnd;
-  }
-  auto* self = reinterpret_cast<CHtmlProgressDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(message, wParam, lParam) : FALSE;
-}
-
-INT_PTR CHtmlProgressDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CHtmlProgressDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case kMsgHtmlProgress: OnStep(); return TRUE;
@@ -69,7 +58,6 @@ INT_PTR CHtmlProgressDlg::OnMessage(UINT message, WPARAM wParam, LPARAM) {
       // Steps sent later go nowhere.
       if (grid) grid->State().progressWindow = nullptr;
       return FALSE;
-    case WM_NCDESTROY: m_hWnd = nullptr; return FALSE;
     default: return FALSE;
   }
 }

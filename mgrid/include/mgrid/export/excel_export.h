@@ -25,6 +25,7 @@
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "mgrid/export/html_export_run.h"
+#include "win/dialog_impl.h"
 
 namespace folio::com {
 class MessageQueue;
@@ -251,7 +252,7 @@ int RunGridToExcel(CExportState& state, const CExcelExportGrid& grid, std::u16st
                    std::u16string_view path, long option, bool pageMayNameFiles, LONG total);
 
 // The run's dialog: the stages, the percentage of records, Cancel.
-class CExcelProgressDlg {
+class CExcelProgressDlg : public win::DialogImpl<CExcelProgressDlg> {
  public:
   explicit CExcelProgressDlg(LONG total);
   ~CExcelProgressDlg();
@@ -268,10 +269,9 @@ class CExcelProgressDlg {
   bool Ended() const { return m_ended; }
   INT_PTR Result() const { return m_result; }
 
-  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   void OnStep(WPARAM step);
   void OnTimer(UINT_PTR id);
@@ -287,7 +287,6 @@ class CExcelProgressDlg {
   CExcelExportRun* m_run = nullptr;
   HANDLE m_worker = nullptr;
   HBRUSH m_brush = nullptr;
-  HWND m_hWnd = nullptr;
   bool m_ended = false;
   INT_PTR m_result = 0;
 };

@@ -14,6 +14,7 @@
 #include "core/types.h"
 #include "core/windef.h"
 #include "mgrid/export/html_export.h"
+#include "win/dialog_impl.h"
 
 namespace folio::com {
 class MessageQueue;
@@ -122,7 +123,7 @@ class CHtmlExportRun final : public CExportWorkerRun {
 };
 
 // The dialog of the run: a percentage of the records written, Cancel.
-class CHtmlProgressDlg {
+class CHtmlProgressDlg : public win::DialogImpl<CHtmlProgressDlg> {
  public:
   explicit CHtmlProgressDlg(LONG total) : total(total) {}
   ~CHtmlProgressDlg();
@@ -138,7 +139,7 @@ class CHtmlProgressDlg {
   bool Ended() const { return m_ended; }
   INT_PTR Result() const { return m_result; }
 
-  INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   LONG total = 0;
   LONG done = 0;
@@ -147,14 +148,12 @@ class CHtmlProgressDlg {
   HANDLE worker = nullptr;
 
  private:
-  static INT_PTR CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   void OnStep();
   void OnTimer(UINT_PTR id);
   void OnCancel();
   void End(INT_PTR result);
 
-  HWND m_hWnd = nullptr;
   bool m_ended = false;
   INT_PTR m_result = 0;
 };
