@@ -35,8 +35,7 @@ INT_PTR CDownLoadDlg::RunWorker(HWND parent, std::vector<Job> jobs) {
   m_jobs = std::move(jobs);
   m_queue = com::MessageQueue::Current();
   m_threadMode = true;
-  const INT_PTR result = DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_DOWNLOAD), parent, Proc,
-                                         reinterpret_cast<LPARAM>(this));
+  const INT_PTR result = RunModal(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_DOWNLOAD), parent);
   // A dialog that could not be made started no worker; one that ended has
   // waited for its worker.
   if (m_thread) {
@@ -52,8 +51,7 @@ HWND CDownLoadDlg::Open(HWND parent) {
   m_threadMode = false;
   m_cancelled = false;
   m_parent = parent;
-  m_hWnd = CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_DOWNLOAD), parent, Proc,
-                              reinterpret_cast<LPARAM>(this));
+  m_hWnd = CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_DOWNLOAD), parent);
   if (!m_hWnd) {
     if (m_parent) EnableWindow(m_parent, TRUE);
     return nullptr;
@@ -88,17 +86,7 @@ void CDownLoadDlg::SetText(const std::u16string& text) {
     }
 }
 
-INT_PTR CDownLoadDlg::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<CDownLoadDlg*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hWnd = hwnd;
-  }
-  auto* self = reinterpret_cast<CDownLoadDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(hwnd, message, wParam, lParam) : FALSE;
-}
-
-INT_PTR CDownLoadDlg::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CDownLoadDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitDialog(0);
@@ -109,17 +97,14 @@ INT_PTR CDownLoadDlg::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM) 
         return TRUE;
       }
       if (LOWORD(wParam) == IDOK) {
-        EndDialog(hwnd, IDOK);
+        EndDialog(m_hWnd, IDOK);
         return TRUE;
       }
       return FALSE;
     case WM_DOWNLOAD_COUNT: SetCount(static_cast<int>(wParam)); return TRUE;
     case WM_DOWNLOAD_END:
-      if (m_threadMode) EndDialog(hwnd, 0);
+      if (m_threadMode) EndDialog(m_hWnd, 0);
       return TRUE;
-    case WM_NCDESTROY:
-      if (m_hWnd == hwnd) m_hWnd = nullptr;
-      return FALSE;
     default: return FALSE;
   }
 }

@@ -11,6 +11,7 @@
 #include "com/message_queue.h"
 #include "core/types.h"
 #include "core/windef.h"
+#include "win/dialog_impl.h"
 
 namespace folio::report {
 
@@ -20,7 +21,7 @@ class CPaxelWRep;
 inline constexpr UINT WM_DOWNLOAD_COUNT = 0x0400 + 1;  // WM_USER + 1: wParam, the pictures still to come
 inline constexpr UINT WM_DOWNLOAD_END = 0x0400 + 2;    // WM_USER + 2: the worker is done
 
-class CDownLoadDlg {
+class CDownLoadDlg : public win::DialogImpl<CDownLoadDlg> {
  public:
   // A picture the worker fetches: its entry and its address as the worker
   // opens it.
@@ -45,8 +46,8 @@ class CDownLoadDlg {
   bool Cancelled() const { return m_cancelled; }
 
  private:
-  static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class win::DialogImpl<CDownLoadDlg>;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog(LPARAM mode);
   void OnCancel();
   void SetText(const std::u16string& text);
@@ -55,7 +56,6 @@ class CDownLoadDlg {
   bool WorkerEnded() const { return m_workerEnded.load(); }
 
   CPaxelWRep* m_owner;
-  HWND m_hWnd = nullptr;
   HWND m_parent = nullptr;
   bool m_threadMode = false;
   bool m_cancelled = false;

@@ -217,31 +217,18 @@ INT_PTR CPreviewDlg::Run(HWND owner, CPaxelReport* report, int pageCount, int zo
   m_pageCount = pageCount;
   m_zoom = zoom;
   m_printCount = 0;
-  const INT_PTR result = DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_PREVIEW), owner, Proc,
-                                         reinterpret_cast<LPARAM>(this));
+  const INT_PTR result = RunModal(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_PREVIEW), owner);
   m_report = nullptr;
   return result;
 }
 
-INT_PTR CPreviewDlg::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    reinterpret_cast<CPreviewDlg*>(lParam)->m_hWnd = hwnd;
-  }
-  auto* self = reinterpret_cast<CPreviewDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(hwnd, message, wParam, lParam) : FALSE;
-}
-
-INT_PTR CPreviewDlg::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR CPreviewDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case WM_SIZE: OnSize(); return TRUE;
     case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_DESTROY:
       if (m_view.Window()) DestroyWindow(m_view.Window());
-      return FALSE;
-    case WM_NCDESTROY:
-      if (m_hWnd == hwnd) m_hWnd = nullptr;
       return FALSE;
     default: return FALSE;
   }

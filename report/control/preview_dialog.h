@@ -7,6 +7,7 @@
 
 #include "core/types.h"
 #include "core/windef.h"
+#include "win/dialog_impl.h"
 
 namespace folio::report {
 
@@ -53,7 +54,7 @@ class CPreviewCtrl {
   int m_offsetX = 0, m_offsetY = 0;
 };
 
-class CPreviewDlg {
+class CPreviewDlg : public win::DialogImpl<CPreviewDlg> {
  public:
   explicit CPreviewDlg(CPaxelWRep* owner) : m_owner(owner) {}
 
@@ -65,8 +66,8 @@ class CPreviewDlg {
   int CurrentPage() const { return m_current; }
 
  private:
-  static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class win::DialogImpl<CPreviewDlg>;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   void OnSize();
   void OnCommand(int id, int code);
@@ -76,7 +77,6 @@ class CPreviewDlg {
   void OnPrint();
 
   CPaxelWRep* m_owner;
-  HWND m_hWnd = nullptr;
   CPreviewCtrl m_view;
   CPaxelReport* m_report = nullptr;
   int m_pageCount = 0;

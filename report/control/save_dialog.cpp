@@ -71,38 +71,25 @@ CSaveToFileDlg::~CSaveToFileDlg() {
 INT_PTR CSaveToFileDlg::Run(HWND parent, CPaxelReport* report) {
   m_report = report;
   m_queue = com::MessageQueue::Current();
-  const INT_PTR result = DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_SAVE), parent, Proc,
-                                         reinterpret_cast<LPARAM>(this));
+  const INT_PTR result = RunModal(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_SAVE), parent);
   WaitForWorker();
   if (m_report) m_report->SetProgressWindow(nullptr);
   return result;
 }
 
-INT_PTR CSaveToFileDlg::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    reinterpret_cast<CSaveToFileDlg*>(lParam)->m_hWnd = hwnd;
-  }
-  auto* self = reinterpret_cast<CSaveToFileDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  return self ? self->OnMessage(hwnd, message, wParam, lParam) : FALSE;
-}
-
-INT_PTR CSaveToFileDlg::OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CSaveToFileDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case WM_COMMAND: OnCommand(LOWORD(wParam), HIWORD(wParam)); return TRUE;
     case WM_SAVEPROGRESS: {
       const int done = static_cast<int>(wParam), total = static_cast<int>(lParam);
       const int percent = MulDivide(done, 100, total);
-      SendDlgItemMessageW(hwnd, kProgress, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
-      SetDlgItemTextW(hwnd, kPercent, (Decimal(percent) + u"%").c_str());
-      SetDlgItemTextW(hwnd, kDone, (Decimal(done) + u" / " + Decimal(total)).c_str());
+      SendDlgItemMessageW(m_hWnd, kProgress, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+      SetDlgItemTextW(m_hWnd, kPercent, (Decimal(percent) + u"%").c_str());
+      SetDlgItemTextW(m_hWnd, kDone, (Decimal(done) + u" / " + Decimal(total)).c_str());
       return TRUE;
     }
     case WM_SAVEDONE: OnSaveDone(); return TRUE;
-    case WM_NCDESTROY:
-      if (m_hWnd == hwnd) m_hWnd = nullptr;
-      return FALSE;
     default: return FALSE;
   }
 }

@@ -11,13 +11,14 @@
 #include "core/types.h"
 #include "core/windef.h"
 #include "report/save_settings.h"
+#include "win/dialog_impl.h"
 
 namespace folio::report {
 
 class CPaxelReport;
 class CPaxelWRep;
 
-class CSaveToFileDlg {
+class CSaveToFileDlg : public win::DialogImpl<CSaveToFileDlg> {
  public:
   explicit CSaveToFileDlg(CPaxelWRep* owner);
   ~CSaveToFileDlg();
@@ -30,8 +31,8 @@ class CSaveToFileDlg {
   bool Saving() const { return m_saving; }
 
  private:
-  static INT_PTR Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR OnMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class win::DialogImpl<CSaveToFileDlg>;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
   void OnCommand(int id, int code);
   void EnableForType();
@@ -47,7 +48,6 @@ class CSaveToFileDlg {
   static DWORD Worker(void* self);
 
   CPaxelWRep* m_owner;
-  HWND m_hWnd = nullptr;
   CPaxelReport* m_report = nullptr;
   SaveSettings m_settings;
   int m_paperWidth = 0, m_paperHeight = 0;

@@ -219,39 +219,35 @@ namespace folio::report {
 bool CPaxelPrint::StartCancelDialog(HDC dc, HWND owner, const char16_t* caption) {
   SetPrintAborted(false);
   m_ownerWindow = owner;
-  m_cancelWindow = CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_PRINTING), owner,
-                                      CancelDialogProc, reinterpret_cast<LPARAM>(this));
-  if (!m_cancelWindow) return false;
-  ShowWindow(m_cancelWindow, SW_SHOW);
-  SetWindowTextW(m_cancelWindow, caption);
+  HWND window = m_cancel.Open(owner);
+  if (!window) return false;
+  ShowWindow(window, SW_SHOW);
+  SetWindowTextW(window, caption);
   return SetAbortProc(dc, PrintAbortProc) > 0;
 }
 
 void CPaxelPrint::EndCancelDialog(HDC) {
   if (PrintAborted()) return;
   if (m_ownerWindow) EnableWindow(m_ownerWindow, TRUE);
-  if (m_cancelWindow && IsWindow(m_cancelWindow)) DestroyWindow(m_cancelWindow);
-  m_cancelWindow = nullptr;
+  if (HWND window = m_cancel.Window(); window && IsWindow(window)) DestroyWindow(window);
 }
 
-// The cancel window: "printing ....." until Cancel, which marks every
-// running job aborted and gives the page back.
-INT_PTR CPaxelPrint::CancelDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-  auto* self = reinterpret_cast<CPaxelPrint*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  if (!self) return FALSE;
+HWND CPaxelPrint::CancelDialog::Open(HWND owner) {
+  return CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(IDD_REPORT_PRINTING), owner);
+}
+
+INT_PTR CPaxelPrint::CancelDialog::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
-      if (HWND parent = GetParent(hwnd)) EnableWindow(parent, FALSE);
-      self->SetCancelText(hwnd, kMsgPrinting);
+      if (HWND parent = GetParent(m_hWnd)) EnableWindow(parent, FALSE);
+      m_job.SetCancelText(m_hWnd, kMsgPrinting);
       return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) {
-        self->SetCancelText(hwnd, kMsgCanceled);
+        m_job.SetCancelText(m_hWnd, kMsgCanceled);
         SetPrintAborted(true);
-        if (HWND parent = GetParent(hwnd)) EnableWindow(parent, TRUE);
-        DestroyWindow(hwnd);
-        if (self->m_cancelWindow == hwnd) self->m_cancelWindow = nullptr;
+        if (HWND parent = GetParent(m_hWnd)) EnableWindow(parent, TRUE);
+        DestroyWindow(m_hWnd);
         return TRUE;
       }
       if (LOWORD(wParam) == IDOK) return TRUE;

@@ -13,6 +13,7 @@
 #include "core/types.h"
 #include "gdi/gdi_types.h"
 #include "report/rep_info.h"
+#include "win/dialog_impl.h"
 
 namespace folio::report {
 
@@ -129,7 +130,7 @@ class CPaxelPrint {
   int PrintSetup() const { return m_printSetup; }
   void SetPrintSetup(int on) { m_printSetup = on; }
   // The cancel window of the running job.
-  HWND CancelWindow() const { return m_cancelWindow; }
+  HWND CancelWindow() const { return m_cancel.Window(); }
 
   // The printer's physical offsets in 0.1 mm.
   static void GetPhysicalOffsets(HDC dc, PageCursor& cursor);
@@ -169,15 +170,29 @@ class CPaxelPrint {
   // The control the job reads its settings from and reports to.
   CReportSink* m_sink = nullptr;
   HWND m_ownerWindow = nullptr;
-  HWND m_cancelWindow = nullptr;
   std::u16string m_saveEnvironment;
   bool m_immediateSave = false;
   HWND m_progressWindow = nullptr;
   std::atomic<LONG> m_cancelCount{0};
 
  private:
-  static INT_PTR CancelDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  // The cancel window: "printing ....." until Cancel, which marks every
+  // running job aborted and gives the page back.
+  class CancelDialog : public win::DialogImpl<CancelDialog> {
+   public:
+    explicit CancelDialog(CPaxelPrint& job) : m_job(job) {}
+    HWND Open(HWND owner);
+    HWND Window() const { return m_hWnd; }
+
+   private:
+    friend class win::DialogImpl<CancelDialog>;
+    INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+    CPaxelPrint& m_job;
+  };
+
   void SetCancelText(HWND window, int message) const;
+
+  CancelDialog m_cancel{*this};
 };
 
 // Set by a cancel window's Cancel, read by every running job.
