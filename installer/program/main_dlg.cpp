@@ -158,21 +158,8 @@ int CMainDlg::Run(const std::string& arguments, int show) {
 }
 
 HWND CMainDlg::Create() {
-  m_hWnd = CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_MAINDLG), nullptr, &CMainDlg::StaticProc,
-                              reinterpret_cast<LPARAM>(this));
+  m_hWnd = CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(IDD_MAINDLG), nullptr);
   return m_hWnd;
-}
-
-INT_PTR CALLBACK CMainDlg::StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  CMainDlg* self = nullptr;
-  if (message == WM_INITDIALOG) {
-    self = reinterpret_cast<CMainDlg*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hWnd = hwnd;
-  } else {
-    self = reinterpret_cast<CMainDlg*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  }
-  return self ? self->DialogProc(message, wParam, lParam) : FALSE;
 }
 
 INT_PTR CMainDlg::DialogProc(UINT message, WPARAM wParam, LPARAM) {

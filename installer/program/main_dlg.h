@@ -21,13 +21,14 @@
 #include "installer/registration.h"
 #include "installer/update_info.h"
 #include "installer/user_settings.h"
+#include "win/dialog_impl.h"
 
 namespace folio::installer {
 
 // The document host's class, whose download raises the connection limit.
 inline constexpr char kDocumentHostClassId[] = "{1C18220D-EC23-48C8-B35E-857ADE9D1465}";
 
-class CMainDlg final : public IInstallInfoHost, public IRemovalHost {
+class CMainDlg final : public IInstallInfoHost, public IRemovalHost, public win::DialogImpl<CMainDlg> {
  public:
   CMainDlg();
   ~CMainDlg() override;
@@ -119,9 +120,7 @@ class CMainDlg final : public IInstallInfoHost, public IRemovalHost {
   bool PlaceDownload(CUpdateInfo& item);
   bool MoveIntoPlace(CUpdateInfo& item, const std::string& staging);
   void FailItem(CUpdateInfo& item, int code, const std::u16string& text, int column);
-  static INT_PTR CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-  HWND m_hWnd = nullptr;
   CInstallOptions m_options;
   CUserSettings m_userSettings;
   CInstallInfoReader m_reader;
