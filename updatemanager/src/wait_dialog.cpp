@@ -66,25 +66,18 @@ CWaitModalDialog::~CWaitModalDialog() {
 }
 
 INT_PTR CWaitModalDialog::DoModal(HWND owner) {
-  return DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(IDD_WAIT_DIALOG), owner, &DialogProc,
-                         reinterpret_cast<LPARAM>(this));
+  return RunModal(win::ThisModule(), MAKEINTRESOURCEW(IDD_WAIT_DIALOG), owner);
 }
 
-INT_PTR CALLBACK CWaitModalDialog::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CWaitModalDialog::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<CWaitModalDialog*>(lParam);
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    self->m_hWnd = hwnd;
-    self->OnInitDialog();
+    OnInitDialog();
     return TRUE;
   }
-  auto* self = reinterpret_cast<CWaitModalDialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
   INT_PTR answer = 0;
-  if (self && self->Handle(message, wParam, lParam, answer)) {
-    SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, answer);
-    return TRUE;
-  }
-  return FALSE;
+  if (!Handle(message, wParam, lParam, answer)) return FALSE;
+  SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, answer);
+  return TRUE;
 }
 
 void CWaitModalDialog::End(int code) {

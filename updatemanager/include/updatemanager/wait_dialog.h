@@ -10,6 +10,7 @@
 
 #include "com/ole.h"
 #include "core/windef.h"
+#include "win/dialog_impl.h"
 #include "win/messages.h"
 #include "updatemanager/xml_parser.h"
 
@@ -57,7 +58,7 @@ int RunInstallerDialog(const InstallerRun& run, std::u16string& resultText);
 // (quoted as one parameter); nothing for any other address.
 void ReopenBrowserElevated(const std::string& address);
 
-class CWaitModalDialog {
+class CWaitModalDialog : public win::DialogImpl<CWaitModalDialog> {
  public:
   explicit CWaitModalDialog(const InstallerRun& run) : m_run(run) {}
   CWaitModalDialog(const CWaitModalDialog&) = delete;
@@ -72,7 +73,8 @@ class CWaitModalDialog {
   std::string savedPath;
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class win::DialogImpl<CWaitModalDialog>;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
   bool Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& answer);
 
   void OnInitDialog();
@@ -92,7 +94,6 @@ class CWaitModalDialog {
   void SendText(UINT tag, const std::string& text);
 
   InstallerRun m_run;
-  HWND m_hWnd = nullptr;
   HWND m_installerWindow = nullptr;
   HANDLE m_process = nullptr;
   DWORD m_processId = 0;
