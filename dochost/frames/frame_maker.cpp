@@ -22,11 +22,6 @@ namespace {
 constexpr DWORD kCaption = WS_BORDER | WS_DLGFRAME;
 
 // What WM_INITDIALOG receives: the frame maker and its creation parameter.
-struct Creation {
-  CFrameMaker* maker;
-  LPARAM parameter;
-};
-
 LONG Width(const RECT& r) { return r.right - r.left; }
 LONG Height(const RECT& r) { return r.bottom - r.top; }
 
@@ -131,9 +126,9 @@ void CDockingWindowImpl::DockBottom() {
 // ---- CFrameMaker
 
 CFrameMaker::~CFrameMaker() {
-  if (window && IsWindow(window)) {
-    SetWindowLongPtrW(window, DWLP_USER, 0);
-    DestroyWindow(window);
+  if (m_hWnd && IsWindow(m_hWnd)) {
+    SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+    DestroyWindow(m_hWnd);
   }
 }
 
@@ -144,52 +139,41 @@ bool CFrameMaker::IsDialogFrame() const {
 
 HWND CFrameMaker::Create(HWND parent, LPARAM parameter) {
   modal = 0;
-  Creation creation{this, parameter};
-  return CreateDialogParamW(win::ThisModule(), MAKEINTRESOURCEW(templateId), parent, DialogProc,
-                            reinterpret_cast<LPARAM>(&creation));
+  m_startParameter = parameter;
+  return CreateModeless(win::ThisModule(), MAKEINTRESOURCEW(templateId), parent);
 }
 
 INT_PTR CFrameMaker::DoModal(HWND parent, LPARAM parameter) {
   modal = 1;
-  Creation creation{this, parameter};
-  const INT_PTR result = DialogBoxParamW(win::ThisModule(), MAKEINTRESOURCEW(templateId), parent, DialogProc,
-                                         reinterpret_cast<LPARAM>(&creation));
+  m_startParameter = parameter;
+  const INT_PTR result = RunModal(win::ThisModule(), MAKEINTRESOURCEW(templateId), parent);
   modal = 0;
-  window = nullptr;
+  m_hWnd = nullptr;
   return result;
 }
 
-INT_PTR CFrameMaker::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* self = reinterpret_cast<CFrameMaker*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+INT_PTR CFrameMaker::DialogProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
-    const auto* creation = reinterpret_cast<const Creation*>(lParam);
-    if (!creation || !creation->maker) return TRUE;
-    self = creation->maker;
-    SetWindowLongPtrW(hwnd, DWLP_USER, reinterpret_cast<LONG_PTR>(self));
-    self->window = hwnd;
-    self->docking.window = hwnd;
-    return self->OnInitDialog(creation->parameter);
+    docking.window = m_hWnd;
+    return OnInitDialog(m_startParameter);
   }
-  if (!self) return FALSE;
   if (message == WM_NCDESTROY) {
-    self->window = nullptr;
-    self->docking.window = nullptr;
-    SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+    docking.window = nullptr;
     return FALSE;
   }
   LRESULT result = 0;
-  if (!self->OnMessage(message, wParam, lParam, &result)) return FALSE;
-  SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, result);
+  if (!OnMessage(message, wParam, lParam, &result)) return FALSE;
+  SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
   return TRUE;
 }
 
 void CFrameMaker::ChangeStyle(DWORD remove, DWORD add, bool applyFrame) {
-  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(m_hWnd, GWL_STYLE));
   const DWORD changed = (style & ~remove) | add;
   if (changed == style) return;
-  SetWindowLongPtrW(window, GWL_STYLE, static_cast<LONG_PTR>(changed));
+  SetWindowLongPtrW(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(changed));
   if (applyFrame)
-    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
 }
 
 bool CFrameMaker::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
@@ -199,14 +183,14 @@ bool CFrameMaker::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       if (modal) return false;
       if (m_envManager) {
         if (HWND control = m_envManager->ControlWindow()) SendMessageW(control, WM_SETFOCUS, wParam, lParam);
-        m_envManager->Activate(window);
+        m_envManager->Activate(m_hWnd);
       }
-      SetActiveWindow(window);
+      SetActiveWindow(m_hWnd);
       *result = MA_ACTIVATE;
       return true;
     case WM_NCACTIVATE: return OnNcActivate(wParam, lParam, result);
     case WM_NCPAINT:
-      *result = DefWindowProcW(window, message, wParam, lParam);
+      *result = DefWindowProcW(m_hWnd, message, wParam, lParam);
       if (provider) provider->PaintCaptionButtons();
       return true;
     case WM_SYSCOMMAND: return OnSysCommand(wParam, lParam, result);
@@ -214,7 +198,7 @@ bool CFrameMaker::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       if (!showMaxCaption && wParam == SIZE_MAXIMIZED) ChangeStyle(kCaption, 0);
       if (provider) {
         provider->LayoutBrowser();
-        if (provider->SizeEventEnabled()) PostMessageW(window, WM_FRAME_EVENT, FRAME_EVENT_SIZE, 0);
+        if (provider->SizeEventEnabled()) PostMessageW(m_hWnd, WM_FRAME_EVENT, FRAME_EVENT_SIZE, 0);
       }
       *result = 0;
       return true;
@@ -225,7 +209,7 @@ bool CFrameMaker::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       docking.OnNonClientPress();
       const int button = provider ? provider->HitTestCaptionButton(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}) : -1;
       if (button >= 0) {
-        SetCapture(window);
+        SetCapture(m_hWnd);
         capturing = 1;
         pressedButton = button;
         provider->ShowCaptionButton(button, true);
@@ -253,7 +237,7 @@ bool CFrameMaker::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
       capturing = 0;
       ReleaseCapture();
       POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-      ClientToScreen(window, &at);
+      ClientToScreen(m_hWnd, &at);
       const int pressed = pressedButton;
       pressedButton = -1;
       if (provider) {
@@ -274,7 +258,7 @@ bool CFrameMaker::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
     case WM_SHOWWINDOW: *result = 0; return true;
     case WM_MOVE:
       if (provider)
-        if (FramePlacement* placement = provider->Placement()) placement->TrackMove(window);
+        if (FramePlacement* placement = provider->Placement()) placement->TrackMove(m_hWnd);
       *result = 0;
       return true;
     case WM_MOVING: docking.OnMoving(reinterpret_cast<RECT*>(lParam)); return false;
@@ -287,20 +271,20 @@ bool CFrameMaker::OnNcActivate(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     const HWND active = m_envManager->TopWindow();
     // The active frame keeps its caption active while another window takes
     // the focus; dialog frames follow the system.
-    if (active == window && !wParam && !IsDialogFrame()) {
+    if (active == m_hWnd && !wParam && !IsDialogFrame()) {
       *result = 0;
       return true;
     }
-    if (active && active != window && m_envManager->FrameOfWindow(active)) {
+    if (active && active != m_hWnd && m_envManager->FrameOfWindow(active)) {
       SendMessageW(active, WM_NCACTIVATE, wParam, lParam);
       if (wParam) {
         *result = 0;
         return true;
       }
     }
-    if (wParam) m_envManager->Activate(window);
+    if (wParam) m_envManager->Activate(m_hWnd);
   }
-  *result = DefWindowProcW(window, WM_NCACTIVATE, wParam, lParam);
+  *result = DefWindowProcW(m_hWnd, WM_NCACTIVATE, wParam, lParam);
   if (m_frameProvider) m_frameProvider->PaintCaptionButtons();
   return true;
 }
@@ -311,10 +295,10 @@ bool CFrameMaker::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     if (modal) {
       modal = 0;
     } else {
-      SendMessageW(window, WM_FRAME_EVENT, FRAME_EVENT_CLOSE, 0);
+      SendMessageW(m_hWnd, WM_FRAME_EVENT, FRAME_EVENT_CLOSE, 0);
       if (m_envManager) {
         HWND main = m_envManager->MainWindow() ? m_envManager->MainWindow() : m_envManager->ControlWindow();
-        PostMessageW(main, WM_FRAME_CLOSE, 0, reinterpret_cast<LPARAM>(window));
+        PostMessageW(main, WM_FRAME_CLOSE, 0, reinterpret_cast<LPARAM>(m_hWnd));
       }
     }
     *result = 0;
@@ -325,19 +309,19 @@ bool CFrameMaker::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
   if (command != SC_MINIMIZE && command != SC_MAXIMIZE && command != SC_RESTORE) return false;
   if (xpBorder) ChangeStyle(WS_THICKFRAME, 0);
   if (command == SC_MAXIMIZE) {
-    PostMessageW(window, WM_FRAME_EVENT, FRAME_EVENT_MAXIMIZE, 0);
-    *result = DefWindowProcW(window, WM_SYSCOMMAND, wParam, lParam);
+    PostMessageW(m_hWnd, WM_FRAME_EVENT, FRAME_EVENT_MAXIMIZE, 0);
+    *result = DefWindowProcW(m_hWnd, WM_SYSCOMMAND, wParam, lParam);
     return true;
   }
   // The caption comes back with the new show state (applied now, a window
   // still maximized would take it away again).
   ChangeStyle(0, kCaption, false);
   if (command == SC_MINIMIZE) {
-    ShowWindow(window, SW_MINIMIZE);
-    PostMessageW(window, WM_FRAME_EVENT, FRAME_EVENT_MINIMIZE, 0);
+    ShowWindow(m_hWnd, SW_MINIMIZE);
+    PostMessageW(m_hWnd, WM_FRAME_EVENT, FRAME_EVENT_MINIMIZE, 0);
   } else {
-    ShowWindow(window, SW_SHOWNORMAL);
-    PostMessageW(window, WM_FRAME_EVENT, FRAME_EVENT_RESTORE, 0);
+    ShowWindow(m_hWnd, SW_SHOWNORMAL);
+    PostMessageW(m_hWnd, WM_FRAME_EVENT, FRAME_EVENT_RESTORE, 0);
   }
   if (m_frameProvider) m_frameProvider->ResizeToPlacement();
   *result = 0;
@@ -346,24 +330,24 @@ bool CFrameMaker::OnSysCommand(WPARAM wParam, LPARAM lParam, LRESULT* result) {
 
 LRESULT CFrameMaker::OnInitDialog(LPARAM parameter) {
   if (!modal) return 1;
-  if (!parameter || !m_envManager || !m_frameProvider || !m_frameProvider->StartDialogFrame(window, parameter)) {
-    EndDialog(window, -1);
+  if (!parameter || !m_envManager || !m_frameProvider || !m_frameProvider->StartDialogFrame(m_hWnd, parameter)) {
+    EndDialog(m_hWnd, -1);
     return 1;
   }
   try {
-    EndDialog(window, ModalLoop());
+    EndDialog(m_hWnd, ModalLoop());
   } catch (...) {
-    EndDialog(window, -1);
+    EndDialog(m_hWnd, -1);
   }
   return 0;
 }
 
 int CFrameMaker::ModalLoop() {
-  m_envManager->Activate(window);
-  SetActiveWindow(window);
-  ShowWindow(window, SW_SHOW);
-  UpdateWindow(window);
-  while (modal && IsWindow(window)) {
+  m_envManager->Activate(m_hWnd);
+  SetActiveWindow(m_hWnd);
+  ShowWindow(m_hWnd, SW_SHOW);
+  UpdateWindow(m_hWnd);
+  while (modal && IsWindow(m_hWnd)) {
     MSG msg;
     const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got <= 0) {

@@ -14,6 +14,7 @@
 #include "core/types.h"
 #include "core/windef.h"
 #include "dochost/frames/frame_placement.h"
+#include "win/dialog_impl.h"
 
 namespace folio::dochost {
 
@@ -88,7 +89,7 @@ class CDockingWindowImpl {
   void MoveTo(LONG x, LONG y);
 };
 
-class CFrameMaker {
+class CFrameMaker : public win::DialogImpl<CFrameMaker> {
  public:
   CFrameMaker(CEnvManager* envManager, IFrameMakerProvider* frameProvider)
       : m_envManager(envManager), m_frameProvider(frameProvider) {}
@@ -102,8 +103,8 @@ class CFrameMaker {
   // start.
   INT_PTR DoModal(HWND parent, LPARAM parameter);
   bool IsDialogFrame() const;
+  HWND Window() const { return m_hWnd; }
 
-  HWND window = nullptr;
   CDockingWindowImpl docking;
   WORD templateId = IDD_FRAME_WINDOW;
   VARIANT_BOOL showMaxCaption = -1;
@@ -112,7 +113,8 @@ class CFrameMaker {
   int modal = 0;
 
  private:
-  static INT_PTR DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  friend class win::DialogImpl<CFrameMaker>;
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
   // False: the message goes on to the default handling.
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   LRESULT OnInitDialog(LPARAM parameter);
@@ -124,6 +126,8 @@ class CFrameMaker {
 
   CEnvManager* m_envManager;
   IFrameMakerProvider* m_frameProvider;
+  // What Create or DoModal was given, for the start of the window.
+  LPARAM m_startParameter = 0;
 };
 
 }  // namespace folio::dochost

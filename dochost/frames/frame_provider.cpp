@@ -765,8 +765,8 @@ HRESULT CFrameProvider::get_CollectionLength(LONG* pVal) {
 
 void CFrameProvider::CloseRoutine() {
   if (!m_frameWindow) return;
-  if (m_frameMaker && m_frameMaker->modal && m_frameMaker->window) {
-    SendMessageW(m_frameMaker->window, WM_SYSCOMMAND, SC_CLOSE, 0);
+  if (m_frameMaker && m_frameMaker->modal && m_frameMaker->Window()) {
+    SendMessageW(m_frameMaker->Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     return;
   }
   SendMessageW(m_frameWindow, WM_FRAME_EVENT, FRAME_EVENT_CLOSE, 0);
