@@ -13,6 +13,7 @@
 #include "gdi/settings.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/dialog_impl.h"
 #include "win/send.h"
 #include "win/window.h"
 
@@ -92,7 +93,14 @@ std::vector<BYTE> CallerMode(HGLOBAL block) {
   return mode;
 }
 
-struct Choice {
+// What the user chose in the dialog, starting from what the caller gave.
+struct Choice : folio::win::DialogImpl<Choice> {
+  Choice(PRINTDLGW* dialog, std::u16string name) : pd(dialog), printer(std::move(name)) {}
+  INT_PTR Run(const std::vector<WORD>& dialogTemplate) {
+    return RunModal(reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), pd->hwndOwner);
+  }
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+
   PRINTDLGW* pd;
   std::u16string printer;
   int from = 0, to = 0, copies = 1;
@@ -119,37 +127,34 @@ HWND AddControl(HWND dialog, const char16_t* type, const std::u16string& text, D
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
 }
 
-INT_PTR CALLBACK PrintDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* choice = reinterpret_cast<Choice*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+INT_PTR Choice::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   using namespace folio::gdi;
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-      choice = reinterpret_cast<Choice*>(lParam);
-      AddControl(hwnd, u"Edit", choice->printer, WS_BORDER, 10, 10, 200, kPrintDlgPrinter);
-      AddControl(hwnd, u"Edit", Number(choice->from), WS_BORDER, 10, 40, 50, kPrintDlgFrom);
-      AddControl(hwnd, u"Edit", Number(choice->to), WS_BORDER, 70, 40, 50, kPrintDlgTo);
-      AddControl(hwnd, u"Edit", Number(choice->copies), WS_BORDER, 130, 40, 50, kPrintDlgCopies);
-      HWND collate = AddControl(hwnd, u"Button", u"Collate", BS_AUTOCHECKBOX, 10, 70, 100, kPrintDlgCollate);
-      SendMessageW(collate, BM_SETCHECK, choice->collate ? BST_CHECKED : BST_UNCHECKED, 0);
-      AddControl(hwnd, u"Button", u"OK", BS_DEFPUSHBUTTON, 10, 100, 60, IDOK);
-      AddControl(hwnd, u"Button", u"Cancel", 0, 80, 100, 60, IDCANCEL);
+      AddControl(m_hWnd, u"Edit", printer, WS_BORDER, 10, 10, 200, kPrintDlgPrinter);
+      AddControl(m_hWnd, u"Edit", Number(from), WS_BORDER, 10, 40, 50, kPrintDlgFrom);
+      AddControl(m_hWnd, u"Edit", Number(to), WS_BORDER, 70, 40, 50, kPrintDlgTo);
+      AddControl(m_hWnd, u"Edit", Number(copies), WS_BORDER, 130, 40, 50, kPrintDlgCopies);
+      HWND box = AddControl(m_hWnd, u"Button", u"Collate", BS_AUTOCHECKBOX, 10, 70, 100, kPrintDlgCollate);
+      SendMessageW(box, BM_SETCHECK, collate ? BST_CHECKED : BST_UNCHECKED, 0);
+      AddControl(m_hWnd, u"Button", u"OK", BS_DEFPUSHBUTTON, 10, 100, 60, IDOK);
+      AddControl(m_hWnd, u"Button", u"Cancel", 0, 80, 100, 60, IDCANCEL);
       return TRUE;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK && choice) {
+      if (LOWORD(wParam) == IDOK) {
         WCHAR name[256] = {};
-        GetDlgItemTextW(hwnd, kPrintDlgPrinter, name, 256);
-        choice->printer = name;
-        choice->from = ReadNumber(hwnd, kPrintDlgFrom, choice->from);
-        choice->to = ReadNumber(hwnd, kPrintDlgTo, choice->to);
-        choice->copies = ReadNumber(hwnd, kPrintDlgCopies, choice->copies);
-        choice->collate = IsDlgButtonChecked(hwnd, kPrintDlgCollate) == BST_CHECKED;
-        EndDialog(hwnd, IDOK);
+        GetDlgItemTextW(m_hWnd, kPrintDlgPrinter, name, 256);
+        printer = name;
+        from = ReadNumber(m_hWnd, kPrintDlgFrom, from);
+        to = ReadNumber(m_hWnd, kPrintDlgTo, to);
+        copies = ReadNumber(m_hWnd, kPrintDlgCopies, copies);
+        collate = IsDlgButtonChecked(m_hWnd, kPrintDlgCollate) == BST_CHECKED;
+        EndDialog(m_hWnd, IDOK);
         return TRUE;
       }
       if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(hwnd, IDCANCEL);
+        EndDialog(m_hWnd, IDCANCEL);
         return TRUE;
       }
       return FALSE;
@@ -176,8 +181,7 @@ BOOL PrintDlgW(PRINTDLGW* pd) {
     choice.copies = pd->nCopies ? pd->nCopies : 1;
     choice.collate = (pd->Flags & PD_COLLATE) != 0;
     std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(folio::gdi::kPrintDialogCaption, 160, 90);
-    const INT_PTR answer = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
-                                                   pd->hwndOwner, PrintDialogProc, reinterpret_cast<LPARAM>(&choice));
+    const INT_PTR answer = choice.Run(bytes);
     if (answer == -1) return Fail(CDERR_DIALOGFAILURE);
     if (answer != IDOK) return FALSE;
     if (!folio::gdi::GetPrinterSettings(choice.printer)) choice.printer = defaultName;

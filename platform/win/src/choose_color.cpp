@@ -10,6 +10,7 @@
 #include "win/commdlg.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/dialog_impl.h"
 #include "win/msgbox.h"
 #include "win/window.h"
 
@@ -39,46 +40,50 @@ std::optional<COLORREF> ReadColor(std::u16string_view text) {
   return color;
 }
 
-struct Chooser {
+// The dialog of one ChooseColorW call.
+struct Chooser : folio::win::DialogImpl<Chooser> {
+  Chooser(CHOOSECOLORW* chooseColor, COLORREF first) : cc(chooseColor), start(first) {}
+  INT_PTR Run(const std::vector<WORD>& dialogTemplate) {
+    return RunModal(reinterpret_cast<LPCDLGTEMPLATEW>(dialogTemplate.data()), cc->hwndOwner);
+  }
+  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
+
   CHOOSECOLORW* cc;
   COLORREF start;
 };
 
-INT_PTR CALLBACK ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* chooser = reinterpret_cast<Chooser*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+INT_PTR Chooser::DialogProc(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
-      SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-      chooser = reinterpret_cast<Chooser*>(lParam);
       {
         std::lock_guard guard(g_lock);
-        g_open.push_back(hwnd);
+        g_open.push_back(m_hWnd);
       }
-      CreateWindowExW(0, u"Edit", folio::win::ColorChooserText(chooser->start).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
-                      10, 100, 22, hwnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(folio::win::kChooseColorEdit)),
+      CreateWindowExW(0, u"Edit", folio::win::ColorChooserText(start).c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 10,
+                      10, 100, 22, m_hWnd, reinterpret_cast<HMENU>(static_cast<INT_PTR>(folio::win::kChooseColorEdit)),
                       nullptr, nullptr);
-      CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 40, 60, 24, hwnd,
+      CreateWindowExW(0, u"Button", u"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 10, 40, 60, 24, m_hWnd,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), nullptr, nullptr);
-      CreateWindowExW(0, u"Button", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 40, 60, 24, hwnd,
+      CreateWindowExW(0, u"Button", u"Cancel", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 80, 40, 60, 24, m_hWnd,
                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDCANCEL)), nullptr, nullptr);
       return TRUE;
     }
     case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK && chooser) {
+      if (LOWORD(wParam) == IDOK) {
         WCHAR text[32] = {};
-        GetDlgItemTextW(hwnd, folio::win::kChooseColorEdit, text, 32);
-        chooser->cc->rgbResult = ReadColor(text).value_or(chooser->start);
-        EndDialog(hwnd, IDOK);
+        GetDlgItemTextW(m_hWnd, folio::win::kChooseColorEdit, text, 32);
+        cc->rgbResult = ReadColor(text).value_or(start);
+        EndDialog(m_hWnd, IDOK);
         return TRUE;
       }
       if (LOWORD(wParam) == IDCANCEL) {
-        EndDialog(hwnd, IDCANCEL);
+        EndDialog(m_hWnd, IDCANCEL);
         return TRUE;
       }
       return FALSE;
     case WM_DESTROY: {
       std::lock_guard guard(g_lock);
-      std::erase(g_open, hwnd);
+      std::erase(g_open, m_hWnd);
       return FALSE;
     }
     default: return FALSE;
@@ -89,10 +94,9 @@ INT_PTR CALLBACK ChooserProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 
 BOOL ChooseColorW(CHOOSECOLORW* cc) {
   if (!cc || cc->lStructSize < sizeof(CHOOSECOLORW)) return FALSE;
-  Chooser chooser{cc, (cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0};
+  Chooser chooser(cc, (cc->Flags & CC_RGBINIT) ? cc->rgbResult : 0);
   std::vector<WORD> bytes = folio::win::EmptyDialogTemplate(folio::win::kChooseColorCaption, 100, 50);
-  const INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()),
-                                                 cc->hwndOwner, ChooserProc, reinterpret_cast<LPARAM>(&chooser));
+  const INT_PTR result = chooser.Run(bytes);
   return result == IDOK ? TRUE : FALSE;
 }
 

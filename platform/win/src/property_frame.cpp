@@ -14,6 +14,7 @@
 #include "win/commctrl.h"
 #include "win/controls.h"
 #include "win/dialog.h"
+#include "win/dialog_impl.h"
 #include "win/msgbox.h"
 #include "win/position.h"
 #include "win/send.h"
@@ -66,14 +67,16 @@ constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
 
-class Frame {
+class Frame : public DialogImpl<Frame> {
  public:
   Frame(const OCPFIPARAMS& params, std::vector<FramePage> pages)
       : m_objects(params.lplpUnk, params.lplpUnk + params.cObjects),
         m_initialProperty(params.dispidInitialProperty),
         m_pages(std::move(pages)) {}
 
-  HWND Window() const { return m_hwnd; }
+  using DialogImpl::RunModal;
+  INT_PTR DialogProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  HWND Window() const { return m_hWnd; }
   int PageCount() const { return static_cast<int>(m_pages.size()); }
   int Current() const { return m_current; }
   HWND PageWindow() const {
@@ -83,7 +86,6 @@ class Frame {
   }
 
   void Init(HWND hwnd) {
-    m_hwnd = hwnd;
     {
       std::lock_guard guard(g_framesLock);
       g_frames.insert(hwnd);
@@ -162,10 +164,10 @@ class Frame {
     if (p.active) return true;
     // The page's dialog is the child the page adds to the frame.
     std::set<HWND> before;
-    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) before.insert(child);
-    if (FAILED(p.page->Activate(m_hwnd, &m_pageRect, TRUE))) return false;
+    for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) before.insert(child);
+    if (FAILED(p.page->Activate(m_hWnd, &m_pageRect, TRUE))) return false;
     p.active = true;
-    for (HWND child = GetWindow(m_hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       if (!before.count(child)) p.window = child;
     p.page->Show(SW_HIDE);
     return true;
@@ -177,7 +179,7 @@ class Frame {
       com::ComPtr<IPropertyPage> page = m_pages[static_cast<size_t>(i)].page;
       if (page->IsPageDirty() != S_OK) continue;
       if (FAILED(page->Apply())) {
-        if (IsWindow(m_hwnd)) {
+        if (IsWindow(m_hWnd)) {
           Choose(i);
           UpdateApply();
         }
@@ -203,7 +205,7 @@ class Frame {
         p.window = nullptr;
       }
     std::lock_guard guard(g_framesLock);
-    g_frames.erase(m_hwnd);
+    g_frames.erase(m_hWnd);
   }
 
   // After the modal loop: the pages let go of their sites and objects.
@@ -221,7 +223,6 @@ class Frame {
   ULONG ObjectCount() const { return static_cast<ULONG>(m_objects.size()); }
 
  private:
-  HWND m_hwnd = nullptr;
   HWND m_tabs = nullptr;
   HWND m_apply = nullptr;
   RECT m_pageRect{};
@@ -244,36 +245,32 @@ Frame* FrameOf(HWND hwnd) {
   return reinterpret_cast<Frame*>(GetWindowLongPtrW(hwnd, DWLP_USER));
 }
 
-INT_PTR CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR Frame::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    reinterpret_cast<Frame*>(lParam)->Init(hwnd);
+    Init(m_hWnd);
     return TRUE;
   }
-  auto* frame = reinterpret_cast<Frame*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  if (!frame) return FALSE;
   switch (msg) {
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK:
-          if (frame->ApplyAll()) EndDialog(hwnd, IDOK);
+          if (ApplyAll()) EndDialog(m_hWnd, IDOK);
           return TRUE;
-        case IDCANCEL: EndDialog(hwnd, IDCANCEL); return TRUE;
-        case kPropertyFrameApply: frame->ApplyAll(); return TRUE;
+        case IDCANCEL: EndDialog(m_hWnd, IDCANCEL); return TRUE;
+        case kPropertyFrameApply: ApplyAll(); return TRUE;
         default: return FALSE;
       }
     case WM_NOTIFY: {
       auto* header = reinterpret_cast<NMHDR*>(lParam);
       if (header && header->idFrom == static_cast<UINT_PTR>(kPropertyFrameTabs) && header->code == TCN_SELCHANGE) {
-        frame->Choose(static_cast<int>(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
+        Choose(static_cast<int>(SendMessageW(header->hwndFrom, TCM_GETCURSEL, 0, 0)));
         return TRUE;
       }
       return FALSE;
     }
     case WM_DESTROY:
-      frame->Close();
+      Close();
       return FALSE;
-    case WM_NCDESTROY: SetWindowLongPtrW(hwnd, DWLP_USER, 0); return FALSE;
     default: return FALSE;
   }
 }
@@ -336,8 +333,7 @@ HRESULT OpenFrame(LPOCPFIPARAMS params) {
   std::u16string caption = params->lpszCaption ? params->lpszCaption : u"";
   caption += caption.empty() ? u"Properties" : u" Properties";
   std::vector<WORD> bytes = FrameTemplate(*params, caption);
-  INT_PTR result = DialogBoxIndirectParamW(nullptr, reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), params->hWndOwner,
-                                           FrameProc, reinterpret_cast<LPARAM>(&frame));
+  INT_PTR result = frame.RunModal(reinterpret_cast<LPCDLGTEMPLATEW>(bytes.data()), params->hWndOwner);
   frame.Release();
   return result == -1 ? E_FAIL : S_OK;
 }

@@ -37,32 +37,18 @@ LPOLESTR TaskString(HMODULE module, UINT id) {
 
 }  // namespace
 
-INT_PTR PropertyPageDialogProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_INITDIALOG) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
-    reinterpret_cast<PropertyPageImpl*>(lParam)->m_dialog = hwnd;
-  }
-  auto* page = reinterpret_cast<PropertyPageImpl*>(GetWindowLongPtrW(hwnd, DWLP_USER));
-  if (!page) return FALSE;
-  if (msg == WM_NCDESTROY) {
-    SetWindowLongPtrW(hwnd, DWLP_USER, 0);
-    page->m_dialog = nullptr;
-    return FALSE;
-  }
-  return page->Dispatch(msg, wParam, lParam);
-}
-
 PropertyPageImpl::~PropertyPageImpl() {
   // A page let go while its dialog still shows: the dialog must not call
   // into the page any more.
-  if (m_dialog) {
-    SetWindowLongPtrW(m_dialog, DWLP_USER, 0);
-    DestroyWindow(m_dialog);
+  if (m_hWnd) {
+    SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+    DestroyWindow(m_hWnd);
   }
   Disconnect();
 }
 
-INT_PTR PropertyPageImpl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR PropertyPageImpl::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCDESTROY) return FALSE;  // the window is all but gone: not the page's
   // The page stays alive while it handles a message, whatever its handler
   // makes the frame do.
   com::ComPtr<IUnknown> hold(Self());
@@ -71,7 +57,7 @@ INT_PTR PropertyPageImpl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (!DialogMessage(msg, wParam, lParam, result)) return FALSE;
   if (detail::AnswersDirectly(msg)) return static_cast<INT_PTR>(result);
-  if (m_dialog) SetWindowLongPtrW(m_dialog, DWLP_MSGRESULT, result);
+  if (m_hWnd) SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
   return TRUE;
 }
 
@@ -81,28 +67,27 @@ HRESULT PropertyPageImpl::SetPageSite(IPropertyPageSite* pPageSite) {
 }
 
 HRESULT PropertyPageImpl::Activate(HWND hWndParent, LPCRECT pRect, BOOL) {
-  if (m_dialog) return E_UNEXPECTED;
+  if (m_hWnd) return E_UNEXPECTED;
   const PropertyPageResources& r = PageResources();
   // The pages' spin controls need the up-down class before the template's
   // controls are made.
   INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
   InitCommonControlsEx(&classes);
-  HWND dialog = CreateDialogParamW(r.module, MAKEINTRESOURCEW(r.dialog), hWndParent, PropertyPageDialogProc,
-                                   reinterpret_cast<LPARAM>(this));
+  HWND dialog = CreateModeless(r.module, MAKEINTRESOURCEW(r.dialog), hWndParent);
   if (!dialog) {
     DWORD error = GetLastError();
     return error ? HRESULT_FROM_WIN32(error) : E_FAIL;
   }
-  m_dialog = dialog;
+  m_hWnd = dialog;
   if (pRect) Move(pRect);
   return S_OK;
 }
 
 HRESULT PropertyPageImpl::Deactivate() {
-  if (!m_dialog) return S_OK;
-  HWND dialog = m_dialog;
+  if (!m_hWnd) return S_OK;
+  HWND dialog = m_hWnd;
   DestroyWindow(dialog);
-  m_dialog = nullptr;
+  m_hWnd = nullptr;
   return S_OK;
 }
 
@@ -128,7 +113,7 @@ HRESULT PropertyPageImpl::Help(LPCOLESTR pszHelpDir) {
   if (!path.empty() && path.back() != u'/' && path.back() != u'\\') path += u'/';
   path += name;
   CoTaskMemFree(name);
-  return WinHelpW(m_dialog, path.c_str(), HELP_CONTEXTPOPUP, 0) ? S_OK : E_FAIL;
+  return WinHelpW(m_hWnd, path.c_str(), HELP_CONTEXTPOPUP, 0) ? S_OK : E_FAIL;
 }
 
 void PropertyPageImpl::Disconnect() {
@@ -157,15 +142,15 @@ HRESULT PropertyPageImpl::SetObjects(ULONG cObjects, IUnknown** ppUnk) {
 }
 
 HRESULT PropertyPageImpl::Show(UINT nCmdShow) {
-  if (!m_dialog) return E_UNEXPECTED;
-  ShowWindow(m_dialog, static_cast<int>(nCmdShow));
+  if (!m_hWnd) return E_UNEXPECTED;
+  ShowWindow(m_hWnd, static_cast<int>(nCmdShow));
   return S_OK;
 }
 
 HRESULT PropertyPageImpl::Move(LPCRECT pRect) {
   if (!pRect) return E_POINTER;
-  if (!m_dialog) return E_UNEXPECTED;
-  MoveWindow(m_dialog, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top, TRUE);
+  if (!m_hWnd) return E_UNEXPECTED;
+  MoveWindow(m_hWnd, pRect->left, pRect->top, pRect->right - pRect->left, pRect->bottom - pRect->top, TRUE);
   return S_OK;
 }
 
@@ -176,15 +161,15 @@ HRESULT PropertyPageImpl::Apply() {
 
 HRESULT PropertyPageImpl::TranslateAccelerator(MSG* pMsg) {
   if (!pMsg) return E_POINTER;
-  if (!m_dialog) return E_UNEXPECTED;
+  if (!m_hWnd) return E_UNEXPECTED;
   const bool keyboard = pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST;
   const bool mouse = pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST;
   if (!keyboard && !mouse) return S_FALSE;
-  return IsDialogMessageW(m_dialog, pMsg) ? S_OK : S_FALSE;
+  return IsDialogMessageW(m_hWnd, pMsg) ? S_OK : S_FALSE;
 }
 
 HRESULT PropertyPageImpl::OnChanged(DISPID dispID) {
-  if (m_dialog) OnObjectChanged(dispID);
+  if (m_hWnd) OnObjectChanged(dispID);
   return S_OK;
 }
 
@@ -226,7 +211,7 @@ HRESULT PropertyPageImpl::WriteObjects(std::vector<PropertyWrite>& writes, REFII
   return S_OK;
 }
 
-HWND PropertyPageImpl::Control(int id) const { return m_dialog ? GetDlgItem(m_dialog, id) : nullptr; }
+HWND PropertyPageImpl::Control(int id) const { return m_hWnd ? GetDlgItem(m_hWnd, id) : nullptr; }
 
 std::u16string PropertyPageImpl::ControlText(int id) const { return WholeWindowText(Control(id)); }
 
@@ -250,7 +235,7 @@ HRESULT PropertyPageImpl::PutObjectProperty(IDispatch* object, DISPID dispid, VA
   SysFreeString(excep.bstrSource);
   SysFreeString(excep.bstrDescription);
   SysFreeString(excep.bstrHelpFile);
-  MessageBoxW(m_dialog, description.c_str(), u"Error", MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxW(m_hWnd, description.c_str(), u"Error", MB_OK | MB_ICONEXCLAMATION);
   return hr;
 }
 

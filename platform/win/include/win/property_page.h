@@ -52,6 +52,7 @@
 #include "com/property_pages.h"
 #include "com/ptr.h"
 #include "core/variant.h"
+#include "win/dialog_impl.h"
 #include "win/messages.h"
 
 namespace folio::win {
@@ -64,7 +65,7 @@ struct PropertyPageResources {
   UINT docString = 0;
 };
 
-class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
+class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, public DialogImpl<PropertyPageImpl> {
  public:
   using folio_interfaces = com::Interfaces<IPropertyPage2, IPropertyNotifySink>;
 
@@ -104,7 +105,7 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   // page that answers false only keeps the objects.
   virtual bool ListensToObjects() const { return true; }
 
-  HWND Dialog() const { return m_dialog; }
+  HWND Dialog() const { return m_hWnd; }
   // A control of the dialog (null without the dialog), its whole text, and
   // its text set as the page sets it.
   HWND Control(int id) const;
@@ -132,8 +133,8 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   HRESULT WriteObjects(std::vector<PropertyWrite>& writes, REFIID kind = IID_IDispatch);
 
  private:
-  friend INT_PTR PropertyPageDialogProc(HWND, UINT, WPARAM, LPARAM);
-  INT_PTR Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+  friend class DialogImpl<PropertyPageImpl>;
+  INT_PTR DialogProc(UINT msg, WPARAM wParam, LPARAM lParam);
   void Disconnect();
   IUnknown* Self() { return static_cast<IPropertyPage*>(this); }
 
@@ -145,7 +146,6 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink {
   com::ComPtr<IPropertyPageSite> m_site;
   std::vector<com::ComPtr<IUnknown>> m_objects;
   std::vector<Connection> m_connections;
-  HWND m_dialog = nullptr;
   bool m_dirty = false;
 };
 
