@@ -40,10 +40,7 @@ LPOLESTR TaskString(HMODULE module, UINT id) {
 PropertyPageImpl::~PropertyPageImpl() {
   // A page let go while its dialog still shows: the dialog must not call
   // into the page any more.
-  if (m_hWnd) {
-    SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-    DestroyWindow(m_hWnd);
-  }
+  DestroyUnheard();
   Disconnect();
 }
 

@@ -141,6 +141,7 @@ class MemberDialog final : public DialogImpl<MemberDialog> {
   HWND Make(HWND owner) { return CreateModeless(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner); }
   INT_PTR Modal(HWND owner) { return RunModal(ThisModule(), MAKEINTRESOURCEW(IDD_FORM), owner); }
   HWND Window() const { return m_hWnd; }
+  void Unhear() { DestroyUnheard(); }
   Log log;
 
  private:
@@ -185,6 +186,13 @@ TEST_F(Dialogs, AMemberDialogProcedureHearsItsOwnWindowUntilTheWindowGoes) {
   DestroyWindow(orphan);
   DestroyWindow(two);
   EXPECT_EQ(second.Window(), nullptr);
+  // Or its window goes without its last messages reaching it.
+  MemberDialog leaving;
+  HWND left = leaving.Make(owner);
+  leaving.Unhear();
+  EXPECT_FALSE(IsWindow(left));
+  EXPECT_EQ(leaving.Window(), nullptr);
+  EXPECT_EQ(leaving.log, Log{"init (window) self"});
 
   // Modal: the headless answer (Cancel) reaches the member, which ends it.
   MemberDialog modal;

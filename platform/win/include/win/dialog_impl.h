@@ -14,6 +14,8 @@
 // window's last messages reach no object.
 #pragma once
 
+#include <utility>
+
 #include "win/dialog.h"
 #include "win/window.h"
 
@@ -42,6 +44,15 @@ class DialogImpl {
   }
   HWND CreateModeless(HINSTANCE instance, LPCWSTR templateName, HWND owner) {
     return CreateDialogParamW(instance, templateName, owner, &StaticDialogProc, Parameter());
+  }
+
+  // The window destroyed without its last messages reaching the object,
+  // for an object that is going away.
+  void DestroyUnheard() {
+    HWND window = std::exchange(m_hWnd, nullptr);
+    if (!window || !IsWindow(window)) return;
+    SetWindowLongPtrW(window, DWLP_USER, 0);
+    DestroyWindow(window);
   }
 
   static INT_PTR CALLBACK StaticDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
