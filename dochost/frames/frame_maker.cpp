@@ -125,12 +125,7 @@ void CDockingWindowImpl::DockBottom() {
 
 // ---- CFrameMaker
 
-CFrameMaker::~CFrameMaker() {
-  if (m_hWnd && IsWindow(m_hWnd)) {
-    SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
-    DestroyWindow(m_hWnd);
-  }
-}
+CFrameMaker::~CFrameMaker() { DestroyUnheard(); }
 
 bool CFrameMaker::IsDialogFrame() const {
   return templateId == IDD_DIALOG_FRAME || templateId == IDD_DIALOG_FRAME_SIZABLE ||
