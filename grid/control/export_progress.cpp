@@ -2,14 +2,9 @@
 
 #include <string>
 
-#include "core/wtext.h"
-#include "gdi/dc.h"
-#include "gdi/objects.h"
-#include "gdi/syscolor.h"
 #include "grid_resource.h"
 #include "shell/process.h"
 #include "shell/threads.h"
-#include "win/commctrl.h"
 #include "win/dialog.h"
 #include "win/input.h"
 #include "win/metrics.h"
@@ -25,19 +20,18 @@ namespace folio::grid {
 namespace {
 
 constexpr UINT_PTR kBlinkTimer = 1;
-constexpr COLORREF kCurrentStepColor = RGB(10, 120, 10);
-constexpr int kStepTexts = 4;
-// The steps after the first: their words.
-constexpr const char16_t* kStepWords[kStepTexts] = {nullptr, u"Loading Header", u"Loading Rows", u"Completing"};
 
 }  // namespace
 
 CExportProgressDlg::CExportProgressDlg(const Traits& traits)
-    : m_traits(traits), m_background(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {}
+    : m_traits(traits),
+      m_steps(traits.program, {{traits.firstStepControl, IDC_EXPORT_STEP_HEADER, IDC_EXPORT_STEP_ROWS,
+                                IDC_EXPORT_STEP_COMPLETING},
+                               IDC_EXPORT_PROGRESS,
+                               IDC_EXPORT_PERCENT}) {}
 
 CExportProgressDlg::~CExportProgressDlg() {
   if (m_hWnd && IsWindow(m_hWnd)) DestroyWindow(m_hWnd);
-  if (m_background) DeleteObject(m_background);
   if (m_thread) CloseHandle(m_thread);
 }
 
@@ -69,8 +63,7 @@ INT_PTR CExportProgressDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_INITDIALOG: OnInitDialog(); return TRUE;
     case WM_EXPORT_PROGRESS: OnProgress(wParam, lParam); return TRUE;
     case WM_TIMER: OnTimer(wParam); return TRUE;
-    case WM_CTLCOLORSTATIC:
-      return OnColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_CTLCOLORSTATIC: return m_steps.ColorStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_COMMAND:
       if (LOWORD(wParam) == IDCANCEL) {
         OnCancel();
@@ -87,10 +80,7 @@ INT_PTR CExportProgressDlg::DialogProc(UINT message, WPARAM wParam, LPARAM lPara
 }
 
 void CExportProgressDlg::OnInitDialog() {
-  m_step = 0;
-  m_percent = 0;
-  SendDlgItemMessageW(m_hWnd, IDC_EXPORT_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
-  SetDlgItemTextW(m_hWnd, IDC_EXPORT_PERCENT, u"0%");
+  m_steps.Open(m_hWnd);
   const int options = m_run ? m_run->args.options : 0;
   if (m_traits.placesItself) {
     if (options & kExportTopmost) {
@@ -111,72 +101,25 @@ void CExportProgressDlg::OnInitDialog() {
   SetTimer(m_hWnd, kBlinkTimer, 1000, nullptr);
 }
 
-std::u16string CExportProgressDlg::FirstStep() const { return std::u16string(u"Loading ") + m_traits.program; }
-
-int CExportProgressDlg::StepControl(int index) const {
-  switch (index) {
-    case 0: return m_traits.firstStepControl;
-    case 1: return IDC_EXPORT_STEP_HEADER;
-    case 2: return IDC_EXPORT_STEP_ROWS;
-    case 3: return IDC_EXPORT_STEP_COMPLETING;
-    default: return 0;
-  }
-}
-
-void CExportProgressDlg::SetStepText(int control, const std::u16string& text) {
-  SetDlgItemTextW(m_hWnd, control, text.c_str());
-}
-
 void CExportProgressDlg::OnProgress(WPARAM event, LPARAM lParam) {
   if (m_traits.takesFocus) SetFocus(m_hWnd);
   switch (event) {
-    case kExportStarted:
-      m_step = 1;
-      SetStepText(StepControl(0), u"->  " + FirstStep());
-      break;
-    case kExportProgramReady: MoveTo(2, 1); break;
-    case kExportHeaderWritten: MoveTo(3, 2); break;
+    case kExportStarted: m_steps.Start(); break;
+    case kExportProgramReady: m_steps.MoveTo(2, 1); break;
+    case kExportHeaderWritten: m_steps.MoveTo(3, 2); break;
     case kExportRows:
       if (const auto* counts = reinterpret_cast<const int*>(lParam)) {
         const long long done = counts[0], total = counts[1] > 0 ? counts[1] : 1;
         // 100 is the end's alone: rows written are at most 99.
         const long long percent = done * 97 / total + 2;
-        m_percent = static_cast<int>(percent < 0 ? 0 : percent > 99 ? 99 : percent);
+        m_steps.SetPercent(static_cast<int>(percent < 0 ? 0 : percent > 99 ? 99 : percent));
       }
       break;
-    case kExportRowsWritten:
-      MoveTo(4, 99);
-      EnableWindow(GetDlgItem(m_hWnd, IDCANCEL), FALSE);
-      break;
-    case kExportEnded:
-      m_step = 5;
-      SetStepText(StepControl(3), u"v  Completed");
-      m_percent = 100;
-      EnableWindow(GetDlgItem(m_hWnd, IDCANCEL), TRUE);
-      SetDlgItemTextW(m_hWnd, IDCANCEL, u"OK");
-      break;
+    case kExportRowsWritten: m_steps.Completing(); break;
+    case kExportEnded: m_steps.Completed(); break;
     default: break;
   }
-  ShowPercent();
-}
-
-std::u16string CExportProgressDlg::StepWord(int step) const {
-  return step == 1 ? FirstStep() : std::u16string(kStepWords[step - 1]);
-}
-
-void CExportProgressDlg::MoveTo(int step, int percent) {
-  m_step = step;
-  SetStepText(StepControl(step - 2), u"v  " + StepWord(step - 1) + u" (Complete)");
-  SetStepText(StepControl(step - 1), u"->  " + StepWord(step));
-  m_percent = percent;
-}
-
-void CExportProgressDlg::ShowPercent() {
-  const auto position = static_cast<int>(SendDlgItemMessageW(m_hWnd, IDC_EXPORT_PROGRESS, PBM_GETPOS, 0, 0));
-  if (position == m_percent) return;
-  const std::u16string text = core::Utf8ToUtf16(std::to_string(m_percent)) + u"%";
-  SetDlgItemTextW(m_hWnd, IDC_EXPORT_PERCENT, text.c_str());
-  SendDlgItemMessageW(m_hWnd, IDC_EXPORT_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(m_percent), 0);
+  m_steps.ShowPercent();
 }
 
 void CExportProgressDlg::OnTimer(UINT_PTR id) {
@@ -188,25 +131,12 @@ void CExportProgressDlg::OnTimer(UINT_PTR id) {
     End(0);
     return;
   }
-  if (m_step >= 1 && m_step <= kStepTexts) {
-    SetStepText(StepControl(m_step - 1), (m_blink ? u"->  " : u"    ") + StepWord(m_step));
-  }
-  m_blink = !m_blink;
-}
-
-INT_PTR CExportProgressDlg::OnColorStatic(HDC dc, HWND control) {
-  const int id = GetDlgCtrlID(control);
-  const int current = m_step >= 1 && m_step <= 4 ? StepControl(m_step - 1) : 0;
-  const int completed = m_step >= 2 && m_step <= 5 ? StepControl(m_step - 2) : 0;
-  if (id == 0 || (id != current && id != completed)) return FALSE;
-  SetTextColor(dc, id == current ? kCurrentStepColor : RGB(0, 0, 0));
-  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-  return reinterpret_cast<INT_PTR>(m_background);
+  m_steps.Blink();
 }
 
 void CExportProgressDlg::OnCancel() {
   // OK after the end leaves the counter as it is.
-  if (m_percent != 100 && m_run) InterlockedIncrement(m_run->CancelCounter());
+  if (m_steps.Percent() != 100 && m_run) InterlockedIncrement(m_run->CancelCounter());
   End(IDCANCEL);
 }
 

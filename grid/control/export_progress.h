@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "common/export_steps.h"
 #include "core/types.h"
 #include "core/windef.h"
 #include "export_run.h"
@@ -31,8 +32,8 @@ class CExportProgressDlg : public win::DialogImpl<CExportProgressDlg> {
   HANDLE Thread() const { return m_thread; }
   HANDLE TakeThread();
 
-  int Step() const { return m_step; }
-  int Percent() const { return m_percent; }
+  int Step() const { return m_steps.Step(); }
+  int Percent() const { return m_steps.Percent(); }
   bool Ended() const { return m_ended; }
   INT_PTR Result() const { return m_result; }
 
@@ -53,26 +54,13 @@ class CExportProgressDlg : public win::DialogImpl<CExportProgressDlg> {
   void OnInitDialog();
   void OnProgress(WPARAM event, LPARAM lParam);
   void OnTimer(UINT_PTR id);
-  INT_PTR OnColorStatic(HDC dc, HWND control);
   void OnCancel();
   void End(INT_PTR result);
-  void SetStepText(int control, const std::u16string& text);
-  std::u16string FirstStep() const;  // "Loading Excel"
-  // The words of steps 1 to 4: "Loading Excel", "Loading Header", ...
-  std::u16string StepWord(int step) const;
-  // To steps 2 to 4: the one before done, the new one current.
-  void MoveTo(int step, int percent);
-  // The controls of the steps, first to completing.
-  int StepControl(int index) const;
-  void ShowPercent();
 
   Traits m_traits;
-  int m_step = 0;
-  int m_percent = 0;
+  common::CExportSteps m_steps;
   ExportRun* m_run = nullptr;
   HANDLE m_thread = nullptr;
-  int m_blink = 0;
-  HBRUSH m_background = nullptr;
   bool m_ended = false;
   INT_PTR m_result = 0;
 };

@@ -22,6 +22,7 @@
 
 #include "core/types.h"
 #include "core/unknown.h"
+#include "common/export_steps.h"
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "mgrid/export/html_export_run.h"
@@ -264,8 +265,8 @@ class CExcelProgressDlg : public win::DialogImpl<CExcelProgressDlg> {
   HWND Create(HWND owner, CExcelExportRun* run);
   HANDLE TakeWorker();
   HANDLE Worker() const { return m_worker; }
-  int Stage() const { return m_stage; }
-  int Percent() const { return m_percent; }
+  int Stage() const { return m_steps.Step(); }
+  int Percent() const { return m_steps.Percent(); }
   bool Ended() const { return m_ended; }
   INT_PTR Result() const { return m_result; }
 
@@ -275,18 +276,14 @@ class CExcelProgressDlg : public win::DialogImpl<CExcelProgressDlg> {
   void OnInitDialog();
   void OnStep(WPARAM step);
   void OnTimer(UINT_PTR id);
-  INT_PTR OnColorStatic(HDC dc, HWND control);
   void OnCancel();
   void End(INT_PTR result);
 
   LONG m_total = 0;
   LONG m_records = 0;
-  int m_stage = 0;
-  int m_percent = 0;
-  bool m_blink = false;
+  common::CExportSteps m_steps;
   CExcelExportRun* m_run = nullptr;
   HANDLE m_worker = nullptr;
-  HBRUSH m_brush = nullptr;
   bool m_ended = false;
   INT_PTR m_result = 0;
 };
