@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/variant.h"
 #include "net/running_objects.h"
+#include "shell/files.h"
 
 namespace folio::office {
 
@@ -113,6 +114,16 @@ HRESULT FindHeldBook(std::u16string_view path, HeldBook* found, HeldBookFailure*
     }
   }
   return S_FALSE;
+}
+
+bool FileHeldByWriter(std::u16string_view path) {
+  // Opened for writing without sharing only to learn that.
+  HANDLE probe = CreateFileW(std::u16string(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (probe != INVALID_HANDLE_VALUE) {
+    CloseHandle(probe);
+    return false;
+  }
+  return GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 }  // namespace folio::office

@@ -3,6 +3,8 @@
 // running book does not answer as a program's book does.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "com/com.h"
 #include "core/char_case.h"
 #include "com/object.h"
@@ -67,6 +69,12 @@ TEST_F(HeldBooks, TheProgramThatHasTheFileOpenForWritingIsFound) {
   ComPtr<IDispatch> copy = Opened(second.get(), "a.xlsx");
   ComPtr<IDispatch> bookC = SavedBook(second.get(), "c.xlsx");
   ASSERT_EQ(VARIANT_TRUE, Call(copy.get(), u"ReadOnly", DISPATCH_PROPERTYGET, {}).boolVal);
+  // The books they have open are held against other writers.
+  EXPECT_TRUE(FileHeldByWriter(Path("a.xlsx")));
+  EXPECT_TRUE(FileHeldByWriter(Path("c.xlsx")));
+  EXPECT_FALSE(FileHeldByWriter(Path("d.xlsx")));
+  std::ofstream(core::Utf16ToUtf8(Path("free.xlsx"))) << "not held";
+  EXPECT_FALSE(FileHeldByWriter(Path("free.xlsx")));
 
   std::u16string upper = Path("b.xlsx");
   for (char16_t& letter : upper) letter = core::ToUpperAscii(letter);

@@ -50,4 +50,8 @@ struct HeldBookFailure {
 // with *failure (when given) saying where.
 HRESULT FindHeldBook(std::u16string_view path, HeldBook* found, HeldBookFailure* failure = nullptr);
 
+// Whether another writer holds the file, as a program holds the books it has
+// open: it is there and cannot be opened for writing without sharing.
+bool FileHeldByWriter(std::u16string_view path);
+
 }  // namespace folio::office
