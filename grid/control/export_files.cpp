@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/wtext.h"
+#include "office/held_book.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "win/commdlg.h"
@@ -41,15 +42,7 @@ bool ExportFileExists(std::u16string_view path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool ExportFileHeld(std::u16string_view path) {
-  // Opened for writing without sharing only to learn that.
-  HANDLE probe = CreateFileW(std::u16string(path).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (probe != INVALID_HANDLE_VALUE) {
-    CloseHandle(probe);
-    return false;
-  }
-  return GetLastError() == ERROR_SHARING_VIOLATION;
-}
+bool ExportFileHeld(std::u16string_view path) { return office::FileHeldByWriter(path); }
 
 std::u16string ChooseExportWorkBook(std::u16string_view freshName) {
   const std::u16string folder = core::Utf8ToUtf16(shell::FolderPath(shell::Folder::LocalAppData)) + u"/GTETMP/";

@@ -136,12 +136,8 @@ HRESULT CPaxelExcel::Open(int mode, int visible) {
       break;
     }
     case 2: {
-      // Whether another program holds the file: opened for writing without
-      // sharing only to learn that.
-      HANDLE probe = CreateFileW(m_fileName ? m_fileName : u"", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-      const DWORD error = probe == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-      if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-      if (error != ERROR_SHARING_VIOLATION) {
+      // Whether another program holds the file.
+      if (!office::FileHeldByWriter(m_fileName ? core::BstrView(m_fileName) : std::u16string_view())) {
         if (HRESULT h = NewInstance(); FAILED(h)) return h;
         if (visible) {
           if (HRESULT h = ShowApplication(); FAILED(h)) return h;

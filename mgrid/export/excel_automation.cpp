@@ -251,10 +251,7 @@ HRESULT CExcelAutomation::Start(int mode, bool show) {
     return newSheet();
   }
   // Mode 2: a book the program holds cannot be opened for writing here.
-  HANDLE file = CreateFileW(m_path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  const DWORD error = file == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  if (error == ERROR_SHARING_VIOLATION) {
+  if (office::FileHeldByWriter(m_path)) {
     const HRESULT found = AttachToOpenWorkbook();
     if (found == S_OK) {
       m_attached = true;
