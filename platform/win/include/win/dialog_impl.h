@@ -30,8 +30,7 @@ class DialogImpl {
  protected:
   DialogImpl() = default;
   ~DialogImpl() {
-    if (m_hWnd && IsWindow(m_hWnd) && GetWindowLongPtrW(m_hWnd, DWLP_USER) == Parameter())
-      SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
+    if (m_hWnd && IsWindow(m_hWnd)) SetWindowLongPtrW(m_hWnd, DWLP_USER, 0);
   }
 
   // The dialog of the module's template, modal (what EndDialog was given,
