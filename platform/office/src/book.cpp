@@ -28,6 +28,7 @@ Cell& Sheet::Place(int row, int column) {
   auto r = m_rows.end();
   if (m_rows.empty() || m_rows.back().index < index) {
     r = m_rows.insert(m_rows.end(), Row{index, {}});
+    r->cells.reserve(m_cellsPerRow);
   } else if (m_rows.back().index == index) {
     r = m_rows.end() - 1;
   } else {
@@ -52,6 +53,11 @@ Cell& Sheet::Place(int row, int column) {
   m_firstColumn = std::min(m_firstColumn, column);
   m_lastColumn = std::max(m_lastColumn, column);
   return *c;
+}
+
+void Sheet::Reserve(int rows, int cellsPerRow) {
+  if (rows > 0) m_rows.reserve(m_rows.size() + static_cast<size_t>(rows));
+  m_cellsPerRow = static_cast<size_t>(std::clamp(cellsPerRow, 0, LimitsOf(m_book->Format()).columns));
 }
 
 void Sheet::Put(int row, int column, Cell cell) {

@@ -40,6 +40,30 @@ TEST(Book, CellsWrittenInAnyOrderAreFoundInOrder) {
   EXPECT_FALSE(sheet.Find(-1, 0));
 }
 
+// A writer that fills a sheet column by column reserves its rows first;
+// the cells land in order whatever the room asked for.
+TEST(Book, ReservedRowsFillColumnByColumn) {
+  for (const int room : {0, 1, 3, 1 << 30}) {
+    Book book;
+    Sheet& sheet = book.AddSheet(u"S");
+    sheet.SetText(0, 0, u"header");
+    sheet.Reserve(4, room);
+    for (int column = 2; column >= 0; column -= 2)
+      for (int row = 1; row <= 4; ++row) sheet.SetNumber(row, column, row * 10 + column);
+    sheet.SetNumber(2, 1, 99);
+    ASSERT_EQ(5u, sheet.Rows().size()) << room;
+    EXPECT_EQ(10u, sheet.CellCount()) << room;
+    const std::vector<Cell>& second = sheet.Rows()[2].cells;
+    ASSERT_EQ(3u, second.size()) << room;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(k, second[static_cast<size_t>(k)].column) << room;
+    EXPECT_EQ(99, sheet.Find(2, 1)->number);
+    EXPECT_EQ(42, sheet.Find(4, 2)->number);
+    EXPECT_EQ(30, sheet.Find(3, 0)->number);
+    // The room is bounded by the format's columns.
+    EXPECT_LE(sheet.Rows()[4].cells.capacity(), 16384u) << room;
+  }
+}
+
 TEST(Book, FormulasGoWithTheirCellAndAReplacedCellLosesIt) {
   Book book;
   Sheet& sheet = book.AddSheet(u"S");

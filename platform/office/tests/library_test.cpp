@@ -214,6 +214,40 @@ TEST(Library, WritesPastAFormatsLimitsFailAndSayWhy) {
   xlsx->release();
 }
 
+// Texts reach the book whole: short and long, plain ASCII or not (the
+// narrow texts are in the ANSI code page, 1252 here).
+TEST(Library, TextsReachTheBookWhole) {
+  struct Cp1252System {
+    Cp1252System() : saved(GetACP()) { core::SetSystemAnsiCodePage(1252); }
+    ~Cp1252System() { core::SetSystemAnsiCodePage(saved); }
+    UINT saved;
+  } cp1252;
+  const std::string plain255(255, 'a'), plain256(256, 'b'), plain257(257, 'c');
+  const struct {
+    std::string narrow;
+    std::u16string wide;
+  } cases[] = {
+      {"", u""},
+      {"n42", u"n42"},
+      {plain255, std::u16string(255, u'a')},
+      {plain256, std::u16string(256, u'b')},
+      {plain257, std::u16string(257, u'c')},
+      {std::string(250, 'd') + "\xE9t\xE9", std::u16string(250, u'd') + u"\u00E9t\u00E9"},
+      {"caf\xE9 " + plain256, u"caf\u00E9 " + std::u16string(256, u'b')},
+      {std::string(32767, 'x'), std::u16string(32767, u'x')},
+  };
+  xl::Book* book = xlCreateXMLBookA();
+  xl::Sheet* sheet = book->addSheet("S");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_TRUE(sheet->writeStr(static_cast<int>(i), 0, cases[i].narrow.c_str())) << i << book->errorMessage();
+    const office::Cell* cell = sheet->Model().Find(static_cast<int>(i), 0);
+    ASSERT_TRUE(cell) << i;
+    EXPECT_EQ(cases[i].wide, book->Model().TextOf(*cell)) << i;
+  }
+  EXPECT_FALSE(sheet->writeStr(0, 1, std::string(32768, 'x').c_str()));
+  book->release();
+}
+
 TEST(Library, SheetNamesAreCheckedAsTheProgramsCheckThem) {
   xl::Book* book = xlCreateXMLBookA();
   EXPECT_TRUE(book->addSheet("data"));
