@@ -458,11 +458,7 @@ TEST_F(PaxelOfficeTest, StylesPastTheBooksLimitReuseTheLast) {
 // Cells as WriteCell leaves them in the book: numbers read from their
 // texts (whole numbers for VT_I4) or given as values, texts whole.
 TEST_F(PaxelOfficeTest, CellsReachTheBookAsNumbersOrWholeTexts) {
-  struct Cp1252System {
-    Cp1252System() : saved(GetACP()) { core::SetSystemAnsiCodePage(1252); }
-    ~Cp1252System() { core::SetSystemAnsiCodePage(saved); }
-    UINT saved;
-  } cp1252;
+  office::testing::SystemCodePage cp1252(1252);
   CPaxelOffice office;
   office.SetFileName(core::Utf8ToUtf16(Path("cells.xlsx")), kOfficeXlsx);
   ASSERT_EQ(S_OK, office.CreateBook(0, u"Data"));

@@ -45,10 +45,8 @@ std::string Slurp(const std::string& path) {
 }
 
 // Texts in the ANSI code page the library takes (UTF-8 for these tests).
-struct Utf8System {
-  Utf8System() : saved(GetACP()) { core::SetSystemAnsiCodePage(CP_UTF8); }
-  ~Utf8System() { core::SetSystemAnsiCodePage(saved); }
-  UINT saved;
+struct Utf8System : testing::SystemCodePage {
+  Utf8System() : SystemCodePage(CP_UTF8) {}
 };
 
 // The fixture book: every kind of cell, format and layout the export uses.
@@ -217,11 +215,7 @@ TEST(Library, WritesPastAFormatsLimitsFailAndSayWhy) {
 // Texts reach the book whole: short and long, plain ASCII or not (the
 // narrow texts are in the ANSI code page, 1252 here).
 TEST(Library, TextsReachTheBookWhole) {
-  struct Cp1252System {
-    Cp1252System() : saved(GetACP()) { core::SetSystemAnsiCodePage(1252); }
-    ~Cp1252System() { core::SetSystemAnsiCodePage(saved); }
-    UINT saved;
-  } cp1252;
+  testing::SystemCodePage cp1252(1252);
   const std::string plain255(255, 'a'), plain256(256, 'b'), plain257(257, 'c');
   const struct {
     std::string narrow;
