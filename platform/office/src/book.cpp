@@ -31,10 +31,14 @@ Cell& Sheet::Place(int row, int column) {
     r->cells.reserve(m_cellsPerRow);
   } else if (m_rows.back().index == index) {
     r = m_rows.end() - 1;
+  } else if (m_lastRow + 1 < m_rows.size() && m_rows[m_lastRow + 1].index == index) {
+    // A writer going down a column asks for the row after the last one.
+    r = m_rows.begin() + static_cast<std::ptrdiff_t>(m_lastRow + 1);
   } else {
     r = std::lower_bound(m_rows.begin(), m_rows.end(), index, [](const Row& a, std::uint32_t i) { return a.index < i; });
     if (r == m_rows.end() || r->index != index) r = m_rows.insert(r, Row{index, {}});
   }
+  m_lastRow = static_cast<size_t>(r - m_rows.begin());
   std::vector<Cell>& cells = r->cells;
   auto c = cells.end();
   if (cells.empty() || cells.back().column < column) {

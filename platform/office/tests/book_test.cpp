@@ -50,9 +50,16 @@ TEST(Book, ReservedRowsFillColumnByColumn) {
     sheet.Reserve(4, room);
     for (int column = 2; column >= 0; column -= 2)
       for (int row = 1; row <= 4; ++row) sheet.SetNumber(row, column, row * 10 + column);
-    sheet.SetNumber(2, 1, 99);
-    ASSERT_EQ(5u, sheet.Rows().size()) << room;
-    EXPECT_EQ(10u, sheet.CellCount()) << room;
+    // Up a column, and a row between the others.
+    for (int row = 4; row >= 1; --row) sheet.SetNumber(row, 1, row == 2 ? 99 : -row);
+    sheet.SetText(3, 1, u"replaced");
+    sheet.SetNumber(6, 0, 6);
+    sheet.SetNumber(5, 0, 5);
+    ASSERT_EQ(7u, sheet.Rows().size()) << room;
+    EXPECT_EQ(15u, sheet.CellCount()) << room;
+    for (size_t k = 0; k < sheet.Rows().size(); ++k) EXPECT_EQ(k, sheet.Rows()[k].index) << room;
+    EXPECT_EQ(u"replaced", book.TextOf(*sheet.Find(3, 1)));
+    EXPECT_EQ(-4, sheet.Find(4, 1)->number);
     const std::vector<Cell>& second = sheet.Rows()[2].cells;
     ASSERT_EQ(3u, second.size()) << room;
     for (int k = 0; k < 3; ++k) EXPECT_EQ(k, second[static_cast<size_t>(k)].column) << room;

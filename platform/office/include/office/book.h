@@ -188,6 +188,7 @@ class Sheet {
   int m_lastColumn = -1;
   size_t m_cellCount = 0;
   size_t m_cellsPerRow = 0;  // the room a new row is made with
+  size_t m_lastRow = 0;      // where in m_rows the last cell was placed
   std::map<std::pair<int, int>, std::u16string> m_formulas;
   std::vector<MergedRange> m_merges;
   std::map<int, double> m_columnWidths;
