@@ -4,8 +4,9 @@
 // libxlsxwriter itself: the export's cost over the writer it stands on. The
 // .xls book of the same grid beside them. QvDataSet and QvGrid are made
 // through a temporary registry and the method is called as a page calls
-// it, its progress dialog and worker thread included (the dialog's timer
-// on a clock that moves by itself).
+// it, its progress dialog and worker thread included, on the real clock:
+// the dialog blinks once a second, as the user sees it, and closes at the
+// first blink after the worker ends (wall time waits; CPU time does not).
 // Counters: cells per second (of the process's CPU time).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -24,7 +25,6 @@
 #include "grid/grid_interfaces.h"
 #include "grid_site.h"
 #include "net/url_moniker.h"
-#include "moving_clock.h"
 #include "win/win.h"
 
 using folio::com::ComPtr;
@@ -165,7 +165,6 @@ void ExportGrid(benchmark::State& state, const char* name) {
     state.SkipWithError("the servers or the grid could not be made");
     return;
   }
-  folio::common::testing::MovingClock moving;
   const std::string path = p.home + "/" + name;
   for (auto _ : state) {
     // A fresh file each time: no question before it is replaced.

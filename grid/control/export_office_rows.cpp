@@ -4,6 +4,7 @@
 // format of the column's specification, and the runs of suppressed columns
 // merged down. A cell's style is looked up in the book only when it differs
 // from the cell's before, which keeps the lookup off most cells.
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
   if (rows == 0) return 1;
   // A summary row on top of every sheet; the data below it.
   const int top = viewSummary == 2 ? 1 : 0;
+  const int columns = static_cast<int>(std::count_if(in.map.begin(), in.map.end(), [](int at) { return at >= 0; }));
+  if (!onGrid([&] { office.ReserveRows(std::min(in.sheetRows, rows) + top + 2, columns); })) return 0;
   if (top && !onGrid([&] { WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, in.firstDataRow); }))
     return 0;
 
@@ -118,11 +121,13 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
                              (static_cast<unsigned>(c->dec) & 0x7FFF0000u) == 0x7FFF0000u ||
                              (c->vur_columntype.empty() && (c->datatype == 2 || c->datatype == 3));
   const OFFICE_STYLE_ENTRY columnFormat = GetOfficeNumberFormat(in.sheetFirstRow, column, std::string(), false);
+  const bool plainNumbers = c->vur_columntype.empty() && (c->datatype == 2 || c->datatype == 3);
   // Whether a row continues the run of the row written before it.
   auto inRun = [&](int row, LONG level, int above) {
     return (acrossSubtotals ? level <= 100 : level <= 0) && SameMergeRows(column, row, above, in.map);
   };
 
+  std::u16string text;
   int sheetRow = topRow;
   int above = -1;  // the grid row written before, -1 at the sheet's start
   LONG aboveLevel = 0;
@@ -159,8 +164,15 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
     GetCellColors(level, r, column, value, &entry.backColor, &entry.textColor);
     const FontMarks marks = FontMarksOf(ExportCellFontStyle(r, column));
     entry.hAlign = ExportCellAlignment(r, column, type);
-    std::u16string text = VariantToExportText(value, GetColumnDecimals(r, column), c->datadec, grouped).value_or(u"");
-    if (IsPasswordCell(r, column)) text.assign(text.size(), u'*');
+    // A whole number shows its own digits (grouped or not): it goes to the
+    // book as its value, with no text made and read back.
+    const bool password = IsPasswordCell(r, column);
+    const bool wholeNumber = value.vt == VT_I4 && !password;
+    // The text (its room kept from cell to cell).
+    text.clear();
+    if (value.vt == VT_BSTR) text.assign(TextOf(value));
+    else if (!wholeNumber) text = VariantToExportText(value, GetColumnDecimals(r, column), c->datadec, grouped).value_or(u"");
+    if (password) text.assign(text.size(), u'*');
     bool italic = marks.italic;
     if (!raw) {
       if (TakeItalicMark(text)) italic = true;
@@ -173,15 +185,24 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
       std::replace(text.begin(), text.end(), u'\n', u' ');
     }
     // The text decides the places only where it has a point.
-    const OFFICE_STYLE_ENTRY format =
-        !formatPerCell ? columnFormat
-                       : GetOfficeNumberFormat(r, column,
-                                               text.find(u'.') == std::u16string::npos ? std::string()
-                                                                                       : core::ToNarrow(text, CP_ACP),
-                                               false);
-    entry.decimals = format.decimals;
-    entry.numberFormat = format.numberFormat;
-    entry.formatOption = format.formatOption;
+    const size_t point = text.rfind(u'.');
+    if (!formatPerCell) {
+      entry.decimals = columnFormat.decimals;
+      entry.numberFormat = columnFormat.numberFormat;
+      entry.formatOption = columnFormat.formatOption;
+    } else if (plainNumbers && std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x80; })) {
+      // Without a specification only the places the text shows count: an
+      // ASCII text is its own narrow form.
+      std::string narrow(text.size(), '\0');
+      std::transform(text.begin(), text.end(), narrow.begin(), [](char16_t ch) { return static_cast<char>(ch); });
+      entry.decimals = ReadOfficeNumberFormat({}, c->datatype, -1, narrow).decimals;
+    } else {
+      const OFFICE_STYLE_ENTRY format = GetOfficeNumberFormat(
+          r, column, point == std::u16string::npos ? std::string() : core::ToNarrow(text, CP_ACP), false);
+      entry.decimals = format.decimals;
+      entry.numberFormat = format.numberFormat;
+      entry.formatOption = format.formatOption;
+    }
     entry.fontName = in.fontName;
     entry.fontSize = in.fontSize;
     entry.bold = marks.bold;
@@ -195,7 +216,8 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
       office.SelectCellFormat(entry);
       *previous = entry;
     }
-    office.WriteCell(text.c_str(), row, row + span - 1, position, value.vt, span > 1);
+    if (wholeNumber) office.WriteCell(static_cast<double>(value.lVal), row, row + span - 1, position, span > 1);
+    else office.WriteCell(text.c_str(), row, row + span - 1, position, value.vt, span > 1);
   }
   return sheetRow - topRow;
 }

@@ -262,7 +262,7 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
     request.sheetRows = std::min(perSheet, rows - request.sheetFirstRow);
     if (!WriteOfficeRows(office, request, &run)) return fail(kErrorRows);
   }
-  if (FAILED(office.SaveBook((options & kOfficeSaveOnly) != 0, kind, args.openType))) {
+  if (FAILED(office.SaveBook((options & kOfficeSaveOnly) != 0, kind, args.openType, &run))) {
     // The book was not saved: the run failed, and says why.
     out.error = KindError(kErrorBook, kind);
     out.errorReason = office.SaveError();

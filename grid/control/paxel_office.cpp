@@ -97,7 +97,7 @@ void CPaxelOffice::Fail(const std::u16string& text) {
 }
 
 std::string CPaxelOffice::Narrow(std::u16string_view text) const {
-  return core::ToNarrow(std::u16string(text), CP_ACP);
+  return core::ToNarrow(text, CP_ACP);
 }
 
 xl::Color CPaxelOffice::Pack(COLORREF color) {
@@ -424,17 +424,54 @@ HRESULT CPaxelOffice::WriteHeaderCell(const WCHAR* text, int firstRow, int lastR
 
 HRESULT CPaxelOffice::WriteCell(const WCHAR* text, int firstRow, int lastRow, int col, VARTYPE type, bool merge) {
   if (!m_sheet) return S_OK;
-  const std::string narrow = Narrow(text ? text : u"");
-  if (type == VT_I4) m_library.WriteNum(m_sheet, firstRow, col, static_cast<double>(std::strtoll(narrow.c_str(), nullptr, 10)), CurrentFormat());
-  else if (type == VT_R8) m_library.WriteNum(m_sheet, firstRow, col, std::strtod(narrow.c_str(), nullptr), CurrentFormat());
-  else m_library.WriteStr(m_sheet, firstRow, col, narrow.c_str(), CurrentFormat());
+  const std::u16string_view wide = text ? std::u16string_view(text) : std::u16string_view();
+  // Short ASCII texts, which every code page keeps as they are, are read
+  // or passed on where they are; others in their narrow form.
+  if (type == VT_I4 || type == VT_R8) {
+    char plain[64];
+    std::string narrow;
+    const char* digits = plain;
+    if (wide.size() < sizeof plain &&
+        std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c > 0 && c < 0x80; })) {
+      std::transform(wide.begin(), wide.end(), plain, [](char16_t c) { return static_cast<char>(c); });
+      plain[wide.size()] = '\0';
+    } else {
+      narrow = Narrow(wide);
+      digits = narrow.c_str();
+    }
+    const double value =
+        type == VT_I4 ? static_cast<double>(std::strtoll(digits, nullptr, 10)) : std::strtod(digits, nullptr);
+    return WriteCell(value, firstRow, lastRow, col, merge);
+  }
+  char plain[256];
+  if (wide.size() < sizeof plain && std::all_of(wide.begin(), wide.end(), [](char16_t c) { return c > 0 && c < 0x80; })) {
+    std::transform(wide.begin(), wide.end(), plain, [](char16_t c) { return static_cast<char>(c); });
+    plain[wide.size()] = '\0';
+    m_library.WriteStr(m_sheet, firstRow, col, plain, CurrentFormat());
+  } else {
+    m_library.WriteStr(m_sheet, firstRow, col, Narrow(wide).c_str(), CurrentFormat());
+  }
   if (merge) m_library.SetMerge(m_sheet, firstRow, lastRow, col, col);
   return S_OK;
 }
 
-HRESULT CPaxelOffice::SaveBook(bool saveOnly, int /*kind*/, int openType) {
+HRESULT CPaxelOffice::WriteCell(double value, int firstRow, int lastRow, int col, bool merge) {
+  if (!m_sheet) return S_OK;
+  m_library.WriteNum(m_sheet, firstRow, col, value, CurrentFormat());
+  if (merge) m_library.SetMerge(m_sheet, firstRow, lastRow, col, col);
+  return S_OK;
+}
+
+void CPaxelOffice::ReserveRows(int rows, int columns) {
+  if (m_sheet) m_sheet->Model().Reserve(rows, columns);
+}
+
+HRESULT CPaxelOffice::SaveBook(bool saveOnly, int /*kind*/, int openType, ExportRun* run) {
   if (!m_book) return S_OK;
-  const bool saved = m_library.Save(m_book, shell::LocalPath(m_path).c_str());
+  const std::string file = shell::LocalPath(m_path);
+  bool saved = false;
+  auto save = [&] { saved = m_library.Save(m_book, file.c_str()); };
+  if (!run || !run->OnGridThread(save)) save();
   m_saveError.clear();
   if (!saved) {
     m_saveError = core::ToWide(m_library.ErrorMessage(m_book), CP_UTF8);

@@ -19,6 +19,8 @@
 
 namespace folio::grid {
 
+class ExportRun;
+
 // The number formats of the cell styles, by name: "general", "text",
 // "number", "currency", "percent", "date", or none.
 enum class OfficeNumberFormat { kNone, kGeneral, kText, kNumber, kCurrency, kPercent, kDate };
@@ -95,11 +97,20 @@ class CPaxelOffice {
   // it existed.
   int SelectCellFormat(const OFFICE_STYLE_ENTRY& entry);
   HRESULT WriteHeaderCell(const WCHAR* text, int firstRow, int lastRow, int firstCol, int lastCol, int width);
+  // A cell of the current style: a text, or for VT_I4 and VT_R8 the number
+  // the text reads as (a whole number for VT_I4).
   HRESULT WriteCell(const WCHAR* text, int firstRow, int lastRow, int col, VARTYPE type, bool merge);
+  // A number cell written from its value.
+  HRESULT WriteCell(double value, int firstRow, int lastRow, int col, bool merge);
+  // The sheet makes room for that many rows of that many cells.
+  void ReserveRows(int rows, int columns);
   // Saves the book (a failure told in a box with the library's reason, and
   // answered E_FAIL), shows it unless `saveOnly` (open type 0 through the
-  // shell), and frees it.
-  HRESULT SaveBook(bool saveOnly, int kind, int openType);
+  // shell), and frees it. With a run, the library writes the file on the
+  // grid's thread, where the cells were made: the writer's many small
+  // allocations come from that thread's heap, already grown, instead of
+  // growing the worker's a page at a time (the dialog waits meanwhile).
+  HRESULT SaveBook(bool saveOnly, int kind, int openType, ExportRun* run = nullptr);
   HRESULT ReleaseBook();
 
   const std::u16string& Path() const { return m_path; }

@@ -18,11 +18,14 @@ constexpr int kMaxPrecision = 340;
 
 std::u16string Widen(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-// printf into a string of the size it needs.
+// printf into a string of the size it needs: printed once where the
+// usual number fits the buffer, again only for a longer one.
 template <class... A>
 std::string Print(const char* format, A... args) {
-  int size = std::snprintf(nullptr, 0, format, args...);
+  char fits[128];
+  const int size = std::snprintf(fits, sizeof fits, format, args...);
   if (size <= 0) return {};
+  if (static_cast<size_t>(size) < sizeof fits) return std::string(fits, static_cast<size_t>(size));
   std::string out(static_cast<size_t>(size) + 1, '\0');
   std::snprintf(out.data(), out.size(), format, args...);
   out.resize(static_cast<size_t>(size));

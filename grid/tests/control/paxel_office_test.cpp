@@ -455,5 +455,53 @@ TEST_F(PaxelOfficeTest, StylesPastTheBooksLimitReuseTheLast) {
   EXPECT_EQ(book->SheetAt(0)->RowCount(), 4100);
 }
 
+// Cells as WriteCell leaves them in the book: numbers read from their
+// texts (whole numbers for VT_I4) or given as values, texts whole.
+TEST_F(PaxelOfficeTest, CellsReachTheBookAsNumbersOrWholeTexts) {
+  office::testing::SystemCodePage cp1252(1252);
+  CPaxelOffice office;
+  office.SetFileName(core::Utf8ToUtf16(Path("cells.xlsx")), kOfficeXlsx);
+  ASSERT_EQ(S_OK, office.CreateBook(0, u"Data"));
+  const std::u16string longText(300, u'z'), longNumber = u"1" + std::u16string(70, u'0');
+  const struct {
+    std::u16string text;
+    VARTYPE type;
+    double number;  // for the number types
+  } cases[] = {
+      {u"1234", VT_I4, 1234},
+      {u"-12.7", VT_I4, -12},
+      {u"12.75", VT_R8, 12.75},
+      {u"  -0.5", VT_R8, -0.5},
+      {u"", VT_R8, 0},
+      {u"****", VT_I4, 0},
+      {longNumber, VT_R8, 1e70},
+      {u"\u00BD", VT_R8, 0},
+      {u"n12", VT_BSTR, 0},
+      {longText, VT_BSTR, 0},
+      {u"Gr\u00F6\u00DFe", VT_BSTR, 0},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i)
+    ASSERT_EQ(S_OK, office.WriteCell(cases[i].text.c_str(), static_cast<int>(i), static_cast<int>(i), 0, cases[i].type, false));
+  ASSERT_EQ(S_OK, office.WriteCell(1234.5, 20, 21, 1, true));
+  const office::Sheet& sheet = office.Sheet()->Model();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const office::Cell* cell = sheet.Find(static_cast<int>(i), 0);
+    ASSERT_TRUE(cell) << i;
+    if (cases[i].type == VT_BSTR) {
+      ASSERT_EQ(office::CellType::kText, cell->type) << i;
+      EXPECT_EQ(cases[i].text, office.Book()->Model().TextOf(*cell)) << i;
+    } else {
+      ASSERT_EQ(office::CellType::kNumber, cell->type) << i;
+      EXPECT_EQ(cases[i].number, cell->number) << i;
+    }
+  }
+  const office::Cell* value = sheet.Find(20, 1);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(1234.5, value->number);
+  ASSERT_EQ(1u, sheet.Merges().size());
+  EXPECT_EQ((office::MergedRange{20, 21, 1, 1}), sheet.Merges()[0]);
+  ASSERT_EQ(S_OK, office.SaveBook(true, kOfficeXlsx, 0));
+}
+
 }  // namespace
 }  // namespace folio::grid

@@ -28,12 +28,17 @@ Cell& Sheet::Place(int row, int column) {
   auto r = m_rows.end();
   if (m_rows.empty() || m_rows.back().index < index) {
     r = m_rows.insert(m_rows.end(), Row{index, {}});
+    r->cells.reserve(m_cellsPerRow);
   } else if (m_rows.back().index == index) {
     r = m_rows.end() - 1;
+  } else if (m_lastRow + 1 < m_rows.size() && m_rows[m_lastRow + 1].index == index) {
+    // A writer going down a column asks for the row after the last one.
+    r = m_rows.begin() + static_cast<std::ptrdiff_t>(m_lastRow + 1);
   } else {
     r = std::lower_bound(m_rows.begin(), m_rows.end(), index, [](const Row& a, std::uint32_t i) { return a.index < i; });
     if (r == m_rows.end() || r->index != index) r = m_rows.insert(r, Row{index, {}});
   }
+  m_lastRow = static_cast<size_t>(r - m_rows.begin());
   std::vector<Cell>& cells = r->cells;
   auto c = cells.end();
   if (cells.empty() || cells.back().column < column) {
@@ -52,6 +57,11 @@ Cell& Sheet::Place(int row, int column) {
   m_firstColumn = std::min(m_firstColumn, column);
   m_lastColumn = std::max(m_lastColumn, column);
   return *c;
+}
+
+void Sheet::Reserve(int rows, int cellsPerRow) {
+  if (rows > 0) m_rows.reserve(m_rows.size() + static_cast<size_t>(rows));
+  m_cellsPerRow = static_cast<size_t>(std::clamp(cellsPerRow, 0, LimitsOf(m_book->Format()).columns));
 }
 
 void Sheet::Put(int row, int column, Cell cell) {

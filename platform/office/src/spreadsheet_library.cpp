@@ -1,6 +1,7 @@
 #include "office/spreadsheet_library.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -99,7 +100,19 @@ bool Sheet::Place(int row, int col, Format* format) {
 
 bool Sheet::writeStr(int row, int col, const char* value, Format* format) {
   if (!Place(row, col, format)) return false;
-  const std::u16string text = m_book->Wide(value);
+  // A short ASCII text is the same in every code page: widened where it is.
+  char16_t plain[256];
+  size_t length = 0;
+  while (value && length < std::size(plain) && value[length] > 0) {
+    plain[length] = static_cast<char16_t>(value[length]);
+    ++length;
+  }
+  std::u16string wide;
+  std::u16string_view text(plain, length);
+  if (value && value[length] != '\0') {
+    wide = m_book->Wide(value);
+    text = wide;
+  }
   if (text.size() > kMaxCellText)
     return m_book->Fail("a cell holds at most " + std::to_string(kMaxCellText) + " characters");
   m_sheet->SetText(row, col, text, format ? format->m_slot : 0);

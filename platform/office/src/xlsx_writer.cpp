@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "book_writers.h"
@@ -30,7 +31,7 @@ class FormatTable {
   // The format of a book style; null for the default style.
   lxw_format* Of(std::uint32_t style) {
     if (style == 0) return nullptr;
-    if (auto known = m_byIndex.find(style); known != m_byIndex.end()) return known->second;
+    if (style < m_byIndex.size() && m_byIndex[style].known) return m_byIndex[style].format;
     const CellStyle& wanted = m_book.Style(style);
     lxw_format* format = nullptr;
     for (const auto& [made, lxw] : m_made)
@@ -39,7 +40,8 @@ class FormatTable {
       format = Make(wanted);
       m_made.emplace_back(wanted, format);
     }
-    m_byIndex.emplace(style, format);
+    if (style >= m_byIndex.size()) m_byIndex.resize(static_cast<size_t>(style) + 1);
+    m_byIndex[style] = {true, format};
     return format;
   }
 
@@ -77,9 +79,13 @@ class FormatTable {
     return f;
   }
 
+  struct Known {
+    bool known = false;
+    lxw_format* format = nullptr;
+  };
   lxw_workbook* m_workbook;
   const Book& m_book;
-  std::map<std::uint32_t, lxw_format*> m_byIndex;
+  std::vector<Known> m_byIndex;  // by style index
   std::vector<std::pair<CellStyle, lxw_format*>> m_made;
 };
 
@@ -87,8 +93,25 @@ std::string LxwError(lxw_error error, const char* what) {
   return std::string("The .xlsx book cannot be written: ") + what + ": " + lxw_strerror(error) + ".";
 }
 
-bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, const Sheet& sheet, std::string* error) {
-  const Book& book = sheet.Owner();
+// The UTF-8 form of the book's texts, each made once however many cells
+// hold it.
+class TextTable {
+ public:
+  explicit TextTable(const Book& book) : m_book(book), m_utf8(book.TextCount()) {}
+  const char* Of(std::uint32_t text) {
+    if (text >= m_utf8.size()) return "";
+    std::optional<std::string>& made = m_utf8[text];
+    if (!made) made = Utf8(m_book.Text(text));
+    return made->c_str();
+  }
+
+ private:
+  const Book& m_book;
+  std::vector<std::optional<std::string>> m_utf8;
+};
+
+bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, TextTable& texts, const Sheet& sheet,
+                std::string* error) {
   lxw_worksheet* ws = workbook_add_worksheet(workbook, Utf8(sheet.Name()).c_str());
   if (!ws) {
     *error = "The .xlsx book cannot be written: the sheet name " + Utf8(sheet.Name()) + " is not one it takes.";
@@ -117,7 +140,7 @@ bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, const Sheet& sheet
         case CellType::kNumber: e = worksheet_write_number(ws, r, c, cell.number, format); break;
         case CellType::kBoolean: e = worksheet_write_boolean(ws, r, c, cell.number != 0, format); break;
         case CellType::kText:
-        case CellType::kError: e = worksheet_write_string(ws, r, c, Utf8(book.TextOf(cell)).c_str(), format); break;
+        case CellType::kError: e = worksheet_write_string(ws, r, c, texts.Of(cell.text), format); break;
         case CellType::kEmpty:
           if (format) e = worksheet_write_blank(ws, r, c, format);
           break;
@@ -195,8 +218,9 @@ bool WriteXlsxFile(const Book& book, const std::string& path, std::string* error
     return false;
   }
   FormatTable formats(workbook, book);
+  TextTable texts(book);
   for (int s = 0; s < book.SheetCount(); ++s) {
-    if (!WriteSheet(workbook, formats, *book.SheetAt(s), error)) {
+    if (!WriteSheet(workbook, formats, texts, *book.SheetAt(s), error)) {
       workbook_close(workbook);
       return false;
     }

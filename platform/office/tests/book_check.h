@@ -14,9 +14,23 @@
 #include <vector>
 
 #include "book_listing.h"
+#include "core/codepage.h"
 #include "office/book.h"
 
 namespace folio::office::testing {
+
+// The system ANSI code page (the narrow texts' code page) for as long as
+// the object lives.
+class SystemCodePage {
+ public:
+  explicit SystemCodePage(UINT codePage) : m_saved(GetACP()) { core::SetSystemAnsiCodePage(codePage); }
+  ~SystemCodePage() { core::SetSystemAnsiCodePage(m_saved); }
+  SystemCodePage(const SystemCodePage&) = delete;
+  SystemCodePage& operator=(const SystemCodePage&) = delete;
+
+ private:
+  UINT m_saved;
+};
 
 namespace host_lines {
 inline std::vector<std::string> Split(const std::string& text) {

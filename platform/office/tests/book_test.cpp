@@ -40,6 +40,37 @@ TEST(Book, CellsWrittenInAnyOrderAreFoundInOrder) {
   EXPECT_FALSE(sheet.Find(-1, 0));
 }
 
+// A writer that fills a sheet column by column reserves its rows first;
+// the cells land in order whatever the room asked for.
+TEST(Book, ReservedRowsFillColumnByColumn) {
+  for (const int room : {0, 1, 3, 1 << 30}) {
+    Book book;
+    Sheet& sheet = book.AddSheet(u"S");
+    sheet.SetText(0, 0, u"header");
+    sheet.Reserve(4, room);
+    for (int column = 2; column >= 0; column -= 2)
+      for (int row = 1; row <= 4; ++row) sheet.SetNumber(row, column, row * 10 + column);
+    // Up a column, and a row between the others.
+    for (int row = 4; row >= 1; --row) sheet.SetNumber(row, 1, row == 2 ? 99 : -row);
+    sheet.SetText(3, 1, u"replaced");
+    sheet.SetNumber(6, 0, 6);
+    sheet.SetNumber(5, 0, 5);
+    ASSERT_EQ(7u, sheet.Rows().size()) << room;
+    EXPECT_EQ(15u, sheet.CellCount()) << room;
+    for (size_t k = 0; k < sheet.Rows().size(); ++k) EXPECT_EQ(k, sheet.Rows()[k].index) << room;
+    EXPECT_EQ(u"replaced", book.TextOf(*sheet.Find(3, 1)));
+    EXPECT_EQ(-4, sheet.Find(4, 1)->number);
+    const std::vector<Cell>& second = sheet.Rows()[2].cells;
+    ASSERT_EQ(3u, second.size()) << room;
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(k, second[static_cast<size_t>(k)].column) << room;
+    EXPECT_EQ(99, sheet.Find(2, 1)->number);
+    EXPECT_EQ(42, sheet.Find(4, 2)->number);
+    EXPECT_EQ(30, sheet.Find(3, 0)->number);
+    // The room is bounded by the format's columns.
+    EXPECT_LE(sheet.Rows()[4].cells.capacity(), 16384u) << room;
+  }
+}
+
 TEST(Book, FormulasGoWithTheirCellAndAReplacedCellLosesIt) {
   Book book;
   Sheet& sheet = book.AddSheet(u"S");

@@ -45,10 +45,8 @@ std::string Slurp(const std::string& path) {
 }
 
 // Texts in the ANSI code page the library takes (UTF-8 for these tests).
-struct Utf8System {
-  Utf8System() : saved(GetACP()) { core::SetSystemAnsiCodePage(CP_UTF8); }
-  ~Utf8System() { core::SetSystemAnsiCodePage(saved); }
-  UINT saved;
+struct Utf8System : testing::SystemCodePage {
+  Utf8System() : SystemCodePage(CP_UTF8) {}
 };
 
 // The fixture book: every kind of cell, format and layout the export uses.
@@ -212,6 +210,36 @@ TEST(Library, WritesPastAFormatsLimitsFailAndSayWhy) {
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(2, back->SheetAt(0)->Find(1048575, 16383)->number);
   xlsx->release();
+}
+
+// Texts reach the book whole: short and long, plain ASCII or not (the
+// narrow texts are in the ANSI code page, 1252 here).
+TEST(Library, TextsReachTheBookWhole) {
+  testing::SystemCodePage cp1252(1252);
+  const std::string plain255(255, 'a'), plain256(256, 'b'), plain257(257, 'c');
+  const struct {
+    std::string narrow;
+    std::u16string wide;
+  } cases[] = {
+      {"", u""},
+      {"n42", u"n42"},
+      {plain255, std::u16string(255, u'a')},
+      {plain256, std::u16string(256, u'b')},
+      {plain257, std::u16string(257, u'c')},
+      {std::string(250, 'd') + "\xE9t\xE9", std::u16string(250, u'd') + u"\u00E9t\u00E9"},
+      {"caf\xE9 " + plain256, u"caf\u00E9 " + std::u16string(256, u'b')},
+      {std::string(32767, 'x'), std::u16string(32767, u'x')},
+  };
+  xl::Book* book = xlCreateXMLBookA();
+  xl::Sheet* sheet = book->addSheet("S");
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    ASSERT_TRUE(sheet->writeStr(static_cast<int>(i), 0, cases[i].narrow.c_str())) << i << book->errorMessage();
+    const office::Cell* cell = sheet->Model().Find(static_cast<int>(i), 0);
+    ASSERT_TRUE(cell) << i;
+    EXPECT_EQ(cases[i].wide, book->Model().TextOf(*cell)) << i;
+  }
+  EXPECT_FALSE(sheet->writeStr(0, 1, std::string(32768, 'x').c_str()));
+  book->release();
 }
 
 TEST(Library, SheetNamesAreCheckedAsTheProgramsCheckThem) {

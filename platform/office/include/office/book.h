@@ -154,6 +154,10 @@ class Sheet {
   void SetError(int row, int column, std::u16string_view text, std::uint32_t style = 0);
   // Places a cell made by the caller (its column is set here).
   void Put(int row, int column, Cell cell);
+  // Room for `rows` more rows, each made with room for `cellsPerRow`
+  // cells: a writer that knows the shape of what it writes (column by
+  // column, say) spares the rows their growing.
+  void Reserve(int rows, int cellsPerRow);
   // Marks an existing cell as a formula's result, with the formula's text
   // (empty when the file did not repeat it, as for shared formulas).
   void SetFormula(int row, int column, std::u16string_view formula);
@@ -183,6 +187,8 @@ class Sheet {
   int m_firstColumn = 0x7fffffff;
   int m_lastColumn = -1;
   size_t m_cellCount = 0;
+  size_t m_cellsPerRow = 0;  // the room a new row is made with
+  size_t m_lastRow = 0;      // where in m_rows the last cell was placed
   std::map<std::pair<int, int>, std::u16string> m_formulas;
   std::vector<MergedRange> m_merges;
   std::map<int, double> m_columnWidths;
