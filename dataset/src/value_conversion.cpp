@@ -36,13 +36,6 @@ template <class T>
 int Order(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
-int Order(std::u16string_view a, std::u16string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  return Order(a.size(), b.size());
-}
-
 const std::u16string_view kEmptyDate = u"00000101";
 
 }  // namespace
@@ -121,10 +114,10 @@ bool CPaxelRecord::Equal(RowId row, int column, const CellInput& value) {
   int field = m_columns[column].offset;
   switch (value.kind) {
     case CellInput::kNullDate: {
-      auto stored = m_texts.Get(TextCell(row, field));
-      return stored.empty() || stored == kEmptyDate;
+      TextHeap::Handle stored = TextCell(row, field);
+      return stored == 0 || m_texts.Equals(stored, kEmptyDate);
     }
-    case CellInput::kText: return m_texts.Get(TextCell(row, field)) == value.text;
+    case CellInput::kText: return m_texts.Equals(TextCell(row, field), value.text);
     case CellInput::kInt: return m_pages.At<std::int32_t>(row, field) == value.integer;
     case CellInput::kInt64: return m_pages.At<std::int64_t>(row, field) == value.integer;
     case CellInput::kDouble: return SameDouble(m_pages.At<double>(row, field), value.real);
@@ -136,7 +129,7 @@ int CPaxelRecord::Store(RowId row, int column, const CellInput& value, bool fres
   int field = m_columns[column].offset;
   if (value.kind == CellInput::kNullDate) {
     // The empty date: "00000101" stays as it is; anything else becomes empty.
-    if (m_texts.Get(TextCell(row, field)) == kEmptyDate) return kUnchanged;
+    if (m_texts.Equals(TextCell(row, field), kEmptyDate)) return kUnchanged;
     SetText(row, field, {});
     return kChanged;
   }
@@ -237,7 +230,7 @@ std::u16string_view CPaxelRecord::CellText(RowId row, int column) {
     case kTypeString:
     case kTypeDate:
     case kTypeUrl:
-    case kTypeChar: return m_texts.Get(TextCell(row, c.offset));
+    case kTypeChar: return m_texts.Read(TextCell(row, c.offset), m_text);
     case kTypeInt: m_text = core::FormatInt(m_pages.At<std::int32_t>(row, c.offset)); return m_text;
     case kTypeDecimal: m_text = DecimalText(m_pages.At<double>(row, c.offset)); return m_text;
     case kTypeBigint: m_text = core::FormatInt(m_pages.At<std::int64_t>(row, c.offset)); return m_text;
@@ -251,8 +244,10 @@ int CPaxelRecord::CellInt(RowId row, int column) {
   switch (c.type) {
     case kTypeString:
     case kTypeDate:
-    case kTypeChar:
-      return static_cast<int>(ParseIntegerPrefix(m_texts.Get(TextCell(row, c.offset)), INT32_MIN, INT32_MAX));
+    case kTypeChar: {
+      std::u16string buffer;
+      return static_cast<int>(ParseIntegerPrefix(m_texts.Read(TextCell(row, c.offset), buffer), INT32_MIN, INT32_MAX));
+    }
     case kTypeInt: return m_pages.At<std::int32_t>(row, c.offset);
     case kTypeDecimal: return Truncate<std::int32_t>(m_pages.At<double>(row, c.offset));
     default: return 0;  // url, and bigint, which reads only as 64 bits
@@ -270,7 +265,10 @@ double CPaxelRecord::CellDouble(RowId row, int column) {
   switch (c.type) {
     case kTypeString:
     case kTypeDate:
-    case kTypeChar: return ParseDoublePrefix(m_texts.Get(TextCell(row, c.offset)));
+    case kTypeChar: {
+      std::u16string buffer;
+      return ParseDoublePrefix(m_texts.Read(TextCell(row, c.offset), buffer));
+    }
     case kTypeInt: return m_pages.At<std::int32_t>(row, c.offset);
     case kTypeDecimal: return m_pages.At<double>(row, c.offset);
     case kTypeBigint: return static_cast<double>(m_pages.At<std::int64_t>(row, c.offset));
@@ -285,7 +283,7 @@ int CPaxelRecord::CompareCells(RowId a, RowId b, int type, int field) {
     case kTypeUrl:
     case kTypeChar: {
       TextHeap::Handle x = TextCell(a, field), y = TextCell(b, field);
-      return x == y ? 0 : Order(m_texts.Get(x), m_texts.Get(y));
+      return x == y ? 0 : m_texts.Compare(x, y);
     }
     case kTypeInt: return Order(m_pages.At<std::int32_t>(a, field), m_pages.At<std::int32_t>(b, field));
     case kTypeDecimal: return Order(m_pages.At<double>(a, field), m_pages.At<double>(b, field));

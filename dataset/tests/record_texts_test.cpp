@@ -52,9 +52,10 @@ TEST_F(LoadedTextsTest, RepeatedTextsTakeNoRoomPerRow) {
   store.ClearRows();
   Load(20000, 20000);
   const std::size_t many = store.StorageBytes();
-  // The distinct codes ("C0" to "C19999") and their lengths hold at least
-  // 20000 x 4 code units more.
-  EXPECT_GT(many, few + 20000 * 4 * sizeof(char16_t));
+  // The distinct codes ("C0" to "C19999", one byte a unit, 19000 of them
+  // four bytes and more) and their length headers hold at least 20000 x 6
+  // bytes more.
+  EXPECT_GT(many, few + 20000 * 6);
 }
 
 // A cell changed, undone, deleted or compacted away leaves the rows that
