@@ -58,15 +58,15 @@ char16_t* TextHeap::Area::Allot(std::uint32_t units, Handle& h) {
     const std::uint32_t start = chunks.empty() ? 1 : 0;  // handle 0 means the empty text
     std::uint32_t size = chunks.empty() ? kFirstChunk : std::min(chunkSize * 2, kMaxChunk);
     while (size < start + units && size < kMaxChunk) size *= 2;
-    chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
+    chunks.reserve(chunks.size() + 1);
+    chunks.push_back(static_cast<char16_t*>(arena.Take(size * sizeof(char16_t))));
     chunkSize = size;
     fill = start;
-    reserved += size;
     // Only a text of the largest size misses the first chunk's room.
     if (fill + units > chunkSize) return Allot(units, h);
   }
   h = static_cast<Handle>(((chunks.size() - 1) << 16) | fill);
-  char16_t* p = chunks.back().get() + fill;
+  char16_t* p = chunks.back() + fill;
   fill += units;
   return p;
 }

@@ -24,6 +24,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dataset/bulk_arena.h"
+
 namespace folio::dataset {
 
 class TextHeap {
@@ -78,15 +80,15 @@ class TextHeap {
 
   // Worth compacting: more than half of what is held is garbage.
   bool WantsCompaction() const { return m_garbage > (1u << 16) && m_garbage * 2 > m_used; }
-  std::size_t Bytes() const { return (m_own.reserved + m_repeated.reserved) * sizeof(char16_t); }
+  std::size_t Bytes() const { return m_own.arena.Bytes() + m_repeated.arena.Bytes(); }
 
  private:
   static constexpr Handle kRepeated = 0x80000000u;
   struct Area {
-    std::vector<std::unique_ptr<char16_t[]>> chunks;
+    std::vector<char16_t*> chunks;  // in arena
+    BulkArena arena;
     std::uint32_t chunkSize = 0;  // capacity of the last chunk, in units
     std::uint32_t fill = 0;       // units used in the last chunk
-    std::size_t reserved = 0;
     // Room for a record of `units` units: its handle (without the pool's
     // flag) and where it goes.
     char16_t* Allot(std::uint32_t units, Handle& h);
@@ -102,7 +104,7 @@ class TextHeap {
 
   const char16_t* Record(Handle h) const {
     const Area& area = h & kRepeated ? m_repeated : m_own;
-    return area.chunks[(h & ~kRepeated) >> 16].get() + (h & 0xFFFF);
+    return area.chunks[(h & ~kRepeated) >> 16] + (h & 0xFFFF);
   }
   // Units the record of `h` takes, header included.
   std::uint32_t RecordUnits(Handle h) const;
