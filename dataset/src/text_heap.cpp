@@ -19,12 +19,16 @@ constexpr std::uint32_t kTrialLookups = 2048;
 // values than its slots hold keeps replacing them, and stops there.
 constexpr std::uint32_t kMostKept = 16384;
 
-std::uint32_t Hash(std::u16string_view text) {
+// A code unit of a text given as units or as bytes (each byte one unit).
+inline char16_t Unit(char16_t c) { return c; }
+inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+
+template <class Text>
+std::uint32_t Hash(Text text) {
   std::uint32_t h = 2166136261u;
-  for (char16_t c : text) h = (h ^ c) * 16777619u;
+  for (auto c : text) h = (h ^ Unit(c)) * 16777619u;
   return h ^ (h >> 15);
 }
-
 
 // A record is a header unit and the text's units:
 //   below 0x8000         two bytes a unit, the header its length;
@@ -42,6 +46,7 @@ bool FitsNarrow(std::u16string_view text) {
   for (char16_t c : text) all |= c;
   return all < 0x100;
 }
+bool FitsNarrow(std::string_view bytes) { return bytes.size() <= kLongestNarrow; }
 
 template <class A, class B>
 int CompareUnits(const A* a, std::size_t an, const B* b, std::size_t bn) {
@@ -71,7 +76,8 @@ char16_t* TextHeap::Area::Allot(std::uint32_t units, Handle& h) {
   return p;
 }
 
-TextHeap::Handle TextHeap::Area::Put(std::u16string_view text, Handle flag) {
+template <class Text>
+TextHeap::Handle TextHeap::Area::Put(Text text, Handle flag) {
   const std::size_t n = text.size();
   const bool narrow = FitsNarrow(text);
   const std::size_t units = narrow ? 1 + (n + 1) / 2 : (n < kNarrow ? 1 + n : 2 + n);
@@ -81,7 +87,10 @@ TextHeap::Handle TextHeap::Area::Put(std::u16string_view text, Handle flag) {
   if (narrow) {
     p[0] = static_cast<char16_t>(kNarrow + n);
     auto* bytes = reinterpret_cast<unsigned char*>(p + 1);
-    for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+    if constexpr (sizeof(text[0]) == 1)
+      std::memcpy(bytes, text.data(), n);
+    else
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
   } else {
     if (n < kNarrow) {
       p[0] = static_cast<char16_t>(n);
@@ -91,7 +100,10 @@ TextHeap::Handle TextHeap::Area::Put(std::u16string_view text, Handle flag) {
       p[1] = static_cast<char16_t>(n);
       p += 2;
     }
-    std::memcpy(p, text.data(), n * sizeof(char16_t));
+    if constexpr (sizeof(text[0]) == 2)
+      std::memcpy(p, text.data(), n * sizeof(char16_t));
+    else
+      for (std::size_t i = 0; i < n; ++i) p[i] = Unit(text[i]);
   }
   return flag | h;
 }
@@ -142,6 +154,14 @@ bool TextHeap::Equals(Handle h, std::u16string_view text) const {
   return CompareUnits(static_cast<const unsigned char*>(v.m_data), v.m_size, text.data(), text.size()) == 0;
 }
 
+bool TextHeap::Equals(Handle h, std::string_view bytes) const {
+  const View v = Peek(h);
+  if (v.m_size != bytes.size()) return false;
+  if (v.m_narrow) return std::memcmp(v.m_data, bytes.data(), bytes.size()) == 0;
+  return CompareUnits(static_cast<const char16_t*>(v.m_data), v.m_size,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 0;
+}
+
 int TextHeap::Compare(Handle a, Handle b) const {
   const View x = Peek(a), y = Peek(b);
   const auto* xb = static_cast<const unsigned char*>(x.m_data);
@@ -158,7 +178,8 @@ int TextHeap::Compare(Handle a, Handle b) const {
   return CompareUnits(xw, x.m_size, yw, y.m_size);
 }
 
-TextHeap::Handle TextHeap::Put(std::u16string_view text) {
+template <class Text>
+TextHeap::Handle TextHeap::PutText(Text text) {
   if (text.empty()) return 0;
   Handle h = m_own.Put(text, 0);
   m_used += RecordUnits(h);
@@ -175,7 +196,13 @@ TextHeap::Handle TextHeap::Keep(const TextHeap& from, Handle h) {
   return kept;
 }
 
-TextHeap::Handle TextHeap::PutRepeated(int lane, std::u16string_view text) {
+TextHeap::Handle TextHeap::Put(std::u16string_view text) { return PutText(text); }
+TextHeap::Handle TextHeap::Put(std::string_view bytes) { return PutText(bytes); }
+TextHeap::Handle TextHeap::PutRepeated(int lane, std::u16string_view text) { return PutRepeatedText(lane, text); }
+TextHeap::Handle TextHeap::PutRepeated(int lane, std::string_view bytes) { return PutRepeatedText(lane, bytes); }
+
+template <class Text>
+TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
   if (text.empty()) return 0;
   const std::size_t n = static_cast<std::size_t>(lane);
   if (lane < 0 || text.size() > kLongestRepeated) return Put(text);

@@ -45,6 +45,33 @@ bool CPaxelRecord::HasValue(int column) const {
          m_columns[column].offset >= 0;
 }
 
+bool CPaxelRecord::IsPlainAscii(std::string_view text) {
+  unsigned char all = 0;
+  bool noNul = true;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    all |= b;
+    noNul &= b != 0;
+  }
+  return all < 0x80 && noNul;
+}
+
+bool CPaxelRecord::ReadsAsciiAsItself(UINT codePage) {
+  codePage = core::ResolveCodePage(codePage);
+  if (codePage != m_asciiPage || !m_asciiPageKnown) {
+    char ascii[0x7F];
+    char16_t wide[0x7F];
+    for (int i = 0; i < 0x7F; ++i) ascii[i] = static_cast<char>(i + 1);
+    const int n = MultiByteToWideChar(codePage, 0, ascii, 0x7F, wide, 0x7F);
+    bool same = n == 0x7F;
+    for (int i = 0; same && i < 0x7F; ++i) same = wide[i] == i + 1;
+    m_asciiPage = codePage;
+    m_asciiPageKnown = true;
+    m_asciiAsItself = same;
+  }
+  return m_asciiAsItself;
+}
+
 void CPaxelRecord::SetText(RowId row, int field, std::u16string_view text) {
   TextHeap::Handle& cell = TextCell(row, field);
   TextHeap::Handle old = cell;
@@ -191,7 +218,18 @@ int CPaxelRecord::SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text
 }
 
 // Converted into the store's own buffer: loads call this for every value.
+// A fresh text cell given ASCII in a code page that reads ASCII as itself
+// takes the bytes as they are (the text heap keeps them a byte a unit).
 int CPaxelRecord::SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh) {
+  if (fresh && HasValue(column) && IsTextType(m_columns[column].type) && IsPlainAscii(text) &&
+      ReadsAsciiAsItself(codePage)) {
+    const ColumnRecord& c = m_columns[column];
+    if (c.size >= 0 && text.size() > static_cast<std::size_t>(c.size)) text = text.substr(0, c.size);
+    if (text.empty()) return kUnchanged;
+    TextCell(row, c.offset) = m_texts.PutRepeated(c.offset, text);
+    MaybeCompactTexts();
+    return kChanged;
+  }
   const std::size_t n = text.size();
   m_lineWide.resize(n + 1);
   const int units =

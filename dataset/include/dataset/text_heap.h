@@ -58,15 +58,19 @@ class TextHeap {
   // unit, else of `buffer`, which it is widened into.
   std::u16string_view Read(Handle h, std::u16string& buffer) const;
   bool Equals(Handle h, std::u16string_view text) const;
+  // `bytes` read as code units below 0x100, one a byte.
+  bool Equals(Handle h, std::string_view bytes) const;
   // Code-unit order of two stored texts: negative, 0 or positive.
   int Compare(Handle a, Handle b) const;
 
   // Stores a copy; throws std::bad_alloc when memory or handles run out.
   // Texts are at most 65534 code units long (column sizes stay far below).
   Handle Put(std::u16string_view text);
+  Handle Put(std::string_view bytes);
   // As Put, for a text of `lane` that other cells of the lane may hold too:
   // the handle of the same text kept before, when there is one.
   Handle PutRepeated(int lane, std::u16string_view text);
+  Handle PutRepeated(int lane, std::string_view bytes);
   // The text is no longer referenced by any cell.
   void Release(Handle h) {
     if (h && !(h & kRepeated)) m_garbage += RecordUnits(h);
@@ -92,7 +96,8 @@ class TextHeap {
     // Room for a record of `units` units: its handle (without the pool's
     // flag) and where it goes.
     char16_t* Allot(std::uint32_t units, Handle& h);
-    Handle Put(std::u16string_view text, Handle flag);
+    template <class Text>
+    Handle Put(Text text, Handle flag);
   };
   // The texts of one lane seen lately, by a hash of the text.
   struct Lane {
@@ -101,6 +106,11 @@ class TextHeap {
     std::uint32_t lookups = 0, hits = 0, kept = 0;
   };
   enum LaneState : std::uint8_t { kUnseen, kOn, kOff };
+
+  template <class Text>
+  Handle PutText(Text text);
+  template <class Text>
+  Handle PutRepeatedText(int lane, Text text);
 
   const char16_t* Record(Handle h) const {
     const Area& area = h & kRepeated ? m_repeated : m_own;
