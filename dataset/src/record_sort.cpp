@@ -53,19 +53,23 @@ int CPaxelRecord::SortRows() {
   // statuses); nothing otherwise.
   auto ranks = [&](const KeyItem& item) -> std::optional<std::vector<std::uint64_t>> {
     const size_t most = std::max<size_t>(1024, m_live.size() / 16);
-    std::unordered_map<std::u16string_view, std::uint32_t> ids;
+    // A text has one stored form, so equal texts have equal bytes.
+    std::unordered_map<std::string_view, std::uint32_t> ids;
+    std::vector<TextHeap::Handle> distinct;
     std::vector<std::uint64_t> idOf(m_live.size());
     for (size_t i = 0; i < m_live.size(); ++i) {
-      auto [it, added] = ids.try_emplace(m_texts.Get(TextCell(m_live[i], item.offset)),
-                                         static_cast<std::uint32_t>(ids.size()));
-      if (added && ids.size() > most) return std::nullopt;
+      const TextHeap::Handle h = TextCell(m_live[i], item.offset);
+      auto [it, added] = ids.try_emplace(m_texts.Peek(h).bytes(), static_cast<std::uint32_t>(ids.size()));
+      if (added) {
+        if (ids.size() > most) return std::nullopt;
+        distinct.push_back(h);
+      }
       idOf[i] = it->second;
     }
-    std::vector<std::u16string_view> distinct(ids.size());
-    for (const auto& [text, id] : ids) distinct[id] = text;
     std::vector<std::uint32_t> byText(ids.size());
     std::iota(byText.begin(), byText.end(), 0u);
-    std::sort(byText.begin(), byText.end(), [&](std::uint32_t a, std::uint32_t b) { return distinct[a] < distinct[b]; });
+    std::sort(byText.begin(), byText.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return m_texts.Compare(distinct[a], distinct[b]) < 0; });
     std::vector<std::uint64_t> rank(ids.size());
     for (size_t k = 0; k < byText.size(); ++k) rank[byText[k]] = k;
     for (std::uint64_t& id : idOf) id = item.value < 0 ? ~rank[id] : rank[id];
@@ -82,7 +86,7 @@ int CPaxelRecord::SortRows() {
       case kTypeBigint: p = static_cast<std::uint64_t>(m_pages.At<std::int64_t>(r, item.offset)) ^ (1ull << 63); break;
       case kTypeDecimal: p = EncodeDouble(m_pages.At<double>(r, item.offset)); break;
       default: {
-        std::u16string_view t = m_texts.Get(TextCell(r, item.offset));
+        const TextHeap::View t = m_texts.Peek(TextCell(r, item.offset));
         for (size_t i = 0; i < 4; ++i) p = (p << 16) | (i < t.size() ? t[i] : 0);
       }
     }

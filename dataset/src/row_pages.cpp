@@ -23,21 +23,26 @@ int RowPages::AddField(int width) {
   std::vector<Field> old = m_fields;
   m_fields.push_back({width, 0});
   Layout();
-  // Move the existing pages to the wider layout, field by field.
+  // Move the existing pages to the wider layout, field by field, into
+  // memory of their own.
+  BulkArena arena;
+  std::vector<unsigned char*> pages(m_pages.size());
+  try {
+    for (std::uint32_t page = 0; page < m_pages.size(); ++page)
+      pages[page] = static_cast<unsigned char*>(arena.Take(PageCapacity(page) * m_rowBytes));
+  } catch (const std::bad_alloc&) {
+    m_fields.pop_back();
+    Layout();
+    throw;
+  }
   for (std::uint32_t page = 0; page < m_pages.size(); ++page) {
     std::size_t capacity = PageCapacity(page);
-    auto* fresh = static_cast<unsigned char*>(std::calloc(capacity, m_rowBytes));
-    if (!fresh) {
-      m_fields.pop_back();
-      Layout();
-      throw std::bad_alloc();
-    }
     for (std::size_t f = 0; f < old.size(); ++f)
-      std::memcpy(fresh + capacity * m_fields[f].prefix, m_pages[page] + capacity * old[f].prefix,
+      std::memcpy(pages[page] + capacity * m_fields[f].prefix, m_pages[page] + capacity * old[f].prefix,
                   capacity * static_cast<std::size_t>(old[f].width));
-    std::free(m_pages[page]);
-    m_pages[page] = fresh;
   }
+  m_pages.swap(pages);
+  m_arena = std::move(arena);
   return static_cast<int>(m_fields.size()) - 1;
 }
 
@@ -51,9 +56,8 @@ RowId RowPages::Allocate() {
     row = m_next;
     Place p = Locate(row);
     if (p.page == m_pages.size()) {
-      auto* page = static_cast<unsigned char*>(std::calloc(p.capacity, m_rowBytes ? m_rowBytes : 1));
-      if (!page) throw std::bad_alloc();
-      m_pages.push_back(page);
+      m_pages.reserve(m_pages.size() + 1);
+      m_pages.push_back(static_cast<unsigned char*>(m_arena.Take(p.capacity * (m_rowBytes ? m_rowBytes : 1))));
     }
     ++m_next;
     return row;  // fresh pages are zero-filled
@@ -72,7 +76,7 @@ void RowPages::CopyRow(RowId from, RowId to) {
 }
 
 void RowPages::FreePages() {
-  for (auto* page : m_pages) std::free(page);
+  m_arena.Clear();
   m_pages.clear();
   m_next = 0;
   m_free.clear();
@@ -89,10 +93,6 @@ void RowPages::Reset() {
   m_rowBytes = 0;
 }
 
-std::size_t RowPages::Bytes() const {
-  std::size_t rows = 0;
-  for (std::uint32_t page = 0; page < m_pages.size(); ++page) rows += PageCapacity(page);
-  return rows * m_rowBytes;
-}
+std::size_t RowPages::Bytes() const { return m_arena.Bytes(); }
 
 }  // namespace folio::dataset

@@ -36,8 +36,11 @@ void CPaxelRecord::ForEachSentRow(bool changedOnly, bool useUpdate, const std::f
   auto urlChanged = [&](RowId r) {
     RowId o = OriginalOf(r);
     if (o == kNoRow) return false;
-    for (int c : urls)
-      if (!core::WcsIEqualAscii(CellText(r, c), CellText(o, c))) return true;
+    for (int c : urls) {
+      // Each view is good until the next read.
+      const std::u16string now(CellText(r, c));
+      if (!core::WcsIEqualAscii(now, CellText(o, c))) return true;
+    }
     return false;
   };
 

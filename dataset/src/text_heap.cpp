@@ -19,41 +19,190 @@ constexpr std::uint32_t kTrialLookups = 2048;
 // values than its slots hold keeps replacing them, and stops there.
 constexpr std::uint32_t kMostKept = 16384;
 
-std::uint32_t Hash(std::u16string_view text) {
+// A code unit of a text given as units or as bytes (each byte one unit).
+inline char16_t Unit(char16_t c) { return c; }
+inline char16_t Unit(char c) { return static_cast<unsigned char>(c); }
+
+template <class Text>
+std::uint32_t Hash(Text text) {
   std::uint32_t h = 2166136261u;
-  for (char16_t c : text) h = (h ^ c) * 16777619u;
+  for (auto c : text) h = (h ^ Unit(c)) * 16777619u;
   return h ^ (h >> 15);
+}
+
+// A record is a header unit and the text's units:
+//   below 0x8000         two bytes a unit, the header its length;
+//   0x8000 to 0xFFFE     one byte a unit, the length the header less 0x8000,
+//                        the bytes filling (length + 1) / 2 units;
+//   0xFFFF               two bytes a unit, the length in the next unit
+//                        (texts of 0x8000 units and more).
+constexpr char16_t kNarrow = 0x8000;
+constexpr char16_t kLongWide = 0xFFFF;
+constexpr std::size_t kLongestNarrow = 0x7FFE;
+
+bool FitsNarrow(std::u16string_view text) {
+  if (text.size() > kLongestNarrow) return false;
+  char16_t all = 0;
+  for (char16_t c : text) all |= c;
+  return all < 0x100;
+}
+bool FitsNarrow(std::string_view bytes) { return bytes.size() <= kLongestNarrow; }
+
+template <class A, class B>
+int CompareUnits(const A* a, std::size_t an, const B* b, std::size_t bn) {
+  const std::size_t n = std::min(an, bn);
+  for (std::size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  return an == bn ? 0 : (an < bn ? -1 : 1);
 }
 }  // namespace
 
-TextHeap::Handle TextHeap::Area::Put(std::u16string_view text, Handle flag) {
-  const std::uint32_t need = static_cast<std::uint32_t>(text.size()) + 1;
-  if (need > kMaxChunk - 1) throw std::bad_alloc();
-  if (chunks.empty() || fill + need > chunkSize) {
+char16_t* TextHeap::Area::Allot(std::uint32_t units, Handle& h) {
+  if (chunks.empty() || fill + units > chunkSize) {
     if (chunks.size() == kMaxChunks) throw std::bad_alloc();
+    const std::uint32_t start = chunks.empty() ? 1 : 0;  // handle 0 means the empty text
     std::uint32_t size = chunks.empty() ? kFirstChunk : std::min(chunkSize * 2, kMaxChunk);
-    while (size < need + 1) size *= 2;
-    chunks.push_back(std::make_unique_for_overwrite<char16_t[]>(size));
+    while (size < start + units && size < kMaxChunk) size *= 2;
+    chunks.reserve(chunks.size() + 1);
+    chunks.push_back(static_cast<char16_t*>(arena.Take(size * sizeof(char16_t))));
     chunkSize = size;
-    fill = chunks.size() == 1 ? 1 : 0;  // handle 0 means the empty text
-    reserved += size;
+    fill = start;
+    // Only a text of the largest size misses the first chunk's room.
+    if (fill + units > chunkSize) return Allot(units, h);
   }
-  Handle h = flag | static_cast<Handle>(((chunks.size() - 1) << 16) | fill);
-  char16_t* p = chunks.back().get() + fill;
-  p[0] = static_cast<char16_t>(text.size());
-  std::memcpy(p + 1, text.data(), text.size() * sizeof(char16_t));
-  fill += need;
-  return h;
+  h = static_cast<Handle>(((chunks.size() - 1) << 16) | fill);
+  char16_t* p = chunks.back() + fill;
+  fill += units;
+  return p;
 }
 
-TextHeap::Handle TextHeap::Put(std::u16string_view text) {
+template <class Text>
+TextHeap::Handle TextHeap::Area::Put(Text text, Handle flag) {
+  const std::size_t n = text.size();
+  const bool narrow = FitsNarrow(text);
+  const std::size_t units = narrow ? 1 + (n + 1) / 2 : (n < kNarrow ? 1 + n : 2 + n);
+  if (units > kMaxChunk) throw std::bad_alloc();
+  Handle h;
+  char16_t* p = Allot(static_cast<std::uint32_t>(units), h);
+  if (narrow) {
+    p[0] = static_cast<char16_t>(kNarrow + n);
+    auto* bytes = reinterpret_cast<unsigned char*>(p + 1);
+    if constexpr (sizeof(text[0]) == 1)
+      std::memcpy(bytes, text.data(), n);
+    else
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+  } else {
+    if (n < kNarrow) {
+      p[0] = static_cast<char16_t>(n);
+      ++p;
+    } else {
+      p[0] = kLongWide;
+      p[1] = static_cast<char16_t>(n);
+      p += 2;
+    }
+    if constexpr (sizeof(text[0]) == 2)
+      std::memcpy(p, text.data(), n * sizeof(char16_t));
+    else
+      for (std::size_t i = 0; i < n; ++i) p[i] = Unit(text[i]);
+  }
+  return flag | h;
+}
+
+TextHeap::View TextHeap::Peek(Handle h) const {
+  View v;
+  if (h == 0) {
+    v.m_data = "";
+    return v;
+  }
+  const char16_t* p = Record(h);
+  if (p[0] < kNarrow) {
+    v.m_data = p + 1;
+    v.m_size = p[0];
+    v.m_narrow = false;
+  } else if (p[0] != kLongWide) {
+    v.m_data = p + 1;
+    v.m_size = p[0] - kNarrow;
+  } else {
+    v.m_data = p + 2;
+    v.m_size = p[1];
+    v.m_narrow = false;
+  }
+  return v;
+}
+
+std::uint32_t TextHeap::RecordUnits(Handle h) const {
+  const char16_t* p = Record(h);
+  if (p[0] < kNarrow) return 1u + p[0];
+  if (p[0] != kLongWide) return 1u + (p[0] - kNarrow + 1u) / 2;
+  return 2u + p[1];
+}
+
+std::u16string_view TextHeap::Read(Handle h, std::u16string& buffer) const {
+  const View v = Peek(h);
+  if (!v.m_narrow) return {static_cast<const char16_t*>(v.m_data), v.m_size};
+  if (v.m_size == 0) return std::u16string_view(u"", 0);
+  buffer.resize(v.m_size);
+  const auto* bytes = static_cast<const unsigned char*>(v.m_data);
+  for (std::size_t i = 0; i < v.m_size; ++i) buffer[i] = bytes[i];
+  return buffer;
+}
+
+bool TextHeap::Equals(Handle h, std::u16string_view text) const {
+  const View v = Peek(h);
+  if (v.m_size != text.size()) return false;
+  if (!v.m_narrow) return std::u16string_view(static_cast<const char16_t*>(v.m_data), v.m_size) == text;
+  return CompareUnits(static_cast<const unsigned char*>(v.m_data), v.m_size, text.data(), text.size()) == 0;
+}
+
+bool TextHeap::Equals(Handle h, std::string_view bytes) const {
+  const View v = Peek(h);
+  if (v.m_size != bytes.size()) return false;
+  if (v.m_narrow) return std::memcmp(v.m_data, bytes.data(), bytes.size()) == 0;
+  return CompareUnits(static_cast<const char16_t*>(v.m_data), v.m_size,
+                      reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 0;
+}
+
+int TextHeap::Compare(Handle a, Handle b) const {
+  const View x = Peek(a), y = Peek(b);
+  const auto* xb = static_cast<const unsigned char*>(x.m_data);
+  const auto* yb = static_cast<const unsigned char*>(y.m_data);
+  const auto* xw = static_cast<const char16_t*>(x.m_data);
+  const auto* yw = static_cast<const char16_t*>(y.m_data);
+  if (x.m_narrow && y.m_narrow) {
+    const int order = std::memcmp(xb, yb, std::min(x.m_size, y.m_size));
+    if (order) return order < 0 ? -1 : 1;
+    return x.m_size == y.m_size ? 0 : (x.m_size < y.m_size ? -1 : 1);
+  }
+  if (x.m_narrow) return CompareUnits(xb, x.m_size, yw, y.m_size);
+  if (y.m_narrow) return CompareUnits(xw, x.m_size, yb, y.m_size);
+  return CompareUnits(xw, x.m_size, yw, y.m_size);
+}
+
+template <class Text>
+TextHeap::Handle TextHeap::PutText(Text text) {
   if (text.empty()) return 0;
   Handle h = m_own.Put(text, 0);
-  m_used += text.size() + 1;
+  m_used += RecordUnits(h);
   return h;
 }
 
-TextHeap::Handle TextHeap::PutRepeated(int lane, std::u16string_view text) {
+TextHeap::Handle TextHeap::Keep(const TextHeap& from, Handle h) {
+  if (h == 0 || h & kRepeated) return h;
+  const std::uint32_t units = from.RecordUnits(h);
+  Handle kept;
+  char16_t* p = m_own.Allot(units, kept);
+  std::memcpy(p, from.Record(h), units * sizeof(char16_t));
+  m_used += units;
+  return kept;
+}
+
+TextHeap::Handle TextHeap::Put(std::u16string_view text) { return PutText(text); }
+TextHeap::Handle TextHeap::Put(std::string_view bytes) { return PutText(bytes); }
+TextHeap::Handle TextHeap::PutRepeated(int lane, std::u16string_view text) { return PutRepeatedText(lane, text); }
+TextHeap::Handle TextHeap::PutRepeated(int lane, std::string_view bytes) { return PutRepeatedText(lane, bytes); }
+
+template <class Text>
+TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
   if (text.empty()) return 0;
   const std::size_t n = static_cast<std::size_t>(lane);
   if (lane < 0 || text.size() > kLongestRepeated) return Put(text);
@@ -69,7 +218,7 @@ TextHeap::Handle TextHeap::PutRepeated(int lane, std::u16string_view text) {
   Lane& l = *m_lanes[n];
   Handle& slot = l.slots[Hash(text) % Lane::kSlots];
   ++l.lookups;
-  if (slot && Get(slot) == text) {
+  if (slot && Equals(slot, text)) {
     ++l.hits;
     return slot;
   }

@@ -36,13 +36,6 @@ template <class T>
 int Order(T a, T b) {
   return a < b ? -1 : (a > b ? 1 : 0);
 }
-int Order(std::u16string_view a, std::u16string_view b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i)
-    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
-  return Order(a.size(), b.size());
-}
-
 const std::u16string_view kEmptyDate = u"00000101";
 
 }  // namespace
@@ -50,6 +43,33 @@ const std::u16string_view kEmptyDate = u"00000101";
 bool CPaxelRecord::HasValue(int column) const {
   return column >= 0 && column < static_cast<int>(m_columns.size()) && m_columns[column].property != kPropConst &&
          m_columns[column].offset >= 0;
+}
+
+bool CPaxelRecord::IsPlainAscii(std::string_view text) {
+  unsigned char all = 0;
+  bool noNul = true;
+  for (char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    all |= b;
+    noNul &= b != 0;
+  }
+  return all < 0x80 && noNul;
+}
+
+bool CPaxelRecord::ReadsAsciiAsItself(UINT codePage) {
+  codePage = core::ResolveCodePage(codePage);
+  if (codePage != m_asciiPage || !m_asciiPageKnown) {
+    char ascii[0x7F];
+    char16_t wide[0x7F];
+    for (int i = 0; i < 0x7F; ++i) ascii[i] = static_cast<char>(i + 1);
+    const int n = MultiByteToWideChar(codePage, 0, ascii, 0x7F, wide, 0x7F);
+    bool same = n == 0x7F;
+    for (int i = 0; same && i < 0x7F; ++i) same = wide[i] == i + 1;
+    m_asciiPage = codePage;
+    m_asciiPageKnown = true;
+    m_asciiAsItself = same;
+  }
+  return m_asciiAsItself;
 }
 
 void CPaxelRecord::SetText(RowId row, int field, std::u16string_view text) {
@@ -121,10 +141,10 @@ bool CPaxelRecord::Equal(RowId row, int column, const CellInput& value) {
   int field = m_columns[column].offset;
   switch (value.kind) {
     case CellInput::kNullDate: {
-      auto stored = m_texts.Get(TextCell(row, field));
-      return stored.empty() || stored == kEmptyDate;
+      TextHeap::Handle stored = TextCell(row, field);
+      return stored == 0 || m_texts.Equals(stored, kEmptyDate);
     }
-    case CellInput::kText: return m_texts.Get(TextCell(row, field)) == value.text;
+    case CellInput::kText: return m_texts.Equals(TextCell(row, field), value.text);
     case CellInput::kInt: return m_pages.At<std::int32_t>(row, field) == value.integer;
     case CellInput::kInt64: return m_pages.At<std::int64_t>(row, field) == value.integer;
     case CellInput::kDouble: return SameDouble(m_pages.At<double>(row, field), value.real);
@@ -136,7 +156,7 @@ int CPaxelRecord::Store(RowId row, int column, const CellInput& value, bool fres
   int field = m_columns[column].offset;
   if (value.kind == CellInput::kNullDate) {
     // The empty date: "00000101" stays as it is; anything else becomes empty.
-    if (m_texts.Get(TextCell(row, field)) == kEmptyDate) return kUnchanged;
+    if (m_texts.Equals(TextCell(row, field), kEmptyDate)) return kUnchanged;
     SetText(row, field, {});
     return kChanged;
   }
@@ -198,7 +218,18 @@ int CPaxelRecord::SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text
 }
 
 // Converted into the store's own buffer: loads call this for every value.
+// A fresh text cell given ASCII in a code page that reads ASCII as itself
+// takes the bytes as they are (the text heap keeps them a byte a unit).
 int CPaxelRecord::SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh) {
+  if (fresh && HasValue(column) && IsTextType(m_columns[column].type) && IsPlainAscii(text) &&
+      ReadsAsciiAsItself(codePage)) {
+    const ColumnRecord& c = m_columns[column];
+    if (c.size >= 0 && text.size() > static_cast<std::size_t>(c.size)) text = text.substr(0, c.size);
+    if (text.empty()) return kUnchanged;
+    TextCell(row, c.offset) = m_texts.PutRepeated(c.offset, text);
+    MaybeCompactTexts();
+    return kChanged;
+  }
   const std::size_t n = text.size();
   m_lineWide.resize(n + 1);
   const int units =
@@ -237,7 +268,7 @@ std::u16string_view CPaxelRecord::CellText(RowId row, int column) {
     case kTypeString:
     case kTypeDate:
     case kTypeUrl:
-    case kTypeChar: return m_texts.Get(TextCell(row, c.offset));
+    case kTypeChar: return m_texts.Read(TextCell(row, c.offset), m_text);
     case kTypeInt: m_text = core::FormatInt(m_pages.At<std::int32_t>(row, c.offset)); return m_text;
     case kTypeDecimal: m_text = DecimalText(m_pages.At<double>(row, c.offset)); return m_text;
     case kTypeBigint: m_text = core::FormatInt(m_pages.At<std::int64_t>(row, c.offset)); return m_text;
@@ -251,8 +282,10 @@ int CPaxelRecord::CellInt(RowId row, int column) {
   switch (c.type) {
     case kTypeString:
     case kTypeDate:
-    case kTypeChar:
-      return static_cast<int>(ParseIntegerPrefix(m_texts.Get(TextCell(row, c.offset)), INT32_MIN, INT32_MAX));
+    case kTypeChar: {
+      std::u16string buffer;
+      return static_cast<int>(ParseIntegerPrefix(m_texts.Read(TextCell(row, c.offset), buffer), INT32_MIN, INT32_MAX));
+    }
     case kTypeInt: return m_pages.At<std::int32_t>(row, c.offset);
     case kTypeDecimal: return Truncate<std::int32_t>(m_pages.At<double>(row, c.offset));
     default: return 0;  // url, and bigint, which reads only as 64 bits
@@ -270,7 +303,10 @@ double CPaxelRecord::CellDouble(RowId row, int column) {
   switch (c.type) {
     case kTypeString:
     case kTypeDate:
-    case kTypeChar: return ParseDoublePrefix(m_texts.Get(TextCell(row, c.offset)));
+    case kTypeChar: {
+      std::u16string buffer;
+      return ParseDoublePrefix(m_texts.Read(TextCell(row, c.offset), buffer));
+    }
     case kTypeInt: return m_pages.At<std::int32_t>(row, c.offset);
     case kTypeDecimal: return m_pages.At<double>(row, c.offset);
     case kTypeBigint: return static_cast<double>(m_pages.At<std::int64_t>(row, c.offset));
@@ -285,7 +321,7 @@ int CPaxelRecord::CompareCells(RowId a, RowId b, int type, int field) {
     case kTypeUrl:
     case kTypeChar: {
       TextHeap::Handle x = TextCell(a, field), y = TextCell(b, field);
-      return x == y ? 0 : Order(m_texts.Get(x), m_texts.Get(y));
+      return x == y ? 0 : m_texts.Compare(x, y);
     }
     case kTypeInt: return Order(m_pages.At<std::int32_t>(a, field), m_pages.At<std::int32_t>(b, field));
     case kTypeDecimal: return Order(m_pages.At<double>(a, field), m_pages.At<double>(b, field));

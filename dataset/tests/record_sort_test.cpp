@@ -66,9 +66,12 @@ TEST_F(SortTest, TextKeysOfFewOrManyValuesSortAsAStableSortDoes) {
   for (int variety : {7, 5000}) {
     store.ClearRows();
     for (int i = 0; i < 5000; ++i) {
-      // Long shared prefixes, so that four units decide nothing.
-      const std::u16string line = u"region-" + core::FormatInt((i * 7919) % variety) + u"," + core::FormatInt(i) +
-                                  u"," + core::FormatInt((i * 31) % 17) + u",0";
+      // Long shared prefixes, so that four units decide nothing; texts of
+      // units below 0x100 and above, which the store keeps in two forms.
+      const int value = (i * 7919) % variety;
+      const char16_t* prefixes[] = {u"region-", u"r\u00E9gion-", u"r\u0100gion-"};
+      const std::u16string line = prefixes[value % 3] + core::FormatInt(value) + u"," + core::FormatInt(i) + u"," +
+                                  core::FormatInt((i * 31) % 17) + u",0";
       Row(line.c_str());
     }
     for (int direction : {1, -1}) {

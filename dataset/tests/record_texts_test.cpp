@@ -52,9 +52,10 @@ TEST_F(LoadedTextsTest, RepeatedTextsTakeNoRoomPerRow) {
   store.ClearRows();
   Load(20000, 20000);
   const std::size_t many = store.StorageBytes();
-  // The distinct codes ("C0" to "C19999") and their lengths hold at least
-  // 20000 x 4 code units more.
-  EXPECT_GT(many, few + 20000 * 4 * sizeof(char16_t));
+  // The distinct codes ("C0" to "C19999", one byte a unit, 19000 of them
+  // four bytes and more) and their length headers hold at least 20000 x 6
+  // bytes more.
+  EXPECT_GT(many, few + 20000 * 6);
 }
 
 // A cell changed, undone, deleted or compacted away leaves the rows that
@@ -85,6 +86,39 @@ TEST_F(LoadedTextsTest, ChangesToOneCellLeaveTheOthers) {
   EXPECT_EQ(Text(store, 10, day), "20991231");
   ExpectLoaded(1000, 3, 10);
   EXPECT_EQ(Text(store, 10, code), "C1");
+}
+
+// Loaded lines read as their code page reads them, whether their texts are
+// ASCII (taken as bytes) or not, cut to the column's size either way; a code
+// page the platform does not know reads nothing.
+TEST_F(LoadedTextsTest, LoadedTextsReadAsTheirCodePageReadsThem) {
+  const struct {
+    UINT codePage;
+    std::string line;
+  } cases[] = {
+      {CP_UTF8, "plain-key-longer-than-twenty,AB,20240101"},
+      {CP_UTF8, "caf\xC3\xA9,\xC3\xA9t\xC3\xA9,20240102"},
+      {1252, "caf\xE9,a~b,20240103"},
+      {949, "\xC7\xD1\xB1\xDB,K1,20240104"},
+      {932, "ab~c,\x83\x65,20240105"},
+      {CP_ACP, "acp,X,20240106"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    store.ClearRows();
+    for (int n = 0; n < 3; ++n) ASSERT_GE(store.AppendRowTextA(c.codePage, c.line.c_str(), kRowNormal, 0), 0);
+    const std::u16string wide = core::ToWide(c.line, c.codePage);
+    const std::size_t comma = wide.find(u','), second = wide.find(u',', comma + 1);
+    const int sizes[] = {20, 8, 8};
+    const std::u16string parts[] = {wide.substr(0, comma), wide.substr(comma + 1, second - comma - 1),
+                                    wide.substr(second + 1)};
+    for (int n = 0; n < 3; ++n)
+      for (int column : {key, code, day})
+        EXPECT_EQ(store.CellTextAt(n, column), parts[column].substr(0, sizes[column])) << n << " " << column;
+  }
+  store.ClearRows();
+  EXPECT_GE(store.AppendRowTextA(12345, "abc,def,20240101", kRowNormal, 0), 0);
+  for (int column : {key, code, day}) EXPECT_EQ(store.CellTextAt(0, column), u"") << column;
 }
 
 }  // namespace

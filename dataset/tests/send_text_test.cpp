@@ -143,6 +143,21 @@ TEST_F(SendTextTest, UrlColumnsForceUpdatesAndChangedUrlsGoAsDeleteAndInsert) {
             "D,\"2\",\"\"\r\nU,\"1\",\"memo\"\r\nI,\"2\",\"other\"\r\n");
 }
 
+// A url told from its original, both of them texts of the store.
+TEST_F(SendTextTest, AChangedUrlIsToldFromItsOriginalText) {
+  store.AddColumn(u"k", kTypeString, kPropKeyValue, 10, 0);
+  store.AddColumn(u"u", kTypeUrl, kPropNormal, 0, 0);
+  store.AppendRowTextW(u"1,Old", kRowNormal, 0);
+  store.AppendRowTextW(u"2,Same", kRowNormal, 0);
+  store.AppendRowTextW(u"3,\u1100x", kRowNormal, 0);
+  store.SetCellString(0, 1, u"New", true);
+  store.SetCellString(1, 1, u"SAME", true);
+  store.SetCellString(2, 1, u"\u1100y", true);
+  const std::string lines = Wide(store, true, false);
+  EXPECT_EQ(lines.substr(lines.find("\r\n") + 2), "D,\"1\",\"Old\"\r\nD,\"3\",\"\u1100x\"\r\nU,\"2\",\"SAME\"\r\n"
+                                                  "I,\"1\",\"New\"\r\nI,\"3\",\"\u1100y\"\r\n");
+}
+
 TEST_F(SendTextTest, FindErrorRowFollowsTheSendOrder) {
   store.AddColumn(u"k", kTypeString, kPropKeyValue, 10, 0);
   store.AddColumn(u"v", kTypeString, kPropNormal, 10, 0);

@@ -422,6 +422,14 @@ class CPaxelRecord {
   int SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh = false);
   std::string m_lineBytes;
   std::u16string m_lineWide;
+  // Bytes 1 to 0x7F only.
+  static bool IsPlainAscii(std::string_view text);
+  // Whether the code page reads bytes 1 to 0x7F as the same code units
+  // (the last code page asked about is remembered).
+  bool ReadsAsciiAsItself(UINT codePage);
+  UINT m_asciiPage = 0;
+  bool m_asciiPageKnown = false;
+  bool m_asciiAsItself = false;
 };
 
 }  // namespace folio::dataset

@@ -3,6 +3,7 @@
 // a cell is a page lookup plus an index and a scan of one column reads
 // contiguous memory. Pages start small (16 rows) and double up to 4096 rows;
 // they never move while rows are added, so filling a table never copies it.
+// Their memory comes from a BulkArena.
 // Freed slots are reused before new ones are taken.
 #pragma once
 
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <utility>
 #include <vector>
+
+#include "dataset/bulk_arena.h"
 
 namespace folio::dataset {
 
@@ -36,6 +39,7 @@ class RowPages {
     m_fields.swap(other.m_fields);
     std::swap(m_rowBytes, other.m_rowBytes);
     m_pages.swap(other.m_pages);
+    m_arena.Swap(other.m_arena);
     std::swap(m_next, other.m_next);
     m_free.swap(other.m_free);
   }
@@ -92,7 +96,8 @@ class RowPages {
 
   std::vector<Field> m_fields;
   std::size_t m_rowBytes = 0;
-  std::vector<unsigned char*> m_pages;
+  std::vector<unsigned char*> m_pages;  // in m_arena
+  BulkArena m_arena;
   RowId m_next = 0;  // slots below have been handed out at least once
   std::vector<RowId> m_free;
 };

@@ -1,8 +1,14 @@
 // TextHeap: the texts of a record store's text cells. A cell holds a 32-bit
-// handle (0 is the empty text); the text sits in a chunk as its length
+// handle (0 is the empty text); the text sits in a chunk as a header unit
 // followed by its code units. Chunks never move, so handles stay valid until
 // the store compacts the heap; replaced texts are counted as garbage until
 // then.
+//
+// Most texts a page loads (codes, names, dates, numbers as text) are made
+// of code units below 0x100: such a text is kept one byte per unit, which
+// halves what a load writes and holds. Every text has one form only (one
+// byte per unit when it can, else two), so equal texts are equal bytes.
+// Reading a text kept narrow widens it into a buffer of the caller's.
 //
 // Loads store many cells of columns with few distinct values (codes, dates,
 // states): PutRepeated keeps such texts once, in a pool of their own that is
@@ -14,8 +20,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "dataset/bulk_arena.h"
 
 namespace folio::dataset {
 
@@ -23,41 +32,72 @@ class TextHeap {
  public:
   using Handle = std::uint32_t;
 
-  std::u16string_view Get(Handle h) const {
-    if (h == 0) return std::u16string_view(u"", 0);
-    const Area& area = h & kRepeated ? m_repeated : m_own;
-    const char16_t* p = area.chunks[(h & ~kRepeated) >> 16].get() + (h & 0xFFFF);
-    return {p + 1, p[0]};
-  }
+  // A stored text as it is kept: one byte per code unit or two.
+  class View {
+   public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    char16_t operator[](std::size_t i) const {
+      return m_narrow ? static_cast<const unsigned char*>(m_data)[i] : static_cast<const char16_t*>(m_data)[i];
+    }
+    bool narrow() const { return m_narrow; }
+    // The stored bytes: equal texts have equal bytes, of the same form.
+    std::string_view bytes() const {
+      return {static_cast<const char*>(m_data), m_narrow ? m_size : m_size * sizeof(char16_t)};
+    }
+
+   private:
+    friend class TextHeap;
+    const void* m_data = nullptr;
+    std::uint32_t m_size = 0;
+    bool m_narrow = true;
+  };
+
+  View Peek(Handle h) const;
+  // The text as code units: a view of the heap when it is kept two bytes a
+  // unit, else of `buffer`, which it is widened into.
+  std::u16string_view Read(Handle h, std::u16string& buffer) const;
+  bool Equals(Handle h, std::u16string_view text) const;
+  // `bytes` read as code units below 0x100, one a byte.
+  bool Equals(Handle h, std::string_view bytes) const;
+  // Code-unit order of two stored texts: negative, 0 or positive.
+  int Compare(Handle a, Handle b) const;
+
   // Stores a copy; throws std::bad_alloc when memory or handles run out.
   // Texts are at most 65534 code units long (column sizes stay far below).
   Handle Put(std::u16string_view text);
+  Handle Put(std::string_view bytes);
   // As Put, for a text of `lane` that other cells of the lane may hold too:
   // the handle of the same text kept before, when there is one.
   Handle PutRepeated(int lane, std::u16string_view text);
+  Handle PutRepeated(int lane, std::string_view bytes);
   // The text is no longer referenced by any cell.
   void Release(Handle h) {
-    if (h && !(h & kRepeated)) m_garbage += Get(h).size() + 1;
+    if (h && !(h & kRepeated)) m_garbage += RecordUnits(h);
   }
   // The handle of `h` of `from` in this heap, a fresh one being compacted:
   // own texts are copied, repeated ones keep their handle (TakeRepeated
   // brings their pool over once every cell is moved).
-  Handle Keep(const TextHeap& from, Handle h) { return h & kRepeated ? h : Put(from.Get(h)); }
+  Handle Keep(const TextHeap& from, Handle h);
   void TakeRepeated(TextHeap& from);
   void Clear();
 
   // Worth compacting: more than half of what is held is garbage.
   bool WantsCompaction() const { return m_garbage > (1u << 16) && m_garbage * 2 > m_used; }
-  std::size_t Bytes() const { return (m_own.reserved + m_repeated.reserved) * sizeof(char16_t); }
+  std::size_t Bytes() const { return m_own.arena.Bytes() + m_repeated.arena.Bytes(); }
 
  private:
   static constexpr Handle kRepeated = 0x80000000u;
   struct Area {
-    std::vector<std::unique_ptr<char16_t[]>> chunks;
+    std::vector<char16_t*> chunks;  // in arena
+    BulkArena arena;
     std::uint32_t chunkSize = 0;  // capacity of the last chunk, in units
     std::uint32_t fill = 0;       // units used in the last chunk
-    std::size_t reserved = 0;
-    Handle Put(std::u16string_view text, Handle flag);
+    // Room for a record of `units` units: its handle (without the pool's
+    // flag) and where it goes.
+    char16_t* Allot(std::uint32_t units, Handle& h);
+    template <class Text>
+    Handle Put(Text text, Handle flag);
   };
   // The texts of one lane seen lately, by a hash of the text.
   struct Lane {
@@ -66,6 +106,18 @@ class TextHeap {
     std::uint32_t lookups = 0, hits = 0, kept = 0;
   };
   enum LaneState : std::uint8_t { kUnseen, kOn, kOff };
+
+  template <class Text>
+  Handle PutText(Text text);
+  template <class Text>
+  Handle PutRepeatedText(int lane, Text text);
+
+  const char16_t* Record(Handle h) const {
+    const Area& area = h & kRepeated ? m_repeated : m_own;
+    return area.chunks[(h & ~kRepeated) >> 16] + (h & 0xFFFF);
+  }
+  // Units the record of `h` takes, header included.
+  std::uint32_t RecordUnits(Handle h) const;
 
   Area m_own;
   Area m_repeated;

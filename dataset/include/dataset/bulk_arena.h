@@ -1,0 +1,50 @@
+// BulkArena: the memory of a table's bulk (row pages, text chunks), taken
+// from the system in blocks that grow with the table and handed out in
+// order, never one piece back. Blocks of 2 MiB and more start on a 2 MiB
+// boundary and are marked for huge pages: a load of many rows then pays
+// one page fault per 2 MiB it fills rather than one per 4 KiB, which on
+// most machines costs more than writing the rows.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace folio::dataset {
+
+class BulkArena {
+ public:
+  BulkArena() = default;
+  BulkArena(BulkArena&& other) noexcept { Swap(other); }
+  BulkArena& operator=(BulkArena&& other) noexcept {
+    BulkArena gone(std::move(*this));
+    Swap(other);
+    return *this;
+  }
+  ~BulkArena() { Clear(); }
+
+  // Zero-filled room of `bytes`, aligned to 16; throws std::bad_alloc.
+  void* Take(std::size_t bytes);
+  // Gives every block back.
+  void Clear();
+  // Bytes handed out. The blocks hold more: the last one's rest, and the
+  // tail a piece did not fit into (blocks double up to 8 MiB, so a small
+  // arena holds up to twice what it handed out, a large one a few percent).
+  std::size_t Bytes() const { return m_taken; }
+
+  void Swap(BulkArena& other) noexcept {
+    m_blocks.swap(other.m_blocks);
+    std::swap(m_used, other.m_used);
+    std::swap(m_taken, other.m_taken);
+  }
+
+ private:
+  struct Block {
+    unsigned char* data;
+    std::size_t size;
+  };
+  std::vector<Block> m_blocks;
+  std::size_t m_used = 0;  // bytes handed out of the last block
+  std::size_t m_taken = 0;
+};
+
+}  // namespace folio::dataset

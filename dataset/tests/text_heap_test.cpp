@@ -1,0 +1,115 @@
+// The text heap keeps texts of units below 0x100 one byte a unit and the
+// others two: every text reads back, compares and moves the same whatever
+// its form.
+#include "dataset/text_heap.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+namespace folio::dataset::testing {
+namespace {
+
+std::u16string Repeat(char16_t c, std::size_t n) { return std::u16string(n, c); }
+
+// Texts of both forms and of every length class: odd and even byte counts,
+// the longest text kept narrow, the first one kept wide by its length, and
+// the longest text the heap takes.
+std::vector<std::u16string> Texts() {
+  return {u"a",
+          u"ab",
+          u"abc",
+          u"\u00FF",
+          u"\u0080x",
+          u"ab\u00E9",
+          u"ab\u0100",
+          u"\uD55C\uAE00",
+          u"\U0001F600",
+          std::u16string(u"a\0b", 3),
+          std::u16string(1, u'\0'),
+          Repeat(u'x', 0x7FFE),
+          Repeat(u'x', 0x7FFF),
+          Repeat(u'y', 0x8000),
+          Repeat(u'\u4E00', 0x8000),
+          Repeat(u'z', 65534),
+          Repeat(u'\u4E00', 65534)};
+}
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(TextHeapTest, TextsReadBackEqualAndOrderAsTheirUnits) {
+  TextHeap heap;
+  const std::vector<std::u16string> texts = Texts();
+  std::vector<TextHeap::Handle> handles;
+  for (const auto& t : texts) handles.push_back(heap.Put(t));
+  std::u16string buffer;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(heap.Read(handles[i], buffer), texts[i]);
+    const TextHeap::View view = heap.Peek(handles[i]);
+    ASSERT_EQ(view.size(), texts[i].size());
+    bool latin = texts[i].size() < 0x7FFF;
+    for (std::size_t k = 0; k < texts[i].size(); ++k) {
+      ASSERT_EQ(view[k], texts[i][k]);
+      latin = latin && texts[i][k] < 0x100;
+    }
+    EXPECT_EQ(view.narrow(), latin);
+    EXPECT_TRUE(heap.Equals(handles[i], texts[i]));
+    std::u16string other = texts[i];
+    other.back() = static_cast<char16_t>(other.back() + 1);
+    EXPECT_FALSE(heap.Equals(handles[i], other));
+    EXPECT_FALSE(heap.Equals(handles[i], std::u16string_view(texts[i]).substr(1)));
+    for (std::size_t j = 0; j < texts.size(); ++j)
+      ASSERT_EQ(heap.Compare(handles[i], handles[j]), Sign(texts[i].compare(texts[j]))) << j;
+  }
+  EXPECT_EQ(heap.Put(u""), 0u);
+  EXPECT_TRUE(heap.Equals(0, u""));
+  EXPECT_NE(heap.Read(0, buffer).data(), nullptr);
+  EXPECT_THROW(heap.Put(Repeat(u'z', 65535)), std::bad_alloc);
+}
+
+// Equal texts are equal bytes, whichever way they were stored.
+TEST(TextHeapTest, OneFormPerText) {
+  TextHeap heap;
+  for (const auto& t : Texts()) {
+    const auto a = heap.Put(t), b = heap.PutRepeated(0, t), c = heap.PutRepeated(0, t);
+    EXPECT_EQ(heap.Peek(a).bytes(), heap.Peek(b).bytes());
+    if (t.size() <= 64) EXPECT_EQ(b, c);  // kept once
+  }
+}
+
+TEST(TextHeapTest, LatinTextsTakeHalfTheRoom) {
+  TextHeap narrow, wide;
+  for (int i = 0; i < 100000; ++i) {
+    const std::u16string n = u"name of row " + std::u16string(1, static_cast<char16_t>(u'A' + i % 26));
+    narrow.Put(n);
+    wide.Put(n + u"\u0100");
+  }
+  EXPECT_LT(narrow.Bytes() * 10, wide.Bytes() * 6);
+}
+
+// The largest text fits as the heap's first one, and compaction (Keep into
+// a fresh heap) copies every form as it is.
+TEST(TextHeapTest, KeptTextsMoveWhole) {
+  const std::vector<std::u16string> texts = Texts();
+  for (std::size_t first = 0; first < texts.size(); ++first) {
+    SCOPED_TRACE(first);
+    TextHeap heap;
+    std::vector<TextHeap::Handle> handles{heap.Put(texts[first])};
+    for (const auto& t : texts) handles.push_back(heap.Put(t));
+    TextHeap fresh;
+    std::u16string buffer;
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      heap.Release(handles[i]);
+      const auto moved = fresh.Keep(heap, handles[i]);
+      ASSERT_EQ(fresh.Read(moved, buffer), i == 0 ? texts[first] : texts[i - 1]) << i;
+    }
+    EXPECT_TRUE(heap.WantsCompaction());
+    EXPECT_FALSE(fresh.WantsCompaction());
+  }
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing
