@@ -63,18 +63,35 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   return made;
 }
 
+// Names of one length and the same first two units (ASCII letters in either
+// case) share a signature; a part whose signature no folder name has names no
+// folder, and is not hashed.
+size_t CVStyleNodeHandler::Signature(const char16_t* name, size_t length) {
+  const size_t first = length > 0 ? (name[0] | 0x20u) : 0;
+  const size_t second = length > 1 ? (name[1] | 0x20u) : 0;
+  return (length * 131 + first * 31 + second * 7) % kSignatures;
+}
+
 void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
+  m_signatures.set(Signature(folderName, core::WcsLen(folderName)));
   if (m_names.insert(CPTree::HashName(folderName)).second) ++m_namesVersion;
 }
 
 bool CVStyleNodeHandler::Live(Selection& selection) {
   if (selection.namesVersion != m_namesVersion) {
-    if (selection.namesVersion == 0)
-      for (int kind : {kReference, kElement, kClass, kId})
-        selection.hashes[kind] = CPTree::HashName(selection.parts[kind].c_str());
     selection.liveParts = 0;
-    for (int kind : {kReference, kElement, kClass, kId})
-      if (!selection.parts[kind].empty() && m_names.count(selection.hashes[kind])) selection.liveParts |= 1u << kind;
+    for (int kind : {kReference, kElement, kClass, kId}) {
+      const std::u16string& part = selection.parts[kind];
+      if (part.empty()) continue;
+      const unsigned bit = 1u << kind;
+      const char16_t* name = part.c_str();  // as the tree reads it
+      if (!m_signatures.test(Signature(name, core::WcsLen(name)))) continue;
+      if (!(selection.hashedParts & bit)) {
+        selection.hashes[kind] = CPTree::HashName(name);
+        selection.hashedParts |= bit;
+      }
+      if (m_names.count(selection.hashes[kind])) selection.liveParts |= bit;
+    }
     selection.live = selection.liveParts != 0;
     selection.namesVersion = m_namesVersion;
   }
@@ -134,6 +151,7 @@ CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
   ++m_version;
   Selection& s = m_selection[m_selected++];
   s.namesVersion = 0;  // hashed and checked when a collection first needs it
+  s.hashedParts = 0;
   return s;
 }
 
@@ -205,6 +223,7 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
     if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
+      if (!(selection.liveParts & (1u << kind))) continue;  // names no folder of the sheets
       PageFolder* child = Existing(folder, selection.parts[kind], selection.hashes[kind]);
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
@@ -232,20 +251,27 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     m_cache.clear();
     m_cacheVersion = m_sheetVersion;
   }
+  // The key starts with a hash of the parts (four units, read by CacheKeyHash);
+  // each part follows as its kind, its length and its text.
   std::u16string& key = m_key;
-  key.clear();
+  key.assign(4, u'\0');
+  ULONGLONG hash = 0;
   for (size_t r = 0; r < m_selected; ++r) {
     const Selection& selection = m_selection[r];
     if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (!(selection.liveParts & (1u << kind))) continue;
+      const std::u16string& part = selection.parts[kind];
       key += static_cast<char16_t>(u'0' + kind);
-      key += selection.parts[kind].c_str();  // as the walk reads it
-      key += u'\0';
+      key += static_cast<char16_t>(part.size());  // at most kMaxVStyleSelection
+      key += part;
+      hash = (hash ^ selection.hashes[kind] ^ static_cast<ULONGLONG>(kind)) * 0x100000001B3ull;
     }
     key += u'\1';
+    hash = (hash ^ 1) * 0x100000001B3ull;
   }
   key += m_selection[m_selected - 1].live ? u'I' : u'O';
+  for (size_t i = 0; i < 4; ++i) key[i] = static_cast<char16_t>(hash >> (16 * i));
   auto cached = m_cache.find(key);
   if (cached != m_cache.end()) {
     m_current = &cached->second.first;

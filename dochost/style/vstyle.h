@@ -14,6 +14,7 @@
 // also come from enclosing elements.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -87,7 +88,8 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
-    ULONGLONG hashes[4] = {};   // their HashName (once namesVersion is not 0)
+    ULONGLONG hashes[4] = {};   // their HashName, for the parts in hashedParts
+    unsigned hashedParts = 0;
     // Whether any part names a folder somewhere in the sheets (as they were
     // at m_namesVersion): a record that names none matches nowhere.
     bool live = false;
@@ -115,11 +117,21 @@ class CVStyleNodeHandler {
   // The hashes of every folder name in the sheets, and a count that grows
   // with them.
   std::unordered_set<ULONGLONG> m_names;
+  static constexpr size_t kSignatures = 4096;
+  static size_t Signature(const char16_t* name, size_t length);
+  std::bitset<kSignatures> m_signatures;  // of every folder name in the sheets
   unsigned long m_namesVersion = 1;
   std::vector<const PageHashNode*> m_nodes, m_order;  // Collect's, kept for their room
   // Collections by the parts that can match (Collect), for the sheets as they
   // were at m_cacheVersion; m_sheetVersion changes with every change of them.
-  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>> m_cache;
+  struct CacheKeyHash {
+    size_t operator()(const std::u16string& key) const {
+      ULONGLONG hash = 0;
+      for (size_t i = 0; i < 4 && i < key.size(); ++i) hash |= static_cast<ULONGLONG>(key[i]) << (16 * i);
+      return static_cast<size_t>(hash);
+    }
+  };
+  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>, CacheKeyHash> m_cache;
   Selection& NextSelection();
   std::u16string m_key;
   unsigned long m_sheetVersion = 1;
