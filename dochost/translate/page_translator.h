@@ -258,11 +258,17 @@ class PageTranslator {
   bool m_including = false;
 };
 
-// Whether two names are equal, ASCII letters in either case. Most names
-// compared differ in length or in their first character: that is seen
-// before the call.
+// Whether two names are equal, ASCII letters in either case (names are
+// short and compared very often: byte by byte, in place).
 inline bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && (a.empty() || ((a[0] ^ b[0]) & ~0x20) == 0) && core::StrIEqualAscii(a, b);
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    const unsigned lower = x | 0x20u;
+    if ((x ^ y) != 0x20 || lower < 'a' || lower > 'z') return false;
+  }
+  return true;
 }
 
 // Appends a table's character (a quote, a separator) in UTF-8.

@@ -3,6 +3,7 @@
 // sides of text items (attributes, expressions, paths, style data,
 // includes), quoting, and the paths that send text to other elements.
 #include <cstdio>
+#include <cstring>
 
 #include "core/bstr.h"
 #include "core/wtext.h"
@@ -62,6 +63,10 @@ size_t CharLength(std::string_view text, size_t i) {
 template <class View>
 bool NeedsQuotesOf(View value) {
   using Char = typename View::value_type;
+  // Only a value that starts (after blanks) with a brace can go without.
+  size_t start = 0;
+  while (start < value.size() && (value[start] == ' ' || value[start] == '\t')) ++start;
+  if (start == value.size() || value[start] != '{') return true;
   Char first = 0, last = 0;
   bool apostrophe = false;
   // Unit by unit: a unit of a longer character is neither a blank, a brace
@@ -93,11 +98,10 @@ bool AppendShort(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, std::strin
   const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
   char bytes[kShort + 2];
   size_t n = 0;
+  if (quote && text.find(quote) != text.npos) return false;
   if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
-  for (const char c : text) {
-    if (quote && c == quote) return false;
-    bytes[n++] = c;
-  }
+  if (!text.empty()) std::memcpy(bytes + n, text.data(), text.size());
+  n += text.size();
   if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
   out.append(bytes, n);
   return true;
@@ -375,12 +379,12 @@ void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR se
     e.quoteClose = block->quoteClose;
     e.separator = separator;
     e.space = compiled.spaceText;
-    e.name.assign(left);
+    // (clear and append: the plain copy, without assign's overlap handling)
+    e.name.clear();
+    e.name.append(left);
     e.hasValue = right != nullptr;
-    if (right)
-      e.value.assign(*right);
-    else
-      e.value.clear();
+    e.value.clear();
+    if (right) e.value.append(*right);
     return;
   }
   m_workText += left;
