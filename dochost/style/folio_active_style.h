@@ -29,6 +29,10 @@ class CFolioActiveStyle final : public com::Object<com::DispatchImpl<IFolioActiv
               std::u16string_view ref) {
     m_handler.Select(element, id, cls, ref);
   }
+  void SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
+                  const std::string_view* ref) {
+    m_handler.SelectUtf8(element, id, cls, ref);
+  }
   HRESULT UnselectVStyle() override;
   // CollectStyleData's and GetStyleRealDataCount's answers for the
   // translator, without a string copied.

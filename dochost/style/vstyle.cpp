@@ -63,18 +63,36 @@ PageFolder* CVStyleNodeHandler::Child(PageFolder* folder, const std::u16string& 
   return made;
 }
 
+// Names of one length and the same first two units (ASCII letters in either
+// case) share a signature; a part whose signature no folder name has names no
+// folder, and is not hashed.
+size_t CVStyleNodeHandler::Signature(const char16_t* name, size_t length) {
+  const size_t first = length > 0 ? (name[0] | 0x20u) : 0;
+  const size_t second = length > 1 ? (name[1] | 0x20u) : 0;
+  return (length * 131 + first * 31 + second * 7) % kSignatures;
+}
+
 void CVStyleNodeHandler::Remember(LPCWSTR folderName) {
+  m_signatures.set(Signature(folderName, core::WcsLen(folderName)));
   if (m_names.insert(CPTree::HashName(folderName)).second) ++m_namesVersion;
 }
 
 bool CVStyleNodeHandler::Live(Selection& selection) {
   if (selection.namesVersion != m_namesVersion) {
-    if (selection.namesVersion == 0)
-      for (int kind : {kReference, kElement, kClass, kId})
-        selection.hashes[kind] = CPTree::HashName(selection.parts[kind].c_str());
-    selection.live = false;
-    for (int kind : {kReference, kElement, kClass, kId})
-      if (!selection.parts[kind].empty() && m_names.count(selection.hashes[kind])) selection.live = true;
+    selection.liveParts = 0;
+    for (int kind : {kReference, kElement, kClass, kId}) {
+      const std::u16string& part = selection.parts[kind];
+      if (part.empty()) continue;
+      const unsigned bit = 1u << kind;
+      const char16_t* name = part.c_str();  // as the tree reads it
+      if (!m_signatures.test(Signature(name, core::WcsLen(name)))) continue;
+      if (!(selection.hashedParts & bit)) {
+        selection.hashes[kind] = CPTree::HashName(name);
+        selection.hashedParts |= bit;
+      }
+      if (m_names.count(selection.hashes[kind])) selection.liveParts |= bit;
+    }
+    selection.live = selection.liveParts != 0;
     selection.namesVersion = m_namesVersion;
   }
   return selection.live;
@@ -128,10 +146,53 @@ void CVStyleNodeHandler::Store(PageFolder* base, const std::vector<Selector>& se
   }
 }
 
+CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
+  if (m_selected == m_selection.size()) m_selection.emplace_back();
+  ++m_version;
+  Selection& s = m_selection[m_selected++];
+  s.namesVersion = 0;  // hashed and checked when a collection first needs it
+  s.hashedParts = 0;
+  return s;
+}
+
+void CVStyleNodeHandler::SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
+                                    const std::string_view* ref) {
+  Selection& s = NextSelection();
+  // Names are mostly short and ASCII, which widens byte by byte.
+  auto make = [](std::u16string& out, char16_t prefix, const std::string_view* text) {
+    if (!text || text->empty()) {
+      out.clear();
+      return;
+    }
+    const size_t room = kMaxVStyleSelection - (prefix ? 1 : 0);
+    constexpr size_t kShort = 64;
+    char16_t wide[kShort + 1];
+    size_t n = 0;
+    if (prefix) wide[n++] = prefix;
+    unsigned char seen = 0;
+    if (text->size() <= kShort) {
+      for (const char c : *text) {
+        seen |= static_cast<unsigned char>(c);
+        wide[n++] = static_cast<unsigned char>(c);
+      }
+      if (seen < 0x80) {
+        out.assign(wide, n);
+        return;
+      }
+    }
+    out.clear();
+    if (prefix) out += prefix;
+    out.append(std::u16string_view(core::Utf8ToUtf16(*text)).substr(0, room));
+  };
+  make(s.parts[kReference], u'~', ref);
+  make(s.parts[kElement], 0, &element);
+  make(s.parts[kClass], u'.', cls);
+  make(s.parts[kId], u'#', id);
+}
+
 void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
                                 std::u16string_view ref) {
-  if (m_selected == m_selection.size()) m_selection.emplace_back();
-  Selection& s = m_selection[m_selected++];
+  Selection& s = NextSelection();
   auto make = [](std::u16string& out, char16_t prefix, std::u16string_view text) {
     out.clear();
     if (text.empty()) return;
@@ -142,8 +203,6 @@ void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view
   make(s.parts[kElement], 0, element);
   make(s.parts[kClass], u'.', cls);
   make(s.parts[kId], u'#', id);
-  s.namesVersion = 0;  // hashed and checked when a collection first needs it
-  ++m_version;
 }
 
 bool CVStyleNodeHandler::Unselect() {
@@ -164,6 +223,7 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
     if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
+      if (!(selection.liveParts & (1u << kind))) continue;  // names no folder of the sheets
       PageFolder* child = Existing(folder, selection.parts[kind], selection.hashes[kind]);
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
@@ -173,9 +233,10 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
 }
 
 const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
-  if (m_collectedVersion == m_version) return m_collected;
+  if (m_collectedVersion == m_version) return *m_current;
   // One walk gives both what is collected and the count of entries.
   m_collectedVersion = m_countedVersion = m_version;
+  m_current = &m_collected;
   m_collected.clear();
   m_counted = 0;
   bool any = false;
@@ -190,25 +251,32 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     m_cache.clear();
     m_cacheVersion = m_sheetVersion;
   }
+  // The key starts with a hash of the parts (four units, read by CacheKeyHash);
+  // each part follows as its kind, its length and its text.
   std::u16string& key = m_key;
-  key.clear();
+  key.assign(4, u'\0');
+  ULONGLONG hash = 0;
   for (size_t r = 0; r < m_selected; ++r) {
     const Selection& selection = m_selection[r];
     if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
-      if (selection.parts[kind].empty() || !m_names.count(selection.hashes[kind])) continue;
+      if (!(selection.liveParts & (1u << kind))) continue;
+      const std::u16string& part = selection.parts[kind];
       key += static_cast<char16_t>(u'0' + kind);
-      key += selection.parts[kind].c_str();  // as the walk reads it
-      key += u'\0';
+      key += static_cast<char16_t>(part.size());  // at most kMaxVStyleSelection
+      key += part;
+      hash = (hash ^ selection.hashes[kind] ^ static_cast<ULONGLONG>(kind)) * 0x100000001B3ull;
     }
     key += u'\1';
+    hash = (hash ^ 1) * 0x100000001B3ull;
   }
   key += m_selection[m_selected - 1].live ? u'I' : u'O';
+  for (size_t i = 0; i < 4; ++i) key[i] = static_cast<char16_t>(hash >> (16 * i));
   auto cached = m_cache.find(key);
   if (cached != m_cache.end()) {
-    m_collected = cached->second.first;
+    m_current = &cached->second.first;
     m_counted = cached->second.second;
-    return m_collected;
+    return *m_current;
   }
   const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
@@ -238,7 +306,7 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
           auto found = std::find_if(m_collected.begin(), m_collected.end(),
                                     [&](const VStyleCollected& c) { return core::WcsIEqualAscii(c.name, name); });
           if (found == m_collected.end()) {
-            m_collected.push_back({n->hash, depth, rank, e->kind, name, value});
+            m_collected.push_back({n->hash, depth, rank, e->kind, name, value, {}, {}});
           } else if (depth >= found->depth && rank >= found->rank) {
             found->value = value;
             found->depth = depth;  // the stored rank stays
@@ -248,6 +316,10 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     }
   };
   Walk(m_root, 0, -1, -1, visit);
+  for (VStyleCollected& c : m_collected) {
+    c.nameUtf8 = core::Utf16ToUtf8(c.name);
+    c.valueUtf8 = core::Utf16ToUtf8(c.value);
+  }
   constexpr size_t kCached = 256;
   if (m_cache.size() < kCached) m_cache.emplace(key, std::make_pair(m_collected, m_counted));
   return m_collected;

@@ -14,6 +14,7 @@
 // also come from enclosing elements.
 #pragma once
 
+#include <bitset>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,7 @@ struct VStyleCollected {
   DWORD kind;
   std::u16string name;
   std::u16string value;
+  std::string nameUtf8, valueUtf8;  // the same in UTF-8, for the translator
 };
 
 class CVStyleNodeHandler {
@@ -68,11 +70,14 @@ class CVStyleNodeHandler {
              const std::u16string& value);
 
   void Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls, std::u16string_view ref);
+  // Select with the texts in UTF-8 (none for a null view), as the translator has them.
+  void SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
+                  const std::string_view* ref);
   bool Unselect();
 
   // The properties that apply to the current selection, in collection order.
   const std::vector<VStyleCollected>& Collect();
-  const std::vector<VStyleCollected>& Collected() const { return m_collected; }
+  const std::vector<VStyleCollected>& Collected() const { return *m_current; }
   // The property entries of every matching selector, duplicates included.
   int RealDataCount();
 
@@ -83,10 +88,12 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
-    ULONGLONG hashes[4] = {};   // their HashName (once namesVersion is not 0)
+    ULONGLONG hashes[4] = {};   // their HashName, for the parts in hashedParts
+    unsigned hashedParts = 0;
     // Whether any part names a folder somewhere in the sheets (as they were
     // at m_namesVersion): a record that names none matches nowhere.
     bool live = false;
+    unsigned liveParts = 0;  // by PartKind, the parts that name a folder
     unsigned long namesVersion = 0;
   };
   // A sub-folder named `name` of hash `hash`, when there is one.
@@ -110,15 +117,28 @@ class CVStyleNodeHandler {
   // The hashes of every folder name in the sheets, and a count that grows
   // with them.
   std::unordered_set<ULONGLONG> m_names;
+  static constexpr size_t kSignatures = 4096;
+  static size_t Signature(const char16_t* name, size_t length);
+  std::bitset<kSignatures> m_signatures;  // of every folder name in the sheets
   unsigned long m_namesVersion = 1;
   std::vector<const PageHashNode*> m_nodes, m_order;  // Collect's, kept for their room
   // Collections by the parts that can match (Collect), for the sheets as they
   // were at m_cacheVersion; m_sheetVersion changes with every change of them.
-  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>> m_cache;
+  struct CacheKeyHash {
+    size_t operator()(const std::u16string& key) const {
+      ULONGLONG hash = 0;
+      for (size_t i = 0; i < 4 && i < key.size(); ++i) hash |= static_cast<ULONGLONG>(key[i]) << (16 * i);
+      return static_cast<size_t>(hash);
+    }
+  };
+  std::unordered_map<std::u16string, std::pair<std::vector<VStyleCollected>, int>, CacheKeyHash> m_cache;
+  Selection& NextSelection();
   std::u16string m_key;
   unsigned long m_sheetVersion = 1;
   unsigned long m_cacheVersion = 0;
   std::vector<VStyleCollected> m_collected;
+  // What Collect answered: m_collected, or a collection in m_cache.
+  const std::vector<VStyleCollected>* m_current = &m_collected;
   std::vector<std::u16string> m_importing;
   // Changes with every change of the sheets or of the selection: what was
   // collected or counted for a version holds until the next one.

@@ -121,14 +121,27 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
     std::u16string value;
     bool needs;
   } quotes[] = {{u"{'a','b'}", false}, {u" { 'a' } ", false}, {u"{a}", true}, {u"{\\'a}", true}, {u"abc", true},
-                {u"'a'", true}};
-  for (const auto& q : quotes) EXPECT_EQ(NeedsQuotes(q.value), q.needs) << folio::core::Utf16ToUtf8(q.value);
+                {u"'a'", true}, {u"{'\u00e9','\ud55c'}", false}, {u"{'a'\\}", true}, {u"{'a'\\\u00e9}", false},
+                {u"{'a'\\\U0001F600}", false}};
+  // The translator's UTF-8 forms answer as the UTF-16 ones.
+  for (const auto& q : quotes) {
+    const std::string utf8 = folio::core::Utf16ToUtf8(q.value);
+    EXPECT_EQ(NeedsQuotes(q.value), q.needs) << utf8;
+    EXPECT_EQ(NeedsQuotes(std::string_view(utf8)), q.needs) << utf8;
+  }
   std::u16string out;
-  const std::u16string value = u"x\"y";
+  const std::u16string value = u"x\"y\u00e9";
   WriteQuoted(out, u'"', u'"', &value);
   WriteQuoted(out, u'(', u')', &value);
   WriteQuoted(out, 1, 1, nullptr);
-  EXPECT_EQ(out, u"\"x&quot;y\"(x\"y)");
+  EXPECT_EQ(out, u"\"x&quot;y\u00e9\"(x\"y\u00e9)");
+  std::string out8;
+  const std::string value8 = folio::core::Utf16ToUtf8(value);
+  const std::string_view view8(value8);
+  WriteQuoted(out8, u'"', u'"', &view8);
+  WriteQuoted(out8, u'(', u')', &view8);
+  WriteQuoted(out8, 1, 1, nullptr);
+  EXPECT_EQ(out8, folio::core::Utf16ToUtf8(out));
 
   const struct {
     std::u16string text, scanned;
@@ -140,6 +153,12 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
       {u"#include x('f.js');", u"#include x('f.js');"},
       {u"#include('');", u"#include('');"},
       {u"#include('g.js')", u"#include('g.js')"},  // no semicolon: the scan ends
+      {u"var \u00e9 = '\ud55c'; #include('\u00e9.js');",
+       u"<script language=JScript src=\"\u00e9.js\"></script>var \u00e9 = '\ud55c'; _include('\u00e9.js');"},
   };
-  for (const auto& s : scripts) EXPECT_EQ(ScanScriptIncludes(s.text), s.scanned) << folio::core::Utf16ToUtf8(s.text);
+  for (const auto& s : scripts) {
+    const std::string utf8 = folio::core::Utf16ToUtf8(s.text);
+    EXPECT_EQ(ScanScriptIncludes(s.text), s.scanned) << utf8;
+    EXPECT_EQ(ScanScriptIncludes(std::string_view(utf8)), folio::core::Utf16ToUtf8(s.scanned)) << utf8;
+  }
 }

@@ -8,28 +8,30 @@ namespace folio::dochost {
 
 namespace {
 
-// Most names compared differ in length: that is seen before the call.
-bool Same(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && core::WcsIEqualAscii(a, b); }
+
+std::string Narrow(LPCWSTR text) { return text ? core::Utf16ToUtf8(text) : std::string(); }
 
 // Appends an attribute value inside a double-quoted attribute of a written tag.
-void AppendAttributeText(std::u16string& out, std::u16string_view value) {
+void AppendAttributeText(std::string& out, std::string_view value) {
   size_t from = 0;
-  for (size_t at = value.find_first_of(u"&\"<"); at != value.npos; at = value.find_first_of(u"&\"<", from)) {
+  for (size_t at = value.find_first_of("&\"<"); at != value.npos; at = value.find_first_of("&\"<", from)) {
     out.append(value.substr(from, at - from));
-    out += value[at] == u'&' ? u"&amp;" : value[at] == u'"' ? u"&quot;" : u"&lt;";
+    out += value[at] == '&' ? "&amp;" : value[at] == '"' ? "&quot;" : "&lt;";
     from = at + 1;
   }
   out.append(value.substr(from));
 }
 
-LPCWSTR AttributeValue(const Attributes& attributes, std::u16string_view name) {
+const std::string_view* AttributeValue(const Attributes& attributes, std::string_view name) {
   if (name.empty()) return nullptr;
-  for (const auto& [n, v] : attributes)
-    if (Same(n, name)) return v.c_str();
+  for (const Attribute& a : attributes)
+    if (SameName(a.first, name)) return &a.second;
   return nullptr;
 }
 
 }  // namespace
+
+int ITranslateHost::OutputUtf8(std::string_view text) { return OutputText(core::Utf8ToUtf16(text)); }
 
 PageTranslator::PageTranslator() = default;
 PageTranslator::~PageTranslator() = default;
@@ -42,7 +44,6 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_decoded.clear();
   m_decodedSides.clear();
   m_foundRules.clear();
-  m_listed.clear();
   m_compiled.clear();
   m_splitParams.clear();
   m_propertyParams = nullptr;
@@ -51,20 +52,16 @@ int PageTranslator::BindTable(const CPTree* table) {
   return 0;
 }
 
-void PageTranslator::Output(const std::u16string& text) {
-  if (m_engine && m_engine->Host() && !text.empty()) m_engine->Host()->OutputText(text);
+void PageTranslator::Output(std::string_view text) {
+  if (m_engine && m_engine->Host() && !text.empty()) m_engine->Host()->OutputUtf8(text);
 }
 
-void PageTranslator::OnStartElement(const std::u16string& local, const std::u16string& prefix,
-                                    const Attributes& attributes, const std::u16string& declarations) {
-  if (m_activeStyle) {
-    const std::u16string_view classAttribute = m_styleAttrName ? std::u16string_view(m_styleAttrName) : u"";
-    LPCWSTR ref = AttributeValue(attributes, u"ref");
-    LPCWSTR id = AttributeValue(attributes, u"id");
-    LPCWSTR cls = AttributeValue(attributes, classAttribute);
-    m_activeStyle->Select(local, id ? id : u"", cls ? cls : u"", ref ? ref : u"");
-  }
-  if (Same(local, u"folio")) {
+void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
+                                    std::string_view declarations) {
+  if (m_activeStyle)
+    m_activeStyle->SelectUtf8(local, AttributeValue(attributes, "id"), AttributeValue(attributes, m_styleAttrName),
+                              AttributeValue(attributes, "ref"));
+  if (SameName(local, "folio")) {
     if (!m_including) StartFolio(attributes);
     return;
   }
@@ -72,20 +69,22 @@ void PageTranslator::OnStartElement(const std::u16string& local, const std::u16s
     PassThroughStart(local, prefix, attributes, declarations);
 }
 
-void PageTranslator::OnEndElement(const std::u16string& local, const std::u16string& prefix) {
+void PageTranslator::OnEndElement(std::string_view local, std::string_view prefix) {
   if (m_activeStyle) m_activeStyle->UnselectVStyle();
-  if (Same(local, u"folio")) {
+  if (SameName(local, "folio")) {
     if (!m_including) EndFolio();
     return;
   }
-  const int r = EndElement(local);
+  const int r = EndElement();
   if (r == 1 && m_engine) m_engine->Stop();
   if (r == TRANSLATE_NO_RULE) PassThroughEnd(local, prefix);
 }
 
-int PageTranslator::StartElement(const std::u16string& name, const Attributes& attributes, bool synthetic) {
-  ResolvedRule found;
-  if (!m_table || !FindRule(name, &found)) return TRANSLATE_NO_RULE;
+int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
+  FoundRule scratch;
+  const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
+  if (!f || !f->found) return TRANSLATE_NO_RULE;
+  const ResolvedRule& found = f->rule;
   ElementRule* rule = found.rule;
   m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
@@ -100,64 +99,62 @@ int PageTranslator::StartElement(const std::u16string& name, const Attributes& a
   }
   m_currentNode = raw;
   m_openKnown.push_back(true);
-  if (found.jumped && found.firstName && *found.firstName) raw->jumpName = found.firstName;
-  raw->name = found.node->name;
-  raw->ruleTarget = rule->target;
+  raw->name = f->ruleName;
   raw->isLast = rule->isLast != 0;
   raw->noText = rule->noText != 0;
   raw->synthetic = synthetic;
 
   if (found.start) {
-    if (m_lapActive && rule->arfLap && rule->start && rule->end && m_lapPrefix && m_lapSuffix) {
-      raw->lapPrefix = m_lapPrefix;
-      raw->lapSuffix = m_lapSuffix;
+    if (m_lapActive && rule->arfLap && rule->start && rule->end && m_hasLap) {
+      raw->lapPrefix = &m_lapPrefix;
+      raw->lapSuffix = &m_lapSuffix;
     }
-    ApplyBlock(found.start, attributes, 0);
+    ApplyBlock(f->start, attributes, 0);
   }
-  if (rule->end) ApplyBlock(rule->end, attributes, 2);
-  for (RuleListCell* desc = rule->descs; desc; desc = desc->next) ApplyDesc(rule, desc->node, attributes);
+  if (rule->end) ApplyBlock(f->end, attributes, 2);
+  for (CompiledBlock* desc : f->descs) ApplyDesc(rule, desc, attributes);
   return 0;
 }
 
-bool PageTranslator::FindRule(const std::u16string& name, ResolvedRule* found) {
+const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name, FoundRule& scratch) {
   std::vector<FoundRule>& known = m_foundRules[m_currentRule];
-  for (const FoundRule& f : known) {
-    if (f.name == name) {
-      if (f.found) *found = f.rule;
-      return f.found;
-    }
-  }
+  for (const FoundRule& f : known)
+    if (f.name == name) return &f;
   // A rule's own children are few; a document of ever new names is looked
   // up name by name past a short list.
   constexpr std::size_t kRemembered = 32;
-  if (known.size() >= kRemembered) return FindElementRule(*m_table, m_currentRule, name.c_str(), found);
-  FoundRule f;
+  // The list keeps its room: the rules found stay where they are while
+  // nested elements add to it.
+  if (known.empty()) known.reserve(kRemembered);
+  FoundRule& f = known.size() >= kRemembered ? scratch : known.emplace_back();
   f.name = name;
-  f.found = FindElementRule(*m_table, m_currentRule, name.c_str(), &f.rule);
-  if (f.found) *found = f.rule;
-  known.push_back(std::move(f));
-  return known.back().found;
+  f.found = FindElementRule(*m_table, m_currentRule, core::Utf8ToUtf16(name).c_str(), &f.rule);
+  if (f.found) {
+    f.ruleName = Narrow(f.rule.node->name);
+    if (f.rule.start) f.start = Compiled(f.rule.start);
+    if (f.rule.rule->end) f.end = Compiled(f.rule.rule->end);
+    for (RuleListCell* desc = f.rule.rule->descs; desc; desc = desc->next) f.descs.push_back(Compiled(desc->node));
+  }
+  return &f;
 }
 
-int PageTranslator::EndElement(const std::u16string& name) {
+int PageTranslator::EndElement() {
   if (!m_currentNode) return TRANSLATE_NO_RULE;
-  // An end tag pairs with the innermost open element: a pass-through one
-  // passes through.
+  // An end tag pairs with the innermost open element (the parser pairs
+  // tags): a pass-through one passes through.
   if (!m_openKnown.empty() && !m_openKnown.back()) {
     m_openKnown.pop_back();
     return TRANSLATE_NO_RULE;
   }
   ElementNode* node = m_currentNode;
-  const std::u16string& own = node->jumpName.empty() ? node->name : node->jumpName;
-  (void)name;
-  (void)own;  // the parser pairs tags: the name is the open element's
   int result = 0;
   if (!node->includeUrl.empty() && node->includeState == 4) return 0;
   if (!node->includeUrl.empty() && node->includeState == 1) {
     node->includeState = 4;
     std::string bytes;
     ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
-    if (host && host->Include(node->includeUrl, bytes) > 0 && !bytes.empty()) {
+    const std::u16string url = core::Utf8ToUtf16(node->includeUrl);
+    if (host && host->Include(url, bytes) > 0 && !bytes.empty()) {
       // The included document's elements become the element's children.
       TranslateEngine nested(this);
       nested.Start(m_table, nullptr, u"");
@@ -166,17 +163,16 @@ int PageTranslator::EndElement(const std::u16string& name) {
       const int failed = nested.Parse(bytes.data(), bytes.size(), true);
       m_including = wasIncluding;
       if (failed) {
-        if (m_engine)
-          m_engine->AppendError(u"Page : " + node->includeUrl + u"\r\n" + nested.ErrorText() + u"\r\n");
+        if (m_engine) m_engine->AppendError(u"Page : " + url + u"\r\n" + nested.ErrorText() + u"\r\n");
         result = 1;
       }
     }
     node->includeUrl.clear();
     node->includeState = 0;
-  } else if (Same(node->name, m_styleElement) && m_activeStyle) {
+  } else if (SameName(node->name, m_styleElement) && m_activeStyle) {
     for (const auto& child : node->children) {
       if (child->isText && !child->contentText.empty()) {
-        core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(child->contentText);
+        core::Bstr base(m_engine ? m_engine->Url() : u""), sheet(core::Utf8ToUtf16(child->contentText));
         m_activeStyle->ImportVStyleString(base, sheet);
         break;
       }
@@ -194,9 +190,9 @@ int PageTranslator::EndElement(const std::u16string& name) {
   return result;
 }
 
-void PageTranslator::Characters(std::u16string_view text) {
+void PageTranslator::Characters(std::string_view text) {
   if (!m_currentNode) {
-    Output(std::u16string(text));
+    Output(text);
     return;
   }
   if (m_currentNode->noText) return;
@@ -211,28 +207,33 @@ void PageTranslator::Characters(std::u16string_view text) {
   last->contentText.append(text);
 }
 
-void PageTranslator::PassThroughStart(const std::u16string& name, const std::u16string& prefix,
-                                      const Attributes& attributes, const std::u16string& declarations) {
+void PageTranslator::PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
+                                      std::string_view declarations) {
   if (m_currentNode) m_openKnown.push_back(false);
   if (m_currentNode && m_currentNode->includeState == 4) return;
-  std::u16string tag = u"<";
-  if (!prefix.empty()) tag += prefix + u":";
+  std::string& tag = m_tag;
+  tag.assign("<");
+  if (!prefix.empty()) tag.append(prefix).append(":");
   tag += name;
   for (const auto& [n, v] : attributes) {
-    tag += u' ';
+    tag += ' ';
     tag += n;
-    tag += u"=\"";
+    tag += "=\"";
     AppendAttributeText(tag, v);
-    tag += u'"';
+    tag += '"';
   }
   tag += declarations;
-  tag += u">";
+  tag += ">";
   Characters(tag);
 }
 
-void PageTranslator::PassThroughEnd(const std::u16string& name, const std::u16string& prefix) {
+void PageTranslator::PassThroughEnd(std::string_view name, std::string_view prefix) {
   if (m_currentNode && m_currentNode->includeState == 4) return;
-  Characters(prefix.empty() ? u"</" + name + u">" : u"</" + prefix + u":" + name + u">");
+  std::string& tag = m_tag;
+  tag.assign("</");
+  if (!prefix.empty()) tag.append(prefix).append(":");
+  tag.append(name).append(">");
+  Characters(tag);
 }
 
 // ---- the folio root ----
@@ -240,11 +241,13 @@ void PageTranslator::PassThroughEnd(const std::u16string& name, const std::u16st
 void PageTranslator::StartFolio(const Attributes& attributes) {
   m_prefixText.clear();
   auto define = [&](const char16_t* name) { return m_table ? TableText(*m_table, kDefinePath, name) : nullptr; };
-  m_lapPrefix = define(kArfLapPrefix);
-  m_lapSuffix = define(kArfLapSuffix);
-  if (LPCWSTR prefix = define(kFolioPrefix)) m_prefixText += prefix;
-  m_styleAttrName = define(kStyleAttrName);
-  if (LPCWSTR element = define(kStyleElement)) m_styleElement = element;
+  LPCWSTR lapPrefix = define(kArfLapPrefix), lapSuffix = define(kArfLapSuffix);
+  m_hasLap = lapPrefix && lapSuffix;
+  m_lapPrefix = Narrow(lapPrefix);
+  m_lapSuffix = Narrow(lapSuffix);
+  if (LPCWSTR prefix = define(kFolioPrefix)) m_prefixText += Narrow(prefix);
+  m_styleAttrName = Narrow(define(kStyleAttrName));
+  if (LPCWSTR element = define(kStyleElement)) m_styleElement = Narrow(element);
 
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
   ITranslateProject* project = host ? host->Project() : nullptr;
@@ -254,14 +257,14 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
   m_decodedSides.clear();
   for (const auto& [name, value] : attributes) {
     if (value.empty()) continue;
-    if (Same(name, u"arfsrc")) {
+    if (SameName(name, "arfsrc")) {
       m_lapActive = true;
-      m_prefixText += u"<script language=VBScript src=\"" + value + u"\"></script>";
-    } else if (Same(name, u"mgrfile") && project) {
-      project->LoadManager(value);
+      m_prefixText.append("<script language=VBScript src=\"").append(value).append("\"></script>");
+    } else if (SameName(name, "mgrfile") && project) {
+      project->LoadManager(core::Utf8ToUtf16(value));
       if (changer) changer->Enable(true);
     }
-    m_rootAttributes.emplace_back(name, value);
+    m_rootAttributes.emplace_back(core::Utf8ToUtf16(name), core::Utf8ToUtf16(value));
   }
   if (project && changer && !changer->Enabled() && project->ResourceCount() > 0) changer->Enable(true);
 
@@ -277,7 +280,7 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
 
 void PageTranslator::EndFolio() {
   auto define = [&](const char16_t* name) { return m_table ? TableText(*m_table, kDefinePath, name) : nullptr; };
-  if (LPCWSTR suffix = define(kFolioSuffix)) m_lastText += suffix;
+  if (LPCWSTR suffix = define(kFolioSuffix)) m_lastText += Narrow(suffix);
   Output(m_lastText);
   m_lastText.clear();
 }
@@ -293,11 +296,9 @@ std::unique_ptr<ElementNode> PageTranslator::NewNode() {
 
 void PageTranslator::Recycle(std::unique_ptr<ElementNode> node) {
   // A bounded number is kept; a tree larger than that frees the rest.
-  constexpr size_t kKeptNodes = 4096, kKeptItems = 8192;
+  constexpr size_t kKeptNodes = 4096;
   for (auto& child : node->children) Recycle(std::move(child));
   if (m_freeNodes.size() >= kKeptNodes) return;
-  for (ElementItem& item : node->items)
-    if (m_freeItems.size() < kKeptItems) m_freeItems.push_back(std::move(item));
   node->Clear();
   m_freeNodes.push_back(std::move(node));
 }
@@ -305,12 +306,12 @@ void PageTranslator::Recycle(std::unique_ptr<ElementNode> node) {
 void PageTranslator::Flush() {
   m_workText.clear();
   m_currentNode = m_rootNode.get();
-  std::u16string text = std::move(m_pageText);
+  std::string text = std::move(m_pageText);
   text.clear();
   Serialize(text, m_rootNode.get());
   m_propertyParams = nullptr;
-  const std::u16string& root = m_rootNode->name;
-  if (!text.empty() && (Same(root, u"script") || Same(root, u"module-scripts") || Same(root, u"events")))
+  const std::string& root = m_rootNode->name;
+  if (!text.empty() && (SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events")))
     text = ScanScriptIncludes(text);
   Output(text);
   m_pageText = std::move(text);
@@ -320,14 +321,14 @@ void PageTranslator::Flush() {
   m_openKnown.clear();
 }
 
-void PageTranslator::MergeParams(const std::u16string& text, std::u16string& out) {
-  std::vector<ParamEntry> spare;
-  for (const ParamEntry& entry : SplitParams(text, spare)) {
+void PageTranslator::MergeParams(const std::string& text, std::string& out) {
+  std::vector<ParamText> spare;
+  for (const ParamText& entry : SplitParams(text, spare)) {
     if (entry.name.empty()) continue;
     bool given = false;
     if (m_propertyParams)
-      for (const ParamEntry& property : *m_propertyParams)
-        if (Same(property.name, entry.name)) given = true;
+      for (const ParamText& property : *m_propertyParams)
+        if (SameName(property.name, entry.name)) given = true;
     if (!given) out += entry.text;
   }
   m_propertyParams = nullptr;
@@ -335,31 +336,33 @@ void PageTranslator::MergeParams(const std::u16string& text, std::u16string& out
 
 // A document repeats the same few PARAM texts (a control's defaults, its
 // properties): each different text is split once.
-const std::vector<ParamEntry>& PageTranslator::SplitParams(const std::u16string& text, std::vector<ParamEntry>& spare) {
+const std::vector<PageTranslator::ParamText>& PageTranslator::SplitParams(const std::string& text,
+                                                                         std::vector<ParamText>& spare) {
   auto known = m_splitParams.find(text);
   if (known != m_splitParams.end()) return known->second;
+  std::vector<ParamEntry> entries;
+  SplitParamTags(core::Utf8ToUtf16(text), entries);
   spare.clear();
-  SplitParamTags(text, spare);
+  for (const ParamEntry& entry : entries) spare.push_back({core::Utf16ToUtf8(entry.name), core::Utf16ToUtf8(entry.text)});
   constexpr size_t kRemembered = 256;
   if (m_splitParams.size() >= kRemembered) return spare;
   return m_splitParams.emplace(text, std::move(spare)).first->second;
 }
 
-void PageTranslator::Serialize(std::u16string& buffer, ElementNode* node) {
-  std::u16string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
-  if (node->lapPrefix) out += node->lapPrefix;
-  for (const ElementItem& item : node->items) {
+void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
+  std::string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
+  if (node->lapPrefix) out += *node->lapPrefix;
+  for (const ElementItem& item : node->Items()) {
     out += item.name;
     if ((item.hasValue && !item.value.empty()) || item.separator) {
-      if (item.separator) out += item.separator;
-      WriteQuoted(out, item.quoteOpen, item.quoteClose, item.hasValue ? &item.value : nullptr);
-      if (item.space) out += item.space;
+      if (item.separator) AppendChar(out, item.separator);
+      const std::string_view value(item.value);
+      WriteQuoted(out, item.quoteOpen, item.quoteClose, item.hasValue ? &value : nullptr);
+      if (item.space) out += *item.space;
     }
   }
   if (!node->descText.empty()) {
-    if (Same(node->name, u"property")) {
-      m_propertyParams = &SplitParams(node->descText, m_propertySpare);
-    }
+    if (SameName(node->name, "property")) m_propertyParams = &SplitParams(node->descText, m_propertySpare);
     out += node->descText;
   }
   out += node->contentText;
@@ -388,7 +391,7 @@ void PageTranslator::Serialize(std::u16string& buffer, ElementNode* node) {
     m_columnText.clear();
   }
   out += node->endText;
-  if (node->lapSuffix) out += node->lapSuffix;
+  if (node->lapSuffix) out += *node->lapSuffix;
 }
 
 }  // namespace folio::dochost

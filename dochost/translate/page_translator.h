@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "com/ptr.h"
+#include "core/wtext.h"
 #include "dochost/maptable/map_table_model.h"
 #include "dochost/maptable/param_splitter.h"
 #include "dochost/style/folio_active_style.h"
@@ -30,8 +32,16 @@ inline constexpr char16_t kXhtmlNamespace[] = u"http://www.w3.org/1999/xhtml";
 // StartElement and EndElement: the table has no rule of that name here.
 inline constexpr int TRANSLATE_NO_RULE = 35;
 
-using Attribute = std::pair<std::u16string, std::u16string>;
+// An attribute as the parser delivered it, in UTF-8: the views stay valid
+// while its element's start is handled.
+struct Attribute {
+  std::string_view first;   // the name (prefix:local for a prefixed one)
+  std::string_view second;  // the value
+};
 using Attributes = std::vector<Attribute>;
+
+// The translator keeps names, values and page text in UTF-8, as the parser
+// delivers them; table texts are compiled into UTF-8 once per table.
 
 // One item of an element's start text.
 struct ElementItem {
@@ -39,49 +49,57 @@ struct ElementItem {
   WCHAR quoteOpen = 0;
   WCHAR quoteClose = 0;
   WCHAR separator = 0;
-  LPCWSTR space = nullptr;  // the block's
-  std::u16string name;
+  const std::string* space = nullptr;  // the block's
+  std::string name;
   bool hasValue = false;
-  std::u16string value;
+  std::string value;
 };
 
 struct AnchorText {
   bool optional = false;
-  std::u16string text;
+  std::string text;
 };
 
 // Anchor texts by element name, in the order they were first written.
-using AnchorMap = std::vector<std::pair<std::u16string, AnchorText>>;
+using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
 struct ElementNode {
   ElementNode* parent = nullptr;
   std::vector<std::unique_ptr<ElementNode>> children;
-  std::u16string name;      // the name of the rule applied
-  std::u16string jumpName;  // the name of the rule first found when a jump was followed
-  LPCWSTR ruleTarget = nullptr;
-  std::u16string includeUrl;
+  std::string name;  // the name of the rule applied
+  std::string includeUrl;
   int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
+  // The start items are the first itemCount; the rest keep their strings'
+  // room for the next element the node is used for.
   std::vector<ElementItem> items;
-  std::u16string descText, endText, contentText;
+  size_t itemCount = 0;
+  std::string descText, endText, contentText;
   bool isText = false;
   bool isLast = false;
   bool noText = false;
   bool hasColumns = false;
   bool synthetic = false;
   AnchorMap before, after;
-  LPCWSTR lapPrefix = nullptr;
-  LPCWSTR lapSuffix = nullptr;
+  const std::string* lapPrefix = nullptr;
+  const std::string* lapSuffix = nullptr;
+
+  static constexpr size_t kKeptItems = 64;
+
+  std::span<ElementItem> Items() { return {items.data(), itemCount}; }
+  ElementItem& NewItem() {
+    if (itemCount == items.size()) items.emplace_back();
+    return items[itemCount++];
+  }
 
   // As a new node, with the room of its strings and lists kept.
   void Clear() {
     parent = nullptr;
     children.clear();
     name.clear();
-    jumpName.clear();
-    ruleTarget = nullptr;
     includeUrl.clear();
     includeState = 0;
-    items.clear();
+    itemCount = 0;
+    if (items.size() > kKeptItems) items.resize(kKeptItems);
     descText.clear();
     endText.clear();
     contentText.clear();
@@ -96,12 +114,26 @@ struct ElementNode {
 enum class SideForm { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXml, DownloadVStyle, Path, Literal };
 
 // A block's text item as the translator applies it: the forms of its sides
-// worked out once per table, and the sides with their lengths.
+// worked out once per table, and the sides in UTF-8.
 struct CompiledItem {
   const TextItem* item;
   SideForm leftForm, rightForm;
   SideForm leftRead;  // the left side read as a side (a missing side is an empty literal)
-  std::u16string_view left, right;
+  std::string left, right;
+};
+
+// A block as the translator applies it, compiled once per table: its items,
+// its space in UTF-8, and what its list says of the attribute names asked.
+struct CompiledBlock {
+  PageFolder* node = nullptr;
+  BlockRule* block = nullptr;
+  std::vector<CompiledBlock*> descs;  // its nested descs (null where none applies)
+  bool descsCompiled = false;
+  std::vector<CompiledItem> items;
+  std::string space;
+  const std::string* spaceText = nullptr;  // &space, or none
+  std::string anchor, target;
+  std::vector<std::pair<std::string, bool>> listed;
 };
 
 class PageTranslator {
@@ -118,22 +150,22 @@ class PageTranslator {
   bool UnicodePage() const { return m_unicodePage; }
 
   // The parser's events: local names and the prefixes of their namespaces.
-  void OnStartElement(const std::u16string& local, const std::u16string& prefix, const Attributes& attributes,
-                      const std::u16string& declarations);
-  void OnEndElement(const std::u16string& local, const std::u16string& prefix);
-  void Characters(std::u16string_view text);
+  void OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
+                      std::string_view declarations);
+  void OnEndElement(std::string_view local, std::string_view prefix);
+  void Characters(std::string_view text);
 
-  int StartElement(const std::u16string& name, const Attributes& attributes, bool synthetic);
-  int EndElement(const std::u16string& name);
-  void PassThroughStart(const std::u16string& name, const std::u16string& prefix, const Attributes& attributes,
-                        const std::u16string& declarations);
-  void PassThroughEnd(const std::u16string& name, const std::u16string& prefix);
+  int StartElement(std::string_view name, const Attributes& attributes, bool synthetic);
+  int EndElement();
+  void PassThroughStart(std::string_view name, std::string_view prefix, const Attributes& attributes,
+                        std::string_view declarations);
+  void PassThroughEnd(std::string_view name, std::string_view prefix);
   void StartFolio(const Attributes& attributes);
   void EndFolio();
 
   // Paths from the element being started (../!style, ./*, /name).
-  bool ReadPath(std::u16string_view path, std::u16string* text);
-  int WritePath(std::u16string_view path, std::u16string_view text);
+  bool ReadPath(std::string_view path, std::string* text);
+  int WritePath(std::string_view path, std::string_view text);
   std::u16string EvaluateDecode(std::u16string_view expression);
   std::u16string ResolveVariable(const std::u16string& name) const;
 
@@ -142,32 +174,37 @@ class PageTranslator {
   void SetIncluding(bool including) { m_including = including; }
 
  private:
-  struct Side;
   // FindElementRule below the current rule, remembered for the table: a
   // document asks for the same few names under the same rules again and again.
-  bool FindRule(const std::u16string& name, ResolvedRule* found);
+  struct FoundRule {
+    std::string name;
+    bool found = false;
+    ResolvedRule rule;
+    std::string ruleName;  // the applied rule's name in UTF-8
+    CompiledBlock *start = nullptr, *end = nullptr;
+    std::vector<CompiledBlock*> descs;
+  };
+  const FoundRule* FindRule(std::string_view name, FoundRule& scratch);
   // Rule application.
-  void ApplyBlock(PageFolder* blockNode, const Attributes& attributes, int kind);
-  void ApplyRepeatBlock(PageFolder* blockNode, const Attributes& attributes);
-  void ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode);
-  void ApplyDesc(ElementRule* rule, PageFolder* blockNode, const Attributes& attributes);
-  void PlaceDescText(BlockRule* block, const std::u16string& text);
-  bool Passes(PageFolder* blockNode, std::u16string_view name) const;
-  bool Passes(PageFolder* blockNode, const std::u16string& name) const;
-  bool AnyPasses(PageFolder* blockNode, const Attributes& attributes) const;
-  bool ReadSide(LPCWSTR side, std::u16string* text);
-  // A side of form form as a view: of the table's text, of a worked-out
-  // expression, or of scratch (a path's text); false when it reads nothing.
-  bool SideView(LPCWSTR side, SideForm form, std::u16string_view literal, std::u16string& scratch,
-                std::u16string_view* view);
-  const std::vector<CompiledItem>& Compiled(const BlockRule* block);
-  const std::u16string& DecodedSide(LPCWSTR side);
+  void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
+  void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
+  void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
+  void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
+  void PlaceDescText(CompiledBlock& compiled, const std::string& text);
+  bool Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name);
+  bool AnyPasses(CompiledBlock& compiled, PageFolder* blockNode, const Attributes& attributes);
+  // A side of form form as a view: of the compiled table text, of a
+  // worked-out expression, or of scratch (a path's text); false when it
+  // reads nothing.
+  bool SideView(LPCWSTR side, SideForm form, std::string_view literal, std::string& scratch, std::string_view* view);
+  CompiledBlock* Compiled(PageFolder* blockNode);
+  const std::string& DecodedSide(LPCWSTR side);
   bool HasStyleData();
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
-  std::u16string StyleDataString(bool vertical);
-  void WriteItem(int kind, const BlockRule* block, WCHAR separator, bool fromAttribute, std::u16string_view left,
-                 const std::u16string_view* right);
+  std::string StyleDataString(bool vertical);
+  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, bool fromAttribute, std::string_view left,
+                 const std::string_view* right);
   // Nodes and start items of finished trees are used again, with the room
   // of their strings and lists.
   std::unique_ptr<ElementNode> NewNode();
@@ -175,11 +212,14 @@ class PageTranslator {
 
   // Output.
   void Flush();
-  void Serialize(std::u16string& buffer, ElementNode* node);
-  void MergeParams(const std::u16string& text, std::u16string& out);
-  const std::vector<ParamEntry>& SplitParams(const std::u16string& text, std::vector<ParamEntry>& spare);
-  void Output(const std::u16string& text);
-  ElementNode* PathNode(std::u16string_view& path);
+  void Serialize(std::string& buffer, ElementNode* node);
+  void MergeParams(const std::string& text, std::string& out);
+  struct ParamText {
+    std::string name, text;
+  };
+  const std::vector<ParamText>& SplitParams(const std::string& text, std::vector<ParamText>& spare);
+  void Output(std::string_view text);
+  ElementNode* PathNode(std::string_view& path);
 
   const CPTree* m_table = nullptr;
   PageFolder* m_description = nullptr;
@@ -192,48 +232,66 @@ class PageTranslator {
   // Whether each element open inside the tree is a known one (a rule) or
   // passes through; end tags pair with them in order.
   std::vector<bool> m_openKnown;
-  std::u16string m_workText, m_prefixText, m_lastText, m_columnText;
-  std::u16string m_left, m_right;  // ApplyBlock's sides of an item
+  std::string m_workText, m_prefixText, m_lastText, m_columnText;
+  std::string m_left, m_right;  // ApplyBlock's sides of an item
+  std::string m_tag;            // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_freeNodes;
-  std::vector<ElementItem> m_freeItems;
-  std::u16string m_pageText;  // a finished tree's text, its room kept for the next
-  LPCWSTR m_lapPrefix = nullptr;
-  LPCWSTR m_lapSuffix = nullptr;
+  std::string m_pageText;  // a finished tree's text, its room kept for the next
+  std::string m_lapPrefix, m_lapSuffix;
+  bool m_hasLap = false;
   bool m_lapActive = false;
-  LPCWSTR m_styleAttrName = nullptr;
-  std::u16string m_styleElement = u"style";
+  std::string m_styleAttrName;
+  std::string m_styleElement = "style";
   int m_columnDepth = 0;
   // The PARAMs of the last property element serialised (in m_splitParams or
   // in m_propertySpare), none after they were merged.
-  const std::vector<ParamEntry>* m_propertyParams = nullptr;
-  std::vector<ParamEntry> m_propertySpare;
-  std::unordered_map<std::u16string, std::vector<ParamEntry>> m_splitParams;
-  Attributes m_rootAttributes;
-  struct FoundRule {
-    std::u16string name;
-    bool found = false;
-    ResolvedRule rule;
-  };
+  const std::vector<ParamText>* m_propertyParams = nullptr;
+  std::vector<ParamText> m_propertySpare;
+  std::unordered_map<std::string, std::vector<ParamText>> m_splitParams;
+  std::vector<std::pair<std::u16string, std::u16string>> m_rootAttributes;
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
-  std::unordered_map<const BlockRule*, std::vector<CompiledItem>> m_compiled;
-  // Whether a block's list names an attribute, by block (Passes).
-  mutable std::unordered_map<const PageFolder*, std::vector<std::pair<std::u16string, bool>>> m_listed;
+  std::unordered_map<const PageFolder*, CompiledBlock> m_compiled;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
-  std::unordered_map<LPCWSTR, std::u16string> m_decodedSides;
+  std::unordered_map<LPCWSTR, std::string> m_decodedSides;
   bool m_unicodePage = false;
   bool m_including = false;
 };
 
+// Whether two names are equal, ASCII letters in either case (names are
+// short and compared very often: byte by byte, in place).
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    const unsigned lower = x | 0x20u;
+    if ((x ^ y) != 0x20 || lower < 'a' || lower > 'z') return false;
+  }
+  return true;
+}
+
+// Appends a table's character (a quote, a separator) in UTF-8.
+void AppendWideChar(std::string& out, WCHAR c);
+inline void AppendChar(std::string& out, WCHAR c) {
+  if (c < 0x80)
+    out += static_cast<char>(c);
+  else
+    AppendWideChar(out, c);
+}
+
 // The text with its #include('file'); directives of scripts rewritten to
 // _include and a script tag for each file written before it.
 std::u16string ScanScriptIncludes(std::u16string_view text);
+std::string ScanScriptIncludes(std::string_view text);
 // Appends the value between the quotes (single_auto: apostrophes where
 // NeedsQuotes says so). A quote character inside a quoted value is written
 // as an entity (&quot; or &#39;), so that it cannot end its attribute.
 void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value);
+void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value);
 // Whether a value needs quotes of single_auto: all but a braced list of
 // quoted items such as {'a','b'}.
 bool NeedsQuotes(std::u16string_view value);
+bool NeedsQuotes(std::string_view value);
 
 }  // namespace folio::dochost

@@ -3,6 +3,7 @@
 // sides of text items (attributes, expressions, paths, style data,
 // includes), quoting, and the paths that send text to other elements.
 #include <cstdio>
+#include <cstring>
 
 #include "core/bstr.h"
 #include "core/wtext.h"
@@ -14,9 +15,8 @@ namespace folio::dochost {
 
 namespace {
 
-// Most names compared differ in length: that is seen before the call.
-bool Same(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && core::WcsIEqualAscii(a, b); }
 std::u16string_view View(LPCWSTR text) { return text ? std::u16string_view(text) : std::u16string_view(); }
+std::string Narrow(LPCWSTR text) { return text ? core::Utf16ToUtf8(text) : std::string(); }
 
 using Form = SideForm;
 
@@ -47,53 +47,104 @@ Form FormOf(LPCWSTR side) {
 
 // ---- quoting ----
 
-bool NeedsQuotes(std::u16string_view value) {
-  WCHAR first = 0, last = 0;
-  bool apostrophe = false;
-  for (size_t i = 0; i < value.size(); ++i) {
-    const WCHAR c = value[i];
-    if (c == u' ' || c == u'\t') continue;
-    if (!first) first = c;
-    last = c;
-    if (c == u'\\') {
-      ++i;  // the character after a backslash does not count
-      continue;
-    }
-    if (c == u'\'') apostrophe = true;
-  }
-  return !(first == u'{' && last == u'}' && apostrophe);
-}
+void AppendWideChar(std::string& out, WCHAR c) { out += core::Utf16ToUtf8(std::u16string_view(&c, 1)); }
 
 namespace {
 
-void AppendQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string_view* value) {
+// The length of the character at text[i] (a UTF-16 unit, or a UTF-8
+// sequence).
+size_t CharLength(std::u16string_view, size_t) { return 1; }
+size_t CharLength(std::string_view text, size_t i) {
+  size_t n = 1;
+  while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+  return n;
+}
+
+template <class View>
+bool NeedsQuotesOf(View value) {
+  using Char = typename View::value_type;
+  // Only a value that starts (after blanks) with a brace can go without.
+  size_t start = 0;
+  while (start < value.size() && (value[start] == ' ' || value[start] == '\t')) ++start;
+  if (start == value.size() || value[start] != '{') return true;
+  Char first = 0, last = 0;
+  bool apostrophe = false;
+  // Unit by unit: a unit of a longer character is neither a blank, a brace
+  // nor an apostrophe, so only the character after a backslash is skipped whole.
+  for (size_t i = 0; i < value.size(); ++i) {
+    const Char c = value[i];
+    if (c == ' ' || c == '\t') continue;
+    if (!first) first = c;
+    last = c;
+    if (c == '\\') {
+      // the character after a backslash does not count
+      if (i + 1 < value.size()) i += CharLength(value, i + 1);
+      continue;
+    }
+    if (c == '\'') apostrophe = true;
+  }
+  return !(first == '{' && last == '}' && apostrophe);
+}
+
+void Append(std::u16string& out, WCHAR c) { out += c; }
+void Append(std::string& out, WCHAR c) { AppendChar(out, c); }
+
+// A short value without the quote character in it, with its quotes, in one
+// append; false (nothing written) for any other.
+bool AppendShort(std::u16string&, WCHAR, WCHAR, std::u16string_view) { return false; }
+bool AppendShort(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, std::string_view text) {
+  constexpr size_t kShort = 60;
+  if (text.size() > kShort || quoteOpen >= 0x80 || quoteClose >= 0x80) return false;
+  const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
+  char bytes[kShort + 2];
+  size_t n = 0;
+  if (quote && text.find(quote) != text.npos) return false;
+  if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
+  if (!text.empty()) std::memcpy(bytes + n, text.data(), text.size());
+  n += text.size();
+  if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
+  out.append(bytes, n);
+  return true;
+}
+
+template <class String, class View>
+void AppendQuoted(String& out, WCHAR quoteOpen, WCHAR quoteClose, const View* value) {
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
-    quoteOpen = quoteClose = value && NeedsQuotes(*value) ? u'\'' : 0;
+    quoteOpen = quoteClose = value && NeedsQuotesOf(*value) ? u'\'' : 0;
   }
-  if (quoteOpen) out += quoteOpen;
+  if (value && AppendShort(out, quoteOpen, quoteClose, *value)) return;
+  if (quoteOpen) Append(out, quoteOpen);
   if (value) {
     // The quote character inside the value as an entity, which the browser
     // reads back: it cannot end the attribute (or add one).
-    const WCHAR quote = quoteClose == u'"' || quoteClose == u'\'' ? quoteClose : 0;
-    const std::u16string_view text(*value);
+    using Char = typename View::value_type;
+    const Char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<Char>(quoteClose) : 0;
+    const View text(*value);
     size_t from = 0;
     for (size_t at = quote ? text.find(quote) : text.npos; at != text.npos; at = text.find(quote, from)) {
       out.append(text.substr(from, at - from));
-      out += quote == u'"' ? u"&quot;" : u"&#39;";
+      for (const char* entity = quote == '"' ? "&quot;" : "&#39;"; *entity; ++entity) out += static_cast<Char>(*entity);
       from = at + 1;
     }
     out.append(text.substr(from));
   }
-  if (quoteClose) out += quoteClose;
+  if (quoteClose) Append(out, quoteClose);
 }
 
 }  // namespace
+
+bool NeedsQuotes(std::u16string_view value) { return NeedsQuotesOf(value); }
+bool NeedsQuotes(std::string_view value) { return NeedsQuotesOf(value); }
 
 void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value) {
   std::u16string_view text;
   if (value) text = *value;
   AppendQuoted(out, quoteOpen, quoteClose, value ? &text : nullptr);
+}
+
+void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value) {
+  AppendQuoted(out, quoteOpen, quoteClose, value);
 }
 
 // ---- expressions and variables ----
@@ -133,10 +184,10 @@ std::u16string PageTranslator::EvaluateDecode(std::u16string_view expression) {
 
 // The table's sides stay where they are for the document: an expression
 // side's text is found by its address.
-const std::u16string& PageTranslator::DecodedSide(LPCWSTR side) {
+const std::string& PageTranslator::DecodedSide(LPCWSTR side) {
   auto known = m_decodedSides.find(side);
   if (known != m_decodedSides.end()) return known->second;
-  return m_decodedSides.emplace(side, EvaluateDecode(View(side).substr(1))).first->second;
+  return m_decodedSides.emplace(side, core::Utf16ToUtf8(EvaluateDecode(View(side).substr(1)))).first->second;
 }
 
 std::u16string PageTranslator::EvaluateDecodeOnce(std::u16string_view expression) {
@@ -167,37 +218,37 @@ std::u16string PageTranslator::EvaluateDecodeOnce(std::u16string_view expression
 
 // Walks the leading run of "." and "/" segments from the element being
 // started; the rest of the path is left in path.
-ElementNode* PageTranslator::PathNode(std::u16string_view& path) {
+ElementNode* PageTranslator::PathNode(std::string_view& path) {
   ElementNode* node = m_currentNode;
   auto root = [&] {
     ElementNode* n = node;
     while (n && n->parent) n = n->parent;
     return n;
   };
-  while (!path.empty() && (path[0] == u'.' || path[0] == u'/')) {
-    const size_t slash = path.find(u'/');
-    const std::u16string_view segment = path.substr(0, slash);
-    if (segment == u"..") {
+  while (!path.empty() && (path[0] == '.' || path[0] == '/')) {
+    const size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    if (segment == "..") {
       node = node && node->parent ? node->parent : root();
     } else if (segment.empty()) {
       node = root();
-    } else if (segment != u".") {
+    } else if (segment != ".") {
       break;  // a name beginning with a dot
     }
-    path.remove_prefix(slash == std::u16string_view::npos ? path.size() : slash + 1);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
   }
   return node;
 }
 
-bool PageTranslator::ReadPath(std::u16string_view path, std::u16string* text) {
+bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
   ElementNode* node = PathNode(path);
   while (node && !path.empty()) {
-    const size_t slash = path.find(u'/');
-    const std::u16string_view segment = path.substr(0, slash);
-    path.remove_prefix(slash == std::u16string_view::npos ? path.size() : slash + 1);
-    if (!segment.empty() && segment[0] == u'!') {
-      for (const ElementItem& item : node->items) {
-        if (Same(item.name, segment.substr(1))) {
+    const size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    if (!segment.empty() && segment[0] == '!') {
+      for (const ElementItem& item : node->Items()) {
+        if (SameName(item.name, segment.substr(1))) {
           if (!item.hasValue) return false;
           *text = item.value;
           return true;
@@ -205,27 +256,27 @@ bool PageTranslator::ReadPath(std::u16string_view path, std::u16string* text) {
       }
       return false;
     }
-    if (segment == u"*") {
+    if (segment == "*") {
       *text = node->contentText;
       return true;
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && Same(child->name, segment)) next = child.get();
+      if (!child->isText && SameName(child->name, segment)) next = child.get();
     node = next;
   }
   return false;  // a path that ends on an element reads nothing
 }
 
-int PageTranslator::WritePath(std::u16string_view path, std::u16string_view text) {
+int PageTranslator::WritePath(std::string_view path, std::string_view text) {
   ElementNode* node = PathNode(path);
   while (node && !path.empty()) {
-    const size_t slash = path.find(u'/');
-    const std::u16string_view segment = path.substr(0, slash);
-    path.remove_prefix(slash == std::u16string_view::npos ? path.size() : slash + 1);
-    if (!segment.empty() && segment[0] == u'!') {
-      for (ElementItem& item : node->items) {
-        if (Same(item.name, segment.substr(1))) {
+    const size_t slash = path.find('/');
+    const std::string_view segment = path.substr(0, slash);
+    path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+    if (!segment.empty() && segment[0] == '!') {
+      for (ElementItem& item : node->Items()) {
+        if (SameName(item.name, segment.substr(1))) {
           item.hasValue = true;
           item.value.append(text);
           return 0;
@@ -233,13 +284,13 @@ int PageTranslator::WritePath(std::u16string_view path, std::u16string_view text
       }
       return 0;
     }
-    if (segment == u"*") {
+    if (segment == "*") {
       node->contentText.append(text);
       return 0;
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && Same(child->name, segment)) next = child.get();
+      if (!child->isText && SameName(child->name, segment)) next = child.get();
     if (!next) return 1;
     node = next;
   }
@@ -248,72 +299,64 @@ int PageTranslator::WritePath(std::u16string_view path, std::u16string_view text
 
 // ---- blocks ----
 
-bool PageTranslator::Passes(PageFolder* blockNode, std::u16string_view name) const {
-  BlockRule* block = BlockOf(*m_table, blockNode);
-  if (!block || !block->hasList) return true;
-  return Passes(blockNode, std::u16string(name));
+CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
+  auto known = m_compiled.find(blockNode);
+  if (known != m_compiled.end()) return known->second.block ? &known->second : nullptr;
+  CompiledBlock& c = m_compiled[blockNode];
+  c.node = blockNode;
+  c.block = BlockOf(*m_table, blockNode);
+  if (!c.block) return nullptr;
+  for (const TextItem* item = c.block->texts; item; item = item->next) {
+    CompiledItem i;
+    i.item = item;
+    i.leftForm = FormOf(item->left);
+    i.rightForm = FormOf(item->right);
+    i.leftRead = FormOf(item->left ? item->left : u"");
+    i.left = Narrow(item->left);
+    i.right = Narrow(item->right);
+    c.items.push_back(std::move(i));
+  }
+  c.space = Narrow(c.block->space);
+  c.spaceText = c.block->space ? &c.space : nullptr;
+  c.anchor = Narrow(c.block->anchor);
+  c.target = Narrow(c.block->target);
+  return &c;
 }
 
-bool PageTranslator::Passes(PageFolder* blockNode, const std::u16string& name) const {
-  BlockRule* block = BlockOf(*m_table, blockNode);
-  if (!block || !block->hasList) return true;
+bool PageTranslator::Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name) {
+  const BlockRule* block = compiled.block;
+  if (!block->hasList) return true;
   // A block's list is asked about the same few attribute names again and
   // again: the answers are remembered for the table.
-  std::vector<std::pair<std::u16string, bool>>& known = m_listed[blockNode];
-  for (const auto& [n, listed] : known)
-    if (n == name) return block->invertList ? !listed : listed;
+  for (const auto& [n, listed] : compiled.listed)
+    if (n.size() == name.size() && (name.empty() || n[0] == name[0]) && n == name)
+      return block->invertList ? !listed : listed;
   PageEntry* entry = nullptr;
-  const bool listed = m_table->Find(blockNode, name.c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
+  const bool listed = m_table->Find(blockNode, core::Utf8ToUtf16(name).c_str(), &entry) == PT_FOUND &&
+                      entry->kind == MAP_LIST_ENTRY;
   constexpr size_t kRemembered = 32;
-  if (known.size() < kRemembered) known.emplace_back(name, listed);
+  if (compiled.listed.size() < kRemembered) compiled.listed.emplace_back(name, listed);
   return block->invertList ? !listed : listed;
 }
 
-bool PageTranslator::AnyPasses(PageFolder* blockNode, const Attributes& attributes) const {
+bool PageTranslator::AnyPasses(CompiledBlock& compiled, PageFolder* blockNode, const Attributes& attributes) {
   for (const auto& a : attributes)
-    if (Passes(blockNode, a.first)) return true;
+    if (Passes(compiled, blockNode, a.first)) return true;
   return false;
 }
 
 bool PageTranslator::HasStyleData() { return m_activeStyle && m_activeStyle->RealDataCount() > 0; }
 
-std::u16string PageTranslator::StyleDataString(bool vertical) {
+std::string PageTranslator::StyleDataString(bool vertical) {
   core::Bstr out;
   if (m_activeStyle)
     m_activeStyle->GetStyleDataString(core::Bstr(vertical ? u"=" : u":"), core::Bstr(vertical ? u" " : u";"), &out);
-  return std::u16string(out.view());
+  return core::Utf16ToUtf8(out.view());
 }
 
-// A side that is an expression, a path or a literal (side, terminated).
-bool PageTranslator::ReadSide(LPCWSTR side, std::u16string* text) {
-  switch (FormOf(side ? side : u"")) {
-    case Form::Decode: *text = DecodedSide(side); return true;
-    case Form::Path: return ReadPath(View(side).substr(1), text);
-    case Form::Literal: text->assign(side ? side : u""); return true;
-    default: return false;
-  }
-}
-
-const std::vector<CompiledItem>& PageTranslator::Compiled(const BlockRule* block) {
-  auto known = m_compiled.find(block);
-  if (known != m_compiled.end()) return known->second;
-  std::vector<CompiledItem> items;
-  for (const TextItem* item = block->texts; item; item = item->next) {
-    CompiledItem c;
-    c.item = item;
-    c.leftForm = FormOf(item->left);
-    c.rightForm = FormOf(item->right);
-    c.leftRead = FormOf(item->left ? item->left : u"");
-    c.left = View(item->left);
-    c.right = View(item->right);
-    items.push_back(c);
-  }
-  return m_compiled.emplace(block, std::move(items)).first->second;
-}
-
-// ReadSide without a copy where the text stays put while it is used.
-bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::u16string_view literal, std::u16string& scratch,
-                              std::u16string_view* view) {
+// A side read without a copy where the text stays put while it is used.
+bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view literal, std::string& scratch,
+                              std::string_view* view) {
   switch (form) {
     case Form::Decode: *view = DecodedSide(side); return true;
     case Form::Path:
@@ -325,47 +368,43 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::u16string_view l
   }
 }
 
-void PageTranslator::WriteItem(int kind, const BlockRule* block, WCHAR separator, bool fromAttribute,
-                               std::u16string_view left, const std::u16string_view* right) {
+void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, bool fromAttribute,
+                               std::string_view left, const std::string_view* right) {
+  const BlockRule* block = compiled.block;
   if (kind == 0) {
     // An item of a finished tree is used again: its strings keep their room.
-    std::vector<ElementItem>& items = m_currentNode->items;
-    if (m_freeItems.empty()) {
-      items.emplace_back();
-    } else {
-      items.push_back(std::move(m_freeItems.back()));
-      m_freeItems.pop_back();
-    }
-    ElementItem& e = items.back();
+    ElementItem& e = m_currentNode->NewItem();
     e.fromAttribute = fromAttribute;
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
     e.separator = separator;
-    e.space = block->space;
-    e.name.assign(left);
+    e.space = compiled.spaceText;
+    // (clear and append: the plain copy, without assign's overlap handling)
+    e.name.clear();
+    e.name.append(left);
     e.hasValue = right != nullptr;
-    if (right)
-      e.value.assign(*right);
-    else
-      e.value.clear();
+    e.value.clear();
+    if (right) e.value.append(*right);
     return;
   }
   m_workText += left;
   if (right || separator) {
-    if (separator) m_workText += separator;
+    if (separator) AppendChar(m_workText, separator);
     AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
-    if (block->space) m_workText += block->space;
+    if (compiled.spaceText) m_workText += compiled.space;
   }
 }
 
-void PageTranslator::PlaceDescText(BlockRule* block, const std::u16string& text) {
+void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& text) {
+  const BlockRule* block = compiled.block;
   if (block->target) {
-    WritePath(block->target, text);
+    WritePath(compiled.target, text);
     return;
   }
   if (block->hasAnchor) {
     AnchorMap& map = block->anchorBefore ? m_currentNode->before : m_currentNode->after;
-    const std::u16string key = block->anchor ? std::u16string(block->anchor) : core::FormatInt(static_cast<long long>(map.size()));
+    const std::string key =
+        block->anchor ? compiled.anchor : core::Utf16ToUtf8(core::FormatInt(static_cast<long long>(map.size())));
     for (auto& [name, anchor] : map) {
       if (name == key) {
         anchor.text += text;
@@ -378,24 +417,23 @@ void PageTranslator::PlaceDescText(BlockRule* block, const std::u16string& text)
   m_currentNode->descText += text;
 }
 
-void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attributes, int kind) {
-  BlockRule* block = BlockOf(*m_table, blockNode);
-  if (!block) return;
-  if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
+void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind) {
+  if (!compiled) return;
+  const BlockRule* block = compiled->block;
+  PageFolder* blockNode = compiled->node;
+  if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   m_workText.clear();
-  const std::vector<CompiledItem>& compiled = Compiled(block);
-  if (kind == 0 && m_currentNode->items.empty()) m_currentNode->items.reserve(compiled.size());
-  for (const CompiledItem& c : compiled) {
+  for (const CompiledItem& c : compiled->items) {
     const TextItem* item = c.item;
     const Form leftForm = c.leftForm, rightForm = c.rightForm;
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
       const bool star = leftForm == Form::StarName;
-      const std::u16string_view wanted = star ? std::u16string_view() : c.left.substr(1);
+      const std::string_view wanted = star ? std::string_view() : std::string_view(c.left).substr(1);
       for (const auto& [name, value] : attributes) {
-        if (!star && !Same(name, wanted)) continue;
-        if (!Passes(blockNode, name)) continue;
-        std::u16string_view left = star ? name : value;
-        std::u16string_view right;
+        if (!star && !SameName(name, wanted)) continue;
+        if (!Passes(*compiled, blockNode, name)) continue;
+        std::string_view left = star ? name : value;
+        std::string_view right;
         bool hasRight = true;
         bool separate = true;
         switch (rightForm) {
@@ -411,44 +449,44 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
             }
             break;
           case Form::Path:
-            if (!ReadPath(c.right.substr(1), &m_right)) continue;
+            if (!ReadPath(std::string_view(c.right).substr(1), &m_right)) continue;
             right = m_right;
             break;
           case Form::StarName: right = name; break;
           case Form::Dollar: right = value; break;
           default: right = c.right; break;
         }
-        WriteItem(kind, block, separate ? item->separator : 0, true, left, hasRight ? &right : nullptr);
+        WriteItem(kind, *compiled, separate ? item->separator : 0, true, left, hasRight ? &right : nullptr);
         if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
       }
       continue;
     }
-    std::u16string_view left, right;
+    std::string_view left, right;
     if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) continue;
     bool hasRight = true;
     switch (rightForm) {
       case Form::None: hasRight = false; break;
       case Form::StarName:
       case Form::Dollar: {
-        const std::u16string* found = nullptr;
-        const std::u16string_view wanted = c.right.substr(1);
-        for (const auto& [name, value] : attributes)
-          if (!found && Same(name, wanted) && Passes(blockNode, name)) found = &value;
+        const std::string_view* found = nullptr;
+        const std::string_view wanted = std::string_view(c.right).substr(1);
+        for (const auto& a : attributes)
+          if (!found && SameName(a.first, wanted) && Passes(*compiled, blockNode, a.first)) found = &a.second;
         if (!found) continue;
         right = *found;
         break;
       }
       case Form::DownloadXml:
       case Form::DownloadVStyle: {
-        const std::u16string* found = nullptr;
-        for (const auto& [name, value] : attributes)
-          if (!found && Same(name, left)) found = &value;
+        const std::string_view* found = nullptr;
+        for (const auto& a : attributes)
+          if (!found && SameName(a.first, left)) found = &a.second;
         if (!found) continue;
         right = *found;
         m_currentNode->includeUrl = *found;
         if (rightForm == Form::DownloadXml) {
           m_currentNode->includeState = 1;
-          left = u"xmlsrc";
+          left = "xmlsrc";
         } else {
           m_currentNode->includeState = 3;
         }
@@ -462,27 +500,27 @@ void PageTranslator::ApplyBlock(PageFolder* blockNode, const Attributes& attribu
         if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
         break;
     }
-    WriteItem(kind, block, item->separator, false, left, hasRight ? &right : nullptr);
+    WriteItem(kind, *compiled, item->separator, false, left, hasRight ? &right : nullptr);
   }
-  if (kind == 1 && !m_workText.empty()) PlaceDescText(block, m_workText);
+  if (kind == 1 && !m_workText.empty()) PlaceDescText(*compiled, m_workText);
   if (kind == 2) m_currentNode->endText += m_workText;
   m_workText.clear();
 }
 
-void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& attributes) {
-  BlockRule* block = BlockOf(*m_table, blockNode);
-  if (!block) return;
-  if (block->hasList && block->type && !AnyPasses(blockNode, attributes)) return;
+void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
+  if (!compiled) return;
+  const BlockRule* block = compiled->block;
+  PageFolder* blockNode = compiled->node;
+  if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   m_workText.clear();
-  const std::vector<CompiledItem>& compiled = Compiled(block);
   for (const auto& [name, value] : attributes) {
-    for (const CompiledItem& c : compiled) {
+    for (const CompiledItem& c : compiled->items) {
       const TextItem* item = c.item;
       const Form leftForm = c.leftForm, rightForm = c.rightForm;
-      std::u16string_view left, right;
+      std::string_view left, right;
       bool hasRight = true;
       if (leftForm == Form::StarName || leftForm == Form::Dollar) {
-        if (!Passes(blockNode, name)) continue;
+        if (!Passes(*compiled, blockNode, name)) continue;
         left = leftForm == Form::StarName ? name : value;
       } else if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) {
         continue;
@@ -501,38 +539,41 @@ void PageTranslator::ApplyRepeatBlock(PageFolder* blockNode, const Attributes& a
       if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
       m_workText += left;
       if (!hasRight && !item->separator) continue;
-      if (item->separator) m_workText += item->separator;
+      if (item->separator) AppendChar(m_workText, item->separator);
       AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-      if (block->space) m_workText += block->space;
+      if (compiled->spaceText) m_workText += compiled->space;
     }
   }
-  if (!m_workText.empty()) PlaceDescText(block, m_workText);
+  if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
   m_workText.clear();
 }
 
-void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
-  BlockRule* block = BlockOf(*m_table, blockNode);
-  if (!block || !m_activeStyle) return;
+void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled) {
+  if (!compiled || !m_activeStyle) return;
+  const BlockRule* block = compiled->block;
+  PageFolder* blockNode = compiled->node;
   m_workText.clear();
   size_t count = m_activeStyle->Collect().size();
   for (size_t i = 0; i < count; ++i) {
     // A grid's part below selects again: the entry is copied first.
     const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
     if (i >= collected.size()) continue;
-    const std::u16string name(collected[i].name), value(collected[i].value);
-    if (name.starts_with(u"$C")) {
+    const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
+    if (name.starts_with("$C")) {
       // A part the style sheet names for a grid becomes an element of it.
-      if (block->hasList && !Passes(blockNode, name.size() > 3 ? std::u16string_view(name).substr(3) : u"")) continue;
-      if (m_columnDepth == 0 && !(rule && (Same(View(rule->name), u"qvgrid") || Same(View(rule->name), u"qvmgrid"))))
+      if (block->hasList &&
+          !Passes(*compiled, blockNode, name.size() > 3 ? std::string_view(name).substr(3) : std::string_view()))
+        continue;
+      if (m_columnDepth == 0 && !(rule && (SameName(Narrow(rule->name), "qvgrid") || SameName(Narrow(rule->name), "qvmgrid"))))
         continue;
       m_currentNode->hasColumns = m_columnDepth == 0;
       ++m_columnDepth;
-      std::u16string aside = std::move(m_workText);
+      std::string aside = std::move(m_workText);
       m_workText.clear();
-      m_activeStyle->Select(value, u"", u"", u"");
+      m_activeStyle->SelectUtf8(value, nullptr, nullptr, nullptr);
       if (StartElement(value, {}, true) == 0) {
         m_activeStyle->UnselectVStyle();
-        EndElement(value);
+        EndElement();
       } else {
         m_activeStyle->UnselectVStyle();
       }
@@ -541,10 +582,11 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
       m_workText = std::move(aside);
       continue;
     }
-    if (block->hasList && !Passes(blockNode, name)) continue;
-    for (const TextItem* item = block->texts; item; item = item->next) {
-      const Form leftForm = FormOf(item->left), rightForm = FormOf(item->right);
-      std::u16string left, right;
+    if (block->hasList && !Passes(*compiled, blockNode, name)) continue;
+    for (const CompiledItem& c : compiled->items) {
+      const TextItem* item = c.item;
+      const Form leftForm = c.leftForm, rightForm = c.rightForm;
+      std::string_view left, right;
       bool hasRight = true;
       switch (rightForm) {
         case Form::None: hasRight = false; break;
@@ -553,7 +595,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
         case Form::Decode:
         case Form::Path:
         case Form::Literal:
-          if (!ReadSide(item->right, &right)) continue;
+          if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
           break;
         default: hasRight = false; break;
       }
@@ -562,49 +604,67 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, PageFolder* blockNode) {
         m_workText += left;
         if (!hasRight) continue;
       } else {
-        if (!ReadSide(item->left, &left)) continue;
+        if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) continue;
         m_workText += left;
         if (!hasRight && !item->separator) continue;
       }
-      if (item->separator) m_workText += item->separator;
-      WriteQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-      if (block->space) m_workText += block->space;
+      if (item->separator) AppendChar(m_workText, item->separator);
+      AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      if (compiled->spaceText) m_workText += compiled->space;
     }
   }
-  if (!m_workText.empty()) PlaceDescText(block, m_workText);
+  if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
   m_workText.clear();
 }
 
-void PageTranslator::ApplyDesc(ElementRule* rule, PageFolder* blockNode, const Attributes& attributes) {
-  BlockRule* block = BlockOf(*m_table, blockNode);
-  if (!block) return;
+void PageTranslator::ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes) {
+  if (!compiled) return;
+  const BlockRule* block = compiled->block;
   switch (block->type) {
-    case BLOCK_ARRAY: ApplyBlock(blockNode, attributes, 1); break;
-    case BLOCK_REPEAT: ApplyRepeatBlock(blockNode, attributes); break;
+    case BLOCK_ARRAY: ApplyBlock(compiled, attributes, 1); break;
+    case BLOCK_REPEAT: ApplyRepeatBlock(compiled, attributes); break;
     case BLOCK_STYLE:
-      if (HasStyleData()) ApplyStyleBlock(rule, blockNode);
+      if (HasStyleData()) ApplyStyleBlock(rule, compiled);
       break;
     default: break;  // a desc of no type writes nothing
   }
-  for (RuleListCell* nested = block->descs; nested; nested = nested->next) ApplyDesc(rule, nested->node, attributes);
+  if (!compiled->descsCompiled) {
+    for (RuleListCell* nested = block->descs; nested; nested = nested->next)
+      compiled->descs.push_back(Compiled(nested->node));
+    compiled->descsCompiled = true;
+  }
+  for (CompiledBlock* nested : compiled->descs) ApplyDesc(rule, nested, attributes);
 }
 
 // ---- scripts ----
 
-std::u16string ScanScriptIncludes(std::u16string_view text) {
-  std::u16string scripts, out(text);
+namespace {
+
+template <class View>
+bool IsInclude(View text) {
+  constexpr char kInclude[] = "#include";
+  if (text.size() != 8) return false;
+  for (size_t i = 0; i < 8; ++i)
+    if (text[i] != kInclude[i]) return false;
+  return true;
+}
+
+template <class String>
+String ScanIncludes(std::basic_string_view<typename String::value_type> text) {
+  using Char = typename String::value_type;
+  String scripts, out(text);
   enum Comment { kNoComment, kLine, kBlock };
-  WCHAR quote = 0;
+  Char quote = 0;
   Comment comment = kNoComment;
   int slashes = 0;
   bool star = false;
   const size_t n = out.size();
   for (size_t i = 0; i < n; ++i) {
-    const WCHAR c = out[i];
+    const Char c = out[i];
     if (comment == kBlock) {
-      if (c == u'*' && !star) {
+      if (c == '*' && !star) {
         star = true;
-      } else if (c == u'/' && star) {
+      } else if (c == '/' && star) {
         comment = kNoComment;
         slashes = 0;  // the flag stays set, as the walk has it
       } else {
@@ -613,53 +673,60 @@ std::u16string ScanScriptIncludes(std::u16string_view text) {
       continue;
     }
     if (quote) {
-      if (c == quote && out[i - 1] != u'\\') quote = 0;
+      if (c == quote && out[i - 1] != '\\') quote = 0;
       continue;
     }
-    if (comment == kNoComment && c == u'#' && std::u16string_view(out).substr(i, 8) == u"#include") {
+    if (comment == kNoComment && c == '#' && IsInclude(std::basic_string_view<Char>(out).substr(i, 8))) {
       size_t j = i + 8;
-      while (j < n && (out[j] == u' ' || out[j] == u'\t')) ++j;
+      while (j < n && (out[j] == ' ' || out[j] == '\t')) ++j;
       if (j >= n) break;
-      if (out[j] != u'(') continue;
+      if (out[j] != '(') continue;
       ++j;
-      while (j < n && (out[j] == u' ' || out[j] == u'\t')) ++j;
+      while (j < n && (out[j] == ' ' || out[j] == '\t')) ++j;
       if (j >= n) break;
-      if (out[j] != u'\'' && out[j] != u'"') continue;
-      const WCHAR q = out[j++];
+      if (out[j] != '\'' && out[j] != '"') continue;
+      const Char q = out[j++];
       const size_t nameStart = j;
-      while (j < n && !(out[j] == q && out[j - 1] != u'\\')) ++j;
+      while (j < n && !(out[j] == q && out[j - 1] != '\\')) ++j;
       if (j >= n) break;
-      const std::u16string name = out.substr(nameStart, j - nameStart);
-      const size_t close = out.find(u')', j);
-      if (close == std::u16string::npos) break;
-      const size_t semicolon = out.find(u';', close);
-      if (semicolon == std::u16string::npos) break;
+      const String name = out.substr(nameStart, j - nameStart);
+      const size_t close = out.find(')', j);
+      if (close == String::npos) break;
+      const size_t semicolon = out.find(';', close);
+      if (semicolon == String::npos) break;
       if (!name.empty()) {
-        out[i] = u'_';
-        scripts += u"<script language=JScript src=\"" + name + u"\"></script>";
+        out[i] = '_';
+        for (const char* p = "<script language=JScript src=\""; *p; ++p) scripts += static_cast<Char>(*p);
+        scripts += name;
+        for (const char* p = "\"></script>"; *p; ++p) scripts += static_cast<Char>(*p);
       }
       i = semicolon;
       continue;
     }
-    if (c == u'\'' || c == u'"') {
+    if (c == '\'' || c == '"') {
       quote = c;
       slashes = 0;
       continue;
     }
-    if (c == u'/') {
+    if (c == '/') {
       if (++slashes == 2 && comment == kNoComment) comment = kLine;
       continue;
     }
-    if (c == u'*' && slashes == 1 && comment == kNoComment) {
+    if (c == '*' && slashes == 1 && comment == kNoComment) {
       comment = kBlock;
       star = false;
       slashes = 0;
       continue;
     }
-    if ((c == u'\r' || c == u'\n') && comment == kLine) comment = kNoComment;
+    if ((c == '\r' || c == '\n') && comment == kLine) comment = kNoComment;
     slashes = 0;
   }
   return scripts + out;
 }
+
+}  // namespace
+
+std::u16string ScanScriptIncludes(std::u16string_view text) { return ScanIncludes<std::u16string>(text); }
+std::string ScanScriptIncludes(std::string_view text) { return ScanIncludes<std::string>(text); }
 
 }  // namespace folio::dochost

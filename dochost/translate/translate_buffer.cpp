@@ -1,6 +1,7 @@
 #include "dochost/translate/translate_buffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "com/activation.h"
@@ -112,6 +113,48 @@ int CTranslateBuffer::OutputText(std::u16string_view text) {
   if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
   if (text.empty()) return 0;
   return Append(text);
+}
+
+int CTranslateBuffer::OutputUtf8(std::string_view text) {
+  if (m_resourceChanger.Enabled()) {
+    m_wide = core::Utf8ToUtf16(text);
+    return Output(m_wide.c_str(), nullptr);
+  }
+  if (!m_state || !m_state->engine) return -1;
+  if (!m_bomWritten) m_unicodePage = m_state->engine->Translator().UnicodePage();
+  if (text.empty()) return 0;
+  return AppendUtf8(text);
+}
+
+// The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
+// ASCII as it is on an ANSI page (every code page the system has keeps it).
+int CTranslateBuffer::AppendUtf8(std::string_view piece) {
+  const int kind = m_state->encodingKind;
+  if (m_unicodePage && (kind == ENCODING_UTF16LE_MARK || kind == ENCODING_UTF16BE_MARK))
+    return Append(core::Utf8ToUtf16(piece));
+  GrowBuffer& output = m_state->output;
+  if (m_unicodePage) {
+    if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
+    output.Append(piece.data(), piece.size());
+  } else {
+    // Eight bytes at a time: whether any is above 0x7F.
+    std::uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= piece.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, piece.data() + i, sizeof word);
+      seen |= word;
+    }
+    for (; i < piece.size(); ++i) seen |= static_cast<unsigned char>(piece[i]);
+    if ((seen & 0x8080808080808080ull) == 0) {
+      output.Append(piece.data(), piece.size());
+    } else {
+      const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
+      output.Append(bytes.data(), bytes.size());
+    }
+  }
+  m_bomWritten = true;
+  return 0;
 }
 
 int CTranslateBuffer::Append(std::u16string_view piece) {

@@ -65,6 +65,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   // DefaultOutput and DefaultInclude.
   int Output(const char16_t* text, const int* line) override;
   int OutputText(std::u16string_view text) override;
+  int OutputUtf8(std::string_view text) override;
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
   // The document's project manager (created by class id, as the page's own
@@ -87,6 +88,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
  private:
   bool Report(int parseResult);
   int Append(std::u16string_view piece);
+  int AppendUtf8(std::string_view piece);
   HRESULT LoadManager(const std::u16string& url) override;
   long ResourceCount() override;
 
@@ -94,6 +96,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   bool m_bomWritten = false;
   bool m_unicodePage = false;
   std::string m_scratch;  // the bytes of one piece of ASCII output
+  std::u16string m_wide;  // a piece of UTF-8 output for the resource changer
   CResourceChanger m_resourceChanger;
   com::ComPtr<IProjectManager> m_project;
 };

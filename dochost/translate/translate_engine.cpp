@@ -14,87 +14,44 @@ namespace folio::dochost {
 
 namespace {
 
-std::u16string Wide(const XML_Char* text) { return text ? core::Utf8ToUtf16(text) : std::u16string(); }
-
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
-// Widens into a string the handlers keep from call to call, reusing its
-// room: names and values are mostly ASCII, which widens byte by byte.
-void AssignWide(std::u16string& out, const XML_Char* text, size_t n) {
-  out.resize(n);
-  char16_t* wide = out.data();
-  unsigned char seen = 0;
-  size_t i = 0;
-  for (; i + 16 <= n; i += 16) {
-    // Through locals, which nothing else can reach: vector instructions.
-    unsigned char bytes[16];
-    char16_t block[16];
-    std::memcpy(bytes, text + i, sizeof bytes);
-    for (size_t k = 0; k < 16; ++k) {
-      block[k] = bytes[k];
-      seen |= bytes[k];
-    }
-    std::memcpy(wide + i, block, sizeof block);
-  }
-  for (; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    wide[i] = c;
-    seen |= c;
-  }
-  if (seen >= 0x80) out = core::Utf8ToUtf16(std::string_view(text, n));
-}
+std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : std::string_view(); }
 
-void AssignWide(std::u16string& out, const XML_Char* text) {
-  if (!text) {
-    out.clear();
-    return;
-  }
-  AssignWide(out, text, std::strlen(text));
-}
-
-// The handlers: names come as "URI local" (the separator is a blank).
-// A name as Expat gives it, split; most names have no namespace.
-void Split(TranslateEngine* engine, const XML_Char* name, std::u16string& local, std::u16string& prefix) {
-  size_t n = 0;
-  bool blank = false;
-  for (; name[n]; ++n) blank = blank || name[n] == ' ';
-  if (!blank) {
-    AssignWide(local, name, n);
-    prefix.clear();
-    return;
-  }
-  std::tie(local, prefix) = engine->SplitName(Wide(name));
-}
+// The handlers: names come as "URI local" (the separator is a blank);
+// names, values and text go to the translator as the parser delivered them.
 
 void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** atts) {
   TranslateEngine* engine = EngineOf(data);
-  // The attribute list and names are the engine's, kept from element to
-  // element so that their strings' room is reused.
+  // The attribute list is the engine's, kept from element to element.
   HandlerScratch& scratch = engine->Scratch();
   Attributes& attributes = scratch.attributes;
   size_t count = 0;
   for (const XML_Char** a = atts; a && *a; a += 2) ++count;
   attributes.resize(count);
+  if (scratch.qualified.size() < count) scratch.qualified.resize(count);
   size_t i = 0;
   for (const XML_Char** a = atts; a && *a; a += 2, ++i) {
-    Split(engine, a[0], scratch.local, scratch.prefix);
-    if (scratch.prefix.empty())
-      attributes[i].first.swap(scratch.local);
-    else
-      attributes[i].first = scratch.prefix + u":" + scratch.local;
-    AssignWide(attributes[i].second, a[1]);
+    std::string_view prefix;
+    std::string_view local = engine->SplitName(a[0], &prefix);
+    if (!prefix.empty()) {
+      std::string& qualified = scratch.qualified[i];
+      qualified.assign(prefix).append(":").append(local);
+      local = qualified;
+    }
+    attributes[i].first = local;
+    attributes[i].second = View(a[1]);
   }
-  std::u16string& local = scratch.local;
-  std::u16string& prefix = scratch.prefix;
-  Split(engine, name, local, prefix);
+  std::string_view prefix;
+  const std::string_view local = engine->SplitName(name, &prefix);
   if (engine->LineCollection()) {
-    const bool script = core::WcsIEqualAscii(local, u"script") || core::WcsIEqualAscii(local, u"module-script") ||
-                        (core::WcsIEqualAscii(local, u"event") && engine->EventsCount() > 0);
+    const bool script = core::StrIEqualAscii(local, "script") || core::StrIEqualAscii(local, "module-script") ||
+                        (core::StrIEqualAscii(local, "event") && engine->EventsCount() > 0);
     if (script) {
       const int line = engine->CurrentLine() - 1;
       if (engine->Host()) engine->Host()->Output(nullptr, &line);
     } else {
-      engine->EventsCount() = core::WcsIEqualAscii(local, u"events") ? engine->EventsCount() + 1 : 0;
+      engine->EventsCount() = core::StrIEqualAscii(local, "events") ? engine->EventsCount() + 1 : 0;
     }
   }
   engine->Translator().OnStartElement(local, prefix, attributes, engine->TakeDeclarations());
@@ -102,26 +59,20 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
 
 void XMLCALL OnEndElement(void* data, const XML_Char* name) {
   TranslateEngine* engine = EngineOf(data);
-  HandlerScratch& scratch = engine->Scratch();
-  Split(engine, name, scratch.local, scratch.prefix);
-  engine->Translator().OnEndElement(scratch.local, scratch.prefix);
+  std::string_view prefix;
+  const std::string_view local = engine->SplitName(name, &prefix);
+  engine->Translator().OnEndElement(local, prefix);
 }
 
 void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
-  TranslateEngine* engine = EngineOf(data);
-  std::u16string& wide = engine->Scratch().text;
-  if (text)
-    AssignWide(wide, text, static_cast<size_t>(length));
-  else
-    wide.clear();
-  engine->Translator().Characters(wide);
+  EngineOf(data)->Translator().Characters(text ? std::string_view(text, static_cast<size_t>(length)) : std::string_view());
 }
 
 void XMLCALL OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
-  EngineOf(data)->StartNamespace(Wide(prefix), Wide(uri));
+  EngineOf(data)->StartNamespace(View(prefix), View(uri));
 }
 
-void XMLCALL OnEndNamespace(void* data, const XML_Char* prefix) { EngineOf(data)->EndNamespace(Wide(prefix)); }
+void XMLCALL OnEndNamespace(void* data, const XML_Char* prefix) { EngineOf(data)->EndNamespace(View(prefix)); }
 
 void XMLCALL OnXmlDecl(void* data, const XML_Char* version, const XML_Char* encoding, int) {
   EngineOf(data)->SetXmlDeclaration(version, encoding);
@@ -299,15 +250,15 @@ int TranslateEngine::Parse(const void* bytes, size_t count, bool final, int* enc
   return Feed(plain, final);
 }
 
-void TranslateEngine::StartNamespace(const std::u16string& prefix, const std::u16string& uri) {
-  m_namespaceText += u" xmlns";
-  if (!prefix.empty()) m_namespaceText += u":" + prefix;
-  m_namespaceText += u"=\"" + uri + u"\"";
+void TranslateEngine::StartNamespace(std::string_view prefix, std::string_view uri) {
+  m_namespaceText += " xmlns";
+  if (!prefix.empty()) m_namespaceText.append(":").append(prefix);
+  m_namespaceText.append("=\"").append(uri).append("\"");
   m_namespacePending = true;
   m_namespaces.emplace_back(uri, prefix);
 }
 
-void TranslateEngine::EndNamespace(const std::u16string& prefix) {
+void TranslateEngine::EndNamespace(std::string_view prefix) {
   for (auto it = m_namespaces.begin(); it != m_namespaces.end(); ++it) {
     if (it->second == prefix) {
       m_namespaces.erase(it);
@@ -316,28 +267,41 @@ void TranslateEngine::EndNamespace(const std::u16string& prefix) {
   }
 }
 
-std::pair<std::u16string, std::u16string> TranslateEngine::SplitName(std::u16string_view qualified) const {
-  const size_t blank = qualified.find(u' ');
-  if (blank == std::u16string_view::npos) return {std::u16string(qualified), u""};
-  const std::u16string_view uri = qualified.substr(0, blank);
-  std::u16string prefix;
-  if (!core::WcsIEqualAscii(uri, kFolioNamespace) && !core::WcsIEqualAscii(uri, kXhtmlNamespace)) {
+std::string_view TranslateEngine::SplitName(const char* name, std::string_view* prefix) const {
+  // Most names are short and have no namespace: one pass measures the name
+  // and finds the blank.
+  size_t n = 0;
+  while (name[n] && name[n] != ' ') ++n;
+  if (!name[n]) {
+    *prefix = {};
+    return std::string_view(name, n);
+  }
+  return SplitName(std::string_view(name, n + 1 + std::strlen(name + n + 1)), prefix);
+}
+
+std::string_view TranslateEngine::SplitName(std::string_view qualified, std::string_view* prefix) const {
+  *prefix = {};
+  const size_t blank = qualified.find(' ');
+  if (blank == std::string_view::npos) return qualified;
+  const std::string_view uri = qualified.substr(0, blank);
+  static const std::string folio = core::Utf16ToUtf8(kFolioNamespace), xhtml = core::Utf16ToUtf8(kXhtmlNamespace);
+  if (!core::StrIEqualAscii(uri, folio) && !core::StrIEqualAscii(uri, xhtml)) {
     for (const auto& [u, p] : m_namespaces) {
-      if (core::WcsIEqualAscii(u, uri)) {
-        prefix = p;
+      if (core::StrIEqualAscii(u, uri)) {
+        *prefix = p;
         break;
       }
     }
   }
-  return {std::u16string(qualified.substr(blank + 1)), prefix};
+  return qualified.substr(blank + 1);
 }
 
-std::u16string TranslateEngine::TakeDeclarations() {
+std::string_view TranslateEngine::TakeDeclarations() {
   if (!m_namespacePending) return {};
   m_namespacePending = false;
-  std::u16string taken = std::move(m_namespaceText);
+  m_declarations.swap(m_namespaceText);
   m_namespaceText.clear();
-  return taken;
+  return m_declarations;
 }
 
 void TranslateEngine::SetXmlDeclaration(const char* version, const char* encoding) {

@@ -32,8 +32,7 @@ inline constexpr size_t kMaxErrorText = 4096;
 // What the XML handlers keep from one element to the next.
 struct HandlerScratch {
   Attributes attributes;
-  std::u16string local, prefix;
-  std::u16string text;  // character data
+  std::vector<std::string> qualified;  // prefixed attribute names (prefix:local)
 };
 
 class TranslateEngine {
@@ -69,10 +68,17 @@ class TranslateEngine {
   void SetMode(int mode) { m_mode = mode; }
 
   // The handlers' side (Expat's user data is the engine).
-  void StartNamespace(const std::u16string& prefix, const std::u16string& uri);
-  void EndNamespace(const std::u16string& prefix);
-  std::pair<std::u16string, std::u16string> SplitName(std::u16string_view qualified) const;
-  std::u16string TakeDeclarations();
+  void StartNamespace(std::string_view prefix, std::string_view uri);
+  void EndNamespace(std::string_view prefix);
+  // A name as the parser gives it ("URI local", or local alone): its local
+  // name and the prefix its namespace was declared with (none for the
+  // documents' own namespaces).
+  // The views are of qualified and of the engine's list of namespaces.
+  std::string_view SplitName(std::string_view qualified, std::string_view* prefix) const;
+  std::string_view SplitName(const char* qualified, std::string_view* prefix) const;
+  // The namespace declarations made since the last element (as attribute
+  // text), taken once.
+  std::string_view TakeDeclarations();
   bool LineCollection() const { return m_lineCollection; }
   int& EventsCount() { return m_eventsCount; }
   int CurrentLine() const;
@@ -101,11 +107,11 @@ class TranslateEngine {
   int m_encodingKind = 1;
   std::u16string m_encodingName = u"euc-kr";
   std::u16string m_xmlVersion = u"1.0";
-  std::u16string m_namespaceText;
+  std::string m_namespaceText, m_declarations;
   bool m_namespacePending = false;
   bool m_lineCollection = false;
   int m_eventsCount = 0;
-  std::vector<std::pair<std::u16string, std::u16string>> m_namespaces;  // URI, prefix
+  std::vector<std::pair<std::string, std::string>> m_namespaces;  // URI, prefix
   HandlerScratch m_scratch;
 };
 

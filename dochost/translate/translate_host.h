@@ -33,6 +33,9 @@ class ITranslateHost {
   // A piece of translated text whose length is known (its terminator
   // follows it); hosts that need no terminator take the length.
   virtual int OutputText(std::u16string_view text) { return Output(text.data(), nullptr); }
+  // A piece of translated text in UTF-8, as the translator keeps it; hosts
+  // that write bytes take it as it is, the others get it as OutputText.
+  virtual int OutputUtf8(std::string_view text);
   // Downloads the document at url (resolved against the document's own
   // address) and appends its bytes; a result above 0 is success.
   virtual int Include(const std::u16string& url, std::string& bytes) = 0;
