@@ -88,6 +88,7 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
+    size_t lengths[4] = {};     // their lengths as the tree reads them (up to a first null)
     ULONGLONG hashes[4] = {};   // their HashName, for the parts in hashedParts
     unsigned hashedParts = 0;
     // Whether any part names a folder somewhere in the sheets (as they were
