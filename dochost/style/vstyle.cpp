@@ -152,6 +152,7 @@ CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
   Selection& s = m_selection[m_selected++];
   s.namesVersion = 0;  // hashed and checked when a collection first needs it
   s.hashedParts = 0;
+  s.serial = ++m_serial;
   return s;
 }
 
@@ -257,7 +258,22 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   if (m_cacheVersion != m_sheetVersion) {
     m_cache.clear();
     m_cacheVersion = m_sheetVersion;
+    m_lastFound = nullptr;
   }
+  m_liveSerials.clear();
+  for (size_t r = 0; r < m_selected; ++r)
+    if (m_selection[r].live) m_liveSerials.push_back(m_selection[r].serial);
+  const bool innerLive = m_selection[m_selected - 1].live;
+  if (m_lastFound && innerLive == m_lastInnerLive && m_liveSerials == m_lastLive) {
+    m_current = &m_lastFound->first;
+    m_counted = m_lastFound->second;
+    return *m_current;
+  }
+  auto remember = [&](const std::pair<std::vector<VStyleCollected>, int>& found) {
+    m_lastFound = &found;
+    m_lastLive = m_liveSerials;
+    m_lastInnerLive = innerLive;
+  };
   // The key starts with a hash of the parts (four units, read by CacheKeyHash);
   // each part follows as its kind, its length and its text.
   std::u16string& key = m_key;
@@ -283,6 +299,7 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   if (cached != m_cache.end()) {
     m_current = &cached->second.first;
     m_counted = cached->second.second;
+    remember(cached->second);
     return *m_current;
   }
   const int innermost = static_cast<int>(m_selected) - 1;
@@ -328,7 +345,7 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     c.valueUtf8 = core::Utf16ToUtf8(c.value);
   }
   constexpr size_t kCached = 256;
-  if (m_cache.size() < kCached) m_cache.emplace(key, std::make_pair(m_collected, m_counted));
+  if (m_cache.size() < kCached) remember(m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second);
   return m_collected;
 }
 
