@@ -84,8 +84,8 @@ bool CVStyleNodeHandler::Live(Selection& selection) {
       const std::u16string& part = selection.parts[kind];
       if (part.empty()) continue;
       const unsigned bit = 1u << kind;
-      const char16_t* name = part.c_str();  // as the tree reads it
-      if (!m_signatures.test(Signature(name, core::WcsLen(name)))) continue;
+      const char16_t* name = part.c_str();
+      if (!m_signatures.test(Signature(name, selection.lengths[kind]))) continue;
       if (!(selection.hashedParts & bit)) {
         selection.hashes[kind] = CPTree::HashName(name);
         selection.hashedParts |= bit;
@@ -152,42 +152,49 @@ CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
   Selection& s = m_selection[m_selected++];
   s.namesVersion = 0;  // hashed and checked when a collection first needs it
   s.hashedParts = 0;
+  s.serial = ++m_serial;
   return s;
 }
 
 void CVStyleNodeHandler::SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
                                     const std::string_view* ref) {
   Selection& s = NextSelection();
-  // Names are mostly short and ASCII, which widens byte by byte.
-  auto make = [](std::u16string& out, char16_t prefix, const std::string_view* text) {
+  // Names are mostly short and ASCII: widened byte by byte straight into the
+  // record's string, which keeps its room from selection to selection.
+  auto make = [](std::u16string& out, size_t& length, char16_t prefix, const std::string_view* text) {
     if (!text || text->empty()) {
       out.clear();
+      length = 0;
       return;
     }
     const size_t room = kMaxVStyleSelection - (prefix ? 1 : 0);
     constexpr size_t kShort = 64;
-    char16_t wide[kShort + 1];
-    size_t n = 0;
-    if (prefix) wide[n++] = prefix;
-    unsigned char seen = 0;
     if (text->size() <= kShort) {
+      const size_t n = text->size() + (prefix ? 1 : 0);
+      out.resize(n);
+      char16_t* wide = out.data();
+      if (prefix) *wide++ = prefix;
+      unsigned char seen = 0;
+      bool zero = false;
       for (const char c : *text) {
         seen |= static_cast<unsigned char>(c);
-        wide[n++] = static_cast<unsigned char>(c);
+        zero |= c == 0;
+        *wide++ = static_cast<unsigned char>(c);
       }
       if (seen < 0x80) {
-        out.assign(wide, n);
+        length = zero ? core::WcsLen(out.c_str()) : n;
         return;
       }
     }
     out.clear();
     if (prefix) out += prefix;
     out.append(std::u16string_view(core::Utf8ToUtf16(*text)).substr(0, room));
+    length = core::WcsLen(out.c_str());
   };
-  make(s.parts[kReference], u'~', ref);
-  make(s.parts[kElement], 0, &element);
-  make(s.parts[kClass], u'.', cls);
-  make(s.parts[kId], u'#', id);
+  make(s.parts[kReference], s.lengths[kReference], u'~', ref);
+  make(s.parts[kElement], s.lengths[kElement], 0, &element);
+  make(s.parts[kClass], s.lengths[kClass], u'.', cls);
+  make(s.parts[kId], s.lengths[kId], u'#', id);
 }
 
 void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
@@ -203,6 +210,7 @@ void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view
   make(s.parts[kElement], 0, element);
   make(s.parts[kClass], u'.', cls);
   make(s.parts[kId], u'#', id);
+  for (int kind : {kReference, kElement, kClass, kId}) s.lengths[kind] = core::WcsLen(s.parts[kind].c_str());
 }
 
 bool CVStyleNodeHandler::Unselect() {
@@ -250,7 +258,22 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   if (m_cacheVersion != m_sheetVersion) {
     m_cache.clear();
     m_cacheVersion = m_sheetVersion;
+    m_lastFound = nullptr;
   }
+  m_liveSerials.clear();
+  for (size_t r = 0; r < m_selected; ++r)
+    if (m_selection[r].live) m_liveSerials.push_back(m_selection[r].serial);
+  const bool innerLive = m_selection[m_selected - 1].live;
+  if (m_lastFound && innerLive == m_lastInnerLive && m_liveSerials == m_lastLive) {
+    m_current = &m_lastFound->first;
+    m_counted = m_lastFound->second;
+    return *m_current;
+  }
+  auto remember = [&](const std::pair<std::vector<VStyleCollected>, int>& found) {
+    m_lastFound = &found;
+    m_lastLive = m_liveSerials;
+    m_lastInnerLive = innerLive;
+  };
   // The key starts with a hash of the parts (four units, read by CacheKeyHash);
   // each part follows as its kind, its length and its text.
   std::u16string& key = m_key;
@@ -276,6 +299,7 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   if (cached != m_cache.end()) {
     m_current = &cached->second.first;
     m_counted = cached->second.second;
+    remember(cached->second);
     return *m_current;
   }
   const int innermost = static_cast<int>(m_selected) - 1;
@@ -321,7 +345,7 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     c.valueUtf8 = core::Utf16ToUtf8(c.value);
   }
   constexpr size_t kCached = 256;
-  if (m_cache.size() < kCached) m_cache.emplace(key, std::make_pair(m_collected, m_counted));
+  if (m_cache.size() < kCached) remember(m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second);
   return m_collected;
 }
 

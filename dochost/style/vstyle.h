@@ -88,6 +88,7 @@ class CVStyleNodeHandler {
  private:
   struct Selection {
     std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
+    size_t lengths[4] = {};     // their lengths as the tree reads them (up to a first null)
     ULONGLONG hashes[4] = {};   // their HashName, for the parts in hashedParts
     unsigned hashedParts = 0;
     // Whether any part names a folder somewhere in the sheets (as they were
@@ -95,6 +96,7 @@ class CVStyleNodeHandler {
     bool live = false;
     unsigned liveParts = 0;  // by PartKind, the parts that name a folder
     unsigned long namesVersion = 0;
+    unsigned long serial = 0;  // a record's parts stay as they are while it is selected
   };
   // A sub-folder named `name` of hash `hash`, when there is one.
   PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
@@ -137,6 +139,13 @@ class CVStyleNodeHandler {
   unsigned long m_sheetVersion = 1;
   unsigned long m_cacheVersion = 0;
   std::vector<VStyleCollected> m_collected;
+  // The live records (by serial) of the last collection found in m_cache,
+  // and what it was: elements side by side under the same selectors
+  // collect it again without a key.
+  unsigned long m_serial = 0;
+  std::vector<unsigned long> m_liveSerials, m_lastLive;
+  bool m_lastInnerLive = false;
+  const std::pair<std::vector<VStyleCollected>, int>* m_lastFound = nullptr;
   // What Collect answered: m_collected, or a collection in m_cache.
   const std::vector<VStyleCollected>* m_current = &m_collected;
   std::vector<std::u16string> m_importing;

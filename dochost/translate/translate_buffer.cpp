@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "com/activation.h"
 #include "core/codepage.h"
@@ -126,6 +129,37 @@ int CTranslateBuffer::OutputUtf8(std::string_view text) {
   return AppendUtf8(text);
 }
 
+namespace {
+
+// Whether no byte is above 0x7F: sixty-four bytes at a time where the
+// processor has 16-byte registers, eight at a time elsewhere.
+bool IsAscii(std::string_view text) {
+  const char* p = text.data();
+  size_t left = text.size();
+#if defined(__SSE2__)
+  __m128i seen = _mm_setzero_si128();
+  for (; left >= 64; p += 64, left -= 64) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48));
+    seen = _mm_or_si128(seen, _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d)));
+  }
+  if (_mm_movemask_epi8(seen) != 0) return false;
+#endif
+  std::uint64_t word = 0;
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t next;
+    std::memcpy(&next, p, sizeof next);
+    word |= next;
+  }
+  unsigned char rest = 0;
+  for (; left > 0; ++p, --left) rest |= static_cast<unsigned char>(*p);
+  return (word & 0x8080808080808080ull) == 0 && rest < 0x80;
+}
+
+}  // namespace
+
 // The translator's UTF-8 as the page's bytes: as it is on a UTF-8 page;
 // ASCII as it is on an ANSI page (every code page the system has keeps it).
 int CTranslateBuffer::AppendUtf8(std::string_view piece) {
@@ -137,16 +171,7 @@ int CTranslateBuffer::AppendUtf8(std::string_view piece) {
     if (!m_bomWritten) output.Append("\xEF\xBB\xBF", 3);
     output.Append(piece.data(), piece.size());
   } else {
-    // Eight bytes at a time: whether any is above 0x7F.
-    std::uint64_t seen = 0;
-    size_t i = 0;
-    for (; i + 8 <= piece.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, piece.data() + i, sizeof word);
-      seen |= word;
-    }
-    for (; i < piece.size(); ++i) seen |= static_cast<unsigned char>(piece[i]);
-    if ((seen & 0x8080808080808080ull) == 0) {
+    if (IsAscii(piece)) {
       output.Append(piece.data(), piece.size());
     } else {
       const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(piece), CP_ACP);
