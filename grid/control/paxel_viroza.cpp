@@ -5,6 +5,7 @@
 #include "core/codepage.h"
 #include "core/taskmem.h"
 #include "net/running_objects.h"
+#include "office/held_book.h"
 #include "shell/files.h"
 #include "win/msgbox.h"
 
@@ -220,12 +221,8 @@ HRESULT CPaxelVirozaEx::Open(int mode, int visible, int product) {
     return S_OK;
   };
   if (mode == 2) {
-    // Whether a running program holds the file: opened for writing without
-    // sharing only to learn that.
-    HANDLE probe = CreateFileW(m_fileName ? m_fileName : u"", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    const DWORD error = probe == INVALID_HANDLE_VALUE ? GetLastError() : 0;
-    if (probe != INVALID_HANDLE_VALUE) CloseHandle(probe);
-    if (error == ERROR_SHARING_VIOLATION) {
+    // A running program holds the file: add a sheet to its book.
+    if (office::FileHeldByWriter(core::BstrView(m_fileName))) {
       if (FAILED(hr = AttachRunningApplication())) return hr;
       if (!m_application) return kFail;  // no running program has it
       if (visible && FAILED(hr = ShowApplication())) return hr;
