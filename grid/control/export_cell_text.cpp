@@ -74,7 +74,11 @@ void CPaxelWGrid::TranslateListValue(int row, int column, VARIANT* value) {
 }
 
 void CPaxelWGrid::GetExportValue(int row, int column, VARIANT* value) {
-  m_model.GetCellValue(GetRowLevel(row), row, column, value);
+  GetExportValue(row, column, GetRowLevel(row), value);
+}
+
+void CPaxelWGrid::GetExportValue(int row, int column, LONG level, VARIANT* value) {
+  m_model.GetCellValue(level, row, column, value);
   TranslateListValue(row, column, value);
 }
 

@@ -152,7 +152,7 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
     }
 
     core::Variant value;
-    GetExportValue(r, column, &value);
+    GetExportValue(r, column, level, &value);
     if (type == 4) {
       value = value.vt == VT_BSTR ? core::Variant(common::ApplyMask(std::u16string(TextOf(value)).c_str(), kDateMask,
                                                                     m_usePartMask != 0))
@@ -174,15 +174,18 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
     else if (!wholeNumber) text = VariantToExportText(value, GetColumnDecimals(r, column), c->datadec, grouped).value_or(u"");
     if (password) text.assign(text.size(), u'*');
     bool italic = marks.italic;
-    if (!raw) {
-      if (TakeItalicMark(text)) italic = true;
-      ReplaceAll(text, u"<", u"&lt;");
-    }
-    if (lineBreaks) {
-      ReplaceAll(text, u"\r\n", u"\n");
-    } else {
-      ReplaceAll(text, u"\r\n", u" ");
-      std::replace(text.begin(), text.end(), u'\n', u' ');
+    // Marks and line breaks, in the texts that hold any.
+    if (text.find_first_of(u"<\r\n") != std::u16string::npos) {
+      if (!raw) {
+        if (TakeItalicMark(text)) italic = true;
+        ReplaceAll(text, u"<", u"&lt;");
+      }
+      if (lineBreaks) {
+        ReplaceAll(text, u"\r\n", u"\n");
+      } else {
+        ReplaceAll(text, u"\r\n", u" ");
+        std::replace(text.begin(), text.end(), u'\n', u' ');
+      }
     }
     // The text decides the places only where it has a point.
     const size_t point = text.rfind(u'.');

@@ -439,8 +439,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // A cell's value as the exports take it: the subtotal source on subtotal
   // rows, the value source otherwise, combo codes and lookup codes
   // translated (a lookup that finds nothing gives `lookupdefaultstring`
-  // when it has one).
+  // when it has one). `level` is the row's level where the caller has it.
   void GetExportValue(int row, int column, VARIANT* value);
+  void GetExportValue(int row, int column, LONG level, VARIANT* value);
   void TranslateListValue(int row, int column, VARIANT* value);
   // The first (`which` 1) or second (2) summary value of a column as the
   // exports take it, and its type mark (the column's data type; 3 for

@@ -2,6 +2,7 @@
 #include "grid/number_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -32,6 +33,18 @@ std::string Print(const char* format, A... args) {
   return out;
 }
 
+// A finite number with `precision` places, as "%.*f" prints it (the same
+// digits, correctly rounded) without printf's long-division digit loop;
+// printf for what does not fit the buffer.
+std::string Fixed(double value, int precision) {
+  char fits[128];
+  if (std::isfinite(value)) {
+    const auto [end, error] = std::to_chars(fits, fits + sizeof fits, value, std::chars_format::fixed, precision);
+    if (error == std::errc()) return std::string(fits, end);
+  }
+  return Print("%.*f", precision, value);
+}
+
 // The integer part grouped, the fraction cut or padded to `decimals` and,
 // when trimming, its zeros at the end removed.
 std::u16string Layout(const std::string& printed, int decimals, bool trim) {
@@ -55,7 +68,7 @@ void SplitSpec(int& spec, bool& trim) {
 std::u16string FormatDecimalText(double value, int decimalSpec, int printCode) {
   bool trim = false;
   SplitSpec(decimalSpec, trim);
-  if (decimalSpec < 0) return Widen(Print("%lf", value));
+  if (decimalSpec < 0) return Widen(Fixed(value, 6));
   int decimals = decimalSpec;
   if (decimalSpec >= 100) {
     decimals = (decimalSpec - 100) / 100;
@@ -70,12 +83,12 @@ std::u16string FormatDecimalText(double value, int decimalSpec, int printCode) {
     const double whole = std::trunc(value);
     // Beyond 64 bits the whole number is printed as it is.
     if (whole >= -9.2233720368547758e18 && whole < 9.2233720368547758e18)
-      return Layout(Print("%lld", static_cast<long long>(whole)), 0, false);
-    return Layout(Print("%.0f", whole), 0, false);
+      return Layout(std::to_string(static_cast<long long>(whole)), 0, false);
+    return Layout(Fixed(whole, 0), 0, false);
   }
   int precision = printCode == 127 && !trim ? decimals + 1 : printCode == 128 ? decimals : 128 - printCode;
   precision = std::clamp(precision, 0, kMaxPrecision);
-  return Layout(Print("%.*lf", precision, value), decimals, trim);
+  return Layout(Fixed(value, precision), decimals, trim);
 }
 
 }  // namespace folio::grid

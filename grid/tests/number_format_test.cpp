@@ -1,6 +1,7 @@
 // Numbers and simple masks as cells show them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "core/wtext.h"
@@ -35,6 +36,27 @@ TEST(NumberFormat, DecimalTexts) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(U8(FormatDecimalText(c.value, c.spec, c.code)), c.text) << c.value << " " << c.spec;
+}
+
+// The digits are printf's "%.*f" digits, halfway and near-halfway values,
+// tiny and huge ones included: only the groups differ.
+TEST(NumberFormat, DecimalDigitsAreThoseOfPrintf) {
+  const double values[] = {0.125, 0.375, 2.675, 1.005, 1.115, 0.5, 1.5, 2.5, -2.5, 1234.5678, -0.0,
+                           5e-324, 1e-7, 0.1, 123456789.125, 9007199254740993.0, 1e22, 1e300};
+  for (const double value : values) {
+    for (const int places : {1, 2, 3, 6, 17, 40}) {
+      char printed[512];
+      std::snprintf(printed, sizeof printed, "%.*f", places, value);
+      std::string shown = U8(FormatDecimalText(value, places, 128));
+      std::erase(shown, ',');
+      EXPECT_EQ(shown, printed) << value << " " << places;
+    }
+    char printed[512];
+    std::snprintf(printed, sizeof printed, "%f", value);
+    std::string shown = U8(FormatDecimalText(value, -1, 127));
+    std::erase(shown, ',');
+    EXPECT_EQ(shown, printed) << value;
+  }
 }
 
 // Values and precisions no fixed buffer holds are written whole.
