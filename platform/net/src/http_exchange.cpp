@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxRedirections = 20;
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; folio)";
+constexpr long kBodyPieceSize = 64L << 10;
 
 struct EasyDeleter {
   void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
@@ -236,6 +237,11 @@ void HttpExchange::ConfigureOnce(CURL* easy) {
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpExchange::BodyCallback);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  // The body comes in pieces of up to kBodyPieceSize: a large answer costs
+  // a quarter of the receives, hand-overs and notifications of libcurl's
+  // 16 KiB, while each piece stays below malloc's mmap threshold (larger
+  // ones took fresh pages and held more memory at the peak).
+  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBodyPieceSize);
   std::string agent = request.userAgent.empty() ? kUserAgent : core::Utf16ToUtf8(request.userAgent);
   curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
 }
