@@ -56,7 +56,9 @@ function(folio_precompiled_header out_var)
   file(MAKE_DIRECTORY "${dir}")
   file(CONFIGURE OUTPUT "${header}" CONTENT "${content}")
   # Written to a temporary name first: two builds (two clones) may make the
-  # same header at once.
+  # same header at once. Compiled in its own folder: the compiler records its
+  # working folder in the file, which must be the same bytes for every clone
+  # (the compiler cache keys the files that use it on its contents).
   string(SHA1 tmp "${CMAKE_BINARY_DIR}")
   string(SUBSTRING "${tmp}" 0 12 tmp)
   add_custom_command(
@@ -65,6 +67,7 @@ function(folio_precompiled_header out_var)
             -o "${header}.pch.${tmp}"
     COMMAND mv -f "${header}.pch.${tmp}" "${header}.pch"
     DEPENDS "${header}"
+    WORKING_DIRECTORY "${dir}"
     COMMENT "Precompiling ${P_NAME}"
     VERBATIM)
   add_custom_target(${P_NAME} DEPENDS "${header}.pch")
