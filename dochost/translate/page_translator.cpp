@@ -44,6 +44,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_decoded.clear();
   m_decodedSides.clear();
   m_foundRules.clear();
+  for (FoundAtHand& h : m_foundAtHand) h = {};
   m_compiled.clear();
   m_splitParams.clear();
   m_propertyParams = nullptr;
@@ -81,7 +82,7 @@ void PageTranslator::OnEndElement(std::string_view local, std::string_view prefi
 }
 
 int PageTranslator::StartElement(std::string_view name, const Attributes& attributes, bool synthetic) {
-  FoundRule scratch;
+  std::optional<FoundRule> scratch;
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
   const ResolvedRule& found = f->rule;
@@ -116,17 +117,27 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   return 0;
 }
 
-const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name, FoundRule& scratch) {
-  std::vector<FoundRule>& known = m_foundRules[m_currentRule];
-  for (const FoundRule& f : known)
-    if (f.name == name) return &f;
+std::vector<PageTranslator::FoundRule>& PageTranslator::FoundBelow(const PageFolder* rule) {
+  FoundAtHand& h = m_foundAtHand[(reinterpret_cast<std::uintptr_t>(rule) >> 4) % kFoundAtHand];
+  if (h.rule != rule || !h.found) h = {rule, &m_foundRules[rule]};  // the map's lists stay where they are
+  return *h.found;
+}
+
+const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name, std::optional<FoundRule>& scratch) {
+  std::vector<FoundRule>& known = FoundBelow(m_currentRule);
+  const std::uint64_t head = NameHead(name);
+  for (const FoundRule& f : known) {
+    if (f.head != head || f.name.size() != name.size()) continue;
+    if (name.size() <= 8 || std::memcmp(f.name.data() + 8, name.data() + 8, name.size() - 8) == 0) return &f;
+  }
   // A rule's own children are few; a document of ever new names is looked
   // up name by name past a short list.
   constexpr std::size_t kRemembered = 32;
   // The list keeps its room: the rules found stay where they are while
   // nested elements add to it.
   if (known.empty()) known.reserve(kRemembered);
-  FoundRule& f = known.size() >= kRemembered ? scratch : known.emplace_back();
+  FoundRule& f = known.size() >= kRemembered ? scratch.emplace() : known.emplace_back();
+  f.head = head;
   f.name = name;
   f.found = FindElementRule(*m_table, m_currentRule, core::Utf8ToUtf16(name).c_str(), &f.rule);
   if (f.found) {

@@ -6,8 +6,11 @@
 // are kept: text and unknown tags outside known elements go out at once.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -133,8 +136,27 @@ struct CompiledBlock {
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
-  std::vector<std::pair<std::string, bool>> listed;
+  // Names asked, each with its first eight bytes in a word (NameHead) and
+  // whether the list has it.
+  struct Listed {
+    std::uint64_t head;
+    std::string name;
+    bool listed;
+  };
+  std::vector<Listed> listed;
 };
+
+// A name's first eight bytes (zeros past its end) in a word: names of the
+// same length compare by it, and by the bytes after it.
+inline std::uint64_t NameHead(std::string_view name) {
+  std::uint64_t head = 0;
+  if (name.size() >= 8) {
+    std::memcpy(&head, name.data(), 8);
+  } else {
+    for (size_t i = 0; i < name.size(); ++i) head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  }
+  return head;
+}
 
 class PageTranslator {
  public:
@@ -177,6 +199,7 @@ class PageTranslator {
   // FindElementRule below the current rule, remembered for the table: a
   // document asks for the same few names under the same rules again and again.
   struct FoundRule {
+    std::uint64_t head = 0;  // NameHead(name)
     std::string name;
     bool found = false;
     ResolvedRule rule;
@@ -184,7 +207,10 @@ class PageTranslator {
     CompiledBlock *start = nullptr, *end = nullptr;
     std::vector<CompiledBlock*> descs;
   };
-  const FoundRule* FindRule(std::string_view name, FoundRule& scratch);
+  const FoundRule* FindRule(std::string_view name, std::optional<FoundRule>& scratch);
+  // The rules found below a rule: m_foundRules, with the last few rules'
+  // lists at hand (a document goes in and out of the same few rules).
+  std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
   // Rule application.
   void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
@@ -250,6 +276,12 @@ class PageTranslator {
   std::unordered_map<std::string, std::vector<ParamText>> m_splitParams;
   std::vector<std::pair<std::u16string, std::u16string>> m_rootAttributes;
   std::unordered_map<const PageFolder*, std::vector<FoundRule>> m_foundRules;
+  struct FoundAtHand {
+    const PageFolder* rule = nullptr;
+    std::vector<FoundRule>* found = nullptr;
+  };
+  static constexpr size_t kFoundAtHand = 16;
+  FoundAtHand m_foundAtHand[kFoundAtHand];
   std::unordered_map<const PageFolder*, CompiledBlock> m_compiled;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;

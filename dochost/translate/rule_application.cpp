@@ -328,14 +328,17 @@ bool PageTranslator::Passes(CompiledBlock& compiled, PageFolder* blockNode, std:
   if (!block->hasList) return true;
   // A block's list is asked about the same few attribute names again and
   // again: the answers are remembered for the table.
-  for (const auto& [n, listed] : compiled.listed)
-    if (n.size() == name.size() && (name.empty() || n[0] == name[0]) && n == name)
-      return block->invertList ? !listed : listed;
+  const std::uint64_t head = NameHead(name);
+  for (const CompiledBlock::Listed& known : compiled.listed) {
+    if (known.head != head || known.name.size() != name.size()) continue;
+    if (name.size() <= 8 || std::memcmp(known.name.data() + 8, name.data() + 8, name.size() - 8) == 0)
+      return block->invertList ? !known.listed : known.listed;
+  }
   PageEntry* entry = nullptr;
   const bool listed = m_table->Find(blockNode, core::Utf8ToUtf16(name).c_str(), &entry) == PT_FOUND &&
                       entry->kind == MAP_LIST_ENTRY;
   constexpr size_t kRemembered = 32;
-  if (compiled.listed.size() < kRemembered) compiled.listed.emplace_back(name, listed);
+  if (compiled.listed.size() < kRemembered) compiled.listed.push_back({head, std::string(name), listed});
   return block->invertList ? !listed : listed;
 }
 
