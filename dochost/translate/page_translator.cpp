@@ -387,9 +387,9 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
         }
       }
     };
-    if (!child->isText) take(node->before);
+    if (!child->isText && !node->before.empty()) take(node->before);
     Serialize(out, child.get());
-    if (!child->isText) take(node->after);
+    if (!child->isText && !node->after.empty()) take(node->after);
   }
   for (auto& [name, anchor] : node->before)
     if (!anchor.optional) out += anchor.text;

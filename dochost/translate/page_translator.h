@@ -149,13 +149,28 @@ struct CompiledBlock {
 // A name's first eight bytes (zeros past its end) in a word: names of the
 // same length compare by it, and by the bytes after it.
 inline std::uint64_t NameHead(std::string_view name) {
-  std::uint64_t head = 0;
-  if (name.size() >= 8) {
-    std::memcpy(&head, name.data(), 8);
-  } else {
-    for (size_t i = 0; i < name.size(); ++i) head |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  const char* p = name.data();
+  const size_t n = name.size();
+  if (n >= 8) {
+    std::uint64_t head;
+    std::memcpy(&head, p, 8);
+    return head;
   }
-  return head;
+  // A short name in two loads that may overlap: the bytes they share are
+  // the same bytes in the same places.
+  if (n >= 4) {
+    std::uint32_t first, last;
+    std::memcpy(&first, p, 4);
+    std::memcpy(&last, p + n - 4, 4);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (n - 4)));
+  }
+  if (n >= 2) {
+    std::uint16_t first, last;
+    std::memcpy(&first, p, 2);
+    std::memcpy(&last, p + n - 2, 2);
+    return std::uint64_t{first} | (std::uint64_t{last} << (8 * (n - 2)));
+  }
+  return n ? std::uint64_t{static_cast<unsigned char>(p[0])} : 0;
 }
 
 class PageTranslator {
