@@ -233,6 +233,7 @@ class PageTranslator {
   void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
   void PlaceDescText(CompiledBlock& compiled, const std::string& text);
   bool Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name);
+  bool PassesFirst(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name, std::uint64_t head);
   bool AnyPasses(CompiledBlock& compiled, PageFolder* blockNode, const Attributes& attributes);
   // A side of form form as a view: of the compiled table text, of a
   // worked-out expression, or of scratch (a path's text); false when it

@@ -323,7 +323,9 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   return &c;
 }
 
-bool PageTranslator::Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name) {
+// Asked for every attribute of most blocks: the remembered answers are read
+// in place where the callers are; a name asked first goes to the table.
+inline bool PageTranslator::Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name) {
   const BlockRule* block = compiled.block;
   if (!block->hasList) return true;
   // A block's list is asked about the same few attribute names again and
@@ -334,6 +336,12 @@ bool PageTranslator::Passes(CompiledBlock& compiled, PageFolder* blockNode, std:
     if (name.size() <= 8 || std::memcmp(known.name.data() + 8, name.data() + 8, name.size() - 8) == 0)
       return block->invertList ? !known.listed : known.listed;
   }
+  return PassesFirst(compiled, blockNode, name, head);
+}
+
+bool PageTranslator::PassesFirst(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name,
+                                 std::uint64_t head) {
+  const BlockRule* block = compiled.block;
   PageEntry* entry = nullptr;
   const bool listed = m_table->Find(blockNode, core::Utf8ToUtf16(name).c_str(), &entry) == PT_FOUND &&
                       entry->kind == MAP_LIST_ENTRY;
