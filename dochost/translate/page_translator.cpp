@@ -39,6 +39,11 @@ PageTranslator::~PageTranslator() = default;
 int PageTranslator::BindTable(const CPTree* table) {
   m_table = table;
   m_ruleStack.clear();
+  // A tree left open by an unfinished document is dropped with the rules it
+  // was read by (its nodes name them).
+  if (m_rootNode) Recycle(std::move(m_rootNode));
+  m_currentNode = nullptr;
+  m_openKnown.clear();
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
   m_currentRule = m_description;
   m_decoded.clear();
@@ -100,7 +105,12 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   }
   m_currentNode = raw;
   m_openKnown.push_back(true);
-  raw->name = f->ruleName;
+  if (scratch && f == &*scratch) {
+    raw->ownName = f->ruleName;
+    raw->name = raw->ownName;
+  } else {
+    raw->name = f->ruleName;
+  }
   raw->isLast = rule->isLast != 0;
   raw->noText = rule->noText != 0;
   raw->synthetic = synthetic;
@@ -321,7 +331,7 @@ void PageTranslator::Flush() {
   text.clear();
   Serialize(text, m_rootNode.get());
   m_propertyParams = nullptr;
-  const std::string& root = m_rootNode->name;
+  const std::string_view root = m_rootNode->name;
   if (!text.empty() && (SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events")))
     text = ScanScriptIncludes(text);
   Output(text);

@@ -69,7 +69,10 @@ using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 struct ElementNode {
   ElementNode* parent = nullptr;
   std::vector<std::unique_ptr<ElementNode>> children;
-  std::string name;  // the name of the rule applied
+  // The name of the rule applied: a view of the translator's remembered
+  // rule (which outlives the tree), or of ownName.
+  std::string_view name;
+  std::string ownName;
   std::string includeUrl;
   int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
   // The start items are the first itemCount; the rest keep their strings'
@@ -98,7 +101,7 @@ struct ElementNode {
   void Clear() {
     parent = nullptr;
     children.clear();
-    name.clear();
+    name = {};
     includeUrl.clear();
     includeState = 0;
     itemCount = 0;
