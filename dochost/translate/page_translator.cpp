@@ -59,7 +59,26 @@ int PageTranslator::BindTable(const CPTree* table) {
 }
 
 void PageTranslator::Output(std::string_view text) {
-  if (m_engine && m_engine->Host() && !text.empty()) m_engine->Host()->OutputUtf8(text);
+  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
+  if (!host || text.empty()) return;
+  if (m_joinOutput < 0) m_joinOutput = host->JoinsOutput() ? 1 : 0;
+  // A document's text between its controls comes in many short pieces.
+  constexpr size_t kJoined = 1024, kKept = 1 << 16;
+  if (m_joinOutput && text.size() < kJoined) {
+    m_pendingOutput.append(text);
+    if (m_pendingOutput.size() >= kKept) FlushOutput();
+    return;
+  }
+  FlushOutput();
+  host->OutputUtf8(text);
+}
+
+void PageTranslator::FlushOutput() {
+  m_joinOutput = -1;
+  if (m_pendingOutput.empty()) return;
+  ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
+  if (host) host->OutputUtf8(m_pendingOutput);
+  m_pendingOutput.clear();
 }
 
 void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
@@ -260,6 +279,9 @@ void PageTranslator::PassThroughEnd(std::string_view name, std::string_view pref
 // ---- the folio root ----
 
 void PageTranslator::StartFolio(const Attributes& attributes) {
+  // The host reads the page's kind and the resource changer's state as text
+  // reaches it: what came before the root reaches it first.
+  FlushOutput();
   m_prefixText.clear();
   auto define = [&](const char16_t* name) { return m_table ? TableText(*m_table, kDefinePath, name) : nullptr; };
   LPCWSTR lapPrefix = define(kArfLapPrefix), lapSuffix = define(kArfLapSuffix);

@@ -209,6 +209,10 @@ class PageTranslator {
   std::u16string EvaluateDecode(std::u16string_view expression);
   std::u16string ResolveVariable(const std::u16string& name) const;
 
+  // Hands the text kept for the host over (the engine calls it after every
+  // parse call and before it tells the host anything else).
+  void FlushOutput();
+
   // Included documents are read into the element that named them; their own
   // folio root writes no second prefix.
   void SetIncluding(bool including) { m_including = including; }
@@ -282,6 +286,10 @@ class PageTranslator {
   std::string m_tag;            // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_freeNodes;
   std::string m_pageText;  // a finished tree's text, its room kept for the next
+  // Short pieces of text outside trees, joined for the host where it takes
+  // them joined (m_joinOutput: -1 not asked yet).
+  std::string m_pendingOutput;
+  int m_joinOutput = -1;
   std::string m_lapPrefix, m_lapSuffix;
   bool m_hasLap = false;
   bool m_lapActive = false;

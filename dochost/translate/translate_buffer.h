@@ -66,6 +66,7 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   int Output(const char16_t* text, const int* line) override;
   int OutputText(std::u16string_view text) override;
   int OutputUtf8(std::string_view text) override;
+  bool JoinsOutput() override { return !m_resourceChanger.Enabled(); }
   int Include(const std::u16string& url, std::string& bytes) override;
   CResourceChanger* ResourceChanger() override { return &m_resourceChanger; }
   // The document's project manager (created by class id, as the page's own

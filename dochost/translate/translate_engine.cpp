@@ -49,6 +49,7 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
                         (core::StrIEqualAscii(local, "event") && engine->EventsCount() > 0);
     if (script) {
       const int line = engine->CurrentLine() - 1;
+      engine->Translator().FlushOutput();
       if (engine->Host()) engine->Host()->Output(nullptr, &line);
     } else {
       engine->EventsCount() = core::StrIEqualAscii(local, "events") ? engine->EventsCount() + 1 : 0;
@@ -222,9 +223,10 @@ bool TranslateEngine::DecideEncoding(bool final) {
 }
 
 int TranslateEngine::Feed(const std::string& bytes, bool final) {
-  if (XML_Parse(m_parser, bytes.data(), static_cast<int>(bytes.size()), final ? XML_TRUE : XML_FALSE) ==
-      XML_STATUS_OK)
-    return 0;
+  const XML_Status status =
+      XML_Parse(m_parser, bytes.data(), static_cast<int>(bytes.size()), final ? XML_TRUE : XML_FALSE);
+  m_translator->FlushOutput();  // what the call translated is the host's when it returns
+  if (status == XML_STATUS_OK) return 0;
   char message[256];
   std::snprintf(message, sizeof message, "%s (line : %d, column : %d)\r\n",
                 XML_ErrorString(XML_GetErrorCode(m_parser)), static_cast<int>(XML_GetCurrentLineNumber(m_parser)),

@@ -36,6 +36,10 @@ class ITranslateHost {
   // A piece of translated text in UTF-8, as the translator keeps it; hosts
   // that write bytes take it as it is, the others get it as OutputText.
   virtual int OutputUtf8(std::string_view text);
+  // Whether OutputUtf8 may be given several pieces joined in one (the bytes
+  // written are the same): the translator then hands text over in larger
+  // pieces. Asked again after every parse call and every folio root.
+  virtual bool JoinsOutput() { return false; }
   // Downloads the document at url (resolved against the document's own
   // address) and appends its bytes; a result above 0 is success.
   virtual int Include(const std::u16string& url, std::string& bytes) = 0;
