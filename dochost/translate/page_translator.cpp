@@ -410,6 +410,10 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   }
   out += node->contentText;
   for (const auto& child : node->children) {
+    if (child->isText) {  // a text node holds its text and nothing else
+      out += child->contentText;
+      continue;
+    }
     auto take = [&](AnchorMap& map) {
       for (auto it = map.begin(); it != map.end(); ++it) {
         if (it->first == child->name) {
@@ -419,9 +423,9 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
         }
       }
     };
-    if (!child->isText && !node->before.empty()) take(node->before);
+    if (!node->before.empty()) take(node->before);
     Serialize(out, child.get());
-    if (!child->isText && !node->after.empty()) take(node->after);
+    if (!node->after.empty()) take(node->after);
   }
   for (auto& [name, anchor] : node->before)
     if (!anchor.optional) out += anchor.text;
