@@ -58,15 +58,24 @@ int PageTranslator::BindTable(const CPTree* table) {
   return 0;
 }
 
-void PageTranslator::Output(std::string_view text) {
+// A document's text between its controls comes in many short pieces: where
+// the host takes them joined, they are kept until there are some.
+constexpr size_t kJoinedPiece = 1024, kJoinedText = 1 << 16;
+
+inline void PageTranslator::Output(std::string_view text) {
+  if (m_joinOutput > 0 && text.size() < kJoinedPiece && m_pendingOutput.size() < kJoinedText) {
+    m_pendingOutput.append(text);
+    return;
+  }
+  OutputPiece(text);
+}
+
+void PageTranslator::OutputPiece(std::string_view text) {
   ITranslateHost* host = m_engine ? m_engine->Host() : nullptr;
   if (!host || text.empty()) return;
   if (m_joinOutput < 0) m_joinOutput = host->JoinsOutput() ? 1 : 0;
-  // A document's text between its controls comes in many short pieces.
-  constexpr size_t kJoined = 1024, kKept = 1 << 16;
-  if (m_joinOutput && text.size() < kJoined) {
+  if (m_joinOutput && text.size() < kJoinedPiece && m_pendingOutput.size() < kJoinedText) {
     m_pendingOutput.append(text);
-    if (m_pendingOutput.size() >= kKept) FlushOutput();
     return;
   }
   FlushOutput();

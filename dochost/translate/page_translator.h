@@ -268,6 +268,7 @@ class PageTranslator {
   };
   const std::vector<ParamText>& SplitParams(const std::string& text, std::vector<ParamText>& spare);
   void Output(std::string_view text);
+  void OutputPiece(std::string_view text);
   ElementNode* PathNode(std::string_view& path);
 
   const CPTree* m_table = nullptr;
