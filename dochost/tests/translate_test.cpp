@@ -9,6 +9,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/translate/translate_buffer.h"
+#include "dochost/translate/translate_engine.h"
 #include "map_table_test.h"
 #include "net_testserver/test_server.h"
 #include "test_support.h"
@@ -208,4 +209,28 @@ TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {
   for (int i = 0; i < 30; ++i) deep += "</deep>";
   deep += "<u/></box></folio>";
   EXPECT_EQ(Translate(deep), "<p>bottom<u></u></p>");
+}
+
+// An engine started again after a document that stopped half way (parse
+// stopped, engine reset) translates the next one as a fresh engine would:
+// nothing of the elements left open remains.
+TEST_F(TranslateTest, AnEngineStartedAgainBeginsAfresh) {
+  struct Host : ITranslateHost {
+    std::string text;
+    int Output(const char16_t* piece, const int*) override {
+      if (piece) text += folio::core::Utf16ToUtf8(piece);
+      return 0;
+    }
+    int Include(const std::u16string&, std::string&) override { return -1; }
+  } host;
+  const std::string unfinished = "<folio><box>x<item>y<deep>", whole = "<folio><box>a<item>b</item>c</box></folio>";
+  TranslateEngine engine;
+  ASSERT_EQ(engine.Start(&table.tree(), &host, u"file:///d.fol"), 0);
+  EXPECT_EQ(engine.Parse(unfinished.data(), unfinished.size(), false), 0);
+  engine.Reset();
+  host.text.clear();
+  ASSERT_EQ(engine.Start(&table.tree(), &host, u"file:///d.fol"), 0);
+  EXPECT_EQ(engine.Parse(whole.data(), whole.size(), true), 0);
+  EXPECT_EQ(host.text, "<p>abc</p>");
+  EXPECT_EQ(host.text, Translate(whole));
 }
