@@ -1,6 +1,7 @@
-// What the property pages of the visual controls share: a put with the
-// "Error" box, the colour chooser with the module's custom colours, the
-// colour text of a chosen colour and the brush of a swatch.
+// What the property pages of the visual controls share besides their base
+// (win::PropertyPageImpl, which also writes their properties): the colour
+// chooser with the module's custom colours, the colour text of a chosen
+// colour and the brush of a swatch.
 #pragma once
 
 #include <optional>
@@ -11,15 +12,6 @@
 #include "core/windef.h"
 
 namespace folio::common {
-
-// The description of the error a failed call left: its EXCEPINFO (freed
-// here), else the thread's error information; empty when there is none.
-std::u16string TakeErrorDescription(HRESULT hr, EXCEPINFO& excep);
-
-// Puts one property through the object's dispatch. A failure shows its
-// description in a message box "Error" with a warning icon, owned by the
-// page's dialog, and is answered.
-HRESULT PutForPage(HWND dialog, IDispatch* object, DISPID dispid, const VARIANT& value);
 
 // The colour chooser of a page: full open, from `start`, with the 16 custom
 // colours the library keeps for its life (each control's library has its

@@ -1,13 +1,11 @@
 #include "input_file_prop.h"
 
 #include "com/dispatch.h"
-#include "common/page_helpers.h"
 #include "core/variant.h"
 #include "filecontrol/filecontrol_interfaces.h"
 #include "filecontrol/filecontrol_resource.h"
 #include "win/controls.h"
 #include "win/dialog.h"
-#include "win/list_view_rows.h"
 #include "win/module.h"
 #include "win/window.h"
 
@@ -75,17 +73,12 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
 void CPaxelWInputFileProp::OnObjectChanged(DISPID dispid) { Load(dispid); }
 
 HRESULT CPaxelWInputFileProp::Apply() {
-  const Variant enable(IsDlgButtonChecked(Dialog(), IDC_FILE_ENABLE) == BST_CHECKED);
-  const Variant text(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), IDC_FILE_TEXT))));
-  const Variant value(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), IDC_FILE_VALUE))));
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const auto& [dispid, v] : {std::pair<DISPID, const Variant&>{dispid::kEnable, enable},
-                                    {dispid::kText, text},
-                                    {dispid::kValue, value}})
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), dispid, v))) return E_FAIL;
-  }
+  std::vector<PropertyWrite> writes = {
+      {dispid::kEnable, Variant(IsDlgButtonChecked(Dialog(), IDC_FILE_ENABLE) == BST_CHECKED)},
+      {dispid::kText, Variant(std::u16string_view(ControlText(IDC_FILE_TEXT)))},
+      {dispid::kValue, Variant(std::u16string_view(ControlText(IDC_FILE_VALUE)))},
+  };
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

@@ -205,7 +205,7 @@ HRESULT CMaskEditPropPage::Apply() {
     return Variant(static_cast<int>(GetDlgItemInt(Dialog(), id, &translated, TRUE)));
   };
   auto text = [&](int id) { return Variant(std::u16string_view(Text(id))); };
-  const std::pair<DISPID, Variant> writes[] = {
+  std::vector<PropertyWrite> writes = {
       {dispid::kEnable, checked(IDC_MASK_ENABLE)},
       {dispid::kVisible, checked(IDC_MASK_VISIBLE)},
       {dispid::kBorder, checked(IDC_MASK_BORDER)},
@@ -231,13 +231,7 @@ HRESULT CMaskEditPropPage::Apply() {
       {dispid::kShowLiteral, Variant(IsDlgButtonChecked(Dialog(), IDC_MASK_SHOWLITERAL) == BST_CHECKED ? u"true"
                                                                                                        : u"false")},
   };
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const auto& [dispid, value] : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), dispid, value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

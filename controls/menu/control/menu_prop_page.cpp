@@ -195,11 +195,7 @@ void CMenuPropPage::OnPick(LPARAM lParam) {
 }
 
 HRESULT CMenuPropPage::Apply() {
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   if (m_inheritChanged) writes.push_back({dispid::kInheritColor, Variant(IsDlgButtonChecked(Dialog(), IDC_MENU_INHERITCOLOR) == BST_CHECKED)});
   auto texts = [&](bool colours) {
     for (const TextField& field : m_texts) {
@@ -213,13 +209,7 @@ HRESULT CMenuPropPage::Apply() {
   if (m_imgDataIdChanged)
     writes.push_back({dispid::kImgDataID, Variant(std::u16string_view(ControlText(IDC_MENU_IMGDATAID)))});
   texts(false);
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const Write& write : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

@@ -125,17 +125,7 @@ void CRadioPropPage::OnInitDialog() {
   m_colors[0] = ColorField{IDC_RADIO_BACKCOLOR, IDC_RADIO_BACKSWATCH, dispid::kBackColor, 0, {}};
   m_colors[1] = ColorField{IDC_RADIO_TEXTCOLOR, IDC_RADIO_TEXTSWATCH, dispid::kTextColor, 0, {}};
   m_selected = -1;
-  HWND list = Control(IDC_RADIO_LIST);
-  const std::pair<const char16_t*, int> columns[] = {{u"Index", 50}, {u"Title", 90}};
-  for (int i = 0; i < 2; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<LPWSTR>(columns[i].first);
-    column.cx = columns[i].second;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  win::ListViewSetColumns(Control(IDC_RADIO_LIST), {{u"Index", 50}, {u"Title", 90}}, win::kPageListStyles);
   m_enableChanged = m_formatChanged = false;
   for (bool& changed : m_boxChanged) changed = false;
   m_columnBox = m_dataSetBox = 0;
@@ -360,11 +350,7 @@ HRESULT CRadioPropPage::Apply() {
   const bool enable = IsDlgButtonChecked(Dialog(), IDC_RADIO_ENABLE) == BST_CHECKED;
   BOOL translated = FALSE;
   const auto cols = static_cast<LONG>(GetDlgItemInt(Dialog(), IDC_RADIO_COLS, &translated, TRUE));
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   if (m_enableChanged) writes.push_back({dispid::kEnable, Variant(enable)});
   if (cols != m_firstCols) writes.push_back({dispid::kCols, Variant(cols)});
   if (m_formatChanged) writes.push_back({dispid::kFormat, Variant(std::u16string_view(m_format))});
@@ -374,14 +360,7 @@ HRESULT CRadioPropPage::Apply() {
   }
   for (size_t i = 0; i < std::size(kBoxes); ++i)
     if (m_boxChanged[i]) writes.push_back({kBoxes[i].dispid, Variant(std::u16string_view(ControlText(kBoxes[i].id)))});
-  // The objects are held while they are written.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const Write& write : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

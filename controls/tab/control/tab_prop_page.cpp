@@ -81,17 +81,8 @@ void CTabPropPage::OnInitDialog() {
               ColorField{IDC_TAB_TEXTCOLOR, IDC_TAB_TEXTSWATCH, dispid::kTextColor, 0, {}},
               ColorField{IDC_TAB_DISABLEBACKCOLOR, IDC_TAB_DISABLEBACKSWATCH, dispid::kDisableBackColor, 0, {}},
               ColorField{IDC_TAB_DISABLETEXTCOLOR, IDC_TAB_DISABLETEXTSWATCH, dispid::kDisableTextColor, 0, {}}};
-  HWND list = GetDlgItem(Dialog(), IDC_TAB_LIST);
-  const std::pair<const char16_t*, int> columns[] = {{u"Index", 50}, {u"DivID", 90}, {u"Title", 90}};
-  for (int i = 0; i < 3; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<LPWSTR>(columns[i].first);
-    column.cx = columns[i].second;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  win::ListViewSetColumns(Control(IDC_TAB_LIST), {{u"Index", 50}, {u"DivID", 90}, {u"Title", 90}},
+                          win::kPageListStyles);
   m_enableChanged = m_formatChanged = false;
   m_selected = -1;
   Load(kAllProperties);
@@ -218,11 +209,7 @@ HRESULT CTabPropPage::Apply() {
   const bool enable = IsDlgButtonChecked(Dialog(), IDC_TAB_ENABLE) == BST_CHECKED;
   BOOL translated = FALSE;
   const LONG activeIndex = static_cast<LONG>(GetDlgItemInt(Dialog(), IDC_TAB_ACTIVEINDEX, &translated, TRUE));
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   if (m_enableChanged) writes.push_back({dispid::kEnable, Variant(enable)});
   if (m_formatChanged) writes.push_back({dispid::kFormat, Variant(std::u16string_view(m_format))});
   if (activeIndex != m_firstActiveIndex) writes.push_back({dispid::kActiveIndex, Variant(activeIndex)});
@@ -231,14 +218,7 @@ HRESULT CTabPropPage::Apply() {
     if (!core::WcsIEqualAscii(text, field.firstText))
       writes.push_back({field.dispid, Variant(std::u16string_view(text))});
   }
-  // The objects are held while they are written.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const Write& write : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

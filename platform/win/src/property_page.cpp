@@ -219,6 +219,14 @@ void PropertyPageImpl::SetControlText(int id, std::u16string_view text) {
   }
 }
 
+bool PropertyPageImpl::ControlChecked(int id) const {
+  return m_hWnd && IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED;
+}
+
+void PropertyPageImpl::CheckControl(int id, bool on) {
+  if (m_hWnd) CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
+}
+
 HRESULT PropertyPageImpl::PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value) {
   if (!object) return E_POINTER;
   DISPID named = DISPID_PROPERTYPUT;

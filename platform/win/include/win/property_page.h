@@ -111,6 +111,10 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
   HWND Control(int id) const;
   std::u16string ControlText(int id) const;
   void SetControlText(int id, std::u16string_view text);
+  // Whether a check box or radio button of the dialog is checked (false
+  // without the dialog), and checking or clearing it.
+  bool ControlChecked(int id) const;
+  void CheckControl(int id, bool on);
   const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
   IPropertyPageSite* PageSite() const { return m_site.get(); }
   bool IsDirty() const { return m_dirty; }
