@@ -1,9 +1,11 @@
 #include "common/page_helpers.h"
 
 #include "common/colors.h"
+#include "core/bstr.h"
 #include "gdi/objects.h"
 #include "win/commdlg.h"
 #include "win/dialog.h"
+#include "win/paint.h"
 
 namespace folio::common {
 
@@ -42,6 +44,44 @@ HBRUSH SwatchBrush::Make(COLORREF color) {
   if (m_brush) DeleteObject(m_brush);
   m_brush = CreateSolidBrush(color);
   return m_brush;
+}
+
+bool PageColors::Paint(HWND dialog, LPARAM control, LRESULT& result) {
+  for (const Field& field : m_fields)
+    if (reinterpret_cast<HWND>(control) == GetDlgItem(dialog, field.swatch)) {
+      result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
+      return true;
+    }
+  return false;
+}
+
+void PageColors::Show(HWND dialog, DISPID dispid, const std::u16string& text, bool first) {
+  for (Field& field : m_fields) {
+    if (field.dispid != dispid) continue;
+    SetDlgItemTextW(dialog, field.edit, text.c_str());
+    field.color = ParseColor(text.c_str(), m_style.wantError);
+    if (first) field.firstText = text;
+    InvalidateRect(GetDlgItem(dialog, field.swatch), nullptr, TRUE);
+  }
+}
+
+bool PageColors::Click(HWND dialog, int id) {
+  for (Field& field : m_fields) {
+    if (id != field.swatch) continue;
+    if (std::optional<COLORREF> chosen = ChoosePageColor(dialog, field.color)) {
+      field.color = *chosen;
+      if (m_style.lowerCaseText) {
+        BSTR text = ColorToHexText(*chosen);
+        SetDlgItemTextW(dialog, field.edit, text);
+        SysFreeString(text);
+      } else {
+        SetDlgItemColorText(dialog, field.edit, *chosen);
+      }
+      InvalidateRect(GetDlgItem(dialog, field.swatch), nullptr, TRUE);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace folio::common

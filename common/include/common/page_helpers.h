@@ -1,11 +1,13 @@
 // What the property pages of the visual controls share besides their base
 // (win::PropertyPageImpl, which also writes their properties): the colour
 // chooser with the module's custom colours, the colour text of a chosen
-// colour and the brush of a swatch.
+// colour, the brush of a swatch, and colour fields with their swatches.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/types.h"
 #include "core/unknown.h"
@@ -37,6 +39,51 @@ class SwatchBrush {
 
  private:
   HBRUSH m_brush = nullptr;
+};
+
+// The colour properties of a page: each shown as its text in an edit box
+// beside a swatch painted in the colour, the chooser opened by a click on
+// the swatch.
+class PageColors {
+ public:
+  // How a field reads its text and writes a chosen colour: ParseColor's
+  // wantError (1: an unknown colour is -1), and "#RRGGBB" as the chooser
+  // gives it or "#rrggbb".
+  struct Style {
+    int wantError = 1;
+    bool lowerCaseText = false;
+  };
+  struct Field {
+    int edit;
+    int swatch;
+    DISPID dispid;
+    COLORREF color = 0;
+    std::u16string firstText = {};  // as the first load found it
+  };
+
+  PageColors() = default;
+  explicit PageColors(Style style) : m_style(style) {}
+  PageColors(const PageColors&) = delete;
+  PageColors& operator=(const PageColors&) = delete;
+
+  void SetFields(std::vector<Field> fields) { m_fields = std::move(fields); }
+  const std::vector<Field>& Fields() const { return m_fields; }
+
+  // WM_CTLCOLORSTATIC: the brush of a swatch's colour when `control` is one
+  // of the swatches.
+  bool Paint(HWND dialog, LPARAM control, LRESULT& result);
+  // The property `dispid`'s text, when it is one of the fields': in the edit
+  // box, its colour read, the swatch repainted; with `first` kept as the
+  // field's first text.
+  void Show(HWND dialog, DISPID dispid, const std::u16string& text, bool first);
+  // STN_CLICKED on `id`: false when it is no swatch; else the chooser opens
+  // from the field's colour, and the chosen colour goes to the edit box.
+  bool Click(HWND dialog, int id);
+
+ private:
+  Style m_style;
+  std::vector<Field> m_fields;
+  SwatchBrush m_brush;
 };
 
 }  // namespace folio::common

@@ -76,8 +76,6 @@ const win::PropertyPageResources& CMaskEditPropPage::PageResources() const {
   return resources;
 }
 
-std::u16string CMaskEditPropPage::Text(int id) const { return win::WholeWindowText(GetDlgItem(Dialog(), id)); }
-
 bool CMaskEditPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
     case WM_INITDIALOG:
@@ -89,21 +87,16 @@ bool CMaskEditPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LR
       result = 0;
       return true;
     case WM_CTLCOLORSTATIC:
-      for (const ColorField& field : m_colors)
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Dialog(), field.swatch)) {
-          result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-          return true;
-        }
-      return false;
+      return m_colors.Paint(Dialog(), lParam, result);
     default:
       return false;
   }
 }
 
 void CMaskEditPropPage::OnInitDialog() {
-  m_colors = {ColorField{IDC_MASK_DISABLEDBACKCOLOR, IDC_MASK_DISABLEDBACKSWATCH, dispid::kDisabledBackColor},
-              ColorField{IDC_MASK_READONLYFORECOLOR, IDC_MASK_READONLYFORESWATCH, dispid::kReadOnlyForeColor},
-              ColorField{IDC_MASK_READONLYBACKCOLOR, IDC_MASK_READONLYBACKSWATCH, dispid::kReadOnlyBackColor}};
+  m_colors.SetFields({{IDC_MASK_DISABLEDBACKCOLOR, IDC_MASK_DISABLEDBACKSWATCH, dispid::kDisabledBackColor},
+                      {IDC_MASK_READONLYFORECOLOR, IDC_MASK_READONLYFORESWATCH, dispid::kReadOnlyForeColor},
+                      {IDC_MASK_READONLYBACKCOLOR, IDC_MASK_READONLYBACKSWATCH, dispid::kReadOnlyBackColor}});
   m_filling = true;
   for (const List& list : Lists())
     for (const char16_t* item : list.items)
@@ -146,13 +139,9 @@ void CMaskEditPropPage::Load(DISPID dispid) {
                                           {IDC_MASK_TEXT, dispid::kText}};
   for (const auto& [id, property] : texts)
     if (all || dispid == property) SetDlgItemTextW(Dialog(), id, TextOf(Get(object.get(), property)).c_str());
-  for (ColorField& field : m_colors) {
-    if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
-    SetDlgItemTextW(Dialog(), field.edit, text.c_str());
-    field.color = common::ParseColor(text.c_str());
-    InvalidateRect(GetDlgItem(Dialog(), field.swatch), nullptr, TRUE);
-  }
+  for (const common::PageColors::Field& field : m_colors.Fields())
+    if (all || dispid == field.dispid)
+      m_colors.Show(Dialog(), field.dispid, TextOf(Get(object.get(), field.dispid)), false);
   m_filling = false;
 }
 
@@ -176,19 +165,7 @@ void CMaskEditPropPage::OnNumberEdit(int edit, int spin, int lowest) {
 
 void CMaskEditPropPage::OnCommand(int id, WORD code) {
   if (m_filling) return;
-  if (code == STN_CLICKED) {
-    for (ColorField& field : m_colors) {
-      if (id != field.swatch) continue;
-      if (std::optional<COLORREF> chosen = common::ChoosePageColor(Dialog(), field.color)) {
-        field.color = *chosen;
-        BSTR text = common::ColorToHexText(*chosen);
-        SetDlgItemTextW(Dialog(), field.edit, text);
-        SysFreeString(text);
-        InvalidateRect(GetDlgItem(Dialog(), field.swatch), nullptr, TRUE);
-      }
-      return;
-    }
-  }
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
   if (code == EN_CHANGE && id == IDC_MASK_MAXLENGTH) return OnNumberEdit(IDC_MASK_MAXLENGTH, IDC_MASK_MAXLENGTHSPIN, 1);
   if (code == EN_CHANGE && id == IDC_MASK_MAXDECIMAL)
     return OnNumberEdit(IDC_MASK_MAXDECIMAL, IDC_MASK_MAXDECIMALSPIN, 0);
@@ -204,7 +181,7 @@ HRESULT CMaskEditPropPage::Apply() {
     BOOL translated = FALSE;
     return Variant(static_cast<int>(GetDlgItemInt(Dialog(), id, &translated, TRUE)));
   };
-  auto text = [&](int id) { return Variant(std::u16string_view(Text(id))); };
+  auto text = [&](int id) { return Variant(std::u16string_view(ControlText(id))); };
   std::vector<PropertyWrite> writes = {
       {dispid::kEnable, checked(IDC_MASK_ENABLE)},
       {dispid::kVisible, checked(IDC_MASK_VISIBLE)},

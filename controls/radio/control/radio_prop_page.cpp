@@ -108,12 +108,7 @@ bool CRadioPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
       return true;
     }
     case WM_CTLCOLORSTATIC:
-      for (const ColorField& field : m_colors)
-        if (reinterpret_cast<HWND>(lParam) == Control(field.swatch)) {
-          result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-          return true;
-        }
-      return false;
+      return m_colors.Paint(Dialog(), lParam, result);
     default:
       return false;
   }
@@ -122,8 +117,8 @@ bool CRadioPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 // ---- Opening ---------------------------------------------------------------------
 
 void CRadioPropPage::OnInitDialog() {
-  m_colors[0] = ColorField{IDC_RADIO_BACKCOLOR, IDC_RADIO_BACKSWATCH, dispid::kBackColor, 0, {}};
-  m_colors[1] = ColorField{IDC_RADIO_TEXTCOLOR, IDC_RADIO_TEXTSWATCH, dispid::kTextColor, 0, {}};
+  m_colors.SetFields({{IDC_RADIO_BACKCOLOR, IDC_RADIO_BACKSWATCH, dispid::kBackColor},
+                      {IDC_RADIO_TEXTCOLOR, IDC_RADIO_TEXTSWATCH, dispid::kTextColor}});
   m_selected = -1;
   win::ListViewSetColumns(Control(IDC_RADIO_LIST), {{u"Index", 50}, {u"Title", 90}}, win::kPageListStyles);
   m_enableChanged = m_formatChanged = false;
@@ -182,14 +177,9 @@ void CRadioPropPage::Load(DISPID dispid) {
     for (const auto& item : items) m_titles.push_back(core::ToWide(item->Text(), CP_ACP));
     ShowItems();
   }
-  for (ColorField& field : m_colors) {
-    if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
-    SetControlText(field.edit, text);
-    field.color = common::ParseColor(text.c_str(), 1);
-    if (!m_loadedOnce) field.firstText = text;
-    InvalidateRect(Control(field.swatch), nullptr, TRUE);
-  }
+  for (const common::PageColors::Field& field : m_colors.Fields())
+    if (all || dispid == field.dispid)
+      m_colors.Show(Dialog(), field.dispid, TextOf(Get(object.get(), field.dispid)), !m_loadedOnce);
   for (const Box& box : kBoxes)
     if (all || dispid == box.dispid) SetControlText(box.id, TextOf(Get(object.get(), box.dispid)));
   m_loadedOnce = true;
@@ -282,17 +272,7 @@ void CRadioPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_dataSetBox = box.dataSetBox;
     }
   if (m_filling) return;
-  if (code == STN_CLICKED) {
-    for (ColorField& field : m_colors) {
-      if (id != field.swatch) continue;
-      if (std::optional<COLORREF> chosen = common::ChoosePageColor(Dialog(), field.color)) {
-        field.color = *chosen;
-        common::SetDlgItemColorText(Dialog(), field.edit, *chosen);
-        InvalidateRect(Control(field.swatch), nullptr, TRUE);
-      }
-      return;
-    }
-  }
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
   switch (id) {
     case IDC_RADIO_ENABLE:
       if (code == BN_CLICKED) {
@@ -354,7 +334,7 @@ HRESULT CRadioPropPage::Apply() {
   if (m_enableChanged) writes.push_back({dispid::kEnable, Variant(enable)});
   if (cols != m_firstCols) writes.push_back({dispid::kCols, Variant(cols)});
   if (m_formatChanged) writes.push_back({dispid::kFormat, Variant(std::u16string_view(m_format))});
-  for (const ColorField& field : m_colors) {
+  for (const common::PageColors::Field& field : m_colors.Fields()) {
     const std::u16string text = ControlText(field.edit);
     if (!core::WcsIEqualAscii(text, field.firstText)) writes.push_back({field.dispid, Variant(std::u16string_view(text))});
   }
