@@ -119,12 +119,7 @@ void CComboPropPage::OnInitDialog() {
   m_marked.clear();
   m_columnBox = 0;
   // The data sets of the page, through the site of the last object.
-  com::ComPtr<IOleClientSite> site;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> each;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
-  }
-  m_dataSets = common::PageDataSets(site.get());
+  m_dataSets = common::PageDataSets(ObjectsSite().get());
   SendMessageW(Control(IDC_COMBO_DATAID), CB_RESETCONTENT, 0, 0);
   for (const auto& [id, dataId] : m_dataSets)
     SendMessageW(Control(IDC_COMBO_DATAID), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(id.c_str()));

@@ -143,12 +143,7 @@ void CRadioPropPage::OnInitDialog() {
 // The page's data sets, through the site of the edited objects (the last
 // one's).
 void CRadioPropPage::CollectDataSets() {
-  com::ComPtr<IOleClientSite> site;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> each;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
-  }
-  m_dataSets = common::PageDataSets(site.get());
+  m_dataSets = common::PageDataSets(ObjectsSite().get());
 }
 
 // The fields of a property (every one for -1) from the first object.

@@ -208,6 +208,15 @@ HRESULT PropertyPageImpl::WriteObjects(std::vector<PropertyWrite>& writes, REFII
   return S_OK;
 }
 
+com::ComPtr<IOleClientSite> PropertyPageImpl::ObjectsSite() const {
+  com::ComPtr<IOleClientSite> site;
+  for (const com::ComPtr<IUnknown>& object : m_objects) {
+    com::ComPtr<IOleClientSite> each;
+    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
+  }
+  return site;
+}
+
 HWND PropertyPageImpl::Control(int id) const { return m_hWnd ? GetDlgItem(m_hWnd, id) : nullptr; }
 
 std::u16string PropertyPageImpl::ControlText(int id) const { return WholeWindowText(Control(id)); }

@@ -149,11 +149,7 @@ void CTRPropPage::OnInitDialog() {
   if (const std::u16string parameters = ControlText(IDC_TR_PARAMETERSTEXT); !parameters.empty())
     ShowParameters(page::ParseParametersText(parameters));
 
-  m_clientSite = nullptr;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> site;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(site.put())) && site) m_clientSite = site;
-  }
+  m_clientSite = ObjectsSite();
   CollectDataSetIds();
   if (!m_dataSetIds.empty()) {
     std::vector<std::u16string> ids = m_dataSetIds;

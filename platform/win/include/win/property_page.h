@@ -116,6 +116,9 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
   bool ControlChecked(int id) const;
   void CheckControl(int id, bool on);
   const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
+  // The client site of the last edited object that has one (the page the
+  // objects stand on); null when none has.
+  com::ComPtr<IOleClientSite> ObjectsSite() const;
   IPropertyPageSite* PageSite() const { return m_site.get(); }
   bool IsDirty() const { return m_dirty; }
   void SetDirty(bool dirty);
