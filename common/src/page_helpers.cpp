@@ -1,5 +1,6 @@
 #include "common/page_helpers.h"
 
+#include "com/dispatch.h"
 #include "common/colors.h"
 #include "core/bstr.h"
 #include "gdi/objects.h"
@@ -15,6 +16,17 @@ namespace {
 COLORREF g_customColors[16] = {};
 
 }  // namespace
+
+core::Variant PageProperty(IDispatch* object, DISPID dispid) {
+  core::Variant value;
+  com::GetProperty(object, dispid, &value);
+  return value;
+}
+
+std::u16string PageText(IDispatch* object, DISPID dispid) {
+  const core::Variant value = PageProperty(object, dispid);
+  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
+}
 
 std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start) {
   return ChoosePageColor(owner, start, g_customColors);

@@ -11,9 +11,15 @@
 
 #include "core/types.h"
 #include "core/unknown.h"
+#include "core/variant.h"
 #include "core/windef.h"
 
 namespace folio::common {
+
+// A property of an object as a page loads it: its value (empty when it
+// cannot be read), and its text (empty unless the value is a text).
+core::Variant PageProperty(IDispatch* object, DISPID dispid);
+std::u16string PageText(IDispatch* object, DISPID dispid);
 
 // The colour chooser of a page: full open, from `start`, with the 16 custom
 // colours the library keeps for its life (each control's library has its

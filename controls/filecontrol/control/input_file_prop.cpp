@@ -1,6 +1,7 @@
 #include "input_file_prop.h"
 
 #include "com/dispatch.h"
+#include "common/page_helpers.h"
 #include "core/variant.h"
 #include "filecontrol/filecontrol_interfaces.h"
 #include "filecontrol/filecontrol_resource.h"
@@ -16,12 +17,6 @@ namespace {
 using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
-
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
 
 }  // namespace
 
@@ -55,7 +50,7 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    const Variant given = Get(object.get(), dispid::kEnable);
+    const Variant given = common::PageProperty(object.get(), dispid::kEnable);
     Variant enable;
     VariantChangeType(&enable, &given, 0, VT_BOOL);
     CheckDlgButton(Dialog(), IDC_FILE_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
@@ -63,7 +58,7 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
   const std::pair<int, DISPID> texts[] = {{IDC_FILE_TEXT, dispid::kText}, {IDC_FILE_VALUE, dispid::kValue}};
   for (const auto& [id, property] : texts) {
     if (!all && dispid != property) continue;
-    const Variant value = Get(object.get(), property);
+    const Variant value = common::PageProperty(object.get(), property);
     const std::u16string text(value.vt == VT_BSTR ? core::BstrView(value.bstrVal) : std::u16string_view());
     SetDlgItemTextW(Dialog(), id, text.c_str());
   }

@@ -24,16 +24,6 @@ using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 LONG NumberOf(const Variant& value) {
   Variant number;
   return SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) ? number.lVal : 0;
@@ -117,31 +107,33 @@ void CMaskEditPropPage::Load(DISPID dispid) {
   const bool all = dispid == kAllProperties;
   for (const Check& check : kChecks)
     if (all || dispid == check.dispid)
-      CheckDlgButton(Dialog(), check.id, BoolOf(Get(object.get(), check.dispid)) ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(Dialog(), check.id,
+                     BoolOf(common::PageProperty(object.get(), check.dispid)) ? BST_CHECKED : BST_UNCHECKED);
   // Numeric is shown when on and never taken back by a refresh.
-  if ((all || dispid == dispid::kNumeric) && BoolOf(Get(object.get(), dispid::kNumeric)))
+  if ((all || dispid == dispid::kNumeric) && BoolOf(common::PageProperty(object.get(), dispid::kNumeric)))
     CheckDlgButton(Dialog(), IDC_MASK_NUMERIC, BST_CHECKED);
   if (all || dispid == dispid::kShowLiteral)
     CheckDlgButton(Dialog(), IDC_MASK_SHOWLITERAL,
-                   TextOf(Get(object.get(), dispid::kShowLiteral)) == u"false" ? BST_UNCHECKED : BST_CHECKED);
+                   common::PageText(object.get(), dispid::kShowLiteral) == u"false" ? BST_UNCHECKED : BST_CHECKED);
   for (const List& list : Lists())
     if (all || dispid == list.dispid)
       SendDlgItemMessageW(Dialog(), list.id, CB_SETCURSEL,
-                          static_cast<WPARAM>(NumberOf(Get(object.get(), list.dispid)) - list.offset), 0);
+                          static_cast<WPARAM>(NumberOf(common::PageProperty(object.get(), list.dispid)) - list.offset),
+                          0);
   if (all || dispid == dispid::kMaxLength)
-    SetDlgItemInt(Dialog(), IDC_MASK_MAXLENGTH, static_cast<UINT>(NumberOf(Get(object.get(), dispid::kMaxLength))),
-                  FALSE);
+    SetDlgItemInt(Dialog(), IDC_MASK_MAXLENGTH,
+                  static_cast<UINT>(NumberOf(common::PageProperty(object.get(), dispid::kMaxLength))), FALSE);
   if (all || dispid == dispid::kMaxDecimalPlace)
     SetDlgItemInt(Dialog(), IDC_MASK_MAXDECIMAL,
-                  static_cast<UINT>(NumberOf(Get(object.get(), dispid::kMaxDecimalPlace))), TRUE);
+                  static_cast<UINT>(NumberOf(common::PageProperty(object.get(), dispid::kMaxDecimalPlace))), TRUE);
   const std::pair<int, DISPID> texts[] = {{IDC_MASK_PROMPTCHAR, dispid::kPromptChar},
                                           {IDC_MASK_FORMAT, dispid::kFormat},
                                           {IDC_MASK_TEXT, dispid::kText}};
   for (const auto& [id, property] : texts)
-    if (all || dispid == property) SetDlgItemTextW(Dialog(), id, TextOf(Get(object.get(), property)).c_str());
+    if (all || dispid == property) SetDlgItemTextW(Dialog(), id, common::PageText(object.get(), property).c_str());
   for (const common::PageColors::Field& field : m_colors.Fields())
     if (all || dispid == field.dispid)
-      m_colors.Show(Dialog(), field.dispid, TextOf(Get(object.get(), field.dispid)), false);
+      m_colors.Show(Dialog(), field.dispid, common::PageText(object.get(), field.dispid), false);
   m_filling = false;
 }
 

@@ -23,16 +23,6 @@ using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 bool IsColumnEdit(int id) {
   return id == IDC_MENU_TEXTCOLUMN || id == IDC_MENU_LEVELCOLUMN || id == IDC_MENU_IMGINDEXCOLUMN ||
          id == IDC_MENU_ENABLECOLUMN;
@@ -106,14 +96,15 @@ void CMenuPropPage::Refresh(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kInheritColor) {
-    Variant inherit = Get(object.get(), dispid::kInheritColor);
+    Variant inherit = common::PageProperty(object.get(), dispid::kInheritColor);
     CheckDlgButton(Dialog(), IDC_MENU_INHERITCOLOR, inherit.vt == VT_BOOL && inherit.boolVal ? BST_CHECKED : BST_UNCHECKED);
   }
-  if (all || dispid == dispid::kDataID) SelectInBox(IDC_MENU_DATAID, TextOf(Get(object.get(), dispid::kDataID)));
-  if (all || dispid == dispid::kImgDataID) SelectInBox(IDC_MENU_IMGDATAID, TextOf(Get(object.get(), dispid::kImgDataID)));
+  if (all || dispid == dispid::kDataID) SelectInBox(IDC_MENU_DATAID, common::PageText(object.get(), dispid::kDataID));
+  if (all || dispid == dispid::kImgDataID)
+    SelectInBox(IDC_MENU_IMGDATAID, common::PageText(object.get(), dispid::kImgDataID));
   for (TextField& field : m_texts) {
     if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
+    const std::u16string text = common::PageText(object.get(), field.dispid);
     SetControlText(field.id, text);
     if (!m_refreshedOnce) field.shown = text;
     if (field.swatch) {

@@ -44,16 +44,6 @@ constexpr Box kBoxes[] = {
     {IDC_RADIO_CODERCOLUMN, dispid::kCodeRColumn, IDC_RADIO_RADIODATAID},
 };
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 std::u16string Decimal(size_t n) { return core::Utf8ToUtf16(std::to_string(n)); }
 
 // "1^A,2^B": every title numbered anew from 1.
@@ -154,18 +144,18 @@ void CRadioPropPage::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    Variant enable = Get(object.get(), dispid::kEnable);
+    Variant enable = common::PageProperty(object.get(), dispid::kEnable);
     CheckDlgButton(Dialog(), IDC_RADIO_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
   }
   if (all || dispid == dispid::kCols) {
-    Variant cols = Get(object.get(), dispid::kCols);
+    Variant cols = common::PageProperty(object.get(), dispid::kCols);
     const LONG value = cols.vt == VT_I4 ? cols.lVal : 0;
     SendMessageW(Control(IDC_RADIO_SPIN), UDM_SETRANGE32, kFewestCols, kMostCols);
     SendMessageW(Control(IDC_RADIO_SPIN), UDM_SETPOS32, 0, value);
     if (!m_loadedOnce) m_firstCols = value;
   }
   if (all || dispid == dispid::kFormat) {
-    m_format = TextOf(Get(object.get(), dispid::kFormat));
+    m_format = common::PageText(object.get(), dispid::kFormat);
     ItemList items;
     ParseItems(core::ToNarrow(m_format, CP_ACP), CP_ACP, items, false);
     m_titles.clear();
@@ -174,9 +164,9 @@ void CRadioPropPage::Load(DISPID dispid) {
   }
   for (const common::PageColors::Field& field : m_colors.Fields())
     if (all || dispid == field.dispid)
-      m_colors.Show(Dialog(), field.dispid, TextOf(Get(object.get(), field.dispid)), !m_loadedOnce);
+      m_colors.Show(Dialog(), field.dispid, common::PageText(object.get(), field.dispid), !m_loadedOnce);
   for (const Box& box : kBoxes)
-    if (all || dispid == box.dispid) SetControlText(box.id, TextOf(Get(object.get(), box.dispid)));
+    if (all || dispid == box.dispid) SetControlText(box.id, common::PageText(object.get(), box.dispid));
   m_loadedOnce = true;
   m_filling = false;
 }

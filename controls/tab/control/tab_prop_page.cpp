@@ -23,16 +23,6 @@ using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 }  // namespace
 
 const win::PropertyPageResources& CTabPropPage::PageResources() const {
@@ -90,20 +80,20 @@ void CTabPropPage::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    Variant enable = Get(object.get(), dispid::kEnable);
+    Variant enable = common::PageProperty(object.get(), dispid::kEnable);
     CheckDlgButton(Dialog(), IDC_TAB_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
   }
   if (all || dispid == dispid::kActiveIndex) {
-    Variant index = Get(object.get(), dispid::kActiveIndex);
+    Variant index = common::PageProperty(object.get(), dispid::kActiveIndex);
     const LONG value = index.vt == VT_I4 ? index.lVal : 0;
     SetDlgItemInt(Dialog(), IDC_TAB_ACTIVEINDEX, static_cast<UINT>(value), TRUE);
     if (!m_loadedOnce) m_firstActiveIndex = value;
   }
   for (const common::PageColors::Field& field : m_colors.Fields())
     if (all || dispid == field.dispid)
-      m_colors.Show(Dialog(), field.dispid, TextOf(Get(object.get(), field.dispid)), !m_loadedOnce);
+      m_colors.Show(Dialog(), field.dispid, common::PageText(object.get(), field.dispid), !m_loadedOnce);
   if (all || dispid == dispid::kFormat) {
-    m_format = TextOf(Get(object.get(), dispid::kFormat));
+    m_format = common::PageText(object.get(), dispid::kFormat);
     // A strip with its first tabs opens with an empty list.
     m_tabs = m_format == kInitialFormat ? std::vector<CTabInfo>{} : ParseFormat(m_format.c_str());
     ShowTabs();
