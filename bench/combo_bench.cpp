@@ -4,7 +4,6 @@
 // sorted with std::sort and added to a list box. The control's
 // milliseconds per load against SortAndAdd's.
 #include <benchmark/benchmark.h>
-#include <limits.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "core/wtext.h"
@@ -25,10 +25,6 @@ namespace {
 using namespace folio;
 constexpr int kRows = 100000;
 
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // Row i is named by a scrambled number, so the rows are in no order.
 std::u16string NameOf(int i) {
   const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) % 1000003u;
@@ -38,17 +34,9 @@ std::u16string NameOf(int i) {
 // One page for the whole run: an apartment, a window, the data set.
 class Page {
  public:
-  Page() : m_home(std::filesystem::temp_directory_path() / ("folio-combo-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(m_home);
-    ::setenv("FOLIO_HOME", m_home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    char resolved[PATH_MAX];
-    com::RegisterServerLibrary(::realpath(FOLIO_SERVER_QvDataSet, resolved) ? resolved : FOLIO_SERVER_QvDataSet);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PageProc;
-    wc.lpszClassName = u"FolioComboBenchPage";
-    RegisterClassExW(&wc);
+  Page() {
+    bench::StartProcess(m_home, "combo", {FOLIO_SERVER_QvDataSet});
+    bench::RegisterPageClass(u"FolioComboBenchPage");
     window = CreateWindowExW(0, u"FolioComboBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
                              nullptr, nullptr);
     com::CreateInstance(CLSID_QvDataSet, &ds);
@@ -71,7 +59,7 @@ class Page {
     std::filesystem::remove_all(m_home, ignored);
   }
 
-  std::filesystem::path m_home;
+  std::string m_home;
   HWND window = nullptr;
   com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
   com::ComPtr<IDataSet> ds;

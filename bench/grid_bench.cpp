@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "core/bstr.h"
@@ -35,10 +36,6 @@ namespace {
 
 using folio::common::testing::CountingDataSet;
 
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 HRESULT Put(IDispatch* object, const char16_t* name, const Variant& value) {
   DISPID id = DISPID_UNKNOWN;
   HRESULT hr = folio::com::GetDispId(object, name, &id);
@@ -56,17 +53,8 @@ struct Fixture {
 
 struct Process {
   Process() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folio-grid-bench-XXXXXX").string();
-    home = ::mkdtemp(pattern.data());
-    ::setenv("FOLIO_HOME", home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    ok = SUCCEEDED(folio::com::RegisterServerLibrary(QVDATASET_LIBRARY)) &&
-         SUCCEEDED(folio::com::RegisterServerLibrary(QVGRID_LIBRARY));
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PageProc;
-    wc.lpszClassName = u"FolioGridBenchPage";
-    RegisterClassExW(&wc);
+    ok = folio::bench::StartProcess(home, "grid", {QVDATASET_LIBRARY, QVGRID_LIBRARY});
+    folio::bench::RegisterPageClass(u"FolioGridBenchPage");
   }
   std::string home;
   bool ok = false;

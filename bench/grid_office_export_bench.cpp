@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "core/bstr.h"
@@ -51,25 +52,11 @@ std::string DateValue(int r) {
   return text;
 }
 
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // The process: its home, the servers, and one grid over the rows.
 struct Process {
   Process() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folio-grid-office-bench-XXXXXX").string();
-    home = ::mkdtemp(pattern.data());
-    ::setenv("FOLIO_HOME", home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(folio::com::RegisterServerLibrary(QVDATASET_LIBRARY)) ||
-        FAILED(folio::com::RegisterServerLibrary(QVGRID_LIBRARY)))
-      return;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PageProc;
-    wc.lpszClassName = u"FolioGridOfficeBenchPage";
-    RegisterClassExW(&wc);
+    if (!folio::bench::StartProcess(home, "grid-office", {QVDATASET_LIBRARY, QVGRID_LIBRARY})) return;
+    folio::bench::RegisterPageClass(u"FolioGridOfficeBenchPage");
     ok = MakeGrid();
   }
   ~Process() { std::filesystem::remove_all(home); }

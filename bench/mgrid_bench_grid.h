@@ -6,31 +6,23 @@
 
 #include <string>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "counting_dataset.h"
 #include "in_place_site.h"
 #include "mgrid.h"
-#include "mgrid_bench_process.h"
 #include "test_page.h"
 #include "win/paint.h"
 #include "win/window.h"
 
 namespace folio::mgrid::bench {
 
-inline LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 struct Process {
   Process() {
-    ok = StartProcess(home);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PageProc;
-    wc.lpszClassName = u"FolioMGridBench";
-    RegisterClassExW(&wc);
+    ok = folio::bench::StartProcess(home, "mgrid", {QVDATASET_LIBRARY});
+    folio::bench::RegisterPageClass(u"FolioMGridBench");
     window = CreateWindowExW(0, u"FolioMGridBench", u"", WS_POPUP | WS_VISIBLE, 0, 0, 900, 700, nullptr, nullptr,
                              nullptr, nullptr);
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "core/bstr.h"
@@ -26,11 +27,8 @@ constexpr int kColumns = 10;
 
 struct Table {
   Table() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "folio-mgrid-html-bench-XXXXXX").string();
-    home = ::mkdtemp(pattern.data());
-    ::setenv("FOLIO_HOME", home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    if (FAILED(com::RegisterServerLibrary(QVDATASET_LIBRARY)) || FAILED(com::CreateInstance(CLSID_QvDataSet, &ds)))
+    if (!bench::StartProcess(home, "mgrid-html", {QVDATASET_LIBRARY}) ||
+        FAILED(com::CreateInstance(CLSID_QvDataSet, &ds)))
       return;
     std::u16string header;
     for (int c = 0; c < kColumns; ++c) {

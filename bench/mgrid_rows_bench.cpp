@@ -11,12 +11,12 @@
 #include <memory>
 #include <string>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "mgrid/view/grid_rows.h"
-#include "mgrid_bench_process.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ class Host : public mgrid::CGridRowsHost {
 };
 
 struct Process {
-  Process() { ok = mgrid::bench::StartProcess(home); }
+  Process() { ok = bench::StartProcess(home, "mgrid", {QVDATASET_LIBRARY}); }
   std::string home;
   bool ok = false;
   std::map<long long, com::ComPtr<IDataSet>> dataSets;

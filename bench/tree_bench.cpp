@@ -5,12 +5,12 @@
 // window, with their texts, images and item data: the control's
 // milliseconds per build against DirectInsert's.
 #include <benchmark/benchmark.h>
-#include <limits.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench_process.h"
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "core/wtext.h"
@@ -23,24 +23,12 @@ namespace {
 using namespace folio;
 constexpr int kRows = 100000;
 
-LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(hwnd, message, wParam, lParam);
-}
-
 // One page for the whole run: an apartment, a window, the data set.
 class Page {
  public:
-  Page() : m_home(std::filesystem::temp_directory_path() / ("folio-tree-bench-" + std::to_string(::getpid()))) {
-    std::filesystem::create_directories(m_home);
-    ::setenv("FOLIO_HOME", m_home.c_str(), 1);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    char resolved[PATH_MAX];
-    com::RegisterServerLibrary(::realpath(FOLIO_SERVER_QvDataSet, resolved) ? resolved : FOLIO_SERVER_QvDataSet);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PageProc;
-    wc.lpszClassName = u"FolioTreeBenchPage";
-    RegisterClassExW(&wc);
+  Page() {
+    bench::StartProcess(m_home, "tree", {FOLIO_SERVER_QvDataSet});
+    bench::RegisterPageClass(u"FolioTreeBenchPage");
     window = CreateWindowExW(0, u"FolioTreeBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
                              nullptr, nullptr);
     com::CreateInstance(CLSID_QvDataSet, &ds);
@@ -62,7 +50,7 @@ class Page {
     std::filesystem::remove_all(m_home, ignored);
   }
 
-  std::filesystem::path m_home;
+  std::string m_home;
   HWND window = nullptr;
   com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
   com::ComPtr<IDataSet> ds;

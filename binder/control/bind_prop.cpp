@@ -23,17 +23,6 @@ using core::Variant;
 
 namespace {
 
-// The list's columns: title, width, centred.
-struct ListColumn {
-  const char16_t* title;
-  int width;
-  bool centred;
-};
-constexpr ListColumn kColumns[] = {{u"Column", 55, false},  {u"Control ID", 65, false}, {u"Param", 55, false},
-                                   {u"Action", 55, false},  {u"Limit", 55, false},      {u"Disable", 55, true},
-                                   {u"Enable", 55, true},   {u"Read Only", 55, true}};
-constexpr int kColumnCount = static_cast<int>(std::size(kColumns));
-
 // Controls of these classes are offered as bindable besides the form
 // fields, in this order.
 constexpr std::u16string_view kBindableClasses[] = {
@@ -63,19 +52,6 @@ const win::PropertyPageResources& CBindProp::PageResources() const {
   static const win::PropertyPageResources resources{win::ThisModule(), IDD_BINDPAGE, IDS_BINDPAGE_TITLE, 0,
                                                     IDS_BINDPAGE_DOCSTRING};
   return resources;
-}
-
-HWND CBindProp::Item(int id) const { return Dialog() ? GetDlgItem(Dialog(), id) : nullptr; }
-std::u16string CBindProp::Text(int id) const { return win::WholeWindowText(Item(id)); }
-void CBindProp::SetText(int id, std::u16string_view text) {
-  if (HWND control = Item(id)) {
-    std::u16string value(text);
-    SetWindowTextW(control, value.c_str());
-  }
-}
-bool CBindProp::Checked(int id) const { return Dialog() && IsDlgButtonChecked(Dialog(), id) == BST_CHECKED; }
-void CBindProp::Check(int id, bool on) {
-  if (Dialog()) CheckDlgButton(Dialog(), id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void CBindProp::MarkDirty() {
@@ -134,23 +110,21 @@ void CBindProp::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CBindProp::OnInitDialog() {
   m_loading = true;
   m_selected = -1;
-  HWND list = Item(IDC_BINDLIST);
-  for (int i = 0; i < kColumnCount; ++i) {
-    std::u16string title = kColumns[i].title;
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM | LVCF_FMT;
-    column.fmt = kColumns[i].centred ? LVCFMT_CENTER : LVCFMT_LEFT;
-    column.cx = kColumns[i].width;
-    column.pszText = title.data();
-    column.iSubItem = i;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  HWND list = Control(IDC_BINDLIST);
+  win::ListViewSetColumns(list,
+                          {{u"Column", 55},
+                           {u"Control ID", 65},
+                           {u"Param", 55},
+                           {u"Action", 55},
+                           {u"Limit", 55},
+                           {u"Disable", 55, LVCFMT_CENTER},
+                           {u"Enable", 55, LVCFMT_CENTER},
+                           {u"Read Only", 55, LVCFMT_CENTER}},
+                          win::kPageListStyles);
 
   FillCombos();
   ShowProperty(DISPID_UNKNOWN);
-  m_bindings = ReadPageBindings(Text(IDC_BINDINFO));
+  m_bindings = ReadPageBindings(ControlText(IDC_BINDINFO));
   FillList();
   if (!m_bindings.rows.empty()) ShowRow(0);
   m_loading = false;
@@ -179,11 +153,11 @@ void CBindProp::FillCombos() {
     return true;
   });
   auto fill = [&](int comboId, const std::vector<std::u16string>& texts) {
-    HWND combo = Item(comboId);
+    HWND combo = Control(comboId);
     for (const std::u16string& text : texts) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
   };
-  SendMessageW(Item(IDC_DATAID), CB_RESETCONTENT, 0, 0);
-  SendMessageW(Item(IDC_CONTROL), CB_RESETCONTENT, 0, 0);
+  SendMessageW(Control(IDC_DATAID), CB_RESETCONTENT, 0, 0);
+  SendMessageW(Control(IDC_CONTROL), CB_RESETCONTENT, 0, 0);
   fill(IDC_DATAID, dataSets);
   fill(IDC_CONTROL, fields);
   for (const auto& ids : controls) fill(IDC_CONTROL, ids);
@@ -199,11 +173,11 @@ void CBindProp::ShowProperty(DISPID dispid) {
     return SUCCEEDED(com::GetProperty(disp.get(), id, &value)) && SUCCEEDED(value.ChangeType(vt));
   };
   if (Variant value; wanted(DISPID_BINDER_DATAID) && read(DISPID_BINDER_DATAID, VT_BSTR, value))
-    SetText(IDC_DATAID, core::BstrView(value.bstrVal));
+    SetControlText(IDC_DATAID, core::BstrView(value.bstrVal));
   if (Variant value; wanted(DISPID_BINDER_ACTIVEBIND) && read(DISPID_BINDER_ACTIVEBIND, VT_BOOL, value))
-    Check(IDC_ACTIVEBIND, value.boolVal != VARIANT_FALSE);
+    CheckControl(IDC_ACTIVEBIND, value.boolVal != VARIANT_FALSE);
   if (Variant value; wanted(DISPID_BINDER_BINDINFO) && read(DISPID_BINDER_BINDINFO, VT_BSTR, value))
-    SetText(IDC_BINDINFO, core::BstrView(value.bstrVal));
+    SetControlText(IDC_BINDINFO, core::BstrView(value.bstrVal));
 }
 
 void CBindProp::OnObjectChanged(DISPID dispid) { ShowProperty(dispid); }
@@ -211,7 +185,7 @@ void CBindProp::OnObjectChanged(DISPID dispid) { ShowProperty(dispid); }
 // ---- The list ------------------------------------------------------------------------
 
 void CBindProp::FillList() {
-  HWND list = Item(IDC_BINDLIST);
+  HWND list = Control(IDC_BINDLIST);
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const BindRow& row : m_bindings.rows) win::ListViewAppendRow(list, CellsOf(row));
 }
@@ -219,26 +193,26 @@ void CBindProp::FillList() {
 void CBindProp::ShowRow(int row) {
   if (row < 0 || row >= static_cast<int>(m_bindings.rows.size())) return;
   const BindRow& r = m_bindings.rows[static_cast<size_t>(row)];
-  SetText(IDC_COLUMN, r.column);
-  SetText(IDC_CONTROL, r.control);
-  SetText(IDC_PARAM, r.param);
-  SetText(IDC_ACTION, r.action);
-  SetText(IDC_LIMIT, r.limit);
-  Check(IDC_DISABLE, core::WcsIEqualAscii(r.disable, u"disabled"));
-  Check(IDC_ENABLE, core::WcsIEqualAscii(r.enable, u"enable"));
-  Check(IDC_READONLY, r.readOnly);
+  SetControlText(IDC_COLUMN, r.column);
+  SetControlText(IDC_CONTROL, r.control);
+  SetControlText(IDC_PARAM, r.param);
+  SetControlText(IDC_ACTION, r.action);
+  SetControlText(IDC_LIMIT, r.limit);
+  CheckControl(IDC_DISABLE, core::WcsIEqualAscii(r.disable, u"disabled"));
+  CheckControl(IDC_ENABLE, core::WcsIEqualAscii(r.enable, u"enable"));
+  CheckControl(IDC_READONLY, r.readOnly);
 }
 
 BindRow CBindProp::RowFromFields() const {
   BindRow row;
-  row.column = Text(IDC_COLUMN);
-  row.control = Text(IDC_CONTROL);
-  row.param = Text(IDC_PARAM);
-  row.action = Text(IDC_ACTION);
-  row.limit = Text(IDC_LIMIT);
-  if (Checked(IDC_DISABLE)) row.disable = u"disabled";
-  if (Checked(IDC_ENABLE)) row.enable = u"enable";
-  row.readOnly = Checked(IDC_READONLY);
+  row.column = ControlText(IDC_COLUMN);
+  row.control = ControlText(IDC_CONTROL);
+  row.param = ControlText(IDC_PARAM);
+  row.action = ControlText(IDC_ACTION);
+  row.limit = ControlText(IDC_LIMIT);
+  if (ControlChecked(IDC_DISABLE)) row.disable = u"disabled";
+  if (ControlChecked(IDC_ENABLE)) row.enable = u"enable";
+  row.readOnly = ControlChecked(IDC_READONLY);
   return row;
 }
 
@@ -271,14 +245,14 @@ void CBindProp::OnListClick(int item) {
   ShowRow(item);
 }
 
-void CBindProp::WriteBindInfo() { SetText(IDC_BINDINFO, WritePageBindings(m_bindings)); }
+void CBindProp::WriteBindInfo() { SetControlText(IDC_BINDINFO, WritePageBindings(m_bindings)); }
 
 // A design tool's pick: the picked text becomes the column's only choice.
 // The record is checked by its size and copied at once.
 void CBindProp::OnDesignerRecord(LPARAM lParam) {
   std::optional<common::DesignerSelection> selection = common::ReadDesignerSelection(lParam);
   if (!selection) return;
-  HWND combo = Item(IDC_COLUMN);
+  HWND combo = Control(IDC_COLUMN);
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   if (selection->selectedIndex == -1) return;
   if (std::optional<std::u16string> name = selection->SelectedName()) {
@@ -290,9 +264,10 @@ void CBindProp::OnDesignerRecord(LPARAM lParam) {
 // ---- Apply ---------------------------------------------------------------------------
 
 HRESULT CBindProp::Apply() {
-  std::vector<PropertyWrite> writes = {{DISPID_BINDER_DATAID, Variant(std::u16string_view(Text(IDC_DATAID)))},
-                                       {DISPID_BINDER_ACTIVEBIND, Variant(Checked(IDC_ACTIVEBIND))},
-                                       {DISPID_BINDER_BINDINFO, Variant(std::u16string_view(Text(IDC_BINDINFO)))}};
+  std::vector<PropertyWrite> writes = {
+      {DISPID_BINDER_DATAID, Variant(std::u16string_view(ControlText(IDC_DATAID)))},
+      {DISPID_BINDER_ACTIVEBIND, Variant(ControlChecked(IDC_ACTIVEBIND))},
+      {DISPID_BINDER_BINDINFO, Variant(std::u16string_view(ControlText(IDC_BINDINFO)))}};
   if (FAILED(WriteObjects(writes, IBinder::iid))) return E_FAIL;
   SetDirty(false);
   return S_OK;

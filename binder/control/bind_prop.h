@@ -42,12 +42,6 @@ class CBindProp final : public com::Object<win::PropertyPageImpl> {
   void WriteBindInfo();
   void MarkDirty();
 
-  HWND Item(int id) const;
-  std::u16string Text(int id) const;
-  void SetText(int id, std::u16string_view text);
-  bool Checked(int id) const;
-  void Check(int id, bool on);
-
   PageBindings m_bindings;
   int m_selected = -1;
   bool m_loading = false;

@@ -2,6 +2,8 @@
 // PARAMs it reads and saves, and its registration.
 #include "wbind.h"
 
+#include "common/control_frame.h"
+
 namespace folio::binder {
 
 const com::DispatchTable& BinderTable() {
@@ -58,20 +60,11 @@ const com::ControlClass& BinderClass() {
 }
 
 com::ClassRegistration BinderRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvBinder;
-  r.description = u"QvBinder Class";
-  r.progId = u"Binder.QvBinder.1";
-  r.versionIndependentProgId = u"Binder.QvBinder";
-  r.threadingModel = u"Apartment";
-  r.programmable = true;
-  r.control = true;
-  r.insertable = true;
-  r.toolboxBitmap = 101;
-  r.miscStatus = kMiscStatus;
-  r.typeLib = LIBID_QVBINDERLib;
-  r.typeLibVersion = u"1.0";
-  return r;
+  return common::FrameControlRegistration({.clsid = CLSID_QvBinder,
+                                           .coclass = u"QvBinder",
+                                           .progId = u"Binder.QvBinder.1",
+                                           .libid = LIBID_QVBINDERLib,
+                                           .miscStatus = kMiscStatus});
 }
 
 }  // namespace folio::binder

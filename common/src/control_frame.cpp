@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "com/categories.h"
 #include "com/server.h"
 #include "core/codepage.h"
 #include "gdi/dc.h"
@@ -204,10 +205,6 @@ std::u16string WithoutVersion(const std::u16string& progId) {
   return dot == std::u16string::npos ? progId : progId.substr(0, dot);
 }
 
-// Safe for scripting, safe for initialising.
-constexpr CATID kCatSafeForScripting = core::MakeGuid("7DD95801-9882-11CF-9FA9-00AA006C42C4");
-constexpr CATID kCatSafeForInitializing = core::MakeGuid("7DD95802-9882-11CF-9FA9-00AA006C42C4");
-
 }  // namespace
 
 com::ClassRegistration FrameControlRegistration(const FrameIdentity& identity) {
@@ -224,7 +221,7 @@ com::ClassRegistration FrameControlRegistration(const FrameIdentity& identity) {
   r.miscStatus = identity.miscStatus;
   r.typeLib = identity.libid;
   r.typeLibVersion = u"1.0";
-  if (identity.safetyCategories) r.implementedCategories = {kCatSafeForScripting, kCatSafeForInitializing};
+  if (identity.safetyCategories) r.implementedCategories = {CATID_SafeForScripting, CATID_SafeForInitializing};
   return r;
 }
 

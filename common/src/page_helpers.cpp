@@ -1,14 +1,12 @@
 #include "common/page_helpers.h"
 
 #include "com/dispatch.h"
-#include "com/errorinfo.h"
-#include "com/ptr.h"
 #include "common/colors.h"
 #include "core/bstr.h"
 #include "gdi/objects.h"
 #include "win/commdlg.h"
 #include "win/dialog.h"
-#include "win/msgbox.h"
+#include "win/paint.h"
 
 namespace folio::common {
 
@@ -19,41 +17,15 @@ COLORREF g_customColors[16] = {};
 
 }  // namespace
 
-std::u16string TakeErrorDescription(HRESULT hr, EXCEPINFO& excep) {
-  std::u16string description;
-  if (hr == DISP_E_EXCEPTION && excep.bstrDescription) {
-    description = std::u16string(core::BstrView(excep.bstrDescription));
-  } else {
-    com::ComPtr<IErrorInfo> info;
-    if (GetErrorInfo(0, info.put()) == S_OK && info) {
-      core::Bstr text;
-      info->GetDescription(&text);
-      description = std::u16string(text.view());
-    }
-  }
-  SysFreeString(excep.bstrSource);
-  SysFreeString(excep.bstrDescription);
-  SysFreeString(excep.bstrHelpFile);
-  excep = EXCEPINFO{};
-  return description;
+core::Variant PageProperty(IDispatch* object, DISPID dispid) {
+  core::Variant value;
+  com::GetProperty(object, dispid, &value);
+  return value;
 }
 
-HRESULT PutForPage(HWND dialog, IDispatch* object, DISPID dispid, const VARIANT& value) {
-  if (!object) return E_POINTER;
-  VARIANT arg = value;
-  DISPID named = DISPID_PROPERTYPUT;
-  DISPPARAMS params{&arg, &named, 1, 1};
-  EXCEPINFO excep{};
-  SetErrorInfo(0, nullptr);
-  const HRESULT hr =
-      object->Invoke(dispid, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, &excep, nullptr);
-  if (FAILED(hr)) {
-    const std::u16string description = TakeErrorDescription(hr, excep);
-    MessageBoxW(dialog, description.c_str(), u"Error", MB_OK | MB_ICONEXCLAMATION);
-    return hr;
-  }
-  TakeErrorDescription(hr, excep);
-  return hr;
+std::u16string PageText(IDispatch* object, DISPID dispid) {
+  const core::Variant value = PageProperty(object, dispid);
+  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
 }
 
 std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start) {
@@ -84,6 +56,44 @@ HBRUSH SwatchBrush::Make(COLORREF color) {
   if (m_brush) DeleteObject(m_brush);
   m_brush = CreateSolidBrush(color);
   return m_brush;
+}
+
+bool PageColors::Paint(HWND dialog, LPARAM control, LRESULT& result) {
+  for (const Field& field : m_fields)
+    if (reinterpret_cast<HWND>(control) == GetDlgItem(dialog, field.swatch)) {
+      result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
+      return true;
+    }
+  return false;
+}
+
+void PageColors::Show(HWND dialog, DISPID dispid, const std::u16string& text, bool first) {
+  for (Field& field : m_fields) {
+    if (field.dispid != dispid) continue;
+    SetDlgItemTextW(dialog, field.edit, text.c_str());
+    field.color = ParseColor(text.c_str(), m_style.wantError);
+    if (first) field.firstText = text;
+    InvalidateRect(GetDlgItem(dialog, field.swatch), nullptr, TRUE);
+  }
+}
+
+bool PageColors::Click(HWND dialog, int id) {
+  for (Field& field : m_fields) {
+    if (id != field.swatch) continue;
+    if (std::optional<COLORREF> chosen = ChoosePageColor(dialog, field.color)) {
+      field.color = *chosen;
+      if (m_style.lowerCaseText) {
+        BSTR text = ColorToHexText(*chosen);
+        SetDlgItemTextW(dialog, field.edit, text);
+        SysFreeString(text);
+      } else {
+        SetDlgItemColorText(dialog, field.edit, *chosen);
+      }
+      InvalidateRect(GetDlgItem(dialog, field.swatch), nullptr, TRUE);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace folio::common

@@ -155,6 +155,32 @@ HRESULT CSpreadsheetClient::PutNumber(IDispatch* object, const char16_t* name, D
   return Call(object, name, cache, DISPATCH_PROPERTYPUT, {Long(value)}, nullptr, labels);
 }
 
+HRESULT CSpreadsheetClient::AddSheet(IDispatch* sheets, VARIANT* result) {
+  return Call(sheets, u"Add", nullptr, DISPATCH_METHOD, {}, result, {u"WorkSheets", u"WorkSheets.Add"});
+}
+
+HRESULT CSpreadsheetClient::AddSheetAfterActive(IDispatch* sheets, IDispatch* application, VARIANT* result) {
+  VARIANT active;
+  HRESULT hr = Call(application, u"ActiveSheet", nullptr, DISPATCH_PROPERTYGET, {}, &active,
+                    {u"Application.ActiveSheets", u"Application.ActiveSheets"});
+  if (FAILED(hr)) return hr;
+  hr = Call(sheets, u"Add", nullptr, DISPATCH_METHOD, {Missing(), active, Missing(), Missing()}, result,
+            {u"WorkSheets", u"WorkSheets.Add"});
+  VariantClear(&active);
+  return hr;
+}
+
+HRESULT CSpreadsheetClient::SetSheetName(const WCHAR* name) {
+  if (!m_sheet) return kFail;
+  DISPID id = 0;
+  HRESULT hr = Lookup(m_sheet, u"Name", &id, u"Sheet.Name");
+  if (FAILED(hr)) return hr;
+  VARIANT text = Text(name);
+  Invoke(m_sheet, id, DISPATCH_PROPERTYPUT, {text}, nullptr);  // a refused name is no failure of the run
+  Clear(text);
+  return S_OK;
+}
+
 // ---- The sheet and its ranges --------------------------------------------------------
 
 HRESULT CSpreadsheetClient::SetRange(const WCHAR* cell1, const WCHAR* cell2, int merge) {

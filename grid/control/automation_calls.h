@@ -46,6 +46,9 @@ class CSpreadsheetClient {
   // Tells the progress dialog (when there is one) that the run has ended.
   void NotifyProgress();
 
+  // Names the sheet; a name the program refuses is no failure of the run.
+  HRESULT SetSheetName(const WCHAR* name);
+
   // ---- The sheet and its ranges (rows and columns 0-based) ----------------
   HRESULT SetRange(const WCHAR* cell1, const WCHAR* cell2, int merge);
   HRESULT SelectColumn(int column);
@@ -93,6 +96,10 @@ class CSpreadsheetClient {
   // A result that must be an object, into *into (replacing what it held).
   HRESULT TakeObject(VARIANT& result, IDispatch** into, const char16_t* label);
   HRESULT PutNumber(IDispatch* object, const char16_t* name, DISPID* cache, LONG value, Labels labels);
+  // The sheet `sheets`.Add makes into *result: at the end, or after the
+  // application's active sheet.
+  HRESULT AddSheet(IDispatch* sheets, VARIANT* result);
+  HRESULT AddSheetAfterActive(IDispatch* sheets, IDispatch* application, VARIANT* result);
   // NotifyProgress, then the box (captioned after the program unless told).
   void Fail(const std::u16string& text, const char16_t* caption = nullptr, UINT style = 0);
   static void Drop(IDispatch** object);

@@ -256,33 +256,16 @@ HRESULT CPaxelExcel::AddWorkbook() {
 
 HRESULT CPaxelExcel::AddWorksheet() {
   VARIANT result;
-  HRESULT hr = Call(m_sheet, u"Add", nullptr, DISPATCH_METHOD, {}, &result, {u"WorkSheets", u"WorkSheets.Add"});
+  HRESULT hr = AddSheet(m_sheet, &result);
   if (FAILED(hr)) return hr;
   return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
 }
 
 HRESULT CPaxelExcel::AddWorksheetAfterActive() {
-  VARIANT active;
-  HRESULT hr = Call(m_application, u"ActiveSheet", nullptr, DISPATCH_PROPERTYGET, {}, &active,
-                    {u"Application.ActiveSheets", u"Application.ActiveSheets"});
-  if (FAILED(hr)) return hr;
   VARIANT result;
-  hr = Call(m_sheet, u"Add", nullptr, DISPATCH_METHOD, {Missing(), active, Missing(), Missing()}, &result,
-            {u"WorkSheets", u"WorkSheets.Add"});
-  VariantClear(&active);
+  HRESULT hr = AddSheetAfterActive(m_sheet, m_application, &result);
   if (FAILED(hr)) return hr;
   return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
-}
-
-HRESULT CPaxelExcel::SetSheetName(const WCHAR* name) {
-  if (!m_sheet) return kFail;
-  DISPID id = 0;
-  HRESULT hr = Lookup(m_sheet, u"Name", &id, u"Sheet.Name");
-  if (FAILED(hr)) return hr;
-  VARIANT text = Text(name);
-  Invoke(m_sheet, id, DISPATCH_PROPERTYPUT, {text}, nullptr);  // a refused name is no failure of the run
-  Clear(text);
-  return S_OK;
 }
 
 HRESULT CPaxelExcel::ShowApplication() {

@@ -52,7 +52,6 @@ class CPaxelExcel final : public CSpreadsheetClient {
   HRESULT AddWorkbook();
   HRESULT AddWorksheet();
   HRESULT AddWorksheetAfterActive();
-  HRESULT SetSheetName(const WCHAR* name);
   HRESULT ShowApplication();
   HRESULT GetPageSetup();
   HRESULT SetTopMargin(int points);

@@ -85,20 +85,14 @@ HRESULT CPaxelVirozaEx::OpenWorkbook() {
 
 HRESULT CPaxelVirozaEx::AddWorksheet() {
   VARIANT result;
-  HRESULT hr = Call(m_worksheets, u"Add", nullptr, DISPATCH_METHOD, {}, &result, {u"WorkSheets", u"WorkSheets.Add"});
+  HRESULT hr = AddSheet(m_worksheets, &result);
   if (FAILED(hr)) return hr;
   return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
 }
 
 HRESULT CPaxelVirozaEx::AddWorksheetAfterActive() {
-  VARIANT active;
-  HRESULT hr = Call(m_application, u"ActiveSheet", nullptr, DISPATCH_PROPERTYGET, {}, &active,
-                    {u"Application.ActiveSheets", u"Application.ActiveSheets"});
-  if (FAILED(hr)) return hr;
   VARIANT result;
-  hr = Call(m_worksheets, u"Add", nullptr, DISPATCH_METHOD, {Missing(), active, Missing(), Missing()}, &result,
-            {u"WorkSheets", u"WorkSheets.Add"});
-  VariantClear(&active);
+  HRESULT hr = AddSheetAfterActive(m_worksheets, m_application, &result);
   if (FAILED(hr)) return hr;
   if (result.vt != VT_DISPATCH || !result.pdispVal) {
     VariantClear(&result);
@@ -106,17 +100,6 @@ HRESULT CPaxelVirozaEx::AddWorksheetAfterActive() {
   }
   Drop(&m_sheet);
   m_sheet = result.pdispVal;
-  return S_OK;
-}
-
-HRESULT CPaxelVirozaEx::SetSheetName(const WCHAR* name) {
-  if (!m_sheet) return kFail;
-  DISPID id = 0;
-  HRESULT hr = Lookup(m_sheet, u"Name", &id, u"Sheet.Name");
-  if (FAILED(hr)) return hr;
-  VARIANT text = Text(name);
-  Invoke(m_sheet, id, DISPATCH_PROPERTYPUT, {text}, nullptr);  // a refused name is no failure of the run
-  Clear(text);
   return S_OK;
 }
 

@@ -44,7 +44,6 @@ class CPaxelVirozaEx : public CSpreadsheetClient {
   HRESULT OpenWorkbook();
   HRESULT AddWorksheet();
   HRESULT AddWorksheetAfterActive();
-  HRESULT SetSheetName(const WCHAR* name);
   HRESULT SaveAs(const WCHAR* path);
   // Save when the file exists, else SaveAs to the path.
   HRESULT Save(const WCHAR* path);

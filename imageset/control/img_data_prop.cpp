@@ -21,12 +21,8 @@ const win::PropertyPageResources& CImgDataProp::PageResources() const {
   return resources;
 }
 
-HWND CImgDataProp::Item(int id) const { return Dialog() ? GetDlgItem(Dialog(), id) : nullptr; }
-
-std::u16string CImgDataProp::Text(int id) const { return win::WholeWindowText(Item(id)); }
-
 void CImgDataProp::SetText(int id, std::u16string_view text) {
-  HWND control = Item(id);
+  HWND control = Control(id);
   if (!control) return;
   ++m_settingText;
   std::u16string value(text);
@@ -57,19 +53,9 @@ bool CImgDataProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
 void CImgDataProp::OnInitDialog() {
   m_loading = true;
   m_selected = -1;
-  std::u16string titles[] = {u"Input Variable ID", u"Input Variable"};
-  const int widths[] = {120, 110};
-  for (int c = 0; c < 2; ++c) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.cx = widths[c];
-    column.pszText = titles[c].data();
-    column.iSubItem = c;
-    SendDlgItemMessageW(Dialog(), IDC_IMG_VARLIST, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES;
-  SendDlgItemMessageW(Dialog(), IDC_IMG_VARLIST, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
-  if (HWND marker = Item(IDC_IMG_MARKER)) {
+  win::ListViewSetColumns(Control(IDC_IMG_VARLIST), {{u"Input Variable ID", 120}, {u"Input Variable", 110}},
+                          win::kPageListStyles);
+  if (HWND marker = Control(IDC_IMG_MARKER)) {
     for (std::u16string_view text : {common::kDataIdMarker4, common::kDataIdMarker}) {
       std::u16string item(text);
       SendMessageW(marker, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
@@ -95,7 +81,7 @@ void CImgDataProp::OnInitDialog() {
       SendDlgItemMessageW(Dialog(), IDC_IMG_MARKER, CB_SETCURSEL,
                           core::WcsIEqualAscii(parts.marker, common::kDataIdMarker4) ? 0 : 1, 0);
       SetText(IDC_IMG_SERVICEID, parts.service);
-      HWND list = Item(IDC_IMG_VARLIST);
+      HWND list = Control(IDC_IMG_VARLIST);
       for (size_t i = 0; i < parts.ids.size(); ++i) win::ListViewAppendRow(list, {parts.ids[i], parts.values[i]});
       if (!parts.ids.empty()) {
         SetText(IDC_IMG_VARID, parts.ids[0]);
@@ -119,9 +105,10 @@ void CImgDataProp::Rebuild() {
   if (index == 0) marker = common::kDataIdMarker4;
   else if (index == 1) marker = common::kDataIdMarker;
   std::vector<InputVariable> variables;
-  for (auto& row : win::ListViewRows(Item(IDC_IMG_VARLIST), 2)) variables.push_back({row[0], row[1]});
+  for (auto& row : win::ListViewRows(Control(IDC_IMG_VARLIST), 2)) variables.push_back({row[0], row[1]});
   std::optional<std::u16string> text =
-      RebuildDataID(Text(IDC_IMG_SERVERIP), Text(IDC_IMG_WEBAGENT), marker, Text(IDC_IMG_SERVICEID), variables);
+      RebuildDataID(ControlText(IDC_IMG_SERVERIP), ControlText(IDC_IMG_WEBAGENT), marker, ControlText(IDC_IMG_SERVICEID),
+                    variables);
   if (text) SetText(IDC_IMG_DATAID, *text);
 }
 
@@ -163,11 +150,11 @@ void CImgDataProp::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CImgDataProp::OnListButton(int id) {
-  HWND list = Item(IDC_IMG_VARLIST);
+  HWND list = Control(IDC_IMG_VARLIST);
   if (!list) return;
   const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   const bool hasSelection = m_selected >= 0 && m_selected < count;
-  const std::u16string variable = Text(IDC_IMG_VARID), value = Text(IDC_IMG_VARVALUE);
+  const std::u16string variable = ControlText(IDC_IMG_VARID), value = ControlText(IDC_IMG_VARVALUE);
   switch (id) {
     case IDC_IMG_VARADD:
       if (variable.empty()) return;
@@ -193,7 +180,7 @@ void CImgDataProp::OnListButton(int id) {
 }
 
 void CImgDataProp::OnListClick(int item) {
-  HWND list = Item(IDC_IMG_VARLIST);
+  HWND list = Control(IDC_IMG_VARLIST);
   std::vector<std::vector<std::u16string>> rows = win::ListViewRows(list, 2);
   if (item < 0 || item >= static_cast<int>(rows.size())) {
     m_selected = -1;
@@ -209,7 +196,7 @@ void CImgDataProp::OnDesignerRecord(LPARAM lParam) {
   if (!selection) return;  // not a record this page knows: nothing is read from it
   m_lastSelection = selection;
   const common::DesignerSelection& s = *m_lastSelection;
-  const bool idWasLast = m_lastSender && m_lastSender == Item(IDC_IMG_VARID);
+  const bool idWasLast = m_lastSender && m_lastSender == Control(IDC_IMG_VARID);
   if (s.kind == 1) {
     if (std::optional<std::u16string> name = s.SelectedName(); name && idWasLast) SetText(IDC_IMG_VARID, *name);
     SetText(IDC_IMG_WEBAGENT, common::BuildDesignerAgent(s));
@@ -221,7 +208,7 @@ void CImgDataProp::OnDesignerRecord(LPARAM lParam) {
 }
 
 HRESULT CImgDataProp::Apply() {
-  core::Bstr dataId(Text(IDC_IMG_DATAID));
+  core::Bstr dataId(ControlText(IDC_IMG_DATAID));
   const VARIANT_BOOL cacheLoad = IsDlgButtonChecked(Dialog(), IDC_IMG_CACHELOAD) == BST_CHECKED ? VARIANT_TRUE : VARIANT_FALSE;
   const VARIANT_BOOL syncLoad = IsDlgButtonChecked(Dialog(), IDC_IMG_SYNCLOAD) == BST_CHECKED ? VARIANT_TRUE : VARIANT_FALSE;
   std::vector<com::ComPtr<IUnknown>> objects = Objects();

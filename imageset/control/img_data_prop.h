@@ -32,8 +32,6 @@ class CImgDataProp final : public com::Object<win::PropertyPageImpl> {
   void OnDesignerRecord(LPARAM lParam);
   void Rebuild();
 
-  HWND Item(int id) const;
-  std::u16string Text(int id) const;
   void SetText(int id, std::u16string_view text);
 
   int m_selected = -1;

@@ -1,6 +1,7 @@
 // What QvImageSet says about itself: the IImageSet member table, the script
 // events, the property map, the class information and the registration;
 // and its plain properties.
+#include "common/control_frame.h"
 #include "common/imageset_sink.h"
 #include "shell/version.h"
 #include "wimgdata.h"
@@ -82,18 +83,11 @@ const com::ControlClass& ImageSetClass() {
 }
 
 com::ClassRegistration ImageSetRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvImageSet;
-  r.description = u"QvImageSet Class";
-  r.progId = u"ImageData.QvImageSet.1";
-  r.versionIndependentProgId = u"ImageData.QvImageSet";
-  r.programmable = true;
-  r.control = true;
-  r.insertable = true;
-  r.toolboxBitmap = 101;
-  r.miscStatus = kMiscStatus;
-  r.typeLib = LIBID_QVIMAGESETLib;
-  return r;
+  return common::FrameControlRegistration({.clsid = CLSID_QvImageSet,
+                                           .coclass = u"QvImageSet",
+                                           .progId = u"ImageData.QvImageSet.1",
+                                           .libid = LIBID_QVIMAGESETLib,
+                                           .miscStatus = kMiscStatus});
 }
 
 std::u16string ImageSetVersion() { return shell::FileVersionText(com::ModulePathOf(&kInThisModule)); }

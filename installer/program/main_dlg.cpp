@@ -31,6 +31,7 @@
 #include "text_util.h"
 #include "win/commctrl.h"
 #include "win/controls.h"
+#include "win/list_view_rows.h"
 #include "win/cursor.h"
 #include "win/dialog.h"
 #include "win/input.h"
@@ -350,18 +351,9 @@ void CMainDlg::FillItemList() {
       ImageList_AddIcon(m_listImages, LoadIconW(win::ThisModule(), MAKEINTRESOURCEW(id)));
   }
   SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(m_listImages));
-  const char* english[] = {"Item", "Version", "Download", "Install"};
-  const char* korean[] = {"항목", "버전", "다운로드", "설치"};
-  const int widths[] = {110, 70, 80, 80};
-  for (int c = 0; c < 4; ++c) {
-    std::u16string title = W(Text(english[c], korean[c]));
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.cx = widths[c];
-    column.pszText = title.data();
-    column.iSubItem = c;
-    SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
-  }
+  const std::u16string titles[] = {W(Text("Item", "항목")), W(Text("Version", "버전")), W(Text("Download", "다운로드")),
+                                   W(Text("Install", "설치"))};
+  win::ListViewSetColumns(list, {{titles[0], 110}, {titles[1], 70}, {titles[2], 80}, {titles[3], 80}});
   int row = 0;
   for (int i = 0; i < Items.GetSize(); ++i) {
     CUpdateInfo* item = Items[i];

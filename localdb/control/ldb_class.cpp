@@ -2,6 +2,8 @@
 // the property map, the class information and the registration.
 #include "ldb.h"
 
+#include "common/control_frame.h"
+
 namespace folio::localdb {
 
 using com::Method;
@@ -130,20 +132,11 @@ const com::ControlClass& LocalDBClass() {
 }
 
 com::ClassRegistration LocalDBRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_LocalDB;
-  r.description = u"LocalDB Class";
-  r.progId = u"VaruvUdidoRA.LocalDB.1";
-  r.versionIndependentProgId = u"VaruvUdidoRA.LocalDB";
-  r.threadingModel = u"Apartment";
-  r.programmable = true;
-  r.control = true;
-  r.insertable = true;
-  r.toolboxBitmap = 101;
-  r.miscStatus = kMiscStatus;
-  r.typeLib = LIBID_VARUVUDIDORALib;
-  r.typeLibVersion = u"1.0";
-  return r;
+  return common::FrameControlRegistration({.clsid = CLSID_LocalDB,
+                                           .coclass = u"LocalDB",
+                                           .progId = u"VaruvUdidoRA.LocalDB.1",
+                                           .libid = LIBID_VARUVUDIDORALib,
+                                           .miscStatus = kMiscStatus});
 }
 
 }  // namespace folio::localdb

@@ -114,21 +114,10 @@ void CRepPropPage::OnInitDialog() {
   for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
     SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
-  auto columns = [&](int list, std::initializer_list<std::pair<const char16_t*, int>> heads) {
-    int index = 0;
-    for (const auto& [text, width] : heads) {
-      LVCOLUMNW column{};
-      column.mask = LVCF_TEXT | LVCF_WIDTH;
-      column.pszText = const_cast<LPWSTR>(text);
-      column.cx = width;
-      SendDlgItemMessageW(dialog, list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index++),
-                          reinterpret_cast<LPARAM>(&column));
-    }
-    const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
-    SendDlgItemMessageW(dialog, list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
-  };
-  columns(kBandList, {{u"Band ID", 100}, {u"Value1", 65}, {u"Value2", 65}});
-  columns(kSuppressList, {{u"Index", 50}, {u"Page Skip", 70}, {u"Column ID", 100}});
+  win::ListViewSetColumns(Control(kBandList), {{u"Band ID", 100}, {u"Value1", 65}, {u"Value2", 65}},
+                          win::kPageListStyles);
+  win::ListViewSetColumns(Control(kSuppressList), {{u"Index", 50}, {u"Page Skip", 70}, {u"Column ID", 100}},
+                          win::kPageListStyles);
 
   for (const char16_t* text : kZoomTexts)
     SendDlgItemMessageW(dialog, kZoom, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));

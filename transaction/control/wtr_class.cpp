@@ -1,7 +1,7 @@
 // What QvLogicalTR says about itself: the ILogicalTr member table, the two
 // event interfaces, the property map, the class information and the
 // registration.
-#include "com/categories.h"
+#include "common/control_frame.h"
 #include "wtr.h"
 
 namespace folio::transaction {
@@ -140,21 +140,12 @@ const com::ControlClass& LogicalTrClass() {
 }
 
 com::ClassRegistration LogicalTrRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvLogicalTR;
-  r.description = u"QvLogicalTR Class";
-  r.progId = u"Transaction.QvLogicalTR.1";
-  r.versionIndependentProgId = u"Transaction.QvLogicalTR";
-  r.threadingModel = u"Apartment";
-  r.programmable = true;
-  r.control = true;
-  r.insertable = true;
-  r.toolboxBitmap = 101;
-  r.miscStatus = kMiscStatus;
-  r.typeLib = LIBID_QvLogicalTRLib;
-  r.typeLibVersion = u"1.0";
-  r.implementedCategories = {CATID_SafeForScripting, CATID_SafeForInitializing};
-  return r;
+  return common::FrameControlRegistration({.clsid = CLSID_QvLogicalTR,
+                                           .coclass = u"QvLogicalTR",
+                                           .progId = u"Transaction.QvLogicalTR.1",
+                                           .libid = LIBID_QvLogicalTRLib,
+                                           .miscStatus = kMiscStatus,
+                                           .safetyCategories = true});
 }
 
 }  // namespace folio::transaction

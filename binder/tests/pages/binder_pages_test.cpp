@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::binder::testing {
 namespace {
 
 using folio::host::testing::Finished;
 using folio::host::testing::Lines;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ObjectTag;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 
 constexpr char kDataSet[] = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
@@ -29,27 +29,18 @@ constexpr char kCsv[] =
     "\"kim\",\"F\",0,\"0\",\"B\",\"second\",3.25,-5,8\n"
     "\"lee\",\"T\",1,\"1\",\"A\",\"third\",4,1,9\n";
 
-std::string Object(const std::string& id, const std::string& clsid, const std::string& params = "") {
-  return "<object id=\"" + id + "\" classid=\"clsid:" + clsid + "\">" + params + "</object>\n";
-}
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
-
-class BinderPageTest : public ::testing::Test {
+class BinderPageTest : public folio::host::testing::ProgramPageTest {
  protected:
+  BinderPageTest()
+      : ProgramPageTest({FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_FolioBinderTestControl}) {}
   void SetUp() override {
-    Finished registered =
-        Folio({"regsvr", FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_FolioBinderTestControl});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    ProgramPageTest::SetUp();
     WriteFile(home.dir(), "data.csv", kCsv);
   }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
   Finished RunPage(const std::string& body) {
     const std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n" + body + "</body></html>\n";
-    return Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60"});
+    return ProgramPageTest::RunPage("page.html", page);
   }
-  TempHome home;
 };
 
 TEST_F(BinderPageTest, FormFieldsFollowTheRowAndWriteBack) {
@@ -67,8 +58,8 @@ TEST_F(BinderPageTest, FormFieldsFollowTheRowAndWriteBack) {
       "<select id=\"selDept\"><option value=\"\">-</option><option value=\"A\">A</option>"
       "<option value=\"B\">B</option></select>\n"
       "<textarea id=\"memo\"></textarea><input id=\"txtAmount\">\n" +
-      Object("ds", kDataSet) +
-      Object("binder", kBinder, Param("DataID", "ds") + Param("BindInfo", bindInfo)) +
+      ObjectTag("ds", kDataSet) +
+      ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
       "<script>\n"
       "function show() {\n"
       "  return [txtName.value, txtName.disabled, chkActive.checked, chkFlag.checked, chkYes.checked,\n"
@@ -114,8 +105,8 @@ TEST_F(BinderPageTest, ATestControlSeesEveryPut) {
       "<C>Col=active Ctrl=tc Param=Flag</C>"
       "<C>Col=flag Ctrl=tc Param=Small</C>";
   const Finished run = RunPage(
-      Object("tc", kTestControl) + Object("ds", kDataSet) +
-      Object("binder", kBinder, Param("DataID", "ds") + Param("BindInfo", bindInfo)) +
+      ObjectTag("tc", kTestControl) + ObjectTag("ds", kDataSet) +
+      ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
       "<script>\n"
       "function step(what) { alert(what + ': ' + tc.Log); tc.ClearLog(); }\n"
       "step('bound');\n"

@@ -7,15 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::binder::testing {
 namespace {
 
 using folio::host::testing::Finished;
 using folio::host::testing::Lines;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 
 constexpr char kDataSet[] = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
@@ -29,12 +27,9 @@ std::string ControlLine(const std::vector<std::string>& lines, int id) {
   return found;
 }
 
-class BinderPropertyPageTest : public ::testing::Test {
+class BinderPropertyPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet}, home.dir());
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
+  BinderPropertyPageTest() : ProgramPageTest({FOLIO_SERVER_QvBinder, FOLIO_SERVER_QvDataSet}) {}
   // The page: two data sets, form fields, a bindable control among other
   // objects, and the binder with the BindInfo given.
   Finished Pages(const std::string& bindInfo, const std::vector<std::string>& steps) {
@@ -49,15 +44,9 @@ class BinderPropertyPageTest : public ::testing::Test {
         "<param name=\"DataID\" value=\"ds\"><param name=\"BindInfo\" value=\"" + bindInfo + "\"></object>\n";
     const std::string page = WriteFile(home.dir(), "page" + std::to_string(++m_pages) + ".html",
                                        "<html><body>\n" + body + "</body></html>\n");
-    std::vector<std::string> args{"proppage", page, "binder", "--timeout", "60"};
-    for (const std::string& step : steps) {
-      args.push_back("--step");
-      args.push_back(step);
-    }
-    return RunProgram(FOLIO_PROGRAM, args, home.dir());
+    return PropertyFrame(page, "binder", steps);
   }
 
-  TempHome home;
   int m_pages = 0;
 };
 

@@ -133,7 +133,9 @@ class ControlFrameCore : public win::WindowedControlCore {
   bool m_ownFont = false;
 };
 
-// The registry identity of a control of the frame and of its property page.
+// The registry identity of a control of the frame and of its property page
+// (the controls without a frame, such as the binder or the local database,
+// register from one too: their page fields stay empty).
 struct FrameIdentity {
   CLSID clsid{};
   std::u16string coclass;        // "QvTab"

@@ -51,16 +51,6 @@ constexpr TextField kTexts[] = {
     {IDC_COMBO_SORTCOLUMN, dispid::kSortColumn},   {IDC_COMBO_BINDCOLUMN, dispid::kBindColumn},
 };
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 LONG LongOf(const Variant& value) {
   Variant number;
   return SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) ? number.lVal : 0;
@@ -119,12 +109,7 @@ void CComboPropPage::OnInitDialog() {
   m_marked.clear();
   m_columnBox = 0;
   // The data sets of the page, through the site of the last object.
-  com::ComPtr<IOleClientSite> site;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> each;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
-  }
-  m_dataSets = common::PageDataSets(site.get());
+  m_dataSets = common::PageDataSets(ObjectsSite().get());
   SendMessageW(Control(IDC_COMBO_DATAID), CB_RESETCONTENT, 0, 0);
   for (const auto& [id, dataId] : m_dataSets)
     SendMessageW(Control(IDC_COMBO_DATAID), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(id.c_str()));
@@ -142,36 +127,36 @@ void CComboPropPage::Load(DISPID dispid) {
   const bool all = dispid == kAllProperties;
   for (const Check& check : kChecks)
     if (all || dispid == check.dispid) {
-      const Variant value = Get(object.get(), check.dispid);
+      const Variant value = common::PageProperty(object.get(), check.dispid);
       CheckDlgButton(Dialog(), check.id, value.vt == VT_BOOL && value.boolVal ? BST_CHECKED : BST_UNCHECKED);
     }
   if (all || dispid == dispid::kComboStyle)
     SendMessageW(Control(IDC_COMBO_STYLE), CB_SETCURSEL,
-                 static_cast<WPARAM>(LongOf(Get(object.get(), dispid::kComboStyle)) - 2), 0);
+                 static_cast<WPARAM>(LongOf(common::PageProperty(object.get(), dispid::kComboStyle)) - 2), 0);
   if (all || dispid == dispid::kUpperCase)
     SendMessageW(Control(IDC_COMBO_UPPERCASE), CB_SETCURSEL,
-                 static_cast<WPARAM>(LongOf(Get(object.get(), dispid::kUpperCase))), 0);
+                 static_cast<WPARAM>(LongOf(common::PageProperty(object.get(), dispid::kUpperCase))), 0);
   if (all || dispid == dispid::kIndex) {
-    m_loadedIndex = LongOf(Get(object.get(), dispid::kIndex));
+    m_loadedIndex = LongOf(common::PageProperty(object.get(), dispid::kIndex));
     SendMessageW(Control(IDC_COMBO_INDEXSPIN), UDM_SETRANGE32, 0, kMostIndex);
     SendMessageW(Control(IDC_COMBO_INDEXSPIN), UDM_SETPOS32, 0, m_loadedIndex);
     SetControlText(IDC_COMBO_INDEX, core::FormatInt(m_loadedIndex));
   }
   if (all || dispid == dispid::kMaxLength) {
-    m_loadedMaxLength = LongOf(Get(object.get(), dispid::kMaxLength));
+    m_loadedMaxLength = LongOf(common::PageProperty(object.get(), dispid::kMaxLength));
     SendMessageW(Control(IDC_COMBO_MAXLENGTHSPIN), UDM_SETRANGE32, 0, kMostMaxLength);
     SendMessageW(Control(IDC_COMBO_MAXLENGTHSPIN), UDM_SETPOS32, 0, m_loadedMaxLength);
     SetControlText(IDC_COMBO_MAXLENGTH, core::FormatInt(m_loadedMaxLength));
   }
   if (all || dispid == dispid::kDisableBackColor) {
-    m_loadedDisableBackColor = TextOf(Get(object.get(), dispid::kDisableBackColor));
+    m_loadedDisableBackColor = common::PageText(object.get(), dispid::kDisableBackColor);
     SetControlText(IDC_COMBO_DISABLEBACKCOLOR, m_loadedDisableBackColor);
     m_swatchColor = common::ParseColor(m_loadedDisableBackColor.c_str());
     InvalidateRect(Control(IDC_COMBO_SWATCH), nullptr, TRUE);
   }
   for (const TextField& field : kTexts) {
     if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
+    const std::u16string text = common::PageText(object.get(), field.dispid);
     SetControlText(field.id, text);
     switch (field.id) {
       case IDC_COMBO_EDITEXPR: m_loadedEditExpr = text; break;

@@ -7,7 +7,6 @@
 #include "filecontrol/filecontrol_resource.h"
 #include "win/controls.h"
 #include "win/dialog.h"
-#include "win/list_view_rows.h"
 #include "win/module.h"
 #include "win/window.h"
 
@@ -18,12 +17,6 @@ namespace {
 using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
-
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
 
 }  // namespace
 
@@ -57,7 +50,7 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    const Variant given = Get(object.get(), dispid::kEnable);
+    const Variant given = common::PageProperty(object.get(), dispid::kEnable);
     Variant enable;
     VariantChangeType(&enable, &given, 0, VT_BOOL);
     CheckDlgButton(Dialog(), IDC_FILE_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
@@ -65,7 +58,7 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
   const std::pair<int, DISPID> texts[] = {{IDC_FILE_TEXT, dispid::kText}, {IDC_FILE_VALUE, dispid::kValue}};
   for (const auto& [id, property] : texts) {
     if (!all && dispid != property) continue;
-    const Variant value = Get(object.get(), property);
+    const Variant value = common::PageProperty(object.get(), property);
     const std::u16string text(value.vt == VT_BSTR ? core::BstrView(value.bstrVal) : std::u16string_view());
     SetDlgItemTextW(Dialog(), id, text.c_str());
   }
@@ -75,17 +68,12 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
 void CPaxelWInputFileProp::OnObjectChanged(DISPID dispid) { Load(dispid); }
 
 HRESULT CPaxelWInputFileProp::Apply() {
-  const Variant enable(IsDlgButtonChecked(Dialog(), IDC_FILE_ENABLE) == BST_CHECKED);
-  const Variant text(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), IDC_FILE_TEXT))));
-  const Variant value(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), IDC_FILE_VALUE))));
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const auto& [dispid, v] : {std::pair<DISPID, const Variant&>{dispid::kEnable, enable},
-                                    {dispid::kText, text},
-                                    {dispid::kValue, value}})
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), dispid, v))) return E_FAIL;
-  }
+  std::vector<PropertyWrite> writes = {
+      {dispid::kEnable, Variant(IsDlgButtonChecked(Dialog(), IDC_FILE_ENABLE) == BST_CHECKED)},
+      {dispid::kText, Variant(std::u16string_view(ControlText(IDC_FILE_TEXT)))},
+      {dispid::kValue, Variant(std::u16string_view(ControlText(IDC_FILE_VALUE)))},
+  };
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

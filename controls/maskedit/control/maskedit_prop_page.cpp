@@ -24,16 +24,6 @@ using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 LONG NumberOf(const Variant& value) {
   Variant number;
   return SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) ? number.lVal : 0;
@@ -76,8 +66,6 @@ const win::PropertyPageResources& CMaskEditPropPage::PageResources() const {
   return resources;
 }
 
-std::u16string CMaskEditPropPage::Text(int id) const { return win::WholeWindowText(GetDlgItem(Dialog(), id)); }
-
 bool CMaskEditPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
     case WM_INITDIALOG:
@@ -89,21 +77,16 @@ bool CMaskEditPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LR
       result = 0;
       return true;
     case WM_CTLCOLORSTATIC:
-      for (const ColorField& field : m_colors)
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Dialog(), field.swatch)) {
-          result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-          return true;
-        }
-      return false;
+      return m_colors.Paint(Dialog(), lParam, result);
     default:
       return false;
   }
 }
 
 void CMaskEditPropPage::OnInitDialog() {
-  m_colors = {ColorField{IDC_MASK_DISABLEDBACKCOLOR, IDC_MASK_DISABLEDBACKSWATCH, dispid::kDisabledBackColor},
-              ColorField{IDC_MASK_READONLYFORECOLOR, IDC_MASK_READONLYFORESWATCH, dispid::kReadOnlyForeColor},
-              ColorField{IDC_MASK_READONLYBACKCOLOR, IDC_MASK_READONLYBACKSWATCH, dispid::kReadOnlyBackColor}};
+  m_colors.SetFields({{IDC_MASK_DISABLEDBACKCOLOR, IDC_MASK_DISABLEDBACKSWATCH, dispid::kDisabledBackColor},
+                      {IDC_MASK_READONLYFORECOLOR, IDC_MASK_READONLYFORESWATCH, dispid::kReadOnlyForeColor},
+                      {IDC_MASK_READONLYBACKCOLOR, IDC_MASK_READONLYBACKSWATCH, dispid::kReadOnlyBackColor}});
   m_filling = true;
   for (const List& list : Lists())
     for (const char16_t* item : list.items)
@@ -124,35 +107,33 @@ void CMaskEditPropPage::Load(DISPID dispid) {
   const bool all = dispid == kAllProperties;
   for (const Check& check : kChecks)
     if (all || dispid == check.dispid)
-      CheckDlgButton(Dialog(), check.id, BoolOf(Get(object.get(), check.dispid)) ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(Dialog(), check.id,
+                     BoolOf(common::PageProperty(object.get(), check.dispid)) ? BST_CHECKED : BST_UNCHECKED);
   // Numeric is shown when on and never taken back by a refresh.
-  if ((all || dispid == dispid::kNumeric) && BoolOf(Get(object.get(), dispid::kNumeric)))
+  if ((all || dispid == dispid::kNumeric) && BoolOf(common::PageProperty(object.get(), dispid::kNumeric)))
     CheckDlgButton(Dialog(), IDC_MASK_NUMERIC, BST_CHECKED);
   if (all || dispid == dispid::kShowLiteral)
     CheckDlgButton(Dialog(), IDC_MASK_SHOWLITERAL,
-                   TextOf(Get(object.get(), dispid::kShowLiteral)) == u"false" ? BST_UNCHECKED : BST_CHECKED);
+                   common::PageText(object.get(), dispid::kShowLiteral) == u"false" ? BST_UNCHECKED : BST_CHECKED);
   for (const List& list : Lists())
     if (all || dispid == list.dispid)
       SendDlgItemMessageW(Dialog(), list.id, CB_SETCURSEL,
-                          static_cast<WPARAM>(NumberOf(Get(object.get(), list.dispid)) - list.offset), 0);
+                          static_cast<WPARAM>(NumberOf(common::PageProperty(object.get(), list.dispid)) - list.offset),
+                          0);
   if (all || dispid == dispid::kMaxLength)
-    SetDlgItemInt(Dialog(), IDC_MASK_MAXLENGTH, static_cast<UINT>(NumberOf(Get(object.get(), dispid::kMaxLength))),
-                  FALSE);
+    SetDlgItemInt(Dialog(), IDC_MASK_MAXLENGTH,
+                  static_cast<UINT>(NumberOf(common::PageProperty(object.get(), dispid::kMaxLength))), FALSE);
   if (all || dispid == dispid::kMaxDecimalPlace)
     SetDlgItemInt(Dialog(), IDC_MASK_MAXDECIMAL,
-                  static_cast<UINT>(NumberOf(Get(object.get(), dispid::kMaxDecimalPlace))), TRUE);
+                  static_cast<UINT>(NumberOf(common::PageProperty(object.get(), dispid::kMaxDecimalPlace))), TRUE);
   const std::pair<int, DISPID> texts[] = {{IDC_MASK_PROMPTCHAR, dispid::kPromptChar},
                                           {IDC_MASK_FORMAT, dispid::kFormat},
                                           {IDC_MASK_TEXT, dispid::kText}};
   for (const auto& [id, property] : texts)
-    if (all || dispid == property) SetDlgItemTextW(Dialog(), id, TextOf(Get(object.get(), property)).c_str());
-  for (ColorField& field : m_colors) {
-    if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
-    SetDlgItemTextW(Dialog(), field.edit, text.c_str());
-    field.color = common::ParseColor(text.c_str());
-    InvalidateRect(GetDlgItem(Dialog(), field.swatch), nullptr, TRUE);
-  }
+    if (all || dispid == property) SetDlgItemTextW(Dialog(), id, common::PageText(object.get(), property).c_str());
+  for (const common::PageColors::Field& field : m_colors.Fields())
+    if (all || dispid == field.dispid)
+      m_colors.Show(Dialog(), field.dispid, common::PageText(object.get(), field.dispid), false);
   m_filling = false;
 }
 
@@ -176,19 +157,7 @@ void CMaskEditPropPage::OnNumberEdit(int edit, int spin, int lowest) {
 
 void CMaskEditPropPage::OnCommand(int id, WORD code) {
   if (m_filling) return;
-  if (code == STN_CLICKED) {
-    for (ColorField& field : m_colors) {
-      if (id != field.swatch) continue;
-      if (std::optional<COLORREF> chosen = common::ChoosePageColor(Dialog(), field.color)) {
-        field.color = *chosen;
-        BSTR text = common::ColorToHexText(*chosen);
-        SetDlgItemTextW(Dialog(), field.edit, text);
-        SysFreeString(text);
-        InvalidateRect(GetDlgItem(Dialog(), field.swatch), nullptr, TRUE);
-      }
-      return;
-    }
-  }
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
   if (code == EN_CHANGE && id == IDC_MASK_MAXLENGTH) return OnNumberEdit(IDC_MASK_MAXLENGTH, IDC_MASK_MAXLENGTHSPIN, 1);
   if (code == EN_CHANGE && id == IDC_MASK_MAXDECIMAL)
     return OnNumberEdit(IDC_MASK_MAXDECIMAL, IDC_MASK_MAXDECIMALSPIN, 0);
@@ -204,8 +173,8 @@ HRESULT CMaskEditPropPage::Apply() {
     BOOL translated = FALSE;
     return Variant(static_cast<int>(GetDlgItemInt(Dialog(), id, &translated, TRUE)));
   };
-  auto text = [&](int id) { return Variant(std::u16string_view(Text(id))); };
-  const std::pair<DISPID, Variant> writes[] = {
+  auto text = [&](int id) { return Variant(std::u16string_view(ControlText(id))); };
+  std::vector<PropertyWrite> writes = {
       {dispid::kEnable, checked(IDC_MASK_ENABLE)},
       {dispid::kVisible, checked(IDC_MASK_VISIBLE)},
       {dispid::kBorder, checked(IDC_MASK_BORDER)},
@@ -231,13 +200,7 @@ HRESULT CMaskEditPropPage::Apply() {
       {dispid::kShowLiteral, Variant(IsDlgButtonChecked(Dialog(), IDC_MASK_SHOWLITERAL) == BST_CHECKED ? u"true"
                                                                                                        : u"false")},
   };
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const auto& [dispid, value] : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), dispid, value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

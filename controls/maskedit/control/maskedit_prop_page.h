@@ -4,7 +4,6 @@
 // them all back in a fixed order.
 #pragma once
 
-#include <array>
 #include <string>
 
 #include "com/object.h"
@@ -23,22 +22,15 @@ class CMaskEditPropPage final : public com::Object<win::PropertyPageImpl> {
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  struct ColorField {
-    int edit;
-    int swatch;
-    DISPID dispid;
-    COLORREF color = 0;
-  };
-
   void OnInitDialog();
   void Load(DISPID dispid);
   void OnCommand(int id, WORD code);
   void OnNumberEdit(int edit, int spin, int lowest);
-  std::u16string Text(int id) const;
 
-  std::array<ColorField, 3> m_colors{};
+  // Colours read as the mask edit reads them (an unknown name is no colour)
+  // and chosen ones written in lower case.
+  common::PageColors m_colors{common::PageColors::Style{0, true}};
   bool m_filling = false;
-  common::SwatchBrush m_brush;
 };
 
 }  // namespace folio::maskedit

@@ -23,16 +23,6 @@ using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 bool IsColumnEdit(int id) {
   return id == IDC_MENU_TEXTCOLUMN || id == IDC_MENU_LEVELCOLUMN || id == IDC_MENU_IMGINDEXCOLUMN ||
          id == IDC_MENU_ENABLECOLUMN;
@@ -106,14 +96,15 @@ void CMenuPropPage::Refresh(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kInheritColor) {
-    Variant inherit = Get(object.get(), dispid::kInheritColor);
+    Variant inherit = common::PageProperty(object.get(), dispid::kInheritColor);
     CheckDlgButton(Dialog(), IDC_MENU_INHERITCOLOR, inherit.vt == VT_BOOL && inherit.boolVal ? BST_CHECKED : BST_UNCHECKED);
   }
-  if (all || dispid == dispid::kDataID) SelectInBox(IDC_MENU_DATAID, TextOf(Get(object.get(), dispid::kDataID)));
-  if (all || dispid == dispid::kImgDataID) SelectInBox(IDC_MENU_IMGDATAID, TextOf(Get(object.get(), dispid::kImgDataID)));
+  if (all || dispid == dispid::kDataID) SelectInBox(IDC_MENU_DATAID, common::PageText(object.get(), dispid::kDataID));
+  if (all || dispid == dispid::kImgDataID)
+    SelectInBox(IDC_MENU_IMGDATAID, common::PageText(object.get(), dispid::kImgDataID));
   for (TextField& field : m_texts) {
     if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
+    const std::u16string text = common::PageText(object.get(), field.dispid);
     SetControlText(field.id, text);
     if (!m_refreshedOnce) field.shown = text;
     if (field.swatch) {
@@ -195,11 +186,7 @@ void CMenuPropPage::OnPick(LPARAM lParam) {
 }
 
 HRESULT CMenuPropPage::Apply() {
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   if (m_inheritChanged) writes.push_back({dispid::kInheritColor, Variant(IsDlgButtonChecked(Dialog(), IDC_MENU_INHERITCOLOR) == BST_CHECKED)});
   auto texts = [&](bool colours) {
     for (const TextField& field : m_texts) {
@@ -213,13 +200,7 @@ HRESULT CMenuPropPage::Apply() {
   if (m_imgDataIdChanged)
     writes.push_back({dispid::kImgDataID, Variant(std::u16string_view(ControlText(IDC_MENU_IMGDATAID)))});
   texts(false);
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const Write& write : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

@@ -44,16 +44,6 @@ constexpr Box kBoxes[] = {
     {IDC_RADIO_CODERCOLUMN, dispid::kCodeRColumn, IDC_RADIO_RADIODATAID},
 };
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 std::u16string Decimal(size_t n) { return core::Utf8ToUtf16(std::to_string(n)); }
 
 // "1^A,2^B": every title numbered anew from 1.
@@ -108,12 +98,7 @@ bool CRadioPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
       return true;
     }
     case WM_CTLCOLORSTATIC:
-      for (const ColorField& field : m_colors)
-        if (reinterpret_cast<HWND>(lParam) == Control(field.swatch)) {
-          result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-          return true;
-        }
-      return false;
+      return m_colors.Paint(Dialog(), lParam, result);
     default:
       return false;
   }
@@ -122,20 +107,10 @@ bool CRadioPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
 // ---- Opening ---------------------------------------------------------------------
 
 void CRadioPropPage::OnInitDialog() {
-  m_colors[0] = ColorField{IDC_RADIO_BACKCOLOR, IDC_RADIO_BACKSWATCH, dispid::kBackColor, 0, {}};
-  m_colors[1] = ColorField{IDC_RADIO_TEXTCOLOR, IDC_RADIO_TEXTSWATCH, dispid::kTextColor, 0, {}};
+  m_colors.SetFields({{IDC_RADIO_BACKCOLOR, IDC_RADIO_BACKSWATCH, dispid::kBackColor},
+                      {IDC_RADIO_TEXTCOLOR, IDC_RADIO_TEXTSWATCH, dispid::kTextColor}});
   m_selected = -1;
-  HWND list = Control(IDC_RADIO_LIST);
-  const std::pair<const char16_t*, int> columns[] = {{u"Index", 50}, {u"Title", 90}};
-  for (int i = 0; i < 2; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<LPWSTR>(columns[i].first);
-    column.cx = columns[i].second;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  win::ListViewSetColumns(Control(IDC_RADIO_LIST), {{u"Index", 50}, {u"Title", 90}}, win::kPageListStyles);
   m_enableChanged = m_formatChanged = false;
   for (bool& changed : m_boxChanged) changed = false;
   m_columnBox = m_dataSetBox = 0;
@@ -158,12 +133,7 @@ void CRadioPropPage::OnInitDialog() {
 // The page's data sets, through the site of the edited objects (the last
 // one's).
 void CRadioPropPage::CollectDataSets() {
-  com::ComPtr<IOleClientSite> site;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> each;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
-  }
-  m_dataSets = common::PageDataSets(site.get());
+  m_dataSets = common::PageDataSets(ObjectsSite().get());
 }
 
 // The fields of a property (every one for -1) from the first object.
@@ -174,34 +144,29 @@ void CRadioPropPage::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    Variant enable = Get(object.get(), dispid::kEnable);
+    Variant enable = common::PageProperty(object.get(), dispid::kEnable);
     CheckDlgButton(Dialog(), IDC_RADIO_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
   }
   if (all || dispid == dispid::kCols) {
-    Variant cols = Get(object.get(), dispid::kCols);
+    Variant cols = common::PageProperty(object.get(), dispid::kCols);
     const LONG value = cols.vt == VT_I4 ? cols.lVal : 0;
     SendMessageW(Control(IDC_RADIO_SPIN), UDM_SETRANGE32, kFewestCols, kMostCols);
     SendMessageW(Control(IDC_RADIO_SPIN), UDM_SETPOS32, 0, value);
     if (!m_loadedOnce) m_firstCols = value;
   }
   if (all || dispid == dispid::kFormat) {
-    m_format = TextOf(Get(object.get(), dispid::kFormat));
+    m_format = common::PageText(object.get(), dispid::kFormat);
     ItemList items;
     ParseItems(core::ToNarrow(m_format, CP_ACP), CP_ACP, items, false);
     m_titles.clear();
     for (const auto& item : items) m_titles.push_back(core::ToWide(item->Text(), CP_ACP));
     ShowItems();
   }
-  for (ColorField& field : m_colors) {
-    if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
-    SetControlText(field.edit, text);
-    field.color = common::ParseColor(text.c_str(), 1);
-    if (!m_loadedOnce) field.firstText = text;
-    InvalidateRect(Control(field.swatch), nullptr, TRUE);
-  }
+  for (const common::PageColors::Field& field : m_colors.Fields())
+    if (all || dispid == field.dispid)
+      m_colors.Show(Dialog(), field.dispid, common::PageText(object.get(), field.dispid), !m_loadedOnce);
   for (const Box& box : kBoxes)
-    if (all || dispid == box.dispid) SetControlText(box.id, TextOf(Get(object.get(), box.dispid)));
+    if (all || dispid == box.dispid) SetControlText(box.id, common::PageText(object.get(), box.dispid));
   m_loadedOnce = true;
   m_filling = false;
 }
@@ -292,17 +257,7 @@ void CRadioPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_dataSetBox = box.dataSetBox;
     }
   if (m_filling) return;
-  if (code == STN_CLICKED) {
-    for (ColorField& field : m_colors) {
-      if (id != field.swatch) continue;
-      if (std::optional<COLORREF> chosen = common::ChoosePageColor(Dialog(), field.color)) {
-        field.color = *chosen;
-        common::SetDlgItemColorText(Dialog(), field.edit, *chosen);
-        InvalidateRect(Control(field.swatch), nullptr, TRUE);
-      }
-      return;
-    }
-  }
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
   switch (id) {
     case IDC_RADIO_ENABLE:
       if (code == BN_CLICKED) {
@@ -360,28 +315,17 @@ HRESULT CRadioPropPage::Apply() {
   const bool enable = IsDlgButtonChecked(Dialog(), IDC_RADIO_ENABLE) == BST_CHECKED;
   BOOL translated = FALSE;
   const auto cols = static_cast<LONG>(GetDlgItemInt(Dialog(), IDC_RADIO_COLS, &translated, TRUE));
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   if (m_enableChanged) writes.push_back({dispid::kEnable, Variant(enable)});
   if (cols != m_firstCols) writes.push_back({dispid::kCols, Variant(cols)});
   if (m_formatChanged) writes.push_back({dispid::kFormat, Variant(std::u16string_view(m_format))});
-  for (const ColorField& field : m_colors) {
+  for (const common::PageColors::Field& field : m_colors.Fields()) {
     const std::u16string text = ControlText(field.edit);
     if (!core::WcsIEqualAscii(text, field.firstText)) writes.push_back({field.dispid, Variant(std::u16string_view(text))});
   }
   for (size_t i = 0; i < std::size(kBoxes); ++i)
     if (m_boxChanged[i]) writes.push_back({kBoxes[i].dispid, Variant(std::u16string_view(ControlText(kBoxes[i].id)))});
-  // The objects are held while they are written.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const Write& write : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

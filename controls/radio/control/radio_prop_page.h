@@ -31,13 +31,6 @@ class CRadioPropPage final : public com::Object<win::PropertyPageImpl> {
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  struct ColorField {
-    int edit;
-    int swatch;
-    DISPID dispid;
-    COLORREF color = 0;
-    std::u16string firstText;  // as the first load found it
-  };
   // The item list as the page shows it: titles in order (their codes are
   // the numbers the page gives them).
   using Titles = std::vector<std::u16string>;
@@ -56,7 +49,7 @@ class CRadioPropPage final : public com::Object<win::PropertyPageImpl> {
   Titles m_titles;
   std::u16string m_format;
   int m_selected = -1;
-  ColorField m_colors[2]{};
+  common::PageColors m_colors;
   LONG m_firstCols = 0;
   bool m_loadedOnce = false;
   bool m_filling = false;
@@ -69,7 +62,6 @@ class CRadioPropPage final : public com::Object<win::PropertyPageImpl> {
   // The column box last heard from, and its data-set box.
   int m_columnBox = 0;
   int m_dataSetBox = 0;
-  common::SwatchBrush m_brush;
 };
 
 }  // namespace folio::radio

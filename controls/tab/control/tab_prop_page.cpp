@@ -23,16 +23,6 @@ using core::Variant;
 
 constexpr DISPID kAllProperties = -1;
 
-Variant Get(IDispatch* object, DISPID dispid) {
-  Variant value;
-  com::GetProperty(object, dispid, &value);
-  return value;
-}
-
-std::u16string TextOf(const Variant& value) {
-  return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
-}
-
 }  // namespace
 
 const win::PropertyPageResources& CTabPropPage::PageResources() const {
@@ -40,8 +30,6 @@ const win::PropertyPageResources& CTabPropPage::PageResources() const {
                                                     IDS_TABPAGE_HELPFILE, IDS_TABPAGE_DOCSTRING};
   return resources;
 }
-
-std::u16string CTabPropPage::Text(int id) const { return win::WholeWindowText(GetDlgItem(Dialog(), id)); }
 
 bool CTabPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   switch (msg) {
@@ -65,33 +53,19 @@ bool CTabPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT
       return true;
     }
     case WM_CTLCOLORSTATIC:
-      for (const ColorField& field : m_colors)
-        if (reinterpret_cast<HWND>(lParam) == GetDlgItem(Dialog(), field.swatch)) {
-          result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-          return true;
-        }
-      return false;
+      return m_colors.Paint(Dialog(), lParam, result);
     default:
       return false;
   }
 }
 
 void CTabPropPage::OnInitDialog() {
-  m_colors = {ColorField{IDC_TAB_BACKCOLOR, IDC_TAB_BACKSWATCH, dispid::kBackColor, 0, {}},
-              ColorField{IDC_TAB_TEXTCOLOR, IDC_TAB_TEXTSWATCH, dispid::kTextColor, 0, {}},
-              ColorField{IDC_TAB_DISABLEBACKCOLOR, IDC_TAB_DISABLEBACKSWATCH, dispid::kDisableBackColor, 0, {}},
-              ColorField{IDC_TAB_DISABLETEXTCOLOR, IDC_TAB_DISABLETEXTSWATCH, dispid::kDisableTextColor, 0, {}}};
-  HWND list = GetDlgItem(Dialog(), IDC_TAB_LIST);
-  const std::pair<const char16_t*, int> columns[] = {{u"Index", 50}, {u"DivID", 90}, {u"Title", 90}};
-  for (int i = 0; i < 3; ++i) {
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = const_cast<LPWSTR>(columns[i].first);
-    column.cx = columns[i].second;
-    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
-  SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  m_colors.SetFields({{IDC_TAB_BACKCOLOR, IDC_TAB_BACKSWATCH, dispid::kBackColor},
+                      {IDC_TAB_TEXTCOLOR, IDC_TAB_TEXTSWATCH, dispid::kTextColor},
+                      {IDC_TAB_DISABLEBACKCOLOR, IDC_TAB_DISABLEBACKSWATCH, dispid::kDisableBackColor},
+                      {IDC_TAB_DISABLETEXTCOLOR, IDC_TAB_DISABLETEXTSWATCH, dispid::kDisableTextColor}});
+  win::ListViewSetColumns(Control(IDC_TAB_LIST), {{u"Index", 50}, {u"DivID", 90}, {u"Title", 90}},
+                          win::kPageListStyles);
   m_enableChanged = m_formatChanged = false;
   m_selected = -1;
   Load(kAllProperties);
@@ -106,25 +80,20 @@ void CTabPropPage::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    Variant enable = Get(object.get(), dispid::kEnable);
+    Variant enable = common::PageProperty(object.get(), dispid::kEnable);
     CheckDlgButton(Dialog(), IDC_TAB_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
   }
   if (all || dispid == dispid::kActiveIndex) {
-    Variant index = Get(object.get(), dispid::kActiveIndex);
+    Variant index = common::PageProperty(object.get(), dispid::kActiveIndex);
     const LONG value = index.vt == VT_I4 ? index.lVal : 0;
     SetDlgItemInt(Dialog(), IDC_TAB_ACTIVEINDEX, static_cast<UINT>(value), TRUE);
     if (!m_loadedOnce) m_firstActiveIndex = value;
   }
-  for (ColorField& field : m_colors) {
-    if (!all && dispid != field.dispid) continue;
-    const std::u16string text = TextOf(Get(object.get(), field.dispid));
-    SetDlgItemTextW(Dialog(), field.edit, text.c_str());
-    field.color = common::ParseColor(text.c_str(), 1);
-    if (!m_loadedOnce) field.firstText = text;
-    InvalidateRect(GetDlgItem(Dialog(), field.swatch), nullptr, TRUE);
-  }
+  for (const common::PageColors::Field& field : m_colors.Fields())
+    if (all || dispid == field.dispid)
+      m_colors.Show(Dialog(), field.dispid, common::PageText(object.get(), field.dispid), !m_loadedOnce);
   if (all || dispid == dispid::kFormat) {
-    m_format = TextOf(Get(object.get(), dispid::kFormat));
+    m_format = common::PageText(object.get(), dispid::kFormat);
     // A strip with its first tabs opens with an empty list.
     m_tabs = m_format == kInitialFormat ? std::vector<CTabInfo>{} : ParseFormat(m_format.c_str());
     ShowTabs();
@@ -164,16 +133,16 @@ void CTabPropPage::EditTabs(int id) {
   switch (id) {
     case IDC_TAB_ADD: {
       CTabInfo tab;
-      tab.divId = Text(IDC_TAB_DIVID);
-      tab.title = Text(IDC_TAB_TITLE);
+      tab.divId = ControlText(IDC_TAB_DIVID);
+      tab.title = ControlText(IDC_TAB_TITLE);
       m_tabs.push_back(tab);
       m_selected = static_cast<int>(m_tabs.size()) - 1;
       break;
     }
     case IDC_TAB_MODIFY:
       if (m_selected < 0 || m_selected >= static_cast<int>(m_tabs.size())) return;
-      m_tabs[m_selected].divId = Text(IDC_TAB_DIVID);
-      m_tabs[m_selected].title = Text(IDC_TAB_TITLE);
+      m_tabs[m_selected].divId = ControlText(IDC_TAB_DIVID);
+      m_tabs[m_selected].title = ControlText(IDC_TAB_TITLE);
       break;
     case IDC_TAB_DELETE:
       m_filling = true;
@@ -194,17 +163,7 @@ void CTabPropPage::EditTabs(int id) {
 
 void CTabPropPage::OnCommand(int id, WORD code) {
   if (m_filling) return;
-  if (code == STN_CLICKED) {
-    for (ColorField& field : m_colors) {
-      if (id != field.swatch) continue;
-      if (std::optional<COLORREF> chosen = common::ChoosePageColor(Dialog(), field.color)) {
-        field.color = *chosen;
-        common::SetDlgItemColorText(Dialog(), field.edit, *chosen);
-        InvalidateRect(GetDlgItem(Dialog(), field.swatch), nullptr, TRUE);
-      }
-      return;
-    }
-  }
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
   if (code == BN_CLICKED) {
     if (id == IDC_TAB_ENABLE) m_enableChanged = true;
     EditTabs(id);
@@ -218,27 +177,16 @@ HRESULT CTabPropPage::Apply() {
   const bool enable = IsDlgButtonChecked(Dialog(), IDC_TAB_ENABLE) == BST_CHECKED;
   BOOL translated = FALSE;
   const LONG activeIndex = static_cast<LONG>(GetDlgItemInt(Dialog(), IDC_TAB_ACTIVEINDEX, &translated, TRUE));
-  struct Write {
-    DISPID dispid;
-    Variant value;
-  };
-  std::vector<Write> writes;
+  std::vector<PropertyWrite> writes;
   if (m_enableChanged) writes.push_back({dispid::kEnable, Variant(enable)});
   if (m_formatChanged) writes.push_back({dispid::kFormat, Variant(std::u16string_view(m_format))});
   if (activeIndex != m_firstActiveIndex) writes.push_back({dispid::kActiveIndex, Variant(activeIndex)});
-  for (const ColorField& field : m_colors) {
-    const std::u16string text = Text(field.edit);
+  for (const common::PageColors::Field& field : m_colors.Fields()) {
+    const std::u16string text = ControlText(field.edit);
     if (!core::WcsIEqualAscii(text, field.firstText))
       writes.push_back({field.dispid, Variant(std::u16string_view(text))});
   }
-  // The objects are held while they are written.
-  std::vector<com::ComPtr<IUnknown>> objects = Objects();
-  for (const com::ComPtr<IUnknown>& object : objects) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const Write& write : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), write.dispid, write.value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

@@ -3,7 +3,6 @@
 // the four colours, and writes back through ITab what was changed.
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
@@ -24,32 +23,22 @@ class CTabPropPage final : public com::Object<win::PropertyPageImpl> {
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  struct ColorField {
-    int edit;
-    int swatch;
-    DISPID dispid;
-    COLORREF color = 0;
-    std::u16string firstText;  // as the first load found it
-  };
-
   void OnInitDialog();
   void Load(DISPID dispid);
   void OnCommand(int id, WORD code);
   void OnListChange(int row);
   void EditTabs(int id);
   void ShowTabs();
-  std::u16string Text(int id) const;
 
   std::vector<CTabInfo> m_tabs;
   std::u16string m_format;
   int m_selected = -1;
-  std::array<ColorField, 4> m_colors{};
+  common::PageColors m_colors;
   LONG m_firstActiveIndex = 0;
   bool m_loadedOnce = false;
   bool m_enableChanged = false;
   bool m_formatChanged = false;
   bool m_filling = false;
-  common::SwatchBrush m_brush;
 };
 
 }  // namespace folio::tab

@@ -1,13 +1,11 @@
 #include "textarea_prop_page.h"
 
 #include "com/dispatch.h"
-#include "common/page_helpers.h"
 #include "core/variant.h"
 #include "textarea/textarea_interfaces.h"
 #include "textarea/textarea_resource.h"
 #include "win/controls.h"
 #include "win/dialog.h"
-#include "win/list_view_rows.h"
 #include "win/module.h"
 #include "win/window.h"
 
@@ -103,9 +101,9 @@ void CTextAreaPropPage::OnObjectChanged(DISPID dispid) { Load(dispid); }
 
 HRESULT CTextAreaPropPage::Apply() {
   auto checked = [&](int id) { return Variant(IsDlgButtonChecked(Dialog(), id) == BST_CHECKED); };
-  auto text = [&](int id) { return Variant(std::u16string_view(win::WholeWindowText(GetDlgItem(Dialog(), id)))); };
+  auto text = [&](int id) { return Variant(std::u16string_view(ControlText(id))); };
   const int position = static_cast<int>(SendDlgItemMessageW(Dialog(), IDC_TEXT_LANGUAGE, CB_GETCURSEL, 0, 0));
-  const std::pair<DISPID, Variant> writes[] = {
+  std::vector<PropertyWrite> writes = {
       {dispid::kEnable, checked(IDC_TEXT_ENABLE)},
       {dispid::kReadOnly, checked(IDC_TEXT_READONLY)},
       {dispid::kWantReturn, checked(IDC_TEXT_WANTRETURN)},
@@ -115,12 +113,7 @@ HRESULT CTextAreaPropPage::Apply() {
       {dispid::kText, text(IDC_TEXT_TEXT)},
       {dispid::kLanguage, Variant(position - 1)},
   };
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IDispatch> disp = object.As<IDispatch>();
-    if (!disp) continue;
-    for (const auto& [dispid, value] : writes)
-      if (FAILED(common::PutForPage(Dialog(), disp.get(), dispid, value))) return E_FAIL;
-  }
+  if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);
   return S_OK;
 }

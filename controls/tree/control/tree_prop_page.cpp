@@ -146,12 +146,7 @@ void CTreeCtlPropPg::OnInitDialog() {
 // The page's data sets, through the site of the edited trees (the last
 // one's).
 void CTreeCtlPropPg::CollectDataSets() {
-  com::ComPtr<IOleClientSite> site;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> each;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
-  }
-  m_dataSets = common::PageDataSets(site.get());
+  m_dataSets = common::PageDataSets(ObjectsSite().get());
 }
 
 // ---- Commands ---------------------------------------------------------------------------

@@ -13,17 +13,17 @@ class GridDragPageTest : public GridPageFixture {};
 
 std::string GridAt(const std::string& id, int left, const std::string& params) {
   return "<object id=\"" + id + "\" classid=\"clsid:" + kGridClsid + "\" style=\"position: absolute; left: " +
-         std::to_string(left) + "px; top: 0px\" width=\"200\" height=\"160\">" + Param("BorderStyle", "0") +
-         Param("Format", "<C> id=A, width=150 </C><C> id=B, width=150 </C>") + params + "</object>\n";
+         std::to_string(left) + "px; top: 0px\" width=\"200\" height=\"160\">" + ParamTag("BorderStyle", "0") +
+         ParamTag("Format", "<C> id=A, width=150 </C><C> id=B, width=150 </C>") + params + "</object>\n";
 }
 
 const std::string kPage =
     "<html><head><meta charset=\"windows-1252\"></head><body style=\"margin: 0\">\n"
     "<object id=\"l\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
     "<object id=\"r\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n" +
-    GridAt("src", 0, Param("DragMode", "true") + Param("DataID", "l")) +
-    GridAt("dst", 300, Param("DropMode", "true") + Param("DropEffectMove", "true") + Param("Editable", "true") +
-                           Param("DataID", "r")) +
+    GridAt("src", 0, ParamTag("DragMode", "true") + ParamTag("DataID", "l")) +
+    GridAt("dst", 300, ParamTag("DropMode", "true") + ParamTag("DropEffectMove", "true") + ParamTag("Editable", "true") +
+                           ParamTag("DataID", "r")) +
     "<script for=\"dst\" event=\"OnDataDropAfter(row, colid, data)\">alert('dropped ' + row + ' ' + colid + ' ' +"
     " data);</script>\n"
     "<script>\n"

@@ -14,13 +14,8 @@
 namespace folio::grid::testing {
 namespace {
 
-class GridExcelCellsPageTest : public ::testing::Test {
+class GridExcelCellsPageTest : public GridPageFixture {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
   // A grid of a key merged down, a text and a number column over three
   // rows, then the script.
   Finished Run(const std::string& script, std::vector<std::string> options = {}) {
@@ -39,7 +34,6 @@ class GridExcelCellsPageTest : public ::testing::Test {
     args.insert(args.end(), options.begin(), options.end());
     return Folio(args);
   }
-  TempHome home;
 };
 
 TEST_F(GridExcelCellsPageTest, TheSheetStaysOpenWithTitlesSummaryAndRepeatsLeftEmpty) {

@@ -20,7 +20,7 @@ std::string GridPage(const std::string& header, const std::string& rows, const s
          "<object id=\"ds\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
          "<object id=\"g\" classid=\"clsid:" + std::string(kGridClsid) +
          "\" style=\"position: absolute; left: 0px; top: 0px\" width=\"300\" height=\"160\">" +
-         Param("BorderStyle", "0") + params + Param("DataID", "ds") + "</object>\n" + more +
+         ParamTag("BorderStyle", "0") + params + ParamTag("DataID", "ds") + "</object>\n" + more +
          "<script>\n"
          "ds.SetDataHeader('" + header + "'); ds.ImportData('" + rows + "');\n"
          "</script></body></html>\n";
@@ -37,7 +37,7 @@ class GridInputPageTest : public GridPageFixture {
 TEST_F(GridInputPageTest, ClicksAndKeysMoveTheRow) {
   const std::string page = GridPage(
       "A:str(5),B:int", "\"a\",1\\r\\n\"b\",2\\r\\n\"c\",3\\r\\n\"d\",4\\r\\n\"e\",5\\r\\n",
-      Param("Format", "<C> id=A, width=100 </C><C> id=B, width=100 </C>"),
+      ParamTag("Format", "<C> id=A, width=100 </C><C> id=B, width=100 </C>"),
       "<script for=\"g\" event=\"OnClick(row, colid)\">alert('OnClick ' + row + ' ' + colid);</script>\n"
       "<script for=\"g\" event=\"OnFirstUp()\">alert('OnFirstUp');</script>\n"
       "<script for=\"g\" event=\"OnKeyPress(key)\">if (key == 38) alert('OnKeyPress ' + key);</script>\n");
@@ -57,7 +57,7 @@ TEST_F(GridInputPageTest, ClicksAndKeysMoveTheRow) {
 
 TEST_F(GridInputPageTest, TabLeavesTheGridForTheNextControl) {
   const std::string page = GridPage(
-      "A:str(5)", "\"a\"\\r\\n", Param("Format", "<C> id=A, width=100 </C>"),
+      "A:str(5)", "\"a\"\\r\\n", ParamTag("Format", "<C> id=A, width=100 </C>"),
       "<object id=\"h\" classid=\"clsid:" + std::string(kGridClsid) +
           "\" style=\"position: absolute; left: 0px; top: 200px\" width=\"300\" height=\"100\"></object>\n"
           "<script for=\"g\" event=\"OnKillFocus()\">alert('g lost the focus');</script>\n"
@@ -70,8 +70,8 @@ TEST_F(GridInputPageTest, TabLeavesTheGridForTheNextControl) {
 TEST_F(GridInputPageTest, TypingIntoACellAndChoosingFromAList) {
   const std::string page = GridPage(
       "P:dec(5.2),K:str(5)", "1,\"1\"\\r\\n",
-      Param("Editable", "-1") +
-          Param("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+      ParamTag("Editable", "-1") +
+          ParamTag("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
                           "data=&quot;1:one,2:two,3:three&quot; </C>"),
       "<script for=\"g\" event=\"OnEnter(row, colid)\">alert('OnEnter ' + row + ' ' + colid);</script>\n"
       "<script for=\"g\" event=\"OnExit(row, colid, old)\">alert('OnExit ' + row + ' ' + colid + ' ' + old);</script>\n"
@@ -98,8 +98,8 @@ TEST_F(GridInputPageTest, TypingIntoACellAndChoosingFromAList) {
 TEST_F(GridInputPageTest, TheScreenshotShowsAnOpenList) {
   const std::string page = GridPage(
       "P:int,K:str(5)", "1,\"2\"\\r\\n2,\"1\"\\r\\n",
-      Param("Editable", "-1") +
-          Param("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
+      ParamTag("Editable", "-1") +
+          ParamTag("Format", "<C> id=P, width=100 </C><C> id=K, width=100, editstyle=combo, "
                           "data=&quot;1:one,2:two,3:three&quot; </C>"),
       "");
   const std::string shot = home.dir() + "/list.png";
@@ -120,7 +120,7 @@ TEST_F(GridInputPageTest, TheScreenshotShowsAnOpenList) {
 }
 
 TEST_F(GridInputPageTest, ABadLineStopsTheRun) {
-  const std::string page = GridPage("A:str(5)", "\"a\"\\r\\n", Param("Format", "<C> id=A </C>"), "");
+  const std::string page = GridPage("A:str(5)", "\"a\"\\r\\n", ParamTag("Format", "<C> id=A </C>"), "");
   Finished run = Play(page, "click 50 25\n\nkey NoSuchKey\nscript alert('not reached')\n");
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.err.find("input.txt:3: no key is called \"NoSuchKey\""), std::string::npos) << run.err;
@@ -132,8 +132,8 @@ TEST_F(GridInputPageTest, ABadLineStopsTheRun) {
 TEST_F(GridInputPageTest, DividerDragAndTitleSorting) {
   const std::string page = GridPage(
       "A:str(5),B:int", "\"a\",2\\r\\n\"b\",3\\r\\n\"c\",1\\r\\n",
-      Param("Format", "<C> id=A, width=100 </C><C> id=B, width=100, sort=true </C>") + Param("ColSizing", "true") +
-          Param("SortView", "right"),
+      ParamTag("Format", "<C> id=A, width=100 </C><C> id=B, width=100, sort=true </C>") + ParamTag("ColSizing", "true") +
+          ParamTag("SortView", "right"),
       "<script for=\"g\" event=\"OnColSizing(col, from, to)\">"
       "alert('OnColSizing ' + col + ' ' + from + ' ' + to + ' ' + g.ColumnProp('A', 'width'));</script>\n"
       "<script for=\"g\" event=\"OnSort(text, kind)\">alert('OnSort ' + text + ' ' + kind);</script>\n");

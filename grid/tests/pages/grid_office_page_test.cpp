@@ -27,9 +27,9 @@ class GridOfficePageTest : public GridPageFixture {
         "<html><head><meta charset=\"windows-1252\"></head><body>\n"
         "<object id=\"ds\" classid=\"clsid:" + std::string(kDataSetClsid) + "\"></object>\n"
         "<object id=\"g\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">" +
-        Param("Format", "<C> id=K, name=Key, suppress=1 </C><C> id=N, name=Number, sumtext=@sum </C>"
+        ParamTag("Format", "<C> id=K, name=Key, suppress=1 </C><C> id=N, name=Number, sumtext=@sum </C>"
                         "<C> id=D, name=Day </C>") +
-        Param("ViewSummary", "1") + Param("DataID", "ds") + "</object>\n"
+        ParamTag("ViewSummary", "1") + ParamTag("DataID", "ds") + "</object>\n"
         "<script for=\"g\" event=\"OnGridToExcelSuccess()\">alert('success ' + g.GetVURSaveFileName());</script>\n"
         "<script for=\"g\" event=\"OnError()\">alert('error ' + g.ErrorCode);</script>\n"
         "<script>\n"

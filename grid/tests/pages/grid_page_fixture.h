@@ -1,28 +1,20 @@
 // Pages with grids run by the real host: the servers registered in a
-// temporary home, the class ids for OBJECT tags and PARAM texts.
+// temporary home, the class ids for OBJECT tags.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::grid::testing {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 
 inline constexpr const char* kGridClsid = "EA8B6EE6-3DD8-4534-B4BB-27148CF0042B";
 inline constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
-
-inline std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 
 // What a reader of book_check.py ("openpyxl", "xlrd" or "libreoffice")
 // lists for a book the page's export wrote.
@@ -38,20 +30,9 @@ inline std::string BookListing(const std::string& reader, const std::string& pat
   return out;
 }
 
-class GridPageFixture : public ::testing::Test {
+class GridPageFixture : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  // The page written under `name` and run, with `more` arguments after it.
-  Finished RunPage(const std::string& name, const std::string& page, std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"run", WriteFile(home.dir(), name, page), "--timeout", "60"};
-    args.insert(args.end(), more.begin(), more.end());
-    return Folio(args);
-  }
-  TempHome home;
+  GridPageFixture() : ProgramPageTest({FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvDataSet}) {}
 };
 
 }  // namespace folio::grid::testing

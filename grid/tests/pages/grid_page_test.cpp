@@ -13,7 +13,6 @@
 namespace folio::grid::testing {
 namespace {
 
-
 std::string GridTag(const std::string& id, const std::string& params = "") {
   return "<object id=\"" + id + "\" classid=\"clsid:" + kGridClsid + "\" width=\"300\" height=\"120\">" + params +
          "</object>\n";
@@ -30,8 +29,8 @@ class GridPageTest : public GridPageFixture {
 TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {
   const std::string page =
       "<html><head><meta charset=\"windows-1252\"></head><body>\n" + GridTag("plain") +
-      GridTag("given", Param("RowHeight", "24") + Param("SortView", "left") + Param("SelStartRow", "3") +
-                           Param("Format", "<C> id=A </C><C> id=B </C>") + Param("Cargo", "kept")) +
+      GridTag("given", ParamTag("RowHeight", "24") + ParamTag("SortView", "left") + ParamTag("SelStartRow", "3") +
+                           ParamTag("Format", "<C> id=A </C><C> id=B </C>") + ParamTag("Cargo", "kept")) +
       "<script>\n"
       "var p = plain, g = given;\n"
       "alert([p.RowHeight, p.TitleHeight, p.IndWidth, p.BorderStyle, p.Language, p.SummaryHeight].join(' '));\n"
@@ -56,7 +55,7 @@ TEST_F(GridPageTest, ValuesAtCreationAndFromParams) {
 TEST_F(GridPageTest, ColumnPropWritesAndReadsBack) {
   const std::string page =
       "<html><head><meta charset=\"windows-1252\"></head><body>\n" +
-      GridTag("g", Param("Format", "<C> id=A, width=80 </C><C> id=B </C>")) +
+      GridTag("g", ParamTag("Format", "<C> id=A, width=80 </C><C> id=B </C>")) +
       "<script>\n"
       "g.ColumnProp('A', 'round') = 2;\n"
       "alert(g.ColumnProp('A', 'round') + ' ' + g.ColumnProp('A', 'dec'));\n"
@@ -82,11 +81,11 @@ TEST_F(GridPageTest, GridsFollowTheDataSetsOfTheirIds) {
   auto ds = [&](const std::string& id) {
     return "<object id=\"" + id + "\" classid=\"clsid:" + dataSet + "\"></object>\n";
   };
-  const std::string format = Param("Format", "<C> id=A </C><C> id=B </C>") + Param("ColSelect", "-1");
+  const std::string format = ParamTag("Format", "<C> id=A </C><C> id=B </C>") + ParamTag("ColSelect", "-1");
   const std::string page =
       "<html><body>\n" + ds("ds") + "<div id=\"ds2\"></div>\n" + ds("DS2") +
-      GridTag("g1", format + Param("DataID", "ds")) + GridTag("g2", format + Param("DataID", "ds2")) +
-      GridTag("g3", format + Param("DataID", "missing")) +
+      GridTag("g1", format + ParamTag("DataID", "ds")) + GridTag("g2", format + ParamTag("DataID", "ds2")) +
+      GridTag("g3", format + ParamTag("DataID", "missing")) +
       "<script for=\"g1\" event=\"OnColumnPosChanged(row, colid)\">alert('g1 ' + row + ' ' + colid);</script>\n"
       "<script for=\"g2\" event=\"OnColumnPosChanged(row, colid)\">alert('g2 ' + row + ' ' + colid);</script>\n"
       "<script>\n"
@@ -113,9 +112,9 @@ TEST_F(GridPageTest, TheScreenshotShowsTheGridAtItsPlace) {
       "<object id=\"ds\" classid=\"clsid:" + dataSet + "\"></object>\n"
       "<object id=\"grid\" classid=\"clsid:" + std::string(kGridClsid) +
       "\" style=\"position: absolute; left: 20px; top: 30px\" width=\"300\" height=\"160\">" +
-      Param("Format", "<C> id=NAME, name=Name, width=120 </C><C> id=QTY, name=Qty, width=80 </C>") +
-      Param("BorderStyle", "0") + Param("IndicatorColBkColor", "#00c000") + Param("EmptyAreaColor", "#c0c0ff") +
-      Param("DataID", "ds") +
+      ParamTag("Format", "<C> id=NAME, name=Name, width=120 </C><C> id=QTY, name=Qty, width=80 </C>") +
+      ParamTag("BorderStyle", "0") + ParamTag("IndicatorColBkColor", "#00c000") + ParamTag("EmptyAreaColor", "#c0c0ff") +
+      ParamTag("DataID", "ds") +
       "</object>\n"
       "<script>\n"
       "ds.SetDataHeader('NAME:str(10),QTY:int'); ds.ImportData('\"Apples\",12\\r\\n\"Pears\",7\\r\\n');\n"
@@ -152,24 +151,24 @@ TEST_F(GridPageTest, HeaderBandsRowColoursSummariesAndSuppression) {
   auto grid = [&](const std::string& id, int left, int top, const std::string& params) {
     return "<object id=\"" + id + "\" classid=\"clsid:" + std::string(kGridClsid) +
            "\" style=\"position: absolute; left: " + std::to_string(left) + "px; top: " + std::to_string(top) +
-           "px\" width=\"300\" height=\"140\">" + Param("BorderStyle", "0") + params + "</object>\n";
+           "px\" width=\"300\" height=\"140\">" + ParamTag("BorderStyle", "0") + params + "</object>\n";
   };
   const std::string page =
       "<html><head><meta charset=\"windows-1252\"></head><body>\n" + ds("bands") + ds("fruit") + ds("runs") +
       grid("g1", 20, 20,
-           Param("Format", "<C> id=NAME, name=Name, width=80, headbgcolor=#ffc0c0 </C>"
+           ParamTag("Format", "<C> id=NAME, name=Name, width=80, headbgcolor=#ffc0c0 </C>"
                            "<X> name=Sales <G> name=Quarter <C> id=Q1, name=Q1, width=60 </C>"
                            "<C> id=Q2, name=Q2, width=60 </C></G></X>") +
-               Param("DataID", "bands")) +
+               ParamTag("DataID", "bands")) +
       grid("g2", 20, 180,
-           Param("Format", "<C> id=NAME, name=Name, width=100, "
+           ParamTag("Format", "<C> id=NAME, name=Name, width=100, "
                            "bgcolor={if(currow = 2, '#0000ff', '#ff0000')} </C>"
                            "<C> id=QTY, name=Qty, width=80, sumtext=@sum, sumbgcolor=#ffff00 </C>") +
-               Param("ViewSummary", "1") + Param("DataID", "fruit")) +
+               ParamTag("ViewSummary", "1") + ParamTag("DataID", "fruit")) +
       grid("g3", 360, 20,
-           Param("Format", "<C> id=A, name=A, width=60, suppress=1 </C><C> id=B, name=B, width=60, suppress=2 </C>"
+           ParamTag("Format", "<C> id=A, name=A, width=60, suppress=1 </C><C> id=B, name=B, width=60, suppress=2 </C>"
                            "<C> id=N, name=N, width=60 </C>") +
-               Param("SuppressLineExpr", "1,2,#ff0000") + Param("LineColor", "#c0c0c0") + Param("DataID", "runs")) +
+               ParamTag("SuppressLineExpr", "1,2,#ff0000") + ParamTag("LineColor", "#c0c0c0") + ParamTag("DataID", "runs")) +
       "<script>\n"
       "bands.SetDataHeader('NAME:str(10),Q1:int,Q2:int'); bands.ImportData('\"North\",1,2\\r\\n\"South\",3,4\\r\\n');\n"
       "fruit.SetDataHeader('NAME:str(10),QTY:int');\n"

@@ -37,7 +37,7 @@ class GridPropertyPagesTest : public GridPageFixture {
 // first data set is chosen and written back.
 TEST_F(GridPropertyPagesTest, TheColumnPageEditsAColumnPickedInTheTree) {
   const std::string page =
-      Page(Param("Format", "<G> name=G1 <C> name=A id=a1 </C> </G> <C> name=B </C>") + Param("DataID", "ds1"));
+      Page(ParamTag("Format", "<G> name=G1 <C> name=A id=a1 </C> </G> <C> name=B </C>") + ParamTag("DataID", "ds1"));
   Finished run = PropPage(page, {"dump", "row 248 2", "color 102030", "click 288", "text 279 80", "click 250",
                                  "picture " + Shot("column.png"), "apply", "prop Format", "prop DataID"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -60,7 +60,7 @@ TEST_F(GridPropertyPagesTest, TheColumnPageEditsAColumnPickedInTheTree) {
 
 TEST_F(GridPropertyPagesTest, TheGeneralPageShowsAndWritesItsSwitches) {
   const std::string page =
-      Page(Param("HeadBorder", "5") + Param("Language", "-1") + Param("BorderStyle", "4") + Param("LineColor", "Red"));
+      Page(ParamTag("HeadBorder", "5") + ParamTag("Language", "-1") + ParamTag("BorderStyle", "4") + ParamTag("LineColor", "Red"));
   Finished run = PropPage(
       page, {"page 1", "dump", "color 0C0B0A", "click 1008", "check 262 1", "picture " + Shot("general.png"), "apply",
              "prop HeadLineColor", "prop LineColor", "prop HeadBorder", "prop Language", "prop AutoInsert"});

@@ -7,34 +7,24 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::mgrid::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ReadFile;
 using folio::host::testing::WriteFile;
 
-std::string Read(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+class MGridExportPageTest : public folio::host::testing::ProgramPageTest {
+ protected:
+  MGridExportPageTest() : ProgramPageTest({FOLIO_SERVER_QvMGrid, FOLIO_SERVER_QvDataSet}) {}
+};
 
-TEST(MGridExportPageTest, GridToHtmlWritesTheFileAndOpensIt) {
-  TempHome home;
-  for (const char* server : {FOLIO_SERVER_QvMGrid, FOLIO_SERVER_QvDataSet}) {
-    Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", server}, home.dir());
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
+TEST_F(MGridExportPageTest, GridToHtmlWritesTheFileAndOpensIt) {
   const std::string kept = home.dir() + "/out/kept.htm", opened = home.dir() + "/opened.html",
                     refused = home.dir() + "/refused.txt";
   const std::string page =
@@ -59,12 +49,11 @@ TEST(MGridExportPageTest, GridToHtmlWritesTheFileAndOpensIt) {
       "g.GridToHtml('" + refused + "', 1);\n"
       "alert('done');\n"
       "</script>\n</body></html>\n";
-  const Finished run =
-      RunProgram(FOLIO_PROGRAM, {"run", WriteFile(home.dir(), "export.html", page), "--timeout", "60"}, home.dir());
+  const Finished run = RunPage("export.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "done\n");
 
-  const std::string file = Read(kept);
+  const std::string file = ReadFile(kept);
   EXPECT_EQ(file.rfind("<HTML>\r\n", 0), 0u);
   EXPECT_NE(file.find("      Stock&nbsp;list\r\n"), std::string::npos);
   EXPECT_NE(file.find("      Name\r\n"), std::string::npos);
@@ -73,7 +62,7 @@ TEST(MGridExportPageTest, GridToHtmlWritesTheFileAndOpensIt) {
   EXPECT_NE(file.find("      End&nbsp;of&nbsp;list\r\n"), std::string::npos);
   EXPECT_EQ(file.substr(file.size() - 9), "</HTML>\r\n");
   // The title went, the footer stayed; the browser was asked for this one.
-  const std::string second = Read(opened);
+  const std::string second = ReadFile(opened);
   EXPECT_EQ(second.find("Stock"), std::string::npos);
   EXPECT_NE(second.find("End&nbsp;of&nbsp;list"), std::string::npos);
   EXPECT_NE(run.err.find("folio: shell: open iexplore.exe \"" + opened + "\"\n"), std::string::npos) << run.err;
@@ -94,12 +83,7 @@ std::string Listing(const std::string& path) {
   return out;
 }
 
-TEST(MGridExportPageTest, GridToExcelSavesTheBook) {
-  TempHome home;
-  for (const char* server : {FOLIO_SERVER_QvMGrid, FOLIO_SERVER_QvDataSet}) {
-    Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", server}, home.dir());
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
+TEST_F(MGridExportPageTest, GridToExcelSavesTheBook) {
   const std::string book = home.dir() + "/out/stock.xlsx", broken = home.dir() + "/broken.xls";
   WriteFile(home.dir(), "broken.xls", "not a book");
   const std::string page =
@@ -122,11 +106,10 @@ TEST(MGridExportPageTest, GridToExcelSavesTheBook) {
       "g.GridToExcel('Stock', '" + broken + "', 11);\n"
       "alert('done');\n"
       "</script>\n</body></html>\n";
-  const Finished run =
-      RunProgram(FOLIO_PROGRAM, {"run", WriteFile(home.dir(), "excel.html", page), "--timeout", "60"}, home.dir());
+  const Finished run = RunPage("excel.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "error 12: Excel, Invoke failed\ndone\n");
-  EXPECT_EQ(Read(broken), "not a book");
+  EXPECT_EQ(ReadFile(broken), "not a book");
   const std::string listing = Listing(book);
   EXPECT_NE(listing.find("sheet Stock\n"), std::string::npos) << listing;
   EXPECT_NE(listing.find("A1 text Stock"), std::string::npos) << listing;

@@ -8,6 +8,22 @@
 
 namespace folio::win {
 
+void ListViewSetColumns(HWND list, std::initializer_list<ListViewColumn> columns, DWORD extendedStyles) {
+  int index = 0;
+  for (const ListViewColumn& c : columns) {
+    std::u16string title(c.title);
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.fmt = c.format;
+    column.cx = c.width;
+    column.pszText = title.data();
+    column.iSubItem = index;
+    SendMessageW(list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
+    ++index;
+  }
+  if (extendedStyles) SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, extendedStyles, extendedStyles);
+}
+
 std::u16string WholeWindowText(HWND hwnd) {
   if (!hwnd) return {};
   const int length = GetWindowTextLengthW(hwnd);

@@ -208,6 +208,15 @@ HRESULT PropertyPageImpl::WriteObjects(std::vector<PropertyWrite>& writes, REFII
   return S_OK;
 }
 
+com::ComPtr<IOleClientSite> PropertyPageImpl::ObjectsSite() const {
+  com::ComPtr<IOleClientSite> site;
+  for (const com::ComPtr<IUnknown>& object : m_objects) {
+    com::ComPtr<IOleClientSite> each;
+    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(each.put())) && each) site = each;
+  }
+  return site;
+}
+
 HWND PropertyPageImpl::Control(int id) const { return m_hWnd ? GetDlgItem(m_hWnd, id) : nullptr; }
 
 std::u16string PropertyPageImpl::ControlText(int id) const { return WholeWindowText(Control(id)); }
@@ -217,6 +226,14 @@ void PropertyPageImpl::SetControlText(int id, std::u16string_view text) {
     std::u16string value(text);
     SetWindowTextW(control, value.c_str());
   }
+}
+
+bool PropertyPageImpl::ControlChecked(int id) const {
+  return m_hWnd && IsDlgButtonChecked(m_hWnd, id) == BST_CHECKED;
+}
+
+void PropertyPageImpl::CheckControl(int id, bool on) {
+  if (m_hWnd) CheckDlgButton(m_hWnd, id, on ? BST_CHECKED : BST_UNCHECKED);
 }
 
 HRESULT PropertyPageImpl::PutObjectProperty(IDispatch* object, DISPID dispid, VARIANT& value) {

@@ -11,53 +11,35 @@
 
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "folio_process.h"
 #include "gdi/picture.h"
+#include "program_page_test.h"
 
 namespace folio::report::testing {
 namespace {
 
 using folio::host::testing::Finished;
+using folio::host::testing::ParamTag;
 using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 
 constexpr const char* kReportClsid = "CC26E2A9-760B-4EA6-8DDF-DB423FD24089";
 constexpr const char* kDataSetClsid = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
 
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 std::string ReportTag(const std::string& params) {
   return "<object id=\"rep\" classid=\"clsid:" + std::string(kReportClsid) + "\" width=\"28\" height=\"28\">" + params +
          "</object>\n";
 }
-std::string DataSetTag(const std::string& id) {
-  return "<object id=\"" + id + "\" classid=\"clsid:" + kDataSetClsid + "\"></object>\n";
-}
+std::string DataSetTag(const std::string& id) { return folio::host::testing::ObjectTag(id, kDataSetClsid); }
 const std::string kOnError =
     "<script for=\"rep\" event=\"OnError()\">alert('error ' + rep.ErrorCode + ' ' + rep.ErrorMsg);</script>\n";
 
-class ReportPageTest : public ::testing::Test {
+class ReportPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvReport, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  ReportPageTest() : ProgramPageTest({FOLIO_SERVER_QvReport, FOLIO_SERVER_QvDataSet}) {}
   // The report `rep` of the page in its property frame, the steps done in turn.
   Finished PropertyPage(const std::string& page, const std::vector<std::string>& steps) {
-    std::vector<std::string> args{"proppage", WriteFile(home.dir(), "page.html", page), "rep", "--timeout", "60"};
-    for (const std::string& step : steps) {
-      args.push_back("--step");
-      args.push_back(step);
-    }
-    return Folio(args);
+    return PropertyFrame(WriteFile(home.dir(), "page.html", page), "rep", steps);
   }
-  Finished RunPage(const std::string& name, const std::string& page) {
-    return Folio({"run", WriteFile(home.dir(), name, page), "--timeout", "60"});
-  }
-  TempHome home;
 };
 
 // The script stands before the data id among the PARAMs and the data set
@@ -65,8 +47,8 @@ class ReportPageTest : public ::testing::Test {
 TEST_F(ReportPageTest, AScriptGivenBeforeItsDataIdParsesOnceWithoutError) {
   for (const std::string charset : {"windows-1252", "euc-kr"}) {
     const std::string page = "<html><head><meta charset=\"" + charset + "\"></head><body>\n" + DataSetTag("orders") +
-                             ReportTag(Param("Format", "<B> id=default bottom=50 <C> id=NAME right=500 </C> </B>") +
-                                       Param("DetailDataID", "orders")) +
+                             ReportTag(ParamTag("Format", "<B> id=default bottom=50 <C> id=NAME right=500 </C> </B>") +
+                                       ParamTag("DetailDataID", "orders")) +
                              kOnError + "<script>alert(rep.ErrorCode + ' [' + rep.ErrorMsg + '] ' + rep.DetailDataID);</script>\n"
                              "</body></html>\n";
     Finished run = RunPage("params.html", page);
@@ -119,7 +101,7 @@ TEST_F(ReportPageTest, TotalPageOverADataSet) {
   const std::string band = "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
   const std::string page =
       "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
-      ReportTag(Param("Format", band) + Param("DetailDataID", "orders") + Param("FixPaperSize", "-1")) + kOnError +
+      ReportTag(ParamTag("Format", band) + ParamTag("DetailDataID", "orders") + ParamTag("FixPaperSize", "-1")) + kOnError +
       "<script>\n" + kFillOrders +
       "fill(orders);\n"
       "alert('pages ' + rep.TotalPage);\n"
@@ -141,7 +123,7 @@ TEST_F(ReportPageTest, AReportBeforeItsDataSetWorksOnceItsScriptIsSetAgain) {
   const std::string band = "<B> id=default right=1900 bottom=60 </B>";
   const std::string page =
       "<html><head><meta charset=\"windows-1252\"></head><body>\n" +
-      ReportTag(Param("Format", band) + Param("DetailDataID", "orders") + Param("FixPaperSize", "-1")) +
+      ReportTag(ParamTag("Format", band) + ParamTag("DetailDataID", "orders") + ParamTag("FixPaperSize", "-1")) +
       DataSetTag("orders") + kOnError +
       "<script>\n" + kFillOrders +
       "fill(orders);\n"
@@ -169,8 +151,8 @@ TEST_F(ReportPageTest, ASubReportOfTenLinesAPageOverTwentyFiveLines) {
       " <B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B> </R> </A>";
   const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
                            DataSetTag("lines") +
-                           ReportTag(Param("Format", format) + Param("MasterDataID", "orders") +
-                                     Param("FixPaperSize", "-1")) +
+                           ReportTag(ParamTag("Format", format) + ParamTag("MasterDataID", "orders") +
+                                     ParamTag("FixPaperSize", "-1")) +
                            kOnError + "<script>\n" + kFillOrders +
                            "orders.SetDataHeader('NO:int'); orders.ImportData('7\\r\\n');\n"
                            "fill(lines);\n"
@@ -189,8 +171,8 @@ TEST_F(ReportPageTest, AnEmptyPictureFileIsAWrongImageUrl) {
       "<B> id=header right=1900 bottom=300 <I> id='./empty.png' right=400 bottom=300 </I> </B>"
       "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
   const std::string page = "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
-                           ReportTag(Param("Format", format) + Param("DetailDataID", "orders") +
-                                     Param("FixPaperSize", "-1")) +
+                           ReportTag(ParamTag("Format", format) + ParamTag("DetailDataID", "orders") +
+                                     ParamTag("FixPaperSize", "-1")) +
                            kOnError + "<script>\n" + kFillOrders +
                            "fill(orders);\n"
                            "alert('pages ' + rep.TotalPage);\n"
@@ -209,7 +191,7 @@ TEST_F(ReportPageTest, PrintWritesThePagesAndPreviewClosesHeadless) {
       "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
   const std::string page =
       "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
-      ReportTag(Param("Format", format) + Param("DetailDataID", "orders") + Param("RecCount", "10")) + kOnError +
+      ReportTag(ParamTag("Format", format) + ParamTag("DetailDataID", "orders") + ParamTag("RecCount", "10")) + kOnError +
       "<script for=\"rep\" event=\"OnPrintCompleted()\">alert('printed');</script>\n"
       "<script for=\"rep\" event=\"OnPreviewDlgClosed()\">alert('preview closed');</script>\n"
       "<script for=\"rep\" event=\"OnPreviewDlgClosed2(count)\">alert('printed from the preview ' + count);</script>\n"
@@ -239,8 +221,8 @@ TEST_F(ReportPageTest, SaveToFileWritesPageImagesOnceTheNameIsConfirmed) {
       "<B> id=default right=1900 bottom=60 <C> id=NAME right=900 bottom=60 </C> </B>";
   auto page = [&](const std::string& environment) {
     return "<html><head><meta charset=\"windows-1252\"></head><body>\n" + DataSetTag("orders") +
-           ReportTag(Param("Format", format) + Param("DetailDataID", "orders") + Param("RecCount", "5") +
-                     Param("Landscape", "0") + Param("SaveToFileENV", environment)) +
+           ReportTag(ParamTag("Format", format) + ParamTag("DetailDataID", "orders") + ParamTag("RecCount", "5") +
+                     ParamTag("Landscape", "0") + ParamTag("SaveToFileENV", environment)) +
            kOnError + "<script>\n" + kFillOrders + "fill(orders);\nrep.SaveToFile(true);\nalert('saved');\n</script></body></html>\n";
   };
   Finished run = Folio({"run", WriteFile(home.dir(), "bmp.html", page("filename=" + out + "/r.bmp;filetype=bmp;bpp=24;sizetype=predefine;ppf=1")),
@@ -293,7 +275,7 @@ std::string ControlLine(const std::string& out, int id) {
 // sets, and a zoom of no entry selects nothing.
 TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
   const std::string page = "<html><body>\n" + DataSetTag("orders") + DataSetTag("lines") +
-                           ReportTag(Param("PreviewZoom", "75")) + "</body></html>\n";
+                           ReportTag(ParamTag("PreviewZoom", "75")) + "</body></html>\n";
   const std::vector<std::string> steps = {
       "text 1003 default", "text 1004 1", "text 1005 2", "click 1006",
       "text 1003 header", "text 1004 A", "text 1005", "click 1006",
@@ -321,8 +303,8 @@ TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
 TEST_F(ReportPageTest, ThePropertyPageKeepsTheAuthorsTextsUntilTheirControlsChange) {
   const std::string background = "Type=T,Pos=center,Src=two words,FontName=Arial,FontSize=12,Color=#FF0000";
   const std::string page = "<html><body>\n" +
-                           ReportTag(Param("SuppressColumns", "1 : PageSkip , a") + Param("Background", background) +
-                                     Param("PaperSize", "A5")) +
+                           ReportTag(ParamTag("SuppressColumns", "1 : PageSkip , a") + ParamTag("Background", background) +
+                                     ParamTag("PaperSize", "A5")) +
                            "</body></html>\n";
   const std::vector<std::string> steps = {
       "text 1000 KIND", "color cancel", "click 1028", "apply", "prop SuppressColumns", "prop Background",

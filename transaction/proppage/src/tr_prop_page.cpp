@@ -41,21 +41,8 @@ const win::PropertyPageResources& CTRPropPage::PageResources() const {
 
 // ---- Controls ------------------------------------------------------------------------
 
-HWND CTRPropPage::Item(int id) const { return Dialog() ? GetDlgItem(Dialog(), id) : nullptr; }
-
-std::u16string CTRPropPage::Text(int id) const { return win::WholeWindowText(Item(id)); }
-
-void CTRPropPage::SetText(int id, std::u16string_view text) {
-  if (HWND control = Item(id)) {
-    std::u16string value(text);
-    SetWindowTextW(control, value.c_str());
-  }
-}
-
-bool CTRPropPage::Checked(int id) const { return Dialog() && IsDlgButtonChecked(Dialog(), id) == BST_CHECKED; }
-
 void CTRPropPage::FillCombo(int id, const std::vector<std::u16string>& items) {
-  HWND combo = Item(id);
+  HWND combo = Control(id);
   if (!combo) return;
   SendMessageW(combo, CB_RESETCONTENT, 0, 0);
   for (const std::u16string& item : items) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
@@ -148,52 +135,26 @@ void CTRPropPage::OnInitDialog() {
   for (int id : {IDC_TR_KEYNAME, IDC_TR_STATUSRESETTYPE, IDC_TR_PROTOCOL}) SendDlgItemMessageW(Dialog(), id, CB_SETCURSEL, 0, 0);
   CheckRadioButton(Dialog(), IDC_TR_INPUT, IDC_TR_OUTPUT, IDC_TR_INPUT);
 
-  struct Column {
-    int list;
-    const char16_t* title;
-    int width;
-    int format;
-  };
-  const Column columns[] = {{IDC_TR_BINDINGS, u"Service Name", 85, LVCFMT_LEFT},
-                            {IDC_TR_BINDINGS, u"I/O", 30, LVCFMT_CENTER},
-                            {IDC_TR_BINDINGS, u"RecordSet ID", 75, LVCFMT_LEFT},
-                            {IDC_TR_BINDINGS, u"DataSet ID", 80, LVCFMT_LEFT},
-                            {IDC_TR_PARAMETERS, u"Input Variable", 110, LVCFMT_LEFT},
-                            {IDC_TR_PARAMETERS, u"Input Value", 135, LVCFMT_LEFT}};
-  int previous = 0, index = 0;
-  for (const Column& c : columns) {
-    index = c.list == previous ? index + 1 : 0;
-    previous = c.list;
-    std::u16string title = c.title;
-    LVCOLUMNW column{};
-    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
-    column.fmt = c.format;
-    column.cx = c.width;
-    column.pszText = title.data();
-    column.iSubItem = index;
-    SendDlgItemMessageW(Dialog(), c.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column));
-  }
-  const DWORD styles = LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP | LVS_EX_SUBITEMIMAGES | LVS_EX_GRIDLINES;
-  for (int list : {IDC_TR_BINDINGS, IDC_TR_PARAMETERS})
-    SendDlgItemMessageW(Dialog(), list, LVM_SETEXTENDEDLISTVIEWSTYLE, styles, styles);
+  win::ListViewSetColumns(
+      Control(IDC_TR_BINDINGS),
+      {{u"Service Name", 85}, {u"I/O", 30, LVCFMT_CENTER}, {u"RecordSet ID", 75}, {u"DataSet ID", 80}},
+      win::kPageListStyles);
+  win::ListViewSetColumns(Control(IDC_TR_PARAMETERS), {{u"Input Variable", 110}, {u"Input Value", 135}},
+                          win::kPageListStyles);
 
   LoadProperties(DISPID_UNKNOWN);
   // The hidden texts whole: the lists are read from them only now.
-  if (const std::u16string keyValue = Text(IDC_TR_KEYVALUE); !keyValue.empty())
+  if (const std::u16string keyValue = ControlText(IDC_TR_KEYVALUE); !keyValue.empty())
     ShowEntries(page::ParseKeyValueText(keyValue));
-  if (const std::u16string parameters = Text(IDC_TR_PARAMETERSTEXT); !parameters.empty())
+  if (const std::u16string parameters = ControlText(IDC_TR_PARAMETERSTEXT); !parameters.empty())
     ShowParameters(page::ParseParametersText(parameters));
 
-  m_clientSite = nullptr;
-  for (const com::ComPtr<IUnknown>& object : Objects()) {
-    com::ComPtr<IOleClientSite> site;
-    if (auto ole = object.As<IOleObject>(); ole && SUCCEEDED(ole->GetClientSite(site.put())) && site) m_clientSite = site;
-  }
+  m_clientSite = ObjectsSite();
   CollectDataSetIds();
   if (!m_dataSetIds.empty()) {
     std::vector<std::u16string> ids = m_dataSetIds;
     FillCombo(IDC_TR_DATASETID, ids);
-    SetText(IDC_TR_DATASETID, m_dataSetIds.front());
+    SetControlText(IDC_TR_DATASETID, m_dataSetIds.front());
   }
   m_loading = false;
   SetDirtyQuietly(false);
@@ -217,7 +178,7 @@ void CTRPropPage::LoadProperties(DISPID dispid) {
   for (const TextField& f : {TextField{kServerIP, IDC_TR_SERVERIP}, TextField{kAction, IDC_TR_ACTION},
                              TextField{kKeyValue, IDC_TR_KEYVALUE}, TextField{kParameters, IDC_TR_PARAMETERSTEXT}}) {
     Variant value;
-    if (read(f.dispid, VT_BSTR, value)) SetText(f.control, core::BstrView(value.bstrVal));
+    if (read(f.dispid, VT_BSTR, value)) SetControlText(f.control, core::BstrView(value.bstrVal));
   }
   if (Variant value; read(kKeyName, VT_BSTR, value)) {
     // Any other name leaves the choice as it is.
@@ -256,7 +217,7 @@ void CTRPropPage::OnObjectChanged(DISPID dispid) {
 // ---- The binding list ----------------------------------------------------------------
 
 void CTRPropPage::ShowEntries(const std::vector<page::PageServiceEntry>& entries) {
-  HWND list = Item(IDC_TR_BINDINGS);
+  HWND list = Control(IDC_TR_BINDINGS);
   if (!list) return;
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   m_rowServices.clear();
@@ -270,7 +231,7 @@ void CTRPropPage::ShowEntries(const std::vector<page::PageServiceEntry>& entries
 
 std::vector<page::PageServiceEntry> CTRPropPage::EntriesOfRows() const {
   std::vector<page::PageServiceEntry> entries;
-  const auto rows = win::ListViewRows(Item(IDC_TR_BINDINGS), kBindingColumns);
+  const auto rows = win::ListViewRows(Control(IDC_TR_BINDINGS), kBindingColumns);
   for (size_t r = 0; r < rows.size() && r < m_rowServices.size(); ++r) {
     if (entries.empty() || entries.back().name != m_rowServices[r]) entries.push_back({m_rowServices[r], {}});
     entries.back().bindings.push_back({rows[r][1], rows[r][2], rows[r][3]});
@@ -279,11 +240,11 @@ std::vector<page::PageServiceEntry> CTRPropPage::EntriesOfRows() const {
 }
 
 void CTRPropPage::OnBindingButton(int id) {
-  HWND list = Item(IDC_TR_BINDINGS);
+  HWND list = Control(IDC_TR_BINDINGS);
   if (!list) return;
   const bool selected = m_selectedBinding >= 0 && m_selectedBinding < RowCount(IDC_TR_BINDINGS);
-  const std::u16string service = Text(IDC_TR_SERVICENAME), recordSet = Text(IDC_TR_RECORDSETID),
-                       dataSet = Text(IDC_TR_DATASETID);
+  const std::u16string service = ControlText(IDC_TR_SERVICENAME), recordSet = ControlText(IDC_TR_RECORDSETID),
+                       dataSet = ControlText(IDC_TR_DATASETID);
   const bool filled = !service.empty() && !recordSet.empty() && !dataSet.empty();
   if (id == IDC_TR_BINDINGADD && !filled) return;
   if (id == IDC_TR_BINDINGMODIFY && (!selected || !filled)) return;
@@ -293,13 +254,13 @@ void CTRPropPage::OnBindingButton(int id) {
     m_rowServices.erase(m_rowServices.begin() + m_selectedBinding);
   }
   if (id == IDC_TR_BINDINGDELETE && m_rowServices.empty()) {
-    SetText(IDC_TR_KEYVALUE, u"");
+    SetControlText(IDC_TR_KEYVALUE, u"");
   } else {
     std::vector<page::PageServiceEntry> entries = EntriesOfRows();
     if (id == IDC_TR_BINDINGDELETE) page::OrderInputsFirst(entries);
-    else page::AddBinding(entries, service, {Checked(IDC_TR_INPUT) ? u"I" : u"O", recordSet, dataSet});
+    else page::AddBinding(entries, service, {ControlChecked(IDC_TR_INPUT) ? u"I" : u"O", recordSet, dataSet});
     ShowEntries(entries);
-    SetText(IDC_TR_KEYVALUE, page::WriteKeyValueText(entries));
+    SetControlText(IDC_TR_KEYVALUE, page::WriteKeyValueText(entries));
   }
   m_selectedBinding = -1;
   win::ListViewClearSelection(list);
@@ -311,29 +272,29 @@ void CTRPropPage::OnBindingClick(int row) {
     m_selectedBinding = -1;
     return;
   }
-  HWND list = Item(IDC_TR_BINDINGS);
-  SetText(IDC_TR_SERVICENAME, m_rowServices[static_cast<size_t>(row)]);
+  HWND list = Control(IDC_TR_BINDINGS);
+  SetControlText(IDC_TR_SERVICENAME, m_rowServices[static_cast<size_t>(row)]);
   const bool input = win::ListViewText(list, row, 1) == u"I";
   CheckRadioButton(Dialog(), IDC_TR_INPUT, IDC_TR_OUTPUT, input ? IDC_TR_INPUT : IDC_TR_OUTPUT);
-  SetText(IDC_TR_RECORDSETID, win::ListViewText(list, row, 2));
-  SetText(IDC_TR_DATASETID, win::ListViewText(list, row, 3));
+  SetControlText(IDC_TR_RECORDSETID, win::ListViewText(list, row, 2));
+  SetControlText(IDC_TR_DATASETID, win::ListViewText(list, row, 3));
   m_selectedBinding = row;
 }
 
 // ---- The parameter list --------------------------------------------------------------
 
 void CTRPropPage::ShowParameters(const std::vector<page::PageParameter>& parameters) {
-  HWND list = Item(IDC_TR_PARAMETERS);
+  HWND list = Control(IDC_TR_PARAMETERS);
   if (!list) return;
   SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
   for (const page::PageParameter& p : parameters) win::ListViewAppendRow(list, {p.variable, p.value});
 }
 
 void CTRPropPage::OnParameterButton(int id) {
-  HWND list = Item(IDC_TR_PARAMETERS);
+  HWND list = Control(IDC_TR_PARAMETERS);
   if (!list) return;
   const bool selected = m_selectedParameter >= 0 && m_selectedParameter < RowCount(IDC_TR_PARAMETERS);
-  const std::u16string variable = Text(IDC_TR_VARIABLE), value = Text(IDC_TR_VALUE);
+  const std::u16string variable = ControlText(IDC_TR_VARIABLE), value = ControlText(IDC_TR_VALUE);
   switch (id) {
     case IDC_TR_PARAMETERADD:
       if (variable.empty()) return;
@@ -351,7 +312,7 @@ void CTRPropPage::OnParameterButton(int id) {
   }
   std::vector<page::PageParameter> parameters;
   for (auto& row : win::ListViewRows(list, kParameterColumns)) parameters.push_back({row[0], row[1]});
-  SetText(IDC_TR_PARAMETERSTEXT, page::WriteParametersText(parameters));
+  SetControlText(IDC_TR_PARAMETERSTEXT, page::WriteParametersText(parameters));
   m_selectedParameter = -1;
   win::ListViewClearSelection(list);
   MarkDirty();
@@ -362,9 +323,9 @@ void CTRPropPage::OnParameterClick(int row) {
     m_selectedParameter = -1;
     return;
   }
-  HWND list = Item(IDC_TR_PARAMETERS);
-  SetText(IDC_TR_VARIABLE, win::ListViewText(list, row, 0));
-  SetText(IDC_TR_VALUE, win::ListViewText(list, row, 1));
+  HWND list = Control(IDC_TR_PARAMETERS);
+  SetControlText(IDC_TR_VARIABLE, win::ListViewText(list, row, 0));
+  SetControlText(IDC_TR_VALUE, win::ListViewText(list, row, 1));
   m_selectedParameter = row;
 }
 
@@ -376,14 +337,14 @@ void CTRPropPage::ApplyServiceDescription(LPARAM lParam) {
   const page::ServiceFields fields = page::FieldsOfServiceDescription(*description);
   FillCombo(IDC_TR_RECORDSETID, {});
   FillCombo(IDC_TR_VARIABLE, {});
-  SetText(IDC_TR_SERVERIP, fields.serverIp);
-  if (fields.action) SetText(IDC_TR_ACTION, *fields.action);
-  SetText(IDC_TR_SERVICENAME, fields.serviceName);
+  SetControlText(IDC_TR_SERVERIP, fields.serverIp);
+  if (fields.action) SetControlText(IDC_TR_ACTION, *fields.action);
+  SetControlText(IDC_TR_SERVICENAME, fields.serviceName);
   FillCombo(IDC_TR_RECORDSETID, fields.recordSetIds);
   if (fields.input) CheckRadioButton(Dialog(), IDC_TR_INPUT, IDC_TR_OUTPUT, *fields.input ? IDC_TR_INPUT : IDC_TR_OUTPUT);
-  if (fields.recordSetId) SetText(IDC_TR_RECORDSETID, *fields.recordSetId);
+  if (fields.recordSetId) SetControlText(IDC_TR_RECORDSETID, *fields.recordSetId);
   if (fields.variables) FillCombo(IDC_TR_VARIABLE, *fields.variables);
-  if (fields.variable) SetText(IDC_TR_VARIABLE, *fields.variable);
+  if (fields.variable) SetControlText(IDC_TR_VARIABLE, *fields.variable);
 }
 
 // ---- Apply ---------------------------------------------------------------------------
@@ -406,15 +367,15 @@ HRESULT CTRPropPage::Apply() {
     }
   }
   std::vector<PropertyWrite> writes = {
-      {kServerIP, Variant(std::u16string_view(Text(IDC_TR_SERVERIP)))},
-      {kAction, Variant(std::u16string_view(Text(IDC_TR_ACTION)))},
+      {kServerIP, Variant(std::u16string_view(ControlText(IDC_TR_SERVERIP)))},
+      {kAction, Variant(std::u16string_view(ControlText(IDC_TR_ACTION)))},
       {kKeyName, Variant(std::u16string_view(keyName))},
-      {kKeyValue, Variant(std::u16string_view(Text(IDC_TR_KEYVALUE)))},
-      {kParameters, Variant(std::u16string_view(Text(IDC_TR_PARAMETERSTEXT)))},
+      {kKeyValue, Variant(std::u16string_view(ControlText(IDC_TR_KEYVALUE)))},
+      {kParameters, Variant(std::u16string_view(ControlText(IDC_TR_PARAMETERSTEXT)))},
       {kStatusResetType, selection(IDC_TR_STATUSRESETTYPE)},
       {kProtocol, selection(IDC_TR_PROTOCOL)},
-      {kSSLFlag, Variant(Checked(IDC_TR_SSLFLAG))},
-      {kSendNullData, Variant(Checked(IDC_TR_SENDNULLDATA))},
+      {kSSLFlag, Variant(ControlChecked(IDC_TR_SSLFLAG))},
+      {kSendNullData, Variant(ControlChecked(IDC_TR_SENDNULLDATA))},
   };
   if (FAILED(WriteObjects(writes))) return E_FAIL;
   SetDirtyQuietly(false);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/wtext.h"
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::transaction::testing {
 namespace {
@@ -18,17 +18,13 @@ namespace {
 using folio::host::testing::Finished;
 using folio::host::testing::Lines;
 using folio::host::testing::ParamTag;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 using Texts = std::vector<std::string>;
 
 constexpr const char* kTransaction = "78E24950-4295-43D8-9B1A-1F41CD7130E5";
 constexpr const char* kDataSet = "2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
 
-std::string DataSet(const std::string& id) {
-  return "<object id=\"" + id + "\" classid=\"clsid:" + kDataSet + "\"></object>\n";
-}
+std::string DataSet(const std::string& id) { return folio::host::testing::ObjectTag(id, kDataSet); }
 
 // The line of the last `dump` for a control.
 std::string ControlLine(const Texts& lines, int id) {
@@ -39,29 +35,18 @@ std::string ControlLine(const Texts& lines, int id) {
   return found;
 }
 
-class TransactionPropertyPageTest : public ::testing::Test {
+class TransactionPropertyPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    for (const char* server : {FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvDataSet}) {
-      Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", server}, home.dir());
-      ASSERT_EQ(registered.exitCode, 0) << registered.err;
-    }
-  }
+  TransactionPropertyPageTest() : ProgramPageTest({FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvDataSet}) {}
   Finished Pages(const std::string& body, const Texts& steps) {
     const std::string page =
         WriteFile(home.dir(), "page" + std::to_string(++m_pages) + ".html", "<html><body>\n" + body + "</body></html>\n");
-    std::vector<std::string> args{"proppage", page, "tr", "--timeout", "60"};
-    for (const std::string& step : steps) {
-      args.push_back("--step");
-      args.push_back(step);
-    }
-    return RunProgram(FOLIO_PROGRAM, args, home.dir());
+    return PropertyFrame(page, "tr", steps);
   }
   static std::string Transaction(const std::string& params = "") {
     return folio::host::testing::ObjectTag("tr", kTransaction, params);
   }
 
-  TempHome home;
   int m_pages = 0;
 };
 

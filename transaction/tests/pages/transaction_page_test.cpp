@@ -8,7 +8,7 @@
 
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::transaction::testing {
 namespace {
@@ -16,8 +16,6 @@ namespace {
 using folio::host::testing::Finished;
 using folio::host::testing::Lines;
 using folio::host::testing::ParamTag;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 using Texts = std::vector<std::string>;
 
@@ -27,20 +25,14 @@ std::string TransactionTag(const std::string& id, const std::string& params = ""
   return folio::host::testing::ObjectTag(id, kClsid, params);
 }
 
-class TransactionPageTest : public ::testing::Test {
+class TransactionPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvLogicalTR});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  TransactionPageTest() : ProgramPageTest({FOLIO_SERVER_QvLogicalTR}) {}
   // Writes the page (UTF-8 here) in its code page and runs it.
   Finished RunPage(const std::string& name, const std::string& utf8, UINT codePage) {
     const std::string bytes = core::ToNarrow(core::Utf8ToUtf16(utf8), codePage);
     return Folio({"run", WriteFile(home.dir(), name, bytes), "--timeout", "60"});
   }
-
-  TempHome home;
 };
 
 TEST_F(TransactionPageTest, PropertiesParamsAndCommandsInEveryPageLanguage) {

@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "png_pixels.h"
+#include "program_page_test.h"
 
 namespace folio::combo::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 
 constexpr const char* kDataSetObject =
@@ -27,33 +26,25 @@ std::string ComboTag(const std::string& params, const std::string& id = "combo")
          "style=\"position:absolute;left:0px;top:0px\">" +
          params + "</object>\n";
 }
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 std::string Page(const std::string& body) {
   return "<html><head><meta charset=\"windows-1252\"></head><body style=\"margin:0\">\n" + body + "</body></html>\n";
 }
 std::string Fruit() {
-  return Param("CBData", "01^Apple,02^Pear,03^Fig") + Param("CBDataColumns", "CODE,NAME") +
-         Param("ListExprFormat", "CODE^0^40,NAME^0^80") + Param("EditExprFormat", "%-%;CODE;NAME");
+  return ParamTag("CBData", "01^Apple,02^Pear,03^Fig") + ParamTag("CBDataColumns", "CODE,NAME") +
+         ParamTag("ListExprFormat", "CODE^0^40,NAME^0^80") + ParamTag("EditExprFormat", "%-%;CODE;NAME");
 }
 
-class ComboPageTest : public ::testing::Test {
+class ComboPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvCombo, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  ComboPageTest() : ProgramPageTest({FOLIO_SERVER_QvCombo, FOLIO_SERVER_QvDataSet}) {}
   Finished Run(const std::string& page) {
-    return Folio({"run", WriteFile(home.dir(), "combo.html", page), "--timeout", "60"});
+    return RunPage("combo.html", page);
   }
-  TempHome home;
 };
 
 TEST_F(ComboPageTest, AScriptChoosesAnItemAndReadsItsTexts) {
   const std::string page = Page(
-      ComboTag(Fruit() + Param("BindColumn", "CODE")) +
+      ComboTag(Fruit() + ParamTag("BindColumn", "CODE")) +
       "<script for=\"combo\" event=\"OnSelChange()\">alert('OnSelChange ' + combo.Index);</script>\n"
       "<script for=\"combo\" event=\"OnSelChange2()\">alert('OnSelChange2');</script>\n"
       "<script>\n"
@@ -79,8 +70,8 @@ TEST_F(ComboPageTest, ASortedBoundComboFollowsTheRowsAndMovesThem) {
   WriteFile(home.dir(), "fruit.csv", "CODE:str(5),NAME:str(20)\n\"02\",\"Pear\"\n\"01\",\"Apple\"\n\"03\",\"Fig\"\n");
   const std::string page = Page(
       kDataSetObject +
-      ComboTag(Param("ComboDataID", "ds") + Param("Sort", "-1") + Param("SearchColumn", "NAME") +
-               Param("ListExprFormat", "CODE^0^40,NAME^0^80")) +
+      ComboTag(ParamTag("ComboDataID", "ds") + ParamTag("Sort", "-1") + ParamTag("SearchColumn", "NAME") +
+               ParamTag("ListExprFormat", "CODE^0^40,NAME^0^80")) +
       "<script for=\"combo\" event=\"OnSelChange()\">alert('chose ' + combo.Text);</script>\n"
       "<script>\n"
       "ds.SyncLoad = true;\n"
@@ -125,9 +116,9 @@ TEST_F(ComboPageTest, AnUnknownDataSetIsReported) {
 // row.
 TEST_F(ComboPageTest, AUserSearchesOpensAndPicks) {
   const std::string page = Page(
-      ComboTag(Param("ComboStyle", "2") + Param("CBData", "01^Apple,02^Pear,03^Fig") +
-               Param("CBDataColumns", "CODE,NAME") + Param("ListExprFormat", "CODE^0^40,NAME^0^100") +
-               Param("SearchColumn", "NAME")) +
+      ComboTag(ParamTag("ComboStyle", "2") + ParamTag("CBData", "01^Apple,02^Pear,03^Fig") +
+               ParamTag("CBDataColumns", "CODE,NAME") + ParamTag("ListExprFormat", "CODE^0^40,NAME^0^100") +
+               ParamTag("SearchColumn", "NAME")) +
       "<script for=\"combo\" event=\"OnSelChange()\">alert('OnSelChange ' + combo.Index);</script>\n"
       "<script for=\"combo\" event=\"OnSelChange2()\">alert('OnSelChange2');</script>\n"
       "<script for=\"combo\" event=\"OnSearchSuccess(n)\">alert('OnSearchSuccess ' + n);</script>\n"
@@ -155,9 +146,9 @@ TEST_F(ComboPageTest, AUserSearchesOpensAndPicks) {
 // The field shows the chosen item's text at its left and the drop button
 // at its right.
 TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
-  const std::string page = Page(ComboTag(Fruit() + Param("Index", "1")));
+  const std::string page = Page(ComboTag(Fruit() + ParamTag("Index", "1")));
   const std::string shot = home.dir() + "/combo.png";
-  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  Finished run = RunPage("shot.html", page, {"--screenshot", shot});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   folio::host::testing::PngPixels png(shot);
   ASSERT_TRUE(png.Loaded());
@@ -176,7 +167,7 @@ TEST_F(ComboPageTest, ThePictureShowsTheFieldWithItsText) {
 // A click on the drop button opens the list under the field, over the
 // page: the picture shows its rows, the chosen one marked, in columns.
 TEST_F(ComboPageTest, ThePictureShowsTheOpenList) {
-  const std::string page = Page(ComboTag(Fruit() + Param("Index", "1")) +
+  const std::string page = Page(ComboTag(Fruit() + ParamTag("Index", "1")) +
                                 "<script for=\"combo\" event=\"OnDropDown()\">alert('OnDropDown');</script>\n");
   const std::string shot = home.dir() + "/open.png";
   Finished run = Folio({"run", WriteFile(home.dir(), "open.html", page), "--input",
@@ -225,27 +216,15 @@ TEST_F(ComboPageTest, TwoComboBoxesFitTheirHeightsOnce) {
   EXPECT_EQ(run.out, "true 2 13pt 11pt\n3 []\n");
 }
 
-std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
-  std::vector<std::string> args;
-  for (const char* s : steps) {
-    args.push_back("--step");
-    args.push_back(s);
-  }
-  return args;
-}
-
 class ComboPropPageTest : public ComboPageTest {
  protected:
-  Finished PropPage(const std::string& body, std::initializer_list<const char*> steps) {
-    std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", Page(body)), "combo", "--timeout",
-                                     "60"};
-    for (const std::string& a : Steps(steps)) args.push_back(a);
-    return Folio(args);
+  Finished PropPage(const std::string& body, const std::vector<std::string>& steps) {
+    return PropertyFrame(WriteFile(home.dir(), "page.html", Page(body)), "combo", steps);
   }
 };
 
 TEST_F(ComboPropPageTest, FieldsShowTheComboAndApplyWritesWhatChanged) {
-  Finished run = PropPage(kDataSetObject + ComboTag(Fruit() + Param("DisableBackColor", "#FF0000")),
+  Finished run = PropPage(kDataSetObject + ComboTag(Fruit() + ParamTag("DisableBackColor", "#FF0000")),
                           {"dump", "text 218 01^APPLE,02^PEAR,03^FIG", "check 215 0", "text 208 2", "color 0AC8FF",
                            "click 1008", "apply", "prop CBData", "prop SyncComboData", "prop Index",
                            "prop DisableBackColor", "text 218 01^APPLE,02^PEAR,03^FIGS", "apply", "prop CBData"});

@@ -8,25 +8,19 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::filecontrol::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 
 constexpr const char* kClsid = "C722848E-C7EE-4DC6-947E-C2CD49BBA9DE";
 
-class FileControlPageTest : public ::testing::Test {
+class FileControlPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvFileControl});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  FileControlPageTest() : ProgramPageTest({FOLIO_SERVER_QvFileControl}) {}
   Finished Run(const std::string& params, const std::string& script, const std::string& input) {
     const std::string page =
         "<html><body style=\"margin:0\">\n<object id=\"f\" classid=\"clsid:" + std::string(kClsid) +
@@ -35,7 +29,6 @@ class FileControlPageTest : public ::testing::Test {
     return Folio({"run", WriteFile(home.dir(), "page.html", page), "--timeout", "60", "--input",
                   WriteFile(home.dir(), "input.txt", input)});
   }
-  TempHome home;
 };
 
 TEST_F(FileControlPageTest, AChosenFileIsTheValueWithItsSizeAndDate) {

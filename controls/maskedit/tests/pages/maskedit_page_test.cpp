@@ -6,23 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "png_pixels.h"
+#include "program_page_test.h"
 
 namespace folio::maskedit::testing {
 namespace {
 
 using folio::host::testing::Finished;
+using folio::host::testing::ParamTag;
 using folio::host::testing::PngPixels;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 
 constexpr const char* kClsid = "4AEAFD66-8D65-41AC-B1D1-57E7FF2A734F";
-
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 
 // One field a line, 30 pixels apart from the top: field i at y = 30 i.
 std::string Field(const std::string& id, int index, const std::string& params) {
@@ -31,13 +26,9 @@ std::string Field(const std::string& id, int index, const std::string& params) {
          "px\" width=\"200\" height=\"24\">" + params + "</object>\n";
 }
 
-class MaskEditPageTest : public ::testing::Test {
+class MaskEditPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvMaskEdit});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  MaskEditPageTest() : ProgramPageTest({FOLIO_SERVER_QvMaskEdit}) {}
   std::string Page(const std::string& fields, const std::string& script) {
     return "<html><head><meta charset=\"windows-1252\"></head><body style=\"margin:0\">\n" + fields + "<script>\n" +
            script + "</script></body></html>\n";
@@ -51,11 +42,10 @@ class MaskEditPageTest : public ::testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     return Folio(args);
   }
-  TempHome home;
 };
 
 TEST_F(MaskEditPageTest, TypingFillsTheMaskAndTheNumberGroups) {
-  const std::string page = Page(Field("code", 0, Param("Format", "99-99")) + Field("amount", 1, ""), "");
+  const std::string page = Page(Field("code", 0, ParamTag("Format", "99-99")) + Field("amount", 1, ""), "");
   const std::string input =
       "click 20 22\n"
       "type 1234\n"
@@ -70,7 +60,7 @@ TEST_F(MaskEditPageTest, TypingFillsTheMaskAndTheNumberGroups) {
 
 TEST_F(MaskEditPageTest, DatesTravelAsDigitsAndShowWithTheirLiterals) {
   const std::string page =
-      Page(Field("day", 0, Param("Format", "YYYY-MM-DD") + Param("ClipMode", "false")),
+      Page(Field("day", 0, ParamTag("Format", "YYYY-MM-DD") + ParamTag("ClipMode", "false")),
            "day.Text = '20120304'; alert(day.Text);\n"
            "day.ClipMode = true; alert(day.Text);\n"
            "try { day.MaxDecimalPlace = -2; } catch (e) { alert('refused: ' + e.message); }\n"
@@ -83,7 +73,7 @@ TEST_F(MaskEditPageTest, DatesTravelAsDigitsAndShowWithTheirLiterals) {
 
 TEST_F(MaskEditPageTest, ASelectionCopiedFromOneFieldPastesIntoAnother) {
   const std::string page =
-      Page(Field("from", 0, Param("Format", "999-999")) + Field("to", 1, Param("Format", "999-999")),
+      Page(Field("from", 0, ParamTag("Format", "999-999")) + Field("to", 1, ParamTag("Format", "999-999")),
            "from.Text = '123456';\n");
   const std::string input =
       "click 20 22\n"
@@ -100,7 +90,7 @@ TEST_F(MaskEditPageTest, ASelectionCopiedFromOneFieldPastesIntoAnother) {
 
 TEST_F(MaskEditPageTest, EventsTellCharactersKeysAndTheCompleteValue) {
   const std::string page =
-      "<html><body style=\"margin:0\">\n" + Field("code", 0, Param("Format", "99-99")) +
+      "<html><body style=\"margin:0\">\n" + Field("code", 0, ParamTag("Format", "99-99")) +
       "<script for=\"code\" event=\"OnChar(c)\">alert('char ' + c);</script>\n"
       "<script for=\"code\" event=\"OnLastChar(c)\">alert('last ' + c);</script>\n"
       "<script for=\"code\" event=\"OnKeyUp(k, s)\">if (k == 8) alert('up ' + k + ' ' + s);</script>\n"
@@ -113,9 +103,9 @@ TEST_F(MaskEditPageTest, EventsTellCharactersKeysAndTheCompleteValue) {
 }
 
 TEST_F(MaskEditPageTest, ReadOnlyAndDisabledFieldsShowTheirColours) {
-  const std::string page = Page(Field("ro", 0, Param("ReadOnly", "true") + Param("ReadOnlyBackColor", "yellow") +
-                                                  Param("Text", "42")) +
-                                    Field("off", 1, Param("Enable", "false") + Param("DisabledBackColor", "")),
+  const std::string page = Page(Field("ro", 0, ParamTag("ReadOnly", "true") + ParamTag("ReadOnlyBackColor", "yellow") +
+                                                  ParamTag("Text", "42")) +
+                                    Field("off", 1, ParamTag("Enable", "false") + ParamTag("DisabledBackColor", "")),
                                 "");
   const std::string shot = home.dir() + "/colours.png";
   Finished run = Run(page, "", {"--screenshot", shot});
@@ -127,22 +117,11 @@ TEST_F(MaskEditPageTest, ReadOnlyAndDisabledFieldsShowTheirColours) {
   EXPECT_EQ(pixels.At(190, 55), RGB(192, 192, 192));
 }
 
-std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
-  std::vector<std::string> args;
-  for (const char* s : steps) {
-    args.push_back("--step");
-    args.push_back(s);
-  }
-  return args;
-}
-
 TEST_F(MaskEditPageTest, ThePropertyPageWritesEverythingBackInItsForms) {
-  const std::string page = "<html><body>\n" + Field("m", 0, Param("Format", "99-99")) + "</body></html>\n";
-  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "m", "--timeout", "60"};
-  for (const std::string& a : Steps({"check 207 1", "color 0AC8FF", "click 1010", "dump", "apply", "prop Language",
-                                     "prop ReadOnlyBackColor", "prop MoveCaret", "prop Format", "prop ShowLiteral"}))
-    args.push_back(a);
-  Finished run = Folio(args);
+  const std::string page = "<html><body>\n" + Field("m", 0, ParamTag("Format", "99-99")) + "</body></html>\n";
+  Finished run = PropertyFrame(WriteFile(home.dir(), "page.html", page), "m",
+                               {"check 207 1", "color 0AC8FF", "click 1010", "dump", "apply", "prop Language",
+                                "prop ReadOnlyBackColor", "prop MoveCaret", "prop Format", "prop ShowLiteral"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("222 ComboBox \"Undefined\" sel=0 items=3\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("1003 Edit \"#0ac8ff\"\n"), std::string::npos) << run.out;
@@ -153,9 +132,7 @@ TEST_F(MaskEditPageTest, ThePropertyPageWritesEverythingBackInItsForms) {
 
 TEST_F(MaskEditPageTest, AMaxLengthOutOfRangeIsLimitedWithoutDirtyingThePage) {
   const std::string page = "<html><body>\n" + Field("m", 0, "") + "</body></html>\n";
-  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "m", "--timeout", "60"};
-  for (const std::string& a : Steps({"text 212 101", "dump", "apply"})) args.push_back(a);
-  Finished run = Folio(args);
+  Finished run = PropertyFrame(WriteFile(home.dir(), "page.html", page), "m", {"text 212 101", "dump", "apply"});
   // Nothing to apply: the button stays disabled and the step fails.
   EXPECT_NE(run.exitCode, 0);
   EXPECT_NE(run.out.find("212 Edit \"100\"\n"), std::string::npos) << run.out;

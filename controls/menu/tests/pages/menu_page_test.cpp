@@ -5,15 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "png_pixels.h"
+#include "program_page_test.h"
 
 namespace folio::menu::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 
 // Rows of levels 1,2,2,1,2,3,3,2,1: buttons r1, r4 and r9 (a leaf).
@@ -34,19 +33,11 @@ std::string Page(const std::string& charset, const std::string& params, const st
          "<script>\n" +
          script + "</script></body></html>\n";
 }
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
-const std::string kBound = Param("DataID", "ds") + Param("TextColumn", "T") + Param("LevelColumn", "L");
+const std::string kBound = ParamTag("DataID", "ds") + ParamTag("TextColumn", "T") + ParamTag("LevelColumn", "L");
 
-class MenuPageTest : public ::testing::Test {
+class MenuPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvImageSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  TempHome home;
+  MenuPageTest() : ProgramPageTest({FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvImageSet}) {}
 };
 
 // The buttons stand from x 7: "File" about 7 to 40, "Edit" after it, and
@@ -67,22 +58,13 @@ TEST_F(MenuPageTest, APopupsChoiceAndALeafFireOnClickWithTheirRows) {
 }
 
 TEST_F(MenuPageTest, ErrorsNameTheMissingColumnAndDataSet) {
-  const std::string page = Page("windows-1252", Param("DataID", "ds") + Param("TextColumn", "CAPTION") + Param("LevelColumn", "L"),
+  const std::string page = Page("windows-1252", ParamTag("DataID", "ds") + ParamTag("TextColumn", "CAPTION") + ParamTag("LevelColumn", "L"),
                                 kRows + "menu.DataID = 'elsewhere';\n");
-  Finished run = Folio({"run", WriteFile(home.dir(), "errors.html", page), "--timeout", "60"});
+  Finished run = RunPage("errors.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "50030 [MENU-50030] Cannot find the corresponding Column ID. Please verify that Column ID is correct.\t\nCAPTION\n"
             "50007 [MENU-50007] The corresponding property value is invalid. (Property name: DataID )\t\nelsewhere\n");
-}
-
-std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
-  std::vector<std::string> args;
-  for (const char* s : steps) {
-    args.push_back("--step");
-    args.push_back(s);
-  }
-  return args;
 }
 
 // The page's data sets and image sets fill the two boxes; a colour chosen
@@ -95,13 +77,11 @@ TEST_F(MenuPageTest, ThePropertyPageOffersThePagesSourcesAndWritesWhatChanged) {
       "<object id=\"other\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n"
       "<object id=\"pics\" classid=\"clsid:2B0B1D8B-CAAA-4E06-BD9A-A09A916BD67A\" width=\"0\" height=\"0\"></object>\n"
       "<object id=\"menu\" classid=\"clsid:06BA4782-301E-481E-AF07-534C4890C63C\" width=\"400\" height=\"26\">" +
-      Param("DataID", "ds") + Param("TextColumn", "T") + Param("LevelColumn", "L") + "</object>\n</body></html>\n";
-  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "menu", "--timeout", "60"};
-  for (const std::string& a : Steps({"dump", "text 209 t", "text 212 E", "color FF8000", "click 1009", "apply",
-                                     "prop DisableColor", "prop TextColumn", "prop EnableColumn", "prop DataID",
-                                     "prop ImgDataID"}))
-    args.push_back(a);
-  Finished run = Folio(args);
+      ParamTag("DataID", "ds") + ParamTag("TextColumn", "T") + ParamTag("LevelColumn", "L") + "</object>\n</body></html>\n";
+  Finished run =
+      PropertyFrame(WriteFile(home.dir(), "page.html", page), "menu",
+                    {"dump", "text 209 t", "text 212 E", "color FF8000", "click 1009", "apply", "prop DisableColor",
+                     "prop TextColumn", "prop EnableColumn", "prop DataID", "prop ImgDataID"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("203 ComboBox \"ds\" sel=0 items=2\n"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("204 ComboBox \"\" sel=-1 items=1\n"), std::string::npos) << run.out;

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "png_pixels.h"
+#include "program_page_test.h"
 
 namespace folio::radio::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 
 constexpr const char* kDataSetObject =
@@ -27,21 +26,13 @@ std::string RadioTag(const std::string& params, int width = 200, int height = 40
          std::to_string(width) + "\" height=\"" + std::to_string(height) +
          "\" style=\"position:absolute;left:0px;top:0px\">" + params + "</object>\n";
 }
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 std::string Page(const std::string& charset, const std::string& body) {
   return "<html><head><meta charset=\"" + charset + "\"></head><body style=\"margin:0\">\n" + body + "</body></html>\n";
 }
 
-class RadioPageTest : public ::testing::Test {
+class RadioPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvRadio, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  TempHome home;
+  RadioPageTest() : ProgramPageTest({FOLIO_SERVER_QvRadio, FOLIO_SERVER_QvDataSet}) {}
 };
 
 // Two items side by side on a 200 x 40 control, bound to the data set's
@@ -50,8 +41,8 @@ TEST_F(RadioPageTest, ClicksAndKeysChooseAndTheDataSetsRowFollows) {
   const std::string page = Page(
       "windows-1252",
       kDataSetObject +
-          RadioTag(Param("Format", "A^One,B^Two") + Param("Cols", "2") + Param("DataID", "ds") +
-                   Param("CodeColumn", "CODE")) +
+          RadioTag(ParamTag("Format", "A^One,B^Two") + ParamTag("Cols", "2") + ParamTag("DataID", "ds") +
+                   ParamTag("CodeColumn", "CODE")) +
           "<script for=\"radio\" event=\"OnSelChange()\">alert('changed to ' + radio.CodeValue);</script>\n"
           "<script for=\"radio\" event=\"OnClick()\">"
           "alert('click, row ' + ds.RowPosition + ' holds ' + ds.NameString(ds.RowPosition, 'CODE'));</script>\n"
@@ -83,11 +74,11 @@ TEST_F(RadioPageTest, ClicksAndKeysChooseAndTheDataSetsRowFollows) {
 
 TEST_F(RadioPageTest, ErrorsComeInThePagesLanguage) {
   const std::string page =
-      Page("euc-kr", RadioTag(Param("Format", "A^One")) +
+      Page("euc-kr", RadioTag(ParamTag("Format", "A^One")) +
                          "<script for=\"radio\" event=\"OnError()\">alert(radio.ErrorCode + ' ' + radio.ErrorMsg);"
                          "</script>\n"
                          "<script>radio.DataID = 'nowhere';\nalert(radio.Version);</script>\n");
-  Finished run = Folio({"run", WriteFile(home.dir(), "errors.html", page), "--timeout", "60"});
+  Finished run = RunPage("errors.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "50007 [RDIO-50007] 해당 property값이 유효하지 않습니다. (property명:DataID )\t\nDataID=nowhere\n"
@@ -97,11 +88,11 @@ TEST_F(RadioPageTest, ErrorsComeInThePagesLanguage) {
 TEST_F(RadioPageTest, PictureShowsTheItemsOnTheBackColor) {
   const std::string page =
       Page("windows-1252",
-           RadioTag(Param("Format", "1^North,2^South,3^East,4^West") + Param("Cols", "2") + Param("BackColor", "#00C000"),
+           RadioTag(ParamTag("Format", "1^North,2^South,3^East,4^West") + ParamTag("Cols", "2") + ParamTag("BackColor", "#00C000"),
                     240, 60) +
                "<script>radio.CodeValue = '3';</script>\n");
   const std::string shot = home.dir() + "/radio.png";
-  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  Finished run = RunPage("shot.html", page, {"--screenshot", shot});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   folio::host::testing::PngPixels png(shot);
   ASSERT_TRUE(png.Loaded());
@@ -116,24 +107,13 @@ TEST_F(RadioPageTest, PictureShowsTheItemsOnTheBackColor) {
     EXPECT_NE(png.At(centre.x - 6, centre.y), 0x00C000u) << centre.x << "," << centre.y;
 }
 
-std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
-  std::vector<std::string> args;
-  for (const char* s : steps) {
-    args.push_back("--step");
-    args.push_back(s);
-  }
-  return args;
-}
-
 TEST_F(RadioPageTest, ThePropertyPageNumbersTheItemsAnewAndWritesWhatChanged) {
-  const std::string page = Page("windows-1252", RadioTag(Param("Format", "M^Male,F^Female^disabled,x^Other") +
-                                                         Param("BackColor", "#FF0000")));
-  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "radio", "--timeout", "60"};
-  for (const std::string& a :
-       Steps({"dump", "text 203 Unknown", "click 213", "row 211 0", "text 203 Man", "click 214", "row 211 2",
-              "click 215", "dump", "text 1001 #ff0000", "apply", "prop Format", "prop BackColor", "prop Cols"}))
-    args.push_back(a);
-  Finished run = Folio(args);
+  const std::string page = Page("windows-1252", RadioTag(ParamTag("Format", "M^Male,F^Female^disabled,x^Other") +
+                                                         ParamTag("BackColor", "#FF0000")));
+  Finished run =
+      PropertyFrame(WriteFile(home.dir(), "page.html", page), "radio",
+                    {"dump", "text 203 Unknown", "click 213", "row 211 0", "text 203 Man", "click 214", "row 211 2",
+                     "click 215", "dump", "text 1001 #ff0000", "apply", "prop Format", "prop BackColor", "prop Cols"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Entries of three parts are not shown; the rebuilt text loses the codes.
   EXPECT_NE(run.out.find("211 SysListView32 sel=-1 rows=2 \"1|Male\" \"2|Other\"\n"), std::string::npos) << run.out;

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "png_pixels.h"
+#include "program_page_test.h"
 
 namespace folio::tab::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 
 constexpr const char* kTabClsid = "6BA6E0F6-E3A1-45ED-9E03-CBFC682EC63C";
@@ -23,19 +22,12 @@ std::string TabTag(const std::string& params) {
   return "<object id=\"tabs\" classid=\"clsid:" + std::string(kTabClsid) + "\" width=\"300\" height=\"40\">" + params +
          "</object>\n";
 }
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 
 // The DIVs stand before the strip: the host makes the strip's window as it
 // reads its OBJECT tag, and the strip shows its first DIV then.
-class TabPageTest : public ::testing::Test {
+class TabPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvTab});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  TabPageTest() : ProgramPageTest({FOLIO_SERVER_QvTab}) {}
   std::string Page(const std::string& charset, const std::string& divs, const std::string& params,
                    const std::string& script, const std::string& handlers = "") {
     return "<html><head><meta charset=\"" + charset + "\"></head><body>\n" + divs + TabTag(params) + handlers +
@@ -44,7 +36,6 @@ class TabPageTest : public ::testing::Test {
            " if (d) v.push(d.style.visibility); } return v.join(' '); }\n" +
            script + "</script></body></html>\n";
   }
-  TempHome home;
 };
 
 const std::string kThreeDivs = "<div id=\"d1\">one</div><div id=\"d2\">two</div><div id=\"d3\">three</div>\n";
@@ -53,13 +44,13 @@ const std::string kChanged =
 const std::string kThreeTabs = "<T>divid=d1 title=One</T><T>divid=d2 title=Two</T><T>divid=d3 title=Three</T>";
 
 TEST_F(TabPageTest, ShowsTheActiveTabsDivAndHidesTheOthers) {
-  const std::string page = Page("windows-1252", kThreeDivs, Param("Format", kThreeTabs),
+  const std::string page = Page("windows-1252", kThreeDivs, ParamTag("Format", kThreeTabs),
                                 "alert(vis());\n"
                                 "tabs.ActiveIndex = 2;\n"
                                 "tabs.ActiveIndex = 2;\n"
                                 "tabs.ActiveIndex = 0; alert(tabs.ErrorMsg + '|' + tabs.ActiveIndex);\n",
                                 kChanged);
-  Finished run = Folio({"run", WriteFile(home.dir(), "divs.html", page), "--timeout", "60"});
+  Finished run = RunPage("divs.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "inherit hidden hidden\n"
@@ -70,12 +61,12 @@ TEST_F(TabPageTest, ShowsTheActiveTabsDivAndHidesTheOthers) {
 TEST_F(TabPageTest, AMissingDivIsReportedWhileTheOthersSwitch) {
   const std::string divs = "<div id=\"d1\">one</div><span id=\"x\">not a div</span><div id=\"d3\">three</div>\n";
   const std::string page = Page("windows-1252", divs,
-                                Param("Format", "<T>divid=d1 title=One</T><T>divid=x title=X</T><T>divid=d3 title=Three</T>"),
+                                ParamTag("Format", "<T>divid=d1 title=One</T><T>divid=x title=X</T><T>divid=d3 title=Three</T>"),
                                 "tabs.ActiveIndex = 3;\n",
                                 kChanged +
                                     "<script for=\"tabs\" event=\"OnError()\">"
                                     "alert(tabs.ErrorCode + ' ' + tabs.ErrorMsg);</script>\n");
-  Finished run = Folio({"run", WriteFile(home.dir(), "missing.html", page), "--timeout", "60"});
+  Finished run = RunPage("missing.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The first report comes while the control is made; its handler, written
   // after the OBJECT, hears it too.
@@ -86,20 +77,20 @@ TEST_F(TabPageTest, AMissingDivIsReportedWhileTheOthersSwitch) {
 }
 
 TEST_F(TabPageTest, KoreanPagesGetKoreanTextsAndTheVersionIsTheLibrarys) {
-  const std::string page = Page("euc-kr", kThreeDivs, Param("Format", kThreeTabs),
+  const std::string page = Page("euc-kr", kThreeDivs, ParamTag("Format", kThreeTabs),
                                 "tabs.TabTitle(3) = 'x'; alert(tabs.ErrorMsg);\nalert(tabs.Version);\n");
-  Finished run = Folio({"run", WriteFile(home.dir(), "korean.html", page), "--timeout", "60"});
+  Finished run = RunPage("korean.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "[TTAB-50058] Index가 범위를 초과하였습니다.\t\n4,0,1,12\n");
 }
 
 TEST_F(TabPageTest, PictureShowsTheActiveTabInBackColor) {
   const std::string page = Page("windows-1252", kThreeDivs,
-                                Param("Format", kThreeTabs) + Param("BackColor", "#ff0000") +
-                                    Param("DisableBackColor", "#0000ff"),
+                                ParamTag("Format", kThreeTabs) + ParamTag("BackColor", "#ff0000") +
+                                    ParamTag("DisableBackColor", "#0000ff"),
                                 "");
   const std::string shot = home.dir() + "/tabs.png";
-  Finished run = Folio({"run", WriteFile(home.dir(), "shot.html", page), "--timeout", "60", "--screenshot", shot});
+  Finished run = RunPage("shot.html", page, {"--screenshot", shot});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   folio::host::testing::PngPixels png(shot);
   ASSERT_TRUE(png.Loaded());
@@ -122,24 +113,12 @@ TEST_F(TabPageTest, PictureShowsTheActiveTabInBackColor) {
 namespace folio::tab::testing {
 namespace {
 
-std::vector<std::string> Steps(std::initializer_list<const char*> steps) {
-  std::vector<std::string> args;
-  for (const char* s : steps) {
-    args.push_back("--step");
-    args.push_back(s);
-  }
-  return args;
-}
-
 TEST_F(TabPageTest, ThePropertyPageBuildsTheTabListAndWritesWhatChanged) {
   const std::string page = "<html><body>\n" + TabTag("") + "</body></html>\n";
-  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "page.html", page), "tabs", "--timeout", "60"};
-  for (const std::string& a :
-       Steps({"dump", "text 205 d1", "text 203 Orders", "click 209", "text 205 ", "text 203 Items", "click 209",
-              "color 0AC8FF", "click 1008", "text 204 9", "apply", "prop Format", "prop BackColor", "prop TextColor",
-              "prop ActiveIndex", "prop ErrorCode"}))
-    args.push_back(a);
-  Finished run = Folio(args);
+  Finished run = PropertyFrame(WriteFile(home.dir(), "page.html", page), "tabs",
+                               {"dump", "text 205 d1", "text 203 Orders", "click 209", "text 205 ", "text 203 Items",
+                                "click 209", "color 0AC8FF", "click 1008", "text 204 9", "apply", "prop Format",
+                                "prop BackColor", "prop TextColor", "prop ActiveIndex", "prop ErrorCode"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // The strip's first tabs show as an empty list; the colour is written as
   // the chooser gave it, and an index out of range is the strip's to refuse.
@@ -154,12 +133,10 @@ TEST_F(TabPageTest, ThePropertyPageBuildsTheTabListAndWritesWhatChanged) {
 }
 
 TEST_F(TabPageTest, ThePropertyPageOpensOnTheStripsTabsAndDeletesRows) {
-  const std::string page = "<html><body>\n" + TabTag(Param("Format", kThreeTabs)) + "</body></html>\n";
-  std::vector<std::string> args = {"proppage", WriteFile(home.dir(), "rows.html", page), "tabs", "--timeout", "60"};
-  for (const std::string& a : Steps({"color cancel", "click 1009", "row 211 2", "click 210", "row 211 0",
-                                     "click 210", "dump", "apply", "prop Format", "prop TextColor"}))
-    args.push_back(a);
-  Finished run = Folio(args);
+  const std::string page = "<html><body>\n" + TabTag(ParamTag("Format", kThreeTabs)) + "</body></html>\n";
+  Finished run = PropertyFrame(WriteFile(home.dir(), "rows.html", page), "tabs",
+                               {"color cancel", "click 1009", "row 211 2", "click 210", "row 211 0", "click 210",
+                                "dump", "apply", "prop Format", "prop TextColor"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   // Deleting the last row selects the new last one.
   EXPECT_NE(run.out.find("211 SysListView32 sel=0 rows=1 \"1|d2|Two\"\n"), std::string::npos) << run.out;

@@ -6,15 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "net_testserver/test_server.h"
+#include "program_page_test.h"
 
 namespace folio::textarea::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
+using folio::host::testing::ParamTag;
 using folio::host::testing::WriteFile;
 using folio::net::testing::Reply;
 using folio::net::testing::TestServer;
@@ -29,25 +28,16 @@ std::string Area(const std::string& params) {
          "<script for=\"t\" event=\"OnDownFailed()\">alert('failed ' + t.ErrorCode);</script>\n";
 }
 
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
-
-class TextAreaPageTest : public ::testing::Test {
+class TextAreaPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvTextArea});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  TempHome home;
+  TextAreaPageTest() : ProgramPageTest({FOLIO_SERVER_QvTextArea}) {}
 };
 
 TEST_F(TextAreaPageTest, ASourceBesideThePageFillsTheArea) {
   WriteFile(home.dir(), "note.txt", "abc");
   // A PARAM's source is downloaded as the window is made (its events reach
   // the handlers written after the OBJECT); a script's when it is set.
-  const std::string page = "<html><body>\n" + Area(Param("Src", "note.txt")) +
+  const std::string page = "<html><body>\n" + Area(ParamTag("Src", "note.txt")) +
                            "<script>alert(t.Modified + ' ' + t.Text);\n"
                            "t.Text = ''; t.Src = 'note.txt';</script>\n</body></html>\n";
   const std::string input = "click 50 50\ntype x\nscript alert(t.Modified + ' ' + t.Text.length)\n";

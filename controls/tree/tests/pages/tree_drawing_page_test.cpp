@@ -6,16 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
 #include "png_pixels.h"
+#include "program_page_test.h"
 
 namespace folio::tree::testing {
 namespace {
 
 using folio::host::testing::Finished;
+using folio::host::testing::ParamTag;
 using folio::host::testing::PngPixels;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 
 const std::string kDataSet = "clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB";
@@ -25,31 +24,18 @@ std::string Object(const std::string& id, const std::string& clsid, const std::s
   return "<object id=\"" + id + "\" classid=\"" + clsid + "\" width=\"" + std::to_string(size) + "\" height=\"" +
          std::to_string(size) + "\" style=\"position:absolute;left:0px;top:0px\">" + params + "</object>\n";
 }
-std::string Param(const std::string& name, const std::string& value) {
-  return "<param name=\"" + name + "\" value=\"" + value + "\">";
-}
 
-class TreeDrawingPageTest : public ::testing::Test {
+class TreeDrawingPageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvTree, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
+  TreeDrawingPageTest() : ProgramPageTest({FOLIO_SERVER_QvTree, FOLIO_SERVER_QvDataSet}) {}
   std::string Page(const std::string& body) {
     return WriteFile(home.dir(), "page" + std::to_string(++m_pages) + ".html",
                      "<html><head><meta charset=\"windows-1252\"></head><body style=\"margin:0\">\n" + body +
                          "</body></html>\n");
   }
   Finished PropPage(const std::string& body, const std::vector<std::string>& steps) {
-    std::vector<std::string> args{"proppage", Page(body), "tree", "--timeout", "60"};
-    for (const std::string& step : steps) {
-      args.push_back("--step");
-      args.push_back(step);
-    }
-    return Folio(args);
+    return PropertyFrame(Page(body), "tree", steps);
   }
-  TempHome home;
   int m_pages = 0;
 };
 
@@ -57,8 +43,8 @@ TEST_F(TreeDrawingPageTest, RowBackColourAndTheSelectionColourInThePicture) {
   const std::string page =
       Page(Object("ds", kDataSet, "", 0) +
            Object("tree", kTree,
-                  Param("DataID", "ds") + Param("TextColumn", "T") + Param("LevelColumn", "L") +
-                      Param("ItemBackColor", "B") + Param("SelectColorMode", "-1") + Param("SelectBackColor", "#00ff00")) +
+                  ParamTag("DataID", "ds") + ParamTag("TextColumn", "T") + ParamTag("LevelColumn", "L") +
+                      ParamTag("ItemBackColor", "B") + ParamTag("SelectColorMode", "-1") + ParamTag("SelectBackColor", "#00ff00")) +
            "<script>\n"
            "ds.SetDataHeader('T:str(20),L:int,B:str(10)');\n"
            "ds.ImportData('\"Selected node\",0,\\r\\n\"Yellow node\",0,\"#ffff00\"\\r\\n\"Plain node\",0,\\r\\n');\n"
@@ -87,7 +73,7 @@ TEST_F(TreeDrawingPageTest, RowBackColourAndTheSelectionColourInThePicture) {
 }
 
 TEST_F(TreeDrawingPageTest, HasButtonsTickedAppliesTrue) {
-  Finished done = PropPage(Object("tree", kTree, Param("HasButtons", "0")),
+  Finished done = PropPage(Object("tree", kTree, ParamTag("HasButtons", "0")),
                            {"prop HasButtons", "check 202 1", "apply", "prop HasButtons"});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   EXPECT_EQ(done.out, "HasButtons=false\nHasButtons=true\n");
@@ -105,7 +91,7 @@ TEST_F(TreeDrawingPageTest, TheFirstDataSetOfThePageIsOfferedAndBoundOnApply) {
 TEST_F(TreeDrawingPageTest, ALongMenuDataSurvivesApplyUntouched) {
   std::string menu = "File^0^10,";
   while (menu.size() < 300) menu += "Item^1^" + std::to_string(menu.size()) + ",";
-  Finished done = PropPage(Object("tree", kTree, Param("MenuData", menu)), {"check 203 0", "apply", "prop MenuData"});
+  Finished done = PropPage(Object("tree", kTree, ParamTag("MenuData", menu)), {"check 203 0", "apply", "prop MenuData"});
   ASSERT_EQ(done.exitCode, 0) << done.err;
   EXPECT_EQ(done.out, "MenuData=" + menu + "\n");
 }

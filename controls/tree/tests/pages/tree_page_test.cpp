@@ -5,14 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "folio_process.h"
+#include "program_page_test.h"
 
 namespace folio::tree::testing {
 namespace {
 
 using folio::host::testing::Finished;
-using folio::host::testing::RunProgram;
-using folio::host::testing::TempHome;
 using folio::host::testing::WriteFile;
 
 // The data set first, then a tree at the page's top-left corner: its rows
@@ -23,14 +21,9 @@ const std::string kPageStart =
     "<object id=\"tree\" classid=\"clsid:6DD1CE9F-1722-46F0-AF93-B2BC58383CD2\" width=\"200\" height=\"200\""
     " style=\"position:absolute;left:0px;top:0px\">\n";
 
-class TreePageTest : public ::testing::Test {
+class TreePageTest : public folio::host::testing::ProgramPageTest {
  protected:
-  void SetUp() override {
-    Finished registered = Folio({"regsvr", FOLIO_SERVER_QvTree, FOLIO_SERVER_QvDataSet});
-    ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
-  TempHome home;
+  TreePageTest() : ProgramPageTest({FOLIO_SERVER_QvTree, FOLIO_SERVER_QvDataSet}) {}
 };
 
 TEST_F(TreePageTest, ClicksSelectRowsAndARightClickOpensTheScriptsMenu) {
@@ -71,7 +64,7 @@ TEST_F(TreePageTest, ADataIdNamingNothingIsReported) {
                            "</object>\n"
                            "<script for=\"tree\" event=\"OnError()\">alert(tree.ErrorCode + ' ' + tree.ErrorMsg);</script>\n"
                            "<script>tree.DataID = 'nowhere'; alert(tree.Version);</script></body></html>\n";
-  Finished run = Folio({"run", WriteFile(home.dir(), "missing.html", page), "--timeout", "60"});
+  Finished run = RunPage("missing.html", page);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out,
             "50007 [TREE-50007] The corresponding property value is invalid. (Property name: DataID )\t\nDataset=NULL\n"

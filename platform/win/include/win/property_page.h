@@ -111,7 +111,14 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
   HWND Control(int id) const;
   std::u16string ControlText(int id) const;
   void SetControlText(int id, std::u16string_view text);
+  // Whether a check box or radio button of the dialog is checked (false
+  // without the dialog), and checking or clearing it.
+  bool ControlChecked(int id) const;
+  void CheckControl(int id, bool on);
   const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
+  // The client site of the last edited object that has one (the page the
+  // objects stand on); null when none has.
+  com::ComPtr<IOleClientSite> ObjectsSite() const;
   IPropertyPageSite* PageSite() const { return m_site.get(); }
   bool IsDirty() const { return m_dirty; }
   void SetDirty(bool dirty);

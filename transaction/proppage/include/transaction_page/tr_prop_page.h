@@ -59,10 +59,6 @@ class CTRPropPage final : public com::Object<win::PropertyPageImpl> {
   // Clean to dirty is told to the site; dirty to clean is not.
   void MarkDirty();
 
-  HWND Item(int id) const;
-  std::u16string Text(int id) const;
-  void SetText(int id, std::u16string_view text);
-  bool Checked(int id) const;
   void FillCombo(int id, const std::vector<std::u16string>& items);
   int RowCount(int list) const;
 
