@@ -160,7 +160,19 @@ void TakeSlot(SlotState& s) {
     ::close(folderFd);
     return;
   }
-  for (unsigned slot = 1; slot < kSlotCount - 1; ++slot) {
+  // Slots are taken in turn, after the last one given, not the lowest free
+  // one: a process that took a slot just let go would otherwise make the
+  // same handles its ended owner made, and a handle kept from that owner
+  // would name a window of the newcomer. The lock file holds the last slot.
+  unsigned last = 0;
+  {
+    char text[16] = {};
+    ssize_t n = ::pread(lock, text, sizeof text - 1, 0);
+    if (n > 0) last = static_cast<unsigned>(std::strtoul(text, nullptr, 10));
+    if (last >= kSlotCount - 1) last = 0;
+  }
+  for (unsigned step = 1; step < kSlotCount - 1; ++step) {
+    const unsigned slot = (last + step - 1) % (kSlotCount - 2) + 1;
     sockaddr_un address;
     if (!AddressOf(folderFd, slot, address)) break;
     std::string path = folder + "/" + std::to_string(slot);
@@ -183,6 +195,10 @@ void TakeSlot(SlotState& s) {
     s.runFolder = folder;
     s.socketPath = path;
     s.listener = fd;
+    const std::string taken = std::to_string(slot);
+    if (::ftruncate(lock, 0) != 0 || ::pwrite(lock, taken.data(), taken.size(), 0) < 0) {
+      // Only the turn is lost: the next process starts from the first slot.
+    }
     std::thread(Listen, fd).detach();
     std::atexit(RemoveSocketAtExit);
     break;

@@ -176,6 +176,19 @@ TEST_F(ProcessWindows, AWindowOfAnEndedProcessIsNoWindow) {
   EXPECT_FALSE(PostMessageW(frame, kAdd, 1, 2));
 }
 
+// A process started after another ended does not take over its handles: a
+// handle kept from the ended one names no window, not a newcomer's.
+TEST_F(ProcessWindows, AHandleOfAnEndedProcessIsNotTheNextProcesss) {
+  HWND frame = m_peer.frame();
+  EXPECT_TRUE(PostMessageW(frame, WM_CLOSE, 0, 0));
+  EXPECT_EQ(m_peer.Wait(), 0);
+  Peer next;
+  ASSERT_NE(next.frame(), nullptr);
+  EXPECT_NE(next.frame(), frame);
+  EXPECT_FALSE(IsWindow(frame));
+  EXPECT_TRUE(IsWindow(next.frame()));
+}
+
 TEST_F(ProcessWindows, ASendToAProcessThatDiesInTheCallReturns) {
   EXPECT_EQ(SendMessageW(m_peer.frame(), kDie, 0, 0), 0);
   EXPECT_EQ(m_peer.Wait(), 3);
