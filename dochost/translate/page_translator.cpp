@@ -91,7 +91,7 @@ void PageTranslator::FlushOutput() {
 }
 
 void PageTranslator::OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
-                                    std::string_view declarations) {
+                                    const std::string_view& declarations) {
   if (m_activeStyle)
     m_activeStyle->SelectUtf8(local, AttributeValue(attributes, "id"), AttributeValue(attributes, m_styleAttrName),
                               AttributeValue(attributes, "ref"));
@@ -119,7 +119,6 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   const FoundRule* f = m_table ? FindRule(name, scratch) : nullptr;
   if (!f || !f->found) return TRANSLATE_NO_RULE;
   const ResolvedRule& found = f->rule;
-  ElementRule* rule = found.rule;
   m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
 
@@ -139,19 +138,19 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   } else {
     raw->name = f->ruleName;
   }
-  raw->isLast = rule->isLast != 0;
-  raw->noText = rule->noText != 0;
+  raw->isLast = f->isLast;
+  raw->noText = f->noText;
   raw->synthetic = synthetic;
 
   if (found.start) {
-    if (m_lapActive && rule->arfLap && rule->start && rule->end && m_hasLap) {
+    if (m_lapActive && f->lap && m_hasLap) {
       raw->lapPrefix = &m_lapPrefix;
       raw->lapSuffix = &m_lapSuffix;
     }
     ApplyBlock(f->start, attributes, 0);
   }
-  if (rule->end) ApplyBlock(f->end, attributes, 2);
-  for (CompiledBlock* desc : f->descs) ApplyDesc(rule, desc, attributes);
+  if (f->end) ApplyBlock(f->end, attributes, 2);
+  for (CompiledBlock* desc : f->descs) ApplyDesc(found.rule, desc, attributes);
   return 0;
 }
 
@@ -179,6 +178,10 @@ const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name,
   f.name = name;
   f.found = FindElementRule(*m_table, m_currentRule, core::Utf8ToUtf16(name).c_str(), &f.rule);
   if (f.found) {
+    const ElementRule* rule = f.rule.rule;
+    f.isLast = rule->isLast != 0;
+    f.noText = rule->noText != 0;
+    f.lap = rule->arfLap && rule->start && rule->end;
     f.ruleName = Narrow(f.rule.node->name);
     if (f.rule.start) f.start = Compiled(f.rule.start);
     if (f.rule.rule->end) f.end = Compiled(f.rule.rule->end);

@@ -122,7 +122,7 @@ enum class SideForm { None, StarName, Dollar, Decode, VStyle, HStyle, DownloadXm
 // A block's text item as the translator applies it: the forms of its sides
 // worked out once per table, and the sides in UTF-8.
 struct CompiledItem {
-  const TextItem* item;
+  TextItem text;  // the table's item, copied at hand as CompiledBlock's rule
   SideForm leftForm, rightForm;
   SideForm leftRead;  // the left side read as a side (a missing side is an empty literal)
   std::string left, right;
@@ -132,7 +132,10 @@ struct CompiledItem {
 // its space in UTF-8, and what its list says of the attribute names asked.
 struct CompiledBlock {
   PageFolder* node = nullptr;
-  BlockRule* block = nullptr;
+  BlockRule* block = nullptr;  // &rule
+  // The table's record, copied beside what is compiled: read on every
+  // element, it is at hand here rather than a miss away in the table.
+  BlockRule rule{};
   std::vector<CompiledBlock*> descs;  // its nested descs (null where none applies)
   bool descsCompiled = false;
   std::vector<CompiledItem> items;
@@ -191,7 +194,7 @@ class PageTranslator {
 
   // The parser's events: local names and the prefixes of their namespaces.
   void OnStartElement(std::string_view local, std::string_view prefix, const Attributes& attributes,
-                      std::string_view declarations);
+                      const std::string_view& declarations);  // (by reference: as WriteItem's left)
   void OnEndElement(std::string_view local, std::string_view prefix);
   void Characters(std::string_view text);
 
@@ -228,6 +231,8 @@ class PageTranslator {
     std::string ruleName;  // the applied rule's name in UTF-8
     CompiledBlock *start = nullptr, *end = nullptr;
     std::vector<CompiledBlock*> descs;
+    // What every element asks of the rule's record, kept here at hand.
+    bool isLast = false, noText = false, lap = false;
   };
   const FoundRule* FindRule(std::string_view name, std::optional<FoundRule>& scratch);
   // The rules found below a rule: m_foundRules, with the last few rules'
@@ -252,8 +257,10 @@ class PageTranslator {
   bool Decode(std::u16string_view expression, VARIANT* result);
   std::u16string EvaluateDecodeOnce(std::u16string_view expression);
   std::string StyleDataString(bool vertical);
-  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, bool fromAttribute, std::string_view left,
-                 const std::string_view* right);
+  // left by reference: past the registers a view went by the stack, stored
+  // in halves and read back whole, which stalls the caller on every item.
+  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, bool fromAttribute,
+                 const std::string_view& left, const std::string_view* right);
   // Nodes and start items of finished trees are used again, with the room
   // of their strings and lists.
   std::unique_ptr<ElementNode> NewNode();

@@ -304,11 +304,13 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   if (known != m_compiled.end()) return known->second.block ? &known->second : nullptr;
   CompiledBlock& c = m_compiled[blockNode];
   c.node = blockNode;
-  c.block = BlockOf(*m_table, blockNode);
-  if (!c.block) return nullptr;
+  const BlockRule* record = BlockOf(*m_table, blockNode);
+  if (!record) return nullptr;
+  c.rule = *record;
+  c.block = &c.rule;
   for (const TextItem* item = c.block->texts; item; item = item->next) {
     CompiledItem i;
-    i.item = item;
+    i.text = *item;
     i.leftForm = FormOf(item->left);
     i.rightForm = FormOf(item->right);
     i.leftRead = FormOf(item->left ? item->left : u"");
@@ -380,7 +382,7 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
 }
 
 void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, bool fromAttribute,
-                               std::string_view left, const std::string_view* right) {
+                               const std::string_view& left, const std::string_view* right) {
   const BlockRule* block = compiled.block;
   if (kind == 0) {
     // An item of a finished tree is used again: its strings keep their room.
@@ -435,7 +437,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   m_workText.clear();
   for (const CompiledItem& c : compiled->items) {
-    const TextItem* item = c.item;
+    const TextItem* item = &c.text;
     const Form leftForm = c.leftForm, rightForm = c.rightForm;
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
       const bool star = leftForm == Form::StarName;
@@ -526,7 +528,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   m_workText.clear();
   for (const auto& [name, value] : attributes) {
     for (const CompiledItem& c : compiled->items) {
-      const TextItem* item = c.item;
+      const TextItem* item = &c.text;
       const Form leftForm = c.leftForm, rightForm = c.rightForm;
       std::string_view left, right;
       bool hasRight = true;
@@ -595,7 +597,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
     }
     if (block->hasList && !Passes(*compiled, blockNode, name)) continue;
     for (const CompiledItem& c : compiled->items) {
-      const TextItem* item = c.item;
+      const TextItem* item = &c.text;
       const Form leftForm = c.leftForm, rightForm = c.rightForm;
       std::string_view left, right;
       bool hasRight = true;
