@@ -171,6 +171,13 @@ class CBinaryDataBuffer {
   std::string m_name;
   std::vector<WireColumn> m_columns;
   std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
+  std::vector<int> m_constColumns;  // the others
+  // The lengths a record's value may have, per value column (read): none,
+  // `exact` bytes when that is not 0, else at most `most`.
+  struct LengthRule {
+    std::uint64_t exact, most;
+  };
+  std::vector<LengthRule> m_lengthRules;
   // Writing: the values of the record being built.
   std::vector<std::string> m_values;
   // The data section (written) and the row index (written or read).
