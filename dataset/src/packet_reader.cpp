@@ -206,6 +206,7 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
     try {
       if (!stream.skipRows) {
         stream.rows.AddBufferColumns(stream.table, codePage);
+        stream.plan = stream.rows.PlanBufferRows(stream.table.Columns(), codePage);
         stream.rows.ReserveRows(stream.table.RowCount());
       }
     } catch (const std::bad_alloc&) {
@@ -215,7 +216,7 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
   while (stream.table.NextRow(stream.values)) {
     if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) continue;
     try {
-      if (!stream.rows.AppendBufferRow(stream.table.Columns(), stream.values, codePage)) stream.rowsStopped = true;
+      if (!stream.rows.AppendBufferRow(stream.plan, stream.values)) stream.rowsStopped = true;
     } catch (const std::bad_alloc&) {
       stream.stageNoMemory = true;
     }

@@ -25,6 +25,7 @@ struct AnswerLoader::PacketStream {
   std::uint64_t bodyBytes = 0; // body bytes read (inflated)
   common::CBinaryDataBuffer table;
   CPaxelRecord rows;           // the table's rows so far
+  CPaxelRecord::BufferRowPlan plan;  // how a record's values go into them
   std::vector<common::WireValue> values;
 
   // A compressed body.
