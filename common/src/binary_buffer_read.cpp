@@ -278,7 +278,7 @@ bool CBinaryDataBuffer::HeadRead() const {
   return m_steps ? m_steps->phase >= Steps::kRecords && m_steps->phase != Steps::kBroken : !m_columns.empty();
 }
 
-bool CBinaryDataBuffer::Feed(std::string_view bytes) {
+bool CBinaryDataBuffer::Feed(std::string_view bytes, const RowTaker& take) {
   if (!m_steps || m_steps->phase == Steps::kBroken) return false;
   Steps& s = *m_steps;
   s.fed += bytes.size();
@@ -289,9 +289,64 @@ bool CBinaryDataBuffer::Feed(std::string_view bytes) {
     return false;
   }
   if (s.phase == Steps::kRecords) Advance();  // what the records taken no longer need
-  s.pending.Append(bytes.data(), bytes.size());
+  if (s.phase == Steps::kRecords && s.lowestAhead.empty()) {
+    if (!TakeRowsInPlace(bytes, take)) return false;
+  } else {
+    s.pending.Append(bytes.data(), bytes.size());
+  }
   Advance();
-  return s.phase != Steps::kBroken;
+  return TakeKeptRows(take) && s.phase != Steps::kBroken;
+}
+
+// Records in index order are read where they come: the bytes of a record
+// begun in an earlier piece are completed in the kept bytes, the records
+// wholly in the piece read in it, and only the bytes from the next record
+// on kept. Whatever way it goes, the kept bytes then reach to the piece's
+// end, as if it had been kept whole.
+bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& take) {
+  Steps& s = *m_steps;
+  const std::uint64_t dataAt = s.counts.DataAt();
+  const std::size_t rows = s.index.Size();
+  std::uint64_t at = s.pendingAt + s.pending.Size();  // where the piece begins in the body
+  auto keep = [&](std::size_t n) {
+    s.pending.Append(bytes.data(), n);
+    bytes.remove_prefix(n);
+    at += n;
+  };
+  if (s.next < rows) {
+    const IndexEntry e = Entry(s.next);
+    const std::uint64_t start = dataAt + e.offset, end = start + e.length;
+    if (start < at && end > at) {
+      keep(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, bytes.size())));
+      if (end > at) return true;  // still cut
+      if (!TakeRow(s.pending.Data() + (start - s.pendingAt), take)) return false;
+    }
+  }
+  const auto* piece = reinterpret_cast<const unsigned char*>(bytes.data());
+  while (s.next < rows) {
+    const IndexEntry e = Entry(s.next);
+    const std::uint64_t start = dataAt + e.offset;
+    if (start < at) {
+      // Records that share bytes with those before them: the piece is kept
+      // whole, and they are read there.
+      keep(bytes.size());
+      return true;
+    }
+    if (start + e.length > at + bytes.size()) break;
+    if (!TakeRow(piece + (start - at), take)) return false;
+  }
+  // Nothing before the next record is needed any more, nor, once every
+  // record is taken, anything before the trailing section.
+  const std::uint64_t from =
+      std::min<std::uint64_t>(s.next < rows ? dataAt + Entry(s.next).offset : s.counts.TrailerAt(), at + bytes.size());
+  if (from < at) {
+    keep(bytes.size());
+    return true;
+  }
+  s.pending.Consume(s.pending.Size());
+  s.pendingAt = from;
+  s.pending.Append(bytes.data() + (from - at), static_cast<std::size_t>(at + bytes.size() - from));
+  return true;
 }
 
 // Reads the sections whose bytes have all come, and lets go of the bytes
@@ -382,23 +437,29 @@ CBinaryDataBuffer::IndexEntry CBinaryDataBuffer::Entry(std::size_t k) const {
   return m_steps->index.At<IndexEntry>(k, sizeof(IndexEntry));
 }
 
-bool CBinaryDataBuffer::NextRow(std::vector<WireValue>& values) {
-  if (!m_steps || m_steps->phase != Steps::kRecords) return false;
+bool CBinaryDataBuffer::TakeKeptRows(const RowTaker& take) {
   Steps& s = *m_steps;
-  if (s.next >= s.index.Size()) return false;
+  while (s.phase == Steps::kRecords && s.next < s.index.Size()) {
+    const IndexEntry e = Entry(s.next);
+    const std::uint64_t at = s.counts.DataAt() + e.offset;
+    if (s.pendingAt + s.pending.Size() < at + e.length) break;
+    // The bytes it no longer needs go at the next Feed.
+    if (!TakeRow(s.pending.Data() + (at - s.pendingAt), take)) return false;
+  }
+  return true;
+}
+
+bool CBinaryDataBuffer::TakeRow(const unsigned char* record, const RowTaker& take) {
+  Steps& s = *m_steps;
   const IndexEntry e = Entry(s.next);
-  const std::uint64_t at = s.counts.DataAt() + e.offset;
-  if (s.pendingAt + s.pending.Size() < at + e.length) return false;
-  const unsigned char* record = s.pending.Data() + (at - s.pendingAt);
   if (!CheckRecord(record, e.length)) {
     s.phase = Steps::kBroken;
     return false;
   }
-  ReadRecord(record, e.length, values);
-  // The bytes it no longer needs go at the next Feed: the views given out
-  // stay valid until then.
+  ReadRecord(record, e.length, m_stepValues);
   ++s.next;
   s.index.DropBefore(s.next);
+  take(m_stepValues);
   return true;
 }
 
