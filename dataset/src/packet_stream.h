@@ -26,7 +26,6 @@ struct AnswerLoader::PacketStream {
   common::CBinaryDataBuffer table;
   CPaxelRecord rows;           // the table's rows so far
   CPaxelRecord::BufferRowPlan plan;  // how a record's values go into them
-  std::vector<common::WireValue> values;
 
   // A compressed body.
   std::unique_ptr<common::packet::BodyInflater> inflater;
