@@ -3,6 +3,7 @@
 // it is accepted, and a refused body leaves the buffer empty.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/wtext.h"
 #include "common/binary_buffer.h"
@@ -28,16 +29,17 @@ std::size_t ConstantSize(const WireColumn& c, std::int32_t entryLength) {
   }
 }
 
-// Whether a record may hold a value of this length for the column.
-bool LengthFits(const WireColumn& c, std::uint64_t length) {
-  if (length == 0 || wire::IsEncoded(c.code)) return true;
+// The lengths a record may hold a value of for the column (besides none).
+std::pair<std::uint64_t, std::uint64_t> LengthLimits(const WireColumn& c) {
+  constexpr std::uint64_t kAny = ~std::uint64_t(0);
+  if (wire::IsEncoded(c.code)) return {0, kAny};
   switch (c.code) {
-    case wire::kInt: return length == 4;
-    case wire::kBigint: return length == 8;
+    case wire::kInt: return {4, 0};
+    case wire::kBigint: return {8, 0};
     case wire::kDecimal:
     case wire::kAttached:
-    case wire::kAnyLength: return true;
-    default: return c.size > 0 && length <= static_cast<std::uint64_t>(c.size);
+    case wire::kAnyLength: return {0, kAny};
+    default: return {0, c.size > 0 ? static_cast<std::uint64_t>(c.size) : 0};
   }
 }
 
@@ -133,6 +135,8 @@ void CBinaryDataBuffer::Free() {
   m_name.clear();
   m_columns.clear();
   m_valueColumns.clear();
+  m_constColumns.clear();
+  m_lengthRules.clear();
   m_values.clear();
   m_data.clear();
   m_records = nullptr;
@@ -201,6 +205,8 @@ bool CBinaryDataBuffer::ReadColumnTable(const unsigned char* p, std::int32_t cou
   constLengths.assign(count, 0);
   m_columns.resize(count);
   m_valueColumns.clear();
+  m_constColumns.clear();
+  m_lengthRules.clear();
   for (std::int32_t i = 0; i < count; ++i, p += wire::kColumnSize) {
     WireColumn& c = m_columns[i];
     c.id.assign(wire::TextOf({reinterpret_cast<const char*>(p), wire::kIdSize}));
@@ -211,8 +217,11 @@ bool CBinaryDataBuffer::ReadColumnTable(const unsigned char* p, std::int32_t cou
     c.decimals = wire::GetInt32(p + wire::kDecimals);
     if (c.flags == wire::kFlagConst) {
       if (constLengths[i] < 0) return false;
+      m_constColumns.push_back(i);
     } else {
       m_valueColumns.push_back(i);
+      const auto [exact, most] = LengthLimits(c);
+      m_lengthRules.push_back({exact, most});
     }
   }
   return true;
@@ -242,14 +251,17 @@ bool CBinaryDataBuffer::CheckRecord(const unsigned char* record, std::uint32_t l
   const std::size_t n = m_valueColumns.size();
   const std::uint64_t head = 4 + 4 * std::uint64_t(n);
   const std::uint64_t area = length - head;
+  auto fits = [this](std::size_t k, std::uint64_t size) {
+    const LengthRule& rule = m_lengthRules[k];
+    return size == 0 || (rule.exact ? size == rule.exact : size <= rule.most);
+  };
   std::uint64_t previous = 0;
   for (std::size_t k = 0; k < n; ++k) {
     std::uint64_t offset = wire::Get32(record + 4 + 4 * k);
-    if (offset > area || (k > 0 && offset < previous)) return false;
-    if (k > 0 && !LengthFits(m_columns[m_valueColumns[k - 1]], offset - previous)) return false;
+    if (offset > area || (k > 0 && (offset < previous || !fits(k - 1, offset - previous)))) return false;
     previous = offset;
   }
-  return n == 0 || LengthFits(m_columns[m_valueColumns[n - 1]], area - previous);
+  return n == 0 || fits(n - 1, area - previous);
 }
 
 // ---- Reading in steps ------------------------------------------------------------
@@ -266,7 +278,7 @@ bool CBinaryDataBuffer::HeadRead() const {
   return m_steps ? m_steps->phase >= Steps::kRecords && m_steps->phase != Steps::kBroken : !m_columns.empty();
 }
 
-bool CBinaryDataBuffer::Feed(std::string_view bytes) {
+bool CBinaryDataBuffer::Feed(std::string_view bytes, const RowTaker& take) {
   if (!m_steps || m_steps->phase == Steps::kBroken) return false;
   Steps& s = *m_steps;
   s.fed += bytes.size();
@@ -277,9 +289,64 @@ bool CBinaryDataBuffer::Feed(std::string_view bytes) {
     return false;
   }
   if (s.phase == Steps::kRecords) Advance();  // what the records taken no longer need
-  s.pending.Append(bytes.data(), bytes.size());
+  if (s.phase == Steps::kRecords && s.lowestAhead.empty()) {
+    if (!TakeRowsInPlace(bytes, take)) return false;
+  } else {
+    s.pending.Append(bytes.data(), bytes.size());
+  }
   Advance();
-  return s.phase != Steps::kBroken;
+  return TakeKeptRows(take) && s.phase != Steps::kBroken;
+}
+
+// Records in index order are read where they come: the bytes of a record
+// begun in an earlier piece are completed in the kept bytes, the records
+// wholly in the piece read in it, and only the bytes from the next record
+// on kept. Whatever way it goes, the kept bytes then reach to the piece's
+// end, as if it had been kept whole.
+bool CBinaryDataBuffer::TakeRowsInPlace(std::string_view bytes, const RowTaker& take) {
+  Steps& s = *m_steps;
+  const std::uint64_t dataAt = s.counts.DataAt();
+  const std::size_t rows = s.index.Size();
+  std::uint64_t at = s.pendingAt + s.pending.Size();  // where the piece begins in the body
+  auto keep = [&](std::size_t n) {
+    s.pending.Append(bytes.data(), n);
+    bytes.remove_prefix(n);
+    at += n;
+  };
+  if (s.next < rows) {
+    const IndexEntry e = Entry(s.next);
+    const std::uint64_t start = dataAt + e.offset, end = start + e.length;
+    if (start < at && end > at) {
+      keep(static_cast<std::size_t>(std::min<std::uint64_t>(end - at, bytes.size())));
+      if (end > at) return true;  // still cut
+      if (!TakeRow(s.pending.Data() + (start - s.pendingAt), take)) return false;
+    }
+  }
+  const auto* piece = reinterpret_cast<const unsigned char*>(bytes.data());
+  while (s.next < rows) {
+    const IndexEntry e = Entry(s.next);
+    const std::uint64_t start = dataAt + e.offset;
+    if (start < at) {
+      // Records that share bytes with those before them: the piece is kept
+      // whole, and they are read there.
+      keep(bytes.size());
+      return true;
+    }
+    if (start + e.length > at + bytes.size()) break;
+    if (!TakeRow(piece + (start - at), take)) return false;
+  }
+  // Nothing before the next record is needed any more, nor, once every
+  // record is taken, anything before the trailing section.
+  const std::uint64_t from =
+      std::min<std::uint64_t>(s.next < rows ? dataAt + Entry(s.next).offset : s.counts.TrailerAt(), at + bytes.size());
+  if (from < at) {
+    keep(bytes.size());
+    return true;
+  }
+  s.pending.Consume(s.pending.Size());
+  s.pendingAt = from;
+  s.pending.Append(bytes.data() + (from - at), static_cast<std::size_t>(at + bytes.size() - from));
+  return true;
 }
 
 // Reads the sections whose bytes have all come, and lets go of the bytes
@@ -370,23 +437,29 @@ CBinaryDataBuffer::IndexEntry CBinaryDataBuffer::Entry(std::size_t k) const {
   return m_steps->index.At<IndexEntry>(k, sizeof(IndexEntry));
 }
 
-bool CBinaryDataBuffer::NextRow(std::vector<WireValue>& values) {
-  if (!m_steps || m_steps->phase != Steps::kRecords) return false;
+bool CBinaryDataBuffer::TakeKeptRows(const RowTaker& take) {
   Steps& s = *m_steps;
-  if (s.next >= s.index.Size()) return false;
+  while (s.phase == Steps::kRecords && s.next < s.index.Size()) {
+    const IndexEntry e = Entry(s.next);
+    const std::uint64_t at = s.counts.DataAt() + e.offset;
+    if (s.pendingAt + s.pending.Size() < at + e.length) break;
+    // The bytes it no longer needs go at the next Feed.
+    if (!TakeRow(s.pending.Data() + (at - s.pendingAt), take)) return false;
+  }
+  return true;
+}
+
+bool CBinaryDataBuffer::TakeRow(const unsigned char* record, const RowTaker& take) {
+  Steps& s = *m_steps;
   const IndexEntry e = Entry(s.next);
-  const std::uint64_t at = s.counts.DataAt() + e.offset;
-  if (s.pendingAt + s.pending.Size() < at + e.length) return false;
-  const unsigned char* record = s.pending.Data() + (at - s.pendingAt);
   if (!CheckRecord(record, e.length)) {
     s.phase = Steps::kBroken;
     return false;
   }
-  ReadRecord(record, e.length, values);
-  // The bytes it no longer needs go at the next Feed: the views given out
-  // stay valid until then.
+  ReadRecord(record, e.length, m_stepValues);
   ++s.next;
   s.index.DropBefore(s.next);
+  take(m_stepValues);
   return true;
 }
 
@@ -465,7 +538,9 @@ int CBinaryDataBuffer::GetRow(int n, std::vector<WireValue>& values) {
 
 // The values of a record whose checks passed, one per column, constants included.
 void CBinaryDataBuffer::ReadRecord(const unsigned char* record, std::uint32_t length, std::vector<WireValue>& values) {
-  values.assign(m_columns.size(), WireValue());
+  // Every value is set below: a value column's by ReadValue, a constant's
+  // from the trailing section.
+  values.resize(m_columns.size());
   const std::size_t count = m_valueColumns.size();
   const std::size_t head = 4 + 4 * count;
   const std::size_t area = length - head;
@@ -476,8 +551,7 @@ void CBinaryDataBuffer::ReadRecord(const unsigned char* record, std::uint32_t le
     ReadValue(column, {reinterpret_cast<const char*>(record + head + offset), end - offset}, values[column],
               m_decoded[column]);
   }
-  for (std::size_t i = 0; i < m_columns.size(); ++i)
-    if (m_columns[i].flags == wire::kFlagConst) values[i] = m_constants.empty() ? WireValue() : m_constants[i];
+  for (int i : m_constColumns) values[i] = m_constants.empty() ? WireValue() : m_constants[i];
 }
 
 }  // namespace folio::common

@@ -36,8 +36,9 @@ int CBinaryDataBuffer::SetColumns(std::vector<WireColumn> columns) {
   }
   m_columns = std::move(columns);
   m_valueColumns.clear();
+  m_constColumns.clear();
   for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
-    if (m_columns[i].flags != wire::kFlagConst) m_valueColumns.push_back(i);
+    (m_columns[i].flags != wire::kFlagConst ? m_valueColumns : m_constColumns).push_back(i);
   m_values.assign(m_columns.size(), std::string());
   return 1;
 }

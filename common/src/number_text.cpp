@@ -17,6 +17,45 @@ std::u16string StandardDoubleText(double value) {
 
 namespace {
 
+// Whether a code unit is one of those a number is read from.
+template <class C>
+bool NumberUnit(C unit) {
+  const auto c = static_cast<std::make_unsigned_t<C>>(unit);
+  return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+}
+
+// The plain numbers loads meet most ("-123.25": a sign, at most 15 digits
+// around one point, no exponent), read with one exact division: the digits
+// are an integer below 2^53 and the power of ten is exact, so the quotient
+// is the correctly rounded value that the full parse finds as well. False
+// for any other form (then read by the full parse).
+template <class C>
+bool ParsePlain(std::basic_string_view<C> s, std::size_t i, double& value) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = i < s.size() && s[i] == '-';
+  if (negative || (i < s.size() && s[i] == '+')) ++i;
+  std::uint64_t digits = 0;
+  int count = 0, fraction = -1;  // digits after the point, -1 before it
+  for (; i < s.size(); ++i) {
+    const auto c = static_cast<std::make_unsigned_t<C>>(s[i]);
+    if (c >= '0' && c <= '9') {
+      if (++count > 15) return false;
+      digits = digits * 10 + (c - '0');
+      if (fraction >= 0) ++fraction;
+    } else if (c == '.' && fraction < 0) {
+      fraction = 0;
+    } else {
+      break;
+    }
+  }
+  // Nothing read, or more of a number follows (an exponent, a second point
+  // or sign): the full parse decides.
+  if (count == 0 || (i < s.size() && NumberUnit(s[i]))) return false;
+  const double magnitude = static_cast<double>(digits) / kPowers[fraction > 0 ? fraction : 0];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 // As the run-time's text-to-double: blanks, then the longest number the
 // characters 0-9 . + - e E make; the text read as at most 127 characters,
 // as a narrow number would be. No allocation: loads parse every decimal.
@@ -26,13 +65,10 @@ double ParsePrefix(std::basic_string_view<C> s) {
   std::size_t i = 0;
   auto blank = [](C c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   while (i < s.size() && blank(s[i])) ++i;
+  if (double plain; ParsePlain(s, i, plain)) return plain;
   char number[128];
   std::size_t n = 0;
-  for (; i < s.size(); ++i) {
-    const auto c = static_cast<std::make_unsigned_t<C>>(s[i]);
-    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) break;
-    number[n++] = static_cast<char>(c);
-  }
+  for (; i < s.size() && NumberUnit(s[i]); ++i) number[n++] = static_cast<char>(s[i]);
   const char* b = number;
   if (n > 0 && *b == '+') ++b;
   double value = 0;

@@ -75,42 +75,97 @@ void CPaxelRecord::AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage) {
 
 int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) {
   if ((appendFlag & 0xFFFF) == 0 && partFlag == 0) AddBufferColumns(buffer, codePage);
+  const BufferRowPlan plan = PlanBufferRows(buffer.Columns(), codePage);
   std::vector<WireValue> values;
   for (int n = 1; n <= buffer.RowCount(); ++n) {
     buffer.GetRow(n, values);
-    if (!AppendBufferRow(buffer.Columns(), values, codePage)) break;
+    if (!AppendBufferRow(plan, values)) break;
   }
   return 1;
 }
 
-bool CPaxelRecord::AppendBufferRow(const std::vector<WireColumn>& columns, const std::vector<WireValue>& values,
-                                   UINT codePage) {
-  int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
-  if (at < 0) return false;
-  RowId row = m_live[at];
-  const int storeColumns = static_cast<int>(m_columns.size());
-  for (int i = 0; i < static_cast<int>(columns.size()) && i < storeColumns; ++i) {
-    const WireValue& v = values[i];
+CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireColumn>& columns, UINT codePage) {
+  BufferRowPlan plan;
+  plan.codePage = codePage;
+  plan.asciiAsItself = ReadsAsciiAsItself(codePage);
+  const std::size_t n = std::min(columns.size(), m_columns.size());
+  plan.cells.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    BufferRowPlan::Cell& cell = plan.cells[i];
     const int base = wire::BaseCode(columns[i].code);
-    if (columns[i].flags == wire::kFlagConst || v.empty || base == wire::kAttached) continue;
-    Given g;
-    switch (base) {
-      case wire::kInt:
-        g.kind = Given::kInt;
-        g.integer = static_cast<int>(v.integer);
-        break;
-      case wire::kBigint:
-        g.kind = Given::kInt64;
-        g.integer = v.integer;
-        break;
-      case wire::kDecimal:
-        g.kind = Given::kDouble;
-        g.real = v.real;
-        break;
-      default: SetFromNarrow(row, i, codePage, wire::TextOf(v.bytes), true); continue;
-    }
-    StoreGiven(row, i, g, true);
+    cell.code = base;
+    // Constants and attached data travel without a cell value; a column
+    // without a value field takes none.
+    if (columns[i].flags == wire::kFlagConst || base == wire::kAttached || !HasValue(static_cast<int>(i))) continue;
+    const ColumnRecord& c = m_columns[i];
+    cell.field = c.offset;
+    cell.size = c.size;
+    const bool numberGiven = base == wire::kInt || base == wire::kBigint || base == wire::kDecimal;
+    if (!numberGiven && IsTextType(c.type)) cell.action = BufferRowPlan::kText;
+    else if (base == wire::kInt && c.type == kTypeInt) cell.action = BufferRowPlan::kInt32;
+    else if (base == wire::kBigint && c.type == kTypeBigint) cell.action = BufferRowPlan::kInt64;
+    else if (base == wire::kDecimal && c.type == kTypeDecimal) cell.action = BufferRowPlan::kDouble;
+    else cell.action = BufferRowPlan::kConvert;
   }
+  return plan;
+}
+
+// The row is fresh (zero-filled, no texts, no original copy): a value equal
+// to the cell's zero is left as it is, the rest written without reading the
+// cell, exactly as the cell conversions store a fresh row's values.
+bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values) {
+  const int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
+  if (at < 0) return false;
+  const RowId row = m_live[at];
+  const RowPages::Place place = RowPages::Locate(row);
+  for (std::size_t i = 0; i < plan.cells.size(); ++i) {
+    const BufferRowPlan::Cell& cell = plan.cells[i];
+    const WireValue& v = values[i];
+    if (cell.action == BufferRowPlan::kSkip || v.empty) continue;
+    const int column = static_cast<int>(i);
+    switch (cell.action) {
+      case BufferRowPlan::kText: {
+        std::string_view text = wire::TextOf(v.bytes);
+        if (!plan.asciiAsItself || !IsPlainAscii(text)) {
+          SetFromNarrow(row, column, plan.codePage, text, true);
+          break;
+        }
+        if (cell.size >= 0 && text.size() > static_cast<std::size_t>(cell.size)) text = text.substr(0, cell.size);
+        if (!text.empty()) m_pages.At<TextHeap::Handle>(place, cell.field) = m_texts.PutRepeated(cell.field, text);
+        break;
+      }
+      case BufferRowPlan::kInt32:
+        m_pages.At<std::int32_t>(place, cell.field) = static_cast<std::int32_t>(v.integer);
+        break;
+      case BufferRowPlan::kInt64: m_pages.At<std::int64_t>(place, cell.field) = v.integer; break;
+      case BufferRowPlan::kDouble:
+        // Zero (either sign) is the cell's own value.
+        if (v.real != 0) m_pages.At<double>(place, cell.field) = v.real;
+        break;
+      case BufferRowPlan::kConvert: {
+        Given g;
+        switch (cell.code) {
+          case wire::kInt:
+            g.kind = Given::kInt;
+            g.integer = static_cast<int>(v.integer);
+            break;
+          case wire::kBigint:
+            g.kind = Given::kInt64;
+            g.integer = v.integer;
+            break;
+          case wire::kDecimal:
+            g.kind = Given::kDouble;
+            g.real = v.real;
+            break;
+          default: SetFromNarrow(row, column, plan.codePage, wire::TextOf(v.bytes), true); continue;
+        }
+        StoreGiven(row, column, g, true);
+        break;
+      }
+      case BufferRowPlan::kSkip: break;
+    }
+  }
+  MaybeCompactTexts();
   return true;
 }
 

@@ -189,15 +189,11 @@ void AnswerLoader::FeedBody(PacketStream& stream, std::string_view bytes) {
 void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
   stream.bodyBytes += bytes.size();
   if (stream.readNoMemory || stream.table.Broken()) return;
-  try {
-    if (!stream.table.Feed(bytes)) return;
-  } catch (const std::bad_alloc&) {
-    stream.readNoMemory = true;
-    return;
-  }
-  if (!stream.table.HeadRead()) return;
   const UINT codePage = m_context.codePage;
-  if (!stream.columnsMade) {
+  // The rows' store gets the table's columns once they are read, before
+  // its first record.
+  auto makeColumns = [&] {
+    if (stream.columnsMade || !stream.table.HeadRead()) return;
     stream.columnsMade = true;
     // A table the size check refuses is only read to its end, as a whole
     // one would be before the check.
@@ -206,20 +202,28 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
     try {
       if (!stream.skipRows) {
         stream.rows.AddBufferColumns(stream.table, codePage);
+        stream.plan = stream.rows.PlanBufferRows(stream.table.Columns(), codePage);
         stream.rows.ReserveRows(stream.table.RowCount());
       }
     } catch (const std::bad_alloc&) {
       stream.stageNoMemory = true;
     }
+  };
+  try {
+    stream.table.Feed(bytes, [&](const std::vector<WireValue>& values) {
+      makeColumns();
+      if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) return;
+      try {
+        if (!stream.rows.AppendBufferRow(stream.plan, values)) stream.rowsStopped = true;
+      } catch (const std::bad_alloc&) {
+        stream.stageNoMemory = true;
+      }
+    });
+  } catch (const std::bad_alloc&) {
+    stream.readNoMemory = true;
+    return;
   }
-  while (stream.table.NextRow(stream.values)) {
-    if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) continue;
-    try {
-      if (!stream.rows.AppendBufferRow(stream.table.Columns(), stream.values, codePage)) stream.rowsStopped = true;
-    } catch (const std::bad_alloc&) {
-      stream.stageNoMemory = true;
-    }
-  }
+  makeColumns();
 }
 
 // The body has come whole: the table is taken as a whole packet's would be.

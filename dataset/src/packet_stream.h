@@ -25,7 +25,7 @@ struct AnswerLoader::PacketStream {
   std::uint64_t bodyBytes = 0; // body bytes read (inflated)
   common::CBinaryDataBuffer table;
   CPaxelRecord rows;           // the table's rows so far
-  std::vector<common::WireValue> values;
+  CPaxelRecord::BufferRowPlan plan;  // how a record's values go into them
 
   // A compressed body.
   std::unique_ptr<common::packet::BodyInflater> inflater;

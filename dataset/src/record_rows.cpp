@@ -172,8 +172,12 @@ int CPaxelRecord::InsertBlankRow(int position, int status, int level) {
   RowId r;
   try {
     r = m_pages.Allocate();
-    if (position >= static_cast<int>(m_live.size())) position = static_cast<int>(m_live.size());
-    m_live.insert(m_live.begin() + position, r);
+    if (position >= static_cast<int>(m_live.size())) {
+      position = static_cast<int>(m_live.size());
+      m_live.push_back(r);  // loads add every row at the end
+    } else {
+      m_live.insert(m_live.begin() + position, r);
+    }
   } catch (const std::bad_alloc&) {
     return -1;
   }

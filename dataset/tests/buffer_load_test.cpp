@@ -253,6 +253,36 @@ TEST_F(BufferLoadTest, SizeFieldReadsLeadingBlanksOrZeros) {
   EXPECT_EQ(Snapshot(target), Snapshot(source));
 }
 
+// A table added to the columns a store already has is stored by position,
+// each value converted to its column's type as a cell write converts it.
+TEST_F(BufferLoadTest, AddedRowsAreConvertedToTheColumnsTheyMeet) {
+  CPaxelRecord sent, kept;
+  sent.AddColumn(u"a", kTypeString, kPropNormal, 10, 0);
+  sent.AddColumn(u"b", kTypeInt, kPropNormal, 10, 0);
+  sent.AddColumn(u"c", kTypeBigint, kPropNormal, 20, 0);
+  sent.AddColumn(u"d", kTypeDecimal, kPropNormal, 10, 2);
+  sent.AddColumn(u"e", kTypeString, kPropNormal, 20, 0);
+  sent.AddColumn(u"f", kTypeInt, kPropNormal, 10, 0);
+  sent.AddColumn(u"g", kTypeString, kPropNormal, 20, 0);
+  sent.AppendRowTextW(u"12abc,7,5000000000,-2.75,abcdef,9,이름", kRowNormal, 0);
+  sent.AppendRowTextW(u",,,,,,", kRowNormal, 0);
+  kept.AddColumn(u"a", kTypeInt, kPropNormal, 10, 0);
+  kept.AddColumn(u"b", kTypeString, kPropNormal, 10, 0);
+  kept.AddColumn(u"c", kTypeDecimal, kPropNormal, 20, 2);
+  kept.AddColumn(u"d", kTypeInt, kPropNormal, 10, 0);
+  kept.AddColumn(u"e", kTypeChar, kPropNormal, 3, 0);
+  kept.AddColumn(u"f", kTypeBigint, kPropNormal, 20, 0);
+  kept.AddColumn(u"g", kTypeString, kPropNormal, 1, 0);
+  context.useChangeInfo = false;
+  std::string image = ImageOf(sent, context);
+  image[1] = 'F';  // a part after the first: rows added to the columns kept
+  ASSERT_EQ(Load(kept, context, image).outcome, BufferLoad::kLoaded);
+  ASSERT_EQ(kept.GetRowCount(), 2);
+  const char* expected[][7] = {{"12", "7", "5000000000", "-2", "abc", "9", "이"}, {"0", "0", "0", "0", "", "0", ""}};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 7; ++c) EXPECT_EQ(Text(kept, r, c), expected[r][c]) << r << "," << c;
+}
+
 // What a server sends beyond what the data set writes: constants in the
 // trailing section, url text, data of any length and attached data.
 TEST_F(BufferLoadTest, ServerBodiesLoadConstantsAndEveryCode) {

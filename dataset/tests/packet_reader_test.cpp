@@ -246,6 +246,17 @@ std::string ReversedRecordsBody() {
          Entry({"n", 2, 0, 10, 0}) + at(second.size()) + at(first.size()) + at(0) + at(second.size()) + data;
 }
 
+// Index entries in order that share a record, and bytes between records
+// that no record holds.
+std::string SharedRecordsBody() {
+  const std::string first = Record(2, {Terminated("a"), Int(1)}), second = Record(2, {Terminated("bb"), Int(2)});
+  const std::string data = first + "gap" + second;
+  const auto at = [](std::size_t v) { return Int(static_cast<std::uint32_t>(v)); };
+  return Header("t", static_cast<std::uint32_t>(data.size()), 3, 3, 2, 0) + Entry({"id", 1, 3, 11, 0}) +
+         Entry({"n", 2, 0, 10, 0}) + at(0) + at(first.size()) + at(0) + at(first.size()) + at(first.size() + 3) +
+         at(second.size()) + data;
+}
+
 // A table whose body is still coming is read as it comes: however the
 // download cuts it, the same table and the same events come of it as of the
 // packet whole, and nothing of it shows before its last byte has come.
@@ -283,6 +294,7 @@ TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
       {"compressed", common::WritePacket(1, mixedBody, deflated)},
       {"compressed, constants last", common::WritePacket(1, ServerBody(), deflated)},
       {"records in another order than the index", common::WritePacket(1, ReversedRecordsBody())},
+      {"records shared and apart", common::WritePacket(1, SharedRecordsBody())},
       {"more index entries than rows", common::WritePacket(1, fewerRows)},
       {"index entries and no rows", common::WritePacket(1, noRows)},
       {"the last record broken", common::WritePacket(1, IdTableBody({u"z,9"})) + common::WritePacket(1, brokenLast),

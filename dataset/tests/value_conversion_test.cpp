@@ -1,5 +1,8 @@
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "core/codepage.h"
 #include "dataset/value_format.h"
@@ -33,6 +36,68 @@ TEST(NumberPrefixes, ParseLikeTheRunTime) {
   EXPECT_EQ(ParseIntegerPrefix(u"-99999999999999999999", INT64_MIN, INT64_MAX), INT64_MIN);
   EXPECT_DOUBLE_EQ(ParseDoublePrefix(u" 1.5e2x"), 150.0);
   EXPECT_EQ(ParseDoublePrefix(u""), 0.0);
+}
+
+// The same bits, and a zero's sign.
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Plain numbers ("-12.25") are read a shorter way than the rest: each form
+// reads as the full parse reads it.
+TEST(NumberPrefixes, EveryFormReadsAlike) {
+  struct Case {
+    const char* text;
+    double value;
+  } cases[] = {
+      {".5", 0.5},
+      {"-.5", -0.5},
+      {"5.", 5},
+      {"+5", 5},
+      {"+-5", -5},
+      {"-+5", 0},
+      {"5-3", 5},
+      {"1.5.3", 1.5},
+      {"2.5e1", 25},
+      {"2.5E-1x", 0.25},
+      {"-0", -0.0},
+      {"-0.000", -0.0},
+      {"0000000000000001.25", 1.25},
+      {"9007199254740993", 9007199254740992.0},  // 16 digits: to the nearest even
+      {"999999999999999", 999999999999999.0},
+      {"0.1", 0.1},
+      {"-123456.789012345", -123456.789012345},
+      {"  7.25 rest", 7.25},
+      {"\t12,5", 12},
+      {".", 0},
+      {"-", 0},
+      {"abc", 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(SameBits(ParseDoublePrefix(std::string_view(c.text)), c.value)) << c.text;
+    const std::string text(c.text);
+    EXPECT_TRUE(SameBits(ParseDoublePrefix(std::u16string(text.begin(), text.end())), c.value)) << c.text;
+  }
+}
+
+// Random plain numbers of 1 to 17 digits, the point anywhere: the same
+// double as the standard library's correctly rounded parse.
+TEST(NumberPrefixes, PlainNumbersRoundAsTheFullParse) {
+  std::uint64_t seed = 0x9E3779B97F4A7C15u;
+  auto next = [&seed](std::uint64_t n) {
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (seed >> 33) % n;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = next(2) ? "-" : "";
+    const std::size_t digits = 1 + next(17);
+    const std::size_t point = next(digits + 2);  // past the digits: none
+    for (std::size_t i = 0; i < digits; ++i) {
+      if (i == point) text += '.';
+      text += static_cast<char>('0' + next(10));
+    }
+    double expected = 0;
+    std::from_chars(text.data(), text.data() + text.size(), expected);
+    ASSERT_TRUE(SameBits(ParseDoublePrefix(std::string_view(text)), expected)) << text;
+  }
 }
 
 // Reading each type as text, 32-bit, 64-bit and double.

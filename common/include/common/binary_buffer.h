@@ -14,14 +14,15 @@
 //
 // Reading in steps: a body whose bytes come in order (a download, an
 // inflating stream) is read as they come, without being held whole:
-// BeginSteps, then Feed for every piece and NextRow for each record whose
-// bytes are all there, then FinishSteps once the last byte has come. The
-// checks are those of LoadBody, made as the sections come; the caller keeps
-// what it takes from NextRow aside until FinishSteps accepts the body, so
-// that a broken body still changes nothing.
+// BeginSteps, then Feed for every piece, which hands over each record the
+// piece completes, then FinishSteps once the last byte has come. The checks
+// are those of LoadBody, made as the sections come; the caller keeps what
+// it is handed aside until FinishSteps accepts the body, so that a broken
+// body still changes nothing.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -120,17 +121,19 @@ class CBinaryDataBuffer {
   // A body of `length` bytes is to come; 0 when its length is known only at
   // its end (an inflating body: FinishSteps checks it then).
   void BeginSteps(std::uint64_t length);
-  // The next bytes of the body. False once the body has broken the format
-  // (what comes after is ignored). Throws std::bad_alloc when memory runs
-  // out.
-  bool Feed(std::string_view bytes);
+  // The values of a record, as GetRow gives them; their views are valid
+  // during the call only.
+  using RowTaker = std::function<void(const std::vector<WireValue>&)>;
+  // The next bytes of the body. Every record whose bytes have now all come
+  // is handed to `take`, in index order (the column table and the index
+  // have been read by then). Records that come whole in one piece are read
+  // where they are: only the bytes of a record cut between pieces are kept.
+  // False once the body has broken the format (what comes after is
+  // ignored). Throws std::bad_alloc when memory runs out.
+  bool Feed(std::string_view bytes, const RowTaker& take);
   // The column table and the index have been read: Name, Columns and
   // RowCount are known (the constants only after FinishSteps).
   bool HeadRead() const;
-  // The values of the next record (in index order) whose bytes have all
-  // come, as GetRow gives them; the views stay valid until the next Feed.
-  // False when no record is ready, or the record broke the format.
-  bool NextRow(std::vector<WireValue>& values);
   // Every byte has been fed: true when the body was whole and sound (its
   // constants are then read); false when it was broken or cut short.
   bool FinishSteps();
@@ -164,6 +167,15 @@ class CBinaryDataBuffer {
   void ReadRecord(const unsigned char* record, std::uint32_t length, std::vector<WireValue>& values);
   void ReadValue(int column, std::string_view bytes, WireValue& value, std::string& decoded);
   void Advance();
+  // Hands the records ready in the kept bytes to `take`; false when one
+  // broke the format.
+  bool TakeKeptRows(const RowTaker& take);
+  // Takes the records of a piece (records in index order), keeping only
+  // the bytes still needed; false when one broke the format.
+  bool TakeRowsInPlace(std::string_view bytes, const RowTaker& take);
+  // Reads the next record, at `record`, and hands it over; false when it
+  // broke the format.
+  bool TakeRow(const unsigned char* record, const RowTaker& take);
   IndexEntry Entry(std::size_t k) const;  // of the index read in steps
 
   UINT m_codePage;
@@ -171,6 +183,13 @@ class CBinaryDataBuffer {
   std::string m_name;
   std::vector<WireColumn> m_columns;
   std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
+  std::vector<int> m_constColumns;  // the others
+  // The lengths a record's value may have, per value column (read): none,
+  // `exact` bytes when that is not 0, else at most `most`.
+  struct LengthRule {
+    std::uint64_t exact, most;
+  };
+  std::vector<LengthRule> m_lengthRules;
   // Writing: the values of the record being built.
   std::vector<std::string> m_values;
   // The data section (written) and the row index (written or read).
@@ -183,6 +202,7 @@ class CBinaryDataBuffer {
   std::vector<std::string> m_constBytes;   // their decoded bytes
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
   std::unique_ptr<Steps> m_steps;          // reading in steps
+  std::vector<WireValue> m_stepValues;     // the values of the record handed over
   int m_steppedRows = -1;                  // the rows of a body read in steps (its index is the steps')
 };
 

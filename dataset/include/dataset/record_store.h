@@ -226,10 +226,27 @@ class CPaxelRecord {
   virtual int LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag);
   // The columns of a buffer's column table, added in order.
   void AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage);
+  // How the values of a table's records go into the columns of the same
+  // positions, worked out once for the table: loads store every value of
+  // every record, and the plan spares them the per-cell lookups. It holds
+  // while the store's columns stay as they were when it was made.
+  struct BufferRowPlan {
+    enum Action : std::uint8_t { kSkip, kText, kInt32, kInt64, kDouble, kConvert };
+    struct Cell {
+      Action action = kSkip;
+      int code = 0;   // the wire column's base code
+      int field = 0;  // the store's value field
+      int size = 0;   // a text column's size in code units (negative: none)
+    };
+    std::vector<Cell> cells;  // per wire column, while the store has one of its position
+    UINT codePage = 0;
+    bool asciiAsItself = false;  // the code page reads bytes 1 to 0x7F as themselves
+  };
+  BufferRowPlan PlanBufferRows(const std::vector<WireColumn>& columns, UINT codePage);
   // One record of a buffer as a normal row at the end, its values stored
   // untracked into the columns of the same positions; false when the row
   // has no place to go.
-  bool AppendBufferRow(const std::vector<WireColumn>& columns, const std::vector<WireValue>& values, UINT codePage);
+  bool AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values);
   // A table read as it came is built in a store of its own and handed over
   // whole once it is accepted. Whether this store can take rows so
   // (a file-backed store cannot).

@@ -290,10 +290,14 @@ void Binding::Enqueue(Event event) {
       // Back-pressure on a transfer thread; the binding's own thread (a
       // source that delivers on it) never waits for itself. An abort ends
       // the wait: by Cancel, or by whoever aborts the transfer itself.
-      if (std::this_thread::get_id() != m_thread)
-        while (m_queuedBytes >= kQueuedData && !m_cancelled && !m_ended &&
-               !(m_transfer && m_transfer->IsComplete()))
+      if (std::this_thread::get_id() != m_thread && m_queuedBytes >= kQueuedData) {
+        auto stop = [this] { return m_cancelled || m_ended || (m_transfer && m_transfer->IsComplete()); };
+        while (m_queuedBytes > kQueuedData / 2 && !stop()) {
+          m_transferWaits = true;
           m_drained.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        m_transferWaits = false;
+      }
       m_queuedBytes += event.bytes.size();
     }
     m_events.push_back(std::move(event));
@@ -324,14 +328,18 @@ void Binding::Drain() {
   com::ComPtr<Binding> keep(this);
   while (!m_stopped) {
     Event event;
+    bool room = false;  // a waiting transfer thread may go on
     {
       std::lock_guard lock(m_lock);
       if (m_events.empty()) break;
       event = std::move(m_events.front());
       m_events.pop_front();
-      if (event.kind == Event::Kind::Data) m_queuedBytes -= event.bytes.size();
+      if (event.kind == Event::Kind::Data) {
+        m_queuedBytes -= event.bytes.size();
+        room = m_transferWaits && m_queuedBytes <= kQueuedData / 2;
+      }
     }
-    if (event.kind == Event::Kind::Data) m_drained.notify_all();
+    if (room) m_drained.notify_all();
     Deliver(event);
   }
   m_delivering = false;

@@ -7,7 +7,8 @@
 // one has its thread's message queue run them. The queue is bounded: while
 // it holds kQueuedData bytes of body, a transfer thread delivering more
 // waits (and so stops reading from the network) until the binding's thread
-// has taken some.
+// has taken half of them, so that the two threads do not wake each other
+// for every piece while the binding's thread is the slower.
 #pragma once
 
 #include <atomic>
@@ -115,6 +116,7 @@ class Binding final : public com::Object<IBinding> {
   std::condition_variable m_drained;  // the binding's thread took data from the queue
   std::deque<Event> m_events;
   std::size_t m_queuedBytes = 0;  // of the data events waiting in m_events
+  bool m_transferWaits = false;   // a transfer thread waits for room in the queue
   std::shared_ptr<Transfer> m_transfer;
   std::shared_ptr<com::MessageQueue> m_waiter;  // the thread of a synchronous bind, while it waits
   bool m_cancelled = false;
