@@ -14,18 +14,19 @@ function(folio_module)
   endif()
   add_library(folio::${M_NAME} ALIAS folio_${M_NAME})
   target_compile_options(folio_${M_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
-  if(FOLIO_LIB_PCH_INCLUDE)
-    # The standard headers precompiled (cmake/Pch.cmake).
-    target_compile_options(folio_${M_NAME} PRIVATE -pthread "SHELL:-include ${FOLIO_LIB_PCH_INCLUDE}")
-    add_dependencies(folio_${M_NAME} folio_lib_pch)
+  if(FOLIO_LIB_PCH_OPTIONS)
+    # The standard and platform headers precompiled (cmake/Pch.cmake).
+    target_compile_options(folio_${M_NAME} PRIVATE -pthread)
+    folio_use_precompiled_header(folio_${M_NAME} LIB)
   endif()
   target_include_directories(folio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
 endfunction()
 
-# The leak checker's options, compiled into every program of the build
-# (`folio` and the test programs).
-set(FOLIO_LEAK_CHECKER_OPTIONS ${CMAKE_CURRENT_LIST_DIR}/leak_checker_options.cpp)
+# The leak checker's options, linked into every program of the build
+# (`folio` and the test programs): compiled once, not once per program.
+add_library(folio_leak_checker_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/leak_checker_options.cpp)
+set(FOLIO_LEAK_CHECKER_OPTIONS $<TARGET_OBJECTS:folio_leak_checker_options>)
 
 # folio_tests(NAME <name> SOURCES ... [DEPS ...])
 #   A GoogleTest program <name>_tests registered with CTest as one test: a
@@ -39,11 +40,8 @@ function(folio_tests)
   add_executable(${T_NAME}_tests ${T_SOURCES} ${FOLIO_LEAK_CHECKER_OPTIONS})
   target_link_libraries(${T_NAME}_tests PRIVATE ${T_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_options(${T_NAME}_tests PRIVATE ${FOLIO_TEST_OPTIONS})
-  if(FOLIO_TEST_PCH_INCLUDE)
-    # The precompiled test framework comes first (cmake/TestPch.cmake).
-    target_compile_options(${T_NAME}_tests PRIVATE "SHELL:-include ${FOLIO_TEST_PCH_INCLUDE}")
-    add_dependencies(${T_NAME}_tests folio_test_pch)
-  endif()
+  # The precompiled test framework comes first (cmake/TestPch.cmake).
+  folio_use_precompiled_header(${T_NAME}_tests TEST)
   target_compile_options(${T_NAME}_tests PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
@@ -71,6 +69,7 @@ function(folio_server)
   add_library(${S_NAME} SHARED ${S_SOURCES})
   target_compile_options(${S_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
   set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  folio_use_precompiled_header(${S_NAME} SERVER)
   # The static libraries a server is built from (its logic, common/) stay
   # inside it as well.
   target_link_options(${S_NAME} PRIVATE "LINKER:--exclude-libs,ALL")

@@ -1,19 +1,30 @@
-# Precompiled headers that every clone of the repository shares.
+# Precompiled headers.
 #
-# Parsing the standard library's headers (and, for the tests, the test
-# framework's) was most of the cost of compiling a file of this project:
-# an 84-line source of the grid took 5 s, 4.5 of them in headers. A header
-# of those includes is compiled once per compiler and set of flags into a
-# folder outside the build (under the user's cache folder), so that its
-# path, and therefore the compiler cache's key of every file that uses it,
-# is the same in every clone. Only clang with Ninja does this; other set-ups
-# compile without it.
+# Parsing headers was most of the cost of compiling a file of this project:
+# an 84-line source of the grid took 5.9 s, 5.4 of them in the standard
+# library's headers and the platform's core and COM headers, which almost
+# every source includes. A header of those includes is compiled once per
+# build folder and set of flags, and every file of that set of flags is
+# compiled with it (`-include`).
+#
+# The compiler cache (ccache) keys a file that uses a precompiled header on
+# the header's bytes, so the bytes must be the same in every clone for a
+# clean clone to reuse what another clone stored. The compiler writes the
+# paths of the headers it read into the file; they are written relative to
+# the build folder: the header is compiled as relocatable, with
+# /proc/self/cwd (the build folder, where the compiler runs) as its system
+# root and working folder, and each file that uses it names the build
+# folder (`.`) as its system root, which is where the compiler looks for
+# those relative paths. The system root names no other folder on Linux
+# (clang's driver finds the system's headers itself). Only clang with Ninja
+# does this; other set-ups compile without precompiled headers.
 #
 # clang refuses a precompiled header built with other language options
 # (optimisation level, sanitizers, position-independent code kind,
 # visibility, threads), so a file may only use the header made with its own
 # flags: the library sources of folio_module (cmake/FolioModule.cmake) use
-# one, the test programs another (cmake/TestPch.cmake).
+# one, the test programs another (cmake/TestPch.cmake), the COM servers and
+# the programs theirs.
 
 # The standard headers the sources of this project include between them.
 set(FOLIO_PCH_STD_HEADERS
@@ -22,56 +33,66 @@ set(FOLIO_PCH_STD_HEADERS
   ios iosfwd istream iterator limits list map memory mutex new numbers optional ostream ratio set sstream
   stdexcept string string_view system_error thread tuple type_traits typeinfo unordered_map unordered_set
   utility variant vector)
+# The platform's core and COM runtime: the core's headers are included,
+# directly or through other headers, by nine in ten sources, the COM
+# runtime's by more than half. They include only each other and standard
+# headers and depend on no macro of the including target. A change to one
+# of them compiles every file again.
+set(FOLIO_PCH_PLATFORM_HEADERS core/core.h com/com.h)
+set(FOLIO_PCH_PLATFORM_DIRS ${CMAKE_SOURCE_DIR}/platform/core/include ${CMAKE_SOURCE_DIR}/platform/com/include)
 
-# folio_precompiled_header(<out var> NAME <target> FLAGS <flags>... HEADERS <header>...)
+# folio_precompiled_header(<out var> NAME <target> FLAGS <flags>...
+#                          HEADERS <header>... [INCLUDE_DIRS <folder>...])
 #   Makes the custom target <target> that compiles a header including each
-#   of HEADERS (<...> names) with FLAGS, and sets <out var> to the header's
-#   path for `-include`, or to "" where precompiling is not done. The
-#   folder's name is a key of the compiler, the flags and the headers'
-#   text, so two configurations never share a stale header.
+#   of HEADERS (<...> names, found in the compiler's folders and
+#   INCLUDE_DIRS) with FLAGS, and sets <out var> to the compile options that
+#   use it, or to "" where precompiling is not done. A target that uses it
+#   adds those options and depends on <target>. The header is compiled again
+#   when any file it read changes (the compiler lists them) or its command
+#   changes.
 function(folio_precompiled_header out_var)
-  cmake_parse_arguments(P "" "NAME" "FLAGS;HEADERS;KEY_FILES" ${ARGN})
+  cmake_parse_arguments(P "" "NAME" "FLAGS;HEADERS;INCLUDE_DIRS" ${ARGN})
   set(${out_var} "" PARENT_SCOPE)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_GENERATOR MATCHES "Ninja")
     return()
   endif()
-  set(content "")
+  set(header "${CMAKE_BINARY_DIR}/pch/${P_NAME}.hxx")
+  # Every path on the command line relative to the build folder.
+  file(RELATIVE_PATH rel_header "${CMAKE_BINARY_DIR}" "${header}")
+  set(includes "")
+  foreach(dir ${P_INCLUDE_DIRS})
+    file(RELATIVE_PATH rel "${CMAKE_BINARY_DIR}" "${dir}")
+    list(APPEND includes "-I${rel}")
+  endforeach()
+  # Relocatable, with /proc/self/cwd as the system root and working folder.
+  # The templates the headers' inline functions use are instantiated in the
+  # header once, not again at the end of every file that includes it.
+  set(options -Xclang -fno-pch-timestamp -Xclang -relocatable-pch -isysroot /proc/self/cwd
+              -working-directory /proc/self/cwd -fpch-instantiate-templates)
+  # The header names the compiler and its command, so that the files that
+  # use it (which list the header, not the compiled file, among their
+  # inputs) are compiled again when they change.
+  string(SHA1 key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${P_FLAGS};${includes};${options}")
+  set(content "// ${key}\n")
   foreach(header ${P_HEADERS})
     string(APPEND content "#include <${header}>\n")
   endforeach()
-  set(stamps "")
-  foreach(file ${P_KEY_FILES})
-    file(TIMESTAMP "${file}" stamp "%s")
-    list(APPEND stamps "${stamp}")
-  endforeach()
-  string(SHA1 key "${CMAKE_CXX_COMPILER};${CMAKE_CXX_COMPILER_VERSION};${P_FLAGS};${content};${stamps}")
-  string(SUBSTRING "${key}" 0 16 key)
-  if(DEFINED ENV{XDG_CACHE_HOME})
-    set(cache "$ENV{XDG_CACHE_HOME}")
-  else()
-    set(cache "$ENV{HOME}/.cache")
-  endif()
-  set(dir "${cache}/folio/pch/${key}")
-  set(header "${dir}/${P_NAME}.hxx")
-  file(MAKE_DIRECTORY "${dir}")
   file(CONFIGURE OUTPUT "${header}" CONTENT "${content}")
-  # Written to a temporary name first: two builds (two clones) may make the
-  # same header at once. Compiled in its own folder: the compiler records its
-  # working folder in the file, which must be the same bytes for every clone
-  # (the compiler cache keys the files that use it on its contents).
-  string(SHA1 tmp "${CMAKE_BINARY_DIR}")
-  string(SUBSTRING "${tmp}" 0 12 tmp)
   add_custom_command(
     OUTPUT "${header}.pch"
-    COMMAND ${CMAKE_CXX_COMPILER} ${P_FLAGS} -Xclang -fno-pch-timestamp -x c++-header "${header}"
-            -o "${header}.pch.${tmp}"
-    COMMAND mv -f "${header}.pch.${tmp}" "${header}.pch"
+    COMMAND ${CMAKE_CXX_COMPILER} ${P_FLAGS} ${includes} ${options} -x c++-header "${rel_header}"
+            -o "${rel_header}.pch.tmp" -MD -MF "${rel_header}.d" -MT "${rel_header}.pch"
+    # The list of the files read names them from /proc/self/cwd: from the
+    # build folder for Ninja.
+    COMMAND sed -i "s|/proc/self/cwd/||g" "${rel_header}.d"
+    COMMAND mv -f "${rel_header}.pch.tmp" "${rel_header}.pch"
     DEPENDS "${header}"
-    WORKING_DIRECTORY "${dir}"
+    DEPFILE "${header}.d"
+    WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
     COMMENT "Precompiling ${P_NAME}"
     VERBATIM)
   add_custom_target(${P_NAME} DEPENDS "${header}.pch")
-  set(${out_var} "${header}" PARENT_SCOPE)
+  set(${out_var} "SHELL:-include ${header}" "SHELL:-isysroot ." PARENT_SCOPE)
 endfunction()
 
 # The flags every C++ file of the configuration compiles with, before a
@@ -82,9 +103,75 @@ if(FOLIO_SANITIZE OR FOLIO_FUZZ)
   list(APPEND FOLIO_PCH_BASE_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 endif()
 
+set(folio_pch_common HEADERS ${FOLIO_PCH_STD_HEADERS} ${FOLIO_PCH_PLATFORM_HEADERS} INCLUDE_DIRS ${FOLIO_PCH_PLATFORM_DIRS})
+set(folio_std -std=c++${CMAKE_CXX_STANDARD})
 # The libraries' header: position-independent code, the fuzzers' coverage,
 # threads (the drawing libraries' packages ask for -pthread, so every
 # library compiles with it).
-set(folio_lib_flags ${FOLIO_PCH_BASE_FLAGS} -fPIC ${FOLIO_FUZZ_COVERAGE} -pthread -std=c++${CMAKE_CXX_STANDARD})
-folio_precompiled_header(FOLIO_LIB_PCH_INCLUDE NAME folio_lib_pch FLAGS ${folio_lib_flags}
-                         HEADERS ${FOLIO_PCH_STD_HEADERS})
+folio_precompiled_header(FOLIO_LIB_PCH_OPTIONS NAME folio_lib_pch
+                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${FOLIO_FUZZ_COVERAGE} -pthread ${folio_std} ${folio_pch_common})
+# The COM servers' (cmake/FolioModule.cmake): the libraries' flags with
+# hidden symbols, without threads.
+folio_precompiled_header(FOLIO_SERVER_PCH_OPTIONS NAME folio_server_pch
+                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${FOLIO_FUZZ_COVERAGE} -fvisibility=hidden
+                               -fvisibility-inlines-hidden ${folio_std} ${folio_pch_common})
+# The programs' (the fuzz targets, `folio`): position-independent
+# executables without the coverage.
+folio_precompiled_header(FOLIO_PROGRAM_PCH_OPTIONS NAME folio_program_pch
+                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIE ${folio_std} ${folio_pch_common})
+# The page host's library (host/), which has no coverage either.
+folio_precompiled_header(FOLIO_HOST_PCH_OPTIONS NAME folio_host_pch
+                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${folio_std} ${folio_pch_common})
+
+# folio_use_precompiled_header(<target> <LIB|SERVER|PROGRAM|HOST|TEST>)
+#   Compiles the C++ files of <target> with the precompiled header of that
+#   set of flags (above; TEST: cmake/TestPch.cmake), where there is one.
+#   The target's own flags must be that set's.
+function(folio_use_precompiled_header target kind)
+  string(TOLOWER "${kind}" name)
+  if(FOLIO_${kind}_PCH_OPTIONS)
+    target_compile_options(${target} PRIVATE ${FOLIO_${kind}_PCH_OPTIONS})
+    add_dependencies(${target} folio_${name}_pch)
+    # Once the target's libraries are known (the end of the configuration;
+    # a deferred call reads its variables when it runs, so the name is
+    # written in).
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL folio_pch_header_folders [[${target}]])")
+  endif()
+endfunction()
+
+# The compiler cache reads the precompiled header as text (-E) on a miss, so
+# a target must find the platform headers it names: one that does not link
+# the COM runtime (the core and its tests) finds its folder last.
+function(folio_pch_header_folders target)
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current MATCHES "::@" OR NOT TARGET ${current} OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    if(current STREQUAL "folio_com")
+      return()
+    endif()
+    get_target_property(type ${current} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(libs ${current} LINK_LIBRARIES)
+      if(libs)
+        list(APPEND pending ${libs})
+      endif()
+    endif()
+    get_target_property(libs ${current} INTERFACE_LINK_LIBRARIES)
+    if(libs)
+      list(APPEND pending ${libs})
+    endif()
+  endwhile()
+  foreach(dir ${FOLIO_PCH_PLATFORM_DIRS})
+    target_compile_options(${target} PRIVATE "-idirafter${dir}")
+  endforeach()
+endfunction()

@@ -1,12 +1,12 @@
 # One precompiled header of the test framework (GoogleTest, GoogleMock) and
-# the standard headers for every test program (cmake/Pch.cmake): parsing
+# the standard and platform headers for every test program (cmake/Pch.cmake): parsing
 # those headers was about two thirds of compiling a test file.
 #
 # The flags below must be those the test programs compile with (clang
 # refuses a precompiled header built with other language options, e.g. a
 # different optimisation level or sanitizers).
 
-set(FOLIO_TEST_PCH_INCLUDE "")
+set(FOLIO_TEST_PCH_OPTIONS "")
 if(NOT FOLIO_TESTS)
   return()
 endif()
@@ -24,6 +24,6 @@ if(folio_gtest_defs)
   endforeach()
 endif()
 
-folio_precompiled_header(FOLIO_TEST_PCH_INCLUDE NAME folio_test_pch FLAGS ${folio_pch_flags}
-                         HEADERS gtest/gtest.h gmock/gmock.h ${FOLIO_PCH_STD_HEADERS}
-                         KEY_FILES /usr/include/gtest/gtest.h /usr/include/gmock/gmock.h)
+folio_precompiled_header(FOLIO_TEST_PCH_OPTIONS NAME folio_test_pch FLAGS ${folio_pch_flags}
+                         HEADERS gtest/gtest.h gmock/gmock.h ${FOLIO_PCH_STD_HEADERS} ${FOLIO_PCH_PLATFORM_HEADERS}
+                         INCLUDE_DIRS ${FOLIO_PCH_PLATFORM_DIRS})

@@ -18,8 +18,8 @@ cpus="${FOLIO_COST_CPUS:-0,1}"
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/folio-cost.XXXXXX")"
 trap 'rm -rf "$scratch"' EXIT
-# Both caches start empty: the compiler's and the precompiled test header's
-# (kept under the user's cache folder).
+# The compiler cache starts empty (the precompiled headers are made in the
+# build folder).
 export XDG_CACHE_HOME="$scratch/cache"
 export CCACHE_DIR="$XDG_CACHE_HOME/ccache"
 mkdir -p "$CCACHE_DIR"
