@@ -130,8 +130,7 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
           SetFromNarrow(row, column, plan.codePage, text, true);
           break;
         }
-        if (cell.size >= 0 && text.size() > static_cast<std::size_t>(cell.size)) text = text.substr(0, cell.size);
-        if (!text.empty()) m_pages.At<TextHeap::Handle>(place, cell.field) = m_texts.PutRepeated(cell.field, text);
+        PutAsciiText(m_pages.At<TextHeap::Handle>(place, cell.field), cell.field, cell.size, text);
         break;
       }
       case BufferRowPlan::kInt32:

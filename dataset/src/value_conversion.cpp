@@ -72,6 +72,13 @@ bool CPaxelRecord::ReadsAsciiAsItself(UINT codePage) {
   return m_asciiAsItself;
 }
 
+bool CPaxelRecord::PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text) {
+  if (size >= 0 && text.size() > static_cast<std::size_t>(size)) text = text.substr(0, size);
+  if (text.empty()) return false;
+  cell = m_texts.PutRepeated(field, text);
+  return true;
+}
+
 void CPaxelRecord::SetText(RowId row, int field, std::u16string_view text) {
   TextHeap::Handle& cell = TextCell(row, field);
   TextHeap::Handle old = cell;
@@ -224,9 +231,7 @@ int CPaxelRecord::SetFromNarrow(RowId row, int column, UINT codePage, std::strin
   if (fresh && HasValue(column) && IsTextType(m_columns[column].type) && IsPlainAscii(text) &&
       ReadsAsciiAsItself(codePage)) {
     const ColumnRecord& c = m_columns[column];
-    if (c.size >= 0 && text.size() > static_cast<std::size_t>(c.size)) text = text.substr(0, c.size);
-    if (text.empty()) return kUnchanged;
-    TextCell(row, c.offset) = m_texts.PutRepeated(c.offset, text);
+    if (!PutAsciiText(TextCell(row, c.offset), c.offset, c.size, text)) return kUnchanged;
     MaybeCompactTexts();
     return kChanged;
   }

@@ -444,6 +444,10 @@ class CPaxelRecord {
   // Whether the code page reads bytes 1 to 0x7F as the same code units
   // (the last code page asked about is remembered).
   bool ReadsAsciiAsItself(UINT codePage);
+  // Puts plain ASCII bytes (IsPlainAscii, read as themselves) into a fresh
+  // text cell of the value field `field`, cut to `size` characters (none
+  // when negative); false, the cell left empty, when nothing is left.
+  bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
   UINT m_asciiPage = 0;
   bool m_asciiPageKnown = false;
   bool m_asciiAsItself = false;
