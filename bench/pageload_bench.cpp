@@ -127,9 +127,10 @@ class Bench {
   Answers m_prepared;
 };
 
+// Destroyed at exit: the answers' folder (over 400 MB at 3M rows) goes with it.
 Bench& TheBench() {
-  static Bench* bench = new Bench;
-  return *bench;
+  static Bench bench;
+  return bench;
 }
 
 // Runs one kind of process once at state.range(0) rows and sets its counters.
