@@ -15,7 +15,10 @@
 //                           machine, though a host of several threads
 //                           counts each
 //   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
-//   x_csv                   a packet load's time over the CSV load's
+//   x_csv, cpu_x_csv        a packet load's time and processor time over
+//                           the CSV load's
+//   cpu_x_csv_net           the same of both less the empty page's (when
+//                           it ran)
 //   over_store_MiB          a packet load's peak over what its store holds
 //   B_per_row               peak bytes per row
 // The floor is a page that loads nothing: what the host itself costs.
@@ -169,8 +172,15 @@ void Measure(benchmark::State& state, const std::string& kind) {
     if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite"] = m.cpuSeconds / sqlite->second.cpuSeconds;
   }
   if (kind == "plain" || kind == "zlib") {
-    if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end())
+    if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end()) {
       state.counters["x_csv"] = m.seconds / csv->second.seconds;
+      state.counters["cpu_x_csv"] = m.cpuSeconds / csv->second.cpuSeconds;
+      // What the load itself costs: both less the empty page's time.
+      for (const auto& [which, floor] : bench.results)
+        if (which.first == "floor" && csv->second.cpuSeconds > floor.cpuSeconds)
+          state.counters["cpu_x_csv_net"] =
+              (m.cpuSeconds - floor.cpuSeconds) / (csv->second.cpuSeconds - floor.cpuSeconds);
+    }
     state.counters["over_store_MiB"] = m.peakMiB - answers.storeMiB;
     state.counters["store_MiB"] = answers.storeMiB;
   }
