@@ -6,8 +6,9 @@
 // and pandas' import included, as the page's host start is). At 100,000,
 // 1,000,000 and 3,000,000 rows.
 //
-// Each process is timed on the wall clock from its start to its end; its
-// peak resident set is its high-water mark, read every 2 ms while it runs.
+// Each process is timed on the wall clock from its start to its end, after
+// a pause that lets the memory freed before it settle; its peak resident set
+// is its high-water mark, read every 2 ms while it runs.
 // Counters:
 //   wall_s, peak_MiB        the process
 //   cpu_s, cpu_x_sqlite     its processor time (all threads), and over
@@ -25,10 +26,12 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "answer_table.h"
@@ -147,6 +150,14 @@ void Measure(benchmark::State& state, const std::string& kind) {
   }
   const int rows = static_cast<int>(state.range(0));
   const Answers& answers = bench.Prepare(rows);
+  // Every process starts on memory in the same state. Memory that the one
+  // before it (or the making of the answers) has just given back is still
+  // at hand for a moment; on a virtual machine that hands free memory back
+  // to its host (after about 2 s) memory touched later costs a fault in the
+  // host as well: 150 MB first written in 0.01 s just after another process
+  // freed as much, in 0.3 s a few seconds later. Without the pause a load
+  // that runs just after another would be the cheaper for coming second.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   Measured m;
   for (auto _ : state) {
     if (kind == "sqlite") m = bench.Sqlite();
