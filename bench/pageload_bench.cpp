@@ -11,6 +11,8 @@
 // is its high-water mark, read every 2 ms while it runs.
 // Counters:
 //   wall_s, peak_MiB        the process
+//   faults                  its page faults (first touches of fresh memory,
+//                           a cost that a virtual machine makes dear)
 //   cpu_s, cpu_x_sqlite     its processor time (all threads), and over
 //                           sqlite3's: steadier than the wall on a loaded
 //                           machine, though a host of several threads
@@ -176,6 +178,7 @@ void Measure(benchmark::State& state, const std::string& kind) {
   state.counters["wall_s"] = m.seconds;
   state.counters["cpu_s"] = m.cpuSeconds;
   state.counters["peak_MiB"] = m.peakMiB;
+  state.counters["faults"] = static_cast<double>(m.pageFaults);
   state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
   if (auto sqlite = bench.results.find({"sqlite", rows}); sqlite != bench.results.end() && kind != "sqlite") {
     state.counters["x_sqlite"] = m.seconds / sqlite->second.seconds;
