@@ -6,26 +6,34 @@
 // and pandas' import included, as the page's host start is). At 100,000,
 // 1,000,000 and 3,000,000 rows.
 //
-// Each process is timed on the wall clock from its start to its end; its
-// peak resident set is its high-water mark, read every 2 ms while it runs.
+// Each process is timed on the wall clock from its start to its end, after
+// a pause that lets the memory freed before it settle; its peak resident set
+// is its high-water mark, read every 2 ms while it runs.
 // Counters:
 //   wall_s, peak_MiB        the process
+//   faults                  its page faults (first touches of fresh memory,
+//                           a cost that a virtual machine makes dear)
 //   cpu_s, cpu_x_sqlite     its processor time (all threads), and over
 //                           sqlite3's: steadier than the wall on a loaded
 //                           machine, though a host of several threads
 //                           counts each
 //   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
-//   x_csv                   a packet load's time over the CSV load's
+//   x_csv, cpu_x_csv        a packet load's time and processor time over
+//                           the CSV load's
+//   cpu_x_csv_net           the same of both less the empty page's (when
+//                           it ran)
 //   over_store_MiB          a packet load's peak over what its store holds
 //   B_per_row               peak bytes per row
 // The floor is a page that loads nothing: what the host itself costs.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "answer_table.h"
@@ -127,9 +135,10 @@ class Bench {
   Answers m_prepared;
 };
 
+// Destroyed at exit: the answers' folder (over 400 MB at 3M rows) goes with it.
 Bench& TheBench() {
-  static Bench* bench = new Bench;
-  return *bench;
+  static Bench bench;
+  return bench;
 }
 
 // Runs one kind of process once at state.range(0) rows and sets its counters.
@@ -143,6 +152,14 @@ void Measure(benchmark::State& state, const std::string& kind) {
   }
   const int rows = static_cast<int>(state.range(0));
   const Answers& answers = bench.Prepare(rows);
+  // Every process starts on memory in the same state. Memory that the one
+  // before it (or the making of the answers) has just given back is still
+  // at hand for a moment; on a virtual machine that hands free memory back
+  // to its host (after about 2 s) memory touched later costs a fault in the
+  // host as well: 150 MB first written in 0.01 s just after another process
+  // freed as much, in 0.3 s a few seconds later. Without the pause a load
+  // that runs just after another would be the cheaper for coming second.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
   Measured m;
   for (auto _ : state) {
     if (kind == "sqlite") m = bench.Sqlite();
@@ -161,6 +178,7 @@ void Measure(benchmark::State& state, const std::string& kind) {
   state.counters["wall_s"] = m.seconds;
   state.counters["cpu_s"] = m.cpuSeconds;
   state.counters["peak_MiB"] = m.peakMiB;
+  state.counters["faults"] = static_cast<double>(m.pageFaults);
   state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
   if (auto sqlite = bench.results.find({"sqlite", rows}); sqlite != bench.results.end() && kind != "sqlite") {
     state.counters["x_sqlite"] = m.seconds / sqlite->second.seconds;
@@ -168,8 +186,15 @@ void Measure(benchmark::State& state, const std::string& kind) {
     if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite"] = m.cpuSeconds / sqlite->second.cpuSeconds;
   }
   if (kind == "plain" || kind == "zlib") {
-    if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end())
+    if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end()) {
       state.counters["x_csv"] = m.seconds / csv->second.seconds;
+      state.counters["cpu_x_csv"] = m.cpuSeconds / csv->second.cpuSeconds;
+      // What the load itself costs: both less the empty page's time.
+      for (const auto& [which, floor] : bench.results)
+        if (which.first == "floor" && csv->second.cpuSeconds > floor.cpuSeconds)
+          state.counters["cpu_x_csv_net"] =
+              (m.cpuSeconds - floor.cpuSeconds) / (csv->second.cpuSeconds - floor.cpuSeconds);
+    }
     state.counters["over_store_MiB"] = m.peakMiB - answers.storeMiB;
     state.counters["store_MiB"] = answers.storeMiB;
   }

@@ -29,6 +29,7 @@ struct ProcessRun {
   double seconds = 0;     // wall clock, start to end
   double peakMiB = 0;     // its own high-water mark (when watched)
   double cpuSeconds = 0;  // user and system, every thread
+  long pageFaults = 0;    // minor and major, every thread: steadier than the times
   std::string out;        // its first line of output; with its errors when it failed
 };
 
@@ -82,6 +83,7 @@ inline ProcessRun RunProcess(const std::vector<std::string>& args, const std::fi
     m.peakMiB = static_cast<double>(peakKiB) / 1024;
     auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     m.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    m.pageFaults = usage.ru_minflt + usage.ru_majflt;
   }
   posix_spawn_file_actions_destroy(&actions);
   std::ifstream out(outPath);

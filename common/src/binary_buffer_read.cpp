@@ -3,11 +3,13 @@
 // it is accepted, and a refused body leaves the buffer empty.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "core/wtext.h"
 #include "common/binary_buffer.h"
 #include "common/buffer_format.h"
+#include "common/bulk_block.h"
 #include "common/number_text.h"
 #include "common/receive_buffer.h"
 
@@ -83,31 +85,62 @@ int CBinaryDataBuffer::LoadBodyMP(const void* data, std::size_t length) {
 
 // The index of a body read in steps, in blocks of their own: the blocks of
 // the records already taken are given back while the body still comes, so
-// that the index is not held beside a table that is nearly whole.
+// that the index is not held beside a table that is nearly whole. A large
+// index goes in bulk blocks of huge pages; one that the body declares
+// smaller than a block, in one block of its size.
 class SteppedIndex {
  public:
+  SteppedIndex() = default;
+  SteppedIndex(const SteppedIndex&) = delete;
+  SteppedIndex& operator=(const SteppedIndex&) = delete;
+  ~SteppedIndex() {
+    for (const Block& b : m_blocks) GiveBackBulkBlock(b.data, b.bytes);
+  }
+
+  // The entries the body declares: no more are appended.
+  void Expect(std::size_t entries) { m_expected = entries; }
   template <typename Entry>
   void Append(const Entry& entry, std::size_t entrySize) {
-    if (m_count % kBlock == 0) m_blocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(kBlock * entrySize));
-    std::memcpy(m_blocks.back().get() + (m_count % kBlock) * entrySize, &entry, entrySize);
+    static_assert(sizeof(Entry) * kBlock <= kHugeBlock);
+    const std::size_t at = m_count % kBlock;
+    if (at == 0) {
+      const std::size_t entries = m_count == 0 ? std::clamp<std::size_t>(m_expected, 1, kBlock) : kBlock;
+      m_blocks.reserve(m_blocks.size() + 1);
+      m_blocks.push_back(Take(entries * entrySize));
+    }
+    std::memcpy(m_blocks.back().data + at * entrySize, &entry, entrySize);
     ++m_count;
   }
   template <typename Entry>
   Entry At(std::size_t k, std::size_t entrySize) const {
     Entry entry;
-    std::memcpy(&entry, m_blocks[k / kBlock].get() + (k % kBlock) * entrySize, entrySize);
+    std::memcpy(&entry, m_blocks[k / kBlock].data + (k % kBlock) * entrySize, entrySize);
     return entry;
   }
   std::size_t Size() const { return m_count; }
   // The entries before `k` are no longer asked for.
   void DropBefore(std::size_t k) {
-    for (std::size_t b = k / kBlock; b-- > 0 && m_blocks[b];) m_blocks[b].reset();
+    for (std::size_t b = k / kBlock; b-- > 0 && m_blocks[b].data;) {
+      GiveBackBulkBlock(m_blocks[b].data, m_blocks[b].bytes);
+      m_blocks[b].data = nullptr;
+    }
   }
 
  private:
-  static constexpr std::size_t kBlock = std::size_t(1) << 15;
-  std::vector<std::unique_ptr<unsigned char[]>> m_blocks;
+  struct Block {
+    unsigned char* data;
+    std::size_t bytes;
+  };
+  static Block Take(std::size_t bytes) {
+    unsigned char* data = TakeBulkBlock(bytes);
+    if (!data) throw std::bad_alloc();
+    return {data, bytes};
+  }
+  // Entries of 8 bytes fill a huge page.
+  static constexpr std::size_t kBlock = std::size_t(1) << 18;
+  std::vector<Block> m_blocks;
   std::size_t m_count = 0;
+  std::size_t m_expected = 0;
 };
 
 // Where a body reads in steps stands.
@@ -376,6 +409,7 @@ void CBinaryDataBuffer::Advance() {
         if (!has(c.IndexAt())) return;
         if (!ReadColumnTable(s.pending.Data(), c.columnCount, s.constLengths)) return broken();
         take(c.IndexAt());
+        s.index.Expect(static_cast<std::size_t>(c.rows));
         s.phase = Steps::kIndex;
         break;
       case Steps::kIndex: {

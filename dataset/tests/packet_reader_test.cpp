@@ -10,6 +10,7 @@
 #include "common/packet_writer.h"
 #include "common/seed_ecb.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 #include "dataset/answer_loader.h"
 #include "common/server_errors.h"
 
@@ -255,6 +256,31 @@ std::string SharedRecordsBody() {
   return Header("t", static_cast<std::uint32_t>(data.size()), 3, 3, 2, 0) + Entry({"id", 1, 3, 11, 0}) +
          Entry({"n", 2, 0, 10, 0}) + at(0) + at(first.size()) + at(0) + at(first.size()) + at(first.size() + 3) +
          at(second.size()) + data;
+}
+
+// A table of more rows than one block of its index holds (the blocks of
+// the rows taken are given back while the body comes) keeps every row,
+// read whole and in download-sized pieces.
+TEST_F(PacketTest, ATableOfMoreRowsThanAnIndexBlockKeepsEveryRow) {
+  constexpr int kRows = 270000;
+  std::vector<std::u16string> rows;
+  std::string expected = "id:1:2:10,n:2:0:10,\n";
+  for (int i = 0; i < kRows; ++i) {
+    const std::string id = "k" + std::to_string(i), n = std::to_string(i % 1000);
+    rows.push_back(core::Utf8ToUtf16(id + "," + n));
+    expected += "0 \"" + id + "\"," + n + "\r\n";
+  }
+  const std::string answer = common::WritePacket(1, IdTableBody(rows));
+  std::vector<std::size_t> pieces;
+  for (std::size_t at = 65536; at < answer.size(); at += 65536) pieces.push_back(at);
+  for (const auto& cuts : {std::vector<std::size_t>{}, pieces}) {
+    CPaxelRecord into;
+    BufferContext ctx;
+    AnswerLoader l(into, ctx);
+    l.BeginLoad(false);
+    Download(l, answer, cuts);
+    EXPECT_EQ(TableOf(into), expected) << cuts.size() << " cuts";
+  }
 }
 
 // A table whose body is still coming is read as it comes: however the

@@ -1,9 +1,7 @@
 // BulkArena: the memory of a table's bulk (row pages, text chunks), taken
 // from the system in blocks that grow with the table and handed out in
-// order, never one piece back. Blocks of 2 MiB and more start on a 2 MiB
-// boundary and are marked for huge pages: a load of many rows then pays
-// one page fault per 2 MiB it fills rather than one per 4 KiB, which on
-// most machines costs more than writing the rows.
+// order, never one piece back. The blocks are bulk blocks
+// (common/bulk_block.h): from 2 MiB on, huge pages.
 #pragma once
 
 #include <cstddef>

@@ -63,7 +63,9 @@ class Binding::Sink final : public TransferSink {
     Pass(Event{Event::Kind::Response, {}, response, {}, S_OK});
   }
   void OnData(std::string_view bytes) override {
-    Pass(Event{Event::Kind::Data, {}, {}, std::string(bytes), S_OK});
+    std::string piece = m_binding->m_stream->TakeSpare();
+    piece.assign(bytes);
+    Pass(Event{Event::Kind::Data, {}, {}, std::move(piece), S_OK});
   }
   void OnComplete(HRESULT result, const std::u16string& text) override {
     Pass(Event{Event::Kind::Complete, text, {}, {}, result});

@@ -7,6 +7,14 @@
 
 namespace folio::net::detail {
 
+namespace {
+// Pieces kept for reuse: as many as half the binding's queue holds, which
+// is what a transfer thread delivers each time it is let go on; none larger
+// than a few of the transfer's pieces.
+constexpr std::size_t kSpare = 32;
+constexpr std::size_t kLargestSpare = 256u << 10;
+}  // namespace
+
 void DownloadStream::Append(std::string bytes) {
   if (bytes.empty()) return;
   std::lock_guard lock(m_lock);
@@ -29,6 +37,14 @@ ULONGLONG DownloadStream::Held() const {
   return m_size - m_heldFrom;
 }
 
+std::string DownloadStream::TakeSpare() {
+  std::lock_guard lock(m_lock);
+  if (m_spare.empty()) return {};
+  std::string spare = std::move(m_spare.back());
+  m_spare.pop_back();
+  return spare;
+}
+
 size_t DownloadStream::TakeLocked(char* to, size_t count) {
   size_t taken = 0;
   ULONGLONG offset = m_heldFrom;  // of the piece looked at
@@ -46,6 +62,10 @@ size_t DownloadStream::TakeLocked(char* to, size_t count) {
   // Let go of what the reader has read past, all but the piece it read last.
   while (!m_keepAll && m_pieces.size() > 1 && m_heldFrom + m_pieces.front().size() <= m_position) {
     m_heldFrom += m_pieces.front().size();
+    if (m_spare.size() < kSpare && m_pieces.front().capacity() <= kLargestSpare) {
+      m_spare.push_back(std::move(m_pieces.front()));
+      m_spare.back().clear();
+    }
     m_pieces.pop_front();
   }
   return taken;

@@ -7,7 +7,8 @@
 // still want: the pieces from the one it read last to the last that
 // arrived. A piece the reader has read past is let go once it reads on, so
 // a long download costs the memory of what is waiting to be read, not of
-// the whole body. A seek may go back within the piece read last, or
+// the whole body. The memory of pieces let go goes to the pieces that
+// arrive next (a few of them are kept for that). A seek may go back within the piece read last, or
 // anywhere ahead; one further back answers STG_E_INVALIDFUNCTION. The
 // stream of a synchronous download, which BindToStorage hands its caller
 // whole when it returns, keeps every byte. Sizes count every byte that
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "com/object.h"
 #include "com/stream.h"
@@ -36,6 +38,10 @@ class DownloadStream final : public com::Object<IStream> {
   ULONGLONG Size() const;
   // Bytes held for the reader (arrived and not let go).
   ULONGLONG Held() const;
+  // An empty string to fill with the next piece: one of the pieces the
+  // reader has read past when there is one, its memory taken over, else a
+  // new one. Any thread.
+  std::string TakeSpare();
 
   HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
   HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -58,6 +64,7 @@ class DownloadStream final : public com::Object<IStream> {
   const bool m_keepAll;
   mutable std::mutex m_lock;
   std::deque<std::string> m_pieces;  // held, in order, none empty
+  std::vector<std::string> m_spare;  // pieces let go, emptied, for TakeSpare
   ULONGLONG m_heldFrom = 0;          // the stream offset of the first held byte
   ULONGLONG m_size = 0;              // every byte that arrived
   ULONGLONG m_position = 0;

@@ -100,5 +100,19 @@ TEST(TestServer, ServesFilesAndKeepsRequestsInsideTheDirectory) {
   RawClient client(server.Port());
   client.Send("GET /site/page.htm HTTP/1.1\r\n\r\n");
   EXPECT_NE(client.ReadUntil("</html>").find("Content-Type: text/html"), std::string::npos);
+
+  // An empty file, and one many times the socket's buffers, come whole.
+  for (size_t size : {size_t{0}, size_t{3} << 20}) {
+    std::string content(size, '\0');
+    for (size_t i = 0; i < size; ++i) content[i] = static_cast<char>((i * 7919) >> 8);
+    std::ofstream(dir / "pages" / "data.bin", std::ios::binary) << content;
+    RawClient fetch(server.Port());
+    fetch.Send("GET /site/data.bin HTTP/1.1\r\nConnection: close\r\n\r\n");
+    const std::string answer = fetch.ReadUntil();
+    const size_t body = answer.find("\r\n\r\n");
+    ASSERT_NE(body, std::string::npos) << size;
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(size) + "\r\n"), std::string::npos) << size;
+    EXPECT_TRUE(answer.compare(body + 4, std::string::npos, content) == 0) << size;
+  }
   std::filesystem::remove_all(dir);
 }

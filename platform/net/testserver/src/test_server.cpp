@@ -2,14 +2,16 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <fcntl.h>
 #include <netinet/tcp.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -91,6 +93,17 @@ struct TestServer::Connection {
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  }
+
+  // Sends `size` bytes of the open file from its start.
+  bool SendFile(int file, size_t size) {
+    off_t offset = 0;
+    while (static_cast<size_t>(offset) < size) {
+      ssize_t n = ::sendfile(fd, file, &offset, size - static_cast<size_t>(offset));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
     }
     return true;
   }
@@ -357,28 +370,34 @@ Reply TestServer::ServeFile(const std::filesystem::path& directory, std::string_
     start = end + 1;
   }
   std::filesystem::path file = directory / std::filesystem::path(relative);
-  std::ifstream in(file, std::ios::binary);
-  if (!in || std::filesystem::is_directory(file)) return Reply::Status(404, "<h1>Not Found</h1>");
-  std::ostringstream content;
-  content << in.rdbuf();
-  return Reply::Text(content.str(), core::Utf16ToUtf8(MimeTypeForPath(core::Utf8ToUtf16(file.string()))));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return Reply::Status(404, "<h1>Not Found</h1>");
+  Reply reply;
+  reply.headers.push_back({"Content-Type", core::Utf16ToUtf8(MimeTypeForPath(core::Utf8ToUtf16(file.string())))});
+  reply.file = std::move(file);
+  return reply;
 }
 
 bool TestServer::Write(Connection& c, const Reply& reply, bool close) {
-  std::string reason = reply.reason.empty() ? core::Utf16ToUtf8(ReasonPhrase(static_cast<DWORD>(reply.status)))
-                                            : reply.reason;
-  std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason + "\r\n";
-  for (const auto& h : reply.headers) head += h.name + ": " + h.value + "\r\n";
-  if (reply.framing == Reply::Framing::Chunked) {
-    head += "Transfer-Encoding: chunked\r\n";
-  } else {
+  if (!reply.file.empty()) {
+    const int file = ::open(reply.file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat about {};
+    if (file < 0 || ::fstat(file, &about) != 0 || !S_ISREG(about.st_mode)) {
+      if (file >= 0) ::close(file);
+      return Write(c, Reply::Status(404, "<h1>Not Found</h1>"), close);
+    }
+    const auto size = static_cast<size_t>(about.st_size);
+    const bool sent = WriteHead(c, reply, "Content-Length: " + std::to_string(size), close) && c.SendFile(file, size);
+    ::close(file);
+    return sent;
+  }
+  std::string framing = "Transfer-Encoding: chunked";
+  if (reply.framing == Reply::Framing::Length) {
     size_t total = 0;
     for (const auto& piece : reply.pieces) total += piece.size();
-    head += "Content-Length: " + std::to_string(total) + "\r\n";
+    framing = "Content-Length: " + std::to_string(total);
   }
-  if (close || reply.closeAfter) head += "Connection: close\r\n";
-  head += "\r\n";
-  if (!c.Send(head)) return false;
+  if (!WriteHead(c, reply, framing, close)) return false;
   for (size_t i = 0; i < reply.pieces.size(); ++i) {
     if (reply.closeAfter && i >= *reply.closeAfter) return false;
     if (reply.pacer && !reply.pacer->WaitTurn(i)) return false;
@@ -395,6 +414,17 @@ bool TestServer::Write(Connection& c, const Reply& reply, bool close) {
   if (reply.closeAfter) return false;
   if (reply.framing == Reply::Framing::Chunked) return c.Send("0\r\n\r\n");
   return true;
+}
+
+bool TestServer::WriteHead(Connection& c, const Reply& reply, const std::string& framing, bool close) {
+  std::string reason = reply.reason.empty() ? core::Utf16ToUtf8(ReasonPhrase(static_cast<DWORD>(reply.status)))
+                                            : reply.reason;
+  std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason + "\r\n";
+  for (const auto& h : reply.headers) head += h.name + ": " + h.value + "\r\n";
+  head += framing + "\r\n";
+  if (close || reply.closeAfter) head += "Connection: close\r\n";
+  head += "\r\n";
+  return c.Send(head);
 }
 
 }  // namespace folio::net::testing

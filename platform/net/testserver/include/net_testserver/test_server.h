@@ -77,6 +77,11 @@ struct Reply {
   std::string reason;                // empty: the standard phrase of the status
   std::vector<HeaderField> headers;  // besides the framing header the server adds
   std::vector<std::string> pieces;   // the body, written piece by piece
+  // A body sent from this file as it stands when the answer goes out (by the
+  // kernel, not read into memory first), in place of the pieces; with the
+  // "Content-Length" framing only. A file that cannot be opened then is
+  // answered 404.
+  std::filesystem::path file;
   Framing framing = Framing::Length;  // "Content-Length" (of all pieces) or chunked, one chunk a piece
   // Closes the connection after this many pieces, before the answer is
   // complete (the length announced stays that of all pieces; a chunked body
@@ -125,6 +130,8 @@ class TestServer {
   Reply Choose(const ServerRequest& request);
   Reply ServeFile(const std::filesystem::path& directory, std::string_view escaped);
   bool Write(Connection& connection, const Reply& reply, bool close);
+  // The status line and headers, with the framing header given.
+  bool WriteHead(Connection& connection, const Reply& reply, const std::string& framing, bool close);
 
   int m_listener = -1;
   int m_port = 0;
