@@ -408,10 +408,10 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   std::string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
   if (node->lapPrefix) out += *node->lapPrefix;
   for (const ElementItem& item : node->Items()) {
-    out += item.name;
-    if ((item.hasValue && !item.value.empty()) || item.separator) {
+    out += node->Text(item.name);
+    if ((item.hasValue && item.value.size) || item.separator) {
       if (item.separator) AppendChar(out, item.separator);
-      const std::string_view value(item.value);
+      const std::string_view value = node->Text(item.value);
       WriteQuoted(out, item.quoteOpen, item.quoteClose, item.hasValue ? &value : nullptr);
       if (item.space) out += *item.space;
     }

@@ -46,16 +46,22 @@ using Attributes = std::vector<Attribute>;
 // The translator keeps names, values and page text in UTF-8, as the parser
 // delivers them; table texts are compiled into UTF-8 once per table.
 
+// A text of an element's start item: a view of a table text (which stays
+// put while the table is bound), or a piece of its node's text store.
+struct ItemText {
+  const char* table = nullptr;  // the table's text, or none: the store's
+  size_t at = 0;                // where in the store
+  size_t size = 0;
+};
+
 // One item of an element's start text.
 struct ElementItem {
-  bool fromAttribute = false;
   WCHAR quoteOpen = 0;
   WCHAR quoteClose = 0;
   WCHAR separator = 0;
-  const std::string* space = nullptr;  // the block's
-  std::string name;
   bool hasValue = false;
-  std::string value;
+  const std::string* space = nullptr;  // the block's
+  ItemText name, value;
 };
 
 struct AnchorText {
@@ -75,10 +81,12 @@ struct ElementNode {
   std::string ownName;
   std::string includeUrl;
   int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
-  // The start items are the first itemCount; the rest keep their strings'
-  // room for the next element the node is used for.
+  // The start items are the first itemCount. Their texts that are not the
+  // table's are copied once into store, which keeps its room (as the list
+  // does) for the next element the node is used for.
   std::vector<ElementItem> items;
   size_t itemCount = 0;
+  std::string store;
   std::string descText, endText, contentText;
   bool isText = false;
   bool isLast = false;
@@ -89,13 +97,30 @@ struct ElementNode {
   const std::string* lapPrefix = nullptr;
   const std::string* lapSuffix = nullptr;
 
-  static constexpr size_t kKeptItems = 64;
+  static constexpr size_t kKeptItems = 64, kKeptStore = 1 << 16;
 
   std::span<ElementItem> Items() { return {items.data(), itemCount}; }
   ElementItem& NewItem() {
     if (itemCount == items.size()) items.emplace_back();
     return items[itemCount++];
   }
+  std::string_view Text(const ItemText& text) const {
+    return {text.table ? text.table : store.data() + text.at, text.size};
+  }
+  // text as a view of the table's text (table) or copied into the store.
+  void SetText(ItemText& to, std::string_view text, bool table) {
+    to.size = text.size();
+    if (table) {
+      to.table = text.data();
+      return;
+    }
+    to.table = nullptr;
+    to.at = store.size();
+    store.append(text);
+  }
+  // Appends text to an item's text, which moves to the store's end first
+  // unless it is there already.
+  void AppendText(ItemText& to, std::string_view text);
 
   // As a new node, with the room of its strings and lists kept.
   void Clear() {
@@ -106,6 +131,8 @@ struct ElementNode {
     includeState = 0;
     itemCount = 0;
     if (items.size() > kKeptItems) items.resize(kKeptItems);
+    if (store.capacity() > kKeptStore) std::string().swap(store);
+    store.clear();
     descText.clear();
     endText.clear();
     contentText.clear();
@@ -259,7 +286,9 @@ class PageTranslator {
   std::string StyleDataString(bool vertical);
   // left by reference: past the registers a view went by the stack, stored
   // in halves and read back whole, which stalls the caller on every item.
-  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, bool fromAttribute,
+  // A side that is the compiled item's own text (item.left, item.right) is
+  // the table's and is not copied.
+  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
                  const std::string_view& left, const std::string_view* right);
   // Nodes and start items of finished trees are used again, with the room
   // of their strings and lists.

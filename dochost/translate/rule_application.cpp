@@ -248,9 +248,9 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
     path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     if (!segment.empty() && segment[0] == '!') {
       for (const ElementItem& item : node->Items()) {
-        if (SameName(item.name, segment.substr(1))) {
+        if (SameName(node->Text(item.name), segment.substr(1))) {
           if (!item.hasValue) return false;
-          *text = item.value;
+          *text = node->Text(item.value);
           return true;
         }
       }
@@ -276,9 +276,9 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     if (!segment.empty() && segment[0] == '!') {
       for (ElementItem& item : node->Items()) {
-        if (SameName(item.name, segment.substr(1))) {
+        if (SameName(node->Text(item.name), segment.substr(1))) {
           item.hasValue = true;
-          item.value.append(text);
+          node->AppendText(item.value, text);
           return 0;
         }
       }
@@ -295,6 +295,20 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     node = next;
   }
   return node ? 0 : 1;
+}
+
+void ElementNode::AppendText(ItemText& to, std::string_view text) {
+  if (to.table || to.at + to.size != store.size()) {
+    // Moved to the store's end: room for both first, so that the copy reads
+    // from the store as it stays.
+    store.reserve(store.size() + to.size + text.size());
+    const std::string_view old = Text(to);
+    to.at = store.size();
+    to.table = nullptr;
+    store.append(old);
+  }
+  store.append(text);
+  to.size += text.size();
 }
 
 // ---- blocks ----
@@ -381,23 +395,22 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
   }
 }
 
-void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, bool fromAttribute,
+void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, const CompiledItem& item,
                                const std::string_view& left, const std::string_view* right) {
   const BlockRule* block = compiled.block;
   if (kind == 0) {
-    // An item of a finished tree is used again: its strings keep their room.
-    ElementItem& e = m_currentNode->NewItem();
-    e.fromAttribute = fromAttribute;
+    ElementNode& node = *m_currentNode;
+    ElementItem& e = node.NewItem();
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
     e.separator = separator;
     e.space = compiled.spaceText;
-    // (clear and append: the plain copy, without assign's overlap handling)
-    e.name.clear();
-    e.name.append(left);
+    node.SetText(e.name, left, left.data() == item.left.data());
     e.hasValue = right != nullptr;
-    e.value.clear();
-    if (right) e.value.append(*right);
+    if (right)
+      node.SetText(e.value, *right, right->data() == item.right.data());
+    else
+      e.value = {};
     return;
   }
   m_workText += left;
@@ -469,7 +482,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
           case Form::Dollar: right = value; break;
           default: right = c.right; break;
         }
-        WriteItem(kind, *compiled, separate ? item->separator : 0, true, left, hasRight ? &right : nullptr);
+        WriteItem(kind, *compiled, separate ? item->separator : 0, c, left, hasRight ? &right : nullptr);
         if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
       }
       continue;
@@ -513,7 +526,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
         if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
         break;
     }
-    WriteItem(kind, *compiled, item->separator, false, left, hasRight ? &right : nullptr);
+    WriteItem(kind, *compiled, item->separator, c, left, hasRight ? &right : nullptr);
   }
   if (kind == 1 && !m_workText.empty()) PlaceDescText(*compiled, m_workText);
   if (kind == 2) m_currentNode->endText += m_workText;
