@@ -74,7 +74,7 @@ using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
 struct ElementNode {
   ElementNode* parent = nullptr;
-  std::vector<std::unique_ptr<ElementNode>> children;
+  std::vector<ElementNode*> children;  // the translator's (its node pool)
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
@@ -290,10 +290,11 @@ class PageTranslator {
   // the table's and is not copied.
   void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
                  const std::string_view& left, const std::string_view* right);
-  // Nodes and start items of finished trees are used again, with the room
-  // of their strings and lists.
-  std::unique_ptr<ElementNode> NewNode();
-  void Recycle(std::unique_ptr<ElementNode> node);
+  // The nodes of the open tree come from a pool: when the tree is finished
+  // (or dropped) they are cleared for the next one, keeping the room of their
+  // strings and lists.
+  ElementNode* NewNode();
+  void FreeNodes();
 
   // Output.
   void Flush();
@@ -311,7 +312,7 @@ class PageTranslator {
   PageFolder* m_description = nullptr;
   com::ComPtr<CFolioActiveStyle> m_activeStyle;
   PageFolder* m_currentRule = nullptr;
-  std::unique_ptr<ElementNode> m_rootNode;
+  ElementNode* m_rootNode = nullptr;
   ElementNode* m_currentNode = nullptr;
   TranslateEngine* m_engine = nullptr;
   std::vector<PageFolder*> m_ruleStack;
@@ -321,7 +322,8 @@ class PageTranslator {
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
   std::string m_left, m_right;  // ApplyBlock's sides of an item
   std::string m_tag;            // a pass-through tag
-  std::vector<std::unique_ptr<ElementNode>> m_freeNodes;
+  std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
+  size_t m_nodesUsed = 0;
   std::string m_pageText;  // a finished tree's text, its room kept for the next
   // Short pieces of text outside trees, joined for the host where it takes
   // them joined (m_joinOutput: -1 not asked yet).
