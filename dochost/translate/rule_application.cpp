@@ -581,11 +581,11 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   m_workText.clear();
   size_t count = m_activeStyle->Collect().size();
   for (size_t i = 0; i < count; ++i) {
-    // A grid's part below selects again: the entry is copied first.
     const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
     if (i >= collected.size()) continue;
-    const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
-    if (name.starts_with("$C")) {
+    if (collected[i].nameUtf8.starts_with("$C")) {
+      // A grid's part below selects again: the entry is copied first.
+      const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
       // A part the style sheet names for a grid becomes an element of it.
       if (block->hasList &&
           !Passes(*compiled, blockNode, name.size() > 3 ? std::string_view(name).substr(3) : std::string_view()))
@@ -608,6 +608,8 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       m_workText = std::move(aside);
       continue;
     }
+    // (nothing below selects: the entry stays where it is)
+    const std::string_view name = collected[i].nameUtf8, value = collected[i].valueUtf8;
     if (block->hasList && !Passes(*compiled, blockNode, name)) continue;
     for (const CompiledItem& c : compiled->items) {
       const TextItem* item = &c.text;
