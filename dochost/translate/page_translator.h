@@ -123,19 +123,21 @@ struct ElementNode {
   void AppendText(ItemText& to, std::string_view text);
 
   // As a new node, with the room of its strings and lists kept.
+  // (A string already empty is left alone: clearing it would still write
+  // to its room, a line the next element may never read.)
   void Clear() {
     parent = nullptr;
     children.clear();
     name = {};
-    includeUrl.clear();
+    if (!includeUrl.empty()) includeUrl.clear();
     includeState = 0;
     itemCount = 0;
     if (items.size() > kKeptItems) items.resize(kKeptItems);
     if (store.capacity() > kKeptStore) std::string().swap(store);
-    store.clear();
-    descText.clear();
-    endText.clear();
-    contentText.clear();
+    if (!store.empty()) store.clear();
+    if (!descText.empty()) descText.clear();
+    if (!endText.empty()) endText.clear();
+    if (!contentText.empty()) contentText.clear();
     isText = isLast = noText = hasColumns = synthetic = false;
     before.clear();
     after.clear();
