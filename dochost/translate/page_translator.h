@@ -272,6 +272,7 @@ class PageTranslator {
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
   void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
+  std::string& BlockText(const CompiledBlock& compiled, int kind);
   void PlaceDescText(CompiledBlock& compiled, const std::string& text);
   bool Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name);
   bool PassesFirst(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name, std::uint64_t head);
@@ -323,6 +324,7 @@ class PageTranslator {
   std::vector<bool> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
   std::string m_left, m_right;  // ApplyBlock's sides of an item
+  std::string* m_blockText = nullptr;  // where WriteItem writes a desc or end block's text
   std::string m_tag;            // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
   size_t m_nodesUsed = 0;

@@ -413,12 +413,22 @@ void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR se
       e.value = {};
     return;
   }
-  m_workText += left;
+  std::string& out = *m_blockText;
+  out += left;
   if (right || separator) {
-    if (separator) AppendChar(m_workText, separator);
-    AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
-    if (compiled.spaceText) m_workText += compiled.space;
+    if (separator) AppendChar(out, separator);
+    AppendQuoted(out, block->quoteOpen, block->quoteClose, right);
+    if (compiled.spaceText) out += compiled.space;
   }
+}
+
+// Where a desc or end block's text is built: the element's own desc or end
+// text when that is where it goes (no copy), m_workText (emptied) otherwise.
+std::string& PageTranslator::BlockText(const CompiledBlock& compiled, int kind) {
+  if (kind == 2) return m_currentNode->endText;
+  if (kind == 1 && !compiled.block->target && !compiled.block->hasAnchor) return m_currentNode->descText;
+  m_workText.clear();
+  return m_workText;
 }
 
 void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& text) {
@@ -448,7 +458,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
-  m_workText.clear();
+  m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
   for (const CompiledItem& c : compiled->items) {
     const TextItem* item = &c.text;
     const Form leftForm = c.leftForm, rightForm = c.rightForm;
@@ -528,9 +538,10 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
     }
     WriteItem(kind, *compiled, item->separator, c, left, hasRight ? &right : nullptr);
   }
-  if (kind == 1 && !m_workText.empty()) PlaceDescText(*compiled, m_workText);
-  if (kind == 2) m_currentNode->endText += m_workText;
-  m_workText.clear();
+  if (m_blockText == &m_workText) {
+    if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
+    m_workText.clear();
+  }
 }
 
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
@@ -538,7 +549,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
-  m_workText.clear();
+  std::string& out = BlockText(*compiled, 1);
   for (const auto& [name, value] : attributes) {
     for (const CompiledItem& c : compiled->items) {
       const TextItem* item = &c.text;
@@ -563,15 +574,17 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
         default: hasRight = false; break;
       }
       if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
-      m_workText += left;
+      out += left;
       if (!hasRight && !item->separator) continue;
-      if (item->separator) AppendChar(m_workText, item->separator);
-      AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-      if (compiled->spaceText) m_workText += compiled->space;
+      if (item->separator) AppendChar(out, item->separator);
+      AppendQuoted(out, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      if (compiled->spaceText) out += compiled->space;
     }
   }
-  if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
-  m_workText.clear();
+  if (&out == &m_workText) {
+    if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
+    m_workText.clear();
+  }
 }
 
 void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled) {
