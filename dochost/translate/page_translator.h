@@ -101,9 +101,10 @@ struct ElementNode {
 
   std::span<ElementItem> Items() { return {items.data(), itemCount}; }
   ElementItem& NewItem() {
-    if (itemCount == items.size()) items.emplace_back();
+    if (itemCount == items.size()) return AddItem();
     return items[itemCount++];
   }
+  ElementItem& AddItem();
   std::string_view Text(const ItemText& text) const {
     return {text.table ? text.table : store.data() + text.at, text.size};
   }

@@ -297,6 +297,11 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
   return node ? 0 : 1;
 }
 
+ElementItem& ElementNode::AddItem() {
+  items.emplace_back();
+  return items[itemCount++];
+}
+
 void ElementNode::AppendText(ItemText& to, std::string_view text) {
   if (to.table || to.at + to.size != store.size()) {
     // Moved to the store's end: room for both first, so that the copy reads
