@@ -51,6 +51,8 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_foundRules.clear();
   for (FoundAtHand& h : m_foundAtHand) h = {};
   m_compiled.clear();
+  m_pathNames.clear();
+  m_pathNamesRead = false;
   m_splitParams.clear();
   m_propertyParams = nullptr;
   if (!m_description) return 1;

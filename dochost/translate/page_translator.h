@@ -169,6 +169,11 @@ struct CompiledBlock {
   std::vector<CompiledBlock*> descs;  // its nested descs (null where none applies)
   bool descsCompiled = false;
   std::vector<CompiledItem> items;
+  // items as ApplyBlock writes them for a start block (startItems) and for a
+  // desc or end block (textItems): a run of items whose sides are both the
+  // table's own text writes the same bytes for every element, and is one
+  // literal item here, worked out once.
+  std::vector<CompiledItem> startItems, textItems;
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
@@ -283,6 +288,9 @@ class PageTranslator {
   // reads nothing.
   bool SideView(LPCWSTR side, SideForm form, std::string_view literal, std::string& scratch, std::string_view* view);
   CompiledBlock* Compiled(PageFolder* blockNode);
+  std::vector<CompiledItem> JoinLiterals(const CompiledBlock& compiled, bool start);
+  // Whether a path of the table can name an item called name (!name).
+  bool PathNames(std::string_view name);
   const std::string& DecodedSide(LPCWSTR side);
   bool HasStyleData();
   bool Decode(std::u16string_view expression, VARIANT* result);
@@ -354,6 +362,9 @@ class PageTranslator {
   static constexpr size_t kFoundAtHand = 16;
   FoundAtHand m_foundAtHand[kFoundAtHand];
   std::unordered_map<const PageFolder*, CompiledBlock> m_compiled;
+  // The item names (!name) the table's paths use, gathered once per table.
+  std::vector<std::string> m_pathNames;
+  bool m_pathNamesRead = false;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   std::unordered_map<LPCWSTR, std::string> m_decodedSides;

@@ -2,6 +2,7 @@
 // end and desc blocks from the element's attributes and style data, the
 // sides of text items (attributes, expressions, paths, style data,
 // includes), quoting, and the paths that send text to other elements.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -341,7 +342,98 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   c.spaceText = c.block->space ? &c.space : nullptr;
   c.anchor = Narrow(c.block->anchor);
   c.target = Narrow(c.block->target);
+  c.startItems = JoinLiterals(c, true);
+  c.textItems = JoinLiterals(c, false);
   return &c;
+}
+
+namespace {
+
+// The names of the "!name" segments of a path (or of any table text: one
+// that is no path only keeps an item apart).
+void AddPathNames(LPCWSTR text, std::vector<std::string>& names) {
+  if (!text) return;
+  const std::string path = Narrow(text);
+  for (size_t at = 0; at <= path.size();) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at && path[at] == '!') names.push_back(path.substr(at + 1, slash - at - 1));
+    at = slash + 1;
+  }
+}
+
+struct PathNameScan {
+  const CPTree* table;
+  std::vector<std::string>* names;
+};
+
+int ScanFolderPaths(LPCWSTR, void* data, int, DWORD kind, DWORD, DWORD, void* context) {
+  if (!(kind & PAGE_FOLDER) || !data) return 0;
+  auto* scan = static_cast<PathNameScan*>(context);
+  auto* folder = static_cast<PageFolder*>(data);
+  if (const BlockRule* block = BlockOf(*scan->table, folder)) {
+    AddPathNames(block->target, *scan->names);
+    for (const TextItem* item = block->texts; item; item = item->next) {
+      AddPathNames(item->left, *scan->names);
+      AddPathNames(item->right, *scan->names);
+    }
+  }
+  scan->table->EnumerateFolder(folder, ScanFolderPaths, context);
+  return 0;
+}
+
+}  // namespace
+
+bool PageTranslator::PathNames(std::string_view name) {
+  if (!m_pathNamesRead) {
+    m_pathNamesRead = true;
+    PathNameScan scan{m_table, &m_pathNames};
+    if (m_table) m_table->EnumerateFolder(m_table->GetRoot(), ScanFolderPaths, &scan);
+  }
+  for (const std::string& known : m_pathNames)
+    if (SameName(known, name)) return true;
+  return false;
+}
+
+// A start item's bytes are written when its element is (Serialize), a desc
+// or end item's at once (WriteItem): the two differ for an empty value
+// without a separator, which a start item leaves out.
+std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& compiled, bool start) {
+  const BlockRule* block = compiled.block;
+  std::vector<CompiledItem> out;
+  auto literal = [&](const CompiledItem& c) {
+    return c.leftForm != Form::StarName && c.leftForm != Form::Dollar && c.leftRead == Form::Literal &&
+           (c.rightForm == Form::Literal || c.rightForm == Form::None) && !PathNames(c.left);
+  };
+  for (size_t i = 0; i < compiled.items.size();) {
+    if (!literal(compiled.items[i])) {
+      out.push_back(compiled.items[i++]);
+      continue;
+    }
+    const size_t first = i;
+    CompiledItem joined{};
+    joined.leftForm = joined.leftRead = Form::Literal;
+    joined.rightForm = Form::None;
+    std::string& text = joined.left;
+    for (; i < compiled.items.size() && literal(compiled.items[i]); ++i) {
+      const CompiledItem& c = compiled.items[i];
+      const WCHAR separator = c.text.separator;
+      const bool hasRight = c.rightForm == Form::Literal;
+      const std::string_view right = c.right;
+      text += c.left;
+      if (start ? (hasRight && !right.empty()) || separator : hasRight || separator) {
+        if (separator) AppendChar(text, separator);
+        AppendQuoted(text, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+        if (compiled.spaceText) text += compiled.space;
+      }
+    }
+    if (PathNames(text)) {
+      // (the joined text could itself be found by a path: the items stay apart)
+      out.insert(out.end(), compiled.items.begin() + first, compiled.items.begin() + i);
+      continue;
+    }
+    out.push_back(std::move(joined));
+  }
+  return out;
 }
 
 // Asked for every attribute of most blocks: the remembered answers are read
@@ -464,7 +556,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   PageFolder* blockNode = compiled->node;
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
-  for (const CompiledItem& c : compiled->items) {
+  for (const CompiledItem& c : kind == 0 ? compiled->startItems : compiled->textItems) {
     const TextItem* item = &c.text;
     const Form leftForm = c.leftForm, rightForm = c.rightForm;
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
