@@ -161,9 +161,10 @@ void CVStyleNodeHandler::SelectUtf8(std::string_view element, const std::string_
   Selection& s = NextSelection();
   // Names are mostly short and ASCII: widened byte by byte straight into the
   // record's string, which keeps its room from selection to selection.
-  auto make = [](std::u16string& out, size_t& length, char16_t prefix, const std::string_view* text) {
+  auto make = [](std::u16string& out, size_t& length, char16_t prefix,
+                 const std::string_view* text) __attribute__((always_inline)) {
     if (!text || text->empty()) {
-      out.clear();
+      if (!out.empty()) out.clear();  // (an empty one is not written to)
       length = 0;
       return;
     }

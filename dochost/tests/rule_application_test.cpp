@@ -74,6 +74,10 @@ TEST(RuleApplication, BlocksAsTable) {
       {"a target path writes into an item of the element or of its parent",
        "description=(e=(start=(text=(\"<e \", s=\"\", \">\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
        "<folio><e><c v=\"1\"/><c v=\"2\"/></e></folio>", "<e s=12>"},
+      {"paths find a table text's item among other table texts, to read it or to write into it",
+       "description=(e=(start=(space=\" \", text=(\"<e \", a=\"1\", s=\"2\", b=\"3\", \">\"))"
+       " end=(text=(\"[\", \"@./!s\", \"]\", \"</e>\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
+       "<folio><e><c v=\"x\"/></e><e/></folio>", "<e a=1 s=2x b=3 >[2]</e><e a=1 s=2 b=3 >[2]</e>"},
       {"the text of an after block that is no named tag is not written; named tags merge with property PARAMs",
        "description=(e=(desc=(type=array, list=(a), after=\"\", text=(\"plain <param name=a value=1><param name=b value=2>\"))"
        " ^property=(desc=(type=repeat, symvalue=double, text=(\"<param \", name=$*name, \" \", value=$*value, \">\")))))",

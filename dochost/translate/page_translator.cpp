@@ -41,7 +41,7 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_ruleStack.clear();
   // A tree left open by an unfinished document is dropped with the rules it
   // was read by (its nodes name them).
-  if (m_rootNode) Recycle(std::move(m_rootNode));
+  FreeNodes();
   m_currentNode = nullptr;
   m_openKnown.clear();
   m_description = table ? table->ResolvePath(kDescriptionPath, nullptr) : nullptr;
@@ -51,6 +51,8 @@ int PageTranslator::BindTable(const CPTree* table) {
   m_foundRules.clear();
   for (FoundAtHand& h : m_foundAtHand) h = {};
   m_compiled.clear();
+  m_pathNames.clear();
+  m_pathNamesRead = false;
   m_splitParams.clear();
   m_propertyParams = nullptr;
   if (!m_description) return 1;
@@ -122,13 +124,12 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
   m_ruleStack.push_back(found.node);
   m_currentRule = found.node;
 
-  std::unique_ptr<ElementNode> node = NewNode();
-  ElementNode* raw = node.get();
+  ElementNode* raw = NewNode();
   if (m_currentNode) {
     raw->parent = m_currentNode;
-    m_currentNode->children.push_back(std::move(node));
+    m_currentNode->children.push_back(raw);
   } else {
-    m_rootNode = std::move(node);
+    m_rootNode = raw;
   }
   m_currentNode = raw;
   m_openKnown.push_back(true);
@@ -248,13 +249,12 @@ void PageTranslator::Characters(std::string_view text) {
     return;
   }
   if (m_currentNode->noText) return;
-  ElementNode* last = m_currentNode->children.empty() ? nullptr : m_currentNode->children.back().get();
+  ElementNode* last = m_currentNode->children.empty() ? nullptr : m_currentNode->children.back();
   if (!last || !last->isText) {
-    std::unique_ptr<ElementNode> node = NewNode();
-    node->isText = true;
-    node->parent = m_currentNode;
-    last = node.get();
-    m_currentNode->children.push_back(std::move(node));
+    last = NewNode();
+    last->isText = true;
+    last->parent = m_currentNode;
+    m_currentNode->children.push_back(last);
   }
   last->contentText.append(text);
 }
@@ -342,28 +342,26 @@ void PageTranslator::EndFolio() {
 
 // ---- writing a finished tree ----
 
-std::unique_ptr<ElementNode> PageTranslator::NewNode() {
-  if (m_freeNodes.empty()) return std::make_unique<ElementNode>();
-  std::unique_ptr<ElementNode> node = std::move(m_freeNodes.back());
-  m_freeNodes.pop_back();
-  return node;
+ElementNode* PageTranslator::NewNode() {
+  if (m_nodesUsed == m_nodes.size()) m_nodes.push_back(std::make_unique<ElementNode>());
+  return m_nodes[m_nodesUsed++].get();
 }
 
-void PageTranslator::Recycle(std::unique_ptr<ElementNode> node) {
+void PageTranslator::FreeNodes() {
+  for (size_t i = 0; i < m_nodesUsed; ++i) m_nodes[i]->Clear();
+  m_nodesUsed = 0;
+  m_rootNode = nullptr;
   // A bounded number is kept; a tree larger than that frees the rest.
   constexpr size_t kKeptNodes = 4096;
-  for (auto& child : node->children) Recycle(std::move(child));
-  if (m_freeNodes.size() >= kKeptNodes) return;
-  node->Clear();
-  m_freeNodes.push_back(std::move(node));
+  if (m_nodes.size() > kKeptNodes) m_nodes.resize(kKeptNodes);
 }
 
 void PageTranslator::Flush() {
   m_workText.clear();
-  m_currentNode = m_rootNode.get();
+  m_currentNode = m_rootNode;
   std::string text = std::move(m_pageText);
   text.clear();
-  Serialize(text, m_rootNode.get());
+  Serialize(text, m_rootNode);
   m_propertyParams = nullptr;
   const std::string_view root = m_rootNode->name;
   if (!text.empty() && (SameName(root, "script") || SameName(root, "module-scripts") || SameName(root, "events")))
@@ -371,7 +369,7 @@ void PageTranslator::Flush() {
   Output(text);
   m_pageText = std::move(text);
   m_workText.clear();
-  Recycle(std::move(m_rootNode));
+  FreeNodes();
   m_currentNode = nullptr;
   m_openKnown.clear();
 }
@@ -408,10 +406,10 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   std::string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
   if (node->lapPrefix) out += *node->lapPrefix;
   for (const ElementItem& item : node->Items()) {
-    out += item.name;
-    if ((item.hasValue && !item.value.empty()) || item.separator) {
+    out += node->Text(item.name);
+    if ((item.hasValue && item.value.size) || item.separator) {
       if (item.separator) AppendChar(out, item.separator);
-      const std::string_view value(item.value);
+      const std::string_view value = node->Text(item.value);
       WriteQuoted(out, item.quoteOpen, item.quoteClose, item.hasValue ? &value : nullptr);
       if (item.space) out += *item.space;
     }
@@ -436,7 +434,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
       }
     };
     if (!node->before.empty()) take(node->before);
-    Serialize(out, child.get());
+    Serialize(out, child);
     if (!node->after.empty()) take(node->after);
   }
   for (auto& [name, anchor] : node->before)

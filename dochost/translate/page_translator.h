@@ -46,16 +46,22 @@ using Attributes = std::vector<Attribute>;
 // The translator keeps names, values and page text in UTF-8, as the parser
 // delivers them; table texts are compiled into UTF-8 once per table.
 
+// A text of an element's start item: a view of a table text (which stays
+// put while the table is bound), or a piece of its node's text store.
+struct ItemText {
+  const char* table = nullptr;  // the table's text, or none: the store's
+  size_t at = 0;                // where in the store
+  size_t size = 0;
+};
+
 // One item of an element's start text.
 struct ElementItem {
-  bool fromAttribute = false;
   WCHAR quoteOpen = 0;
   WCHAR quoteClose = 0;
   WCHAR separator = 0;
-  const std::string* space = nullptr;  // the block's
-  std::string name;
   bool hasValue = false;
-  std::string value;
+  const std::string* space = nullptr;  // the block's
+  ItemText name, value;
 };
 
 struct AnchorText {
@@ -68,17 +74,19 @@ using AnchorMap = std::vector<std::pair<std::string, AnchorText>>;
 
 struct ElementNode {
   ElementNode* parent = nullptr;
-  std::vector<std::unique_ptr<ElementNode>> children;
+  std::vector<ElementNode*> children;  // the translator's (its node pool)
   // The name of the rule applied: a view of the translator's remembered
   // rule (which outlives the tree), or of ownName.
   std::string_view name;
   std::string ownName;
   std::string includeUrl;
   int includeState = 0;  // 0 none, 1 to download at the end tag, 3 a style sheet named, 4 downloading
-  // The start items are the first itemCount; the rest keep their strings'
-  // room for the next element the node is used for.
+  // The start items are the first itemCount. Their texts that are not the
+  // table's are copied once into store, which keeps its room (as the list
+  // does) for the next element the node is used for.
   std::vector<ElementItem> items;
   size_t itemCount = 0;
+  std::string store;
   std::string descText, endText, contentText;
   bool isText = false;
   bool isLast = false;
@@ -89,26 +97,48 @@ struct ElementNode {
   const std::string* lapPrefix = nullptr;
   const std::string* lapSuffix = nullptr;
 
-  static constexpr size_t kKeptItems = 64;
+  static constexpr size_t kKeptItems = 64, kKeptStore = 1 << 16;
 
   std::span<ElementItem> Items() { return {items.data(), itemCount}; }
   ElementItem& NewItem() {
-    if (itemCount == items.size()) items.emplace_back();
+    if (itemCount == items.size()) return AddItem();
     return items[itemCount++];
   }
+  ElementItem& AddItem();
+  std::string_view Text(const ItemText& text) const {
+    return {text.table ? text.table : store.data() + text.at, text.size};
+  }
+  // text as a view of the table's text (table) or copied into the store.
+  void SetText(ItemText& to, std::string_view text, bool table) {
+    to.size = text.size();
+    if (table) {
+      to.table = text.data();
+      return;
+    }
+    to.table = nullptr;
+    to.at = store.size();
+    store.append(text);
+  }
+  // Appends text to an item's text, which moves to the store's end first
+  // unless it is there already.
+  void AppendText(ItemText& to, std::string_view text);
 
   // As a new node, with the room of its strings and lists kept.
+  // (A string already empty is left alone: clearing it would still write
+  // to its room, a line the next element may never read.)
   void Clear() {
     parent = nullptr;
     children.clear();
     name = {};
-    includeUrl.clear();
+    if (!includeUrl.empty()) includeUrl.clear();
     includeState = 0;
     itemCount = 0;
     if (items.size() > kKeptItems) items.resize(kKeptItems);
-    descText.clear();
-    endText.clear();
-    contentText.clear();
+    if (store.capacity() > kKeptStore) std::string().swap(store);
+    if (!store.empty()) store.clear();
+    if (!descText.empty()) descText.clear();
+    if (!endText.empty()) endText.clear();
+    if (!contentText.empty()) contentText.clear();
     isText = isLast = noText = hasColumns = synthetic = false;
     before.clear();
     after.clear();
@@ -139,6 +169,11 @@ struct CompiledBlock {
   std::vector<CompiledBlock*> descs;  // its nested descs (null where none applies)
   bool descsCompiled = false;
   std::vector<CompiledItem> items;
+  // items as ApplyBlock writes them for a start block (startItems) and for a
+  // desc or end block (textItems): a run of items whose sides are both the
+  // table's own text writes the same bytes for every element, and is one
+  // literal item here, worked out once.
+  std::vector<CompiledItem> startItems, textItems;
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
@@ -243,6 +278,7 @@ class PageTranslator {
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
   void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
+  std::string& BlockText(const CompiledBlock& compiled, int kind);
   void PlaceDescText(CompiledBlock& compiled, const std::string& text);
   bool Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name);
   bool PassesFirst(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name, std::uint64_t head);
@@ -252,6 +288,9 @@ class PageTranslator {
   // reads nothing.
   bool SideView(LPCWSTR side, SideForm form, std::string_view literal, std::string& scratch, std::string_view* view);
   CompiledBlock* Compiled(PageFolder* blockNode);
+  std::vector<CompiledItem> JoinLiterals(const CompiledBlock& compiled, bool start);
+  // Whether a path of the table can name an item called name (!name).
+  bool PathNames(std::string_view name);
   const std::string& DecodedSide(LPCWSTR side);
   bool HasStyleData();
   bool Decode(std::u16string_view expression, VARIANT* result);
@@ -259,12 +298,15 @@ class PageTranslator {
   std::string StyleDataString(bool vertical);
   // left by reference: past the registers a view went by the stack, stored
   // in halves and read back whole, which stalls the caller on every item.
-  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, bool fromAttribute,
+  // A side that is the compiled item's own text (item.left, item.right) is
+  // the table's and is not copied.
+  void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
                  const std::string_view& left, const std::string_view* right);
-  // Nodes and start items of finished trees are used again, with the room
-  // of their strings and lists.
-  std::unique_ptr<ElementNode> NewNode();
-  void Recycle(std::unique_ptr<ElementNode> node);
+  // The nodes of the open tree come from a pool: when the tree is finished
+  // (or dropped) they are cleared for the next one, keeping the room of their
+  // strings and lists.
+  ElementNode* NewNode();
+  void FreeNodes();
 
   // Output.
   void Flush();
@@ -282,7 +324,7 @@ class PageTranslator {
   PageFolder* m_description = nullptr;
   com::ComPtr<CFolioActiveStyle> m_activeStyle;
   PageFolder* m_currentRule = nullptr;
-  std::unique_ptr<ElementNode> m_rootNode;
+  ElementNode* m_rootNode = nullptr;
   ElementNode* m_currentNode = nullptr;
   TranslateEngine* m_engine = nullptr;
   std::vector<PageFolder*> m_ruleStack;
@@ -291,8 +333,10 @@ class PageTranslator {
   std::vector<bool> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
   std::string m_left, m_right;  // ApplyBlock's sides of an item
+  std::string* m_blockText = nullptr;  // where WriteItem writes a desc or end block's text
   std::string m_tag;            // a pass-through tag
-  std::vector<std::unique_ptr<ElementNode>> m_freeNodes;
+  std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
+  size_t m_nodesUsed = 0;
   std::string m_pageText;  // a finished tree's text, its room kept for the next
   // Short pieces of text outside trees, joined for the host where it takes
   // them joined (m_joinOutput: -1 not asked yet).
@@ -318,6 +362,9 @@ class PageTranslator {
   static constexpr size_t kFoundAtHand = 16;
   FoundAtHand m_foundAtHand[kFoundAtHand];
   std::unordered_map<const PageFolder*, CompiledBlock> m_compiled;
+  // The item names (!name) the table's paths use, gathered once per table.
+  std::vector<std::string> m_pathNames;
+  bool m_pathNamesRead = false;
   // The texts of the expressions worked out for this document.
   std::map<std::u16string, std::u16string, std::less<>> m_decoded;
   std::unordered_map<LPCWSTR, std::string> m_decodedSides;

@@ -2,6 +2,7 @@
 // end and desc blocks from the element's attributes and style data, the
 // sides of text items (attributes, expressions, paths, style data,
 // includes), quoting, and the paths that send text to other elements.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -248,9 +249,9 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
     path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     if (!segment.empty() && segment[0] == '!') {
       for (const ElementItem& item : node->Items()) {
-        if (SameName(item.name, segment.substr(1))) {
+        if (SameName(node->Text(item.name), segment.substr(1))) {
           if (!item.hasValue) return false;
-          *text = item.value;
+          *text = node->Text(item.value);
           return true;
         }
       }
@@ -262,7 +263,7 @@ bool PageTranslator::ReadPath(std::string_view path, std::string* text) {
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && SameName(child->name, segment)) next = child.get();
+      if (!child->isText && SameName(child->name, segment)) next = child;
     node = next;
   }
   return false;  // a path that ends on an element reads nothing
@@ -276,9 +277,9 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     if (!segment.empty() && segment[0] == '!') {
       for (ElementItem& item : node->Items()) {
-        if (SameName(item.name, segment.substr(1))) {
+        if (SameName(node->Text(item.name), segment.substr(1))) {
           item.hasValue = true;
-          item.value.append(text);
+          node->AppendText(item.value, text);
           return 0;
         }
       }
@@ -290,11 +291,30 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     }
     ElementNode* next = nullptr;
     for (const auto& child : node->children)
-      if (!child->isText && SameName(child->name, segment)) next = child.get();
+      if (!child->isText && SameName(child->name, segment)) next = child;
     if (!next) return 1;
     node = next;
   }
   return node ? 0 : 1;
+}
+
+ElementItem& ElementNode::AddItem() {
+  items.emplace_back();
+  return items[itemCount++];
+}
+
+void ElementNode::AppendText(ItemText& to, std::string_view text) {
+  if (to.table || to.at + to.size != store.size()) {
+    // Moved to the store's end: room for both first, so that the copy reads
+    // from the store as it stays.
+    store.reserve(store.size() + to.size + text.size());
+    const std::string_view old = Text(to);
+    to.at = store.size();
+    to.table = nullptr;
+    store.append(old);
+  }
+  store.append(text);
+  to.size += text.size();
 }
 
 // ---- blocks ----
@@ -322,7 +342,98 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   c.spaceText = c.block->space ? &c.space : nullptr;
   c.anchor = Narrow(c.block->anchor);
   c.target = Narrow(c.block->target);
+  c.startItems = JoinLiterals(c, true);
+  c.textItems = JoinLiterals(c, false);
   return &c;
+}
+
+namespace {
+
+// The names of the "!name" segments of a path (or of any table text: one
+// that is no path only keeps an item apart).
+void AddPathNames(LPCWSTR text, std::vector<std::string>& names) {
+  if (!text) return;
+  const std::string path = Narrow(text);
+  for (size_t at = 0; at <= path.size();) {
+    const size_t slash = std::min(path.find('/', at), path.size());
+    if (slash > at && path[at] == '!') names.push_back(path.substr(at + 1, slash - at - 1));
+    at = slash + 1;
+  }
+}
+
+struct PathNameScan {
+  const CPTree* table;
+  std::vector<std::string>* names;
+};
+
+int ScanFolderPaths(LPCWSTR, void* data, int, DWORD kind, DWORD, DWORD, void* context) {
+  if (!(kind & PAGE_FOLDER) || !data) return 0;
+  auto* scan = static_cast<PathNameScan*>(context);
+  auto* folder = static_cast<PageFolder*>(data);
+  if (const BlockRule* block = BlockOf(*scan->table, folder)) {
+    AddPathNames(block->target, *scan->names);
+    for (const TextItem* item = block->texts; item; item = item->next) {
+      AddPathNames(item->left, *scan->names);
+      AddPathNames(item->right, *scan->names);
+    }
+  }
+  scan->table->EnumerateFolder(folder, ScanFolderPaths, context);
+  return 0;
+}
+
+}  // namespace
+
+bool PageTranslator::PathNames(std::string_view name) {
+  if (!m_pathNamesRead) {
+    m_pathNamesRead = true;
+    PathNameScan scan{m_table, &m_pathNames};
+    if (m_table) m_table->EnumerateFolder(m_table->GetRoot(), ScanFolderPaths, &scan);
+  }
+  for (const std::string& known : m_pathNames)
+    if (SameName(known, name)) return true;
+  return false;
+}
+
+// A start item's bytes are written when its element is (Serialize), a desc
+// or end item's at once (WriteItem): the two differ for an empty value
+// without a separator, which a start item leaves out.
+std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& compiled, bool start) {
+  const BlockRule* block = compiled.block;
+  std::vector<CompiledItem> out;
+  auto literal = [&](const CompiledItem& c) {
+    return c.leftForm != Form::StarName && c.leftForm != Form::Dollar && c.leftRead == Form::Literal &&
+           (c.rightForm == Form::Literal || c.rightForm == Form::None) && !PathNames(c.left);
+  };
+  for (size_t i = 0; i < compiled.items.size();) {
+    if (!literal(compiled.items[i])) {
+      out.push_back(compiled.items[i++]);
+      continue;
+    }
+    const size_t first = i;
+    CompiledItem joined{};
+    joined.leftForm = joined.leftRead = Form::Literal;
+    joined.rightForm = Form::None;
+    std::string& text = joined.left;
+    for (; i < compiled.items.size() && literal(compiled.items[i]); ++i) {
+      const CompiledItem& c = compiled.items[i];
+      const WCHAR separator = c.text.separator;
+      const bool hasRight = c.rightForm == Form::Literal;
+      const std::string_view right = c.right;
+      text += c.left;
+      if (start ? (hasRight && !right.empty()) || separator : hasRight || separator) {
+        if (separator) AppendChar(text, separator);
+        AppendQuoted(text, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+        if (compiled.spaceText) text += compiled.space;
+      }
+    }
+    if (PathNames(text)) {
+      // (the joined text could itself be found by a path: the items stay apart)
+      out.insert(out.end(), compiled.items.begin() + first, compiled.items.begin() + i);
+      continue;
+    }
+    out.push_back(std::move(joined));
+  }
+  return out;
 }
 
 // Asked for every attribute of most blocks: the remembered answers are read
@@ -381,31 +492,40 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
   }
 }
 
-void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, bool fromAttribute,
+void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, const CompiledItem& item,
                                const std::string_view& left, const std::string_view* right) {
   const BlockRule* block = compiled.block;
   if (kind == 0) {
-    // An item of a finished tree is used again: its strings keep their room.
-    ElementItem& e = m_currentNode->NewItem();
-    e.fromAttribute = fromAttribute;
+    ElementNode& node = *m_currentNode;
+    ElementItem& e = node.NewItem();
     e.quoteOpen = block->quoteOpen;
     e.quoteClose = block->quoteClose;
     e.separator = separator;
     e.space = compiled.spaceText;
-    // (clear and append: the plain copy, without assign's overlap handling)
-    e.name.clear();
-    e.name.append(left);
+    node.SetText(e.name, left, left.data() == item.left.data());
     e.hasValue = right != nullptr;
-    e.value.clear();
-    if (right) e.value.append(*right);
+    if (right)
+      node.SetText(e.value, *right, right->data() == item.right.data());
+    else
+      e.value = {};
     return;
   }
-  m_workText += left;
+  std::string& out = *m_blockText;
+  out += left;
   if (right || separator) {
-    if (separator) AppendChar(m_workText, separator);
-    AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, right);
-    if (compiled.spaceText) m_workText += compiled.space;
+    if (separator) AppendChar(out, separator);
+    AppendQuoted(out, block->quoteOpen, block->quoteClose, right);
+    if (compiled.spaceText) out += compiled.space;
   }
+}
+
+// Where a desc or end block's text is built: the element's own desc or end
+// text when that is where it goes (no copy), m_workText (emptied) otherwise.
+std::string& PageTranslator::BlockText(const CompiledBlock& compiled, int kind) {
+  if (kind == 2) return m_currentNode->endText;
+  if (kind == 1 && !compiled.block->target && !compiled.block->hasAnchor) return m_currentNode->descText;
+  m_workText.clear();
+  return m_workText;
 }
 
 void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& text) {
@@ -435,8 +555,8 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
-  m_workText.clear();
-  for (const CompiledItem& c : compiled->items) {
+  m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
+  for (const CompiledItem& c : kind == 0 ? compiled->startItems : compiled->textItems) {
     const TextItem* item = &c.text;
     const Form leftForm = c.leftForm, rightForm = c.rightForm;
     if (leftForm == Form::StarName || leftForm == Form::Dollar) {
@@ -469,7 +589,7 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
           case Form::Dollar: right = value; break;
           default: right = c.right; break;
         }
-        WriteItem(kind, *compiled, separate ? item->separator : 0, true, left, hasRight ? &right : nullptr);
+        WriteItem(kind, *compiled, separate ? item->separator : 0, c, left, hasRight ? &right : nullptr);
         if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
       }
       continue;
@@ -513,11 +633,12 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
         if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
         break;
     }
-    WriteItem(kind, *compiled, item->separator, false, left, hasRight ? &right : nullptr);
+    WriteItem(kind, *compiled, item->separator, c, left, hasRight ? &right : nullptr);
   }
-  if (kind == 1 && !m_workText.empty()) PlaceDescText(*compiled, m_workText);
-  if (kind == 2) m_currentNode->endText += m_workText;
-  m_workText.clear();
+  if (m_blockText == &m_workText) {
+    if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
+    m_workText.clear();
+  }
 }
 
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
@@ -525,7 +646,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
-  m_workText.clear();
+  std::string& out = BlockText(*compiled, 1);
   for (const auto& [name, value] : attributes) {
     for (const CompiledItem& c : compiled->items) {
       const TextItem* item = &c.text;
@@ -550,15 +671,17 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
         default: hasRight = false; break;
       }
       if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
-      m_workText += left;
+      out += left;
       if (!hasRight && !item->separator) continue;
-      if (item->separator) AppendChar(m_workText, item->separator);
-      AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-      if (compiled->spaceText) m_workText += compiled->space;
+      if (item->separator) AppendChar(out, item->separator);
+      AppendQuoted(out, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
+      if (compiled->spaceText) out += compiled->space;
     }
   }
-  if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
-  m_workText.clear();
+  if (&out == &m_workText) {
+    if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
+    m_workText.clear();
+  }
 }
 
 void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled) {
@@ -568,11 +691,11 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   m_workText.clear();
   size_t count = m_activeStyle->Collect().size();
   for (size_t i = 0; i < count; ++i) {
-    // A grid's part below selects again: the entry is copied first.
     const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
     if (i >= collected.size()) continue;
-    const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
-    if (name.starts_with("$C")) {
+    if (collected[i].nameUtf8.starts_with("$C")) {
+      // A grid's part below selects again: the entry is copied first.
+      const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
       // A part the style sheet names for a grid becomes an element of it.
       if (block->hasList &&
           !Passes(*compiled, blockNode, name.size() > 3 ? std::string_view(name).substr(3) : std::string_view()))
@@ -595,6 +718,8 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       m_workText = std::move(aside);
       continue;
     }
+    // (nothing below selects: the entry stays where it is)
+    const std::string_view name = collected[i].nameUtf8, value = collected[i].valueUtf8;
     if (block->hasList && !Passes(*compiled, blockNode, name)) continue;
     for (const CompiledItem& c : compiled->items) {
       const TextItem* item = &c.text;

@@ -222,7 +222,7 @@ bool TranslateEngine::DecideEncoding(bool final) {
   return true;
 }
 
-int TranslateEngine::Feed(const std::string& bytes, bool final) {
+int TranslateEngine::Feed(std::string_view bytes, bool final) {
   const XML_Status status =
       XML_Parse(m_parser, bytes.data(), static_cast<int>(bytes.size()), final ? XML_TRUE : XML_FALSE);
   m_translator->FlushOutput();  // what the call translated is the host's when it returns
@@ -237,6 +237,10 @@ int TranslateEngine::Feed(const std::string& bytes, bool final) {
 }
 
 int TranslateEngine::Parse(const void* bytes, size_t count, bool final, int* encodingKind) {
+  // A plain document's bytes, once its encoding is decided, go to the parser
+  // as they came (the envelope reader would only copy them).
+  if (bytes && count && m_parser && m_encodingDecided && m_envelope.GetState() == CEnvelopeReader::State::Plain)
+    return Feed(std::string_view(static_cast<const char*>(bytes), count), final);
   std::string plain;
   if (bytes && count && !m_envelope.Feed(std::string_view(static_cast<const char*>(bytes), count), &plain)) return 1;
   if (final && !m_envelope.Finish(&plain)) return 1;

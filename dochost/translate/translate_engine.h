@@ -87,7 +87,7 @@ class TranslateEngine {
   HandlerScratch& Scratch() { return m_scratch; }
 
  private:
-  int Feed(const std::string& bytes, bool final);
+  int Feed(std::string_view bytes, bool final);
   bool DecideEncoding(bool final);
   void SetEncoding(int kind);
 
