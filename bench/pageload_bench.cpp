@@ -1,8 +1,9 @@
 // A page of `folio run` loading a table of 10 columns from the loopback test
 // server, as CSV text, as a plain packet and as a compressed packet, beside
 // the peers a page author would measure it against, each a process of its
-// own reading the same CSV file: sqlite3's `.import` into a database file,
-// and pandas' read_csv (Debian's /usr/bin/python3, the interpreter's start
+// own reading the same CSV file: sqlite3's `.import` into a database file
+// and into a database in memory (which, like the page's store, holds every
+// row: the file's import holds a few pages), and pandas' read_csv (Debian's /usr/bin/python3, the interpreter's start
 // and pandas' import included, as the page's host start is). At 100,000,
 // 1,000,000 and 3,000,000 rows.
 //
@@ -18,6 +19,7 @@
 //                           machine, though a host of several threads
 //                           counts each
 //   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
+//   x_sqlite_mem, ...       the same over sqlite3's import into memory
 //   x_csv, cpu_x_csv        a packet load's time and processor time over
 //                           the CSV load's
 //   cpu_x_csv_net           the same of both less the empty page's (when
@@ -108,9 +110,9 @@ class Bench {
   Measured Page(const std::string& page) {
     return Run({FOLIO_PROGRAM, "run", m_server.Url("/" + page), "--timeout", "600"}, m_dir, m_dir / "home");
   }
-  Measured Sqlite() {
+  Measured Sqlite(bool inMemory) {
     fs::remove(m_dir / "import.db");
-    return Run({"/usr/bin/sqlite3", (m_dir / "import.db").string(), ".mode csv",
+    return Run({"/usr/bin/sqlite3", inMemory ? ":memory:" : (m_dir / "import.db").string(), ".mode csv",
                 ".import " + (m_dir / "www" / "table.csv").string() + " t", "select count(*) from t;"},
                m_dir, m_dir / "home");
   }
@@ -162,7 +164,7 @@ void Measure(benchmark::State& state, const std::string& kind) {
   std::this_thread::sleep_for(std::chrono::seconds(4));
   Measured m;
   for (auto _ : state) {
-    if (kind == "sqlite") m = bench.Sqlite();
+    if (kind == "sqlite" || kind == "sqlite_mem") m = bench.Sqlite(kind == "sqlite_mem");
     else if (kind == "pandas") m = bench.Pandas();
     else if (kind == "floor") m = bench.Page("empty.html");
     else m = bench.Page("load-" + kind + ".html");
@@ -180,10 +182,14 @@ void Measure(benchmark::State& state, const std::string& kind) {
   state.counters["peak_MiB"] = m.peakMiB;
   state.counters["faults"] = static_cast<double>(m.pageFaults);
   state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
-  if (auto sqlite = bench.results.find({"sqlite", rows}); sqlite != bench.results.end() && kind != "sqlite") {
-    state.counters["x_sqlite"] = m.seconds / sqlite->second.seconds;
-    state.counters["rss_x_sqlite"] = m.peakMiB / sqlite->second.peakMiB;
-    if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite"] = m.cpuSeconds / sqlite->second.cpuSeconds;
+  for (const char* name : {"sqlite", "sqlite_mem"}) {
+    const std::string peer = name;
+    auto sqlite = bench.results.find({peer, rows});
+    if (sqlite == bench.results.end() || kind.starts_with("sqlite")) continue;
+    const std::string suffix = peer.substr(6);
+    state.counters["x_sqlite" + suffix] = m.seconds / sqlite->second.seconds;
+    state.counters["rss_x_sqlite" + suffix] = m.peakMiB / sqlite->second.peakMiB;
+    if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite" + suffix] = m.cpuSeconds / sqlite->second.cpuSeconds;
   }
   if (kind == "plain" || kind == "zlib") {
     if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end()) {
@@ -201,6 +207,7 @@ void Measure(benchmark::State& state, const std::string& kind) {
 }
 
 void BM_Sqlite3Import(benchmark::State& state) { Measure(state, "sqlite"); }
+void BM_Sqlite3ImportMemory(benchmark::State& state) { Measure(state, "sqlite_mem"); }
 void BM_PandasReadCsv(benchmark::State& state) { Measure(state, "pandas"); }
 void BM_PageFloor(benchmark::State& state) { Measure(state, "floor"); }
 void BM_PageLoadCsv(benchmark::State& state) { Measure(state, "csv"); }
@@ -215,6 +222,7 @@ int Register() {
       b->Arg(rows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
     once(benchmark::RegisterBenchmark("BM_Sqlite3Import", BM_Sqlite3Import));
+    once(benchmark::RegisterBenchmark("BM_Sqlite3ImportMemory", BM_Sqlite3ImportMemory));
     if (rows == 1000000) once(benchmark::RegisterBenchmark("BM_PandasReadCsv", BM_PandasReadCsv));
     if (rows == 100000) once(benchmark::RegisterBenchmark("BM_PageFloor", BM_PageFloor));
     once(benchmark::RegisterBenchmark("BM_PageLoadCsv", BM_PageLoadCsv));
