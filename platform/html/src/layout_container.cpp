@@ -85,15 +85,28 @@ void DrawSide(HDC dc, const RECT& band, const litehtml::border& side, bool topOr
     }
     case litehtml::border_style_dotted:
     case litehtml::border_style_dashed: {
-      const LONG thick = std::max<LONG>(1, horizontal ? band.bottom - band.top : band.right - band.left);
-      const LONG dash = side.style == litehtml::border_style_dotted ? thick : 3 * thick;
-      const LONG from = horizontal ? band.left : band.top, to = horizontal ? band.right : band.bottom;
-      for (LONG at = from; at < to; at += 2 * dash) {
-        RECT piece = band;
-        if (horizontal) piece.left = at, piece.right = std::min(to, at + dash);
-        else piece.top = at, piece.bottom = std::min(to, at + dash);
-        Fill(dc, piece, color);
+      const long long thick = std::max<long long>(1, horizontal ? band.bottom - band.top : band.right - band.left);
+      const long long dash = side.style == litehtml::border_style_dotted ? thick : 3 * thick;
+      long long from = horizontal ? band.left : band.top, to = horizontal ? band.right : band.bottom;
+      // Only the dashes the clip lets through, in the pattern's own phase: a
+      // box can run for millions of pixels past what is drawn.
+      RECT clip;
+      if (GetClipBox(dc, &clip) != ERROR) {
+        const long long clipFrom = horizontal ? std::min(clip.left, clip.right) : std::min(clip.top, clip.bottom);
+        const long long clipTo = horizontal ? std::max(clip.left, clip.right) : std::max(clip.top, clip.bottom);
+        if (clipFrom > from) from += (clipFrom - from) / (2 * dash) * (2 * dash);
+        to = std::min(to, clipTo);
       }
+      if (from >= to) return;
+      HBRUSH brush = CreateSolidBrush(color);
+      for (long long at = from; at < to; at += 2 * dash) {
+        RECT piece = band;
+        const LONG end = static_cast<LONG>(std::min(to, at + dash));
+        if (horizontal) piece.left = static_cast<LONG>(at), piece.right = end;
+        else piece.top = static_cast<LONG>(at), piece.bottom = end;
+        FillRect(dc, &piece, brush);
+      }
+      DeleteObject(brush);
       return;
     }
     default: Fill(dc, band, color); return;

@@ -101,6 +101,37 @@ TEST_F(LayoutTest, ThePageIsDrawnWhereItsBoxesAreScrolledTo) {
   EXPECT_EQ(controls.drawn[u"c"].top, 70);
 }
 
+// Dotted and dashed sides are drawn only where the drawing shows them, and
+// in the pattern they have from the box's start, wherever the drawing starts.
+TEST_F(LayoutTest, DottedAndDashedSidesKeepTheirPatternWhereverTheDrawingStarts) {
+  Load(u"<html><body style=\"margin: 0\">"
+       u"<div style=\"width: 40000px; height: 10px; border-top: 2px dotted #ff0000\"></div>"
+       u"<div style=\"width: 10px; height: 40000px; border-left: 3px dashed #0000ff\"></div></body></html>");
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{200, 100});
+  struct Case {
+    POINT scroll;
+    bool horizontal;
+    LONG start, period, dash;  // the side's start on the page, its pattern
+    COLORREF color;
+  };
+  const Case cases[] = {
+      {{30001, 0}, true, 0, 4, 2, RGB(255, 0, 0)},    // dotted: dots as long as the side is thick
+      {{0, 25007}, false, 12, 18, 9, RGB(0, 0, 255)},  // dashed: dashes three times as long
+  };
+  for (const Case& c : cases) {
+    auto surface = std::make_shared<folio::gdi::DrawingSurface>(200, 100);
+    HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+    layout.Draw(dc, c.scroll, RECT{0, 0, 200, 100});
+    DeleteDC(dc);
+    for (int at = 0; at < (c.horizontal ? 200 : 100); ++at) {
+      const LONG page = (c.horizontal ? c.scroll.x : c.scroll.y) + at - c.start;
+      const COLORREF expected = page % c.period < c.dash ? c.color : RGB(255, 255, 255);
+      ASSERT_EQ(c.horizontal ? surface->Pixel(at, 0) : surface->Pixel(1, at), expected) << "at " << at;
+    }
+  }
+}
+
 TEST_F(LayoutTest, TheModelIsWrittenBackAsHtml) {
   Load(u"<html><body><div id=\"d\" class=\"c\">a &amp; b<br><span title='say \"hi\"'>x&lt;y</span>"
        u"<script>if (a < b) go();</script></div></body></html>");
