@@ -152,7 +152,6 @@ CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
   Selection& s = m_selection[m_selected++];
   s.namesVersion = 0;  // hashed and checked when a collection first needs it
   s.hashedParts = 0;
-  s.serial = ++m_serial;
   return s;
 }
 
@@ -218,6 +217,13 @@ bool CVStyleNodeHandler::Unselect() {
   if (m_selected == 0) return false;
   --m_selected;
   ++m_version;
+  if (m_checked > m_selected) {
+    m_checked = m_selected;
+    if (m_selection[m_selected].live) {
+      --m_liveCount;
+      ++m_liveStamp;
+    }
+  }
   return true;
 }
 
@@ -248,9 +254,18 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   m_current = &m_collected;
   m_collected.clear();
   m_counted = 0;
-  bool any = false;
-  for (size_t r = 0; r < m_selected; ++r) any = Live(m_selection[r]) || any;
-  if (!any) return m_collected;  // no record names a part of the sheets
+  if (m_checkedNames != m_namesVersion) {  // new names: every record is checked again
+    m_checked = m_liveCount = 0;
+    m_checkedNames = m_namesVersion;
+    ++m_liveStamp;
+  }
+  for (; m_checked < m_selected; ++m_checked) {
+    if (Live(m_selection[m_checked])) {
+      ++m_liveCount;
+      ++m_liveStamp;
+    }
+  }
+  if (m_liveCount == 0) return m_collected;  // no record names a part of the sheets
 
   // What a walk finds depends only on the sheets and on the parts of the
   // live records that name folders of the sheets (in their order), and on
@@ -261,18 +276,15 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     m_cacheVersion = m_sheetVersion;
     m_lastFound = nullptr;
   }
-  m_liveSerials.clear();
-  for (size_t r = 0; r < m_selected; ++r)
-    if (m_selection[r].live) m_liveSerials.push_back(m_selection[r].serial);
   const bool innerLive = m_selection[m_selected - 1].live;
-  if (m_lastFound && innerLive == m_lastInnerLive && m_liveSerials == m_lastLive) {
+  if (m_lastFound && innerLive == m_lastInnerLive && m_liveStamp == m_lastStamp) {
     m_current = &m_lastFound->first;
     m_counted = m_lastFound->second;
     return *m_current;
   }
   auto remember = [&](const std::pair<std::vector<VStyleCollected>, int>& found) {
     m_lastFound = &found;
-    m_lastLive = m_liveSerials;
+    m_lastStamp = m_liveStamp;
     m_lastInnerLive = innerLive;
   };
   // The key starts with a hash of the parts (four units, read by CacheKeyHash);

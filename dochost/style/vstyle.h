@@ -96,7 +96,6 @@ class CVStyleNodeHandler {
     bool live = false;
     unsigned liveParts = 0;  // by PartKind, the parts that name a folder
     unsigned long namesVersion = 0;
-    unsigned long serial = 0;  // a record's parts stay as they are while it is selected
   };
   // A sub-folder named `name` of hash `hash`, when there is one.
   PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
@@ -139,11 +138,18 @@ class CVStyleNodeHandler {
   unsigned long m_sheetVersion = 1;
   unsigned long m_cacheVersion = 0;
   std::vector<VStyleCollected> m_collected;
-  // The live records (by serial) of the last collection found in m_cache,
+  // A record's parts stay as they are while it is selected, so whether it
+  // is live is worked out once for the names as they are: the first
+  // m_checked records are known (at m_checkedNames), m_liveCount of them
+  // live. m_liveStamp changes whenever that set of live records changes.
+  size_t m_checked = 0;
+  size_t m_liveCount = 0;
+  unsigned long m_checkedNames = 0;
+  unsigned long m_liveStamp = 0;
+  // The live records (by stamp) of the last collection found in m_cache,
   // and what it was: elements side by side under the same selectors
   // collect it again without a key.
-  unsigned long m_serial = 0;
-  std::vector<unsigned long> m_liveSerials, m_lastLive;
+  unsigned long m_lastStamp = 0;
   bool m_lastInnerLive = false;
   const std::pair<std::vector<VStyleCollected>, int>* m_lastFound = nullptr;
   // What Collect answered: m_collected, or a collection in m_cache.

@@ -93,6 +93,44 @@ TEST_F(VStyleTest, SheetsSelectionsAndCollections) {
   style->UnselectVStyle();
 }
 
+// Elements opened and closed one at a time, with collections between them,
+// and a sheet read while elements are open: what names nothing before the
+// sheet may name a part after it, and closing an element that named a part
+// must not leave the collection of its time behind.
+TEST_F(VStyleTest, CollectionsFollowTheOpenElementsAndSheetsReadMeanwhile) {
+  struct Step {
+    const char16_t* select;  // an element to open, or null to close the innermost
+    const char16_t* sheet;   // a sheet read before the step, or null
+    const char* collected;
+  };
+  const Step steps[] = {
+      {u"grid", u"grid { color: red }", "color:red;"},
+      {u"cell", nullptr, ""},  // color is grid's own, cell names nothing yet
+      {u"row", nullptr, ""},
+      {nullptr, u"grid cell { t: 4 } wide { w: 1 }", "t:4;"},  // cell names a part now
+      {nullptr, nullptr, "color:red;"},
+      {nullptr, nullptr, ""},
+      {u"wide", nullptr, "w:1;"},
+      {u"cell", nullptr, ""},
+      {nullptr, nullptr, "w:1;"},
+      {u"other", nullptr, ""},
+      {nullptr, nullptr, "w:1;"},
+      {nullptr, nullptr, ""},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.collected);
+    if (step.sheet) Import(step.sheet);
+    if (step.select)
+      style->SelectVStyle(Bstr(step.select), Bstr(u""), Bstr(u""), VARIANT{});
+    else
+      EXPECT_EQ(style->UnselectVStyle(), S_OK);
+    Bstr out;
+    style->GetStyleDataString(Bstr(u":"), Bstr(u";"), &out);
+    EXPECT_EQ(out.utf8(), step.collected);
+  }
+  EXPECT_EQ(style->UnselectVStyle(), S_FALSE);
+}
+
 TEST_F(VStyleTest, AGridsNamedPartsAreAnnouncedToThePartBeforeThem) {
   Import(u"qvgrid selectioncolor sc1 { bgcolor: red }");
   style->SelectVStyle(Bstr(u"qvgrid"), Bstr(u""), Bstr(u""), VARIANT{});
