@@ -408,10 +408,8 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   for (const ElementItem& item : node->Items()) {
     out += node->Text(item.name);
     if ((item.hasValue && item.value.size) || item.separator) {
-      if (item.separator) AppendChar(out, item.separator);
       const std::string_view value = node->Text(item.value);
-      WriteQuoted(out, item.quoteOpen, item.quoteClose, item.hasValue ? &value : nullptr);
-      if (item.space) out += *item.space;
+      WriteItemTail(out, item.separator, item.quoteOpen, item.quoteClose, item.hasValue ? &value : nullptr, item.space);
     }
   }
   if (!node->descText.empty()) {

@@ -403,6 +403,11 @@ std::string ScanScriptIncludes(std::string_view text);
 // as an entity (&quot; or &#39;), so that it cannot end its attribute.
 void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value);
 void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value);
+// What follows an item's name: its separator (if any), its value quoted as
+// WriteQuoted writes it (none: the quotes alone, if any) and the block's
+// space (if any).
+void WriteItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value,
+                   const std::string* space);
 // Whether a value needs quotes of single_auto: all but a braced list of
 // quoted items such as {'a','b'}.
 bool NeedsQuotes(std::u16string_view value);

@@ -148,6 +148,13 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   AppendQuoted(out, quoteOpen, quoteClose, value);
 }
 
+void WriteItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value,
+                   const std::string* space) {
+  if (separator) AppendChar(out, separator);
+  AppendQuoted(out, quoteOpen, quoteClose, value);
+  if (space) out += *space;
+}
+
 // ---- expressions and variables ----
 
 std::u16string PageTranslator::ResolveVariable(const std::u16string& name) const {
@@ -421,9 +428,8 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
       const std::string_view right = c.right;
       text += c.left;
       if (start ? (hasRight && !right.empty()) || separator : hasRight || separator) {
-        if (separator) AppendChar(text, separator);
-        AppendQuoted(text, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-        if (compiled.spaceText) text += compiled.space;
+        WriteItemTail(text, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+                      compiled.spaceText);
       }
     }
     if (PathNames(text)) {
@@ -512,11 +518,7 @@ void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR se
   }
   std::string& out = *m_blockText;
   out += left;
-  if (right || separator) {
-    if (separator) AppendChar(out, separator);
-    AppendQuoted(out, block->quoteOpen, block->quoteClose, right);
-    if (compiled.spaceText) out += compiled.space;
-  }
+  if (right || separator) WriteItemTail(out, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
 }
 
 // Where a desc or end block's text is built: the element's own desc or end
@@ -673,9 +675,8 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
       if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
       out += left;
       if (!hasRight && !item->separator) continue;
-      if (item->separator) AppendChar(out, item->separator);
-      AppendQuoted(out, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-      if (compiled->spaceText) out += compiled->space;
+      WriteItemTail(out, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+                    compiled->spaceText);
     }
   }
   if (&out == &m_workText) {
@@ -746,9 +747,8 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
         m_workText += left;
         if (!hasRight && !item->separator) continue;
       }
-      if (item->separator) AppendChar(m_workText, item->separator);
-      AppendQuoted(m_workText, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr);
-      if (compiled->spaceText) m_workText += compiled->space;
+      WriteItemTail(m_workText, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+                    compiled->spaceText);
     }
   }
   if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
