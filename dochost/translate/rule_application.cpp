@@ -148,11 +148,18 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   AppendQuoted(out, quoteOpen, quoteClose, value);
 }
 
-void WriteItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value,
-                   const std::string* space) {
+// (inline in the blocks here, which write an item per element: one call
+// less per item)
+[[gnu::always_inline]] inline void ItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
+                                            const std::string_view* value, const std::string* space) {
   if (separator) AppendChar(out, separator);
   AppendQuoted(out, quoteOpen, quoteClose, value);
   if (space) out += *space;
+}
+
+void WriteItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value,
+                   const std::string* space) {
+  ItemTail(out, separator, quoteOpen, quoteClose, value, space);
 }
 
 // ---- expressions and variables ----
@@ -428,7 +435,7 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
       const std::string_view right = c.right;
       text += c.left;
       if (start ? (hasRight && !right.empty()) || separator : hasRight || separator) {
-        WriteItemTail(text, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+        ItemTail(text, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
                       compiled.spaceText);
       }
     }
@@ -518,7 +525,7 @@ void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR se
   }
   std::string& out = *m_blockText;
   out += left;
-  if (right || separator) WriteItemTail(out, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
+  if (right || separator) ItemTail(out, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
 }
 
 // Where a desc or end block's text is built: the element's own desc or end
@@ -675,7 +682,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
       if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
       out += left;
       if (!hasRight && !item->separator) continue;
-      WriteItemTail(out, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+      ItemTail(out, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
                     compiled->spaceText);
     }
   }
@@ -747,7 +754,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
         m_workText += left;
         if (!hasRight && !item->separator) continue;
       }
-      WriteItemTail(m_workText, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+      ItemTail(m_workText, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
                     compiled->spaceText);
     }
   }
