@@ -8,7 +8,6 @@ namespace folio::dochost {
 
 namespace {
 
-
 std::string Narrow(LPCWSTR text) { return text ? core::Utf16ToUtf8(text) : std::string(); }
 
 // Appends an attribute value inside a double-quoted attribute of a written tag.
@@ -390,13 +389,14 @@ void PageTranslator::MergeParams(const std::string& text, std::string& out) {
 // A document repeats the same few PARAM texts (a control's defaults, its
 // properties): each different text is split once.
 const std::vector<PageTranslator::ParamText>& PageTranslator::SplitParams(const std::string& text,
-                                                                         std::vector<ParamText>& spare) {
+                                                                          std::vector<ParamText>& spare) {
   auto known = m_splitParams.find(text);
   if (known != m_splitParams.end()) return known->second;
   std::vector<ParamEntry> entries;
   SplitParamTags(core::Utf8ToUtf16(text), entries);
   spare.clear();
-  for (const ParamEntry& entry : entries) spare.push_back({core::Utf16ToUtf8(entry.name), core::Utf16ToUtf8(entry.text)});
+  for (const ParamEntry& entry : entries)
+    spare.push_back({core::Utf16ToUtf8(entry.name), core::Utf16ToUtf8(entry.text)});
   constexpr size_t kRemembered = 256;
   if (m_splitParams.size() >= kRemembered) return spare;
   return m_splitParams.emplace(text, std::move(spare)).first->second;
@@ -406,10 +406,12 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
   std::string& out = node->isLast ? m_lastText : node->synthetic ? m_columnText : buffer;
   if (node->lapPrefix) out += *node->lapPrefix;
   for (const ElementItem& item : node->Items()) {
-    out += node->Text(item.name);
     if ((item.hasValue && item.value.size) || item.separator) {
       const std::string_view value = node->Text(item.value);
-      WriteItemTail(out, item.separator, item.quoteOpen, item.quoteClose, item.hasValue ? &value : nullptr, item.space);
+      WriteItemText(out, node->Text(item.name), item.separator, item.quoteOpen, item.quoteClose,
+                    item.hasValue ? &value : nullptr, item.space);
+    } else {
+      out += node->Text(item.name);
     }
   }
   if (!node->descText.empty()) {

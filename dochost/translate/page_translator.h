@@ -332,9 +332,9 @@ class PageTranslator {
   // passes through; end tags pair with them in order.
   std::vector<bool> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
-  std::string m_left, m_right;  // ApplyBlock's sides of an item
-  std::string* m_blockText = nullptr;  // where WriteItem writes a desc or end block's text
-  std::string m_tag;            // a pass-through tag
+  std::string m_left, m_right;                        // ApplyBlock's sides of an item
+  std::string* m_blockText = nullptr;                 // where WriteItem writes a desc or end block's text
+  std::string m_tag;                                  // a pass-through tag
   std::vector<std::unique_ptr<ElementNode>> m_nodes;  // the first m_nodesUsed are the open tree's
   size_t m_nodesUsed = 0;
   std::string m_pageText;  // a finished tree's text, its room kept for the next
@@ -403,11 +403,11 @@ std::string ScanScriptIncludes(std::string_view text);
 // as an entity (&quot; or &#39;), so that it cannot end its attribute.
 void WriteQuoted(std::u16string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::u16string* value);
 void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value);
-// What follows an item's name: its separator (if any), its value quoted as
+// An item: its name, then its separator (if any), its value quoted as
 // WriteQuoted writes it (none: the quotes alone, if any) and the block's
 // space (if any).
-void WriteItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value,
-                   const std::string* space);
+void WriteItemText(std::string& out, std::string_view name, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
+                   const std::string_view* value, const std::string* space);
 // Whether a value needs quotes of single_auto: all but a braced list of
 // quoted items such as {'a','b'}.
 bool NeedsQuotes(std::u16string_view value);

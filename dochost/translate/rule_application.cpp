@@ -148,18 +148,65 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   AppendQuoted(out, quoteOpen, quoteClose, value);
 }
 
+// An item (its name, then its separator, quoted value and space) as the
+// blocks mostly write it (an ASCII separator and quotes, a short name and
+// value without the quote character in the value, a short space), put
+// together at hand and appended at once; false (nothing written) for any
+// other.
+[[gnu::always_inline]] inline bool ShortItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
+                                             WCHAR quoteClose, const std::string_view* value,
+                                             const std::string* space) {
+  constexpr size_t kShort = 48, kSpace = 8;
+  if (quoteOpen == 1) {
+    // single_auto: apostrophes where the value needs them; none without a value.
+    quoteOpen = quoteClose = value && NeedsQuotesOf(*value) ? u'\'' : 0;
+  }
+  if ((separator | quoteOpen | quoteClose) >= 0x80) return false;
+  const size_t size = value ? value->size() : 0, spaceSize = space ? space->size() : 0;
+  if (size > kShort || spaceSize > kSpace || head.size() > kShort) return false;
+  const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
+  char bytes[2 * kShort + kSpace + 3];
+  size_t n = 0;
+  for (const char c : head) bytes[n++] = c;
+  if (separator) bytes[n++] = static_cast<char>(separator);
+  if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
+  if (size) {
+    const char* text = value->data();
+    if (quote) {
+      for (size_t i = 0; i < size; ++i) {
+        if (text[i] == quote) return false;
+        bytes[n++] = text[i];
+      }
+    } else {
+      for (size_t i = 0; i < size; ++i) bytes[n++] = text[i];
+    }
+  }
+  if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
+  for (size_t i = 0; i < spaceSize; ++i) bytes[n++] = (*space)[i];
+  out.append(bytes, n);
+  return true;
+}
+
 // (inline in the blocks here, which write an item per element: one call
 // less per item)
-[[gnu::always_inline]] inline void ItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
-                                            const std::string_view* value, const std::string* space) {
+[[gnu::always_inline]] inline void PutItem(std::string& out, std::string_view head, WCHAR separator, WCHAR quoteOpen,
+                                           WCHAR quoteClose, const std::string_view* value, const std::string* space) {
+  if (ShortItem(out, head, separator, quoteOpen, quoteClose, value, space)) return;
+  out += head;
   if (separator) AppendChar(out, separator);
   AppendQuoted(out, quoteOpen, quoteClose, value);
   if (space) out += *space;
 }
 
-void WriteItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose, const std::string_view* value,
-                   const std::string* space) {
-  ItemTail(out, separator, quoteOpen, quoteClose, value, space);
+// An item's separator, quoted value and space, after its name.
+[[gnu::always_inline]] inline void ItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
+                                            const std::string_view* value, const std::string* space) {
+  PutItem(out, {}, separator, quoteOpen, quoteClose, value, space);
+}
+
+void WriteItemText(std::string& out, std::string_view name, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
+                   const std::string_view* value, const std::string* space) {
+  PutItem(out, name, separator, quoteOpen, quoteClose, value, space);
 }
 
 // ---- expressions and variables ----
@@ -435,8 +482,7 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
       const std::string_view right = c.right;
       text += c.left;
       if (start ? (hasRight && !right.empty()) || separator : hasRight || separator) {
-        ItemTail(text, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
-                      compiled.spaceText);
+        ItemTail(text, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr, compiled.spaceText);
       }
     }
     if (PathNames(text)) {
@@ -469,8 +515,8 @@ bool PageTranslator::PassesFirst(CompiledBlock& compiled, PageFolder* blockNode,
                                  std::uint64_t head) {
   const BlockRule* block = compiled.block;
   PageEntry* entry = nullptr;
-  const bool listed = m_table->Find(blockNode, core::Utf8ToUtf16(name).c_str(), &entry) == PT_FOUND &&
-                      entry->kind == MAP_LIST_ENTRY;
+  const bool listed =
+      m_table->Find(blockNode, core::Utf8ToUtf16(name).c_str(), &entry) == PT_FOUND && entry->kind == MAP_LIST_ENTRY;
   constexpr size_t kRemembered = 32;
   if (compiled.listed.size() < kRemembered) compiled.listed.push_back({head, std::string(name), listed});
   return block->invertList ? !listed : listed;
@@ -524,8 +570,10 @@ void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR se
     return;
   }
   std::string& out = *m_blockText;
-  out += left;
-  if (right || separator) ItemTail(out, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
+  if (right || separator)
+    PutItem(out, left, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
+  else
+    out += left;
 }
 
 // Where a desc or end block's text is built: the element's own desc or end
@@ -680,10 +728,12 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
         default: hasRight = false; break;
       }
       if (leftForm != Form::StarName && leftForm != Form::Dollar && rightForm == Form::None) hasRight = false;
-      out += left;
-      if (!hasRight && !item->separator) continue;
-      ItemTail(out, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
-                    compiled->spaceText);
+      if (!hasRight && !item->separator) {
+        out += left;
+        continue;
+      }
+      PutItem(out, left, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+              compiled->spaceText);
     }
   }
   if (&out == &m_workText) {
@@ -708,7 +758,8 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       if (block->hasList &&
           !Passes(*compiled, blockNode, name.size() > 3 ? std::string_view(name).substr(3) : std::string_view()))
         continue;
-      if (m_columnDepth == 0 && !(rule && (SameName(Narrow(rule->name), "qvgrid") || SameName(Narrow(rule->name), "qvmgrid"))))
+      if (m_columnDepth == 0 &&
+          !(rule && (SameName(Narrow(rule->name), "qvgrid") || SameName(Narrow(rule->name), "qvmgrid"))))
         continue;
       m_currentNode->hasColumns = m_columnDepth == 0;
       ++m_columnDepth;
@@ -755,7 +806,7 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
         if (!hasRight && !item->separator) continue;
       }
       ItemTail(m_workText, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
-                    compiled->spaceText);
+               compiled->spaceText);
     }
   }
   if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);

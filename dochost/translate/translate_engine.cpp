@@ -276,13 +276,15 @@ void TranslateEngine::EndNamespace(std::string_view prefix) {
 std::string_view TranslateEngine::SplitName(const char* name, std::string_view* prefix) const {
   // Most names are short and have no namespace: one pass measures the name
   // and finds the blank.
+  // (A name's own characters are all above the blank: the first byte that
+  // is not ends the name or is its blank.)
   size_t n = 0;
-  while (name[n] && name[n] != ' ') ++n;
+  while (static_cast<unsigned char>(name[n]) > ' ') ++n;
   if (!name[n]) {
     *prefix = {};
     return std::string_view(name, n);
   }
-  return SplitName(std::string_view(name, n + 1 + std::strlen(name + n + 1)), prefix);
+  return SplitName(std::string_view(name, n + std::strlen(name + n)), prefix);
 }
 
 std::string_view TranslateEngine::SplitName(std::string_view qualified, std::string_view* prefix) const {
