@@ -197,6 +197,9 @@ TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {
        "<folio><box><u a=\"&quot;q&quot; &amp; &lt;\"/></box></folio>", "<p><u a=\"&quot;q&quot; &amp; &lt;\"></u></p>"},
       {"a declaration on an unknown element is written back, on a known one dropped",
        "<folio><box xmlns:k=\"urn:k\"><k:u xmlns:m=\"urn:m\"/></box></folio>", "<p><k:u xmlns:m=\"urn:m\"></k:u></p>"},
+      {"prefixed attribute names, several on one element, each keep their own",
+       "<folio><box xmlns:k=\"urn:k\"><u k:a=\"1\" b=\"2\" k:c=\"3\" k:dd=\"4\" k:e=\"5\"/></box></folio>",
+       "<p><u k:a=\"1\" b=\"2\" k:c=\"3\" k:dd=\"4\" k:e=\"5\"></u></p>"},
       {"XHTML elements lose their prefix",
        "<folio xmlns:h=\"http://www.w3.org/1999/xhtml\"><h:b>x</h:b></folio>", "<p><b>x</b></p>"},
   };

@@ -26,21 +26,24 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
   // The attribute list is the engine's, kept from element to element.
   HandlerScratch& scratch = engine->Scratch();
   Attributes& attributes = scratch.attributes;
-  size_t count = 0;
-  for (const XML_Char** a = atts; a && *a; a += 2) ++count;
-  attributes.resize(count);
-  if (scratch.qualified.size() < count) scratch.qualified.resize(count);
-  size_t i = 0;
-  for (const XML_Char** a = atts; a && *a; a += 2, ++i) {
+  attributes.clear();
+  for (const XML_Char** a = atts; a && *a; a += 2) {
     std::string_view prefix;
     std::string_view local = engine->SplitName(a[0], &prefix);
     if (!prefix.empty()) {
+      // (room for every attribute of the element at the first prefixed one:
+      // the texts already written stay where the views of them point)
+      const size_t i = attributes.size();
+      if (scratch.qualified.size() <= i) {
+        size_t count = i;
+        for (const XML_Char** b = a; *b; b += 2) ++count;
+        scratch.qualified.resize(count);
+      }
       std::string& qualified = scratch.qualified[i];
       qualified.assign(prefix).append(":").append(local);
       local = qualified;
     }
-    attributes[i].first = local;
-    attributes[i].second = View(a[1]);
+    attributes.push_back({local, View(a[1])});
   }
   std::string_view prefix;
   const std::string_view local = engine->SplitName(name, &prefix);
