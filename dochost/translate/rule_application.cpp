@@ -90,31 +90,12 @@ bool NeedsQuotesOf(View value) {
 void Append(std::u16string& out, WCHAR c) { out += c; }
 void Append(std::string& out, WCHAR c) { AppendChar(out, c); }
 
-// A short value without the quote character in it, with its quotes, in one
-// append; false (nothing written) for any other.
-bool AppendShort(std::u16string&, WCHAR, WCHAR, std::u16string_view) { return false; }
-bool AppendShort(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, std::string_view text) {
-  constexpr size_t kShort = 60;
-  if (text.size() > kShort || quoteOpen >= 0x80 || quoteClose >= 0x80) return false;
-  const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
-  char bytes[kShort + 2];
-  size_t n = 0;
-  if (quote && text.find(quote) != text.npos) return false;
-  if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
-  if (!text.empty()) std::memcpy(bytes + n, text.data(), text.size());
-  n += text.size();
-  if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
-  out.append(bytes, n);
-  return true;
-}
-
 template <class String, class View>
 void AppendQuoted(String& out, WCHAR quoteOpen, WCHAR quoteClose, const View* value) {
   if (quoteOpen == 1) {
     // single_auto: apostrophes where the value needs them; none without a value.
     quoteOpen = quoteClose = value && NeedsQuotesOf(*value) ? u'\'' : 0;
   }
-  if (value && AppendShort(out, quoteOpen, quoteClose, *value)) return;
   if (quoteOpen) Append(out, quoteOpen);
   if (value) {
     // The quote character inside the value as an entity, which the browser
