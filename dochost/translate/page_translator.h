@@ -127,6 +127,13 @@ struct ElementNode {
   // (A string already empty is left alone: clearing it would still write
   // to its room, a line the next element may never read.)
   void Clear() {
+    if (isText) {
+      // (a text node holds its text and nothing else)
+      parent = nullptr;
+      contentText.clear();
+      isText = false;
+      return;
+    }
     parent = nullptr;
     children.clear();
     name = {};
