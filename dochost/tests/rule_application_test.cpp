@@ -147,6 +147,27 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
   WriteQuoted(out8, 1, 1, nullptr);
   EXPECT_EQ(out8, folio::core::Utf16ToUtf8(out));
 
+  // A whole item, for every length of value up to past the short form and
+  // every place of the quote in it (or none): the quote is an entity
+  // wherever it stands; an apostrophe inside double quotes stays as it is.
+  const std::string space = " ";
+  for (size_t length = 0; length <= 60; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      for (const char quote : {'"', '\''}) {
+        std::string text(length, 'v');
+        std::string escaped = text;
+        if (at < length) {
+          text[at] = quote;
+          escaped = text.substr(0, at) + (quote == '"' ? "&quot;" : "'") + text.substr(at + 1);
+        }
+        const std::string_view view(text);
+        std::string item = "<";
+        WriteItemText(item, "name", u'=', u'"', u'"', &view, &space);
+        EXPECT_EQ(item, "<name=\"" + escaped + "\" ") << length << " " << at;
+      }
+    }
+  }
+
   const struct {
     std::u16string text, scanned;
   } scripts[] = {

@@ -4,6 +4,7 @@
 // includes), quoting, and the paths that send text to other elements.
 #include <algorithm>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 #include "core/bstr.h"
@@ -151,19 +152,38 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   for (const char c : head) bytes[n++] = c;
   if (separator) bytes[n++] = static_cast<char>(separator);
   if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
-  if (size) {
-    const char* text = value->data();
-    if (quote) {
-      for (size_t i = 0; i < size; ++i) {
-        if (text[i] == quote) return false;
-        bytes[n++] = text[i];
-      }
-    } else {
-      for (size_t i = 0; i < size; ++i) bytes[n++] = text[i];
+  const char* text = size ? value->data() : nullptr;
+  if (size >= 8) {
+    // Eight bytes at a time, the last eight overlapping the ones before;
+    // a word holds the quote where (word ^ quotes) holds a zero byte.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+    const std::uint64_t quotes = kOnes * static_cast<unsigned char>(quote);
+    auto word = [&](size_t at) {
+      std::uint64_t w;
+      std::memcpy(&w, text + at, sizeof w);
+      const std::uint64_t x = w ^ quotes;
+      if (quote && ((x - kOnes) & ~x & kHighs)) return false;
+      std::memcpy(bytes + n + at, &w, sizeof w);
+      return true;
+    };
+    for (size_t at = 0; at + 8 < size; at += 8)
+      if (!word(at)) return false;
+    if (!word(size - 8)) return false;
+    n += size;
+  } else if (quote) {
+    for (size_t i = 0; i < size; ++i) {
+      if (text[i] == quote) return false;
+      bytes[n++] = text[i];
     }
+  } else {
+    for (size_t i = 0; i < size; ++i) bytes[n++] = text[i];
   }
   if (quoteClose) bytes[n++] = static_cast<char>(quoteClose);
-  for (size_t i = 0; i < spaceSize; ++i) bytes[n++] = (*space)[i];
+  if (spaceSize == 1) {
+    bytes[n++] = (*space)[0];
+  } else {
+    for (size_t i = 0; i < spaceSize; ++i) bytes[n++] = (*space)[i];
+  }
   out.append(bytes, n);
   return true;
 }
