@@ -336,8 +336,9 @@ class PageTranslator {
   TranslateEngine* m_engine = nullptr;
   std::vector<PageFolder*> m_ruleStack;
   // Whether each element open inside the tree is a known one (a rule) or
-  // passes through; end tags pair with them in order.
-  std::vector<bool> m_openKnown;
+  // passes through; end tags pair with them in order. (Bytes: a list of
+  // bits costs more on every push and pop.)
+  std::vector<std::uint8_t> m_openKnown;
   std::string m_workText, m_prefixText, m_lastText, m_columnText;
   std::string m_left, m_right;                        // ApplyBlock's sides of an item
   std::string* m_blockText = nullptr;                 // where WriteItem writes a desc or end block's text

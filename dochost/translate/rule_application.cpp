@@ -661,8 +661,12 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
       case Form::Dollar: {
         const std::string_view* found = nullptr;
         const std::string_view wanted = std::string_view(c.right).substr(1);
-        for (const auto& a : attributes)
-          if (!found && SameName(a.first, wanted) && Passes(*compiled, blockNode, a.first)) found = &a.second;
+        for (const auto& a : attributes) {
+          if (SameName(a.first, wanted) && Passes(*compiled, blockNode, a.first)) {
+            found = &a.second;
+            break;
+          }
+        }
         if (!found) continue;
         right = *found;
         break;
