@@ -16,6 +16,7 @@
 
 #include <bitset>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -86,19 +87,35 @@ class CVStyleNodeHandler {
   std::vector<std::u16string>& Importing() { return m_importing; }
 
  private:
+  // A selected element's record. A part of length 0 was not given (or
+  // starts with a null). A short plain ASCII text is kept as its bytes
+  // (without the prefix) in m_bytes, and widened only when its signature
+  // is among the sheets'; other texts are widened at once.
   struct Selection {
-    std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
-    size_t lengths[4] = {};     // their lengths as the tree reads them (up to a first null)
-    ULONGLONG hashes[4] = {};   // their HashName, for the parts in hashedParts
+    size_t begin = 0;           // where its bytes start in m_bytes
+    size_t offsets[4] = {};     // by PartKind, where the part's bytes start
+    size_t lengths[4] = {};     // its length in units as the tree reads it (up to a first null)
+    size_t signatures[4] = {};  // its Signature
+    std::u16string wide[4];     // "~ref", element, ".class", "#id", for the parts in widened
+    unsigned widened = 0;
+    ULONGLONG hashes[4] = {};   // its HashName, for the parts in hashedParts
     unsigned hashedParts = 0;
     // Whether any part names a folder somewhere in the sheets (as they were
-    // at m_namesVersion): a record that names none matches nowhere.
+    // at namesVersion): a record that names none matches nowhere.
     bool live = false;
     unsigned liveParts = 0;  // by PartKind, the parts that name a folder
     unsigned long namesVersion = 0;
   };
+  void Widen(Selection& selection, int kind);
+  void GrowBytes();
+  // Ends a part widened into selection.wide[kind] (up to its first null).
+  void EndWide(Selection& selection, int kind);
+  void PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text);
+  void PutPartUtf8(Selection& selection, int kind, char16_t prefix, const std::string_view* text);
+  // Checks a new record at once when every earlier one is checked.
+  void CheckNewest();
   // A sub-folder named `name` of hash `hash`, when there is one.
-  PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
+  PageFolder* Existing(PageFolder* folder, const char16_t* name, ULONGLONG hash) const;
   PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);
   PageFolder* DataOf(PageFolder* part, bool create);
   void StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value);
@@ -115,6 +132,11 @@ class CVStyleNodeHandler {
   // strings' room for the next selections.
   std::vector<Selection> m_selection;
   size_t m_selected = 0;
+  // The bytes of the selected records, stacked as they are.
+  std::unique_ptr<char[]> m_bytes;
+  size_t m_bytesUsed = 0, m_bytesRoom = 0;
+  // Whether a part of the record being made has a signature of the sheets'.
+  bool m_maybe = false;
   // The hashes of every folder name in the sheets, and a count that grows
   // with them.
   std::unordered_set<ULONGLONG> m_names;
