@@ -378,19 +378,18 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   if (m_cacheVersion != m_sheetVersion) {
     m_cache.clear();
     m_cacheVersion = m_sheetVersion;
-    m_lastFound = nullptr;
+    m_last[0].found = m_last[1].found = nullptr;
   }
   const bool innerLive = m_selection[m_selected - 1].live;
-  if (m_lastFound && innerLive == m_lastInnerLive && m_liveStamp == m_lastStamp) {
-    m_current = &m_lastFound->first;
-    m_counted = m_lastFound->second;
+  LastFound& last = m_last[innerLive];
+  auto found = [&](const std::pair<std::vector<VStyleCollected>, int>& entry) -> const std::vector<VStyleCollected>& {
+    m_current = &entry.first;
+    m_counted = entry.second;
+    last.found = &entry;
+    last.stamp = m_liveStamp;
     return *m_current;
-  }
-  auto remember = [&](const std::pair<std::vector<VStyleCollected>, int>& found) {
-    m_lastFound = &found;
-    m_lastStamp = m_liveStamp;
-    m_lastInnerLive = innerLive;
   };
+  if (last.found && m_liveStamp == last.stamp) return found(*last.found);
   // The key starts with a hash of the parts (four units, read by CacheKeyHash);
   // each part follows as its kind, its length and its text.
   std::u16string& key = m_key;
@@ -410,14 +409,15 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     key += u'\1';
     hash = (hash ^ 1) * 0x100000001B3ull;
   }
-  key += m_selection[m_selected - 1].live ? u'I' : u'O';
+  key += innerLive ? u'I' : u'O';
   for (size_t i = 0; i < 4; ++i) key[i] = static_cast<char16_t>(hash >> (16 * i));
+  if (last.found && key.size() == last.key.size() &&
+      std::memcmp(key.data(), last.key.data(), key.size() * sizeof(char16_t)) == 0)
+    return found(*last.found);
   auto cached = m_cache.find(key);
   if (cached != m_cache.end()) {
-    m_current = &cached->second.first;
-    m_counted = cached->second.second;
-    remember(cached->second);
-    return *m_current;
+    last.key = key;
+    return found(cached->second);
   }
   const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
@@ -462,7 +462,11 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     c.valueUtf8 = core::Utf16ToUtf8(c.value);
   }
   constexpr size_t kCached = 256;
-  if (m_cache.size() < kCached) remember(m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second);
+  if (m_cache.size() < kCached) {
+    last.found = &m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second;
+    last.stamp = m_liveStamp;
+    last.key = key;
+  }
   return m_collected;
 }
 

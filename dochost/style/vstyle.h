@@ -168,12 +168,17 @@ class CVStyleNodeHandler {
   size_t m_liveCount = 0;
   unsigned long m_checkedNames = 0;
   unsigned long m_liveStamp = 0;
-  // The live records (by stamp) of the last collection found in m_cache,
-  // and what it was: elements side by side under the same selectors
-  // collect it again without a key.
-  unsigned long m_lastStamp = 0;
-  bool m_lastInnerLive = false;
-  const std::pair<std::vector<VStyleCollected>, int>* m_lastFound = nullptr;
+  // The last collection found in m_cache, by whether the innermost record
+  // was live: its key, what it was, and the live records (by stamp) it was
+  // found for. Elements side by side under the same selectors collect it
+  // again without a key, and elements under the next ones like them
+  // without a search.
+  struct LastFound {
+    unsigned long stamp = 0;
+    const std::pair<std::vector<VStyleCollected>, int>* found = nullptr;
+    std::u16string key;
+  };
+  LastFound m_last[2];
   // What Collect answered: m_collected, or a collection in m_cache.
   const std::vector<VStyleCollected>* m_current = &m_collected;
   std::vector<std::u16string> m_importing;
