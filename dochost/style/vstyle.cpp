@@ -153,7 +153,6 @@ CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
   s.namesVersion = 0;  // hashed and checked when a collection first needs it
   s.hashedParts = 0;
   s.widened = 0;
-  m_maybe = false;
   return s;
 }
 
@@ -166,34 +165,34 @@ void CVStyleNodeHandler::Widen(Selection& selection, int kind) {
   selection.widened |= 1u << kind;
 }
 
-void CVStyleNodeHandler::EndWide(Selection& selection, int kind) {
+bool CVStyleNodeHandler::EndWide(Selection& selection, int kind) {
   std::u16string& wide = selection.wide[kind];
   const size_t length = core::WcsLen(wide.c_str());
   if (length < wide.size()) wide.resize(length);  // the tree reads up to a null
   selection.lengths[kind] = length;
   selection.signatures[kind] = Signature(wide.c_str(), length);
   selection.widened |= 1u << kind;
-  m_maybe |= length != 0 && m_signatures.test(selection.signatures[kind]);
+  return length != 0 && m_signatures.test(selection.signatures[kind]);
 }
 
-void CVStyleNodeHandler::GrowBytes() {
-  const size_t room = std::max<size_t>(m_bytesRoom * 2, 256);
+void CVStyleNodeHandler::GrowBytes(size_t count) {
+  const size_t room = std::max<size_t>({m_bytesRoom * 2, m_bytesUsed + count, 256});
   auto bytes = std::make_unique<char[]>(room);
   if (m_bytesUsed) std::memcpy(bytes.get(), m_bytes.get(), m_bytesUsed);
   m_bytes = std::move(bytes);
   m_bytesRoom = room;
 }
 
-void CVStyleNodeHandler::PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text) {
+bool CVStyleNodeHandler::PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text) {
   std::u16string& wide = selection.wide[kind];
   wide.clear();
   if (text.empty()) {
     selection.lengths[kind] = 0;
-    return;
+    return false;
   }
   if (prefix) wide += prefix;
   wide.append(text.substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
-  EndWide(selection, kind);
+  return EndWide(selection, kind);
 }
 
 namespace {
@@ -234,26 +233,25 @@ inline bool CopyPlainAscii(const char* p, size_t n, char* out) {
 // Names are mostly short and plain ASCII: their bytes are kept as they are,
 // and their signature worked out from them (the same as from their wide
 // form). Others are widened at once.
-inline __attribute__((always_inline)) void CVStyleNodeHandler::PutPartUtf8(Selection& selection, int kind,
-                                                                          char16_t prefix, const std::string_view* text) {
+inline __attribute__((always_inline)) bool CVStyleNodeHandler::PutPartUtf8(Selection& selection, int kind,
+                                                                          char16_t prefix, const std::string_view* text,
+                                                                          char* bytes, size_t& used) {
   if (!text || text->empty()) {
     selection.lengths[kind] = 0;
-    return;
+    return false;
   }
   const size_t n = text->size();
   const char* p = text->data();
   constexpr size_t kPlain = 16;
-  if (m_bytesRoom - m_bytesUsed < kPlain) GrowBytes();
-  if (n <= kPlain && CopyPlainAscii(p, n, m_bytes.get() + m_bytesUsed)) {
-    selection.offsets[kind] = m_bytesUsed;
-    m_bytesUsed += n;
+  if (n <= kPlain && CopyPlainAscii(p, n, bytes + used)) {
+    selection.offsets[kind] = used;
+    used += n;
     const char16_t head[2] = {prefix ? prefix : static_cast<char16_t>(static_cast<unsigned char>(p[0])),
                               static_cast<char16_t>(static_cast<unsigned char>(prefix ? p[0] : n > 1 ? p[1] : 0))};
     const size_t length = n + (prefix ? 1 : 0);
     selection.lengths[kind] = length;
     selection.signatures[kind] = Signature(head, length);
-    m_maybe |= m_signatures.test(selection.signatures[kind]);
-    return;
+    return m_signatures.test(selection.signatures[kind]);
   }
   std::u16string& out = selection.wide[kind];
   constexpr size_t kShort = 64;
@@ -266,23 +264,20 @@ inline __attribute__((always_inline)) void CVStyleNodeHandler::PutPartUtf8(Selec
       seen |= static_cast<unsigned char>(p[i]);
       *wide++ = static_cast<unsigned char>(p[i]);
     }
-    if (seen < 0x80) {
-      EndWide(selection, kind);
-      return;
-    }
+    if (seen < 0x80) return EndWide(selection, kind);
   }
   out.clear();
   if (prefix) out += prefix;
   out.append(std::u16string_view(core::Utf8ToUtf16(*text)).substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
-  EndWide(selection, kind);
+  return EndWide(selection, kind);
 }
 
-inline __attribute__((always_inline)) void CVStyleNodeHandler::CheckNewest() {
+inline __attribute__((always_inline)) void CVStyleNodeHandler::CheckNewest(bool maybe) {
   // What Collect would do first, done now while the texts are at hand; a
   // record that names nothing then costs a collection nothing.
   if (m_checked + 1 != m_selected || m_checkedNames != m_namesVersion) return;
   Selection& s = m_selection[m_checked];
-  if (!m_maybe) {  // no part's signature is a name's: it names nothing
+  if (!maybe) {  // no part's signature is a name's: it names nothing
     s.live = false;
     s.liveParts = 0;
     s.namesVersion = m_namesVersion;
@@ -299,36 +294,26 @@ inline __attribute__((always_inline)) void CVStyleNodeHandler::CheckNewest() {
 void CVStyleNodeHandler::SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
                                     const std::string_view* ref) {
   Selection& s = NextSelection();
-  PutPartUtf8(s, kReference, u'~', ref);
-  PutPartUtf8(s, kElement, 0, &element);
-  PutPartUtf8(s, kClass, u'.', cls);
-  PutPartUtf8(s, kId, u'#', id);
-  CheckNewest();
+  constexpr size_t kRoom = 4 * 16;  // four short texts
+  if (m_bytesRoom - m_bytesUsed < kRoom) GrowBytes(kRoom);
+  char* const bytes = m_bytes.get();
+  size_t used = m_bytesUsed;
+  bool maybe = PutPartUtf8(s, kReference, u'~', ref, bytes, used);
+  maybe |= PutPartUtf8(s, kElement, 0, &element, bytes, used);
+  maybe |= PutPartUtf8(s, kClass, u'.', cls, bytes, used);
+  maybe |= PutPartUtf8(s, kId, u'#', id, bytes, used);
+  m_bytesUsed = used;
+  CheckNewest(maybe);
 }
 
 void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
                                 std::u16string_view ref) {
   Selection& s = NextSelection();
-  PutPart(s, kReference, u'~', ref);
-  PutPart(s, kElement, 0, element);
-  PutPart(s, kClass, u'.', cls);
-  PutPart(s, kId, u'#', id);
-  CheckNewest();
-}
-
-bool CVStyleNodeHandler::Unselect() {
-  if (m_selected == 0) return false;
-  --m_selected;
-  ++m_version;
-  m_bytesUsed = m_selection[m_selected].begin;
-  if (m_checked > m_selected) {
-    m_checked = m_selected;
-    if (m_selection[m_selected].live) {
-      --m_liveCount;
-      ++m_liveStamp;
-    }
-  }
-  return true;
+  bool maybe = PutPart(s, kReference, u'~', ref);
+  maybe |= PutPart(s, kElement, 0, element);
+  maybe |= PutPart(s, kClass, u'.', cls);
+  maybe |= PutPart(s, kId, u'#', id);
+  CheckNewest(maybe);
 }
 
 // Visits every folder that the selection matches below folder: for each

@@ -74,7 +74,20 @@ class CVStyleNodeHandler {
   // Select with the texts in UTF-8 (none for a null view), as the translator has them.
   void SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
                   const std::string_view* ref);
-  bool Unselect();
+  bool Unselect() {
+    if (m_selected == 0) return false;
+    --m_selected;
+    ++m_version;
+    m_bytesUsed = m_selection[m_selected].begin;
+    if (m_checked > m_selected) {
+      m_checked = m_selected;
+      if (m_selection[m_selected].live) {
+        --m_liveCount;
+        ++m_liveStamp;
+      }
+    }
+    return true;
+  }
 
   // The properties that apply to the current selection, in collection order.
   const std::vector<VStyleCollected>& Collect();
@@ -107,13 +120,19 @@ class CVStyleNodeHandler {
     unsigned long namesVersion = 0;
   };
   void Widen(Selection& selection, int kind);
-  void GrowBytes();
-  // Ends a part widened into selection.wide[kind] (up to its first null).
-  void EndWide(Selection& selection, int kind);
-  void PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text);
-  void PutPartUtf8(Selection& selection, int kind, char16_t prefix, const std::string_view* text);
-  // Checks a new record at once when every earlier one is checked.
-  void CheckNewest();
+  // Room for count more bytes.
+  void GrowBytes(size_t count);
+  // The Put functions write a part and answer whether its signature is a
+  // name's of the sheets. EndWide ends a part widened into
+  // selection.wide[kind] (up to its first null).
+  bool EndWide(Selection& selection, int kind);
+  bool PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text);
+  // A short plain ASCII text is written at bytes + used (room for 16 bytes).
+  bool PutPartUtf8(Selection& selection, int kind, char16_t prefix, const std::string_view* text, char* bytes,
+                   size_t& used);
+  // Checks a new record at once when every earlier one is checked; maybe
+  // tells whether a part's signature is a name's.
+  void CheckNewest(bool maybe);
   // A sub-folder named `name` of hash `hash`, when there is one.
   PageFolder* Existing(PageFolder* folder, const char16_t* name, ULONGLONG hash) const;
   PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);
@@ -135,8 +154,6 @@ class CVStyleNodeHandler {
   // The bytes of the selected records, stacked as they are.
   std::unique_ptr<char[]> m_bytes;
   size_t m_bytesUsed = 0, m_bytesRoom = 0;
-  // Whether a part of the record being made has a signature of the sheets'.
-  bool m_maybe = false;
   // The hashes of every folder name in the sheets, and a count that grows
   // with them.
   std::unordered_set<ULONGLONG> m_names;
