@@ -34,6 +34,7 @@ class CFolioActiveStyle final : public com::Object<com::DispatchImpl<IFolioActiv
     m_handler.SelectUtf8(element, id, cls, ref);
   }
   HRESULT UnselectVStyle() override;
+  void Unselect() { m_handler.Unselect(); }
   // CollectStyleData's and GetStyleRealDataCount's answers for the
   // translator, without a string copied.
   const std::vector<VStyleCollected>& Collect() { return m_handler.Collect(); }

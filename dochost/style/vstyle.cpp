@@ -1,6 +1,8 @@
 #include "dochost/style/vstyle.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "core/hresult.h"
 #include "core/wtext.h"
@@ -81,13 +83,11 @@ bool CVStyleNodeHandler::Live(Selection& selection) {
   if (selection.namesVersion != m_namesVersion) {
     selection.liveParts = 0;
     for (int kind : {kReference, kElement, kClass, kId}) {
-      const std::u16string& part = selection.parts[kind];
-      if (part.empty()) continue;
+      if (selection.lengths[kind] == 0 || !m_signatures.test(selection.signatures[kind])) continue;
       const unsigned bit = 1u << kind;
-      const char16_t* name = part.c_str();
-      if (!m_signatures.test(Signature(name, selection.lengths[kind]))) continue;
       if (!(selection.hashedParts & bit)) {
-        selection.hashes[kind] = CPTree::HashName(name);
+        if (!(selection.widened & bit)) Widen(selection, kind);
+        selection.hashes[kind] = CPTree::HashName(selection.wide[kind].c_str());
         selection.hashedParts |= bit;
       }
       if (m_names.count(selection.hashes[kind])) selection.liveParts |= bit;
@@ -98,18 +98,17 @@ bool CVStyleNodeHandler::Live(Selection& selection) {
   return selection.live;
 }
 
-PageFolder* CVStyleNodeHandler::Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const {
-  if (!folder || name.empty()) return nullptr;
+PageFolder* CVStyleNodeHandler::Existing(PageFolder* folder, const char16_t* name, ULONGLONG hash) const {
+  if (!folder || !name[0]) return nullptr;
   PageEntry* entry = nullptr;
-  if (m_tree.FindHashed(folder, hash, name.c_str(), &entry) != PT_FOUND) return nullptr;
+  if (m_tree.FindHashed(folder, hash, name, &entry) != PT_FOUND) return nullptr;
   return (entry->kind & PAGE_FOLDER) ? static_cast<PageFolder*>(entry->data) : nullptr;
 }
 
 PageFolder* CVStyleNodeHandler::DataOf(PageFolder* part, bool create) {
   if (!create) {
-    static const std::u16string data(kData);
     static const ULONGLONG hash = CPTree::HashName(kData);
-    return Existing(part, data, hash);
+    return Existing(part, kData, hash);
   }
   return Child(part, kData, create);
 }
@@ -150,81 +149,171 @@ CVStyleNodeHandler::Selection& CVStyleNodeHandler::NextSelection() {
   if (m_selected == m_selection.size()) m_selection.emplace_back();
   ++m_version;
   Selection& s = m_selection[m_selected++];
+  s.begin = m_bytesUsed;
   s.namesVersion = 0;  // hashed and checked when a collection first needs it
   s.hashedParts = 0;
+  s.widened = 0;
   return s;
+}
+
+void CVStyleNodeHandler::Widen(Selection& selection, int kind) {
+  std::u16string& wide = selection.wide[kind];
+  wide.clear();
+  if (kPrefix[kind]) wide += kPrefix[kind];
+  const char* bytes = m_bytes.get() + selection.offsets[kind];
+  for (size_t i = wide.size(); i < selection.lengths[kind]; ++i) wide += static_cast<unsigned char>(*bytes++);
+  selection.widened |= 1u << kind;
+}
+
+bool CVStyleNodeHandler::EndWide(Selection& selection, int kind) {
+  std::u16string& wide = selection.wide[kind];
+  const size_t length = core::WcsLen(wide.c_str());
+  if (length < wide.size()) wide.resize(length);  // the tree reads up to a null
+  selection.lengths[kind] = length;
+  selection.signatures[kind] = Signature(wide.c_str(), length);
+  selection.widened |= 1u << kind;
+  return length != 0 && m_signatures.test(selection.signatures[kind]);
+}
+
+void CVStyleNodeHandler::GrowBytes(size_t count) {
+  const size_t room = std::max<size_t>({m_bytesRoom * 2, m_bytesUsed + count, 256});
+  auto bytes = std::make_unique<char[]>(room);
+  if (m_bytesUsed) std::memcpy(bytes.get(), m_bytes.get(), m_bytesUsed);
+  m_bytes = std::move(bytes);
+  m_bytesRoom = room;
+}
+
+bool CVStyleNodeHandler::PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text) {
+  std::u16string& wide = selection.wide[kind];
+  wide.clear();
+  if (text.empty()) {
+    selection.lengths[kind] = 0;
+    return false;
+  }
+  if (prefix) wide += prefix;
+  wide.append(text.substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
+  return EndWide(selection, kind);
+}
+
+namespace {
+
+// Copies n bytes (1 to 16) when they are all ASCII and none is null: read
+// and written as two pieces that overlap, so that no byte needs a loop.
+inline bool CopyPlainAscii(const char* p, size_t n, char* out) {
+  constexpr ULONGLONG kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  auto bad = [](ULONGLONG w) { return ((w - kOnes) & ~w & kHigh) | (w & kHigh); };
+  if (n >= 8) {
+    ULONGLONG a, b;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + n - 8, 8);
+    if (bad(a) | bad(b)) return false;
+    std::memcpy(out, &a, 8);
+    std::memcpy(out + n - 8, &b, 8);
+  } else if (n >= 4) {
+    uint32_t x, y;
+    std::memcpy(&x, p, 4);
+    std::memcpy(&y, p + n - 4, 4);
+    if (bad(x | (kOnes << 32)) | bad(y | (kOnes << 32))) return false;
+    std::memcpy(out, &x, 4);
+    std::memcpy(out + n - 4, &y, 4);
+  } else {
+    const char a = p[0], b = p[n / 2], c = p[n - 1];
+    const ULONGLONG w = static_cast<unsigned char>(a) | static_cast<ULONGLONG>(static_cast<unsigned char>(b)) << 8 |
+                        static_cast<ULONGLONG>(static_cast<unsigned char>(c)) << 16 | (kOnes << 24);
+    if (bad(w)) return false;
+    out[0] = a;
+    out[n / 2] = b;
+    out[n - 1] = c;
+  }
+  return true;
+}
+
+}  // namespace
+
+// Names are mostly short and plain ASCII: their bytes are kept as they are,
+// and their signature worked out from them (the same as from their wide
+// form). Others are widened at once.
+inline __attribute__((always_inline)) bool CVStyleNodeHandler::PutPartUtf8(Selection& selection, int kind,
+                                                                          char16_t prefix, const std::string_view* text,
+                                                                          char* bytes, size_t& used) {
+  if (!text || text->empty()) {
+    selection.lengths[kind] = 0;
+    return false;
+  }
+  const size_t n = text->size();
+  const char* p = text->data();
+  constexpr size_t kPlain = 16;
+  if (n <= kPlain && CopyPlainAscii(p, n, bytes + used)) {
+    selection.offsets[kind] = used;
+    used += n;
+    const char16_t head[2] = {prefix ? prefix : static_cast<char16_t>(static_cast<unsigned char>(p[0])),
+                              static_cast<char16_t>(static_cast<unsigned char>(prefix ? p[0] : n > 1 ? p[1] : 0))};
+    const size_t length = n + (prefix ? 1 : 0);
+    selection.lengths[kind] = length;
+    selection.signatures[kind] = Signature(head, length);
+    return m_signatures.test(selection.signatures[kind]);
+  }
+  std::u16string& out = selection.wide[kind];
+  constexpr size_t kShort = 64;
+  if (n <= kShort) {
+    out.resize(n + (prefix ? 1 : 0));
+    char16_t* wide = out.data();
+    if (prefix) *wide++ = prefix;
+    unsigned char seen = 0;
+    for (size_t i = 0; i < n; ++i) {
+      seen |= static_cast<unsigned char>(p[i]);
+      *wide++ = static_cast<unsigned char>(p[i]);
+    }
+    if (seen < 0x80) return EndWide(selection, kind);
+  }
+  out.clear();
+  if (prefix) out += prefix;
+  out.append(std::u16string_view(core::Utf8ToUtf16(*text)).substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
+  return EndWide(selection, kind);
+}
+
+inline __attribute__((always_inline)) void CVStyleNodeHandler::CheckNewest(bool maybe) {
+  // What Collect would do first, done now while the texts are at hand; a
+  // record that names nothing then costs a collection nothing.
+  if (m_checked + 1 != m_selected || m_checkedNames != m_namesVersion) return;
+  Selection& s = m_selection[m_checked];
+  if (!maybe) {  // no part's signature is a name's: it names nothing
+    s.live = false;
+    s.liveParts = 0;
+    s.namesVersion = m_namesVersion;
+    ++m_checked;
+    return;
+  }
+  if (Live(s)) {
+    ++m_liveCount;
+    ++m_liveStamp;
+  }
+  ++m_checked;
 }
 
 void CVStyleNodeHandler::SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
                                     const std::string_view* ref) {
   Selection& s = NextSelection();
-  // Names are mostly short and ASCII: widened byte by byte straight into the
-  // record's string, which keeps its room from selection to selection.
-  auto make = [](std::u16string& out, size_t& length, char16_t prefix,
-                 const std::string_view* text) __attribute__((always_inline)) {
-    if (!text || text->empty()) {
-      if (!out.empty()) out.clear();  // (an empty one is not written to)
-      length = 0;
-      return;
-    }
-    const size_t room = kMaxVStyleSelection - (prefix ? 1 : 0);
-    constexpr size_t kShort = 64;
-    if (text->size() <= kShort) {
-      const size_t n = text->size() + (prefix ? 1 : 0);
-      out.resize(n);
-      char16_t* wide = out.data();
-      if (prefix) *wide++ = prefix;
-      unsigned char seen = 0;
-      bool zero = false;
-      for (const char c : *text) {
-        seen |= static_cast<unsigned char>(c);
-        zero |= c == 0;
-        *wide++ = static_cast<unsigned char>(c);
-      }
-      if (seen < 0x80) {
-        length = zero ? core::WcsLen(out.c_str()) : n;
-        return;
-      }
-    }
-    out.clear();
-    if (prefix) out += prefix;
-    out.append(std::u16string_view(core::Utf8ToUtf16(*text)).substr(0, room));
-    length = core::WcsLen(out.c_str());
-  };
-  make(s.parts[kReference], s.lengths[kReference], u'~', ref);
-  make(s.parts[kElement], s.lengths[kElement], 0, &element);
-  make(s.parts[kClass], s.lengths[kClass], u'.', cls);
-  make(s.parts[kId], s.lengths[kId], u'#', id);
+  constexpr size_t kRoom = 4 * 16;  // four short texts
+  if (m_bytesRoom - m_bytesUsed < kRoom) GrowBytes(kRoom);
+  char* const bytes = m_bytes.get();
+  size_t used = m_bytesUsed;
+  bool maybe = PutPartUtf8(s, kReference, u'~', ref, bytes, used);
+  maybe |= PutPartUtf8(s, kElement, 0, &element, bytes, used);
+  maybe |= PutPartUtf8(s, kClass, u'.', cls, bytes, used);
+  maybe |= PutPartUtf8(s, kId, u'#', id, bytes, used);
+  m_bytesUsed = used;
+  CheckNewest(maybe);
 }
 
 void CVStyleNodeHandler::Select(std::u16string_view element, std::u16string_view id, std::u16string_view cls,
                                 std::u16string_view ref) {
   Selection& s = NextSelection();
-  auto make = [](std::u16string& out, char16_t prefix, std::u16string_view text) {
-    out.clear();
-    if (text.empty()) return;
-    if (prefix) out += prefix;
-    out.append(text.substr(0, kMaxVStyleSelection - (prefix ? 1 : 0)));
-  };
-  make(s.parts[kReference], u'~', ref);
-  make(s.parts[kElement], 0, element);
-  make(s.parts[kClass], u'.', cls);
-  make(s.parts[kId], u'#', id);
-  for (int kind : {kReference, kElement, kClass, kId}) s.lengths[kind] = core::WcsLen(s.parts[kind].c_str());
-}
-
-bool CVStyleNodeHandler::Unselect() {
-  if (m_selected == 0) return false;
-  --m_selected;
-  ++m_version;
-  if (m_checked > m_selected) {
-    m_checked = m_selected;
-    if (m_selection[m_selected].live) {
-      --m_liveCount;
-      ++m_liveStamp;
-    }
-  }
-  return true;
+  bool maybe = PutPart(s, kReference, u'~', ref);
+  maybe |= PutPart(s, kElement, 0, element);
+  maybe |= PutPart(s, kClass, u'.', cls);
+  maybe |= PutPart(s, kId, u'#', id);
+  CheckNewest(maybe);
 }
 
 // Visits every folder that the selection matches below folder: for each
@@ -239,7 +328,7 @@ void CVStyleNodeHandler::Walk(PageFolder* folder, int depth, int lastRecord, int
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (r == lastRecord && kind == lastKind) continue;
       if (!(selection.liveParts & (1u << kind))) continue;  // names no folder of the sheets
-      PageFolder* child = Existing(folder, selection.parts[kind], selection.hashes[kind]);
+      PageFolder* child = Existing(folder, selection.wide[kind].c_str(), selection.hashes[kind]);
       if (!child || child == m_inherit) continue;
       visit(child, depth + 1, kind, r);
       Walk(child, depth + 1, r, kind, visit);
@@ -274,19 +363,18 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
   if (m_cacheVersion != m_sheetVersion) {
     m_cache.clear();
     m_cacheVersion = m_sheetVersion;
-    m_lastFound = nullptr;
+    m_last[0].found = m_last[1].found = nullptr;
   }
   const bool innerLive = m_selection[m_selected - 1].live;
-  if (m_lastFound && innerLive == m_lastInnerLive && m_liveStamp == m_lastStamp) {
-    m_current = &m_lastFound->first;
-    m_counted = m_lastFound->second;
+  LastFound& last = m_last[innerLive];
+  auto found = [&](const std::pair<std::vector<VStyleCollected>, int>& entry) -> const std::vector<VStyleCollected>& {
+    m_current = &entry.first;
+    m_counted = entry.second;
+    last.found = &entry;
+    last.stamp = m_liveStamp;
     return *m_current;
-  }
-  auto remember = [&](const std::pair<std::vector<VStyleCollected>, int>& found) {
-    m_lastFound = &found;
-    m_lastStamp = m_liveStamp;
-    m_lastInnerLive = innerLive;
   };
+  if (last.found && m_liveStamp == last.stamp) return found(*last.found);
   // The key starts with a hash of the parts (four units, read by CacheKeyHash);
   // each part follows as its kind, its length and its text.
   std::u16string& key = m_key;
@@ -297,23 +385,24 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     if (!selection.live) continue;
     for (int kind : {kReference, kElement, kClass, kId}) {
       if (!(selection.liveParts & (1u << kind))) continue;
-      const std::u16string& part = selection.parts[kind];
+      const size_t length = selection.lengths[kind];  // at most kMaxVStyleSelection
       key += static_cast<char16_t>(u'0' + kind);
-      key += static_cast<char16_t>(part.size());  // at most kMaxVStyleSelection
-      key += part;
+      key += static_cast<char16_t>(length);
+      key.append(selection.wide[kind], 0, length);
       hash = (hash ^ selection.hashes[kind] ^ static_cast<ULONGLONG>(kind)) * 0x100000001B3ull;
     }
     key += u'\1';
     hash = (hash ^ 1) * 0x100000001B3ull;
   }
-  key += m_selection[m_selected - 1].live ? u'I' : u'O';
+  key += innerLive ? u'I' : u'O';
   for (size_t i = 0; i < 4; ++i) key[i] = static_cast<char16_t>(hash >> (16 * i));
+  if (last.found && key.size() == last.key.size() &&
+      std::memcmp(key.data(), last.key.data(), key.size() * sizeof(char16_t)) == 0)
+    return found(*last.found);
   auto cached = m_cache.find(key);
   if (cached != m_cache.end()) {
-    m_current = &cached->second.first;
-    m_counted = cached->second.second;
-    remember(cached->second);
-    return *m_current;
+    last.key = key;
+    return found(cached->second);
   }
   const int innermost = static_cast<int>(m_selected) - 1;
   auto visit = [&](PageFolder* part, int depth, int rank, int record) {
@@ -358,7 +447,11 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     c.valueUtf8 = core::Utf16ToUtf8(c.value);
   }
   constexpr size_t kCached = 256;
-  if (m_cache.size() < kCached) remember(m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second);
+  if (m_cache.size() < kCached) {
+    last.found = &m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second;
+    last.stamp = m_liveStamp;
+    last.key = key;
+  }
   return m_collected;
 }
 

@@ -16,6 +16,7 @@
 
 #include <bitset>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -73,7 +74,20 @@ class CVStyleNodeHandler {
   // Select with the texts in UTF-8 (none for a null view), as the translator has them.
   void SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
                   const std::string_view* ref);
-  bool Unselect();
+  bool Unselect() {
+    if (m_selected == 0) return false;
+    --m_selected;
+    ++m_version;
+    m_bytesUsed = m_selection[m_selected].begin;
+    if (m_checked > m_selected) {
+      m_checked = m_selected;
+      if (m_selection[m_selected].live) {
+        --m_liveCount;
+        ++m_liveStamp;
+      }
+    }
+    return true;
+  }
 
   // The properties that apply to the current selection, in collection order.
   const std::vector<VStyleCollected>& Collect();
@@ -86,19 +100,41 @@ class CVStyleNodeHandler {
   std::vector<std::u16string>& Importing() { return m_importing; }
 
  private:
+  // A selected element's record. A part of length 0 was not given (or
+  // starts with a null). A short plain ASCII text is kept as its bytes
+  // (without the prefix) in m_bytes, and widened only when its signature
+  // is among the sheets'; other texts are widened at once.
   struct Selection {
-    std::u16string parts[4];  // by PartKind: "~ref", element, ".class", "#id" (empty when not given)
-    size_t lengths[4] = {};     // their lengths as the tree reads them (up to a first null)
-    ULONGLONG hashes[4] = {};   // their HashName, for the parts in hashedParts
+    size_t begin = 0;           // where its bytes start in m_bytes
+    size_t offsets[4] = {};     // by PartKind, where the part's bytes start
+    size_t lengths[4] = {};     // its length in units as the tree reads it (up to a first null)
+    size_t signatures[4] = {};  // its Signature
+    std::u16string wide[4];     // "~ref", element, ".class", "#id", for the parts in widened
+    unsigned widened = 0;
+    ULONGLONG hashes[4] = {};   // its HashName, for the parts in hashedParts
     unsigned hashedParts = 0;
     // Whether any part names a folder somewhere in the sheets (as they were
-    // at m_namesVersion): a record that names none matches nowhere.
+    // at namesVersion): a record that names none matches nowhere.
     bool live = false;
     unsigned liveParts = 0;  // by PartKind, the parts that name a folder
     unsigned long namesVersion = 0;
   };
+  void Widen(Selection& selection, int kind);
+  // Room for count more bytes.
+  void GrowBytes(size_t count);
+  // The Put functions write a part and answer whether its signature is a
+  // name's of the sheets. EndWide ends a part widened into
+  // selection.wide[kind] (up to its first null).
+  bool EndWide(Selection& selection, int kind);
+  bool PutPart(Selection& selection, int kind, char16_t prefix, std::u16string_view text);
+  // A short plain ASCII text is written at bytes + used (room for 16 bytes).
+  bool PutPartUtf8(Selection& selection, int kind, char16_t prefix, const std::string_view* text, char* bytes,
+                   size_t& used);
+  // Checks a new record at once when every earlier one is checked; maybe
+  // tells whether a part's signature is a name's.
+  void CheckNewest(bool maybe);
   // A sub-folder named `name` of hash `hash`, when there is one.
-  PageFolder* Existing(PageFolder* folder, const std::u16string& name, ULONGLONG hash) const;
+  PageFolder* Existing(PageFolder* folder, const char16_t* name, ULONGLONG hash) const;
   PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);
   PageFolder* DataOf(PageFolder* part, bool create);
   void StoreIn(PageFolder* data, const std::u16string& name, const std::u16string& value);
@@ -115,6 +151,9 @@ class CVStyleNodeHandler {
   // strings' room for the next selections.
   std::vector<Selection> m_selection;
   size_t m_selected = 0;
+  // The bytes of the selected records, stacked as they are.
+  std::unique_ptr<char[]> m_bytes;
+  size_t m_bytesUsed = 0, m_bytesRoom = 0;
   // The hashes of every folder name in the sheets, and a count that grows
   // with them.
   std::unordered_set<ULONGLONG> m_names;
@@ -146,12 +185,17 @@ class CVStyleNodeHandler {
   size_t m_liveCount = 0;
   unsigned long m_checkedNames = 0;
   unsigned long m_liveStamp = 0;
-  // The live records (by stamp) of the last collection found in m_cache,
-  // and what it was: elements side by side under the same selectors
-  // collect it again without a key.
-  unsigned long m_lastStamp = 0;
-  bool m_lastInnerLive = false;
-  const std::pair<std::vector<VStyleCollected>, int>* m_lastFound = nullptr;
+  // The last collection found in m_cache, by whether the innermost record
+  // was live: its key, what it was, and the live records (by stamp) it was
+  // found for. Elements side by side under the same selectors collect it
+  // again without a key, and elements under the next ones like them
+  // without a search.
+  struct LastFound {
+    unsigned long stamp = 0;
+    const std::pair<std::vector<VStyleCollected>, int>* found = nullptr;
+    std::u16string key;
+  };
+  LastFound m_last[2];
   // What Collect answered: m_collected, or a collection in m_cache.
   const std::vector<VStyleCollected>* m_current = &m_collected;
   std::vector<std::u16string> m_importing;

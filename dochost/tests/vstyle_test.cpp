@@ -2,6 +2,7 @@
 // object, imports from the loopback server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,81 @@ TEST_F(VStyleTest, CollectionsFollowTheOpenElementsAndSheetsReadMeanwhile) {
     EXPECT_EQ(out.utf8(), step.collected);
   }
   EXPECT_EQ(style->UnselectVStyle(), S_FALSE);
+}
+
+// Names as the translator gives them (UTF-8, of every length, plain or
+// not, with a null inside), opened before a sheet that names them is read
+// and again after it: each names its part once the sheet has it, however
+// many records lie open before it.
+TEST_F(VStyleTest, NamesInUtf8NameTheirPartsWhenASheetHasThemEvenLater) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string element, id, cls, ref;
+    const char16_t* rule;  // the sheet's rule that the record alone names
+  };
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const Case cases[] = {
+      {"a", "", "", "", u"a { p0: 0 }"},
+      {"nothing", "x", "", "", u"#x { p1: 1 }"},
+      {"abcd", "", "c1234567", "", u".c1234567 { p2: 2 }"},
+      {"abcdefg", "", "", "", u"abcdefg { p3: 3 }"},
+      {"abcdefgh", "", "", "", u"abcdefgh { p4: 4 }"},
+      {"ABCDEFGHIJKLMNOp", "", "", "", u"abcdefghijklmnop { p5: 5 }"},
+      {"abcdefghijklmnopq", "", "", "", u"abcdefghijklmnopq { p6: 6 }"},
+      {letters + letters, "", "", "", nullptr},
+      {"gr\xC3\xB6\xC3\x9F" "e", "", "", "", u"gr\u00f6\u00dfe { p8: 8 }"},
+      {"ab\0cd"s, "", "", "", u"ab { p9: 9 }"},
+      {"\0zz"s, "q", "", "", u"#q { p10: 10 }"},
+      {"none", "", "", "r1", u"~r1 { p11: 11 }"},
+      {"xyz", "", "", "", u"xyw { p12: 12 }"},  // another name of the same length and start
+  };
+  std::u16string sheet;
+  std::vector<std::string> expected;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    std::u16string rule = cases[i].rule ? cases[i].rule : u"";
+    if (!cases[i].rule) rule = folio::core::Utf8ToUtf16(letters + letters) + u" { p7: 7 }";
+    sheet += rule + u"\n";
+    expected.push_back(i == 12 ? "" : "p" + std::to_string(i) + ":" + std::to_string(i) + ";");
+  }
+  CVStyleNodeHandler handler;
+  CVStyleParser parser(handler, nullptr);
+  auto collected = [&] {
+    std::string out;
+    for (const VStyleCollected& c : handler.Collect()) out += c.nameUtf8 + ":" + c.valueUtf8 + ";";
+    return out;
+  };
+  auto open = [&](const Case& c) {
+    const std::string_view id = c.id, cls = c.cls, ref = c.ref;
+    handler.SelectUtf8(c.element, c.id.empty() ? nullptr : &id, c.cls.empty() ? nullptr : &cls,
+                       c.ref.empty() ? nullptr : &ref);
+  };
+  // Each case is followed by a filler record that names nothing, so that
+  // the records' texts outgrow their first room.
+  const std::string filler = "fillerfillerfill";
+  const std::string_view fillerId = "idididididididid";
+  for (const Case& c : cases) {
+    open(c);
+    EXPECT_EQ(collected(), "");
+    handler.SelectUtf8(filler, &fillerId, nullptr, nullptr);
+  }
+  parser.Parse(sheet, u"http://127.0.0.1/");
+  for (size_t i = std::size(cases); i-- > 0;) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(handler.Unselect());
+    EXPECT_EQ(collected(), expected[i]);
+    // Every open record's entries count, the enclosing ones' too.
+    EXPECT_EQ(handler.RealDataCount(), std::count_if(expected.begin(), expected.begin() + static_cast<long>(i) + 1,
+                                                     [](const std::string& e) { return !e.empty(); }));
+    EXPECT_TRUE(handler.Unselect());
+  }
+  EXPECT_FALSE(handler.Unselect());
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    open(cases[i]);
+    EXPECT_EQ(collected(), expected[i]);
+    handler.SelectUtf8(filler, &fillerId, nullptr, nullptr);
+    EXPECT_EQ(collected(), "");
+  }
 }
 
 TEST_F(VStyleTest, AGridsNamedPartsAreAnnouncedToThePartBeforeThem) {

@@ -105,7 +105,7 @@ void PageTranslator::OnStartElement(std::string_view local, std::string_view pre
 }
 
 void PageTranslator::OnEndElement(std::string_view local, std::string_view prefix) {
-  if (m_activeStyle) m_activeStyle->UnselectVStyle();
+  if (m_activeStyle) m_activeStyle->Unselect();
   if (SameName(local, "folio")) {
     if (!m_including) EndFolio();
     return;
