@@ -3,8 +3,8 @@
 // sides of text items (attributes, expressions, paths, style data,
 // includes), quoting, and the paths that send text to other elements.
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "core/bstr.h"
@@ -197,12 +197,6 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   if (separator) AppendChar(out, separator);
   AppendQuoted(out, quoteOpen, quoteClose, value);
   if (space) out += *space;
-}
-
-// An item's separator, quoted value and space, after its name.
-[[gnu::always_inline]] inline void ItemTail(std::string& out, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
-                                            const std::string_view* value, const std::string* space) {
-  PutItem(out, {}, separator, quoteOpen, quoteClose, value, space);
 }
 
 void WriteItemText(std::string& out, std::string_view name, WCHAR separator, WCHAR quoteOpen, WCHAR quoteClose,
@@ -481,10 +475,11 @@ std::vector<CompiledItem> PageTranslator::JoinLiterals(const CompiledBlock& comp
       const WCHAR separator = c.text.separator;
       const bool hasRight = c.rightForm == Form::Literal;
       const std::string_view right = c.right;
-      text += c.left;
-      if (start ? (hasRight && !right.empty()) || separator : hasRight || separator) {
-        ItemTail(text, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr, compiled.spaceText);
-      }
+      if (start ? (hasRight && !right.empty()) || separator : hasRight || separator)
+        PutItem(text, c.left, separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+                compiled.spaceText);
+      else
+        text += c.left;
     }
     if (PathNames(text)) {
       // (the joined text could itself be found by a path: the items stay apart)
@@ -801,17 +796,20 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
           break;
         default: hasRight = false; break;
       }
-      if (leftForm == Form::StarName || leftForm == Form::Dollar) {
+      const bool entrySide = leftForm == Form::StarName || leftForm == Form::Dollar;
+      if (entrySide) {
         left = leftForm == Form::StarName ? name : value;
-        m_workText += left;
-        if (!hasRight) continue;
-      } else {
-        if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) continue;
-        m_workText += left;
-        if (!hasRight && !item->separator) continue;
+      } else if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) {
+        continue;
       }
-      ItemTail(m_workText, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
-               compiled->spaceText);
+      // (an entry's side without a right side is written bare, another side
+      // without a right side or a separator too)
+      if (!hasRight && (entrySide || !item->separator)) {
+        m_workText += left;
+        continue;
+      }
+      PutItem(m_workText, left, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
+              compiled->spaceText);
     }
   }
   if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
