@@ -3,9 +3,10 @@
 // the peers a page author would measure it against, each a process of its
 // own reading the same CSV file: sqlite3's `.import` into a database file
 // and into a database in memory (which, like the page's store, holds every
-// row: the file's import holds a few pages), and pandas' read_csv (Debian's /usr/bin/python3, the interpreter's start
-// and pandas' import included, as the page's host start is). At 100,000,
-// 1,000,000 and 3,000,000 rows.
+// row: the file's import holds a few pages), and pandas' read_csv
+// (Debian's /usr/bin/python3, the interpreter's start and pandas' import
+// included, as the page's host start is). At 100,000, 1,000,000 and
+// 3,000,000 rows.
 //
 // Each process is timed on the wall clock from its start to its end, after
 // a pause that lets the memory freed before it settle; its peak resident set
@@ -189,7 +190,8 @@ void Measure(benchmark::State& state, const std::string& kind) {
     const std::string suffix = peer.substr(6);
     state.counters["x_sqlite" + suffix] = m.seconds / sqlite->second.seconds;
     state.counters["rss_x_sqlite" + suffix] = m.peakMiB / sqlite->second.peakMiB;
-    if (sqlite->second.cpuSeconds > 0) state.counters["cpu_x_sqlite" + suffix] = m.cpuSeconds / sqlite->second.cpuSeconds;
+    if (sqlite->second.cpuSeconds > 0)
+      state.counters["cpu_x_sqlite" + suffix] = m.cpuSeconds / sqlite->second.cpuSeconds;
   }
   if (kind == "plain" || kind == "zlib") {
     if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end()) {

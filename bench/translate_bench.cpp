@@ -61,10 +61,12 @@ size_t TranslateOnce(const std::string& document, PageTreeHolder& table, std::st
   size_t written = 0;
   for (size_t at = 0; at < document.size(); at += 65536) {
     buffer.Feed(document.data() + at, static_cast<int>(std::min<size_t>(65536, document.size() - at)));
-    while (buffer.HasOutput()) written += static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size())));
+    while (buffer.HasOutput())
+      written += static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size())));
   }
   buffer.FeedFinal();
-  while (buffer.HasOutput()) written += static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size())));
+  while (buffer.HasOutput())
+    written += static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size())));
   buffer.Finish();
   return written;
 }

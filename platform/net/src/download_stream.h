@@ -8,11 +8,11 @@
 // arrived. A piece the reader has read past is let go once it reads on, so
 // a long download costs the memory of what is waiting to be read, not of
 // the whole body. The memory of pieces let go goes to the pieces that
-// arrive next (a few of them are kept for that). A seek may go back within the piece read last, or
-// anywhere ahead; one further back answers STG_E_INVALIDFUNCTION. The
-// stream of a synchronous download, which BindToStorage hands its caller
-// whole when it returns, keeps every byte. Sizes count every byte that
-// arrived.
+// arrive next (a few of them are kept for that). A seek may go back within
+// the piece read last, or anywhere ahead; one further back answers
+// STG_E_INVALIDFUNCTION. The stream of a synchronous download, which
+// BindToStorage hands its caller whole when it returns, keeps every byte.
+// Sizes count every byte that arrived.
 #pragma once
 
 #include <deque>
