@@ -272,6 +272,14 @@ inline __attribute__((always_inline)) bool CVStyleNodeHandler::PutPartUtf8(Selec
   return EndWide(selection, kind);
 }
 
+inline void CVStyleNodeHandler::CheckNext() {
+  if (Live(m_selection[m_checked])) {
+    ++m_liveCount;
+    ++m_liveStamp;
+  }
+  ++m_checked;
+}
+
 inline __attribute__((always_inline)) void CVStyleNodeHandler::CheckNewest(bool maybe) {
   // What Collect would do first, done now while the texts are at hand; a
   // record that names nothing then costs a collection nothing.
@@ -284,11 +292,7 @@ inline __attribute__((always_inline)) void CVStyleNodeHandler::CheckNewest(bool 
     ++m_checked;
     return;
   }
-  if (Live(s)) {
-    ++m_liveCount;
-    ++m_liveStamp;
-  }
-  ++m_checked;
+  CheckNext();
 }
 
 void CVStyleNodeHandler::SelectUtf8(std::string_view element, const std::string_view* id, const std::string_view* cls,
@@ -348,12 +352,7 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     m_checkedNames = m_namesVersion;
     ++m_liveStamp;
   }
-  for (; m_checked < m_selected; ++m_checked) {
-    if (Live(m_selection[m_checked])) {
-      ++m_liveCount;
-      ++m_liveStamp;
-    }
-  }
+  while (m_checked < m_selected) CheckNext();
   if (m_liveCount == 0) return m_collected;  // no record names a part of the sheets
 
   // What a walk finds depends only on the sheets and on the parts of the

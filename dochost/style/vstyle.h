@@ -133,6 +133,8 @@ class CVStyleNodeHandler {
   // Checks a new record at once when every earlier one is checked; maybe
   // tells whether a part's signature is a name's.
   void CheckNewest(bool maybe);
+  // Checks the first record not checked yet, and counts it when it is live.
+  void CheckNext();
   // A sub-folder named `name` of hash `hash`, when there is one.
   PageFolder* Existing(PageFolder* folder, const char16_t* name, ULONGLONG hash) const;
   PageFolder* Child(PageFolder* folder, const std::u16string& name, bool create);

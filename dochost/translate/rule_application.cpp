@@ -766,12 +766,9 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       std::string aside = std::move(m_workText);
       m_workText.clear();
       m_activeStyle->SelectUtf8(value, nullptr, nullptr, nullptr);
-      if (StartElement(value, {}, true) == 0) {
-        m_activeStyle->UnselectVStyle();
-        EndElement();
-      } else {
-        m_activeStyle->UnselectVStyle();
-      }
+      const bool started = StartElement(value, {}, true) == 0;
+      m_activeStyle->Unselect();
+      if (started) EndElement();
       --m_columnDepth;
       count = m_activeStyle->Collect().size();
       m_workText = std::move(aside);
