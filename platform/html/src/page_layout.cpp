@@ -325,7 +325,9 @@ void PageLayout::Invalidate() { m_state->markup.clear(); }
 
 namespace {
 // Where the engine put each box: the content box of its element, when it
-// and everything above it is shown.
+// and everything above it is shown. (The engine takes a negative width or
+// height from a style as it stands, in a table cell for one: a box is never
+// less than empty.)
 void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional<RECT>>& places) {
   if (!element) return;
   if (const litehtml::tchar_t* src = element->get_attr("src")) {
@@ -334,7 +336,7 @@ void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional
       for (litehtml::element::ptr e = element; e && shown; e = e->parent()) shown = e->is_visible();
       if (shown) {
         const litehtml::position p = element->get_placement();
-        places[*index] = RECT{p.x, p.y, p.right(), p.bottom()};
+        places[*index] = RECT{p.x, p.y, std::max(p.x, p.right()), std::max(p.y, p.bottom())};
       }
     }
   }

@@ -66,6 +66,20 @@ TEST_F(LayoutTest, ControlsAreBoxesInTheFlowThatFollowTheModel) {
   EXPECT_EQ(layout.PageSize().cx, 400);
 }
 
+TEST_F(LayoutTest, ABoxIsNeverLessThanEmpty) {
+  // A negative width from a style (the engine keeps it in a table cell)
+  // leaves the box empty, not turned inside out.
+  Load(u"<html><body><table><tr><td><object id=\"c\" style=\"width: -420px; height: 30px\"></object>"
+       u"</td></tr></table></body></html>");
+  controls.sizes = {{u"c", SIZE{60, 20}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  std::optional<RECT> c = layout.BoxOf(*document->FindElementById(u"c"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->right, c->left);
+  EXPECT_EQ(c->bottom - c->top, 30);
+}
+
 TEST_F(LayoutTest, FieldsAreBoxesAndHiddenOnesAreNot) {
   Load(u"<html><body><input id=\"text\" value=\"abc\"><input id=\"secret\" type=\"hidden\" value=\"x\">"
        u"<input id=\"check\" type=\"checkbox\" checked><select id=\"pick\"><option>one</option>"
