@@ -274,6 +274,10 @@ class CPaxelRecord {
   // Text of a cell; a view with a null data pointer when the column is const,
   // out of range or holds no value.
   std::u16string_view CellText(RowId row, int column);
+  // The bytes of a text cell kept as plain ASCII (code units below 0x80,
+  // NUL included): what every code page that reads ASCII as itself writes
+  // for it. False for other cells and texts.
+  bool CellAscii(RowId row, int column, std::string_view* bytes) const;
   int CellInt(RowId row, int column);
   long long CellInt64(RowId row, int column);
   double CellDouble(RowId row, int column);
@@ -441,16 +445,11 @@ class CPaxelRecord {
   std::u16string m_lineWide;
   // Bytes 1 to 0x7F only.
   static bool IsPlainAscii(std::string_view text);
-  // Whether the code page reads bytes 1 to 0x7F as the same code units
-  // (the last code page asked about is remembered).
-  bool ReadsAsciiAsItself(UINT codePage);
-  // Puts plain ASCII bytes (IsPlainAscii, read as themselves) into a fresh
+  // Puts plain ASCII bytes (IsPlainAscii, read as themselves: see
+  // core::ReadsAsciiAsItself) into a fresh
   // text cell of the value field `field`, cut to `size` characters (none
   // when negative); false, the cell left empty, when nothing is left.
   bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
-  UINT m_asciiPage = 0;
-  bool m_asciiPageKnown = false;
-  bool m_asciiAsItself = false;
 };
 
 }  // namespace folio::dataset
