@@ -60,6 +60,7 @@ int CPaxelRecord::GetColumnIndex(LPCWSTR id) { return FindColumn(id); }
 int CPaxelRecord::GetColumnCount() { return static_cast<int>(m_columns.size()); }
 
 void CPaxelRecord::ComputeLayout() {
+  ForgetTotals();
   int size = 12, constIndex = 0;
   for (auto& c : m_columns) {
     if (c.property == kPropConst) {

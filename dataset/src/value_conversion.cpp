@@ -139,6 +139,7 @@ bool CPaxelRecord::Equal(RowId row, int column, const CellInput& value) {
 
 int CPaxelRecord::Store(RowId row, int column, const CellInput& value, bool fresh) {
   int field = m_columns[column].offset;
+  if (value.kind != CellInput::kText && value.kind != CellInput::kNullDate) ForgetTotal(column);
   if (value.kind == CellInput::kNullDate) {
     // The empty date: "00000101" stays as it is; anything else becomes empty.
     if (m_texts.Equals(TextCell(row, field), kEmptyDate)) return kUnchanged;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,7 @@ class ExcelSheet;
 namespace folio::dataset {
 
 class CExcelApplication;
+class ColumnTotals;
 class TaskBuffer;
 struct BufferContext;
 
@@ -413,6 +415,23 @@ class CPaxelRecord {
   void MaybeCompactTexts();
 
   int Extreme(int column, VARIANT* value, int first, int end, int sign);
+
+  // The sums of the live rows the summaries ask for (column_totals.h):
+  // kept while nothing but writes of live cells touches the rows.
+  struct ColumnTotalsDeleter {
+    void operator()(ColumnTotals* totals) const;
+  };
+  std::unique_ptr<ColumnTotals, ColumnTotalsDeleter> m_totals;
+  // The live cell being written, whose column's sum the write keeps itself.
+  RowId m_totalRow = kNoRow;
+  int m_totalColumn = -1;
+  void ForgetTotals();
+  void ForgetTotal(int column);
+  // Whether a row of the live list counts in the sums.
+  bool Counted(RowId row) { return Level(row) == 0 && Status(row) != kRowDeleted; }
+  // The row's value of the column taken out of (or put into) its kept sum;
+  // false, the sum forgotten, when it would not stay exact.
+  bool MoveTotal(RowId row, int column, bool in);
 
   // Searches and sorting (record_search.cpp, record_sort.cpp).
   int FindByValue(const List& list, int column, LPCWSTR text);
