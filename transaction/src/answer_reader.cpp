@@ -114,7 +114,13 @@ void AnswerReader::ReadPackets() {
     const size_t start = m_buffer.find(static_cast<char>(packet::kStart));
     if (start == std::string::npos) return;
     const packet::HeaderRead header = packet::ReadHeader(std::string_view(m_buffer).substr(start));
-    if (header.outcome == packet::HeaderRead::kIncomplete) return;
+    if (header.outcome == packet::HeaderRead::kIncomplete) {
+      // Room for the whole packet at once, rather than growing (and copying)
+      // chunk by chunk; a size claimed beyond the bound grows as it comes.
+      constexpr size_t kMaxReserve = size_t{64} << 20;
+      if (header.size > 0 && header.size <= kMaxReserve) m_buffer.reserve(start + header.size);
+      return;
+    }
     if (header.outcome == packet::HeaderRead::kFailed) {
       // Garbage after good packets ends the answer with its fault.
       Stop(header.error);
