@@ -341,10 +341,13 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
     if (line.empty()) break;
     const size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
-    HttpHeader h{line.substr(0, colon), std::string(TrimLeft(std::string_view(line).substr(colon + 1)))};
+    // The value as it followed the colon, leading blank and all: a relayed
+    // head writes it back as it came.
+    HttpHeader h{line.substr(0, colon), line.substr(colon + 1)};
+    const std::string_view value = TrimLeft(h.value);
     if (SameText(h.name, "Content-Length")) {
       unsigned long long length = 0;
-      for (char c : h.value) {
+      for (char c : value) {
         if (c < '0' || c > '9') break;
         length = length * 10 + static_cast<unsigned>(c - '0');
         if (length > (1ULL << 50)) return false;
@@ -353,17 +356,17 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
       continue;
     }
     if (SameText(h.name, "Content-Type")) {
-      if (StartsWithNoCase(h.value, kScreenDocumentType)) {
+      if (StartsWithNoCase(value, kScreenDocumentType)) {
         response.screenDocument = true;
         response.bodyKind = HTTP_SCREEN;
-      } else if (StartsWithNoCase(h.value, std::string_view(kScreenDeflateType).substr(0, 24))) {
+      } else if (StartsWithNoCase(value, std::string_view(kScreenDeflateType).substr(0, 24))) {
         response.screenDocument = true;
         response.bodyKind = HTTP_SCREEN_DEFLATE;
       } else {
         response.screenDocument = false;
         response.bodyKind = HTTP_BODY;
       }
-    } else if (SameText(h.name, "Transfer-Encoding") && SameText(h.value, "chunked")) {
+    } else if (SameText(h.name, "Transfer-Encoding") && SameText(value, "chunked")) {
       response.chunked = true;
     }
     if (response.headers.size() >= kMaxHeaders) return false;

@@ -59,6 +59,8 @@ struct HttpUrl {
 
 struct HttpHeader {
   std::string name;
+  // A received answer's value is kept exactly as it followed the colon (its
+  // leading blank too); a request's is read without its leading blanks.
   std::string value;
 };
 
@@ -78,7 +80,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  std::vector<HttpHeader> headers;
+  std::vector<HttpHeader> headers;  // without "Content-Length", which sets contentLength
   std::string version;
   std::string reason;
   int status = 0;
