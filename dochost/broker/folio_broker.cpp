@@ -89,14 +89,6 @@ std::string NewToken() {
 
 constexpr char16_t kLongPast[] = u"; expires=Thu, 01 Jan 1970 00:00:01 GMT";
 
-// Breaks a connection off with a reset: the browser sees its answer cut,
-// never one that ended whole, and the connection's next send fails.
-void ResetConnection(int socket) {
-  sockaddr unspecified{};
-  unspecified.sa_family = AF_UNSPEC;
-  ::connect(socket, &unspecified, sizeof unspecified);
-}
-
 }  // namespace
 
 // What the listener and the connections share with the broker object; it
@@ -118,7 +110,8 @@ struct BrokerState : std::enable_shared_from_this<BrokerState> {
   int port = 0;
   int wake[2] = {-1, -1};  // a byte on wake[1] ends the listener
   std::thread listener;
-  bool stopped = false;
+  // Set when the broker goes: connections then send nothing more.
+  std::atomic<bool> stopped = false;
   std::set<int> connections;  // the browser sockets of the connections answering
 
   bool Listening() const { return !listeners.empty(); }
@@ -152,7 +145,8 @@ class BrokerConnection final : public CTranslateBuffer {
   }
 
   void Run();
-  // An answer cut short upstream is cut short to the browser too: the
+  // An answer cut short (upstream, by the broker going, or because the
+  // browser stopped taking it) is cut short to the browser too: the
   // connection is reset rather than closed as if the answer were whole.
   bool CutShort() const { return m_cutShort; }
 
@@ -191,7 +185,11 @@ class BrokerConnection final : public CTranslateBuffer {
     MessageBoxW(IsWindow(m_owner) ? m_owner : nullptr, text.c_str(), caption, MB_OK);
   }
   bool ReadRequest(std::string* text);
-  bool Send(const std::string& bytes) { return SendAll(m_socket, bytes.data(), bytes.size(), kAnswerWait) == bytes.size(); }
+  // Every byte for the browser goes through these two; once the broker has
+  // gone or a send failed, nothing more is sent and the answer ends cut.
+  size_t SendBytes(const void* data, size_t length);
+  bool SendChunk(const void* data, size_t length);
+  bool Send(const std::string& bytes) { return SendBytes(bytes.data(), bytes.size()) == bytes.size(); }
   void AnswerScript();
   void Relay();
   int OnData(const void* data, size_t length, int kind);
@@ -254,8 +252,7 @@ void BrokerConnection::AnswerScript() {
   DWORD size = 0;
   const std::unique_ptr<BYTE[]> script = XWinUtil().LoadResourceBytes(win::ThisModule(), kIslandScriptResource, &size);
   if (!script) return;
-  if (Send(OwnAnswerHead("application/x-javascript", size)))
-    SendAll(m_socket, script.get(), size, kAnswerWait);
+  if (Send(OwnAnswerHead("application/x-javascript", size))) SendBytes(script.get(), size);
 }
 
 void BrokerConnection::Relay() {
@@ -277,9 +274,9 @@ int BrokerConnection::OnData(const void* data, size_t length, int kind) {
     case HTTP_HEAD:
       return OnHead(*static_cast<const HttpResponse*>(data));
     case HTTP_BODY: {
-      if (m_response.chunked) return CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) > 0 ? 1 : -1;
+      if (m_response.chunked) return SendChunk(data, length) ? 1 : -1;
       if (length == 0) return 1;
-      const size_t sent = SendAll(m_socket, data, length, kAnswerWait);
+      const size_t sent = SendBytes(data, length);
       m_relayed += sent;
       return static_cast<int>(std::min<size_t>(sent, INT_MAX));
     }
@@ -342,8 +339,9 @@ int BrokerConnection::OnScreenPiece(const char* data, size_t length) {
 int BrokerConnection::OnEnd() {
   if (!m_translating) {
     // A plain answer the server cut short of its announced length.
-    m_cutShort = m_response.status < 300 && !m_response.chunked && m_response.contentLength > m_relayed &&
-                 m_request.method != "HEAD";
+    if (m_response.status < 300 && !m_response.chunked && m_response.contentLength > m_relayed &&
+        m_request.method != "HEAD")
+      m_cutShort = true;
     return 1;
   }
   if (m_failed) return 1;
@@ -351,7 +349,7 @@ int BrokerConnection::OnEnd() {
   // is not closed as if it were whole.
   if (m_compressed && !m_inflater.StreamEnded()) return 1;
   if (!FeedFinal() || m_failed) return 1;
-  CHttpAgent::WriteChunk(m_socket, nullptr, 0, kAnswerWait);
+  SendChunk(nullptr, 0);
   return 1;
 }
 
@@ -361,8 +359,22 @@ void BrokerConnection::SendTranslated() {
     const int n = ReadOutput(piece, sizeof piece);
     if (n <= 0) break;
     const size_t count = static_cast<size_t>(n);
-    if (!m_failed && CHttpAgent::WriteChunk(m_socket, piece, count, kAnswerWait) < count) m_failed = true;
+    if (!m_failed && !SendChunk(piece, count)) m_failed = true;
   }
+}
+
+size_t BrokerConnection::SendBytes(const void* data, size_t length) {
+  const size_t sent = m_cutShort || m_state->stopped ? 0 : SendAll(m_socket, data, length, kAnswerWait);
+  if (sent < length) m_cutShort = true;
+  return sent;
+}
+
+bool BrokerConnection::SendChunk(const void* data, size_t length) {
+  if (m_cutShort || m_state->stopped || CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) != CHttpAgent::ChunkBytes(length)) {
+    m_cutShort = true;
+    return false;
+  }
+  return true;
 }
 
 void RunConnection(std::shared_ptr<BrokerState> state, int socket) {
@@ -373,10 +385,13 @@ void RunConnection(std::shared_ptr<BrokerState> state, int socket) {
     cutShort = connection.CutShort();
   }
   state->Forget(socket);
-  if (cutShort)
-    ResetConnection(socket);
-  else
+  if (cutShort) {
+    // A reset: the browser sees the answer broken off, never one that ended whole.
+    const linger reset{1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  } else {
     ::shutdown(socket, SHUT_WR);
+  }
   CloseSocket(socket);
   --g_liveConnections;
   com::UnlockModule();
@@ -445,10 +460,11 @@ void BrokerState::Stop() {
     if (end >= 0) ::close(end);
     end = -1;
   }
-  // Connections still answering are cut; they end at their next send.
+  // Connections still answering send nothing more: their answers end cut
+  // (those waiting for a request end at once).
   std::lock_guard hold(lock);
   stopped = true;
-  for (int s : connections) ResetConnection(s);
+  for (int s : connections) ::shutdown(s, SHUT_RD);
   for (const std::u16string& url : cookieUrls)
     InternetSetCookieExW(url.c_str(), core::ToWide(cookieName, CP_ACP).c_str(), kLongPast, INTERNET_COOKIE_HTTPONLY, 0);
   cookieUrls.clear();

@@ -526,14 +526,27 @@ void CHttpAgent::FormatRelayHead(const HttpResponse& response, std::string& out)
   if (!response.chunked && !response.screenDocument) out += "\r\n";
 }
 
-size_t CHttpAgent::WriteChunk(int socket, const void* data, size_t length, int timeoutSeconds) {
+namespace {
+
+// A chunk's head: it ends the line before it, gives the size, and for the
+// last chunk ends the body.
+std::string ChunkHead(size_t length) {
   char head[32];
   const int n = std::snprintf(head, sizeof head, "\r\n%zx\r\n%s", length, length == 0 ? "\r\n" : "");
-  size_t sent = SendAll(socket, head, static_cast<size_t>(n), timeoutSeconds);
-  if (sent != static_cast<size_t>(n)) return sent;
+  return std::string(head, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+size_t CHttpAgent::WriteChunk(int socket, const void* data, size_t length, int timeoutSeconds) {
+  const std::string head = ChunkHead(length);
+  size_t sent = SendAll(socket, head.data(), head.size(), timeoutSeconds);
+  if (sent != head.size()) return sent;
   if (length) sent += SendAll(socket, data, length, timeoutSeconds);
   return sent;
 }
+
+size_t CHttpAgent::ChunkBytes(size_t length) { return ChunkHead(length).size() + length; }
 
 std::string CHttpAgent::HttpDate(std::time_t time) {
   static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
