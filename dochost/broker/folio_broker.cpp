@@ -370,7 +370,8 @@ size_t BrokerConnection::SendBytes(const void* data, size_t length) {
 }
 
 bool BrokerConnection::SendChunk(const void* data, size_t length) {
-  if (m_cutShort || m_state->stopped || CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) != CHttpAgent::ChunkBytes(length)) {
+  if (m_cutShort || m_state->stopped ||
+      CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) != CHttpAgent::ChunkBytes(length)) {
     m_cutShort = true;
     return false;
   }
@@ -471,8 +472,7 @@ void BrokerState::Stop() {
 }
 
 bool BrokerState::HandCookie() {
-  const std::u16string url =
-      u"http://" + GetBrokerAddress().host + u":" + core::FormatInt(port) + u"/";
+  const std::u16string url = u"http://" + GetBrokerAddress().host + u":" + core::FormatInt(port) + u"/";
   if (InternetSetCookieExW(url.c_str(), core::ToWide(cookieName, CP_ACP).c_str(), core::ToWide(token, CP_ACP).c_str(),
                            INTERNET_COOKIE_HTTPONLY, 0) != COOKIE_STATE_ACCEPT)
     return false;

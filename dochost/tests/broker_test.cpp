@@ -277,7 +277,8 @@ TEST_F(BrokerTest, ADocumentThatFailsPartWayKeepsWhatCameBeforeAndTellsOnce) {
     ASSERT_EQ(asked.size(), before + 1);
     EXPECT_EQ(asked.back().caption, u"XML Parser Error");
     EXPECT_EQ(asked.back().owner, owner);
-    EXPECT_NE(asked.back().text.find(u"XML Page : " + folio::core::Utf8ToUtf16(server.Url(c.name))), std::u16string::npos);
+    EXPECT_NE(asked.back().text.find(u"XML Page : " + folio::core::Utf8ToUtf16(server.Url(c.name))),
+              std::u16string::npos);
   }
   DestroyWindow(owner);
 }
@@ -296,8 +297,8 @@ TEST_F(BrokerTest, EachTopLevelElementReachesThePageAsItIsTranslated) {
     return Reply::Text("<part><button id=\"second\"/></part>", "application/x-folios-xml");
   });
   server.Answer("/app/a.fol", Reply::Text("<folio><components><button id=\"first\"/></components>\n"
-                                          "<components><module src=\"" + server.Url("/app/part.fol") +
-                                              "\"/></components></folio>",
+                                          "<components><module src=\"" +
+                                              server.Url("/app/part.fol") + "\"/></components></folio>",
                                           "application/x-folios-xml"));
 
   const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -306,8 +307,9 @@ TEST_F(BrokerTest, EachTopLevelElementReachesThePageAsItIsTranslated) {
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   address.sin_port = htons(static_cast<uint16_t>(port));
   ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  const std::string request = "GET /" + server.Url("/app/a.fol") + " HTTP/1.1\r\nHost: 127.0.0.1:" +
-                              std::to_string(port) + "\r\nCookie: " + Cookie() + "\r\n\r\n";
+  const std::string request = "GET /" + server.Url("/app/a.fol") +
+                              " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nCookie: " + Cookie() +
+                              "\r\n\r\n";
   ASSERT_EQ(::send(socket, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
   std::string received;
   auto receive = [&](const std::string& until) {

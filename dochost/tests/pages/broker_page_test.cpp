@@ -9,8 +9,8 @@
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,8 +144,7 @@ int CurlAsAnotherUser(const std::string& url) {
   if (child < 0) return -1;
   if (child == 0) {
     const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (null < 0 || ::dup2(null, 1) < 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 ||
-        ::setuid(65534) != 0)
+    if (null < 0 || ::dup2(null, 1) < 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
       ::_exit(255);
     ::execlp("curl", "curl", "-s", "-i", "--max-time", "30", url.c_str(), static_cast<char*>(nullptr));
     ::_exit(255);

@@ -147,7 +147,8 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
     rest.remove_prefix(next == std::string_view::npos ? rest.size() : next + 1);
     const size_t equals = attribute.find('=');
     const std::string_view key = Trim(attribute.substr(0, equals));
-    const std::string_view setting = equals == std::string_view::npos ? std::string_view() : Trim(attribute.substr(equals + 1));
+    const std::string_view setting =
+        equals == std::string_view::npos ? std::string_view() : Trim(attribute.substr(equals + 1));
     if (key.empty()) continue;
     if (StrIEqualAscii(key, "expires")) {
       const time_t when = curl_getdate(std::string(setting).c_str(), nullptr);
@@ -168,8 +169,8 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
     return COOKIE_STATE_UNKNOWN;
   }
   std::string line = (flags & INTERNET_COOKIE_HTTPONLY) ? std::string(kHttpOnlyMark) : std::string();
-  line += where.host + "\tFALSE\t" + path + "\t" + (secure ? "TRUE" : "FALSE") + "\t" + std::to_string(expires) +
-          "\t" + cookieName + "\t" + value;
+  line += where.host + "\tFALSE\t" + path + "\t" + (secure ? "TRUE" : "FALSE") + "\t" + std::to_string(expires) + "\t" +
+          cookieName + "\t" + value;
   if (!folio::net::detail::ProcessHttpSource()->AddCookie(line)) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return COOKIE_STATE_UNKNOWN;

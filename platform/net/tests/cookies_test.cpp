@@ -62,8 +62,8 @@ TEST(Cookies, ACookieSetHereGoesWithTheProcesssTransfersToItsHostAndPath) {
   EXPECT_EQ(size, 9u);  // "seen=yes" and its terminator
 
   // A date in the past removes a cookie.
-  for (const char16_t* gone : {u"ticket=; expires=Thu, 01 Jan 1970 00:00:01 GMT",
-                               u"seen=; path=/; expires=Thu, 01 Jan 1970 00:00:01 GMT"})
+  for (const char16_t* gone :
+       {u"ticket=; expires=Thu, 01 Jan 1970 00:00:01 GMT", u"seen=; path=/; expires=Thu, 01 Jan 1970 00:00:01 GMT"})
     ASSERT_EQ(InternetSetCookieExW(page.c_str(), nullptr, gone, INTERNET_COOKIE_HTTPONLY, 0), COOKIE_STATE_ACCEPT);
   EXPECT_EQ(CookieSent(server, "/app/page"), std::nullopt);
   EXPECT_EQ(Cookies(page, INTERNET_COOKIE_HTTPONLY), "error " + std::to_string(ERROR_NO_MORE_ITEMS));
