@@ -22,6 +22,7 @@
 #include "com/registry.h"
 #include "core/clock.h"
 #include "core/wtext.h"
+#include "gdi/objects.h"
 #include "gdi/picture.h"
 #include "net/url_moniker.h"
 #include "net_testserver/test_server.h"
