@@ -85,6 +85,10 @@ void Page::BuildElement(html::Element& parent, const html::HtmlNode& node) {
     BuildObject(*element, node);
     return;
   }
+  if (element->Tag() == u"iframe") {
+    BuildFrame(*element, node);
+    return;
+  }
   if (element->Tag() == u"body") {
     std::optional<std::u16string> onload = element->GetAttribute(u"onload");
     if (onload && !onload->empty()) {
@@ -130,6 +134,7 @@ void Page::ActivateControls() {
     if (!Running() || m_shutDown) return;
     m_controls[i]->Activate();
   }
+  LoadFrames();
 }
 
 void Page::RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node) {
@@ -196,6 +201,7 @@ void Page::ConnectHandler(const std::u16string& target, const std::u16string& ev
   script::ScriptError error;
   const HRESULT made = vbscript ? VBScript().CreateEventHandler(event, code, url, line, handler.put(), &error)
                                 : m_engine->CreateEventHandler(event, code, url, line, handler.put(), &error);
+  if (vbscript) ShareVBScriptProcedures();
   if (FAILED(made)) {
     ScriptFailed(error);
     return;

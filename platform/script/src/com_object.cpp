@@ -144,6 +144,12 @@ void ReadUnknownName(duk_context* ctx, ComRef& ref, duk_idx_t targetIdx, const s
       return;
     }
   }
+  // An object that takes new names has none of this one yet: undefined,
+  // as a script's own object answers (`if (el.checked_once)`).
+  if (ref.dispatchEx) {
+    duk_push_undefined(ctx);
+    return;
+  }
   ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
 }
 
@@ -202,7 +208,8 @@ duk_ret_t TrapSet(duk_context* ctx) {
   ComRef& ref = LiveRef(ctx, 0);
   const std::u16string name = ToText(ctx, 1);
   DISPID id = DISPID_UNKNOWN;
-  if (!FindMember(ref, name, &id)) ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
+  if (!FindMember(ref, name, &id) && !AddMember(ref, name, &id))
+    ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
   std::vector<Variant> args(1);
   ToVariant(ctx, 2, &args[0]);
   InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYPUT, args, name, nullptr);

@@ -51,6 +51,10 @@ class PageLayout {
   // The box of an OBJECT's control or of a form field, in page pixels;
   // nothing when it is not shown (hidden, or not laid out).
   std::optional<RECT> BoxOf(const Element& element) const;
+  // The boxes of any element of the page as last laid out; nothing when it
+  // is not shown (it or an element above it is display: none) or was not
+  // laid out.
+  std::optional<PageView::Box> ElementBox(const Element& element) const;
   // Draws the page into `dc`: the page's point `scroll` at the DC's 0,0,
   // only what lies in `clip` (DC pixels).
   void Draw(HDC dc, POINT scroll, const RECT& clip);
