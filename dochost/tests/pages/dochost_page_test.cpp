@@ -100,6 +100,36 @@ TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
   EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "5000\nfalse\n");
 }
 
+// A screen document translated through the built-in table, run by the
+// page host: the table's closing script makes the document's onload block
+// for "folio" the window's folio_onload and its onload, which runs once
+// the page is complete.
+TEST_F(DocumentHostPageTest, TheTablesClosingScriptRunsTheDocumentsOnloadBlock) {
+  ParsedTable table;
+  ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
+  ASSERT_FALSE(table.failed);
+  const std::string document =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<folio>\n"
+      "<script language=\"JScript\">var __Folios_Attach__Onload__ = true; var state = 'read';</script>\n"
+      "<events><event for=\"folio\" event=\"onload\">alert('folio_onload: ' + state + ' ' + "
+      "(window.onload == window.folio_onload) + ' ' + document.readyState);</event></events>\n"
+      "</folio>\n";
+  CTranslateBuffer buffer;
+  buffer.Init(&table.tree(), nullptr, u"file:///screens/onload.fol");
+  ASSERT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
+  ASSERT_EQ(buffer.FeedFinal(), 1);
+  std::string page;
+  char piece[4096];
+  while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
+  buffer.Finish();
+  ASSERT_NE(page.find("window.folio_onload = new Function(scripts[i].text);"), std::string::npos) << page;
+
+  Finished run = Folio({"run", WriteFile(home.dir(), "onload.html", page), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "folio_onload: read true complete\n");
+}
+
 // A tool's page exports a screen document with the export object; the
 // exported page, run in its turn, makes the data set from the OBJECT tag
 // the table wrote, and the document's own script reads the PARAM.

@@ -139,10 +139,14 @@ void ReadUnknownName(duk_context* ctx, ComRef& ref, duk_idx_t targetIdx, const s
                                  : Variant(std::u16string_view(name));
     Variant value;
     ExcepInfo info;
-    if (SUCCEEDED(TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info))) {
+    const HRESULT hr = TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info);
+    if (SUCCEEDED(hr)) {
       PushVariant(ctx, value);
       return;
     }
+    // The item is there but not the script's to have (a frame of another origin).
+    if (hr == E_ACCESSDENIED || (hr == DISP_E_EXCEPTION && info.scode == E_ACCESSDENIED))
+      ThrowComFailure(ctx, hr, &info, name);
   }
   // An object that takes new names has none of this one yet: undefined,
   // as a script's own object answers (`if (el.checked_once)`).
