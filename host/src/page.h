@@ -184,6 +184,8 @@ class Page final : public html::PageHost, public EventListener {
   // The VBScript procedures declared since the last time become global
   // functions of the page's JavaScript (unless it has the name).
   void ShareVBScriptProcedures();
+  // Whether the page's JavaScript has a global of that name, by its case.
+  bool ScriptHasName(std::u16string_view name) const;
   // A message box with OK and Cancel that takes a text (prompt, InputBox):
   // OK gives the text typed with the answer (--answer text=VALUE), else the
   // proposal; Cancel nothing.

@@ -252,9 +252,7 @@ void Page::AddGlobalName(html::Element& element) {
   std::u16string id = element.Id();
   if (id.empty() || !m_global) return;
   // A name the scripts already have (a variable, an earlier element) stays theirs.
-  LPOLESTR name = id.data();
-  DISPID existing = DISPID_UNKNOWN;
-  if (SUCCEEDED(m_global->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &existing))) return;
+  if (ScriptHasName(id)) return;
   ComPtr<IDispatch> dispatch;
   if (SUCCEEDED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) m_engine->AddNamedItem(id, dispatch.get());
 }

@@ -60,14 +60,16 @@ bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int
 }
 
 void Page::ShareVBScriptProcedures() {
-  if (!m_vbscript || !m_engine || !m_global) return;
+  if (!m_vbscript || !m_engine) return;
+  // A name the JavaScript has (its own function, an element's id) stays its.
+  for (auto& [name, procedure] : m_vbscript->NewProcedures())
+    if (!ScriptHasName(name)) m_engine->AddNamedItem(name, procedure.get());
+}
+
+bool Page::ScriptHasName(std::u16string_view name) const {
   ComPtr<IDispatchEx> global = m_global.As<IDispatchEx>();
-  for (auto& [name, procedure] : m_vbscript->NewProcedures()) {
-    // A name the JavaScript has (its own function, an element's id) stays its.
-    DISPID existing = DISPID_UNKNOWN;
-    if (global && SUCCEEDED(global->GetDispID(folio::core::Bstr(name), fdexNameCaseSensitive, &existing))) continue;
-    m_engine->AddNamedItem(name, procedure.get());
-  }
+  DISPID existing = DISPID_UNKNOWN;
+  return global && SUCCEEDED(global->GetDispID(folio::core::Bstr(name), fdexNameCaseSensitive, &existing));
 }
 
 bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {

@@ -29,6 +29,22 @@ class DocumentHostPageTest : public ::testing::Test {
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
 
+  // The page the built-in table makes of a screen document at `url`.
+  static std::string Translate(const std::string& document, const std::u16string& url) {
+    ParsedTable table;
+    ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
+    EXPECT_FALSE(table.failed);
+    CTranslateBuffer buffer;
+    buffer.Init(&table.tree(), nullptr, url.c_str());
+    EXPECT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
+    EXPECT_EQ(buffer.FeedFinal(), 1);
+    std::string page;
+    char piece[4096];
+    while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
+    buffer.Finish();
+    return page;
+  }
+
   TempHome home;
 };
 
@@ -79,18 +95,8 @@ TEST_F(DocumentHostPageTest, ResourcesAndStyleSheetsServeThePagesScript) {
 // and the page's own script, translated with it, reads them.
 TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
   ASSERT_EQ(Folio({"regsvr", FOLIO_SERVER_QvDataSet}).exitCode, 0);
-  ParsedTable table;
-  ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
-  ASSERT_FALSE(table.failed);
-  const std::string document = ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.fol");
-  CTranslateBuffer buffer;
-  buffer.Init(&table.tree(), nullptr, u"file:///golden/dataset.fol");
-  ASSERT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
-  ASSERT_EQ(buffer.FeedFinal(), 1);
-  std::string page;
-  char piece[4096];
-  while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
-  buffer.Finish();
+  const std::string page =
+      Translate(ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.fol"), u"file:///golden/dataset.fol");
   ASSERT_EQ(page, ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.html"));
 
   Finished run = Folio({"run", WriteFile(home.dir(), "dataset.html", page), "--timeout", "60"});
@@ -105,9 +111,6 @@ TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
 // for "folio" the window's folio_onload and its onload, which runs once
 // the page is complete.
 TEST_F(DocumentHostPageTest, TheTablesClosingScriptRunsTheDocumentsOnloadBlock) {
-  ParsedTable table;
-  ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
-  ASSERT_FALSE(table.failed);
   const std::string document =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
       "<folio>\n"
@@ -115,14 +118,7 @@ TEST_F(DocumentHostPageTest, TheTablesClosingScriptRunsTheDocumentsOnloadBlock) 
       "<events><event for=\"folio\" event=\"onload\">alert('folio_onload: ' + state + ' ' + "
       "(window.onload == window.folio_onload) + ' ' + document.readyState);</event></events>\n"
       "</folio>\n";
-  CTranslateBuffer buffer;
-  buffer.Init(&table.tree(), nullptr, u"file:///screens/onload.fol");
-  ASSERT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
-  ASSERT_EQ(buffer.FeedFinal(), 1);
-  std::string page;
-  char piece[4096];
-  while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
-  buffer.Finish();
+  const std::string page = Translate(document, u"file:///screens/onload.fol");
   ASSERT_NE(page.find("window.folio_onload = new Function(scripts[i].text);"), std::string::npos) << page;
 
   Finished run = Folio({"run", WriteFile(home.dir(), "onload.html", page), "--timeout", "60"});

@@ -11,6 +11,7 @@
 #include "js_text.h"
 #include "com/dispatchex.h"
 #include "core/wtext.h"
+#include "untyped_dispatch.h"
 #include "values.h"
 
 namespace folio::script::detail {
@@ -33,23 +34,13 @@ struct IScriptValue : IUnknown {
 // for callers that ask through IDispatch (VBScript, components), with ASCII
 // case ignored after; a caller that assigns a name the object lacks makes
 // it (IDispatchEx::GetDispID with fdexNameEnsure).
-class ScriptDispatch final : public folio::com::Object<IDispatchEx, IScriptValue> {
+class ScriptDispatch final : public folio::com::Object<UntypedDispatch<IDispatchEx>, IScriptValue> {
  public:
   ScriptDispatch(std::shared_ptr<EngineState> state, uint32_t id) : m_state(std::move(state)), m_id(id) {}
   ~ScriptDispatch() override { m_state->ReleaseHeld(m_id); }
 
   EngineState* Engine() override { return m_state.get(); }
   uint32_t HeldId() override { return m_id; }
-
-  HRESULT GetTypeInfoCount(UINT* count) override {
-    if (!count) return E_POINTER;
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    if (info) *info = nullptr;
-    return DISP_E_BADINDEX;
-  }
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     try {
       return FindNames(riid, names, count, ids);

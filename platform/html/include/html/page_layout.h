@@ -2,10 +2,11 @@
 // layout engine (litehtml) as HTML text, laid out for the width of the
 // page's window with the page's styles over the browser's own, and drawn
 // through the drawing layer: text in the fonts the page names, backgrounds,
-// borders, list markers and images. An OBJECT whose control was made and a
-// form field are boxes of their own size in the flow; the layout finds
-// their place, draws the fields, and has its host draw the controls that
-// have no window.
+// borders, list markers and images. An OBJECT whose control was made (an
+// IFRAME's browser is one) and a form field are boxes of their own size in
+// the flow; the layout finds their place, draws the fields, and has its
+// host draw the controls that have no window. Every element's box is kept
+// for what scripts measure (ElementBox).
 #pragma once
 
 #include <memory>
