@@ -4,14 +4,11 @@
 // loaded once its browser is active, from the loop as a navigation is;
 // the page's onload waits until its frames are complete. The frame's page
 // finds the page above it as its window's parent.
-//
-// And the windows a page opens (page_windows.h): window.open's and the
-// dialogs', their addresses taken from the page.
+
 #include "core/wtext.h"
 #include "html/exdisp.h"
 #include "net/url.h"
 #include "page.h"
-#include "page_windows.h"
 #include "web_browser.h"
 
 namespace folio::host {
@@ -119,47 +116,6 @@ ComPtr<IHTMLWindow2> Page::FrameParent() {
   Page* parent = ParentPage();
   if (!parent || !parent->Document()) return nullptr;
   return ComPtr<IHTMLWindow2>(parent->Document()->GetWindow().Html());
-}
-
-HRESULT Page::OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
-                         IHTMLWindow2** window) {
-  if (!m_document) return E_UNEXPECTED;
-  std::optional<std::u16string> target =
-      url.empty() ? std::optional<std::u16string>(u"about:blank") : folio::net::ResolveUrl(Url(), std::u16string(url));
-  if (!target) return E_INVALIDARG;
-  if (m_run.Options().window)
-    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the window the page opens (" << Utf16ToUtf8(*target)
-          << ") runs without being shown: folio open shows the page it opened only\n";
-  const WindowFeatures asked = ParseFeatures(features);
-  const SIZE size{asked.width.value_or(PageArea().cx), asked.height.value_or(PageArea().cy)};
-  return m_run.Opened().Open(*target, std::u16string(name), size, m_window.get(), nullptr, window);
-}
-
-HRESULT Page::ShowDialog(std::u16string_view url, const VARIANT& arguments, std::u16string_view features, bool modal,
-                         VARIANT* result) {
-  if (!m_document || !result) return E_UNEXPECTED;
-  VariantInit(result);
-  std::optional<std::u16string> target = folio::net::ResolveUrl(Url(), std::u16string(url));
-  if (!target) return E_INVALIDARG;
-  // The size of the time's dialogs unless the features give one.
-  const WindowFeatures asked = ParseFeatures(features);
-  const SIZE size{asked.width.value_or(400), asked.height.value_or(300)};
-  if (modal) {
-    ComPtr<html::Document> held = m_document;
-    PageRun::Busy busy(m_run, "the dialog of " + Utf16ToUtf8(*target));
-    return ShowModalPage(m_run, Window(), *target, size, arguments, result);
-  }
-  if (m_run.Options().window)
-    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the dialog the page opens (" << Utf16ToUtf8(*target)
-          << ") runs without being shown: folio open shows the page it opened only\n";
-  ComPtr<IHTMLWindow2> window;
-  HRESULT hr = m_run.Opened().Open(*target, u"", size, nullptr, &arguments, window.put());
-  if (FAILED(hr)) return hr;
-  if (window) {
-    result->vt = VT_DISPATCH;
-    result->pdispVal = window.As<IDispatch>().Detach();
-  }
-  return S_OK;
 }
 
 }  // namespace folio::host

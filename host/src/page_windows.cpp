@@ -1,6 +1,8 @@
 #include "page_windows.h"
 
 #include "browser_frame.h"
+#include "net/url.h"
+#include "page_window.h"
 #include "com/dispatch.h"
 #include "core/wtext.h"
 #include "html/axhost.h"
@@ -15,6 +17,7 @@
 namespace folio::host {
 
 using folio::com::ComPtr;
+using folio::core::Utf16ToUtf8;
 using folio::core::Variant;
 
 WindowFeatures ParseFeatures(std::u16string_view features) {
@@ -172,6 +175,48 @@ HRESULT ShowModalPage(PageRun& run, HWND owner, const std::u16string& url, SIZE 
   if (result) {
     VariantInit(result);
     return VariantCopy(result, &page.returnValue);
+  }
+  return S_OK;
+}
+
+// What a page asks: its addresses taken from the page.
+HRESULT Page::OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
+                         IHTMLWindow2** window) {
+  if (!m_document) return E_UNEXPECTED;
+  std::optional<std::u16string> target =
+      url.empty() ? std::optional<std::u16string>(u"about:blank") : folio::net::ResolveUrl(Url(), std::u16string(url));
+  if (!target) return E_INVALIDARG;
+  if (m_run.Options().window)
+    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the window the page opens (" << Utf16ToUtf8(*target)
+          << ") runs without being shown: folio open shows the page it opened only\n";
+  const WindowFeatures asked = ParseFeatures(features);
+  const SIZE size{asked.width.value_or(PageArea().cx), asked.height.value_or(PageArea().cy)};
+  return m_run.Opened().Open(*target, std::u16string(name), size, m_window.get(), nullptr, window);
+}
+
+HRESULT Page::ShowDialog(std::u16string_view url, const VARIANT& arguments, std::u16string_view features, bool modal,
+                         VARIANT* result) {
+  if (!m_document || !result) return E_UNEXPECTED;
+  VariantInit(result);
+  std::optional<std::u16string> target = folio::net::ResolveUrl(Url(), std::u16string(url));
+  if (!target) return E_INVALIDARG;
+  // The size of the time's dialogs unless the features give one.
+  const WindowFeatures asked = ParseFeatures(features);
+  const SIZE size{asked.width.value_or(400), asked.height.value_or(300)};
+  if (modal) {
+    ComPtr<html::Document> held = m_document;
+    PageRun::Busy busy(m_run, "the dialog of " + Utf16ToUtf8(*target));
+    return ShowModalPage(m_run, Window(), *target, size, arguments, result);
+  }
+  if (m_run.Options().window)
+    m_err << "folio: " << Utf16ToUtf8(Url()) << ": the dialog the page opens (" << Utf16ToUtf8(*target)
+          << ") runs without being shown: folio open shows the page it opened only\n";
+  ComPtr<IHTMLWindow2> window;
+  HRESULT hr = m_run.Opened().Open(*target, u"", size, nullptr, &arguments, window.put());
+  if (FAILED(hr)) return hr;
+  if (window) {
+    result->vt = VT_DISPATCH;
+    result->pdispVal = window.As<IDispatch>().Detach();
   }
   return S_OK;
 }

@@ -123,13 +123,6 @@ class FrameElement final : public folio::com::Object<ElementOf<IHTMLFrameScript>
   ComPtr<IUnknown> m_browser;
 };
 
-// Pages of two origins do not reach each other; a page without one
-// (about:blank) is its opener's.
-bool SameOrigin(std::u16string_view a, std::u16string_view b) {
-  std::optional<std::string> first = folio::net::SecurityId(a), second = folio::net::SecurityId(b);
-  return !first || !second || *first == *second;
-}
-
 // The frames of the page, in its order.
 std::vector<Element*> FramesOf(HtmlDocument& document) {
   std::vector<Element*> frames;
@@ -193,6 +186,11 @@ class Frames final : public folio::com::Object<folio::com::DispatchImpl<IHTMLFra
 };
 
 }  // namespace
+
+bool SameOrigin(std::u16string_view a, std::u16string_view b) {
+  std::optional<std::string> first = folio::net::SecurityId(a), second = folio::net::SecurityId(b);
+  return !first || !second || *first == *second;
+}
 
 HRESULT FrameWindow(Element& frame, IHTMLWindow2** window) {
   if (!window) return E_POINTER;

@@ -9,7 +9,6 @@
 #include "document_impl.h"
 #include "elements.h"
 #include "location.h"
-#include "net/security_id.h"
 #include "util.h"
 #include "window_impl.h"
 
@@ -187,10 +186,7 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     ComPtr<IHTMLDocument2> document;
     folio::core::Bstr url;
     if (SUCCEEDED(parent->get_document(document.put())) && document) document->get_URL(&url);
-    if (!folio::net::SecurityId(url.view()) || !folio::net::SecurityId(m_document->Info().url) ||
-        folio::net::SecurityId(url.view()) == folio::net::SecurityId(m_document->Info().url))
-      return parent.CopyTo(p);
-    return E_ACCESSDENIED;
+    return SameOrigin(url.view(), m_document->Info().url) ? parent.CopyTo(p) : E_ACCESSDENIED;
   }
   HRESULT get_top(IHTMLWindow2** p) override {
     if (!p) return E_POINTER;
