@@ -142,6 +142,14 @@ int LoadOnce(const std::string& answer) {
   return store.GetRowCount();
 }
 
+// The seconds of one load of the answer on this thread, or -1 when rows
+// are lost.
+double TimedLoad(const std::string& answer) {
+  int rows = 0;
+  const double seconds = bench::TimeOf(bench::Clock::Thread, [&] { rows = LoadOnce(answer); });
+  return rows == kRows ? seconds : -1;
+}
+
 // The plain packet loaded, beside its bytes copied: the load over the copy
 // is the figure to watch. The copy's buffer is made and touched before, as
 // in BM_CopyPlainPacket.
@@ -151,11 +159,7 @@ void BM_PlainPacketOverCopy(benchmark::State& state) {
   using bench::Clock;
   bench::Alternate(
       state,
-      [&] {
-        int rows = 0;
-        const double seconds = bench::TimeOf(Clock::Thread, [&] { rows = LoadOnce(packet); });
-        return rows == kRows ? seconds : -1;
-      },
+      [&] { return TimedLoad(packet); },
       [&] {
         return bench::TimeOf(Clock::Thread, [&] {
           for (std::size_t at = 0; at < packet.size(); at += kChunk)
@@ -178,11 +182,7 @@ void BM_CompressedPacketOverInflate(benchmark::State& state) {
   using bench::Clock;
   bench::Alternate(
       state,
-      [&] {
-        int rows = 0;
-        const double seconds = bench::TimeOf(Clock::Thread, [&] { rows = LoadOnce(packet); });
-        return rows == kRows ? seconds : -1;
-      },
+      [&] { return TimedLoad(packet); },
       [&] {
         uLongf size = static_cast<uLongf>(inflated.size());
         int result = Z_OK;
