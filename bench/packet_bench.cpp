@@ -76,6 +76,18 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+// Loads the answer into the store chunk by chunk, as it comes from the
+// network: the rows the store then holds.
+int LoadInto(CPaxelRecord& store, const std::string& answer) {
+  BufferContext context;
+  AnswerLoader loader(store, context);
+  loader.BeginLoad(false);
+  for (std::size_t at = 0; at < answer.size(); at += kChunk)
+    loader.Receive(answer.data() + at, std::min(kChunk, answer.size() - at));
+  if (loader.ReceiveEnd().completes) loader.CompleteLoad();
+  return store.GetRowCount();
+}
+
 void LoadAnswer(benchmark::State& state, const std::string& answer) {
   double peakMb = 0, storeMb = 0, faults = 0;
   for (auto _ : state) {
@@ -86,13 +98,7 @@ void LoadAnswer(benchmark::State& state, const std::string& answer) {
     state.ResumeTiming();
     {
       CPaxelRecord store;
-      BufferContext context;
-      AnswerLoader loader(store, context);
-      loader.BeginLoad(false);
-      for (std::size_t at = 0; at < answer.size(); at += kChunk)
-        loader.Receive(answer.data() + at, std::min(kChunk, answer.size() - at));
-      if (loader.ReceiveEnd().completes) loader.CompleteLoad();
-      if (store.GetRowCount() != kRows) state.SkipWithError("rows lost");
+      if (LoadInto(store, answer) != kRows) state.SkipWithError("rows lost");
       state.PauseTiming();
       faults = static_cast<double>(MinorFaults() - faultsBefore) / 1000;
       peakMb = static_cast<double>(ResidentKb("VmHWM:") - before) / 1024;
@@ -129,17 +135,10 @@ void BM_CopyPlainPacket(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long long>(packet.size()));
 }
 
-// One load of the answer, chunk by chunk, into a store of its own: the
-// rows it holds.
+// One load of the answer into a store of its own: the rows it holds.
 int LoadOnce(const std::string& answer) {
   CPaxelRecord store;
-  BufferContext context;
-  AnswerLoader loader(store, context);
-  loader.BeginLoad(false);
-  for (std::size_t at = 0; at < answer.size(); at += kChunk)
-    loader.Receive(answer.data() + at, std::min(kChunk, answer.size() - at));
-  if (loader.ReceiveEnd().completes) loader.CompleteLoad();
-  return store.GetRowCount();
+  return LoadInto(store, answer);
 }
 
 // The seconds of one load of the answer on this thread, or -1 when rows
