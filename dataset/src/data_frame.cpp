@@ -548,8 +548,10 @@ int CDataFrame::WriteValue(std::uint8_t* record, int column, const VARIANT* give
   double real = 0;
   if (given) {
     if (numberGiven) {
-      if (FAILED(VariantChangeType(&converted, given, 0, VT_R8))) return kNoValue;
+      if (HRESULT hr = VariantChangeType(&converted, given, 0, VT_R8); FAILED(hr)) return cells::ConversionRefusal(hr);
       real = converted.dblVal;
+      if (given->vt != VT_I8 || c->type != kTypeBigint)
+        if (int refusal = cells::NumberRefusal(c->type, real)) return refusal;
       if (IsTextType(c->type)) {
         if (c->type == kTypeUrl) return kNoValue;
         converted.Clear();

@@ -1,5 +1,7 @@
-// Layouts a page may hand a multi-row grid that no screen could show: the
-// grid refuses them where it reads them and goes on painting.
+// What a page may hand a multi-row grid that no screen could show: a
+// layout placing a cell out of all reach, which the grid refuses where it
+// reads it, and expressions whose value is no number, which leave the cell
+// empty; either way the grid goes on painting.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +38,29 @@ alert('laid out');
   EXPECT_EQ(run.out, "OnError 0 Parsing Error, ColumnInfo\nlaid out\n");
   folio::host::testing::PngPixels picture(shot);
   EXPECT_TRUE(picture.Loaded());
+}
+
+// A remainder by zero is an error of the row's value: the cell shows
+// nothing, never the text of a number that is none.
+TEST_F(MGridPageTest, ARemainderByZeroLeavesTheCellEmpty) {
+  const Finished run = RunPage("remainder.html", R"PAGE(
+<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<object id="g" classid="clsid:8B6E903C-6297-44FB-B6C5-4F9D7FCA2A08" style="position: absolute; left: 0px; top: 0px" width="300" height="160"></object>
+<script>
+ds.SetDataHeader('QTY:int');
+ds.AddRow(); ds.ColumnValue(1, 1) = 7;
+g.DataID = 'ds';
+g.ColumnInfo = '<L><COLUMN id="M"><HEADER left="0" right="60" top="0" bottom="20"/>' +
+  '<VIEW left="0" right="60" top="0" bottom="20" text="@MOD(QTY, 0)"/></COLUMN>' +
+  '<COLUMN id="P"><HEADER left="60" right="120" top="0" bottom="20"/>' +
+  '<VIEW left="60" right="120" top="0" bottom="20" text="@QTY % 0"/></COLUMN>' +
+  '<COLUMN id="R"><HEADER left="120" right="180" top="0" bottom="20"/>' +
+  '<VIEW left="120" right="180" top="0" bottom="20" text="@QTY % 4"/></COLUMN></L>';
+alert('[' + g.GetText('M', 1, 3) + '] [' + g.GetText('P', 1, 3) + '] [' + g.GetText('R', 1, 3) + ']');
+</script>
+)PAGE");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "[] [] [3]\n");
 }
 
 }  // namespace
