@@ -172,12 +172,22 @@ TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
   ASSERT_EQ(recorder->texts.size(), 1u);
   EXPECT_EQ(recorder->texts[0].find("Folio|HTTP CODE : 404\r\n"), 0u);
 
-  // The document's own site serves it: its entities are read (and their content is not written).
+  // The document's own site serves it: its entities are read, and where the
+  // document refers to one its text stands, translated with the document.
   server.Answer("/ok.dtd", Reply::Text("<!ENTITY e \"fine\">"));
+  server.Answer("/part.xml", Reply::Text("from <box>the</box> entity"));
   recorder->texts.clear();
   EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"ok.dtd\"><folio><box>x</box></folio>", 4096,
                       folio::core::Utf8ToUtf16(url)),
             "<p>x</p>");
+  EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"ok.dtd\"><folio><box>&e;</box></folio>", 4096,
+                      folio::core::Utf8ToUtf16(url)),
+            "<p>fine</p>");
+  // Inside a known element the entity's box is no child the table knows
+  // and passes through; at the top it is the known box again.
+  EXPECT_EQ(Translate("<!DOCTYPE folio [<!ENTITY part SYSTEM \"part.xml\">]><folio><box>[&part;]</box>&part;</folio>",
+                      4096, folio::core::Utf8ToUtf16(url)),
+            "<p>[from <box>the</box> entity]from the entity</p>");
   EXPECT_TRUE(recorder->texts.empty());
 }
 

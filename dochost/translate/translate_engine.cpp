@@ -323,8 +323,10 @@ void TranslateEngine::SetXmlDeclaration(const char* version, const char* encodin
 int TranslateEngine::ExternalEntity(XML_ParserStruct* parser, const char* context, const char* systemId) {
   XML_Parser child = XML_ExternalEntityParserCreate(parser, context, core::Utf16ToUtf8(m_encodingName).c_str());
   if (!child) return XML_STATUS_ERROR;
-  TranslateEngine nested;
-  nested.Start(m_table, nullptr, u"", child);
+  // The entity's content stands where it is referred to: its elements and
+  // text go to this document's translator and reach the page with it.
+  TranslateEngine nested(m_translator);
+  nested.Start(m_table, m_host, m_url, child);
 
   // The entity is fetched relative to the last entity or the document, and
   // only from where the document may include from.

@@ -74,6 +74,22 @@ TEST_F(QuillonPageTest, AScreenDocumentRunsAsAnApplicationFullPage) {
   }
 }
 
+// An external entity from the document's own site: its text, a script of
+// the page here, stands in the translated page where the document refers
+// to it.
+TEST_F(QuillonPageTest, AnExternalEntityOfTheDocumentsSiteReachesThePage) {
+  server.Answer("/app/entity.fol",
+                Reply::Text("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<!DOCTYPE folio [<!ENTITY part SYSTEM \"part.xml\">]>\n"
+                            "<folio><script language=\"JScript\">alert('before');</script>\n&part;\n"
+                            "<script language=\"JScript\">alert('after');</script></folio>\n",
+                            "application/x-folios-xml"));
+  server.Answer("/app/part.xml", Reply::Text("<script language=\"JScript\">alert('from the entity');</script>"));
+  Finished run = Folio({"run", server.Url("/app/entity.fol"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "before\nfrom the entity\nafter\n") << run.err;
+}
+
 // Controls placed by a page: each tells it was made once; the table of the
 // first one serves the whole process, the second control's is not fetched.
 TEST_F(QuillonPageTest, PlacedControlsLoadTheFirstTableAndTellTheyAreMade) {
