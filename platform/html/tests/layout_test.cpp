@@ -146,6 +146,21 @@ TEST_F(LayoutTest, DottedAndDashedSidesKeepTheirPatternWhereverTheDrawingStarts)
   }
 }
 
+// Sides as wide as a style may name, beyond what the engine's integers
+// hold: drawn (or left out) without any arithmetic overflowing.
+TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
+  Load(u"<html><body style=\"margin: 0\"><div style=\"height: 20px; border: 2444444444px solid #0000ff\">a</div>"
+       u"<div style=\"border:2444444444\">b</div>"
+       u"<div style=\"height: 20px; border-right: 2147483647px solid #ff0000\">c</div></body></html>");
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{200, 100});
+  auto surface = std::make_shared<folio::gdi::DrawingSurface>(200, 100);
+  HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+  layout.Draw(dc, POINT{0, 0}, RECT{0, 0, 200, 100});
+  DeleteDC(dc);
+  EXPECT_GE(layout.PageSize().cy, 100);
+}
+
 TEST_F(LayoutTest, TheModelIsWrittenBackAsHtml) {
   Load(u"<html><body><div id=\"d\" class=\"c\">a &amp; b<br><span title='say \"hi\"'>x&lt;y</span>"
        u"<script>if (a < b) go();</script></div></body></html>");
