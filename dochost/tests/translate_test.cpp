@@ -10,6 +10,7 @@
 #include "core/wtext.h"
 #include "dochost/translate/translate_buffer.h"
 #include "dochost/translate/translate_engine.h"
+#include "heap_peak.h"
 #include "map_table_test.h"
 #include "net_testserver/test_server.h"
 #include "test_support.h"
@@ -189,6 +190,20 @@ TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
                       4096, folio::core::Utf8ToUtf16(url)),
             "<p>[from <box>the</box> entity]from the entity</p>");
   EXPECT_TRUE(recorder->texts.empty());
+}
+
+// One attribute of 16 MiB, fed in the pieces a download hands over: the
+// parser is not made to read the growing tag again with every piece (time,
+// which the scaling benchmark shows), and the memory it takes stays a small
+// multiple of the attribute's size (the parser's buffer, the pieces held
+// back and the attribute's value each hold it once or twice).
+TEST_F(TranslateTest, ALongAttributeTakesMemoryOfItsOwnSize) {
+  if (!folio::testing::HeapPeak::Available()) GTEST_SKIP() << "no allocation hooks in this build";
+  const size_t size = 16u << 20;
+  const std::string document = "<folio><box title=\"" + std::string(size, 'x') + "\">t</box></folio>";
+  folio::testing::HeapPeak peak;
+  EXPECT_EQ(Translate(document, 16384), "<p>t</p>");
+  EXPECT_LT(peak.Bytes(), 8 * size) << peak.Bytes();
 }
 
 TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {
