@@ -44,8 +44,10 @@ void MarkupWriter::WriteAttribute(std::u16string_view name, std::u16string_view 
 void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bool skipSrc) {
   out += u'<';
   out += element.Tag();
-  for (const Attribute& a : element.Attributes()) {
-    if ((skipSrc && a.name == u"src") || a.name == u"style") continue;
+  const std::vector<Attribute>& attributes = element.Attributes();
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const Attribute& a = attributes[i];
+    if ((skipSrc && a.name == u"src") || a.name == u"style" || !WrittenAttribute(a, i)) continue;
     WriteAttribute(a.name, a.value, out);
   }
   // The style as scripts left it, which may differ from the attribute.

@@ -5,6 +5,7 @@
 #include "com/dispatch.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
+#include "crowded_tags.h"
 #include "element_impl.h"
 #include "layout_container.h"
 #include "markup.h"
@@ -101,6 +102,13 @@ class LayoutWriter final : public MarkupWriter {
     const std::u16string& tag = element.Tag();
     if (tag == u"script" || tag == u"param") return false;
     return !(tag == u"input" && Lower(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
+  }
+
+  // The engine looks every attribute of a tag up among those before it:
+  // beyond the first kMaxParsedAttributes only those it lays out by are
+  // written (the style is written apart).
+  bool WrittenAttribute(const Attribute& attribute, size_t index) override {
+    return index < kMaxParsedAttributes || attribute.name == u"class" || attribute.name == u"id";
   }
 
   // What the attributes of tables say of their borders and spacing, which

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "gdi/gdi.h"
+#include "heap_peak.h"
 #include "html/page_layout.h"
 #include "page_fixture.h"
 
@@ -159,6 +160,29 @@ TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
   layout.Draw(dc, POINT{0, 0}, RECT{0, 0, 200, 100});
   DeleteDC(dc);
   EXPECT_GE(layout.PageSize().cy, 100);
+}
+
+// An element of 40,000 attributes read into the model and laid out: by its
+// attributes in memory (the parsers look each attribute up among those
+// before it only within parts of a few hundred).
+TEST_F(LayoutTest, AnElementOfVeryManyAttributesTakesMemoryByItsAttributes) {
+  if (!folio::testing::HeapPeak::Available()) GTEST_SKIP() << "no allocation hooks in this build";
+  const int count = 40000;
+  std::u16string page = u"<html><body><object id=\"c\"";
+  for (int i = 0; i < count; ++i) page += u" a" + folio::core::FormatInt(i) + u"=\"v\"";
+  page += u" style=\"position: absolute; left: 40px; top: 10px\"></object></body></html>";
+  controls.sizes = {{u"c", SIZE{30, 20}}};
+  folio::testing::HeapPeak peak;
+  Load(page);
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{200, 100});
+  EXPECT_LT(peak.Bytes(), static_cast<size_t>(count) * 1024) << peak.Bytes();
+  const Element* object = document->FindElementById(u"c");
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->Attributes().size(), static_cast<size_t>(count) + 2);
+  EXPECT_EQ(object->GetAttribute(u"a39999"), u"v");
+  // The style after them all still places the box.
+  EXPECT_TRUE(Same(layout.BoxOf(*object), RECT{40, 10, 70, 30}));
 }
 
 TEST_F(LayoutTest, TheModelIsWrittenBackAsHtml) {
