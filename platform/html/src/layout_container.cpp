@@ -182,18 +182,24 @@ void LayoutContainer::delete_font(litehtml::uint_ptr handle) {
   if (font && font->font) DeleteObject(font->font);
 }
 
-int LayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
+int LayoutContainer::MeasureText(std::string_view text, litehtml::uint_ptr handle) {
   auto* font = reinterpret_cast<LayoutFont*>(handle);
-  if (!text || !*text || !font) return 0;
-  auto [known, added] = font->widths.try_emplace(text, 0);
-  if (!added) return known->second;
+  if (text.empty() || !font) return 0;
   const std::u16string wide = folio::core::Utf8ToUtf16(text);
   HGDIOBJ old = SelectObject(m_measure, font->font);
   SIZE size{};
   GetTextExtentPoint32W(m_measure, wide.c_str(), static_cast<int>(wide.size()), &size);
   SelectObject(m_measure, old);
-  known->second = size.cx;
   return size.cx;
+}
+
+int LayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
+  auto* font = reinterpret_cast<LayoutFont*>(handle);
+  if (!text || !*text || !font) return 0;
+  auto [known, added] = font->widths.try_emplace(text, 0);
+  if (!added) return known->second;
+  known->second = MeasureText(text, handle);
+  return known->second;
 }
 
 void LayoutContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr handle,

@@ -73,7 +73,7 @@ void MarkupWriter::WriteChildren(const Element& element, std::u16string& out) {
   for (const Element::Child& child : element.Children()) {
     if (child.element) WriteElement(*child.element, out);
     else if (raw) out += child.text;
-    else Escape(child.text, false, out);
+    else if (!WriteText(element, child.text, out)) Escape(child.text, false, out);
   }
 }
 

@@ -32,6 +32,15 @@ bool Same(const std::optional<RECT>& a, RECT b) {
 
 class LayoutTest : public PageTest {
  protected:
+  // The page drawn on a surface of `size`, the page's point `scroll` at its top left.
+  static std::shared_ptr<folio::gdi::DrawingSurface> Drawn(PageLayout& layout, POINT scroll, SIZE size) {
+    auto surface = std::make_shared<folio::gdi::DrawingSurface>(size.cx, size.cy);
+    HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+    layout.Draw(dc, scroll, RECT{0, 0, size.cx, size.cy});
+    DeleteDC(dc);
+    return surface;
+  }
+
   SizedControls controls;
 };
 
@@ -155,10 +164,7 @@ TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
        u"<div style=\"height: 20px; border-right: 2147483647px solid #ff0000\">c</div></body></html>");
   PageLayout layout(*document, controls);
   layout.Update(SIZE{200, 100});
-  auto surface = std::make_shared<folio::gdi::DrawingSurface>(200, 100);
-  HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
-  layout.Draw(dc, POINT{0, 0}, RECT{0, 0, 200, 100});
-  DeleteDC(dc);
+  Drawn(layout, POINT{0, 0}, SIZE{200, 100});
   EXPECT_GE(layout.PageSize().cy, 100);
 }
 
@@ -183,6 +189,43 @@ TEST_F(LayoutTest, AnElementOfVeryManyAttributesTakesMemoryByItsAttributes) {
   EXPECT_EQ(object->GetAttribute(u"a39999"), u"v");
   // The style after them all still places the box.
   EXPECT_TRUE(Same(layout.BoxOf(*object), RECT{40, 10, 70, 30}));
+}
+
+// A text of 4 million characters: laid out at the width of its block, a
+// control after it below its last line, drawn where it stands, and held in
+// memory at a few times its own size (the engine would have made an element
+// of every word and blank).
+TEST_F(LayoutTest, ALongTextTakesMemoryOfAboutItsOwnSize) {
+  const char16_t* words[] = {u"alpha ", u"beta ", u"gamma ", u"delta "};
+  std::u16string text;
+  for (size_t i = 0; text.size() < (4u << 20); ++i) text += words[i % 4];
+  folio::testing::HeapPeak peak;
+  Load(u"<html><body style=\"margin: 0\"><div id=\"d\" style=\"width: 300px; color: #00ff00\">" + text +
+       u"</div><object id=\"c\"></object></body></html>");
+  controls.sizes = {{u"c", SIZE{30, 20}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  if (folio::testing::HeapPeak::Available()) EXPECT_LT(peak.Bytes(), 16 * text.size()) << peak.Bytes();
+  // Some 35 words of 5 or 6 characters a line in 300 pixels: a page of
+  // tens of thousands of lines, the control below them.
+  const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));
+  ASSERT_TRUE(box);
+  EXPECT_GT(box->top, 100000);
+  EXPECT_GE(layout.PageSize().cy, box->bottom);
+  // Drawn from the middle of the text: green inside the block's 300 pixels only.
+  const auto surface = Drawn(layout, POINT{0, box->top / 2}, SIZE{400, 100});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (surface->Pixel(x, y) == RGB(0, 255, 0)) ++(x < 300 ? inside : outside);
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+  // The same text again changes nothing; another of the same length lays
+  // the page out anew.
+  EXPECT_FALSE(layout.Update(SIZE{800, 600}));
+  text[7] = u'B';
+  ASSERT_EQ(Put(ById(u"d").get(), u"innerText", Variant(text)), S_OK);
+  EXPECT_TRUE(layout.Update(SIZE{800, 600}));
 }
 
 TEST_F(LayoutTest, TheModelIsWrittenBackAsHtml) {
