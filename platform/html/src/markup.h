@@ -31,6 +31,8 @@ class MarkupWriter {
   }
   // Whether an attribute (the element's `index`th) is written.
   virtual bool WrittenAttribute(const Attribute& /*attribute*/, size_t /*index*/) { return true; }
+  // Attributes of the writer's own, written after the element's.
+  virtual void WriteOwnAttributes(const Element& /*element*/, std::u16string& /*out*/) {}
   // Helpers for WriteReplaced.
   void WriteStartTag(const Element& element, std::u16string& out, bool skipSrc);
   static void WriteAttribute(std::u16string_view name, std::u16string_view value, std::u16string& out);
