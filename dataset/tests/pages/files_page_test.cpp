@@ -79,5 +79,22 @@ TEST_F(FilesPageTest, APageOfASiteAsksItsUserAndWritesOnlyWhatTheAnswerAllows) {
   EXPECT_NE(run.err.find(raw()), std::string::npos) << run.err;
 }
 
+// The user confirms a drive path whose ".." would climb past its drive: as
+// on Windows, where "C:\.." is "C:\", the file lands at the drive's root,
+// never beside the home folder.
+TEST_F(FilesPageTest, ADrivePathsDotsNeverLeaveTheDrive) {
+  const std::filesystem::path homePath(home.dir());
+  const std::string name = "escaped-" + homePath.filename().string() + ".xml";
+  const std::string beside = (homePath.parent_path() / name).string();
+  server.Answer("/app/page.html",
+                Reply::Text(ExportPage("C:\\\\..\\\\..\\\\" + name, raw(), "answer.txt"), "text/html"));
+  Finished run = Folio({"run", server.Url("/app/page.html"), "--answer", "ok", "--answer", "cancel", "--timeout", "60"});
+  const bool escaped = std::filesystem::exists(beside);
+  std::filesystem::remove(beside);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(escaped);
+  EXPECT_NE(ReadFile(home.dir() + "/drive_c/" + name).find("<Data>b</Data>"), std::string::npos) << run.err;
+}
+
 }  // namespace
 }  // namespace folio::dataset::testing
