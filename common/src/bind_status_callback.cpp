@@ -146,6 +146,14 @@ HRESULT GetContainerUrl(IOleClientSite* site, LPWSTR* url) {
   return DisplayName(moniker.get(), nullptr, url);
 }
 
+std::u16string ContainerUrl(IOleClientSite* site) {
+  LPWSTR name = nullptr;
+  std::u16string url;
+  if (SUCCEEDED(GetContainerUrl(site, &name)) && name) url = name;
+  CoTaskMemFree(name);
+  return url;
+}
+
 HRESULT ResolveUrl(IOleClientSite* site, LPCWSTR relative, LPWSTR* url) {
   if (!url) return E_POINTER;
   *url = nullptr;

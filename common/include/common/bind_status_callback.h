@@ -73,6 +73,8 @@ HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16str
 
 // The display name of the page that holds the site (task allocator).
 HRESULT GetContainerUrl(IOleClientSite* site, LPWSTR* url);
+// The same as a text; empty when the site does not tell it.
+std::u16string ContainerUrl(IOleClientSite* site);
 // A URL made absolute against the page, through the site's bind host (task
 // allocator); E_FAIL when the site offers no bind host.
 HRESULT ResolveUrl(IOleClientSite* site, LPCWSTR relative, LPWSTR* url);

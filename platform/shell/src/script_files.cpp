@@ -75,7 +75,7 @@ std::optional<std::string> ScriptFilePath(const ScriptFileRequest& request) {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrDefExt = request.defaultExtension;
   const bool write = request.access == ScriptFileAccess::kWrite;
-  dialog.Flags = write ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+  dialog.Flags = write ? OFN_OVERWRITEPROMPT : request.access == ScriptFileAccess::kRead ? OFN_FILEMUSTEXIST : 0;
   if (!(write ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
   const std::u16string chosen(file.data());
   if (chosen.empty()) return std::nullopt;

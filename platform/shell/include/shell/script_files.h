@@ -34,7 +34,10 @@
 
 namespace folio::shell {
 
-enum class ScriptFileAccess { kWrite, kRead };
+// A file written (the Save As dialog, which asks before it replaces one),
+// read (the Open dialog, of a file that exists), or read and written in
+// place, as a database is (the Open dialog, which takes a new name too).
+enum class ScriptFileAccess { kWrite, kRead, kReadWrite };
 
 struct ScriptFileRequest {
   std::u16string_view pageUrl;  // the address of the page whose script named the file; empty when unknown
