@@ -199,7 +199,8 @@ TEST_F(LocalDbPageTest, AnIntranetPagesDatabaseFileIsItsUsersChoiceAndItsSqlAtta
                "  alert('refused ' + LocalDB1.ErrorCode);\n"
                "}\n");
   server.Answer("/app/page.html", Reply::Text(page, "text/html; charset=utf-8"));
-  Finished run = Folio({"run", server.Url("/app/page.html"), "--answer", "cancel", "--answer", "ok", "--timeout", "120"});
+  Finished run =
+      Folio({"run", server.Url("/app/page.html"), "--answer", "cancel", "--answer", "ok", "--timeout", "120"});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"cancelled 30302", "chosen 0", "insert 0", "refused 30302",
                                                       "refused 30302", "refused 30302", "refused 30302"}))
