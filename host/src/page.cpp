@@ -11,14 +11,15 @@
 #include "com/categories.h"
 #include "com/dispatch.h"
 #include "com/errorinfo.h"
-#include "com/safety.h"
 #include "com/object_with_site.h"
 #include "com/registry.h"
+#include "com/safety.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "hresult_text.h"
 #include "html/charset.h"
 #include "net/file_url.h"
+#include "net/page_reach.h"
 #include "net/url.h"
 #include "net/urlmon.h"
 #include "web_browser.h"
@@ -192,6 +193,11 @@ HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* r
 }
 
 bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
+  // What the page may not reach is not shown.
+  if (folio::net::PageReachOf(Url(), url) != folio::net::PageReach::kAllowed) {
+    m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << Utf16ToUtf8(folio::net::AccessDeniedText(url)) << "\n";
+    return false;
+  }
   // Files are read at once; anything else is downloaded while the page's
   // loop serves what else is pending.
   if (std::optional<std::u16string> path = folio::net::FileUrlToPath(url)) {
@@ -205,7 +211,9 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
   // the layout has what it waits for.
   ++m_layoutDownloads;
   Downloaded file;
-  const bool failed = Download(url, m_run.Deadline(), [this] { return !Running(); }, &file).has_value();
+  const bool failed = Download(
+                          url, m_run.Deadline(), [this] { return !Running(); }, &file, Url())
+                          .has_value();
   --m_layoutDownloads;
   LetGo();
   if (failed) return false;
@@ -497,6 +505,10 @@ HRESULT Page::Navigate(std::u16string_view url) {
   if (!m_document) return E_UNEXPECTED;
   std::optional<std::u16string> target = folio::net::ResolveUrl(Url(), std::u16string(url));
   if (!target) return E_INVALIDARG;
+  // A page that may not reach the files of this machine does not put one
+  // in its place either: the file would be shown with the rights of this
+  // machine's pages.
+  if (folio::net::PageReachOf(Url(), *target) == folio::net::PageReach::kLocalFile) return E_ACCESSDENIED;
   return m_browser.NavigateFromPage(*target);
 }
 

@@ -5,13 +5,15 @@
 #include "core/wtext.h"
 #include "download.h"
 #include "exit_codes.h"
-#include "net/url.h"
+#include "gdi/gdi.h"
 #include "hresult_text.h"
 #include "html/axhost.h"
+#include "net/moniker.h"
+#include "net/page_reach.h"
+#include "net/url.h"
 #include "page.h"
 #include "page_run.h"
 #include "win/metrics.h"
-#include "gdi/gdi.h"
 #include "win/paint.h"
 #include "win/position.h"
 
@@ -342,12 +344,29 @@ HRESULT WebBrowser::Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName,
   return Navigate2(&url, Flags, TargetFrameName, PostData, Headers);
 }
 
+std::u16string WebBrowser::HostPageUrl() {
+  ComPtr<IMoniker> moniker;
+  LPOLESTR name = nullptr;
+  IOleClientSite* site = ClientSite();
+  if (!site || FAILED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, moniker.put())) || !moniker ||
+      FAILED(moniker->GetDisplayName(nullptr, nullptr, &name)) || !name)
+    return {};
+  std::u16string url(name);
+  CoTaskMemFree(name);
+  return url;
+}
+
 HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
   std::u16string url = TextOf(URL);
   if (url.empty()) return E_INVALIDARG;
   // Relative to the page shown, if any.
   if (m_page && m_page->Document())
     if (std::optional<std::u16string> resolved = folio::net::ResolveUrl(m_page->Url(), url)) url = *resolved;
+  // A browser on a page shows that page what it opens: it opens no file of
+  // this machine for a page that may not reach one.
+  if (const std::u16string host = HostPageUrl();
+      !host.empty() && folio::net::PageReachOf(host, url) == folio::net::PageReach::kLocalFile)
+    return E_ACCESSDENIED;
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
   StartNavigation(url, url == u"about:blank");

@@ -8,7 +8,7 @@
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
-#include "net/url_zone.h"
+#include "net/page_reach.h"
 #include "win/commdlg.h"
 
 namespace folio::shell {
@@ -23,11 +23,7 @@ bool IsDrivePath(std::u16string_view path) {
 
 }  // namespace
 
-bool PageMayNameFiles(std::u16string_view pageUrl) {
-  if (pageUrl.empty()) return false;
-  const DWORD zone = net::UrlZone(pageUrl);
-  return zone == URLZONE_LOCAL_MACHINE || zone == URLZONE_TRUSTED;
-}
+bool PageMayNameFiles(std::u16string_view pageUrl) { return net::PageReachesAll(pageUrl); }
 
 std::string LocalPath(std::u16string_view path) {
   if (auto local = net::FileUrlToPath(path)) return core::Utf16ToUtf8(*local);
