@@ -325,8 +325,10 @@ void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
   std::optional<DownloadFailure> failure;
   if (!blank) {
     PageRun::Busy busy(m_run, "the download of the page " + Utf16ToUtf8(url));
+    // For the page this browser is on, if any: every navigation, and each
+    // redirection it follows, reaches only what that page may reach.
     failure = Download(url, m_run.Deadline(), [this, generation] { return !m_run.Running() || generation != m_generation; },
-                       &download);
+                       &download, HostPageUrl());
     if (generation != m_generation || !m_run.Running()) return;
   }
   Page& page = NewPage();
@@ -378,17 +380,21 @@ std::u16string WebBrowser::HostPageUrl() {
   return url;
 }
 
+bool WebBrowser::HostPageReaches(const std::u16string& url) {
+  // A browser on a page (a frame, a browser control) shows that page what
+  // it opens: only what the page may reach itself. A blank page is no fetch.
+  if (url == u"about:blank") return true;
+  const std::u16string host = HostPageUrl();
+  return host.empty() || folio::net::PageReachOf(host, url) == folio::net::PageReach::kAllowed;
+}
+
 HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
   std::u16string url = TextOf(URL);
   if (url.empty()) return E_INVALIDARG;
   // Relative to the page shown, if any.
   if (m_page && m_page->Document())
     if (std::optional<std::u16string> resolved = folio::net::ResolveUrl(m_page->Url(), url)) url = *resolved;
-  // A browser on a page shows that page what it opens: it opens no file of
-  // this machine for a page that may not reach one.
-  if (const std::u16string host = HostPageUrl();
-      !host.empty() && folio::net::PageReachOf(host, url) == folio::net::PageReach::kLocalFile)
-    return E_ACCESSDENIED;
+  if (!HostPageReaches(url)) return E_ACCESSDENIED;
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
   StartNavigation(url, url == u"about:blank");

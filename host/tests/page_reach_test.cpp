@@ -100,5 +100,52 @@ TEST_F(PageReachTest, ASiteReachesItsOwnOriginAndTheIntranetItsOtherSites) {
   }
 }
 
+// A frame is part of its page: it shows what the page may reach and no
+// more, whether its address is the frame's, a redirection's or one the
+// frame's own page navigates to; what its own page fetches holds to the rule
+// as any page's fetches do.
+TEST_F(PageReachTest, AFrameOfAnInternetPageShowsOnlyItsOwnOrigin) {
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  const std::string file = "file://" + home.dir();
+  other.Answer("/other.html", Reply::Text("<html><body><script>alert('other page');</script></body></html>", "text/html"));
+  server.Answer("/app/away.html", Reply::Redirect(302, other.Url("/other.html")));
+  server.Answer("/app/inner.html",
+                Reply::Text("<html><body><script>\n"
+                            "var h = new ActiveXObject('Msxml2.XMLHTTP');\n"
+                            "h.open('GET', 'data.txt', false); h.send(); alert('inner own: ' + h.responseText);\n"
+                            "try { h.open('GET', '" + file + "/secret.txt', false); h.send(); alert('inner file: read'); }\n"
+                            "catch (e) { alert('inner file: denied'); }\n"
+                            "</script></body></html>",
+                            "text/html"));
+  server.Answer("/app/leave.html",
+                Reply::Text("<html><body><script>location.href = '" + other.Url("/other.html") +
+                                "';</script></body></html>",
+                            "text/html"));
+  const size_t heard = other.Requests().size();
+  Finished run = RunPage("app/page.html",
+                         "<html><body>\n"
+                         "<iframe src=\"" + file + "/secret.html\"></iframe>\n"
+                         "<iframe src=\"" + other.Url("/other.html") + "\"></iframe>\n"
+                         "<iframe src=\"away.html\"></iframe>\n"
+                         "<iframe src=\"leave.html\"></iframe>\n"
+                         "<iframe src=\"inner.html\"></iframe>\n"
+                         "<script>window.onload = function () {\n"
+                         "  try { frames[4].location.href = '" + file + "/secret.html'; alert('parent: went'); }\n"
+                         "  catch (e) { alert('parent: denied'); }\n"
+                         "  alert('frames: ' + frames.length);\n"
+                         "};</script></body></html>\n",
+                         "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"inner own: own data", "inner file: denied", "parent: denied",
+                                                      "frames: 5"}))
+      << run.err;
+  EXPECT_NE(run.err.find("the frame is not loaded: Access is denied: this page may not reach " + file + "/secret.html"),
+            std::string::npos)
+      << run.err;
+  // The other site heard nothing: not the frame's address, not the
+  // redirection, not the frame page's navigation.
+  EXPECT_EQ(other.Requests().size(), heard);
+}
+
 }  // namespace
 }  // namespace folio::host::testing
