@@ -339,7 +339,9 @@ void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
                 << HresultText(failure->code) << "\n";
     page.OpenEmpty(url, false);
   } else if (blank) {
-    page.OpenEmpty(url, true);
+    // A blank page in a frame is its page's: it reaches what that page
+    // reaches (the page writes it, and scripts it as its own).
+    page.OpenEmpty(url, true, HostPageUrl());
   } else if (!page.Open(url, download, &why)) {
     m_run.Err() << "folio: cannot show " << Utf16ToUtf8(url) << ": " << why << "\n";
     page.OpenEmpty(url, false);

@@ -147,5 +147,40 @@ TEST_F(PageReachTest, AFrameOfAnInternetPageShowsOnlyItsOwnOrigin) {
   EXPECT_EQ(other.Requests().size(), heard);
 }
 
+// A blank frame that its page writes is that page's: it reaches what the
+// page reaches, no more (an internet page's) and no less (a local page's).
+TEST_F(PageReachTest, ABlankFrameReachesWhatItsPageReaches) {
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  const std::string written =
+      "<script>var h = new ActiveXObject(\"Msxml2.XMLHTTP\");\n"
+      "function get(u) { try { h.open(\"GET\", u, false); h.send(); return h.responseText; }\n"
+      "catch (e) { return \"denied\"; } }\n"
+      "alert(\"blank file: \" + get(\"file://" + home.dir() + "/secret.txt\"));\n"
+      "alert(\"blank site: \" + get(\"" + server.Url("/app/data.txt") + "\"));<\\/script>";
+  std::string page = "<html><body><iframe></iframe>\n<script>window.onload = function () {\n"
+                     "  frames[0].document.write('" + written + "');\n"
+                     "};</script></body></html>\n";
+  // One line: the script writes it as one string.
+  for (char& c : page)
+    if (c == '\n') c = ' ';
+  WriteFile(home.dir(), "local.html", page);
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> said;
+  } cases[] = {
+      {"internet", {"run", server.Url("/app/page.html")}, {"blank file: denied", "blank site: own data"}},
+      {"local", {"run", "file://" + home.dir() + "/local.html"}, {"blank file: local secret", "blank site: own data"}},
+  };
+  server.Answer("/app/page.html", Reply::Text(page, "text/html"));
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.args.insert(c.args.end(), {"--timeout", "60"});
+    Finished run = Folio(c.args);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Lines(run.out), c.said) << run.err;
+  }
+}
+
 }  // namespace
 }  // namespace folio::host::testing
