@@ -1,6 +1,7 @@
 // The process of a benchmark over the real servers: a home of its own
 // ($FOLIO_HOME, a fresh folder), the apartment entered, the servers'
-// libraries registered; and the window class of the page its controls sit on.
+// libraries registered, its memory kept as the page host keeps it; and the
+// window class of the page its controls sit on.
 #pragma once
 
 #include <stdlib.h>
@@ -11,6 +12,7 @@
 #include <string_view>
 
 #include "com/com.h"
+#include "core/process_memory.h"
 #include "win/win.h"
 
 namespace folio::bench {
@@ -26,6 +28,7 @@ inline bool StartProcess(std::string& home, std::string_view name, std::initiali
   if (!made) return false;
   home = made;
   ::setenv("FOLIO_HOME", home.c_str(), 1);
+  core::KeepFreedMemoryForReuse();
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   for (const char* server : servers)
     if (FAILED(com::RegisterServerLibrary(server))) return false;

@@ -3,7 +3,8 @@
 // writing the same cells itself (the library's cost over the writer it
 // stands on), and to .xls beside python3-xlwt (bench/office_peers.py,
 // timed inside the interpreter).
-// Counters: cells per second.
+// Counters: cells per second. BM_WriteXlsx_LibraryOverLibxlsxwriter writes
+// both .xlsx books in turn and prints their ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "office/spreadsheet_library.h"
+#include "paired.h"
 
 namespace {
 
@@ -37,64 +39,95 @@ void Rate(benchmark::State& state) {
                                                  benchmark::Counter::kIsRate);
 }
 
-void WriteThroughLibrary(benchmark::State& state, bool xlsx) {
-  const std::string path = Folder() + (xlsx ? "/library.xlsx" : "/library.xls");
-  for (auto _ : state) {
-    using namespace folio::office::xl;
-    Book* book = xlsx ? xlCreateXMLBookA() : xlCreateBookA();
-    book->setRgbMode(true);
-    Sheet* sheet = book->addSheet("Data");
-    Format* formats[4] = {book->addFormat(), book->addFormat(), book->addFormat(), book->addFormat()};
-    formats[1]->setNumFormat(book->addCustomNumFormat("#,##0.00"));
-    Font* bold = book->addFont();
-    bold->setBold(true);
-    formats[2]->setFont(bold);
-    formats[3]->setFillPattern(FILLPATTERN_SOLID);
-    formats[3]->setPatternForegroundColor(book->colorPack(255, 255, 0));
-    char text[32];
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        if (c % 2 == 0) {
-          sheet->writeNum(r, c, r * c + 0.5, formats[c % 4]);
-        } else {
-          std::snprintf(text, sizeof text, "t%d-%d", r % 1000, c);
-          sheet->writeStr(r, c, text, formats[c % 4]);
-        }
+// The cells through the library into a book saved at `path`; its error
+// message when the save failed, else empty.
+std::string WriteThroughLibraryOnce(const std::string& path, bool xlsx) {
+  using namespace folio::office::xl;
+  Book* book = xlsx ? xlCreateXMLBookA() : xlCreateBookA();
+  book->setRgbMode(true);
+  Sheet* sheet = book->addSheet("Data");
+  Format* formats[4] = {book->addFormat(), book->addFormat(), book->addFormat(), book->addFormat()};
+  formats[1]->setNumFormat(book->addCustomNumFormat("#,##0.00"));
+  Font* bold = book->addFont();
+  bold->setBold(true);
+  formats[2]->setFont(bold);
+  formats[3]->setFillPattern(FILLPATTERN_SOLID);
+  formats[3]->setPatternForegroundColor(book->colorPack(255, 255, 0));
+  char text[32];
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (c % 2 == 0) {
+        sheet->writeNum(r, c, r * c + 0.5, formats[c % 4]);
+      } else {
+        std::snprintf(text, sizeof text, "t%d-%d", r % 1000, c);
+        sheet->writeStr(r, c, text, formats[c % 4]);
       }
     }
-    if (!book->save(path.c_str())) state.SkipWithError(book->errorMessage());
-    book->release();
   }
+  std::string error = book->save(path.c_str()) ? "" : book->errorMessage();
+  book->release();
+  return error;
+}
+
+void WriteThroughLibrary(benchmark::State& state, bool xlsx) {
+  const std::string path = Folder() + (xlsx ? "/library.xlsx" : "/library.xls");
+  for (auto _ : state)
+    if (const std::string error = WriteThroughLibraryOnce(path, xlsx); !error.empty())
+      return state.SkipWithError(error.c_str());
   Rate(state);
 }
 
 void BM_WriteXlsx_Library(benchmark::State& state) { WriteThroughLibrary(state, true); }
 void BM_WriteXls_Library(benchmark::State& state) { WriteThroughLibrary(state, false); }
 
-void BM_WriteXlsx_Libxlsxwriter(benchmark::State& state) {
-  const std::string path = Folder() + "/direct.xlsx";
-  for (auto _ : state) {
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
-    lxw_format* formats[4] = {nullptr, workbook_add_format(book), workbook_add_format(book), workbook_add_format(book)};
-    format_set_num_format(formats[1], "#,##0.00");
-    format_set_bold(formats[2]);
-    format_set_pattern(formats[3], LXW_PATTERN_SOLID);
-    format_set_bg_color(formats[3], 0xFFFF00);
-    char text[32];
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        if (c % 2 == 0) {
-          worksheet_write_number(sheet, r, static_cast<lxw_col_t>(c), r * c + 0.5, formats[c % 4]);
-        } else {
-          std::snprintf(text, sizeof text, "t%d-%d", r % 1000, c);
-          worksheet_write_string(sheet, r, static_cast<lxw_col_t>(c), text, formats[c % 4]);
-        }
+// The same cells written by libxlsxwriter itself; false when it failed.
+bool WriteDirectlyOnce(const std::string& path) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
+  lxw_format* formats[4] = {nullptr, workbook_add_format(book), workbook_add_format(book), workbook_add_format(book)};
+  format_set_num_format(formats[1], "#,##0.00");
+  format_set_bold(formats[2]);
+  format_set_pattern(formats[3], LXW_PATTERN_SOLID);
+  format_set_bg_color(formats[3], 0xFFFF00);
+  char text[32];
+  for (int r = 0; r < kRows; ++r) {
+    for (int c = 0; c < kColumns; ++c) {
+      if (c % 2 == 0) {
+        worksheet_write_number(sheet, r, static_cast<lxw_col_t>(c), r * c + 0.5, formats[c % 4]);
+      } else {
+        std::snprintf(text, sizeof text, "t%d-%d", r % 1000, c);
+        worksheet_write_string(sheet, r, static_cast<lxw_col_t>(c), text, formats[c % 4]);
       }
     }
-    if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
   }
+  return workbook_close(book) == LXW_NO_ERROR;
+}
+
+void BM_WriteXlsx_Libxlsxwriter(benchmark::State& state) {
+  const std::string path = Folder() + "/direct.xlsx";
+  for (auto _ : state)
+    if (!WriteDirectlyOnce(path)) return state.SkipWithError("libxlsxwriter failed");
   Rate(state);
+}
+
+// The two .xlsx writes in turn, on the thread's processor time: the figure
+// to watch.
+void BM_WriteXlsx_LibraryOverLibxlsxwriter(benchmark::State& state) {
+  const std::string library = Folder() + "/paired-library.xlsx", direct = Folder() + "/paired-direct.xlsx";
+  using folio::bench::Clock;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        std::string error;
+        const double seconds = folio::bench::TimeOf(Clock::Thread, [&] { error = WriteThroughLibraryOnce(library, true); });
+        return error.empty() ? seconds : -1;
+      },
+      [&] {
+        bool ok = false;
+        const double seconds = folio::bench::TimeOf(Clock::Thread, [&] { ok = WriteDirectlyOnce(direct); });
+        return ok ? seconds : -1;
+      },
+      {"library_ms", "libxlsxwriter_ms", "ratio"});
 }
 
 void BM_WriteXls_Xlwt(benchmark::State& state) {
@@ -118,5 +151,6 @@ BENCHMARK(BM_WriteXlsx_Library)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteXlsx_Libxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteXls_Library)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_WriteXls_Xlwt)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_WriteXlsx_LibraryOverLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

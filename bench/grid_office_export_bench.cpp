@@ -8,6 +8,8 @@
 // the dialog blinks once a second, as the user sees it, and closes at the
 // first blink after the worker ends (wall time waits; CPU time does not).
 // Counters: cells per second (of the process's CPU time).
+// BM_GridToOffice_XlsxOverLibxlsxwriter runs the export and the direct
+// writer in turn and prints their ratio.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <xlsxwriter.h>
@@ -26,6 +28,7 @@
 #include "grid/grid_interfaces.h"
 #include "grid_site.h"
 #include "net/url_moniker.h"
+#include "paired.h"
 #include "win/win.h"
 
 using folio::com::ComPtr;
@@ -173,55 +176,82 @@ void BM_GridToOffice_Xls(benchmark::State& state) { ExportGrid(state, "grid.xls"
 // cells with the formats the export gives them (font, border, wrap,
 // alignment, white fill, number format by column kind), numbers as
 // numbers, texts and masked dates as texts.
-void BM_Libxlsxwriter_SameCells(benchmark::State& state) {
-  const std::string path = TheProcess().home + "/direct.xlsx";
-  for (auto _ : state) {
-    lxw_workbook* book = workbook_new(path.c_str());
-    lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
-    auto cellFormat = [&](uint8_t align) {
-      lxw_format* f = workbook_add_format(book);
-      format_set_font_name(f, "Arial");
-      format_set_font_size(f, 9);
-      format_set_border(f, LXW_BORDER_THIN);
-      format_set_text_wrap(f);
-      format_set_align(f, align);
-      format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
-      format_set_pattern(f, LXW_PATTERN_SOLID);
-      format_set_bg_color(f, 0xFFFFFF);
-      format_set_font_color(f, LXW_COLOR_BLACK);
-      return f;
-    };
-    lxw_format* header = cellFormat(LXW_ALIGN_CENTER);
-    format_set_bg_color(header, 0xF0F0F0);
-    lxw_format* ints = cellFormat(LXW_ALIGN_RIGHT);
-    format_set_num_format_index(ints, 3);
-    lxw_format* decimals = cellFormat(LXW_ALIGN_RIGHT);
-    format_set_num_format(decimals, "#,##0.00");
-    lxw_format* texts = cellFormat(LXW_ALIGN_LEFT);
-    lxw_format* dates = cellFormat(LXW_ALIGN_CENTER);
+bool WriteSameCellsDirectly(const std::string& path) {
+  lxw_workbook* book = workbook_new(path.c_str());
+  lxw_worksheet* sheet = workbook_add_worksheet(book, "Data");
+  auto cellFormat = [&](uint8_t align) {
+    lxw_format* f = workbook_add_format(book);
+    format_set_font_name(f, "Arial");
+    format_set_font_size(f, 9);
+    format_set_border(f, LXW_BORDER_THIN);
+    format_set_text_wrap(f);
+    format_set_align(f, align);
+    format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_bg_color(f, 0xFFFFFF);
+    format_set_font_color(f, LXW_COLOR_BLACK);
+    return f;
+  };
+  lxw_format* header = cellFormat(LXW_ALIGN_CENTER);
+  format_set_bg_color(header, 0xF0F0F0);
+  lxw_format* ints = cellFormat(LXW_ALIGN_RIGHT);
+  format_set_num_format_index(ints, 3);
+  lxw_format* decimals = cellFormat(LXW_ALIGN_RIGHT);
+  format_set_num_format(decimals, "#,##0.00");
+  lxw_format* texts = cellFormat(LXW_ALIGN_LEFT);
+  lxw_format* dates = cellFormat(LXW_ALIGN_CENTER);
+  for (int c = 0; c < kColumns; ++c) {
+    worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 10, nullptr);
+    worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), ("C" + std::to_string(c + 1)).c_str(), header);
+  }
+  for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kColumns; ++c) {
-      worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), 10, nullptr);
-      worksheet_write_string(sheet, 0, static_cast<lxw_col_t>(c), ("C" + std::to_string(c + 1)).c_str(), header);
-    }
-    for (int r = 0; r < kRows; ++r) {
-      for (int c = 0; c < kColumns; ++c) {
-        const auto row = static_cast<lxw_row_t>(r + 1);
-        const auto col = static_cast<lxw_col_t>(c);
-        switch (kKinds[c]) {
-          case 'i': worksheet_write_number(sheet, row, col, std::atof(IntValue(r, c).c_str()), ints); break;
-          case 'd': worksheet_write_number(sheet, row, col, std::atof(DecimalValue(r, c).c_str()), decimals); break;
-          case 't': worksheet_write_string(sheet, row, col, TextValue(r, c).c_str(), texts); break;
-          default: {
-            const std::string d = DateValue(r);
-            worksheet_write_string(sheet, row, col, (d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6)).c_str(),
-                                   dates);
-          }
+      const auto row = static_cast<lxw_row_t>(r + 1);
+      const auto col = static_cast<lxw_col_t>(c);
+      switch (kKinds[c]) {
+        case 'i': worksheet_write_number(sheet, row, col, std::atof(IntValue(r, c).c_str()), ints); break;
+        case 'd': worksheet_write_number(sheet, row, col, std::atof(DecimalValue(r, c).c_str()), decimals); break;
+        case 't': worksheet_write_string(sheet, row, col, TextValue(r, c).c_str(), texts); break;
+        default: {
+          const std::string d = DateValue(r);
+          worksheet_write_string(sheet, row, col, (d.substr(0, 4) + "/" + d.substr(4, 2) + "/" + d.substr(6)).c_str(),
+                                 dates);
         }
       }
     }
-    if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
   }
+  return workbook_close(book) == LXW_NO_ERROR;
+}
+
+void BM_Libxlsxwriter_SameCells(benchmark::State& state) {
+  const std::string path = TheProcess().home + "/direct.xlsx";
+  for (auto _ : state)
+    if (!WriteSameCellsDirectly(path)) return state.SkipWithError("libxlsxwriter failed");
   Rate(state);
+}
+
+// The export and the direct writer in turn, each on the process's
+// processor time (the export's worker thread included): the figure to
+// watch.
+void BM_GridToOffice_XlsxOverLibxlsxwriter(benchmark::State& state) {
+  Process& p = TheProcess();
+  if (!p.ok) return state.SkipWithError("the servers or the grid could not be made");
+  const std::string exported = p.home + "/paired-grid.xlsx", direct = p.home + "/paired-direct.xlsx";
+  using folio::bench::Clock;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        std::filesystem::remove(exported);
+        long code = -1;
+        const double seconds = folio::bench::TimeOf(Clock::Process, [&] { code = p.Export(exported); });
+        return code == 0 ? seconds : -1;
+      },
+      [&] {
+        bool ok = false;
+        const double seconds = folio::bench::TimeOf(Clock::Process, [&] { ok = WriteSameCellsDirectly(direct); });
+        return ok ? seconds : -1;
+      },
+      {"export_ms", "libxlsxwriter_ms", "ratio"});
 }
 
 // CPU time is the process's, every thread's (the export's worker and the
@@ -229,5 +259,6 @@ void BM_Libxlsxwriter_SameCells(benchmark::State& state) {
 BENCHMARK(BM_GridToOffice_Xlsx)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_Libxlsxwriter_SameCells)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 BENCHMARK(BM_GridToOffice_Xls)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
+BENCHMARK(BM_GridToOffice_XlsxOverLibxlsxwriter)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

@@ -5,6 +5,8 @@
 // data-set calls and Sum calls one paint makes. Beside it, QvGrid drawing
 // the same data in one band of the same 12 columns, both drawn as a page
 // draws them (IViewObject::Draw: an off-screen picture and one blit).
+// BM_SummaryPaintMillionOverHundred sets the summary paints of the two
+// sizes side by side, in turn: its ratio is the figure to watch.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "gdi/objects.h"
 #include "grid/grid_interfaces.h"
 #include "mgrid_bench_grid.h"
+#include "paired.h"
 
 namespace {
 
@@ -68,6 +71,22 @@ void BM_PaintWithSummary(benchmark::State& state) { Paint(state, true); }
 
 BENCHMARK(BM_Paint)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintWithSummary)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The paint with a summary band over 1,000,000 rows and over 100, in turn:
+// the band's sums are kept by the data set, so the two should match.
+void BM_SummaryPaintMillionOverHundred(benchmark::State& state) {
+  Grid large(1000000, true), small(100, true);
+  if (!large.ready || !small.ready) return state.SkipWithError("no grid");
+  Surface surface;
+  auto paint = [&](Grid& grid) {
+    return bench::TimeOf(bench::Clock::Thread,
+                         [&] { benchmark::DoNotOptimize(grid.grid->PaintGrid(surface.dc, RECT{0, 0, 800, 600})); });
+  };
+  paint(large), paint(small);
+  bench::Alternate(state, [&] { return paint(large); }, [&] { return paint(small); },
+                   {"million_ms", "hundred_ms", "ratio"});
+}
+BENCHMARK(BM_SummaryPaintMillionOverHundred)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 // ---- Beside QvGrid ----------------------------------------------------------------
 

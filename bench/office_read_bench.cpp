@@ -4,17 +4,20 @@
 // mode, and a 65,535 x 10 .xls (written by python3-xlwt) against
 // python3-xlrd. The peers' times are their own reads, measured inside the
 // interpreter (bench/office_peers.py), without its start-up.
-// Counters: cells per second.
+// Counters: cells per second. BM_ReadXlsxOverOpenpyxl and BM_ReadXlsOverXlrd
+// read in turn with the peer and print the ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "office/book_reader.h"
 #include "office_bench_book.h"
+#include "paired.h"
 
 namespace {
 
@@ -91,6 +94,34 @@ void ReadPeer(benchmark::State& state, const char* reader, const std::string& pa
   state.counters["cells/s"] = static_cast<double>(cells) * static_cast<double>(state.iterations()) / total;
 }
 
+// One read by a peer: the seconds it reports, or -1.
+double PeerSeconds(const char* reader, const std::string& path) {
+  const std::string command = "/usr/bin/python3 " OFFICE_PEERS " " + std::string(reader) + " '" + path + "'";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  double seconds = 0;
+  size_t cells = 0;
+  const bool read = pipe && std::fscanf(pipe, "%lf %zu", &seconds, &cells) == 2;
+  if (pipe) ::pclose(pipe);
+  return read ? seconds : -1;
+}
+
+// Our read and the peer's in turn, both timed by the clock on the wall (the
+// peer's inside its interpreter): the figure to watch.
+void ReadOverPeer(benchmark::State& state, const char* reader, const std::string& path) {
+  using folio::bench::Clock;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        std::unique_ptr<folio::office::Book> book;
+        const double seconds = folio::bench::TimeOf(Clock::Wall, [&] {
+          std::string error;
+          book = folio::office::ReadBook(path, &error);
+        });
+        return book ? seconds : -1;
+      },
+      [&] { return PeerSeconds(reader, path); }, {"ours_ms", "peer_ms", "ratio"});
+}
+
 void BM_ReadXlsx_Ours(benchmark::State& state) { ReadOurs(state, XlsxBook()); }
 void BM_ReadXlsx_Openpyxl(benchmark::State& state) { ReadPeer(state, "read-openpyxl", XlsxBook()); }
 void BM_ReadXls_Ours(benchmark::State& state) { ReadOurs(state, XlsBook()); }
@@ -100,5 +131,10 @@ BENCHMARK(BM_ReadXlsx_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXlsx_Openpyxl)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_ReadXls_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadXls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+void BM_ReadXlsxOverOpenpyxl(benchmark::State& state) { ReadOverPeer(state, "read-openpyxl", XlsxBook()); }
+void BM_ReadXlsOverXlrd(benchmark::State& state) { ReadOverPeer(state, "read-xlrd", XlsBook()); }
+BENCHMARK(BM_ReadXlsxOverOpenpyxl)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ReadXlsOverXlrd)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

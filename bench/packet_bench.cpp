@@ -5,6 +5,9 @@
 // over what the answer itself takes), what the store holds, and the page
 // faults of the load in thousands (first touches of fresh memory: on a
 // virtual machine they can outweigh the parse itself).
+// BM_PlainPacketOverCopy and BM_CompressedPacketOverInflate set a load
+// beside copying (or inflating) the same bytes, in turn, and print the
+// ratio: the figures to watch.
 //
 // With FOLIO_BENCH_CSV_OUT set to a path, the CSV answer is also written
 // there, for bench/pandas_csv.py to read the same bytes.
@@ -17,7 +20,12 @@
 #include <fstream>
 #include <string>
 
+#include <zlib.h>
+
 #include "answer_table.h"
+#include "common/body_inflater.h"
+#include "common/packet_reader.h"
+#include "paired.h"
 
 using namespace folio;
 using namespace folio::dataset;
@@ -68,6 +76,18 @@ long MinorFaults() {
   return usage.ru_minflt;
 }
 
+// Loads the answer into the store chunk by chunk, as it comes from the
+// network: the rows the store then holds.
+int LoadInto(CPaxelRecord& store, const std::string& answer) {
+  BufferContext context;
+  AnswerLoader loader(store, context);
+  loader.BeginLoad(false);
+  for (std::size_t at = 0; at < answer.size(); at += kChunk)
+    loader.Receive(answer.data() + at, std::min(kChunk, answer.size() - at));
+  if (loader.ReceiveEnd().completes) loader.CompleteLoad();
+  return store.GetRowCount();
+}
+
 void LoadAnswer(benchmark::State& state, const std::string& answer) {
   double peakMb = 0, storeMb = 0, faults = 0;
   for (auto _ : state) {
@@ -78,13 +98,7 @@ void LoadAnswer(benchmark::State& state, const std::string& answer) {
     state.ResumeTiming();
     {
       CPaxelRecord store;
-      BufferContext context;
-      AnswerLoader loader(store, context);
-      loader.BeginLoad(false);
-      for (std::size_t at = 0; at < answer.size(); at += kChunk)
-        loader.Receive(answer.data() + at, std::min(kChunk, answer.size() - at));
-      if (loader.ReceiveEnd().completes) loader.CompleteLoad();
-      if (store.GetRowCount() != kRows) state.SkipWithError("rows lost");
+      if (LoadInto(store, answer) != kRows) state.SkipWithError("rows lost");
       state.PauseTiming();
       faults = static_cast<double>(MinorFaults() - faultsBefore) / 1000;
       peakMb = static_cast<double>(ResidentKb("VmHWM:") - before) / 1024;
@@ -121,9 +135,70 @@ void BM_CopyPlainPacket(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<long long>(packet.size()));
 }
 
+// One load of the answer into a store of its own: the rows it holds.
+int LoadOnce(const std::string& answer) {
+  CPaxelRecord store;
+  return LoadInto(store, answer);
+}
+
+// The seconds of one load of the answer on this thread, or -1 when rows
+// are lost.
+double TimedLoad(const std::string& answer) {
+  int rows = 0;
+  const double seconds = bench::TimeOf(bench::Clock::Thread, [&] { rows = LoadOnce(answer); });
+  return rows == kRows ? seconds : -1;
+}
+
+// The plain packet loaded, beside its bytes copied: the load over the copy
+// is the figure to watch. The copy's buffer is made and touched before, as
+// in BM_CopyPlainPacket.
+void BM_PlainPacketOverCopy(benchmark::State& state) {
+  const std::string& packet = PlainPacket();
+  std::string copy(packet.size(), '\0');
+  using bench::Clock;
+  bench::Alternate(
+      state,
+      [&] { return TimedLoad(packet); },
+      [&] {
+        return bench::TimeOf(Clock::Thread, [&] {
+          for (std::size_t at = 0; at < packet.size(); at += kChunk)
+            std::memcpy(copy.data() + at, packet.data() + at, std::min(kChunk, packet.size() - at));
+          benchmark::DoNotOptimize(copy.data());
+          benchmark::ClobberMemory();
+        });
+      },
+      {"load_ms", "copy_ms", "ratio"});
+}
+
+// The compressed packet loaded, beside zlib inflating its body into a
+// buffer made and touched before.
+void BM_CompressedPacketOverInflate(benchmark::State& state) {
+  const std::string& packet = CompressedPacket();
+  const common::packet::HeaderRead header = common::packet::ReadHeader(packet);
+  const auto claim = common::packet::InflateClaim(header, header.body.size(), common::packet::kDefaultMaxInflatedSize);
+  if (!claim) return state.SkipWithError("the packet's size is not read");
+  std::string inflated(static_cast<std::size_t>(*claim), '\0');
+  using bench::Clock;
+  bench::Alternate(
+      state,
+      [&] { return TimedLoad(packet); },
+      [&] {
+        uLongf size = static_cast<uLongf>(inflated.size());
+        int result = Z_OK;
+        const double seconds = bench::TimeOf(Clock::Thread, [&] {
+          result = uncompress(reinterpret_cast<Bytef*>(inflated.data()), &size,
+                              reinterpret_cast<const Bytef*>(header.body.data()), static_cast<uLong>(header.body.size()));
+        });
+        return result == Z_OK && size == inflated.size() ? seconds : -1;
+      },
+      {"load_ms", "inflate_ms", "ratio"});
+}
+
 BENCHMARK(BM_LoadCsvText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPlainPacket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadCompressedPacket)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_CopyPlainPacket)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PlainPacketOverCopy)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_CompressedPacketOverInflate)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 }  // namespace

@@ -8,33 +8,31 @@
 // included, as the page's host start is). At 100,000, 1,000,000 and
 // 3,000,000 rows.
 //
-// Each process is timed on the wall clock from its start to its end, after
-// a pause that lets the memory freed before it settle; its peak resident set
-// is its high-water mark, read every 2 ms while it runs.
-// Counters:
-//   wall_s, peak_MiB        the process
-//   faults                  its page faults (first touches of fresh memory,
-//                           a cost that a virtual machine makes dear)
-//   cpu_s, cpu_x_sqlite     its processor time (all threads), and over
-//                           sqlite3's: steadier than the wall on a loaded
-//                           machine, though a host of several threads
-//                           counts each
-//   x_sqlite, rss_x_sqlite  time and peak over sqlite3's of the same rows
-//   x_sqlite_mem, ...       the same over sqlite3's import into memory
-//   x_csv, cpu_x_csv        a packet load's time and processor time over
-//                           the CSV load's
-//   cpu_x_csv_net           the same of both less the empty page's (when
-//                           it ran)
-//   over_store_MiB          a packet load's peak over what its store holds
-//   B_per_row               peak bytes per row
-// The floor is a page that loads nothing: what the host itself costs.
+// Each benchmark sets one of ours beside a peer (or a packet load beside the
+// CSV load): pairs of processes in turn, the first of a pair alternating,
+// each process started after a pause that lets the memory freed before it
+// settle, so that the two halves of a pair meet the machine in the same
+// state. Each process is timed on the wall clock from its start to its end;
+// its peak resident set is its high-water mark, read every 2 ms.
+// Counters (medians over the pairs; the ratios are the medians of the
+// pairs' own ratios, ours over the peer's):
+//   wall_s, cpu_s, peak_MiB     ours: wall time, processor time (all
+//                               threads), peak resident set
+//   peer_wall_s, peer_cpu_s, peer_peak_MiB
+//   x_wall, x_cpu, x_peak       the ratios
+//   faults                      our page faults (first touches of fresh
+//                               memory, a cost that a virtual machine makes
+//                               dear)
+//   B_per_row                   our peak bytes per row
+//   over_store_MiB              a packet load's peak over what its store holds
+// The floor is a page that loads nothing: what the host itself costs (its
+// processor time and peak, the medians of its runs).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,6 +42,7 @@
 #include "core/guid.h"
 #include "core/wtext.h"
 #include "net_testserver/test_server.h"
+#include "paired.h"
 #include "process_run.h"
 
 namespace {
@@ -124,9 +123,6 @@ class Bench {
                m_dir, m_dir / "home");
   }
 
-  // What each kind measured last, by rows: for the ratios.
-  std::map<std::pair<std::string, int>, Measured> results;
-
  private:
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(m_dir / "www" / name, std::ios::binary) << content;
@@ -144,92 +140,113 @@ Bench& TheBench() {
   return bench;
 }
 
-// Runs one kind of process once at state.range(0) rows and sets its counters.
-void Measure(benchmark::State& state, const std::string& kind) {
-  Bench& bench = TheBench();
-  if (!bench.Error().empty()) {
-    state.SkipWithError(bench.Error().c_str());
-    for (auto _ : state) {
-    }
-    return;
+// Every process starts on memory in the same state. Memory that the one
+// before it (or the making of the answers) has just given back is still at
+// hand for a moment; on a virtual machine that hands free memory back to
+// its host (after about 2 s) memory touched later costs a fault in the host
+// as well: 150 MB first written in 0.01 s just after another process freed
+// as much, in 0.3 s a few seconds later. Without the pause a load that runs
+// just after another would be the cheaper for coming second.
+void Settle() { std::this_thread::sleep_for(std::chrono::seconds(4)); }
+
+// One process of a kind; an error text when it did not answer as it must.
+Measured RunKind(Bench& bench, const std::string& kind, int rows, std::string* error) {
+  Measured m;
+  Settle();
+  if (kind == "sqlite" || kind == "sqlite_mem") m = bench.Sqlite(kind == "sqlite_mem");
+  else if (kind == "pandas") m = bench.Pandas();
+  else if (kind == "floor") m = bench.Page("empty.html");
+  else m = bench.Page("load-" + kind + ".html");
+  const std::string expected = kind == "floor" ? "0" : std::to_string(rows);
+  if (m.exitCode != 0 || m.out != expected) *error = kind + ": exit " + std::to_string(m.exitCode) + ", " + m.out;
+  return m;
+}
+
+bool Ready(benchmark::State& state, Bench& bench) {
+  if (bench.Error().empty()) return true;
+  state.SkipWithError(bench.Error().c_str());
+  for (auto _ : state) {
   }
+  return false;
+}
+
+// Our kind beside the peer's at state.range(0) rows, pair after pair.
+void MeasurePair(benchmark::State& state, const std::string& ours, const std::string& peer) {
+  Bench& bench = TheBench();
+  if (!Ready(state, bench)) return;
   const int rows = static_cast<int>(state.range(0));
   const Answers& answers = bench.Prepare(rows);
-  // Every process starts on memory in the same state. Memory that the one
-  // before it (or the making of the answers) has just given back is still
-  // at hand for a moment; on a virtual machine that hands free memory back
-  // to its host (after about 2 s) memory touched later costs a fault in the
-  // host as well: 150 MB first written in 0.01 s just after another process
-  // freed as much, in 0.3 s a few seconds later. Without the pause a load
-  // that runs just after another would be the cheaper for coming second.
-  std::this_thread::sleep_for(std::chrono::seconds(4));
-  Measured m;
+  folio::bench::Pairs wall, cpu, peak;
+  std::vector<double> faults;
+  bool oursFirst = true;
   for (auto _ : state) {
-    if (kind == "sqlite" || kind == "sqlite_mem") m = bench.Sqlite(kind == "sqlite_mem");
-    else if (kind == "pandas") m = bench.Pandas();
-    else if (kind == "floor") m = bench.Page("empty.html");
-    else m = bench.Page("load-" + kind + ".html");
-    state.SetIterationTime(m.seconds);
-  }
-  const std::string expected = kind == "floor" ? "0" : std::to_string(rows);
-  if (m.exitCode != 0 || m.out != expected) {
-    const std::string error = kind + ": exit " + std::to_string(m.exitCode) + ", " + m.out;
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  bench.results[{kind, rows}] = m;
-  state.counters["wall_s"] = m.seconds;
-  state.counters["cpu_s"] = m.cpuSeconds;
-  state.counters["peak_MiB"] = m.peakMiB;
-  state.counters["faults"] = static_cast<double>(m.pageFaults);
-  state.counters["B_per_row"] = m.peakMiB * (1 << 20) / rows;
-  for (const char* name : {"sqlite", "sqlite_mem"}) {
-    const std::string peer = name;
-    auto sqlite = bench.results.find({peer, rows});
-    if (sqlite == bench.results.end() || kind.starts_with("sqlite")) continue;
-    const std::string suffix = peer.substr(6);
-    state.counters["x_sqlite" + suffix] = m.seconds / sqlite->second.seconds;
-    state.counters["rss_x_sqlite" + suffix] = m.peakMiB / sqlite->second.peakMiB;
-    if (sqlite->second.cpuSeconds > 0)
-      state.counters["cpu_x_sqlite" + suffix] = m.cpuSeconds / sqlite->second.cpuSeconds;
-  }
-  if (kind == "plain" || kind == "zlib") {
-    if (auto csv = bench.results.find({"csv", rows}); csv != bench.results.end()) {
-      state.counters["x_csv"] = m.seconds / csv->second.seconds;
-      state.counters["cpu_x_csv"] = m.cpuSeconds / csv->second.cpuSeconds;
-      // What the load itself costs: both less the empty page's time.
-      for (const auto& [which, floor] : bench.results)
-        if (which.first == "floor" && csv->second.cpuSeconds > floor.cpuSeconds)
-          state.counters["cpu_x_csv_net"] =
-              (m.cpuSeconds - floor.cpuSeconds) / (csv->second.cpuSeconds - floor.cpuSeconds);
+    std::string error;
+    Measured o, p;
+    if (oursFirst) o = RunKind(bench, ours, rows, &error), p = RunKind(bench, peer, rows, &error);
+    else p = RunKind(bench, peer, rows, &error), o = RunKind(bench, ours, rows, &error);
+    oursFirst = !oursFirst;
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
     }
-    state.counters["over_store_MiB"] = m.peakMiB - answers.storeMiB;
+    state.SetIterationTime(o.seconds);
+    wall.Add(o.seconds, p.seconds);
+    cpu.Add(o.cpuSeconds, p.cpuSeconds);
+    peak.Add(o.peakMiB, p.peakMiB);
+    faults.push_back(static_cast<double>(o.pageFaults));
+  }
+  wall.Report(state, {"wall_s", "peer_wall_s", "x_wall", 1});
+  cpu.Report(state, {"cpu_s", "peer_cpu_s", "x_cpu", 1});
+  peak.Report(state, {"peak_MiB", "peer_peak_MiB", "x_peak", 1});
+  state.counters["faults"] = folio::bench::Median(faults);
+  state.counters["B_per_row"] = peak.OursMedian() * (1 << 20) / rows;
+  if (ours == "plain" || ours == "zlib") {
+    state.counters["over_store_MiB"] = peak.OursMedian() - answers.storeMiB;
     state.counters["store_MiB"] = answers.storeMiB;
   }
 }
 
-void BM_Sqlite3Import(benchmark::State& state) { Measure(state, "sqlite"); }
-void BM_Sqlite3ImportMemory(benchmark::State& state) { Measure(state, "sqlite_mem"); }
-void BM_PandasReadCsv(benchmark::State& state) { Measure(state, "pandas"); }
-void BM_PageFloor(benchmark::State& state) { Measure(state, "floor"); }
-void BM_PageLoadCsv(benchmark::State& state) { Measure(state, "csv"); }
-void BM_PageLoadPlainPacket(benchmark::State& state) { Measure(state, "plain"); }
-void BM_PageLoadCompressedPacket(benchmark::State& state) { Measure(state, "zlib"); }
+// The page that loads nothing, on its own: its medians.
+void BM_PageFloor(benchmark::State& state) {
+  Bench& bench = TheBench();
+  if (!Ready(state, bench)) return;
+  std::vector<double> wall, cpu, peak;
+  for (auto _ : state) {
+    std::string error;
+    const Measured m = RunKind(bench, "floor", 0, &error);
+    if (!error.empty()) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.SetIterationTime(m.seconds);
+    wall.push_back(m.seconds);
+    cpu.push_back(m.cpuSeconds);
+    peak.push_back(m.peakMiB);
+  }
+  state.counters["wall_s"] = folio::bench::Median(wall);
+  state.counters["cpu_s"] = folio::bench::Median(cpu);
+  state.counters["peak_MiB"] = folio::bench::Median(peak);
+}
 
-// Registered size by size, peers first: each ratio is to a peer measured on
-// the same files moments before.
+void BM_PageLoadCsvOverSqlite3Import(benchmark::State& state) { MeasurePair(state, "csv", "sqlite"); }
+void BM_PageLoadCsvOverSqlite3ImportMemory(benchmark::State& state) { MeasurePair(state, "csv", "sqlite_mem"); }
+void BM_PageLoadCsvOverPandasReadCsv(benchmark::State& state) { MeasurePair(state, "csv", "pandas"); }
+void BM_PageLoadPlainPacketOverCsv(benchmark::State& state) { MeasurePair(state, "plain", "csv"); }
+void BM_PageLoadCompressedPacketOverCsv(benchmark::State& state) { MeasurePair(state, "zlib", "csv"); }
+
 int Register() {
+  benchmark::RegisterBenchmark("BM_PageFloor", BM_PageFloor)
+      ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
   for (int rows : {100000, 1000000, 3000000}) {
-    auto once = [rows](benchmark::internal::Benchmark* b) {
-      b->Arg(rows)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    auto pairs = [rows](benchmark::internal::Benchmark* b) {
+      b->Arg(rows)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
     };
-    once(benchmark::RegisterBenchmark("BM_Sqlite3Import", BM_Sqlite3Import));
-    once(benchmark::RegisterBenchmark("BM_Sqlite3ImportMemory", BM_Sqlite3ImportMemory));
-    if (rows == 1000000) once(benchmark::RegisterBenchmark("BM_PandasReadCsv", BM_PandasReadCsv));
-    if (rows == 100000) once(benchmark::RegisterBenchmark("BM_PageFloor", BM_PageFloor));
-    once(benchmark::RegisterBenchmark("BM_PageLoadCsv", BM_PageLoadCsv));
-    once(benchmark::RegisterBenchmark("BM_PageLoadPlainPacket", BM_PageLoadPlainPacket));
-    once(benchmark::RegisterBenchmark("BM_PageLoadCompressedPacket", BM_PageLoadCompressedPacket));
+    pairs(benchmark::RegisterBenchmark("BM_PageLoadCsvOverSqlite3Import", BM_PageLoadCsvOverSqlite3Import));
+    pairs(benchmark::RegisterBenchmark("BM_PageLoadCsvOverSqlite3ImportMemory", BM_PageLoadCsvOverSqlite3ImportMemory));
+    if (rows == 1000000)
+      pairs(benchmark::RegisterBenchmark("BM_PageLoadCsvOverPandasReadCsv", BM_PageLoadCsvOverPandasReadCsv));
+    pairs(benchmark::RegisterBenchmark("BM_PageLoadPlainPacketOverCsv", BM_PageLoadPlainPacketOverCsv));
+    pairs(benchmark::RegisterBenchmark("BM_PageLoadCompressedPacketOverCsv", BM_PageLoadCompressedPacketOverCsv));
   }
   return 0;
 }

@@ -1,15 +1,15 @@
-// A 50-page report saved as JPEG page files (one A4 page a file, at screen
-// resolution, quality 80), beside cjpeg (libjpeg-turbo's program) compressing
-// the same pages given as PPM files. The pages' drawing is measured apart
-// (each page drawn on a memory DC as a print job draws it), so that the rest
-// of the export, the JPEG files, can be set beside cjpeg's time: it should
-// stay within 1.3 times. Times are processor seconds (cjpeg's as its
-// process used them).
+// A 50-page report's pages written as JPEG page files (one A4 page a file,
+// at screen resolution and at the predefined size, quality 80) beside cjpeg
+// (libjpeg-turbo's program) compressing the same pages given as PPM files,
+// in turn, pair after pair: the pages are drawn once (the report's BMP page
+// files), and each pair encodes and writes the same pixels on both sides,
+// so that the ratio is of the JPEG files alone: it should stay within 1.3.
+// Times are processor seconds (cjpeg's as its processes used them).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <ctime>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -24,6 +24,7 @@
 #include "report/report_engine.h"
 #include "report_fixture.h"
 // After the report's headers: <fcntl.h> defines a LOCK_WRITE of its own.
+#include "paired.h"
 #include "process_run.h"
 
 namespace fs = std::filesystem;
@@ -64,61 +65,52 @@ struct Report : testing::PortraitReport {
     for (int p = 0; p < kPages; ++p) job.pages.push_back(p);
     return job;
   }
-  // Every page drawn on a 24-bit memory DC, as a print job draws them.
-  void DrawAll() {
-    HDC dc = CreateCompatibleDC(nullptr);
-    SetTenthMillimetreMapping(dc, 100);
-    POINT corner{paperWidth, -paperHeight};
-    LPtoDP(dc, &corner, 1);
-    BITMAPINFO bits{};
-    bits.bmiHeader = {sizeof(BITMAPINFOHEADER), std::abs(corner.x), std::abs(corner.y), 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-    void* pixels = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &bits, DIB_RGB_COLORS, &pixels, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    engine->BeginPrintRange();
-    int done = 0;
-    for (int p = 0; p < kPages && !done; ++p) {
-      engine->SeekPrintPage();
-      Rectangle(dc, 0, 0, paperWidth, -paperHeight);
-      int pageDone = 0;
-      engine->DrawPage(dc, pageDone, engine->PrintCursorForDrawing());
-      engine->NextPrintPage(done);
-    }
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-  }
   std::unique_ptr<CPaxelReport> engine;
   int paperWidth = 0, paperHeight = 0;
 };
 
-// A 24-bit bottom-up BMP as a binary PPM.
-bool BmpToPpm(const fs::path& bmp, const fs::path& ppm) {
+// A 24-bit bottom-up BMP file's pixels.
+struct BmpPixels {
+  int width = 0, height = 0;
+  size_t stride = 0;
+  std::vector<unsigned char> rows;  // bottom-up, as in the file
+};
+
+bool ReadBmp(const fs::path& bmp, BmpPixels& pixels) {
   std::ifstream in(bmp, std::ios::binary);
   std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto dword = [&](size_t at) { return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (unsigned(b[at + 3]) << 24); };
   if (b.size() < 54) return false;
-  const int width = int(dword(18)), height = int(dword(22)), offset = int(dword(10));
-  const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-  if (b.size() < offset + stride * height) return false;
+  pixels.width = int(dword(18)), pixels.height = int(dword(22));
+  const size_t offset = dword(10);
+  pixels.stride = (size_t(pixels.width) * 3 + 3) / 4 * 4;
+  if (b.size() < offset + pixels.stride * size_t(pixels.height)) return false;
+  pixels.rows.assign(b.begin() + std::ptrdiff_t(offset), b.begin() + std::ptrdiff_t(offset + pixels.stride * pixels.height));
+  return true;
+}
+
+// The pixels as a binary PPM, for cjpeg.
+bool WritePpm(const BmpPixels& pixels, const fs::path& ppm) {
   std::ofstream out(ppm, std::ios::binary);
-  out << "P6\n" << width << " " << height << "\n255\n";
-  std::vector<char> row(size_t(width) * 3);
-  for (int y = height - 1; y >= 0; --y) {
-    const unsigned char* line = &b[offset + stride * y];
-    for (int x = 0; x < width; ++x)
+  out << "P6\n" << pixels.width << " " << pixels.height << "\n255\n";
+  std::vector<char> row(size_t(pixels.width) * 3);
+  for (int y = pixels.height - 1; y >= 0; --y) {
+    const unsigned char* line = &pixels.rows[pixels.stride * size_t(y)];
+    for (int x = 0; x < pixels.width; ++x)
       row[3 * x] = char(line[3 * x + 2]), row[3 * x + 1] = char(line[3 * x + 1]), row[3 * x + 2] = char(line[3 * x]);
     out.write(row.data(), std::streamsize(row.size()));
   }
   return bool(out);
 }
 
-// Processor time of this process (every thread), in seconds: the machine
-// may be shared, so the comparison is of work done, not of time waited.
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+// The pixels as a 24-bit DIB section, as the export holds a page.
+HBITMAP MakeBitmap(const BmpPixels& pixels) {
+  BITMAPINFO bits{};
+  bits.bmiHeader = {sizeof(BITMAPINFOHEADER), pixels.width, pixels.height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+  void* data = nullptr;
+  HBITMAP bitmap = CreateDIBSection(nullptr, &bits, DIB_RGB_COLORS, &data, nullptr, 0);
+  if (bitmap && data) std::memcpy(data, pixels.rows.data(), pixels.rows.size());
+  return bitmap;
 }
 
 // state.range(0): the size type of the files (the PPM pages are at the
@@ -130,56 +122,57 @@ void BM_JpegPageFilesBesideCjpeg(benchmark::State& state) {
   fs::create_directories(folder / "bmp");
   fs::create_directories(folder / "jpg");
   fs::create_directories(folder / "peer");
+  struct Cleanup {
+    fs::path folder;
+    std::vector<HBITMAP> bitmaps;
+    ~Cleanup() {
+      for (HBITMAP b : bitmaps) DeleteObject(b);
+      fs::remove_all(folder);
+    }
+  } cleanup{folder, {}};
+  if (!fs::exists("/usr/bin/cjpeg")) return state.SkipWithError("cjpeg is not installed (libjpeg-turbo-progs)");
   Report report;
-  // The peer's input: the same pages as PPM files.
+  // The pages, drawn once: as bitmaps for our side, as PPM files for cjpeg.
   report.engine->SaveToImageFiles(report.Job(folder / "bmp" / "page.bmp", kSaveBmp, sizeType), false);
   std::vector<fs::path> ppms;
   for (int p = 1; p <= kPages; ++p) {
     char name[32];
     std::snprintf(name, sizeof name, "page_%02d", p);
+    BmpPixels pixels;
     ppms.push_back(folder / "bmp" / (std::string(name) + ".ppm"));
-    if (!BmpToPpm(folder / "bmp" / (std::string(name) + ".bmp"), ppms.back())) {
-      state.SkipWithError("the BMP pages could not be read");
-      return;
-    }
+    if (!ReadBmp(folder / "bmp" / (std::string(name) + ".bmp"), pixels) || !WritePpm(pixels, ppms.back()))
+      return state.SkipWithError("the BMP pages could not be read");
+    cleanup.bitmaps.push_back(MakeBitmap(pixels));
+    if (!cleanup.bitmaps.back()) return state.SkipWithError("no bitmap for a page");
   }
-  if (!fs::exists("/usr/bin/cjpeg")) {
-    state.SkipWithError("cjpeg is not installed (libjpeg-turbo-progs)");
-    return;
-  }
-  double draw = 0, files = 0, peer = 0;
-  for (auto _ : state) {
-    double start = CpuSeconds();
-    report.DrawAll();
-    draw += CpuSeconds() - start;
-    start = CpuSeconds();
-    report.engine->SaveToImageFiles(report.Job(folder / "jpg" / "page.jpg", kSaveJpeg, sizeType), false);
-    files += CpuSeconds() - start;
-    for (size_t p = 0; p < ppms.size(); ++p) {
-      const auto run = folio::bench::RunProcess({"/usr/bin/cjpeg", "-quality", "80", "-baseline", "-outfile",
-                                                 (folder / "peer" / (std::to_string(p) + ".jpg")).string(),
-                                                 ppms[p].string()},
-                                                folder, folder);
-      if (run.exitCode != 0) {
-        state.SkipWithError(("cjpeg failed: " + run.out).c_str());
-        return;
-      }
-      peer += run.cpuSeconds;
-    }
-  }
-  const double n = double(state.iterations());
-  state.counters["draw_s"] = draw / n;
-  state.counters["files_s"] = files / n;
-  state.counters["encode_s"] = (files - draw) / n;
-  state.counters["cjpeg_s"] = peer / n;
-  state.counters["encode/cjpeg"] = (files - draw) / peer;
-  fs::remove_all(folder);
+  folio::bench::Alternate(
+      state,
+      [&] {
+        return folio::bench::TimeOf(folio::bench::Clock::Thread, [&] {
+          for (size_t p = 0; p < cleanup.bitmaps.size(); ++p)
+            CPageImageWriter::WritePageImage(cleanup.bitmaps[p], kSaveJpeg,
+                                             (folder / "jpg" / (std::to_string(p) + ".jpg")).string(), 80);
+        });
+      },
+      [&] {
+        double seconds = 0;
+        for (size_t p = 0; p < ppms.size(); ++p) {
+          const auto run = folio::bench::RunProcess({"/usr/bin/cjpeg", "-quality", "80", "-baseline", "-outfile",
+                                                     (folder / "peer" / (std::to_string(p) + ".jpg")).string(),
+                                                     ppms[p].string()},
+                                                    folder, folder);
+          if (run.exitCode != 0) return -1.0;
+          seconds += run.cpuSeconds;
+        }
+        return seconds;
+      },
+      {"files_ms", "cjpeg_ms", "files/cjpeg"});
 }
 BENCHMARK(BM_JpegPageFilesBesideCjpeg)
     ->ArgName("sizeType")
     ->Arg(kSizeScreen)
     ->Arg(kSizePredefined)
     ->Unit(benchmark::kSecond)
-    ->Iterations(3);
+    ->Iterations(6);
 
 }  // namespace

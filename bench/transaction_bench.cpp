@@ -1,51 +1,48 @@
-// A transaction's Post on a page of `folio run`: 10,000 changed rows of 10
-// columns posted to the loopback test server, and the server's answer of
-// 10,000 rows loaded into the output data set; the page times each Post
-// (which returns once the answer is loaded). Beside it, libcurl posting the
-// same body with the same headers to the same server and reading the same
-// answer into memory. Each side makes kPosts posts per iteration; the time
-// is that of the posts alone (the page's start and the making of its rows
-// are not counted).
+// A transaction's Post in this process, as a page makes it: 10,000
+// changed rows of 10 columns posted to the loopback test server, and the
+// server's answer of 10,000 rows loaded into the output data set (Post
+// returns once the answer is loaded). Beside it, libcurl posting the same
+// body with the same headers to the same server and reading the same
+// answer into memory. Each pair is one post by each, in turn, timed by a
+// steady clock (the server is another thread): the rows are made before.
 //
 // Counters:
-//   ms_per_post   one post
-//   x_curl        the page's time over curl's for the same posts
-//   body_KiB      the request body; answer_KiB the answer
+//   post_ms, curl_ms   one post (medians)
+//   x_curl             the post's time over curl's (the median of the pairs)
+//   post_cpu_ms        the processor time of this process during a post
+//                      (its threads and the server's)
+//   body_KiB           the request body; answer_KiB the answer
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "answer_table.h"
+#include "bench_process.h"
+#include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/packet_writer.h"
-#include "core/guid.h"
+#include "common/transaction_interfaces.h"
+#include "core/bstr.h"
+#include "core/variant.h"
 #include "core/wtext.h"
 #include "net_testserver/test_server.h"
-#include "process_run.h"
+#include "paired.h"
+#include "plugin_page.h"
+#include "test_page.h"
 
 namespace {
 
+using folio::com::ComPtr;
+using folio::core::Bstr;
+using folio::core::Variant;
 using folio::net::testing::Reply;
 using folio::net::testing::ServerRequest;
 using folio::net::testing::TestServer;
-namespace fs = std::filesystem;
 
 constexpr int kRows = 10000;
-constexpr int kPosts = 10;
-constexpr char kTransaction[] = "78E24950-4295-43D8-9B1A-1F41CD7130E5";
-
-// Runs `folio` with the arguments under $FOLIO_HOME = home.
-folio::bench::ProcessRun RunFolio(std::vector<std::string> args, const fs::path& scratch, const fs::path& home) {
-  args.insert(args.begin(), FOLIO_PROGRAM);
-  return folio::bench::RunProcess(args, scratch, home);
-}
 
 size_t Collect(char* data, size_t size, size_t count, void* into) {
   static_cast<std::string*>(into)->append(data, size * count);
@@ -54,53 +51,45 @@ size_t Collect(char* data, size_t size, size_t count, void* into) {
 
 class Bench {
  public:
-  Bench() : m_dir(fs::temp_directory_path() / ("folio-transaction-" + std::to_string(::getpid()))) {
-    fs::create_directories(m_dir / "home");
+  Bench() {
+    if (!folio::bench::StartProcess(m_home, "transaction", {FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvDataSet})) {
+      m_error = "the servers cannot be registered";
+      return;
+    }
     const std::string csv = folio::bench::CsvAnswer(kRows);
-    // The page's rows come from the same table: loaded, then imported into
-    // the input data set as inserted rows.
-    m_server.Answer("/app/rows.csv", Reply::Text(csv, "text/plain"));
     folio::common::PacketOptions named;
     named.name = "dsOut";
     m_answer = folio::common::WritePacket(0, "<Root><DataList>dsOut</DataList></Root>") +
                folio::common::WritePacket(1, folio::bench::TableOf(csv).body, named) +
                folio::common::WriteResultPacket(true, "UserMsg", "0", "Saved");
     m_server.Answer("/app/svc.do", Reply::Text(m_answer, "application/octet-stream"));
-    m_server.Answer("/app/post.html", Reply::Text(Page(csv.substr(0, csv.find('\n'))), "text/html"));
-    for (const char* server : {FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvDataSet}) {
-      folio::bench::ProcessRun registered = RunFolio({"regsvr", server}, m_dir, m_dir / "home");
-      if (registered.exitCode != 0) m_error = "folio regsvr: " + registered.out;
-    }
+    if (!MakePage(csv)) return;
     curl_global_init(CURL_GLOBAL_DEFAULT);
   }
   ~Bench() {
     m_server.Stop();
     curl_global_cleanup();
+    if (m_trObject) m_trObject->SetClientSite(nullptr);
+    m_page.reset();
     std::error_code ignored;
-    fs::remove_all(m_dir, ignored);
+    std::filesystem::remove_all(m_home, ignored);
   }
   const std::string& Error() const { return m_error; }
   size_t AnswerBytes() const { return m_answer.size(); }
 
-  // The page's posts: their milliseconds, or empty with `error` set.
-  std::vector<double> PagePosts(std::string& error) {
-    const folio::bench::ProcessRun run = RunFolio({"run", m_server.Url("/app/post.html"), "--timeout", "600"}, m_dir, m_dir / "home");
-    std::istringstream words(run.out);
-    std::string first;
-    words >> first;
-    std::vector<double> times;
-    if (run.exitCode != 0 || first != "posted") {
-      error = "page: exit " + std::to_string(run.exitCode) + ", " + run.out;
-      return times;
+  // One post by the transaction; false unless every row went and every
+  // row of the answer came back.
+  bool Post() {
+    LONG status = 0, in = 0, out = 0;
+    if (FAILED(m_tr->Post()) || FAILED(m_tr->get_Status(&status)) || status != 4) {
+      Bstr message;
+      m_tr->get_ErrorMsg(&message);
+      m_error = "the post failed: " + folio::core::Utf16ToUtf8(message.view());
+      return false;
     }
-    int inRows = 0, outRows = 0;
-    words >> inRows >> outRows;
-    if (inRows != kRows || outRows != kRows) {
-      error = "page: " + run.out;
-      return times;
-    }
-    for (double ms; words >> ms;) times.push_back(ms);
-    return times;
+    m_in->get_CountRow(&in);
+    m_out->get_CountRow(&out);
+    return in == kRows && out == kRows;
   }
 
   // The last post the server received: what curl sends again.
@@ -128,42 +117,58 @@ class Bench {
   }
 
  private:
-  // Rows made before the clock starts; each Post timed on its own. With
+  // The page (a page document holding the data sets in OBJECT elements, as
+// the transaction finds them): the input data set holding the rows as inserted rows (made
+  // as a page makes them, exported from a data set that loaded them), the
+  // output data set, and the transaction between them. With
   // StatusResetType 2 the inputs keep their inserted rows, so every post
   // sends all of them again.
-  static std::string Page(const std::string& header) {
-    const std::string dataSet =
-        folio::core::Utf16ToUtf8(folio::core::GuidToWString(CLSID_QvDataSet)).substr(1, 36);
-    auto object = [&](const std::string& id) {
-      return "<object id=\"" + id + "\" classid=\"clsid:" + dataSet + "\"></object>\n";
-    };
-    return "<html><body>\n" + object("src") + object("dsIn") + object("dsOut") +
-           "<object id=\"tr\" classid=\"clsid:" + kTransaction +
-           "\">"
-           "<param name=\"Action\" value=\"svc.do\"><param name=\"KeyName\" value=\"keys\">"
-           "<param name=\"KeyValue\" value=\"Svc(I:a=dsIn,O:r=dsOut)\">"
-           "<param name=\"StatusResetType\" value=\"2\"><param name=\"Capture\" value=\"0\"></object>\n"
-           "<script>\n"
-           "src.SyncLoad = true; src.DataID = 'rows.csv'; src.Reset();\n"
-           "dsIn.SetDataHeader('" + header + "');\n"
-           "dsIn.ImportData(src.ExportData(1, src.CountRow, false));\n"
-           "var times = [];\n"
-           "for (var i = 0; i < " + std::to_string(kPosts) + "; ++i) {\n"
-           "  var start = new Date().getTime();\n"
-           "  tr.Post();\n"
-           "  times.push(new Date().getTime() - start);\n"
-           "  if (tr.Status != 4) { alert('failed ' + tr.ErrorCode + ' ' + tr.ErrorMsg); window.close(); }\n"
-           "}\n"
-           "alert('posted ' + dsIn.CountRow + ' ' + dsOut.CountRow + ' ' + times.join(' '));\n"
-           "window.close();\n"
-           "</script></body></html>\n";
+  bool MakePage(const std::string& csv) {
+    ComPtr<IDataSet> source;
+    if (FAILED(folio::com::CreateInstance(CLSID_QvDataSet, &source)) ||
+        FAILED(folio::com::CreateInstance(CLSID_QvDataSet, &m_in)) ||
+        FAILED(folio::com::CreateInstance(CLSID_QvDataSet, &m_out)) ||
+        FAILED(CoCreateInstance(CLSID_QvLogicalTR, nullptr, CLSCTX_INPROC_SERVER, ILogicalTr::iid, m_tr.put_void()))) {
+      m_error = "the objects cannot be made";
+      return false;
+    }
+    const size_t lineEnd = csv.find('\n');
+    const Bstr header(folio::core::Utf8ToUtf16(csv.substr(0, lineEnd)));
+    source->SetDataHeader(header.get());
+    source->ImportData(Bstr(folio::core::Utf8ToUtf16(csv.substr(lineEnd + 1))).get());
+    LONG count = 0;
+    source->get_CountRow(&count);
+    Bstr rows;
+    source->get_ExportData(1, count, VARIANT_FALSE, &rows);
+    m_in->SetDataHeader(header.get());
+    m_in->ImportData(rows.get());
+    m_page = std::make_unique<security_plugin::PluginPage>(std::vector<security_plugin::PluginPage::Placed>{
+        {u"object", u"dsIn", m_in.get()}, {u"object", u"dsOut", m_out.get()}});
+    m_site = folio::com::Make<folio::com::testing::PlaceSite>(Variant(), true, nullptr, m_page->Container());
+    m_trObject = m_tr.As<IOleObject>();
+    if (!m_trObject || FAILED(m_trObject->SetClientSite(m_site.get()))) {
+      m_error = "the transaction cannot be placed";
+      return false;
+    }
+    m_tr->put_ServerIP(Bstr(folio::core::Utf8ToUtf16(m_server.Url(""))).get());
+    m_tr->put_Action(Bstr(u"/app/svc.do").get());
+    m_tr->put_KeyName(Bstr(u"keys").get());
+    m_tr->put_KeyValue(Bstr(u"Svc(I:a=dsIn,O:r=dsOut)").get());
+    m_tr->put_StatusResetType(2);
+    m_tr->put_Capture(VARIANT_FALSE);
+    return true;
   }
 
-  fs::path m_dir;
+  std::string m_home;
   TestServer m_server;
   std::string m_answer;
   std::string m_error;
   ServerRequest m_lastPost;
+  std::unique_ptr<security_plugin::PluginPage> m_page;
+  ComPtr<folio::com::testing::PlaceSite> m_site;
+  ComPtr<IDataSet> m_in, m_out;
+  ComPtr<ILogicalTr> m_tr;
+  ComPtr<IOleObject> m_trObject;
 };
 
 Bench& TheBench() {
@@ -171,79 +176,49 @@ Bench& TheBench() {
   return *bench;
 }
 
-double g_curlSeconds = 0;  // kPosts posts by curl, for the page's ratio
-
 void Fail(benchmark::State& state, const std::string& error) {
   state.SkipWithError(error.c_str());
   for (auto _ : state) {
   }
 }
 
-void BM_CurlPost(benchmark::State& state) {
+void BM_TransactionPostOverCurl(benchmark::State& state) {
   Bench& bench = TheBench();
   if (!bench.Error().empty()) return Fail(state, bench.Error());
-  // The page posts once first, so that curl sends exactly what it sent.
-  std::string error;
-  if (bench.PagePosts(error).empty()) return Fail(state, error);
+  // The transaction posts once first, so that curl sends exactly what it sent.
+  if (!bench.Post()) return Fail(state, bench.Error().empty() ? "rows lost" : bench.Error());
   const ServerRequest* request = bench.LastPost();
-  if (!request) return Fail(state, "the page posted nothing");
+  if (!request) return Fail(state, "the transaction posted nothing");
   curl_slist* headers = nullptr;
   for (const auto& field : request->headers)
     if (field.name == "Content-Type" || field.name.rfind("X-", 0) == 0)
       headers = curl_slist_append(headers, (field.name + ": " + field.value).c_str());
   headers = curl_slist_append(headers, "Expect:");
   CURL* curl = curl_easy_init();
-  double total = 0;
-  int rounds = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kPosts; ++i)
-      if (!bench.CurlPost(curl, *request, headers)) {
-        state.SkipWithError("curl: no whole answer");
-        break;
-      }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.SetIterationTime(seconds);
-    total += seconds;
-    ++rounds;
-  }
+  using folio::bench::Clock;
+  std::vector<double> postCpu;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        bool ok = false;
+        const double cpu = folio::bench::Seconds(Clock::Process);
+        const double seconds = folio::bench::TimeOf(Clock::Wall, [&] { ok = bench.Post(); });
+        postCpu.push_back(folio::bench::Seconds(Clock::Process) - cpu);
+        return ok ? seconds : -1;
+      },
+      [&] {
+        bool ok = false;
+        const double seconds = folio::bench::TimeOf(Clock::Wall, [&] { ok = bench.CurlPost(curl, *request, headers); });
+        return ok ? seconds : -1;
+      },
+      {"post_ms", "curl_ms", "x_curl"});
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
-  g_curlSeconds = rounds ? total / rounds : 0;
-  state.counters["ms_per_post"] = g_curlSeconds * 1000 / kPosts;
+  state.counters["post_cpu_ms"] = folio::bench::Median(postCpu) * 1e3;
   state.counters["body_KiB"] = static_cast<double>(request->body.size()) / 1024;
   state.counters["answer_KiB"] = static_cast<double>(bench.AnswerBytes()) / 1024;
 }
 
-void BM_TransactionPost(benchmark::State& state) {
-  Bench& bench = TheBench();
-  if (!bench.Error().empty()) return Fail(state, bench.Error());
-  double total = 0;
-  int rounds = 0;
-  for (auto _ : state) {
-    std::string error;
-    const std::vector<double> times = bench.PagePosts(error);
-    if (times.size() != static_cast<size_t>(kPosts)) {
-      state.SkipWithError(error.empty() ? "page: too few posts" : error.c_str());
-      break;
-    }
-    double ms = 0;
-    for (double t : times) ms += t;
-    state.SetIterationTime(ms / 1000);
-    total += ms / 1000;
-    ++rounds;
-  }
-  if (!rounds) return;
-  const double seconds = total / rounds;
-  state.counters["ms_per_post"] = seconds * 1000 / kPosts;
-  if (g_curlSeconds > 0) state.counters["x_curl"] = seconds / g_curlSeconds;
-  if (const ServerRequest* request = bench.LastPost())
-    state.counters["body_KiB"] = static_cast<double>(request->body.size()) / 1024;
-  state.counters["answer_KiB"] = static_cast<double>(bench.AnswerBytes()) / 1024;
-}
-
-// curl first: the page's ratio is to curl's posts of moments before.
-BENCHMARK(BM_CurlPost)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TransactionPost)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TransactionPostOverCurl)->Iterations(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,8 +17,9 @@ namespace folio::common {
 namespace {
 
 double ParseNumber(std::string_view bytes) {
-  // Numbers travel as ASCII; the parse reads at most 127 bytes of them.
-  return ParseDoublePrefix(wire::TextOf(bytes));
+  // Numbers travel as ASCII; the parse reads at most 127 bytes of them, and
+  // stops at the NUL that ends them as at any other byte no number holds.
+  return ParseDoublePrefix(bytes);
 }
 
 // Bytes a constant of this code takes in the trailing section.

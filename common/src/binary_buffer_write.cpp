@@ -1,11 +1,14 @@
 // Building a data-set buffer: the column table, the records and the
 // wrapped image.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <new>
 
 #include "core/codepage.h"
 #include "core/taskmem.h"
+#include "core/wtext.h"
 #include "common/binary_buffer.h"
 #include "common/buffer_format.h"
 #include "common/number_text.h"
@@ -83,16 +86,12 @@ void CBinaryDataBuffer::SetInt64(int column, std::int64_t v) {
 
 void CBinaryDataBuffer::SetDouble(int column, double v) {
   if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-  // The standard text of the double, at most 31 characters, with its NUL;
-  // empty when there is none.
-  std::string text = core::ToNarrow(StandardDoubleText(v), CP_ACP);
-  if (text.empty()) {
-    m_values[column].clear();
-    return;
-  }
-  if (text.size() > 31) text.resize(31);
-  text.push_back('\0');
-  m_values[column] = std::move(text);
+  // The standard text of the double (ASCII, so the same in every code
+  // page), at most 31 characters, with its NUL.
+  char text[core::kDoubleGRoom];
+  const std::size_t length = std::min<std::size_t>(StandardDoubleText(v, text), 31);
+  text[length] = '\0';
+  m_values[column].assign(text, length + 1);
 }
 
 int CBinaryDataBuffer::AddRow(int wireStatus) {
@@ -117,6 +116,16 @@ int CBinaryDataBuffer::AddRow(int wireStatus) {
   return 1;
 }
 
+void CBinaryDataBuffer::ReserveRecords(std::size_t records, std::size_t bytesEach) {
+  const std::size_t room = records > kMaxSection / std::max<std::size_t>(bytesEach, 1) ? kMaxSection : records * bytesEach;
+  try {
+    m_data.reserve(std::max(m_data.size() + room, m_data.capacity()));
+    m_index.reserve(m_index.size() + records);
+  } catch (const std::bad_alloc&) {
+    // Only a guess: the section grows as the records come.
+  }
+}
+
 long CBinaryDataBuffer::Pack(LPSTR* data, long* size) {
   if (data) *data = nullptr;
   if (size) *size = 0;
@@ -131,7 +140,9 @@ long CBinaryDataBuffer::Pack(LPSTR* data, long* size) {
   const std::size_t total = wire::kWrapperSize + body;
   auto* out = static_cast<unsigned char*>(CoTaskMemAlloc(total));
   if (!out) return -1;
-  std::memset(out, 0, total);
+  // Zeros where the header and column table leave room; the index, the
+  // records and the trailer are written whole.
+  std::memset(out, 0, wire::kWrapperSize + wire::kHeaderSize + columns);
 
   out[0] = wire::kMarker;
   out[1] = wire::kWhole;

@@ -6,14 +6,14 @@
 
 #include "common/display_mask.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 
 namespace folio::common {
 
-std::u16string StandardDoubleText(double value) {
-  core::Variant number(value);
-  if (FAILED(number.ChangeType(VT_BSTR))) return {};
-  return std::u16string(core::BstrView(number.bstrVal));
-}
+// What a double's VARIANT changed to text says.
+std::u16string StandardDoubleText(double value) { return core::FormatDoubleG(value, 15); }
+
+std::size_t StandardDoubleText(double value, char* out) { return core::FormatDoubleG(value, 15, out); }
 
 namespace {
 

@@ -87,7 +87,7 @@ int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int a
 CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireColumn>& columns, UINT codePage) {
   BufferRowPlan plan;
   plan.codePage = codePage;
-  plan.asciiAsItself = ReadsAsciiAsItself(codePage);
+  plan.asciiAsItself = core::ReadsAsciiAsItself(codePage);
   const std::size_t n = std::min(columns.size(), m_columns.size());
   plan.cells.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
@@ -125,9 +125,9 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
     const int column = static_cast<int>(i);
     switch (cell.action) {
       case BufferRowPlan::kText: {
-        std::string_view text = wire::TextOf(v.bytes);
-        if (!plan.asciiAsItself || !IsPlainAscii(text)) {
-          SetFromNarrow(row, column, plan.codePage, text, true);
+        std::string_view text;
+        if (!plan.asciiAsItself || !PlainAsciiPrefix(v.bytes, &text)) {
+          SetFromNarrow(row, column, plan.codePage, wire::TextOf(v.bytes), true);
           break;
         }
         PutAsciiText(m_pages.At<TextHeap::Handle>(place, cell.field), cell.field, cell.size, text);
@@ -176,6 +176,7 @@ bool CPaxelRecord::AdoptRows(CPaxelRecord& staged) {
     if (m_columns[i].offset != staged.m_columns[i].offset || m_columns[i].type != staged.m_columns[i].type ||
         m_columns[i].clientField != staged.m_columns[i].clientField)
       return false;
+  ForgetTotals();
   m_pages.Swap(staged.m_pages);
   std::swap(m_texts, staged.m_texts);
   m_live.swap(staged.m_live);

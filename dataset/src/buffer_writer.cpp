@@ -54,7 +54,8 @@ int BinaryAttachError(AttachError error) {
 class RecordWriter {
  public:
   RecordWriter(CPaxelRecord& store, const BufferContext& context, CBinaryDataBuffer& buffer)
-      : m_store(store), m_context(context), m_buffer(buffer) {}
+      : m_store(store), m_context(context), m_buffer(buffer),
+        m_asciiAsItself(core::ReadsAsciiAsItself(context.codePage)) {}
 
   int Write(bool changedOnly, bool useUpdate) {
     if (m_buffer.Columns().empty()) return 0;
@@ -64,7 +65,9 @@ class RecordWriter {
       m_store.ForEachSentRow(changedOnly, useUpdate, [&](const SentRow& row) {
         failure = WriteRecord(row);
         if (failure) return false;
-        ++written;
+        // Room for as many more as the store has rows, by the first one's
+        // size: the records are not copied again as their section grows.
+        if (++written == 1) m_buffer.ReserveRecords(static_cast<std::size_t>(m_store.GetRowCount()), m_buffer.RecordBytes());
         return true;
       });
     } catch (const std::bad_alloc&) {
@@ -114,11 +117,14 @@ class RecordWriter {
     return count;
   }
 
-  // A text as it travels: in the code page, at most 8191 bytes, with its NUL.
-  std::string TextValue(RowId values, int column) {
-    std::string text = NarrowText(m_store.CellText(values, column), m_context.codePage, 8191);
-    text.push_back('\0');
-    return text;
+  // A text as it travels: in the code page, at most 8191 bytes, with its
+  // NUL. Plain ASCII is its own bytes: no widening and narrowing again.
+  std::string_view TextValue(RowId values, int column) {
+    std::string_view ascii;
+    if (m_asciiAsItself && m_store.CellAscii(values, column, &ascii)) m_text.assign(ascii.substr(0, 8191));
+    else m_text = NarrowText(m_store.CellText(values, column), m_context.codePage, 8191);
+    m_text.push_back('\0');
+    return m_text;
   }
 
   // An encoded column carries the plug-in's text for the value's bytes;
@@ -173,6 +179,8 @@ class RecordWriter {
   CPaxelRecord& m_store;
   const BufferContext& m_context;
   CBinaryDataBuffer& m_buffer;
+  const bool m_asciiAsItself;
+  std::string m_text;  // the text value being written
 };
 
 }  // namespace

@@ -31,6 +31,12 @@ class DecimalSum {
     m_plain += value;
   }
 
+  // Whether the value adds (and then leaves again by Remove) exactly: the
+  // sum stays what adding its values afresh would make it.
+  bool Keeps(double value) const { return m_exact && std::fabs(std::nearbyint(value * m_scale)) < kLimit; }
+  // Takes back a value added before (exact when Keeps said so).
+  void Remove(double value) { Add(-value); }
+
   // At the column's decimals.
   double Total() const {
     if (!m_exact) return m_plain;

@@ -4,7 +4,7 @@
 
 #include "dataset/record_store.h"
 #include "cell_values.h"
-#include "decimal_sum.h"
+#include "column_totals.h"
 
 namespace folio::dataset {
 namespace {
@@ -25,6 +25,41 @@ int CPaxelRecord::GetRealRowCount(int first, int end) {
   return count;
 }
 
+void CPaxelRecord::ColumnTotalsDeleter::operator()(ColumnTotals* totals) const { delete totals; }
+
+void CPaxelRecord::ForgetTotals() {
+  if (m_totals) m_totals->Clear();
+}
+
+void CPaxelRecord::ForgetTotal(int column) {
+  if (m_totals && (m_totalRow == kNoRow || m_totalColumn != column)) m_totals->Forget(column);
+}
+
+bool CPaxelRecord::MoveTotal(RowId row, int column, bool in) {
+  ColumnTotal* total = m_totals ? m_totals->Find(column) : nullptr;
+  if (!total) return false;
+  const ColumnRecord& c = m_columns[column];
+  switch (c.type) {
+    case kTypeInt:
+    case kTypeBigint: {
+      const __int128 v = c.type == kTypeInt ? m_pages.At<std::int32_t>(row, c.offset) : m_pages.At<std::int64_t>(row, c.offset);
+      total->whole += in ? v : -v;
+      return true;
+    }
+    case kTypeDecimal: {
+      const double v = m_pages.At<double>(row, c.offset);
+      if (total->real->Keeps(v)) {
+        in ? total->real->Add(v) : total->real->Remove(v);
+        return true;
+      }
+      break;
+    }
+    default: break;
+  }
+  m_totals->Forget(column);
+  return false;
+}
+
 int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
   const ColumnRecord* c = Column(column);
   if (!value || !c) return 0;
@@ -40,27 +75,42 @@ int CPaxelRecord::GetSum(int column, VARIANT* value, int first, int end) {
   if (end > GetRowCount()) end = GetRowCount();
   // Integers add in 128 bits so that no sum wraps; one that leaves the
   // column's type is answered as a double.
-  __int128 whole = 0;
-  DecimalSum real(c->decimals);
-  auto add = [&](auto typed, auto& total) {
-    using T = decltype(typed);
-    for (int row = first; row < end; ++row) {
-      RowPages::Place p = RowPages::Locate(m_live[row]);
-      if (m_pages.At<std::uint16_t>(p, kLevelField) > 0 || m_pages.At<std::uint8_t>(p, kStatusField) == kRowDeleted)
-        continue;
-      if constexpr (std::is_same_v<T, double>) total.Add(m_pages.At<T>(p, c->offset));
-      else total += m_pages.At<T>(p, c->offset);
+  auto sum = [&] {
+    ColumnTotal total;
+    if (c->type != kTypeInt && c->type != kTypeBigint) total.real.emplace(c->decimals);
+    auto add = [&](auto typed) {
+      using T = decltype(typed);
+      for (int row = first; row < end; ++row) {
+        RowPages::Place p = RowPages::Locate(m_live[row]);
+        if (m_pages.At<std::uint16_t>(p, kLevelField) > 0 || m_pages.At<std::uint8_t>(p, kStatusField) == kRowDeleted)
+          continue;
+        if constexpr (std::is_same_v<T, double>) total.real->Add(m_pages.At<T>(p, c->offset));
+        else total.whole += m_pages.At<T>(p, c->offset);
+      }
+    };
+    switch (c->type) {
+      case kTypeInt: add(std::int32_t{}); break;
+      case kTypeBigint: add(std::int64_t{}); break;
+      default: add(double{}); break;
     }
+    return total;
   };
-  switch (c->type) {
-    case kTypeInt: add(std::int32_t{}, whole); break;
-    case kTypeBigint: add(std::int64_t{}, whole); break;
-    default: add(double{}, real); break;
+  // The whole list's sum is kept for the next ask.
+  ColumnTotal partial;
+  const ColumnTotal* total = nullptr;
+  if (first == 0 && end == GetRowCount()) {
+    if (!m_totals) m_totals.reset(new ColumnTotals);
+    total = m_totals->Find(column);
+    if (!total) total = &m_totals->Keep(column, sum());
+  } else {
+    partial = sum();
+    total = &partial;
   }
+  const __int128 whole = total->whole;
   VariantClear(value);
-  if (c->type == kTypeDecimal) {
+  if (total->real) {  // a decimal column
     value->vt = VT_R8;
-    value->dblVal = real.Total();
+    value->dblVal = total->real->Total();
   } else if (c->type == kTypeInt && whole >= std::numeric_limits<std::int32_t>::min() &&
              whole <= std::numeric_limits<std::int32_t>::max()) {
     value->vt = VT_I4;

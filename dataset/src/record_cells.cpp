@@ -145,7 +145,16 @@ int CPaxelRecord::WriteCell(bool hidden, int row, int column, const Given& given
   int hr = CheckWrite(hidden, row, column, track);
   if (hr < 0) return hr;
   RowId r = At(ListOf(hidden), row);
-  return track ? TrackedStore(r, column, given) : StoreGiven(r, column, given);
+  // A live cell's column sum, when one is kept, moves by the difference.
+  const bool keep = !hidden && Counted(r) && MoveTotal(r, column, false);
+  if (keep) m_totalRow = r, m_totalColumn = column;
+  hr = track ? TrackedStore(r, column, given) : StoreGiven(r, column, given);
+  if (keep) {
+    m_totalRow = kNoRow;
+    if (Counted(r)) MoveTotal(r, column, true);
+    else ForgetTotal(column);
+  }
+  return hr;
 }
 
 // Takes a script's value as the column's type. By-reference values are read

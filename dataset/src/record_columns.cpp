@@ -91,6 +91,7 @@ int CPaxelRecord::LayOutColumn(ColumnRecord& c, int constIndex) {
 }
 
 void CPaxelRecord::ComputeLayout() {
+  ForgetTotals();
   int size = 12, constIndex = 0;
   for (auto& c : m_columns) {
     size += LayOutColumn(c, constIndex);

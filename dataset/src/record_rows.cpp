@@ -75,6 +75,7 @@ void CPaxelRecord::DropOriginal(RowId row) {
 // Copies the original back over the whole row (values, mark and level as
 // they were) and frees it.
 void CPaxelRecord::RestoreOriginal(RowId row) {
+  ForgetTotals();
   RowId copy = OriginalOf(row);
   Undetach(copy);
   ReleaseTexts(row, copy);
@@ -169,6 +170,7 @@ int CPaxelRecord::GetHiddenCellRWStatus(int row, int column) { return CellRW(At(
 
 int CPaxelRecord::InsertBlankRow(int position, int status, int level) {
   if (m_recordSize <= 0 || position < 0) return -1;
+  ForgetTotals();
   RowId r;
   try {
     r = m_pages.Allocate();
@@ -249,6 +251,7 @@ int CPaxelRecord::AppendRowTextW(LPCWSTR line, int status, int level) {
 // ---- Deletion ------------------------------------------------------------------
 
 int CPaxelRecord::DeleteIn(bool hidden, int row, bool hide) {
+  ForgetTotals();
   List& list = ListOf(hidden);
   RowId r = At(list, row);
   if (r == kNoRow) return 0;
@@ -335,6 +338,7 @@ int CPaxelRecord::RemoveWhere(List& list, Decide decide) {
 }
 
 int CPaxelRecord::HideDeletedRows() {
+  ForgetTotals();
   auto move = [this](RowId r) {
     if (Status(r) != kRowDeleted) return false;
     Detach(r);
@@ -346,6 +350,7 @@ int CPaxelRecord::HideDeletedRows() {
 }
 
 int CPaxelRecord::ShowDeletedRows() {
+  ForgetTotals();
   int moved = 0;
   for (size_t i = m_detached.size(); i-- > 0;) {
     RowId block = m_detached[i];
@@ -360,6 +365,7 @@ int CPaxelRecord::ShowDeletedRows() {
 // ---- Filter moves ---------------------------------------------------------------
 
 int CPaxelRecord::HideRow(int row) {
+  ForgetTotals();
   RowId r = At(m_live, row);
   if (m_recordSize <= 0 || r == kNoRow) return 0;
   m_live.erase(m_live.begin() + row);
@@ -372,6 +378,7 @@ int CPaxelRecord::HideRow(int row) {
 }
 
 int CPaxelRecord::ShowRow(int row) {
+  ForgetTotals();
   RowId r = At(m_filtered, row);
   if (r == kNoRow) return -1;
   m_filtered.erase(m_filtered.begin() + row);
@@ -382,6 +389,7 @@ int CPaxelRecord::ShowRow(int row) {
 // ---- Undo and commit --------------------------------------------------------------
 
 int CPaxelRecord::UndoIn(bool hidden, int row) {
+  ForgetTotals();
   List& list = ListOf(hidden);
   RowId r = At(list, row);
   if (r == kNoRow) return 0;
@@ -437,6 +445,7 @@ void CPaxelRecord::ResetList(List& list, int* changed) {
 }
 
 int CPaxelRecord::ResetStatus() {
+  ForgetTotals();
   CommitOriginals();
   int changed = 0;
   ResetList(m_live, &changed);
@@ -451,6 +460,7 @@ int CPaxelRecord::ResetUserStatus() {
 }
 
 int CPaxelRecord::RemoveSubsumRows() {
+  ForgetTotals();
   return RemoveWhere(m_live, [this](RowId r) {
     if (Status(r) != kRowSubtotal || Level(r) == 0) return false;
     FreeRow(r);
@@ -459,6 +469,7 @@ int CPaxelRecord::RemoveSubsumRows() {
 }
 
 int CPaxelRecord::ClearRows() {
+  ForgetTotals();
   int count = GetRowCount() + GetHiddenRowCount();
   m_live.clear();
   m_filtered.clear();

@@ -46,30 +46,8 @@ bool CPaxelRecord::HasValue(int column) const {
 }
 
 bool CPaxelRecord::IsPlainAscii(std::string_view text) {
-  unsigned char all = 0;
-  bool noNul = true;
-  for (char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    all |= b;
-    noNul &= b != 0;
-  }
-  return all < 0x80 && noNul;
-}
-
-bool CPaxelRecord::ReadsAsciiAsItself(UINT codePage) {
-  codePage = core::ResolveCodePage(codePage);
-  if (codePage != m_asciiPage || !m_asciiPageKnown) {
-    char ascii[0x7F];
-    char16_t wide[0x7F];
-    for (int i = 0; i < 0x7F; ++i) ascii[i] = static_cast<char>(i + 1);
-    const int n = MultiByteToWideChar(codePage, 0, ascii, 0x7F, wide, 0x7F);
-    bool same = n == 0x7F;
-    for (int i = 0; same && i < 0x7F; ++i) same = wide[i] == i + 1;
-    m_asciiPage = codePage;
-    m_asciiPageKnown = true;
-    m_asciiAsItself = same;
-  }
-  return m_asciiAsItself;
+  std::string_view ascii;
+  return PlainAsciiPrefix(text, &ascii) && ascii.size() == text.size();
 }
 
 bool CPaxelRecord::PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text) {
@@ -171,6 +149,7 @@ bool CPaxelRecord::Equal(RowId row, int column, const CellInput& value) {
 
 int CPaxelRecord::Store(RowId row, int column, const CellInput& value, bool fresh) {
   int field = m_columns[column].offset;
+  if (value.kind != CellInput::kText && value.kind != CellInput::kNullDate) ForgetTotal(column);
   if (value.kind == CellInput::kNullDate) {
     // The empty date: "00000101" stays as it is; anything else becomes empty.
     if (m_texts.Equals(TextCell(row, field), kEmptyDate)) return kUnchanged;
@@ -239,7 +218,7 @@ int CPaxelRecord::SetFromTextA(RowId row, int column, UINT codePage, LPCSTR text
 // takes the bytes as they are (the text heap keeps them a byte a unit).
 int CPaxelRecord::SetFromNarrow(RowId row, int column, UINT codePage, std::string_view text, bool fresh) {
   if (fresh && HasValue(column) && IsTextType(m_columns[column].type) && IsPlainAscii(text) &&
-      ReadsAsciiAsItself(codePage)) {
+      core::ReadsAsciiAsItself(codePage)) {
     const ColumnRecord& c = m_columns[column];
     if (!PutAsciiText(TextCell(row, c.offset), c.offset, c.size, text)) return kUnchanged;
     MaybeCompactTexts();
@@ -289,6 +268,18 @@ std::u16string_view CPaxelRecord::CellText(RowId row, int column) {
     case kTypeBigint: m_text = core::FormatInt(m_pages.At<std::int64_t>(row, c.offset)); return m_text;
     default: return {};
   }
+}
+
+bool CPaxelRecord::CellAscii(RowId row, int column, std::string_view* bytes) const {
+  if (!HasValue(column) || row == kNoRow || !IsTextType(m_columns[column].type)) return false;
+  const TextHeap::View text = m_texts.Peek(m_pages.At<TextHeap::Handle>(row, m_columns[column].offset));
+  if (!text.narrow()) return false;
+  const std::string_view stored = text.bytes();
+  unsigned char all = 0;
+  for (char c : stored) all |= static_cast<unsigned char>(c);
+  if (all >= 0x80) return false;
+  *bytes = stored;
+  return true;
 }
 
 int CPaxelRecord::CellInt(RowId row, int column) {

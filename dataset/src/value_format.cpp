@@ -1,6 +1,8 @@
 #include "dataset/value_format.h"
 
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <type_traits>
 
@@ -44,4 +46,38 @@ long long ParseIntegerPrefix(std::u16string_view s, long long min, long long max
   if (negative) return value == limit ? min : -static_cast<long long>(value);
   return static_cast<long long>(value);
 }
+namespace {
+
+constexpr std::uint64_t kLowBits = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+
+// Bytes of a word that are zero, each marked by its top bit: the lowest mark
+// is always a zero byte (a borrow only marks bytes above one).
+std::uint64_t ZeroBytes(std::uint64_t w) { return (w - kLowBits) & ~w & kHighBits; }
+
+}  // namespace
+
+// Eight bytes at a time: the texts of a load are read once each, here.
+bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
+  const char* p = bytes.data();
+  std::size_t at = 0;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + at, sizeof w);
+    const std::uint64_t zero = ZeroBytes(w), high = w & kHighBits;
+    if (!zero && !high) continue;
+    // The first byte that is zero or has its top bit set ends the scan.
+    const int first = __builtin_ctzll(zero | high) / 8;
+    if (high && __builtin_ctzll(high) / 8 == first) return false;
+    *text = bytes.substr(0, at + static_cast<std::size_t>(first));
+    return true;
+  }
+  for (; at < bytes.size(); ++at) {
+    const auto b = static_cast<unsigned char>(p[at]);
+    if (b >= 0x80) return false;
+    if (b == 0) break;
+  }
+  *text = bytes.substr(0, at);
+  return true;
+}
+
 }  // namespace folio::dataset

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/codepage.h"
 #include "dataset/value_format.h"
@@ -326,6 +327,43 @@ TEST(TextHelpers, ChangeTextsInPlace) {
   CPaxelRecord::KeepDateDigits(&raw, u"yyyy-mm-dd");
   EXPECT_EQ(core::BstrView(raw), u"20240115");
   SysFreeString(raw);
+}
+
+}  // namespace
+}  // namespace folio::dataset::testing
+
+namespace folio::dataset::testing {
+namespace {
+
+// The word-at-a-time scan of a travelling text must find what a byte-by-byte
+// reading finds: the bytes before the first NUL, or none when one of them is
+// not plain ASCII, wherever in a word the NUL or the high byte falls.
+TEST(PlainAscii, APrefixIsFoundAsByteByByte) {
+  auto oneByOne = [](std::string_view bytes, std::string_view* text) {
+    size_t n = 0;
+    for (; n < bytes.size() && bytes[n] != '\0'; ++n)
+      if (static_cast<unsigned char>(bytes[n]) >= 0x80) return false;
+    *text = bytes.substr(0, n);
+    return true;
+  };
+  std::vector<std::string> cases = {"", std::string(1, '\0'), "abc", std::string("abc\0", 4), std::string("\0abc", 4),
+                                    std::string("abc\0\xC3\xA9", 6), "caf\xC3\xA9", std::string(8, '\x7F'),
+                                    std::string("\x01\x01\x01\x01\x01\x01\x01\0\x01", 9)};
+  std::uint64_t seed = 7;
+  auto next = [&] { return seed = seed * 6364136223846793005ull + 1442695040888963407ull, seed >> 33; };
+  for (int i = 0; i < 4000; ++i) {
+    std::string s(next() % 40, 'a');
+    for (char& c : s) c = static_cast<char>(' ' + next() % 90);
+    if (!s.empty() && next() % 2) s[next() % s.size()] = '\0';
+    if (!s.empty() && next() % 3 == 0) s[next() % s.size()] = static_cast<char>(0x80 + next() % 0x80);
+    cases.push_back(s);
+  }
+  for (const std::string& bytes : cases) {
+    std::string_view expected, got;
+    const bool wanted = oneByOne(bytes, &expected);
+    ASSERT_EQ(PlainAsciiPrefix(bytes, &got), wanted) << ::testing::PrintToString(bytes);
+    if (wanted) ASSERT_EQ(got, expected) << ::testing::PrintToString(bytes);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "com/apartment.h"
 #include "com/message_queue.h"
 #include "command_line.h"
+#include "core/process_memory.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
 #include "office/excel_automation.h"
@@ -75,6 +76,7 @@ int RunCommand(const Command& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  folio::core::KeepFreedMemoryForReuse();
   std::vector<std::string> args(argv + 1, argv + argc);
   return RunCommand(ParseCommandLine(args));
 }

@@ -110,12 +110,17 @@ bool CPaxelWTR::AnswerTarget::DeliverPart(std::string_view name, std::string_vie
                      (kind == 'A' && (part == 'S' || part == 'F'));
   if (!known) return true;
   auto deliver = [&](std::string_view bytes, char position) {
+    if (!entry) return;
     if (!entry->StoreResponsePart(bytes.data(), static_cast<LONG>(bytes.size()), position, kind)) {
       m_owner.SetError(kErrorNoResources);
       return;
     }
     if (position == 'S') entry->firstPartGiven = true;
     m_owner.VisitDataSets(0, true);
+    // A script the delivery ran may have changed the bindings: the entry is
+    // looked up again (a new one lends nothing).
+    entry = OutputEntry(name);
+    if (entry && !entry->EndLending()) m_owner.SetError(kErrorNoResources);
   };
   // A table in one packet marked final ("F") would reach its data set as
   // an end without rows: its rows go as the first part, then the end.

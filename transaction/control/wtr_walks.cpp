@@ -136,12 +136,9 @@ HRESULT CPaxelWTR::GatherInput(IDispatch* element, CKeyValueInfo& entry) {
   com::ComPtr<IDispatch> dataSet = common::ObjectOfElement(element);
   if (!dataSet) return S_OK;
   if (FAILED(ReadSyncData(dataSet.get()))) return E_FAIL;
-  const BinaryBuffer buffer = GetBinaryBuffer(dataSet.get(), entry);
+  BinaryBuffer buffer = GetBinaryBuffer(dataSet.get(), entry);
   if (!buffer.bytes.empty()) {
-    if (!entry.StoreCopy(buffer.bytes.data(), static_cast<LONG>(buffer.bytes.size()), buffer.rows)) {
-      SetError(kErrorNoResources);
-      return E_FAIL;
-    }
+    entry.StoreBytes(std::move(buffer.bytes), buffer.rows);
     if (buffer.rows != 0) m_hasChanges = true;
     return S_OK;
   }

@@ -49,6 +49,7 @@ bool IsBlankLine(const std::string& line) { return line.empty() || line == " " |
 }  // namespace
 
 void AnswerReader::Begin(short protocol, UINT codePage, int framingMode) {
+  ++m_answer;
   m_buffer.clear();
   m_buffer.shrink_to_fit();
   m_protocol = protocol;
@@ -81,7 +82,7 @@ bool AnswerReader::Take(std::string_view chunk) {
     Stop(kErrorNoResources);
     return false;
   }
-  if (m_form == kFormUnknown && !m_buffer.empty()) Recognise();
+  if (m_form == kFormUnknown && !m_buffer.empty()) Recognise(m_buffer);
   try {
     if (m_form == kFormPackets) ReadPackets();
     else if (m_form == kFormStream || m_form == kFormStreamParts) ReadMessages();
@@ -91,8 +92,7 @@ bool AnswerReader::Take(std::string_view chunk) {
   return !m_ended;
 }
 
-void AnswerReader::Recognise() {
-  const std::string_view b = m_buffer;
+void AnswerReader::Recognise(std::string_view b) {
   if (static_cast<unsigned char>(b[0]) == framing::kMark) {
     const std::optional<bool> parts = framing::BeginsParts(b, false);
     if (parts) m_form = *parts ? kFormStreamParts : kFormStream;
@@ -110,35 +110,53 @@ void AnswerReader::Recognise() {
 }
 
 void AnswerReader::ReadPackets() {
-  while (!m_ended) {
-    const size_t start = m_buffer.find(static_cast<char>(packet::kStart));
-    if (start == std::string::npos) return;
-    const packet::HeaderRead header = packet::ReadHeader(std::string_view(m_buffer).substr(start));
-    if (header.outcome == packet::HeaderRead::kIncomplete) return;
+  // The buffer's bytes are read, then those taken let go, unless reading
+  // them began a new answer (which cleared the buffer).
+  const unsigned answer = m_answer;
+  const size_t used = ReadPacketsIn(m_buffer);
+  if (!m_ended && answer == m_answer) m_buffer.erase(0, used);
+}
+
+size_t AnswerReader::ReadPacketsIn(std::string_view bytes) {
+  const unsigned answer = m_answer;
+  size_t used = 0;
+  while (!m_ended && answer == m_answer) {
+    const std::string_view rest = bytes.substr(used);
+    const size_t start = rest.find(static_cast<char>(packet::kStart));
+    if (start == std::string_view::npos) return used;
+    const packet::HeaderRead header = packet::ReadHeader(rest.substr(start));
+    if (header.outcome == packet::HeaderRead::kIncomplete) {
+      // Room for the whole packet at once, rather than growing (and copying)
+      // chunk by chunk; a size claimed beyond the bound grows as it comes.
+      constexpr size_t kMaxReserve = size_t{64} << 20;
+      if (header.size > 0 && header.size <= kMaxReserve) m_buffer.reserve(start + header.size);
+      return used;
+    }
     if (header.outcome == packet::HeaderRead::kFailed) {
       // Garbage after good packets ends the answer with its fault.
       Stop(header.error);
-      return;
+      return used;
     }
     const long long read = ReadPacket(header);
-    if (m_ended) return;
+    if (m_ended || answer != m_answer) return used;
     if (read == kResultLinesRead) {
       ResultStep();
       m_ended = true;
       m_buffer.clear();
-      return;
+      return used;
     }
     if (read < 0) {
       Stop(static_cast<int>(-read));
-      return;
+      return used;
     }
     if (read == 0) {
       Stop(kErrorFormat);
-      return;
+      return used;
     }
     m_success = true;
-    m_buffer.erase(0, start + header.size);
+    used += start + header.size;
   }
+  return used;
 }
 
 long long AnswerReader::ReadPacket(const packet::HeaderRead& header) {

@@ -61,6 +61,7 @@ CKeyValueInfo& CKeyValueInfo::operator=(const CKeyValueInfo& other) {
 void CKeyValueInfo::Reset() {
   m_data.clear();
   m_data.shrink_to_fit();
+  m_lent = nullptr;
   m_size = 0;
   state = kNothingStored;
   rowCount = 0;
@@ -70,6 +71,7 @@ void CKeyValueInfo::Reset() {
 }
 
 int CKeyValueInfo::StoreCopy(const char* bytes, LONG size, LONG rows) {
+  m_lent = nullptr;
   m_data.clear();
   m_size = size;
   if (size <= 0) return 1;
@@ -84,7 +86,17 @@ int CKeyValueInfo::StoreCopy(const char* bytes, LONG size, LONG rows) {
   return 1;
 }
 
+void CKeyValueInfo::StoreBytes(std::string bytes, LONG rows) {
+  m_lent = nullptr;
+  m_size = static_cast<LONG>(bytes.size());
+  m_data = std::move(bytes);
+  if (m_size <= 0) return;
+  state = kStored;
+  rowCount = rows;
+}
+
 int CKeyValueInfo::StoreResponsePart(const char* bytes, LONG size, char position, char kind) {
+  m_lent = nullptr;
   m_data.clear();
   m_size = 0;
   if (size < 0) return 0;
@@ -99,13 +111,26 @@ int CKeyValueInfo::StoreResponsePart(const char* bytes, LONG size, char position
   }
   if (at < 0) return 0;
   partPosition = at;
-  try {
-    if (size > 0) m_data.assign(bytes, static_cast<size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  if (size > 0) m_lent = bytes;
   m_size = size;
   rowCount = kAnswerPartRows;
+  return 1;
+}
+
+int CKeyValueInfo::EndLending() {
+  if (!m_lent) return 1;
+  const char* lent = m_lent;
+  m_lent = nullptr;
+  if (state == kDelivered) {
+    m_size = 0;
+    return 1;
+  }
+  try {
+    m_data.assign(lent, static_cast<size_t>(m_size));
+  } catch (const std::bad_alloc&) {
+    m_size = 0;
+    return 0;
+  }
   return 1;
 }
 

@@ -91,20 +91,24 @@ std::string BuildControlText(const ControlTextParts& parts) {
 }
 
 std::string BuildDataPart(const std::vector<CKeyValueInfo>& entries, bool sendDataHeader) {
-  std::string data;
-  size_t count = 0;
-  for (const CKeyValueInfo& entry : entries) {
-    const bool takesPart = sendDataHeader || (entry.direction == kInput && entry.clientDataSet != "NULL");
-    if (!takesPart || entry.GetSize() <= 0) continue;
-    data.append(entry.GetData(), static_cast<size_t>(entry.GetSize()));
-    ++count;
-  }
-  std::string part = "E0000000010";
+  auto takesPart = [&](const CKeyValueInfo& entry) {
+    return (sendDataHeader || (entry.direction == kInput && entry.clientDataSet != "NULL")) && entry.GetSize() > 0;
+  };
+  // The head, then the bytes of every entry, made in one piece of memory.
+  size_t count = 0, bytes = 0;
+  for (const CKeyValueInfo& entry : entries)
+    if (takesPart(entry)) ++count, bytes += static_cast<size_t>(entry.GetSize());
+  std::string part;
+  const std::string digits = TenDigits(count);
+  part.reserve(11 + 1 + 10 + 1 + digits.size() + bytes);
+  part = "E0000000010";
   part += kLengthMark;
   part += "0000000000";
   part += kLengthMark;
-  part += TenDigits(count);
-  return part + data;
+  part += digits;
+  for (const CKeyValueInfo& entry : entries)
+    if (takesPart(entry)) part.append(entry.GetData(), static_cast<size_t>(entry.GetSize()));
+  return part;
 }
 
 }  // namespace folio::transaction

@@ -80,6 +80,47 @@ TEST(AnswerReader, PacketsAreReadAsTheyCompleteInEveryCut) {
   EXPECT_TRUE(o.finalPart);
 }
 
+// A script run by a delivery may start a new post, which begins a new
+// answer: the rest of the old one is not read into it (nor let go of in a
+// buffer already emptied), and the new answer reads from its start.
+TEST(AnswerReader, ANewAnswerBegunDuringADeliveryDropsTheRestOfTheOld) {
+  class BeginningSink final : public AnswerSink {
+   public:
+    void Error(int code, std::optional<std::u16string> detail) override { inner.Error(code, std::move(detail)); }
+    void Result(int code, std::optional<std::u16string> text, bool server) override {
+      inner.Result(code, std::move(text), server);
+    }
+    bool DeliverPart(std::string_view name, std::string_view body, char part, char kind) override {
+      const bool taken = inner.DeliverPart(name, body, part, kind);
+      if (body == "first") reader->Begin(0, 949, 1);
+      return taken;
+    }
+    bool DeliverMessageDataSet(std::string_view name, std::string_view wrapped) override {
+      return inner.DeliverMessageDataSet(name, wrapped);
+    }
+    void MarkErrorRow(std::string_view service, LONG row) override { inner.MarkErrorRow(service, row); }
+    void NoXmlDocument() override { inner.NoXmlDocument(); }
+    DecipheredBody Decipher(std::string_view body) override { return inner.Decipher(body); }
+    testing::RecordingSink inner;
+    AnswerReader* reader = nullptr;
+  };
+  const std::string old = kControl + Packet(1, "first", "dsMain", 'S') + Packet(1, "stale", "dsMain", 'F');
+  const std::string fresh = kControl + Packet(1, "new", "dsMain") + kSucceeded;
+  for (size_t cut : {old.size(), kControl.size() + 3}) {  // the old answer in one chunk, or in two
+    SCOPED_TRACE(cut);
+    BeginningSink sink;
+    AnswerReader reader(sink);
+    sink.reader = &reader;
+    reader.Begin(0, 949, 1);
+    reader.Take(old.substr(0, cut));
+    reader.Take(old.substr(cut));
+    EXPECT_EQ(reader.Held(), 0u);
+    EXPECT_FALSE(reader.Take(fresh));
+    EXPECT_EQ(sink.inner.heard, (Heard{"part dsMain SF first", "part dsMain FF new"}));
+    EXPECT_TRUE(reader.Success());
+  }
+}
+
 TEST(AnswerReader, TheControlPacketNamesTheDataSetsAndTheResultLinesAreKept) {
   RecordingSink sink;
   AnswerReader reader(sink);

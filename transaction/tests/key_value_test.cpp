@@ -203,6 +203,26 @@ TEST(CKeyValueInfo, AnswerPartsByTheirLetters) {
   EXPECT_EQ(empty.StoreResponsePart("x", -1, 'S', 'F'), 0);
 }
 
+// An answer part's bytes are lent while it is delivered: a part still
+// waiting for its data set keeps a copy of its own once the lender's bytes
+// go, a delivered one keeps nothing.
+TEST(CKeyValueInfo, ALentAnswerPartIsCopiedOnlyWhenItWaits) {
+  std::string lender = "rows";
+  CKeyValueInfo waiting;
+  ASSERT_EQ(waiting.StoreResponsePart(lender.data(), 4, 'S', 'F'), 1);
+  EXPECT_EQ(waiting.GetData(), lender.data());  // not copied yet
+  EXPECT_EQ(waiting.EndLending(), 1);
+  lender.assign("xxxx");
+  EXPECT_EQ(std::string(waiting.GetData(), waiting.GetSize()), "rows");
+
+  CKeyValueInfo delivered;
+  ASSERT_EQ(delivered.StoreResponsePart(lender.data(), 4, 'S', 'F'), 1);
+  delivered.state = kDelivered;
+  EXPECT_EQ(delivered.EndLending(), 1);
+  EXPECT_EQ(delivered.GetSize(), 0);
+  EXPECT_EQ(delivered.EndLending(), 1);  // nothing lent any more
+}
+
 TEST(CKeyValueInfo, StoringResettingAndCopying) {
   CKeyValueInfo entry;
   entry.clientDataSet = "ds1";

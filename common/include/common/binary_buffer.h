@@ -91,6 +91,12 @@ class CBinaryDataBuffer {
   // Appends the record: 1, or 0 without columns or when the data section
   // would pass 2 GB. Throws std::bad_alloc when memory runs out.
   int AddRow(int wireStatus);
+  // Room for about `records` more records of `bytesEach` bytes, made at
+  // once (a guess too large costs only address space, never touched); the
+  // data section otherwise grows, and is copied, as the records come.
+  void ReserveRecords(std::size_t records, std::size_t bytesEach);
+  // The bytes of the records appended so far.
+  std::size_t RecordBytes() const { return m_data.size(); }
   // The wrapped image ("G") in a task-allocator block the caller frees.
   // Answers the bytes written (13 + body size), or -1.
   long Pack(LPSTR* data, long* size);

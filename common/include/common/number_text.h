@@ -11,6 +11,9 @@ namespace folio::common {
 // The platform's standard text of a double (at most 15 significant digits,
 // exponent form for very small and very large values).
 std::u16string StandardDoubleText(double value);
+// The same text in ASCII, written to `out` (core::kDoubleGRoom bytes); its
+// length.
+std::size_t StandardDoubleText(double value, char* out);
 
 // As the run-time's text-to-double: leading blanks, then the longest number
 // the characters 0-9 . + - e E make; 0 when nothing does.

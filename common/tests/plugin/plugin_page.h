@@ -14,10 +14,12 @@
 
 namespace security_plugin {
 
+#ifdef QVSECURITYTEST_LIBRARY
 inline std::string LibraryPath() {
   char resolved[PATH_MAX];
   return ::realpath(QVSECURITYTEST_LIBRARY, resolved) ? resolved : QVSECURITYTEST_LIBRARY;
 }
+#endif
 
 class PluginPage final : folio::html::PageHost {
  public:

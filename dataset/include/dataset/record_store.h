@@ -21,6 +21,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -40,6 +41,7 @@ class ExcelSheet;
 namespace folio::dataset {
 
 class CExcelApplication;
+class ColumnTotals;
 class TaskBuffer;
 struct BufferContext;
 
@@ -274,6 +276,10 @@ class CPaxelRecord {
   // Text of a cell; a view with a null data pointer when the column is const,
   // out of range or holds no value.
   std::u16string_view CellText(RowId row, int column);
+  // The bytes of a text cell kept as plain ASCII (code units below 0x80,
+  // NUL included): what every code page that reads ASCII as itself writes
+  // for it. False for other cells and texts.
+  bool CellAscii(RowId row, int column, std::string_view* bytes) const;
   int CellInt(RowId row, int column);
   long long CellInt64(RowId row, int column);
   double CellDouble(RowId row, int column);
@@ -417,6 +423,23 @@ class CPaxelRecord {
 
   int Extreme(int column, VARIANT* value, int first, int end, int sign);
 
+  // The sums of the live rows the summaries ask for (column_totals.h):
+  // kept while nothing but writes of live cells touches the rows.
+  struct ColumnTotalsDeleter {
+    void operator()(ColumnTotals* totals) const;
+  };
+  std::unique_ptr<ColumnTotals, ColumnTotalsDeleter> m_totals;
+  // The live cell being written, whose column's sum the write keeps itself.
+  RowId m_totalRow = kNoRow;
+  int m_totalColumn = -1;
+  void ForgetTotals();
+  void ForgetTotal(int column);
+  // Whether a row of the live list counts in the sums.
+  bool Counted(RowId row) { return Level(row) == 0 && Status(row) != kRowDeleted; }
+  // The row's value of the column taken out of (or put into) its kept sum;
+  // false, the sum forgotten, when it would not stay exact.
+  bool MoveTotal(RowId row, int column, bool in);
+
   // Searches and sorting (record_search.cpp, record_sort.cpp).
   int FindByValue(const List& list, int column, LPCWSTR text);
   int CompareByKey(RowId a, RowId b);
@@ -452,16 +475,11 @@ class CPaxelRecord {
   std::u16string m_lineWide;
   // Bytes 1 to 0x7F only.
   static bool IsPlainAscii(std::string_view text);
-  // Whether the code page reads bytes 1 to 0x7F as the same code units
-  // (the last code page asked about is remembered).
-  bool ReadsAsciiAsItself(UINT codePage);
-  // Puts plain ASCII bytes (IsPlainAscii, read as themselves) into a fresh
+  // Puts plain ASCII bytes (IsPlainAscii, read as themselves: see
+  // core::ReadsAsciiAsItself) into a fresh
   // text cell of the value field `field`, cut to `size` characters (none
   // when negative); false, the cell left empty, when nothing is left.
   bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
-  UINT m_asciiPage = 0;
-  bool m_asciiPageKnown = false;
-  bool m_asciiAsItself = false;
 };
 
 }  // namespace folio::dataset

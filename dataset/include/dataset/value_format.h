@@ -1,4 +1,4 @@
-// Number texts of the data set.
+// Number texts of the data set, and the plain ASCII of texts that travel.
 #pragma once
 
 #include <string>
@@ -20,5 +20,9 @@ std::u16string DecimalText(double value);
 // routine: leading blanks and a sign, then the digits; 0 when there are
 // none. The value saturates at the bounds given.
 long long ParseIntegerPrefix(std::u16string_view text, long long min, long long max);
+
+// The bytes of a text as it travels (cut at its first NUL), when those are
+// plain ASCII (1 to 0x7F); false when one of them is not.
+bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text);
 
 }  // namespace folio::dataset

@@ -26,20 +26,10 @@ bool IsMissing(const VARIANT* v) {
   return !v || v->vt == VT_EMPTY || (v->vt == VT_ERROR && v->scode == DISP_E_PARAMNOTFOUND);
 }
 
-// One parameter's value as the driver reads it, kept until the execution
-// is over.
-struct BoundValue {
-  SQLINTEGER integer = 0;
-  SQLDOUBLE real = 0;
-  SQL_DATE_STRUCT date{};
-  std::u16string text;
-  SQLLEN indicator = 0;
-};
-
-// Binds parameter `number` (1-based); false with a description when its
-// type or value cannot be bound.
-bool BindValue(SQLHSTMT stmt, SQLUSMALLINT number, _Parameter* parameter, BoundValue& bound,
-               std::u16string* problem, HRESULT* hr, std::vector<Diagnostic>* diagnostics) {
+// Reads parameter `number` (1-based) into `bound` and says how its marker
+// is bound; false with a description when its type or value cannot be.
+bool ReadValue(SQLUSMALLINT number, _Parameter* parameter, BoundValue& bound, Binding* binding,
+               std::u16string* problem, HRESULT* hr) {
   LONG type = adEmpty, direction = adParamInput, size = 0;
   core::Variant value;
   parameter->get_Type(&type);
@@ -59,13 +49,14 @@ bool BindValue(SQLHSTMT stmt, SQLUSMALLINT number, _Parameter* parameter, BoundV
   }
   const bool isNull = value.vt == VT_NULL || value.vt == VT_EMPTY;
   bound.indicator = isNull ? SQL_NULL_DATA : 0;
-  SQLSMALLINT cType = SQL_C_DEFAULT, sqlType = SQL_UNKNOWN_TYPE;
-  SQLULEN columnSize = 0;
-  SQLPOINTER data = nullptr;
-  SQLLEN bufferLength = 0;
+  *binding = Binding{};
   core::Variant converted;
   auto convert = [&](VARTYPE vt) {
     if (isNull) return true;
+    if (value.vt == vt) {
+      converted = std::move(value);
+      return true;
+    }
     if (SUCCEEDED(VariantChangeType(&converted, &value, 0, vt))) return true;
     *problem = u"Parameter " + core::FormatInt(number) + u": " + kWrongTypeText;
     return false;
@@ -74,12 +65,12 @@ bool BindValue(SQLHSTMT stmt, SQLUSMALLINT number, _Parameter* parameter, BoundV
     case adInteger:
       if (!convert(VT_I4)) return false;
       bound.integer = isNull ? 0 : converted.lVal;
-      cType = SQL_C_SLONG, sqlType = SQL_INTEGER, columnSize = 10, data = &bound.integer;
+      *binding = {SQL_C_SLONG, SQL_INTEGER, 10, &bound.integer, 0};
       break;
     case adDouble:
       if (!convert(VT_R8)) return false;
       bound.real = isNull ? 0 : converted.dblVal;
-      cType = SQL_C_DOUBLE, sqlType = SQL_DOUBLE, columnSize = 15, data = &bound.real;
+      *binding = {SQL_C_DOUBLE, SQL_DOUBLE, 15, &bound.real, 0};
       break;
     case adDBDate: {
       if (!convert(VT_DATE)) return false;
@@ -89,27 +80,23 @@ bool BindValue(SQLHSTMT stmt, SQLUSMALLINT number, _Parameter* parameter, BoundV
         return false;
       }
       bound.date = {static_cast<SQLSMALLINT>(st.wYear), st.wMonth, st.wDay};
-      cType = SQL_C_TYPE_DATE, sqlType = SQL_TYPE_DATE, columnSize = 10, data = &bound.date;
+      *binding = {SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, &bound.date, 0};
       break;
     }
-    default:  // adVarChar
+    default: {  // adVarChar
       if (!convert(VT_BSTR)) return false;
-      if (!isNull) bound.text = core::BstrView(converted.bstrVal);
+      if (isNull) bound.text.clear();
+      else bound.text = core::BstrView(converted.bstrVal);
       bound.text.push_back(u'\0');
-      bound.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>((bound.text.size() - 1) * sizeof(char16_t));
-      cType = SQL_C_WCHAR, sqlType = SQL_WVARCHAR;
-      columnSize = std::max<SQLULEN>({1, bound.text.size() - 1, static_cast<SQLULEN>(std::max<LONG>(size, 0))});
-      data = OdbcText(bound.text);
-      bufferLength = static_cast<SQLLEN>(bound.text.size() * sizeof(char16_t));
+      const size_t length = bound.text.size() - 1;
+      bound.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(length * sizeof(char16_t));
+      // The buffer's whole room as its length: the same for every value
+      // that fits it, so that the marker is not bound again for each.
+      *binding = {SQL_C_WCHAR, SQL_WVARCHAR,
+                  std::max<SQLULEN>({1, length, static_cast<SQLULEN>(std::max<LONG>(size, 0))}),
+                  OdbcText(bound.text), static_cast<SQLLEN>((bound.text.capacity() + 1) * sizeof(char16_t))};
       break;
-  }
-  SQLRETURN r = SQLBindParameter(stmt, number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0, data, bufferLength,
-                                 &bound.indicator);
-  if (!Succeeded(r)) {
-    *diagnostics = ReadDiagnostics(SQL_HANDLE_STMT, stmt);
-    *problem = u"Parameter " + core::FormatInt(number) + u" cannot be bound.";
-    *hr = E_FAIL;
-    return false;
+    }
   }
   return true;
 }
@@ -263,27 +250,58 @@ HRESULT Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, LONG opt
     return failures.Fail(ADO_E_FEATURE_NOT_AVAILABLE, u"Commands run synchronously, as text only.");
   if (!IsMissing(parameters))
     return failures.Fail(ADO_E_FEATURE_NOT_AVAILABLE, u"Pass parameters through the Parameters collection.");
-  StatementHandle stmt;
-  if (!Succeeded(stmt.Allocate(dbc)))
-    return failures.FailFromHandle(SQL_HANDLE_DBC, dbc, u"The driver cannot make a statement.");
-
+  // Commands with parameters run on a statement the connection keeps,
+  // prepared once for the text; others (and every command, on a driver
+  // that cannot keep statements) on one of their own, run directly.
   const auto& items = m_parameters->items();
-  std::vector<BoundValue> bound(items.size());
+  PreparedStatement* statement = items.empty() ? nullptr : odbc->Statements().For(dbc, m_text);
+  PreparedStatement once;
+  if (!statement) {
+    statement = &once;
+    if (!Succeeded(once.stmt.Allocate(dbc)))
+      return failures.FailFromHandle(SQL_HANDLE_DBC, dbc, u"The driver cannot make a statement.");
+  }
+  SQLHSTMT stmt = statement->stmt.get();
+  const bool kept = statement != &once;
+  if (kept && !statement->prepared) {
+    std::u16string text = m_text;
+    if (!Succeeded(SQLPrepareW(stmt, OdbcText(text), static_cast<SQLINTEGER>(text.size())))) {
+      HRESULT hr = failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"The command cannot be run.");
+      odbc->Statements().Forget(statement);
+      return hr;
+    }
+    statement->prepared = true;
+  }
+  struct EndOfRun {
+    PreparedStatement* statement;
+    ~EndOfRun() { statement->Done(); }
+  } endOfRun{statement};
+
+  statement->Markers(items.size());
   for (size_t i = 0; i < items.size(); ++i) {
     std::u16string problem;
     HRESULT hr = E_FAIL;
-    std::vector<Diagnostic> diagnostics;
-    if (!BindValue(stmt.get(), static_cast<SQLUSMALLINT>(i + 1), items[i].get(), bound[i], &problem, &hr, &diagnostics))
-      return failures.FailWith(hr, std::move(diagnostics), problem);
+    Binding binding;
+    const auto number = static_cast<SQLUSMALLINT>(i + 1);
+    if (!ReadValue(number, items[i].get(), statement->values[i], &binding, &problem, &hr))
+      return failures.Fail(hr, problem);
+    if (!Succeeded(statement->Bind(number, binding)))
+      return failures.FailWith(E_FAIL, ReadDiagnostics(SQL_HANDLE_STMT, stmt),
+                               u"Parameter " + core::FormatInt(number) + u" cannot be bound.");
   }
 
-  std::u16string text = m_text;
-  SQLRETURN r = SQLExecDirectW(stmt.get(), OdbcText(text), static_cast<SQLINTEGER>(text.size()));
+  SQLRETURN r = SQL_SUCCESS;
+  if (kept) {
+    r = SQLExecute(stmt);
+  } else {
+    std::u16string text = m_text;
+    r = SQLExecDirectW(stmt, OdbcText(text), static_cast<SQLINTEGER>(text.size()));
+  }
   if (!Succeeded(r) && r != SQL_NO_DATA)
-    return failures.FailFromHandle(SQL_HANDLE_STMT, stmt.get(), u"The command cannot be run.");
+    return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"The command cannot be run.");
   if (recordsAffected) {
     SQLLEN count = -1;
-    SQLRowCount(stmt.get(), &count);
+    SQLRowCount(stmt, &count);
     VariantClear(recordsAffected);
     recordsAffected->vt = VT_I4;
     recordsAffected->lVal = static_cast<LONG>(count);
@@ -292,8 +310,8 @@ HRESULT Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, LONG opt
   auto rows = com::Make<Recordset>();
   if (!rows) return E_OUTOFMEMORY;
   SQLSMALLINT columns = 0;
-  if (r != SQL_NO_DATA && Succeeded(SQLNumResultCols(stmt.get(), &columns)) && columns > 0)
-    if (HRESULT hr = rows->Load(stmt.get(), failures); FAILED(hr)) return hr;
+  if (r != SQL_NO_DATA && Succeeded(SQLNumResultCols(stmt, &columns)) && columns > 0)
+    if (HRESULT hr = rows->Load(stmt, failures); FAILED(hr)) return hr;
   if (recordset) *recordset = rows.Detach();
   return S_OK;
 }

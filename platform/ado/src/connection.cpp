@@ -74,10 +74,12 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
   }
   m_open = true;
   m_inTransaction = false;
+  m_statements.Connected(m_dbc.get());
   return S_OK;
 }
 
 void Connection::Disconnect() {
+  m_statements.Clear();
   if (m_open) SQLDisconnect(m_dbc.get());
   m_dbc.Reset();
   m_open = false;
@@ -88,6 +90,7 @@ HRESULT Connection::Close() {
   if (!m_open) return Own().Fail(ADO_E_OBJECT_CLOSED, kObjectClosedText);
   if (m_inTransaction)
     return Own().Fail(ADO_E_IN_TRANSACTION, u"Connection object cannot be explicitly closed while in a transaction.");
+  m_statements.Clear();
   if (!Succeeded(SQLDisconnect(m_dbc.get()))) {
     HRESULT hr = Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), u"The connection cannot be closed.");
     m_dbc.Reset();

@@ -10,6 +10,7 @@
 #include "com/errorinfo.h"
 #include "errors.h"
 #include "odbc.h"
+#include "prepared_statements.h"
 #include "tables.h"
 
 namespace folio::ado {
@@ -22,6 +23,8 @@ struct IOdbcConnection : IUnknown {
   virtual SQLHDBC Handle() = 0;
   // Where a failure of work done on this connection is reported.
   virtual FailureSink Failures(const CLSID& clsid, const IID& iid) = 0;
+  // The statements kept for commands with parameters.
+  virtual PreparedStatements& Statements() = 0;
 
  protected:
   ~IOdbcConnection() = default;
@@ -49,6 +52,7 @@ class Connection final : public com::Object<com::DispatchImpl<_Connection, Conne
   FailureSink Failures(const CLSID& clsid, const IID& iid) override {
     return FailureSink(clsid, iid, m_errors.get(), &m_secrets);
   }
+  PreparedStatements& Statements() override { return m_statements; }
 
  private:
   FailureSink Own() { return Failures(CLSID_Connection, _Connection::iid); }
@@ -56,6 +60,7 @@ class Connection final : public com::Object<com::DispatchImpl<_Connection, Conne
   void Disconnect();
 
   ConnectionHandle m_dbc;
+  PreparedStatements m_statements;  // freed before the connection closes
   com::ComPtr<ErrorList> m_errors;
   std::vector<std::u16string> m_secrets;
   LONG m_timeout = 15;

@@ -153,5 +153,122 @@ TEST_F(CommandTest, StatementsWithoutRowsAnswerAClosedRecordset) {
   EXPECT_EQ(u"Operation is not allowed when the object is closed.", LastErrorText());
 }
 
+// A command with parameters runs on a statement prepared once and kept by
+// the connection: each run must bind that run's values, whatever the ones
+// before were (a longer text than the buffer held, a null, a value of
+// another type to convert).
+TEST_F(CommandTest, ACommandRunAgainBindsEachRunsValues) {
+  ComPtr<_Command> insert = NewCommand(m_connection.get(), u"insert into t(i, d, s) values(?, ?, ?)");
+  Append(insert.get(), adInteger, 4, Variant());
+  Append(insert.get(), adDouble, 8, Variant());
+  Append(insert.get(), adVarChar, 40, Variant());
+  ComPtr<Parameters> list;
+  insert->get_Parameters(list.put());
+  auto item = [&](int i) {
+    ComPtr<_Parameter> p;
+    list->get_Item(Variant(i), p.put());
+    return p;
+  };
+  const std::u16string longText(3000, u'x');
+  struct Row {
+    Variant i, d, s;
+    const char16_t* expected;  // "i|d|s" as stored
+  };
+  const Row rows[] = {
+      {Variant(1), Variant(1.5), Variant(u"short"), u"1|1.5|short"},
+      {Variant(2), Variant(2.5), Variant(std::u16string_view(longText)), nullptr},
+      {Variant(3), Variant(3.5), Variant(u"s"), u"3|3.5|s"},
+      {Variant::Null(), Variant::Null(), Variant::Null(), u"||"},
+      {Variant(u"5"), Variant(u"5.25"), Variant(55), u"5|5.25|55"},
+      {Variant(6), Variant(6.5), Variant(u""), u"6|6.5|"},
+  };
+  for (const Row& row : rows) {
+    item(0)->put_Value(row.i);
+    item(1)->put_Value(row.d);
+    item(2)->put_Value(row.s);
+    ComPtr<_Recordset> none;
+    ASSERT_EQ(S_OK, insert->Execute(nullptr, nullptr, LONG(adCmdText) | adExecuteNoRecords, none.put()))
+        << Utf8(LastErrorText());
+  }
+  ComPtr<_Recordset> stored = Run(m_connection.get(),
+                                  u"select coalesce(i, '') || '|' || coalesce(d, '') || '|' || coalesce(s, '') "
+                                  u"from t order by rowid");
+  ComPtr<Fields> fields;
+  ComPtr<Field> field;
+  ASSERT_TRUE(stored);
+  stored->get_Fields(fields.put());
+  fields->get_Item(Variant(0), field.put());
+  for (const Row& row : rows) {
+    Variant value;
+    ASSERT_EQ(S_OK, field->get_Value(&value));
+    EXPECT_EQ(row.expected ? std::u16string(row.expected) : u"2|2.5|" + longText, core::BstrView(value.bstrVal));
+    stored->MoveNext();
+  }
+}
+
+// The kept statement of a command outlives a failing run, a rolled-back
+// transaction and the connection closed and opened again; a query run
+// twice answers each run's rows; a new text is a new statement.
+TEST_F(CommandTest, AKeptStatementOutlivesFailuresTransactionsAndReopening) {
+  ASSERT_TRUE(Run(m_connection.get(), u"create unique index one_i on t(i)"));
+  ComPtr<_Command> insert = NewCommand(m_connection.get(), u"insert into t(i) values(?)");
+  Append(insert.get(), adInteger, 4, Variant(1));
+  ComPtr<Parameters> list;
+  insert->get_Parameters(list.put());
+  ComPtr<_Parameter> value;
+  list->get_Item(Variant(0), value.put());
+  auto execute = [&](_Command* command, LONG options = LONG(adCmdText) | adExecuteNoRecords) {
+    ComPtr<_Recordset> rows;
+    const HRESULT hr = command->Execute(nullptr, nullptr, options, rows.put());
+    return std::make_pair(hr, rows);
+  };
+  ASSERT_EQ(S_OK, execute(insert.get()).first) << Utf8(LastErrorText());
+  EXPECT_EQ(E_FAIL, execute(insert.get()).first);  // the same key again
+  value->put_Value(Variant(2));
+  ASSERT_EQ(S_OK, execute(insert.get()).first) << Utf8(LastErrorText());
+
+  LONG level = 0;
+  ASSERT_EQ(S_OK, m_connection->BeginTrans(&level));
+  value->put_Value(Variant(3));
+  ASSERT_EQ(S_OK, execute(insert.get()).first) << Utf8(LastErrorText());
+  ASSERT_EQ(S_OK, m_connection->RollbackTrans());
+  value->put_Value(Variant(4));
+  ASSERT_EQ(S_OK, execute(insert.get()).first) << Utf8(LastErrorText());
+
+  ASSERT_EQ(S_OK, m_connection->Close());
+  ASSERT_EQ(S_OK, m_connection->Open(Bstr(SqliteConnectionString()), nullptr, nullptr, adConnectUnspecified));
+  value->put_Value(Variant(5));
+  ASSERT_EQ(S_OK, execute(insert.get()).first) << Utf8(LastErrorText());
+
+  ComPtr<_Command> select = NewCommand(m_connection.get(), u"select i from t where i >= ? order by i");
+  Append(select.get(), adInteger, 4, Variant(2));
+  ComPtr<Parameters> selectList;
+  select->get_Parameters(selectList.put());
+  ComPtr<_Parameter> from;
+  selectList->get_Item(Variant(0), from.put());
+  auto values = [&] {
+    std::u16string seen;
+    auto [hr, rows] = execute(select.get(), adCmdText);
+    EXPECT_EQ(S_OK, hr) << Utf8(LastErrorText());
+    if (!rows) return seen;
+    ComPtr<Fields> fields;
+    ComPtr<Field> field;
+    rows->get_Fields(fields.put());
+    fields->get_Item(Variant(0), field.put());
+    VARIANT_BOOL eof = VARIANT_FALSE;
+    for (rows->get_EOF(&eof); !eof; rows->MoveNext(), rows->get_EOF(&eof)) {
+      Variant v;
+      field->get_Value(&v);
+      seen += core::VariantToText(v) + u" ";
+    }
+    return seen;
+  };
+  EXPECT_EQ(u"2 4 5 ", values());
+  from->put_Value(Variant(5));
+  EXPECT_EQ(u"5 ", values());
+  select->put_CommandText(Bstr(u"select i * 10 from t where i < ? order by i"));
+  EXPECT_EQ(u"10 20 40 ", values());
+}
+
 }  // namespace
 }  // namespace folio::ado::testing

@@ -26,11 +26,17 @@ std::unordered_map<CLSID, ClassObjectGetter> g_runtimeClasses;
 std::u16string ClassKey(REFCLSID clsid) { return u"CLSID\\" + folio::core::GuidToWString(clsid); }
 
 // Loads a server library once and keeps it for the life of the process.
+// No lock is held while the library loads: its static initializers (and
+// those of the libraries it brings) may register runtime classes, which
+// takes the lock. Two threads loading one library at once get the same
+// handle from the loader, so the second entry is simply not stored.
 HRESULT LoadServerLibrary(const std::string& path, void** library) {
-  std::lock_guard lock(g_lock);
-  if (auto it = g_libraries.find(path); it != g_libraries.end()) {
-    *library = it->second;
-    return S_OK;
+  {
+    std::lock_guard lock(g_lock);
+    if (auto it = g_libraries.find(path); it != g_libraries.end()) {
+      *library = it->second;
+      return S_OK;
+    }
   }
   void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {
@@ -38,8 +44,8 @@ HRESULT LoadServerLibrary(const std::string& path, void** library) {
     std::fprintf(stderr, "folio: cannot load the in-process server %s: %s\n", path.c_str(), why ? why : "");
     return CO_E_DLLNOTFOUND;
   }
-  g_libraries.emplace(path, handle);
-  *library = handle;
+  std::lock_guard lock(g_lock);
+  *library = g_libraries.emplace(path, handle).first->second;
   return S_OK;
 }
 

@@ -133,6 +133,16 @@ TEST_F(ServerTest, RegistersItsClassThroughItsOwnEntryPoint) {
   EXPECT_EQ(folio::com::ClassThreadingModel(kClsid), u"Apartment");
 }
 
+// The library registers a runtime class from a static initializer while it
+// loads; loading it hung when the loader held the activation lock.
+TEST_F(ServerTest, ALibraryThatRegistersARuntimeClassAsItLoadsLoads) {
+  ComPtr<ITestControl> control;
+  ASSERT_EQ(CoCreateInstance(kRuntimeClsid, nullptr, CLSCTX_INPROC_SERVER, ITestControl::iid, control.put_void()), S_OK);
+  LONG sum = 0;
+  EXPECT_EQ(control->Add(2, 3, &sum), S_OK);
+  EXPECT_EQ(sum, 5);
+}
+
 TEST_F(ServerTest, CreatesByClsidAndByProgId) {
   CLSID byProgId{}, byIndependent{}, byString{};
   ASSERT_EQ(CLSIDFromProgID(kProgId, &byProgId), S_OK);

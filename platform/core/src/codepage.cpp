@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
@@ -107,6 +108,41 @@ std::unique_ptr<CodePageTable> BuildTable(UINT cp) {
   iconv_close(dec);
   iconv_close(enc);
   return t;
+}
+
+// Whether bytes 1 to 0x7F and U+0001 to U+007F are one another, both ways,
+// in the code page: asked of iconv for those alone, without the tables.
+bool ProbeAscii(UINT cp) {
+  const char* name = IconvName(cp);
+  iconv_t dec = iconv_open("UTF-16LE", name);
+  iconv_t enc = iconv_open(name, "UTF-16LE");
+  bool same = dec != reinterpret_cast<iconv_t>(-1) && enc != reinterpret_cast<iconv_t>(-1);
+  for (int b = 1; b < 0x80 && same; ++b) {
+    const unsigned char byte = static_cast<unsigned char>(b);
+    char16_t unit = static_cast<char16_t>(b);
+    char* in = reinterpret_cast<char*>(&unit);
+    size_t inLeft = sizeof unit;
+    unsigned char out[8];
+    char* o = reinterpret_cast<char*>(out);
+    size_t outLeft = sizeof out;
+    iconv(enc, nullptr, nullptr, nullptr, nullptr);
+    same = DecodeOne(dec, &byte, 1) == unit && iconv(enc, &in, &inLeft, &o, &outLeft) != static_cast<size_t>(-1) &&
+           sizeof out - outLeft == 1 && out[0] == byte;
+  }
+  if (dec != reinterpret_cast<iconv_t>(-1)) iconv_close(dec);
+  if (enc != reinterpret_cast<iconv_t>(-1)) iconv_close(enc);
+  return same;
+}
+
+bool AsciiAsItself(UINT cp) {
+  static std::once_flag once949, once932, once1252;
+  static bool a949, a932, a1252;
+  switch (cp) {
+    case 949: std::call_once(once949, [] { a949 = ProbeAscii(949); }); return a949;
+    case 932: std::call_once(once932, [] { a932 = ProbeAscii(932); }); return a932;
+    case 1252: std::call_once(once1252, [] { a1252 = ProbeAscii(1252); }); return a1252;
+    default: return false;
+  }
 }
 
 const CodePageTable* TableFor(UINT cp) {
@@ -443,8 +479,19 @@ UINT ResolveCodePage(UINT codePage) {
   }
 }
 
+bool ReadsAsciiAsItself(UINT codePage) {
+  codePage = ResolveCodePage(codePage);
+  return codePage == CP_UTF8 || AsciiAsItself(codePage);
+}
+
 std::u16string ToWide(std::string_view text, UINT codePage) {
   if (text.empty()) return {};
+  // Plain ASCII reads as itself in every code page that keeps it so: no
+  // table walk (nor the making of the tables), no count before the
+  // conversion.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }) &&
+      ReadsAsciiAsItself(codePage))
+    return std::u16string(text.begin(), text.end());
   int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   std::u16string out(static_cast<size_t>(n), u'\0');
   if (n) MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
@@ -453,6 +500,11 @@ std::u16string ToWide(std::string_view text, UINT codePage) {
 
 std::string ToNarrow(std::u16string_view text, UINT codePage) {
   if (text.empty()) return {};
+  if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; }) && ReadsAsciiAsItself(codePage)) {
+    std::string out(text.size(), '\0');
+    std::transform(text.begin(), text.end(), out.begin(), [](char16_t c) { return static_cast<char>(c); });
+    return out;
+  }
   int n = WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
   std::string out(static_cast<size_t>(n), '\0');
   if (n)

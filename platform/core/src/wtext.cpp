@@ -1,5 +1,6 @@
 #include "core/wtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -269,13 +270,97 @@ std::u16string FormatDouble(double value) {
   return Widen(std::string_view(buf, r.ptr - buf));
 }
 
+namespace {
+
+// A decimal as its significant digits (no zero at the end unless it is 0)
+// and the power of ten of the first: 0.0125 is "125" and -2.
+struct Decimal {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+};
+
+// The decimal of at most 15 digits that `value` is the nearest double to,
+// when the value is such a decimal of up to 6 places (as amounts, prices
+// and rates are): the value times a power of ten, rounded, divided back
+// gives the value itself. No decimal of 15 digits or fewer changes on a
+// trip through a double, so it is the one "%.15G" writes.
+bool FewPlaces(double magnitude, Decimal& d) {
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (!(magnitude < 1e15)) return false;
+  for (int places = 0; places < 7; ++places) {
+    const double scaled = std::nearbyint(magnitude * kPowers[places]);
+    if (scaled >= 1e15) return false;
+    if (scaled / kPowers[places] != magnitude) continue;
+    char whole[24];
+    const int n = static_cast<int>(std::to_chars(whole, whole + sizeof whole, static_cast<std::uint64_t>(scaled)).ptr - whole);
+    d.count = n;
+    while (d.count > 1 && whole[d.count - 1] == '0') --d.count;
+    std::copy(whole, whole + d.count, d.digits);
+    d.exponent = n - 1 - places;
+    return true;
+  }
+  return false;
+}
+
+// The shortest digits that read back as the value.
+void Shortest(double magnitude, Decimal& d) {
+  char scientific[32];
+  const auto r = std::to_chars(scientific, scientific + sizeof scientific, magnitude, std::chars_format::scientific);
+  const char* p = scientific;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.') d.digits[d.count++] = *p;
+  std::from_chars(p + (p[1] == '+' ? 2 : 1), r.ptr, d.exponent);
+}
+
+}  // namespace
+
+size_t FormatDoubleG(double value, int digits, char* out) {
+  const int kind = std::fpclassify(value);
+  if ((kind == FP_NORMAL || kind == FP_ZERO) && digits >= 1 && digits <= 15) {
+    // The shortest digits that read back as the value are, when there are
+    // no more than `digits` of them, the value rounded to `digits` places
+    // less the zeros "%G" drops: no decimal of 15 digits or fewer changes on
+    // a trip through a double of full precision (a subnormal one has less).
+    // Finding them is far cheaper than rounding.
+    const bool negative = std::signbit(value);
+    const double magnitude = std::fabs(value);
+    Decimal d;
+    if (kind == FP_ZERO) d.digits[0] = '0', d.count = 1;
+    else if (!FewPlaces(magnitude, d)) Shortest(magnitude, d);
+    const int n = d.count, exponent = d.exponent;
+    if (n <= digits) {
+      const char* mantissa = d.digits;
+      char* o = out;
+      if (negative) *o++ = '-';
+      if (exponent < -4 || exponent >= digits) {
+        *o++ = mantissa[0];
+        if (n > 1) *o++ = '.', o = std::copy(mantissa + 1, mantissa + n, o);
+        *o++ = 'E';
+        *o++ = exponent < 0 ? '-' : '+';
+        const int size = exponent < 0 ? -exponent : exponent;
+        if (size < 10) *o++ = '0';
+        o = std::to_chars(o, out + kDoubleGRoom, size).ptr;
+      } else if (exponent >= 0) {
+        const int whole = exponent + 1;
+        for (int i = 0; i < whole; ++i) *o++ = i < n ? mantissa[i] : '0';
+        if (n > whole) *o++ = '.', o = std::copy(mantissa + whole, mantissa + n, o);
+      } else {
+        *o++ = '0', *o++ = '.';
+        o = std::fill_n(o, -exponent - 1, '0');
+        o = std::copy(mantissa, mantissa + n, o);
+      }
+      return static_cast<size_t>(o - out);
+    }
+  }
+  const auto r = std::to_chars(out, out + kDoubleGRoom, value, std::chars_format::general, digits);
+  std::replace(out, r.ptr, 'e', 'E');
+  return static_cast<size_t>(r.ptr - out);
+}
+
 std::u16string FormatDoubleG(double value, int digits) {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
-  std::u16string out = Widen(std::string_view(buf, r.ptr - buf));
-  for (auto& c : out)
-    if (c == u'e') c = u'E';
-  return out;
+  char buf[kDoubleGRoom];
+  return Widen(std::string_view(buf, FormatDoubleG(value, digits, buf)));
 }
 
 }  // namespace folio::core

@@ -38,6 +38,26 @@ TEST(CodePage, RoundTripsKoreanJapaneseAndWesternTexts) {
   }
 }
 
+// Plain ASCII is converted by widening and narrowing alone where the code
+// page keeps it: the result must be what the table walk gives.
+TEST(CodePage, PlainAsciiConvertsAsItselfWhereTheCodePageKeepsIt) {
+  std::string bytes;
+  std::u16string text;
+  for (int c = 0; c < 0x80; ++c) bytes.push_back(static_cast<char>(c)), text.push_back(static_cast<char16_t>(c));
+  for (UINT codePage : {949u, 932u, 1252u, 65001u}) {
+    SCOPED_TRACE(codePage);
+    EXPECT_TRUE(folio::core::ReadsAsciiAsItself(codePage));
+    std::string walked(bytes.size() + 8, '\0');
+    walked.resize(WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), walked.data(),
+                                      static_cast<int>(walked.size()), nullptr, nullptr));
+    EXPECT_EQ(walked, bytes);
+    EXPECT_EQ(ToNarrow(text, codePage), bytes);
+    EXPECT_EQ(ToWide(bytes, codePage), text);
+  }
+  EXPECT_FALSE(folio::core::ReadsAsciiAsItself(12345));
+  EXPECT_EQ(ToNarrow(u"abc", 12345), "");
+}
+
 TEST(CodePage, UnmappableCharactersBecomeQuestionMarks) {
   BOOL used = FALSE;
   const std::u16string text = u"a\uD55Cb";  // Hangul has no place in 1252

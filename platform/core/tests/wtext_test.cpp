@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/wtext.h"
 
@@ -56,4 +62,33 @@ TEST(WideText, FormatsNumbersWithoutLocale) {
   EXPECT_EQ(FormatDoubleG(1e20, 15), u"1E+20");
   EXPECT_EQ(FormatDoubleG(0.000015, 15), u"1.5E-05");
   EXPECT_EQ(FormatDoubleG(1.0 / 3, 15), u"0.333333333333333");
+}
+
+// The text of a double at a precision is what printf's %G writes, for the
+// values a fast path could get wrong (exponent edges, 15 and 16 digits,
+// the smallest and largest doubles) and for many random ones.
+TEST(WideText, FormatDoubleGWritesWhatPrintfWrites) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.1, 0.1 + 0.2, 1.0 / 3, 2.5e-5, 1e-4, 1e-5, 0.00012345,
+                                99999.5, 1e14, 1e15, 1e16, 999999999999999.0, 123456789012345.0,
+                                1234567890123456.0, 0.000123456789012345, 9.5, 95.0, 1e100, 1e-100, 5e-324,
+                                DBL_MIN, DBL_MAX, -DBL_MAX, 4503599627370496.5, 1.5e300, 12.25, 100.0, 0.5};
+  std::mt19937_64 random(12345);
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t bits = random();
+    double any;
+    std::memcpy(&any, &bits, sizeof any);
+    if (std::isfinite(any)) values.push_back(any);
+    values.push_back(static_cast<double>(static_cast<std::int64_t>(random() % 2000000001) - 1000000000) /
+                     std::pow(10.0, static_cast<int>(random() % 12)));
+  }
+  for (int digits : {1, 7, 15, 17}) {
+    for (double v : values) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*G", digits, v);
+      char got[kDoubleGRoom];
+      const size_t n = FormatDoubleG(v, digits, got);
+      ASSERT_EQ(std::string(got, n), expected) << digits << " digits of " << v;
+    }
+  }
+  EXPECT_EQ(FormatDoubleG(0.000025, 15), u"2.5E-05");
 }

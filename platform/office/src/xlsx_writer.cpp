@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -119,7 +120,6 @@ bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, TextTable& texts, 
   }
   for (const auto& [column, width] : sheet.ColumnWidths())
     worksheet_set_column(ws, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column), width, nullptr);
-  for (const auto& [row, height] : sheet.RowHeights()) worksheet_set_row(ws, static_cast<lxw_row_t>(row), height, nullptr);
   for (const MergedRange& m : sheet.Merges()) {
     const Cell* first = sheet.Find(m.firstRow, m.firstColumn);
     lxw_error e = worksheet_merge_range(ws, static_cast<lxw_row_t>(m.firstRow), static_cast<lxw_col_t>(m.firstColumn),
@@ -130,7 +130,20 @@ bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, TextTable& texts, 
       return false;
     }
   }
+  // Rows in order, each with its height before its cells: a book written
+  // row by row takes them as they come.
+  auto height = sheet.RowHeights().begin();
+  const auto heightsEnd = sheet.RowHeights().end();
+  auto heightsBefore = [&](long long row) {
+    for (; height != heightsEnd && height->first < row; ++height)
+      worksheet_set_row(ws, static_cast<lxw_row_t>(height->first), height->second, nullptr);
+  };
   for (const Sheet::Row& row : sheet.Rows()) {
+    heightsBefore(row.index);
+    if (height != heightsEnd && height->first == static_cast<int>(row.index)) {
+      worksheet_set_row(ws, static_cast<lxw_row_t>(row.index), height->second, nullptr);
+      ++height;
+    }
     for (const Cell& cell : row.cells) {
       const lxw_row_t r = row.index;
       const lxw_col_t c = cell.column;
@@ -151,6 +164,7 @@ bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, TextTable& texts, 
       }
     }
   }
+  heightsBefore(std::numeric_limits<long long>::max());
   const PageSetup& page = sheet.Page();
   worksheet_set_margins(ws, page.left, page.right, page.top, page.bottom);
   if (page.landscape) worksheet_set_landscape(ws);
@@ -193,6 +207,13 @@ bool PatchWorkbookPart(const Book& book, const std::string& path, std::string* e
 bool WriteXlsxFile(const Book& book, const std::string& path, std::string* error) {
   lxw_workbook_options options{};
   options.use_zip64 = LXW_TRUE;
+  // Each row goes to the file as the next begins, its texts in its cells,
+  // rather than every cell held in a tree and every text in the book's
+  // table until the book closes: a book of a million cells is written at
+  // the pace of its rows. Merged ranges need the rows held.
+  bool merged = false;
+  for (int s = 0; s < book.SheetCount(); ++s) merged = merged || !book.SheetAt(s)->Merges().empty();
+  options.constant_memory = merged ? LXW_FALSE : LXW_TRUE;
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
   if (!workbook) {
     *error = "The .xlsx book cannot be written: its file cannot be made.";

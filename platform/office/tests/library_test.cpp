@@ -49,8 +49,9 @@ struct Utf8System : testing::SystemCodePage {
   Utf8System() : SystemCodePage(CP_UTF8) {}
 };
 
-// The fixture book: every kind of cell, format and layout the export uses.
-void FillFixture(xl::Book* book) {
+// The fixture book: every kind of cell, format and layout the export uses
+// (without merged ranges, the .xlsx book is written row by row).
+void FillFixture(xl::Book* book, bool merges = true) {
   book->setRgbMode(true);
   xl::Sheet* sheet = book->addSheet("Data");
   ASSERT_TRUE(sheet) << book->errorMessage();
@@ -92,7 +93,7 @@ void FillFixture(xl::Book* book) {
   title->setBorder(BORDERSTYLE_MEDIUM);
   title->setBorderColor(book->colorPack(0, 0, 0x80));
   sheet->writeStr(4, 0, "merged across", title);
-  sheet->setMerge(4, 4, 0, 2);
+  if (merges) sheet->setMerge(4, 4, 0, 2);
   Font* slanted = book->addFont();
   slanted->setItalic(true);
   slanted->setUnderline(UNDERLINE_SINGLE);
@@ -103,7 +104,7 @@ void FillFixture(xl::Book* book) {
   note->setAlignV(ALIGNV_TOP);
   note->setBorder(BORDERSTYLE_THIN);
   sheet->writeStr(4, 3, "merged\ndown", note);
-  sheet->setMerge(4, 6, 3, 3);
+  if (merges) sheet->setMerge(4, 6, 3, 3);
   Format* right = book->addFormat(note);  // a copy, then changed
   right->setAlignH(ALIGNH_RIGHT);
   sheet->writeNum(5, 0, 7, right);
@@ -151,6 +152,27 @@ TEST(Library, TheFixtureBookReadsBackInThreeProgramsInEveryFormat) {
   xls->release();
   xlsx->release();
   ods->release();
+}
+
+// Without merged ranges each row goes to the file as it is written, its
+// height before its cells (also a row with a height and no cells), its
+// texts in its cells: the book must read the same.
+TEST(Library, AnXlsxBookWrittenRowByRowReadsBackTheSame) {
+  Utf8System utf8;
+  TempFolder folder;
+  xl::Book* xlsx = xlCreateXMLBookA();
+  FillFixture(xlsx, false);
+  office::Sheet& data = *xlsx->Model().SheetAt(0);
+  data.SetRowHeight(3, 21);    // a row without cells between rows with cells
+  data.SetRowHeight(40, 12);   // and after the last
+  data.SetText(2, 9, u"written late");  // a cell of an earlier row, written after later rows
+  const std::string path = folder / "rows.xlsx";
+  ASSERT_TRUE(xlsx->save(path.c_str())) << xlsx->errorMessage();
+  EXPECT_TRUE(testing::SameListing(ExpectedListing(xlsx->Model(), "rows.xlsx", Reader::kOpenpyxl),
+                                   CheckedListing(Reader::kOpenpyxl, {path})));
+  EXPECT_TRUE(testing::SameListing(ExpectedListing(xlsx->Model(), "rows.xlsx", Reader::kLibreOffice),
+                                   CheckedListing(Reader::kLibreOffice, {path})));
+  xlsx->release();
 }
 
 TEST(Library, FiftySevenColoursInAnXlsBookMapTheLastToItsNearest) {

@@ -82,9 +82,13 @@ class AnswerReader {
   size_t Held() const { return m_buffer.size(); }
 
  private:
-  void Recognise();
+  void Recognise(std::string_view bytes);
   // Packets and messages at the front of the buffer, each as it completes.
   void ReadPackets();
+  // The whole packets at the front of `bytes` (the buffer's): the bytes
+  // they took (what follows is a packet still coming, or nothing). Reading
+  // stops when the answer ends or a new one begins.
+  size_t ReadPacketsIn(std::string_view bytes);
   void ReadMessages();
   // One packet: the bytes it took, or a negative error (-50015: the result
   // lines were read).
@@ -105,6 +109,7 @@ class AnswerReader {
 
   AnswerSink& m_sink;
   std::string m_buffer;
+  unsigned m_answer = 0;  // counts Begin: a new answer begun while one is read
   short m_protocol = 0;
   UINT m_codePage = 0;
   int m_framingMode = 0;

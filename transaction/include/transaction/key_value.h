@@ -48,13 +48,21 @@ class CKeyValueInfo {
   // Keeps a copy of the input's bytes: with a size above 0, state 1 and the
   // row count; the size is kept in any case. 0 when memory fails.
   int StoreCopy(const char* bytes, LONG size, LONG rowCount);
+  // The same, taking the bytes themselves.
+  void StoreBytes(std::string bytes, LONG rowCount);
   // Keeps an answer part: state 1, row count 9999, and by the kind letter
   // "F" (part mode 1: position "S" 0, "C" 1, "F" 2) or "A" (part mode 0:
-  // "S" 0, "F" 2). 0 for any other letter, a negative size or no memory.
+  // "S" 0, "F" 2). 0 for any other letter or a negative size. The bytes
+  // are lent, not copied: they stay the caller's, who delivers them at
+  // once and then calls EndLending.
   int StoreResponsePart(const char* bytes, LONG size, char position, char kind);
+  // The lent bytes of an answer part go: a part its data set took needs
+  // them no more; one still waiting for its data set keeps a copy. 0 when
+  // memory fails.
+  int EndLending();
 
   LONG GetSize() const { return m_size; }
-  const char* GetData() const { return m_data.data(); }
+  const char* GetData() const { return m_lent ? m_lent : m_data.data(); }
 
   std::optional<std::string> serviceDataSet;  // before "=": the service's name
   std::optional<std::string> clientDataSet;   // after "=": the page's element id
@@ -68,6 +76,7 @@ class CKeyValueInfo {
 
  private:
   std::string m_data;
+  const char* m_lent = nullptr;  // an answer part's bytes, the caller's
   LONG m_size = 0;
 };
 

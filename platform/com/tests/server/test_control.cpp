@@ -163,6 +163,13 @@ const folio::com::ServerModule& Module() {
   return module;
 }
 
+[[maybe_unused]] const bool kRuntimeClassRegistered = [] {
+  folio::com::RegisterRuntimeClass(kRuntimeClsid, [](REFIID riid, void** ppv) {
+    return Module().GetClassObject(kClsid, riid, ppv);
+  });
+  return true;
+}();
+
 }  // namespace
 
 FOLIO_SERVER_EXPORTS(Module())

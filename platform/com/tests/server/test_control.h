@@ -26,6 +26,9 @@ struct ITestControl : IDispatch {
 namespace test_server {
 
 inline constexpr CLSID kClsid = folio::core::MakeGuid("8A1F4C2E-6B3D-4E7A-9C05-1D2E3F4050FF");
+// Made creatable by the library's static initializer as it is loaded,
+// as the platform's own libraries make theirs; it serves TestControl.
+inline constexpr CLSID kRuntimeClsid = folio::core::MakeGuid("8A1F4C2E-6B3D-4E7A-9C05-1D2E3F4050FE");
 inline constexpr IID kEventsIid = folio::core::MakeGuid("8A1F4C2E-6B3D-4E7A-9C05-1D2E3F405062");
 inline constexpr char16_t kProgId[] = u"Folio.TestControl.1";
 inline constexpr char16_t kVersionIndependentProgId[] = u"Folio.TestControl";

@@ -71,6 +71,11 @@ void SetThreadAnsiCodePage(UINT codePage);
 // CP_ACP, CP_OEMCP and CP_THREAD_ACP resolved to a real code page.
 UINT ResolveCodePage(UINT codePage);
 
+// Whether the code page reads bytes 1 to 0x7F as the same code units and
+// writes those units as the same bytes (UTF-8 and the narrow code pages
+// here all do): plain ASCII then converts by widening or narrowing alone.
+bool ReadsAsciiAsItself(UINT codePage);
+
 // Convenience forms over the calls above.
 std::u16string ToWide(std::string_view text, UINT codePage);
 std::string ToNarrow(std::u16string_view text, UINT codePage);

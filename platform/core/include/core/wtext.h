@@ -48,6 +48,9 @@ std::u16string FormatUInt(unsigned long long value);
 std::u16string FormatDouble(double value);
 // At most `digits` significant digits, the way "%.<digits>G" writes them.
 std::u16string FormatDoubleG(double value, int digits);
+// The same text in ASCII, written to `out` (kDoubleGRoom bytes); its length.
+inline constexpr size_t kDoubleGRoom = 64;
+size_t FormatDoubleG(double value, int digits, char* out);
 
 }  // namespace folio::core
 
