@@ -170,6 +170,44 @@ TEST(AnswerReader, PacketsInTheirOrder) {
   }
 }
 
+// The header's numbers are read from their first digits (anything after
+// them is not looked at), a blank one is 0; the type is judged before the
+// body's size; a start byte that no magic follows is passed over.
+TEST(AnswerReader, PacketHeadersAsTheImageSetReadsThem) {
+  using common::packet::kBodySizeAt;
+  const std::string list = ErrorListPacket("a,b,c\n");
+  const std::string table = Packet(1, PictureBody(kTwo));
+  const auto withSize = [](std::string packet, const std::string& field) {
+    return packet.replace(kBodySizeAt, 10, field);
+  };
+  std::string digitsFirst = std::to_string(table.size() - common::packet::kHeaderSize) + "kb";
+  digitsFirst.resize(10, ' ');
+  struct Case {
+    const char* name;
+    std::string answer;
+    AnswerStatus::Kind kind;
+    int message;
+    int rows;
+  };
+  const Case cases[] = {
+      {"text after the size's digits", list + withSize(table, digitsFirst), AnswerStatus::kOk, 0, 2},
+      {"a blank size is an empty packet", withSize(Packet(1, ""), std::string(10, ' ')) + list + table,
+       AnswerStatus::kOk, 0, 2},
+      {"a negative size", list + withSize(table, Decimal(-4)), AnswerStatus::kReported, kPacketSize, -1},
+      {"an unknown type before a bad size", list + withSize(Packet(2, "x"), Decimal(-4)), AnswerStatus::kReported,
+       kPacketType, -1},
+      {"a start byte without the magic", "\xFE?" + list + table, AnswerStatus::kOk, 0, 2},
+      {"a header cut short", list + table.substr(0, 100), AnswerStatus::kReported, kPacketSize, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome out = Feed(c.answer);
+    EXPECT_EQ(out.kind, c.kind);
+    EXPECT_EQ(out.message, c.message);
+    EXPECT_EQ(out.rows, c.rows);
+  }
+}
+
 TEST(AnswerReader, ACompressedTablePacketIsInflated) {
   const std::string body = PictureBody(kThree);
   std::string packed(compressBound(body.size()), '\0');
