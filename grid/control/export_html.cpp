@@ -134,7 +134,7 @@ std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& in
 }
 
 OfficeNumberFormatParts ReadOfficeNumberFormat(std::u16string_view formatText, int dataType, int decimals,
-                                              const std::string& cellText) {
+                                               const std::string& cellText) {
   OfficeNumberFormatParts out;
   if (formatText.empty()) {
     if (dataType == 2 || dataType == 3) {
@@ -158,7 +158,8 @@ OfficeNumberFormatParts ReadOfficeNumberFormat(std::u16string_view formatText, i
     out.option = symbol == "\\" ? 1 : symbol == "$" ? 2 : EqualNoCase(symbol, "us$") ? 3 : 0;
   } else if (EqualNoCase(kind, "percent")) {
     out.name = "percent";
-    out.decimals = format.args.empty() ? 0 : static_cast<int>(std::clamp(DecimalOf(format.args[0]), 0L, long{kMostPlaces}));
+    out.decimals =
+        format.args.empty() ? 0 : static_cast<int>(std::clamp(DecimalOf(format.args[0]), 0L, long{kMostPlaces}));
   } else if (EqualNoCase(kind, "date")) {
     out.name = "date";
     out.option = !format.args.empty() && format.args[0] == "1" ? 1 : 0;

@@ -41,7 +41,7 @@ enum class NumberFormatForm { kStyle, kExcel97, kViroza };
 
 // What the number format of a cell or class is made from.
 struct NumberFormatInputs {
-  std::u16string format;   // vur_columntype, or vur_summarytype for a summary cell
+  std::u16string format;  // vur_columntype, or vur_summarytype for a summary cell
   bool summary = false;
   int dataType = 0;      // of the bound data column: 2 int, 3 decimal, 9 bigint, ...
   int dataScale = -1;    // of the bound data column
@@ -67,7 +67,7 @@ struct OfficeNumberFormatParts {
   int option = 0;
 };
 OfficeNumberFormatParts ReadOfficeNumberFormat(std::u16string_view format, int dataType, int decimals,
-                                              const std::string& cellText);
+                                               const std::string& cellText);
 
 // A title text of the office book read: every key in order with
 // its value (a bare key has none), the title text (key "value"), the last

@@ -36,7 +36,7 @@ OFFICE_STYLE_ENTRY CPaxelWGrid::GetOfficeNumberFormat(int row, int column, const
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return entry;
   const OfficeNumberFormatParts read = ReadOfficeNumberFormat(summary ? c->vur_summarytype : c->vur_columntype,
-                                                             c->datatype, GetColumnDecimals(row, column), cellText);
+                                                              c->datatype, GetColumnDecimals(row, column), cellText);
   static const std::pair<const char*, OfficeNumberFormat> kNames[] = {
       {"general", OfficeNumberFormat::kGeneral}, {"text", OfficeNumberFormat::kText},
       {"number", OfficeNumberFormat::kNumber},   {"currency", OfficeNumberFormat::kCurrency},
