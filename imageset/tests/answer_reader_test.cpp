@@ -140,6 +140,12 @@ TEST(AnswerReader, PacketsInTheirOrder) {
     int rows;
   };
   const std::string table = Packet(1, PictureBody(kTwo));
+  const std::string list = ErrorListPacket("a,b,c\n");
+  const auto withSize = [](std::string packet, const std::string& field) {
+    return packet.replace(common::packet::kBodySizeAt, 10, field);
+  };
+  std::string digitsFirst = std::to_string(table.size() - common::packet::kHeaderSize) + "kb";
+  digitsFirst.resize(10, ' ');
   const Case cases[] = {
       {"a table first", table, AnswerStatus::kReported, kNoListFirst, -1},
       {"errors then a table", ErrorListPacket("Result,0,OK\n") + table, AnswerStatus::kOk, 0, 2},
@@ -160,36 +166,9 @@ TEST(AnswerReader, PacketsInTheirOrder) {
       {"empty message", ErrorListPacket("a,b,\n") + table, AnswerStatus::kReported, kErrorListFields, -1},
       {"quoted empty message", ErrorListPacket("a,b,\"\"\n") + table, AnswerStatus::kReported, kErrorListFields, -1},
       {"quoted commas", ErrorListPacket("a,\"b,1\",c\n") + table, AnswerStatus::kOk, 0, 2},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Outcome out = Feed(c.answer);
-    EXPECT_EQ(out.kind, c.kind);
-    EXPECT_EQ(out.message, c.message);
-    EXPECT_EQ(out.rows, c.rows);
-  }
-}
-
-// The header's numbers are read from their first digits (anything after
-// them is not looked at), a blank one is 0; the type is judged before the
-// body's size; a start byte that no magic follows is passed over.
-TEST(AnswerReader, PacketHeadersAsTheImageSetReadsThem) {
-  using common::packet::kBodySizeAt;
-  const std::string list = ErrorListPacket("a,b,c\n");
-  const std::string table = Packet(1, PictureBody(kTwo));
-  const auto withSize = [](std::string packet, const std::string& field) {
-    return packet.replace(kBodySizeAt, 10, field);
-  };
-  std::string digitsFirst = std::to_string(table.size() - common::packet::kHeaderSize) + "kb";
-  digitsFirst.resize(10, ' ');
-  struct Case {
-    const char* name;
-    std::string answer;
-    AnswerStatus::Kind kind;
-    int message;
-    int rows;
-  };
-  const Case cases[] = {
+      // A header's numbers are read from their first digits (what follows
+      // them is not looked at), a blank one is 0; the type is judged before
+      // the body's size; a start byte that no magic follows is passed over.
       {"text after the size's digits", list + withSize(table, digitsFirst), AnswerStatus::kOk, 0, 2},
       {"a blank size is an empty packet", withSize(Packet(1, ""), std::string(10, ' ')) + list + table,
        AnswerStatus::kOk, 0, 2},
