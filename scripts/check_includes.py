@@ -17,7 +17,7 @@ import re
 import sys
 
 SOURCE_ENDINGS = ('.c', '.cc', '.cpp', '.h', '.hpp', '.inc')
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
+INCLUDE = re.compile(rb'^[ \t]*#[ \t]*include[ \t]*([<"])([^">\n]+)[">]', re.M)
 
 
 def pattern_regex(pattern):
@@ -116,27 +116,27 @@ def main():
         def allowed(target):
             return home.holds(target) or any(r.allows(target) for r in applying)
 
-        with open(os.path.join(root, f), encoding='utf-8', errors='replace') as text:
-            for number, line in enumerate(text, 1):
-                match = INCLUDE.match(line)
-                if not match:
-                    continue
-                quoted, name = match.group(1) == '"', match.group(2)
-                beside = os.path.normpath(os.path.join(os.path.dirname(f), name))
-                if quoted and beside in known:
-                    candidates = [beside]
-                elif quoted or '/' in name:
-                    candidates = by_suffix.get(name.lstrip('./'), [])
-                else:
-                    candidates = []
-                # A name several folders hold is fine when one of them may be used.
-                if not candidates or any(allowed(c) for c in candidates):
-                    continue
-                rows = '\n    '.join(r.describe(rules_name) for r in [home] +
-                                     [r for r in applying if r is not home])
-                problems.append(f'{f}:{number}: #include {match.group(1)}{name}'
-                                f'{">" if not quoted else chr(34)} reaches {candidates[0]}, '
-                                f'which no rule for {f} allows:\n    {rows}')
+        with open(os.path.join(root, f), 'rb') as source:
+            text = source.read()
+        for match in INCLUDE.finditer(text):
+            number = text.count(b'\n', 0, match.start()) + 1
+            quoted = match.group(1) == b'"'
+            name = match.group(2).decode('utf-8', 'replace')
+            beside = os.path.normpath(os.path.join(os.path.dirname(f), name))
+            if quoted and beside in known:
+                candidates = [beside]
+            elif quoted or '/' in name:
+                candidates = by_suffix.get(name.lstrip('./'), [])
+            else:
+                candidates = []
+            # A name several folders hold is fine when one of them may be used.
+            if not candidates or any(allowed(c) for c in candidates):
+                continue
+            rows = '\n    '.join(r.describe(rules_name) for r in [home] +
+                                 [r for r in applying if r is not home])
+            opening, closing = ('"', '"') if quoted else ('<', '>')
+            problems.append(f'{f}:{number}: #include {opening}{name}{closing} reaches {candidates[0]}, '
+                            f'which no rule for {f} allows:\n    {rows}')
 
     for problem in problems:
         print(problem)
