@@ -1,6 +1,6 @@
 // The spreadsheet documents' readers over arbitrary text: title entries
 // (names, values and counts of any length; the documents' and the office
-// book's) and number-format specifications (the documents' and the office
+// book's) and columns' number formats (the documents' and the office
 // book's) must give a document or a declaration without a crash or an
 // overrun, and a bounded one. The first byte chooses the reader.
 #include <cstddef>
@@ -24,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         titles.push_back(text.substr(start, i - start));
         start = i + 1;
       }
-    // The office book's reader of the same specifications: a bounded skip
+    // The office book's reader of the same title texts: a bounded skip
     // and font size, and no more keys than pairs.
     for (const std::u16string& title : titles) {
       const std::string narrow = folio::core::ToNarrow(title, 949);
-      const OfficeTitleSpec spec = ReadOfficeTitle(narrow);
-      if (spec.skip < 0 || spec.skip > 65535 || spec.fontSize < -1 || spec.fontSize > 409 ||
-          spec.keys.size() > narrow.size() || spec.text.size() > narrow.size())
+      const OfficeTitleParts parts = ReadOfficeTitle(narrow);
+      if (parts.skip < 0 || parts.skip > 65535 || parts.fontSize < -1 || parts.fontSize > 409 ||
+          parts.keys.size() > narrow.size() || parts.text.size() > narrow.size())
         __builtin_trap();
     }
     const TitleDocument a = BuildTitleDocument(titles, data[0], 949);
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     for (NumberFormatForm form : {NumberFormatForm::kStyle, NumberFormatForm::kExcel97, NumberFormatForm::kViroza}) {
       NumberFormatInputs in;
-      in.spec = text;
+      in.format = text;
       in.summary = data[0] & 2;
       in.dataType = data[0] >> 4;
       in.decimals = static_cast<int>(0x7FFF0000u | data[0]);
@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (NumberFormatText(form, in).size() > 200) __builtin_trap();
     }
     // The office book's reader: places at most 30 whatever the text asks.
-    const OfficeNumberFormatSpec office = ReadOfficeNumberFormat(text, data[0] >> 4, data[0] - 1, "1.5");
+    const OfficeNumberFormatParts office = ReadOfficeNumberFormat(text, data[0] >> 4, data[0] - 1, "1.5");
     if (office.decimals < 0 || office.decimals > 30 || office.option < 0 || office.option > 3) __builtin_trap();
   }
   return 0;

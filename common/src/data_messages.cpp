@@ -3,15 +3,9 @@
 namespace folio::common {
 
 const MessageCatalog& DataMessageCatalog() {
-  static const MessageTable english(1252, detail::kDataMessagesEnglish);
-  static const MessageTable korean(949, detail::kDataMessagesKorean);
-  static const MessageTable japanese(932, detail::kDataMessagesJapanese);
-  static const MessageCatalog catalog{{
-      {1252, kDefaultCharset, &english},
-      {949, kHangulCharset, &korean},
-      {932, kShiftJisCharset, &japanese},
-  }};
-  return catalog;
+  static const LanguageCatalog catalog(detail::kDataMessagesEnglish, detail::kDataMessagesKorean,
+                                       detail::kDataMessagesJapanese);
+  return catalog.Catalog();
 }
 
 }  // namespace folio::common

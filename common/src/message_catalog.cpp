@@ -41,6 +41,13 @@ std::vector<int> MessageTable::Numbers() const {
   return out;
 }
 
+LanguageCatalog::LanguageCatalog(const MessageSource* english, const MessageSource* korean,
+                                 const MessageSource* japanese)
+    : m_english(1252, english), m_korean(949, korean) {
+  m_catalog.rows = {{1252, kDefaultCharset, &m_english}, {949, kHangulCharset, &m_korean}};
+  if (japanese) m_catalog.rows.push_back({932, kShiftJisCharset, &m_japanese.emplace(932, japanese)});
+}
+
 int LoadMessageText(const MessageCatalog& catalog, UINT codePage, int number, LPSTR target, int size) {
   if (!target || size <= 0) return 0;
   target[0] = '\0';

@@ -13,6 +13,12 @@ int TypeOf(std::string_view digits) {
   return (digits[0] - '0') * 10 + (digits[1] - '0');
 }
 
+bool ReadNumber(std::string_view field, NumberFields numbers, long long& value) {
+  if (numbers == NumberFields::kStrict) return answer::FieldNumber(field, false, value);
+  value = answer::LeadingNumber(field);
+  return true;
+}
+
 }  // namespace
 
 std::optional<bool> BeginsPackets(std::string_view b) {
@@ -21,12 +27,17 @@ std::optional<bool> BeginsPackets(std::string_view b) {
     if (b.size() < kRecogniseWindow) return std::nullopt;
     return false;
   }
-  if (b.size() < start + 1 + kMagic.size()) return std::nullopt;
-  return b.substr(start + 1, kMagic.size()) == kMagic;
+  if (b.size() < start + kMagicAt + kMagic.size()) return std::nullopt;
+  return HasMagic(b.substr(start));
 }
 
-HeaderRead ReadHeader(std::string_view b) {
+bool HasMagic(std::string_view b) {
+  return b.size() >= kMagicAt + kMagic.size() && b.substr(kMagicAt, kMagic.size()) == kMagic;
+}
+
+HeaderRead ReadHeader(std::string_view b, NumberFields numbers) {
   HeaderRead read;
+  read.numbers = numbers;
   auto missing = [&](int error) {
     read.outcome = HeaderRead::kIncomplete;
     read.error = error;
@@ -38,14 +49,11 @@ HeaderRead ReadHeader(std::string_view b) {
     return read;
   };
   if (b.size() < kMagicAt + kMagic.size()) return missing(kErrorMagicIdSize);
-  if (b.substr(kMagicAt, kMagic.size()) != kMagic) return failed(kErrorNoMagic);
+  if (!HasMagic(b)) return failed(kErrorNoMagic);
   if (b.size() < kHeaderSize) {
     if (b.size() == kVersionAt + 1) return missing(kErrorNoMagicId);
     return missing(b.size() < kTypeAt + 2 ? kErrorTypeSize : kErrorDataSizeSize);
   }
-  long long size = 0;
-  if (!answer::FieldNumber(b.substr(kBodySizeAt, kNumberSize), false, size)) return failed(kErrorFormat);
-  read.size = kHeaderSize + static_cast<std::size_t>(size);
   read.type = TypeOf(b.substr(kTypeAt, 2));
   const std::string_view name = b.substr(kNameAt, kNameSize);
   read.name = name.substr(0, name.find('\0'));
@@ -54,6 +62,9 @@ HeaderRead ReadHeader(std::string_view b) {
   read.compression = b[kCompressAt];
   read.originalSize = b.substr(kOriginalSizeAt, kNumberSize);
   read.cipher = b[kCipherAt];
+  long long size = 0;
+  if (!ReadNumber(b.substr(kBodySizeAt, kNumberSize), numbers, size) || size < 0) return failed(kErrorFormat);
+  read.size = kHeaderSize + static_cast<std::size_t>(size);
   if (b.size() - kHeaderSize < static_cast<unsigned long long>(size)) return missing(kErrorDataSize);
   read.body = b.substr(kHeaderSize, static_cast<std::size_t>(size));
   read.outcome = HeaderRead::kComplete;
@@ -68,7 +79,7 @@ bool InflateBody(const HeaderRead& packet, unsigned long long limit, InflatedBod
 std::optional<unsigned long long> InflateClaim(const HeaderRead& packet, std::size_t bodySize,
                                                unsigned long long limit) {
   long long original = 0;
-  if (!answer::FieldNumber(packet.originalSize, false, original) || original < 0 ||
+  if (!ReadNumber(packet.originalSize, packet.numbers, original) || original < 0 ||
       !BelievableClaim(bodySize, static_cast<unsigned long long>(original), limit))
     return std::nullopt;
   return static_cast<unsigned long long>(original);

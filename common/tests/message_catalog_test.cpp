@@ -86,6 +86,32 @@ TEST(MessageCatalogTest, TheFirstEntryOfANumberWins) {
   EXPECT_STREQ(text, "eight");
 }
 
+// A control's languages: English is every unknown code page's; a control
+// without Japanese texts answers a Japanese page in English, with English
+// fonts, rather than with nothing.
+TEST(MessageCatalogTest, ALanguageCatalogWithAndWithoutJapanese) {
+  static const MessageSource english[] = {{7, u"seven"}, {0, nullptr}};
+  static const MessageSource korean[] = {{7, u"일곱"}, {0, nullptr}};
+  static const MessageSource japanese[] = {{7, u"七"}, {0, nullptr}};
+  static const LanguageCatalog three(english, korean, japanese);
+  static const LanguageCatalog two(english, korean);
+  struct Case {
+    const LanguageCatalog& catalog;
+    UINT codePage;
+    std::u16string text;
+    int charset;
+  } cases[] = {
+      {three, 1252, u"seven", kDefaultCharset}, {three, 949, u"일곱", kHangulCharset},
+      {three, 932, u"七", kShiftJisCharset},    {three, 874, u"seven", kDefaultCharset},
+      {two, 949, u"일곱", kHangulCharset},      {two, 932, u"seven", kDefaultCharset},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePage);
+    EXPECT_EQ(LoadMessageTextW(c.catalog.Catalog(), c.codePage, 7), c.text);
+    EXPECT_EQ(GetCatalogCharset(c.catalog.Catalog(), c.codePage), c.charset);
+  }
+}
+
 TEST(MessageCatalogTest, ErrorTextsCarryTheTagTheTextAndTheDetail) {
   const MessageCatalog& catalog = DataMessageCatalog();
   EXPECT_EQ(ComposeErrorText(catalog, "DSET", 1252, 50025, u"RowIndex=0,ColumnID=NAME"),

@@ -49,99 +49,14 @@ void XCompress::Gather(size_t bytes) {
   m_blockState = 2;
 }
 
-int XCompress::BeginCompress(size_t blockSize) {
-  m_mode = 1;
+// What both directions do to begin: a stream of the direction (one kept
+// from before is reset) and an empty first block.
+int XCompress::Begin(int mode, size_t blockSize) {
+  m_mode = mode;
   m_lastResult = 0;
-  if (m_stream) {
+  if (m_stream && mode == 1) {
     deflateReset(m_stream);
-  } else {
-    m_stream = new (std::nothrow) z_stream{};
-    if (!m_stream) {
-      m_lastResult = XCOMPRESS_NO_MEMORY;
-      return -1;
-    }
-    const int r = deflateInit2(m_stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    if (r != Z_OK) {
-      m_lastResult = r;
-      delete m_stream;
-      m_stream = nullptr;
-      return -1;
-    }
-  }
-  m_blockSize = blockSize ? blockSize : kFileBlock;
-  m_block.assign(m_blockSize + 1, '\0');
-  ResetBlock();
-  m_blockState = 1;
-  m_gathered.clear();
-  return 1;
-}
-
-const BYTE* XCompress::CompressChunk(const void* bytes, long long* length) {
-  if (m_mode != 1 || !m_stream) {
-    *length = -1;
-    return nullptr;
-  }
-  if (m_blockState == 2) {
-    m_gathered.clear();
-    m_blockState = 1;
-  }
-  m_stream->next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
-  m_stream->avail_in = static_cast<uInt>(*length);
-  while (m_stream->avail_in > 0) {
-    if (m_stream->avail_out == 0) Gather(m_blockSize);
-    const int r = deflate(m_stream, Z_SYNC_FLUSH);
-    if (r != Z_OK) {
-      m_lastResult = r;
-      EndCompress();
-      *length = -1;
-      return nullptr;
-    }
-  }
-  if (m_blockState != 2) {
-    *length = 0;
-    return nullptr;
-  }
-  *length = static_cast<long long>(m_gathered.size());
-  return reinterpret_cast<const BYTE*>(m_gathered.data());
-}
-
-const BYTE* XCompress::FinishCompress(long long* length, unsigned long long* total) {
-  *length = 0;
-  if (m_mode != 1 || !m_stream) return nullptr;
-  if (m_blockState == 2) {
-    m_gathered.clear();
-    m_blockState = 1;
-  }
-  m_stream->next_in = nullptr;
-  m_stream->avail_in = 0;
-  bool finished = false;
-  for (;;) {
-    const size_t used = m_blockSize - m_stream->avail_out;
-    if (used) Gather(used);
-    if (finished) break;
-    const int r = deflate(m_stream, Z_FINISH);
-    finished = m_stream->avail_out > 0 || r == Z_STREAM_END;
-    if (r != Z_OK && r != Z_STREAM_END) {
-      m_lastResult = r;
-      break;
-    }
-  }
-  if (total) *total = m_stream->total_out;
-  if (m_blockState != 2) return nullptr;
-  *length = static_cast<long long>(m_gathered.size());
-  return reinterpret_cast<const BYTE*>(m_gathered.data());
-}
-
-void XCompress::EndCompress() {
-  if (m_stream) deflateEnd(m_stream);
-  Free();
-  m_mode = 0;
-}
-
-int XCompress::BeginUncompress(size_t blockSize) {
-  m_mode = 2;
-  m_lastResult = 0;
-  if (m_stream) {
+  } else if (m_stream) {
     inflateReset(m_stream);
   } else {
     m_stream = new (std::nothrow) z_stream{};
@@ -149,7 +64,8 @@ int XCompress::BeginUncompress(size_t blockSize) {
       m_lastResult = XCOMPRESS_NO_MEMORY;
       return -1;
     }
-    const int r = inflateInit2(m_stream, -15);
+    const int r = mode == 1 ? deflateInit2(m_stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY)
+                            : inflateInit2(m_stream, -15);
     if (r != Z_OK) {
       m_lastResult = r;
       delete m_stream;
@@ -167,17 +83,93 @@ int XCompress::BeginUncompress(size_t blockSize) {
   return 1;
 }
 
-const BYTE* XCompress::UncompressChunk(const void* bytes, long long* length) {
-  if (m_mode != 2 || !m_stream) {
-    *length = -1;
-    return nullptr;
-  }
+void XCompress::StartHandOut() {
   if (m_blockState == 2) {
     m_gathered.clear();
     m_blockState = 1;
   }
+}
+
+const BYTE* XCompress::HandOut(long long* length) const {
+  if (m_blockState != 2) {
+    *length = 0;
+    return nullptr;
+  }
+  *length = static_cast<long long>(m_gathered.size());
+  return reinterpret_cast<const BYTE*>(m_gathered.data());
+}
+
+// What both directions do with a chunk: the output handed out before is
+// let go, the chunk goes through the direction's stream, and the whole
+// blocks it filled are handed out.
+const BYTE* XCompress::Chunk(int mode, const void* bytes, long long* length) {
+  if (m_mode != mode || !m_stream) {
+    *length = -1;
+    return nullptr;
+  }
+  StartHandOut();
   m_stream->next_in = static_cast<Bytef*>(const_cast<void*>(bytes));
   m_stream->avail_in = static_cast<uInt>(*length);
+  if (!(mode == 1 ? DeflateInput() : InflateInput())) {
+    *length = -1;
+    return nullptr;
+  }
+  return HandOut(length);
+}
+
+int XCompress::BeginCompress(size_t blockSize) { return Begin(1, blockSize); }
+
+const BYTE* XCompress::CompressChunk(const void* bytes, long long* length) { return Chunk(1, bytes, length); }
+
+// A failure ends the compression.
+bool XCompress::DeflateInput() {
+  while (m_stream->avail_in > 0) {
+    if (m_stream->avail_out == 0) Gather(m_blockSize);
+    const int r = deflate(m_stream, Z_SYNC_FLUSH);
+    if (r != Z_OK) {
+      m_lastResult = r;
+      EndCompress();
+      return false;
+    }
+  }
+  return true;
+}
+
+const BYTE* XCompress::FinishCompress(long long* length, unsigned long long* total) {
+  *length = 0;
+  if (m_mode != 1 || !m_stream) return nullptr;
+  StartHandOut();
+  m_stream->next_in = nullptr;
+  m_stream->avail_in = 0;
+  bool finished = false;
+  for (;;) {
+    const size_t used = m_blockSize - m_stream->avail_out;
+    if (used) Gather(used);
+    if (finished) break;
+    const int r = deflate(m_stream, Z_FINISH);
+    finished = m_stream->avail_out > 0 || r == Z_STREAM_END;
+    if (r != Z_OK && r != Z_STREAM_END) {
+      m_lastResult = r;
+      break;
+    }
+  }
+  if (total) *total = m_stream->total_out;
+  return HandOut(length);
+}
+
+void XCompress::EndCompress() {
+  if (m_stream) deflateEnd(m_stream);
+  Free();
+  m_mode = 0;
+}
+
+int XCompress::BeginUncompress(size_t blockSize) { return Begin(2, blockSize); }
+
+const BYTE* XCompress::UncompressChunk(const void* bytes, long long* length) { return Chunk(2, bytes, length); }
+
+// A failure is kept in the last result; what was inflated before it is
+// still handed out.
+bool XCompress::InflateInput() {
   // Until the input is used up; a block that filled may have left output
   // inside the inflater, so it is asked once more then.
   bool filled = false;
@@ -189,9 +181,7 @@ const BYTE* XCompress::UncompressChunk(const void* bytes, long long* length) {
       m_lastResult = 0;
       m_ended = true;
       if (m_stream->total_out != m_totalMark) {
-        m_gathered.append(m_block.data(), m_stream->total_out - m_totalMark);
-        ResetBlock();
-        m_blockState = 2;
+        Gather(m_stream->total_out - m_totalMark);
         m_totalMark = m_stream->total_out;
       }
       // The count of inflated bytes that may follow the stream.
@@ -206,12 +196,7 @@ const BYTE* XCompress::UncompressChunk(const void* bytes, long long* length) {
       filled = true;
     }
   }
-  if (m_blockState != 2) {
-    *length = 0;
-    return nullptr;
-  }
-  *length = static_cast<long long>(m_gathered.size());
-  return reinterpret_cast<const BYTE*>(m_gathered.data());
+  return true;
 }
 
 void XCompress::FinishUncompress() {

@@ -47,6 +47,12 @@ class XCompress {
   int Mode() const { return m_mode; }
 
  private:
+  int Begin(int mode, size_t blockSize);
+  const BYTE* Chunk(int mode, const void* bytes, long long* length);
+  bool DeflateInput();
+  bool InflateInput();
+  void StartHandOut();
+  const BYTE* HandOut(long long* length) const;
   void Gather(size_t bytes);
   void ResetBlock();
   void Free();

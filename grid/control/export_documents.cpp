@@ -10,7 +10,7 @@ namespace {
 
 NumberFormatInputs InputsOf(const CGridColumn& column, int decimals, const std::string& cellText, bool summary) {
   NumberFormatInputs in;
-  in.spec = summary ? column.vur_summarytype : column.vur_columntype;
+  in.format = summary ? column.vur_summarytype : column.vur_columntype;
   in.summary = summary;
   in.dataType = column.datatype;
   in.dataScale = column.datadec;

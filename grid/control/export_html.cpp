@@ -40,18 +40,18 @@ long DecimalOf(std::string_view text) {
 
 std::string Zeros(long places) { return std::string(static_cast<size_t>(std::clamp(places, 0L, long{kMostPlaces})), '0'); }
 
-// A format specification: its kind and up to two arguments, split at ':'
-// with blanks dropped. One reader for every form.
-struct FormatSpec {
+// A column's format (vur_columntype, vur_summarytype): its kind and up to
+// two arguments, split at ':' with blanks dropped. One reader for every form.
+struct ColumnFormat {
   std::string kind;
   std::vector<std::string> args;
 };
 
-FormatSpec ReadFormatSpec(std::u16string_view spec) {
-  FormatSpec read;
+ColumnFormat ReadColumnFormat(std::u16string_view format) {
+  ColumnFormat read;
   std::string part;
   std::vector<std::string> parts;
-  for (char c : core::ToNarrow(spec, CP_ACP)) {
+  for (char c : core::ToNarrow(format, CP_ACP)) {
     if (c == ' ') continue;
     if (c == ':') {
       parts.push_back(part);
@@ -90,7 +90,7 @@ std::string Fraction(long decimals, const std::string& cellText) {
 std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& in) {
   const bool v97 = form == NumberFormatForm::kExcel97;
   const std::string text = v97 ? "vnd.ms-excel.numberformat:@" : "mso-number-format:'@';";
-  if (in.spec.empty()) {
+  if (in.format.empty()) {
     if (in.summary) return text;
     if (in.dataType == 2 || in.dataType == 9) return v97 ? "vnd.ms-excel.numberformat:#,##0" : "mso-number-format:'#,##0_ ';";
     if (in.dataType == 3) {
@@ -99,19 +99,19 @@ std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& in
     }
     return text;
   }
-  const FormatSpec spec = ReadFormatSpec(in.spec);
-  const std::string& kind = spec.kind;
+  const ColumnFormat format = ReadColumnFormat(in.format);
+  const std::string& kind = format.kind;
   if (EqualNoCase(kind, "general")) return v97 ? "vnd.ms-excel.numberformat:general" : "mso-number-format:general;";
   if (EqualNoCase(kind, "text")) return text;
-  if (EqualNoCase(kind, "number") && spec.args.size() == 2) {
-    const bool plain = EqualNoCase(spec.args[1], "false");
-    const std::string fraction = Fraction(in.decimals >= 0 ? in.decimals : DecimalOf(spec.args[0]), in.cellText);
+  if (EqualNoCase(kind, "number") && format.args.size() == 2) {
+    const bool plain = EqualNoCase(format.args[1], "false");
+    const std::string fraction = Fraction(in.decimals >= 0 ? in.decimals : DecimalOf(format.args[0]), in.cellText);
     if (v97) return std::string("vnd.ms-excel.numberformat:") + (plain ? "0" : "#,##0") + fraction;
     return std::string("mso-number-format:'") + (plain ? "0" : "#,##0") + fraction + "_ ';";
   }
-  if (EqualNoCase(kind, "currency") && spec.args.size() == 2) {
-    const std::string& symbol = spec.args[1];
-    const long places = std::clamp(DecimalOf(spec.args[0]), 0L, long{kMostPlaces});
+  if (EqualNoCase(kind, "currency") && format.args.size() == 2) {
+    const std::string& symbol = format.args[1];
+    const long places = std::clamp(DecimalOf(format.args[0]), 0L, long{kMostPlaces});
     const std::string fraction = places > 0 ? "." + Zeros(places) : std::string();
     std::string number;
     if (symbol == "\\") number = v97 ? "\\#,##0" : "\\0022\\\\\\0022#,##0";
@@ -122,46 +122,47 @@ std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& in
     return "mso-number-format:'" + number + fraction + "';";
   }
   if (EqualNoCase(kind, "percent")) {
-    const long places = spec.args.empty() ? 0 : std::clamp(DecimalOf(spec.args[0]), -1L, long{kMostPlaces});
+    const long places = format.args.empty() ? 0 : std::clamp(DecimalOf(format.args[0]), -1L, long{kMostPlaces});
     if (v97) return places > 0 ? "vnd.ms-excel.numberformat:0." + Zeros(places) + "%" : "vnd.ms-excel.numberformat:0%";
     return places > 0 ? "mso-number-format:'0\\." + Zeros(places) + "%';" : "mso-number-format:'0%';";
   }
   if (EqualNoCase(kind, "date") && form != NumberFormatForm::kViroza) {
-    if (!spec.args.empty() && DecimalOf(spec.args[0]) == 1) return "mso-number-format:'0022'''0022'#','#'#0'.00';";
+    if (!format.args.empty() && DecimalOf(format.args[0]) == 1) return "mso-number-format:'0022'''0022'#','#'#0'.00';";
     return "mso-number-format:'@';";
   }
   return std::string();
 }
 
-OfficeNumberFormatSpec ReadOfficeNumberFormat(std::u16string_view specText, int dataType, int decimals,
-                                              const std::string& cellText) {
-  OfficeNumberFormatSpec out;
-  if (specText.empty()) {
+OfficeNumberFormatParts ReadOfficeNumberFormat(std::u16string_view formatText, int dataType, int decimals,
+                                               const std::string& cellText) {
+  OfficeNumberFormatParts out;
+  if (formatText.empty()) {
     if (dataType == 2 || dataType == 3) {
       const size_t dot = cellText.rfind('.');
       out.decimals = dot == std::string::npos ? 0 : static_cast<int>(std::min<size_t>(cellText.size() - dot - 1, kMostPlaces));
     }
     return out;
   }
-  const FormatSpec spec = ReadFormatSpec(specText);
-  const std::string& kind = spec.kind;
+  const ColumnFormat format = ReadColumnFormat(formatText);
+  const std::string& kind = format.kind;
   if (EqualNoCase(kind, "general") || EqualNoCase(kind, "text")) {
     out.name = EqualNoCase(kind, "general") ? "general" : "text";
-  } else if (EqualNoCase(kind, "number") && spec.args.size() == 2) {
+  } else if (EqualNoCase(kind, "number") && format.args.size() == 2) {
     out.name = "number";
-    out.decimals = static_cast<int>(Places(decimals >= 0 ? decimals : DecimalOf(spec.args[0]), cellText));
-    out.option = EqualNoCase(spec.args[1], "false") ? 0 : 1;
-  } else if (EqualNoCase(kind, "currency") && spec.args.size() == 2) {
-    const std::string& symbol = spec.args[1];
+    out.decimals = static_cast<int>(Places(decimals >= 0 ? decimals : DecimalOf(format.args[0]), cellText));
+    out.option = EqualNoCase(format.args[1], "false") ? 0 : 1;
+  } else if (EqualNoCase(kind, "currency") && format.args.size() == 2) {
+    const std::string& symbol = format.args[1];
     out.name = "currency";
-    out.decimals = static_cast<int>(std::clamp(DecimalOf(spec.args[0]), 0L, long{kMostPlaces}));
+    out.decimals = static_cast<int>(std::clamp(DecimalOf(format.args[0]), 0L, long{kMostPlaces}));
     out.option = symbol == "\\" ? 1 : symbol == "$" ? 2 : EqualNoCase(symbol, "us$") ? 3 : 0;
   } else if (EqualNoCase(kind, "percent")) {
     out.name = "percent";
-    out.decimals = spec.args.empty() ? 0 : static_cast<int>(std::clamp(DecimalOf(spec.args[0]), 0L, long{kMostPlaces}));
+    out.decimals =
+        format.args.empty() ? 0 : static_cast<int>(std::clamp(DecimalOf(format.args[0]), 0L, long{kMostPlaces}));
   } else if (EqualNoCase(kind, "date")) {
     out.name = "date";
-    out.option = !spec.args.empty() && spec.args[0] == "1" ? 1 : 0;
+    out.option = !format.args.empty() && format.args[0] == "1" ? 1 : 0;
   }
   return out;
 }
@@ -286,9 +287,9 @@ void SkipRows(std::string& out, int skip, int* rows) {
 
 }  // namespace
 
-OfficeTitleSpec ReadOfficeTitle(std::string_view text) {
+OfficeTitleParts ReadOfficeTitle(std::string_view text) {
   const TitleEntry entry = ReadTitleEntry(text);
-  OfficeTitleSpec out;
+  OfficeTitleParts out;
   for (const TitleEntry::Item& item : entry.all) {
     out.keys.push_back({item.name, item.value, !item.pair});
     if (item.name == "value") out.text = item.value;

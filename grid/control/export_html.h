@@ -41,7 +41,7 @@ enum class NumberFormatForm { kStyle, kExcel97, kViroza };
 
 // What the number format of a cell or class is made from.
 struct NumberFormatInputs {
-  std::u16string spec;   // vur_columntype, or vur_summarytype for a summary cell
+  std::u16string format;  // vur_columntype, or vur_summarytype for a summary cell
   bool summary = false;
   int dataType = 0;      // of the bound data column: 2 int, 3 decimal, 9 bigint, ...
   int dataScale = -1;    // of the bound data column
@@ -49,31 +49,31 @@ struct NumberFormatInputs {
   std::string cellText;  // the cell's shown text (ANSI), for trimmed decimals
 };
 
-// The declaration, or an empty text where the specification names no kind
+// The declaration, or an empty text where the format names no kind
 // the form knows (or "number" and "currency" lack an argument). Place
 // counts are at most 30.
 std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& inputs);
 
 // The number format of a cell of the office export's book, from the same
-// specification: its name ("general", "text", "number", "currency",
+// format: its name ("general", "text", "number", "currency",
 // "percent", "date", or empty for none), decimals and option (number: 1
 // thousands separator; currency: 1 "\", 2 "$", 3 "us$", 0 plain; date: 1
-// "yyyy-mm-dd"). Without a specification int (2) and decimal (3) columns
+// "yyyy-mm-dd"). Without a format int (2) and decimal (3) columns
 // take the places the text shows. `decimals` is the column's count for the
 // row (-1 for none). Place counts are at most 30.
-struct OfficeNumberFormatSpec {
+struct OfficeNumberFormatParts {
   std::string name;
   int decimals = 0;
   int option = 0;
 };
-OfficeNumberFormatSpec ReadOfficeNumberFormat(std::u16string_view spec, int dataType, int decimals,
-                                              const std::string& cellText);
+OfficeNumberFormatParts ReadOfficeNumberFormat(std::u16string_view format, int dataType, int decimals,
+                                               const std::string& cellText);
 
-// A title specification of the office book read: every key in order with
+// A title text of the office book read: every key in order with
 // its value (a bare key has none), the title text (key "value"), the last
 // "font-size" given (its leading digits, -1 for none), and, when the last
 // key is "skiprow", the rows it leaves empty after the title.
-struct OfficeTitleSpec {
+struct OfficeTitleParts {
   struct Key {
     std::string name, value;
     bool bare = false;
@@ -84,7 +84,7 @@ struct OfficeTitleSpec {
   bool endsWithSkip = false;
   int skip = 0;
 };
-OfficeTitleSpec ReadOfficeTitle(std::string_view text);
+OfficeTitleParts ReadOfficeTitle(std::string_view text);
 
 // Mode 0: the CSS of a title-entry name ("font-face" "font-family:", ...;
 // a name the table does not know stays as it is). Mode 1: the four-sided

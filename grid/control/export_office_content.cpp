@@ -1,6 +1,6 @@
 // The grid's content as the office export's book cells: the title rows of
 // SetExcelTitle, the header with its groups, the summary lines, and the
-// number format of a cell from its column's specification. Each cell is
+// number format of a cell from its column's format. Each cell is
 // written with a style entry that carries the grid's looks.
 #include <string>
 #include <vector>
@@ -35,8 +35,8 @@ OFFICE_STYLE_ENTRY CPaxelWGrid::GetOfficeNumberFormat(int row, int column, const
   OFFICE_STYLE_ENTRY entry;
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return entry;
-  const OfficeNumberFormatSpec read = ReadOfficeNumberFormat(summary ? c->vur_summarytype : c->vur_columntype,
-                                                             c->datatype, GetColumnDecimals(row, column), cellText);
+  const OfficeNumberFormatParts read = ReadOfficeNumberFormat(summary ? c->vur_summarytype : c->vur_columntype,
+                                                              c->datatype, GetColumnDecimals(row, column), cellText);
   static const std::pair<const char*, OfficeNumberFormat> kNames[] = {
       {"general", OfficeNumberFormat::kGeneral}, {"text", OfficeNumberFormat::kText},
       {"number", OfficeNumberFormat::kNumber},   {"currency", OfficeNumberFormat::kCurrency},
@@ -53,25 +53,25 @@ int CPaxelWGrid::WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns,
   *rows = 0;
   int first = 0;
   for (const std::u16string& title : ExcelTitleTexts()) {
-    const OfficeTitleSpec spec = ReadOfficeTitle(Ansi(title));
-    for (const OfficeTitleSpec::Key& key : spec.keys) {
+    const OfficeTitleParts parts = ReadOfficeTitle(Ansi(title));
+    for (const OfficeTitleParts::Key& key : parts.keys) {
       const bool flag = key.name == "font-bold" || key.name == "font-underline" || key.name == "font-italic";
       office.ApplyTitleStyle(key.name, flag ? nullptr : key.value.c_str());
     }
     // The size carries over to the titles after this one.
-    if (spec.fontSize >= 0) fontSize = spec.fontSize;
+    if (parts.fontSize >= 0) fontSize = parts.fontSize;
     int lines = 1;
-    for (char c : spec.text) {
+    for (char c : parts.text) {
       if (c != '\n') continue;
       ++lines;
       ++*rows;
     }
     int height = fontSize * lines + 9;
     if (height < 1) height = 10;
-    office.WriteTitleRow(spec.text.c_str(), first, *rows, columns - 1, height);
+    office.WriteTitleRow(parts.text.c_str(), first, *rows, columns - 1, height);
     // Without a final "skiprow" the next title takes the same row.
-    if (spec.endsWithSkip) {
-      *rows += spec.skip + 1;
+    if (parts.endsWithSkip) {
+      *rows += parts.skip + 1;
       first = *rows;
     }
   }

@@ -1,7 +1,7 @@
 // The grid's rows as the office export's book cells, one column at a time:
 // the values as the cells show them (combo and lookup texts, masks,
 // password stars), their colours, font style and alignment, the number
-// format of the column's specification, and the runs of suppressed columns
+// format of the column's format text, and the runs of suppressed columns
 // merged down. A cell's style is looked up in the book only when it differs
 // from the cell's before, which keeps the lookup off most cells.
 #include <algorithm>
@@ -110,14 +110,14 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
   const bool merging = (in.options & kOfficeMergeSuppressed) && c->suppress > 0;
   const bool acrossSubtotals = in.options & kOfficeMergeSubtotals;
   const bool lineBreaks = in.options & kOfficeLineBreaks, raw = in.options & kOfficeRawText;
-  // A "date" specification makes the column an int one for this run: its
+  // A "date" format makes the column an int one for this run: its
   // texts go to the book as they are.
   int type = c->datatype;
   if (ReadOfficeNumberFormat(c->vur_columntype, c->datatype, -1, "").name == "date") type = 2;
   const bool grouped = type == 2 || type == 3 || type == 9 || type == 0;
   // The number format is the column's unless the decimals come per row
   // (a data column, an expression, trimmed zeros) or, without a
-  // specification, from the places a number shows.
+  // format, from the places a number shows.
   const bool formatPerCell = c->deckind == 2 || c->deckind == 4 ||
                              (static_cast<unsigned>(c->dec) & 0x7FFF0000u) == 0x7FFF0000u ||
                              (c->vur_columntype.empty() && (c->datatype == 2 || c->datatype == 3));
@@ -195,7 +195,7 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
       entry.numberFormat = columnFormat.numberFormat;
       entry.formatOption = columnFormat.formatOption;
     } else if (plainNumbers && std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 0x80; })) {
-      // Without a specification only the places the text shows count: an
+      // Without a format only the places the text shows count: an
       // ASCII text is its own narrow form.
       std::string narrow(text.size(), '\0');
       std::transform(text.begin(), text.end(), narrow.begin(), [](char16_t ch) { return static_cast<char>(ch); });

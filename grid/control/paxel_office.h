@@ -92,7 +92,7 @@ class CPaxelOffice {
   HRESULT AddSheet(std::u16string_view name);
   // The first of "base - 1" to "base - 255" the book takes.
   bool AddUniqueSheet(std::u16string_view base);
-  // One key of a title specification onto the next title row's looks.
+  // One key of a title text onto the next title row's looks.
   void ApplyTitleStyle(std::string_view key, const char* value);
   HRESULT WriteTitleRow(const char* text, int firstRow, int lastRow, int lastCol, int height);
   // The style made current: the number of styles when it was added, 0 when

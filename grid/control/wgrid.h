@@ -529,7 +529,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The number format of a body cell (vur_columntype) or a summary cell
   // (vur_summarytype) as a style's decimals, number format and option; the
   // row gives the column's decimals, the cell's text (ANSI) the places of
-  // a trimmed count or of a column without specification.
+  // a trimmed count or of a column without a format.
   OFFICE_STYLE_ENTRY GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary);
   // SetExcelTitle's titles as the first rows of the sheet, each merged over
   // the `columns` exported columns; *rows is the first row they leave free.

@@ -1,15 +1,15 @@
 #include "imageset/answer_reader.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "common/buffer_format.h"
 #include "common/packet_format.h"
+#include "common/packet_reader.h"
 #include "common/text_array.h"
 #include "common/tokenizers.h"
 #include "core/codepage.h"
@@ -26,7 +26,7 @@ constexpr unsigned char kMark = 0xFF;
 constexpr std::size_t kNumber = 10;  // width of a decimal field
 constexpr std::size_t kMaxMessage = 2047;
 // The largest body a compressed packet may announce.
-constexpr long long kMaxInflated = 256LL << 20;
+constexpr unsigned long long kMaxInflated = 256ULL << 20;
 
 // A decimal field: blanks skipped, an optional sign, the digits up to the
 // first other character; no digits give 0.
@@ -93,7 +93,7 @@ AnswerStatus CImageAnswer::Recognise() {
   for (std::size_t at = 0; at < m_bytes.size(); ++at) {
     if (byte(at) != packet::kStart) continue;
     if (m_bytes.size() - at < 16) return AnswerStatus::Ok();  // the magic is not whole yet
-    if (std::string_view(m_bytes).substr(at + 1, packet::kMagic.size()) == packet::kMagic) {
+    if (packet::HasMagic(std::string_view(m_bytes).substr(at))) {
       m_protocol = kProtocolPackets;
       return AnswerStatus::Ok();
     }
@@ -217,36 +217,33 @@ AnswerStatus CImageAnswer::ReadPackets(CPictureTable& table) {
       ++at;
       continue;
     }
-    if (bytes.substr(at + packet::kMagicAt, packet::kMagic.size()) != packet::kMagic) {
+    using packet::HeaderRead;
+    const HeaderRead header = packet::ReadHeader(bytes.substr(at), packet::NumberFields::kLeading);
+    // A start byte without the magic is passed over with the byte after it.
+    if (header.outcome == HeaderRead::kFailed && header.error == packet::kErrorNoMagic) {
       at += 2;
       continue;
     }
-    if (bytes.size() - at < packet::kHeaderSize) return AnswerStatus::Report(kPacketSize);
-    const std::string_view header = bytes.substr(at, packet::kHeaderSize);
-    const char t0 = header[packet::kTypeAt], t1 = header[packet::kTypeAt + 1];
-    if (t0 < '0' || t0 > '9' || t1 < '0' || t1 > '9') return AnswerStatus::Report(kPacketType);
-    const int type = (t0 - '0') * 10 + (t1 - '0');
+    // The header must be whole before its type is looked at, the type
+    // known before the body's size.
+    if (header.outcome == HeaderRead::kIncomplete && header.error != packet::kErrorDataSize)
+      return AnswerStatus::Report(kPacketSize);
+    const int type = header.type;
     if (type != packet::kXmlList && type != packet::kDataSet && type != packet::kResult)
       return AnswerStatus::Report(kPacketType);
-    const long long size = Decimal(header.substr(packet::kBodySizeAt, packet::kNumberSize));
-    const std::size_t left = bytes.size() - at - packet::kHeaderSize;
-    if (size < 0 || static_cast<unsigned long long>(size) > left) return AnswerStatus::Report(kPacketSize);
-    const std::string_view raw = bytes.substr(at + packet::kHeaderSize, static_cast<std::size_t>(size));
-    at += packet::kHeaderSize + static_cast<std::size_t>(size);
-    if (size == 0) continue;  // passed over, not counted
+    if (header.outcome != HeaderRead::kComplete) return AnswerStatus::Report(kPacketSize);
+    at += header.size;
+    if (header.body.empty()) continue;  // passed over, not counted
 
-    std::string body;
-    if (header[packet::kCompressAt] == packet::kCompressed) {
-      const long long original = Decimal(header.substr(packet::kOriginalSizeAt, packet::kNumberSize));
-      if (original <= 0 || original > kMaxInflated) return AnswerStatus::Report(kUncompress);
-      body.assign(static_cast<std::size_t>(original), '\0');
-      uLongf length = static_cast<uLongf>(original);
-      if (uncompress(reinterpret_cast<Bytef*>(body.data()), &length, reinterpret_cast<const Bytef*>(raw.data()),
-                     static_cast<uLong>(raw.size())) != Z_OK ||
-          length != static_cast<uLongf>(original))
+    std::string_view body = header.body;
+    packet::InflatedBody inflated;
+    if (header.compression == packet::kCompressed) {
+      // The body must inflate to exactly the size its header gives.
+      const std::optional<unsigned long long> original = packet::InflateClaim(header, body.size(), kMaxInflated);
+      if (!original || *original == 0 || !inflated.Inflate(body, *original, kMaxInflated) ||
+          inflated.Size() != *original)
         return AnswerStatus::Report(kUncompress);
-    } else {
-      body.assign(raw);
+      body = inflated.View();
     }
 
     AnswerStatus status;

@@ -140,6 +140,12 @@ TEST(AnswerReader, PacketsInTheirOrder) {
     int rows;
   };
   const std::string table = Packet(1, PictureBody(kTwo));
+  const std::string list = ErrorListPacket("a,b,c\n");
+  const auto withSize = [](std::string packet, const std::string& field) {
+    return packet.replace(common::packet::kBodySizeAt, 10, field);
+  };
+  std::string digitsFirst = std::to_string(table.size() - common::packet::kHeaderSize) + "kb";
+  digitsFirst.resize(10, ' ');
   const Case cases[] = {
       {"a table first", table, AnswerStatus::kReported, kNoListFirst, -1},
       {"errors then a table", ErrorListPacket("Result,0,OK\n") + table, AnswerStatus::kOk, 0, 2},
@@ -160,6 +166,17 @@ TEST(AnswerReader, PacketsInTheirOrder) {
       {"empty message", ErrorListPacket("a,b,\n") + table, AnswerStatus::kReported, kErrorListFields, -1},
       {"quoted empty message", ErrorListPacket("a,b,\"\"\n") + table, AnswerStatus::kReported, kErrorListFields, -1},
       {"quoted commas", ErrorListPacket("a,\"b,1\",c\n") + table, AnswerStatus::kOk, 0, 2},
+      // A header's numbers are read from their first digits (what follows
+      // them is not looked at), a blank one is 0; the type is judged before
+      // the body's size; a start byte that no magic follows is passed over.
+      {"text after the size's digits", list + withSize(table, digitsFirst), AnswerStatus::kOk, 0, 2},
+      {"a blank size is an empty packet", withSize(Packet(1, ""), std::string(10, ' ')) + list + table,
+       AnswerStatus::kOk, 0, 2},
+      {"a negative size", list + withSize(table, Decimal(-4)), AnswerStatus::kReported, kPacketSize, -1},
+      {"an unknown type before a bad size", list + withSize(Packet(2, "x"), Decimal(-4)), AnswerStatus::kReported,
+       kPacketType, -1},
+      {"a start byte without the magic", "\xFE?" + list + table, AnswerStatus::kOk, 0, 2},
+      {"a header cut short", list + table.substr(0, 100), AnswerStatus::kReported, kPacketSize, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -58,6 +58,29 @@ inline constexpr int kDefaultCharset = 1;
 inline constexpr int kShiftJisCharset = 128;
 inline constexpr int kHangulCharset = 129;
 
+// The catalogue of a control's languages, made from their sources: English
+// (1252, also every other code page's), Korean (949) and, when the control
+// has Japanese texts, Japanese (932). Kept by the control for the process:
+//
+//   const MessageCatalog& TabMessageCatalog() {
+//     static const LanguageCatalog catalog(kEnglish, kKorean, kJapanese);
+//     return catalog.Catalog();
+//   }
+class LanguageCatalog {
+ public:
+  LanguageCatalog(const MessageSource* english, const MessageSource* korean, const MessageSource* japanese = nullptr);
+  LanguageCatalog(const LanguageCatalog&) = delete;
+  LanguageCatalog& operator=(const LanguageCatalog&) = delete;
+
+  const MessageCatalog& Catalog() const { return m_catalog; }
+
+ private:
+  MessageTable m_english;
+  MessageTable m_korean;
+  std::optional<MessageTable> m_japanese;
+  MessageCatalog m_catalog;
+};
+
 // Copies the text of the number in the language of the code page into
 // target: at most size - 1 bytes, never ending inside a character, and a
 // NUL. 1 when found; 0 with an empty target when the language's table has

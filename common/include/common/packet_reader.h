@@ -1,7 +1,8 @@
 // Reading data-set packets (packet_format.h): the header's checks and the
-// inflation of a compressed body, as the data set and the transaction read
-// the packets of their answers. Every size the header gives is checked
-// against the bytes there are before anything is read or allocated.
+// inflation of a compressed body, as the data set, the transaction and the
+// image set read the packets of their answers. Every size the header gives
+// is checked against the bytes there are before anything is read or
+// allocated.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,12 @@ inline constexpr int kErrorDataSizeSize = 53910;  // "Too Small buffer for the D
 inline constexpr int kErrorDataSize = 53911;      // "Too Small buffer for a Data."
 inline constexpr int kErrorUncompress = 53952;    // "Cannot Uncompress data."
 
+// How the header's decimal fields (body size, original size) are read.
+enum class NumberFields {
+  kStrict,   // blanks, at least one digit, blanks, nothing else
+  kLeading,  // the number at the start after blanks (a sign allowed), 0 when no digit comes
+};
+
 struct HeaderRead {
   enum Outcome {
     kIncomplete,  // more bytes are needed; `error` says which are missing
@@ -39,6 +46,7 @@ struct HeaderRead {
   char cipher = 0;
   std::string_view originalSize;  // the field of a compressed body's size
   std::string_view body;          // when complete
+  NumberFields numbers = NumberFields::kStrict;
 };
 
 // Whether an answer is a packet stream, from its first bytes: the first
@@ -47,8 +55,13 @@ struct HeaderRead {
 // cut into chunks.
 std::optional<bool> BeginsPackets(std::string_view answer);
 
-// The packet at the front of `bytes`, whose first byte is 0xFE.
-HeaderRead ReadHeader(std::string_view bytes);
+// Whether the packet at the front of `bytes` (0xFE first) carries the magic.
+bool HasMagic(std::string_view bytes);
+
+// The packet at the front of `bytes`, whose first byte is 0xFE. Once the
+// header is whole, its letters, name and type are given even when its body
+// size is not a number.
+HeaderRead ReadHeader(std::string_view bytes, NumberFields numbers = NumberFields::kStrict);
 
 // A compressed ("L") body inflated into `out`, at most to the original size
 // its header gives; false when that size is not a number, is more than

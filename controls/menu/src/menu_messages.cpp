@@ -26,15 +26,8 @@ const common::MessageSource kJapanese[] = {
 }  // namespace
 
 const common::MessageCatalog& MenuMessageCatalog() {
-  static const common::MessageTable english(1252, kEnglish);
-  static const common::MessageTable korean(949, kKorean);
-  static const common::MessageTable japanese(932, kJapanese);
-  static const common::MessageCatalog catalog{{
-      {1252, common::kDefaultCharset, &english},
-      {949, common::kHangulCharset, &korean},
-      {932, common::kShiftJisCharset, &japanese},
-  }};
-  return catalog;
+  static const common::LanguageCatalog catalog(kEnglish, kKorean, kJapanese);
+  return catalog.Catalog();
 }
 
 }  // namespace folio::menu

@@ -28,13 +28,8 @@ const common::MessageSource kKorean[] = {
 }  // namespace
 
 const common::MessageCatalog& TextAreaMessageCatalog() {
-  static const common::MessageTable english(1252, kEnglish);
-  static const common::MessageTable korean(949, kKorean);
-  static const common::MessageCatalog catalog{{
-      {1252, common::kDefaultCharset, &english},
-      {949, common::kHangulCharset, &korean},
-  }};
-  return catalog;
+  static const common::LanguageCatalog catalog(kEnglish, kKorean);
+  return catalog.Catalog();
 }
 
 }  // namespace folio::textarea

@@ -12,7 +12,7 @@ namespace {
 constexpr int kTrim = static_cast<int>(0x7FFF0000u);
 
 struct FormatCase {
-  const char16_t* spec;
+  const char16_t* format;
   bool summary;
   int dataType, dataScale, decimals;
   const char* cellText;
@@ -23,7 +23,7 @@ struct FormatCase {
 
 TEST(ExportHtml, NumberFormatsInTheirThreeForms) {
   const FormatCase cases[] = {
-      // Without a specification: by the data type, summaries as text.
+      // Without a format: by the data type, summaries as text.
       {u"", false, 2, 0, 3, "", "mso-number-format:'#,##0_ ';", "vnd.ms-excel.numberformat:#,##0",
        "mso-number-format:'#,##0_ ';"},
       {u"", false, 9, 0, -1, "", "mso-number-format:'#,##0_ ';", "vnd.ms-excel.numberformat:#,##0",
@@ -48,7 +48,7 @@ TEST(ExportHtml, NumberFormatsInTheirThreeForms) {
       {u"", false, 3, 2, 9999, "", "mso-number-format:'#,##0.000000000000000000000000000000_ ';",
        "vnd.ms-excel.numberformat:#,##0.000000000000000000000000000000",
        "mso-number-format:'#,##0.000000000000000000000000000000_ ';"},
-      // Specifications.
+      // Formats.
       {u"general", false, 2, 0, -1, "", "mso-number-format:general;", "vnd.ms-excel.numberformat:general",
        "mso-number-format:general;"},
       {u" TEXT ", false, 2, 0, -1, "", "mso-number-format:'@';", "vnd.ms-excel.numberformat:@", "mso-number-format:'@';"},
@@ -82,13 +82,13 @@ TEST(ExportHtml, NumberFormatsInTheirThreeForms) {
   };
   for (const FormatCase& c : cases) {
     NumberFormatInputs in;
-    in.spec = c.spec;
+    in.format = c.format;
     in.summary = c.summary;
     in.dataType = c.dataType;
     in.dataScale = c.dataScale;
     in.decimals = c.decimals;
     in.cellText = c.cellText;
-    const std::string what = std::string(core::Utf16ToUtf8(c.spec)) + " type " + std::to_string(c.dataType) +
+    const std::string what = std::string(core::Utf16ToUtf8(c.format)) + " type " + std::to_string(c.dataType) +
                              " decimals " + std::to_string(c.decimals) + " [" + c.cellText + "]";
     EXPECT_EQ(NumberFormatText(NumberFormatForm::kStyle, in), c.style) << what;
     EXPECT_EQ(NumberFormatText(NumberFormatForm::kExcel97, in), c.v97) << what;
@@ -99,7 +99,7 @@ TEST(ExportHtml, NumberFormatsInTheirThreeForms) {
 // The office book's number formats, read by the same reader.
 TEST(ExportHtml, OfficeNumberFormats) {
   struct Case {
-    const char16_t* spec;
+    const char16_t* format;
     int dataType, decimals;
     const char* cellText;
     const char* name;
@@ -128,8 +128,8 @@ TEST(ExportHtml, OfficeNumberFormats) {
       {u"money:2", 3, -1, "", "", 0, 0},
   };
   for (const Case& c : cases) {
-    const OfficeNumberFormatSpec read = ReadOfficeNumberFormat(c.spec, c.dataType, c.decimals, c.cellText);
-    const std::string what = core::Utf16ToUtf8(c.spec) + " [" + c.cellText + "]";
+    const OfficeNumberFormatParts read = ReadOfficeNumberFormat(c.format, c.dataType, c.decimals, c.cellText);
+    const std::string what = core::Utf16ToUtf8(c.format) + " [" + c.cellText + "]";
     EXPECT_EQ(read.name, c.name) << what;
     EXPECT_EQ(read.decimals, c.places) << what;
     EXPECT_EQ(read.option, c.option) << what;

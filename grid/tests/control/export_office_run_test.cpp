@@ -61,7 +61,7 @@ TEST(OfficeKinds, TheKindComesFromThePathAndTheFilterAddsItsExtension) {
   }
 }
 
-TEST(OfficeTitles, ASpecificationReadKeyByKey) {
+TEST(OfficeTitles, ATitleTextReadKeyByKey) {
   struct Case {
     const char* text;
     std::vector<std::string> keys;  // name=value, a bare key alone
@@ -82,14 +82,14 @@ TEST(OfficeTitles, ASpecificationReadKeyByKey) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    const OfficeTitleSpec spec = ReadOfficeTitle(c.text);
+    const OfficeTitleParts title = ReadOfficeTitle(c.text);
     std::vector<std::string> keys;
-    for (const auto& key : spec.keys) keys.push_back(key.bare ? key.name : key.name + "=" + key.value);
+    for (const auto& key : title.keys) keys.push_back(key.bare ? key.name : key.name + "=" + key.value);
     EXPECT_EQ(keys, c.keys);
-    EXPECT_EQ(spec.text, c.title);
-    EXPECT_EQ(spec.fontSize, c.fontSize);
-    EXPECT_EQ(spec.endsWithSkip, c.endsWithSkip);
-    EXPECT_EQ(spec.skip, c.skip);
+    EXPECT_EQ(title.text, c.title);
+    EXPECT_EQ(title.fontSize, c.fontSize);
+    EXPECT_EQ(title.endsWithSkip, c.endsWithSkip);
+    EXPECT_EQ(title.skip, c.skip);
   }
   // Any length.
   const std::string longText(20000, 'x');
@@ -205,7 +205,7 @@ TEST_F(OfficeRunTest, EveryKindOfBookShowsTheGrid) {
                              "col C width 12\n", "col D width 9\n"})
       EXPECT_TRUE(Has(listing, line)) << line << "\n" << listing;
     // The column's colours and font style, "<i>" as italic, the number
-    // format of the specification, dates centred in the column's colour.
+    // format of the column's format, dates centred in the column's colour.
     const std::vector<std::pair<std::string, Lines>> cells = {
         {"A7 text a ", {",b ", "fill=FFFF00", "align=left,center"}},
         {"A8 text b ", {",b,i "}},
@@ -606,10 +606,10 @@ TEST_F(OfficeRunTest, ABoundGridWithoutRowsWritesTitlesAndHeader) {
   EXPECT_EQ(book->SheetAt(0)->RowCount(), 2);
 }
 
-// A "date" specification writes the column's texts as they are, under the
+// A "date" format writes the column's texts as they are, under the
 // date format of its option, for this run only: the grid's column keeps
 // its type.
-TEST_F(OfficeRunTest, ADateSpecificationHoldsForTheRunOnly) {
+TEST_F(OfficeRunTest, ADateFormatHoldsForTheRunOnly) {
   PageDataSet(u"ds", u"D:date,E:date", u"\"20240131\",\"20240131\"\r\n");
   auto grid = Grid(u"<C> id=D, name=Day, vur_columntype=\"date:1\" </C><C> id=E, name=Plain </C>");
   const std::string path = Path("dates.xlsx");
