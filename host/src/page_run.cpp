@@ -258,12 +258,20 @@ void PageRun::RunDueTimers() {
   TimersChanged();
 }
 
-// Keys go to the outermost page whose window they are typed in.
+// Mouse and keys on a page's own window or its fields' windows reach that
+// page's elements first; then keys go to the outermost page whose window
+// they are typed in.
 bool PageRun::OfferKey(MSG& msg) {
+  std::vector<Page*> pages = m_pages;
+  for (Page* page : pages)
+    if (page->OwnsInputWindow(msg.hwnd)) {
+      if (page->OfferElementInput(msg)) return true;
+      break;
+    }
   if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN &&
       msg.message != WM_SYSKEYUP)
     return false;
-  std::vector<Page*> pages = m_pages;
+  pages = m_pages;
   for (Page* page : pages) {
     HWND window = page->Window();
     if (!window || !InWindow(msg.hwnd, window)) continue;
@@ -343,7 +351,8 @@ void PageRun::ServeWindow() {
       },
       [this] {
         Page* shown = TopPage();
-        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false) : nullptr;
+        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false, PageWindow::CaretShown::Blinking)
+                                              : nullptr;
       }};
   if (!window || !m_desktop->Show(window, title, std::move(picture), error)) {
     m_err << "folio: the page cannot be shown: " << (window ? error : "it has no window") << "\n";

@@ -36,6 +36,10 @@ class PageVBScript {
   HRESULT CreateEventHandler(std::u16string_view event, std::u16string_view body, std::u16string_view source,
                              int line, IDispatch** handler, script::ScriptError* error);
 
+  // The Sub of the page's VBScript called `name` (`Sub btnSave_onclick`),
+  // as a handler that calls it without arguments; null when there is none.
+  folio::com::ComPtr<IDispatch> NamedSub(std::u16string_view name);
+
   // Ends the running script at its next step, as an error (any thread).
   void Interrupt();
 

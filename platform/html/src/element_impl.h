@@ -3,8 +3,10 @@
 // its constructor lists its tables, IHTMLElement's first.
 #pragma once
 
+#include "com/connection_point.h"
 #include "com/dispatch.h"
 #include "dispatch_over.h"
+#include "event_target.h"
 #include "html/dom.h"
 #include "style.h"
 
@@ -12,7 +14,7 @@ namespace folio::html {
 
 const folio::com::DispatchTable& ElementTable();
 
-class HtmlElementImpl : public IHTMLElement, public Element {
+class HtmlElementImpl : public IHTMLElement, public Element, public EventTarget {
  public:
   using folio_interfaces = folio::com::Interfaces<IHTMLElement>;
   using Element::AddRef;
@@ -21,6 +23,13 @@ class HtmlElementImpl : public IHTMLElement, public Element {
 
   IHTMLElement* Html() override { return this; }
   std::u16string InlineStyle() const override;
+  std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) override {
+    return HandlersOf(type);
+  }
+
+  // Tells the element's property sinks (when its kind has them) that a
+  // property changed.
+  void PropertyChanged(DISPID id);
 
   HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
   HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) override;
@@ -48,6 +57,14 @@ class HtmlElementImpl : public IHTMLElement, public Element {
   ~HtmlElementImpl() override = default;
 
   void OnAttributeChanged(std::u16string_view name) override;
+  // EventTarget
+  Element* TargetElement() override { return this; }
+  PageHost* TargetHost() override { return OwnerDocument() ? OwnerDocument()->Host() : nullptr; }
+  // The table of the event members, for the kinds' table lists.
+  TableBinding EventsBinding() { return {&ElementEventsTable(), static_cast<EventTarget*>(this)}; }
+  // The connection point of the kind's property sinks (IPropertyNotifySink),
+  // set by kinds that offer one.
+  void SetPropertySinks(folio::com::ConnectionPoint* sinks) { m_propertySinks = sinks; }
   // The element's value of an attribute that reflects as a text property.
   HRESULT GetReflected(std::u16string_view name, BSTR* value) const;
   HRESULT PutReflected(std::u16string_view name, BSTR value);
@@ -57,6 +74,15 @@ class HtmlElementImpl : public IHTMLElement, public Element {
 
  private:
   folio::com::ComPtr<Style> m_style;  // made when first asked for
+  folio::com::ConnectionPoint* m_propertySinks = nullptr;
+};
+
+// A kind whose elements tell property sinks of their changes (bound
+// elements: the binder watches innerText and the fields' values).
+class NotifyingElement : public folio::com::ConnectionPointContainerImpl {
+ protected:
+  ~NotifyingElement() = default;
+  folio::com::ConnectionPoint m_propertyNotify{this, IID_IPropertyNotifySink};
 };
 
 template <class... More>

@@ -52,6 +52,7 @@ void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bo
   std::u16string style = HintedStyle(element);
   if (std::u16string own = element.InlineStyle(); !own.empty()) style += style.empty() ? own : u" " + own;
   if (!style.empty() || element.GetAttribute(u"style")) WriteAttribute(u"style", style, out);
+  WriteOwnAttributes(element, out);
   out += u'>';
 }
 

@@ -31,7 +31,7 @@ class ObjectElementImpl final : public folio::com::Object<ElementOf<IHTMLObjectE
   ObjectElementImpl(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"object", std::move(attributes));
     SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&ObjectTable(), static_cast<IHTMLObjectElement*>(this)}});
+               {&ObjectTable(), static_cast<IHTMLObjectElement*>(this)}, EventsBinding()});
   }
 
   ObjectElement* AsObject() override { return this; }
