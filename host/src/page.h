@@ -101,8 +101,8 @@ class Page final : public html::PageHost, public EventListener {
   bool OfferElementInput(MSG& msg);
   // Whether `window` is the page's window or one of its fields'.
   bool OwnsInputWindow(HWND window) const;
-  // `--input`, played once the page is idle.
-  void PlayInput();
+  // A step of `--input`, played on the page (its pixels are the page's).
+  void PlayStep(const InputStep& step, int line);
   // `folio proppage` (page.cpp): the element's property frame, driven by
   // the steps; false when it could not be shown or a step failed.
   bool ShowPropertyPages(PageStepDriver& driver);
@@ -206,7 +206,6 @@ class Page final : public html::PageHost, public EventListener {
   bool FetchForLayout(const std::u16string& url, std::string& bytes);
 
   // User input (page_input.cpp).
-  void PlayStep(const InputStep& step, int line);
   bool OfferMouse(MSG& msg);
   bool OfferKeyToElement(MSG& msg);
   // The element the focus is in: a field's, a control's OBJECT, or null

@@ -201,51 +201,6 @@ bool Page::OfferKeyToElement(MSG& msg) {
   return false;
 }
 
-void Page::PlayInput() {
-  const std::string& input = m_run.Options().input;
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    m_err << "folio: cannot read the input " << input << "\n";
-    m_run.Stop(PageRun::State::Failed);
-    return;
-  }
-  int number = 0;
-  bool failed = false;
-  // The next line that does something, played; false at the end, on a
-  // line that cannot be read, or once the run is over.
-  auto playNext = [&](InputStep::Kind* kind) {
-    std::string line;
-    while (!failed && Running() && std::getline(in, line)) {
-      ++number;
-      std::string error;
-      std::optional<InputStep> step = ParseInputLine(line, error);
-      if (!step) {
-        m_err << "folio: " << input << ":" << number << ": " << error << "\n";
-        m_run.Stop(PageRun::State::Failed);
-        failed = true;
-        return false;
-      }
-      if (step->kind == InputStep::Kind::Nothing) continue;
-      PlayStep(*step, number);
-      *kind = step->kind;
-      return true;
-    }
-    return false;
-  };
-  // A modal loop that follows the mouse (a drag) takes the lines it waits
-  // for itself, as a person's hand goes on moving while it runs.
-  struct ModalSource {
-    explicit ModalSource(folio::win::ModalInputSource source) { folio::win::SetModalInputSource(std::move(source)); }
-    ~ModalSource() { folio::win::SetModalInputSource(nullptr); }
-  } modal([&] {
-    InputStep::Kind kind{};
-    return playNext(&kind);
-  });
-  InputStep::Kind kind{};
-  while (playNext(&kind))
-    if (Running() && kind != InputStep::Kind::Wait) m_run.Serve();
-}
-
 void Page::PlayStep(const InputStep& step, int line) {
   using Kind = InputStep::Kind;
   HWND page = m_pageWindow ? m_pageWindow->Handle() : nullptr;
