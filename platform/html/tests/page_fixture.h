@@ -52,6 +52,17 @@ class RecordingHost : public PageHost {
     navigations.emplace_back(url);
     return S_OK;
   }
+  // Handlers run as COM calls their default member; what they answer is
+  // the event's.
+  bool CallEventHandler(IDispatch* handler, IDispatch*, VARIANT* result) override {
+    DISPPARAMS none{};
+    return SUCCEEDED(handler->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &none, result, nullptr, nullptr));
+  }
+  HRESULT RunScriptUrl(std::u16string_view code) override {
+    executed.push_back(u"javascript:" + std::u16string(code));
+    return S_OK;
+  }
+  void Unsupported(std::u16string_view what) override { unsupported.emplace_back(what); }
 
   struct Timer {
     Variant expression;
@@ -64,6 +75,7 @@ class RecordingHost : public PageHost {
   std::vector<std::u16string> executed;
   std::vector<std::u16string> written;
   std::vector<std::u16string> navigations;
+  std::vector<std::u16string> unsupported;
 };
 
 class PageTest : public ::testing::Test {
