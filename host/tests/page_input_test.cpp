@@ -313,7 +313,7 @@ TEST_F(PageInputTest, WhatThePageCannotDoIsToldWithTheMemberAndTheElement) {
       "<form id=f method=post action=save.asp><input name=q id=q value=1 " + At(0, 0, 80, 22) + ">"
       "<input type=submit id=go " + At(100, 0, 80, 22) + "></form>\n"
       "<a id=a href=other.html target=_blank " + At(0, 40) + ">away</a>\n"
-      "<script>q.onclick = \"say('never')\";</script>";
+      "<script>q.onclick = \"say('never')\"; q.attachEvent('onpropertychange', function () {});</script>";
   const Played played = Play("unsupported", body,
                              "click 140 10\n"
                              "click 5 45\n"
@@ -328,6 +328,9 @@ TEST_F(PageInputTest, WhatThePageCannotDoIsToldWithTheMemberAndTheElement) {
             std::string::npos)
       << played.err;
   EXPECT_NE(played.err.find("the link other.html names the target \"_blank\""), std::string::npos) << played.err;
+  EXPECT_NE(played.err.find("attachEvent: the event onpropertychange of the element \"q\" is never fired here"),
+            std::string::npos)
+      << played.err;
 }
 
 }  // namespace

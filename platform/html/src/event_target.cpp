@@ -129,9 +129,7 @@ HRESULT EventTarget::PutProperty(size_t index, const VARIANT& v) {
     if (value.vt == VT_BSTR && TargetHost()) {
       Element* element = TargetElement();
       TargetHost()->Unsupported(u"the property on" + std::u16string(kEventNames[index]) + u" of " +
-                                (element ? u"the element " + (element->Id().empty() ? u"<" + element->Tag() + u">"
-                                                                                     : u"\"" + element->Id() + u"\"")
-                                         : std::u16string(u"the document")) +
+                                (element ? DescribeElement(*element) : std::u16string(u"the document")) +
                                 u" was given script text, not a function: it runs nothing");
     }
     value.Clear();
@@ -150,8 +148,21 @@ bool EventTarget::Same(IDispatch* a, IDispatch* b) {
 HRESULT EventTarget::attachEvent(BSTR event, IDispatch* handler, VARIANT_BOOL* result) {
   std::optional<std::u16string> type = TypeOfOnName(BstrView(event));
   const bool added = type && handler;
-  if (added) m_attached.push_back({*type, ComPtr<IDispatch>(handler)});
+  if (added) {
+    m_attached.push_back({*type, ComPtr<IDispatch>(handler)});
+    TellNeverFired(*type, u"attachEvent");
+  }
   return ReturnBool(added, result);
+}
+
+void EventTarget::TellNeverFired(std::u16string_view type, std::u16string_view member) {
+  if (EventIndex(type)) return;
+  PageHost* host = TargetHost();
+  if (!host) return;
+  Element* element = TargetElement();
+  host->Unsupported(std::u16string(member) + u": the event on" + std::u16string(type) + u" of " +
+                    (element ? DescribeElement(*element) : std::u16string(u"the document")) +
+                    u" is never fired here (only fireEvent fires it)");
 }
 
 HRESULT EventTarget::detachEvent(BSTR event, IDispatch* handler) {
@@ -172,6 +183,7 @@ HRESULT EventTarget::addEventListener(BSTR type, IDispatch* listener, VARIANT) {
   for (const Attached& attached : m_attached)
     if (attached.type == name && Same(attached.handler.get(), listener)) return S_OK;
   m_attached.push_back({name, ComPtr<IDispatch>(listener)});
+  TellNeverFired(name, u"addEventListener");
   return S_OK;
 }
 

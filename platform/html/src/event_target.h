@@ -77,6 +77,8 @@ class EventTarget {
   // attribute's; null for neither.
   folio::com::ComPtr<IDispatch> PropertyHandler(size_t index);
   bool Same(IDispatch* a, IDispatch* b);
+  // An event no input of the host fires: the page is told.
+  void TellNeverFired(std::u16string_view type, std::u16string_view member);
 
   std::array<Property, kEventNames.size()> m_properties;
   std::vector<Attached> m_attached;
