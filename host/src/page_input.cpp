@@ -130,7 +130,10 @@ bool Page::OfferMouse(MSG& msg) {
       else down.button = 4;
       m_pressed = msg.message == WM_LBUTTONDOWN ? element : nullptr;
       // Cancelled, the press does nothing more (no focus, no selection).
-      return html::FireEvent(*element, std::move(down)).cancelled;
+      if (html::FireEvent(*element, std::move(down)).cancelled) return true;
+      // On the page's own text a press starts a selection.
+      if (msg.message == WM_LBUTTONDOWN && !field) html::FireEvent(*element, event(u"selectstart"));
+      return false;
     }
     case WM_LBUTTONDBLCLK: {
       m_pressed = nullptr;

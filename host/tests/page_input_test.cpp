@@ -61,8 +61,10 @@ TEST_F(PageInputTest, ClicksReachEveryClickableKindWithTheirDefaultActions) {
       "<input type=radio name=g id=r2 checked " + At(90, 80) + ">\n"
       "<a id=a1 href=\"javascript:say('followed')\" " + At(0, 120) + ">followed</a>\n"
       "<a id=a2 href=next.html " + At(100, 120) + " onclick=\"say('kept'); event.returnValue = false\">kept</a>\n"
-      "<div id=d " + At(0, 160, 200, 40) + " onclick=\"say('div ' + event.srcElement.id)\">"
-      "<span id=s " + At(0, 0, 50, 20) + ">span</span></div>";
+      "<div id=d " + At(0, 160, 200, 40) + " onclick=\"say('div ' + event.srcElement.id)\""
+      " onselectstart=\"say('select ' + event.srcElement.id); return false\">"
+      "<span id=s " + At(0, 0, 50, 20) + ">span</span></div>\n"
+      "<label for=c " + At(300, 80, 60, 20) + ">labelled</label>";
   const Played played = Play("clicks", body,
                              "click 40 12\n"
                              "click 140 12\n"
@@ -78,11 +80,12 @@ TEST_F(PageInputTest, ClicksReachEveryClickableKindWithTheirDefaultActions) {
                              "click 110 126\n"
                              "click 10 165\n"
                              "click 150 190\n"
+                             "click 320 85\n"
                              "script say([txt.value, c.checked, c2.checked, r1.checked, r2.checked].join(' '))\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
   EXPECT_EQ(played.said, (Texts{"button b1", "button b2", "submit f", "reset start!", "check true",
-                                "radio true false", "followed", "kept", "div s", "div d",
-                                "start true false true false"}))
+                                "radio true false", "followed", "kept", "select s", "div s", "select d", "div d",
+                                "check false", "start false false true false"}))
       << played.err;
 }
 

@@ -221,7 +221,25 @@ EventOutcome Click(Element& target, EventInfo info) {
     if (Element* form = FormOf(target)) ResetForm(*form, true);
     return outcome;
   }
-  if (Element* link = LinkOf(target)) FollowLink(*link);
+  if (Element* link = LinkOf(target)) {
+    FollowLink(*link);
+    return outcome;
+  }
+  // A label's click is its field's: a check box changes, a field takes the
+  // focus.
+  for (Element* e = &target; e; e = e->Parent()) {
+    if (e->Tag() != u"label") continue;
+    const std::optional<std::u16string> forId = e->GetAttribute(u"for");
+    Document* document = e->OwnerDocument();
+    Element* labelled = forId && document ? document->FindElementById(*forId) : nullptr;
+    FormControl* control = labelled ? labelled->AsFormControl() : nullptr;
+    if (!control || labelled == &target) break;
+    ComPtr<Element> held(labelled);
+    const std::u16string kind = control->Type();
+    if (kind == u"checkbox" || kind == u"radio") Click(*labelled, EventInfo{});
+    else if (PageHost* host = document->Host()) host->RequestField(*labelled, PageHost::FieldRequest::Focus);
+    break;
+  }
   return outcome;
 }
 

@@ -330,7 +330,8 @@ folio::com::ComPtr<Document> CreateDocument(PageInfo info, PageHost* host);
 EventOutcome FireEvent(Element& target, EventInfo info);
 // A click, with what it does by default: a check box changes (before the
 // handlers, and back when they cancel), a radio button is checked, a link
-// is followed, a submit or reset button submits or resets its form.
+// is followed, a submit or reset button submits or resets its form, a
+// label's field is clicked (a check box) or takes the focus.
 EventOutcome Click(Element& target, EventInfo info);
 // How an element is named in what the host tells the user: its id, else
 // its name, else its tag ("the element \"txtName\"").
