@@ -236,6 +236,11 @@ HRESULT HtmlElementImpl::GetReflected(std::u16string_view name, BSTR* value) con
   return ReturnText(GetAttribute(name).value_or(u""), value);
 }
 
+void HtmlElementImpl::PutFlag(std::u16string_view name, bool on) {
+  if (on) SetAttribute(name, name);
+  else RemoveAttribute(name);
+}
+
 HRESULT HtmlElementImpl::PutReflected(std::u16string_view name, BSTR value) {
   SetAttribute(name, BstrView(value));
   return S_OK;

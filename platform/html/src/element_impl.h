@@ -68,6 +68,9 @@ class HtmlElementImpl : public IHTMLElement, public Element, public EventTarget 
   // The element's value of an attribute that reflects as a text property.
   HRESULT GetReflected(std::u16string_view name, BSTR* value) const;
   HRESULT PutReflected(std::u16string_view name, BSTR value);
+  // A Boolean attribute (disabled, readonly, checked): there, with its own
+  // name as its value, or not.
+  void PutFlag(std::u16string_view name, bool on);
   // Elements and text made from HTML text, put among the children of
   // `parent` from `index` on.
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);

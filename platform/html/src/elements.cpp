@@ -47,8 +47,7 @@ class DivElement final : public folio::com::Object<ElementOf<IHTMLDivElement>, N
   HRESULT put_align(BSTR v) override { return PutReflected(u"align", v); }
   HRESULT get_align(BSTR* p) override { return GetReflected(u"align", p); }
   HRESULT put_noWrap(VARIANT_BOOL v) override {
-    if (v) SetAttribute(u"nowrap", u"nowrap");
-    else RemoveAttribute(u"nowrap");
+    PutFlag(u"nowrap", v != VARIANT_FALSE);
     return S_OK;
   }
   HRESULT get_noWrap(VARIANT_BOOL* p) override { return ReturnBool(GetAttribute(u"nowrap").has_value(), p); }

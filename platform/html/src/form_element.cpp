@@ -205,8 +205,7 @@ class FormField final
   HRESULT get_checked(VARIANT_BOOL* p) override { return ReturnBool(Checked(), p); }
 
   HRESULT put_disabled(VARIANT_BOOL v) override {
-    if (v) SetAttribute(u"disabled", u"disabled");
-    else RemoveAttribute(u"disabled");
+    PutFlag(u"disabled", v != VARIANT_FALSE);
     PropertyChanged(dispid::element::disabled);
     return S_OK;
   }
@@ -245,8 +244,7 @@ class FormField final
   }
   HRESULT get_defaultValue(BSTR* p) override { return ReturnText(DefaultValue(), p); }
   HRESULT put_readOnly(VARIANT_BOOL v) override {
-    if (v) SetAttribute(u"readonly", u"readonly");
-    else RemoveAttribute(u"readonly");
+    PutFlag(u"readonly", v != VARIANT_FALSE);
     PropertyChanged(dispid::element::readOnly);
     return S_OK;
   }
@@ -286,8 +284,7 @@ class FormField final
     return MakeOptionsCollection(*this, p);
   }
   HRESULT put_defaultChecked(VARIANT_BOOL v) override {
-    if (v) SetAttribute(u"checked", u"checked");
-    else RemoveAttribute(u"checked");
+    PutFlag(u"checked", v != VARIANT_FALSE);
     if (!m_checkedSet) PropertyChanged(dispid::element::checked);
     return S_OK;
   }

@@ -87,8 +87,7 @@ class OptionElement final : public folio::com::Object<ElementOf<IHTMLOptionEleme
   HRESULT put_value(BSTR v) override { return PutReflected(u"value", v); }
   HRESULT get_value(BSTR* p) override { return ReturnText(OptionValue(*this), p); }
   HRESULT put_defaultSelected(VARIANT_BOOL v) override {
-    if (v) SetAttribute(u"selected", u"selected");
-    else RemoveAttribute(u"selected");
+    PutFlag(u"selected", v != VARIANT_FALSE);
     return S_OK;
   }
   HRESULT get_defaultSelected(VARIANT_BOOL* p) override { return ReturnBool(GetAttribute(u"selected").has_value(), p); }
