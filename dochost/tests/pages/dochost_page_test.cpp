@@ -3,6 +3,7 @@
 // page, called by the page's script.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,36 @@ TEST_F(DocumentHostPageTest, AnExportedDocumentRunsAsItsPage) {
   Finished shown = Folio({"run", exported, "--timeout", "60"});
   EXPECT_EQ(shown.exitCode, 0) << shown.err;
   EXPECT_EQ(shown.out, "sort name desc\n");
+}
+
+// A tool's page asks for files that are not there: the export answers with
+// its error text, compressing and uncompressing go on, no target is made
+// from a missing source, and nobody is asked anything.
+TEST_F(DocumentHostPageTest, ToolsGoOnPastFilesThatCannotBeHad) {
+  const std::string dir = home.dir() + "/";
+  WriteFile(home.dir(), "doc.fol", "<folio></folio>");
+  const std::string tool =
+      "<html><body>\n"
+      "<object id=\"x\" classid=\"clsid:D6F67F74-966C-49A2-82D7-E6DB5E392A36\"></object>\n"
+      "<object id=\"filter\" classid=\"clsid:16F165FF-E9B6-496C-AD6D-039418EA3420\"></object>\n"
+      "<script>\n"
+      "var dir = '" + dir + "';\n"
+      "alert(x.TrmExportFile(dir + 'missing.fol', dir + 'missing.html', 'utf8'));\n"
+      "alert(x.GetErrorMsg());\n"
+      "function attempt(name, act) {\n"
+      "  try { act(); alert(name + ' went on'); } catch (e) { alert(name + ' failed: ' + e.description); }\n"
+      "}\n"
+      "attempt('compress', function () { filter.Compress(dir + 'missing.fol', dir + 'c.fcd'); });\n"
+      "attempt('uncompress', function () { filter.Uncompress(dir + 'missing.fcd', dir + 'd.fol'); });\n"
+      "attempt('unwritable', function () { filter.Compress(dir + 'doc.fol', dir + 'no/such/e.fcd'); });\n"
+      "window.close();\n"
+      "</script></body></html>\n";
+  Finished run = Folio({"run", WriteFile(home.dir(), "tool.html", tool), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "undefined\n[" + dir + "missing.fol] File not found\n"
+                     "compress went on\nuncompress went on\nunwritable went on\n");
+  EXPECT_EQ(run.err.find("message box"), std::string::npos) << run.err;
+  for (const char* name : {"c.fcd", "d.fol"}) EXPECT_FALSE(std::filesystem::exists(dir + name)) << name;
 }
 
 }  // namespace
