@@ -19,8 +19,12 @@ bool Matches(Element& element, const ElementCollection::Condition& condition) {
     case Kind::Tag: return condition.value == u"*" || folio::core::WcsIEqualAscii(element.Tag(), condition.value);
     case Kind::Field: return IsFormFieldTag(element.Tag()) && FormOf(element) == condition.element.get();
     case Kind::IdOrName:
+      // The elements a name stands for in the page (fields, forms, links,
+      // pictures, objects), not a PARAM's or a META's.
       if (std::optional<std::u16string> name = element.GetAttribute(u"name");
-          name && folio::core::WcsIEqualAscii(*name, condition.value))
+          name && folio::core::WcsIEqualAscii(*name, condition.value) &&
+          (IsFormFieldTag(element.Tag()) || element.Tag() == u"form" || element.Tag() == u"a" ||
+           element.Tag() == u"img" || element.Tag() == u"object"))
         return true;
       [[fallthrough]];
     case Kind::Id: {
