@@ -30,6 +30,22 @@ class DocumentHostPageTest : public ::testing::Test {
   }
   Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, home.dir()); }
 
+  // The page the built-in table makes of a screen document at `url`.
+  static std::string Translate(const std::string& document, const std::u16string& url) {
+    ParsedTable table;
+    ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
+    EXPECT_FALSE(table.failed);
+    CTranslateBuffer buffer;
+    buffer.Init(&table.tree(), nullptr, url.c_str());
+    EXPECT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
+    EXPECT_EQ(buffer.FeedFinal(), 1);
+    std::string page;
+    char piece[4096];
+    while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
+    buffer.Finish();
+    return page;
+  }
+
   TempHome home;
 };
 
@@ -80,18 +96,8 @@ TEST_F(DocumentHostPageTest, ResourcesAndStyleSheetsServeThePagesScript) {
 // and the page's own script, translated with it, reads them.
 TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
   ASSERT_EQ(Folio({"regsvr", FOLIO_SERVER_QvDataSet}).exitCode, 0);
-  ParsedTable table;
-  ParseTable(ReadFile(DOCHOST_BUILTIN_TABLE), table);
-  ASSERT_FALSE(table.failed);
-  const std::string document = ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.fol");
-  CTranslateBuffer buffer;
-  buffer.Init(&table.tree(), nullptr, u"file:///golden/dataset.fol");
-  ASSERT_EQ(buffer.Feed(document.data(), static_cast<int>(document.size())), 1);
-  ASSERT_EQ(buffer.FeedFinal(), 1);
-  std::string page;
-  char piece[4096];
-  while (buffer.HasOutput()) page.append(piece, static_cast<size_t>(buffer.ReadOutput(piece, sizeof piece)));
-  buffer.Finish();
+  const std::string page =
+      Translate(ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.fol"), u"file:///golden/dataset.fol");
   ASSERT_EQ(page, ReadFile(std::string(DOCHOST_GOLDEN_DIR) + "/dataset.html"));
 
   Finished run = Folio({"run", WriteFile(home.dir(), "dataset.html", page), "--timeout", "60"});
@@ -99,6 +105,26 @@ TEST_F(DocumentHostPageTest, TheDataSetGoldenPageRunsWithItsParams) {
   // The data set keeps its address with the client's mark added as a query.
   EXPECT_EQ(run.out.substr(0, run.out.find_first_of("?\n")), "prop.csv") << run.out;
   EXPECT_EQ(run.out.substr(run.out.find('\n') + 1), "5000\nfalse\n");
+}
+
+// A screen document translated through the built-in table, run by the
+// page host: the table's closing script makes the document's onload block
+// for "folio" the window's folio_onload and its onload, which runs once
+// the page is complete.
+TEST_F(DocumentHostPageTest, TheTablesClosingScriptRunsTheDocumentsOnloadBlock) {
+  const std::string document =
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+      "<folio>\n"
+      "<script language=\"JScript\">var __Folios_Attach__Onload__ = true; var state = 'read';</script>\n"
+      "<events><event for=\"folio\" event=\"onload\">alert('folio_onload: ' + state + ' ' + "
+      "(window.onload == window.folio_onload) + ' ' + document.readyState);</event></events>\n"
+      "</folio>\n";
+  const std::string page = Translate(document, u"file:///screens/onload.fol");
+  ASSERT_NE(page.find("window.folio_onload = new Function(scripts[i].text);"), std::string::npos) << page;
+
+  Finished run = Folio({"run", WriteFile(home.dir(), "onload.html", page), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "folio_onload: read true complete\n");
 }
 
 // A tool's page exports a screen document with the export object; the

@@ -102,7 +102,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
 
  protected:
   // The page's forms by name are the document's members (document.NAME).
-  HRESULT FindOtherName(LPOLESTR* names, UINT count, DISPID* ids) override;
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override;
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override;
   // EventTarget

@@ -64,8 +64,7 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
  public:
   FormElement(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"form", std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&FormTable(), static_cast<IHTMLFormElement*>(this)}, EventsBinding()});
+    SetTables(TablesWith({{&FormTable(), static_cast<IHTMLFormElement*>(this)}}));
     SetPropertySinks(&m_propertyNotify);
   }
 
@@ -95,9 +94,9 @@ class FormElement final : public folio::com::Object<ElementOf<IHTMLFormElement>,
   }
 
  protected:
-  HRESULT FindOtherName(LPOLESTR* names, UINT count, DISPID* ids) override {
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override {
     const std::u16string name(names[0]);
-    if (!FieldNamed(name)) return ElementOf<IHTMLFormElement>::FindOtherName(names, count, ids);
+    if (!FieldNamed(name)) return ElementOf<IHTMLFormElement>::FindOtherName(names, count, grfdex, ids);
     size_t at = 0;
     while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
     if (at == m_names.size()) m_names.push_back(name);

@@ -101,8 +101,7 @@ class FormField final
  public:
   FormField(Document* document, std::u16string_view tag, std::vector<Attribute> attributes) {
     Init(document, std::u16string(tag), std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&FormFieldTable(), static_cast<IHTMLFormField*>(this)}, EventsBinding()});
+    SetTables(TablesWith({{&FormFieldTable(), static_cast<IHTMLFormField*>(this)}}));
     SetPropertySinks(&m_propertyNotify);
   }
 

@@ -59,8 +59,7 @@ class OptionElement final : public folio::com::Object<ElementOf<IHTMLOptionEleme
  public:
   OptionElement(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"option", std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&OptionTable(), static_cast<IHTMLOptionElement*>(this)}, EventsBinding()});
+    SetTables(TablesWith({{&OptionTable(), static_cast<IHTMLOptionElement*>(this)}}));
     SetPropertySinks(&m_propertyNotify);
   }
 

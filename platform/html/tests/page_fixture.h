@@ -63,6 +63,13 @@ class RecordingHost : public PageHost {
     return S_OK;
   }
   void Unsupported(std::u16string_view what) override { unsupported.emplace_back(what); }
+  PageView* View() override { return view; }
+  HRESULT OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
+                     IHTMLWindow2** window) override {
+    opened.push_back(std::u16string(url) + u"|" + std::u16string(name) + u"|" + std::u16string(features));
+    *window = nullptr;
+    return S_OK;
+  }
 
   struct Timer {
     Variant expression;
@@ -76,6 +83,8 @@ class RecordingHost : public PageHost {
   std::vector<std::u16string> written;
   std::vector<std::u16string> navigations;
   std::vector<std::u16string> unsupported;
+  std::vector<std::u16string> opened;
+  PageView* view = nullptr;
 };
 
 class PageTest : public ::testing::Test {
