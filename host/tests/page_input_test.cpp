@@ -311,26 +311,31 @@ TEST_F(PageInputTest, AFormGoesToItsActionWithItsFieldsAsAQuery) {
       << played.err;
 }
 
+// A link to another window opens it; what the page asks that this host
+// cannot do is told.
 TEST_F(PageInputTest, WhatThePageCannotDoIsToldWithTheMemberAndTheElement) {
   const std::string body =
       "<form id=f method=post action=save.asp><input name=q id=q value=1 " + At(0, 0, 80, 22) + ">"
       "<input type=submit id=go " + At(100, 0, 80, 22) + "></form>\n"
       "<a id=a href=other.html target=_blank " + At(0, 40) + ">away</a>\n"
       "<script>q.onclick = \"say('never')\"; q.attachEvent('onpropertychange', function () {});</script>";
+  server.Answer("/other.html", Reply::Text("<html><body><script>alert('other opened by ' + (window.opener ? 'its opener' : 'none'))"
+                                           "</script></body></html>",
+                                           "text/html"));
   const Played played = Play("unsupported", body,
                              "click 140 10\n"
                              "click 5 45\n"
                              "click 40 10\n"
                              "script say('done')\n");
   EXPECT_EQ(played.exitCode, 0) << played.err;
-  EXPECT_EQ(played.said, (Texts{"done"}));
+  // The link opens its page in a new window, as the time's browser does.
+  EXPECT_EQ(played.said, (Texts{"other opened by its opener", "done"})) << played.err;
   EXPECT_NE(played.err.find("the property onclick of the element \"q\" was given script text, not a function"),
             std::string::npos)
       << played.err;
   EXPECT_NE(played.err.find("form.submit: the element \"f\" sends its fields with POST to \"save.asp\""),
             std::string::npos)
       << played.err;
-  EXPECT_NE(played.err.find("the link other.html names the target \"_blank\""), std::string::npos) << played.err;
   EXPECT_NE(played.err.find("attachEvent: the event onpropertychange of the element \"q\" is never fired here"),
             std::string::npos)
       << played.err;

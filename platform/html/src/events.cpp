@@ -139,10 +139,15 @@ void FollowLink(Element& link) {
     host->RunScriptUrl(std::u16string_view(href).substr(kScript.size()));
     return;
   }
-  const std::u16string target = folio::core::ToLowerAscii(TrimSpace(link.GetAttribute(u"target").value_or(u"")));
-  if (!target.empty() && target != u"_self" && target != u"_top" && target != u"_parent") {
-    host->Unsupported(u"the link " + href + u" names the target \"" + target +
-                      u"\": pages open in no other window here, and it was not followed");
+  const std::u16string target(TrimSpace(link.GetAttribute(u"target").value_or(u"")));
+  const std::u16string lowered = folio::core::ToLowerAscii(target);
+  if (!target.empty() && lowered != u"_self" && lowered != u"_top" && lowered != u"_parent") {
+    // A named window (or "_blank", a new one) shows the linked page, as
+    // window.open would.
+    ComPtr<IHTMLWindow2> opened;
+    if (FAILED(host->OpenWindow(href, lowered == u"_blank" ? u"_blank" : target, u"", opened.put())))
+      host->Unsupported(u"the link " + href + u" names the target \"" + target +
+                        u"\": its window could not be opened, and it was not followed");
     return;
   }
   if (href.empty() || href[0] == u'#') return;  // a place in the page itself
