@@ -269,6 +269,7 @@ void Page::Complete() {
   WaitForFrames();
   if (!m_document || m_shutDown) return;
   m_document->SetComplete();
+  TakeFocusWhenNone();
   if (Running()) FireOnload();
 }
 

@@ -250,6 +250,9 @@ class Page final : public html::PageHost, public EventListener {
   // Tab: the next (previous) field or control in tab order takes the focus.
   bool MoveFocus(bool backward);
   void UIDeactivateOthers(HostedControl* keep);
+  // A page loaded in a window without a focus takes it, so that keys typed
+  // before anything is clicked reach its body and document.
+  void TakeFocusWhenNone();
 
   PageRun& m_run;
   WebBrowser& m_browser;

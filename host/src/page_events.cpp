@@ -145,6 +145,16 @@ void Page::FocusMoved() {
   }
 }
 
+void Page::TakeFocusWhenNone() {
+  // A frame's page leaves the focus to the page around it.
+  if (!m_pageWindow || !m_pageWindow->Handle() || ParentPage()) return;
+  const HWND focus = GetFocus();
+  // The window the page lies in (the browser's frame) holding it counts as
+  // none: the page is what it shows.
+  if (focus && !IsChild(focus, m_pageWindow->Handle())) return;
+  SetFocus(m_pageWindow->Handle());
+}
+
 bool Page::MoveFocus(bool backward) {
   if (!m_document || !m_pageWindow) return false;
   m_pageWindow->Relayout();

@@ -129,6 +129,23 @@ TEST_F(PageInputTest, TypingEditsTextFieldsWithTheirKeyEventsInOrder) {
       << played.err;
 }
 
+// Keys typed before anything is clicked go to the page's body; keys typed
+// into a field bubble from it to document.onkeydown with their modifiers.
+TEST_F(PageInputTest, KeysReachTheDocumentFromTheBodyAndFromAField) {
+  const std::string body =
+      std::string(kLog) + "<input id=t " + At(0, 0, 100, 22) + ">\n"
+      "<script>document.onkeydown = function () {"
+      " log(event.srcElement.tagName + ' ' + event.keyCode + (event.shiftKey ? ' shift' : '')); };</script>";
+  const Played played = Play("document-keys", body,
+                             "key b\n"
+                             "script told()\n"
+                             "click 50 10\n"
+                             "key shift+c\n"
+                             "script told(); say(t.value)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"BODY 66", "INPUT 16 shift, INPUT 67 shift", "C"})) << played.err;
+}
+
 // A handler that cancels keeps the key from the field; one that changes
 // keyCode types another character; the same for links and submissions.
 TEST_F(PageInputTest, ReturnValueFalseCancelsAKeyALinkAndASubmission) {
