@@ -404,7 +404,18 @@ TEST_F(DesktopTest, FormFieldsWorkWithTheirFocusRectangleAndBlinkingCaret) {
   SaveWindow(window, home.dir() + "/fields-focus.png");
   ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "saved Kim true\n"; })) << ReadFile(out) << ReadFile(err);
-  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);  // the alert's box
+  // The alert's box, over the page until its OK is pressed: the keys go to
+  // the page again once it is gone.
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  auto boxShown = [&] {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) && std::find(pixels.begin(), pixels.end(), band) != pixels.end();
+  };
+  ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
 
   // Back in the text field: its caret blinks (the field's picture changes
   // in a thin upright strip and back).
