@@ -22,9 +22,9 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # and the document host.
 build="$root/build/release"
 servers=(dataset/libQvDataSet.so localdb/libQvLocalDB.so transaction/libQvLogicalTR.so grid/libQvGrid.so
-         report/libQvReport.so dochost/libQuillon.so)
+         report/libQvReport.so dochost/libQuillon.so binder/libQvBinder.so)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target folio QvDataSet QvLocalDB QvLogicalTR QvGrid QvReport Quillon
+cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target folio QvDataSet QvLocalDB QvLogicalTR QvGrid QvReport Quillon QvBinder
 
 # The registry and the platform's files of this run live in a folder of its
 # own; the database, the pictures and the translated document in another.

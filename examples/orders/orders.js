@@ -73,7 +73,7 @@ function productName(prodId) {
 // (session.txt, played by `folio run --input`) edit the current order in the
 // lines grid: a quantity typed, a line added by Down on the last line with
 // its product chosen from the lookup list, a line deleted by the Delete key.
-// The last step calls endSession(), which saves and loads again.
+// The last step clicks Save, which saves, loads again and prints.
 var savedRows = 0;
 var sessionBefore = 0, firstQty = 0, deletedNames = [];
 
@@ -97,7 +97,9 @@ function editsMade() {
   return text;
 }
 
-function endSession() {
+// The Save button: the changed lines go to the database; once saved, the
+// order list is loaded again and the order printed.
+function save() {
   say("edited: " + editsMade() + "; " + money(linesTotal()));
   savedRows = changedLines();
   trSave.Post();
@@ -109,7 +111,6 @@ function endSession() {
         " in all (" + (after >= sessionBefore ? "+" : "") + money(after - sessionBefore) + ")");
     printOrder();
   }
-  window.close();
 }
 
 // The printed order: a header with the order's number, customer and date,

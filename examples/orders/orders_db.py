@@ -32,7 +32,9 @@ create table orders (
   cust_id    integer not null references customers(cust_id),
   order_date date not null,
   line_count integer not null default 0,
-  amount     numeric(12,2) not null default 0
+  amount     numeric(12,2) not null default 0,
+  note       varchar(60) not null default '',
+  rush       integer not null default 0
 );
 create table order_lines (
   line_id   integer primary key,

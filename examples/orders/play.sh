@@ -4,7 +4,8 @@
 # the user's steps of session.txt on orders.html?session, writes the page's
 # picture and keeps the order the session printed; then has the document
 # host translate the same application's screen document (orders.fol), opens
-# that page (?report: what it loaded) and writes its picture.
+# that page (?report: what it loaded) and writes its picture; and plays the
+# order header's screen document (header.fol) with header-session.txt.
 #
 #   play.sh [--window] FOLIO-PROGRAM FOLDER LIBRARY...
 #
@@ -80,3 +81,14 @@ cp "$here/orders.js" "$folder/document/orders.js"
 echo "screen document orders.fol translated to $folder/document/orders.html"
 "$folio" run "$(url "$folder/document/orders.html")?report" --timeout "$timeout" --screenshot "$folder/orders-document.png"
 echo "picture $folder/orders-document.png"
+
+# The order's header, a screen document of plain form fields bound to the
+# order's row: translated, then a user's steps played on it (another
+# customer, a new date, a note, the rush box, Save).
+cp "$here/header.js" "$folder/document/header.js"
+"$folio" run "$(url "$here/translate.html")?source=$(query "$here/header.fol")&target=$(query "$folder/document/header.html")" \
+  --timeout "$timeout"
+echo "screen document header.fol translated to $folder/document/header.html"
+"$folio" run "$(url "$folder/document/header.html")?order=1001" --input "$here/header-session.txt" --timeout "$timeout" \
+  --screenshot "$folder/header.png"
+echo "picture $folder/header.png"

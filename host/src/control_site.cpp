@@ -117,6 +117,11 @@ HRESULT ControlSite::TransformCoords(POINTL* pPtlHimetric, POINTF* pPtfContainer
 
 HRESULT ControlSite::OnFocus(BOOL fGotFocus) {
   if (!m_document || !m_element) return S_OK;
+  if (fGotFocus && m_onFocus) {
+    const std::function<void()> told = m_onFocus;
+    told();
+    return S_OK;
+  }
   if (fGotFocus) m_document->SetActiveElement(m_element.get());
   else if (m_document->ActiveElement() == m_element.get()) m_document->SetActiveElement(nullptr);
   return S_OK;

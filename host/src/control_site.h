@@ -25,6 +25,9 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   const RECT& Place() const { return m_place; }
   // Told when the control becomes UI-active (the page offers it keys first).
   void SetOnUIActivate(std::function<void()> handler) { m_onUIActivate = std::move(handler); }
+  // Told when the control took the focus (OnFocus(TRUE)); without a
+  // handler the document's active element follows the control's focus.
+  void SetOnFocus(std::function<void()> handler) { m_onFocus = std::move(handler); }
   // The control active in place, told of its new place when it asks for one.
   void SetInPlaceObject(IOleInPlaceObject* object) { m_inPlace = object; }
 
@@ -86,6 +89,7 @@ class ControlSite final : public folio::com::Object<IOleClientSite, IOleInPlaceS
   RECT m_place;
   bool m_inPlaceActive = false;
   std::function<void()> m_onUIActivate;
+  std::function<void()> m_onFocus;
 };
 
 }  // namespace folio::host

@@ -346,7 +346,14 @@ void DesktopWindow::TakeEvents() {
         KeySym key = NoSymbol;
         XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
         if (const BYTE vk = VirtualKeyOf(key)) {
+          // A capital the display made with a shift the window layer has
+          // not seen pressed (a program typing for the user): pressed
+          // around it.
+          const bool capital = key >= XK_A && key <= XK_Z && !up && GetKeyState(VK_SHIFT) >= 0 &&
+                               (GetKeyState(VK_CAPITAL) & 1) == 0;
+          if (capital) SendKey(VK_SHIFT, false);
           SendKey(vk, up);
+          if (capital) SendKey(VK_SHIFT, true);
         } else if (!up) {
           if (const char32_t c = CharacterOf(key)) win::TypeText(Utf16Of(c));
         }

@@ -241,6 +241,12 @@ void HostedControl::DrawInto(HDC dc, const RECT& box) {
   RestoreDC(dc, saved);
 }
 
+void HostedControl::UIDeactivate() {
+  if (m_closed || !m_control) return;
+  const ComPtr<IUnknown> control = m_control;
+  if (ComPtr<IOleInPlaceObject> inPlace = control.As<IOleInPlaceObject>()) inPlace->UIDeactivate();
+}
+
 HRESULT HostedControl::TranslateAccelerator(MSG& msg) const {
   if (m_closed || !m_control) return S_FALSE;
   ComPtr<IOleInPlaceActiveObject> active = m_control.As<IOleInPlaceActiveObject>();

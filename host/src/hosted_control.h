@@ -47,6 +47,12 @@ class HostedControl final : public PlacedControl {
   void OnUIActivate(std::function<void()> handler) {
     if (m_site) m_site->SetOnUIActivate(std::move(handler));
   }
+  // Told when the control took the focus.
+  void OnFocus(std::function<void()> handler) {
+    if (m_site) m_site->SetOnFocus(std::move(handler));
+  }
+  // The control is no longer UI-active (another has the focus).
+  void UIDeactivate();
   // The control's window while it is active in place (null otherwise).
   HWND Window() const;
   // The key offered to the control before it is dispatched: S_OK when the

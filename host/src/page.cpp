@@ -154,6 +154,7 @@ void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16
                                                 return FetchForLayout(url, bytes);
                                               });
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
+  else m_fields = std::make_unique<PageFields>(*m_pageWindow, [this] { FocusMoved(); });
   ComPtr<IServiceProvider> bindHost = folio::net::CreatePageBindHost(ReachUrl()).As<IServiceProvider>();
   m_document->SetServices(MakePageServices(bindHost.get()).get());
   SetUpScripts();
@@ -281,6 +282,7 @@ void Page::Complete() {
   WaitForFrames();
   if (!m_document || m_shutDown) return;
   m_document->SetComplete();
+  TakeFocusWhenNone();
   if (Running()) FireOnload();
 }
 
@@ -373,6 +375,19 @@ void Page::SetUpScripts() {
   // The page's opener: a global of the script, which window.opener reads
   // and writes too.
   m_engine->Run(u"var opener = null;", u"folio", 1, nullptr, nullptr);
+  // `event` is window.event in handlers, as in the browser; `new Option(text,
+  // value)` makes an OPTION for a SELECT's options.
+  m_engine->Run(
+      u"Object.defineProperty(this, 'event', { get: function () { return window.event; } });\n"
+      u"function Option(text, value, defaultSelected, selected) {\n"
+      u"  var option = document.createElement('option');\n"
+      u"  if (text !== undefined) option.text = text;\n"
+      u"  if (value !== undefined) option.value = value;\n"
+      u"  if (defaultSelected) option.defaultSelected = true;\n"
+      u"  if (selected) option.selected = true;\n"
+      u"  return option;\n"
+      u"}",
+      u"folio", 1, nullptr, nullptr);
   m_engine->GetScriptDispatch(m_global.put());
   m_document->SetScriptObject(m_global.get());
   // A page another page opened has its opener, a dialog's page its
@@ -447,6 +462,8 @@ void Page::Shutdown() {
   m_uiActive = nullptr;
   for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) (*it)->Close();
   m_controls.clear();
+  m_focused = m_hover = m_pressed = nullptr;
+  m_fields.reset();
   m_pageWindow.reset();
   m_handlers.Clear();
   m_timers.Clear();

@@ -24,6 +24,7 @@
 #include "input_lines.h"
 #include "html/dom.h"
 #include "html/parser.h"
+#include "page_fields.h"
 #include "page_run.h"
 #include "page_vbscript.h"
 #include "page_window.h"
@@ -95,8 +96,17 @@ class Page final : public html::PageHost, public EventListener {
   // the UI-active control alone (its browser's TranslateAccelerator).
   bool OfferKey(MSG& msg, bool uiActiveOnly = false);
   void SetUIActive(HostedControl* control) { m_uiActive = control; }
-  // `--input`, played once the page is idle.
-  void PlayInput();
+  // Mouse and key input to the page's own window or its fields' windows
+  // (page_input.cpp): the page's elements hear of it as events (the
+  // element under the pointer, the element with the focus), which may
+  // cancel it; Tab moves the focus through the page's fields and controls.
+  // True when the message was consumed. Input to other windows (a
+  // control's) is left alone.
+  bool OfferElementInput(MSG& msg);
+  // Whether `window` is the page's window or one of its fields'.
+  bool OwnsInputWindow(HWND window) const;
+  // A step of `--input`, played on the page (its pixels are the page's).
+  void PlayStep(const InputStep& step, int line);
   // `folio proppage` (page.cpp): the element's property frame, driven by
   // the steps; false when it could not be shown or a step failed.
   bool ShowPropertyPages(PageStepDriver& driver);
@@ -116,6 +126,16 @@ class Page final : public html::PageHost, public EventListener {
   HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) override;
   HRESULT Write(std::u16string_view text) override;
   HRESULT Navigate(std::u16string_view url) override;
+  // The events of the page's elements (page_events.cpp).
+  HRESULT CompileEventHandler(html::Element& element, std::u16string_view attribute, std::u16string_view code,
+                              IDispatch** handler) override;
+  bool CallEventHandler(IDispatch* handler, IDispatch* self, VARIANT* result) override;
+  std::vector<folio::com::ComPtr<IDispatch>> ScriptHandlers(std::u16string_view id,
+                                                           std::u16string_view event) override;
+  bool SameHandler(IDispatch* a, IDispatch* b) override;
+  HRESULT RunScriptUrl(std::u16string_view code) override;
+  void Unsupported(std::u16string_view what) override;
+  bool RequestField(html::Element& field, FieldRequest request) override;
   html::PageView* View() override { return m_pageWindow.get(); }
   folio::com::ComPtr<IHTMLWindow2> FrameParent() override;
   HRESULT OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
@@ -196,7 +216,9 @@ class Page final : public html::PageHost, public EventListener {
   // proposal; Cancel nothing.
   std::optional<std::u16string> AskForText(const std::u16string& text, const std::u16string& title,
                                            const std::u16string& proposal);
-  bool CallHandler(IDispatch* handler, std::span<const core::Variant> args, VARIANT* result);
+  // `self`: the handler's `this` (an element's handlers run on it).
+  bool CallHandler(IDispatch* handler, std::span<const core::Variant> args, VARIANT* result,
+                   IDispatch* self = nullptr);
   void ScriptFailed(const script::ScriptError& error);
   void ArmTimeLimit();
   void FireOnload();
@@ -220,8 +242,22 @@ class Page final : public html::PageHost, public EventListener {
   bool FetchForLayout(const std::u16string& url, std::string& bytes);
 
   // User input (page_input.cpp).
-  bool MoveFocusAcrossControls(bool backward);
-  void PlayStep(const InputStep& step, int line);
+  bool OfferMouse(MSG& msg);
+  bool OfferKeyToElement(MSG& msg);
+  // The element the focus is in: a field's, a control's OBJECT, or null
+  // for the page itself (its body).
+  html::Element* ElementOfWindow(HWND window) const;
+
+  // Focus and tab order (page_events.cpp). The focus moved (a window of
+  // the page took it): blur, change and focus events, the active element,
+  // and the control that was UI-active no longer is.
+  void FocusMoved();
+  // Tab: the next (previous) field or control in tab order takes the focus.
+  bool MoveFocus(bool backward);
+  void UIDeactivateOthers(HostedControl* keep);
+  // A page loaded in a window without a focus takes it, so that keys typed
+  // before anything is clicked reach its body and document.
+  void TakeFocusWhenNone();
 
   PageRun& m_run;
   WebBrowser& m_browser;
@@ -238,8 +274,14 @@ class Page final : public html::PageHost, public EventListener {
   TimerQueue m_timers;
   EventHandlers m_handlers;
   std::unique_ptr<PageWindow> m_pageWindow;  // made with the document, gone after the controls
+  std::unique_ptr<PageFields> m_fields;      // the form fields' windows in it
   std::vector<std::unique_ptr<HostedControl>> m_controls;
   HostedControl* m_uiActive = nullptr;
+  // The user at the page: the element with the focus (null: the page
+  // itself), the one under the pointer, the one a button went down on.
+  folio::com::ComPtr<html::Element> m_focused;
+  folio::com::ComPtr<html::Element> m_hover;
+  folio::com::ComPtr<html::Element> m_pressed;
 
   bool m_building = false;
   bool m_blank = false;      // about:blank, its content not written yet

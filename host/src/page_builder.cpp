@@ -113,7 +113,12 @@ void Page::BuildObject(html::Element& element, const html::HtmlNode& node) {
   if (!Running()) return;
   if (auto control = HostedControl::Create(*m_document, element, m_pageWindow.get(), *this, Where(node.line), m_err)) {
     HostedControl* made = control.get();
-    made->OnUIActivate([this, made] { m_uiActive = made; });
+    made->OnUIActivate([this, made] {
+      // One control is UI-active: the one before stops showing the focus.
+      UIDeactivateOthers(made);
+      m_uiActive = made;
+    });
+    made->OnFocus([this] { FocusMoved(); });
     m_controls.push_back(std::move(control));
     // While the page is read its controls wait for the next script or the
     // page's end (ActivateControls); one written later goes in at once.

@@ -1,7 +1,10 @@
-// A user at the page: keys go to the control they are typed into before
-// they are dispatched (its accelerator handling may keep or change them), a
-// Tab no control keeps moves the focus to the next control of the page, and
-// `--input` plays its lines through the window system's input.
+// A user at the page: mouse and keys on the page's own window and its
+// fields' windows reach its elements as events (the element under the
+// pointer, the element with the focus) before the windows take them; keys
+// go to the control they are typed into before they are dispatched (its
+// accelerator handling may keep or change them); a Tab moves the focus
+// through the page's fields and controls in tab order; and `--input` plays
+// its lines through the window system's input.
 #include <fstream>
 
 #include "com/message_queue.h"
@@ -15,95 +18,190 @@
 
 namespace folio::host {
 
+using folio::com::ComPtr;
+
 namespace {
-// Whether `window` is `ancestor` or lies inside it (children, and pop-ups
-// such as drop-down lists by their owners).
-bool Within(HWND window, HWND ancestor) {
-  for (HWND w = window; w; w = GetParent(w) ? GetParent(w) : GetWindow(w, GW_OWNER))
-    if (w == ancestor) return true;
-  return false;
+
+bool IsMouseMessage(UINT message) {
+  switch (message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK:
+      return true;
+    default: return false;
+  }
 }
+
+// The buttons down, as window.event.button tells them.
+LONG ButtonsOf(WPARAM keys) {
+  return ((keys & MK_LBUTTON) ? 1 : 0) | ((keys & MK_RBUTTON) ? 2 : 0) | ((keys & MK_MBUTTON) ? 4 : 0);
+}
+
+html::EventInfo EventOf(std::u16string type) {
+  html::EventInfo info;
+  info.type = std::move(type);
+  info.shiftKey = GetKeyState(VK_SHIFT) < 0;
+  info.ctrlKey = GetKeyState(VK_CONTROL) < 0;
+  info.altKey = GetKeyState(VK_MENU) < 0;
+  return info;
+}
+
 }  // namespace
 
 bool Page::OfferKey(MSG& msg, bool uiActiveOnly) {
   if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN &&
       msg.message != WM_SYSKEYUP)
     return false;
-  // The UI-active control first (a browser passes it on to its own page's).
+  // The focus may have gone into a control by the mouse without its site
+  // being told: the page follows it before the key goes anywhere.
+  if (!uiActiveOnly) FocusMoved();
+  // The UI-active control first, when the key is typed into it (a browser
+  // passes it on to its own page); never a control focused before.
   HostedControl* active = m_uiActive;
-  if (active && active->TranslateAccelerator(msg) == S_OK) return true;
-  if (uiActiveOnly) return false;
+  if (active) {
+    const HWND window = active->Window();
+    if ((!window || WindowWithin(msg.hwnd, window)) && active->TranslateAccelerator(msg) == S_OK) return true;
+  }
   for (auto& control : m_controls) {
     if (control.get() == active) continue;
     HWND window = control->Window();
-    if (!window || !Within(msg.hwnd, window)) continue;
+    if (!window || !WindowWithin(msg.hwnd, window)) continue;
     if (control->TranslateAccelerator(msg) == S_OK) return true;
     break;
   }
-  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB) return MoveFocusAcrossControls(GetKeyState(VK_SHIFT) < 0);
+  if (uiActiveOnly) return false;
+  if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0)
+    return MoveFocus(GetKeyState(VK_SHIFT) < 0);
   return false;
 }
 
-// The next (or previous) control with a window that can take the focus,
-// after the one that has it, round the page.
-bool Page::MoveFocusAcrossControls(bool backward) {
-  std::vector<HWND> windows;
-  for (auto& control : m_controls)
-    if (HWND w = control->Window(); w && IsWindowVisible(w) && IsWindowEnabled(w)) windows.push_back(w);
-  if (windows.empty()) return false;
-  const HWND focus = GetFocus();
-  int at = -1;
-  for (size_t i = 0; i < windows.size(); ++i)
-    if (focus && Within(focus, windows[i])) at = static_cast<int>(i);
-  const int count = static_cast<int>(windows.size());
-  const int next = at < 0 ? (backward ? count - 1 : 0) : (at + (backward ? count - 1 : 1)) % count;
-  SetFocus(windows[static_cast<size_t>(next)]);
-  return true;
+bool Page::OwnsInputWindow(HWND window) const {
+  if (!m_pageWindow || !window || m_shutDown) return false;
+  return window == m_pageWindow->Handle() || (m_fields && m_fields->Of(window));
 }
 
-void Page::PlayInput() {
-  const std::string& input = m_run.Options().input;
-  std::ifstream in(input, std::ios::binary);
-  if (!in) {
-    m_err << "folio: cannot read the input " << input << "\n";
-    m_run.Stop(PageRun::State::Failed);
-    return;
+bool Page::OfferElementInput(MSG& msg) {
+  if (!Running() || !m_document || !OwnsInputWindow(msg.hwnd)) return false;
+  // Held: a handler may end the page.
+  const ComPtr<html::Document> document = m_document;
+  if (IsMouseMessage(msg.message)) return OfferMouse(msg);
+  return OfferKeyToElement(msg);
+}
+
+bool Page::OfferMouse(MSG& msg) {
+  const HWND page = m_pageWindow->Handle();
+  POINT at{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+  FieldWindow* field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
+  if (msg.hwnd != page) MapWindowPoints(msg.hwnd, page, &at, 1);
+  ComPtr<html::Element> element(field ? &field->ElementOf() : m_pageWindow->ElementAt(at));
+  auto event = [&](std::u16string type) {
+    html::EventInfo info = EventOf(std::move(type));
+    info.button = ButtonsOf(msg.wParam);
+    info.clientX = at.x;
+    info.clientY = at.y;
+    return info;
+  };
+  // The pointer went from one element to another.
+  if (element != m_hover) {
+    const ComPtr<html::Element> left = std::exchange(m_hover, element);
+    if (left) {
+      html::EventInfo out = event(u"mouseout");
+      out.fromElement = left;
+      out.toElement = element;
+      html::FireEvent(*left, std::move(out));
+    }
+    if (element) {
+      html::EventInfo over = event(u"mouseover");
+      over.fromElement = left;
+      over.toElement = element;
+      html::FireEvent(*element, std::move(over));
+    }
   }
-  int number = 0;
-  bool failed = false;
-  // The next line that does something, played; false at the end, on a
-  // line that cannot be read, or once the run is over.
-  auto playNext = [&](InputStep::Kind* kind) {
-    std::string line;
-    while (!failed && Running() && std::getline(in, line)) {
-      ++number;
-      std::string error;
-      std::optional<InputStep> step = ParseInputLine(line, error);
-      if (!step) {
-        m_err << "folio: " << input << ":" << number << ": " << error << "\n";
-        m_run.Stop(PageRun::State::Failed);
-        failed = true;
-        return false;
-      }
-      if (step->kind == InputStep::Kind::Nothing) continue;
-      PlayStep(*step, number);
-      *kind = step->kind;
+  if (!element) return false;
+  switch (msg.message) {
+    case WM_MOUSEMOVE: html::FireEvent(*element, event(u"mousemove")); return false;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+      html::EventInfo down = event(u"mousedown");
+      if (msg.message == WM_LBUTTONDOWN) down.button = 1;
+      else if (msg.message == WM_RBUTTONDOWN) down.button = 2;
+      else down.button = 4;
+      m_pressed = msg.message == WM_LBUTTONDOWN ? element : nullptr;
+      // Cancelled, the press does nothing more (no focus, no selection).
+      if (html::FireEvent(*element, std::move(down)).cancelled) return true;
+      // On the page's own text a press starts a selection.
+      if (msg.message == WM_LBUTTONDOWN && !field) html::FireEvent(*element, event(u"selectstart"));
+      return false;
+    }
+    case WM_LBUTTONDBLCLK: {
+      m_pressed = nullptr;
+      html::FireEvent(*element, event(u"dblclick"));
+      return false;
+    }
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP: {
+      html::EventInfo up = event(u"mouseup");
+      up.button = msg.message == WM_LBUTTONUP ? 1 : msg.message == WM_RBUTTONUP ? 2 : 4;
+      const bool cancelled = html::FireEvent(*element, std::move(up)).cancelled;
+      // Down and up on one element make a click; a button's own window
+      // tells its clicks (by the mouse or the keys) itself.
+      const ComPtr<html::Element> pressed = std::exchange(m_pressed, nullptr);
+      if (msg.message == WM_LBUTTONUP && pressed == element && !(field && field->ClicksItself()))
+        html::Click(*element, event(u"click"));
+      return cancelled;
+    }
+    default: return false;
+  }
+}
+
+bool Page::OfferKeyToElement(MSG& msg) {
+  const UINT message = msg.message;
+  if (message != WM_KEYDOWN && message != WM_SYSKEYDOWN && message != WM_KEYUP && message != WM_SYSKEYUP &&
+      message != WM_CHAR)
+    return false;
+  FieldWindow* field = m_fields ? m_fields->Of(msg.hwnd) : nullptr;
+  // The element with the focus: the field typed into, else what the
+  // document has active (the page's body).
+  ComPtr<html::Element> element(field ? &field->ElementOf() : m_document->ActiveElement());
+  if (!element) return false;
+  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  html::EventInfo info = EventOf(message == WM_CHAR ? u"keypress" : down ? u"keydown" : u"keyup");
+  info.keyCode = static_cast<LONG>(msg.wParam);
+  // A character typed as itself (not by a key of the layout) is told as
+  // the key that types it.
+  const bool packet = message != WM_CHAR && LOWORD(msg.wParam) == VK_PACKET;
+  if (packet) {
+    const SHORT key = VkKeyScanW(static_cast<WCHAR>(HIWORD(msg.wParam)));
+    info.keyCode = key == -1 ? 0 : LOBYTE(key);
+  }
+  const LONG told = info.keyCode;
+  const html::EventOutcome outcome = html::FireEvent(*element, std::move(info));
+  // A handler that cancels keeps the key from the field; one that changes
+  // keyCode changes the key (a character of 0 is none).
+  if (outcome.cancelled) return true;
+  if (outcome.keyCode != told) {
+    if (message == WM_CHAR && outcome.keyCode == 0) return true;
+    msg.wParam = static_cast<WPARAM>(outcome.keyCode);
+  }
+  if (message != WM_KEYDOWN) return false;
+  const bool plain = GetKeyState(VK_CONTROL) >= 0 && GetKeyState(VK_MENU) >= 0;
+  if (msg.wParam == VK_TAB && plain) return MoveFocus(GetKeyState(VK_SHIFT) < 0);
+  if (msg.wParam == VK_RETURN && plain && field) {
+    if (field->IsButton()) {
+      html::Click(*element, EventOf(u"click"));
       return true;
     }
-    return false;
-  };
-  // A modal loop that follows the mouse (a drag) takes the lines it waits
-  // for itself, as a person's hand goes on moving while it runs.
-  struct ModalSource {
-    explicit ModalSource(folio::win::ModalInputSource source) { folio::win::SetModalInputSource(std::move(source)); }
-    ~ModalSource() { folio::win::SetModalInputSource(nullptr); }
-  } modal([&] {
-    InputStep::Kind kind{};
-    return playNext(&kind);
-  });
-  InputStep::Kind kind{};
-  while (playNext(&kind))
-    if (Running() && kind != InputStep::Kind::Wait) m_run.Serve();
+    // Enter in a text field tells its change and submits its form; a
+    // text area takes it as a line.
+    if (field->ElementOf().AsFormControl()->Type() != u"textarea") {
+      field->EnterPressed();
+      return true;
+    }
+  }
+  return false;
 }
 
 void Page::PlayStep(const InputStep& step, int line) {

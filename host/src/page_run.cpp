@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "browser_frame.h"
 #include "core/wtext.h"
 #include "exit_codes.h"
 #include "hresult_text.h"
+#include "input_lines.h"
 #include "html/axhost.h"
 #include "net/file_url.h"
 #include "net/url.h"
@@ -23,6 +25,7 @@
 #include "watchdog.h"
 #include "web_browser.h"
 #include "win/dialog.h"
+#include "win/drag_drop.h"
 #include "win/input.h"
 #include "win/position.h"
 #include "win/responder.h"
@@ -153,7 +156,7 @@ int PageRun::Run() {
       Serve();
     }
     if (Running() && !m_options.input.empty()) {
-      if (Page* page = TopPage()) page->PlayInput();
+      PlayInput();
       if (Running()) Serve();
     }
     bool pagesFailed = false;
@@ -265,12 +268,67 @@ void PageRun::RunDueTimers() {
   TimersChanged();
 }
 
-// Keys go to the outermost page whose window they are typed in.
+// The lines of --input, each played on the page shown when it comes (a
+// step may have navigated), the page's events served after each.
+void PageRun::PlayInput() {
+  const std::string& input = m_options.input;
+  std::ifstream in(input, std::ios::binary);
+  if (!in) {
+    m_err << "folio: cannot read the input " << input << "\n";
+    Stop(State::Failed);
+    return;
+  }
+  int number = 0;
+  bool failed = false;
+  // The next line that does something, played; false at the end, on a
+  // line that cannot be read, or once the run is over.
+  auto playNext = [&](InputStep::Kind* kind) {
+    std::string line;
+    while (!failed && Running() && std::getline(in, line)) {
+      ++number;
+      std::string error;
+      std::optional<InputStep> step = ParseInputLine(line, error);
+      if (!step) {
+        m_err << "folio: " << input << ":" << number << ": " << error << "\n";
+        Stop(State::Failed);
+        failed = true;
+        return false;
+      }
+      if (step->kind == InputStep::Kind::Nothing) continue;
+      if (Page* page = TopPage()) page->PlayStep(*step, number);
+      *kind = step->kind;
+      return true;
+    }
+    return false;
+  };
+  // A modal loop that follows the mouse (a drag) takes the lines it waits
+  // for itself, as a person's hand goes on moving while it runs.
+  struct ModalSource {
+    explicit ModalSource(folio::win::ModalInputSource source) { folio::win::SetModalInputSource(std::move(source)); }
+    ~ModalSource() { folio::win::SetModalInputSource(nullptr); }
+  } modal([&] {
+    InputStep::Kind kind{};
+    return playNext(&kind);
+  });
+  InputStep::Kind kind{};
+  while (playNext(&kind))
+    if (Running() && kind != InputStep::Kind::Wait) Serve();
+}
+
+// Mouse and keys on a page's own window or its fields' windows reach that
+// page's elements first; then keys go to the outermost page whose window
+// they are typed in.
 bool PageRun::OfferKey(MSG& msg) {
+  std::vector<Page*> pages = m_pages;
+  for (Page* page : pages)
+    if (page->OwnsInputWindow(msg.hwnd)) {
+      if (page->OfferElementInput(msg)) return true;
+      break;
+    }
   if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP && msg.message != WM_SYSKEYDOWN &&
       msg.message != WM_SYSKEYUP)
     return false;
-  std::vector<Page*> pages = m_pages;
+  pages = m_pages;
   for (Page* page : pages) {
     HWND window = page->Window();
     if (!window || !InWindow(msg.hwnd, window)) continue;
@@ -350,7 +408,8 @@ void PageRun::ServeWindow() {
       },
       [this] {
         Page* shown = TopPage();
-        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false) : nullptr;
+        return shown && shown->PageWindowOf() ? shown->PageWindowOf()->Picture(false, PageWindow::CaretShown::Blinking)
+                                              : nullptr;
       }};
   if (!window || !m_desktop->Show(window, title, std::move(picture), error)) {
     m_err << "folio: the page cannot be shown: " << (window ? error : "it has no window") << "\n";

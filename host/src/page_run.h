@@ -119,6 +119,8 @@ class PageRun {
  private:
   static LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   void RunDueTimers();
+  // `--input`, played once the page is idle.
+  void PlayInput();
   // `folio open`: the top page in its window until the user closes it or a
   // script does.
   void ServeWindow();

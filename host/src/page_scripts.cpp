@@ -83,13 +83,13 @@ bool Page::RunScript(std::u16string_view code, std::u16string_view source, int l
   return false;
 }
 
-bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIANT* result) {
+bool Page::CallHandler(IDispatch* handler, std::span<const Variant> args, VARIANT* result, IDispatch* self) {
   if (!Running() || !m_engine || !handler) return false;
   PageRun::Busy busy(m_run, "a script still running (a handler of an event or a timer)");
   ScriptDepth depth(*this);
   ArmTimeLimit();
   script::ScriptError error;
-  if (SUCCEEDED(m_engine->Call(handler, args, result, &error))) return true;
+  if (SUCCEEDED(m_engine->CallMethod(handler, self, args, result, &error))) return true;
   ScriptFailed(error);
   return false;
 }

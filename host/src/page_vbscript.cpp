@@ -223,6 +223,16 @@ PageVBScript::~PageVBScript() {
   m_site->Forget();
 }
 
+ComPtr<IDispatch> PageVBScript::NamedSub(std::u16string_view name) {
+  ComPtr<IDispatch> script;
+  if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put())) || !script) return nullptr;
+  const std::u16string text(name);
+  LPOLESTR names = const_cast<LPOLESTR>(text.c_str());
+  DISPID id = DISPID_UNKNOWN;
+  if (FAILED(script->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id))) return nullptr;
+  return folio::com::Make<Handler>(script.get(), id, 0);
+}
+
 void PageVBScript::Interrupt() {
   if (m_engine) m_engine->InterruptScriptThread(SCRIPTTHREADID_ALL, nullptr, 0);
 }

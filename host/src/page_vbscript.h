@@ -50,6 +50,9 @@ class PageVBScript {
   HRESULT CreateEventHandler(std::u16string_view event, std::u16string_view body, std::u16string_view source,
                              int line, IDispatch** handler, script::ScriptError* error);
 
+  // The Sub of the page's VBScript called `name` (`Sub btnSave_onclick`),
+  // as a handler that calls it without arguments; null when there is none.
+  folio::com::ComPtr<IDispatch> NamedSub(std::u16string_view name);
   // The Subs and Functions the blocks declared since the last call (those
   // of handlers left out), each with an IDispatch whose DISPID_VALUE calls
   // it with the arguments given: the page's JavaScript calls them by name.

@@ -1,6 +1,7 @@
 #include "page_window.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -34,6 +35,22 @@ bool SameRect(const std::optional<RECT>& a, const std::optional<RECT>& b) {
 
 SIZE PageArea() { return g_pageArea; }
 
+namespace {
+// Whether a blinking caret shows now: on and off for the blink time each.
+bool CaretBlinkOn() {
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+  const UINT blink = std::max<UINT>(1, GetCaretBlinkTime());
+  return (now.count() / blink) % 2 == 0;
+}
+}  // namespace
+
+bool WindowWithin(HWND window, HWND ancestor) {
+  for (HWND w = window; w; w = GetParent(w) ? GetParent(w) : GetWindow(w, GW_OWNER))
+    if (w == ancestor) return true;
+  return false;
+}
+
 PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool top, Fetcher fetch)
     : m_document(document), m_fetch(std::move(fetch)), m_layout(document, *this), m_top(top) {
   if (parent) {
@@ -46,6 +63,7 @@ PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool to
   std::call_once(registered, [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &PageWindow::Proc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hbrBackground = nullptr;  // the page paints all of itself
@@ -63,6 +81,8 @@ PageWindow::PageWindow(html::Document& document, HWND parent, SIZE size, bool to
 LRESULT CALLBACK PageWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* self = reinterpret_cast<PageWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
   if (!self) return DefWindowProcW(hwnd, message, wParam, lParam);
+  if (LRESULT result = 0; self->m_listener && self->m_listener->PageMessage(message, wParam, lParam, result))
+    return result;
   switch (message) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
@@ -130,11 +150,12 @@ RECT PageWindow::Place(html::Element& element, SIZE size) {
   return *box;
 }
 
-void PageWindow::AddControl(PlacedControl* control) {
+void PageWindow::AddControl(PlacedControl* control, bool place) {
   if (!control) return;
   m_controls.push_back(control);
   m_places[control] = m_layout.BoxOf(control->ElementOf());
   if (m_places[control]) OffsetRect(&*m_places[control], -m_scroll.x, -m_scroll.y);
+  if (place) control->MoveTo(m_places[control] ? &*m_places[control] : nullptr);
   // Placed before it was active: it follows where the page has put it since.
   MoveControls();
 }
@@ -159,6 +180,8 @@ bool PageWindow::Relayout() {
   }
   m_laying = false;
   if (!laid) return false;
+  // Fields that came get their windows (placed below), those that went lose them.
+  if (m_listener) m_listener->LaidOut(m_layout.Fields());
   MoveControls();
   if (m_hwnd) InvalidateRect(m_hwnd, nullptr, FALSE);
   return true;
@@ -259,6 +282,11 @@ void PageWindow::DrawControl(html::Element& object, HDC dc, const RECT& box) {
 
 bool PageWindow::Fetch(const std::u16string& url, std::string& bytes) { return m_fetch && m_fetch(url, bytes); }
 
+html::Element* PageWindow::ElementAt(POINT client) {
+  Relayout();
+  return m_layout.ElementAt(POINT{client.x + m_scroll.x, client.y + m_scroll.y});
+}
+
 namespace {
 // The visible windows shown over the window tree `window` lies in, bottom
 // first: the pop-ups it owns (at any depth), and the child windows of the
@@ -311,10 +339,10 @@ HRESULT PageWindow::SaveScreenshot(const std::string& path, bool fullPage) {
     Relayout();
   }
   HRESULT hr = E_FAIL;
-  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && PopupsOf(m_hwnd).empty()) {
+  if (GetAncestor(m_hwnd, GA_ROOT) == m_hwnd && PopupsOf(m_hwnd).empty() && !CaretPlace()) {
     hr = folio::gdi::SaveWindowPng(m_hwnd, path);
   } else {
-    std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true);
+    std::shared_ptr<folio::gdi::DrawingSurface> picture = Picture(true, CaretShown::Steady);
     hr = picture ? picture->SavePng(path) : E_FAIL;
   }
   if (grow) {
@@ -351,11 +379,55 @@ std::uint64_t PageWindow::Repaint() {
     mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.left)) << 32 | static_cast<std::uint32_t>(r.top));
     mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(r.right)) << 32 | static_cast<std::uint32_t>(r.bottom));
   }
+  if (std::optional<RECT> caret = CaretPlace(); caret && CaretBlinkOn()) {
+    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(caret->left)) << 32 |
+        static_cast<std::uint32_t>(caret->top));
+    mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(caret->right)) << 32 |
+        static_cast<std::uint32_t>(caret->bottom));
+  }
   return version;
 }
 
-std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Picture(bool repaintAll) {
+std::optional<RECT> PageWindow::CaretPlace() const {
+  if (!m_hwnd) return std::nullopt;
+  GUITHREADINFO gui{};
+  gui.cbSize = sizeof gui;
+  if (!GetGUIThreadInfo(GetWindowThreadProcessId(m_hwnd, nullptr), &gui) || !gui.hwndCaret ||
+      !(gui.flags & GUI_CARETBLINKING) || !IsWindowVisible(gui.hwndCaret))
+    return std::nullopt;
+  const HWND root = GetAncestor(m_hwnd, GA_ROOT);
+  if (!WindowWithin(gui.hwndCaret, m_hwnd) && !WindowWithin(gui.hwndCaret, root)) return std::nullopt;
+  // Only what of it lies in its window's client area.
+  RECT client{};
+  GetClientRect(gui.hwndCaret, &client);
+  RECT caret{};
+  if (!IntersectRect(&caret, &gui.rcCaret, &client)) return std::nullopt;
+  MapWindowPoints(gui.hwndCaret, m_hwnd, reinterpret_cast<POINT*>(&caret), 2);
+  return caret;
+}
+
+std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Picture(bool repaintAll, CaretShown caretShown) {
   if (!m_hwnd) return nullptr;
+  std::shared_ptr<folio::gdi::DrawingSurface> picture = Composed(repaintAll);
+  const std::optional<RECT> caret = caretShown == CaretShown::No ? std::nullopt : CaretPlace();
+  if (!picture || !caret || (caretShown == CaretShown::Blinking && !CaretBlinkOn())) return picture;
+  // Drawn on a picture of its own: the window's surface keeps no caret.
+  if (picture == folio::gdi::WindowSurface(m_hwnd)) {
+    auto copy = std::make_shared<folio::gdi::DrawingSurface>(picture->Width(), picture->Height());
+    HDC to = folio::gdi::CreateSurfaceDC(copy, POINT{0, 0}, nullptr);
+    HDC from = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
+    BitBlt(to, 0, 0, picture->Width(), picture->Height(), from, 0, 0, SRCCOPY);
+    DeleteDC(from);
+    DeleteDC(to);
+    picture = std::move(copy);
+  }
+  HDC dc = folio::gdi::CreateSurfaceDC(picture, POINT{0, 0}, nullptr);
+  PatBlt(dc, caret->left, caret->top, caret->right - caret->left, caret->bottom - caret->top, DSTINVERT);
+  DeleteDC(dc);
+  return picture;
+}
+
+std::shared_ptr<folio::gdi::DrawingSurface> PageWindow::Composed(bool repaintAll) {
   const UINT redraw = repaintAll ? RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW
                                  : RDW_ALLCHILDREN | RDW_UPDATENOW;
   // The window's part of its root's picture (the page's window is the

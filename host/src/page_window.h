@@ -30,6 +30,10 @@ inline constexpr LONG kPageHeight = 768;
 // The tallest page a full-page screenshot takes.
 inline constexpr LONG kLongestPage = 16384;
 
+// Whether `window` is `ancestor` or lies in it: its children, and the
+// pop-ups (a combo box's dropped list) of its windows by their owners.
+bool WindowWithin(HWND window, HWND ancestor);
+
 // The page area of the page window made last (kPageWidth x kPageHeight, or
 // the size `--size` gave): percentages of a size are taken from it.
 SIZE PageArea();
@@ -45,6 +49,22 @@ class PlacedControl {
 
  protected:
   ~PlacedControl() = default;
+};
+
+// What the page's window asks of the page that shows its form fields in
+// windows and takes the user's input.
+class PageWindowListener {
+ public:
+  // The page was laid out anew: these are its form fields now.
+  virtual void LaidOut(const std::vector<html::Element*>& fields) = 0;
+  // Whether a window shows the field.
+  virtual bool ShowsField(const html::Element& field) = 0;
+  // A message of the page's window the listener may handle (its fields'
+  // notifications, its own focus); true when it did, with the result.
+  virtual bool PageMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+
+ protected:
+  ~PageWindowListener() = default;
 };
 
 class PageWindow final : public html::LayoutHost, public html::PageView {
@@ -64,13 +84,18 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
 
   // Null when the window could not be made (the page runs on, windowless).
   HWND Handle() const { return m_hwnd; }
+  // The page that shows its fields and takes its input (null: none).
+  void SetListener(PageWindowListener* listener) { m_listener = listener; }
+  // The element the window shows at its point `client`; null for none.
+  html::Element* ElementAt(POINT client);
 
   // Where the control of an OBJECT goes that asks for `size`: the box the
   // layout gives the OBJECT, in window pixels.
   RECT Place(html::Element& element, SIZE size);
   // The control is active in place: it follows its OBJECT's box from now
-  // on, until it is removed (closed).
-  void AddControl(PlacedControl* control);
+  // on, until it is removed (closed). With `place`, it is put at its box
+  // now (else it is there already).
+  void AddControl(PlacedControl* control, bool place = false);
   void RemoveControl(PlacedControl* control);
 
   // Lays the page out again when the page model or the window's size
@@ -87,14 +112,17 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   // Paints everything now and writes the window's picture as a PNG file;
   // with `fullPage` the whole page, however long, from its top.
   HRESULT SaveScreenshot(const std::string& path, bool fullPage = false);
+  // The caret in the window's picture: left out, drawn, or drawn as it
+  // blinks now (on and off, each for the caret blink time).
+  enum class CaretShown { No, Steady, Blinking };
   // The window's picture with the pop-ups it shows (drop-down lists, tool
-  // tips, dialogs) drawn over it at their places: after painting everything
-  // again (`repaintAll`) or only what waits to be painted. Null without a
-  // window.
-  std::shared_ptr<gdi::DrawingSurface> Picture(bool repaintAll);
+  // tips, dialogs) drawn over it at their places, and the caret of the
+  // field or control that has one: after painting everything again
+  // (`repaintAll`) or only what waits to be painted. Null without a window.
+  std::shared_ptr<gdi::DrawingSurface> Picture(bool repaintAll, CaretShown caret = CaretShown::No);
   // Paints what waits to be painted in the window and its pop-ups, and
   // answers a number that changes whenever their picture may have changed
-  // (drawn on, pop-ups shown, hidden or moved).
+  // (drawn on, pop-ups shown, hidden or moved, the caret blinked or moved).
   std::uint64_t Repaint();
 
   // html::PageView: what scripts measure, laid out again first when the
@@ -109,6 +137,7 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   std::optional<SIZE> ControlSize(html::Element& object) override;
   void DrawControl(html::Element& object, HDC dc, const RECT& box) override;
   bool Fetch(const std::u16string& url, std::string& bytes) override;
+  bool ShowsField(const html::Element& field) override { return m_listener && m_listener->ShowsField(field); }
 
  private:
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -118,8 +147,14 @@ class PageWindow final : public html::LayoutHost, public html::PageView {
   void UpdateScrollBars();
   void MoveControls();
   void OnScroll(int bar, WORD request);
+  // The window's picture with its pop-ups over it.
+  std::shared_ptr<gdi::DrawingSurface> Composed(bool repaintAll);
+  // The thread's caret where it shows in the window (window pixels): in a
+  // visible window of the page or over it; nothing while it is hidden.
+  std::optional<RECT> CaretPlace() const;
 
   html::Document& m_document;
+  PageWindowListener* m_listener = nullptr;
   Fetcher m_fetch;
   html::PageLayout m_layout;
   HWND m_hwnd = nullptr;

@@ -698,7 +698,7 @@ TEST_F(PageRunTest, ADialogNeverEndedIsNamedAtTheTimeout) {
   EXPECT_NE(run.err.find("the modal dialog \"Page dialog\""), std::string::npos) << run.err;
 }
 
-TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
+TEST_F(PageRunTest, KeysGoToTheControlTheyAreTypedIntoNeverToOneActiveBefore) {
   const std::string page = "<html><body>\n" + ControlTag("id=\"A\" width=\"100\" height=\"30\"") +
                            ControlTag("id=\"B\" width=\"100\" height=\"30\"") +
                            "\n<script>A.Activate(); B.Focus();</script></body></html>\n";
@@ -708,12 +708,12 @@ TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
                                       "script alert('A ' + A.Keys + ' / B ' + B.Keys)\n");
   Finished run = RunPage("keys.html", page, "text/html", {"--timeout", "60", "--input", input});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  // F5 is the UI-active control's, though typed into the other one; what
-  // it leaves goes to the control it was typed into.
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"A F5 taken,A / B A"}));
+  // A was made UI-active, but the keys are typed into B: B is offered
+  // them, A never.
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"A  / B F5 taken,A"}));
 
-  // In a browser's page: the browser passes the key on to its page's
-  // UI-active control.
+  // In a browser's page: the browser passes the key on to its page, where
+  // the control it was typed into is offered it.
   server.Answer("/inner.html", Reply::Text("<html><body>" + ControlTag("id=\"C\" width=\"100\" height=\"30\"") +
                                                ControlTag("id=\"D\" width=\"100\" height=\"30\"") +
                                                "<script>C.Activate(); D.Focus();</script></body></html>",
@@ -725,7 +725,7 @@ TEST_F(PageRunTest, KeysGoFirstToTheUIActiveControlOfThePage) {
                                       "script var d = wb.object.Document; alert('C ' + d.all.C.Keys + ' / D ' + d.all.D.Keys)\n");
   run = RunPage("outer-keys.html", outer, "text/html", {"--timeout", "60", "--input", inner});
   EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"C F5 taken / D "}));
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"C  / D F5 taken"}));
 }
 
 

@@ -97,6 +97,52 @@ TEST_F(BinderPageTest, FormFieldsFollowTheRowAndWriteBack) {
   EXPECT_EQ("12.50 kim|false|true|true|true|A|first|true|12.50", lines[5]);
 }
 
+// What a person types, checks and chooses in the bound fields goes into the
+// row as the fields tell their sinks; an element bound by innerText shows
+// the column.
+TEST_F(BinderPageTest, WhatTheUserTypesIsWrittenBackAsItIsTyped) {
+  const std::string bindInfo =
+      "<C>Col=name Ctrl=txtName Param=value</C>"
+      "<C>Col=active Ctrl=chkActive Param=checked</C>"
+      "<C>Col=dept Ctrl=selDept Param=value</C>"
+      "<C>Col=memo Ctrl=memo Param=value</C>"
+      "<S>Col=name Ctrl=lblName Param=innerText</S>";
+  const std::string page =
+      "<html><head><meta charset=\"utf-8\"></head><body style=\"margin:0\">\n"
+      "<input id=txtName style=\"position:absolute;left:0;top:0;width:120px;height:22px\">\n"
+      "<input id=chkActive type=checkbox style=\"position:absolute;left:140px;top:4px\">\n"
+      "<select id=selDept style=\"position:absolute;left:180px;top:0;width:60px;height:22px\">"
+      "<option value=A>A</option><option value=B>B</option></select>\n"
+      "<textarea id=memo style=\"position:absolute;left:0;top:40px;width:200px;height:50px\"></textarea>\n"
+      "<span id=lblName style=\"position:absolute;left:0;top:100px\"></span>\n" +
+      ObjectTag("ds", kDataSet) +
+      ObjectTag("binder", kBinder, ParamTag("DataID", "ds") + ParamTag("BindInfo", bindInfo)) +
+      "<script>\n"
+      "ds.SyncLoad = true; ds.DataID = 'data.csv'; ds.Reset(); ds.RowPosition = 3;\n"
+      "function row(r) { return [ds.NameString(r, 'name'), ds.NameString(r, 'active'), ds.NameString(r, 'dept'),\n"
+      "                          ds.NameString(r, 'memo').replace(/\\r\\n/g, '/')].join('|') + ' ' + lblName.innerText; }\n"
+      "</script></body></html>\n";
+  const std::string input = WriteFile(home.dir(), "typing.txt",
+                                      "click 60 10\n"
+                                      "key End\n"
+                                      "type ney\n"
+                                      "script alert(row(3))\n"
+                                      "click 145 10\n"
+                                      "key Tab\n"
+                                      "key Down\n"
+                                      "click 100 60\n"
+                                      "key ctrl+End\n"
+                                      "key Enter\n"
+                                      "type more\n"
+                                      "script alert(row(3)); ds.RowPosition = 1; alert(row(1) + ' / ' + txtName.value)\n");
+  const Finished run = ProgramPageTest::RunPage("typing.html", page, {"--input", input});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"leeney|T|A|third leeney",
+                                                      "leeney|F|B|third/more leeney",
+                                                      "kim|T|A|first kim / kim"}))
+      << run.err;
+}
+
 TEST_F(BinderPageTest, ATestControlSeesEveryPut) {
   const std::string bindInfo =
       "<C>Col=name Ctrl=tc Param=Text Enable=Enabled Limit=MaxLen Action=Run</C>"

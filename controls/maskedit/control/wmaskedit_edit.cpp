@@ -149,9 +149,12 @@ void CPaxelWMaskEdit::UpdateCaret() {
 // ---- Characters ---------------------------------------------------------------------------------
 
 void CPaxelWMaskEdit::OnChar(WCHAR ch, int repeat) {
+  // A shortcut's command drops the control character its keys make when
+  // they are translated too (Ctrl+V's 0x16); a character typed after it
+  // is the user's and stays.
   if (m_swallow) {
     m_swallow = false;
-    return;
+    if (ch < 0x20) return;
   }
   if (m_engine.generalEdit) {
     CallEdit(WM_CHAR, ch, 1);

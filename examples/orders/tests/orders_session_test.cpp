@@ -57,7 +57,7 @@ class OrdersSessionTest : public ::testing::Test {
     return RunProgram("/usr/bin/env",
                       {"bash", kExample + "/play.sh", FOLIO_PROGRAM, folder, FOLIO_SERVER_QvDataSet,
                        FOLIO_SERVER_QvLocalDB, FOLIO_SERVER_QvLogicalTR, FOLIO_SERVER_QvGrid,
-                       FOLIO_SERVER_Quillon, FOLIO_SERVER_QvReport},
+                       FOLIO_SERVER_Quillon, FOLIO_SERVER_QvReport, FOLIO_SERVER_QvBinder},
                       home.dir());
   }
 
@@ -86,17 +86,22 @@ TEST_F(OrdersSessionTest, TheSessionSavesItsEditsAndTheScreenDocumentShowsThem) 
                    "printed order " + folder + "/order.pdf",
                    "screen document orders.fol translated to " + folder + "/document/orders.html",
                    "loaded 240 orders of 24 customers, 37,941.55 in all; 30 products",
-                   "picture " + folder + "/orders-document.png"}))
+                   "picture " + folder + "/orders-document.png",
+                   "screen document header.fol translated to " + folder + "/document/header.html",
+                   "header: order 1001 of 한빛상사, 2026/09/03",
+                   "saved: order 1001 of Blue Harbor Trading, 2026/09/05, rush, note: Deliver before noon",
+                   "picture " + folder + "/header.png"}))
       << played.err;
 
-  // The database changed as the session changed it, and nowhere else: the
-  // quantity of line 1, a new line, the deleted line 2, and the order's
-  // total and count that its triggers keep.
+  // The database changed as the sessions changed it, and nowhere else: the
+  // quantity of line 1, a new line, the deleted line 2, the order's total
+  // and count that its triggers keep, and its header (another customer, a
+  // new date, a note, rush) from the header's form fields.
   const Rows after = Dump(folder + "/orders.db");
   EXPECT_EQ(Minus(before, after), (Texts{"order_lines 1|1001|30|3|3.3", "order_lines 2|1001|27|4|1.95",
-                                         "orders 1001|1|2026-09-03|4|32.2"}));
+                                         "orders 1001|1|2026-09-03|4|32.2||0"}));
   EXPECT_EQ(Minus(after, before), (Texts{"order_lines 1|1001|30|5|3.3", "order_lines 736|1001|11|3|5.6",
-                                         "orders 1001|1|2026-09-03|4|47.8"}));
+                                         "orders 1001|2|2026-09-05|4|47.8|Deliver before noon|1"}));
 
   // The printed order: the saved lines of order 1001 with their total.
   const Finished printed = RunProgram("/usr/bin/env", {"pdftotext", "-layout", "-nopgbrk", folder + "/order.pdf", "-"}, home.dir());
@@ -163,9 +168,15 @@ TEST_F(OrdersSessionTest, ARefusedSaveChangesNothing) {
   EXPECT_EQ(run.out.find("saved 3 rows"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("loaded again"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find("printed order"), std::string::npos) << run.out;
-  EXPECT_EQ(Dump(database), before);
+  // The lines are as they were; the header's own session, played after,
+  // still saves the header.
+  const Rows after = Dump(database);
+  EXPECT_EQ(Minus(before, after), (Texts{"orders 1001|1|2026-09-03|4|32.2||0"}));
+  EXPECT_EQ(Minus(after, before), (Texts{"orders 1001|2|2026-09-05|4|32.2|Deliver before noon|1"}));
   // The screen document's page, opened next, loads the orders as they were.
-  EXPECT_EQ(lines[lines.size() - 2], "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products") << run.out;
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "loaded 240 orders of 24 customers, 37,925.95 in all; 30 products"),
+            lines.end())
+      << run.out;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "folio_process.h"
 #include "gdi/gdi.h"
+#include "gdi/surface.h"
 #include "x_display.h"
 
 
@@ -208,6 +209,22 @@ class DesktopTest : public ::testing::Test {
     return ::testing::AssertionSuccess();
   }
 
+  // The window's picture as a PNG file.
+  void SaveWindow(unsigned long window, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!x->Capture(window, w, h, pixels)) return;
+    auto surface = std::make_shared<folio::gdi::DrawingSurface>(w, h);
+    HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px) {
+        const std::uint32_t p = pixels[static_cast<size_t>(py * w + px)];
+        SetPixel(dc, px, py, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      }
+    DeleteDC(dc);
+    surface->SavePng(path);
+  }
+
   TempHome home;
   std::string xvfb, xdotool, display;
   std::unique_ptr<Process> server;
@@ -339,6 +356,86 @@ TEST_F(DesktopTest, TheClipboardIsTheDesktops) {
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "inkwellé\n"; })) << ReadFile(out) << ReadFile(err);
   EXPECT_GE(holder->Requests(), 1);
   ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);  // the alert's box
+  x->AskToClose(window);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+}
+
+// A person works a page's form fields in the window: clicks and typing
+// reach the text field, Tab and the space bar the check box, Enter the
+// focused button; the focused button shows its focus rectangle and the
+// focused text field a blinking caret. The window's pictures are kept in
+// the test's folder (fields-focus.png, fields-caret.png).
+TEST_F(DesktopTest, FormFieldsWorkWithTheirFocusRectangleAndBlinkingCaret) {
+  const std::string page = WriteFile(
+      home.dir(), "fields.html",
+      "<html><head><title>Fields</title></head><body style=\"margin:0\">\n"
+      "<input id=who style=\"position:absolute;left:10px;top:10px;width:200px;height:24px\">\n"
+      "<input type=checkbox id=rush style=\"position:absolute;left:230px;top:14px\">\n"
+      "<input type=button id=save value=Save style=\"position:absolute;left:260px;top:10px;width:80px;height:26px\""
+      " onclick=\"alert('saved ' + who.value + ' ' + rush.checked)\">\n"
+      "</body></html>\n");
+  const std::string out = home.dir() + "/fields.out", err = home.dir() + "/fields.err";
+  std::unique_ptr<Process> running = Open(page, "fields");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Fields");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  const std::string id = std::to_string(window);
+  // The part of the window a field takes.
+  auto region = [&](int left, int top, int right, int bottom) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels, part;
+    if (!x->Capture(window, w, h, pixels)) return part;
+    for (int py = top; py < bottom && py < h; ++py)
+      for (int px = left; px < right && px < w; ++px) part.push_back(pixels[static_cast<size_t>(py * w + px)]);
+    return part;
+  };
+  std::vector<std::uint32_t> unfocused;
+  ASSERT_TRUE(Eventually([&] { return !(unfocused = region(260, 10, 340, 36)).empty(); }));
+
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "100", "22", "click", "1"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"type", "--window", id, "Kim"}).exitCode, 0);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Tab", "space", "Tab"}).exitCode, 0);
+  // The button has the focus: its rectangle shows.
+  EXPECT_TRUE(Eventually([&] {
+    std::vector<std::uint32_t> now = region(260, 10, 340, 36);
+    return !now.empty() && now != unfocused;
+  })) << ReadFile(err);
+  SaveWindow(window, home.dir() + "/fields-focus.png");
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+  EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "saved Kim true\n"; })) << ReadFile(out) << ReadFile(err);
+  // The alert's box, over the page until its OK is pressed: the keys go to
+  // the page again once it is gone.
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  auto boxShown = [&] {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) && std::find(pixels.begin(), pixels.end(), band) != pixels.end();
+  };
+  ASSERT_TRUE(Eventually(boxShown)) << ReadFile(err);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !boxShown(); })) << ReadFile(err);
+
+  // Back in the text field: its caret blinks (the field's picture changes
+  // in a thin upright strip and back).
+  ASSERT_EQ(Xdotool({"mousemove", "--window", id, "190", "22", "click", "1"}).exitCode, 0);
+  std::vector<std::uint32_t> first;
+  ASSERT_TRUE(Eventually([&] { return !(first = region(10, 10, 210, 34)).empty(); }));
+  int changedColumns = -1;
+  EXPECT_TRUE(Eventually([&] {
+    std::vector<std::uint32_t> now = region(10, 10, 210, 34);
+    if (now.size() != first.size() || now == first) return false;
+    std::vector<bool> columns(200, false);
+    for (size_t i = 0; i < now.size(); ++i)
+      if (now[i] != first[i]) columns[i % 200] = true;
+    changedColumns = static_cast<int>(std::count(columns.begin(), columns.end(), true));
+    return true;
+  })) << ReadFile(err);
+  EXPECT_GE(changedColumns, 1);
+  EXPECT_LE(changedColumns, 2);
+  SaveWindow(window, home.dir() + "/fields-caret.png");
+
   x->AskToClose(window);
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
 }

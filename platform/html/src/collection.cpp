@@ -4,6 +4,7 @@
 
 #include "core/wtext.h"
 #include "dispids.h"
+#include "forms.h"
 
 namespace folio::html {
 
@@ -13,10 +14,25 @@ using folio::core::Variant;
 namespace {
 
 bool Matches(Element& element, const ElementCollection::Condition& condition) {
-  if (condition.kind == ElementCollection::Condition::Kind::Tag)
-    return condition.value == u"*" || folio::core::WcsIEqualAscii(element.Tag(), condition.value);
-  std::optional<std::u16string> id = element.GetAttribute(u"id");
-  return id && folio::core::WcsIEqualAscii(*id, condition.value);
+  using Kind = ElementCollection::Condition::Kind;
+  switch (condition.kind) {
+    case Kind::Tag: return condition.value == u"*" || folio::core::WcsIEqualAscii(element.Tag(), condition.value);
+    case Kind::Field: return IsFormFieldTag(element.Tag()) && FormOf(element) == condition.element.get();
+    case Kind::IdOrName:
+      // The elements a name stands for in the page (fields, forms, links,
+      // pictures, objects), not a PARAM's or a META's.
+      if (std::optional<std::u16string> name = element.GetAttribute(u"name");
+          name && folio::core::WcsIEqualAscii(*name, condition.value) &&
+          (IsFormFieldTag(element.Tag()) || element.Tag() == u"form" || element.Tag() == u"a" ||
+           element.Tag() == u"img" || element.Tag() == u"object"))
+        return true;
+      [[fallthrough]];
+    case Kind::Id: {
+      std::optional<std::u16string> id = element.GetAttribute(u"id");
+      return id && folio::core::WcsIEqualAscii(*id, condition.value);
+    }
+  }
+  return false;
 }
 
 bool Missing(const VARIANT& v) { return v.vt == VT_EMPTY || (v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND); }
@@ -89,7 +105,8 @@ HRESULT ElementCollection::item(VARIANT name, VARIANT index, IDispatch** pdisp) 
   }
   Variant text;
   if (FAILED(VariantChangeType(&text, &name, 0, VT_BSTR))) return E_INVALIDARG;
-  ComPtr<ElementCollection> named = Narrowed({Condition::Kind::Id, std::u16string(folio::core::BstrView(text.bstrVal))});
+  ComPtr<ElementCollection> named =
+      Narrowed({Condition::Kind::IdOrName, std::u16string(folio::core::BstrView(text.bstrVal)), nullptr});
   if (!named) return E_OUTOFMEMORY;
   std::vector<Element*> found = named->Members();
   if (!Missing(index)) {
@@ -109,7 +126,8 @@ HRESULT ElementCollection::tags(VARIANT tagName, IDispatch** pdisp) {
   *pdisp = nullptr;
   Variant text;
   if (FAILED(VariantChangeType(&text, &tagName, 0, VT_BSTR))) return E_INVALIDARG;
-  ComPtr<ElementCollection> narrowed = Narrowed({Condition::Kind::Tag, std::u16string(folio::core::BstrView(text.bstrVal))});
+  ComPtr<ElementCollection> narrowed =
+      Narrowed({Condition::Kind::Tag, std::u16string(folio::core::BstrView(text.bstrVal)), nullptr});
   if (!narrowed) return E_OUTOFMEMORY;
   *pdisp = static_cast<IDispatch*>(narrowed.Detach());
   return S_OK;

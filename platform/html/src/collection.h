@@ -18,9 +18,13 @@ class ElementCollection final
   // What an element must match to be in the collection; every condition
   // must hold (a collection by tag of a collection by id, ...).
   struct Condition {
-    enum class Kind { Tag, Id };
+    // Tag: the tag name; Id: the id; IdOrName: the id, or the name of a
+    // field, form, link, picture or object; Field: a form field of the
+    // FORM `element`.
+    enum class Kind { Tag, Id, IdOrName, Field };
     Kind kind;
     std::u16string value;
+    folio::com::ComPtr<Element> element;
   };
 
   ElementCollection(folio::com::ComPtr<HtmlDocument> document, std::vector<Condition> conditions)

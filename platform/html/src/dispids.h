@@ -74,8 +74,62 @@ enum : DISPID {
   selectedIndex,
   focus,
   blur,
+  defaultValue,
+  readOnly,
+  maxLength,
+  size,
+  form,
+  select,
+  options,
+  defaultChecked,
+  length,
+  add,
+  remove,
+  // OPTION
+  optionText = kElementBase + 450,
+  optionValue,
+  selected,
+  index,
+  defaultSelected,
+  // FORM
+  elements = kElementBase + 500,
+  submit,
+  reset,
+  action,
+  method,
+  formName,
+  formLength,
+  target,
+  // events: the on... properties in the order of kEventNames, then the methods
+  onEvent = kElementBase + 600,
+  attachEvent = kElementBase + 640,
+  detachEvent,
+  addEventListener,
+  removeEventListener,
+  click,
+  fireEvent,
 };
 }  // namespace element
+
+namespace eventobj {
+enum : DISPID {
+  srcElement = 1,
+  altKey,
+  ctrlKey,
+  shiftKey,
+  returnValue,
+  cancelBubble,
+  fromElement,
+  toElement,
+  keyCode,
+  button,
+  type,
+  x,
+  y,
+  clientX,
+  clientY,
+};
+}  // namespace eventobj
 
 namespace window {
 enum : DISPID {
@@ -104,6 +158,7 @@ enum : DISPID {
   frames,
   showModalDialog,
   showModelessDialog,
+  event = kWindowBase + 0x100,
 };
 }  // namespace window
 
@@ -130,6 +185,9 @@ enum : DISPID {
   getElementsByTagName,
   documentMode,
   createElement,
+  forms,
+  // forms and named elements found as the document's members by name
+  named = 0x1000,
 };
 }  // namespace document
 

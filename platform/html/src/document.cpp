@@ -58,6 +58,7 @@ const folio::com::DispatchTable& DocumentScriptTable() {
                                        PropGet(u"documentMode", id::documentMode, &S::get_documentMode),
                                        PropGet(u"activeElement", id::activeElement, &S::get_activeElement),
                                        Method(u"createElement", id::createElement, &S::createElement, {u"eTag"}),
+                                       PropGet(u"forms", id::forms, &S::get_forms),
                                    });
   return table;
 }
@@ -98,7 +99,8 @@ HRESULT ArrayText(SAFEARRAY* array, std::u16string& out) {
 
 HtmlDocument::HtmlDocument(PageInfo info, PageHost* host) : m_info(std::move(info)), m_host(host) {
   SetTables({{&DocumentTable(), static_cast<IHTMLDocument2*>(this)},
-             {&DocumentScriptTable(), static_cast<IHTMLDocumentScript*>(this)}});
+             {&DocumentScriptTable(), static_cast<IHTMLDocumentScript*>(this)},
+             {&EventTargetTable(), static_cast<EventTarget*>(this)}});
   m_window = MakeWindow(this);
 }
 
@@ -170,7 +172,7 @@ HRESULT HtmlDocument::NewCollection(std::u16string_view tag, IHTMLElementCollect
   if (!out) return E_POINTER;
   *out = nullptr;
   std::vector<ElementCollection::Condition> conditions;
-  if (!tag.empty()) conditions.push_back({ElementCollection::Condition::Kind::Tag, std::u16string(tag)});
+  if (!tag.empty()) conditions.push_back({ElementCollection::Condition::Kind::Tag, std::u16string(tag), nullptr});
   auto collection = folio::com::Make<ElementCollection>(ComPtr<HtmlDocument>(this), std::move(conditions));
   if (!collection) return E_OUTOFMEMORY;
   *out = collection.Detach();
@@ -292,6 +294,49 @@ HRESULT HtmlDocument::createElement(BSTR eTag, IHTMLElement** newElem) {
   ComPtr<Element> element = CreateElement(tag, {});
   if (!element) return E_OUTOFMEMORY;
   return ComPtr<IHTMLElement>(element->Html()).CopyTo(newElem);
+}
+
+HRESULT HtmlDocument::get_forms(IHTMLElementCollection** p) { return NewCollection(u"form", p); }
+
+namespace {
+// The forms a name finds among the page's elements.
+std::vector<Element*> FormsNamed(const std::vector<ComPtr<Element>>& elements, std::u16string_view name) {
+  std::vector<Element*> out;
+  for (const ComPtr<Element>& element : elements)
+    if (element->Tag() == u"form" && folio::core::WcsIEqualAscii(element->GetAttribute(u"name").value_or(u""), name))
+      out.push_back(element.get());
+  return out;
+}
+}  // namespace
+
+HRESULT HtmlDocument::FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) {
+  const std::u16string name(names[0]);
+  if (FormsNamed(AllElements(), name).empty()) return DispatchOver::FindOtherName(names, count, grfdex, ids);
+  size_t at = 0;
+  while (at < m_names.size() && !folio::core::WcsIEqualAscii(m_names[at], name)) ++at;
+  if (at == m_names.size()) m_names.push_back(name);
+  ids[0] = dispid::document::named + static_cast<DISPID>(at);
+  for (UINT i = 1; i < count; ++i) ids[i] = DISPID_UNKNOWN;
+  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
+HRESULT HtmlDocument::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                                  UINT* argErr) {
+  const size_t at = static_cast<size_t>(id - dispid::document::named);
+  if (id < dispid::document::named || at >= m_names.size() || !(flags & DISPATCH_PROPERTYGET))
+    return DispatchOver::InvokeOther(id, flags, params, result, excepInfo, argErr);
+  if (result) VariantInit(result);
+  std::vector<Element*> forms = FormsNamed(AllElements(), m_names[at]);
+  if (forms.empty() || !result) return S_OK;
+  result->vt = VT_DISPATCH;
+  if (forms.size() == 1) return ElementDispatch(forms.front(), &result->pdispVal);
+  // Several forms of one name: their collection.
+  ComPtr<IHTMLElementCollection> all;
+  HRESULT hr = get_forms(all.put());
+  if (FAILED(hr)) return hr;
+  folio::com::DispArgs args{Variant(std::u16string_view(m_names[at]))};
+  VariantInit(result);
+  return folio::com::InvokeMethod(all.get(), DISPID_VALUE, args, result);
 }
 
 // --- The container --------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "com/ole.h"
 #include "dispatch_over.h"
+#include "event_target.h"
 #include "html/dom.h"
 
 namespace folio::html {
@@ -20,13 +21,16 @@ struct IHTMLDocumentScript : IDispatch {
   virtual HRESULT get_activeElement(IHTMLElement** p) = 0;
   // A new element of the tag's kind, not yet in the page.
   virtual HRESULT createElement(BSTR eTag, IHTMLElement** newElem) = 0;
+  // The page's FORM elements.
+  virtual HRESULT get_forms(IHTMLElementCollection** p) = 0;
 
  protected:
   ~IHTMLDocumentScript() = default;
 };
 
 class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2, IHTMLDocumentScript>,
-                                                     IOleItemContainer, IServiceProvider, Document> {
+                                                     IOleItemContainer, IServiceProvider, Document>,
+                           public EventTarget {
  public:
   HtmlDocument(PageInfo info, PageHost* host);
   ~HtmlDocument() override;
@@ -53,7 +57,10 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   void TreeChanged() override { m_elementsValid = false; }
 
   IDispatch* ScriptObject() const { return m_script.get(); }
-  PageHost* Host() const { return m_host; }
+  PageHost* Host() const override { return m_host; }
+  std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) override {
+    return HandlersOf(type);
+  }
 
   // IHTMLDocument
   HRESULT get_Script(IDispatch** p) override;
@@ -76,6 +83,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   HRESULT get_documentMode(LONG* p) override;
   HRESULT get_activeElement(IHTMLElement** p) override;
   HRESULT createElement(BSTR eTag, IHTMLElement** newElem) override;
+  HRESULT get_forms(IHTMLElementCollection** p) override;
 
   // Scripts write any number of values: document.write(a, b, ...).
   HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
@@ -92,6 +100,15 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   // IServiceProvider
   HRESULT QueryService(REFGUID service, REFIID riid, void** ppv) override;
 
+ protected:
+  // The page's forms by name are the document's members (document.NAME).
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override;
+  HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                      UINT* argErr) override;
+  // EventTarget
+  Element* TargetElement() override { return nullptr; }
+  PageHost* TargetHost() override { return m_host; }
+
  private:
   HRESULT WriteText(std::u16string_view text);
   HRESULT NewCollection(std::u16string_view tag, IHTMLElementCollection** out);
@@ -106,6 +123,7 @@ class HtmlDocument final : public folio::com::Object<DispatchOver<IHTMLDocument2
   bool m_complete = false;
   std::vector<folio::com::ComPtr<Element>> m_elements;
   bool m_elementsValid = false;
+  std::vector<std::u16string> m_names;  // asked by name, by DISPID from dispid::document::named
 };
 
 }  // namespace folio::html

@@ -111,7 +111,16 @@ HRESULT HtmlElementImpl::get_style(IHTMLStyle** p) {
 
 HRESULT HtmlElementImpl::put_innerText(BSTR v) {
   ReplaceChildrenWithText(BstrView(v));
+  PropertyChanged(dispid::element::innerText);
   return S_OK;
+}
+
+void HtmlElementImpl::PropertyChanged(DISPID id) {
+  if (!m_propertySinks) return;
+  m_propertySinks->ForEach<IPropertyNotifySink>([id](IPropertyNotifySink* sink) {
+    sink->OnChanged(id);
+    return true;
+  });
 }
 
 HRESULT HtmlElementImpl::get_innerText(BSTR* p) { return ReturnText(CollapseBlanks(TextContent()), p); }
@@ -152,7 +161,9 @@ HRESULT HtmlElementImpl::InsertHtml(Element& parent, size_t index, std::u16strin
 
 HRESULT HtmlElementImpl::put_innerHTML(BSTR v) {
   RemoveChildren();
-  return InsertHtml(*this, 0, BstrView(v));
+  const HRESULT hr = InsertHtml(*this, 0, BstrView(v));
+  PropertyChanged(dispid::element::innerHTML);
+  return hr;
 }
 
 HRESULT HtmlElementImpl::get_innerHTML(BSTR* p) {
@@ -223,6 +234,11 @@ void HtmlElementImpl::OnAttributeChanged(std::u16string_view name) {
 
 HRESULT HtmlElementImpl::GetReflected(std::u16string_view name, BSTR* value) const {
   return ReturnText(GetAttribute(name).value_or(u""), value);
+}
+
+void HtmlElementImpl::PutFlag(std::u16string_view name, bool on) {
+  if (on) SetAttribute(name, name);
+  else RemoveAttribute(name);
 }
 
 HRESULT HtmlElementImpl::PutReflected(std::u16string_view name, BSTR value) {

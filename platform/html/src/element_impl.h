@@ -3,8 +3,10 @@
 // its constructor lists its tables, IHTMLElement's first.
 #pragma once
 
+#include "com/connection_point.h"
 #include "com/dispatch.h"
 #include "dispatch_over.h"
+#include "event_target.h"
 #include "html/dom.h"
 #include "style.h"
 
@@ -42,7 +44,7 @@ struct IHTMLElementLayout : IDispatch {
 
 const folio::com::DispatchTable& ElementLayoutTable();
 
-class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public Element {
+class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public Element, public EventTarget {
  public:
   using folio_interfaces = folio::com::Interfaces<IHTMLElement, IHTMLElementLayout>;
   using Element::AddRef;
@@ -51,6 +53,13 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
 
   IHTMLElement* Html() override { return this; }
   std::u16string InlineStyle() const override;
+  std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) override {
+    return HandlersOf(type);
+  }
+
+  // Tells the element's property sinks (when its kind has them) that a
+  // property changed.
+  void PropertyChanged(DISPID id);
 
   HRESULT setAttribute(BSTR strAttributeName, VARIANT AttributeValue, LONG lFlags) override;
   HRESULT getAttribute(BSTR strAttributeName, LONG lFlags, VARIANT* AttributeValue) override;
@@ -92,15 +101,24 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
 
  protected:
   // The tables every element answers by (IHTMLElement's, its layout's),
-  // then those of its kind.
+  // then those of its kind, then its events'.
   std::vector<TableBinding> TablesWith(std::vector<TableBinding> kind);
   HtmlElementImpl() = default;
   ~HtmlElementImpl() override = default;
 
   void OnAttributeChanged(std::u16string_view name) override;
+  // EventTarget
+  Element* TargetElement() override { return this; }
+  PageHost* TargetHost() override { return OwnerDocument() ? OwnerDocument()->Host() : nullptr; }
+  // The connection point of the kind's property sinks (IPropertyNotifySink),
+  // set by kinds that offer one.
+  void SetPropertySinks(folio::com::ConnectionPoint* sinks) { m_propertySinks = sinks; }
   // The element's value of an attribute that reflects as a text property.
   HRESULT GetReflected(std::u16string_view name, BSTR* value) const;
   HRESULT PutReflected(std::u16string_view name, BSTR value);
+  // A Boolean attribute (disabled, readonly, checked): there, with its own
+  // name as its value, or not.
+  void PutFlag(std::u16string_view name, bool on);
   // Elements and text made from HTML text, put among the children of
   // `parent` from `index` on.
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
@@ -114,6 +132,15 @@ class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public E
   Element* OffsetParent(POINT* origin) const;
 
   folio::com::ComPtr<Style> m_style;  // made when first asked for
+  folio::com::ConnectionPoint* m_propertySinks = nullptr;
+};
+
+// A kind whose elements tell property sinks of their changes (bound
+// elements: the binder watches innerText and the fields' values).
+class NotifyingElement : public folio::com::ConnectionPointContainerImpl {
+ protected:
+  ~NotifyingElement() = default;
+  folio::com::ConnectionPoint m_propertyNotify{this, IID_IPropertyNotifySink};
 };
 
 template <class... More>

@@ -38,6 +38,7 @@ std::vector<TableBinding> HtmlElementImpl::TablesWith(std::vector<TableBinding> 
   std::vector<TableBinding> tables{{&ElementTable(), static_cast<IHTMLElement*>(this)},
                                    {&ElementLayoutTable(), static_cast<IHTMLElementLayout*>(this)}};
   tables.insert(tables.end(), kind.begin(), kind.end());
+  tables.push_back({&ElementEventsTable(), static_cast<EventTarget*>(this)});
   return tables;
 }
 

@@ -5,6 +5,7 @@
 #include "core/wtext.h"
 #include "dispids.h"
 #include "element_impl.h"
+#include "forms.h"
 #include "util.h"
 
 namespace folio::html {
@@ -14,11 +15,12 @@ using folio::core::BstrView;
 
 namespace {
 
-class PlainElement final : public folio::com::Object<ElementOf<>> {
+class PlainElement final : public folio::com::Object<ElementOf<>, NotifyingElement> {
  public:
   PlainElement(Document* document, std::u16string tag, std::vector<Attribute> attributes) {
     Init(document, std::move(tag), std::move(attributes));
     SetTables(TablesWith({}));
+    SetPropertySinks(&m_propertyNotify);
   }
 };
 
@@ -34,17 +36,17 @@ const folio::com::DispatchTable& DivTable() {
   return table;
 }
 
-class DivElement final : public folio::com::Object<ElementOf<IHTMLDivElement>> {
+class DivElement final : public folio::com::Object<ElementOf<IHTMLDivElement>, NotifyingElement> {
  public:
   DivElement(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"div", std::move(attributes));
     SetTables(TablesWith({{&DivTable(), static_cast<IHTMLDivElement*>(this)}}));
+    SetPropertySinks(&m_propertyNotify);
   }
   HRESULT put_align(BSTR v) override { return PutReflected(u"align", v); }
   HRESULT get_align(BSTR* p) override { return GetReflected(u"align", p); }
   HRESULT put_noWrap(VARIANT_BOOL v) override {
-    if (v) SetAttribute(u"nowrap", u"nowrap");
-    else RemoveAttribute(u"nowrap");
+    PutFlag(u"nowrap", v != VARIANT_FALSE);
     return S_OK;
   }
   HRESULT get_noWrap(VARIANT_BOOL* p) override { return ReturnBool(GetAttribute(u"nowrap").has_value(), p); }
@@ -86,16 +88,14 @@ class ScriptElement final : public folio::com::Object<ElementOf<IHTMLScriptEleme
   HRESULT get_type(BSTR* p) override { return GetReflected(u"type", p); }
 };
 
-bool IsFormField(std::u16string_view tag) {
-  return tag == u"input" || tag == u"select" || tag == u"textarea" || tag == u"button";
-}
-
 }  // namespace
 
 ComPtr<Element> MakeElement(Document* document, std::u16string_view tag, std::vector<Attribute> attributes) {
   const std::u16string lower = folio::core::ToLowerAscii(tag);
   if (lower == u"object") return MakeObjectElement(document, std::move(attributes));
-  if (IsFormField(lower)) return MakeFormElement(document, lower, std::move(attributes));
+  if (IsFormFieldTag(lower)) return MakeFormElement(document, lower, std::move(attributes));
+  if (lower == u"form") return MakeForm(document, std::move(attributes));
+  if (lower == u"option") return MakeOption(document, std::move(attributes));
   if (lower == u"div") return folio::com::Make<DivElement>(document, std::move(attributes));
   if (lower == u"iframe") return MakeFrameElement(document, std::move(attributes));
   if (lower == u"script") return folio::com::Make<ScriptElement>(document, std::move(attributes));

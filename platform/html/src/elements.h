@@ -16,6 +16,9 @@ folio::com::ComPtr<Element> MakeElement(Document* document, std::u16string_view 
 folio::com::ComPtr<Element> MakeObjectElement(Document* document, std::vector<Attribute> attributes);
 folio::com::ComPtr<Element> MakeFormElement(Document* document, std::u16string_view tag,
                                             std::vector<Attribute> attributes);
+// FORM and OPTION.
+folio::com::ComPtr<Element> MakeForm(Document* document, std::vector<Attribute> attributes);
+folio::com::ComPtr<Element> MakeOption(Document* document, std::vector<Attribute> attributes);
 folio::com::ComPtr<Element> MakeFrameElement(Document* document, std::vector<Attribute> attributes);
 
 class HtmlDocument;

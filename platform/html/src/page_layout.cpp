@@ -10,6 +10,7 @@
 #include "gdi/gdi.h"
 #include "crowded_tags.h"
 #include "element_impl.h"
+#include "forms.h"
 #include "layout_container.h"
 #include "long_text.h"
 #include "markup.h"
@@ -33,42 +34,9 @@ struct Box {
 
 std::u16string Lower(std::u16string_view text) { return folio::core::ToLowerAscii(text); }
 
-// The attribute that numbers the elements written for the engine.
+// The attribute that numbers the elements written for the engine, so that
+// what it lays out leads back to the page's elements.
 constexpr char16_t kNumberAttribute[] = u"folio-element";
-
-// A member of a form field, through its script face.
-Variant FieldProperty(const Element& element, std::u16string_view name) {
-  Variant value;
-  ComPtr<IDispatch> dispatch;
-  if (FAILED(const_cast<Element&>(element).QueryInterface(IID_IDispatch, dispatch.put_void()))) return value;
-  DISPID id = DISPID_UNKNOWN;
-  if (SUCCEEDED(folio::com::GetDispId(dispatch.get(), name, &id))) folio::com::GetProperty(dispatch.get(), id, &value);
-  return value;
-}
-
-std::u16string FieldText(const Element& element, std::u16string_view name) {
-  Variant value = FieldProperty(element, name);
-  return value.vt == VT_BSTR && value.bstrVal ? std::u16string(folio::core::BstrView(value.bstrVal)) : std::u16string();
-}
-
-// The OPTIONs of a SELECT, in order.
-std::vector<const Element*> OptionsOf(const Element& select) {
-  std::vector<const Element*> options;
-  std::vector<const Element*> pending{&select};
-  while (!pending.empty()) {
-    const Element* e = pending.back();
-    pending.pop_back();
-    for (auto it = e->Children().rbegin(); it != e->Children().rend(); ++it) {
-      if (!it->element) continue;
-      if (it->element->Tag() == u"option") options.push_back(it->element.get());
-      else pending.push_back(it->element.get());
-    }
-  }
-  std::reverse(options.begin(), options.end());
-  return options;
-}
-
-std::u16string OptionText(const Element& option) { return CollapseBlanks(option.TextContent()); }
 
 // A length in pixels an attribute gives, within reason.
 std::optional<LONG> Pixels(const Element& element, std::u16string_view name) {
@@ -99,20 +67,28 @@ std::optional<LONG> TableBorder(const Element& table) {
 }
 
 // The model written for the engine: scripts left out, controls and form
-// fields as empty boxes numbered in the order they are met.
+// fields as empty boxes numbered in the order they are met, every element
+// numbered.
 class LayoutWriter final : public MarkupWriter {
  public:
   // `firstTextSize`: the size a long text's box has until it is wrapped.
   LayoutWriter(LayoutHost& host, HDC measure, std::vector<Box>& boxes,
-               std::unordered_map<const Element*, size_t>& numbers, SIZE firstTextSize)
-      : m_host(host), m_measure(measure), m_boxes(boxes), m_numbers(numbers), m_firstTextSize(firstTextSize) {}
+               std::unordered_map<const Element*, size_t>& numbers, std::vector<ComPtr<Element>>& elements,
+               SIZE firstTextSize)
+      : m_host(host),
+        m_measure(measure),
+        m_boxes(boxes),
+        m_numbers(numbers),
+        m_elements(elements),
+        m_firstTextSize(firstTextSize) {}
 
  protected:
   // Every element written is numbered, so that its box is found again in
-  // what the engine laid out.
+  // what the engine laid out, and the element again at a point.
   void WriteOwnAttributes(const Element& element, std::u16string& out) override {
     const size_t number = m_numbers.size();
     m_numbers.emplace(&element, number);
+    m_elements.emplace_back(const_cast<Element*>(&element));
     WriteAttribute(kNumberAttribute, folio::core::FormatUInt(number), out);
   }
 
@@ -212,32 +188,25 @@ class LayoutWriter final : public MarkupWriter {
       if (!size) return std::nullopt;
       return Box{ComPtr<Element>(&e), BoxKind::Control, *size};
     }
-    if (tag != u"button" && tag != u"textarea" && tag != u"select" && tag != u"input") return std::nullopt;
+    FormControl* field = e.AsFormControl();
+    if (!field) return std::nullopt;
     const LONG line = TextSize(u"Xg").cy;
-    if (tag == u"button") {
-      SIZE text = TextSize(CollapseBlanks(element.TextContent()));
-      return Box{ComPtr<Element>(&e), BoxKind::Button, {text.cx + 16, line + 8}};
-    }
-    if (tag == u"textarea") {
+    const std::u16string type = field->Type();
+    if (type == u"textarea") {
       const LONG cols = CountAttribute(element, u"cols", 20), rows = CountAttribute(element, u"rows", 2);
       return Box{ComPtr<Element>(&e), BoxKind::TextArea, {cols * AverageCharWidth() + 24, rows * line + 6}};
     }
-    if (tag == u"select") {
+    if (type == u"select-one" || type == u"select-multiple") {
       LONG widest = 0;
-      for (const Element* option : OptionsOf(element)) widest = std::max(widest, TextSize(OptionText(*option)).cx);
-      if (CountAttribute(element, u"size", 1) > 1 || element.GetAttribute(u"multiple"))
+      for (const FormControl::Option& option : field->Options()) widest = std::max(widest, TextSize(option.text).cx);
+      if (field->ShownAsList())
         return Box{ComPtr<Element>(&e), BoxKind::ListBox, {widest + 24, ListRows(element) * line + 4}};
       return Box{ComPtr<Element>(&e), BoxKind::Select, {widest + 24, line + 6}};
     }
-    if (tag != u"input") return std::nullopt;
-    const std::u16string type = Lower(element.GetAttribute(u"type").value_or(u"text"));
     if (type == u"checkbox") return Box{ComPtr<Element>(&e), BoxKind::Check, {13, 13}};
     if (type == u"radio") return Box{ComPtr<Element>(&e), BoxKind::Radio, {13, 13}};
-    if (type == u"button" || type == u"submit" || type == u"reset" || type == u"image") {
-      std::u16string caption = element.GetAttribute(u"value").value_or(type == u"reset" ? u"Reset" : u"Submit");
-      if (type == u"button" && !element.GetAttribute(u"value")) caption.clear();
-      return Box{ComPtr<Element>(&e), BoxKind::Button, {TextSize(caption).cx + 16, line + 8}};
-    }
+    if (type == u"button" || type == u"submit" || type == u"reset" || type == u"image")
+      return Box{ComPtr<Element>(&e), BoxKind::Button, {TextSize(field->Caption()).cx + 16, line + 8}};
     const LONG chars = CountAttribute(element, u"size", 20);
     return Box{ComPtr<Element>(&e), BoxKind::TextField, {chars * AverageCharWidth() + 8, line + 6}};
   }
@@ -246,12 +215,16 @@ class LayoutWriter final : public MarkupWriter {
   HDC m_measure;
   std::vector<Box>& m_boxes;
   std::unordered_map<const Element*, size_t>& m_numbers;
+  std::vector<ComPtr<Element>>& m_elements;
   SIZE m_firstTextSize;
 };
 
-// The fields as the page's window shows them (in the system's colours).
+// The fields as the page's window shows them (in the system's colours),
+// where no window of the host shows them.
 void DrawField(const Box& box, HDC dc, RECT r) {
   const Element& element = *box.element;
+  FormControl* field = box.element->AsFormControl();
+  if (!field) return;
   HGDIOBJ oldFont = SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF oldColor = SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
@@ -260,48 +233,39 @@ void DrawField(const Box& box, HDC dc, RECT r) {
     DrawTextW(dc, t.data(), static_cast<int>(t.size()), &inner, DT_NOPREFIX | DT_SINGLELINE | format);
   };
   switch (box.kind) {
-    case BoxKind::Button: {
+    case BoxKind::Button:
       DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH);
-      std::u16string caption = element.Tag() == u"button" ? CollapseBlanks(element.TextContent())
-                                                          : FieldText(element, u"value");
-      if (caption.empty() && element.Tag() == u"input") {
-        const std::u16string type = Lower(element.GetAttribute(u"type").value_or(u""));
-        if (type == u"submit") caption = u"Submit";
-        if (type == u"reset") caption = u"Reset";
-      }
-      text(caption, r, DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
+      text(field->Caption(), r, DT_CENTER | DT_VCENTER | DT_END_ELLIPSIS);
       break;
-    }
     case BoxKind::Check:
-    case BoxKind::Radio: {
-      Variant checked = FieldProperty(element, u"checked");
-      const bool on = checked.vt == VT_BOOL && checked.boolVal;
+    case BoxKind::Radio:
       DrawFrameControl(dc, &r, DFC_BUTTON,
-                       (box.kind == BoxKind::Check ? DFCS_BUTTONCHECK : DFCS_BUTTONRADIO) | (on ? DFCS_CHECKED : 0));
+                       (box.kind == BoxKind::Check ? DFCS_BUTTONCHECK : DFCS_BUTTONRADIO) |
+                           (field->Checked() ? DFCS_CHECKED : 0));
       break;
-    }
     case BoxKind::Select:
     case BoxKind::ListBox: {
       FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
       DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-      std::vector<const Element*> options = OptionsOf(element);
-      Variant selected = FieldProperty(element, u"selectedIndex");
-      const LONG chosen = selected.vt == VT_I4 ? selected.lVal : -1;
+      const std::vector<FormControl::Option> options = field->Options();
       if (box.kind == BoxKind::Select) {
         RECT button{r.right - 18, r.top + 2, r.right - 2, r.bottom - 2};
         DrawFrameControl(dc, &button, DFC_SCROLL, DFCS_SCROLLCOMBOBOX);
         RECT inner{r.left, r.top, button.left, r.bottom};
-        if (chosen >= 0 && static_cast<size_t>(chosen) < options.size())
-          text(OptionText(*options[chosen]), inner, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+        for (const FormControl::Option& option : options)
+          if (option.selected) {
+            text(option.text, inner, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+            break;
+          }
       } else {
         const LONG line = std::max<LONG>(1, (box.size.cy - 4) / ListRows(element));
         RECT row{r.left + 2, r.top + 2, r.right - 2, r.top + 2 + line};
         for (size_t i = 0; i < options.size() && row.top < r.bottom - 2; ++i) {
-          if (static_cast<LONG>(i) == chosen) {
+          if (options[i].selected) {
             FillRect(dc, &row, GetSysColorBrush(COLOR_HIGHLIGHT));
             SetTextColor(dc, GetSysColor(COLOR_HIGHLIGHTTEXT));
           }
-          text(OptionText(*options[i]), row, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
+          text(options[i].text, row, DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
           SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
           OffsetRect(&row, 0, line);
         }
@@ -312,10 +276,8 @@ void DrawField(const Box& box, HDC dc, RECT r) {
     case BoxKind::TextField: {
       FillRect(dc, &r, GetSysColorBrush(COLOR_WINDOW));
       DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT);
-      std::u16string value = FieldText(element, u"value");
-      if (box.kind == BoxKind::TextField &&
-          Lower(element.GetAttribute(u"type").value_or(u"")) == u"password")
-        value.assign(value.size(), u'*');
+      std::u16string value = field->Value();
+      if (field->Type() == u"password") value.assign(value.size(), u'*');
       if (box.kind == BoxKind::TextArea) {
         RECT inner = r;
         InflateRect(&inner, -3, -2);
@@ -350,8 +312,9 @@ struct PageLayout::State {
   std::vector<Box> boxes;
   std::vector<std::optional<RECT>> places;  // each box's place, page pixels
   POINT scroll{0, 0};
-  // The elements of the page by the number they were written with, and
-  // the engine's element laid out for each number.
+  // The elements of the page by the number they were written with, the
+  // numbers by element, and the engine's element laid out for each number.
+  std::vector<ComPtr<Element>> elements;
   std::unordered_map<const Element*, size_t> numbers;
   std::vector<litehtml::element::ptr> laidOut;
 };
@@ -364,7 +327,7 @@ PageLayout::PageLayout(Document& document, LayoutHost& host) : m_state(std::make
     const Box& box = state->boxes[index];
     if (box.kind == BoxKind::Control) state->host.DrawControl(*box.element, dc, r);
     else if (box.kind == BoxKind::Text) box.text->Draw(state->container, dc, r);
-    else DrawField(box, dc, r);
+    else if (!state->host.ShowsField(*box.element)) DrawField(box, dc, r);
   });
 }
 
@@ -430,11 +393,13 @@ bool PageLayout::Update(SIZE viewport) {
   // Numbered again each time: the same text may be of other elements now
   // (a script wrote the same innerHTML again).
   s.numbers.clear();
+  s.elements.clear();
   if (root) {
     // Until a long text is wrapped its box is as wide as the window, as its
     // line would be, so that a block sized by its content takes the room
     // the text would have given it.
-    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers, SIZE{std::max<LONG>(1, viewport.cx), 0});
+    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers, s.elements,
+                        SIZE{std::max<LONG>(1, viewport.cx), 0});
     writer.WriteElement(*root, markup);
   }
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
@@ -542,6 +507,27 @@ std::optional<RECT> PageLayout::BoxOf(const Element& element) const {
   for (size_t i = 0; i < s.boxes.size(); ++i)
     if (s.boxes[i].element.get() == &element) return s.places[i];
   return std::nullopt;
+}
+
+std::vector<Element*> PageLayout::Fields() const {
+  std::vector<Element*> out;
+  for (const Box& box : m_state->boxes)
+    if (box.kind != BoxKind::Control) out.push_back(box.element.get());
+  return out;
+}
+
+Element* PageLayout::ElementAt(POINT point) const {
+  const State& s = *m_state;
+  if (!s.page || !s.page->root()) return nullptr;
+  for (litehtml::element::ptr e = s.page->root()->get_element_by_point(point.x, point.y, point.x - s.scroll.x,
+                                                                       point.y - s.scroll.y);
+       e; e = e->parent()) {
+    const litehtml::tchar_t* mark = e->get_attr(folio::core::Utf16ToUtf8(kNumberAttribute).c_str());
+    std::optional<long long> number = mark ? folio::core::ParseInt64(std::string_view(mark)) : std::nullopt;
+    if (number && *number >= 0 && static_cast<size_t>(*number) < s.elements.size())
+      return s.elements[static_cast<size_t>(*number)].get();
+  }
+  return nullptr;
 }
 
 void PageLayout::Draw(HDC dc, POINT scroll, const RECT& clip) {

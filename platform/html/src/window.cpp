@@ -103,13 +103,31 @@ const folio::com::DispatchTable& WindowScriptTable() {
   return table;
 }
 
+// window.event, the event whose handlers run.
+struct IHTMLWindowEvent : IDispatch {
+  FOLIO_IID("A3C21F59-60D4-4B9E-9E37-51F8D20C6B14");
+  virtual HRESULT get_event(IHTMLEventObj** p) = 0;
+
+ protected:
+  ~IHTMLWindowEvent() = default;
+};
+
+const folio::com::DispatchTable& WindowEventTable() {
+  using namespace folio::com;
+  static const DispatchTable table(IHTMLWindowEvent::iid, u"IHTMLWindowEvent",
+                                   {PropGet(u"event", dispid::window::event, &IHTMLWindowEvent::get_event)});
+  return table;
+}
+
 bool Missing(const VARIANT& v) { return v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND; }
 
-class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript>, Window> {
+class HtmlWindow final
+    : public folio::com::Object<DispatchOver<IHTMLWindow2, IHTMLWindowScript, IHTMLWindowEvent>, Window> {
  public:
   explicit HtmlWindow(HtmlDocument* document) : m_document(document) {
     SetTables({{&WindowTable(), static_cast<IHTMLWindow2*>(this)},
-               {&WindowScriptTable(), static_cast<IHTMLWindowScript*>(this)}});
+               {&WindowScriptTable(), static_cast<IHTMLWindowScript*>(this)},
+               {&WindowEventTable(), static_cast<IHTMLWindowEvent*>(this)}});
   }
 
   void Forget() {
@@ -118,6 +136,16 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     m_external = nullptr;
     m_onload.Clear();
     m_opener.Clear();
+    m_event = nullptr;
+  }
+
+  void SetEvent(IDispatch* event) override { m_event = event; }
+  ComPtr<IDispatch> Event() const override { return m_event; }
+  HRESULT get_event(IHTMLEventObj** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    if (m_event) return m_event->QueryInterface(IHTMLEventObj::iid, reinterpret_cast<void**>(p));
+    return S_OK;
   }
 
   // Window
@@ -437,6 +465,7 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
   }
 
   HtmlDocument* m_document;
+  ComPtr<IDispatch> m_event;
   ComPtr<IDispatch> m_external;
   Variant m_onload;
   Variant m_opener;  // while the page has no script

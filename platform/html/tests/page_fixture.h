@@ -52,6 +52,17 @@ class RecordingHost : public PageHost {
     navigations.emplace_back(url);
     return S_OK;
   }
+  // Handlers run as COM calls their default member; what they answer is
+  // the event's.
+  bool CallEventHandler(IDispatch* handler, IDispatch*, VARIANT* result) override {
+    DISPPARAMS none{};
+    return SUCCEEDED(handler->Invoke(DISPID_VALUE, IID_NULL, 0, DISPATCH_METHOD, &none, result, nullptr, nullptr));
+  }
+  HRESULT RunScriptUrl(std::u16string_view code) override {
+    executed.push_back(u"javascript:" + std::u16string(code));
+    return S_OK;
+  }
+  void Unsupported(std::u16string_view what) override { unsupported.emplace_back(what); }
   PageView* View() override { return view; }
   HRESULT OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
                      IHTMLWindow2** window) override {
@@ -71,6 +82,7 @@ class RecordingHost : public PageHost {
   std::vector<std::u16string> executed;
   std::vector<std::u16string> written;
   std::vector<std::u16string> navigations;
+  std::vector<std::u16string> unsupported;
   std::vector<std::u16string> opened;
   PageView* view = nullptr;
 };

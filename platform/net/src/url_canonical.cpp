@@ -1,4 +1,5 @@
 // The normal form of a URL and the escaping of characters a URL may not hold.
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "net/url.h"
 #include "escape.h"
@@ -65,6 +66,21 @@ std::u16string EscapeUnsafeUrlChars(std::u16string_view s) {
       AppendEscapedBytes(out, core::Utf16ToUtf8(s.substr(i, n)));
       i += n - 1;
     }
+  }
+  return out;
+}
+
+std::u16string FormUrlEncode(std::u16string_view text, UINT codePage) {
+  std::u16string out;
+  for (char b : core::ToNarrow(text, codePage)) {
+    const auto c = static_cast<unsigned char>(b);
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+        c == '_' || c == '*')
+      out += static_cast<char16_t>(c);
+    else if (c == ' ')
+      out += u'+';
+    else
+      AppendEscapedBytes(out, std::string_view(&b, 1));
   }
   return out;
 }

@@ -31,12 +31,17 @@ void PushArgs(duk_context* ctx, std::span<const Variant> args) {
   for (const Variant& arg : args) detail::PushVariant(ctx, arg);
 }
 
-// Calls the function below the arguments (`this` undefined) and stores the
-// result.
-void CallWith(duk_context* ctx, std::span<const Variant> args, VARIANT* result) {
+// Calls the function on the stack's top with the arguments (`this` is
+// `self`, undefined without one) and stores the result.
+void CallWith(duk_context* ctx, std::span<const Variant> args, VARIANT* result, IDispatch* self = nullptr) {
   if (!duk_is_callable(ctx, -1)) detail::ThrowError(ctx, DUK_ERR_TYPE_ERROR, u"the value is not a function");
+  if (self) {
+    if (!detail::PushScriptValue(ctx, self)) detail::PushComObject(ctx, self);
+  } else {
+    duk_push_undefined(ctx);
+  }
   PushArgs(ctx, args);
-  duk_call(ctx, static_cast<duk_idx_t>(args.size()));
+  duk_call_method(ctx, static_cast<duk_idx_t>(args.size()));
   if (result) detail::ToVariant(ctx, -1, result);
 }
 
@@ -124,6 +129,11 @@ HRESULT ScriptEngine::CallFunction(std::u16string_view name, std::span<const Var
 }
 
 HRESULT ScriptEngine::Call(IDispatch* function, std::span<const Variant> args, VARIANT* result, ScriptError* error) {
+  return CallMethod(function, nullptr, args, result, error);
+}
+
+HRESULT ScriptEngine::CallMethod(IDispatch* function, IDispatch* self, std::span<const Variant> args,
+                                 VARIANT* result, ScriptError* error) {
   if (!function) return E_POINTER;
   if (!m_state->OnOwnerThread()) return RPC_E_WRONG_THREAD;
   if (result) VariantClear(result);
@@ -135,7 +145,7 @@ HRESULT ScriptEngine::Call(IDispatch* function, std::span<const Variant> args, V
       [&](duk_context* ctx) {
         if (!detail::PushScriptValue(ctx, function)) return;
         ours = true;
-        CallWith(ctx, args, result);
+        CallWith(ctx, args, result, self);
       },
       &failure);
   if (!ours && ok) {
@@ -186,6 +196,27 @@ HRESULT ScriptEngine::CreateEventHandler(std::u16string_view event, std::u16stri
     duk_compile(ctx, DUK_COMPILE_FUNCTION);
     *handler = detail::WrapScriptValue(ctx, -1);
   });
+}
+
+bool ScriptEngine::SameValue(IDispatch* a, IDispatch* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  folio::com::ComPtr<IUnknown> ua, ub;
+  a->QueryInterface(IID_IUnknown, ua.put_void());
+  b->QueryInterface(IID_IUnknown, ub.put_void());
+  if (ua && ua == ub) return true;
+  if (!m_state->OnOwnerThread()) return false;
+  Entry entry(*m_state);
+  bool same = false;
+  Protected(
+      *m_state,
+      [&](duk_context* ctx) {
+        if (!detail::PushScriptValue(ctx, a)) return;
+        if (!detail::PushScriptValue(ctx, b)) return;
+        same = duk_strict_equals(ctx, -1, -2) != 0;
+      },
+      nullptr);
+  return same;
 }
 
 HRESULT ScriptEngine::GetScriptDispatch(IDispatch** global) {

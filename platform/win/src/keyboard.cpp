@@ -67,6 +67,19 @@ int ToUnicode(UINT wVirtKey, UINT, const BYTE* lpKeyState, LPWSTR pwszBuff, int 
   return n;
 }
 
+SHORT VkKeyScanW(WCHAR ch) {
+  BYTE keys[256] = {};
+  for (int shift = 0; shift < 2; ++shift) {
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    for (int vk = 1; vk < 256; ++vk) {
+      if (vk == VK_PACKET) continue;
+      const std::u16string chars = CharactersOf(static_cast<BYTE>(vk), keys);
+      if (chars.size() == 1 && chars[0] == ch) return static_cast<SHORT>((shift << 8) | vk);
+    }
+  }
+  return -1;
+}
+
 BOOL TranslateMessage(const MSG* lpMsg) {
   if (!lpMsg) return FALSE;
   const UINT m = lpMsg->message;

@@ -88,6 +88,29 @@ TEST_F(MaskEditPageTest, ASelectionCopiedFromOneFieldPastesIntoAnother) {
   EXPECT_EQ(run.out, "123456 123456\n");
 }
 
+// Keys and shortcuts go to the field that has the focus: a field focused a
+// second time takes the paste (not the one used before), and the key typed
+// after it.
+TEST_F(MaskEditPageTest, APasteGoesToTheFieldFocusedAgainAndTheNextKeyIsKept) {
+  const std::string page = Page(Field("first", 0, "") + Field("second", 1, ""), "");
+  const std::string input =
+      "click 20 22\n"
+      "type 12\n"
+      "click 20 52\n"
+      "type 34\n"
+      "key Home\n"
+      "key shift+End\n"
+      "key ctrl+c\n"
+      "click 150 22\n"
+      "key End\n"
+      "key ctrl+v\n"
+      "type 5\n"
+      "script alert(first.Text + ' ' + second.Text)\n";
+  Finished run = Run(page, input);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "12345 34\n");
+}
+
 TEST_F(MaskEditPageTest, EventsTellCharactersKeysAndTheCompleteValue) {
   const std::string page =
       "<html><body style=\"margin:0\">\n" + Field("code", 0, ParamTag("Format", "99-99")) +

@@ -21,6 +21,7 @@ namespace folio::html {
 
 class Document;
 class Element;
+class FormControl;
 class ObjectElement;
 
 // The page as its window lays it out and shows it: what scripts read of
@@ -75,6 +76,36 @@ class PageHost {
   // location.replace, window.location = , window.navigate), with the URL as
   // the script gave it.
   virtual HRESULT Navigate(std::u16string_view url) = 0;
+
+  // The events of the page's elements (FireEvent). The handler an event
+  // attribute's script text makes (`onclick="return check()"`, the
+  // attribute's name given), in the page's language.
+  virtual HRESULT CompileEventHandler(Element& /*element*/, std::u16string_view /*attribute*/,
+                                      std::u16string_view /*code*/, IDispatch** /*handler*/) {
+    return E_NOTIMPL;
+  }
+  // Runs an event's handler with `self` (the element or document it was
+  // set on) as its `this`; false when it failed (the host told the error).
+  virtual bool CallEventHandler(IDispatch* /*handler*/, IDispatch* /*self*/, VARIANT* /*result*/) { return false; }
+  // The handlers the page's scripts gave an element's event by its id: the
+  // `<script for="id" event="onclick">` blocks, a VBScript `Sub id_onclick`.
+  virtual std::vector<folio::com::ComPtr<IDispatch>> ScriptHandlers(std::u16string_view /*id*/,
+                                                                    std::u16string_view /*event*/) {
+    return {};
+  }
+  // Whether two handlers are the same function (detachEvent's handler may
+  // come as another object than the one attached).
+  virtual bool SameHandler(IDispatch* a, IDispatch* b) { return a == b; }
+  // A field's focus(), blur() or select() called by a script: the window
+  // that shows the field does it; false when there is none (focus and blur
+  // then only change the document's active element).
+  enum class FieldRequest { Focus, Blur, SelectAll };
+  virtual bool RequestField(Element& /*field*/, FieldRequest /*request*/) { return false; }
+  // Runs the script of a `javascript:` address (a link followed).
+  virtual HRESULT RunScriptUrl(std::u16string_view /*code*/) { return E_NOTIMPL; }
+  // Something the page asked for that this host cannot do, in words that
+  // name the member and the element: the host tells its user.
+  virtual void Unsupported(std::u16string_view /*what*/) {}
   // The page as it is shown; null while it has no window.
   virtual PageView* View() { return nullptr; }
   // The window of the page that shows this one in a frame (window.parent);
@@ -114,6 +145,13 @@ class Element {
 
   virtual IHTMLElement* Html() = 0;
   virtual ObjectElement* AsObject() { return nullptr; }
+  // INPUT, SELECT, TEXTAREA and BUTTON elements.
+  virtual FormControl* AsFormControl() { return nullptr; }
+
+  // The handlers of an event (its name without "on") set on the element,
+  // in the order they run: the on... property's (or the event attribute's,
+  // made on first use), then those attachEvent and addEventListener added.
+  virtual std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) = 0;
 
   const std::u16string& Tag() const { return m_tag; }  // lower case: "object", "div"
   const std::vector<Attribute>& Attributes() const { return m_attributes; }
@@ -192,6 +230,59 @@ class ObjectElement {
   ~ObjectElement() = default;
 };
 
+// A form field as the window that shows it reads and changes it. Changes
+// made here are the user's: the field's property sinks hear of them (a
+// binder writes them back), its page's events are the caller's to fire.
+class FormControl {
+ public:
+  // "text", "password", "checkbox", "radio", "button", "submit", "reset",
+  // "hidden", "file", "image", "textarea", "select-one", "select-multiple".
+  virtual std::u16string Type() const = 0;
+  virtual std::u16string Value() const = 0;
+  virtual void TakeValue(std::u16string_view value) = 0;
+  // Check boxes and radio buttons (a radio button checked unchecks the
+  // others of its group).
+  virtual bool Checked() const = 0;
+  virtual void TakeChecked(bool checked) = 0;
+  // A SELECT's options: their texts and which are selected.
+  struct Option {
+    std::u16string text;
+    bool selected = false;
+  };
+  virtual std::vector<Option> Options() const = 0;
+  // Selects the options at these indexes and no other.
+  virtual void TakeSelection(const std::vector<size_t>& selected) = 0;
+  // A SELECT shown as a list (of several rows, or of several choices), not
+  // as a drop-down.
+  virtual bool ShownAsList() const = 0;
+  virtual bool Disabled() const = 0;
+  virtual bool ReadOnly() const = 0;
+  // The longest text the field takes; 0 for no limit.
+  virtual LONG MaxLength() const = 0;
+  // What a button shows.
+  virtual std::u16string Caption() const = 0;
+
+ protected:
+  ~FormControl() = default;
+};
+
+// An event as the page delivers it: what happened, to which element.
+struct EventInfo {
+  std::u16string type;  // without "on": "click", "keydown"
+  folio::com::ComPtr<Element> source;
+  LONG keyCode = 0;
+  LONG button = 0;  // 1 left, 2 right, 4 middle
+  LONG clientX = 0, clientY = 0;
+  bool shiftKey = false, ctrlKey = false, altKey = false;
+  folio::com::ComPtr<Element> fromElement, toElement;
+};
+
+// What the handlers made of an event.
+struct EventOutcome {
+  bool cancelled = false;  // returnValue false: no default action
+  LONG keyCode = 0;        // as the handlers left it
+};
+
 // The page's window.
 class Window {
  public:
@@ -206,6 +297,9 @@ class Window {
   // The handler scripts assigned to window.onload (empty when none).
   virtual folio::core::Variant Onload() const = 0;
   virtual void SetOnload(IDispatch* handler) = 0;
+  // window.event: the event whose handlers run now (null between events).
+  virtual void SetEvent(IDispatch* event) = 0;
+  virtual folio::com::ComPtr<IDispatch> Event() const = 0;
 
  protected:
   ~Window() = default;
@@ -265,11 +359,35 @@ class Document {
   // Called by elements when the tree below the root changed.
   virtual void TreeChanged() = 0;
 
+  // The host of the page (null once the document is closed).
+  virtual PageHost* Host() const = 0;
+  // The handlers of an event set on the document (document.onkeydown, ...).
+  virtual std::vector<folio::com::ComPtr<IDispatch>> EventHandlers(std::u16string_view type) = 0;
+
  protected:
   ~Document() = default;
 };
 
 folio::com::ComPtr<Document> CreateDocument(PageInfo info, PageHost* host);
+
+// Fires an event at `target` as the browser does: its handlers run, then
+// those of each element above it and of the document, until one sets
+// window.event.cancelBubble; window.event is the event meanwhile. The
+// caller does the default action unless the outcome says cancelled.
+EventOutcome FireEvent(Element& target, EventInfo info);
+// A click, with what it does by default: a check box changes (before the
+// handlers, and back when they cancel), a radio button is checked, a link
+// is followed, a submit or reset button submits or resets its form, a
+// label's field is clicked (a check box) or takes the focus.
+EventOutcome Click(Element& target, EventInfo info);
+// How an element is named in what the host tells the user: its id, else
+// its name, else its tag ("the element \"txtName\"").
+std::u16string DescribeElement(const Element& element);
+
+// Enter in a text field of a form submits it as a browser does: its first
+// submit button is clicked, or, without one, the form is submitted when
+// the field is its only text field.
+void SubmitImplicitly(Element& field);
 
 // A length of a style or an attribute in pixels: "120", "120px", "9pt", or
 // a percentage of `whole`; nothing for another unit or no number.

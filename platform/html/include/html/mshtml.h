@@ -192,6 +192,43 @@ struct IOmNavigator : IDispatch {
   ~IOmNavigator() = default;
 };
 
+// window.event while a handler of an element's event runs: what happened,
+// and what the handlers decide of it.
+struct IHTMLEventObj : IDispatch {
+  FOLIO_IID("3050F32D-98B5-11CF-BB82-00AA00BDCE0B");
+  // The element the event happened to (before it bubbled).
+  virtual HRESULT get_srcElement(IHTMLElement** p) = 0;
+  virtual HRESULT get_altKey(VARIANT_BOOL* p) = 0;
+  virtual HRESULT get_ctrlKey(VARIANT_BOOL* p) = 0;
+  virtual HRESULT get_shiftKey(VARIANT_BOOL* p) = 0;
+  // false keeps the default action from happening (a key typed, a link
+  // followed, a form submitted); empty until a handler sets it.
+  virtual HRESULT put_returnValue(VARIANT v) = 0;
+  virtual HRESULT get_returnValue(VARIANT* p) = 0;
+  // true: the event goes no further up the page.
+  virtual HRESULT put_cancelBubble(VARIANT_BOOL v) = 0;
+  virtual HRESULT get_cancelBubble(VARIANT_BOOL* p) = 0;
+  // The element the pointer left and the one it entered (mouseover, mouseout).
+  virtual HRESULT get_fromElement(IHTMLElement** p) = 0;
+  virtual HRESULT get_toElement(IHTMLElement** p) = 0;
+  // The key's code (keydown, keyup) or the character's (keypress); a
+  // handler of keydown or keypress may change it.
+  virtual HRESULT put_keyCode(LONG v) = 0;
+  virtual HRESULT get_keyCode(LONG* p) = 0;
+  // The mouse buttons down: 1 left, 2 right, 4 middle.
+  virtual HRESULT get_button(LONG* p) = 0;
+  // The event's name without "on" ("click").
+  virtual HRESULT get_type(BSTR* p) = 0;
+  // The pointer in the page's window.
+  virtual HRESULT get_x(LONG* p) = 0;
+  virtual HRESULT get_y(LONG* p) = 0;
+  virtual HRESULT get_clientX(LONG* p) = 0;
+  virtual HRESULT get_clientY(LONG* p) = 0;
+
+ protected:
+  ~IHTMLEventObj() = default;
+};
+
 // The screen the page is shown on, in pixels: its size, and the part of it
 // windows use (without the task bar).
 struct IHTMLScreen : IDispatch {

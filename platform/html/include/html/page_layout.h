@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "gdi/gdi_types.h"
 #include "html/dom.h"
@@ -31,6 +32,9 @@ class LayoutHost {
   // The bytes of a picture or style sheet the page names (an absolute
   // URL); false when they cannot be had.
   virtual bool Fetch(const std::u16string& url, std::string& bytes) = 0;
+  // Whether a window of the host shows the form field (the layout then
+  // only keeps its place).
+  virtual bool ShowsField(const Element& /*field*/) { return false; }
 };
 
 class PageLayout {
@@ -52,6 +56,11 @@ class PageLayout {
   // The box of an OBJECT's control or of a form field, in page pixels;
   // nothing when it is not shown (hidden, or not laid out).
   std::optional<RECT> BoxOf(const Element& element) const;
+  // The form fields laid out (shown or not), in document order.
+  std::vector<Element*> Fields() const;
+  // The element the page shows at a point (page pixels): the innermost,
+  // the one on top where boxes overlap; null where the page shows none.
+  Element* ElementAt(POINT point) const;
   // The boxes of any element of the page as last laid out; nothing when it
   // is not shown (it or an element above it is display: none) or was not
   // laid out.

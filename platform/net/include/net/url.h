@@ -69,4 +69,9 @@ std::u16string CanonicalizeUrl(std::u16string_view url);
 // including existing escapes, as it is.
 std::u16string EscapeUnsafeUrlChars(std::u16string_view url);
 
+// A name or value of a form's query (application/x-www-form-urlencoded): a
+// blank becomes "+", letters, digits and "-._*" stay, every other byte of
+// the text in `codePage` is percent-escaped.
+std::u16string FormUrlEncode(std::u16string_view text, UINT codePage);
+
 }  // namespace folio::net

@@ -100,6 +100,11 @@ class ScriptEngine {
   // errors reported as by Run; another object's DISPID_VALUE is invoked.
   HRESULT Call(IDispatch* function, std::span<const folio::core::Variant> args, VARIANT* result,
                ScriptError* error = nullptr);
+  // The same with `self` as the function's `this` (a page element's
+  // handler sees its element as `this`); another object's DISPID_VALUE is
+  // invoked as by Call.
+  HRESULT CallMethod(IDispatch* function, IDispatch* self, std::span<const folio::core::Variant> args,
+                     VARIANT* result, ScriptError* error = nullptr);
 
   // Builds the handler of a `<script for="id" event="Name(a, b)">` block: a
   // function whose parameters are named as in `event` and whose body is
@@ -110,6 +115,11 @@ class ScriptEngine {
   // syntax error.
   HRESULT CreateEventHandler(std::u16string_view event, std::u16string_view body, std::u16string_view sourceName,
                              int startLine, IDispatch** handler, ScriptError* error = nullptr);
+
+  // Whether two objects handed out by the engine stand for the same script
+  // value (a function handed out twice comes as two objects); other
+  // objects are the same when they are one COM object.
+  bool SameValue(IDispatch* a, IDispatch* b);
 
   // The global object as IDispatch (what a page's `window` is to scripts).
   HRESULT GetScriptDispatch(IDispatch** global);

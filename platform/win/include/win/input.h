@@ -230,6 +230,10 @@ inline UINT MapVirtualKey(UINT c, UINT t) { return MapVirtualKeyW(c, t); }
 // The characters a key makes with the given key state (US layout), as
 // TranslateMessage produces them.
 int ToUnicode(UINT wVirtKey, UINT wScanCode, const BYTE* lpKeyState, LPWSTR pwszBuff, int cchBuff, UINT wFlags);
+// The key that types the character: the virtual key in the low byte, the
+// shift state in the high byte (1 Shift); -1 when no key of the layout
+// types it.
+SHORT VkKeyScanW(WCHAR ch);
 
 BOOL GetCursorPos(LPPOINT lpPoint);
 // Moves the pointer as a mouse movement would (WM_MOUSEMOVE follows).

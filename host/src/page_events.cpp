@@ -1,0 +1,197 @@
+// The events of the page's elements as the page's host answers for them:
+// event attributes made into handlers in the page's languages, handlers
+// run with their element as `this`, the handlers of `<script for event>`
+// blocks and VBScript's `Sub id_event`, `javascript:` links, what the page
+// asks that this host cannot do; and the one focus of the page (fields,
+// controls, the page itself) with its tab order.
+#include <algorithm>
+
+#include "core/wtext.h"
+#include "page.h"
+#include "win/win.h"
+
+namespace folio::host {
+
+using folio::com::ComPtr;
+using folio::core::Utf16ToUtf8;
+
+namespace {
+
+bool StartsWithAscii(std::u16string_view text, std::u16string_view prefix) {
+  return text.size() >= prefix.size() && folio::core::WcsIEqualAscii(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+HRESULT Page::CompileEventHandler(html::Element& element, std::u16string_view attribute, std::u16string_view code,
+                                  IDispatch** handler) {
+  if (!handler) return E_POINTER;
+  *handler = nullptr;
+  if (!Running() || !m_engine) return E_UNEXPECTED;
+  // The language: a prefix of the text, else the element's language
+  // attribute, else the page's (JavaScript).
+  std::u16string_view text = code;
+  bool vbscript = false;
+  if (StartsWithAscii(text, u"javascript:")) {
+    text.remove_prefix(11);
+  } else if (StartsWithAscii(text, u"vbscript:")) {
+    text.remove_prefix(9);
+    vbscript = true;
+  } else if (std::optional<std::u16string> language = element.GetAttribute(u"language")) {
+    vbscript = PageVBScript::IsVBScript(*language);
+  }
+  const std::u16string source = Url() + u" (" + std::u16string(attribute) + u" of " + html::DescribeElement(element) + u")";
+  const std::u16string signature = std::u16string(attribute) + u"()";
+  script::ScriptError error;
+  const HRESULT hr = vbscript ? VBScript().CreateEventHandler(signature, text, source, 1, handler, &error)
+                              : m_engine->CreateEventHandler(signature, text, source, 1, handler, &error);
+  if (FAILED(hr)) ScriptFailed(error);
+  return hr;
+}
+
+bool Page::CallEventHandler(IDispatch* handler, IDispatch* self, VARIANT* result) {
+  return CallHandler(handler, {}, result, self);
+}
+
+std::vector<ComPtr<IDispatch>> Page::ScriptHandlers(std::u16string_view id, std::u16string_view event) {
+  // An OBJECT's blocks are its control's events (the page connected them
+  // to the control), not its element's.
+  if (html::Element* element = m_document ? m_document->FindElementById(id) : nullptr; element && element->AsObject())
+    return {};
+  std::vector<ComPtr<IDispatch>> handlers = m_handlers.Find(id, event);
+  if (m_vbscript)
+    if (ComPtr<IDispatch> sub = m_vbscript->NamedSub(std::u16string(id) + u"_" + std::u16string(event)))
+      handlers.push_back(std::move(sub));
+  return handlers;
+}
+
+bool Page::SameHandler(IDispatch* a, IDispatch* b) { return m_engine && m_engine->SameValue(a, b); }
+
+HRESULT Page::RunScriptUrl(std::u16string_view code) {
+  return RunScript(code, u"javascript:", 1) ? S_OK : E_FAIL;
+}
+
+void Page::Unsupported(std::u16string_view what) {
+  if (m_run.TimeIsUp()) return;
+  m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << Utf16ToUtf8(what) << "\n";
+  m_err.flush();
+}
+
+bool Page::RequestField(html::Element& field, FieldRequest request) {
+  // A field a script has just put into the page has its window once the
+  // page is laid out.
+  if (m_pageWindow) m_pageWindow->Relayout();
+  FieldWindow* window = m_fields ? m_fields->Of(field) : nullptr;
+  if (!window || !window->Handle()) return false;
+  switch (request) {
+    case FieldRequest::Focus:
+      if (IsWindowVisible(window->Handle()) && IsWindowEnabled(window->Handle())) SetFocus(window->Handle());
+      else Unsupported(u"focus(): " + html::DescribeElement(field) + u" is hidden or disabled and cannot take the focus");
+      return true;
+    case FieldRequest::Blur:
+      if (WindowWithin(GetFocus(), window->Handle())) SetFocus(m_pageWindow->Handle());
+      return true;
+    case FieldRequest::SelectAll: window->SelectAll(); return true;
+  }
+  return false;
+}
+
+// --- Focus ------------------------------------------------------------------------
+
+html::Element* Page::ElementOfWindow(HWND window) const {
+  if (m_fields)
+    if (FieldWindow* field = m_fields->Of(window)) return &field->ElementOf();
+  for (const auto& control : m_controls)
+    if (HWND own = control->Window(); own && WindowWithin(window, own)) return &control->ElementOf();
+  return nullptr;
+}
+
+void Page::UIDeactivateOthers(HostedControl* keep) {
+  if (!m_uiActive || m_uiActive == keep) return;
+  HostedControl* before = m_uiActive;
+  m_uiActive = nullptr;
+  before->UIDeactivate();
+}
+
+void Page::FocusMoved() {
+  if (!m_document || m_shutDown || !m_pageWindow) return;
+  const HWND focus = GetFocus();
+  // The focus went elsewhere (a dialog, another page): the page keeps its
+  // active element for when it comes back.
+  if (!focus || !WindowWithin(focus, m_pageWindow->Handle())) return;
+  ComPtr<html::Element> now(ElementOfWindow(focus));
+  if (now == m_focused) return;
+  const ComPtr<html::Element> before = std::exchange(m_focused, now);
+  // Keys go to the focused element or control alone: the control that was
+  // UI-active stops being it unless it took the focus.
+  HostedControl* control = nullptr;
+  for (const auto& hosted : m_controls)
+    if (now && &hosted->ElementOf() == now.get()) control = hosted.get();
+  UIDeactivateOthers(control);
+  if (before) {
+    if (FieldWindow* field = m_fields ? m_fields->Of(*before) : nullptr) field->FocusLeft();
+    html::EventInfo blur;
+    blur.type = u"blur";
+    html::FireEvent(*before, std::move(blur));
+    // A handler that moved the focus again has told its own events.
+    if (m_focused != now) return;
+  }
+  m_document->SetActiveElement(now.get());
+  if (now) {
+    if (FieldWindow* field = m_fields ? m_fields->Of(*now) : nullptr) field->FocusTaken();
+    html::EventInfo focusEvent;
+    focusEvent.type = u"focus";
+    html::FireEvent(*now, std::move(focusEvent));
+  }
+}
+
+void Page::TakeFocusWhenNone() {
+  // A frame's page leaves the focus to the page around it.
+  if (!m_pageWindow || !m_pageWindow->Handle() || ParentPage()) return;
+  const HWND focus = GetFocus();
+  // The window the page lies in (the browser's frame) holding it counts as
+  // none: the page is what it shows.
+  if (focus && !IsChild(focus, m_pageWindow->Handle())) return;
+  SetFocus(m_pageWindow->Handle());
+}
+
+bool Page::MoveFocus(bool backward) {
+  if (!m_document || !m_pageWindow) return false;
+  m_pageWindow->Relayout();
+  // Every field and control that can take the focus: those with a
+  // positive tabindex first, by it; then the others in the page's order.
+  struct Stop {
+    HWND window;
+    LONG tabIndex;
+  };
+  std::vector<Stop> stops;
+  for (const ComPtr<html::Element>& element : m_document->Elements()) {
+    HWND window = nullptr;
+    if (FieldWindow* field = m_fields ? m_fields->Of(*element) : nullptr) window = field->Handle();
+    else if (element->AsObject())
+      for (const auto& control : m_controls)
+        if (&control->ElementOf() == element.get()) window = control->Window();
+    if (!window || !IsWindowVisible(window) || !IsWindowEnabled(window)) continue;
+    const std::optional<std::u16string> index = element->GetAttribute(u"tabindex");
+    const std::optional<long long> number = index ? folio::core::ParseInt64(*index) : std::nullopt;
+    if (number && *number < 0) continue;
+    stops.push_back({window, number ? static_cast<LONG>(std::min<long long>(*number, 32767)) : 0});
+  }
+  if (stops.empty()) return false;
+  std::stable_sort(stops.begin(), stops.end(), [](const Stop& a, const Stop& b) {
+    if ((a.tabIndex > 0) != (b.tabIndex > 0)) return a.tabIndex > 0;
+    return a.tabIndex > 0 && a.tabIndex < b.tabIndex;
+  });
+  const HWND focus = GetFocus();
+  int at = -1;
+  for (size_t i = 0; i < stops.size(); ++i)
+    if (focus && WindowWithin(focus, stops[i].window)) at = static_cast<int>(i);
+  const int count = static_cast<int>(stops.size());
+  const int next = at < 0 ? (backward ? count - 1 : 0) : (at + (backward ? count - 1 : 1)) % count;
+  SetFocus(stops[static_cast<size_t>(next)].window);
+  // A control whose window does not tell its site is followed all the same.
+  FocusMoved();
+  return true;
+}
+
+}  // namespace folio::host

@@ -1,0 +1,45 @@
+// The form fields of a page in windows (field_window.h): a window for each
+// field the page lays out, made as the field comes and destroyed as it
+// goes; their notifications to the page's window handed to them; and the
+// focus of the page's window and its fields told to the page.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "field_window.h"
+#include "page_window.h"
+
+namespace folio::host {
+
+class PageFields final : public PageWindowListener {
+ public:
+  // `focusMoved` is called when a field's window or the page's window took
+  // the focus.
+  PageFields(PageWindow& window, std::function<void()> focusMoved);
+  ~PageFields();
+  PageFields(const PageFields&) = delete;
+  PageFields& operator=(const PageFields&) = delete;
+
+  // The field whose window `window` is or lies in (a combo box's list or
+  // edit); null for none.
+  FieldWindow* Of(HWND window) const;
+  FieldWindow* Of(const html::Element& element) const;
+  // The fields' windows in the page's order.
+  std::vector<FieldWindow*> InOrder() const;
+
+  // PageWindowListener
+  void LaidOut(const std::vector<html::Element*>& fields) override;
+  bool ShowsField(const html::Element& field) override { return Of(field) != nullptr; }
+  bool PageMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  PageWindow& m_window;
+  std::function<void()> m_focusMoved;
+  std::map<const html::Element*, std::unique_ptr<FieldWindow>> m_fields;
+  std::vector<const html::Element*> m_order;  // as last laid out
+};
+
+}  // namespace folio::host

@@ -1,0 +1,362 @@
+// A person at a page, played by `folio run --input`: clicks and keys reach
+// the page's elements with the browser's event model (handlers of every
+// kind, window.event, bubbling, cancelBubble, returnValue), form fields work
+// as the standard controls they are shown in (typing and editing, lists,
+// check boxes and radio buttons, buttons), one focus moves through fields
+// and controls in tab order, and what the page asks that the host cannot do
+// is told. Each page says what happened; the pages place their elements
+// absolutely, so that the steps can name their pixels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "folio_process.h"
+#include "page_fixture.h"
+
+namespace folio::host::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+// A page played: what it said (alert) and what the host told.
+struct Played {
+  Texts said;
+  std::string err;
+  int exitCode = 0;
+};
+
+class PageInputTest : public PageRunTest {
+ protected:
+  Played Play(const std::string& name, const std::string& body, const std::string& steps) {
+    const std::string page = "<html><body style=\"margin:0\">\n<script>function say(t) { alert(t); }</script>\n" +
+                             body + "\n</body></html>\n";
+    const std::string input = WriteFile(home.dir(), name + ".txt", steps);
+    Finished run = RunPage(name + ".html", page, "text/html", {"--timeout", "120", "--input", input});
+    return {Lines(run.out), run.err, run.exitCode};
+  }
+};
+
+// An element at a place of the page: "left:Xpx;top:Ypx" and a size.
+std::string At(int left, int top, int width = 0, int height = 0) {
+  std::string style = "position:absolute;left:" + std::to_string(left) + "px;top:" + std::to_string(top) + "px";
+  if (width) style += ";width:" + std::to_string(width) + "px";
+  if (height) style += ";height:" + std::to_string(height) + "px";
+  return "style=\"" + style + "\"";
+}
+
+TEST_F(PageInputTest, ClicksReachEveryClickableKindWithTheirDefaultActions) {
+  const std::string body =
+      "<input type=button id=b1 value=One " + At(0, 0, 80, 24) + " onclick=\"say('button ' + this.id)\">\n"
+      "<button id=b2 " + At(100, 0, 80, 24) + " onclick=\"say('button ' + this.id)\">Two</button>\n"
+      "<form id=f action=next.html onsubmit=\"say('submit ' + event.srcElement.id); return false\""
+      " onreset=\"say('reset ' + txt.value)\">\n"
+      "  <input type=submit id=go value=Go " + At(200, 0, 80, 24) + ">\n"
+      "  <input type=reset id=undo " + At(300, 0, 80, 24) + ">\n"
+      "  <input id=txt value=start " + At(0, 40, 120, 22) + ">\n"
+      "</form>\n"
+      "<input type=checkbox id=c " + At(0, 80) + " onclick=\"say('check ' + this.checked)\">\n"
+      "<input type=checkbox id=c2 " + At(30, 80) + " onclick=\"return false\">\n"
+      "<input type=radio name=g id=r1 " + At(60, 80) + " onclick=\"say('radio ' + r1.checked + ' ' + r2.checked)\">\n"
+      "<input type=radio name=g id=r2 checked " + At(90, 80) + ">\n"
+      "<a id=a1 href=\"javascript:say('followed')\" " + At(0, 120) + ">followed</a>\n"
+      "<a id=a2 href=next.html " + At(100, 120) + " onclick=\"say('kept'); event.returnValue = false\">kept</a>\n"
+      "<div id=d " + At(0, 160, 200, 40) + " onclick=\"say('div ' + event.srcElement.id)\""
+      " onselectstart=\"say('select ' + event.srcElement.id); return false\">"
+      "<span id=s " + At(0, 0, 50, 20) + ">span</span></div>\n"
+      "<label for=c " + At(300, 80, 60, 20) + ">labelled</label>";
+  const Played played = Play("clicks", body,
+                             "click 40 12\n"
+                             "click 140 12\n"
+                             "click 240 12\n"
+                             "click 60 50\n"
+                             "key End\n"
+                             "type !\n"
+                             "click 340 12\n"
+                             "click 5 85\n"
+                             "click 35 85\n"
+                             "click 65 85\n"
+                             "click 10 126\n"
+                             "click 110 126\n"
+                             "click 10 165\n"
+                             "click 150 190\n"
+                             "click 320 85\n"
+                             "script say([txt.value, c.checked, c2.checked, r1.checked, r2.checked].join(' '))\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"button b1", "button b2", "submit f", "reset start!", "check true",
+                                "radio true false", "followed", "kept", "select s", "div s", "select d", "div d",
+                                "check false", "start false false true false"}))
+      << played.err;
+}
+
+// A page's own log of what happened, said at the end in one line.
+const char kLog[] =
+    "<script>var seen = []; function log(t) { seen.push(t); } function told() { say(seen.join(', ')); seen = []; }</script>\n";
+
+TEST_F(PageInputTest, TypingEditsTextFieldsWithTheirKeyEventsInOrder) {
+  const std::string body =
+      std::string(kLog) + "<input id=t value=abc " + At(0, 0, 200, 22) +
+      " onfocus=\"log('focus')\" onblur=\"log('blur')\" onchange=\"log('change ' + this.value)\""
+      " onkeydown=\"log('down ' + event.keyCode)\" onkeypress=\"log('press ' + event.keyCode)\""
+      " onkeyup=\"log('up ' + event.keyCode)\">\n"
+      "<input id=other " + At(0, 40, 200, 22) + ">\n"
+      "<textarea id=ta rows=3 cols=20 " + At(0, 80, 200, 60) + " onchange=\"log('area ' + escape(this.value))\"></textarea>";
+  const Played played = Play("typing", body,
+                             "click 190 10\n"
+                             "script told()\n"
+                             "type x\n"
+                             "script told()\n"
+                             "key Home\n"
+                             "key Delete\n"
+                             "key End\n"
+                             "key Back\n"
+                             "key Home\n"
+                             "key shift+Right\n"
+                             "key shift+Right\n"
+                             "script seen = []\n"
+                             "type Q\n"
+                             "key Tab\n"
+                             "script told(); say(t.value + ' / ' + document.activeElement.id)\n"
+                             "click 100 100\n"
+                             "type one\n"
+                             "key Enter\n"
+                             "type two\n"
+                             "click 100 50\n"
+                             "script told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"focus", "down 88, press 120, up 88", "down 81, press 81, up 81, down 9, change Q, blur",
+                                "Q / other", "area one%0D%0Atwo"}))
+      << played.err;
+}
+
+// Keys typed before anything is clicked go to the page's body; keys typed
+// into a field bubble from it to document.onkeydown with their modifiers.
+TEST_F(PageInputTest, KeysReachTheDocumentFromTheBodyAndFromAField) {
+  const std::string body =
+      std::string(kLog) + "<input id=t " + At(0, 0, 100, 22) + ">\n"
+      "<script>document.onkeydown = function () {"
+      " log(event.srcElement.tagName + ' ' + event.keyCode + (event.shiftKey ? ' shift' : '')); };</script>";
+  const Played played = Play("document-keys", body,
+                             "key b\n"
+                             "script told()\n"
+                             "click 50 10\n"
+                             "key shift+c\n"
+                             "script told(); say(t.value)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"BODY 66", "INPUT 16 shift, INPUT 67 shift", "C"})) << played.err;
+}
+
+// A handler that cancels keeps the key from the field; one that changes
+// keyCode types another character; the same for links and submissions.
+TEST_F(PageInputTest, ReturnValueFalseCancelsAKeyALinkAndASubmission) {
+  const std::string body =
+      "<input id=t " + At(0, 0, 200, 22) +
+      " onkeypress=\"if (event.keyCode >= 48 && event.keyCode <= 57) return false;"
+      " event.keyCode = String.fromCharCode(event.keyCode).toUpperCase().charCodeAt(0)\">\n"
+      "<input id=u " + At(0, 40, 200, 22) + " onkeydown=\"if (event.keyCode == 8) event.returnValue = false\">\n"
+      "<a id=a href=\"javascript:say('followed')\" " + At(0, 80) + " onclick=\"return allow\">link</a>\n"
+      "<form id=f action=\"javascript:say('submitted ' + f.q.value)\" onsubmit=\"return allow\">"
+      "<input id=q name=q value=find " + At(0, 120, 100, 22) + "></form>\n"
+      "<script>var allow = false;</script>";
+  const Played played = Play("cancel", body,
+                             "click 100 10\n"
+                             "type ab12c\n"
+                             "click 100 50\n"
+                             "type xy\n"
+                             "key Back\n"
+                             "click 10 86\n"
+                             "click 50 130\n"
+                             "key Enter\n"
+                             "script allow = true\n"
+                             "click 12 86\n"
+                             "click 60 130\n"
+                             "key Enter\n"
+                             "script say(t.value + ' ' + u.value)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"followed", "submitted find", "ABC xy"})) << played.err;
+}
+
+TEST_F(PageInputTest, EventsBubbleToTheDocumentUntilCancelBubbleFromHandlersOfEveryKind) {
+  const std::string body =
+      std::string(kLog) +
+      "<div id=outer " + At(0, 0, 300, 100) + " onclick=\"log('outer attribute ' + this.id)\">\n"
+      "<span id=inner " + At(10, 10, 100, 30) + ">inner</span></div>\n"
+      "<input type=button id=btn value=B " + At(0, 120, 60, 24) + ">\n"
+      "<script for=btn event=onclick>log('script for ' + event.srcElement.id);</script>\n"
+      "<script language=VBScript>\nSub btn_onclick\n  log \"vbscript sub\"\nEnd Sub\n</script>\n"
+      "<script>\n"
+      "function attached() { log('attached ' + event.type); }\n"
+      "inner.onclick = function () { log('inner property ' + this.id); event.cancelBubble = stop; };\n"
+      "inner.attachEvent('onclick', attached);\n"
+      "inner.addEventListener('click', function () { log('listener'); }, false);\n"
+      "document.onclick = function () { log('document ' + event.srcElement.id); };\n"
+      "var stop = false;\n"
+      "</script>";
+  const Played played = Play("bubbling", body,
+                             "click 20 20\n"
+                             "script told(); stop = true; inner.detachEvent('onclick', attached)\n"
+                             "click 30 30\n"
+                             "script told()\n"
+                             "click 200 80\n"
+                             "script told()\n"
+                             "click 30 130\n"
+                             "script told()\n"
+                             "script btn.click(); told(); say('fired ' + inner.fireEvent('onclick')); told()\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said,
+            (Texts{"inner property inner, attached click, listener, outer attribute outer, document inner",
+                   "inner property inner, listener", "outer attribute outer, document outer",
+                   "script for btn, vbscript sub, document btn", "script for btn, vbscript sub, document btn",
+                   "fired true", "inner property inner, listener"}))
+      << played.err;
+}
+
+TEST_F(PageInputTest, ListsAndChecksChangeByMouseAndKeys) {
+  const std::string body =
+      std::string(kLog) +
+      "<select id=s " + At(0, 0, 120, 22) + " onchange=\"log('s ' + this.selectedIndex + ' ' + this.value)\">"
+      "<option value=a>Apple<option value=b>Banana<option value=c>Cherry</select>\n"
+      "<select id=l size=3 " + At(200, 0, 100, 60) + " onchange=\"log('l ' + this.value)\">"
+      "<option>X<option>Y<option>Z</select>\n"
+      "<select id=m multiple " + At(400, 0, 100, 60) + " onchange=\"var v = []; for (var i = 0; i < this.options.length;"
+      " ++i) if (this.options[i].selected) v.push(this.options[i].text); log('m ' + v.join('+'))\">"
+      "<option>P<option>Q<option>R</select>\n"
+      "<input type=checkbox id=c " + At(0, 100) + " onclick=\"log('c ' + this.checked)\">\n"
+      "<input type=radio name=g id=r1 value=one " + At(40, 100) + " onclick=\"log('r1')\">\n"
+      "<input type=radio name=g id=r2 value=two " + At(80, 100) + " onclick=\"log('r2')\">\n"
+      "<input id=after " + At(0, 140, 100, 22) + ">";
+  const Played played = Play("lists", body,
+                             "script s.focus()\n"
+                             "key Down\n"
+                             "key Down\n"
+                             "key Up\n"
+                             "click 250 30\n"
+                             "key Down\n"
+                             "click 450 10\n"
+                             "keydown ctrl\n"
+                             "click 450 50\n"
+                             "keyup ctrl\n"
+                             "key Tab\n"
+                             "key space\n"
+                             "key space\n"
+                             "click 45 105\n"
+                             "key Tab\n"
+                             "key space\n"
+                             "script told(); say([s.value, l.selectedIndex, m.options[1].selected, c.checked, r1.checked,"
+                             " r2.checked].join(' '))\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"s 1 b, s 2 c, s 1 b, l Y, l Z, m P, m P+R, c true, c false, r1, r2",
+                                "b 2 false false false true"}))
+      << played.err;
+}
+
+// One focus for fields and components: Tab and Shift+Tab go through them in
+// tabindex, then document, order, skipping what is disabled or hidden.
+TEST_F(PageInputTest, TabMovesTheFocusThroughFieldsAndControlsInTabOrder) {
+  const std::string body =
+      std::string(kLog) + "<input id=f1 tabindex=2 " + At(0, 0, 80, 22) + " onfocus=\"log(this.id)\">\n"
+      "<input id=f2 " + At(100, 0, 80, 22) + " onfocus=\"log(this.id)\">\n" +
+      ControlTag("id=ctl tabindex=1 width=100 height=30 " + At(200, 0) + " onfocus=\"log(this.id)\"") +
+      "\n<input id=off disabled " + At(320, 0, 80, 22) + " onfocus=\"log(this.id)\">\n"
+      "<div style=\"display:none\"><input id=gone " + At(420, 0, 80, 22) + " onfocus=\"log(this.id)\"></div>\n"
+      "<select id=f3 " + At(520, 0, 80, 22) + " onfocus=\"log(this.id)\"><option>one</select>\n"
+      "<input type=button id=f4 value=Go tabindex=-1 " + At(620, 0, 80, 22) + " onfocus=\"log(this.id)\">";
+  const Played played = Play("tabs", body,
+                             "script f2.focus()\n"
+                             "key Tab\n"
+                             "key Tab\n"
+                             "key Tab\n"
+                             "key Tab\n"
+                             "key shift+Tab\n"
+                             "key shift+Tab\n"
+                             "script told(); say(document.activeElement.id)\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"f2, f3, ctl, f1, f2, f1, ctl", "ctl"})) << played.err;
+}
+
+// Keys typed into a field go to it, not to the component that was active
+// before; a paste lands in the field that has the focus, and the key typed
+// after it is not lost.
+TEST_F(PageInputTest, KeysAndAPasteGoToTheFocusedFieldNotTheComponentActiveBefore) {
+  const std::string body = ControlTag("id=A width=100 height=30 " + At(0, 100)) +
+                           "\n<input id=one value=copied " + At(0, 0, 120, 22) + ">\n"
+                           "<input id=two value=x " + At(0, 40, 120, 22) + ">\n"
+                           "<script>A.Activate(); A.Focus();</script>";
+  const Played played = Play("paste", body,
+                             "key F5\n"
+                             "click 60 10\n"
+                             "key Home\n"
+                             "key shift+End\n"
+                             "key ctrl+c\n"
+                             "click 100 50\n"
+                             "key End\n"
+                             "key ctrl+v\n"
+                             "type !\n"
+                             "script say([one.value, two.value, 'A ' + A.Keys].join(' / '))\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"copied / xcopied! / A F5 taken"})) << played.err;
+}
+
+// A form submitted by its button goes to its action with its fields as a
+// query, in the page's code page; Enter in its only text field submits it
+// too.
+TEST_F(PageInputTest, AFormGoesToItsActionWithItsFieldsAsAQuery) {
+  server.Answer("/next.html", Reply::Text("<html><body><script>alert('next ' + location.search);</script>"
+                                          "</body></html>",
+                                          "text/html"));
+  const std::string body =
+      "<form name=order action=next.html>"
+      "<input name=who id=who " + At(0, 0, 120, 22) + ">"
+      "<input type=checkbox name=rush id=rush value=yes " + At(140, 4) + ">"
+      "<input type=checkbox name=gift value=yes " + At(170, 4) + ">"
+      "<select name=size id=size " + At(200, 0, 80, 22) + "><option value=S>Small<option value=L>Large</select>"
+      "<input type=radio name=pay value=card " + At(300, 4) + "><input type=radio name=pay value=cash checked " +
+      At(330, 4) + ">"
+      "<input name=note disabled value=skipped " + At(360, 0, 60, 22) + ">"
+      "<input type=hidden name=step value=2>"
+      "<input type=submit id=go value=Order " + At(440, 0, 80, 22) + "></form>\n"
+      "<script>say(document.forms.length + ' ' + document.order.elements.length + ' ' + document.order.who.id +"
+      " ' ' + document.forms[0].elements['size'].value);</script>";
+  const Played played = Play("form", body,
+                             "click 60 10\n"
+                             "type Kim & Lee\n"
+                             "click 145 10\n"
+                             "script size.selectedIndex = 1\n"
+                             "click 480 10\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  EXPECT_EQ(played.said, (Texts{"1 9 who S", "next ?who=Kim+%26+Lee&rush=yes&size=L&pay=cash&step=2"}))
+      << played.err;
+}
+
+// A link to another window opens it; what the page asks that this host
+// cannot do is told.
+TEST_F(PageInputTest, WhatThePageCannotDoIsToldWithTheMemberAndTheElement) {
+  const std::string body =
+      "<form id=f method=post action=save.asp><input name=q id=q value=1 " + At(0, 0, 80, 22) + ">"
+      "<input type=submit id=go " + At(100, 0, 80, 22) + "></form>\n"
+      "<a id=a href=other.html target=_blank " + At(0, 40) + ">away</a>\n"
+      "<script>q.onclick = \"say('never')\"; q.attachEvent('onpropertychange', function () {});</script>";
+  server.Answer("/other.html", Reply::Text("<html><body><script>alert('other opened by ' + (window.opener ? 'its opener' : 'none'))"
+                                           "</script></body></html>",
+                                           "text/html"));
+  const Played played = Play("unsupported", body,
+                             "click 140 10\n"
+                             "click 5 45\n"
+                             "click 40 10\n"
+                             "script say('done')\n");
+  EXPECT_EQ(played.exitCode, 0) << played.err;
+  // The link opens its page in a new window, as the time's browser does.
+  EXPECT_EQ(played.said, (Texts{"other opened by its opener", "done"})) << played.err;
+  EXPECT_NE(played.err.find("the property onclick of the element \"q\" was given script text, not a function"),
+            std::string::npos)
+      << played.err;
+  EXPECT_NE(played.err.find("form.submit: the element \"f\" sends its fields with POST to \"save.asp\""),
+            std::string::npos)
+      << played.err;
+  EXPECT_NE(played.err.find("attachEvent: the event onpropertychange of the element \"q\" is never fired here"),
+            std::string::npos)
+      << played.err;
+}
+
+}  // namespace
+}  // namespace folio::host::testing
