@@ -3,6 +3,7 @@
 
 #include "core/wtext.h"
 #include "localdb/local_db.h"
+#include "localdb/local_messages.h"
 #include "localdb/sql_parameters.h"
 #include "localdb/type_codes.h"
 #include "text_helpers.h"
@@ -63,7 +64,8 @@ void CLocalDB::AddSQL(std::u16string_view name, std::u16string_view kind, std::u
   else if (core::WcsIEqualAscii(kind, u"insert")) statement->insertSql = sql;
   else if (core::WcsIEqualAscii(kind, u"update")) statement->updateSql = sql;
   else if (core::WcsIEqualAscii(kind, u"delete")) statement->deleteSql = sql;
-  else SetError(30010, u"SQL Type을 지정하는 문자열이 잘못됬습니다.");
+  else
+    SetError(30010, message::kBadSqlType.Text());
 }
 
 void CLocalDB::LoadStatementSQL(XADOStatement& statement, int kind) {
@@ -154,7 +156,7 @@ void CLocalDB::GetDBRowCount(std::u16string_view name, LONG* value) {
 bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::u16string& sql) {
   if (SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); }))
     return true;
-  SetError(30205, u"Bind할 변수나 컬럼이 없습니다.");
+  SetError(30205, message::kNothingToBind.Text());
   return false;
 }
 
