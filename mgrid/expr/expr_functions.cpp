@@ -386,7 +386,11 @@ void FnSign(XExprWorker*, Args a, int, VARIANT* r) {
   double d = Num(a[0]);
   ExprSetNumber(r, d > 0 ? 1 : d < 0 ? -1 : 0);
 }
-void FnMod(XExprWorker*, Args a, int, VARIANT* r) { ExprSetNumber(r, std::fmod(Num(a[0]), Num(a[1]))); }
+void FnMod(XExprWorker*, Args a, int, VARIANT* r) {
+  const double divisor = Num(a[1]);
+  if (divisor == 0) ThrowExprError(kExprDivideByZero);
+  ExprSetNumber(r, std::fmod(Num(a[0]), divisor));
+}
 void FnSqrt(XExprWorker*, Args a, int, VARIANT* r) {
   double d = Num(a[0]);
   if (d < 0) ThrowExprError(kExprSqrtNegative);

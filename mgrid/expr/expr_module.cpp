@@ -239,6 +239,7 @@ void XExprModule::RunOperator(const Step& step) {
         }
         ExprSetNumber(&out, x / y);
       } else if (step.op == kOpModulo) {
+        if (y == 0) ThrowExprError(kExprDivideByZero);
         ExprSetNumber(&out, std::fmod(x, y));
       } else {
         if (!(x > 0)) ThrowExprError(kExprPowerDomain);
@@ -323,7 +324,10 @@ bool EvaluateExpression(XExprModule* module, VARIANT* result) {
   VariantClear(result);
   if (!module) return false;
   try {
-    VariantCopy(result, module->Run());
+    const VARIANT* value = module->Run();
+    // A number that is none (an overflow to infinity) fails as an error does.
+    if ((value->vt == VT_R8 || value->vt == VT_DATE) && !std::isfinite(value->dblVal)) return false;
+    VariantCopy(result, value);
     return true;
   } catch (const XExprParserException&) {
     VariantClear(result);

@@ -30,6 +30,8 @@ TEST(ExprRun, Operators) {
       {"1.2.3 + 0", "N:1.2"},
       {".5 + -1", "N:-0.5"},
       {"10 / 0", "N:10"},
+      {"7 % 0", "!Cannot devide by 0."},
+      {"7 % (B - 2)", "!Cannot devide by 0."},
       {"A / (B - 2)", "N:3"},
       {"0 ^ 2", "!** or ^ domain error."},
       {"(-2) ^ 2", "!** or ^ domain error."},
@@ -186,6 +188,7 @@ TEST(ExprRun, NumberDateAndChoiceFunctions) {
       {"INT(-2.7)", "N:-2"},
       {"SIGN(-3) + SIGN(0)", "N:-1"},
       {"SQRT(16)", "N:4"},
+      {"MOD(A, 0)", "!Cannot devide by 0."},
       {"SQRT(-1)", "!SQRT(): argument cannot be negative"},
       {"LOG(0)", "!LOG(): Zero or negative used as argument."},
       {"LOG10(100)", "N:2"},
@@ -277,6 +280,11 @@ TEST(ExprRun, EvaluateAnswersEmptyForRunTimeErrors) {
   EvaluateExpression(&module, &value);
   EXPECT_EQ(Render(value), "N:6");
   EvaluateExpression(nullptr, &value);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  // A number that overflows to infinity fails as well: it shows nothing.
+  ASSERT_EQ(f.Compile(u"A ^ 1000", module), u"");
+  value = core::Variant(u"old");
+  EXPECT_FALSE(EvaluateExpression(&module, &value));
   EXPECT_EQ(value.vt, VT_EMPTY);
 }
 
