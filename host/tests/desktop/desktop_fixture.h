@@ -20,6 +20,7 @@
 
 #include "folio_process.h"
 #include "gdi/gdi.h"
+#include "png_pixels.h"
 #include "x_display.h"
 
 namespace folio::host::testing {
@@ -224,23 +225,14 @@ class DesktopTest : public ::testing::Test {
     if (expected.empty()) return ::testing::AssertionFailure() << "cannot read golden image " << golden;
     if (stride != w || static_cast<int>(expected.size()) != w * h)
       return ::testing::AssertionFailure() << "the window is " << w << "x" << h << ", not as " << golden;
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int py = std::max<int>(0, area.top); py < std::min<int>(h, area.bottom); ++py)
-      for (int px = std::max<int>(0, area.left); px < std::min<int>(w, area.right); ++px) {
-        const size_t i = static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px);
-        const std::uint32_t a = pixels[i], b = expected[i];
-        int d = 0;
-        for (int shift : {0, 8, 16}) d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) -
-                                                              static_cast<int>((b >> shift) & 0xFF)));
-        if (d > tolerance) {
-          if (firstX < 0) firstX = px, firstY = py;
-          ++differing;
-        }
-      }
-    if (differing > maxDiffering)
-      return ::testing::AssertionFailure() << differing << " pixels differ from " << golden << ", first at " << firstX
-                                           << "," << firstY;
-    return ::testing::AssertionSuccess();
+    const RECT inside{std::max<LONG>(0, area.left), std::max<LONG>(0, area.top), std::min<LONG>(w, area.right),
+                      std::min<LONG>(h, area.bottom)};
+    auto at = [w](const std::vector<std::uint32_t>& from) {
+      return [&from, w](int px, int py) {
+        return from[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)];
+      };
+    };
+    return PixelsMatch(at(pixels), at(expected), inside, tolerance, maxDiffering, golden);
   }
   // Waits until the window shows the golden image (or, writing golden
   // images, until `ready` holds) and says how it went.

@@ -11,7 +11,7 @@ namespace {
 
 const char* const kMenuPage = R"PAGE(<html><head><title>Menu</title></head><body>
 <object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB" width="0" height="0"></object>
-<object id="menu" classid="clsid:06BA4782-301E-481E-AF07-534C4890C63C" width="400" height="26"
+<object id="menu" classid="clsid:216FC5D2-962D-4DD6-A000-02754CF91231" width="400" height="26"
         style="position: absolute; left: 10px; top: 10px">
   <param name="DataID" value="ds">
   <param name="TextColumn" value="T">
@@ -103,7 +103,7 @@ TEST_F(DesktopTest, AMenuBarsPopupShowsItsCaptionsAndIsAnsweredByAClickAndByTheK
 
 TEST_F(DesktopTest, ThePropertyFrameShowsItsTabsAndComboBoxesAndGoesInactiveForAnotherProgram) {
   const std::string page = WriteFile(home.dir(), "ds.html", kDataSetPage);
-  std::unique_ptr<Process> running = Open(page, "frame", {"--size", "460x820", "--properties", "ds"});
+  std::unique_ptr<Process> running = Open(page, "frame", {"--size", "520x820", "--properties", "ds"});
   ASSERT_TRUE(running->Started());
   const unsigned long window = WindowOf(*running, "Data set");
   ASSERT_NE(window, 0u) << ReadFile(home.dir() + "/frame.err");
@@ -116,7 +116,7 @@ TEST_F(DesktopTest, ThePropertyFrameShowsItsTabsAndComboBoxesAndGoesInactiveForA
   // Another program takes the keyboard: the caption goes inactive.
   const unsigned long other = x->MakeWindow();
   x->Focus(other);
-  EXPECT_TRUE(EventuallyShowsGolden(window, "desktop_property_frame", RECT{0, 0, 460, 820},
+  EXPECT_TRUE(EventuallyShowsGolden(window, "desktop_property_frame", RECT{0, 0, 520, 820},
                                     [&] { return PixelAt(window, 300, 8) != active; }));
   EXPECT_NE(PixelAt(window, 300, 8), active);
   x->AskToClose(window);
