@@ -91,12 +91,16 @@ TEST_F(DesktopTest, AMenuBarsPopupShowsItsCaptionsAndIsAnsweredByAClickAndByTheK
   // A second click, on Close, chooses it.
   ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "67", "click", "1"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "clicked 3\n"; })) << ReadFile(out);
+  // The handler's alert waits in its box over the page: Enter closes it,
+  // and the focus goes back to the bar.
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   // The keys go on working the bar: Right to Edit, Down opens its popup, Up
   // comes round to its last item, Enter picks it.
   ASSERT_EQ(Xdotool({"key", "--window", id, "Right", "Down"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return PixelAt(window, 80, 60) != kWhite; }));
   ASSERT_EQ(Xdotool({"key", "--window", id, "Up", "Return"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "clicked 3\nclicked 8\n"; })) << ReadFile(out);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   x->AskToClose(window);
   EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(home.dir() + "/menu.err");
 }
