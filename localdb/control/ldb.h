@@ -96,6 +96,8 @@ class CLocalDBControl final
  protected:
   void FireEvent(DISPID id, std::u16string_view statement) override;
   bool PageMayUseDatabase() override;
+  bool PageMayNameFiles() override;
+  std::optional<std::u16string> ChooseDatabaseFile(std::u16string_view path) override;
   // The view's picture in a designer (a running page shows nothing).
   void DrawDesignPicture(HDC dc, const RECT& bounds) override;
   // The page's code page, for the narrow texts the page's components and

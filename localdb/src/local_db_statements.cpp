@@ -4,6 +4,7 @@
 #include "core/wtext.h"
 #include "localdb/local_db.h"
 #include "localdb/local_messages.h"
+#include "localdb/sql_files.h"
 #include "localdb/sql_parameters.h"
 #include "localdb/type_codes.h"
 #include "text_helpers.h"
@@ -154,10 +155,16 @@ void CLocalDB::GetDBRowCount(std::u16string_view name, LONG* value) {
 }
 
 bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::u16string& sql) {
-  if (SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); }))
-    return true;
-  SetError(30205, message::kNothingToBind.Text());
-  return false;
+  if (!SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); })) {
+    SetError(30205, message::kNothingToBind.Text());
+    return false;
+  }
+  // Every statement passes here on its way to the database.
+  if (!PageMayNameFiles() && StatementsNameFiles(sql)) {
+    SetError(kRefusedFile, message::kRefusedFile.Text());
+    return false;
+  }
+  return true;
 }
 
 bool CLocalDB::BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name) {

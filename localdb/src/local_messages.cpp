@@ -6,7 +6,7 @@ std::u16string LocalMessageInEnglish(std::u16string_view message) {
   using namespace message;
   // Longer texts before those they begin with.
   static constexpr const LocalMessage* kAll[] = {
-      &kRefusedZone,    &kVariableExists,    &kNoVariableMemory, &kNoVariable,         &kNoData,
+      &kRefusedZone,    &kRefusedFile, &kRefusedConnectionFile, &kVariableExists,    &kNoVariableMemory, &kNoVariable,         &kNoData,
       &kNoPacketMemory, &kNoMemory,          &kBadBuffer,        &kNoRowMemory,        &kNoColumn,
       &kNoRow,          &kNoStatementMemory, &kNoStatement,      &kNoConnectionObject, &kRowsExist,
       &kNoRecordset,    &kBadColumnId,       &kBadColumnName,    &kRequestBusy,        &kNoPacket,

@@ -212,7 +212,7 @@ TEST_F(WaitDialog, TheInstallersResultAndAnAbortEndTheWait) {
     int result;
     std::u16string text;
   } cases[] = {
-      {"result", 2005, u"the installer's own words"},
+      {"result", 2005, u"설치 실패: the installer's own words"},
       // Nothing recorded: an abort counts as success.
       {"abort", 0, u""},
   };

@@ -17,6 +17,10 @@ struct LocalMessage {
 namespace message {
 inline constexpr LocalMessage kRefusedZone{u"이 페이지의 보안 영역에서는 로컬 데이터베이스를 사용할 수 없습니다.",
                                            u"Pages of this security zone may not use the local database."};
+inline constexpr LocalMessage kRefusedFile{u"이 페이지의 SQL은 데이터베이스 파일을 연결하거나 분리할 수 없습니다.",
+                                          u"This page's SQL may not attach or detach database files."};
+inline constexpr LocalMessage kRefusedConnectionFile{u"이 페이지는 연결 문자열의 파일을 사용할 수 없습니다.",
+                                                    u"This page may not use the files of the connection string."};
 inline constexpr LocalMessage kVariableExists{u"변수가 존재합니다.", u"The variable exists."};
 inline constexpr LocalMessage kNoVariableMemory{u"변수데이터의 메모리할당에 실패했습니다.",
                                                 u"Cannot allocate memory for the variable's data."};
