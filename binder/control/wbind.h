@@ -11,6 +11,7 @@
 #include "com/com.h"
 #include "common/dataset_interfaces.h"
 #include "common/dataset_sink.h"
+#include "common/design_view.h"
 #include "core/bstr.h"
 
 namespace folio::binder {
@@ -48,10 +49,9 @@ com::ClassRegistration BinderRegistration();
 
 class CElementSink;
 
-class CPaxelWBind final
-    : public com::Object<com::DispatchImpl<IBinder, BinderTable>, com::Control<BinderClass>,
-                         com::SupportErrorInfoImpl<IBinder>, IViewObject2>,
-      public common::CPaxelDataNotifyImpl {
+class CPaxelWBind final : public com::Object<com::DispatchImpl<IBinder, BinderTable>, com::Control<BinderClass>,
+                                             com::SupportErrorInfoImpl<IBinder>, common::DesignTimeView>,
+                          public common::CPaxelDataNotifyImpl {
  public:
   CPaxelWBind();
 
@@ -70,15 +70,6 @@ class CPaxelWBind final
   // A running page: no room.
   HRESULT SetExtent(DWORD dwDrawAspect, SIZEL* psizel) override;
 
-  // IViewObject2: the design-time picture.
-  HRESULT Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcTargetDev, HDC hdcDraw,
-               LPCRECTL lprcBounds, LPCRECTL lprcWBounds, BOOL (*pfnContinue)(ULONG_PTR), ULONG_PTR dwContinue) override;
-  HRESULT GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** ppColorSet) override;
-  HRESULT Freeze(DWORD, LONG, void*, DWORD* pdwFreeze) override;
-  HRESULT Unfreeze(DWORD) override;
-  HRESULT SetAdvise(DWORD, DWORD, IAdviseSink*) override;
-  HRESULT GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
-  HRESULT GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) override;
   using com::ControlCore::GetExtent;
 
   // The data set's notifications.

@@ -87,13 +87,27 @@ std::u16string ComposeFrameError(const MessageCatalog& catalog, const char* tag,
   const size_t room = kErrorTextBytes + 1 - std::min(text.size(), kErrorTextBytes);
   LoadMessageText(catalog, codePage, code, message, static_cast<int>(room));
   text += message;
-  if (detail) {
-    text += "\n";
-    text += core::ToNarrow(*detail, codePage);
-  }
-  // A detail that does not fit is cut where a character ends.
+  if (detail) text += "\n";
   if (text.size() > kErrorTextBytes) text.resize(core::CutToBytes(text, kErrorTextBytes, codePage));
-  return core::ToWide(text, codePage);
+  std::u16string shown = core::ToWide(text, codePage);
+  if (!detail) return shown;
+  // The detail stays as it was given (a name the page's code page cannot
+  // write is not turned into question marks); it takes the bytes it would
+  // take in that code page, and one that does not fit is cut where a
+  // character ends.
+  size_t left = kErrorTextBytes - std::min(text.size(), kErrorTextBytes);
+  const std::u16string_view rest = *detail;
+  size_t end = 0;
+  while (end < rest.size()) {
+    const bool pair = rest[end] >= 0xD800 && rest[end] <= 0xDBFF && end + 1 < rest.size() && rest[end + 1] >= 0xDC00 &&
+                      rest[end + 1] <= 0xDFFF;
+    const size_t units = pair ? 2 : 1;
+    const size_t bytes = std::max<size_t>(core::ToNarrow(rest.substr(end, units), codePage).size(), 1);
+    if (bytes > left) break;
+    left -= bytes;
+    end += units;
+  }
+  return shown + std::u16string(rest.substr(0, end));
 }
 
 ControlFrameCore::ControlFrameCore(const com::ControlClass& cls, const FrameSettings& settings)

@@ -248,6 +248,19 @@ TEST_F(ControlFrameTest, ErrorTextIsCutAtTheBufferOnACharacterBoundary) {
   EXPECT_EQ(text.substr(0, 13), u"[MENU-50007] ");
 }
 
+TEST_F(ControlFrameTest, ADetailThePagesCodePageCannotWriteIsKeptWhole) {
+  // A Korean column name on a Western page, a Japanese one on a Korean page.
+  EXPECT_EQ(ComposeFrameError(ProbeCatalog(), "MENU", 1252, 50007, u"ColumnID=\uCEEC\uB7FC"),
+            u"[MENU-50007] Failed to find the dataset.\t\nColumnID=\uCEEC\uB7FC");
+  const std::u16string text = ComposeFrameError(ProbeCatalog(), "MENU", 949, 50007, u"\u5909\u6570 \U0001F600");
+  EXPECT_EQ(text.substr(text.find(u'\n') + 1), u"\u5909\u6570 \U0001F600");
+  EXPECT_EQ(text.find(u'?'), std::u16string::npos);
+  // Cut at the buffer, a character the code page cannot write counts one byte.
+  const std::u16string cut = ComposeFrameError(ProbeCatalog(), "MENU", 1252, 50007, std::u16string(3000, u'\uCEEC'));
+  EXPECT_EQ(core::ToNarrow(cut, 1252).size(), 2047u);
+  EXPECT_EQ(cut.back(), u'\uCEEC');
+}
+
 TEST_F(ControlFrameTest, LoadStopsAtTheFirstFailingPutAndSaveWritesOnlySetOnesInOrder) {
   auto bag = com::Make<RecordingBag>();
   bag->given = {{u"Number", Variant(LONG(7))}, {u"Text", Variant(u"bad")}, {u"Ratio", Variant(2.5)},

@@ -19,18 +19,19 @@
 #include "com/com.h"
 #include "common/bind_status_callback.h"
 #include "common/dataset_interfaces.h"
-#include "common/localdb_interfaces.h"
-#include "common/thread_timer.h"
 #include "common/dataset_sink.h"
+#include "common/design_view.h"
+#include "common/localdb_interfaces.h"
 #include "common/security_sink.h"
+#include "common/thread_timer.h"
 #include "common/xml_adapter.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "dataset/answer_loader.h"
 #include "dataset/buffer_context.h"
 #include "dataset/buffer_interface.h"
-#include "dataset/data_frame_factory.h"
 #include "dataset/csv_import.h"
+#include "dataset/data_frame_factory.h"
 #include "dataset/excel_application.h"
 #include "dataset/load_events.h"
 #include "dataset/record_store.h"
@@ -67,11 +68,13 @@ const com::DispatchTable& DataSetEventsTable();
 const com::ControlClass& DataSetClass();
 com::ClassRegistration DataSetRegistration();
 
-class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf,
-                                             com::Control<DataSetClass>, com::SupportErrorInfoImpl<IDataSet>>,
-                          public common::CPaxelDataNotifyImpl,
-                          public common::CPaxelSecurityNotifyImpl {
+class CPaxelWData final
+    : public com::Object<com::DispatchImpl<IDataSet, DataSetTable>, IDataSetBuf, com::Control<DataSetClass>,
+                         com::SupportErrorInfoImpl<IDataSet>, common::DesignTimeView>,
+      public common::CPaxelDataNotifyImpl,
+      public common::CPaxelSecurityNotifyImpl {
  public:
+  using com::ControlCore::GetExtent;  // IOleObject's, beside the view's
   CPaxelWData();
 
   // ---- IDataSet: properties of the object (wdata_properties.cpp) ------------

@@ -771,6 +771,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Undoes creation in order, then the default procedure.
   LRESULT OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam);
   void OnSetFocus(HWND previous);
+  void RepaintFocus();
   void OnKillFocus(HWND next);
   // The pointer over the frame, relative to the window's top-left corner.
   void OnNcMouseMove(LPARAM lParam);
@@ -920,7 +921,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value);
   // Combo, lookup and check-box texts; false when the style gives none.
   bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text);
+  // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
+  // editor or its list (FocusInGrid). Both are false while the grid hears
+  // that the focus leaves it, so that what it repaints then shows it gone.
   bool GridHasFocus() const;
+  bool FocusInGrid() const;
 
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
   // The column under x: -1 left of the indicator's right edge, the column
@@ -1396,6 +1401,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_fixedByRightPress = false;  // the fixed columns come from a right press
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
+  bool m_focusLeaving = false;  // while WM_KILLFOCUS repaints the focus away
   // Mouse events report the summary and the area past the rows as such.
   bool m_areaReporting = false;
   int m_resumeEdit = 1;

@@ -193,7 +193,12 @@ void CPaxelWGrid::GetCellColors(int level, int row, int column, const VARIANT& v
 
 bool CPaxelWGrid::GridHasFocus() const {
   HWND focus = GetFocus();
-  return focus && focus == ControlWindow();
+  return !m_focusLeaving && focus && focus == ControlWindow();
+}
+
+bool CPaxelWGrid::FocusInGrid() const {
+  HWND focus = GetFocus();
+  return !m_focusLeaving && focus && (focus == ControlWindow() || focus == EditorWindow() || focus == ListWindow());
 }
 
 void CPaxelWGrid::ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore) {

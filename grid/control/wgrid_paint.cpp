@@ -207,8 +207,7 @@ int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
     if (!m_dataSet || FAILED(m_dataSet->get_CountColumn(&dataColumns)) || dataColumns <= 0) {
       slot = 9;
     } else {
-      HWND focus = GetFocus();
-      slot = focus && focus == ControlWindow() ? 10 : 11;
+      slot = FocusInGrid() ? 10 : 11;
     }
   } else if (which >= 0 && m_topRow + which < m_rowCount) {
     const int row = m_topRow + which;

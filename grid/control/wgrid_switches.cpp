@@ -131,11 +131,7 @@ HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
 }
 
 // 1 while the keyboard focus is in the grid, its editor or its list.
-HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) {
-  HWND focus = GetFocus();
-  const bool ours = focus && (focus == ControlWindow() || focus == EditorWindow() || focus == ListWindow());
-  return Out(pVal, static_cast<LONG>(ours ? 1 : 0));
-}
+HRESULT CPaxelWGrid::get_FocusState(LONG* pVal) { return Out(pVal, static_cast<LONG>(FocusInGrid() ? 1 : 0)); }
 
 HRESULT CPaxelWGrid::get_MouseWheelCountAtScroll(LONG* pVal) { return Out(pVal, m_mouseWheelCountAtScroll); }
 HRESULT CPaxelWGrid::put_MouseWheelCountAtScroll(LONG newVal) {

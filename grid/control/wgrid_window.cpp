@@ -184,15 +184,19 @@ LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd, WM_DESTROY, wParam, lParam);
 }
 
+// The focus shows on the current row (on every row with MultiRowSelect)
+// and on the ball of the header corner.
+void CPaxelWGrid::RepaintFocus() {
+  if (m_multiRowSelect)
+    RepaintAll(false);
+  else if (m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.partialRows)
+    RepaintRows(false, m_currentRow - m_topRow, 1);
+  RepaintRows(false, -1, 0);
+}
+
 void CPaxelWGrid::OnSetFocus(HWND) {
   FireEvent(event::kOnSetFocus);
-  if (m_multiRowSelect) {
-    RepaintAll(false);
-  } else if (m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.partialRows) {
-    RepaintRows(false, m_currentRow - m_topRow, 1);
-  } else if (GetRowCount() <= 0) {
-    RepaintRows(false, -1, 0);
-  }
+  RepaintFocus();
   m_inputSeen = false;
 }
 
@@ -213,13 +217,11 @@ void CPaxelWGrid::OnKillFocus(HWND) {
         SetFocus(hwnd);
     }
   }
-  if (m_multiRowSelect) {
-    RepaintAll(false);
-  } else if (m_currentRow >= m_topRow && m_currentRow < m_topRow + m_layout.partialRows) {
-    RepaintRows(false, m_currentRow - m_topRow, 1);
-  } else if (GetRowCount() <= 0) {
-    RepaintRows(false, -1, 0);
-  }
+  // The window layer still names the grid as the focus while it says the
+  // focus leaves: the repaint shows the grid without it all the same.
+  m_focusLeaving = GetFocus() == ControlWindow();
+  RepaintFocus();
+  m_focusLeaving = false;
 }
 
 void CPaxelWGrid::OnNcMouseMove(LPARAM lParam) {

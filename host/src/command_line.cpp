@@ -86,6 +86,10 @@ Command ParseRun(const std::vector<std::string>& args, bool propertyPages, bool 
       if (!error.empty()) return UsageRequest{error};
       if (value.empty()) return UsageRequest{"--input needs the name of a file of input lines"};
       run.input = value;
+    } else if (window && TakeOption(args, i, "--properties", value, error)) {
+      if (!error.empty()) return UsageRequest{error};
+      if (value.empty()) return UsageRequest{"--properties needs the id of the element whose pages open"};
+      run.element = value;
     } else if (propertyPages && TakeOption(args, i, "--step", value, error)) {
       if (!error.empty()) return UsageRequest{error};
       std::optional<PageStep> step = ParsePageStep(value, error);
@@ -268,11 +272,14 @@ std::string UsageText() {
          "      still run have open go to the folder as .xlsx files (each program lists\n"
          "      its open books on standard error in any case).\n"
          "  folio open URL-or-path [--size WIDTHxHEIGHT] [--timeout SECONDS] [--answer BUTTON]...\n"
+         "             [--properties ELEMENT-ID]\n"
          "      opens the page as run does and shows it in a window of the X desktop\n"
          "      (DISPLAY), where it takes the mouse and the keyboard, until the window is\n"
          "      closed or a script closes it; --size: the window's size (1024x768 unless\n"
          "      given); --timeout: ends it after that many seconds; --answer: as run's,\n"
-         "      for message boxes (the component's dialogs wait for the user).\n"
+         "      for message boxes (the component's dialogs wait for the user);\n"
+         "      --properties: once the page is shown, the property frame of the\n"
+         "      element's control opens over it for the user.\n"
          "  folio proppage URL-or-path ELEMENT-ID [--timeout SECONDS] [--answer BUTTON]... [--step STEP]...\n"
          "      runs the page as run does until it is idle, opens the property frame of\n"
          "      the element's control and does the steps in it, in order:\n"

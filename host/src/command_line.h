@@ -46,7 +46,8 @@ struct RunOptions {
   std::string input;       // the file of user input played once the page is idle
   std::string officeOut;   // the folder the books of running spreadsheet programs go to at the end
   // `folio proppage`: once the page is idle, the property frame of this
-  // element's control opens and the steps are done in it.
+  // element's control opens and the steps are done in it. `folio open
+  // --properties ELEMENT`: the frame opens over the page for the user.
   bool propertyPages = false;
   std::string element;
   std::vector<PageStep> steps;

@@ -14,6 +14,7 @@
 #include "question_window.h"
 #include "win/cursor.h"
 #include "win/input.h"
+#include "win/metrics.h"
 #include "win/paint.h"
 #include "win/position.h"
 #include "win/window.h"
@@ -215,6 +216,7 @@ bool DesktopWindow::Show(HWND page, std::u16string_view title, PictureSource pic
   win::SetDesktopClipboard(this);
   XMapWindow(d, m_display->window);
   XFlush(d);
+  FitWorkArea();
   SetActiveWindow(page);
 
   if (pipe(m_wake) != 0) {
@@ -274,6 +276,13 @@ void DesktopWindow::Update() {
   } while (!m_closed && XPending(m_display->display) > 0);
 }
 
+// The user sees the page window's area and nothing around it: that is the
+// screen's work area, where windows are maximised and menus kept.
+void DesktopWindow::FitWorkArea() {
+  RECT area{};
+  if (GetWindowRect(m_page, &area)) SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
+}
+
 void DesktopWindow::TakeEvents() {
   Display* d = m_display->display;
   while (!m_closed && XPending(d) > 0) {
@@ -292,6 +301,7 @@ void DesktopWindow::TakeEvents() {
         // The page window takes the window's size and is drawn again whole.
         SetWindowPos(m_page, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         RedrawWindow(m_page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        FitWorkArea();
         m_exposed = true;
         break;
       }
@@ -360,7 +370,16 @@ void DesktopWindow::TakeEvents() {
         break;
       }
       case FocusIn:
-        if (GetActiveWindow() != m_page) SetActiveWindow(m_page);
+      case FocusOut:
+        // The pointer's comings and goings under a pointer-root focus, and
+        // moves inside the window, are not the desktop's activation.
+        if (event.xfocus.detail == NotifyPointer || event.xfocus.detail == NotifyInferior) break;
+        if (event.type == FocusOut)
+          win::SetApplicationActive(false);
+        else if (!GetActiveWindow())
+          SetActiveWindow(m_page);
+        else
+          win::SetApplicationActive(true);
         break;
       case SelectionRequest:
         AnswerSelectionRequest(&event.xselectionrequest);
@@ -520,10 +539,11 @@ void DesktopWindow::AnswerSelectionRequest(const void* pending) {
 int DesktopResponder::Answer(const win::Question& question) {
   if (m_window.Closed()) return m_headless->Answer(question);
   if (question.kind == win::QuestionKind::MessageBox && m_scripted.Left() > 0) return m_headless->Answer(question);
-  if (question.kind != win::QuestionKind::Dialog)
+  if (question.kind == win::QuestionKind::MessageBox)
     return AskInWindow(m_page, question, [this] { return m_window.Closed(); });
-  // The user answers at the window: the dialog's loop serves what comes
-  // (the window's updates among it) and asks again.
+  // The user answers at the window, on the dialog or on the menu's windows:
+  // their loop serves what comes (the window's updates among it) and asks
+  // again.
   com::MessageQueue::Current()->Wait(core::CurrentClock().Now() + kDesktopFrame);
   return win::kActedOnDialog;
 }

@@ -79,6 +79,7 @@ class DesktopWindow final : public win::DesktopClipboard {
   explicit DesktopWindow(std::unique_ptr<DesktopDisplay> display);
   void Watch();
   void TakeEvents();
+  void FitWorkArea();
   void Present();
   void FollowCursor();
   void StopWatching();
@@ -108,9 +109,9 @@ class DesktopWindow final : public win::DesktopClipboard {
   std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
-// The responder of `folio open`: dialogs wait for the user at the window
-// (the window's events go on being served while they do); message boxes and
-// popup menus are asked in windows of the page. A message box takes an
+// The responder of `folio open`: dialogs and popup menus wait for the user
+// at the window (the window's events go on being served while they do);
+// message boxes are asked in windows of the page. A message box takes an
 // answer scripted with --answer first; once the window is closed every
 // question goes to `headless`.
 class DesktopResponder final : public win::Responder {

@@ -424,29 +424,41 @@ void Page::InterruptScripts() {
 
 bool Page::ShowPropertyPages(PageStepDriver& driver) {
   const std::string& id = m_run.Options().element;
-  html::Element* element = m_document ? m_document->FindElementById(folio::core::Utf8ToUtf16(id)) : nullptr;
-  ComPtr<IUnknown> control = element && element->AsObject() ? element->AsObject()->Control() : nullptr;
-  auto object = control.As<IOleObject>();
-  if (!object) {
-    m_err << "folio: the page has no control with the id \"" << id << "\"\n";
-    return false;
-  }
+  ComPtr<IUnknown> control = ControlOf(id);
+  if (!control) return false;
   driver.Start(m_run.Options().steps, control.As<IDispatch>().get());
-  HWND window = m_pageWindow ? m_pageWindow->Handle() : nullptr;
   do {
     driver.ForgetFrame();
-    RECT place{};
-    HRESULT hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, window, &place);
-    if (FAILED(hr)) {
-      m_err << "folio: the property pages of \"" << id << "\" cannot be shown: " << HresultText(hr) << "\n";
-      return false;
-    }
+    if (!OpenPropertyFrame(id)) return false;
     if (!driver.FrameSeen()) {
       m_err << "folio: \"" << id << "\" showed no property frame\n";
       return false;
     }
   } while (driver.TakeReopen() && !driver.Failed());
   return !driver.Failed();
+}
+
+ComPtr<IUnknown> Page::ControlOf(const std::string& id) {
+  html::Element* element = m_document ? m_document->FindElementById(folio::core::Utf8ToUtf16(id)) : nullptr;
+  ComPtr<IUnknown> control = element && element->AsObject() ? element->AsObject()->Control() : nullptr;
+  if (!control.As<IOleObject>()) {
+    m_err << "folio: the page has no control with the id \"" << id << "\"\n";
+    return nullptr;
+  }
+  return control;
+}
+
+bool Page::OpenPropertyFrame(const std::string& id) {
+  auto object = ControlOf(id).As<IOleObject>();
+  if (!object) return false;
+  HWND window = m_pageWindow ? m_pageWindow->Handle() : nullptr;
+  RECT place{};
+  HRESULT hr = object->DoVerb(OLEIVERB_PROPERTIES, nullptr, nullptr, 0, window, &place);
+  if (FAILED(hr)) {
+    m_err << "folio: the property pages of \"" << id << "\" cannot be shown: " << HresultText(hr) << "\n";
+    return false;
+  }
+  return true;
 }
 
 bool Page::SaveScreenshot(const std::string& path, bool fullPage) {

@@ -110,6 +110,10 @@ class Page final : public html::PageHost, public EventListener {
   // `folio proppage` (page.cpp): the element's property frame, driven by
   // the steps; false when it could not be shown or a step failed.
   bool ShowPropertyPages(PageStepDriver& driver);
+  // The property frame of the control of the element `id`, over the page,
+  // until it is closed; false (with the reason on standard error) when the
+  // page has no such control or it shows no frame.
+  bool OpenPropertyFrame(const std::string& id);
   // The page's picture as a PNG file: the window's, or with `fullPage` the
   // whole page's.
   bool SaveScreenshot(const std::string& path, bool fullPage = false);
@@ -152,6 +156,9 @@ class Page final : public html::PageHost, public EventListener {
                   EXCEPINFO* excepInfo) override;
 
  private:
+  // The control of the element `id`; null (with the reason on standard
+  // error) when the page has none.
+  folio::com::ComPtr<IUnknown> ControlOf(const std::string& id);
   // The text of a downloaded page, and the code page and character set it
   // was read in.
   std::u16string PageText(const Downloaded& page, const std::u16string& type, UINT* codePage,

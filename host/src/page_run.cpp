@@ -418,6 +418,12 @@ void PageRun::ServeWindow() {
   }
   auto responder = std::make_shared<DesktopResponder>(*m_desktop, window, m_responder, m_answers);
   folio::win::SetResponder(responder);
+  // `--properties`: the frame opens over the page once it is shown; the
+  // page is served meanwhile by the frame's own loop.
+  if (!m_options.element.empty())
+    m_queue->PostWork([this] {
+      if (Page* shown = TopPage()) shown->OpenPropertyFrame(m_options.element);
+    });
   Serve();
   if (folio::win::GetResponder() == responder) folio::win::SetResponder(m_responder);
 }

@@ -90,13 +90,14 @@ inline pid_t SpawnProgram(const std::string& program, const std::vector<std::str
 
 // Runs the program with the arguments, its output collected in files of
 // `scratch`, and waits for it; with `home`, under that $FOLIO_HOME instead
-// of the test's.
+// of the test's; `environment` changes its environment as SpawnProgram's.
 inline Finished RunProgram(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& scratch, const std::string& home = {}) {
+                           const std::string& scratch, const std::string& home = {},
+                           const std::vector<std::string>& environment = {}) {
   static int runs = 0;
   const std::string base = scratch + "/run" + std::to_string(++runs);
   const std::string outPath = base + ".out", errPath = base + ".err";
-  std::vector<std::string> env;
+  std::vector<std::string> env = environment;
   if (!home.empty()) env.push_back("FOLIO_HOME=" + home);
   const pid_t pid = SpawnProgram(program, args, env, outPath, errPath);
   Finished done;

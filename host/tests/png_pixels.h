@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -40,6 +41,31 @@ class PngPixels {
   HGDIOBJ m_old = nullptr;
 };
 
+// Two pictures' pixels inside `area`, each read by a call (x, y) -> pixel
+// with its channels in the bytes 0 to 2, in the same order on both sides:
+// a pixel differs when a channel is off by more than `channelTolerance`,
+// and at most `maxDiffering` may differ.
+template <class Actual, class Expected>
+::testing::AssertionResult PixelsMatch(Actual actual, Expected expected, RECT area, int channelTolerance,
+                                       int maxDiffering, const std::string& golden) {
+  int differing = 0, firstX = -1, firstY = -1;
+  for (int y = area.top; y < area.bottom; ++y)
+    for (int x = area.left; x < area.right; ++x) {
+      const std::uint32_t a = actual(x, y), b = expected(x, y);
+      int d = 0;
+      for (int shift : {0, 8, 16})
+        d = std::max(d, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+      if (d > channelTolerance) {
+        if (firstX < 0) firstX = x, firstY = y;
+        ++differing;
+      }
+    }
+  if (differing > maxDiffering)
+    return ::testing::AssertionFailure() << differing << " pixels differ from " << golden << ", first at " << firstX
+                                         << "," << firstY;
+  return ::testing::AssertionSuccess();
+}
+
 // The screenshot against its golden image, inside `area` (page pixels): a
 // pixel differs when a channel is off by more than `channelTolerance`; at
 // most `maxDiffering` may differ (text edges are smoothed). With
@@ -55,21 +81,9 @@ inline ::testing::AssertionResult MatchesGoldenScreenshot(const std::string& sho
   if (!expected.Loaded()) return ::testing::AssertionFailure() << "cannot read golden image " << golden;
   if (actual.Size().cx != expected.Size().cx || actual.Size().cy != expected.Size().cy)
     return ::testing::AssertionFailure() << "sizes differ from " << golden;
-  int differing = 0, firstX = -1, firstY = -1;
-  for (int y = area.top; y < area.bottom; ++y)
-    for (int x = area.left; x < area.right; ++x) {
-      const COLORREF a = actual.At(x, y), b = expected.At(x, y);
-      const int d = std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
-                              std::abs(GetBValue(a) - GetBValue(b))});
-      if (d > channelTolerance) {
-        if (firstX < 0) firstX = x, firstY = y;
-        ++differing;
-      }
-    }
-  if (differing > maxDiffering)
-    return ::testing::AssertionFailure() << differing << " pixels differ from " << golden << ", first at " << firstX
-                                         << "," << firstY;
-  return ::testing::AssertionSuccess();
+  return PixelsMatch([&](int x, int y) { return static_cast<std::uint32_t>(actual.At(x, y)); },
+                     [&](int x, int y) { return static_cast<std::uint32_t>(expected.At(x, y)); }, area,
+                     channelTolerance, maxDiffering, golden);
 }
 
 }  // namespace folio::host::testing

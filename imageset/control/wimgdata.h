@@ -11,6 +11,7 @@
 
 #include "com/com.h"
 #include "common/bind_status_callback.h"
+#include "common/design_view.h"
 #include "common/imageset_interfaces.h"
 #include "core/bstr.h"
 #include "imageset/answer_reader.h"
@@ -34,8 +35,9 @@ std::u16string AddImageClientMark(std::u16string_view dataId, std::u16string_vie
 
 class CPaxelWImgData final
     : public com::Object<com::DispatchImpl<IImageSet, ImageSetTable>, IImageSetBuf, com::Control<ImageSetClass>,
-                         com::SupportErrorInfoImpl<IImageSet>> {
+                         com::SupportErrorInfoImpl<IImageSet>, common::DesignTimeView> {
  public:
+  using com::ControlCore::GetExtent;  // IOleObject's, beside the view's
   using Callback = common::CPaxelBindStatusCallback<CPaxelWImgData>;
 
   CPaxelWImgData() = default;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "com/com.h"
+#include "common/design_view.h"
 #include "common/localdb_interfaces.h"
 #include "core/bstr.h"
 #include "core/variant.h"
@@ -23,7 +24,7 @@ com::ClassRegistration LocalDBRegistration();
 
 class CLocalDBControl final
     : public com::Object<com::DispatchImpl<ILocalDB, LocalDBTable>, ILocalDBDataBuf, com::Control<LocalDBClass>,
-                         com::SupportErrorInfoImpl<ILocalDB>, IViewObject2>,
+                         com::SupportErrorInfoImpl<ILocalDB>, common::DesignTimeView>,
       public CLocalDB {
  public:
   CLocalDBControl();
@@ -90,15 +91,6 @@ class CLocalDBControl final
   HRESULT GetData(LPSTR* pValue, LONG* pSize, BSTR bstrArgument) override;
   HRESULT TRData(LPSTR pInValue, LONG pInSize, LPSTR* pOutValue, LONG* pOutSize) override;
 
-  // ---- IViewObject2: the placeholder drawing ----------------------------------
-  HRESULT Draw(DWORD dwDrawAspect, LONG lindex, void* pvAspect, DVTARGETDEVICE* ptd, HDC hdcTargetDev, HDC hdcDraw,
-               LPCRECTL lprcBounds, LPCRECTL lprcWBounds, BOOL(*pfnContinue)(ULONG_PTR), ULONG_PTR dwContinue) override;
-  HRESULT GetColorSet(DWORD, LONG, void*, DVTARGETDEVICE*, HDC, LOGPALETTE** ppColorSet) override;
-  HRESULT Freeze(DWORD, LONG, void*, DWORD* pdwFreeze) override;
-  HRESULT Unfreeze(DWORD) override;
-  HRESULT SetAdvise(DWORD, DWORD, IAdviseSink*) override;
-  HRESULT GetAdvise(DWORD* pAspects, DWORD* pAdvf, IAdviseSink** ppAdvSink) override;
-  HRESULT GetExtent(DWORD dwDrawAspect, LONG lindex, DVTARGETDEVICE* ptd, LPSIZEL lpsizel) override;
   using com::ControlCore::GetExtent;  // IOleObject's, beside IViewObject2's
 
  protected:
@@ -106,6 +98,13 @@ class CLocalDBControl final
   bool PageMayUseDatabase() override;
   bool PageMayNameFiles() override;
   std::optional<std::u16string> ChooseDatabaseFile(std::u16string_view path) override;
+  // The view's picture in a designer (a running page shows nothing).
+  void DrawDesignPicture(HDC dc, const RECT& bounds) override;
+  // The page's code page, for the narrow texts the page's components and
+  // the database exchange.
+  void OnClientSiteChanged() override { TakePageCodePage(); }
+  void OnAmbientChanged(DISPID) override { TakePageCodePage(); }
+  void TakePageCodePage();
 
  private:
   HRESULT TakeSaved(BSTR in, std::u16string& field, DISPID id);

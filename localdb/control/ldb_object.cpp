@@ -1,5 +1,7 @@
 // The members of ILocalDB and ILocalDBDataBuf, over the core.
 #include "common/bind_status_callback.h"
+#include "common/message_catalog.h"
+#include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "ldb.h"
@@ -38,6 +40,13 @@ namespace {
 }  // namespace
 
 CLocalDBControl::CLocalDBControl() = default;
+
+void CLocalDBControl::TakePageCodePage() {
+  UINT codePage = 0;
+  if (FAILED(GetAmbientCodePage(&codePage)) || !IsValidCodePage(common::NormalizePageCodePage(codePage)))
+    codePage = CP_ACP;
+  SetCodePage(common::NormalizePageCodePage(codePage));
+}
 
 // ---- Properties ---------------------------------------------------------------
 

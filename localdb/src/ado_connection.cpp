@@ -3,15 +3,13 @@
 #include "ado_error_text.h"
 #include "com/activation.h"
 #include "core/bstr.h"
+#include "localdb/local_messages.h"
 
 namespace folio::localdb {
 
 namespace {
 
 constexpr char16_t kNotConnected[] = u"Not Connection DB";
-constexpr char16_t kNoStatementMemory[] = u"새로운 Statement의 메모리를 할당하는데 실패하였습니다.";
-constexpr char16_t kNoStatement[] = u"Statement가 존재하지 않습니다.";
-constexpr char16_t kNoConnectionObject[] = u"ADO Object(Connection)을 생성하는데 실패하였습니다.";
 
 constexpr DWORD kAnyContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
 
@@ -42,7 +40,7 @@ bool XADO::Connect(std::u16string_view connection) {
   m_inTransaction = false;
   if (FAILED(::CoCreateInstance(CLSID_Connection, nullptr, kAnyContext, _Connection::iid, m_connection.put_void())) ||
       !m_connection)
-    return Fail(21, kNoConnectionObject);
+    return Fail(21, message::kNoConnectionObject.Text());
   HRESULT hr = m_connection->put_ConnectionTimeout(10);
   LONG state = adStateClosed;
   if (SUCCEEDED(hr)) hr = m_connection->get_State(&state);
@@ -116,7 +114,7 @@ bool XADO::RollbackTrans() {
 int XADO::AddStatement(std::u16string_view name) {
   std::unique_ptr<XADOStatement> statement(new (std::nothrow) XADOStatement(name));
   if (!statement || m_statements.Add(std::move(statement)) < 0) {
-    SetError(11, kNoStatementMemory);
+    SetError(11, message::kNoStatementMemory.Text());
     return -1;
   }
   return m_statements.GetSize();
@@ -131,7 +129,7 @@ int XADO::FindStatement(std::u16string_view name) const {
 XADOStatement* XADO::GetStatement(std::u16string_view name) {
   const int index = FindStatement(name);
   if (index < 0) {
-    SetError(100, kNoStatement);
+    SetError(100, message::kNoStatement.Text());
     return nullptr;
   }
   return m_statements[index].get();

@@ -7,15 +7,12 @@
 #include "com/activation.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
+#include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
 
 namespace folio::localdb {
 
 namespace {
-
-constexpr char16_t kNoRecordset[] = u"RecordSet이 NULL입니다.";
-constexpr char16_t kBadColumnId[] = u"컬럼의 ID가 잘못됬습니다.";
-constexpr char16_t kBadColumnName[] = u"해당하는 컬럼명이 잘못됬습니다.";
 
 constexpr DWORD kAnyContext = CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER | CLSCTX_REMOTE_SERVER;
 
@@ -71,7 +68,7 @@ bool XADOStatement::Execute(LONG options, std::u16string_view sql) {
 }
 
 bool XADOStatement::CountColumns() {
-  if (!m_recordset) return Fail(211, kNoRecordset);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
   if (!m_fields && FAILED(m_recordset->get_Fields(m_fields.put()))) return FailFromAdo(201);
   LONG count = 0;
   if (FAILED(m_fields->get_Count(&count))) return FailFromAdo(201);
@@ -80,7 +77,7 @@ bool XADOStatement::CountColumns() {
 }
 
 bool XADOStatement::CountRows() {
-  if (!m_recordset) return Fail(211, kNoRecordset);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
   MoveFirst();
   int count = 0;
   do {
@@ -96,7 +93,7 @@ bool XADOStatement::CountRows() {
 }
 
 bool XADOStatement::MoveFirst() {
-  if (!m_recordset) return Fail(211, kNoRecordset);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
   VARIANT_BOOL bof = VARIANT_FALSE, eof = VARIANT_FALSE;
   if (FAILED(m_recordset->get_BOF(&bof)) || FAILED(m_recordset->get_EOF(&eof))) return FailFromAdo(241);
   if (IsTrue(bof) && IsTrue(eof)) return Fail(211, u"Recordset is BOF & EOF.");
@@ -105,7 +102,7 @@ bool XADOStatement::MoveFirst() {
 }
 
 bool XADOStatement::MoveLast() {
-  if (!m_recordset) return Fail(211, kNoRecordset);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
   VARIANT_BOOL bof = VARIANT_FALSE, eof = VARIANT_FALSE;
   if (FAILED(m_recordset->get_BOF(&bof)) || FAILED(m_recordset->get_EOF(&eof))) return FailFromAdo(242);
   if (IsTrue(bof) && IsTrue(eof)) return Fail(211, u"Recordset is BOF & EOF.");
@@ -114,7 +111,7 @@ bool XADOStatement::MoveLast() {
 }
 
 bool XADOStatement::MovePrevious() {
-  if (!m_recordset) return Fail(211, kNoRecordset);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
   VARIANT_BOOL bof = VARIANT_FALSE;
   if (FAILED(m_recordset->get_BOF(&bof))) return FailFromAdo(243);
   if (IsTrue(bof)) return Fail(211, u"Recordset is BOF.");
@@ -123,7 +120,7 @@ bool XADOStatement::MovePrevious() {
 }
 
 bool XADOStatement::MoveNext() {
-  if (!m_recordset) return Fail(211, kNoRecordset);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
   VARIANT_BOOL eof = VARIANT_FALSE;
   if (FAILED(m_recordset->get_EOF(&eof))) return FailFromAdo(244);
   if (IsTrue(eof)) return Fail(211, u"Recordset is EOF.");
@@ -132,8 +129,8 @@ bool XADOStatement::MoveNext() {
 }
 
 bool XADOStatement::CheckField(int index, com::ComPtr<Field>* field, int adoErrorCode) {
-  if (!m_recordset) return Fail(211, kNoRecordset);
-  if (index < 0) return Fail(31, kBadColumnId);
+  if (!m_recordset) return Fail(211, message::kNoRecordset.Text());
+  if (index < 0) return Fail(31, message::kBadColumnId.Text());
   // Fields are looked up once per record set: a load reads every field of
   // every row.
   const size_t at = static_cast<size_t>(index);
@@ -233,7 +230,7 @@ int XADOStatement::FindColumn(std::u16string_view name) {
         return static_cast<int>(i);
     }
   }
-  Fail(221, kBadColumnName);
+  Fail(221, message::kBadColumnName.Text());
   return -1;
 }
 

@@ -44,8 +44,8 @@ void XDataColumn::Clear() {
   m_hasBytes = false;
 }
 
-void XDataColumn::SetBytes(std::string bytes) {
-  m_text = core::ToWide(std::string_view(bytes).substr(0, bytes.find('\0')), CP_ACP);
+void XDataColumn::SetBytes(std::string bytes, UINT codePage) {
+  m_text = core::ToWide(std::string_view(bytes).substr(0, bytes.find('\0')), codePage);
   m_bytes = std::move(bytes);
   m_hasBytes = true;
 }

@@ -4,9 +4,11 @@
 #include <new>
 
 #include "common/packet_writer.h"
+#include "common/shown_text.h"
 #include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
+#include "localdb/local_messages.h"
 
 namespace folio::localdb {
 
@@ -20,9 +22,15 @@ void XDataSet::ClearError() {
 XDataTable* XDataSet::AddTable(std::u16string_view name) {
   std::unique_ptr<XDataTable> table(new (std::nothrow) XDataTable(name));
   if (!table) return nullptr;
+  table->SetCodePage(m_codePage);
   XDataTable* added = table.get();
   if (m_tables.Add(std::move(table)) < 0) return nullptr;
   return added;
+}
+
+void XDataSet::SetCodePage(UINT codePage) {
+  m_codePage = codePage;
+  for (auto& table : m_tables) table->SetCodePage(codePage);
 }
 
 XDataTable* XDataSet::FindTable(std::u16string_view name) {
@@ -39,8 +47,11 @@ std::string XDataSet::BuildResultPacket(std::u16string_view resultName, LONG cod
   if (code == 0) message = u"Success";
   else if (message.size() < 2) message = u"Fail";
   try {
-    return common::WriteResultPacket(code == 0, core::ToNarrow(resultName, CP_ACP),
-                                     core::Utf16ToUtf8(core::FormatInt(code)), core::ToNarrow(message, CP_ACP));
+    // The message as the page can read it: in English where the page's code
+    // page cannot write the Korean one.
+    const std::u16string shown = common::ShownText({message, LocalMessageInEnglish(message)}, m_codePage);
+    return common::WriteResultPacket(code == 0, core::ToNarrow(resultName, m_codePage),
+                                     core::Utf16ToUtf8(core::FormatInt(code)), core::ToNarrow(shown, m_codePage));
   } catch (const std::bad_alloc&) {
     return {};
   }
@@ -63,7 +74,7 @@ LONG XDataSet::BuildAnswer(const std::vector<std::u16string>& pairs, std::u16str
       XDataTable* table = FindTable(pairs[k]);
       if (!table) {
         m_errorCode = 100;
-        m_errorMessage = u"해당하는 데이터를 찿을수없습니다. [" + pairs[k] + u"]";
+        m_errorMessage = message::kNoData.Text() + u" [" + pairs[k] + u"]";
         return -1;
       }
       table->SetName(pairs[k + 1]);
@@ -93,7 +104,7 @@ LONG XDataSet::BuildAnswer(const std::vector<std::u16string>& pairs, std::u16str
     return m_answerSize;
   } catch (const std::bad_alloc&) {
     m_errorCode = 11;
-    m_errorMessage = u"메모리할당에 실패하였습니다.(ErrorPacket)";
+    m_errorMessage = message::kNoPacketMemory.Text();
     return -1;
   }
 }

@@ -8,15 +8,12 @@
 #include "common/buffer_format.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
 
 namespace folio::localdb {
 
 namespace {
-
-constexpr char16_t kNoColumn[] = u"해당하는 컬럼이 없습니다.";
-constexpr char16_t kNoRow[] = u"해당하는 Row가 존재하지 않습니다.";
-constexpr char16_t kNoRowMemory[] = u"Row를 구성하는 메모리할당에 실패하였습니다.";
 
 std::uint32_t ReadMachine32(const BYTE* p) {
   std::uint32_t v;
@@ -24,23 +21,23 @@ std::uint32_t ReadMachine32(const BYTE* p) {
   return v;
 }
 
-// Appends the text in the system ANSI code page: one conversion into room
-// for the widest case of the code pages there are (three bytes a UTF-16
-// unit); a text that room cannot take goes the measuring way.
-void AppendNarrow(std::vector<BYTE>& out, std::u16string_view text) {
+// Appends the text in the code page: one conversion into room for the
+// widest case of the code pages there are (three bytes a UTF-16 unit); a
+// text that room cannot take goes the measuring way.
+void AppendNarrow(std::vector<BYTE>& out, std::u16string_view text, UINT codePage) {
   if (text.empty()) return;
   const size_t at = out.size();
   if (text.size() <= static_cast<size_t>(std::numeric_limits<int>::max() / 3)) {
     const int units = static_cast<int>(text.size());
     out.resize(at + text.size() * 3);
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), units, reinterpret_cast<char*>(out.data() + at),
+    const int n = WideCharToMultiByte(codePage, 0, text.data(), units, reinterpret_cast<char*>(out.data() + at),
                                       units * 3, nullptr, nullptr);
     if (n > 0) {
       out.resize(at + static_cast<size_t>(n));
       return;
     }
   }
-  const std::string narrow = core::ToNarrow(text, CP_ACP);
+  const std::string narrow = core::ToNarrow(text, codePage);
   out.resize(at);
   out.insert(out.end(), narrow.begin(), narrow.end());
 }
@@ -55,7 +52,7 @@ bool XDataTable::Fail(int code, std::u16string message) {
 
 bool XDataTable::AddColumn(std::u16string_view name, int type, int size, int decimals) {
   std::unique_ptr<XDataColumn> column(new (std::nothrow) XDataColumn(name, type, size, decimals));
-  if (!column || m_columns.Add(std::move(column)) < 0) return Fail(11, kNoRowMemory);
+  if (!column || m_columns.Add(std::move(column)) < 0) return Fail(11, message::kNoRowMemory.Text());
   return true;
 }
 
@@ -71,13 +68,13 @@ void XDataTable::RemoveColumn(std::u16string_view name) {
 int XDataTable::FindColumn(std::u16string_view name) {
   for (int i = 0; i < m_columns.GetSize(); ++i)
     if (core::WcsIEqualAscii(m_columns[i]->Name(), name)) return i;
-  Fail(11, kNoColumn);
+  Fail(11, message::kNoColumn.Text());
   return -1;
 }
 
 XDataColumn* XDataTable::GetColumn(int index) {
   if (index < 0 || index >= m_columns.GetSize()) {
-    Fail(11, kNoColumn);
+    Fail(11, message::kNoColumn.Text());
     return nullptr;
   }
   return m_columns[index].get();
@@ -93,7 +90,7 @@ void XDataTable::ClearValues() {
 }
 
 bool XDataTable::LoadRow(int row) {
-  if (row < 0 || row >= m_rows.GetSize()) return Fail(12, kNoRow);
+  if (row < 0 || row >= m_rows.GetSize()) return Fail(12, message::kNoRow.Text());
   ClearValues();
   const std::vector<BYTE>& record = m_rows[row];
   const size_t count = static_cast<size_t>(m_columns.GetSize());
@@ -112,7 +109,7 @@ bool XDataTable::LoadRow(int row) {
     } else if (column.Type() == kTypeDecimal) {
       column.SetFromText(bytes);
     } else {
-      column.SetText(core::ToWide(common::wire::TextOf(bytes), CP_ACP));
+      column.SetText(core::ToWide(common::wire::TextOf(bytes), m_codePage));
     }
   }
   return true;
@@ -144,19 +141,20 @@ bool XDataTable::SaveRow(int status) {
         const std::string text = FormatLf(column.Double());
         built.insert(built.end(), text.begin(), text.end());
       } else {
-        AppendNarrow(built, column.Text());
+        AppendNarrow(built, column.Text(), m_codePage);
       }
       built.push_back(0);
-      if (built.size() > static_cast<size_t>(std::numeric_limits<std::int32_t>::max())) return Fail(11, kNoRowMemory);
+      if (built.size() > static_cast<size_t>(std::numeric_limits<std::int32_t>::max()))
+        return Fail(11, message::kNoRowMemory.Text());
     }
-    if (m_rows.Add(std::vector<BYTE>(built.begin(), built.end())) < 0) return Fail(11, kNoRowMemory);
+    if (m_rows.Add(std::vector<BYTE>(built.begin(), built.end())) < 0) return Fail(11, message::kNoRowMemory.Text());
     return true;
   } catch (const std::bad_alloc&) {
-    return Fail(11, kNoRowMemory);
+    return Fail(11, message::kNoRowMemory.Text());
   }
 }
 
-bool XDataTable::ReserveRows(int rows) { return m_rows.Reserve(rows) || Fail(11, kNoRowMemory); }
+bool XDataTable::ReserveRows(int rows) { return m_rows.Reserve(rows) || Fail(11, message::kNoRowMemory.Text()); }
 
 bool XDataTable::SetInteger(int column, LONG value) {
   if (column < 0 || column >= m_columns.GetSize()) return false;

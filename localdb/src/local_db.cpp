@@ -4,6 +4,7 @@
 
 #include "ado/connection_files.h"
 #include "core/wtext.h"
+#include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
 #include "text_helpers.h"
 
@@ -28,9 +29,7 @@ void CLocalDB::Reset() {
 
 void CLocalDB::FireEvent(DISPID, std::u16string_view) {}
 
-void CLocalDB::Refuse() {
-  SetError(kRefusedZone, u"이 페이지의 보안 영역에서는 로컬 데이터베이스를 사용할 수 없습니다.");
-}
+void CLocalDB::Refuse() { SetError(kRefusedZone, message::kRefusedZone.Text()); }
 
 void CLocalDB::UpdateUserMode() { m_userMode = core::WcsIEqualAscii(TrimBlanks(type), u"User"); }
 
@@ -53,7 +52,7 @@ bool CLocalDB::OpenConnection() {
                               });
   }
   if (!text) {
-    SetError(kRefusedFile, u"이 페이지는 연결 문자열의 파일을 사용할 수 없습니다.");
+    SetError(kRefusedFile, message::kRefusedConnectionFile.Text());
     return false;
   }
   if (!m_ado.Connect(*text)) {
@@ -95,21 +94,20 @@ void CLocalDB::RemoveVariable(std::u16string_view name) {
 void CLocalDB::ClearVariables() { m_variables.RemoveAll(); }
 
 void CLocalDB::AddVar(std::u16string_view name, std::u16string_view typeKeyword, int size) {
-  if (FindVariable(name) >= 0) return SetError(30201, u"변수가 존재합니다.");
+  if (FindVariable(name) >= 0) return SetError(30201, message::kVariableExists.Text());
   std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(name, TypeCodeFromKeyword(typeKeyword), size, 0));
-  if (!variable || m_variables.Add(std::move(variable)) < 0)
-    SetError(30011, u"변수데이터의 메모리할당에 실패했습니다.");
+  if (!variable || m_variables.Add(std::move(variable)) < 0) SetError(30011, message::kNoVariableMemory.Text());
 }
 
 void CLocalDB::GetVar(std::u16string_view name, VARIANT* value) {
   const int index = FindVariable(name);
-  if (index < 0) return SetError(30202, u"변수가 없습니다.");
+  if (index < 0) return SetError(30202, message::kNoVariable.Text());
   core::Variant(std::u16string_view(m_variables[index]->GetText())).Detach(value);
 }
 
 void CLocalDB::SetVar(std::u16string_view name, const VARIANT* value) {
   const int index = FindVariable(name);
-  if (index < 0) return SetError(30202, u"변수가 없습니다.");
+  if (index < 0) return SetError(30202, message::kNoVariable.Text());
   XDataColumn& variable = *m_variables[index];
   if (!value) return;
   switch (value->vt) {
@@ -131,9 +129,9 @@ void CLocalDB::ParseVariables(std::u16string_view text, std::u16string_view item
     if (pair.size() != 2) continue;
     std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(
         TrimBlanks(pair[0]), kTypeString, static_cast<int>(pair[1].size()), 0));
-    if (!variable) return SetError(30011, u"변수데이터의 메모리할당에 실패했습니다.");
+    if (!variable) return SetError(30011, message::kNoVariableMemory.Text());
     variable->SetText(pair[1]);
-    if (m_variables.Add(std::move(variable)) < 0) return SetError(30011, u"변수데이터의 메모리할당에 실패했습니다.");
+    if (m_variables.Add(std::move(variable)) < 0) return SetError(30011, message::kNoVariableMemory.Text());
   }
 }
 

@@ -6,6 +6,7 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "localdb/local_db.h"
+#include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
 #include "text_helpers.h"
 
@@ -47,7 +48,7 @@ Shape OutputShape(int type, LONG definedSize) {
 
 // Stores a field's value in its column of "output" by the column's kind.
 // A database NULL leaves the column cleared (an empty text, 0, 0.0).
-bool StoreValue(XDataColumn& column, const VARIANT& value) {
+bool StoreValue(XDataColumn& column, const VARIANT& value, UINT codePage) {
   if (value.vt == VT_NULL || value.vt == VT_EMPTY) return true;
   core::Variant converted;
   switch (column.Type()) {
@@ -62,7 +63,7 @@ bool StoreValue(XDataColumn& column, const VARIANT& value) {
     case kTypeBlob:
       if (value.vt == (VT_ARRAY | VT_UI1) && value.parray) {
         const auto* bytes = static_cast<const char*>(value.parray->pvData);
-        column.SetBytes(std::string(bytes, bytes + value.parray->rgsabound[0].cElements));
+        column.SetBytes(std::string(bytes, bytes + value.parray->rgsabound[0].cElements), codePage);
         return true;
       }
       [[fallthrough]];
@@ -133,7 +134,7 @@ void CLocalDB::GetData(LPSTR* value, LONG* size, std::u16string_view argument) {
   *value = nullptr;
   *size = 0;
   if (m_answering) {
-    return HandOutResult(value, size, kRequestBusy, u"다른 요청을 처리하는 중입니다.");
+    return HandOutResult(value, size, kRequestBusy, message::kRequestBusy.Text());
   }
   const Answering answering(m_answering);
   Answer answer{value, size};
@@ -193,7 +194,7 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
   m_tables.ClearError();
   XDataTable* output = m_tables.AddTable(kOutputTable);
   if (!output) {
-    SetError(kTableSetBase + 11, u"메모리할당에 실패하였습니다.");
+    SetError(kTableSetBase + 11, message::kNoMemory.Text());
     return ErrorAnswer(answer);
   }
   const int columns = statement->ColumnCount();
@@ -235,7 +236,7 @@ void CLocalDB::LoadOutputTable(XADOStatement*& statement, Answer& answer) {
         StatementFailed(*statement);
         return ErrorAnswer(answer);
       }
-      if (!StoreValue(*output->GetColumn(i), value)) {
+      if (!StoreValue(*output->GetColumn(i), value, output->CodePage())) {
         SetError(kStatementBase + 224, u"The value of field \"" + output->GetColumn(i)->Name() +
                                            u"\" cannot be read as its column's type.");
         return ErrorAnswer(answer);
@@ -262,7 +263,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
   *value = nullptr;
   *valueSize = 0;
   if (m_answering) {
-    return HandOutResult(value, valueSize, kRequestBusy, u"다른 요청을 처리하는 중입니다.");
+    return HandOutResult(value, valueSize, kRequestBusy, message::kRequestBusy.Text());
   }
   const Answering answering(m_answering);
   Answer answer{value, valueSize};
@@ -275,12 +276,12 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
   errorMsg.clear();
   errorCode = 0;
   if (!request || size < 1) {
-    SetError(30203, u"Packet데이터가 없습니다.");
+    SetError(30203, message::kNoPacket.Text());
     return ErrorAnswer(answer);
   }
   if (!ParseRequest(request, static_cast<size_t>(size))) {
     Reset();
-    SetError(30204, u"Packet데이터 파싱중 오류가 발생하였습니다.");
+    SetError(30204, message::kBadPacket.Text());
     return ErrorAnswer(answer);
   }
   m_control.Parse(TrimRightLineEnd(m_controlText));
@@ -317,7 +318,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
   }
 
   if (m_control.inputs.IsEmpty() && m_control.outputs.IsEmpty()) {
-    SetError(30211, u"Control정보에 처리할 정보가 없습니다.");
+    SetError(30211, message::kNoControl.Text());
     return ErrorAnswer(answer);
   }
   if (!m_ado.IsConnected() && !OpenConnection()) return ErrorAnswer(answer);
@@ -340,7 +341,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
     if (table) break;
   }
   if (!table) {
-    SetError(30212, u"Control 정보가 잘못됬습니다.");
+    SetError(30212, message::kBadControl.Text());
     m_ado.RollbackTrans();
     return ErrorAnswer(answer);
   }

@@ -3,6 +3,7 @@
 
 #include "core/wtext.h"
 #include "localdb/local_db.h"
+#include "localdb/local_messages.h"
 #include "localdb/sql_files.h"
 #include "localdb/sql_parameters.h"
 #include "localdb/type_codes.h"
@@ -64,7 +65,8 @@ void CLocalDB::AddSQL(std::u16string_view name, std::u16string_view kind, std::u
   else if (core::WcsIEqualAscii(kind, u"insert")) statement->insertSql = sql;
   else if (core::WcsIEqualAscii(kind, u"update")) statement->updateSql = sql;
   else if (core::WcsIEqualAscii(kind, u"delete")) statement->deleteSql = sql;
-  else SetError(30010, u"SQL Type을 지정하는 문자열이 잘못됬습니다.");
+  else
+    SetError(30010, message::kBadSqlType.Text());
 }
 
 void CLocalDB::LoadStatementSQL(XADOStatement& statement, int kind) {
@@ -154,12 +156,12 @@ void CLocalDB::GetDBRowCount(std::u16string_view name, LONG* value) {
 
 bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::u16string& sql) {
   if (!SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); })) {
-    SetError(30205, u"Bind할 변수나 컬럼이 없습니다.");
+    SetError(30205, message::kNothingToBind.Text());
     return false;
   }
   // Every statement passes here on its way to the database.
   if (!PageMayNameFiles() && StatementsNameFiles(sql)) {
-    SetError(kRefusedFile, u"이 페이지의 SQL은 데이터베이스 파일을 연결하거나 분리할 수 없습니다.");
+    SetError(kRefusedFile, message::kRefusedFile.Text());
     return false;
   }
   return true;

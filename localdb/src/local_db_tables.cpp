@@ -1,13 +1,13 @@
 // The ILocalDB members on in-memory tables.
 #include "core/wtext.h"
 #include "localdb/local_db.h"
+#include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
 
 namespace folio::localdb {
 
 namespace {
 
-constexpr char16_t kRowsExist[] = u"Row데이터가 존재합니다.";
 
 }  // namespace
 
@@ -37,7 +37,7 @@ void CLocalDB::AddColumn(std::u16string_view tableName, std::u16string_view colu
                          int size, int decimals) {
   XDataTable* table = Table(tableName);
   if (!table) return;
-  if (table->RowCount() > 0) return SetError(30010, kRowsExist);
+  if (table->RowCount() > 0) return SetError(30010, message::kRowsExist.Text());
   const int type = TypeCodeFromKeyword(typeKeyword);
   // A STRING's size counts its terminating zero byte too.
   if (!table->AddColumn(column, type, type == kTypeString ? size + 1 : size, decimals)) TableFailed(*table);
@@ -70,7 +70,7 @@ void CLocalDB::SetColumnValue(std::u16string_view tableName, std::u16string_view
 void CLocalDB::DelColumn(std::u16string_view tableName, std::u16string_view column) {
   XDataTable* table = Table(tableName);
   if (!table) return;
-  if (table->RowCount() > 0) return SetError(30010, kRowsExist);
+  if (table->RowCount() > 0) return SetError(30010, message::kRowsExist.Text());
   table->RemoveColumn(column);
 }
 

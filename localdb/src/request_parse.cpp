@@ -84,7 +84,7 @@ bool XDataSet::LoadRequestTables(const char* buffers, size_t size, long count) {
       if (*bodySize < static_cast<long long>(wire::kHeaderSize)) return undo();
       const std::string_view name = wire::TextOf({body, wire::kNameSize});
       // The table added is the one loaded, even when another has its name.
-      XDataTable* table = AddTable(core::ToWide(name, CP_ACP));
+      XDataTable* table = AddTable(core::ToWide(name, m_codePage));
       if (!table || !table->LoadBuffer(body, static_cast<size_t>(*bodySize))) return undo();
     }
     at += wire::kWrapperSize + static_cast<size_t>(*bodySize);
@@ -104,7 +104,8 @@ bool CLocalDB::ParseRequest(const char* data, size_t size) {
   if (!control || control->count < 1 || static_cast<unsigned long long>(control->count) > size - control->content)
     return false;
   const size_t controlEnd = control->content + static_cast<size_t>(control->count);
-  const std::u16string text = core::ToWide(request.substr(control->content, controlEnd - control->content), CP_ACP);
+  const std::u16string text =
+      core::ToWide(request.substr(control->content, controlEnd - control->content), m_tables.CodePage());
   const size_t lf = text.find(u'\n');
   if (lf != std::u16string::npos && lf > 0) {
     m_controlText = text.substr(0, lf);

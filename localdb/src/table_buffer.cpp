@@ -8,6 +8,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "localdb/data_table.h"
+#include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
 #include "row_record.h"
 
@@ -16,8 +17,6 @@ namespace folio::localdb {
 namespace {
 
 namespace wire = common::wire;
-
-constexpr char16_t kBadBuffer[] = u"데이터셋 버퍼를 읽을 수 없습니다.";
 
 // The local type a column of the buffer becomes. 64-bit integers have no
 // local type: they are kept as their digits.
@@ -44,14 +43,14 @@ std::string RecordValue(const common::WireColumn& c, const common::WireValue& v)
 }  // namespace
 
 bool XDataTable::LoadBuffer(const void* body, size_t length) {
-  if (m_columns.GetSize() > 0 || m_rows.GetSize() > 0) return Fail(13, kBadBuffer);
-  common::CBinaryDataBuffer buffer(core::ResolveCodePage(CP_ACP));
-  if (buffer.LoadBody(body, length) < 0) return Fail(13, kBadBuffer);
+  if (m_columns.GetSize() > 0 || m_rows.GetSize() > 0) return Fail(13, message::kBadBuffer.Text());
+  common::CBinaryDataBuffer buffer(core::ResolveCodePage(m_codePage));
+  if (buffer.LoadBody(body, length) < 0) return Fail(13, message::kBadBuffer.Text());
   try {
     const std::vector<common::WireColumn>& columns = buffer.Columns();
     for (const common::WireColumn& c : columns) {
       const bool bigint = wire::BaseCode(c.code) == wire::kBigint;
-      if (!AddColumn(core::ToWide(c.id, CP_ACP), LocalTypeOf(c), bigint ? 21 : c.size, c.decimals)) {
+      if (!AddColumn(core::ToWide(c.id, m_codePage), LocalTypeOf(c), bigint ? 21 : c.size, c.decimals)) {
         m_columns.RemoveAll();
         return false;
       }
@@ -67,7 +66,7 @@ bool XDataTable::LoadBuffer(const void* body, size_t length) {
   } catch (const std::bad_alloc&) {
     m_rows.RemoveAll();
     m_columns.RemoveAll();
-    return Fail(11, u"Row를 구성하는 메모리할당에 실패하였습니다.");
+    return Fail(11, message::kNoRowMemory.Text());
   }
   return true;
 }

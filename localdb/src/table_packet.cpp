@@ -15,11 +15,11 @@ namespace {
 
 namespace wire = common::wire;
 
-// A name in the system ANSI code page, cut at a whole character to fit its
-// 40 bytes (a name of 40 bytes has no zero byte after it).
-std::string NarrowName(std::u16string_view name) {
-  std::string narrow = core::ToNarrow(name, CP_ACP);
-  narrow.resize(core::CutToBytes(narrow, wire::kNameSize, CP_ACP));
+// A name in the code page, cut at a whole character to fit its 40 bytes (a
+// name of 40 bytes has no zero byte after it).
+std::string NarrowName(std::u16string_view name, UINT codePage) {
+  std::string narrow = core::ToNarrow(name, codePage);
+  narrow.resize(core::CutToBytes(narrow, wire::kNameSize, codePage));
   return narrow;
 }
 
@@ -46,7 +46,7 @@ void XDataTable::WritePacketTo(char* out, size_t size) const {
   const size_t rows = static_cast<size_t>(m_rows.GetSize());
   const size_t body = size - common::packet::kHeaderSize;
   const size_t records = body - wire::kHeaderSize - columns * wire::kColumnSize - rows * wire::kIndexEntrySize;
-  const std::string name = NarrowName(m_name);
+  const std::string name = NarrowName(m_name, m_codePage);
   common::PacketOptions options;
   options.name = name;
   common::WritePlainPacketHeader(common::packet::kDataSet, body, options, out);
@@ -63,7 +63,7 @@ void XDataTable::WritePacketTo(char* out, size_t size) const {
 
   unsigned char* p = h + wire::kHeaderSize;
   for (const auto& column : m_columns) {
-    const std::string id = NarrowName(column->Name());
+    const std::string id = NarrowName(column->Name(), m_codePage);
     std::memcpy(p, id.data(), id.size());
     wire::Put32(p + wire::kCode, static_cast<std::uint32_t>(column->Type()));
     wire::Put32(p + wire::kFlags, static_cast<std::uint32_t>(column->Flags()));

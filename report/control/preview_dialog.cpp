@@ -241,9 +241,6 @@ void CPreviewDlg::OnInitDialog() {
     SetWindowTextW(m_hWnd, core::ToWide(core::ToNarrow(caption, codePage), codePage).c_str());
   }
   HCURSOR old = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  RECT view{};
-  GetClientRect(m_hWnd, &view);
-  view.top += kPreviewToolRowHeight;
 
   const UINT textPage = m_owner->EnglishUIOn() ? 1252 : GetACP();
   auto text = [textPage](int number) { return common::LoadMessageTextW(ReportMessageCatalog(), textPage, number); };
@@ -275,6 +272,10 @@ void CPreviewDlg::OnInitDialog() {
   SendDlgItemMessageW(m_hWnd, kZoom, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
 
   SetDlgItemTextW(m_hWnd, kPageCount, Decimal(m_pageCount).c_str());
+  m_toolRow = MeasureToolRow();
+  RECT view{};
+  GetClientRect(m_hWnd, &view);
+  view.top += m_toolRow;
   m_current = 1;
   m_view.SetReport(m_report);
   m_view.Create(m_hWnd, view);
@@ -293,8 +294,21 @@ void CPreviewDlg::OnSize() {
   RECT client{};
   GetClientRect(m_hWnd, &client);
   if (m_view.Window())
-    MoveWindow(m_view.Window(), client.left, client.top + kPreviewToolRowHeight, client.right,
-               client.bottom - kPreviewToolRowHeight, TRUE);
+    MoveWindow(m_view.Window(), client.left, client.top + m_toolRow, client.right, client.bottom - m_toolRow, TRUE);
+}
+
+// The tool row holds its controls whole: the page view begins below the
+// lowest of them (a Save button the template keeps out of the row aside).
+int CPreviewDlg::MeasureToolRow() const {
+  int bottom = 0;
+  for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!(GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE)) continue;
+    RECT place{};
+    GetWindowRect(child, &place);
+    MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+    bottom = std::max<int>(bottom, place.bottom);
+  }
+  return std::max(kPreviewToolRowHeight, bottom + 3);
 }
 
 void CPreviewDlg::ShowCurrent() {

@@ -14,7 +14,9 @@ namespace folio::report {
 class CPaxelReport;
 class CPaxelWRep;
 
-inline constexpr int kPreviewToolRowHeight = 27;  // pixels above the page view
+// Pixels above the page view at least; the row grows to hold its controls
+// where the dialog font makes them taller.
+inline constexpr int kPreviewToolRowHeight = 27;
 inline constexpr char16_t kPreviewViewText[] = u"PaxelPreviewCtrl";
 
 // The zoom table: percents, 0 for "Fit".
@@ -64,6 +66,7 @@ class CPreviewDlg : public win::DialogImpl<CPreviewDlg> {
   HWND Window() const { return m_hWnd; }
   CPreviewCtrl& View() { return m_view; }
   int CurrentPage() const { return m_current; }
+  int ToolRowHeight() const { return m_toolRow; }
 
  private:
   friend class win::DialogImpl<CPreviewDlg>;
@@ -75,6 +78,7 @@ class CPreviewDlg : public win::DialogImpl<CPreviewDlg> {
   void ShowCurrent();
   void OnTypedPage();
   void OnPrint();
+  int MeasureToolRow() const;
 
   CPaxelWRep* m_owner;
   CPreviewCtrl m_view;
@@ -84,6 +88,7 @@ class CPreviewDlg : public win::DialogImpl<CPreviewDlg> {
   int m_zoom = 100;
   int m_printCount = 0;
   bool m_showing = false;  // the page edit is being written, not typed into
+  int m_toolRow = kPreviewToolRowHeight;
 };
 
 }  // namespace folio::report

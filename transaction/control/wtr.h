@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "com/com.h"
+#include "common/design_view.h"
 #include "common/localdb_interfaces.h"
 #include "common/post_callback.h"
 #include "common/security_sink.h"
@@ -75,10 +76,11 @@ struct DumpSettings {
   std::u16string receiveDumpPath;
 };
 
-class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, LogicalTrTable>,
-                                           com::Control<LogicalTrClass>, com::SupportErrorInfoImpl<ILogicalTr>>,
+class CPaxelWTR final : public com::Object<com::DispatchImpl<ILogicalTr, LogicalTrTable>, com::Control<LogicalTrClass>,
+                                           com::SupportErrorInfoImpl<ILogicalTr>, common::DesignTimeView>,
                         public common::CPaxelSecurityNotifyImpl {
  public:
+  using com::ControlCore::GetExtent;  // IOleObject's, beside the view's
   CPaxelWTR();
 
   // ---- Properties (wtr_properties.cpp) --------------------------------------------

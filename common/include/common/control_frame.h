@@ -74,7 +74,8 @@ int ScreenPixelsPerInchY();
 
 // The error text of SetError: "[TAG-n] ", the catalogue text, and when
 // given a line feed and the detail, all cut to 2047 bytes in the page code
-// page (never inside a character), widened again.
+// page (never inside a character). The detail is kept as given, never
+// turned into question marks where the code page cannot write it.
 std::u16string ComposeFrameError(const MessageCatalog& catalog, const char* tag, UINT codePage, int code,
                                  std::optional<std::u16string_view> detail);
 

@@ -15,11 +15,26 @@ namespace {
 
 bool IsSeparator(const CBtnInfo& item) { return core::WcsIEqualAscii(item.m_bstrText.view(), u"SPT"); }
 
-void AppendItem(HMENU menu, const CBtnInfo& item) {
-  UINT flags = MF_OWNERDRAW;
-  if (IsSeparator(item)) flags |= MF_SEPARATOR;
-  else if (!item.m_bEnabled) flags |= MF_GRAYED;
-  AppendMenuW(menu, flags, static_cast<UINT_PTR>(item.m_nRow), reinterpret_cast<LPCWSTR>(&item));
+// An owner-drawn item with its record as item data; it carries its caption
+// too, so that the item is named by it where the menu is not drawn (a
+// headless run's log, a scripted answer).
+void AppendItem(HMENU menu, const CBtnInfo& item, HMENU submenu = nullptr) {
+  std::u16string caption(item.m_bstrText.view());
+  MENUITEMINFOW info{};
+  info.cbSize = sizeof info;
+  info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_DATA | (submenu ? MIIM_SUBMENU : MIIM_ID);
+  info.fType = MFT_OWNERDRAW;
+  if (!submenu && IsSeparator(item)) {
+    info.fType |= MFT_SEPARATOR;
+  } else {
+    info.fMask |= MIIM_STRING;
+    info.dwTypeData = caption.data();
+    if (!item.m_bEnabled) info.fState = MFS_GRAYED;
+  }
+  info.wID = static_cast<UINT>(item.m_nRow);
+  info.hSubMenu = submenu;
+  info.dwItemData = reinterpret_cast<ULONG_PTR>(&item);
+  InsertMenuItemW(menu, static_cast<UINT>(-1), TRUE, &info);
 }
 
 }  // namespace
@@ -44,8 +59,7 @@ int CPaxelWMenu::FillPopup(LONG& row, LONG end, int level, HMENU menu) {
       frames.pop_back();
       if (frames.empty()) return true;
       Frame& parent = frames.back();
-      AppendMenuW(parent.menu, MF_OWNERDRAW | MF_POPUP | (done.item->m_bEnabled ? 0 : MF_GRAYED),
-                  reinterpret_cast<UINT_PTR>(done.menu), reinterpret_cast<LPCWSTR>(done.item));
+      AppendItem(parent.menu, *done.item, done.menu);
       if (result >= parent.level) {
         ++row;
         return false;

@@ -79,6 +79,23 @@ void XDisplay::Resize(unsigned long window, int width, int height) {
   XFlush(D(m_display));
 }
 
+unsigned long XDisplay::MakeWindow() {
+  Display* d = D(m_display);
+  const int screen = DefaultScreen(d);
+  ::Window window = XCreateSimpleWindow(d, RootWindow(d, screen), DisplayWidth(d, screen) - 100,
+                                        DisplayHeight(d, screen) - 100, 100, 100, 0, BlackPixel(d, screen),
+                                        WhitePixel(d, screen));
+  XMapWindow(d, window);
+  XSync(d, False);
+  return window;
+}
+
+void XDisplay::Focus(unsigned long window) {
+  Display* d = D(m_display);
+  XSetInputFocus(d, window, RevertToParent, CurrentTime);
+  XSync(d, False);
+}
+
 void XDisplay::AskToClose(unsigned long window) {
   Display* d = D(m_display);
   XEvent event{};

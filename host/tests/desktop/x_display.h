@@ -50,6 +50,11 @@ class XDisplay {
   void Resize(unsigned long window, int width, int height);
   // What a window manager sends when the user closes the window.
   void AskToClose(unsigned long window);
+  // Another program's window, shown at the screen's far corner; and the
+  // keyboard given to a window, as a window manager gives it to the window
+  // the user picks.
+  unsigned long MakeWindow();
+  void Focus(unsigned long window);
   // The CLIPBOARD selection as UTF-8 text, asked as another program would;
   // nothing when no one holds it or the holder gives no text in time.
   std::optional<std::string> ReadClipboard();

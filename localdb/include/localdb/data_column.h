@@ -33,7 +33,7 @@ class XDataColumn {
   void SetFromText(std::string_view narrow);
   // A BLOB's bytes as the database gave them; its text is what they read
   // as in the system ANSI code page.
-  void SetBytes(std::string bytes);
+  void SetBytes(std::string bytes, UINT codePage);
   // The bytes a BLOB was given, when it was given bytes rather than a text.
   const std::string* Bytes() const { return m_hasBytes ? &m_bytes : nullptr; }
   void SetInteger(LONG value) { m_integer = value; }

@@ -26,6 +26,12 @@ class XDataSet {
   const std::u16string& ErrorMessage() const { return m_errorMessage; }
   void ClearError();
 
+  // The code page of the narrow texts in the tables and packets (the
+  // page's, that the data set and the transaction read and write with); the
+  // system ANSI code page until set. Every table takes it.
+  void SetCodePage(UINT codePage);
+  UINT CodePage() const { return m_codePage; }
+
   // Appends a new empty table, even when one of that name exists; null when
   // there is no memory.
   XDataTable* AddTable(std::u16string_view name);
@@ -67,6 +73,7 @@ class XDataSet {
   };
 
   XPtrArray<std::unique_ptr<XDataTable>> m_tables;
+  UINT m_codePage = CP_ACP;
   int m_errorCode = 0;
   std::u16string m_errorMessage;
   std::unique_ptr<char, TaskFree> m_answer;

@@ -32,6 +32,9 @@ class XDataTable {
   void SetName(std::u16string_view name) { m_name = name; }
   int ErrorCode() const { return m_errorCode; }
   const std::u16string& ErrorMessage() const { return m_errorMessage; }
+  // The code page of the table's narrow texts (its rows and packets).
+  void SetCodePage(UINT codePage) { m_codePage = codePage; }
+  UINT CodePage() const { return m_codePage; }
 
   bool AddColumn(std::u16string_view name, int type, int size, int decimals);
   // The first column of that name (ASCII case ignored); nothing when none.
@@ -73,6 +76,7 @@ class XDataTable {
   bool Fail(int code, std::u16string message);
 
   std::u16string m_name;
+  UINT m_codePage = CP_ACP;
   XPtrArray<std::unique_ptr<XDataColumn>> m_columns;
   XPtrArray<std::vector<BYTE>> m_rows;  // their sizes are the row sizes
   std::vector<BYTE> m_rowScratch;       // SaveRow's record as it is put together

@@ -128,6 +128,10 @@ class CLocalDB {
   // Reads the request's control text, parameter text and tables; false when
   // it does not hold together (nothing is then loaded).
   bool ParseRequest(const char* request, size_t size);
+  // The code page of the page the database serves: the narrow texts of its
+  // tables, requests and answers are in it, as the page's data set and
+  // transaction read and write them (the system ANSI code page until set).
+  void SetCodePage(UINT codePage) { m_tables.SetCodePage(codePage); }
   // User mode: Type is "User" (ASCII case ignored, blanks and tabs around it
   // cut).
   void UpdateUserMode();

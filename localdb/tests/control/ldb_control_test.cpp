@@ -243,16 +243,27 @@ TEST_F(ControlTest, OnlyPagesOfThisMachineTheIntranetAndTrustedSitesMayRunSql) {
   win::SetResponder(nullptr);
 }
 
-TEST_F(ControlTest, ThePlaceholderIsARectangleWithTheControlsName) {
+// A running page shows nothing of the control, whatever its size; a
+// designer shows the placeholder.
+TEST_F(ControlTest, OnlyADesignerShowsThePlaceholderARectangleWithTheControlsName) {
   HDC dc = gdi::CreateRecordingDC(200, 100);
   auto log = std::make_shared<gdi::CallLog>();
   gdi::SetCallLog(dc, log);
   const RECTL bounds{10, 20, 110, 60};
   auto view = m_db.As<IViewObject2>();
   ASSERT_TRUE(view);
-  ASSERT_EQ(S_OK, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0));
-  std::string calls;
-  for (const std::string& line : log->Lines()) calls += line + "\n";
+  auto drawn = [&] {
+    log->Clear();
+    EXPECT_EQ(S_OK, view->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, dc, &bounds, nullptr, nullptr, 0));
+    std::string calls;
+    for (const std::string& line : log->Lines()) calls += line + "\n";
+    return calls;
+  };
+  EXPECT_EQ(drawn(), "");  // no container: the page is taken to run
+  PlaceOn(u"file:///home/kim/page.html");
+  EXPECT_EQ(drawn(), "");
+  m_site->SetUserMode(false);
+  const std::string calls = drawn();
   EXPECT_NE(std::string::npos, calls.find("Rectangle(10,20,110,60)")) << calls;
   EXPECT_NE(std::string::npos, calls.find("ATL 3.0 : LocalDB")) << calls;
   EXPECT_NE(std::string::npos, calls.find("60,40")) << calls;  // the middle, on the baseline

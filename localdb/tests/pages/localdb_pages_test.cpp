@@ -50,7 +50,9 @@ class LocalDbPageTest : public ado::testing::AdoTest {
     ASSERT_TRUE(Run(c.get(), u"insert into t values('7', 'seven', 7, '1999-12-31 23:59:00'), "
                              u"('7', '칠', 77, null), ('8', 'eight', 8, null)"));
   }
-  Finished Folio(const std::vector<std::string>& args) { return RunProgram(FOLIO_PROGRAM, args, m_home.dir()); }
+  Finished Folio(const std::vector<std::string>& args, const std::vector<std::string>& environment = {}) {
+    return RunProgram(FOLIO_PROGRAM, args, m_home.dir(), {}, environment);
+  }
   // A page with LocalDB1 (on the test's SQLite file) and a data set ds.
   std::string Page(const std::string& params, const std::string& script, const std::string& handlers = "") {
     // The local database's texts are in the system's code page (949 here),
@@ -77,8 +79,9 @@ class LocalDbPageTest : public ado::testing::AdoTest {
            "}\n" +
            script + "</script>\n</body></html>\n";
   }
-  Finished RunPage(const std::string& html, const std::string& name = "page.html") {
-    return Folio({"run", WriteFile(m_home.dir(), name, html), "--timeout", "120"});
+  Finished RunPage(const std::string& html, const std::string& name = "page.html",
+                   const std::vector<std::string>& environment = {}) {
+    return Folio({"run", WriteFile(m_home.dir(), name, html), "--timeout", "120"}, environment);
   }
 };
 
@@ -101,6 +104,36 @@ TEST_F(LocalDbPageTest, ADataSetLoadsFromTheLocalDatabase) {
   EXPECT_EQ("OnConnect,ds.OnLoadError / 0 columns /  / 30205 Bind할 변수나 컬럼이 없습니다.", lines[1]);
   EXPECT_EQ("OnConnect,OnBegin(Select),OnEnd(Select),OnDisConnect / 2 columns /  / 0 Success", lines[2]);
   EXPECT_EQ("OnConnect,ds.OnLoadError / 0 columns /  / 30205 Bind할 변수나 컬럼이 없습니다.", lines[3]);
+}
+
+// On a machine whose code page is Western, a Korean page still gets its
+// Korean values and the database's Korean messages whole (they travel in
+// the page's code page), with the catalogue's Korean texts; a Western page
+// gets the database's messages in English: never question marks.
+TEST_F(LocalDbPageTest, AMachineWhoseCodePageIsNotKoreanGetsEveryTextWhole) {
+  const std::string script =
+      "load('localdb://LocalDB1?id=7');\n"
+      "load('localdb://LocalDB1');\n"
+      "alert(ds.ErrorCode + ' ' + ds.ErrorMsg.replace(/\\n/g, ' | '));\n";
+  const std::string korean = Page(
+      "<param name=\"SelectSQL\" value=\"select name, qty from t where id = :id order by qty\">", script);
+  const Finished run = RunPage(korean, "korean.html", {"FOLIO_ACP=1252"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<std::string> lines = Lines(run.out);
+  ASSERT_EQ(3u, lines.size()) << run.out;
+  EXPECT_NE(lines[0].find("seven|7;칠|77 / 0 Success"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[1].find("30205 Bind할 변수나 컬럼이 없습니다."), std::string::npos) << lines[1];
+  EXPECT_NE(lines[2].find("Bind할 변수나 컬럼이 없습니다."), std::string::npos) << lines[2];
+  for (const std::string& line : lines) EXPECT_EQ(line.find('?'), std::string::npos) << line;
+
+  std::string western = korean;
+  western.replace(western.find("euc-kr"), 6, "windows-1252");
+  const Finished second = RunPage(western, "western.html", {"FOLIO_ACP=1252"});
+  ASSERT_EQ(second.exitCode, 0) << second.err;
+  const std::vector<std::string> said = Lines(second.out);
+  ASSERT_EQ(3u, said.size()) << second.out;
+  EXPECT_NE(said[2].find("There is no variable or column to bind."), std::string::npos) << said[2];
+  EXPECT_EQ(said[2].find('?'), std::string::npos) << said[2];
 }
 
 TEST_F(LocalDbPageTest, DatesHandlersAndUserMode) {

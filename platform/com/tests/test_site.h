@@ -37,6 +37,8 @@ class Site final : public com::Object<IOleClientSite, InvokeOnly> {
   Site(IOleContainer* page, std::u16string id, core::Variant codePage, bool userMode)
       : m_page(page), m_id(std::move(id)), m_codePage(std::move(codePage)), m_userMode(userMode) {}
   void Leave() { m_page = nullptr; }
+  // A designer's site (false) or a running page's.
+  void SetUserMode(bool userMode) { m_userMode = userMode; }
   // The page's address and how to make its moniker (none by default): a
   // test that gives the control a page address sets both.
   std::u16string pageUrl;

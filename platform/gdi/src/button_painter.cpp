@@ -128,9 +128,10 @@ void PaintBox(HDC dc, const ButtonLook& picture) {
   }
 }
 
+// The inside of a group box is left as it is: the controls it groups lie
+// over it, and a box painted after them must not wipe them out.
 void PaintGroup(HDC dc, const ButtonLook& picture) {
   const RECT& client = picture.client;
-  if (picture.background) FillRect(dc, &client, picture.background);
   TEXTMETRICW metrics{};
   GetTextMetricsW(dc, &metrics);
   RECT frame = client;

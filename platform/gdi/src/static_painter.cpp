@@ -126,8 +126,9 @@ void PaintBitmap(HDC dc, const StaticPicture& picture) {
 }
 
 // The caption bar's shading, one run of columns per colour.
-void ShadeCaption(HDC dc, const RECT& bar) {
-  const COLORREF from = GetSysColor(COLOR_ACTIVECAPTION), to = GetSysColor(COLOR_GRADIENTACTIVECAPTION);
+void ShadeCaption(HDC dc, const RECT& bar, bool active) {
+  const COLORREF from = GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION),
+                 to = GetSysColor(active ? COLOR_GRADIENTACTIVECAPTION : COLOR_GRADIENTINACTIVECAPTION);
   const int width = bar.right - bar.left;
   auto mix = [&](int x) {
     auto channel = [&](int a, int b) { return a + (b - a) * x / std::max(1, width - 1); };
@@ -148,7 +149,7 @@ void ShadeCaption(HDC dc, const RECT& bar) {
 
 void PaintCaption(HDC dc, const FramePicture& picture) {
   const RECT& bar = picture.caption;
-  ShadeCaption(dc, bar);
+  ShadeCaption(dc, bar, picture.active);
   // The caption's last line parts it from the menu or the client area.
   RECT below{bar.left, bar.bottom, bar.right, bar.bottom + 1};
   FillRect(dc, &below, GetSysColorBrush(COLOR_3DFACE));
@@ -176,7 +177,7 @@ void PaintCaption(HDC dc, const FramePicture& picture) {
   const int saved = SaveDC(dc);
   SelectObject(dc, bold);
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, GetSysColor(COLOR_CAPTIONTEXT));
+  SetTextColor(dc, GetSysColor(picture.active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
   RECT text{bar.left + 3, bar.top, right, bar.bottom};
   DrawTextW(dc, picture.title.c_str(), static_cast<int>(picture.title.size()), &text,
             DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOPREFIX | DT_END_ELLIPSIS);

@@ -1,8 +1,6 @@
 // The window manager's drawing: window DCs on the surfaces of top-level
 // windows, background erasing, control colours, resource bitmaps, dialog
 // fonts, text measuring and the drawing layer's icons.
-#include "gdi/window_dc.h"
-
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -10,16 +8,20 @@
 
 #include "bitmap.h"
 #include "button_painter.h"
-#include "gdi/call_log.h"
+#include "combo_box_painter.h"
 #include "dc.h"
+#include "gdi/call_log.h"
 #include "gdi/draw.h"
 #include "gdi/imagelist.h"
 #include "gdi/settings.h"
 #include "gdi/syscolor.h"
 #include "gdi/text.h"
+#include "gdi/window_dc.h"
 #include "gdi_objects.h"
 #include "icon.h"
+#include "menu_item_painter.h"
 #include "static_painter.h"
+#include "tab_strip_painter.h"
 #include "tree_view_painter.h"
 #include "win/control_paint.h"
 #include "win/paint.h"
@@ -116,6 +118,10 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
   void DrawButton(HDC hdc, const folio::win::ButtonPicture& picture) override { PaintButton(hdc, picture); }
   void DrawStatic(HDC hdc, const folio::win::StaticPicture& picture) override { PaintStatic(hdc, picture); }
   void DrawFrame(HDC hdc, const folio::win::FramePicture& picture) override { PaintFrame(hdc, picture); }
+  void DrawTabStrip(HDC hdc, const folio::win::TabStripPicture& picture) override { PaintTabStrip(hdc, picture); }
+  void DrawComboBox(HDC hdc, const folio::win::ComboBoxPicture& picture) override { PaintComboBox(hdc, picture); }
+  HFONT MenuFont() override { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+  void DrawMenuItem(HDC hdc, const folio::win::MenuItemPicture& picture) override { PaintMenuItem(hdc, picture); }
 
   HBITMAP CreateBitmapFromDib(const BYTE* packedDib, size_t size, UINT loadFlags) override {
     if (!packedDib || size < sizeof(BITMAPINFOHEADER)) return nullptr;
@@ -143,8 +149,9 @@ class WindowBridge final : public folio::win::GdiBridge, public folio::win::Cont
       }
       return bitmap;
     }
-    ScreenDc dc;
-    return CreateDIBitmap(dc, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
+    // Compatible with the screen, as LoadBitmap's are: in colour (a memory
+    // DC would make it monochrome).
+    return CreateDIBitmap(nullptr, &info->bmiHeader, CBM_INIT, bits, info, DIB_RGB_COLORS);
   }
 
   std::vector<RECT> RegionRects(HRGN region) override {

@@ -6,7 +6,10 @@
 #include <cstring>
 #include <vector>
 
+#include "../../com/tests/test_support.h"
+#include "core/wtext.h"
 #include "test_canvas.h"
+#include "win/resource.h"
 
 using folio::gdi::testing::TestCanvas;
 
@@ -196,6 +199,47 @@ TEST(Dib, BadHeadersAreRefused) {
     EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
     EXPECT_EQ(bits, nullptr);
   }
+}
+
+// A bitmap file loads as LoadBitmap's bitmaps do, in the screen's colours
+// (a green and a cyan pixel stay green and cyan, not black and white), its
+// header read from the file whatever its offset there.
+TEST(Dib, ABitmapFileLoadsInColour) {
+  folio::com::testing::TempHome home;
+  const BYTE pixels[] = {0x00, 0xAA, 0x00, 0xFF, 0xFF, 0x00, 0, 0};  // one row: green, cyan (BGR), padding
+  BITMAPINFOHEADER header{};
+  header.biSize = sizeof header;
+  header.biWidth = 2;
+  header.biHeight = 1;
+  header.biPlanes = 1;
+  header.biBitCount = 24;
+  header.biCompression = BI_RGB;
+  std::vector<BYTE> file{'B', 'M'};
+  const std::uint32_t offset = 14 + sizeof header, size = offset + sizeof pixels;
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<BYTE>(size >> (8 * i)));
+  file.insert(file.end(), 4, 0);
+  for (int i = 0; i < 4; ++i) file.push_back(static_cast<BYTE>(offset >> (8 * i)));
+  const auto* raw = reinterpret_cast<const BYTE*>(&header);
+  file.insert(file.end(), raw, raw + sizeof header);
+  file.insert(file.end(), pixels, pixels + sizeof pixels);
+  const std::string path = home.dir() + "/two.bmp";
+  FILE* out = std::fopen(path.c_str(), "wb");
+  ASSERT_TRUE(out);
+  std::fwrite(file.data(), 1, file.size(), out);
+  std::fclose(out);
+  auto bitmap = static_cast<HBITMAP>(
+      LoadImageW(nullptr, folio::core::Utf8ToUtf16(path).c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
+  ASSERT_TRUE(bitmap);
+  BITMAP info{};
+  GetObjectW(bitmap, sizeof info, &info);
+  EXPECT_GT(info.bmBitsPixel, 1);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0xAA, 0));
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 0xFF, 0xFF));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
 }
 
 }  // namespace

@@ -398,20 +398,28 @@ TEST_F(StaticPaint, WindowsShowTheirBordersAndEdges) {
 
 // A captioned window: the bar shades from the caption colour, a line of
 // the 3D face colour parts it from the client area, the title is written on
-// its left and the close button sits on its right.
-TEST_F(StaticPaint, ACaptionBarShowsItsTitleAndCloseButton) {
+// its left and the close button sits on its right. The bar is drawn in the
+// inactive colours until the window hears it is active (WM_NCACTIVATE), and
+// again once it hears it no longer is.
+TEST_F(StaticPaint, ACaptionBarShowsItsTitleItsCloseButtonAndWhetherItIsActive) {
   HWND child = CreateWindowExW(0, u"FolioFramedChild", u"Title", WS_CHILD | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, kX,
                                kY, 160, 80, m_parent, nullptr, nullptr, nullptr);
   const int frame = GetSystemMetrics(SM_CXDLGFRAME), caption = GetSystemMetrics(SM_CYCAPTION);
+  const Area title{frame, frame, frame + 50, frame + caption - 1};
+  EXPECT_EQ(At(frame, frame + 1), GetSysColor(COLOR_INACTIVECAPTION));
+  EXPECT_TRUE(Shows(title, GetSysColor(COLOR_INACTIVECAPTIONTEXT)));
+  SendMessageW(child, WM_NCACTIVATE, TRUE, 0);
   EXPECT_EQ(At(frame, frame + 1), GetSysColor(COLOR_ACTIVECAPTION));
   EXPECT_EQ(At(frame + 40, frame + caption - 1), GetSysColor(COLOR_3DFACE));
   EXPECT_EQ(At(frame + 1, frame + caption), RGB(255, 255, 255));  // the client area
-  EXPECT_TRUE(Shows({frame, frame, frame + 50, frame + caption - 1}, GetSysColor(COLOR_CAPTIONTEXT)));
+  EXPECT_TRUE(Shows(title, GetSysColor(COLOR_CAPTIONTEXT)));
   // The close button: a raised face with its cross, inside the bar's right end.
   const Area close{160 - frame - caption, frame + 2, 160 - frame - 2, frame + caption - 3};
   EXPECT_TRUE(Shows(close, GetSysColor(COLOR_3DFACE)));
   EXPECT_TRUE(Shows(close, GetSysColor(COLOR_BTNTEXT)));
   EXPECT_FALSE(Shows({60, frame, 100, frame + caption - 1}, GetSysColor(COLOR_3DFACE)));
+  SendMessageW(child, WM_NCACTIVATE, FALSE, 0);
+  EXPECT_EQ(At(frame, frame + 1), GetSysColor(COLOR_INACTIVECAPTION));
   DestroyWindow(child);
 }
 

@@ -1,6 +1,7 @@
 #include "builtin_classes.h"
 
 #include "controls/controls.h"
+#include "popup_menu.h"
 #include "win/cursor.h"
 #include "win/dialog.h"
 #include "win/metrics.h"
@@ -12,7 +13,7 @@ std::vector<SystemClass> BuiltinClasses() {
   HCURSOR ibeam = LoadCursorW(nullptr, IDC_IBEAM);
   return {
       {u"#32769", 0, DefWindowProcW, 0, arrow, COLOR_BACKGROUND + 1},
-      {u"#32768", CS_SAVEBITS, DefWindowProcW, 0, arrow, COLOR_MENU + 1},
+      {u"#32768", CS_SAVEBITS, MenuWindowProc, 0, arrow, COLOR_MENU + 1},
       {u"Message", 0, DefWindowProcW, 0, nullptr, 0},
       {u"#32770", CS_DBLCLKS | CS_SAVEBITS, DefDlgProcW, DLGWINDOWEXTRA, arrow, 0},
       {u"Button", CS_DBLCLKS | CS_VREDRAW | CS_HREDRAW | CS_PARENTDC, ButtonProc, 0, arrow, 0},

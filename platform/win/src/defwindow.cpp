@@ -319,7 +319,20 @@ LRESULT DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam) {
       EndPaint(hWnd, &ps);
       return 0;
     }
-    case WM_NCACTIVATE: return TRUE;
+    case WM_NCACTIVATE: {
+      // The caption shows whether the window is active; -1 in lParam asks
+      // for the state without the drawing.
+      bool visible = false;
+      {
+        auto lock = LockUser();
+        Window* w = FindWindowLocked(hWnd);
+        if (!w) return TRUE;
+        w->activeCaption = wParam != FALSE;
+        visible = IsShowing(*w);
+      }
+      if (visible && lParam != -1) PaintNonClient(hWnd);
+      return TRUE;
+    }
     case WM_NCPAINT: PaintNonClient(hWnd); return 0;
     case WM_SETREDRAW: {
       auto lock = LockUser();

@@ -369,7 +369,8 @@ INT_PTR DialogBoxFrom(HINSTANCE instance, const std::optional<DialogTemplate>& t
     if (disabled) EnableWindow(owner, TRUE);
     return -1;
   }
-  ShowWindow(dialog, SW_SHOWNORMAL);
+  // A dialog that showed itself (maximised, say) is left as it is.
+  if (!IsWindowVisible(dialog)) ShowWindow(dialog, SW_SHOWNORMAL);
   INT_PTR result = RunModal(dialog);
   // The owner is enabled again before the dialog goes, so that it gets the
   // activation back.

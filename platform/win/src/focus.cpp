@@ -252,6 +252,21 @@ BOOL SetForegroundWindow(HWND hWnd) {
   return RunOnWindowThread(root, [&] { ActivateWindow(root, WA_ACTIVE); }) ? TRUE : FALSE;
 }
 
+void folio::win::SetApplicationActive(bool active) {
+  const DWORD me = folio::win::detail::ThisThread();
+  HWND shown = nullptr;
+  std::vector<HWND> mine;
+  {
+    auto lock = LockUser();
+    ThreadInput* t = ThreadStateIfAny(me);
+    if (!t) return;
+    shown = t->active;
+    mine = TopLevelOfThread(me);
+  }
+  for (HWND h : mine) SendMessageW(h, WM_ACTIVATEAPP, active, 0);
+  if (shown && IsWindow(shown)) SendMessageW(shown, WM_NCACTIVATE, active, 0);
+}
+
 HWND GetForegroundWindow() {
   auto lock = LockUser();
   return U().foreground;

@@ -1,6 +1,7 @@
 // DefWindowProc's WM_NCPAINT: the window's outer frame, caption bar and
 // client or static edge, then its standard scroll bars, through the
-// drawing layer. The caption is always drawn in the active colours.
+// drawing layer. The caption is drawn in the active colours while the
+// window is active (WM_NCACTIVATE), else in the inactive ones.
 #include "frame.h"
 #include "scrollbar_internal.h"
 #include "user.h"
@@ -14,6 +15,7 @@ void PaintNonClient(HWND hwnd) {
   RECT window{};
   DWORD style = 0, exStyle = 0;
   std::u16string title;
+  bool active = false;
   {
     auto lock = LockUser();
     Window* w = FindWindowLocked(hwnd);
@@ -22,6 +24,7 @@ void PaintNonClient(HWND hwnd) {
     style = w->style;
     exStyle = w->exStyle;
     title = w->text;
+    active = w->activeCaption;
     f = LayoutFrame(w->style, w->exStyle, !(w->style & WS_CHILD) && IsTopLevel(*w) && w->id, window);
   }
   std::shared_ptr<ControlPainter> painter = GetControlPainter();
@@ -42,6 +45,7 @@ void PaintNonClient(HWND hwnd) {
         picture.sizeButtons = (style & WS_SYSMENU) && (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
         picture.maximized = style & WS_MAXIMIZE;
         picture.smallCaption = exStyle & WS_EX_TOOLWINDOW;
+        picture.active = active;
       }
       picture.edge = f.edge;
       OffsetRect(&picture.edge, -window.left, -window.top);

@@ -1,6 +1,7 @@
 // LoadImage and LoadBitmap: bitmaps through the drawing layer, icons and
 // cursors as window-manager objects, from resources or files.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -35,7 +36,11 @@ HBITMAP BitmapFromDib(std::span<const BYTE> dib, UINT flags) {
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
-  return bridge->CreateBitmapFromDib(dib.data(), dib.size(), flags);
+  // The drawing layer reads the header in place: a copy that starts on a
+  // boundary its fields can be read at (a file's DIB starts at offset 14).
+  std::vector<std::uint32_t> aligned((dib.size() + 3) / 4);
+  if (!dib.empty()) std::memcpy(aligned.data(), dib.data(), dib.size());
+  return bridge->CreateBitmapFromDib(reinterpret_cast<const BYTE*>(aligned.data()), dib.size(), flags);
 }
 
 // A .ico or .cur file: ICONDIR, then 16-byte entries (width, height,

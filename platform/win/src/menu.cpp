@@ -12,6 +12,7 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "menu_internal.h"
+#include "popup_menu.h"
 #include "user.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -21,16 +22,6 @@
 namespace folio::win::detail {
 
 namespace {
-
-struct MenuItem {
-  UINT type = MFT_STRING;  // MFT_* bits
-  UINT state = 0;          // MFS_* bits
-  UINT id = 0;
-  HMENU submenu = nullptr;
-  std::u16string text;
-  ULONG_PTR data = 0;
-  HBITMAP bitmap = nullptr;
-};
 
 struct Menu {
   bool popup = true;
@@ -124,9 +115,11 @@ void CollectChoices(HMENU hmenu, const std::u16string& prefix, std::vector<Choic
   for (auto& item : menu->items) {
     if (item.type & MF_SEPARATOR) continue;
     if (item.state & (MF_GRAYED | MF_DISABLED)) continue;
+    // An owner-drawn item is named by the caption its owner gave it.
     std::u16string label = item.text;
     if (item.type & MF_BITMAP) label = u"(picture)";
-    else if (item.type & MF_OWNERDRAW) label = u"(drawn item)";
+    else if ((item.type & MF_OWNERDRAW) && label.empty())
+      label = u"(drawn item)";
     if (item.submenu) {
       CollectChoices(item.submenu, prefix + label + u" > ", out, depth + 1);
     } else {
@@ -149,64 +142,13 @@ void CollectPopups(HMENU hmenu, std::vector<std::pair<HMENU, int>>& out, int dep
   }
 }
 
-// Owner-drawn items are measured and drawn by the owner while the popup
-// shows: every menu that opens (the popup and the submenus collected) gets
-// a window of the menu class, its items stacked in it, side by side from
-// the popup's point. Items the owner does not draw take a line's height.
-std::vector<HWND> ShowOwnerDrawn(HMENU top, const std::vector<std::pair<HMENU, int>>& popups, HWND owner, POINT at) {
-  std::vector<HWND> windows;
-  std::vector<HMENU> menus{top};
-  for (const auto& [sub, index] : popups) menus.push_back(sub);
-  int x = at.x;
-  for (HMENU hmenu : menus) {
-    std::vector<MenuItem> items;
-    {
-      MenuLock guard(M().lock);
-      if (Menu* menu = FindMenu(hmenu)) items = menu->items;
-    }
-    if (std::none_of(items.begin(), items.end(), [](const MenuItem& i) { return i.type & MF_OWNERDRAW; })) continue;
-    std::vector<SIZE> sizes;
-    int width = 0, height = 0;
-    for (const MenuItem& item : items) {
-      SIZE size{0, MeasureText(nullptr, u"M").cy + 4};
-      if (item.type & MF_OWNERDRAW) {
-        MEASUREITEMSTRUCT mis{ODT_MENU, 0, item.id, 0, 0, item.data};
-        SendMessageW(owner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis));
-        size = {static_cast<LONG>(mis.itemWidth), static_cast<LONG>(mis.itemHeight)};
-      }
-      sizes.push_back(size);
-      width = std::max<int>(width, size.cx);
-      height += size.cy;
-    }
-    HWND window = CreateWindowExW(0, u"#32768", u"", WS_POPUP | WS_VISIBLE, x, at.y, std::max(width, 1),
-                                  std::max(height, 1), owner, nullptr, nullptr, nullptr);
-    if (!window) continue;
-    windows.push_back(window);
-    x += width;
-    HDC dc = GetDC(window);
-    int y = 0;
-    for (size_t i = 0; i < items.size(); ++i) {
-      const MenuItem& item = items[i];
-      if (item.type & MF_OWNERDRAW) {
-        DRAWITEMSTRUCT dis{};
-        dis.CtlType = ODT_MENU;
-        dis.itemID = item.id;
-        dis.itemAction = ODA_DRAWENTIRE;
-        dis.itemState = ((item.state & MF_GRAYED) ? ODS_GRAYED : 0) | ((item.state & MF_DISABLED) ? ODS_DISABLED : 0);
-        dis.hwndItem = reinterpret_cast<HWND>(hmenu);
-        dis.hDC = dc;
-        dis.rcItem = {0, y, width, y + sizes[i].cy};
-        dis.itemData = item.data;
-        SendMessageW(owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&dis));
-      }
-      y += sizes[i].cy;
-    }
-    ReleaseDC(window, dc);
-  }
-  return windows;
-}
-
 }  // namespace
+
+std::vector<MenuItem> MenuItems(HMENU hmenu) {
+  MenuLock guard(M().lock);
+  Menu* menu = FindMenu(hmenu);
+  return menu ? menu->items : std::vector<MenuItem>{};
+}
 
 void DestroyWindowMenu(HMENU menu) {
   MenuLock guard(M().lock);
@@ -555,8 +497,6 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
   }
   for (auto& [sub, index] : popups)
     SendMessageW(hWnd, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub), MAKELPARAM(index, FALSE));
-  const std::vector<HWND> shown = ShowOwnerDrawn(hMenu, popups, hWnd, POINT{x, y});
-
   folio::win::Question q;
   q.kind = folio::win::QuestionKind::PopupMenu;
   q.owner = hWnd;
@@ -567,7 +507,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     MenuLock guard(M().lock);
     CollectChoices(hMenu, u"", q.choices);
   }
-  int answer = folio::win::GetResponder()->Answer(q);
+  int answer = TrackMenu(hMenu, uFlags, POINT{x, y}, hWnd, q);
   bool chosen = answer && std::any_of(q.choices.begin(), q.choices.end(),
                                       [&](const folio::win::Choice& c) { return c.value == answer; });
   if (chosen) {
@@ -579,7 +519,6 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
     }
     SendMessageW(hWnd, WM_MENUSELECT, MAKEWPARAM(answer, state | MF_HILITE), reinterpret_cast<LPARAM>(owner));
   }
-  for (HWND window : shown) DestroyWindow(window);
   for (auto it = popups.rbegin(); it != popups.rend(); ++it)
     SendMessageW(hWnd, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(it->first), 0);
   SendMessageW(hWnd, WM_UNINITMENUPOPUP, reinterpret_cast<WPARAM>(hMenu), 0);

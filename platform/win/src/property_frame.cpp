@@ -72,6 +72,8 @@ class Frame : public DialogImpl<Frame> {
   Frame(const OCPFIPARAMS& params, std::vector<FramePage> pages)
       : m_objects(params.lplpUnk, params.lplpUnk + params.cObjects),
         m_initialProperty(params.dispidInitialProperty),
+        m_owner(params.hWndOwner),
+        m_place{static_cast<LONG>(params.x), static_cast<LONG>(params.y)},
         m_pages(std::move(pages)) {}
 
   using DialogImpl::RunModal;
@@ -128,8 +130,12 @@ class Frame : public DialogImpl<Frame> {
     RECT frame{0, 0, width, buttonTop + kButtonHeight + kMargin};
     AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
-    SetWindowPos(hwnd, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The frame's top-left corner, caption and all, goes to the point asked
+    // for in its owner's client area.
+    POINT at = m_place;
+    if (m_owner && IsWindow(m_owner)) ClientToScreen(m_owner, &at);
+    SetWindowPos(hwnd, nullptr, at.x, at.y, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 
     int first = 0;
     if (m_initialProperty != DISPID_UNKNOWN) {
@@ -169,6 +175,8 @@ class Frame : public DialogImpl<Frame> {
     p.active = true;
     for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
       if (!before.count(child)) p.window = child;
+    // The page lies over the tabs' panel, in front of it.
+    if (p.window) SetWindowPos(p.window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     p.page->Show(SW_HIDE);
     return true;
   }
@@ -228,6 +236,8 @@ class Frame : public DialogImpl<Frame> {
   RECT m_pageRect{};
   std::vector<IUnknown*> m_objects;
   DISPID m_initialProperty;
+  HWND m_owner;
+  POINT m_place;
   std::vector<FramePage> m_pages;
   int m_current = -1;
 };

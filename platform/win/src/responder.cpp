@@ -70,6 +70,7 @@ std::u16string ChoiceLabel(const Question& question, int value) {
     if (c.value == value) return WithoutAmpersands(c.label);
   if (question.kind == QuestionKind::PopupMenu && value == 0) return u"nothing chosen";
   if (question.kind == QuestionKind::Dialog && value == kActedOnDialog) return u"(acted on the dialog)";
+  if (question.kind == QuestionKind::PopupMenu && value == kActedOnDialog) return u"(acted on the menu)";
   return core::FormatInt(value);
 }
 
@@ -177,7 +178,8 @@ int ScriptedResponder::Answer(const Question& question) {
         break;
       }
   }
-  const bool acted = question.kind == QuestionKind::Dialog && answer == kActedOnDialog;
+  const bool acted =
+      (question.kind == QuestionKind::Dialog || question.kind == QuestionKind::PopupMenu) && answer == kActedOnDialog;
   if (!found || (!IsChoice(question, answer) && answer != question.defaultAnswer && !acted)) {
     Write("scripted answer \"" + OneLine(next->label) + "\" is not a choice here; taking the default");
     answer = question.defaultAnswer;

@@ -84,6 +84,7 @@ struct Window {
   bool created = false;       // WM_NCCREATE answered
   bool destroying = false;
   bool redrawOff = false;
+  bool activeCaption = false;  // the caption shows the window active (WM_NCACTIVATE)
   ScrollBar hScroll;
   ScrollBar vScroll;
   bool flatScrollBars = false;

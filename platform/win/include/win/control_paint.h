@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/types.h"
 #include "core/windef.h"
@@ -66,9 +67,61 @@ struct FramePicture {
   bool sizeButtons = false;    // WS_MINIMIZEBOX or WS_MAXIMIZEBOX
   bool maximized = false;
   bool smallCaption = false;   // WS_EX_TOOLWINDOW
+  bool active = true;          // the caption in the active or the inactive colours (WM_NCACTIVATE)
   RECT edge{};  // the rectangle the edge is drawn around (inside the outer frame and caption)
   bool clientEdge = false;
   bool staticEdge = false;
+};
+
+// A tab control's row of tabs over the raised panel its pages sit on. The
+// chosen tab stands out: two pixels higher and wider, joined to the panel.
+struct TabStripPicture {
+  struct Tab {
+    RECT rect{};  // the tab's rectangle as it stands when not chosen
+    std::u16string text;
+  };
+  RECT client{};
+  RECT panel{};  // the panel under the tabs
+  std::vector<Tab> tabs;
+  int current = -1;
+  HFONT font = nullptr;  // null: the DC's font
+  bool focused = false;  // the chosen tab shows the focus
+  bool enabled = true;
+};
+
+// A combo box as it shows itself: the sunken field, the drop button at its
+// right, and, for a drop-down list, the chosen item's text (highlighted
+// while the box has the focus). A box with an edit shows the edit over the
+// field; a box whose owner draws its items has the item drawn by the owner.
+struct ComboBoxPicture {
+  RECT client{};
+  RECT item{};    // where the chosen item (or the edit) goes
+  RECT button{};  // the drop button; empty for a simple combo box
+  std::u16string text;
+  HFONT font = nullptr;   // null: the DC's font
+  bool showsText = true;  // false: an edit or the owner covers the item
+  bool focused = false;
+  bool enabled = true;
+  bool pushed = false;  // the drop button held down
+};
+
+// One item of a popup menu the window layer draws itself (owner-drawn
+// items are their owner's): its text with the letter after '&' underlined
+// and what follows a tab right-aligned, the check mark in the column on the
+// left, the arrow of a submenu on the right; a separator is an etched line.
+struct MenuItemPicture {
+  RECT item{};
+  std::u16string text;
+  HFONT font = nullptr;  // the menu font
+  int checkColumn = 0;   // the width of the check-mark column before the text
+  int arrowColumn = 0;   // the width of the arrow column after it
+  bool separator = false;
+  bool selected = false;
+  bool grayed = false;
+  bool checked = false;
+  bool submenu = false;
+  bool defaultItem = false;  // drawn bold
+  bool arrowOnly = false;    // an owner-drawn item with a submenu: only the arrow, over the owner's drawing
 };
 
 class ControlPainter {
@@ -86,6 +139,13 @@ class ControlPainter {
   virtual void DrawStatic(HDC dc, const StaticPicture& picture) = 0;
   // A window's non-client frame and caption.
   virtual void DrawFrame(HDC dc, const FramePicture& picture) = 0;
+  // A tab control's tabs and panel.
+  virtual void DrawTabStrip(HDC dc, const TabStripPicture& picture) = 0;
+  // A combo box's field, drop button and chosen item.
+  virtual void DrawComboBox(HDC dc, const ComboBoxPicture& picture) = 0;
+  // The font of menus, and a popup menu's item in it.
+  virtual HFONT MenuFont() = 0;
+  virtual void DrawMenuItem(HDC dc, const MenuItemPicture& picture) = 0;
 };
 
 void SetControlPainter(std::shared_ptr<ControlPainter> painter);

@@ -266,6 +266,13 @@ void KeyPress(BYTE vk);
 // the WM_CHAR).
 void TypeText(std::u16string_view text);
 
+// The desktop's own activation: another application took the keyboard
+// (false) or gave it back (true). The calling thread's active window shows
+// itself inactive or active again (WM_NCACTIVATE) and every top-level window
+// of the thread hears WM_ACTIVATEAPP; activation and focus stay where they
+// are, to be found again when the application comes back.
+void SetApplicationActive(bool active);
+
 // Filters run by the standard message loops (com's PumpMessages and
 // RunMessageLoop, modal dialogs excepted) on each message before it is
 // translated and dispatched: the page host offers keys to the active

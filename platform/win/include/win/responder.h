@@ -55,9 +55,10 @@ struct Notice {
   ULONG_PTR helpData = 0;
 };
 
-// A dialog's answer that presses none of its buttons: the responder acted on
-// the dialog itself as a person would (typed, chose, clicked) and is asked
-// again once the dialog waits for the user.
+// A dialog's or a popup menu's answer that presses none of its buttons and
+// picks none of its items: the responder acted on the dialog or the menu's
+// windows itself as a person would (typed, chose, clicked) and is asked
+// again once it waits for the user.
 inline constexpr int kActedOnDialog = -0x7FFFFFFF - 1;
 
 class Responder {

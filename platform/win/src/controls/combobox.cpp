@@ -1,10 +1,11 @@
-// The combo box: an edit (or a display of the chosen item) and a list that
-// drops down; it forwards its list messages to the list and tells its
-// parent what the user chose.
+// The combo box: an edit (or a display of the chosen item) in a sunken
+// field with a drop button, and a list that drops down; it forwards its list
+// messages to the list and tells its parent what the user chose.
 #include <algorithm>
 
 #include "control_base.h"
 #include "controls.h"
+#include "win/control_paint.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
@@ -17,6 +18,20 @@ namespace folio::win::detail {
 namespace {
 
 constexpr int kButtonWidth = 16;
+// The field's sunken edge.
+constexpr int kEdge = 2;
+
+// The drop button and the place of the chosen item (or the edit) in a
+// client area.
+RECT ButtonRect(const RECT& client) {
+  return {std::max<LONG>(client.right - kEdge - kButtonWidth, 0), kEdge, std::max<LONG>(client.right - kEdge, 0),
+          std::max<LONG>(client.bottom - kEdge, kEdge)};
+}
+RECT ItemRect(const RECT& client) {
+  const RECT button = ButtonRect(client);
+  return {kEdge + 1, kEdge + 1, std::max<LONG>(button.left - 1, kEdge + 1),
+          std::max<LONG>(client.bottom - kEdge - 1, kEdge + 1)};
+}
 
 struct ComboState final : ControlState {
   HWND edit = nullptr;
@@ -133,8 +148,29 @@ struct Combo {
       if (s->edit) MoveWindow(s->edit, 0, 0, rc.right, editHeight, TRUE);
       if (s->list) MoveWindow(s->list, 0, editHeight, rc.right, std::max<int>(rc.bottom - editHeight, 0), TRUE);
     } else if (s->edit) {
-      MoveWindow(s->edit, 3, 3, std::max<int>(rc.right - kButtonWidth - 6, 0), std::max<int>(rc.bottom - 6, 0), TRUE);
+      const RECT item = ItemRect(rc);
+      MoveWindow(s->edit, item.left, item.top, item.right - item.left, item.bottom - item.top, TRUE);
     }
+  }
+
+  // A simple combo box is its edit over its list; the others draw their
+  // field and drop button, and a drop-down list its chosen item.
+  void Paint() const {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (auto painter = GetControlPainter(); dc && painter && Kind() != CBS_SIMPLE) {
+      ComboBoxPicture picture;
+      picture.client = ClientArea(hwnd);
+      picture.item = ItemRect(picture.client);
+      picture.button = ButtonRect(picture.client);
+      picture.font = s->font;
+      picture.showsText = !s->edit;
+      if (picture.showsText) picture.text = TextOf(hwnd);
+      picture.focused = GetFocus() == hwnd;
+      picture.enabled = IsWindowEnabled(hwnd);
+      painter->DrawComboBox(dc, picture);
+    }
+    EndPaint(hwnd, &ps);
   }
 };
 
@@ -200,6 +236,7 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       s.list = nullptr;
       break;
     case WM_SIZE: c.Layout(); break;
+    case WM_PAINT: c.Paint(); return 0;
     case CB_ADDSTRING: return c.ToList(LB_ADDSTRING, wParam, lParam);
     case CB_INSERTSTRING: return c.ToList(LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: return c.ToList(LB_DELETESTRING, wParam, lParam);
@@ -308,11 +345,13 @@ LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
         SetFocus(s.edit);
         SendMessageW(s.edit, EM_SETSEL, 0, -1);
       } else {
+        Repaint(hwnd);
         Command(hwnd, CBN_SETFOCUS);
       }
       return 0;
     case WM_KILLFOCUS:
       if (!s.edit) {
+        Repaint(hwnd);
         c.Close(false);
         Command(hwnd, CBN_KILLFOCUS);
       }
@@ -361,8 +400,8 @@ BOOL GetComboBoxInfo(HWND hwndCombo, PCOMBOBOXINFO pcbi) {
   if (!GetClassNameW(hwndCombo, cls, 16) || std::u16string(cls) != u"ComboBox") return FALSE;
   auto state = StateOf<ComboState>(hwndCombo);
   RECT rc = ClientArea(hwndCombo);
-  pcbi->rcItem = {3, 3, std::max<LONG>(rc.right - kButtonWidth - 3, 3), std::max<LONG>(rc.bottom - 3, 3)};
-  pcbi->rcButton = {std::max<LONG>(rc.right - kButtonWidth, 0), 0, rc.right, rc.bottom};
+  pcbi->rcItem = ItemRect(rc);
+  pcbi->rcButton = ButtonRect(rc);
   pcbi->stateButton = 0;
   pcbi->hwndCombo = hwndCombo;
   pcbi->hwndItem = state->edit;

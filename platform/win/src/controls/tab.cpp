@@ -1,14 +1,16 @@
 // The tab control, as far as a property frame uses it: a row of tabs with
-// texts, the chosen one, where the pages go (TCM_ADJUSTRECT), and a click
-// on a tab asking the parent (TCN_SELCHANGING, which may refuse) and then
-// telling it (TCN_SELCHANGE).
+// texts over the panel the pages sit on, the chosen one, where the pages go
+// (TCM_ADJUSTRECT), and a click on a tab asking the parent
+// (TCN_SELCHANGING, which may refuse) and then telling it (TCN_SELCHANGE).
 #include <algorithm>
 
 #include "control_base.h"
 #include "controls.h"
 #include "win/commctrl.h"
+#include "win/control_paint.h"
 #include "win/dialog.h"
 #include "win/input.h"
+#include "win/position.h"
 #include "win/window.h"
 
 namespace folio::win::detail {
@@ -29,6 +31,8 @@ struct TabState final : ControlState {
 
 constexpr int kTabPadding = 6;
 constexpr int kBorder = 2;
+// The chosen tab stands this much above and beside the others.
+constexpr int kRaise = 2;
 
 struct TabControl {
   HWND hwnd;
@@ -37,12 +41,31 @@ struct TabControl {
   int Count() const { return static_cast<int>(s->tabs.size()); }
   bool Valid(int i) const { return i >= 0 && i < Count(); }
   int TabHeight() const { return LineHeight(s->font) + kTabPadding; }
+  // Where the panel begins: below the row of tabs.
+  int RowBottom() const { return kRaise + TabHeight(); }
 
   RECT ItemRect(int i) const {
-    int left = 0;
+    int left = kRaise;
     for (int j = 0; j < i; ++j) left += MeasureText(s->font, s->tabs[static_cast<size_t>(j)].text).cx + 2 * kTabPadding;
     int width = MeasureText(s->font, s->tabs[static_cast<size_t>(i)].text).cx + 2 * kTabPadding;
-    return {left, 0, left + width, TabHeight()};
+    return {left, kRaise, left + width, RowBottom()};
+  }
+
+  void Paint() const {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (auto painter = GetControlPainter(); dc && painter) {
+      TabStripPicture picture;
+      picture.client = ClientArea(hwnd);
+      picture.panel = {0, RowBottom(), picture.client.right, picture.client.bottom};
+      for (int i = 0; i < Count(); ++i) picture.tabs.push_back({ItemRect(i), s->tabs[static_cast<size_t>(i)].text});
+      picture.current = s->current;
+      picture.font = s->font;
+      picture.focused = GetFocus() == hwnd;
+      picture.enabled = IsWindowEnabled(hwnd);
+      painter->DrawTabStrip(dc, picture);
+    }
+    EndPaint(hwnd, &ps);
   }
 
   int HitTest(POINT pt) const {
@@ -157,9 +180,13 @@ LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
       rc->left += sign * kBorder;
       rc->right -= sign * kBorder;
       rc->bottom -= sign * kBorder;
-      rc->top += sign * (t.TabHeight() + kBorder);
+      rc->top += sign * (t.RowBottom() + kBorder);
       return 0;
     }
+    case WM_PAINT: t.Paint(); return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_ENABLE: Repaint(hwnd); return 0;
     case WM_LBUTTONDOWN: {
       POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       t.Choose(t.HitTest(pt));

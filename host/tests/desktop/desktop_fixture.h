@@ -1,0 +1,281 @@
+// `folio open` on a virtual X display for the tests: the display server
+// (Xvfb, started by the test), the user's clicks and keys (xdotool), the
+// program started in the background, and the window's pixels compared with
+// a screenshot or a golden image.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "folio_process.h"
+#include "gdi/gdi.h"
+#include "png_pixels.h"
+#include "x_display.h"
+
+namespace folio::host::testing {
+
+using Clock = std::chrono::steady_clock;
+// A sanitized host on a loaded machine may take minutes to load a page.
+constexpr auto kPatience = std::chrono::seconds(300);
+
+inline std::string FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string all = path ? path : "/usr/bin:/bin";
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find(':', start);
+    if (end == std::string::npos) end = all.size();
+    std::string candidate = all.substr(start, end - start) + "/" + name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return {};
+}
+
+// A program started in the background, its output in files.
+class Process {
+ public:
+  Process(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& out, const std::string& err, int passFd = -1)
+      : m_pid(SpawnProgram(program, args, env, out, err, passFd)) {}
+  ~Process() {
+    if (m_pid > 0 && m_exit < 0) {
+      ::kill(m_pid, SIGKILL);
+      Wait(std::chrono::seconds(10));
+    }
+  }
+  bool Started() const { return m_pid > 0; }
+  // The exit code once it ended within `time`; -1 while it runs.
+  int Wait(Clock::duration time) {
+    const auto until = Clock::now() + time;
+    while (m_pid > 0 && m_exit < 0) {
+      int status = 0;
+      const pid_t done = ::waitpid(m_pid, &status, WNOHANG);
+      if (done == m_pid) m_exit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      else if (Clock::now() >= until) break;
+      else std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return m_exit;
+  }
+  void Terminate() {
+    if (m_pid > 0 && m_exit < 0) ::kill(m_pid, SIGTERM);
+  }
+
+ private:
+  pid_t m_pid = -1;
+  int m_exit = -1;
+};
+
+// Waits, checking now and then, until `done` holds or the patience is out.
+template <class Check>
+bool Eventually(Check done) {
+  const auto until = Clock::now() + kPatience;
+  while (!done()) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+
+class DesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    xvfb = FindProgram("Xvfb");
+    xdotool = FindProgram("xdotool");
+    if (xvfb.empty() || xdotool.empty()) GTEST_SKIP() << "Xvfb or xdotool is not installed: no display to test on";
+    const Finished registered = RunProgram(
+        FOLIO_PROGRAM,
+        {"regsvr", FOLIO_SERVER_QvDataSet, FOLIO_SERVER_QvGrid, FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvReport},
+        home.dir());
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    // The server picks a free display and writes its number on fd 3.
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    server = std::make_unique<Process>(
+        xvfb, std::vector<std::string>{"-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        std::vector<std::string>{}, home.dir() + "/xvfb.out", home.dir() + "/xvfb.err", fds[1]);
+    ::close(fds[1]);
+    ASSERT_TRUE(server->Started());
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&wait, 1, 60000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    ASSERT_FALSE(number.empty()) << ReadFile(home.dir() + "/xvfb.err");
+    display = ":" + number;
+    x = XDisplay::Open(display);
+    ASSERT_TRUE(x) << "cannot open " << display;
+  }
+  void TearDown() override {
+    x.reset();
+    if (server) {
+      server->Terminate();
+      server->Wait(std::chrono::seconds(30));
+    }
+  }
+
+  Finished Xdotool(const std::vector<std::string>& args) {
+    return RunProgram("/usr/bin/env", [&] {
+      std::vector<std::string> all{"DISPLAY=" + display, xdotool};
+      all.insert(all.end(), args.begin(), args.end());
+      return all;
+    }(), home.dir());
+  }
+
+  // `folio open PAGE` (and `options`) on the test's display, its output in
+  // NAME.out and NAME.err.
+  std::unique_ptr<Process> Open(const std::string& page, const std::string& name,
+                                const std::vector<std::string>& options = {}) {
+    std::vector<std::string> args{"open", page};
+    args.insert(args.end(), options.begin(), options.end());
+    return std::make_unique<Process>(FOLIO_PROGRAM, args, std::vector<std::string>{"DISPLAY=" + display},
+                                     home.dir() + "/" + name + ".out", home.dir() + "/" + name + ".err");
+  }
+  // The window titled `title` once `open` shows it; 0 when it ended first
+  // or never showed it.
+  unsigned long WindowOf(Process& open, const std::string& title) {
+    unsigned long window = 0;
+    Eventually([&] { return (window = x->FindWindow(title)) != 0 || open.Wait({}) >= 0; });
+    return window;
+  }
+
+  // The screenshot's pixels (0x00RRGGBB, row by row).
+  static std::vector<std::uint32_t> PixelsOf(const std::string& shot, int& width) {
+    const std::string bytes = ReadFile(shot);
+    std::unique_ptr<folio::gdi::Picture> picture;
+    width = 0;
+    if (FAILED(folio::gdi::Picture::Load(bytes.data(), bytes.size(), picture))) return {};
+    const SIZE size = picture->SizePixels();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+    HDC dc = CreateCompatibleDC(nullptr);
+    const int lines =
+        GetDIBits(dc, picture->Bitmap(), 0, static_cast<UINT>(size.cy), pixels.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (lines != size.cy) return {};
+    for (std::uint32_t& p : pixels) p &= 0xFFFFFF;
+    width = size.cx;
+    return pixels;
+  }
+
+  // The window's pixels equal the screenshot's over the window's size.
+  ::testing::AssertionResult Shows(unsigned long window, const std::vector<std::uint32_t>& expected, int stride,
+                                   int width, int height) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!x->Capture(window, w, h, pixels)) return ::testing::AssertionFailure() << "cannot read the window";
+    if (w != width || h != height) return ::testing::AssertionFailure() << "the window is " << w << "x" << h;
+    int differing = 0;
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px)
+        if (pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] !=
+            expected[static_cast<size_t>(py) * static_cast<size_t>(stride) + static_cast<size_t>(px)])
+          ++differing;
+    if (differing) return ::testing::AssertionFailure() << differing << " pixels differ";
+    return ::testing::AssertionSuccess();
+  }
+
+  // The window's pixels inside `area` against the golden image `name`
+  // (HOST_GOLDEN/NAME.png, the window's size): a pixel differs when a
+  // channel is off by more than `tolerance`, and at most `maxDiffering` may
+  // (text edges are smoothed). With FOLIO_UPDATE_GOLDEN=1 the golden image
+  // is written from the window instead.
+  ::testing::AssertionResult ShowsGolden(unsigned long window, const std::string& name, RECT area,
+                                         int tolerance = 48, int maxDiffering = 60) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!x->Capture(window, w, h, pixels)) return ::testing::AssertionFailure() << "cannot read the window";
+    const std::string golden = std::string(HOST_GOLDEN) + "/" + name + ".png";
+    if (const char* update = std::getenv("FOLIO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+      auto surface = std::make_shared<folio::gdi::DrawingSurface>(w, h);
+      HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+      BITMAPINFO info{};
+      info.bmiHeader.biSize = sizeof info.bmiHeader;
+      info.bmiHeader.biWidth = w;
+      info.bmiHeader.biHeight = -h;
+      info.bmiHeader.biPlanes = 1;
+      info.bmiHeader.biBitCount = 32;
+      info.bmiHeader.biCompression = BI_RGB;
+      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                        pixels.data(), &info, DIB_RGB_COLORS);
+      DeleteDC(dc);
+      return SUCCEEDED(surface->SavePng(golden)) ? ::testing::AssertionSuccess()
+                                                 : ::testing::AssertionFailure() << "cannot write " << golden;
+    }
+    int stride = 0;
+    const std::vector<std::uint32_t> expected = PixelsOf(golden, stride);
+    if (expected.empty()) return ::testing::AssertionFailure() << "cannot read golden image " << golden;
+    if (stride != w || static_cast<int>(expected.size()) != w * h)
+      return ::testing::AssertionFailure() << "the window is " << w << "x" << h << ", not as " << golden;
+    const RECT inside{std::max<LONG>(0, area.left), std::max<LONG>(0, area.top), std::min<LONG>(w, area.right),
+                      std::min<LONG>(h, area.bottom)};
+    auto at = [w](const std::vector<std::uint32_t>& from) {
+      return [&from, w](int px, int py) {
+        return from[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)];
+      };
+    };
+    return PixelsMatch(at(pixels), at(expected), inside, tolerance, maxDiffering, golden);
+  }
+  // Waits until the window shows the golden image (or, writing golden
+  // images, until `ready` holds) and says how it went.
+  template <class Ready>
+  ::testing::AssertionResult EventuallyShowsGolden(unsigned long window, const std::string& name, RECT area,
+                                                   Ready ready) {
+    if (const char* update = std::getenv("FOLIO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
+      if (!Eventually(ready)) return ::testing::AssertionFailure() << "the window never got ready for " << name;
+      std::this_thread::sleep_for(std::chrono::seconds(2));  // what is still being drawn
+      return ShowsGolden(window, name, area);
+    }
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    Eventually([&] { return bool(shown = ShowsGolden(window, name, area)); });
+    return shown;
+  }
+  // The window's pixel, 0x00RRGGBB (0xFFFFFFFF when it cannot be read).
+  std::uint32_t PixelAt(unsigned long window, int px, int py) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!x->Capture(window, w, h, pixels) || px < 0 || py < 0 || px >= w || py >= h) return 0xFFFFFFFFu;
+    return pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)];
+  }
+
+  // The window's picture as a PNG file.
+  void SaveWindow(unsigned long window, const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!x->Capture(window, w, h, pixels)) return;
+    auto surface = std::make_shared<folio::gdi::DrawingSurface>(w, h);
+    HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px) {
+        const std::uint32_t p = pixels[static_cast<size_t>(py * w + px)];
+        SetPixel(dc, px, py, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      }
+    DeleteDC(dc);
+    surface->SavePng(path);
+  }
+
+  TempHome home;
+  std::string xvfb, xdotool, display;
+  std::unique_ptr<Process> server;
+  std::unique_ptr<XDisplay> x;
+};
+
+}  // namespace folio::host::testing
