@@ -1,5 +1,6 @@
 #include "dochost/broker/broker_request.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/codepage.h"
@@ -179,6 +180,79 @@ bool HostIsBroker(const HttpRequest& request, const BrokerAddress& broker) {
   for (const HttpHeader& header : request.headers)
     if (core::StrIEqualAscii(header.name, "Host")) return core::StrIEqualAscii(header.value, own);
   return false;
+}
+
+namespace {
+
+constexpr std::string_view kBrokerCookiePrefix = "FolioBroker";
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  return text;
+}
+
+// Calls visit(name, value, whole) for each "name=value" of a Cookie header.
+template <class Visit>
+void EachCookie(std::string_view header, Visit&& visit) {
+  while (!header.empty()) {
+    const size_t semicolon = header.find(';');
+    const std::string_view whole = TrimBlanks(header.substr(0, semicolon));
+    header.remove_prefix(semicolon == std::string_view::npos ? header.size() : semicolon + 1);
+    const size_t equals = whole.find('=');
+    if (equals == std::string_view::npos) {
+      visit(whole, std::string_view(), whole);
+      continue;
+    }
+    visit(TrimBlanks(whole.substr(0, equals)), TrimBlanks(whole.substr(equals + 1)), whole);
+  }
+}
+
+bool IsBrokerCookie(std::string_view name) {
+  if (name.size() <= kBrokerCookiePrefix.size() || name.substr(0, kBrokerCookiePrefix.size()) != kBrokerCookiePrefix)
+    return false;
+  name.remove_prefix(kBrokerCookiePrefix.size());
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Compares every byte whatever the first difference: the time a refusal
+// takes tells nothing of the token.
+bool SameSecret(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char difference = 0;
+  for (size_t i = 0; i < a.size(); ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference == 0;
+}
+
+}  // namespace
+
+std::string BrokerCookieName(int port) { return std::string(kBrokerCookiePrefix) + std::to_string(port); }
+
+bool CarriesCookie(const HttpRequest& request, std::string_view name, std::string_view value) {
+  bool found = false;
+  for (const HttpHeader& header : request.headers) {
+    if (!core::StrIEqualAscii(header.name, "Cookie")) continue;
+    EachCookie(header.value, [&](std::string_view n, std::string_view v, std::string_view) {
+      if (n == name && SameSecret(v, value)) found = true;
+    });
+  }
+  return found;
+}
+
+void DropBrokerCookies(HttpRequest* request) {
+  for (HttpHeader& header : request->headers) {
+    if (!core::StrIEqualAscii(header.name, "Cookie")) continue;
+    std::string kept;
+    EachCookie(header.value, [&](std::string_view name, std::string_view, std::string_view whole) {
+      if (IsBrokerCookie(name) || whole.empty()) return;
+      if (!kept.empty()) kept += "; ";
+      kept += whole;
+    });
+    header.value = std::move(kept);
+  }
+  std::erase_if(request->headers, [](const HttpHeader& header) {
+    return core::StrIEqualAscii(header.name, "Cookie") && header.value.empty();
+  });
 }
 
 long long CompleteRequestLength(std::string_view text) {

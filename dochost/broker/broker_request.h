@@ -49,6 +49,17 @@ int ParseRequest(std::string_view text, const BrokerAddress& broker, HttpRequest
 // its own does not.
 bool HostIsBroker(const HttpRequest& request, const BrokerAddress& broker);
 
+// The cookie through which the page's browser carries a broker's token:
+// one name for each port, so that brokers of one host keep theirs apart.
+std::string BrokerCookieName(int port);
+// Whether a Cookie header of the request holds the cookie with exactly this
+// value.
+bool CarriesCookie(const HttpRequest& request, std::string_view name, std::string_view value);
+// Takes the brokers' own cookies out of the request's Cookie headers (and
+// drops a header left empty), so that a relayed request keeps the rest
+// of the page's cookies and no token leaves the machine.
+void DropBrokerCookies(HttpRequest* request);
+
 // How much of `text` one request takes: the length of its head and body
 // once all of it is there; 0 while more is to come; -1 for a request that
 // does not fit the limit.

@@ -7,18 +7,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "core/bstr.h"
 #include "core/codepage.h"
+#include "core/guid.h"
 #include "core/wtext.h"
 #include "dochost/broker/broker_pages.h"
 #include "dochost/broker/broker_request.h"
@@ -28,6 +31,7 @@
 #include "dochost/net/fetch_rule.h"
 #include "dochost/resource/resource_interfaces.h"
 #include "dochost/translate/translate_buffer.h"
+#include "net/wininet.h"
 #include "win/module.h"
 #include "win/msgbox.h"
 #include "win/window.h"
@@ -70,6 +74,21 @@ bool BelowRoot(const std::string& root, const std::string& name) {
   return std::string_view(resolved).substr(0, root.size()) == root;
 }
 
+// A secret for one broker: 122 random bits as hexadecimal digits.
+std::string NewToken() {
+  const GUID random = core::RandomGuid();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&random);
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string token;
+  for (size_t i = 0; i < sizeof random; ++i) {
+    token += kDigits[bytes[i] >> 4];
+    token += kDigits[bytes[i] & 0xF];
+  }
+  return token;
+}
+
+constexpr char16_t kLongPast[] = u"; expires=Thu, 01 Jan 1970 00:00:01 GMT";
+
 }  // namespace
 
 // What the listener and the connections share with the broker object; it
@@ -80,17 +99,26 @@ struct BrokerState : std::enable_shared_from_this<BrokerState> {
   std::string baseUrl;
   std::string fileRoot;
   HWND owner = nullptr;
+  // Only the page's own requests are answered: its browser carries the
+  // token in a cookie of the broker's address, which no other program
+  // (nor another user of the machine) has. Scripts cannot read it.
+  std::string token;
+  std::string cookieName;
+  std::vector<std::u16string> cookieUrls;  // where the cookie was set, to be taken back
   // The listener.
   std::vector<int> listeners;
   int port = 0;
   int wake[2] = {-1, -1};  // a byte on wake[1] ends the listener
   std::thread listener;
-  bool stopped = false;
+  // Set when the broker goes: connections then send nothing more.
+  std::atomic<bool> stopped = false;
   std::set<int> connections;  // the browser sockets of the connections answering
 
   bool Listening() const { return !listeners.empty(); }
   void Listen();
   void Stop();
+  // Hands the token to the browser for the broker's address as it is now.
+  bool HandCookie();
   void Accept(int listener, const std::string& hostAddress);
   // Takes the connection's socket out of the set (before it is closed).
   void Forget(int socket) {
@@ -102,7 +130,9 @@ struct BrokerState : std::enable_shared_from_this<BrokerState> {
 namespace {
 
 // One connection: reads one request, answers it, closes. As the holder of
-// the answer's translation it writes the translated page as chunks.
+// the answer's translation it sends each piece of the page as a chunk the
+// moment the translation writes it, so the browser gets the page one
+// top-level element at a time, and keeps what came before a failure.
 class BrokerConnection final : public CTranslateBuffer {
  public:
   BrokerConnection(std::shared_ptr<BrokerState> state, int socket) : m_state(std::move(state)), m_socket(socket) {
@@ -110,9 +140,32 @@ class BrokerConnection final : public CTranslateBuffer {
     m_baseUrl = m_state->baseUrl;
     m_fileRoot = m_state->fileRoot;
     m_owner = m_state->owner;
+    m_token = m_state->token;
+    m_cookieName = m_state->cookieName;
   }
 
   void Run();
+  // An answer cut short (upstream, by the broker going, or because the
+  // browser stopped taking it) is cut short to the browser too: the
+  // connection is reset rather than closed as if the answer were whole.
+  bool CutShort() const { return m_cutShort; }
+
+  int Output(const char16_t* text, const int* line) override {
+    const int result = CTranslateBuffer::Output(text, line);
+    SendTranslated();
+    return result;
+  }
+  int OutputText(std::u16string_view text) override {
+    const int result = CTranslateBuffer::OutputText(text);
+    SendTranslated();
+    return result;
+  }
+  int OutputUtf8(std::string_view text) override {
+    const int result = CTranslateBuffer::OutputUtf8(text);
+    SendTranslated();
+    return result;
+  }
+  bool JoinsOutput() override { return false; }
 
   int Include(const std::u16string& url, std::string& bytes) override {
     const TranslateState* state = State();
@@ -132,25 +185,31 @@ class BrokerConnection final : public CTranslateBuffer {
     MessageBoxW(IsWindow(m_owner) ? m_owner : nullptr, text.c_str(), caption, MB_OK);
   }
   bool ReadRequest(std::string* text);
-  bool Send(const std::string& bytes) { return SendAll(m_socket, bytes.data(), bytes.size(), kAnswerWait) == bytes.size(); }
+  // Every byte for the browser goes through these two; once the broker has
+  // gone or a send failed, nothing more is sent and the answer ends cut.
+  size_t SendBytes(const void* data, size_t length);
+  bool SendChunk(const void* data, size_t length);
+  bool Send(const std::string& bytes) { return SendBytes(bytes.data(), bytes.size()) == bytes.size(); }
   void AnswerScript();
   void Relay();
   int OnData(const void* data, size_t length, int kind);
   int OnHead(const HttpResponse& response);
   int OnScreenPiece(const char* data, size_t length);
   int OnEnd();
-  // Sends what the translation wrote as chunks; false when the browser
-  // does not take them.
-  bool SendTranslated();
+  // Sends what the translation wrote as chunks; once the browser does not
+  // take them the answer has failed and later output is dropped.
+  void SendTranslated();
 
   std::shared_ptr<BrokerState> m_state;
   const int m_socket;
-  std::string m_baseUrl, m_fileRoot;
+  std::string m_baseUrl, m_fileRoot, m_token, m_cookieName;
   HWND m_owner = nullptr;
   HttpRequest m_request;
   HttpResponse m_response;
   MappingTableRef m_table;  // held for the document's translation
   bool m_translating = false, m_compressed = false, m_failed = false;
+  unsigned long long m_relayed = 0;  // body bytes of a plain answer
+  bool m_cutShort = false;
   XCompress m_inflater;
 };
 
@@ -175,7 +234,9 @@ void BrokerConnection::Run() {
   if (!ReadRequest(&text)) return;
   const BrokerAddress broker = GetBrokerAddress();
   const int parsed = ParseRequest(text, broker, &m_request);
-  if (parsed == BROKER_REFUSED || !HostIsBroker(m_request, broker)) return;
+  if (parsed == BROKER_REFUSED || !HostIsBroker(m_request, broker) || m_token.empty() ||
+      !CarriesCookie(m_request, m_cookieName, m_token))
+    return;
   if (m_request.command == BROKER_DEFAULT_SCRIPT) {
     AnswerScript();
   } else if (m_request.wnd != 0 && m_request.parameters) {
@@ -191,8 +252,7 @@ void BrokerConnection::AnswerScript() {
   DWORD size = 0;
   const std::unique_ptr<BYTE[]> script = XWinUtil().LoadResourceBytes(win::ThisModule(), kIslandScriptResource, &size);
   if (!script) return;
-  if (Send(OwnAnswerHead("application/x-javascript", size)))
-    SendAll(m_socket, script.get(), size, kAnswerWait);
+  if (Send(OwnAnswerHead("application/x-javascript", size))) SendBytes(script.get(), size);
 }
 
 void BrokerConnection::Relay() {
@@ -202,18 +262,24 @@ void BrokerConnection::Relay() {
   if (core::StrIEqualAscii(target.scheme, "file:") &&
       !BelowRoot(m_fileRoot, LocalFileName(target.host, PercentDecode(target.path))))
     return;
+  DropBrokerCookies(&m_request);
   agent.Fetch(m_request, [this](int, const void* data, size_t length, int kind) { return OnData(data, length, kind); });
-  if (m_translating) Finish();
+  // A document that failed was told of once; it is dropped without a
+  // final parse that would tell of it again.
+  if (m_translating && !m_failed) Finish();
 }
 
 int BrokerConnection::OnData(const void* data, size_t length, int kind) {
   switch (kind) {
     case HTTP_HEAD:
       return OnHead(*static_cast<const HttpResponse*>(data));
-    case HTTP_BODY:
-      if (m_response.chunked) return CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) > 0 ? 1 : -1;
+    case HTTP_BODY: {
+      if (m_response.chunked) return SendChunk(data, length) ? 1 : -1;
       if (length == 0) return 1;
-      return static_cast<int>(std::min<size_t>(SendAll(m_socket, data, length, kAnswerWait), INT_MAX));
+      const size_t sent = SendBytes(data, length);
+      m_relayed += sent;
+      return static_cast<int>(std::min<size_t>(sent, INT_MAX));
+    }
     case HTTP_SCREEN:
     case HTTP_SCREEN_DEFLATE:
       return OnScreenPiece(static_cast<const char*>(data), length);
@@ -233,10 +299,6 @@ int BrokerConnection::OnHead(const HttpResponse& response) {
     std::erase_if(m_response.headers, [](const HttpHeader& h) {
       return core::StrIEqualAscii(h.name, "Content-Length") || core::StrIEqualAscii(h.name, "Transfer-Encoding");
     });
-  } else if (!response.screenDocument && !response.chunked && response.contentLength > 0) {
-    // The length the server announced: a browser then knows an answer cut
-    // short from a whole one.
-    m_response.headers.push_back({"Content-Length", std::to_string(response.contentLength)});
   } else if (response.screenDocument) {
     m_table = CEnvManager::Table();
     if (m_table) {
@@ -268,45 +330,69 @@ int BrokerConnection::OnScreenPiece(const char* data, size_t length) {
     data = reinterpret_cast<const char*>(bytes);
     length = bytes ? static_cast<size_t>(produced) : 0;
   }
-  if (length > 0 && !Feed(data, static_cast<int>(length))) {
-    m_failed = true;
-    return -1;
-  }
-  if (!SendTranslated()) {
-    m_failed = true;
-    return -1;
-  }
-  return 1;
+  // What the translation writes is sent as it is written (SendTranslated);
+  // a document that fails has sent what came before the failure.
+  if (length > 0 && !Feed(data, static_cast<int>(length))) m_failed = true;
+  return m_failed ? -1 : 1;
 }
 
 int BrokerConnection::OnEnd() {
-  if (!m_translating || m_failed) return 1;
+  if (!m_translating) {
+    // A plain answer the server cut short of its announced length.
+    if (m_response.status < 300 && !m_response.chunked && m_response.contentLength > m_relayed &&
+        m_request.method != "HEAD")
+      m_cutShort = true;
+    return 1;
+  }
+  if (m_failed) return 1;
   // A compressed document cut short, or a page whose end does not parse,
   // is not closed as if it were whole.
   if (m_compressed && !m_inflater.StreamEnded()) return 1;
-  if (!FeedFinal() || !SendTranslated()) return 1;
-  CHttpAgent::WriteChunk(m_socket, nullptr, 0, kAnswerWait);
+  if (!FeedFinal() || m_failed) return 1;
+  SendChunk(nullptr, 0);
   return 1;
 }
 
-bool BrokerConnection::SendTranslated() {
+void BrokerConnection::SendTranslated() {
   char piece[kChunk];
   while (HasOutput()) {
     const int n = ReadOutput(piece, sizeof piece);
     if (n <= 0) break;
     const size_t count = static_cast<size_t>(n);
-    if (CHttpAgent::WriteChunk(m_socket, piece, count, kAnswerWait) < count) return false;
+    if (!m_failed && !SendChunk(piece, count)) m_failed = true;
+  }
+}
+
+size_t BrokerConnection::SendBytes(const void* data, size_t length) {
+  const size_t sent = m_cutShort || m_state->stopped ? 0 : SendAll(m_socket, data, length, kAnswerWait);
+  if (sent < length) m_cutShort = true;
+  return sent;
+}
+
+bool BrokerConnection::SendChunk(const void* data, size_t length) {
+  if (m_cutShort || m_state->stopped ||
+      CHttpAgent::WriteChunk(m_socket, data, length, kAnswerWait) != CHttpAgent::ChunkBytes(length)) {
+    m_cutShort = true;
+    return false;
   }
   return true;
 }
 
 void RunConnection(std::shared_ptr<BrokerState> state, int socket) {
+  bool cutShort = false;
   {
     BrokerConnection connection(state, socket);
     connection.Run();
+    cutShort = connection.CutShort();
   }
   state->Forget(socket);
-  ::shutdown(socket, SHUT_WR);
+  if (cutShort) {
+    // A reset: the browser sees the answer broken off, never one that ended whole.
+    const linger reset{1, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  } else {
+    ::shutdown(socket, SHUT_WR);
+  }
   CloseSocket(socket);
   --g_liveConnections;
   com::UnlockModule();
@@ -375,10 +461,23 @@ void BrokerState::Stop() {
     if (end >= 0) ::close(end);
     end = -1;
   }
-  // Connections still answering end at their next send.
+  // Connections still answering send nothing more: their answers end cut
+  // (those waiting for a request end at once).
   std::lock_guard hold(lock);
   stopped = true;
-  for (int s : connections) ::shutdown(s, SHUT_RDWR);
+  for (int s : connections) ::shutdown(s, SHUT_RD);
+  for (const std::u16string& url : cookieUrls)
+    InternetSetCookieExW(url.c_str(), core::ToWide(cookieName, CP_ACP).c_str(), kLongPast, INTERNET_COOKIE_HTTPONLY, 0);
+  cookieUrls.clear();
+}
+
+bool BrokerState::HandCookie() {
+  const std::u16string url = u"http://" + GetBrokerAddress().host + u":" + core::FormatInt(port) + u"/";
+  if (InternetSetCookieExW(url.c_str(), core::ToWide(cookieName, CP_ACP).c_str(), core::ToWide(token, CP_ACP).c_str(),
+                           INTERNET_COOKIE_HTTPONLY, 0) != COOKIE_STATE_ACCEPT)
+    return false;
+  if (std::find(cookieUrls.begin(), cookieUrls.end(), url) == cookieUrls.end()) cookieUrls.push_back(url);
+  return true;
 }
 
 const com::DispatchTable& FolioBrokerTable() {
@@ -414,7 +513,9 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   state.baseUrl = baseUrl;
   state.fileRoot = fileRoot;
   state.owner = reinterpret_cast<HWND>(hWnd);
-  if (state.Listening()) return S_OK;
+  // Started again, perhaps after the broker's host was set: the token goes
+  // to the address the page now uses.
+  if (state.Listening()) return state.HandCookie() ? S_OK : S_FALSE;
 
   const BrokerAddress address = GetBrokerAddress();
   const int loopback = ListenSocket(address.port, kLoopback);
@@ -425,6 +526,22 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   }
   state.listeners.push_back(loopback);
   state.port = SocketPort(loopback);
+  auto release = [&state] {
+    for (int s : state.listeners) CloseSocket(s);
+    state.listeners.clear();
+    for (int& end : state.wake) {
+      ::close(end);
+      end = -1;
+    }
+    return S_FALSE;
+  };
+  try {
+    state.token = NewToken();
+  } catch (const std::runtime_error&) {
+    return release();
+  }
+  state.cookieName = BrokerCookieName(state.port);
+  if (!state.HandCookie()) return release();
   // The broker's host too, when it names another address of this computer
   // (binding fails for one that is not).
   const std::string host = Narrow(address.host);
@@ -435,13 +552,7 @@ HRESULT CFolioBroker::StartBroker(BSTR bstrBaseUrl, LONG_PTR hWnd, BSTR bstrTran
   try {
     state.listener = std::thread([&state] { state.Listen(); });
   } catch (const std::system_error&) {
-    for (int s : state.listeners) CloseSocket(s);
-    state.listeners.clear();
-    for (int& end : state.wake) {
-      ::close(end);
-      end = -1;
-    }
-    return S_FALSE;
+    return release();
   }
   return S_OK;
 }

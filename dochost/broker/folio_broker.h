@@ -10,11 +10,15 @@
 //                                                     chunked, as text/html
 //   GET /img/b.gif  (Referer: a relayed document)     relayed to the document's server
 //
-// Only requests from this computer that name the broker in their Host
-// header are answered, and file: addresses only below the folder of a
-// file: base given to StartBroker. Each broker stops its own listener when
-// it is destroyed; a connection keeps what it reads from the broker, so it
-// may finish its answer after that.
+// Only the page's own requests are answered: StartBroker hands the page's
+// browser a random token as a cookie of the broker's address (one scripts
+// cannot read), and a request without it, from another program or another
+// user of the machine, gets nothing. Requests must also come from this
+// computer and name the broker in their Host header, and file: addresses
+// are served only below the folder of a file: base given to StartBroker.
+// Each broker stops its own listener and takes its cookie back when it is
+// destroyed; a connection keeps what it reads from the broker, so it may
+// finish its answer after that.
 #pragma once
 
 #include <memory>

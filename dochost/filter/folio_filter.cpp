@@ -288,18 +288,31 @@ HRESULT CFolioFilter::ReportResult(HRESULT hrResult, DWORD dwError, LPCWSTR szRe
   return m_sink ? m_sink->ReportResult(hrResult, dwError, szResult) : E_FAIL;
 }
 
+namespace {
+
+HRESULT FilterAnswer(HRESULT hr, const std::u16string& error) {
+  switch (hr) {
+    case S_OK: return S_OK;
+    case STG_E_FILENOTFOUND: return FILTER_SOURCE_UNREADABLE;
+    case STG_E_ACCESSDENIED: return FILTER_TARGET_UNWRITABLE;
+    default: return com::ReportError(CLSID_FolioFilter, IFolioFilter::iid, error, hr);
+  }
+}
+
+}  // namespace
+
 HRESULT CFolioFilter::Compress(BSTR bstrSourceFile, BSTR bstrTargetFile) {
   std::u16string error;
   const HRESULT hr = CompressFile(shell::LocalPath(core::BstrView(bstrSourceFile)),
                                   shell::LocalPath(core::BstrView(bstrTargetFile)), &error);
-  return FAILED(hr) ? com::ReportError(CLSID_FolioFilter, IFolioFilter::iid, error, hr) : S_OK;
+  return FilterAnswer(hr, error);
 }
 
 HRESULT CFolioFilter::Uncompress(BSTR bstrSourceFile, BSTR bstrTargetFile) {
   std::u16string error;
   const HRESULT hr = UncompressFile(shell::LocalPath(core::BstrView(bstrSourceFile)),
                                     shell::LocalPath(core::BstrView(bstrTargetFile)), &error);
-  return FAILED(hr) ? com::ReportError(CLSID_FolioFilter, IFolioFilter::iid, error, hr) : S_OK;
+  return FilterAnswer(hr, error);
 }
 
 }  // namespace folio::dochost

@@ -47,10 +47,17 @@ std::u16string ThreadMarker(DWORD threadId);
 // and the last unmarked address with its count (tests start afresh).
 void ForgetFilterProcessState();
 
+// Compress's and Uncompress's answers for a file that cannot be had: success
+// codes, so a script goes on (the target of an unreadable source is not
+// created).
+inline constexpr HRESULT FILTER_SOURCE_UNREADABLE = 2;
+inline constexpr HRESULT FILTER_TARGET_UNWRITABLE = 4;
+
 struct IFolioFilter : IDispatch {
   FOLIO_IID("866B01D9-BB68-4074-85B3-2EF570981457");
-  // S_OK, or a failure with error info naming the file that could not be
-  // read or written.
+  // S_OK; FILTER_SOURCE_UNREADABLE or FILTER_TARGET_UNWRITABLE; or, for
+  // data that does not compress or inflate, a failure with error info
+  // naming the file.
   virtual HRESULT Compress(BSTR bstrSourceFile, BSTR bstrTargetFile) = 0;
   virtual HRESULT Uncompress(BSTR bstrSourceFile, BSTR bstrTargetFile) = 0;
 

@@ -63,7 +63,9 @@ class XCompress {
 };
 
 // Whole files, in pieces of 4,096 bytes. S_OK, or a failure with its reason
-// (naming the file that could not be read or written) in *error.
+// (naming the file that could not be read or written) in *error:
+// STG_E_FILENOTFOUND for a source that cannot be opened (no target is made
+// then), STG_E_ACCESSDENIED for a target that cannot be created.
 HRESULT CompressFile(const std::string& source, const std::string& target, std::u16string* error);
 HRESULT UncompressFile(const std::string& source, const std::string& target, std::u16string* error);
 

@@ -341,10 +341,13 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
     if (line.empty()) break;
     const size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
-    HttpHeader h{line.substr(0, colon), std::string(TrimLeft(std::string_view(line).substr(colon + 1)))};
+    // The value as it followed the colon, leading blank and all: a relayed
+    // head writes it back as it came.
+    HttpHeader h{line.substr(0, colon), line.substr(colon + 1)};
+    const std::string_view value = TrimLeft(h.value);
     if (SameText(h.name, "Content-Length")) {
       unsigned long long length = 0;
-      for (char c : h.value) {
+      for (char c : value) {
         if (c < '0' || c > '9') break;
         length = length * 10 + static_cast<unsigned>(c - '0');
         if (length > (1ULL << 50)) return false;
@@ -353,17 +356,17 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
       continue;
     }
     if (SameText(h.name, "Content-Type")) {
-      if (StartsWithNoCase(h.value, kScreenDocumentType)) {
+      if (StartsWithNoCase(value, kScreenDocumentType)) {
         response.screenDocument = true;
         response.bodyKind = HTTP_SCREEN;
-      } else if (StartsWithNoCase(h.value, std::string_view(kScreenDeflateType).substr(0, 24))) {
+      } else if (StartsWithNoCase(value, std::string_view(kScreenDeflateType).substr(0, 24))) {
         response.screenDocument = true;
         response.bodyKind = HTTP_SCREEN_DEFLATE;
       } else {
         response.screenDocument = false;
         response.bodyKind = HTTP_BODY;
       }
-    } else if (SameText(h.name, "Transfer-Encoding") && SameText(h.value, "chunked")) {
+    } else if (SameText(h.name, "Transfer-Encoding") && SameText(value, "chunked")) {
       response.chunked = true;
     }
     if (response.headers.size() >= kMaxHeaders) return false;
@@ -523,14 +526,27 @@ void CHttpAgent::FormatRelayHead(const HttpResponse& response, std::string& out)
   if (!response.chunked && !response.screenDocument) out += "\r\n";
 }
 
-size_t CHttpAgent::WriteChunk(int socket, const void* data, size_t length, int timeoutSeconds) {
+namespace {
+
+// A chunk's head: it ends the line before it, gives the size, and for the
+// last chunk ends the body.
+std::string ChunkHead(size_t length) {
   char head[32];
   const int n = std::snprintf(head, sizeof head, "\r\n%zx\r\n%s", length, length == 0 ? "\r\n" : "");
-  size_t sent = SendAll(socket, head, static_cast<size_t>(n), timeoutSeconds);
-  if (sent != static_cast<size_t>(n)) return sent;
+  return std::string(head, static_cast<size_t>(n));
+}
+
+}  // namespace
+
+size_t CHttpAgent::WriteChunk(int socket, const void* data, size_t length, int timeoutSeconds) {
+  const std::string head = ChunkHead(length);
+  size_t sent = SendAll(socket, head.data(), head.size(), timeoutSeconds);
+  if (sent != head.size()) return sent;
   if (length) sent += SendAll(socket, data, length, timeoutSeconds);
   return sent;
 }
+
+size_t CHttpAgent::ChunkBytes(size_t length) { return ChunkHead(length).size() + length; }
 
 std::string CHttpAgent::HttpDate(std::time_t time) {
   static const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};

@@ -59,6 +59,8 @@ struct HttpUrl {
 
 struct HttpHeader {
   std::string name;
+  // A received answer's value is kept exactly as it followed the colon (its
+  // leading blank too); a request's is read without its leading blanks.
   std::string value;
 };
 
@@ -78,7 +80,7 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-  std::vector<HttpHeader> headers;
+  std::vector<HttpHeader> headers;  // without "Content-Length", which sets contentLength
   std::string version;
   std::string reason;
   int status = 0;
@@ -122,7 +124,10 @@ class CHttpAgent {
   static void FormatRelayHead(const HttpResponse& response, std::string& out);
   static std::string FormatRequest(const HttpRequest& request);
   // Sends "\r\n%x\r\n" (and a further "\r\n" for 0), then the bytes.
+  // The number sent, head included: ChunkBytes(length) when the whole
+  // chunk went.
   static size_t WriteChunk(int socket, const void* data, size_t length, int timeoutSeconds);
+  static size_t ChunkBytes(size_t length);
   // "Sun, 6 Nov 1994 08:49:37 GMT"; a time of 0 means now.
   static std::string HttpDate(std::time_t time);
 

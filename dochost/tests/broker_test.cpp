@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,9 +26,12 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "curl_client.h"
+#include "dochost/broker/broker_request.h"
+#include "dochost/filter/envelope.h"
 #include "dochost/filter/x_compress.h"
 #include "dochost/maptable/env_manager.h"
 #include "dochost/net/broker_address.h"
+#include "net/wininet.h"
 #include "net_testserver/test_server.h"
 #include "test_support.h"
 #include "win/responder.h"
@@ -122,6 +126,21 @@ struct BrokerTest : ::testing::Test {
     ASSERT_EQ(manager->LoadTable(nullptr, u""), 0);
   }
   std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+  // The cookie the browser of the process carries to the broker: what a
+  // page's own requests send.
+  std::string Cookie() const {
+    WCHAR text[256];
+    DWORD size = std::size(text);
+    const std::u16string url = folio::core::Utf8ToUtf16(Url("/"));
+    if (!InternetGetCookieExW(url.c_str(), nullptr, text, &size, INTERNET_COOKIE_HTTPONLY, nullptr)) return {};
+    return folio::core::Utf16ToUtf8(text);
+  }
+  std::vector<std::string> WithToken(std::vector<std::string> args) const {
+    args.insert(args.begin(), {"-b", Cookie()});
+    return args;
+  }
+  // curl as the page's browser asks.
+  Answer Ask(std::vector<std::string> args) const { return Curl(WithToken(std::move(args))); }
 
   folio::com::testing::TempHome home;
   std::shared_ptr<folio::win::ScriptedResponder> responder;
@@ -134,7 +153,7 @@ struct BrokerTest : ::testing::Test {
 }  // namespace
 
 TEST_F(BrokerTest, TheWrapperPageHostsTheDocumentThroughTheBroker) {
-  const Answer answer = Curl({Url("/?cmd=FOLIO;wnd=77;url=http://srv/app/a.fol")});
+  const Answer answer = Ask({Url("/?cmd=FOLIO;wnd=77;url=http://srv/app/a.fol")});
   ASSERT_EQ(answer.exit, 0);
   const std::string page =
       "<html>\r\n<head>\r\n"
@@ -155,13 +174,13 @@ TEST_F(BrokerTest, TheWrapperPageHostsTheDocumentThroughTheBroker) {
                                    "Content-Length: " + std::to_string(page.size()) + "\r\n"})
     EXPECT_NE(answer.head.find(header), std::string::npos) << header << answer.head;
 
-  const Answer direct = Curl({Url("/?cmd=NOCTRL;wnd=77;url=http://srv/app/a.fol")});
+  const Answer direct = Ask({Url("/?cmd=NOCTRL;wnd=77;url=http://srv/app/a.fol")});
   EXPECT_NE(direct.body.find("<iframe src='http://srv/app/a.fol' width=100% height=100%>\r\n"), std::string::npos)
       << direct.body;
 }
 
 TEST_F(BrokerTest, TheDataIslandScript) {
-  const Answer answer = Curl({Url("/?cmd=DEFAULT_SCRIPT")});
+  const Answer answer = Ask({Url("/?cmd=DEFAULT_SCRIPT")});
   ASSERT_EQ(answer.exit, 0);
   EXPECT_EQ(answer.head.substr(0, 17), "HTTP/1.1 200 OK\r\n");
   EXPECT_NE(answer.head.find("Content-Type: application/x-javascript\r\n"), std::string::npos) << answer.head;
@@ -177,13 +196,13 @@ TEST_F(BrokerTest, PlainDocumentsAndTheirPicturesAreRelayed) {
   server.Answer("/app/s.css", chunked);
   server.Answer("/img/b.gif", Reply::Text(std::string("GIF89a\0\1\2", 9), "image/gif"));
 
-  const Answer plain = Curl({Url("/" + server.Url("/app/notes.txt"))});
+  const Answer plain = Ask({Url("/" + server.Url("/app/notes.txt"))});
   EXPECT_EQ(plain.exit, 0);
   EXPECT_EQ(plain.body, "plain words\n");
-  EXPECT_EQ(Curl({Url("/" + server.Url("/app/s.css"))}).body, "body { color: red }");
+  EXPECT_EQ(Ask({Url("/" + server.Url("/app/s.css"))}).body, "body { color: red }");
 
   // A picture the relayed document names from its own root.
-  const Answer picture = Curl({"-e", Url("/" + server.Url("/app/a.fol")), Url("/img/b.gif")});
+  const Answer picture = Ask({"-e", Url("/" + server.Url("/app/a.fol")), Url("/img/b.gif")});
   EXPECT_EQ(picture.body, std::string("GIF89a\0\1\2", 9));
   const auto requests = server.Requests();
   ASSERT_FALSE(requests.empty());
@@ -206,7 +225,7 @@ TEST_F(BrokerTest, ScreenDocumentsComeBackTranslatedInChunks) {
   server.Answer("/app/dataset.fcd", Reply::Text(Read(fcd), "application/x-folios-deflate"));
 
   for (const char* name : {"/app/dataset.fol", "/app/chunked.fol", "/app/dataset.fcd"}) {
-    const Answer answer = Curl({"--raw", Url("/" + server.Url(name))});
+    const Answer answer = Ask({"--raw", Url("/" + server.Url(name))});
     ASSERT_EQ(answer.exit, 0) << name;
     EXPECT_NE(answer.head.find("Content-Type: text/html\r\n"), std::string::npos) << name << answer.head;
     EXPECT_NE(answer.head.find("Transfer-Encoding: chunked\r\n"), std::string::npos) << name << answer.head;
@@ -223,56 +242,194 @@ TEST_F(BrokerTest, ScreenDocumentsComeBackTranslatedInChunks) {
   EXPECT_TRUE(responder->Asked().empty());
 }
 
-TEST_F(BrokerTest, ADocumentThatDoesNotParseIsCutAfterTellingWhy) {
+// A document that fails part way: the page keeps what was translated
+// before the failure, the user is told once, and the answer is cut without
+// its closing chunk.
+TEST_F(BrokerTest, ADocumentThatFailsPartWayKeepsWhatCameBeforeAndTellsOnce) {
   LoadTable();
+  struct Case {
+    const char* name;
+    std::string document;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {"/bad.fol", "<?xml version=\"1.0\"?><document><a></b></document>", "<document>"},
+      {"/late.fol", "<folio><components><button id=\"first\"/></components>\n<components><a></b></components></folio>",
+       "<input type=button id=\"first\""},
+      // An envelope that declares no text.
+      {"/empty.fol", std::string(kEnvelopeMarker) + std::string(4, '\0'), ""},
+  };
   TestServer server;
-  server.Answer("/bad.fol", Reply::Text("<?xml version=\"1.0\"?><document><a></b></document>", "application/x-folios-xml"));
+  for (const Case& c : cases) server.Answer(c.name, Reply::Text(c.document, "application/x-folios-xml"));
   HWND owner = CreateWindowExW(0, u"Static", u"page", WS_POPUP, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
   ASSERT_EQ(broker->StartBroker(Bstr(u"").get(), reinterpret_cast<LONG_PTR>(owner), Bstr(u"").get()), S_OK);
-  const Answer answer = Curl({"--raw", Url("/" + server.Url("/bad.fol"))});
-  EXPECT_EQ(answer.body.find("\r\n0\r\n\r\n"), std::string::npos) << answer.body;
-  const auto asked = responder->Asked();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t before = responder->Asked().size();
+    const Answer answer = Ask({"--raw", Url("/" + server.Url(c.name))});
+    int lastChunks = 0;
+    bool wellFormed = false;
+    const std::string page = Unchunk(answer.body, &lastChunks, &wellFormed);
+    EXPECT_NE(page.find(c.kept), std::string::npos) << page;
+    EXPECT_EQ(lastChunks, 0) << answer.body;
+    WaitForConnectionsToEnd();
+    const auto asked = responder->Asked();
+    ASSERT_EQ(asked.size(), before + 1);
+    EXPECT_EQ(asked.back().caption, u"XML Parser Error");
+    EXPECT_EQ(asked.back().owner, owner);
+    EXPECT_NE(asked.back().text.find(u"XML Page : " + folio::core::Utf8ToUtf16(server.Url(c.name))),
+              std::u16string::npos);
+  }
   DestroyWindow(owner);
-  ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0].caption, u"XML Parser Error");
-  EXPECT_EQ(asked[0].owner, owner);
-  EXPECT_NE(asked[0].text.find(u"XML Page : " + folio::core::Utf8ToUtf16(server.Url("/bad.fol"))), std::u16string::npos);
+}
+
+// The page comes one top-level element at a time: what is translated goes
+// out while the rest of the document (here, a module it downloads) is
+// still on its way.
+TEST_F(BrokerTest, EachTopLevelElementReachesThePageAsItIsTranslated) {
+  LoadTable();
+  TestServer server;
+  // The module is answered only once the test lets it.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  server.Answer("/app/part.fol", [released](const folio::net::testing::ServerRequest&) {
+    released.wait_for(std::chrono::seconds(30));
+    return Reply::Text("<part><button id=\"second\"/></part>", "application/x-folios-xml");
+  });
+  server.Answer("/app/a.fol", Reply::Text("<folio><components><button id=\"first\"/></components>\n"
+                                          "<components><module src=\"" +
+                                              server.Url("/app/part.fol") + "\"/></components></folio>",
+                                          "application/x-folios-xml"));
+
+  const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request = "GET /" + server.Url("/app/a.fol") +
+                              " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\nCookie: " + Cookie() +
+                              "\r\n\r\n";
+  ASSERT_EQ(::send(socket, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+  std::string received;
+  auto receive = [&](const std::string& until) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (received.find(until) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd wait{socket, POLLIN, 0};
+      if (::poll(&wait, 1, 100) <= 0) continue;
+      char buffer[4096];
+      const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<size_t>(n));
+    }
+    return received.find(until) != std::string::npos;
+  };
+  const bool firstBeforeModule = receive("id=\"first\"");
+  release.set_value();
+  EXPECT_TRUE(firstBeforeModule) << received;
+  EXPECT_TRUE(receive("\r\n0\r\n\r\n")) << received;
+  ::close(socket);
+  const std::string page = received.substr(received.find("\r\n\r\n") + 4);
+  int lastChunks = 0;
+  bool wellFormed = false;
+  const std::string html = Unchunk(page, &lastChunks, &wellFormed);
+  ASSERT_NE(html.find("id=\"second\""), std::string::npos) << html;
+  EXPECT_LT(html.find("id=\"first\""), html.find("id=\"second\"")) << html;
+  EXPECT_EQ(lastChunks, 1);
+  EXPECT_TRUE(responder->Asked().empty());
+}
+
+// The broker answers its page's browser only: a request without the
+// page's token, or with another, gets nothing, and the token never
+// leaves for the servers the broker relays to.
+TEST_F(BrokerTest, OnlyRequestsCarryingThePagesTokenAreAnswered) {
+  const std::string name = BrokerCookieName(port);
+  const std::string cookie = Cookie();
+  ASSERT_EQ(cookie.rfind(name + "=", 0), 0u) << cookie;
+  const std::string token = cookie.substr(name.size() + 1);
+  EXPECT_EQ(token.size(), 32u);
+  std::ofstream(site / "inside.txt") << "inside";
+  const std::string inside = Url("/file://" + site.string() + "/inside.txt");
+  for (const std::string& target : {Url("/?cmd=DEFAULT_SCRIPT"), Url("/?cmd=FOLIO;wnd=1;url=a.fol"), inside}) {
+    for (const std::string& sent : {name + "=", name + "=" + token.substr(1), name + "=" + token + "0",
+                                    "other=" + token, BrokerCookieName(port + 1) + "=" + token}) {
+      EXPECT_EQ(Curl({"-b", sent, target}).exit, 52) << sent << " " << target;
+    }
+    EXPECT_EQ(Curl({target}).exit, 52) << target;
+  }
+  EXPECT_EQ(Ask({inside}).body, "inside");
+
+  TestServer server;
+  server.Answer("/app/notes.txt", Reply::Text("notes"));
+  EXPECT_EQ(Curl({"-b", "app=1; " + cookie + "; theme=dark", Url("/" + server.Url("/app/notes.txt"))}).body, "notes");
+  EXPECT_EQ(server.Requests().back().HeaderValue("Cookie"), "app=1; theme=dark");
+  EXPECT_EQ(Ask({Url("/" + server.Url("/app/notes.txt"))}).body, "notes");
+  EXPECT_FALSE(server.Requests().back().HeaderValue("Cookie").has_value());
+
+  // The broker takes its cookie back when it goes.
+  broker = nullptr;
+  EXPECT_EQ(Cookie(), "");
+}
+
+// A relayed head is the server's as it came, each value as it followed the
+// colon, with no length of the broker's own; an answer the server cuts
+// short is cut short to the browser, never closed as if it were whole.
+TEST_F(BrokerTest, ARelayedHeadIsTheServersAndACutAnswerStaysCut) {
+  TestServer server;
+  Reply notes = Reply::Text("whole notes");
+  notes.headers.push_back({"X-Note", " two  blanks"});
+  server.Answer("/app/notes.txt", notes);
+  Reply cut = Reply::Text("", "text/plain");
+  cut.pieces = {"first ", "second"};
+  cut.closeAfter = 1;
+  server.Answer("/app/cut.txt", cut);
+
+  const Answer whole = Ask({Url("/" + server.Url("/app/notes.txt"))});
+  EXPECT_EQ(whole.exit, 0);
+  EXPECT_EQ(whole.body, "whole notes");
+  EXPECT_NE(whole.head.find("\r\nX-Note:   two  blanks\r\n"), std::string::npos) << whole.head;
+  EXPECT_NE(whole.head.find("\r\nContent-Type:  text/plain\r\n"), std::string::npos) << whole.head;
+  EXPECT_EQ(whole.head.find("Content-Length"), std::string::npos) << whole.head;
+
+  const Answer shortened = Ask({Url("/" + server.Url("/app/cut.txt"))});
+  EXPECT_NE(shortened.exit, 0);
+  EXPECT_EQ(shortened.head.find("Content-Length"), std::string::npos) << shortened.head;
 }
 
 TEST_F(BrokerTest, AnUpstreamFailureIsAHeadWithoutBody) {
   TestServer server;
   server.Answer("/gone.fol", Reply::Status(404, "<html>not here</html>"));
-  const Answer answer = Curl({Url("/" + server.Url("/gone.fol"))});
+  const Answer answer = Ask({Url("/" + server.Url("/gone.fol"))});
   EXPECT_EQ(answer.exit, 0);
   EXPECT_EQ(answer.head.substr(0, 13), "HTTP/1.1 404 ");
   EXPECT_EQ(answer.body, "");
   // Nothing reached: no answer at all.
-  EXPECT_EQ(Curl({Url("/http://127.0.0.1:" + std::to_string(FreePort()) + "/x.fol")}).exit, 52);
+  EXPECT_EQ(Ask({Url("/http://127.0.0.1:" + std::to_string(FreePort()) + "/x.fol")}).exit, 52);
 }
 
 TEST_F(BrokerTest, LocalFilesOnlyBelowTheBaseFolder) {
   std::ofstream(site / "inside.txt") << "inside";
   std::ofstream(std::filesystem::path(home.dir()) / "secret.txt") << "secret";
   const std::string siteUrl = "file://" + site.string();
-  const Answer inside = Curl({Url("/" + siteUrl + "/inside.txt")});
+  const Answer inside = Ask({Url("/" + siteUrl + "/inside.txt")});
   EXPECT_EQ(inside.exit, 0);
   EXPECT_EQ(inside.body, "inside");
   for (const std::string& outside :
        {"file://" + home.dir() + "/secret.txt", siteUrl + "/../secret.txt", siteUrl + "/%2e%2e/secret.txt",
         std::string("file:///etc/passwd")}) {
-    const Answer answer = Curl({Url("/" + outside)});
+    const Answer answer = Ask({Url("/" + outside)});
     EXPECT_EQ(answer.exit, 52) << outside;
     EXPECT_EQ(answer.body, "") << outside;
   }
 }
 
 TEST_F(BrokerTest, ForeignHostsScriptSourcesAndOversizedRequestsGetNothing) {
-  EXPECT_EQ(Curl({"-H", "Host: evil.example:" + std::to_string(port), Url("/?cmd=DEFAULT_SCRIPT")}).exit, 52);
-  EXPECT_EQ(Curl({"-H", "Host: localhost", Url("/?cmd=DEFAULT_SCRIPT")}).exit, 52);
-  EXPECT_EQ(Curl({Url("/?cmd=NOCTRL;wnd=1;url=javascript:alert(document.cookie)")}).exit, 52);
-  EXPECT_EQ(Curl({"-H", "X-Filler: " + std::string(9000, 'a'), Url("/?cmd=DEFAULT_SCRIPT")}).exit, 52);
+  EXPECT_EQ(Ask({"-H", "Host: evil.example:" + std::to_string(port), Url("/?cmd=DEFAULT_SCRIPT")}).exit, 52);
+  EXPECT_EQ(Ask({"-H", "Host: localhost", Url("/?cmd=DEFAULT_SCRIPT")}).exit, 52);
+  EXPECT_EQ(Ask({Url("/?cmd=NOCTRL;wnd=1;url=javascript:alert(document.cookie)")}).exit, 52);
+  EXPECT_EQ(Ask({"-H", "X-Filler: " + std::string(9000, 'a'), Url("/?cmd=DEFAULT_SCRIPT")}).exit, 52);
 
-  const Answer escaped = Curl({Url("/?cmd=NOCTRL;wnd=1;url=http://a/'><script>alert(1)</script>")});
+  const Answer escaped = Ask({Url("/?cmd=NOCTRL;wnd=1;url=http://a/'><script>alert(1)</script>")});
   EXPECT_EQ(escaped.exit, 0);
   EXPECT_NE(escaped.body.find("<iframe src='http://a/&#39;&gt;&lt;script&gt;alert(1)&lt;/script&gt;'"),
             std::string::npos)
@@ -288,7 +445,7 @@ TEST_F(BrokerTest, StartingAgainKeepsTheListenerAndATakenPortFails) {
   ComPtr<CFolioBroker> second = folio::com::Make<CFolioBroker>();
   EXPECT_EQ(second->StartBroker(Bstr(u"").get(), 0, Bstr(u"").get()), S_FALSE);
   EXPECT_EQ(second->ListeningPort(), 0);
-  EXPECT_EQ(Curl({Url("/?cmd=DEFAULT_SCRIPT")}).exit, 0);
+  EXPECT_EQ(Ask({Url("/?cmd=DEFAULT_SCRIPT")}).exit, 0);
 }
 
 TEST_F(BrokerTest, ABrokerDestroyedMidAnswerAndAnotherThatServesOn) {
@@ -298,7 +455,8 @@ TEST_F(BrokerTest, ABrokerDestroyedMidAnswerAndAnotherThatServesOn) {
   paced.pacer = std::make_shared<Pacer>();
   server.Answer("/slow.txt", paced);
   paced.pacer->Release(1);
-  auto pending = std::async(std::launch::async, [&] { return Curl({Url("/" + server.Url("/slow.txt"))}); });
+  const std::vector<std::string> slow = WithToken({Url("/" + server.Url("/slow.txt"))});
+  auto pending = std::async(std::launch::async, [slow] { return Curl(slow); });
   ASSERT_TRUE(paced.pacer->WaitWritten(1));
 
   const int firstPort = port;
@@ -313,7 +471,7 @@ TEST_F(BrokerTest, ABrokerDestroyedMidAnswerAndAnotherThatServesOn) {
   EXPECT_NE(cut.exit, 0);
   EXPECT_EQ(Curl({"http://127.0.0.1:" + std::to_string(firstPort) + "/?cmd=DEFAULT_SCRIPT"}).exit, 7);
 
-  const Answer served = Curl({Url("/?cmd=DEFAULT_SCRIPT")});
+  const Answer served = Ask({Url("/?cmd=DEFAULT_SCRIPT")});
   EXPECT_EQ(served.exit, 0);
   EXPECT_EQ(served.body, Read(DOCHOST_ISLAND_SCRIPT));
   second = nullptr;

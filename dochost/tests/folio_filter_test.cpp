@@ -390,13 +390,21 @@ TEST_F(FolioFilterTest, CompressAndUncompressFilesOrSayWhichFileFailed) {
   EXPECT_EQ(filter->Uncompress(path("a.fcd"), path("b.fol")), S_OK);
   EXPECT_EQ(Read((dir / "b.fol").string()), Golden("grid.fol"));
 
-  const HRESULT hr = filter->Compress(path("missing.fol"), path("c.fcd"));
-  EXPECT_TRUE(FAILED(hr));
+  // Files that cannot be had are answered with success codes: a script goes on.
+  EXPECT_EQ(filter->Compress(path("missing.fol"), path("c.fcd")), FILTER_SOURCE_UNREADABLE);
+  EXPECT_EQ(filter->Uncompress(path("missing.fcd"), path("c.fol")), FILTER_SOURCE_UNREADABLE);
   EXPECT_FALSE(std::filesystem::exists(dir / "c.fcd"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "c.fol"));
+  EXPECT_EQ(filter->Compress(path("a.fol"), path("no/such/c.fcd")), FILTER_TARGET_UNWRITABLE);
+
+  // Data that does not inflate fails, naming the file.
+  std::ofstream(dir / "junk.fcd", std::ios::binary) << "\xFF\xFF\xFF\xFF not deflate";
+  const HRESULT hr = filter->Uncompress(path("junk.fcd"), path("junk.fol"));
+  EXPECT_TRUE(FAILED(hr));
   ComPtr<IErrorInfo> info;
   ASSERT_EQ(GetErrorInfo(0, info.put()), S_OK);
   BSTR description = nullptr;
   info->GetDescription(&description);
-  EXPECT_NE(std::u16string(folio::core::BstrView(description)).find(u"missing.fol"), std::u16string::npos);
+  EXPECT_NE(std::u16string(folio::core::BstrView(description)).find(u"junk.fcd"), std::u16string::npos);
   SysFreeString(description);
 }

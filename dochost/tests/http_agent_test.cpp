@@ -200,6 +200,28 @@ TEST(HttpAgent, AnswersAsTheyCome) {
   }
 }
 
+// A received head keeps each value exactly as it followed the colon and
+// is written back so; its length sets contentLength and stays out of the
+// list.
+TEST(HttpAgent, AReceivedHeadIsRelayedAsItCame) {
+  RawServer server(
+      "HTTP/1.1 200 OK\r\nServer:  two\r\nContent-Length: 2\r\nContent-Type: application/x-folios-xml\r\n"
+      "\r\nok");
+  CHttpAgent agent;
+  Seen seen;
+  EXPECT_EQ(agent.Get("GET", server.Url("/a"), seen.Callback()), 200);
+  std::vector<std::pair<std::string, std::string>> headers;
+  for (const HttpHeader& h : seen.head.headers) headers.emplace_back(h.name, h.value);
+  EXPECT_EQ(headers, (std::vector<std::pair<std::string, std::string>>{{"Server", "  two"},
+                                                                       {"Content-Type", " application/x-folios-xml"}}));
+  EXPECT_EQ(seen.head.contentLength, 2u);
+  EXPECT_TRUE(seen.head.screenDocument);
+  seen.head.screenDocument = false;
+  std::string relayed;
+  CHttpAgent::FormatRelayHead(seen.head, relayed);
+  EXPECT_EQ(relayed, "HTTP/1.1 200 OK\r\nServer:   two\r\nContent-Type:  application/x-folios-xml\r\n\r\n");
+}
+
 TEST(HttpAgent, FilesAnswerWithAHeadOfTheirOwn) {
   folio::com::testing::TempHome home;
   const std::string dir = home.dir();

@@ -97,8 +97,12 @@ HRESULT CTrMapExport::TrmExportFile(BSTR bstrSourceFile, BSTR bstrTargetFile, BS
     }
   }
 
+  // A document that was translated whole is finished; one that never was
+  // read, or failed (and said so), is dropped without another final parse
+  // and its message.
+  bool translated = false;
   auto finish = [&](HRESULT hr) {
-    buffer.Finish();
+    if (translated) buffer.Finish();
     m_buffer = nullptr;
     if (m_target >= 0) ::close(m_target);
     m_target = -1;
@@ -117,6 +121,7 @@ HRESULT CTrMapExport::TrmExportFile(BSTR bstrSourceFile, BSTR bstrTargetFile, BS
     return finish(S_FALSE);
   }
   if (!TranslateStream(buffer, in, &m_error)) return finish(S_FALSE);
+  translated = true;
   if (m_writeFailed) {
     m_error = u"[" + m_targetName + u"] Target file write fail";
     return finish(S_FALSE);

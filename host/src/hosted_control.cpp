@@ -59,7 +59,7 @@ std::optional<CLSID> ClassIdOf(std::u16string_view classid) {
 
 std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, html::Element& element,
                                                      PageWindow* window, EventListener& listener, const std::string& where,
-                                                     std::ostream& err) {
+                                                     std::ostream& err, IUnknown* made) {
   html::ObjectElement* object = element.AsObject();
   if (!object) return nullptr;
   const std::u16string id = element.Id();
@@ -70,7 +70,8 @@ std::unique_ptr<HostedControl> HostedControl::Create(html::Document& document, h
     return nullptr;
   }
   std::unique_ptr<HostedControl> hosted(new HostedControl());
-  HRESULT hr = ::CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, hosted->m_control.put_void());
+  HRESULT hr = made ? made->QueryInterface(IID_IUnknown, hosted->m_control.put_void())
+                    : ::CoCreateInstance(*clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, hosted->m_control.put_void());
   if (hr == REGDB_E_CLASSNOTREG) {
     err << "folio: " << label << ": class not registered: " << folio::core::GuidToString(*clsid)
         << " (register the library that serves it with: folio regsvr LIBRARY)\n";

@@ -26,8 +26,11 @@ class HostedControl final : public PlacedControl {
   // the element keeps no object and the reason goes to `err`, tagged with
   // `where` (the page and line of the tag). Made, given its PARAMs and
   // heard, it is not active yet: the page's scripts may call it.
+  // `made`: the control, made already by the page (an IFRAME's browser);
+  // without it, the control is created from the registry.
   static std::unique_ptr<HostedControl> Create(html::Document& document, html::Element& element, PageWindow* window,
-                                               EventListener& listener, const std::string& where, std::ostream& err);
+                                               EventListener& listener, const std::string& where, std::ostream& err,
+                                               IUnknown* made = nullptr);
   // Activates the control in place, once: a windowed control gets its
   // window as a child of the page's window (none: the page has none) at the
   // place the window gives the OBJECT now.

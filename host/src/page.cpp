@@ -10,6 +10,7 @@
 #include "com/activation.h"
 #include "com/categories.h"
 #include "com/dispatch.h"
+#include "com/dispatchex.h"
 #include "com/errorinfo.h"
 #include "com/safety.h"
 #include "com/object_with_site.h"
@@ -132,6 +133,10 @@ void Page::OpenEmpty(const std::u16string& url, bool blank) {
   m_blank = blank;
   m_text.clear();
   MakeDocument(url, CP_UTF8, u"utf-8");
+  // An empty page has its body, as the browser's blank page has.
+  ComPtr<html::Element> root = m_document->CreateElement(u"html", {});
+  for (const char16_t* tag : {u"head", u"body"}) root->AppendChild(m_document->CreateElement(tag, {}).get());
+  m_document->SetRoot(root.get());
 }
 
 void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset) {
@@ -259,6 +264,9 @@ void Page::BuildPage(std::u16string_view text) {
 
 void Page::Complete() {
   if (!m_document) return;
+  // The page is complete once its frames are.
+  WaitForFrames();
+  if (!m_document || m_shutDown) return;
   m_document->SetComplete();
   if (Running()) FireOnload();
 }
@@ -297,9 +305,17 @@ void Page::SetUpScripts() {
   m_engine->SetErrorSink([this](const script::ScriptError& error) { ScriptFailed(error); });
   m_window = m_document->GetWindow().Html();
   ComPtr<IDispatch> document = ComPtr<IHTMLDocument2>(m_document->Html()).As<IDispatch>();
-  for (const char16_t* name : {u"window", u"self", u"top", u"parent"}) m_engine->AddNamedItem(name, m_window.get());
+  for (const char16_t* name : {u"window", u"self"}) m_engine->AddNamedItem(name, m_window.get());
+  // A page in a frame has the window above it (none of another origin).
+  for (const char16_t* name : {u"parent", u"top"}) {
+    Variant value;
+    folio::com::DispArgs none;
+    if (SUCCEEDED(folio::com::InvokeByName(m_window.get(), name, DISPATCH_PROPERTYGET, none, &value)) &&
+        value.vt == VT_DISPATCH && value.pdispVal)
+      m_engine->AddNamedItem(name, value.pdispVal);
+  }
   m_engine->AddNamedItem(u"document", document.get());
-  for (const char16_t* name : {u"navigator", u"location"}) {
+  for (const char16_t* name : {u"navigator", u"location", u"screen", u"frames"}) {
     Variant value;
     folio::com::DispArgs none;
     if (SUCCEEDED(folio::com::InvokeByName(m_window.get(), name, DISPATCH_PROPERTYGET, none, &value)) &&
@@ -308,7 +324,8 @@ void Page::SetUpScripts() {
   }
   // The window's methods are global functions too, as in the browser.
   for (const char16_t* name : {u"alert", u"setTimeout", u"clearTimeout", u"setInterval", u"clearInterval", u"confirm",
-                                u"prompt", u"close", u"execScript", u"navigate"}) {
+                                u"prompt", u"close", u"execScript", u"navigate", u"open", u"showModalDialog",
+                                u"showModelessDialog"}) {
     std::u16string member = name;
     m_engine->DefineFunction(member, [this, member](std::span<const Variant> args, VARIANT* result) -> HRESULT {
       if (!m_window) return E_UNEXPECTED;
@@ -345,6 +362,17 @@ void Page::SetUpScripts() {
   m_engine->Run(u"var opener = null;", u"folio", 1, nullptr, nullptr);
   m_engine->GetScriptDispatch(m_global.put());
   m_document->SetScriptObject(m_global.get());
+  // A page another page opened has its opener, a dialog's page its
+  // arguments.
+  if (ComPtr<IDispatch> opener = m_browser.Opener()) SetGlobal(u"opener", Variant(opener.get()));
+  if (const std::optional<Variant>& arguments = m_browser.DialogArguments()) SetGlobal(u"dialogArguments", *arguments);
+}
+
+void Page::SetGlobal(std::u16string_view name, const VARIANT& value) {
+  ComPtr<IDispatchEx> global = m_global.As<IDispatchEx>();
+  DISPID id = DISPID_UNKNOWN;
+  if (global && SUCCEEDED(global->GetDispID(folio::core::Bstr(name), fdexNameEnsure | fdexNameCaseSensitive, &id)))
+    folio::com::PutProperty(global.get(), id, value);
 }
 
 bool Page::RunOneDueTimer(core::Clock::time_point now) {
@@ -441,6 +469,12 @@ void Page::Alert(std::u16string_view text) {
   if (m_run.TimeIsUp()) return;
   m_run.Out() << Utf16ToUtf8(text) << "\n";
   m_run.Out().flush();
+  // In a window the person at it reads it in a message box, which the
+  // script waits for.
+  if (m_run.Options().window) {
+    const std::u16string message(text);
+    MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OK | MB_ICONEXCLAMATION);
+  }
 }
 
 HRESULT Page::SetTimeout(const VARIANT& expression, LONG msec, LONG* timerId) {
@@ -467,16 +501,15 @@ HRESULT Page::Confirm(std::u16string_view text, bool* ok) {
 
 HRESULT Page::Prompt(std::u16string_view text, std::u16string_view initial, std::optional<std::u16string>* answer) {
   if (!answer) return E_POINTER;
-  // Asked as a message box with OK and Cancel: OK gives the text typed
-  // with the answer (--answer text=VALUE), else the text proposed; Cancel
-  // nothing (null to the script).
-  const std::u16string message(text);
-  m_run.Answers().TakeTyped();
-  if (MessageBoxW(Window(), message.c_str(), kDialogTitle, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
-    *answer = m_run.Answers().TakeTyped().value_or(std::u16string(initial));
-  else
-    answer->reset();
+  *answer = AskForText(std::u16string(text), kDialogTitle, std::u16string(initial));
   return S_OK;
+}
+
+std::optional<std::u16string> Page::AskForText(const std::u16string& text, const std::u16string& title,
+                                               const std::u16string& proposal) {
+  m_run.Answers().TakeTyped();
+  if (MessageBoxW(Window(), text.c_str(), title.c_str(), MB_OKCANCEL | MB_ICONQUESTION) != IDOK) return std::nullopt;
+  return m_run.Answers().TakeTyped().value_or(proposal);
 }
 
 HRESULT Page::ClearTimeout(LONG timerId) {

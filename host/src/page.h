@@ -71,7 +71,7 @@ class Page final : public html::PageHost, public EventListener {
   PageWindow* PageWindowOf() const { return m_pageWindow.get(); }
   // While a script of the page runs, or its layout waits for a picture or
   // a style sheet (its browser waits before it replaces it).
-  bool InUse() const { return m_scriptDepth > 0 || m_layoutDownloads > 0; }
+  bool InUse() const { return m_scriptDepth > 0 || m_layoutDownloads > 0 || m_waitingForFrames > 0; }
   // Follows the size of the browser's window.
   void Resize(const RECT& place);
   // The window.external of the page.
@@ -112,6 +112,16 @@ class Page final : public html::PageHost, public EventListener {
   HRESULT ExecScript(std::u16string_view code, std::u16string_view language, VARIANT* result) override;
   HRESULT Write(std::u16string_view text) override;
   HRESULT Navigate(std::u16string_view url) override;
+  html::PageView* View() override { return m_pageWindow.get(); }
+  folio::com::ComPtr<IHTMLWindow2> FrameParent() override;
+  HRESULT OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
+                     IHTMLWindow2** window) override;
+  HRESULT ShowDialog(std::u16string_view url, const VARIANT& arguments, std::u16string_view features, bool modal,
+                     VARIANT* result) override;
+
+  // Frames (page_frames.cpp). Whether one of the page's IFRAMEs shows its
+  // page in `browser`.
+  bool HoldsFrame(WebBrowser& browser) const;
 
   // EventListener
   HRESULT OnEvent(std::u16string_view target, std::u16string_view event, DISPPARAMS* params, VARIANT* result,
@@ -124,6 +134,8 @@ class Page final : public html::PageHost, public EventListener {
                           std::u16string* charsetName);
   void MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset);
   void SetUpScripts();
+  // A global of the page's JavaScript, made when it has none.
+  void SetGlobal(std::u16string_view name, const VARIANT& value);
   // A whole page built into the document (its text, or what was written
   // into a blank page).
   void BuildPage(std::u16string_view text);
@@ -132,6 +144,15 @@ class Page final : public html::PageHost, public EventListener {
   void BuildChildren(html::Element& parent, const std::vector<html::HtmlNode>& nodes);
   void BuildElement(html::Element& parent, const html::HtmlNode& node);
   void BuildObject(html::Element& element, const html::HtmlNode& node);
+  // An IFRAME: its browser made as an OBJECT's control is, its page loaded
+  // once the browser is active (LoadFrames).
+  void BuildFrame(html::Element& element, const html::HtmlNode& node);
+  void LoadFrames();
+  // The page that shows this one in a frame (null: none).
+  Page* ParentPage() const;
+  // While the page's frames are loading, before its onload.
+  bool FramesLoading() const;
+  void WaitForFrames();
   void RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node);
   // The controls made while the page was read and not active yet,
   // activated in place in document order.
@@ -160,6 +181,16 @@ class Page final : public html::PageHost, public EventListener {
   // The page's VBScript, made for its first VBScript block.
   PageVBScript& VBScript();
   bool RunVBScript(std::u16string_view code, std::u16string_view source, int line);
+  // The VBScript procedures declared since the last time become global
+  // functions of the page's JavaScript (unless it has the name).
+  void ShareVBScriptProcedures();
+  // Whether the page's JavaScript has a global of that name, by its case.
+  bool ScriptHasName(std::u16string_view name) const;
+  // A message box with OK and Cancel that takes a text (prompt, InputBox):
+  // OK gives the text typed with the answer (--answer text=VALUE), else the
+  // proposal; Cancel nothing.
+  std::optional<std::u16string> AskForText(const std::u16string& text, const std::u16string& title,
+                                           const std::u16string& proposal);
   bool CallHandler(IDispatch* handler, std::span<const core::Variant> args, VARIANT* result);
   void ScriptFailed(const script::ScriptError& error);
   void ArmTimeLimit();
@@ -215,6 +246,9 @@ class Page final : public html::PageHost, public EventListener {
   std::unordered_set<const html::HtmlNode*> m_handlersConnected;
   int m_scriptDepth = 0;
   int m_layoutDownloads = 0;  // downloads the layout waits for, serving the loop meanwhile
+  int m_waitingForFrames = 0;  // the onload waits for the frames, serving the loop meanwhile
+  // IFRAMEs made and not yet loaded, with the line they are written on.
+  std::vector<std::pair<folio::com::ComPtr<html::Element>, int>> m_framesToLoad;
 };
 
 }  // namespace folio::host

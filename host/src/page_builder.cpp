@@ -85,6 +85,10 @@ void Page::BuildElement(html::Element& parent, const html::HtmlNode& node) {
     BuildObject(*element, node);
     return;
   }
+  if (element->Tag() == u"iframe") {
+    BuildFrame(*element, node);
+    return;
+  }
   if (element->Tag() == u"body") {
     std::optional<std::u16string> onload = element->GetAttribute(u"onload");
     if (onload && !onload->empty()) {
@@ -130,6 +134,7 @@ void Page::ActivateControls() {
     if (!Running() || m_shutDown) return;
     m_controls[i]->Activate();
   }
+  LoadFrames();
 }
 
 void Page::RunScriptElement(html::Element& parent, html::Element& element, const html::HtmlNode& node) {
@@ -196,6 +201,7 @@ void Page::ConnectHandler(const std::u16string& target, const std::u16string& ev
   script::ScriptError error;
   const HRESULT made = vbscript ? VBScript().CreateEventHandler(event, code, url, line, handler.put(), &error)
                                 : m_engine->CreateEventHandler(event, code, url, line, handler.put(), &error);
+  if (vbscript) ShareVBScriptProcedures();
   if (FAILED(made)) {
     ScriptFailed(error);
     return;
@@ -246,9 +252,7 @@ void Page::AddGlobalName(html::Element& element) {
   std::u16string id = element.Id();
   if (id.empty() || !m_global) return;
   // A name the scripts already have (a variable, an earlier element) stays theirs.
-  LPOLESTR name = id.data();
-  DISPID existing = DISPID_UNKNOWN;
-  if (SUCCEEDED(m_global->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &existing))) return;
+  if (ScriptHasName(id)) return;
   ComPtr<IDispatch> dispatch;
   if (SUCCEEDED(element.QueryInterface(IID_IDispatch, dispatch.put_void()))) m_engine->AddNamedItem(id, dispatch.get());
 }

@@ -2,6 +2,8 @@
 // pages' timers, the time-out, and letting everything go at the end.
 #include "page_run.h"
 
+#include "page_windows.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include "office/excel_automation.h"
 #include "page.h"
 #include "page_window.h"
+#include "page_windows.h"
 #include "watchdog.h"
 #include "web_browser.h"
 #include "win/dialog.h"
@@ -83,7 +86,11 @@ std::vector<std::string> OpenDialogs(DWORD thread) {
 }  // namespace
 
 PageRun::PageRun(RunOptions options, std::ostream& out, std::ostream& err)
-    : m_options(std::move(options)), m_out(out), m_err(err), m_answers(m_options.answers, err, m_options.answerTexts) {
+    : m_options(std::move(options)),
+      m_out(out),
+      m_err(err),
+      m_answers(m_options.answers, err, m_options.answerTexts),
+      m_opened(std::make_unique<OpenedWindows>(*this)) {
   if (m_options.propertyPages) {
     m_driver = std::make_shared<PageStepDriver>(m_answers, out, err);
     m_responder = m_driver;
@@ -371,6 +378,19 @@ void PageRun::ServeFor(std::chrono::milliseconds time) {
   }
 }
 
+void PageRun::ServeUntil(const std::function<bool()>& done) {
+  auto queue = folio::com::MessageQueue::Current();
+  while (Running() && !done()) {
+    folio::com::PumpMessages();
+    if (!Running() || done() || queue->QuitPosted() || queue->IsIdle()) break;
+    if (folio::core::CurrentClock().Now() >= m_deadline) {
+      Stop(State::TimedOut);
+      break;
+    }
+    queue->Wait(m_deadline);
+  }
+}
+
 void PageRun::ReportTimeout() {
   // The timers are told as the pages' own, not as the window layer's.
   if (m_timerWindow) KillTimer(m_timerWindow, kTimerId);
@@ -450,6 +470,7 @@ void PageRun::Shutdown() {
   if (m_keyFilter) folio::win::RemoveMessageFilter(m_keyFilter);
   m_keyFilter = 0;
   m_desktop.reset();
+  m_opened->CloseAll();
   if (ComPtr<WebBrowser> top = std::move(m_top)) {
     top->ClosePage();
     top->Close(OLECLOSE_NOSAVE);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -33,6 +34,7 @@
 
 namespace folio::host {
 
+class OpenedWindows;
 class Page;
 class WebBrowser;
 
@@ -78,6 +80,8 @@ class PageRun {
 
   // The top browser (null before it is made and after the run).
   WebBrowser* TopBrowser() const { return m_top.get(); }
+  // The windows the pages opened (window.open, showModelessDialog).
+  OpenedWindows& Opened() { return *m_opened; }
 
   // Pages tell the run they exist, and when their timers change.
   void AddPage(Page* page);
@@ -106,6 +110,11 @@ class PageRun {
   void Serve();
   // Serves it for a while (time passing, as for the user).
   void ServeFor(std::chrono::milliseconds time);
+  // Serves it until `done` holds, nothing is pending any more, the run
+  // stops or the time is up.
+  void ServeUntil(const std::function<bool()>& done);
+  // The pages of the run, in the order they were made.
+  std::vector<Page*> Pages() const { return m_pages; }
 
  private:
   static LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -133,6 +142,7 @@ class PageRun {
   bool m_scriptStopNamed = false;
 
   folio::com::ComPtr<WebBrowser> m_top;
+  std::unique_ptr<OpenedWindows> m_opened;
   std::unique_ptr<DesktopWindow> m_desktop;  // `folio open`: the window on the display
   HWND m_timerWindow = nullptr;
   int m_keyFilter = 0;

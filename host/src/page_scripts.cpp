@@ -2,11 +2,13 @@
 // limit, execScript, the events of controls, and what a script error does
 // (it is told, with its source and line, and ends the page).
 #include "com/dispatch.h"
+#include "com/dispatchex.h"
 #include "core/wtext.h"
 #include "page.h"
 
 namespace folio::host {
 
+using folio::com::ComPtr;
 using folio::core::Utf16ToUtf8;
 using folio::core::Variant;
 
@@ -28,9 +30,15 @@ void Page::ArmTimeLimit() {
 
 PageVBScript& Page::VBScript() {
   if (!m_vbscript) {
-    auto made = std::make_unique<PageVBScript>(m_global.get(), [this](const script::ScriptError& error) {
-      ScriptFailed(error);
-    });
+    PageVBScript::Dialogs dialogs{
+        [this](const std::u16string& text, const std::u16string& title, UINT style) {
+          return MessageBoxW(Window(), text.c_str(), title.c_str(), style);
+        },
+        [this](const std::u16string& text, const std::u16string& title, const std::u16string& proposal) {
+          return AskForText(text, title, proposal);
+        }};
+    auto made = std::make_unique<PageVBScript>(m_global.get(), std::move(dialogs),
+                                               [this](const script::ScriptError& error) { ScriptFailed(error); });
     std::lock_guard lock(m_run.TimeLock());
     m_vbscript = std::move(made);
   }
@@ -43,9 +51,25 @@ bool Page::RunVBScript(std::u16string_view code, std::u16string_view source, int
   ScriptDepth depth(*this);
   ArmTimeLimit();
   script::ScriptError error;
-  if (VBScript().Run(code, source, line, &error)) return true;
+  const bool ran = VBScript().Run(code, source, line, &error);
+  // Its procedures are declared even when its code failed.
+  ShareVBScriptProcedures();
+  if (ran) return true;
   ScriptFailed(error);
   return false;
+}
+
+void Page::ShareVBScriptProcedures() {
+  if (!m_vbscript || !m_engine) return;
+  // A name the JavaScript has (its own function, an element's id) stays its.
+  for (auto& [name, procedure] : m_vbscript->NewProcedures())
+    if (!ScriptHasName(name)) m_engine->AddNamedItem(name, procedure.get());
+}
+
+bool Page::ScriptHasName(std::u16string_view name) const {
+  ComPtr<IDispatchEx> global = m_global.As<IDispatchEx>();
+  DISPID existing = DISPID_UNKNOWN;
+  return global && SUCCEEDED(global->GetDispID(folio::core::Bstr(name), fdexNameCaseSensitive, &existing));
 }
 
 bool Page::RunScript(std::u16string_view code, std::u16string_view source, int line) {

@@ -3,8 +3,12 @@
 #include <optional>
 
 #include "com/activation.h"
+#include "com/dispatch.h"
+#include "com/dispatchex.h"
 #include "com/object.h"
 #include "core/wtext.h"
+#include "html/dom.h"
+#include "win/msgbox.h"
 #include "script/event.h"
 
 namespace folio::host {
@@ -36,11 +40,13 @@ script::ScriptError ErrorOf(IActiveScriptError* reported, const std::vector<std:
   return error;
 }
 
-// A handler: the generated Sub of a `<script for event>` block, called with
-// as many of the event's arguments as it names.
+// A procedure of the script as a function: its DISPID_VALUE calls it. The
+// generated Sub of a `<script for event>` block is called with as many of
+// the event's arguments as it names; a procedure the page's JavaScript
+// calls, with those it is given.
 class Handler final : public folio::com::Object<IDispatch> {
  public:
-  Handler(IDispatch* script, DISPID id, size_t params) : m_script(script), m_id(id), m_params(params) {}
+  Handler(IDispatch* script, DISPID id, std::optional<size_t> params) : m_script(script), m_id(id), m_params(params) {}
 
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -65,7 +71,7 @@ class Handler final : public folio::com::Object<IDispatch> {
       VariantCopyInd(&value, &params->rgvarg[i]);
       args.push_back(std::move(value));
     }
-    args.resize(m_params);
+    if (m_params) args.resize(*m_params);
     std::vector<VARIANTARG> reversed(args.rbegin(), args.rend());
     DISPPARAMS call{reversed.empty() ? nullptr : reversed.data(), nullptr, static_cast<UINT>(reversed.size()), 0};
     return m_script->Invoke(m_id, IID_NULL, lcid, DISPATCH_METHOD, &call, result, info, argErr);
@@ -74,24 +80,93 @@ class Handler final : public folio::com::Object<IDispatch> {
  private:
   ComPtr<IDispatch> m_script;
   DISPID m_id;
-  size_t m_params;
+  std::optional<size_t> m_params;
 };
+
+// MsgBox and InputBox, the page's dialogs in VBScript's words.
+struct IVBScriptDialogs : IDispatch {
+  FOLIO_IID("5C0B8E27-4A1D-4F3B-9E62-7D21A8C4F905");
+  virtual HRESULT MsgBox(VARIANT prompt, VARIANT buttons, VARIANT title, VARIANT helpFile, VARIANT context,
+                         LONG* answer) = 0;
+  virtual HRESULT InputBox(VARIANT prompt, VARIANT title, VARIANT proposal, VARIANT x, VARIANT y, VARIANT helpFile,
+                           VARIANT context, BSTR* text) = 0;
+
+ protected:
+  ~IVBScriptDialogs() = default;
+};
+
+const folio::com::DispatchTable& DialogsTable() {
+  using namespace folio::com;
+  using D = IVBScriptDialogs;
+  static const DispatchTable table(
+      IVBScriptDialogs::iid, u"IVBScriptDialogs",
+      {
+          Method(u"MsgBox", 1, &D::MsgBox,
+                 {u"prompt", Optional(u"buttons"), Optional(u"title"), Optional(u"helpfile"), Optional(u"context")}),
+          Method(u"InputBox", 2, &D::InputBox,
+                 {u"prompt", Optional(u"title"), Optional(u"default"), Optional(u"xpos"), Optional(u"ypos"),
+                  Optional(u"helpfile"), Optional(u"context")}),
+      });
+  return table;
+}
+
+bool Given(const VARIANT& v) { return !(v.vt == VT_ERROR && v.scode == DISP_E_PARAMNOTFOUND) && v.vt != VT_EMPTY; }
+
+class VBScriptDialogs final
+    : public folio::com::Object<folio::com::DispatchImpl<IVBScriptDialogs, DialogsTable>> {
+ public:
+  explicit VBScriptDialogs(PageVBScript::Dialogs dialogs) : m_dialogs(std::move(dialogs)) {}
+
+  HRESULT MsgBox(VARIANT prompt, VARIANT buttons, VARIANT title, VARIANT, VARIANT, LONG* answer) override {
+    if (!answer) return E_POINTER;
+    *answer = 0;
+    Variant style;
+    if (Given(buttons) && FAILED(VariantChangeType(&style, &buttons, 0, VT_I4))) return DISP_E_TYPEMISMATCH;
+    if (!m_dialogs.messageBox) return E_UNEXPECTED;
+    const UINT shown = static_cast<UINT>(style.vt == VT_I4 ? style.lVal : 0) & (MB_TYPEMASK | MB_ICONMASK | MB_DEFMASK);
+    *answer = m_dialogs.messageBox(html::TextOfValue(prompt), TitleOf(title), shown);
+    return S_OK;
+  }
+  HRESULT InputBox(VARIANT prompt, VARIANT title, VARIANT proposal, VARIANT, VARIANT, VARIANT, VARIANT,
+                   BSTR* text) override {
+    if (!text) return E_POINTER;
+    *text = nullptr;
+    if (!m_dialogs.inputBox) return E_UNEXPECTED;
+    const std::optional<std::u16string> given = m_dialogs.inputBox(
+        html::TextOfValue(prompt), TitleOf(title), Given(proposal) ? html::TextOfValue(proposal) : std::u16string());
+    // Cancel gives the empty text.
+    return folio::core::BstrResult(given.value_or(u""), text);
+  }
+
+ private:
+  static std::u16string TitleOf(const VARIANT& title) {
+    return Given(title) ? html::TextOfValue(title) : std::u16string(u"VBScript");
+  }
+  PageVBScript::Dialogs m_dialogs;
+};
+
+// The name of the dialogs' item: its members are global names of the
+// script, the item itself is not one.
+constexpr char16_t kDialogsItem[] = u"folio.dialogs";
 
 }  // namespace
 
 class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IActiveScriptSiteWindow> {
  public:
-  Site(IDispatch* global, std::function<void(const script::ScriptError&)> onError)
-      : m_global(global), m_onError(std::move(onError)) {}
+  Site(IDispatch* global, IDispatch* dialogs, std::function<void(const script::ScriptError&)> onError)
+      : m_global(global), m_dialogs(dialogs), m_onError(std::move(onError)) {}
 
   HRESULT GetLCID(LCID*) override { return E_NOTIMPL; }
   HRESULT GetItemInfo(LPCOLESTR name, DWORD mask, IUnknown** unknown, ITypeInfo** typeInfo) override {
     if (typeInfo) *typeInfo = nullptr;
     if (unknown) *unknown = nullptr;
-    if (!name || std::u16string_view(name) != u"window" || !(mask & SCRIPTINFO_IUNKNOWN) || !unknown || !m_global)
-      return TYPE_E_ELEMENTNOTFOUND;
-    *unknown = m_global.get();
-    m_global->AddRef();
+    if (!name || !(mask & SCRIPTINFO_IUNKNOWN) || !unknown) return TYPE_E_ELEMENTNOTFOUND;
+    IDispatch* item = std::u16string_view(name) == u"window"     ? m_global.get()
+                      : std::u16string_view(name) == kDialogsItem ? m_dialogs.get()
+                                                                  : nullptr;
+    if (!item) return TYPE_E_ELEMENTNOTFOUND;
+    *unknown = item;
+    item->AddRef();
     return S_OK;
   }
   HRESULT GetDocVersionString(BSTR*) override { return E_NOTIMPL; }
@@ -114,6 +189,7 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
 
   void Forget() {
     m_global = nullptr;
+    m_dialogs = nullptr;
     m_onError = nullptr;
   }
 
@@ -122,15 +198,19 @@ class PageVBScript::Site final : public folio::com::Object<IActiveScriptSite, IA
 
  private:
   ComPtr<IDispatch> m_global;
+  ComPtr<IDispatch> m_dialogs;
   std::function<void(const script::ScriptError&)> m_onError;
 };
 
-PageVBScript::PageVBScript(IDispatch* global, std::function<void(const script::ScriptError&)> onError)
-    : m_site(folio::com::Make<Site>(global, std::move(onError))) {
+PageVBScript::PageVBScript(IDispatch* global, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError)
+    : m_site(folio::com::Make<Site>(global, folio::com::Make<VBScriptDialogs>(std::move(dialogs)).get(),
+                                    std::move(onError))) {
+  // The page's names first: a function of the page named MsgBox is the one called.
   if (FAILED(CoCreateInstance(CLSID_VBScript, nullptr, CLSCTX_INPROC_SERVER, IActiveScript::iid, m_engine.put_void())) ||
       FAILED(m_engine->QueryInterface(IActiveScriptParse::iid, m_parse.put_void())) ||
       FAILED(m_engine->SetScriptSite(m_site.get())) || FAILED(m_parse->InitNew()) ||
       FAILED(m_engine->AddNamedItem(u"window", SCRIPTITEM_ISVISIBLE | SCRIPTITEM_GLOBALMEMBERS)) ||
+      FAILED(m_engine->AddNamedItem(kDialogsItem, SCRIPTITEM_GLOBALMEMBERS)) ||
       FAILED(m_engine->SetScriptState(SCRIPTSTATE_CONNECTED))) {
     if (m_engine) m_engine->Close();
     m_engine = nullptr;
@@ -201,6 +281,7 @@ HRESULT PageVBScript::CreateEventHandler(std::u16string_view event, std::u16stri
   // The handler is a Sub of its own; its first line holds the body's first
   // line, so that errors name the page's lines.
   const std::u16string name = u"FolioHandler" + folio::core::FormatInt(++m_handlers);
+  m_named.insert(folio::core::ToLowerAscii(name));
   std::u16string code = u"Sub " + name + u"(";
   for (size_t i = 0; i < signature.params.size(); ++i) code += (i ? u", " : u"") + signature.params[i];
   code += u"): ";
@@ -213,11 +294,30 @@ HRESULT PageVBScript::CreateEventHandler(std::u16string_view event, std::u16stri
   if (FAILED(m_engine->GetScriptDispatch(nullptr, script.put())) ||
       FAILED(script->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id)))
     return E_UNEXPECTED;
-  auto made = folio::com::Make<Handler>(script.get(), id, signature.params.size());
+  auto made = folio::com::Make<Handler>(script.get(), id, std::optional<size_t>(signature.params.size()));
   if (!made) return E_OUTOFMEMORY;
   *handler = made.get();
   (*handler)->AddRef();
   return S_OK;
+}
+
+std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> PageVBScript::NewProcedures() {
+  std::vector<std::pair<std::u16string, ComPtr<IDispatch>>> found;
+  ComPtr<IDispatch> script;
+  ComPtr<IDispatchEx> names;
+  if (!m_engine || FAILED(m_engine->GetScriptDispatch(nullptr, script.put())) ||
+      FAILED(script->QueryInterface(IDispatchEx::iid, names.put_void())))
+    return found;
+  DISPID id = DISPID_STARTENUM;
+  while (names->GetNextDispID(fdexEnumAll, id, &id) == S_OK) {
+    DWORD properties = 0;
+    folio::core::Bstr name;
+    if (FAILED(names->GetMemberProperties(id, fdexPropCanCall, &properties)) || !(properties & fdexPropCanCall) ||
+        FAILED(names->GetMemberName(id, &name)) || !m_named.insert(folio::core::ToLowerAscii(name.view())).second)
+      continue;
+    found.emplace_back(std::u16string(name.view()), folio::com::Make<Handler>(script.get(), id, std::nullopt));
+  }
+  return found;
 }
 
 }  // namespace folio::host

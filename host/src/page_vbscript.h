@@ -2,10 +2,14 @@
 // page, reached through the Active Scripting interfaces as any host reaches
 // it. Its scripts see the page's global names (the window's members, the
 // elements with an id, the page's JavaScript functions) as global members,
-// and its errors come back as the page's script errors.
+// MsgBox and InputBox as the page's message boxes, and its errors come back
+// as the page's script errors. Its procedures are the page's JavaScript's to
+// call too (NewProcedures).
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +22,19 @@ namespace folio::host {
 
 class PageVBScript {
  public:
+  // What MsgBox and InputBox ask of the page: a message box of `style`
+  // (MB_*) answering the button chosen (IDOK ...); the text the user gave,
+  // nothing when cancelled.
+  struct Dialogs {
+    std::function<int(const std::u16string& text, const std::u16string& title, UINT style)> messageBox;
+    std::function<std::optional<std::u16string>(const std::u16string& text, const std::u16string& title,
+                                                const std::u16string& proposal)>
+        inputBox;
+  };
+
   // `global` is the page's script global object; `onError` receives the
   // errors of handlers that the page's events run.
-  PageVBScript(IDispatch* global, std::function<void(const script::ScriptError&)> onError);
+  PageVBScript(IDispatch* global, Dialogs dialogs, std::function<void(const script::ScriptError&)> onError);
   ~PageVBScript();
   PageVBScript(const PageVBScript&) = delete;
   PageVBScript& operator=(const PageVBScript&) = delete;
@@ -36,6 +50,11 @@ class PageVBScript {
   HRESULT CreateEventHandler(std::u16string_view event, std::u16string_view body, std::u16string_view source,
                              int line, IDispatch** handler, script::ScriptError* error);
 
+  // The Subs and Functions the blocks declared since the last call (those
+  // of handlers left out), each with an IDispatch whose DISPID_VALUE calls
+  // it with the arguments given: the page's JavaScript calls them by name.
+  std::vector<std::pair<std::u16string, folio::com::ComPtr<IDispatch>>> NewProcedures();
+
   // Ends the running script at its next step, as an error (any thread).
   void Interrupt();
 
@@ -48,6 +67,7 @@ class PageVBScript {
   folio::com::ComPtr<IActiveScript> m_engine;
   folio::com::ComPtr<IActiveScriptParse> m_parse;
   int m_handlers = 0;
+  std::set<std::u16string> m_named;  // procedures handed out, and the handlers' own
 };
 
 }  // namespace folio::host

@@ -241,6 +241,11 @@ void PageWindow::Paint(HDC dc, const RECT& area) {
   m_layout.Draw(dc, m_scroll, area);
 }
 
+std::optional<html::PageView::Box> PageWindow::BoxOf(const html::Element& element) {
+  Relayout();
+  return m_layout.ElementBox(element);
+}
+
 std::optional<SIZE> PageWindow::ControlSize(html::Element& object) {
   auto found = m_sizes.find(&object);
   if (found == m_sizes.end()) return std::nullopt;

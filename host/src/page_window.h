@@ -47,7 +47,7 @@ class PlacedControl {
   ~PlacedControl() = default;
 };
 
-class PageWindow final : public html::LayoutHost {
+class PageWindow final : public html::LayoutHost, public html::PageView {
  public:
   // The bytes of a picture or style sheet of the page; false when they
   // cannot be had.
@@ -96,6 +96,14 @@ class PageWindow final : public html::LayoutHost {
   // answers a number that changes whenever their picture may have changed
   // (drawn on, pop-ups shown, hidden or moved).
   std::uint64_t Repaint();
+
+  // html::PageView: what scripts measure, laid out again first when the
+  // page changed.
+  std::optional<Box> BoxOf(const html::Element& element) override;
+  SIZE AreaSize() override { return ClientSize(); }
+  SIZE LaidOutSize() override { return PageSize(); }
+  POINT PageScroll() override { return m_scroll; }
+  void ScrollPageTo(POINT to) override { ScrollTo(to); }
 
   // html::LayoutHost
   std::optional<SIZE> ControlSize(html::Element& object) override;

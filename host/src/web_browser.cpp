@@ -255,6 +255,22 @@ void WebBrowser::FireWindowClosing() {
   VARIANT_BOOL cancel = VARIANT_FALSE;
   ComPtr<WebBrowser> self(this);
   FireEvent(id::WindowClosing, {Variant(false), BoolByRef(&cancel)});
+  if (m_onClose && !cancel) {
+    m_closing = true;
+    if (!m_page || !m_page->InUse()) PageReleased();
+  }
+}
+
+void WebBrowser::SetDialogArguments(const VARIANT& arguments) {
+  Variant value;
+  VariantCopyInd(&value, &arguments);
+  m_dialogArguments = std::move(value);
+}
+
+void WebBrowser::NavigateNow(const std::u16string& url) {
+  ComPtr<WebBrowser> self(this);
+  if (BeforeNavigate(url)) return;
+  StartNavigation(url, true);
 }
 
 HRESULT WebBrowser::NavigateFromPage(const std::u16string& url) {
@@ -278,6 +294,12 @@ void WebBrowser::StartNavigation(const std::u16string& url, bool now) {
 }
 
 void WebBrowser::PageReleased() {
+  if (m_closing && m_onClose) {
+    // Closed from the loop, not from under the page's last call.
+    m_closing = false;
+    folio::com::MessageQueue::Current()->PostWork([close = std::exchange(m_onClose, nullptr)] { close(); });
+    return;
+  }
   if (!m_waiting) return;
   std::u16string url = std::move(m_waiting->first);
   const unsigned generation = m_waiting->second;

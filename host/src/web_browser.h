@@ -18,6 +18,7 @@
 // its page's UI-active control.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -56,6 +57,22 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   folio::com::ComPtr<IDispatch> External();
   // Lets the page go (the run's end, the control closed).
   void ClosePage();
+  // A frame's browser shows the frame's border: a sunken edge within its
+  // window (set before it is active).
+  void SetFrameBorder(bool border) { m_frameBorder = border; }
+
+  // A page a page opened (window.open, a dialog): its opener and its
+  // dialogArguments are globals of its scripts, given before they run.
+  void SetOpener(IDispatch* opener) { m_opener = opener; }
+  folio::com::ComPtr<IDispatch> Opener() const { return m_opener; }
+  void SetDialogArguments(const VARIANT& arguments);
+  const std::optional<folio::core::Variant>& DialogArguments() const { return m_dialogArguments; }
+  // Who closes the browser when its page closes itself (window.close()):
+  // told once the page's script has returned.
+  void OnClose(std::function<void()> close) { m_onClose = std::move(close); }
+  // Navigates at once: the page is loaded (its scripts run, its onload
+  // too) before the call returns, unless BeforeNavigate2 cancelled it.
+  void NavigateNow(const std::u16string& url);
 
   // IWebBrowser2
   HRESULT Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers) override;
@@ -86,6 +103,7 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   HRESULT OnDraw(HDC dc, const RECT& bounds) override;
   bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   DWORD WindowStyle() const override { return WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN; }
+  DWORD WindowExStyle() const override { return m_frameBorder ? WS_EX_CLIENTEDGE : 0; }
 
  private:
   // Asks the sinks; true when one cancelled.
@@ -110,6 +128,11 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
   int m_toolBar = 0;
   bool m_menuBar = false;
   bool m_addressBar = false;
+  bool m_frameBorder = false;
+  folio::com::ComPtr<IDispatch> m_opener;
+  std::optional<folio::core::Variant> m_dialogArguments;
+  std::function<void()> m_onClose;
+  bool m_closing = false;  // the page closed itself; m_onClose waits for its script
 };
 
 // What a page's components may ask of its services: the run's top browser

@@ -261,5 +261,48 @@ TEST_F(PageLayoutTest, ANavigationDuringAPicturesDownloadWaitsForTheLayout) {
   EXPECT_EQ(run.out, "ticked\nnext Next\n");
 }
 
+// A frame's page is drawn in its box, and what a script changes of the
+// style after the page was shown is laid out and drawn again.
+TEST_F(PageLayoutTest, FramesAreDrawnInTheirBoxesAndStyleChangesAreDrawnAgain) {
+  server.Answer("/yellow.html",
+                Reply::Text("<html><body style=\"margin: 0; background-color: #ffff00\"></body></html>",
+                            "text/html"));
+  const std::string page =
+      "<html><body style=\"margin: 0\">\n"
+      "<iframe src=\"yellow.html\" width=\"200\" height=\"100\" frameborder=\"0\""
+      " style=\"position: absolute; left: 40px; top: 30px\"></iframe>\n"
+      "<iframe src=\"yellow.html\" width=\"60\" height=\"40\" style=\"position: absolute; left: 40px; top: 200px\">"
+      "</iframe>\n"
+      "<div id=\"box\" style=\"position: absolute; left: 300px; top: 30px; width: 50px; height: 20px;"
+      " background-color: #00ff00\"></div>\n"
+      "<script>setTimeout(function () {\n"
+      "  box.style.backgroundColor = '#ff0000'; box.style.left = '320px'; box.style.height = 60;\n"
+      "}, 50);</script>\n"
+      "</body></html>\n";
+  const std::string shot = home.dir() + "/frames.png";
+  Finished run = RunPage("frames.html", page, "text/html", {"--size", "480x360", "--screenshot", shot, "--timeout", "60"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  PngPixels png(shot);
+  ASSERT_TRUE(png.Loaded());
+  // The first frame's page fills its box; the second's is within its
+  // border (a sunken edge two pixels wide).
+  const RECT yellow = BoxOfColor(png, kYellow);
+  EXPECT_EQ(yellow.left, 40);
+  EXPECT_EQ(yellow.top, 30);
+  EXPECT_EQ(yellow.right, 240);
+  EXPECT_EQ(yellow.bottom, 238);
+  EXPECT_EQ(png.At(45, 40), kYellow);
+  EXPECT_NE(png.At(40, 200), kYellow);
+  EXPECT_EQ(png.At(42, 202), kYellow);
+  EXPECT_EQ(png.At(97, 237), kYellow);
+  // The box the timer changed: red, moved and taller; no green is left.
+  const RECT red = BoxOfColor(png, kRed);
+  EXPECT_EQ(red.left, 320);
+  EXPECT_EQ(red.top, 30);
+  EXPECT_EQ(red.right, 370);
+  EXPECT_EQ(red.bottom, 90);
+  EXPECT_EQ(BoxOfColor(png, kGreen).right, 0);
+}
+
 }  // namespace
 }  // namespace folio::host::testing

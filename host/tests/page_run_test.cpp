@@ -614,6 +614,7 @@ TEST_F(PageRunTest, ABrowserOnThePageTellsItsNavigationsAndShowsThePagesItIsSent
 }
 
 TEST_F(PageRunTest, OpenerIsNullUntilSetAndTheSelfWindowClosesThePage) {
+  server.Answer("/other.html", Reply::Text("<script>alert('other ' + opener.document.title);</script>", "text/html"));
   const std::string page =
       "<html><head><title>Self</title></head><body><script>\n"
       "alert('opener ' + opener + ' ' + window.opener);\n"
@@ -630,7 +631,7 @@ TEST_F(PageRunTest, OpenerIsNullUntilSetAndTheSelfWindowClosesThePage) {
   Finished run = RunPage("opener.html", page, "text/html", {"--timeout", "30"});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"opener null null", "global from window",
-                                                       "window from script", "self Self", "refused"}));
+                                                       "window from script", "self Self", "other Self", "opened"}));
 }
 
 

@@ -80,6 +80,137 @@ TEST_F(PageScriptTest, MembersDoWhatPagesExpect) {
   }
 }
 
+// What the pages of the time (and the system's translated screens) rely on
+// of the browser's script surface, each on a small page served from the
+// loopback server with the pages it opens.
+TEST_F(PageScriptTest, ThePagesOfTheTimeFindTheBrowsersScriptSurface) {
+  TestServer other;  // another origin
+  other.Answer("/other.html", Reply::Text("<html><body>theirs</body></html>", "text/html"));
+  struct Case {
+    const char* name;
+    std::string page;
+    std::vector<std::pair<std::string, std::string>> more;  // other pages served, by path
+    std::vector<std::string> extra;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      // New names on the window (the script's globals), an element and the
+      // document, read by the next block and by VBScript; JavaScript
+      // matches by case, and a name an element lacks is undefined.
+      {"expandos",
+       "<div id=\"d\"></div>\n"
+       "<script>window.total = 3; d.owner = 'kim'; document.stamp = 'today';\n"
+       "d.check = function (n) { return n * 2; };</script>\n"
+       "<script>alert(total + ' ' + window.total + ' ' + d.owner + ' ' + document.stamp + ' ' + d.check(21) + ' ' +\n"
+       "            typeof d.missing + ' ' + typeof d.OWNER);</script>\n"
+       "<script language=\"VBScript\">alert window.total & \" \" & d.OWNER & \" \" & document.Stamp</script>\n",
+       {},
+       {},
+       "3 3 kim today 42 undefined undefined\n3 kim today\n"},
+      // MsgBox and InputBox are the page's message boxes, answered by --answer.
+      {"VBScript dialogs",
+       "<script language=\"VBScript\">\n"
+       "r = MsgBox(\"Save?\", vbYesNo + vbQuestion, \"Orders\")\n"
+       "alert r & \" \" & (r = vbYes)\n"
+       "alert InputBox(\"Name?\", \"Who\", \"Kim\") & \"|\" & InputBox(\"Again?\", \"Who\", \"Lee\") & \"|\"\n"
+       "</script>\n",
+       {},
+       {"--answer", "yes", "--answer", "text=Park", "--answer", "cancel"},
+       "6 True\nPark||\n"},
+      // JavaScript and VBScript call each other's functions, case ignored
+      // from VBScript.
+      {"calls both ways",
+       "<script>function twice(n) { return n * 2; }</script>\n"
+       "<script language=\"VBScript\">\n"
+       "Function Total(a, b)\n  Total = a + b + Twice(1)\nEnd Function\n"
+       "Sub Say(text)\n  alert \"vb \" & text\nEnd Sub\n"
+       "</script>\n"
+       "<script>alert(Total(2, 3)); Say('from js');</script>\n",
+       {},
+       {},
+       "7\nvb from js\n"},
+      // Style members by their script names, and the metrics of the boxes
+      // laid out again after the script changed them.
+      {"style and metrics",
+       "<div id=\"box\" style=\"position: absolute; left: 30px; top: 20px; width: 100px; height: 40px;"
+       " border: 2px solid black; padding: 3px\">x</div>\n"
+       "<div id=\"flow\"><span id=\"inner\">inner</span></div>\n"
+       "<script>\n"
+       "alert([box.offsetLeft, box.offsetTop, box.offsetWidth, box.offsetHeight, box.clientWidth,\n"
+       "       box.offsetParent.tagName, document.body.clientWidth, screen.width].join(' '));\n"
+       "box.style.width = 200; box.style.fontWeight = 'bold'; box.style.backgroundColor = 'red';\n"
+       "alert(box.offsetWidth + ' ' + box.style.fontWeight + ' ' + (box.style.cssText.indexOf('background-color: red') > 0));\n"
+       "box.style.display = 'none';\n"
+       "alert(box.offsetWidth + ' ' + box.offsetParent + ' ' + (inner.offsetWidth > 0) + ' ' + inner.offsetParent.tagName);\n"
+       "</script>\n",
+       {},
+       {"--size", "800x600"},
+       "30 20 110 50 106 BODY 800 1280\n210 bold true\n0 null true BODY\n"},
+      // A window of its own whose opener works both ways, and the dialogs.
+      {"window.open",
+       "<script>var shared = 42;\n"
+       "var w = window.open('popup.html', 'pop', 'width=300,height=200');\n"
+       "alert(fromPopup + ' ' + w.ping(1) + ' ' + w.document.title);\n"
+       "alert(showModalDialog('dialog.html', { n: 5 }, 'dialogWidth:200px; dialogHeight:100px'));\n"
+       "w.close();</script>\n",
+       {{"/popup.html", "<title>Popup</title><script>alert('opened by ' + opener.shared);\n"
+                        "opener.fromPopup = 'set by the popup'; function ping(x) { return 'pong ' + x; }</script>"},
+        {"/dialog.html", "<script>window.returnValue = dialogArguments.n * 2; window.close();</script>"}},
+       {},
+       "opened by 42\nset by the popup pong 1 Popup\n10\n"},
+      // An OBJECT's own names are its element's; JavaScript reaches the
+      // control's Document by its case.
+      {"OBJECT names by case",
+       "<object id=\"wb\" classid=\"clsid:8856F961-340A-11D0-A96B-00C04FD705A2\" width=\"100\" height=\"50\"></object>\n"
+       "<script>wb.object.Navigate2('about:blank');\n"
+       "alert(wb.document.title + '|' + wb.Document.body.tagName + '|' + wb.Document.URL);</script>\n",
+       {},
+       {},
+       "Members|BODY|about:blank\n"},
+      {"RegExp statics",
+       "<script>if (/(\\d+)-(\\d+)/.test('tel 02-345')) alert(RegExp.$1 + ' ' + RegExp.$2);</script>\n",
+       {},
+       {},
+       "02 345\n"},
+      // Frames: laid out, loaded from the server, reached from the page and
+      // reaching it; a frame of another origin is not the page's to script.
+      {"frames",
+       "<iframe id=\"fr\" name=\"list\" src=\"inner.html\" width=\"200\" height=\"100\"></iframe>\n"
+       "<iframe id=\"theirs\" src=\"" + other.Url("/other.html") + "\"></iframe>\n"
+       "<script>window.onload = function () {\n"
+       "  alert(frames.length + ' ' + frames[0].document.getElementById('msg').innerText + ' ' +\n"
+       "        fr.contentWindow.hello(1) + ' ' + frames['list'].innerVar + ' ' + fr.offsetWidth + 'x' + fr.offsetHeight);\n"
+       "  try { frames[1].document; } catch (e) { alert('theirs: ' + e.message); }\n"
+       "};</script>\n",
+       {{"/inner.html", "<div id=\"msg\">inner text</div><script>function hello(n) { return 'hi ' + n; }\n"
+                        "var innerVar = 5; alert('inner sees ' + parent.document.title);</script>"}},
+       {},
+       "inner sees Members\n2 inner text hi 1 5 200x100\ntheirs: 1: Permission denied (0x80070005)\n"},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [path, text] : c.more) server.Answer(path, Reply::Text("<html><body>" + text + "</body></html>", "text/html"));
+    std::vector<std::string> extra = c.extra;
+    extra.insert(extra.end(), {"--timeout", "60"});
+    Finished run = RunPage("members.html", "<html><head><title>Members</title></head><body>\n" + c.page + "</body></html>\n",
+                           "text/html", extra);
+    EXPECT_EQ(run.exitCode, 0) << c.name << ": " << run.err;
+    EXPECT_EQ(run.out, c.out) << c.name << ": " << run.err;
+  }
+}
+
+// What a page cannot do is said on standard error, and the page goes on.
+TEST_F(PageScriptTest, AFrameThatWouldHoldItsOwnPageIsNotLoaded) {
+  Finished run = RunPage("self.html",
+                         "<html><body><iframe src=\"self.html#again\"></iframe>\n"
+                         "<script>window.onload = function () { alert(frames.length + ' ' + frames[0]); };</script>"
+                         "</body></html>",
+                         "text/html", {"--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "1 null\n");
+  EXPECT_NE(run.err.find("self.html#again is not loaded: it would show a page that holds it"), std::string::npos)
+      << run.err;
+}
+
 TEST_F(PageScriptTest, TheXmlHttpObjectPostsABodyWithItsHeaders) {
   server.Answer("/orders", [](const ServerRequest& request) {
     return Reply::Text("got " + request.method + " " + request.body, "text/plain");

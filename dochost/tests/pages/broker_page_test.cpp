@@ -1,13 +1,16 @@
 // The local broker on a real page run by `folio run`: the page creates it
-// from an OBJECT tag and starts it; while the page runs, curl gets the
-// wrapper page and the data-island script from it.
+// from an OBJECT tag, starts it and asks it through its browser; from
+// outside the page, curl gets nothing, nor does another user of the
+// machine.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,57 +68,113 @@ bool PortFree(int port) {
   return free;
 }
 
-constexpr char kPage[] = R"(<html><body>
+// The page starts the broker and asks it, as its own page would, with its
+// browser's requests: the wrapper page, the data-island script and a file
+// of its folder. Then it stays until the test ends it.
+constexpr char kPage[] = R"page(<html><body>
 <object id="broker" classid="clsid:B1030121-330C-434F-B45C-3125B27BD32C"></object>
 <script>
 broker.StartBroker(location.href, 0, "");
+function get(path) {
+  var http = new ActiveXObject("Msxml2.XMLHTTP");
+  http.open("GET", "http://127.0.0.1:50001/" + path, false);
+  http.send();
+  return http.status + " " + http.responseText;
+}
+var folder = location.href.substring(0, location.href.lastIndexOf("/"));
+var wrapper = get("?cmd=FOLIO;wnd=12;url=http://srv/a.fol");
+alert(wrapper.indexOf("_agency_.RegFrameProvider('12')") > 0);
+alert(wrapper.indexOf("<iframe src='http://127.0.0.1:50001/http://srv/a.fol' width=100% height=100%>") > 0);
+alert(get("?cmd=DEFAULT_SCRIPT").substring(0, 43));
+alert(get(folder + "/inside.txt"));
+alert("ready");
 setInterval(function () {}, 50);
 </script>
 </body></html>
-)";
+)page";
+
+constexpr char kAnswered[] = "true\ntrue\n200 function _aurelin_static_instance_print\n200 inside\nready\n";
+
+// A page run by `folio run` that has started its broker and asked it.
+class BrokerPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", FOLIO_SERVER_Quillon}, home.dir());
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+    inside = WriteFile(home.dir(), "inside.txt", "inside");
+    ::chmod(inside.c_str(), 0600);  // the page's user's alone
+    const std::string page = WriteFile(home.dir(), "broker.html", kPage);
+    if (!PortFree(kDefaultPort)) GTEST_SKIP() << "port 50001 is taken by another program";
+    folio = SpawnProgram(FOLIO_PROGRAM, {"run", page, "--timeout", "60"}, {"FOLIO_HOME=" + home.dir()},
+                         home.dir() + "/run.out", home.dir() + "/run.err");
+    ASSERT_GT(folio, 0);
+    // The page has asked the broker once "ready" is out.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ReadFile(home.dir() + "/run.out").find("ready\n") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline && !Ended())
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(ReadFile(home.dir() + "/run.out"), kAnswered) << ReadFile(home.dir() + "/run.err");
+  }
+  void TearDown() override { Stop(); }
+
+  bool Ended() {
+    int status = 0;
+    return folio > 0 && ::waitpid(folio, &status, WNOHANG) == folio && (folio = -1, true);
+  }
+  void Stop() {
+    if (folio <= 0) return;
+    ::kill(folio, SIGTERM);
+    int status = 0;
+    while (::waitpid(folio, &status, 0) < 0 && errno == EINTR) {
+    }
+    folio = -1;
+  }
+
+  TempHome home;
+  PortTurn turn;
+  std::string inside;
+  pid_t folio = -1;
+  const std::string base = "http://127.0.0.1:" + std::to_string(kDefaultPort);
+};
+
+// curl as another user of the machine: the exit code of curl -s -i run
+// under the unprivileged user id, or -1 when the test cannot take it.
+int CurlAsAnotherUser(const std::string& url) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0 || ::dup2(null, 1) < 0 || ::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+      ::_exit(255);
+    ::execlp("curl", "curl", "-s", "-i", "--max-time", "30", url.c_str(), static_cast<char*>(nullptr));
+    ::_exit(255);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace
 
-TEST(BrokerPageTest, APageStartsTheBrokerAndCurlReachesIt) {
-  TempHome home;
-  Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", FOLIO_SERVER_Quillon}, home.dir());
-  ASSERT_EQ(registered.exitCode, 0) << registered.err;
-  const std::string page = WriteFile(home.dir(), "broker.html", kPage);
-
-  PortTurn turn;
-  if (!PortFree(kDefaultPort)) GTEST_SKIP() << "port 50001 is taken by another program";
-  const pid_t folio = SpawnProgram(FOLIO_PROGRAM, {"run", page, "--timeout", "60"}, {"FOLIO_HOME=" + home.dir()},
-                                   home.dir() + "/run.out", home.dir() + "/run.err");
-  ASSERT_GT(folio, 0);
-  const std::string base = "http://127.0.0.1:" + std::to_string(kDefaultPort);
-
-  // The broker listens once the page's script ran.
-  Answer wrapper;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  do {
-    wrapper = Curl({base + "/?cmd=FOLIO;wnd=12;url=http://srv/a.fol"});
-    if (wrapper.exit == 0) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  } while (std::chrono::steady_clock::now() < deadline);
-  const Answer script = Curl({base + "/?cmd=DEFAULT_SCRIPT"});
-
-  ::kill(folio, SIGTERM);
-  int status = 0;
-  while (::waitpid(folio, &status, 0) < 0 && errno == EINTR) {
+TEST_F(BrokerPageTest, ThePageReachesItsBrokerAndNoOneElseDoes) {
+  // Without the page's token: nothing, for the broker's own answers and
+  // for the page's files.
+  for (const std::string& target :
+       {base + "/?cmd=DEFAULT_SCRIPT", base + "/?cmd=FOLIO;wnd=12;url=http://srv/a.fol", base + "/file://" + inside}) {
+    const Answer answer = Curl({target});
+    EXPECT_EQ(answer.exit, 52) << target;
+    EXPECT_EQ(answer.body, "") << target;
   }
-
-  ASSERT_EQ(wrapper.exit, 0) << ReadFile(home.dir() + "/run.err");
-  EXPECT_NE(wrapper.body.find("<script>_agency_.RegFrameProvider('12')</script>\r\n"), std::string::npos)
-      << wrapper.body;
-  EXPECT_NE(wrapper.body.find("<iframe src='" + base + "/http://srv/a.fol' width=100% height=100%>"),
-            std::string::npos)
-      << wrapper.body;
-  EXPECT_EQ(script.exit, 0);
-  EXPECT_NE(script.head.find("Content-Type: application/x-javascript\r\n"), std::string::npos) << script.head;
-  EXPECT_EQ(script.body.find("function _aurelin_static_instance_print(_reference_static_instance_id, "
-                             "_target_dataset_id) {\n"),
-            0u)
-      << script.body;
+  Stop();
   // Once the page is gone, so is the broker.
   EXPECT_EQ(Curl({base + "/?cmd=DEFAULT_SCRIPT"}).exit, 7);
+}
+
+TEST_F(BrokerPageTest, AnotherUserOfTheMachineGetsNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "asking as another user takes a test run as root";
+  const int exit = CurlAsAnotherUser(base + "/file://" + inside);
+  if (exit < 0) GTEST_SKIP() << "the test could not run curl as user 65534";
+  EXPECT_EQ(exit, 52);
+  EXPECT_EQ(CurlAsAnotherUser(base + "/?cmd=DEFAULT_SCRIPT"), 52);
 }

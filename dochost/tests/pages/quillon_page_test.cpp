@@ -74,6 +74,26 @@ TEST_F(QuillonPageTest, AScreenDocumentRunsAsAnApplicationFullPage) {
   }
 }
 
+// The table writes the menu bar's and the radio group's class ids into the
+// page; the controls those ids name are made, and the document's script
+// reaches them.
+TEST_F(QuillonPageTest, AScreensMenuBarAndRadioGroupAreMade) {
+  for (const char* library : {FOLIO_SERVER_QvMenu, FOLIO_SERVER_QvRadio}) {
+    Finished registered = Folio({"regsvr", library});
+    ASSERT_EQ(registered.exitCode, 0) << registered.err;
+  }
+  server.Answer("/app/menus.fol",
+                Reply::Text("<folio><components>"
+                            "<qvmenu id=\"bar\" left=\"0\" top=\"0\" width=\"300\" height=\"26\"/>"
+                            "<qvradio id=\"sex\" left=\"0\" top=\"30\" width=\"200\" height=\"24\"/>"
+                            "</components>\n<script language=\"JScript\">"
+                            "alert('menu ' + bar.ErrorCode); alert('radio ' + sex.ErrorCode);</script></folio>",
+                            "application/x-folios-xml"));
+  Finished run = Folio({"run", server.Url("/app/menus.fol"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "menu 0\nradio 0\n") << run.err;
+}
+
 // Controls placed by a page: each tells it was made once; the table of the
 // first one serves the whole process, the second control's is not fetched.
 TEST_F(QuillonPageTest, PlacedControlsLoadTheFirstTableAndTellTheyAreMade) {

@@ -237,6 +237,8 @@ TEST_F(DesktopTest, TheUsersInputReachesThePageAndTheWindowShowsIt) {
   ASSERT_EQ(Xdotool({"type", "--window", id, "42"}).exitCode, 0);
   ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "qty 3 -> 42\n"; })) << ReadFile(out) << ReadFile(err);
+  // The handler's alert waits in its box over the page: Enter closes it.
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   int stride = 0;
   const std::vector<std::uint32_t> expected = PixelsOf(shot, stride);
   ASSERT_EQ(stride, 1024);
@@ -258,12 +260,12 @@ TEST_F(DesktopTest, AScriptThatClosesThePageClosesTheWindow) {
   const std::string page =
       WriteFile(home.dir(), "close.html",
                 "<html><head><title>Closing</title></head><body>"
-                "<script>setTimeout(\"alert('bye'); window.close()\", 200);</script></body></html>");
+                "<script>setTimeout(\"console.log('bye'); window.close()\", 200);</script></body></html>");
   const std::string out = home.dir() + "/close.out", err = home.dir() + "/close.err";
   Process open(FOLIO_PROGRAM, {"open", page}, {"DISPLAY=" + display}, out, err);
   ASSERT_TRUE(open.Started());
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
-  EXPECT_EQ(ReadFile(out), "bye\n");
+  EXPECT_NE(ReadFile(err).find("folio: console.log: bye\n"), std::string::npos) << ReadFile(err);
   EXPECT_EQ(x->FindWindow("Closing"), 0u);
 }
 
@@ -291,6 +293,9 @@ TEST_F(DesktopTest, AMessageBoxWaitsForTheUserInTheWindow) {
            std::any_of(pixels.begin(), pixels.end(), [](std::uint32_t p) { return p != 0xFFFFFF; });
   })) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "");  // the script waits for the answer
+  ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
+  // The alert after it is a box of its own.
+  EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "answered\n"; })) << ReadFile(err);
   ASSERT_EQ(Xdotool({"key", "--window", std::to_string(window), "Return"}).exitCode, 0);
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
   EXPECT_EQ(ReadFile(out), "answered\n");
@@ -333,8 +338,57 @@ TEST_F(DesktopTest, TheClipboardIsTheDesktops) {
   ASSERT_EQ(Xdotool({"key", "--window", id, "End", "ctrl+v", "Return"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "inkwellé\n"; })) << ReadFile(out) << ReadFile(err);
   EXPECT_GE(holder->Requests(), 1);
+  ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);  // the alert's box
   x->AskToClose(window);
   EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+}
+
+// An alert in a window is a message box over the page; the script goes on
+// once a click on its OK closes it.
+TEST_F(DesktopTest, AnAlertIsABoxThatAClickOnItsButtonCloses) {
+  const std::string page = WriteFile(home.dir(), "alert.html",
+                                     "<html><head><title>Alerting</title></head><body>"
+                                     "<script>setTimeout(\"alert('Saved.'); console.log('went on'); window.close()\", 100);"
+                                     "</script></body></html>");
+  const std::string out = home.dir() + "/alert.out", err = home.dir() + "/alert.err";
+  std::unique_ptr<Process> running = Open(page, "alert");
+  Process& open = *running;
+  ASSERT_TRUE(open.Started());
+  const unsigned long window = WindowOf(open, "Alerting");
+  ASSERT_NE(window, 0u) << ReadFile(err);
+  // The box: its caption band, and its frame below; its one button is
+  // centred at its foot.
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  int w = 0, h = 0;
+  std::vector<std::uint32_t> pixels;
+  RECT box{};
+  ASSERT_TRUE(Eventually([&] {
+    if (!x->Capture(window, w, h, pixels)) return false;
+    box = RECT{w, h, -1, -1};
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px)
+        if (pixels[static_cast<size_t>(py) * static_cast<size_t>(w) + static_cast<size_t>(px)] == band) {
+          box.left = std::min<LONG>(box.left, px);
+          box.top = std::min<LONG>(box.top, py);
+          box.right = std::max<LONG>(box.right, px + 1);
+        }
+    return box.right > 0;
+  })) << ReadFile(err);
+  EXPECT_EQ(ReadFile(out), "Saved.\n");
+  EXPECT_EQ(ReadFile(err).find("went on"), std::string::npos);  // the script waits
+  const std::uint32_t face = pixels[static_cast<size_t>(box.top + 30) * static_cast<size_t>(w) + box.left];
+  box.bottom = box.top + 30;
+  while (box.bottom < h &&
+         pixels[static_cast<size_t>(box.bottom) * static_cast<size_t>(w) + static_cast<size_t>(box.left)] == face)
+    ++box.bottom;
+  const int buttonX = (box.left + box.right) / 2, buttonY = box.bottom - 24;
+  ASSERT_EQ(Xdotool({"mousemove", "--window", std::to_string(window), std::to_string(buttonX),
+                     std::to_string(buttonY), "click", "1"})
+                .exitCode,
+            0);
+  EXPECT_EQ(open.Wait(kPatience), 0) << ReadFile(err);
+  EXPECT_NE(ReadFile(err).find("folio: console.log: went on\n"), std::string::npos) << ReadFile(err);
 }
 
 // No display: no window, a clear message, and the exit code for it.

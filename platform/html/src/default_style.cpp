@@ -52,7 +52,7 @@ col { display: table-column; }
 tr { display: table-row; vertical-align: inherit; }
 td, th { display: table-cell; vertical-align: inherit; padding: 1px; }
 th { font-weight: bold; text-align: center; }
-img, object, input, select, textarea, button { display: inline-block; }
+img, object, input, select, textarea, button, iframe { display: inline-block; }
 )css";
 }
 

@@ -1,12 +1,36 @@
 #include "dispatch_over.h"
 
+#include <cstdint>
+
+#include "core/wtext.h"
+#include "dispids.h"
+
 namespace folio::html {
 
-HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids) {
+using folio::core::Variant;
+
+namespace {
+
+// The place of an expando's DISPID in the list (DISPIDs compared as the
+// unsigned numbers they are written as).
+size_t PlaceOf(DISPID id) {
+  return static_cast<size_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(dispid::kExpandoBase));
+}
+
+DISPID IdAt(size_t place) {
+  return static_cast<DISPID>(static_cast<uint32_t>(dispid::kExpandoBase) + static_cast<uint32_t>(place));
+}
+
+}  // namespace
+
+HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids,
+                     bool exactCase) {
   if (!ids || !names || count == 0) return E_INVALIDARG;
   if (names[0])
     for (const TableBinding& binding : tables)
-      if (binding.table->FindByName(names[0])) return binding.table->GetIDsOfNames(names, count, ids);
+      if (const folio::com::Member* member = binding.table->FindByName(names[0]);
+          member && (!exactCase || member->name == names[0]))
+        return binding.table->GetIDsOfNames(names, count, ids);
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   return DISP_E_UNKNOWNNAME;
 }
@@ -15,6 +39,76 @@ const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id) 
   for (const TableBinding& binding : tables)
     if (binding.table->Find(id)) return &binding;
   return nullptr;
+}
+
+std::optional<DISPID> Expandos::Find(std::u16string_view name, bool exactCase) const {
+  for (size_t i = 0; i < m_items.size(); ++i) {
+    const Item& item = m_items[i];
+    if (!item.removed && (exactCase ? item.name == name : folio::core::WcsIEqualAscii(item.name, name)))
+      return IdAt(i);
+  }
+  return std::nullopt;
+}
+
+DISPID Expandos::Add(std::u16string_view name) {
+  // A name removed and made again takes its old place.
+  for (size_t i = 0; i < m_items.size(); ++i)
+    if (m_items[i].removed && m_items[i].name == name) {
+      m_items[i].removed = false;
+      m_items[i].value.Clear();
+      return IdAt(i);
+    }
+  m_items.push_back({std::u16string(name), Variant(), false});
+  return IdAt(m_items.size() - 1);
+}
+
+bool Expandos::Owns(DISPID id) const {
+  const size_t place = PlaceOf(id);
+  return place < m_items.size() && !m_items[place].removed;
+}
+
+const std::u16string* Expandos::NameOf(DISPID id) const {
+  return Owns(id) ? &m_items[PlaceOf(id)].name : nullptr;
+}
+
+HRESULT Expandos::Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                         UINT* argErr) {
+  if (!Owns(id)) return DISP_E_MEMBERNOTFOUND;
+  Variant& value = m_items[PlaceOf(id)].value;
+  const UINT count = params ? params->cArgs : 0;
+  if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+    if (count != 1) return DISP_E_BADPARAMCOUNT;
+    Variant taken;
+    HRESULT hr = VariantCopyInd(&taken, &params->rgvarg[0]);
+    if (FAILED(hr)) return hr;
+    value = std::move(taken);
+    return S_OK;
+  }
+  if (result) VariantInit(result);
+  // A function kept under the name is called by it (`el.check(1)`).
+  if ((flags & DISPATCH_METHOD) && value.vt == VT_DISPATCH && value.pdispVal && (count > 0 || !(flags & DISPATCH_PROPERTYGET))) {
+    folio::com::ComPtr<IDispatch> function(value.pdispVal);
+    return function->Invoke(DISPID_VALUE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, params, result, excepInfo,
+                            argErr);
+  }
+  if (!(flags & DISPATCH_PROPERTYGET) || count != 0) return DISP_E_MEMBERNOTFOUND;
+  return result ? VariantCopy(result, &value) : S_OK;
+}
+
+bool Expandos::Remove(std::u16string_view name, bool exactCase) {
+  std::optional<DISPID> id = Find(name, exactCase);
+  if (!id) return false;
+  Item& item = m_items[PlaceOf(*id)];
+  item.removed = true;
+  item.value.Clear();
+  return true;
+}
+
+std::optional<DISPID> Expandos::Next(DISPID id) const {
+  const size_t from = id == DISPID_STARTENUM ? 0 : PlaceOf(id) + 1;
+  for (size_t i = from; i < m_items.size(); ++i)
+    if (!m_items[i].removed) return IdAt(i);
+  return std::nullopt;
 }
 
 }  // namespace folio::html

@@ -3,12 +3,24 @@
 // IDispatch methods serves them all, each member is found in the table of
 // the interface that declares it, and a class can answer names no table has
 // (an OBJECT element asks its control, the window the page's script).
+//
+// The page's objects take new names too, as the browser's do: a script
+// that assigns a name an object lacks (`el.total = 3`) makes it an expando
+// of the object, read back by any script of the page (IDispatchEx). Asked
+// through IDispatchEx with fdexNameCaseSensitive (as JavaScript asks), the
+// tables' names match by their exact case only, so that an OBJECT's
+// `Document` is its control's while `document` is the element's; through
+// GetIDsOfNames (VBScript, components) case does not matter.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "com/apartment.h"
 #include "com/dispatch.h"
+#include "com/dispatchex.h"
+#include "core/variant.h"
 
 namespace folio::html {
 
@@ -19,17 +31,43 @@ struct TableBinding {
   void* self;
 };
 
-// GetIDsOfNames in the first table that has the member; DISP_E_UNKNOWNNAME
-// when none has it.
-HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids);
+// GetIDsOfNames in the first table that has the member (with `exactCase`,
+// by the name as written); DISP_E_UNKNOWNNAME when none has it.
+HRESULT FindInTables(const std::vector<TableBinding>& tables, LPOLESTR* names, UINT count, DISPID* ids,
+                     bool exactCase = false);
 // The table that has the member, or null.
 const TableBinding* TableOf(const std::vector<TableBinding>& tables, DISPID id);
 
-template <class Primary, class... More>
-class DispatchOver : public Primary, public More... {
+// The names scripts added to an object, with their values. Their DISPIDs
+// lie in a range of their own (dispids.h); a name once made keeps its DISPID
+// while the object lives.
+class Expandos {
  public:
-  using folio_interfaces =
-      typename folio::com::detail::Concat<folio::com::detail::EntryList<Primary>, folio::com::Interfaces<More...>>::type;
+  std::optional<DISPID> Find(std::u16string_view name, bool exactCase) const;
+  DISPID Add(std::u16string_view name);
+  bool Owns(DISPID id) const;
+  const std::u16string* NameOf(DISPID id) const;
+  // Reads, writes or calls (the value's default member) the expando.
+  HRESULT Invoke(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo, UINT* argErr);
+  bool Remove(std::u16string_view name, bool exactCase);
+  // The expando after `id` (DISPID_STARTENUM: the first), in the order made.
+  std::optional<DISPID> Next(DISPID id) const;
+  void Clear() { m_items.clear(); }
+
+ private:
+  struct Item {
+    std::u16string name;
+    folio::core::Variant value;
+    bool removed = false;
+  };
+  std::vector<Item> m_items;
+};
+
+template <class Primary, class... More>
+class DispatchOver : public Primary, public More..., public IDispatchEx {
+ public:
+  using folio_interfaces = typename folio::com::detail::Concat<folio::com::detail::EntryList<Primary>,
+                                                               folio::com::Interfaces<More..., IDispatchEx>>::type;
 
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
@@ -45,7 +83,12 @@ class DispatchOver : public Primary, public More... {
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     HRESULT hr = FindInTables(m_tables, names, count, ids);
-    if (hr == DISP_E_UNKNOWNNAME && count > 0 && names && names[0]) hr = FindOtherName(names, count, ids);
+    if (hr == DISP_E_UNKNOWNNAME && count > 0 && names && names[0]) hr = FindOtherName(names, count, 0, ids);
+    if (hr == DISP_E_UNKNOWNNAME && count == 1 && names && names[0])
+      if (std::optional<DISPID> expando = m_expandos.Find(names[0], false)) {
+        ids[0] = *expando;
+        hr = S_OK;
+      }
     return hr;
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
@@ -53,9 +96,66 @@ class DispatchOver : public Primary, public More... {
     if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
     if (HRESULT hr = m_affinity.Check(); FAILED(hr)) return hr;
     if (const TableBinding* binding = TableOf(m_tables, id))
-      return binding->table->Invoke(binding->self, static_cast<Primary*>(this), id, flags, params, result,
+      return binding->table->Invoke(binding->self, static_cast<IDispatchEx*>(this), id, flags, params, result,
                                     excepInfo, argErr);
+    if (m_expandos.Owns(id)) return m_expandos.Invoke(id, flags, params, result, excepInfo, argErr);
     return InvokeOther(id, flags, params, result, excepInfo, argErr);
+  }
+
+  // IDispatchEx
+  HRESULT GetDispID(BSTR name, DWORD grfdex, DISPID* id) override {
+    if (!id) return E_POINTER;
+    *id = DISPID_UNKNOWN;
+    if (!name) return DISP_E_UNKNOWNNAME;
+    if (HRESULT hr = m_affinity.Check(); FAILED(hr)) return hr;
+    const bool exact = grfdex & fdexNameCaseSensitive;
+    LPOLESTR names[] = {name};
+    HRESULT hr = FindInTables(m_tables, names, 1, id, exact);
+    if (hr == DISP_E_UNKNOWNNAME) hr = FindOtherName(names, 1, grfdex & ~fdexNameEnsure, id);
+    if (hr != DISP_E_UNKNOWNNAME) return hr;
+    if (std::optional<DISPID> expando = m_expandos.Find(name, exact)) {
+      *id = *expando;
+      return S_OK;
+    }
+    if (!(grfdex & fdexNameEnsure)) return DISP_E_UNKNOWNNAME;
+    hr = MakeOtherName(name, grfdex, id);
+    if (hr != DISP_E_UNKNOWNNAME) return hr;
+    *id = m_expandos.Add(name);
+    return S_OK;
+  }
+  HRESULT InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                   IServiceProvider*) override {
+    return Invoke(id, IID_NULL, lcid, flags, params, result, excepInfo, nullptr);
+  }
+  HRESULT DeleteMemberByName(BSTR name, DWORD grfdex) override {
+    return name && m_expandos.Remove(name, grfdex & fdexNameCaseSensitive) ? S_OK : S_FALSE;
+  }
+  HRESULT DeleteMemberByDispID(DISPID id) override {
+    const std::u16string* name = m_expandos.NameOf(id);
+    return name && m_expandos.Remove(std::u16string(*name), true) ? S_OK : S_FALSE;
+  }
+  HRESULT GetMemberProperties(DISPID, DWORD, DWORD* properties) override {
+    if (properties) *properties = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT GetMemberName(DISPID id, BSTR* name) override {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    if (const TableBinding* binding = TableOf(m_tables, id))
+      return folio::core::BstrResult(binding->table->Find(id)->name, name);
+    if (const std::u16string* expando = m_expandos.NameOf(id)) return folio::core::BstrResult(*expando, name);
+    return DISP_E_MEMBERNOTFOUND;
+  }
+  // The expandos, in the order they were made.
+  HRESULT GetNextDispID(DWORD, DISPID id, DISPID* next) override {
+    if (!next) return E_POINTER;
+    std::optional<DISPID> found = m_expandos.Next(id);
+    *next = found.value_or(DISPID_UNKNOWN);
+    return found ? S_OK : S_FALSE;
+  }
+  HRESULT GetNameSpaceParent(IUnknown** parent) override {
+    if (parent) *parent = nullptr;
+    return E_NOTIMPL;
   }
 
  protected:
@@ -64,16 +164,24 @@ class DispatchOver : public Primary, public More... {
   // Called by the constructor of the final class, first table first.
   void SetTables(std::vector<TableBinding> tables) { m_tables = std::move(tables); }
   const std::vector<TableBinding>& Tables() const { return m_tables; }
+  // The object's expandos go (the page that made them closed).
+  void ForgetExpandos() { m_expandos.Clear(); }
 
   // The type information scripts read: by default the first table's.
   virtual HRESULT ObjectTypeInfo(ITypeInfo** typeInfo) { return m_tables.front().table->GetTypeInfo(typeInfo); }
-  virtual HRESULT FindOtherName(LPOLESTR*, UINT, DISPID*) { return DISP_E_UNKNOWNNAME; }
+  // A name no table has: `grfdex` says whether case counts
+  // (fdexNameCaseSensitive), 0 for GetIDsOfNames.
+  virtual HRESULT FindOtherName(LPOLESTR*, UINT, DWORD /*grfdex*/, DISPID*) { return DISP_E_UNKNOWNNAME; }
+  // A new name a script assigns: made elsewhere than among the object's
+  // expandos (the window's are its page script's globals).
+  virtual HRESULT MakeOtherName(BSTR, DWORD /*grfdex*/, DISPID*) { return DISP_E_UNKNOWNNAME; }
   virtual HRESULT InvokeOther(DISPID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
     return DISP_E_MEMBERNOTFOUND;
   }
 
  private:
   std::vector<TableBinding> m_tables;
+  Expandos m_expandos;
   folio::com::ApartmentAffinity m_affinity;
 };
 

@@ -1,7 +1,8 @@
 // The DISPIDs of the page objects' members. Element and window members lie
 // in a range of their own, above those of any control: an OBJECT element
 // answers its control's members through the same IDispatch, and the window
-// the names of the page's script.
+// the names of the page's script. The names scripts add to an object
+// (expandos) have the range above.
 #pragma once
 
 #include "core/unknown.h"
@@ -10,6 +11,7 @@ namespace folio::html::dispid {
 
 inline constexpr DISPID kElementBase = static_cast<DISPID>(0x80010000u);
 inline constexpr DISPID kWindowBase = static_cast<DISPID>(0x80011000u);
+inline constexpr DISPID kExpandoBase = static_cast<DISPID>(0x80020000u);
 
 namespace element {
 enum : DISPID {
@@ -29,9 +31,31 @@ enum : DISPID {
   appendChild,
   removeChild,
   insertBefore,
+  // the laid-out box
+  offsetLeft = kElementBase + 50,
+  offsetTop,
+  offsetWidth,
+  offsetHeight,
+  offsetParent,
+  clientWidth,
+  clientHeight,
+  clientLeft,
+  clientTop,
+  scrollWidth,
+  scrollHeight,
+  scrollTop,
+  scrollLeft,
   // OBJECT
   object = kElementBase + 100,
   classid,
+  // IFRAME
+  frameSrc = kElementBase + 150,
+  frameName,
+  frameWidth,
+  frameHeight,
+  frameBorder,
+  scrolling,
+  contentWindow,
   // DIV
   align = kElementBase + 200,
   noWrap,
@@ -76,6 +100,10 @@ enum : DISPID {
   clearInterval,
   confirm,
   prompt,
+  screen,
+  frames,
+  showModalDialog,
+  showModelessDialog,
 };
 }  // namespace window
 
@@ -111,6 +139,10 @@ enum : DISPID { display = 1, visibility, left, top, width, height, fontSize, css
 
 namespace location {
 enum : DISPID { href = DISPID_VALUE, protocol = 1, host, hostname, port, pathname, search, hash, toString, assign, replace };
+}
+
+namespace screen {
+enum : DISPID { colorDepth = 1, width, height, availHeight, availWidth };
 }
 
 namespace navigator {

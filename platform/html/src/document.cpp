@@ -69,6 +69,14 @@ void Walk(Element& element, std::vector<ComPtr<Element>>& out) {
     if (child.element) Walk(*child.element, out);
 }
 
+void ForgetExpandosOf(Element& element) {
+  ComPtr<IDispatchEx> named;
+  if (FAILED(element.QueryInterface(IDispatchEx::iid, named.put_void()))) return;
+  DISPID id = DISPID_UNKNOWN;
+  while (named->GetNextDispID(fdexEnumAll, DISPID_STARTENUM, &id) == S_OK && named->DeleteMemberByDispID(id) == S_OK) {
+  }
+}
+
 // The values of an array written as text one after the other.
 HRESULT ArrayText(SAFEARRAY* array, std::u16string& out) {
   if (!array) return S_OK;
@@ -97,6 +105,10 @@ HtmlDocument::HtmlDocument(PageInfo info, PageHost* host) : m_info(std::move(inf
 HtmlDocument::~HtmlDocument() { Close(); }
 
 void HtmlDocument::Close() {
+  // What scripts stored on the page's objects goes with the page: an
+  // expando that holds another object would keep both alive.
+  for (const ComPtr<Element>& element : AllElements()) ForgetExpandosOf(*element);
+  ForgetExpandos();
   m_host = nullptr;
   if (m_window) ForgetDocument(*m_window);
   m_script = nullptr;

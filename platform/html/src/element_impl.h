@@ -12,9 +12,39 @@ namespace folio::html {
 
 const folio::com::DispatchTable& ElementTable();
 
-class HtmlElementImpl : public IHTMLElement, public Element {
+// What scripts read of an element's laid-out box (element_layout.cpp), in
+// pixels: offsetLeft/Top from its offsetParent, offsetWidth/Height its
+// border box; clientWidth/Height its box within the borders (the body's:
+// the window's area), clientLeft/Top its left and top borders;
+// scrollWidth/Height and scrollTop/Left (the body's: the page's, scrolled
+// by setting them). An element not shown answers 0 and no offsetParent.
+struct IHTMLElementLayout : IDispatch {
+  FOLIO_IID("7D5E2A90-1B4C-4E8F-A3D6-2C9F07B1E548");
+  virtual HRESULT get_offsetLeft(LONG* p) = 0;
+  virtual HRESULT get_offsetTop(LONG* p) = 0;
+  virtual HRESULT get_offsetWidth(LONG* p) = 0;
+  virtual HRESULT get_offsetHeight(LONG* p) = 0;
+  virtual HRESULT get_offsetParent(IHTMLElement** p) = 0;
+  virtual HRESULT get_clientWidth(LONG* p) = 0;
+  virtual HRESULT get_clientHeight(LONG* p) = 0;
+  virtual HRESULT get_clientLeft(LONG* p) = 0;
+  virtual HRESULT get_clientTop(LONG* p) = 0;
+  virtual HRESULT get_scrollWidth(LONG* p) = 0;
+  virtual HRESULT get_scrollHeight(LONG* p) = 0;
+  virtual HRESULT put_scrollTop(LONG v) = 0;
+  virtual HRESULT get_scrollTop(LONG* p) = 0;
+  virtual HRESULT put_scrollLeft(LONG v) = 0;
+  virtual HRESULT get_scrollLeft(LONG* p) = 0;
+
+ protected:
+  ~IHTMLElementLayout() = default;
+};
+
+const folio::com::DispatchTable& ElementLayoutTable();
+
+class HtmlElementImpl : public IHTMLElement, public IHTMLElementLayout, public Element {
  public:
-  using folio_interfaces = folio::com::Interfaces<IHTMLElement>;
+  using folio_interfaces = folio::com::Interfaces<IHTMLElement, IHTMLElementLayout>;
   using Element::AddRef;
   using Element::QueryInterface;
   using Element::Release;
@@ -43,7 +73,27 @@ class HtmlElementImpl : public IHTMLElement, public Element {
   HRESULT removeChild(IDispatch* oldChild, IDispatch** node) override;
   HRESULT insertBefore(IDispatch* newChild, VARIANT refChild, IDispatch** node) override;
 
+  // IHTMLElementLayout (element_layout.cpp)
+  HRESULT get_offsetLeft(LONG* p) override;
+  HRESULT get_offsetTop(LONG* p) override;
+  HRESULT get_offsetWidth(LONG* p) override;
+  HRESULT get_offsetHeight(LONG* p) override;
+  HRESULT get_offsetParent(IHTMLElement** p) override;
+  HRESULT get_clientWidth(LONG* p) override;
+  HRESULT get_clientHeight(LONG* p) override;
+  HRESULT get_clientLeft(LONG* p) override;
+  HRESULT get_clientTop(LONG* p) override;
+  HRESULT get_scrollWidth(LONG* p) override;
+  HRESULT get_scrollHeight(LONG* p) override;
+  HRESULT put_scrollTop(LONG v) override;
+  HRESULT get_scrollTop(LONG* p) override;
+  HRESULT put_scrollLeft(LONG v) override;
+  HRESULT get_scrollLeft(LONG* p) override;
+
  protected:
+  // The tables every element answers by (IHTMLElement's, its layout's),
+  // then those of its kind.
+  std::vector<TableBinding> TablesWith(std::vector<TableBinding> kind);
   HtmlElementImpl() = default;
   ~HtmlElementImpl() override = default;
 
@@ -56,6 +106,13 @@ class HtmlElementImpl : public IHTMLElement, public Element {
   HRESULT InsertHtml(Element& parent, size_t index, std::u16string_view html);
 
  private:
+  // The page as shown, and the element's box in it (element_layout.cpp).
+  PageView* View() const;
+  std::optional<PageView::Box> LaidOutBox() const;
+  bool IsBody() const;
+  // The element offsets are measured from, and the point they start at.
+  Element* OffsetParent(POINT* origin) const;
+
   folio::com::ComPtr<Style> m_style;  // made when first asked for
 };
 

@@ -18,7 +18,7 @@ class PlainElement final : public folio::com::Object<ElementOf<>> {
  public:
   PlainElement(Document* document, std::u16string tag, std::vector<Attribute> attributes) {
     Init(document, std::move(tag), std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)}});
+    SetTables(TablesWith({}));
   }
 };
 
@@ -38,8 +38,7 @@ class DivElement final : public folio::com::Object<ElementOf<IHTMLDivElement>> {
  public:
   DivElement(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"div", std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&DivTable(), static_cast<IHTMLDivElement*>(this)}});
+    SetTables(TablesWith({{&DivTable(), static_cast<IHTMLDivElement*>(this)}}));
   }
   HRESULT put_align(BSTR v) override { return PutReflected(u"align", v); }
   HRESULT get_align(BSTR* p) override { return GetReflected(u"align", p); }
@@ -70,8 +69,7 @@ class ScriptElement final : public folio::com::Object<ElementOf<IHTMLScriptEleme
  public:
   ScriptElement(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"script", std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&ScriptTable(), static_cast<IHTMLScriptElement*>(this)}});
+    SetTables(TablesWith({{&ScriptTable(), static_cast<IHTMLScriptElement*>(this)}}));
   }
   HRESULT put_src(BSTR v) override { return PutReflected(u"src", v); }
   HRESULT get_src(BSTR* p) override { return GetReflected(u"src", p); }
@@ -99,6 +97,7 @@ ComPtr<Element> MakeElement(Document* document, std::u16string_view tag, std::ve
   if (lower == u"object") return MakeObjectElement(document, std::move(attributes));
   if (IsFormField(lower)) return MakeFormElement(document, lower, std::move(attributes));
   if (lower == u"div") return folio::com::Make<DivElement>(document, std::move(attributes));
+  if (lower == u"iframe") return MakeFrameElement(document, std::move(attributes));
   if (lower == u"script") return folio::com::Make<ScriptElement>(document, std::move(attributes));
   return folio::com::Make<PlainElement>(document, lower, std::move(attributes));
 }

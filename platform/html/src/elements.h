@@ -16,5 +16,16 @@ folio::com::ComPtr<Element> MakeElement(Document* document, std::u16string_view 
 folio::com::ComPtr<Element> MakeObjectElement(Document* document, std::vector<Attribute> attributes);
 folio::com::ComPtr<Element> MakeFormElement(Document* document, std::u16string_view tag,
                                             std::vector<Attribute> attributes);
+folio::com::ComPtr<Element> MakeFrameElement(Document* document, std::vector<Attribute> attributes);
+
+class HtmlDocument;
+// Whether pages at two URLs may script each other: of one origin, or one
+// of them of none (about:blank is its opener's).
+bool SameOrigin(std::u16string_view a, std::u16string_view b);
+// The window of the page an IFRAME shows (null before it has one);
+// E_ACCESSDENIED when that page is of another origin than the frame's own.
+HRESULT FrameWindow(Element& frame, IHTMLWindow2** window);
+// window.frames of the document: its IFRAMEs' windows by index or name.
+HRESULT MakeFrames(HtmlDocument* document, IDispatch** frames);
 
 }  // namespace folio::html

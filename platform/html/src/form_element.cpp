@@ -64,8 +64,7 @@ class FormField final
  public:
   FormField(Document* document, std::u16string_view tag, std::vector<Attribute> attributes) {
     Init(document, std::u16string(tag), std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&FormFieldTable(), static_cast<IHTMLFormField*>(this)}});
+    SetTables(TablesWith({{&FormFieldTable(), static_cast<IHTMLFormField*>(this)}}));
   }
 
   HRESULT put_value(BSTR v) override {

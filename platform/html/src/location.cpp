@@ -7,6 +7,7 @@
 #include "document_impl.h"
 #include "net/url.h"
 #include "util.h"
+#include "win/metrics.h"
 
 namespace folio::html {
 
@@ -100,6 +101,49 @@ class Navigator final : public folio::com::Object<folio::com::DispatchImpl<IOmNa
   HRESULT get_platform(BSTR* p) override { return ReturnText(kPlatform, p); }
 };
 
+const folio::com::DispatchTable& ScreenTable() {
+  using namespace folio::com;
+  namespace id = dispid::screen;
+  using S = IHTMLScreen;
+  static const DispatchTable table(IHTMLScreen::iid, u"IHTMLScreen",
+                                   {
+                                       PropGet(u"colorDepth", id::colorDepth, &S::get_colorDepth),
+                                       PropGet(u"width", id::width, &S::get_width),
+                                       PropGet(u"height", id::height, &S::get_height),
+                                       PropGet(u"availHeight", id::availHeight, &S::get_availHeight),
+                                       PropGet(u"availWidth", id::availWidth, &S::get_availWidth),
+                                   });
+  return table;
+}
+
+// The window layer's screen, as its windows see it.
+class Screen final : public folio::com::Object<folio::com::DispatchImpl<IHTMLScreen, ScreenTable>> {
+ public:
+  HRESULT get_colorDepth(LONG* p) override { return Answer(24, p); }
+  HRESULT get_width(LONG* p) override { return Answer(GetSystemMetrics(SM_CXSCREEN), p); }
+  HRESULT get_height(LONG* p) override { return Answer(GetSystemMetrics(SM_CYSCREEN), p); }
+  HRESULT get_availHeight(LONG* p) override {
+    const RECT work = WorkArea();
+    return Answer(work.bottom - work.top, p);
+  }
+  HRESULT get_availWidth(LONG* p) override {
+    const RECT work = WorkArea();
+    return Answer(work.right - work.left, p);
+  }
+
+ private:
+  static HRESULT Answer(LONG value, LONG* p) {
+    if (!p) return E_POINTER;
+    *p = value;
+    return S_OK;
+  }
+  static RECT WorkArea() {
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+  }
+};
+
 }  // namespace
 
 HRESULT MakeLocation(HtmlDocument* document, IHTMLLocation** out) {
@@ -107,6 +151,12 @@ HRESULT MakeLocation(HtmlDocument* document, IHTMLLocation** out) {
   *out = nullptr;
   if (!document) return E_UNEXPECTED;
   *out = folio::com::Make<Location>(document).Detach();
+  return *out ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT MakeScreen(IHTMLScreen** out) {
+  if (!out) return E_POINTER;
+  *out = folio::com::Make<Screen>().Detach();
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 

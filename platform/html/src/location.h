@@ -1,4 +1,5 @@
-// The page's location (document.location, window.location) and navigator.
+// The page's location (document.location, window.location), navigator and
+// screen.
 #pragma once
 
 #include <string>
@@ -13,5 +14,6 @@ class HtmlDocument;
 // to navigate (while the document has one).
 HRESULT MakeLocation(HtmlDocument* document, IHTMLLocation** out);
 HRESULT MakeNavigator(IOmNavigator** out);
+HRESULT MakeScreen(IHTMLScreen** out);
 
 }  // namespace folio::html

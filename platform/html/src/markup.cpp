@@ -48,6 +48,7 @@ void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bo
     if ((skipSrc && a.name == u"src") || a.name == u"style") continue;
     WriteAttribute(a.name, a.value, out);
   }
+  WriteOwnAttributes(element, out);
   // The style as scripts left it, which may differ from the attribute.
   std::u16string style = HintedStyle(element);
   if (std::u16string own = element.InlineStyle(); !own.empty()) style += style.empty() ? own : u" " + own;

@@ -24,6 +24,8 @@ class MarkupWriter {
   virtual bool Written(const Element& /*element*/) { return true; }
   // Style declarations written before the element's own style (which wins).
   virtual std::u16string HintedStyle(const Element& /*element*/) { return {}; }
+  // Attributes of the writer's own, written after the element's.
+  virtual void WriteOwnAttributes(const Element& /*element*/, std::u16string& /*out*/) {}
   // Helpers for WriteReplaced.
   void WriteStartTag(const Element& element, std::u16string& out, bool skipSrc);
   static void WriteAttribute(std::u16string_view name, std::u16string_view value, std::u16string& out);

@@ -30,8 +30,7 @@ class ObjectElementImpl final : public folio::com::Object<ElementOf<IHTMLObjectE
  public:
   ObjectElementImpl(Document* document, std::vector<Attribute> attributes) {
     Init(document, u"object", std::move(attributes));
-    SetTables({{&ElementTable(), static_cast<IHTMLElement*>(this)},
-               {&ObjectTable(), static_cast<IHTMLObjectElement*>(this)}});
+    SetTables(TablesWith({{&ObjectTable(), static_cast<IHTMLObjectElement*>(this)}}));
   }
 
   ObjectElement* AsObject() override { return this; }
@@ -63,7 +62,8 @@ class ObjectElementImpl final : public folio::com::Object<ElementOf<IHTMLObjectE
       return S_OK;
     return ElementOf<IHTMLObjectElement>::ObjectTypeInfo(typeInfo);
   }
-  HRESULT FindOtherName(LPOLESTR* names, UINT count, DISPID* ids) override {
+  // The control matches names its own way, whatever case the caller asks for.
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD, DISPID* ids) override {
     if (!m_controlDispatch) return DISP_E_UNKNOWNNAME;
     return m_controlDispatch->GetIDsOfNames(IID_NULL, names, count, LOCALE_USER_DEFAULT, ids);
   }

@@ -1,6 +1,7 @@
 #include "html/page_layout.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "com/dispatch.h"
 #include "core/wtext.h"
@@ -26,6 +27,9 @@ struct Box {
 };
 
 std::u16string Lower(std::u16string_view text) { return folio::core::ToLowerAscii(text); }
+
+// The attribute that numbers the elements written for the engine.
+constexpr char16_t kNumberAttribute[] = u"folio-element";
 
 // A member of a form field, through its script face.
 Variant FieldProperty(const Element& element, std::u16string_view name) {
@@ -93,10 +97,19 @@ std::optional<LONG> TableBorder(const Element& table) {
 // fields as empty boxes numbered in the order they are met.
 class LayoutWriter final : public MarkupWriter {
  public:
-  LayoutWriter(LayoutHost& host, HDC measure, std::vector<Box>& boxes)
-      : m_host(host), m_measure(measure), m_boxes(boxes) {}
+  LayoutWriter(LayoutHost& host, HDC measure, std::vector<Box>& boxes,
+               std::unordered_map<const Element*, size_t>& numbers)
+      : m_host(host), m_measure(measure), m_boxes(boxes), m_numbers(numbers) {}
 
  protected:
+  // Every element written is numbered, so that its box is found again in
+  // what the engine laid out.
+  void WriteOwnAttributes(const Element& element, std::u16string& out) override {
+    const size_t number = m_numbers.size();
+    m_numbers.emplace(&element, number);
+    WriteAttribute(kNumberAttribute, folio::core::FormatUInt(number), out);
+  }
+
   bool Written(const Element& element) override {
     const std::u16string& tag = element.Tag();
     if (tag == u"script" || tag == u"param") return false;
@@ -107,6 +120,7 @@ class LayoutWriter final : public MarkupWriter {
   // the engine leaves to the browser.
   std::u16string HintedStyle(const Element& element) override {
     const std::u16string& tag = element.Tag();
+
     if (tag == u"table") {
       std::u16string style;
       if (std::optional<LONG> border = TableBorder(element); border && *border > 0)
@@ -166,7 +180,7 @@ class LayoutWriter final : public MarkupWriter {
   std::optional<Box> BoxOf(const Element& element) {
     const std::u16string& tag = element.Tag();
     Element& e = const_cast<Element&>(element);
-    if (tag == u"object") {
+    if (tag == u"object" || tag == u"iframe") {
       std::optional<SIZE> size = m_host.ControlSize(e);
       if (!size) return std::nullopt;
       return Box{ComPtr<Element>(&e), BoxKind::Control, *size};
@@ -204,6 +218,7 @@ class LayoutWriter final : public MarkupWriter {
   LayoutHost& m_host;
   HDC m_measure;
   std::vector<Box>& m_boxes;
+  std::unordered_map<const Element*, size_t>& m_numbers;
 };
 
 // The fields as the page's window shows them (in the system's colours).
@@ -306,6 +321,10 @@ struct PageLayout::State {
   std::vector<Box> boxes;
   std::vector<std::optional<RECT>> places;  // each box's place, page pixels
   POINT scroll{0, 0};
+  // The elements of the page by the number they were written with, and
+  // the engine's element laid out for each number.
+  std::unordered_map<const Element*, size_t> numbers;
+  std::vector<litehtml::element::ptr> laidOut;
 };
 
 PageLayout::PageLayout(Document& document, LayoutHost& host) : m_state(std::make_unique<State>(document, host)) {
@@ -342,6 +361,22 @@ void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional
   }
   for (size_t i = 0; i < element->get_children_count(); ++i) FindPlaces(element->get_child(static_cast<int>(i)), places);
 }
+
+// The engine's elements by the number the writer gave them.
+void FindNumbered(const litehtml::element::ptr& element, std::vector<litehtml::element::ptr>& laidOut) {
+  if (!element) return;
+  if (const litehtml::tchar_t* number = element->get_attr(folio::core::Utf16ToUtf8(kNumberAttribute).c_str()))
+    if (std::optional<long long> n = folio::core::ParseInt64(std::string_view(number));
+        n && *n >= 0 && static_cast<size_t>(*n) < laidOut.size())
+      laidOut[static_cast<size_t>(*n)] = element;
+  for (size_t i = 0; i < element->get_children_count(); ++i)
+    FindNumbered(element->get_child(static_cast<int>(i)), laidOut);
+}
+
+RECT Outset(const litehtml::position& box, const litehtml::margins& by) {
+  return RECT{box.x - by.left, box.y - by.top, box.x + std::max(0, box.width) + by.right,
+              box.y + std::max(0, box.height) + by.bottom};
+}
 }  // namespace
 
 bool PageLayout::Update(SIZE viewport) {
@@ -349,8 +384,11 @@ bool PageLayout::Update(SIZE viewport) {
   Element* root = s.document.Root();
   std::vector<Box> boxes;
   std::u16string markup;
+  // Numbered again each time: the same text may be of other elements now
+  // (a script wrote the same innerHTML again).
+  s.numbers.clear();
   if (root) {
-    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes);
+    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers);
     writer.WriteElement(*root, markup);
   }
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
@@ -369,11 +407,57 @@ bool PageLayout::Update(SIZE viewport) {
   }
   s.viewport = viewport;
   s.places.assign(s.boxes.size(), std::nullopt);
+  s.laidOut.assign(s.numbers.size(), nullptr);
   if (s.page) {
     s.page->render(std::max<LONG>(1, viewport.cx));
     FindPlaces(s.page->root(), s.places);
+    FindNumbered(s.page->root(), s.laidOut);
   }
   return true;
+}
+
+std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) const {
+  const State& s = *m_state;
+  auto number = s.numbers.find(&element);
+  if (number == s.numbers.end() || number->second >= s.laidOut.size() || !s.laidOut[number->second])
+    return std::nullopt;
+  const litehtml::element::ptr& laid = s.laidOut[number->second];
+  for (litehtml::element::ptr e = laid; e; e = e->parent())
+    if (e->get_display() == litehtml::display_none) return std::nullopt;
+  PageView::Box box{};
+  box.positioned = laid->get_element_position() != litehtml::element_position_static;
+  if (laid->get_display() == litehtml::display_inline) {
+    // An inline element is the union of the pieces it has on its lines,
+    // which the engine places in its containing block.
+    litehtml::position::vector pieces;
+    laid->get_inline_boxes(pieces);
+    litehtml::element::ptr block = laid->parent();
+    while (block && block->get_display() == litehtml::display_inline) block = block->parent();
+    const litehtml::position origin = block ? block->get_placement() : litehtml::position();
+    bool any = false;
+    for (const litehtml::position& piece : pieces) {
+      const RECT r{origin.x + piece.x, origin.y + piece.y, origin.x + piece.right(), origin.y + piece.bottom()};
+      if (!any) box.border = r;
+      box.border.left = std::min(box.border.left, r.left);
+      box.border.top = std::min(box.border.top, r.top);
+      box.border.right = std::max(box.border.right, r.right);
+      box.border.bottom = std::max(box.border.bottom, r.bottom);
+      any = true;
+    }
+    if (!any) return std::nullopt;
+    box.padding = box.border;
+    return box;
+  }
+  const litehtml::position content = laid->get_placement();
+  box.padding = Outset(content, laid->get_paddings());
+  litehtml::margins outer = laid->get_paddings();
+  const litehtml::margins borders = laid->get_borders();
+  outer.left += borders.left;
+  outer.top += borders.top;
+  outer.right += borders.right;
+  outer.bottom += borders.bottom;
+  box.border = Outset(content, outer);
+  return box;
 }
 
 SIZE PageLayout::PageSize() const {

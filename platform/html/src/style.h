@@ -1,6 +1,8 @@
 // An element's inline style: the declarations of its style attribute, read
 // and changed by name (display, visibility, left, top, width, height, font
-// size) or as a whole (cssText).
+// size, and the other properties scripts set by their script names:
+// color, backgroundColor, cursor, fontWeight, ...) or as a whole (cssText).
+// What a script changes is laid out and drawn again with the page.
 #pragma once
 
 #include <optional>
@@ -10,14 +12,17 @@
 #include <vector>
 
 #include "com/dispatch.h"
+#include "dispatch_over.h"
 #include "html/dom.h"
 
 namespace folio::html {
 
 const folio::com::DispatchTable& StyleTable();
 
-class Style final : public folio::com::Object<folio::com::DispatchImpl<IHTMLStyle, StyleTable>> {
+class Style final : public folio::com::Object<DispatchOver<IHTMLStyle>> {
  public:
+  Style();
+
   // Declarations "name: value; ..."; names are kept in lower case, a
   // declaration without a colon or a name is passed over.
   void SetText(std::u16string_view cssText);
@@ -43,6 +48,12 @@ class Style final : public folio::com::Object<folio::com::DispatchImpl<IHTMLStyl
   HRESULT get_fontSize(VARIANT* p) override { return GetLength(u"font-size", p); }
   HRESULT put_cssText(BSTR v) override;
   HRESULT get_cssText(BSTR* p) override;
+
+ protected:
+  // The properties IHTMLStyle does not declare, by their script names.
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override;
+  HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
+                      UINT* argErr) override;
 
  private:
   HRESULT PutText(std::u16string_view name, BSTR value);

@@ -7,6 +7,7 @@
 #include "dispatch_over.h"
 #include "dispids.h"
 #include "document_impl.h"
+#include "elements.h"
 #include "location.h"
 #include "util.h"
 #include "window_impl.h"
@@ -37,6 +38,11 @@ struct IHTMLWindowScript : IDispatch {
   virtual HRESULT clearInterval(LONG timerID) = 0;
   virtual HRESULT confirm(VARIANT message, VARIANT_BOOL* ok) = 0;
   virtual HRESULT prompt(VARIANT message, VARIANT defstr, VARIANT* textdata) = 0;
+  virtual HRESULT get_screen(IHTMLScreen** p) = 0;
+  // The page's frames (IFRAMEs), by index or name.
+  virtual HRESULT get_frames(IDispatch** p) = 0;
+  virtual HRESULT showModalDialog(VARIANT url, VARIANT arguments, VARIANT features, VARIANT* result) = 0;
+  virtual HRESULT showModelessDialog(VARIANT url, VARIANT arguments, VARIANT features, IDispatch** window) = 0;
 
  protected:
   ~IHTMLWindowScript() = default;
@@ -86,6 +92,13 @@ const folio::com::DispatchTable& WindowScriptTable() {
                                            .Type(VT_BOOL),
                                        Method(u"prompt", id::prompt, &S::prompt,
                                               {Optional(u"message"), Optional(u"defstr")}),
+                                       PropGet(u"screen", id::screen, &S::get_screen),
+                                       PropGet(u"frames", id::frames, &S::get_frames),
+                                       Method(u"showModalDialog", id::showModalDialog, &S::showModalDialog,
+                                              {u"url", Optional(u"arguments"), Optional(u"features")}),
+                                       Method(u"showModelessDialog", id::showModelessDialog,
+                                              &S::showModelessDialog,
+                                              {u"url", Optional(u"arguments"), Optional(u"features")}),
                                    });
   return table;
 }
@@ -100,6 +113,7 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
   }
 
   void Forget() {
+    ForgetExpandos();
     m_document = nullptr;
     m_external = nullptr;
     m_onload.Clear();
@@ -162,8 +176,27 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     }
     return VariantCopy(p, &m_onload);
   }
-  HRESULT get_parent(IHTMLWindow2** p) override { return Self(p); }
-  HRESULT get_top(IHTMLWindow2** p) override { return Self(p); }
+  // A page in a frame has the window of the page that holds the frame
+  // above it, when it is of the same origin.
+  HRESULT get_parent(IHTMLWindow2** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    ComPtr<IHTMLWindow2> parent = Host() ? Host()->FrameParent() : nullptr;
+    if (!parent) return Self(p);
+    ComPtr<IHTMLDocument2> document;
+    folio::core::Bstr url;
+    if (SUCCEEDED(parent->get_document(document.put())) && document) document->get_URL(&url);
+    return SameOrigin(url.view(), m_document->Info().url) ? parent.CopyTo(p) : E_ACCESSDENIED;
+  }
+  HRESULT get_top(IHTMLWindow2** p) override {
+    if (!p) return E_POINTER;
+    *p = nullptr;
+    ComPtr<IHTMLWindow2> parent;
+    HRESULT hr = get_parent(parent.put());
+    if (FAILED(hr)) return hr;
+    if (parent.get() == static_cast<IHTMLWindow2*>(this)) return Self(p);
+    return parent->get_top(p);
+  }
   HRESULT get_self(IHTMLWindow2** p) override { return Self(p); }
 
   // IHTMLWindowScript
@@ -235,6 +268,8 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     return host->ExecScript(BstrView(text.bstrVal), lang.vt == VT_BSTR ? BstrView(lang.bstrVal) : u"", pvarRet);
   }
   HRESULT get_window(IHTMLWindow2** p) override { return Self(p); }
+  HRESULT get_screen(IHTMLScreen** p) override { return MakeScreen(p); }
+  HRESULT get_frames(IDispatch** p) override { return MakeFrames(m_document, p); }
   HRESULT get_locationValue(VARIANT* p) override {
     if (!p) return E_POINTER;
     VariantInit(p);
@@ -289,31 +324,74 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     return script->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYPUT, &params, nullptr, nullptr,
                           nullptr);
   }
-  // Only the form that names this window itself ("", "_self") is known:
-  // pages use it to close themselves without being asked.
-  HRESULT open(VARIANT url, VARIANT name, VARIANT, VARIANT, IDispatch** window) override {
+  // "_self", "_parent" and "_top" name the windows there are (pages use
+  // the first to close themselves without being asked); any other name a
+  // window of its own.
+  HRESULT open(VARIANT url, VARIANT name, VARIANT features, VARIANT, IDispatch** window) override {
     if (!window) return E_POINTER;
     *window = nullptr;
-    Variant where, target;
+    Variant where, target, asked;
     if (!Missing(url) && FAILED(VariantChangeType(&where, &url, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
     if (!Missing(name) && FAILED(VariantChangeType(&target, &name, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    if (!Missing(features) && FAILED(VariantChangeType(&asked, &features, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
     const std::u16string_view address = where.vt == VT_BSTR ? BstrView(where.bstrVal) : u"";
     const std::u16string_view frame = target.vt == VT_BSTR ? BstrView(target.bstrVal) : u"";
-    if (!address.empty() || !folio::core::WcsIEqualAscii(frame, u"_self")) return E_NOTIMPL;
-    return ComPtr<IHTMLWindow2>(this).As<IDispatch>().CopyTo(window);
+    ComPtr<IHTMLWindow2> shown;
+    HRESULT hr = S_OK;
+    if (folio::core::WcsIEqualAscii(frame, u"_self")) shown = this;
+    else if (folio::core::WcsIEqualAscii(frame, u"_parent")) hr = get_parent(shown.put());
+    else if (folio::core::WcsIEqualAscii(frame, u"_top")) hr = get_top(shown.put());
+    if (FAILED(hr)) return hr;
+    if (shown) {
+      if (!address.empty()) {
+        folio::com::DispArgs args{Variant(address)};
+        hr = folio::com::InvokeByName(shown.get(), u"navigate", DISPATCH_METHOD, args, nullptr);
+        if (FAILED(hr)) return hr;
+      }
+      return shown.As<IDispatch>().CopyTo(window);
+    }
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    hr = host->OpenWindow(address, frame, asked.vt == VT_BSTR ? BstrView(asked.bstrVal) : u"", shown.put());
+    if (FAILED(hr)) return hr;
+    return shown ? shown.As<IDispatch>().CopyTo(window) : S_OK;
+  }
+  HRESULT showModalDialog(VARIANT url, VARIANT arguments, VARIANT features, VARIANT* result) override {
+    if (!result) return E_POINTER;
+    VariantInit(result);
+    return ShowDialog(url, arguments, features, true, result);
+  }
+  HRESULT showModelessDialog(VARIANT url, VARIANT arguments, VARIANT features, IDispatch** window) override {
+    if (!window) return E_POINTER;
+    *window = nullptr;
+    Variant shown;
+    HRESULT hr = ShowDialog(url, arguments, features, false, &shown);
+    if (SUCCEEDED(hr) && shown.vt == VT_DISPATCH && shown.pdispVal) {
+      *window = shown.pdispVal;
+      (*window)->AddRef();
+    }
+    return hr;
   }
 
  protected:
-  HRESULT FindOtherName(LPOLESTR* names, UINT count, DISPID* ids) override {
+  HRESULT FindOtherName(LPOLESTR* names, UINT count, DWORD grfdex, DISPID* ids) override {
     IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
     if (!script) return DISP_E_UNKNOWNNAME;
-    HRESULT hr = script->GetIDsOfNames(IID_NULL, names, count, LOCALE_USER_DEFAULT, ids);
-    // The script's names must not be taken for the window's own.
-    if (SUCCEEDED(hr) && ids[0] >= dispid::kWindowBase && ids[0] < dispid::kWindowBase + 0x1000) {
-      ids[0] = DISPID_UNKNOWN;
-      return DISP_E_UNKNOWNNAME;
-    }
-    return hr;
+    ComPtr<IDispatchEx> named;
+    HRESULT hr;
+    if (grfdex && count == 1 && SUCCEEDED(script->QueryInterface(IDispatchEx::iid, named.put_void())))
+      hr = named->GetDispID(folio::core::Bstr(names[0]), grfdex, ids);
+    else
+      hr = script->GetIDsOfNames(IID_NULL, names, count, LOCALE_USER_DEFAULT, ids);
+    return ScriptName(hr, ids);
+  }
+  // A name a script gives the window is a global of the page's script, as
+  // the window is the script's global object in the browser.
+  HRESULT MakeOtherName(BSTR name, DWORD grfdex, DISPID* id) override {
+    IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
+    ComPtr<IDispatchEx> named;
+    if (!script || FAILED(script->QueryInterface(IDispatchEx::iid, named.put_void()))) return DISP_E_UNKNOWNNAME;
+    return ScriptName(named->GetDispID(name, grfdex, id), id);
   }
   HRESULT InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excepInfo,
                       UINT* argErr) override {
@@ -325,6 +403,16 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
 
  private:
   PageHost* Host() const { return m_document ? m_document->Host() : nullptr; }
+  // The script's names must not be taken for the window's own, nor for
+  // its expandos.
+  static HRESULT ScriptName(HRESULT hr, DISPID* ids) {
+    if (SUCCEEDED(hr) && ((ids[0] >= dispid::kWindowBase && ids[0] < dispid::kWindowBase + 0x1000) ||
+                          static_cast<uint32_t>(ids[0]) >= static_cast<uint32_t>(dispid::kExpandoBase))) {
+      ids[0] = DISPID_UNKNOWN;
+      return DISP_E_UNKNOWNNAME;
+    }
+    return hr;
+  }
   // The page script's object when it has a global `opener`.
   IDispatch* ScriptWithOpener(DISPID* id) const {
     IDispatch* script = m_document ? m_document->ScriptObject() : nullptr;
@@ -332,6 +420,16 @@ class HtmlWindow final : public folio::com::Object<DispatchOver<IHTMLWindow2, IH
     LPOLESTR name = const_cast<LPOLESTR>(u"opener");
     if (FAILED(script->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, id))) return nullptr;
     return script;
+  }
+  HRESULT ShowDialog(const VARIANT& url, const VARIANT& arguments, const VARIANT& features, bool modal,
+                     VARIANT* result) {
+    PageHost* host = Host();
+    if (!host) return E_UNEXPECTED;
+    Variant where, asked;
+    if (FAILED(VariantChangeType(&where, &url, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    if (!Missing(features) && FAILED(VariantChangeType(&asked, &features, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
+    return host->ShowDialog(BstrView(where.bstrVal), Missing(arguments) ? Variant() : arguments,
+                            asked.vt == VT_BSTR ? BstrView(asked.bstrVal) : u"", modal, result);
   }
   HRESULT Self(IHTMLWindow2** p) {
     if (!p) return E_POINTER;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "com/connection_point.h"
+#include "com/dispatchex.h"
 #include "page_fixture.h"
 
 namespace folio::html::testing {
@@ -151,6 +152,49 @@ TEST_F(ElementTest, StyleReadsTheAttributeAndTakesChanges) {
   EXPECT_EQ(Text(byName.pdispVal, u"visibility"), "hidden");
   ASSERT_EQ(element->setAttribute(Bstr(u"style").get(), Variant(u"left: 5px"), 0), S_OK);
   EXPECT_EQ(Text(byName.pdispVal, u"left"), "5px");
+}
+
+TEST_F(ElementTest, StyleMembersByTheirScriptNamesWriteTheDeclarations) {
+  Load(u"<body><div id=box style=\"left: 4px; width: 50%\">x</div></body>");
+  Variant style = Get(ById(u"box").get(), u"style");
+  ASSERT_EQ(style.vt, VT_DISPATCH);
+  struct Case {
+    const char16_t* member;
+    Variant value;
+    const char* reads;  // as the script reads it back
+  };
+  const Case cases[] = {
+      {u"color", Variant(u"red"), "red"},
+      {u"backgroundColor", Variant(u" #00ff00 "), "#00ff00"},
+      {u"cursor", Variant(u"hand"), "hand"},
+      {u"fontWeight", Variant(u"bold"), "bold"},
+      {u"marginTop", Variant(12), "12px"},      // a number is pixels
+      {u"paddingLeft", Variant(u"1em"), "1em"},  // a text keeps its unit
+      {u"zIndex", Variant(u"3"), "3"},
+      {u"styleFloat", Variant(u"left"), "left"},
+      {u"pixelTop", Variant(7), "7"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Put(style.pdispVal, c.member, c.value), S_OK) << Narrow(c.member);
+    EXPECT_EQ(Text(style.pdispVal, c.member), c.reads) << Narrow(c.member);
+  }
+  // zIndex and the pixel lengths read as numbers; a length not in pixels
+  // is 0 pixels.
+  EXPECT_EQ(Get(style.pdispVal, u"zIndex").vt, VT_I4);
+  EXPECT_EQ(Get(style.pdispVal, u"pixelLeft").lVal, 4);
+  EXPECT_EQ(Get(style.pdispVal, u"pixelWidth").lVal, 0);
+  EXPECT_EQ(Text(style.pdispVal, u"cssText"),
+            "left: 4px; width: 50%; color: red; background-color: #00ff00; cursor: hand; font-weight: bold; "
+            "margin-top: 12px; padding-left: 1em; z-index: 3; float: left; top: 7px;");
+  // Emptied, a declaration goes.
+  ASSERT_EQ(Put(style.pdispVal, u"color", Variant(u"")), S_OK);
+  EXPECT_EQ(Text(style.pdispVal, u"cssText").find("color: red"), std::string::npos);
+  // JavaScript asks by the name's case: fontweight is none of them.
+  ComPtr<IDispatchEx> named;
+  ASSERT_EQ(style.pdispVal->QueryInterface(IDispatchEx::iid, named.put_void()), S_OK);
+  DISPID id = DISPID_UNKNOWN;
+  EXPECT_EQ(named->GetDispID(Bstr(u"fontweight").get(), fdexNameCaseSensitive, &id), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(named->GetDispID(Bstr(u"fontWeight").get(), fdexNameCaseSensitive, &id), S_OK);
 }
 
 class NotifySink final : public folio::com::Object<IPropertyNotifySink> {

@@ -52,6 +52,13 @@ class RecordingHost : public PageHost {
     navigations.emplace_back(url);
     return S_OK;
   }
+  PageView* View() override { return view; }
+  HRESULT OpenWindow(std::u16string_view url, std::u16string_view name, std::u16string_view features,
+                     IHTMLWindow2** window) override {
+    opened.push_back(std::u16string(url) + u"|" + std::u16string(name) + u"|" + std::u16string(features));
+    *window = nullptr;
+    return S_OK;
+  }
 
   struct Timer {
     Variant expression;
@@ -64,6 +71,8 @@ class RecordingHost : public PageHost {
   std::vector<std::u16string> executed;
   std::vector<std::u16string> written;
   std::vector<std::u16string> navigations;
+  std::vector<std::u16string> opened;
+  PageView* view = nullptr;
 };
 
 class PageTest : public ::testing::Test {

@@ -1,9 +1,12 @@
 // OBJECT elements and the container interfaces, the document and the window.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "html/axhost.h"
 
 #include "com/dispatch.h"
+#include "com/dispatchex.h"
 #include "com/ole.h"
 #include "page_fixture.h"
 
@@ -114,6 +117,59 @@ TEST_F(ObjectTest, ContainerFindsControlsByElementIdAndListsThem) {
   ASSERT_EQ(fetched, 1u);
   EXPECT_TRUE(folio::com::IsSameObject(items[0], static_cast<ITestPeer*>(peer.get())));
   items[0]->Release();
+}
+
+// A name as JavaScript asks for it (by its case) or as VBScript does; with
+// `make`, made when the object lacks it.
+DISPID Find(IDispatchEx* object, std::u16string_view name, bool exactCase, bool make = false) {
+  DISPID id = DISPID_UNKNOWN;
+  const DWORD flags = (exactCase ? fdexNameCaseSensitive : 0) | (make ? fdexNameEnsure : 0);
+  if (FAILED(object->GetDispID(Bstr(name).get(), flags, &id))) return DISPID_UNKNOWN;
+  return id;
+}
+
+TEST_F(ObjectTest, NamesAreMatchedByCaseWhenAskedSoAndNewNamesStayOnTheirObject) {
+  ComPtr<IDispatchEx> object = ById(u"DataSet1").As<IDispatchEx>();
+  ComPtr<IDispatchEx> div = ById(u"Page1").As<IDispatchEx>();
+  ComPtr<IDispatchEx> page = ComPtr<IHTMLDocument2>(document->Html()).As<IDispatchEx>();
+  ComPtr<IDispatchEx> window = ComPtr<IHTMLWindow2>(document->GetWindow().Html()).As<IDispatchEx>();
+  ASSERT_TRUE(object && div && page && window);
+  DISPID elementId = DISPID_UNKNOWN;
+  ASSERT_EQ(folio::com::GetDispId(div.get(), u"id", &elementId), S_OK);
+  // The element's own names by their case; the control's as it matches them.
+  EXPECT_EQ(Find(object.get(), u"id", true), elementId);
+  EXPECT_EQ(Find(object.get(), u"ID", true), DISPID_UNKNOWN);
+  EXPECT_EQ(Find(object.get(), u"ID", false), elementId);
+  EXPECT_EQ(Find(object.get(), u"Name", true), 1);
+  EXPECT_EQ(Find(object.get(), u"twice", true), 2);
+  EXPECT_EQ(Find(div.get(), u"innertext", true), DISPID_UNKNOWN);
+  EXPECT_NE(Find(div.get(), u"innertext", false), DISPID_UNKNOWN);
+
+  // A new name, on each kind of object: its own, by its case, and found
+  // with case ignored by GetIDsOfNames as VBScript asks.
+  for (IDispatchEx* on : {static_cast<IDispatchEx*>(div.get()), object.get(), page.get(), window.get()}) {
+    EXPECT_EQ(Find(on, u"total", true), DISPID_UNKNOWN);
+    const DISPID made = Find(on, u"total", true, true);
+    ASSERT_NE(made, DISPID_UNKNOWN);
+    EXPECT_EQ(folio::com::PutProperty(on, made, Variant(3)), S_OK);
+    EXPECT_EQ(Text(on, u"TOTAL"), "3");
+    EXPECT_EQ(Find(on, u"Total", true), DISPID_UNKNOWN);
+    Bstr name;
+    ASSERT_EQ(on->GetMemberName(made, &name), S_OK);
+    EXPECT_EQ(name.view(), u"total");
+  }
+  // Each object keeps its own.
+  ASSERT_EQ(folio::com::PutProperty(div.get(), Find(div.get(), u"total", true), Variant(u"div's")), S_OK);
+  EXPECT_EQ(Text(page.get(), u"total"), "3");
+
+  // A removed name is gone; the names left are listed in the order made.
+  ASSERT_EQ(folio::com::PutProperty(div.get(), Find(div.get(), u"twice", true, true), Variant(2)), S_OK);
+  ASSERT_EQ(div->DeleteMemberByName(Bstr(u"total").get(), fdexNameCaseSensitive), S_OK);
+  EXPECT_EQ(Find(div.get(), u"total", false), DISPID_UNKNOWN);
+  DISPID next = DISPID_UNKNOWN;
+  ASSERT_EQ(div->GetNextDispID(fdexEnumAll, DISPID_STARTENUM, &next), S_OK);
+  EXPECT_EQ(next, Find(div.get(), u"twice", true));
+  EXPECT_EQ(div->GetNextDispID(fdexEnumAll, next, &next), S_FALSE);
 }
 
 // The script object stands in for the page's script: names the window does
@@ -279,7 +335,7 @@ TEST_F(PageTest, EveryFormOfNavigationGoesToTheHostAsTheScriptGaveIt) {
   EXPECT_EQ(host.navigations.size(), 6u);
 }
 
-TEST_F(PageTest, TheOpenerIsNullUntilSetAndOnlyTheSelfWindowOpens) {
+TEST_F(PageTest, TheOpenerIsNullUntilSetAndOpenShowsTheWindowItNames) {
   Load(u"<body></body>");
   ComPtr<IDispatch> window = document->GetWindow().Html();
   EXPECT_EQ(Get(window.get(), u"opener").vt, VT_NULL);
@@ -290,16 +346,93 @@ TEST_F(PageTest, TheOpenerIsNullUntilSetAndOnlyTheSelfWindowOpens) {
   ASSERT_EQ(Call(window.get(), u"open", {Variant(u""), Variant(u"_self"), Variant(u"")}, &self), S_OK);
   ASSERT_EQ(self.vt, VT_DISPATCH);
   EXPECT_TRUE(folio::com::IsSameObject(self.pdispVal, window.get()));
+  // The page's own window (a top window: its parent and top too) shows the
+  // URL; any other name is a window the host opens.
+  for (const char16_t* target : {u"_self", u"_PARENT", u"_top"}) {
+    Variant shown;
+    ASSERT_EQ(Call(window.get(), u"open", {Variant(u"a.html"), Variant(target)}, &shown), S_OK) << Narrow(target);
+    EXPECT_TRUE(shown.vt == VT_DISPATCH && folio::com::IsSameObject(shown.pdispVal, window.get()));
+  }
+  EXPECT_EQ(host.navigations, (std::vector<std::u16string>{u"a.html", u"a.html", u"a.html"}));
   for (const auto& [url, target] : std::vector<std::pair<const char16_t*, const char16_t*>>{
-           {u"a.html", u"_self"}, {u"", u"_blank"}, {u"", u"named"}}) {
+           {u"b.html", u"_blank"}, {u"", u"named"}}) {
     Variant opened;
-    EXPECT_EQ(Call(window.get(), u"open", {Variant(url), Variant(target)}, &opened), E_NOTIMPL)
+    EXPECT_EQ(Call(window.get(), u"open", {Variant(url), Variant(target), Variant(u"width=300")}, &opened), S_OK)
         << Narrow(url) << " " << Narrow(target);
   }
+  EXPECT_EQ(host.opened, (std::vector<std::u16string>{u"b.html|_blank|width=300", u"|named|width=300"}));
   // The page's window is the document's service.
   ComPtr<IHTMLWindow2> service;
   ASSERT_EQ(document->QueryService(SID_SHTMLWindow, IHTMLWindow2::iid, service.put_void()), S_OK);
   EXPECT_TRUE(folio::com::IsSameObject(service.get(), window.get()));
+}
+
+// The page as a window would show it: boxes given by the test.
+class BoxesView final : public PageView {
+ public:
+  std::optional<Box> BoxOf(const Element& element) override {
+    auto found = boxes.find(&element);
+    if (found == boxes.end()) return std::nullopt;
+    return found->second;
+  }
+  SIZE AreaSize() override { return SIZE{800, 600}; }
+  SIZE LaidOutSize() override { return SIZE{800, 1500}; }
+  POINT PageScroll() override { return scroll; }
+  void ScrollPageTo(POINT to) override { scroll = to; }
+
+  std::map<const Element*, Box> boxes;
+  POINT scroll{0, 0};
+};
+
+TEST_F(PageTest, MetricsAreTheBoxesOfTheLayoutMeasuredFromTheOffsetParent) {
+  Load(u"<body><div id=pos><table id=t><tr><td id=c><span id=s>x</span></td></tr></table></div>"
+       u"<p id=hidden>h</p></body>");
+  BoxesView view;
+  host.view = &view;
+  auto place = [&](const char16_t* id, RECT border, RECT padding, bool positioned = false) {
+    view.boxes[document->FindElementById(id)] = PageView::Box{border, padding, positioned};
+  };
+  view.boxes[document->Body()] = PageView::Box{{0, 0, 800, 1500}, {0, 0, 800, 1500}, false};
+  place(u"pos", {100, 50, 300, 250}, {102, 52, 298, 248}, true);
+  place(u"t", {102, 52, 200, 100}, {103, 53, 199, 99});
+  place(u"c", {105, 55, 150, 80}, {106, 56, 149, 79});
+  place(u"s", {110, 60, 120, 70}, {110, 60, 120, 70});
+  struct Case {
+    const char16_t* id;
+    LONG left, top, width, height;
+    const char* parent;  // the offsetParent's tag, "" for none
+  };
+  const Case cases[] = {
+      {u"s", 4, 4, 10, 10, "TD"},        // from the cell's edge within its border
+      {u"c", 2, 2, 45, 25, "TABLE"},
+      {u"t", 0, 0, 98, 48, "DIV"},       // from the positioned element
+      {u"pos", 100, 50, 200, 200, "BODY"},  // from the page's corner
+      {u"hidden", 0, 0, 0, 0, ""},       // not shown
+  };
+  for (const Case& c : cases) {
+    ComPtr<IDispatch> element = ById(c.id);
+    EXPECT_EQ(Get(element.get(), u"offsetLeft").lVal, c.left) << Narrow(c.id);
+    EXPECT_EQ(Get(element.get(), u"offsetTop").lVal, c.top) << Narrow(c.id);
+    EXPECT_EQ(Get(element.get(), u"offsetWidth").lVal, c.width) << Narrow(c.id);
+    EXPECT_EQ(Get(element.get(), u"offsetHeight").lVal, c.height) << Narrow(c.id);
+    Variant parent = Get(element.get(), u"offsetParent");
+    EXPECT_EQ(parent.pdispVal ? Text(parent.pdispVal, u"tagName") : "", c.parent) << Narrow(c.id);
+  }
+  ComPtr<IDispatch> positioned = ById(u"pos");
+  EXPECT_EQ(Get(positioned.get(), u"clientWidth").lVal, 196);
+  EXPECT_EQ(Get(positioned.get(), u"clientLeft").lVal, 2);
+  // The body is the window: its area, the page's size, its scrolling.
+  ComPtr<IDispatch> body(document->Body()->Html());
+  EXPECT_EQ(Get(body.get(), u"offsetParent").pdispVal, nullptr);
+  EXPECT_EQ(Get(body.get(), u"clientWidth").lVal, 800);
+  EXPECT_EQ(Get(body.get(), u"clientHeight").lVal, 600);
+  EXPECT_EQ(Get(body.get(), u"scrollHeight").lVal, 1500);
+  ASSERT_EQ(Put(body.get(), u"scrollTop", Variant(300)), S_OK);
+  ASSERT_EQ(Put(positioned.get(), u"scrollTop", Variant(9)), S_OK);  // only the page scrolls
+  EXPECT_EQ(view.scroll.y, 300);
+  EXPECT_EQ(Get(body.get(), u"scrollTop").lVal, 300);
+  EXPECT_EQ(Get(positioned.get(), u"scrollTop").lVal, 0);
+  host.view = nullptr;
 }
 
 }  // namespace

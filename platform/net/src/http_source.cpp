@@ -47,6 +47,40 @@ bool HttpSource::Claims(std::u16string_view url) const {
   return scheme == u"http" || scheme == u"https";
 }
 
+namespace {
+
+// A transfer handle that only reaches the jar.
+struct JarHandle {
+  explicit JarHandle(CURLSH* share) : easy(curl_easy_init()) {
+    if (!easy) return;
+    curl_easy_setopt(easy, CURLOPT_SHARE, share);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+  }
+  ~JarHandle() {
+    if (easy) curl_easy_cleanup(easy);
+  }
+  JarHandle(const JarHandle&) = delete;
+  JarHandle& operator=(const JarHandle&) = delete;
+  CURL* easy;
+};
+
+}  // namespace
+
+bool HttpSource::AddCookie(const std::string& line) {
+  JarHandle jar(m_shared->share);
+  return jar.easy && curl_easy_setopt(jar.easy, CURLOPT_COOKIELIST, line.c_str()) == CURLE_OK;
+}
+
+std::vector<std::string> HttpSource::CookieLines() {
+  std::vector<std::string> lines;
+  JarHandle jar(m_shared->share);
+  curl_slist* list = nullptr;
+  if (!jar.easy || curl_easy_getinfo(jar.easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
+  for (curl_slist* item = list; item; item = item->next) lines.emplace_back(item->data);
+  curl_slist_free_all(list);
+  return lines;
+}
+
 void HttpSource::Begin(std::shared_ptr<TransferChannel> channel) {
   CURLSH* share = m_shared->share;
   m_workers.Run(std::move(channel), [share](TransferChannel& c) { RunHttpExchange(c, share); });

@@ -37,19 +37,32 @@ class Sources {
       if ((*it)->Claims(url)) return *it;
     if (!m_file) m_file = std::make_shared<detail::FileSource>();
     if (m_file->Claims(url)) return m_file;
-    if (!m_http) m_http = std::make_shared<detail::HttpSource>();
-    if (m_http->Claims(url)) return m_http;
+    if (HttpLocked()->Claims(url)) return m_http;
     return nullptr;
   }
 
+  std::shared_ptr<detail::HttpSource> Http() {
+    std::lock_guard guard(m_lock);
+    return HttpLocked();
+  }
+
  private:
+  const std::shared_ptr<detail::HttpSource>& HttpLocked() {
+    if (!m_http) m_http = std::make_shared<detail::HttpSource>();
+    return m_http;
+  }
+
   std::mutex m_lock;
   std::vector<std::shared_ptr<Source>> m_installed;
   std::shared_ptr<Source> m_file;
-  std::shared_ptr<Source> m_http;
+  std::shared_ptr<detail::HttpSource> m_http;
 };
 
 }  // namespace
+
+namespace detail {
+std::shared_ptr<HttpSource> ProcessHttpSource() { return Sources::Get().Http(); }
+}  // namespace detail
 
 void InstallSource(std::shared_ptr<Source> source) { Sources::Get().Install(std::move(source)); }
 

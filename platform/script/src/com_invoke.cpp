@@ -44,7 +44,20 @@ void InvokeOrThrow(duk_context* ctx, ComRef& ref, DISPID id, WORD flags, std::ve
 }
 
 bool FindMember(ComRef& ref, std::u16string_view name, DISPID* id) {
+  // JavaScript names are matched by their case where the object can tell
+  // (a page's OBJECT element has its own `document`, its control a
+  // `Document`); elsewhere as the object matches them.
+  if (ref.dispatchEx) {
+    folio::core::Bstr text(name);
+    return SUCCEEDED(ref.dispatchEx->GetDispID(text, fdexNameCaseSensitive, id));
+  }
   return ref.dispatch && SUCCEEDED(folio::com::GetDispId(ref.dispatch.get(), name, id));
+}
+
+bool AddMember(ComRef& ref, std::u16string_view name, DISPID* id) {
+  if (!ref.dispatchEx) return false;
+  folio::core::Bstr text(name);
+  return SUCCEEDED(ref.dispatchEx->GetDispID(text, fdexNameCaseSensitive | fdexNameEnsure, id));
 }
 
 }  // namespace folio::script::detail

@@ -27,6 +27,10 @@ HRESULT TryInvoke(ComRef& ref, DISPID id, WORD flags, std::vector<folio::core::V
 void InvokeOrThrow(duk_context* ctx, ComRef& ref, DISPID id, WORD flags, std::vector<folio::core::Variant>& args,
                    std::u16string_view name, VARIANT* result);
 
+// The member a script names, by its exact case where the object can tell.
 bool FindMember(ComRef& ref, std::u16string_view name, DISPID* id);
+// A new name the object makes for a script that assigns it (an expando);
+// false when the object takes no new names.
+bool AddMember(ComRef& ref, std::u16string_view name, DISPID* id);
 
 }  // namespace folio::script::detail

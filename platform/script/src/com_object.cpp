@@ -139,10 +139,20 @@ void ReadUnknownName(duk_context* ctx, ComRef& ref, duk_idx_t targetIdx, const s
                                  : Variant(std::u16string_view(name));
     Variant value;
     ExcepInfo info;
-    if (SUCCEEDED(TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info))) {
+    const HRESULT hr = TryInvoke(ref, DISPID_VALUE, DISPATCH_PROPERTYGET | DISPATCH_METHOD, args, &value, info);
+    if (SUCCEEDED(hr)) {
       PushVariant(ctx, value);
       return;
     }
+    // The item is there but not the script's to have (a frame of another origin).
+    if (hr == E_ACCESSDENIED || (hr == DISP_E_EXCEPTION && info.scode == E_ACCESSDENIED))
+      ThrowComFailure(ctx, hr, &info, name);
+  }
+  // An object that takes new names has none of this one yet: undefined,
+  // as a script's own object answers (`if (el.checked_once)`).
+  if (ref.dispatchEx) {
+    duk_push_undefined(ctx);
+    return;
   }
   ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
 }
@@ -202,7 +212,8 @@ duk_ret_t TrapSet(duk_context* ctx) {
   ComRef& ref = LiveRef(ctx, 0);
   const std::u16string name = ToText(ctx, 1);
   DISPID id = DISPID_UNKNOWN;
-  if (!FindMember(ref, name, &id)) ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
+  if (!FindMember(ref, name, &id) && !AddMember(ref, name, &id))
+    ThrowError(ctx, DUK_ERR_TYPE_ERROR, NotSupported(name), DISP_E_UNKNOWNNAME);
   std::vector<Variant> args(1);
   ToVariant(ctx, 2, &args[0]);
   InvokeOrThrow(ctx, ref, id, DISPATCH_PROPERTYPUT, args, name, nullptr);

@@ -6,6 +6,7 @@
 #include "com_object.h"
 #include "errors.h"
 #include "put_helpers.h"
+#include "regexp_statics.h"
 #include "values.h"
 
 extern "C" duk_bool_t folio_script_exec_timeout_check(void* udata) {
@@ -54,6 +55,7 @@ bool EngineState::Open() {
         InitValues(c);
         InitComObjects(c);
         InitPutHelpers(c);
+        InitRegExpStatics(c);
       },
       nullptr);
   if (!ok) Close();
@@ -104,6 +106,7 @@ ComRef* EngineState::NewComRef(IUnknown* unknown) {
   auto ref = std::make_unique<ComRef>();
   ref->unknown = unknown;
   unknown->QueryInterface(IID_IDispatch, ref->dispatch.put_void());
+  unknown->QueryInterface(IDispatchEx::iid, ref->dispatchEx.put_void());
   ComRef* raw = ref.get();
   m_comRefs.emplace(raw, std::move(ref));
   return raw;

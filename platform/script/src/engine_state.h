@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "com/dispatchex.h"
 #include "com/typeinfo.h"
 #include "com/ptr.h"
 #include "core/clock.h"
@@ -47,6 +48,9 @@ using MemberKinds = std::unordered_map<DISPID, MemberKind>;
 struct ComRef {
   folio::com::ComPtr<IUnknown> unknown;
   folio::com::ComPtr<IDispatch> dispatch;  // null when the object has no IDispatch
+  // The object's names by their exact case, and the names a script adds to
+  // it (null when it answers IDispatch only).
+  folio::com::ComPtr<IDispatchEx> dispatchEx;
   std::shared_ptr<const MemberKinds> kinds;  // null: no type information, ask by trying
   bool kindsLoaded = false;
 };

@@ -14,7 +14,7 @@ namespace {
 
 using folio::core::Variant;
 
-class NativeObject final : public folio::com::Object<detail::UntypedDispatch> {
+class NativeObject final : public folio::com::Object<detail::UntypedDispatch<>> {
  public:
   explicit NativeObject(std::vector<NativeMember> members) : m_members(std::move(members)) {}
 

@@ -1,6 +1,7 @@
 #include "script_dispatch.h"
 
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "com/object.h"
@@ -8,6 +9,8 @@
 #include "engine_state.h"
 #include "errors.h"
 #include "js_text.h"
+#include "com/dispatchex.h"
+#include "core/wtext.h"
 #include "untyped_dispatch.h"
 #include "values.h"
 
@@ -27,20 +30,62 @@ struct IScriptValue : IUnknown {
   ~IScriptValue() = default;
 };
 
-class ScriptDispatch final : public folio::com::Object<UntypedDispatch, IScriptValue> {
+// A script object as COM sees it. Names are found by their case first and,
+// for callers that ask through IDispatch (VBScript, components), with ASCII
+// case ignored after; a caller that assigns a name the object lacks makes
+// it (IDispatchEx::GetDispID with fdexNameEnsure).
+class ScriptDispatch final : public folio::com::Object<UntypedDispatch<IDispatchEx>, IScriptValue> {
  public:
   ScriptDispatch(std::shared_ptr<EngineState> state, uint32_t id) : m_state(std::move(state)), m_id(id) {}
   ~ScriptDispatch() override { m_state->ReleaseHeld(m_id); }
 
   EngineState* Engine() override { return m_state.get(); }
   uint32_t HeldId() override { return m_id; }
-
   HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID, DISPID* ids) override {
     try {
       return FindNames(riid, names, count, ids);
     } catch (const std::bad_alloc&) {
       return E_OUTOFMEMORY;
     }
+  }
+  HRESULT GetDispID(BSTR name, DWORD grfdex, DISPID* id) override {
+    if (!id) return E_POINTER;
+    *id = DISPID_UNKNOWN;
+    try {
+      if (HRESULT hr = Usable(); FAILED(hr)) return hr;
+      const std::u16string text(folio::core::BstrView(name));
+      std::optional<std::u16string> found = FindName(text, !(grfdex & fdexNameCaseSensitive));
+      if (!found && (grfdex & fdexNameEnsure)) found = text;  // made by the first put
+      if (!found) return DISP_E_UNKNOWNNAME;
+      *id = m_state->NameId(*found);
+      return S_OK;
+    } catch (const std::bad_alloc&) {
+      return E_OUTOFMEMORY;
+    }
+  }
+  HRESULT InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                   IServiceProvider*) override {
+    return Invoke(id, IID_NULL, lcid, flags, params, result, info, nullptr);
+  }
+  HRESULT DeleteMemberByName(BSTR, DWORD) override { return E_NOTIMPL; }
+  HRESULT DeleteMemberByDispID(DISPID) override { return E_NOTIMPL; }
+  HRESULT GetMemberProperties(DISPID, DWORD, DWORD* properties) override {
+    if (properties) *properties = 0;
+    return E_NOTIMPL;
+  }
+  HRESULT GetMemberName(DISPID id, BSTR* name) override {
+    if (!name) return E_POINTER;
+    const std::u16string* text = m_state->IdName(id);
+    if (!text) return DISP_E_MEMBERNOTFOUND;
+    return folio::core::BstrResult(*text, name);
+  }
+  HRESULT GetNextDispID(DWORD, DISPID, DISPID* next) override {
+    if (next) *next = DISPID_UNKNOWN;
+    return E_NOTIMPL;
+  }
+  HRESULT GetNameSpaceParent(IUnknown** parent) override {
+    if (parent) *parent = nullptr;
+    return E_NOTIMPL;
   }
   HRESULT Invoke(DISPID id, REFIID riid, LCID, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                  UINT* argErr) override {
@@ -53,6 +98,9 @@ class ScriptDispatch final : public folio::com::Object<UntypedDispatch, IScriptV
 
  private:
   HRESULT FindNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids);
+  // The object's property of that name: as written, or (`anyCase`) the
+  // first whose name differs in ASCII case only.
+  std::optional<std::u16string> FindName(const std::u16string& name, bool anyCase);
   HRESULT Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
                UINT* argErr);
 
@@ -72,21 +120,36 @@ HRESULT ScriptDispatch::FindNames(REFIID riid, LPOLESTR* names, UINT count, DISP
   for (UINT i = 0; i < count; ++i) ids[i] = DISPID_UNKNOWN;
   if (HRESULT hr = Usable(); FAILED(hr)) return hr;
   if (!names[0]) return DISP_E_UNKNOWNNAME;
-  const std::u16string name(names[0]);
+  std::optional<std::u16string> found = FindName(names[0], true);
+  if (!found) return DISP_E_UNKNOWNNAME;
+  ids[0] = m_state->NameId(*found);
+  // Script functions have no named parameters.
+  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+}
+
+std::optional<std::u16string> ScriptDispatch::FindName(const std::u16string& name, bool anyCase) {
   Entry entry(*m_state);
-  bool found = false;
+  std::optional<std::u16string> found;
   Protected(
       *m_state,
       [&](duk_context* ctx) {
         m_state->PushHeld(m_id);
+        if (!duk_is_object(ctx, -1)) return;
         PushText(ctx, name);
-        found = duk_is_object(ctx, -2) && duk_has_prop(ctx, -2);
+        if (duk_has_prop(ctx, -2)) {
+          found = name;
+          return;
+        }
+        if (!anyCase) return;
+        duk_enum(ctx, -1, 0);
+        while (!found && duk_next(ctx, -1, 0)) {
+          std::u16string key = ToText(ctx, -1);
+          if (folio::core::WcsIEqualAscii(key, name)) found = std::move(key);
+          duk_pop(ctx);
+        }
       },
       nullptr);
-  if (!found) return DISP_E_UNKNOWNNAME;
-  ids[0] = m_state->NameId(name);
-  // Script functions have no named parameters.
-  return count > 1 ? DISP_E_UNKNOWNNAME : S_OK;
+  return found;
 }
 
 HRESULT ScriptDispatch::Call(DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,

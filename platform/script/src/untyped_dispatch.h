@@ -7,9 +7,11 @@
 
 namespace folio::script::detail {
 
-class UntypedDispatch : public IDispatch {
+// `I` is IDispatch or an interface built on it (IDispatchEx).
+template <class I = IDispatch>
+class UntypedDispatch : public I {
  public:
-  using folio_interfaces = folio::com::Interfaces<IDispatch>;
+  using folio_interfaces = folio::com::Interfaces<I>;
 
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;

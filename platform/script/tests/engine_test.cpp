@@ -3,6 +3,8 @@
 
 #include <memory>
 
+#include "com/dispatch.h"
+#include "com/dispatchex.h"
 #include "core/clock.h"
 #include "script_fixture.h"
 
@@ -171,6 +173,46 @@ TEST_F(EngineTest, TextsKeepEveryUtf16Unit) {
   ASSERT_EQ(engine.CallFunction(u"echo", args, &result), S_OK);
   EXPECT_EQ(BstrView(result.bstrVal), u"7:" + text);
   EXPECT_EQ(Text(u"'\\uD55C'.charCodeAt(0)"), "54620");
+}
+
+TEST_F(EngineTest, RegExpKeepsTheLastMatchAsTheBrowsersOfTheTimeDid) {
+  const struct {
+    const char16_t* code;  // ends with the value read
+    const char* value;
+  } cases[] = {
+      {u"/(\\d+)-(\\d+)/.exec('tel 02-345'); RegExp.$1 + '|' + RegExp.$2 + '|' + RegExp.$3", "02|345|"},
+      {u"/b(c)/.test('abcd'); RegExp.lastMatch + RegExp.leftContext + RegExp.rightContext + RegExp.index", "bcad1"},
+      // A global match leaves its last one.
+      {u"'a1b22c333'.match(/(\\d)\\d*/g).length + RegExp.$1 + RegExp.input", "33a1b22c333"},
+      {u"'x=1;y=2'.replace(/(\\w)=(\\d)/g, '$2$1') + RegExp.$1", "1x;2yy"},
+      // Inside a replacement function, the match being replaced.
+      {u"'ab'.replace(/(\\w)/g, function () { return RegExp.$1.toUpperCase(); })", "AB"},
+      {u"'no digits'.search(/(\\d)/) + '|' + RegExp.$1 + '|' + 'k9'.search(/(\\d)/) + RegExp.$1", "-1|b|19"},
+      // The methods stay where they were: nothing new to enumerate.
+      {u"var keys = ''; for (var k in 'ab') keys += k; keys", "01"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Text(c.code), c.value) << folio::core::Utf16ToUtf8(c.code);
+}
+
+TEST_F(EngineTest, TheGlobalsAreFoundByCaseFirstAndAssignedNamesAreMade) {
+  Run(u"function showTotal() { return 'shown'; } var Amount = 3;");
+  folio::com::ComPtr<IDispatch> global;
+  ASSERT_EQ(engine.GetScriptDispatch(global.put()), S_OK);
+  folio::com::ComPtr<IDispatchEx> named = global.As<IDispatchEx>();
+  ASSERT_TRUE(named);
+  // GetIDsOfNames, as VBScript asks: case ignored.
+  folio::core::Variant value;
+  folio::com::DispArgs none;
+  ASSERT_EQ(folio::com::InvokeByName(global.get(), u"SHOWTOTAL", DISPATCH_METHOD, none, &value), S_OK);
+  EXPECT_EQ(folio::core::VariantToText(value), u"shown");
+  // By case: only as written.
+  DISPID id = DISPID_UNKNOWN;
+  EXPECT_EQ(named->GetDispID(folio::core::Bstr(u"amount").get(), fdexNameCaseSensitive, &id), DISP_E_UNKNOWNNAME);
+  EXPECT_EQ(named->GetDispID(folio::core::Bstr(u"Amount").get(), fdexNameCaseSensitive, &id), S_OK);
+  // A name assigned from outside becomes a global of the script.
+  ASSERT_EQ(named->GetDispID(folio::core::Bstr(u"fromHost").get(), fdexNameEnsure | fdexNameCaseSensitive, &id), S_OK);
+  ASSERT_EQ(folio::com::PutProperty(global.get(), id, folio::core::Variant(u"given")), S_OK);
+  EXPECT_EQ(Text(u"fromHost"), "given");
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 // arguments and their VARIANT types.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
 
 #include "com/activation.h"
+#include "com/dispatchex.h"
 #include "com/object.h"
 #include "core/clock.h"
 #include "core/wtext.h"
@@ -276,6 +279,9 @@ TEST_F(VBScriptTest, ScriptsCallTheNamedItem) {
       {u"ProjectManager.Child.Echo 1 ' the rest is a comment\nRem so is this line\nalert \"it's\"",
        "Child(); Echo(I2:1); alert(BSTR:it's)"},
       {u"alert \"say \"\"hi\"\"\" : alert &HFF + &H10& : alert x", "alert(BSTR:say \"hi\"); alert(I2:271); alert(EMPTY)"},
+      // The language's constants: MsgBox's buttons and answers, the texts.
+      {u"alert vbYesNo + vbQuestion & vbCrLf & vbTab & \"|\" & vbNo & vbNullString & VBDEFAULTBUTTON2",
+       "alert(BSTR:36\r\n\t|7256)"},
       // A text reaches a typed parameter through the object's own conversion.
       {u"item.Flag = \"true\" : alert item.Flag : item.Count = \"12\" : alert item.Count + 1",
        "alert(BOOL:true); alert(I4:13)"},
@@ -320,6 +326,7 @@ TEST_F(VBScriptTest, ErrorsEndTheScriptAndReachTheSite) {
       {u"x = \"a\" * 2", false, FOLIO_HR(0x800A000D), "Type mismatch", 0, 0, ""},
       {u"alert Mid(\"abc\", 0)", false, FOLIO_HR(0x800A0005), "Invalid procedure call or argument", 0, 0, ""},
       {u"Const K = 1\nK = 2", false, FOLIO_HR(0x800A01F5), "Illegal assignment: 'K'", 1, 0, ""},
+      {u"vbYes = 2", false, FOLIO_HR(0x800A01F5), "Illegal assignment: 'vbYes'", 0, 0, ""},
       {u"Sub Down(n)\n Down n + 1\nEnd Sub\nDown 1", false, FOLIO_HR(0x800A001C), "Out of stack space", 1, 1, ""},
       {u"x = 5\nx.Name = 1", false, FOLIO_HR(0x800A01A8), "Object required: 'x'", 1, 0, ""},
       {u"item.Fail", false, FOLIO_HR(0x80004005), "it broke", 0, 0, ""},
@@ -408,6 +415,25 @@ TEST_F(VBScriptTest, TheSiteIsAskedForItemsWhenTheScriptUsesThem) {
   EXPECT_EQ(Describe(result), "R8:42");
   LPOLESTR missing = const_cast<LPOLESTR>(u"Nope");
   EXPECT_EQ(script->GetIDsOfNames(IID_NULL, &missing, 1, LOCALE_USER_DEFAULT, &id), DISP_E_UNKNOWNNAME);
+
+  // A host lists them: procedures can be called, variables read and set;
+  // a procedure's name as its declaration writes it.
+  ASSERT_EQ(parse->ParseScriptText(u"Dim Total\nSub ShowIt()\nEnd Sub", nullptr, nullptr, nullptr, 0, 0, 0, nullptr,
+                                   nullptr),
+            S_OK);
+  ComPtr<IDispatchEx> names = script.As<IDispatchEx>();
+  ASSERT_TRUE(names);
+  std::vector<std::string> listed;
+  for (DISPID at = DISPID_STARTENUM; names->GetNextDispID(fdexEnumAll, at, &at) == S_OK;) {
+    folio::core::Bstr text;
+    DWORD properties = 0;
+    ASSERT_EQ(names->GetMemberName(at, &text), S_OK);
+    ASSERT_EQ(names->GetMemberProperties(at, fdexPropCanCall | fdexPropCanPut, &properties), S_OK);
+    listed.push_back(Utf16ToUtf8(text.view()) + (properties & fdexPropCanCall ? "()" : "") +
+                     (properties & fdexPropCanPut ? "=" : ""));
+  }
+  std::sort(listed.begin(), listed.end());
+  EXPECT_EQ(listed, (std::vector<std::string>{"ShowIt()", "Sum()", "total="}));
 
   EXPECT_EQ(engine->Close(), S_OK);
   SCRIPTSTATE state = SCRIPTSTATE_UNINITIALIZED;

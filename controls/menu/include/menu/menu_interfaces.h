@@ -9,8 +9,8 @@
 #include "core/unknown.h"
 
 inline constexpr GUID LIBID_QVMENULib = folio::core::MakeGuid("7BE1CA34-6021-458D-9174-803755665F7E");
-inline constexpr CLSID CLSID_QvMenu = folio::core::MakeGuid("06BA4782-301E-481E-AF07-534C4890C63C");
-inline constexpr CLSID CLSID_QvMenuPropPage = folio::core::MakeGuid("819C193B-492F-4C09-B98F-E116E4B85AB7");
+inline constexpr CLSID CLSID_QvMenu = folio::core::MakeGuid("216FC5D2-962D-4DD6-A000-02754CF91231");
+inline constexpr CLSID CLSID_QvMenuPropPage = folio::core::MakeGuid("65D18661-E5F5-4DBC-A998-CE2C853E0317");
 inline constexpr IID DIID__IMenuEvents = folio::core::MakeGuid("BC3A8981-2BA4-4672-A718-C20C85E276F7");
 
 namespace folio::menu {

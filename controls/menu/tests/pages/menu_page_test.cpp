@@ -24,7 +24,7 @@ const std::string kRows =
 std::string Page(const std::string& charset, const std::string& params, const std::string& script) {
   return "<html><head><meta charset=\"" + charset + "\"></head><body style=\"margin:0\">\n"
          "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n"
-         "<object id=\"menu\" classid=\"clsid:06BA4782-301E-481E-AF07-534C4890C63C\" width=\"400\" height=\"26\""
+         "<object id=\"menu\" classid=\"clsid:216FC5D2-962D-4DD6-A000-02754CF91231\" width=\"400\" height=\"26\""
          " style=\"position:absolute;left:0px;top:0px\">" +
          params +
          "</object>\n"
@@ -76,7 +76,7 @@ TEST_F(MenuPageTest, ThePropertyPageOffersThePagesSourcesAndWritesWhatChanged) {
       "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n"
       "<object id=\"other\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n"
       "<object id=\"pics\" classid=\"clsid:2B0B1D8B-CAAA-4E06-BD9A-A09A916BD67A\" width=\"0\" height=\"0\"></object>\n"
-      "<object id=\"menu\" classid=\"clsid:06BA4782-301E-481E-AF07-534C4890C63C\" width=\"400\" height=\"26\">" +
+      "<object id=\"menu\" classid=\"clsid:216FC5D2-962D-4DD6-A000-02754CF91231\" width=\"400\" height=\"26\">" +
       ParamTag("DataID", "ds") + ParamTag("TextColumn", "T") + ParamTag("LevelColumn", "L") + "</object>\n</body></html>\n";
   Finished run =
       PropertyFrame(WriteFile(home.dir(), "page.html", page), "menu",

@@ -9,8 +9,8 @@
 #include "core/unknown.h"
 
 inline constexpr GUID LIBID_QVRADIOLib = folio::core::MakeGuid("ECE40718-9221-4C27-B5AF-544C9D0A4296");
-inline constexpr CLSID CLSID_QvRadio = folio::core::MakeGuid("C8F2F097-834C-4DC2-BFDF-32A76928E482");
-inline constexpr CLSID CLSID_QvRadioPropPage = folio::core::MakeGuid("783E7F46-A0BD-4F81-9700-CCB33E255A6A");
+inline constexpr CLSID CLSID_QvRadio = folio::core::MakeGuid("B22DC058-80A2-438F-A64D-08B3B04AD7E0");
+inline constexpr CLSID CLSID_QvRadioPropPage = folio::core::MakeGuid("ADFC16C6-C2DE-4BB4-A4E5-220CD2715170");
 inline constexpr IID DIID__IRadioEvents = folio::core::MakeGuid("6A12BAD2-4C05-44A0-8801-3F3885DE11DC");
 
 namespace folio::radio {

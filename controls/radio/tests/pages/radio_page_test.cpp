@@ -22,7 +22,7 @@ constexpr const char* kDataSetObject =
     "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\" width=\"0\" height=\"0\"></object>\n";
 
 std::string RadioTag(const std::string& params, int width = 200, int height = 40) {
-  return "<object id=\"radio\" classid=\"clsid:C8F2F097-834C-4DC2-BFDF-32A76928E482\" width=\"" +
+  return "<object id=\"radio\" classid=\"clsid:B22DC058-80A2-438F-A64D-08B3B04AD7E0\" width=\"" +
          std::to_string(width) + "\" height=\"" + std::to_string(height) +
          "\" style=\"position:absolute;left:0px;top:0px\">" + params + "</object>\n";
 }

@@ -14,12 +14,38 @@
 
 #include "com/ole.h"
 #include "com/ptr.h"
+#include "core/windef.h"
 #include "html/mshtml.h"
 
 namespace folio::html {
 
 class Document;
+class Element;
 class ObjectElement;
+
+// The page as its window lays it out and shows it: what scripts read of
+// the boxes of its elements (offsetLeft, clientWidth, ...) and of the
+// window (document.body.clientWidth, scrollTop).
+class PageView {
+ public:
+  struct Box {
+    RECT border;   // the element's border box, page pixels
+    RECT padding;  // within its borders
+    bool positioned = false;  // position: absolute, relative or fixed
+  };
+  // The element's box as the page is laid out now (laid out again first
+  // when the page changed since); nothing when it is not shown.
+  virtual std::optional<Box> BoxOf(const Element& element) = 0;
+  // The window's area the page is shown in (without its scroll bars), the
+  // laid-out page's size (at least the area's), and where it is scrolled to.
+  virtual SIZE AreaSize() = 0;
+  virtual SIZE LaidOutSize() = 0;
+  virtual POINT PageScroll() = 0;
+  virtual void ScrollPageTo(POINT to) = 0;
+
+ protected:
+  ~PageView() = default;
+};
 
 // What the page asks of the program that hosts it.
 class PageHost {
@@ -49,6 +75,25 @@ class PageHost {
   // location.replace, window.location = , window.navigate), with the URL as
   // the script gave it.
   virtual HRESULT Navigate(std::u16string_view url) = 0;
+  // The page as it is shown; null while it has no window.
+  virtual PageView* View() { return nullptr; }
+  // The window of the page that shows this one in a frame (window.parent);
+  // null when the page is a top window.
+  virtual folio::com::ComPtr<IHTMLWindow2> FrameParent() { return nullptr; }
+  // window.open: the page of `url` (as the script gave it; empty: a blank
+  // page) in the window named `name` ("_blank" or empty: a new one), of the
+  // size `features` ask; its window, the page loaded.
+  virtual HRESULT OpenWindow(std::u16string_view /*url*/, std::u16string_view /*name*/,
+                             std::u16string_view /*features*/, IHTMLWindow2** /*window*/) {
+    return E_NOTIMPL;
+  }
+  // showModalDialog (`modal`, answering the dialog page's returnValue once
+  // it is closed) and showModelessDialog (answering its window): the page
+  // of `url` in a dialog, `arguments` its dialogArguments.
+  virtual HRESULT ShowDialog(std::u16string_view /*url*/, const VARIANT& /*arguments*/,
+                             std::u16string_view /*features*/, bool /*modal*/, VARIANT* /*result*/) {
+    return E_NOTIMPL;
+  }
 };
 
 struct Attribute {

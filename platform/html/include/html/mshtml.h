@@ -192,6 +192,20 @@ struct IOmNavigator : IDispatch {
   ~IOmNavigator() = default;
 };
 
+// The screen the page is shown on, in pixels: its size, and the part of it
+// windows use (without the task bar).
+struct IHTMLScreen : IDispatch {
+  FOLIO_IID("3050F35C-98B5-11CF-BB82-00AA00BDCE0B");
+  virtual HRESULT get_colorDepth(LONG* p) = 0;
+  virtual HRESULT get_width(LONG* p) = 0;
+  virtual HRESULT get_height(LONG* p) = 0;
+  virtual HRESULT get_availHeight(LONG* p) = 0;
+  virtual HRESULT get_availWidth(LONG* p) = 0;
+
+ protected:
+  ~IHTMLScreen() = default;
+};
+
 struct IHTMLDocument : IDispatch {
   FOLIO_IID("626FC520-A41E-11CF-A731-00A0C9082637");
   // The page's script object: its global scope, through which the script's

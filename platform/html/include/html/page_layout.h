@@ -2,10 +2,11 @@
 // layout engine (litehtml) as HTML text, laid out for the width of the
 // page's window with the page's styles over the browser's own, and drawn
 // through the drawing layer: text in the fonts the page names, backgrounds,
-// borders, list markers and images. An OBJECT whose control was made and a
-// form field are boxes of their own size in the flow; the layout finds
-// their place, draws the fields, and has its host draw the controls that
-// have no window.
+// borders, list markers and images. An OBJECT whose control was made (an
+// IFRAME's browser is one) and a form field are boxes of their own size in
+// the flow; the layout finds their place, draws the fields, and has its
+// host draw the controls that have no window. Every element's box is kept
+// for what scripts measure (ElementBox).
 #pragma once
 
 #include <memory>
@@ -51,6 +52,10 @@ class PageLayout {
   // The box of an OBJECT's control or of a form field, in page pixels;
   // nothing when it is not shown (hidden, or not laid out).
   std::optional<RECT> BoxOf(const Element& element) const;
+  // The boxes of any element of the page as last laid out; nothing when it
+  // is not shown (it or an element above it is display: none) or was not
+  // laid out.
+  std::optional<PageView::Box> ElementBox(const Element& element) const;
   // Draws the page into `dc`: the page's point `scroll` at the DC's 0,0,
   // only what lies in `clip` (DC pixels).
   void Draw(HDC dc, POINT scroll, const RECT& clip);

@@ -44,6 +44,12 @@ inline constexpr DWORD HTTP_QUERY_RAW_HEADERS_CRLF = 22;
 inline constexpr DWORD HTTP_QUERY_LOCATION = 33;
 inline constexpr DWORD HTTP_QUERY_FLAG_NUMBER = 0x20000000;
 
+// InternetSetCookieEx and InternetGetCookieEx: a cookie scripts may not read.
+inline constexpr DWORD INTERNET_COOKIE_HTTPONLY = 0x00002000;
+// InternetSetCookieEx's answers.
+inline constexpr DWORD COOKIE_STATE_UNKNOWN = 0;
+inline constexpr DWORD COOKIE_STATE_ACCEPT = 1;
+
 inline constexpr DWORD ERROR_INTERNET_TIMEOUT = 12002;
 inline constexpr DWORD ERROR_INTERNET_INTERNAL_ERROR = 12004;
 inline constexpr DWORD ERROR_INTERNET_INVALID_URL = 12005;
@@ -88,6 +94,26 @@ BOOL InternetQueryDataAvailable(HINTERNET request, LPDWORD available, DWORD flag
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length);
 // Closing a session closes the requests opened through it.
 BOOL InternetCloseHandle(HINTERNET handle);
+
+// The browser's cookies: one jar for the process, the one its http(s)
+// transfers send from and store into. A cookie belongs to the URL's host
+// (not to its subdomains) and, unless a "path" attribute says otherwise, to
+// the folder of the URL's path.
+//
+// Sets the cookie `name` (or, with no name, the one `data` begins
+// "name=value") for the URL. `data` is the value followed by attributes
+// ("; expires=<HTTP date>", "; path=/dir", "; secure"); a date in the past
+// removes the cookie. INTERNET_COOKIE_HTTPONLY keeps it from scripts. Answers
+// COOKIE_STATE_ACCEPT, or COOKIE_STATE_UNKNOWN with the last error set for a
+// URL that is not http(s), a name or value a cookie cannot hold, or an
+// attribute this jar does not keep (domain, max-age, ...).
+DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags, DWORD_PTR reserved);
+// The cookies a request for the URL would send, as "name=value; name=value"
+// (only `name`'s when a name is given; HttpOnly ones only with
+// INTERNET_COOKIE_HTTPONLY). *size is in characters with the terminator, in
+// and out; ERROR_INSUFFICIENT_BUFFER tells the size needed, and
+// ERROR_NO_MORE_ITEMS that there is no such cookie.
+BOOL InternetGetCookieExW(LPCWSTR url, LPCWSTR name, LPWSTR data, LPDWORD size, DWORD flags, LPVOID reserved);
 
 // The narrow forms: texts in the system ANSI code page. HttpQueryInfoA
 // answers a text's length in bytes without its terminator.

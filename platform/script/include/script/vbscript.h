@@ -21,6 +21,11 @@
 //                named items and on the objects they return
 //   functions    Len, Left, Mid, InStr, Replace, UCase, LCase, Trim, CStr,
 //                CLng, CBool
+//   constants    vbCr, vbLf, vbCrLf, vbNewLine, vbTab, vbNullString, vbTrue,
+//                vbFalse, vbBinaryCompare, vbTextCompare, and MsgBox's
+//                buttons, icons and answers (vbOKOnly ... vbNo); MsgBox and
+//                InputBox themselves are the host's (a page's host gives
+//                them as global members)
 // Names are ASCII case-insensitive. Values are VARIANTs; conversions are
 // platform/core's locale-independent VariantChangeType (so the text "true"
 // reaches a VARIANT_BOOL parameter as true). Anything else of the language

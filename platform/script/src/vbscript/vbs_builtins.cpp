@@ -136,12 +136,45 @@ constexpr Builtin kBuiltins[] = {
     {u"CStr", 1, 1, CStr},       {u"CLng", 1, 1, CLng},       {u"CBool", 1, 1, CBool},
 };
 
+struct NumberConstant {
+  const char16_t* name;
+  int value;
+};
+
+constexpr NumberConstant kNumbers[] = {
+    {u"vbBinaryCompare", 0}, {u"vbTextCompare", 1},    {u"vbTrue", -1},          {u"vbFalse", 0},
+    {u"vbOKOnly", 0},        {u"vbOKCancel", 1},       {u"vbAbortRetryIgnore", 2}, {u"vbYesNoCancel", 3},
+    {u"vbYesNo", 4},         {u"vbRetryCancel", 5},    {u"vbCritical", 16},      {u"vbQuestion", 32},
+    {u"vbExclamation", 48},  {u"vbInformation", 64},   {u"vbDefaultButton1", 0}, {u"vbDefaultButton2", 256},
+    {u"vbDefaultButton3", 512}, {u"vbDefaultButton4", 768}, {u"vbApplicationModal", 0}, {u"vbSystemModal", 4096},
+    {u"vbOK", 1},            {u"vbCancel", 2},         {u"vbAbort", 3},          {u"vbRetry", 4},
+    {u"vbIgnore", 5},        {u"vbYes", 6},            {u"vbNo", 7},
+};
+
+struct TextConstant {
+  const char16_t* name;
+  const char16_t* value;
+};
+
+constexpr TextConstant kTexts[] = {
+    {u"vbCr", u"\r"}, {u"vbLf", u"\n"}, {u"vbCrLf", u"\r\n"}, {u"vbNewLine", u"\r\n"}, {u"vbTab", u"\t"},
+    {u"vbNullString", u""},
+};
+
 }  // namespace
 
 const Builtin* FindBuiltin(std::u16string_view lower) {
   for (const Builtin& b : kBuiltins)
     if (folio::core::WcsIEqualAscii(b.name, lower)) return &b;
   return nullptr;
+}
+
+std::optional<Variant> FindConstant(std::u16string_view lower) {
+  for (const NumberConstant& c : kNumbers)
+    if (folio::core::WcsIEqualAscii(c.name, lower)) return Long(c.value);
+  for (const TextConstant& c : kTexts)
+    if (folio::core::WcsIEqualAscii(c.name, lower)) return Text(c.value);
+  return std::nullopt;
 }
 
 }  // namespace folio::script::vbs

@@ -6,6 +6,7 @@
 
 #include "com/activation.h"
 #include "com/class_factory.h"
+#include "com/dispatchex.h"
 #include "com/object.h"
 #include "com/registry.h"
 #include "core/guid.h"
@@ -64,10 +65,29 @@ class CScriptError final : public Object<IActiveScriptError> {
 
 class CVBScript;
 
-// The script's procedures and global variables, callable from outside.
-class CScriptDispatch final : public Object<IDispatch> {
+// The script's procedures and global variables, callable from outside; a
+// host lists them through IDispatchEx (GetNextDispID, GetMemberName, and
+// GetMemberProperties, which tells procedures by fdexPropCanCall).
+class CScriptDispatch final : public Object<IDispatchEx> {
  public:
   explicit CScriptDispatch(CVBScript* engine);
+  HRESULT GetDispID(BSTR name, DWORD, DISPID* id) override {
+    LPOLESTR names[] = {name};
+    return GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, id);
+  }
+  HRESULT InvokeEx(DISPID id, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* info,
+                   IServiceProvider*) override {
+    return Invoke(id, IID_NULL, lcid, flags, params, result, info, nullptr);
+  }
+  HRESULT DeleteMemberByName(BSTR, DWORD) override { return E_NOTIMPL; }
+  HRESULT DeleteMemberByDispID(DISPID) override { return E_NOTIMPL; }
+  HRESULT GetMemberProperties(DISPID id, DWORD fetch, DWORD* properties) override;
+  HRESULT GetMemberName(DISPID id, BSTR* name) override;
+  HRESULT GetNextDispID(DWORD grfdex, DISPID id, DISPID* next) override;
+  HRESULT GetNameSpaceParent(IUnknown** parent) override {
+    if (parent) *parent = nullptr;
+    return E_NOTIMPL;
+  }
   HRESULT GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
     *count = 0;
@@ -330,6 +350,39 @@ HRESULT CScriptDispatch::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS*
     return S_OK;
   });
   return FAILED(hr) ? hr : answer;
+}
+
+HRESULT CScriptDispatch::GetMemberProperties(DISPID id, DWORD fetch, DWORD* properties) {
+  if (!properties) return E_POINTER;
+  *properties = 0;
+  Runtime* runtime = m_engine->GetRuntime();
+  if (!runtime || !runtime->NameOfId(id)) return DISP_E_MEMBERNOTFOUND;
+  *properties = (runtime->IsProcedure(id) ? fdexPropCanCall | fdexPropCannotPut
+                                          : fdexPropCanGet | fdexPropCanPut | fdexPropCannotCall) &
+                fetch;
+  return S_OK;
+}
+
+HRESULT CScriptDispatch::GetMemberName(DISPID id, BSTR* name) {
+  if (!name) return E_POINTER;
+  *name = nullptr;
+  Runtime* runtime = m_engine->GetRuntime();
+  std::optional<std::u16string> text = runtime ? runtime->NameOfId(id) : std::nullopt;
+  if (!text) return DISP_E_MEMBERNOTFOUND;
+  return folio::core::BstrResult(*text, name);
+}
+
+HRESULT CScriptDispatch::GetNextDispID(DWORD, DISPID id, DISPID* next) {
+  if (!next) return E_POINTER;
+  *next = DISPID_UNKNOWN;
+  Runtime* runtime = m_engine->GetRuntime();
+  if (!runtime) return S_FALSE;
+  for (DISPID known : runtime->GlobalIds())
+    if (id == DISPID_STARTENUM || known > id) {
+      *next = known;
+      return S_OK;
+    }
+  return S_FALSE;
 }
 
 HRESULT GetFactory(REFIID riid, void** ppv) {

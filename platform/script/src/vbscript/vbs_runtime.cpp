@@ -1,5 +1,7 @@
 #include "vbs_runtime.h"
 
+#include <algorithm>
+
 #include <cstdlib>
 
 #include "../com_errors.h"
@@ -361,6 +363,8 @@ Variant Runtime::Name(const Expr& e, WORD flags) {
   if (std::shared_ptr<const Procedure> procedure = FindProcedure(e.lower))
     return CallProcedure(*procedure, Bind(*procedure, e.args));
   if (const Builtin* builtin = FindBuiltin(e.lower)) return CallBuiltin(*builtin, e);
+  if (!e.hasArgs)
+    if (std::optional<Variant> constant = FindConstant(e.lower)) return std::move(*constant);
   if (Item* item = FindItem(e.lower)) {
     IDispatch* object = ItemObject(*item);
     if (!e.hasArgs && flags != DISPATCH_METHOD) return Variant(object);
@@ -460,7 +464,8 @@ void Runtime::Assign(const Expr& target, Variant value, bool set) {
     Put(ObjectOf(held, target.name), DISPID_VALUE, Values(target.args), std::move(value), set, target.name);
     return;
   }
-  if (FindProcedure(target.lower) || FindBuiltin(target.lower) || FindItem(target.lower))
+  if (FindProcedure(target.lower) || FindBuiltin(target.lower) || FindConstant(target.lower) ||
+      FindItem(target.lower))
     Throw(kIllegalAssignment, target.name);
   if (std::optional<Member> member = FindGlobalMember(target)) {
     Put(member->object, member->id, Values(target.args), std::move(value), set, target.name);
@@ -507,15 +512,17 @@ std::optional<Runtime::Member> Runtime::FindGlobalMember(const Expr& e) {
     if (!(item.flags & SCRIPTITEM_GLOBALMEMBERS)) continue;
     IDispatch* object = ItemObject(item);
     if (!object) continue;
+    // Names found are kept; one not found is asked again next time (the
+    // page's other script may define it meanwhile).
     auto known = item.ids.find(e.lower);
     if (known == item.ids.end()) {
       std::u16string text(e.name);
       LPOLESTR names = text.data();
       DISPID id = DISPID_UNKNOWN;
-      if (FAILED(object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id))) id = DISPID_UNKNOWN;
+      if (FAILED(object->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_USER_DEFAULT, &id))) continue;
       known = item.ids.emplace(e.lower, id).first;
     }
-    if (known->second != DISPID_UNKNOWN) return Member{object, known->second};
+    return Member{object, known->second};
   }
   return std::nullopt;
 }
@@ -568,6 +575,28 @@ std::optional<DISPID> Runtime::IdOfName(std::u16string_view name) {
     if (m_dispatchNames[i] == lower) return static_cast<DISPID>(i + 1);
   m_dispatchNames.push_back(lower);
   return static_cast<DISPID>(m_dispatchNames.size());
+}
+
+std::vector<DISPID> Runtime::GlobalIds() {
+  std::vector<DISPID> ids;
+  for (const auto& [lower, procedure] : m_procedures) ids.push_back(*IdOfName(lower));
+  for (const auto& [lower, variable] : m_globals) ids.push_back(*IdOfName(lower));
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
+}
+
+std::optional<std::u16string> Runtime::NameOfId(DISPID id) const {
+  if (id < 1 || static_cast<size_t>(id) > m_dispatchNames.size()) return std::nullopt;
+  const std::u16string& lower = m_dispatchNames[static_cast<size_t>(id - 1)];
+  if (auto procedure = m_procedures.find(lower); procedure != m_procedures.end()) return procedure->second->name;
+  if (m_globals.count(lower)) return lower;
+  return std::nullopt;
+}
+
+bool Runtime::IsProcedure(DISPID id) const {
+  return id >= 1 && static_cast<size_t>(id) <= m_dispatchNames.size() &&
+         m_procedures.count(m_dispatchNames[static_cast<size_t>(id - 1)]);
 }
 
 HRESULT Runtime::InvokeGlobal(DISPID id, WORD flags, std::span<const Variant> args, VARIANT* result) {

@@ -59,6 +59,12 @@ class Runtime {
 
   // Global names (procedures and variables) for the script's dispatch.
   std::optional<DISPID> IdOfName(std::u16string_view name);
+  // The DISPIDs of every global name there is now, in increasing order.
+  std::vector<DISPID> GlobalIds();
+  // The name of `id` as its declaration writes it (a variable's in lower
+  // case), and whether it is a procedure; nothing when it names nothing.
+  std::optional<std::u16string> NameOfId(DISPID id) const;
+  bool IsProcedure(DISPID id) const;
   // Reads, writes or calls the global name of `id`. Throws ScriptFailure;
   // DISP_E_MEMBERNOTFOUND when the id names nothing (any more).
   HRESULT InvokeGlobal(DISPID id, WORD flags, std::span<const Variant> args, VARIANT* result);
@@ -83,7 +89,7 @@ class Runtime {
     DWORD flags = 0;
     folio::com::ComPtr<IDispatch> object;
     bool fetched = false;
-    std::unordered_map<std::u16string, DISPID> ids;  // DISPID_UNKNOWN: not a member
+    std::unordered_map<std::u16string, DISPID> ids;  // the members found by lower-case name
   };
   struct Member {
     IDispatch* object;

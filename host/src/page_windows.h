@@ -1,0 +1,64 @@
+// Pages a page opens in windows of their own: window.open's and
+// showModelessDialog's, each in a browser frame of its own that the run
+// keeps until its page closes itself (window.close()) or the run ends; and
+// showModalDialog's, in a modal dialog the opening script waits on. The
+// page is loaded before the call returns, its opener (window.open) or its
+// dialogArguments (the dialogs) given to its scripts before they run.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "com/ptr.h"
+#include "core/variant.h"
+#include "html/mshtml.h"
+
+namespace folio::host {
+
+class BrowserFrame;
+class PageRun;
+class WebBrowser;
+
+// What a window's features ask of its size: "width=400,height=300"
+// (window.open) or "dialogWidth:400px; dialogHeight:300px" (the dialogs);
+// names in any ASCII case, other features passed over.
+struct WindowFeatures {
+  std::optional<LONG> width, height;
+};
+WindowFeatures ParseFeatures(std::u16string_view features);
+
+class OpenedWindows {
+ public:
+  explicit OpenedWindows(PageRun& run);
+  ~OpenedWindows();
+  OpenedWindows(const OpenedWindows&) = delete;
+  OpenedWindows& operator=(const OpenedWindows&) = delete;
+
+  // Shows `url` in the window named `name` (a window of that name already
+  // open shows it in place of its page; "_blank" or no name is always a
+  // new one) of `size`; answers its page's window.
+  HRESULT Open(const std::u16string& url, const std::u16string& name, SIZE size, IDispatch* opener,
+               const VARIANT* dialogArguments, IHTMLWindow2** window);
+  // Lets every window go (the run ends).
+  void CloseAll();
+
+ private:
+  struct Opened;
+  void Close(WebBrowser* browser);
+
+  PageRun& m_run;
+  std::vector<std::unique_ptr<Opened>> m_windows;
+};
+
+// showModalDialog: the page of `url` in a modal dialog of `size` over
+// `owner`, given `arguments`; answers its returnValue once it is closed,
+// by its script or by the user (headless: the dialogs' answer).
+HRESULT ShowModalPage(PageRun& run, HWND owner, const std::u16string& url, SIZE size, const VARIANT& arguments,
+                      VARIANT* result);
+
+// The window of the page a browser shows (null before it shows one).
+folio::com::ComPtr<IHTMLWindow2> WindowOfBrowser(WebBrowser& browser);
+
+}  // namespace folio::host
