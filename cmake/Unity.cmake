@@ -26,8 +26,8 @@
 
 include(UnityAlone)
 
-option(FOLIO_UNITY "Compile the files of each target in batches of FOLIO_UNITY_BATCH" OFF)
-set(FOLIO_UNITY_BATCH 8 CACHE STRING "How many files a unity batch includes")
+option(FOLIO_UNITY "Compile the files of each target in unity batches" OFF)
+set(FOLIO_UNITY_BATCH 8 CACHE STRING "How many files a unity batch includes on average")
 
 # folio_unity(<target>)
 #   Compiles the target's C++ files in batches, once the configuration has
@@ -69,33 +69,44 @@ function(folio_unity_batches target)
 
   set(unity_dir ${CMAKE_BINARY_DIR}/unity)
   # What a compile error of a batch means, where the compiler shows it
-  # ("In file included from unity/<target>_<n>.cpp").
+  # ("In file included from unity/<target>_<file>.cpp").
   set(header "// A unity batch of ${target} (cmake/Unity.cmake). A redefinition or\n")
   string(APPEND header "// ambiguity between two of these files: a name one keeps to itself is\n")
   string(APPEND header "// also declared by another; rename it, or list the file in\n")
   string(APPEND header "// cmake/UnityAlone.cmake to compile it alone.\n")
-  set(index 0)
+  # A batch ends after a file whose name hashes to a boundary (one in
+  # FOLIO_UNITY_BATCH), in the order of the files' names: a file added to
+  # the target joins the batch of its neighbours, or splits it, and leaves
+  # every other batch as it was, so a clash it brings shows in its own
+  # batch and never between two files it did not touch.
+  list(SORT batched)
   set(content "${header}")
-  set(in_batch 0)
+  set(first "")
   set(units "")
+  set(position 0)
   foreach(path ${batched})
+    math(EXPR position "${position} + 1")
     file(RELATIVE_PATH rel ${unity_dir} ${path})
     string(APPEND content "#include \"${rel}\"\n")
-    math(EXPR in_batch "${in_batch} + 1")
-    if(in_batch EQUAL FOLIO_UNITY_BATCH)
-      set(unit ${unity_dir}/${target}_${index}.cpp)
+    if(first STREQUAL "")
+      get_filename_component(first ${path} NAME_WE)
+    endif()
+    file(RELATIVE_PATH from_root ${CMAKE_SOURCE_DIR} ${path})
+    string(SHA1 hash "${from_root}")
+    string(SUBSTRING "${hash}" 0 4 hash)
+    math(EXPR boundary "0x${hash} % ${FOLIO_UNITY_BATCH}")
+    if(boundary EQUAL 0 OR position EQUAL count)
+      # Named after its first file: the name stays while the batch does.
+      set(unit ${unity_dir}/${target}_${first}.cpp)
+      if(unit IN_LIST units)
+        set(unit ${unity_dir}/${target}_${first}_${position}.cpp)
+      endif()
       file(CONFIGURE OUTPUT ${unit} CONTENT "${content}")
       list(APPEND units ${unit})
-      math(EXPR index "${index} + 1")
       set(content "${header}")
-      set(in_batch 0)
+      set(first "")
     endif()
   endforeach()
-  if(in_batch GREATER 0)
-    set(unit ${unity_dir}/${target}_${index}.cpp)
-    file(CONFIGURE OUTPUT ${unit} CONTENT "${content}")
-    list(APPEND units ${unit})
-  endif()
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${units})
 endfunction()
 

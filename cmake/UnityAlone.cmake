@@ -3,8 +3,13 @@
 # in by a `using`) that another file of its target declares too.
 set(FOLIO_UNITY_ALONE
   binder/tests/pages/binder_property_page_test.cpp
+  common/src/expr_functions.cpp
   common/src/expr_values.cpp
+  common/src/message_catalog.cpp
   common/tests/dataset_sink_test.cpp
+  common/tests/post_callback_test.cpp
+  common/tests/security_sink_test.cpp
+  common/tests/text_splitter_test.cpp
   controls/combo/control/wcombo_data.cpp
   controls/combo/control/wcombo_keys.cpp
   controls/maskedit/src/mask_language.cpp
@@ -15,19 +20,34 @@ set(FOLIO_UNITY_ALONE
   controls/tree/control/wtree_draw.cpp
   controls/tree/control/wtree_window.cpp
   controls/tree/tests/control/tree_draw_test.cpp
+  dataset/control/wdata_loading.cpp
+  dataset/control/wdata_view.cpp
+  dataset/src/receive_procedure.cpp
   dataset/src/record_columns.cpp
+  dataset/src/view_expressions.cpp
   dataset/tests/buffer_corpus_test.cpp
+  dataset/tests/control/sinks_test.cpp
   dataset/tests/pages/excel_automation_page_test.cpp
   dataset/tests/pages/excel_page_test.cpp
   dataset/tests/pages/property_page_test.cpp
   dochost/filter/folio_filter.cpp
   dochost/frames/frame_provider.cpp
   dochost/frames/frameset.cpp
+  dochost/maptable/param_splitter.cpp
+  dochost/net/http_agent.cpp
+  dochost/store/delimiter_tokenizer.cpp
+  dochost/style/vstyle.cpp
   dochost/tests/filter_host_test.cpp
   dochost/tests/folio_filter_test.cpp
   dochost/tests/golden_test.cpp
+  dochost/tests/map_table_parser_test.cpp
+  dochost/tests/project_manager_test.cpp
   dochost/tests/tools_test.cpp
+  dochost/tests/translate_test.cpp
+  dochost/tests/window_formats_test.cpp
   dochost/translate/folio_sync.cpp
+  dochost/translate/page_translator.cpp
+  dochost/translate/private_env.cpp
   dochost/translate/rule_application.cpp
   grid/control/export_cell_by_cell.cpp
   grid/control/export_cell_text.cpp
@@ -40,19 +60,31 @@ set(FOLIO_UNITY_ALONE
   grid/control/export_viroza_run.cpp
   grid/control/paxel_office.cpp
   grid/control/paxel_viroza.cpp
+  grid/control/wgrid_cell_values.cpp
   grid/control/wgrid_colors.cpp
+  grid/control/wgrid_keys.cpp
   grid/control/wgrid_move.cpp
   grid/control/wgrid_paint.cpp
+  grid/control/wgrid_summary.cpp
   grid/pages/grid_prop_page.cpp
+  grid/src/grid_format.cpp
+  grid/tests/control/export_office_run_test.cpp
+  grid/tests/control/export_text_test.cpp
+  grid/tests/control/methods_test.cpp
+  grid/tests/control/paxel_viroza_test.cpp
+  grid/tests/control/tooltip_test.cpp
   grid/tests/number_format_test.cpp
+  host/src/page_input.cpp
   host/src/question_window.cpp
   installer/src/registration.cpp
   installer/tests/install_info_test.cpp
   installer/tests/registration_test.cpp
   localdb/src/ado_statement.cpp
+  localdb/tests/tr_data_test.cpp
   mgrid/control/mgrid_cell_acts.cpp
   mgrid/control/mgrid_dropdown.cpp
   mgrid/control/mgrid_editing.cpp
+  mgrid/control/mgrid_layout_info.cpp
   mgrid/control/mgrid_navigation.cpp
   mgrid/control/mgrid_queries.cpp
   mgrid/control/mgrid_row_methods.cpp
@@ -60,21 +92,34 @@ set(FOLIO_UNITY_ALONE
   mgrid/expr/expr_parser.cpp
   mgrid/layout/layout_rewrite.cpp
   mgrid/tests/export_run_tests.cpp
+  mgrid/tests/expr_parser_tests.cpp
   mgrid/tests/layout_reader_tests.cpp
+  mgrid/tests/layout_rewrite_tests.cpp
   mgrid/view/column_paint.cpp
   platform/com/src/apartment.cpp
+  platform/com/src/git.cpp
+  platform/com/src/global_memory.cpp
+  platform/com/src/registration.cpp
+  platform/gdi/src/ole_font.cpp
   platform/gdi/src/uxtheme.cpp
+  platform/gdi/tests/static_paint_test.cpp
+  platform/html/src/window.cpp
   platform/office/src/html_paste.cpp
   platform/office/tests/library_test.cpp
+  platform/script/src/native_call.cpp
+  platform/script/src/vbscript/vbs_runtime.cpp
   platform/script/src/vbscript/vbs_values.cpp
+  platform/win/src/drag_drop.cpp
   platform/win/tests/input_test.cpp
   platform/win/tests/process_windows_test.cpp
+  platform/xml/src/xpath.cpp
   report/control/rep_prop_page.cpp
   report/control/save_dialog.cpp
   report/control/wrep.cpp
   report/control/wrep_class.cpp
   report/tests/control/report_object_test.cpp
   transaction/control/wtr_properties.cpp
+  transaction/control/wtr_walks.cpp
   transaction/tests/pages/property_page_test.cpp
   updatemanager/src/xml_parser.cpp
 )
