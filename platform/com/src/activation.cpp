@@ -20,15 +20,24 @@ using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
 using ServerFn = HRESULT (*)();
 
 std::mutex g_lock;
-std::unordered_map<std::string, void*> g_libraries;  // by path; never unloaded
-std::unordered_map<CLSID, ClassObjectGetter> g_runtimeClasses;
+
+// Made on first use: the runtime classes of other files register from their
+// static initializers, which may run before this file's.
+std::unordered_map<std::string, void*>& Libraries() {  // by path; never unloaded
+  static std::unordered_map<std::string, void*> libraries;
+  return libraries;
+}
+std::unordered_map<CLSID, ClassObjectGetter>& RuntimeClasses() {
+  static std::unordered_map<CLSID, ClassObjectGetter> classes;
+  return classes;
+}
 
 std::u16string ClassKey(REFCLSID clsid) { return u"CLSID\\" + folio::core::GuidToWString(clsid); }
 
 // Loads a server library once and keeps it for the life of the process.
 HRESULT LoadServerLibrary(const std::string& path, void** library) {
   std::lock_guard lock(g_lock);
-  if (auto it = g_libraries.find(path); it != g_libraries.end()) {
+  if (auto it = Libraries().find(path); it != Libraries().end()) {
     *library = it->second;
     return S_OK;
   }
@@ -38,7 +47,7 @@ HRESULT LoadServerLibrary(const std::string& path, void** library) {
     std::fprintf(stderr, "folio: cannot load the in-process server %s: %s\n", path.c_str(), why ? why : "");
     return CO_E_DLLNOTFOUND;
   }
-  g_libraries.emplace(path, handle);
+  Libraries().emplace(path, handle);
   *library = handle;
   return S_OK;
 }
@@ -71,7 +80,7 @@ HRESULT StringOut(const std::u16string& text, LPOLESTR* out) {
 
 void RegisterRuntimeClass(REFCLSID clsid, ClassObjectGetter getter) {
   std::lock_guard lock(g_lock);
-  g_runtimeClasses[clsid] = getter;
+  RuntimeClasses()[clsid] = getter;
 }
 
 HRESULT RegisterServerLibrary(const std::string& path) { return CallServer(path, "DllRegisterServer"); }
@@ -80,7 +89,7 @@ HRESULT UnregisterServerLibrary(const std::string& path) { return CallServer(pat
 HRESULT ServerLibraryCanUnload(const std::string& path) {
   {
     std::lock_guard lock(g_lock);
-    if (!g_libraries.count(path)) return S_FALSE;
+    if (!Libraries().count(path)) return S_FALSE;
   }
   return CallServer(path, "DllCanUnloadNow");
 }
@@ -102,7 +111,7 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
   ClassObjectGetter runtime = nullptr;
   {
     std::lock_guard lock(g_lock);
-    if (auto it = g_runtimeClasses.find(rclsid); it != g_runtimeClasses.end()) runtime = it->second;
+    if (auto it = RuntimeClasses().find(rclsid); it != RuntimeClasses().end()) runtime = it->second;
   }
   // The platform's own classes live in this process, also those that are
   // programs of their own elsewhere (local servers, such as a spreadsheet
