@@ -35,8 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const TitleDocument a = BuildTitleDocument(titles, data[0], 949);
     const TitleDocument b = BuildTitleDocument97(titles, data[0], 949);
-    // Each title row and skipped row is a TR of its own.
-    if (a.rows < 0 || b.rows < 0 || a.text.size() > 64 * text.size() + 65536 * 20 * titles.size() + 1024) __builtin_trap();
+    // Each title row and skipped row is a TR of its own, and the rows skipped
+    // all together are no more than a sheet holds (the 97 document repeats
+    // the texts an entry carries from the one before).
+    const size_t rows = kTitleSheetRows * 20 + 1024;
+    if (a.rows < 0 || a.text.size() > 64 * text.size() + rows) __builtin_trap();
+    if (b.rows < 0 || b.text.size() > (64 + titles.size()) * text.size() + rows) __builtin_trap();
   } else {
     for (NumberFormatForm form : {NumberFormatForm::kStyle, NumberFormatForm::kExcel97, NumberFormatForm::kViroza}) {
       NumberFormatInputs in;

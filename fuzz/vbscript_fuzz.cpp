@@ -3,11 +3,8 @@
 // one; a call answers its first argument, or the item itself) under a short
 // time limit. Errors are reported to the site; nothing crashes, leaks or
 // runs on.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "com/activation.h"
@@ -15,6 +12,7 @@
 #include "com/object.h"
 #include "core/wtext.h"
 #include "script/vbscript.h"
+#include "test_support.h"
 
 namespace {
 
@@ -75,10 +73,10 @@ class Site final : public folio::com::Object<IActiveScriptSite> {
 };
 
 bool Setup() {
-  // The engine's class is registered in a registry of the fuzzer's own.
-  std::string home = (std::filesystem::temp_directory_path() / "folio-fuzz-XXXXXX").string();
-  if (!::mkdtemp(home.data())) return false;
-  ::setenv("FOLIO_HOME", home.c_str(), 1);
+  // The engine's class is registered in a registry of the fuzzer's own,
+  // removed when the process ends.
+  static folio::com::testing::TempHome home;
+  if (home.dir().empty()) return false;
   CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   folio::script::SetVBScriptTimeLimit(std::chrono::milliseconds(50));
   return SUCCEEDED(folio::script::RegisterVBScript());

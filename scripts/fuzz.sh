@@ -28,19 +28,39 @@ else
   if [ "$seconds" -lt 10 ]; then seconds=10; fi
 fi
 
+# The dictionary of a target that reads a text format (fuzz/dictionaries/),
+# shared by the targets of one format.
+dictionary_of() {
+  case "$1" in
+    screen_document|translate) echo screen_document ;;
+    vbscript) echo vbscript ;;
+    mgrid_layout) echo mgrid_layout ;;
+    grid_format) echo grid_format ;;
+    report_script|report_engine) echo report_format ;;
+    expression) echo expression ;;
+    mgrid_expression) echo mgrid_expression ;;
+    page_layout|html_paste) echo html ;;
+    http_answer|http_url|broker_request) echo http ;;
+    inf_reader) echo inf ;;
+  esac
+}
+
 # One target per core at a time; each writes its own log.
 run_one() {
-  local fuzzer="$1" name work artifacts
+  local fuzzer="$1" name work artifacts dictionary
   name="$(basename "$fuzzer" _fuzz)"
   work="$build/work/$name"
   artifacts="$build/artifacts/$name"
   rm -rf "$work"
   mkdir -p "$work" "$artifacts"
+  local options=()
+  dictionary="$(dictionary_of "$name")"
+  [ -n "$dictionary" ] && options+=(-dict="$root/fuzz/dictionaries/$dictionary.dict")
   # New inputs go to the first directory; the committed ones stay as they are.
   local dirs=("$work")
   [ -d "$root/fuzz/corpus/$name" ] && dirs+=("$root/fuzz/corpus/$name")
   [ -d "$root/fuzz/regressions/$name" ] && dirs+=("$root/fuzz/regressions/$name")
-  if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+  if "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 "${options[@]}" \
        -artifact_prefix="$artifacts/" -print_final_stats=1 "${dirs[@]}" >"$build/work/$name.log" 2>&1; then
     echo "fuzz: $name for ${seconds}s: $(grep -E '^stat::number_of_executed_units' "$build/work/$name.log" || echo done)"
   else

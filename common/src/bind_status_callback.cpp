@@ -107,7 +107,7 @@ bool ContainerIsDocument(IOleClientSite* site) {
 }
 
 HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16string_view url, bool resolveRelative,
-                BindObjects& out) {
+                BindObjects& out, bool forPage) {
   com::ComPtr<IBindHost> host = BindHostOf(site);
   HRESULT hr = CreateBindCtx(0, out.context.put());
   if (FAILED(hr)) return hr;
@@ -129,7 +129,7 @@ HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16str
     return E_UNEXPECTED;
   }
   out.url = std::move(display);
-  if (host)
+  if (host && forPage)
     return host->MonikerBindToStorage(out.moniker.get(), out.context.get(), nullptr, IStream::iid,
                                       out.stream.put_void());
   return out.moniker->BindToStorage(out.context.get(), nullptr, IStream::iid, out.stream.put_void());
@@ -144,6 +144,14 @@ HRESULT GetContainerUrl(IOleClientSite* site, LPWSTR* url) {
   if (FAILED(hr)) return hr;
   if (!moniker) return E_FAIL;
   return DisplayName(moniker.get(), nullptr, url);
+}
+
+std::u16string ContainerUrl(IOleClientSite* site) {
+  LPWSTR name = nullptr;
+  std::u16string url;
+  if (SUCCEEDED(GetContainerUrl(site, &name)) && name) url = name;
+  CoTaskMemFree(name);
+  return url;
 }
 
 HRESULT ResolveUrl(IOleClientSite* site, LPCWSTR relative, LPWSTR* url) {

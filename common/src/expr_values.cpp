@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/bstr.h"
+#include "core/variant_compare.h"
 #include "core/wtext.h"
 
 namespace folio::common {
@@ -173,11 +174,6 @@ bool CompareResult(int order, int op) {
   }
 }
 
-template <class T>
-int Order(T x, T y) {
-  return x < y ? -1 : (y < x ? 1 : 0);
-}
-
 int LogicalSide(const VARIANT& value) {
   Variant v = Normalized(value);
   if (v.vt == VT_BSTR) {
@@ -210,22 +206,27 @@ void ConcatValues(const VARIANT& left, const VARIANT& right, VARIANT* out) {
   out->bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
+// The engine chooses what the two sides are compared as (a text beside
+// anything as two texts, code unit by code unit; a real beside a number as
+// two doubles; integers by their values); the order itself is VarCmp's.
 int CompareValues(const VARIANT& left, const VARIANT& right, int op) {
   Variant a = Normalized(left), b = Normalized(right);
   if (a.vt == VT_BSTR || b.vt == VT_BSTR) {
     bool okA, okB;
-    std::u16string x = TextOf(a, &okA), y = TextOf(b, &okB);
+    a = Variant(TextOf(a, &okA));
+    b = Variant(TextOf(b, &okB));
     if (!okA || !okB) return 0;
-    return CompareResult(x.compare(y) < 0 ? -1 : (x == y ? 0 : 1), op) ? 1 : 0;
+  } else {
+    if (!IsNumber(a) || !IsNumber(b)) return 0;
+    if (a.vt == VT_R8 || b.vt == VT_R8) {
+      a = Variant(AsDouble(a));
+      b = Variant(AsDouble(b));
+      if (a.dblVal != a.dblVal || b.dblVal != b.dblVal) return 0;  // NaN orders with nothing
+    }
   }
-  if (!IsNumber(a) || !IsNumber(b)) return 0;
-  if ((a.vt == VT_I8 || b.vt == VT_I8) && a.vt != VT_R8 && b.vt != VT_R8) {
-    long long x = a.vt == VT_I8 ? a.llVal : a.lVal, y = b.vt == VT_I8 ? b.llVal : b.lVal;
-    return CompareResult(Order(x, y), op) ? 1 : 0;
-  }
-  double x = AsDouble(a), y = AsDouble(b);
-  if (x != x || y != y) return 0;  // NaN orders with nothing
-  return CompareResult(Order(x, y), op) ? 1 : 0;
+  const HRESULT order = VarCmp(&a, &b, LOCALE_USER_DEFAULT, 0);
+  if (FAILED(order)) return 0;
+  return CompareResult(order == VARCMP_LT ? -1 : order == VARCMP_GT ? 1 : 0, op) ? 1 : 0;
 }
 
 int LogicalValues(const VARIANT& left, const VARIANT& right, int op) {

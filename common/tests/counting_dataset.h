@@ -1,9 +1,16 @@
 // The real data set behind a counter of the calls a control makes on it:
-// `calls` counts them all, `<member>Calls` each one (get_SumCalls, ...).
+// `calls` counts them all, `<member>Calls` each one (get_SumCalls, ...);
+// `changes` writes down, in order, each call that changes the data set
+// with its arguments ("InsertRow(3)", "put_ColumnValue(3,2,abc)").
 // Members a control does not use answer E_NOTIMPL.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "com/com.h"
+#include "core/variant.h"
+#include "core/wtext.h"
 #include "fake_dataset_base.h"
 
 namespace folio::common::testing {
@@ -12,6 +19,7 @@ class CountingDataSet final : public com::Object<FakeDataSetBase> {
  public:
   explicit CountingDataSet(IDataSet* real) : m_real(real) {}
   long calls = 0;
+  std::vector<std::string> changes;
 
 #define FOLIO_FORWARD(name, params, args) \
   long name##Calls = 0;                   \
@@ -20,9 +28,17 @@ class CountingDataSet final : public com::Object<FakeDataSetBase> {
     ++name##Calls;                        \
     return m_real->name args;             \
   }
+#define FOLIO_CHANGE(name, params, args, text)                \
+  long name##Calls = 0;                                       \
+  HRESULT name params override {                              \
+    ++calls;                                                  \
+    ++name##Calls;                                            \
+    changes.push_back(std::string(#name) + "(" + text + ")"); \
+    return m_real->name args;                                 \
+  }
   FOLIO_FORWARD(get_Name, (BSTR * p), (p))
   FOLIO_FORWARD(get_SortExpr, (BSTR * p), (p))
-  FOLIO_FORWARD(put_SortExpr, (BSTR v), (v))
+  FOLIO_CHANGE(put_SortExpr, (BSTR v), (v), Text(v))
   FOLIO_FORWARD(get_SubsumExpr, (BSTR * p), (p))
   FOLIO_FORWARD(get_ViewDeletedRow, (VARIANT_BOOL * p), (p))
   FOLIO_FORWARD(get_ColumnIndex, (BSTR id, LONG* p), (id, p))
@@ -41,16 +57,16 @@ class CountingDataSet final : public com::Object<FakeDataSetBase> {
   FOLIO_FORWARD(get_NextRow, (LONG r, LONG o, LONG* p), (r, o, p))
   FOLIO_FORWARD(get_RWStatus, (LONG r, LONG c, LONG* p), (r, c, p))
   FOLIO_FORWARD(get_RowMark, (LONG r, LONG* p), (r, p))
-  FOLIO_FORWARD(put_RowMark, (LONG r, LONG v), (r, v))
+  FOLIO_CHANGE(put_RowMark, (LONG r, LONG v), (r, v), Text(r) + "," + Text(v))
   FOLIO_FORWARD(get_ColumnValue, (LONG r, LONG c, VARIANT* p), (r, c, p))
-  FOLIO_FORWARD(put_ColumnValue, (LONG r, LONG c, VARIANT v), (r, c, v))
+  FOLIO_CHANGE(put_ColumnValue, (LONG r, LONG c, VARIANT v), (r, c, v), Text(r) + "," + Text(c) + "," + Text(v))
   FOLIO_FORWARD(get_NameValue, (LONG r, BSTR id, VARIANT* p), (r, id, p))
   FOLIO_FORWARD(get_ColumnString, (LONG r, LONG c, BSTR* p), (r, c, p))
-  FOLIO_FORWARD(put_ColumnString, (LONG r, LONG c, BSTR v), (r, c, v))
+  FOLIO_CHANGE(put_ColumnString, (LONG r, LONG c, BSTR v), (r, c, v), Text(r) + "," + Text(c) + "," + Text(v))
   FOLIO_FORWARD(get_NameString, (LONG r, BSTR id, BSTR* p), (r, id, p))
-  FOLIO_FORWARD(put_NameString, (LONG r, BSTR id, BSTR v), (r, id, v))
+  FOLIO_CHANGE(put_NameString, (LONG r, BSTR id, BSTR v), (r, id, v), Text(r) + "," + Text(id) + "," + Text(v))
   FOLIO_FORWARD(get_RowPosition, (LONG * p), (p))
-  FOLIO_FORWARD(put_RowPosition, (LONG v), (v))
+  FOLIO_CHANGE(put_RowPosition, (LONG v), (v), Text(v))
   FOLIO_FORWARD(get_Sum, (LONG c, LONG s, LONG e, VARIANT* p), (c, s, e, p))
   FOLIO_FORWARD(get_Max, (LONG c, LONG s, LONG e, VARIANT* p), (c, s, e, p))
   FOLIO_FORWARD(get_Min, (LONG c, LONG s, LONG e, VARIANT* p), (c, s, e, p))
@@ -58,18 +74,23 @@ class CountingDataSet final : public com::Object<FakeDataSetBase> {
   FOLIO_FORWARD(get_RealCount, (LONG s, LONG e, LONG* p), (s, e, p))
   FOLIO_FORWARD(get_NameValueRow, (BSTR id, BSTR t, LONG* p), (id, t, p))
   FOLIO_FORWARD(get_ErrorMsg, (BSTR * p), (p))
-  FOLIO_FORWARD(MarkRows, (LONG f, LONG t), (f, t))
-  FOLIO_FORWARD(ClearAllMark, (), ())
-  FOLIO_FORWARD(InsertRow, (LONG r), (r))
-  FOLIO_FORWARD(DeleteRow, (LONG r), (r))
-  FOLIO_FORWARD(Sort, (), ())
-  FOLIO_FORWARD(ResetSubsum, (), ())
+  FOLIO_CHANGE(MarkRows, (LONG f, LONG t), (f, t), Text(f) + "," + Text(t))
+  FOLIO_CHANGE(ClearAllMark, (), (), std::string())
+  FOLIO_CHANGE(InsertRow, (LONG r), (r), Text(r))
+  FOLIO_CHANGE(DeleteRow, (LONG r), (r), Text(r))
+  FOLIO_CHANGE(Sort, (), (), std::string())
+  FOLIO_CHANGE(ResetSubsum, (), (), std::string())
   FOLIO_FORWARD(AddDataSink, (IUnknown * s, LONG n), (s, n))
   FOLIO_FORWARD(RemoveDataSink, (IUnknown * s), (s))
   FOLIO_FORWARD(get_Status, (LONG * p), (p))
 #undef FOLIO_FORWARD
+#undef FOLIO_CHANGE
 
  private:
+  static std::string Text(LONG value) { return std::to_string(value); }
+  static std::string Text(BSTR value) { return core::Utf16ToUtf8(core::BstrView(value)); }
+  static std::string Text(const VARIANT& value) { return core::Utf16ToUtf8(core::VariantToText(value)); }
+
   com::ComPtr<IDataSet> m_real;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -412,6 +413,17 @@ TEST(OperatorRoutines, ValueRulesByType) {
   EXPECT_EQ(CompareValues(Variant(u"\uAC00"), Variant(u"z"), kOpGreater), 1);
   EXPECT_EQ(CompareValues(Variant(5LL), Variant(6), kOpLess), 1);
   EXPECT_EQ(CompareValues(Variant(5), Variant(5.0), kOpGreaterEqual), 1);
+  // The engine's own readings before the order: a number beside a text is
+  // its text ("10" before "9"); a 64-bit integer beside a real and a single
+  // beside a double are two doubles; NaN orders with nothing.
+  Variant single;
+  single.vt = VT_R4;
+  single.fltVal = 0.1f;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(CompareValues(Variant(9), Variant(u"10"), kOpGreater), 1);
+  EXPECT_EQ(CompareValues(Variant((1LL << 53) + 1), Variant(9007199254740992.0), kOpEqual), 1);
+  EXPECT_EQ(CompareValues(single, Variant(0.1), kOpGreater), 1);
+  EXPECT_EQ(CompareValues(Variant(nan), Variant(nan), kOpEqual) + CompareValues(Variant(nan), Variant(1), kOpLessEqual), 0);
   EXPECT_EQ(LogicalValues(Variant(u"TRUE"), Variant(u"2"), kOpAnd), 1);
   EXPECT_EQ(LogicalValues(Variant(u"x"), Variant(), kOpOr), 0);
 }

@@ -657,6 +657,10 @@ class CPaxelWData final : public com::Object<com::DispatchImpl<IDataSet, DataSet
   HRESULT ImportXML(std::u16string_view xmlUrl, std::u16string_view xslUrl, LONG interval);
   // The URL resolved against the page; as given when the page offers no bind host.
   std::u16string ResolveAgainstPage(std::u16string_view url);
+  // For a load's URL that names a file of this machine the page may not
+  // read itself: the file: URL of the file its user chose, or an empty
+  // text when the user chose none. Nothing for any other URL.
+  std::optional<std::u16string> LoadedLocalFile(std::u16string_view url);
   // What an import reads: the URL resolved against the page, or for a
   // local file the one the page may read; nothing when refused.
   std::optional<std::u16string> ImportSource(std::u16string_view url);

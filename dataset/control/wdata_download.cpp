@@ -6,9 +6,12 @@
 #include "common/data_messages.h"
 #include "common/message_catalog.h"
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "dataset/request_url.h"
-#include "win/msgbox.h"
+#include "net/file_url.h"
+#include "net/page_reach.h"
 #include "wdata.h"
+#include "win/msgbox.h"
 
 namespace folio::dataset {
 
@@ -78,16 +81,37 @@ bool CPaxelWData::BeginLoad(bool append) {
   return true;
 }
 
+std::optional<std::u16string> CPaxelWData::LoadedLocalFile(std::u16string_view url) {
+  if (!ClientSite()) return std::nullopt;
+  const std::u16string resolved = ResolveAgainstPage(url);
+  if (net::PageReachOf(PageUrl(), resolved) != net::PageReach::kLocalFile) return std::nullopt;
+  // The dialog proposes the file, without the marks of the request.
+  const std::u16string address = resolved.substr(0, resolved.find(u'?'));
+  const std::optional<std::string> file =
+      ScriptFile(net::FileUrlToPath(address).value_or(address), shell::ScriptFileAccess::kRead);
+  if (!file) return std::u16string();
+  const std::u16string path = core::Utf8ToUtf16(*file);
+  return net::PathToFileUrl(path).value_or(path);
+}
+
 HRESULT CPaxelWData::DownloadRoute(bool append) {
   std::u16string url(m_dataId.view());
   if (!append && m_hasLastRunTime) url += m_lastRunTimeText;
   m_answer.settings.dataId = std::u16string(m_dataId.view());
+  // A file of this machine that the page may not read itself is read only
+  // as its user chooses it; any other address is the page's own fetch.
+  const std::optional<std::u16string> chosen = LoadedLocalFile(url);
+  if (chosen && chosen->empty()) {
+    FailStart(kErrorDownload);
+    return S_FALSE;
+  }
+  if (chosen) url = *chosen;
   const unsigned serial = m_loadSerial;
   com::ComPtr<DownloadCallback> download = m_download;
   const DWORD flags = LoadBindFlags(append, m_syncLoad != VARIANT_FALSE, m_cacheLoad != VARIANT_FALSE);
-  HRESULT hr = download->StartAsyncDownload(this, m_codePage, &CPaxelWData::OnDownloadData,
-                                            &CPaxelWData::OnDownloadStatus, url.c_str(), ClientSite(), flags,
-                                            true, false);
+  HRESULT hr =
+      download->StartAsyncDownload(this, m_codePage, &CPaxelWData::OnDownloadData, &CPaxelWData::OnDownloadStatus,
+                                   url.c_str(), ClientSite(), flags, true, false, chosen.has_value());
   // A script that heard a synchronous download's end may have started
   // another load: this one is over.
   if (serial != m_loadSerial) return S_OK;

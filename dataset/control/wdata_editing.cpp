@@ -1,6 +1,8 @@
 // Editing cells and constants, marks and user statuses. A refused edit
 // leaves the table as it was and reports one error and one OnDataError;
-// the member still succeeds.
+// the member still succeeds, unless the value was a number the column's
+// type cannot hold (NaN, an infinity, an integer out of range), which
+// fails the put with the conversion's error as well.
 #include "core/wtext.h"
 #include "wdata.h"
 
@@ -90,6 +92,10 @@ HRESULT CPaxelWData::WriteCell(LONG row, LONG column, const VARIANT* value, BSTR
                    : m_store.SetHiddenCellStringCP(FilteredAt(row), c, m_codePage, given.c_str(), true);
   if (result < 0) {
     RefuseCell(CellError(result), row, column, false);
+    // A number the column cannot hold also fails the put itself, as a
+    // conversion of the script's value would.
+    if (result == kTypeMismatch) return DISP_E_TYPEMISMATCH;
+    if (result == kOverflow) return DISP_E_OVERFLOW;
     return S_OK;
   }
   if (result != kChanged) return S_OK;

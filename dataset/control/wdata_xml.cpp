@@ -14,8 +14,9 @@
 #include "com/message_queue.h"
 #include "common/bind_status_callback.h"
 #include "common/dump_file.h"
-#include "net/moniker.h"
 #include "net/file_url.h"
+#include "net/moniker.h"
+#include "net/page_reach.h"
 #include "net/url.h"
 #include "net/url_moniker.h"
 #include "net/url_zone.h"
@@ -105,7 +106,11 @@ std::optional<std::u16string> CPaxelWData::ImportSource(std::u16string_view url)
   // read from the working folder), is a file the page names.
   std::u16string source(url);
   if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE) source = ResolveAgainstPage(url);
-  if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE && net::UrlScheme(source)) return source;
+  if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE && net::UrlScheme(source)) {
+    // A site the page may not reach is not read for it.
+    if (ClientSite() && net::PageReachOf(PageUrl(), source) != net::PageReach::kAllowed) return std::nullopt;
+    return source;
+  }
   // A file of this machine is read only where the page may read it.
   static constexpr WCHAR kFilter[] = u"xml files(*.xml)\0*.xml\0xsl files(*.xsl)\0*.xsl\0";
   const std::optional<std::string> file = ScriptFile(source, shell::ScriptFileAccess::kRead, kFilter);

@@ -99,17 +99,22 @@ int CDataFrame::FindColumnByPrefix(std::u16string_view name) const {
 void CDataFrame::SetRecordSize(int size) {
   m_recordSize = size;
   m_needFile = true;
-  m_layout.clear();
-  int position = kFrameRecordHeader;
-  for (int c = 0; c < m_owner.GetColumnCount(); ++c) {
+  // The owner appends one column at a time: only the new one is laid out
+  // (anything else lays out every column again).
+  const int count = m_owner.GetColumnCount();
+  if (m_layout.empty() || static_cast<int>(m_layout.size()) != count - 1) {
+    m_layout.clear();
+    m_layoutEnd = kFrameRecordHeader;
+  }
+  for (int c = static_cast<int>(m_layout.size()); c < count; ++c) {
     const ColumnRecord* column = m_owner.Column(c);
     Layout layout;
     if (column->property == kPropConst) {
       layout.position = column->offset;  // the constant's index
     } else if (column->storage > 0) {
-      layout.position = position;
+      layout.position = m_layoutEnd;
       layout.storage = column->storage;
-      position += column->storage;
+      m_layoutEnd += column->storage;
     }
     m_layout.push_back(layout);
   }
@@ -548,8 +553,10 @@ int CDataFrame::WriteValue(std::uint8_t* record, int column, const VARIANT* give
   double real = 0;
   if (given) {
     if (numberGiven) {
-      if (FAILED(VariantChangeType(&converted, given, 0, VT_R8))) return kNoValue;
+      if (HRESULT hr = VariantChangeType(&converted, given, 0, VT_R8); FAILED(hr)) return cells::ConversionRefusal(hr);
       real = converted.dblVal;
+      if (given->vt != VT_I8 || c->type != kTypeBigint)
+        if (int refusal = cells::NumberRefusal(c->type, real)) return refusal;
       if (IsTextType(c->type)) {
         if (c->type == kTypeUrl) return kNoValue;
         converted.Clear();

@@ -129,8 +129,10 @@ std::u16string HeaderSizeWarning(const HeaderSizeCheck& check) {
 }
 
 int AddHeaderColumn(CPaxelRecord& store, const HeaderColumn& c) {
+  // The column first: its key then finds it at once.
+  const int column = store.AddColumn(c.id.c_str(), c.type, c.property, c.size, c.decimals);
   if (c.NeedsKey()) store.AddKey(c.id.c_str(), 1);
-  return store.AddColumn(c.id.c_str(), c.type, c.property, c.size, c.decimals);
+  return column;
 }
 
 }  // namespace folio::dataset

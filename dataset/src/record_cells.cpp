@@ -152,7 +152,8 @@ int CPaxelRecord::WriteCell(bool hidden, int row, int column, const Given& given
 // through; empty and null are the empty value; the kinds the store does not
 // hold itself (booleans, dates, currency, decimals, unsigned and small
 // integers) are converted to the column's type without regard to locale. A
-// value that cannot be converted is refused with kNoValue.
+// value that cannot be converted is refused: kOverflow or kTypeMismatch as
+// the conversion says, else kNoValue.
 int CPaxelRecord::GivenFromVariant(int column, const VARIANT& source, Given& given, core::Variant& value) {
   if (FAILED(VariantCopyInd(&value, &source))) return kNoValue;
   switch (value.vt) {
@@ -183,15 +184,15 @@ int CPaxelRecord::GivenFromVariant(int column, const VARIANT& source, Given& giv
   }
   switch (type) {
     case kTypeInt:
-      if (FAILED(value.ChangeType(VT_I4))) return kNoValue;
+      if (HRESULT hr = value.ChangeType(VT_I4); FAILED(hr)) return cells::ConversionRefusal(hr);
       given.kind = Given::kInt, given.integer = value.lVal;
       return 0;
     case kTypeDecimal:
-      if (FAILED(value.ChangeType(VT_R8))) return kNoValue;
+      if (HRESULT hr = value.ChangeType(VT_R8); FAILED(hr)) return cells::ConversionRefusal(hr);
       given.kind = Given::kDouble, given.real = value.dblVal;
       return 0;
     case kTypeBigint:
-      if (FAILED(value.ChangeType(VT_I8))) return kNoValue;
+      if (HRESULT hr = value.ChangeType(VT_I8); FAILED(hr)) return cells::ConversionRefusal(hr);
       given.kind = Given::kInt64, given.integer = value.llVal;
       return 0;
     default: return kNoValue;

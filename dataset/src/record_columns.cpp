@@ -51,49 +51,77 @@ const ColumnRecord* CPaxelRecord::Column(int column) const {
 }
 
 int CPaxelRecord::FindColumn(LPCWSTR id) const {
-  for (size_t i = 0; i < m_columns.size(); ++i)
-    if (core::WcsIEqualAscii(m_columns[i].id.view(), View(id))) return static_cast<int>(i);
-  return -1;
+  const auto found = m_columnIds.find(core::ToLowerAscii(View(id)));
+  return found == m_columnIds.end() ? -1 : found->second;
 }
 
 int CPaxelRecord::GetColumnIndex(LPCWSTR id) { return FindColumn(id); }
 int CPaxelRecord::GetColumnCount() { return static_cast<int>(m_columns.size()); }
 
+int CPaxelRecord::LayOutColumn(ColumnRecord& c, int constIndex) {
+  if (c.property == kPropConst) {
+    c.storage = 0;
+    c.offset = constIndex;
+    return 0;
+  }
+  switch (c.type) {
+    case kTypeString:
+    case kTypeChar:
+      if (c.size <= 0) c.size = 255;
+      if (c.size > 6144) c.size = 6143;
+      break;
+    case kTypeInt:
+    case kTypeBigint:
+      if (c.size <= 0) c.size = 20;
+      break;
+    case kTypeDecimal:
+      if (c.size <= 0) c.size = 20;
+      if (c.decimals < 0) c.decimals = 0;
+      break;
+    case kTypeDate: c.size = 8; break;
+    case kTypeUrl:
+      if (c.size > 2048) c.size = 2047;
+      if (c.size < 128) c.size = 127;
+      break;
+    default: c.offset = -1; break;
+  }
+  if (c.type != kTypeDecimal) c.decimals = 0;
+  c.storage = StorageOf(c);
+  return c.storage;
+}
+
 void CPaxelRecord::ComputeLayout() {
   int size = 12, constIndex = 0;
   for (auto& c : m_columns) {
-    if (c.property == kPropConst) {
-      c.storage = 0;
-      c.offset = constIndex++;
-      continue;
-    }
-    switch (c.type) {
-      case kTypeString:
-      case kTypeChar:
-        if (c.size <= 0) c.size = 255;
-        if (c.size > 6144) c.size = 6143;
-        break;
-      case kTypeInt:
-      case kTypeBigint:
-        if (c.size <= 0) c.size = 20;
-        break;
-      case kTypeDecimal:
-        if (c.size <= 0) c.size = 20;
-        if (c.decimals < 0) c.decimals = 0;
-        break;
-      case kTypeDate: c.size = 8; break;
-      case kTypeUrl:
-        if (c.size > 2048) c.size = 2047;
-        if (c.size < 128) c.size = 127;
-        break;
-      default: c.offset = -1; break;
-    }
-    if (c.type != kTypeDecimal) c.decimals = 0;
-    c.storage = StorageOf(c);
-    size += c.storage;
+    size += LayOutColumn(c, constIndex);
+    if (c.property == kPropConst) ++constIndex;
   }
   while (static_cast<int>(m_constants.size()) < constIndex) m_constants.emplace_back();
   m_recordSize = size;
+}
+
+void CPaxelRecord::ColumnAppended() {
+  ColumnRecord& c = m_columns.back();
+  const int index = static_cast<int>(m_columns.size()) - 1;
+  m_columnIds.try_emplace(core::ToLowerAscii(c.id.view()), index);
+  if (index == 0) {
+    ComputeLayout();
+  } else {
+    // Every constant column has its constant: the new one's is the last.
+    m_recordSize += LayOutColumn(c, static_cast<int>(m_constants.size()) - 1);
+  }
+  ResolvePending();
+  SetRecordSize(m_recordSize);
+}
+
+void CPaxelRecord::ResolvePending() {
+  if (m_pendingKeys == 0) return;
+  m_pendingKeys = 0;
+  for (auto* list : {&m_keys, &m_index})
+    for (auto& k : *list) {
+      if (k.column < 0) Resolve(k, list == &m_keys);
+      if (k.column < 0) ++m_pendingKeys;
+    }
 }
 
 void CPaxelRecord::Resolve(KeyItem& item, bool keyList) {
@@ -134,10 +162,7 @@ int CPaxelRecord::AddColumn(LPCWSTR id, int type, int property, int size, int de
     if (type == kTypeUrl) c.clientField = m_pages.AddField(1);
   }
   m_columns.push_back(std::move(c));
-  ComputeLayout();
-  for (auto& k : m_keys) Resolve(k, true);
-  for (auto& k : m_index) Resolve(k, false);
-  SetRecordSize(m_recordSize);
+  ColumnAppended();
   return static_cast<int>(m_columns.size()) - 1;
 }
 
@@ -149,9 +174,8 @@ int CPaxelRecord::AddConstColumn(LPCWSTR id, LPCWSTR value) {
   c.size = static_cast<int>(View(value).size());
   m_constants.emplace_back(View(value));
   m_columns.push_back(std::move(c));
-  ComputeLayout();
+  ColumnAppended();
   m_columns.back().storage = 2 * m_columns.back().size + 2;
-  SetRecordSize(m_recordSize);
   return static_cast<int>(m_columns.size()) - 1;
 }
 
@@ -171,20 +195,29 @@ int CPaxelRecord::ClearAll() {
   m_constants.clear();
   m_keys.clear();
   m_columns.clear();
+  m_columnIds.clear();
   ResetPages();
   // The sort index outlives a reload: it is resolved again as columns come.
+  m_pendingKeys = static_cast<int>(m_index.size());
   for (auto& k : m_index) Resolve(k, false);
   return 1;
 }
 
-void CPaxelRecord::ClearKeys() { m_keys.clear(); }
-void CPaxelRecord::ClearIndex() { m_index.clear(); }
+void CPaxelRecord::ClearKeys() {
+  for (const auto& k : m_keys) m_pendingKeys -= k.column < 0 ? 1 : 0;
+  m_keys.clear();
+}
+void CPaxelRecord::ClearIndex() {
+  for (const auto& k : m_index) m_pendingKeys -= k.column < 0 ? 1 : 0;
+  m_index.clear();
+}
 
 int CPaxelRecord::AddKey(LPCWSTR id, int value) {
   KeyItem item;
   item.id = core::Bstr(View(id));
   item.value = value;
   Resolve(item, true);
+  if (item.column < 0) ++m_pendingKeys;
   m_keys.push_back(std::move(item));
   return static_cast<int>(m_keys.size()) - 1;
 }
@@ -194,6 +227,7 @@ int CPaxelRecord::AddIndex(LPCWSTR id, int direction) {
   item.id = core::Bstr(View(id));
   item.value = direction;
   Resolve(item, false);
+  if (item.column < 0) ++m_pendingKeys;
   m_index.push_back(std::move(item));
   return static_cast<int>(m_index.size()) - 1;
 }

@@ -17,9 +17,15 @@ void RowPages::Layout() {
         prefix += static_cast<std::size_t>(width);
       }
   m_rowBytes = prefix;
+  m_laidOut = true;
 }
 
 int RowPages::AddField(int width) {
+  if (m_pages.empty()) {
+    m_fields.push_back({width, 0});
+    m_laidOut = false;
+    return static_cast<int>(m_fields.size()) - 1;
+  }
   std::vector<Field> old = m_fields;
   m_fields.push_back({width, 0});
   Layout();
@@ -53,6 +59,7 @@ RowId RowPages::Allocate() {
     m_free.pop_back();
   } else {
     if (m_next == kNoRow) throw std::bad_alloc();
+    if (!m_laidOut) Layout();
     row = m_next;
     Place p = Locate(row);
     if (p.page == m_pages.size()) {
@@ -91,6 +98,7 @@ void RowPages::Reset() {
   ClearRows();
   m_fields.clear();
   m_rowBytes = 0;
+  m_laidOut = true;
 }
 
 std::size_t RowPages::Bytes() const { return m_arena.Bytes(); }

@@ -124,18 +124,28 @@ int CPaxelRecord::Convert(int column, const Given& given, CellInput& out, std::u
       switch (given.kind) {
         case Given::kText: out.integer = ParseIntegerPrefix(givenAsText(), INT32_MIN, INT32_MAX); break;
         case Given::kInt: out.integer = given.integer; break;
-        case Given::kInt64: out.integer = static_cast<std::int32_t>(static_cast<std::uint32_t>(given.integer)); break;
-        case Given::kDouble: out.integer = Truncate<std::int32_t>(given.real); break;
+        case Given::kInt64:
+          if (given.integer < INT32_MIN || given.integer > INT32_MAX) return kOverflow;
+          out.integer = given.integer;
+          break;
+        case Given::kDouble:
+          if (int refusal = cells::NumberRefusal(c.type, given.real)) return refusal;
+          out.integer = Truncate<std::int32_t>(given.real);
+          break;
       }
       return 0;
     case kTypeDecimal:
       out.kind = CellInput::kDouble;
+      if (given.kind == Given::kDouble)
+        if (int refusal = cells::NumberRefusal(c.type, given.real)) return refusal;
       out.real = given.kind == Given::kText     ? ParseDoublePrefix(givenAsText())
                  : given.kind == Given::kDouble ? given.real
                                                 : static_cast<double>(given.integer);
       return 0;
     case kTypeBigint:
       out.kind = CellInput::kInt64;
+      if (given.kind == Given::kDouble)
+        if (int refusal = cells::NumberRefusal(c.type, given.real)) return refusal;
       out.integer = given.kind == Given::kText     ? ParseIntegerPrefix(givenAsText(), INT64_MIN, INT64_MAX)
                     : given.kind == Given::kDouble ? Truncate<std::int64_t>(given.real)
                                                    : given.integer;

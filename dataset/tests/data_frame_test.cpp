@@ -2,6 +2,7 @@
 // the cache list, values, marks, cell writes and aggregates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/variant.h"
@@ -169,6 +170,13 @@ TEST_F(DataFrameTest, CellWritesAreCheckedTrackedAndKept) {
   EXPECT_EQ(store.SetCellValue(2, 3, value, true), kChanged);
   EXPECT_EQ(store.GetSysStatus(2), kRowNormal);  // not tracked
   EXPECT_EQ(Cell(store, 2, 3), "2.5");
+  // Numbers the column cannot hold are refused and change nothing.
+  EXPECT_EQ(store.SetCellValue(2, 3, core::Variant(std::nan("")), true), kTypeMismatch);
+  EXPECT_EQ(store.SetCellValue(2, 3, core::Variant(HUGE_VAL), true), kOverflow);
+  EXPECT_EQ(store.SetCellValue(2, 2, core::Variant(3e9), true), kOverflow);
+  EXPECT_EQ(store.SetCellValue(2, 4, core::Variant(-1e19), true), kOverflow);
+  EXPECT_EQ(Cell(store, 2, 3), "2.5");
+  EXPECT_EQ(Cell(store, 2, 2), "-44");
 
   // A row added after the file was finished lives in memory.
   EXPECT_EQ(store.InsertRowTextW(1, nullptr, kRowInserted, 0), 1);

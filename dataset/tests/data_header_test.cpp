@@ -6,6 +6,7 @@
 #include "core/wtext.h"
 #include "dataset/data_header.h"
 #include "dataset/record_store.h"
+#include "heap_peak.h"
 
 using namespace folio;
 using namespace folio::dataset;
@@ -55,12 +56,32 @@ TEST(DataHeader, IdsAreBoundedAndConvertedFromTheCodePage) {
   EXPECT_EQ(columns[1].id, u"\uD55C\uAE00");
 }
 
-TEST(DataHeader, KeysComeBeforeTheirColumns) {
+TEST(DataHeader, KeyColumnsGetTheirKeys) {
   CPaxelRecord store;
   for (const HeaderColumn& c : ParseDataHeader("ID:int:keyvalue,SEQ:int:sequence,N:str", 949, HeaderDialect::kDataHeader))
     AddHeaderColumn(store, c);
   EXPECT_EQ(store.GetColumnCount(), 3);
   EXPECT_EQ(store.GetKeyCount(), 2);
+}
+
+// A header of 40,000 columns: each is found by its id in any letter case
+// (the first of two with one id), and the store takes memory by its
+// columns, not by their square.
+TEST(DataHeader, AHeaderOfManyColumnsTakesMemoryByItsColumns) {
+  if (!folio::testing::HeapPeak::Available()) GTEST_SKIP() << "no allocation hooks in this build";
+  const int count = 40000;
+  std::string header;
+  for (int i = 0; i < count; ++i) header += "C" + std::to_string(i) + (i % 10 == 0 ? ":str(10):keyvalue," : ":int,");
+  header += "c7:str";
+  folio::testing::HeapPeak peak;
+  CPaxelRecord store;
+  for (const HeaderColumn& c : ParseDataHeader(header, 949, HeaderDialect::kDataHeader)) AddHeaderColumn(store, c);
+  EXPECT_EQ(store.GetColumnCount(), count + 1);
+  EXPECT_EQ(store.GetKeyCount(), count / 10);
+  EXPECT_EQ(store.GetColumnIndex(u"c39999"), 39999);
+  EXPECT_EQ(store.GetColumnIndex(u"C7"), 7);
+  EXPECT_EQ(store.GetColumnIndex(u"C40000"), -1);
+  EXPECT_LT(peak.Bytes(), static_cast<size_t>(count) * 1024) << peak.Bytes();
 }
 
 }  // namespace

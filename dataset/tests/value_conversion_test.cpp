@@ -157,7 +157,13 @@ TEST_F(StoreTest, CellsWrittenByTypeAndKind) {
   } cases[] = {
       {1, 0, u"12abc", 0, 0, kChanged, "12"},
       {1, 0, u"12abc", 0, 0, kUnchanged, "12"},
-      {1, 2, nullptr, 4294967297LL, 0, kChanged, "1"},  // low 32 bits
+      {1, 2, nullptr, 4294967297LL, 0, kOverflow, "12"},  // beyond 32 bits: refused, the cell keeps its value
+      {1, 3, nullptr, 0, -7.9, kChanged, "-7"},
+      {1, 3, nullptr, 0, 2147483647.9, kChanged, "2147483647"},
+      {1, 3, nullptr, 0, -2147483648.5, kChanged, "-2147483648"},
+      {1, 3, nullptr, 0, 2147483648.0, kOverflow, "-2147483648"},
+      {1, 3, nullptr, 0, std::nan(""), kTypeMismatch, "-2147483648"},
+      {1, 3, nullptr, 0, -HUGE_VAL, kOverflow, "-2147483648"},
       {1, 3, nullptr, 0, -7.9, kChanged, "-7"},
       {1, 0, nullptr, 0, 0, kChanged, "0"},              // null text: the empty value
       {0, 1, nullptr, 42, 0, kChanged, "42"},
@@ -165,8 +171,14 @@ TEST_F(StoreTest, CellsWrittenByTypeAndKind) {
       {0, 0, u"a300characterslongtext", 0, 0, kChanged, "a300charac"},  // cut to the size
       {2, 0, u"1.25xyz", 0, 0, kChanged, "1.25"},
       {2, 1, nullptr, 3, 0, kChanged, "3"},
+      {2, 3, nullptr, 0, std::nan(""), kTypeMismatch, "3"},
+      {2, 3, nullptr, 0, HUGE_VAL, kOverflow, "3"},
+      {2, 3, nullptr, 0, 1e20, kChanged, "100000000000000000000"},  // any finite number
       {4, 1, nullptr, -5, 0, kChanged, "-5"},             // sign-extended
-      {4, 3, nullptr, 0, 1e30, kChanged, "9223372036854775807"},  // saturates
+      {4, 3, nullptr, 0, 1e30, kOverflow, "-5"},
+      {4, 3, nullptr, 0, 9223372036854775808.0, kOverflow, "-5"},
+      {4, 3, nullptr, 0, -9223372036854775808.0, kChanged, "-9223372036854775808"},
+      {4, 3, nullptr, 0, std::nan(""), kTypeMismatch, "-9223372036854775808"},
       {5, 1, nullptr, 1, 0, kNoValue, ""},                // no numbers into a url
       {5, 3, nullptr, 0, 1.0, kNoValue, ""},
       {3, 1, nullptr, 20240115, 0, kChanged, "20240115"},
@@ -279,7 +291,7 @@ TEST_F(StoreTest, ScriptValuesOfEveryKindAreConverted) {
       {2, &currency, kChanged, "12.3456"},
       {2, &decimal, kUnchanged, "12.3456"},
       {4, &unsignedInt, kChanged, "4000000000"},
-      {1, &unsignedInt, kNoValue, "-1"},  // does not fit: refused, the cell keeps its value
+      {1, &unsignedInt, kOverflow, "-1"},  // does not fit: refused, the cell keeps its value
       {3, &dateValue, kChanged, "20240115"},
       {0, &dateValue, kChanged, "2024-01-15"},
       {1, &byRef, kChanged, "77"},
@@ -297,7 +309,7 @@ TEST_F(StoreTest, ScriptValuesOfEveryKindAreConverted) {
   EXPECT_EQ(store.SetCellValue(0, 1, core::Variant::Null(), false), kUnchanged);
   core::Variant dispatchLess;
   dispatchLess.vt = VT_ERROR;
-  EXPECT_EQ(store.SetCellValue(0, 1, dispatchLess, false), kNoValue);
+  EXPECT_EQ(store.SetCellValue(0, 1, dispatchLess, false), kTypeMismatch);
 }
 
 TEST(TextHelpers, ChangeTextsInPlace) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "com/registry.h"
 #include "common/browser_window.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
@@ -46,6 +47,14 @@ void ForgetFilterProcessState() {
   process.browserMajorVersion = 0;
   process.lastUnmarkedUrl.clear();
   process.repeatCount = 0;
+}
+
+unsigned long long MaxInflatedSize() {
+  DWORD megabytes = 0;
+  if (com::RegGetDword(HKEY_LOCAL_MACHINE, kDocumentHostSettingsKey, u"MaxInflatedMB", &megabytes) != ERROR_SUCCESS ||
+      megabytes == 0)
+    megabytes = kDefaultMaxInflatedMB;
+  return static_cast<unsigned long long>(megabytes) << 20;
 }
 
 std::atomic<long>& NavigationCounter() {
@@ -152,6 +161,8 @@ HRESULT CFolioFilter::Start(LPCWSTR szUrl, IInternetProtocolSink* pOIProtSink, I
   m_translator.Init(m_table->tree(), pageTree, m_url);
   m_initialized = true;
   m_inflater.BeginUncompress(kInflaterBlock);
+  m_inflated = 0;
+  m_maxInflated = MaxInflatedSize();
   return S_OK;
 }
 
@@ -211,6 +222,19 @@ HRESULT CFolioFilter::Read(void* pv, ULONG cb, ULONG* pcbRead) {
           produced = reinterpret_cast<const char*>(bytes);
           count = static_cast<size_t>(length);
         }
+      }
+      m_inflated += count;
+      if (m_inflated > m_maxInflated) {
+        // Refused where it passes the limit: nothing of it is translated
+        // further, and the download is read no more.
+        m_inflater.EndUncompress();
+        m_translator.Refuse(u"The document inflates to more than " + core::FormatInt(m_maxInflated >> 20) + u" MB.");
+        m_sourceEnded = true;
+        if (m_translator.HasOutput()) {
+          out = static_cast<ULONG>(m_translator.ReadOutput(pv, static_cast<int>(std::min<ULONG>(cb, 0x7FFFFFFF))));
+          return S_OK;
+        }
+        return S_FALSE;
       }
     }
     if (!m_translationFailed && count > 0 && !m_translator.Feed(produced, static_cast<int>(count))) {

@@ -39,6 +39,14 @@ inline constexpr char16_t kFolioDeflateType[] = u"application/x-folios-deflate";
 std::atomic<long>& NavigationCounter();
 std::atomic<DWORD>& NavigatingThread();
 
+// The most a compressed screen document may inflate to: the document
+// host's setting "MaxInflatedMB" (REG_DWORD, megabytes, HKEY_LOCAL_MACHINE
+// under kDocumentHostSettingsKey), 64 when it is not set or 0. A document
+// that would give more is refused at that point, as one that cannot be read.
+inline constexpr char16_t kDocumentHostSettingsKey[] = u"SOFTWARE\\Folio\\DocumentHost";
+inline constexpr DWORD kDefaultMaxInflatedMB = 64;
+unsigned long long MaxInflatedSize();
+
 // What a frame's navigation appends to an address so that this thread's
 // filter takes the document: "_CurrentThreadID=Thread<id in hexadecimal>".
 std::u16string ThreadMarker(DWORD threadId);
@@ -118,6 +126,8 @@ class CFolioFilter final : public com::Object<IInternetProtocol, IInternetProtoc
   CTranslateBuffer m_translator;
   bool m_compressed = false;
   XCompress m_inflater;
+  unsigned long long m_inflated = 0;     // bytes a compressed document gave so far
+  unsigned long long m_maxInflated = 0;  // the most it may give (MaxInflatedSize)
 
   MappingTableRef m_table;       // held for the document's translation
   bool m_initialized = false;    // the translator holds a document

@@ -197,6 +197,9 @@ HRESULT CProjectManager::ImportResource(BSTR bstrURL, VARIANT_BOOL bIsAppend) {
   if (m_hasBase) {
     std::u16string combined;
     url = SUCCEEDED(Combine(m_baseUrl, url, &combined)) ? combined : std::u16string();
+    // A resource file comes from the document's own site, as its manager
+    // files do; another is never fetched.
+    if (!MayInclude(m_documentUrl, url)) return S_FALSE;
   }
   core::Bstr address(url);
   return m_handler->Load(address.get(), bIsAppend);

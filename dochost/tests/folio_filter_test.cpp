@@ -21,6 +21,7 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "dochost/filter/folio_filter.h"
+#include "heap_peak.h"
 #include "test_support.h"
 #include "win/responder.h"
 
@@ -369,6 +370,38 @@ TEST_F(FolioFilterTest, ARefusedDocumentGoesOnUnchangedAsXml) {
     for (size_t i = 1; i < download.sink->types.size(); ++i) EXPECT_EQ(download.sink->types[i], "text/xml");
     EXPECT_EQ(responder->Asked().size(), 1u);
   }
+}
+
+// A compressed document that inflates beyond the setting (1 MB here) is
+// refused at the piece of the download that passes it: the box tells why,
+// nothing more is translated, the rest of the download is not read, and
+// the memory taken stays near the limit however far the document would
+// inflate.
+TEST_F(FolioFilterTest, ACompressedDocumentInflatingBeyondTheLimitIsRefusedThere) {
+  ASSERT_EQ(folio::com::RegSetDword(HKEY_LOCAL_MACHINE, kDocumentHostSettingsKey, u"MaxInflatedMB", 1), ERROR_SUCCESS);
+  EXPECT_EQ(MaxInflatedSize(), 1u << 20);
+  std::string bomb = "<folio><p>";
+  bomb.append(64u << 20, ' ');
+  bomb += "</p></folio>";
+  const std::string compressed = Deflate(bomb);
+  ASSERT_LT(compressed.size(), 1u << 20);
+  Download download;
+  ASSERT_EQ(download.Start(Marked(u"http://h/bomb.fcd"), kFolioDeflateType), S_OK);
+  download.incoming->AddInPieces(compressed, 16384);
+  const size_t pieces = download.incoming->steps.size();
+  folio::testing::HeapPeak peak;
+  const std::string page = download.ReadAll(16384);
+  if (folio::testing::HeapPeak::Available()) EXPECT_LT(peak.Bytes(), 32u << 20) << peak.Bytes();
+  EXPECT_LT(page.size(), 1u << 20);
+  ASSERT_EQ(responder->Asked().size(), 1u);
+  const std::string told = folio::core::Utf16ToUtf8(responder->Asked()[0].text);
+  EXPECT_NE(told.find("The document inflates to more than 1 MB.\r\nXML Page : http://h/bomb.fcd"), std::string::npos)
+      << told;
+  EXPECT_GT(download.incoming->steps.size(), pieces / 2);  // the rest is not read
+  EXPECT_EQ(download.filter->Terminate(0), S_OK);
+  // 0 is no setting: the default holds.
+  ASSERT_EQ(folio::com::RegSetDword(HKEY_LOCAL_MACHINE, kDocumentHostSettingsKey, u"MaxInflatedMB", 0), ERROR_SUCCESS);
+  EXPECT_EQ(MaxInflatedSize(), static_cast<unsigned long long>(kDefaultMaxInflatedMB) << 20);
 }
 
 TEST_F(FolioFilterTest, ReportsOfTheIncomingProtocolPassToTheSink) {

@@ -4,6 +4,7 @@
 // file's resources filling a translated page.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,6 +182,24 @@ TEST_F(ProjectManagerTest, ManagerFilesOfOtherSitesOrThatFailAreNotSuccesses) {
   server.Answer("/app/good.vbs", Reply::Text("AddRParam \"good\", \"yes\""));
   for (int round = 0; round < 2; ++round) EXPECT_EQ(manager->LoadManager(Bstr(u"good.vbs")), S_OK);
   EXPECT_EQ(Params(*manager), "mgrfile=" + evil + " before=1 good=yes");
+}
+
+// A resource file is its document's own, as manager files are: one of
+// another site or of this machine is never fetched, and the import answers 1.
+TEST_F(ProjectManagerTest, ResourcesOfOtherSitesAndLocalFilesAreNeverFetched) {
+  TestServer other;
+  other.Answer("/res.txt", Reply::Text("\"stolen\" = \"other\""));
+  std::ofstream(home.dir() + "/res.txt") << "\"stolen\" = \"local\"";
+  server.Answer("/app/res.txt", Reply::Text("\"title\" = \"own\""));
+  auto manager = Manager();
+  ASSERT_EQ(manager->LoadResource(Bstr(u"res.txt")), S_OK);
+  for (const std::string& url : {other.Url("/res.txt"), "file://" + home.dir() + "/res.txt"})
+    EXPECT_EQ(manager->ImportResource(Bstr(folio::core::Utf8ToUtf16(url)), VARIANT_TRUE), S_FALSE) << url;
+  EXPECT_TRUE(other.Requests().empty());
+  LONG count = 0;
+  EXPECT_EQ(manager->GetResourceCount(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(manager->ImportResource(Bstr(u"res.txt"), VARIANT_TRUE), S_OK);
 }
 
 TEST_F(ProjectManagerTest, AManagerFilesResourcesFillTheTranslatedPage) {

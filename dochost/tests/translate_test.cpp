@@ -10,6 +10,7 @@
 #include "core/wtext.h"
 #include "dochost/translate/translate_buffer.h"
 #include "dochost/translate/translate_engine.h"
+#include "heap_peak.h"
 #include "map_table_test.h"
 #include "net_testserver/test_server.h"
 #include "test_support.h"
@@ -172,13 +173,37 @@ TEST_F(TranslateTest, ParseErrorsAreToldWithLineColumnAndPage) {
   ASSERT_EQ(recorder->texts.size(), 1u);
   EXPECT_EQ(recorder->texts[0].find("Folio|HTTP CODE : 404\r\n"), 0u);
 
-  // The document's own site serves it: its entities are read (and their content is not written).
+  // The document's own site serves it: its entities are read, and where the
+  // document refers to one its text stands, translated with the document.
   server.Answer("/ok.dtd", Reply::Text("<!ENTITY e \"fine\">"));
+  server.Answer("/part.xml", Reply::Text("from <box>the</box> entity"));
   recorder->texts.clear();
   EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"ok.dtd\"><folio><box>x</box></folio>", 4096,
                       folio::core::Utf8ToUtf16(url)),
             "<p>x</p>");
+  EXPECT_EQ(Translate("<!DOCTYPE folio SYSTEM \"ok.dtd\"><folio><box>&e;</box></folio>", 4096,
+                      folio::core::Utf8ToUtf16(url)),
+            "<p>fine</p>");
+  // Inside a known element the entity's box is no child the table knows
+  // and passes through; at the top it is the known box again.
+  EXPECT_EQ(Translate("<!DOCTYPE folio [<!ENTITY part SYSTEM \"part.xml\">]><folio><box>[&part;]</box>&part;</folio>",
+                      4096, folio::core::Utf8ToUtf16(url)),
+            "<p>[from <box>the</box> entity]from the entity</p>");
   EXPECT_TRUE(recorder->texts.empty());
+}
+
+// One attribute of 16 MiB, fed in the pieces a download hands over: the
+// parser is not made to read the growing tag again with every piece (time,
+// which the scaling benchmark shows), and the memory it takes stays a small
+// multiple of the attribute's size (the parser's buffer, the pieces held
+// back and the attribute's value each hold it once or twice).
+TEST_F(TranslateTest, ALongAttributeTakesMemoryOfItsOwnSize) {
+  if (!folio::testing::HeapPeak::Available()) GTEST_SKIP() << "no allocation hooks in this build";
+  const size_t size = 16u << 20;
+  const std::string document = "<folio><box title=\"" + std::string(size, 'x') + "\">t</box></folio>";
+  folio::testing::HeapPeak peak;
+  EXPECT_EQ(Translate(document, 16384), "<p>t</p>");
+  EXPECT_LT(peak.Bytes(), 8 * size) << peak.Bytes();
 }
 
 TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {

@@ -75,6 +75,14 @@ int CTranslateBuffer::FeedFinal() {
   return Report(m_state->engine->Parse(nullptr, 0, true, &m_state->encodingKind)) ? 1 : 0;
 }
 
+void CTranslateBuffer::Refuse(const std::u16string& reason) {
+  if (!m_state || !m_state->engine || m_state->finalParsed) return;
+  m_state->finalParsed = true;
+  m_state->engine->Stop();
+  m_state->engine->AppendError(reason + u"\r\n");
+  Report(1);
+}
+
 HRESULT CTranslateBuffer::Finish() {
   HRESULT hr = S_OK;
   if (m_state && m_state->engine && !m_state->finalParsed && !FeedFinal()) hr = E_FAIL;

@@ -56,6 +56,10 @@ class CTranslateBuffer : public CBaseTranslateBuffer, public ITranslateHost, pri
   int Feed(const void* bytes, int count) override;
   // The final parse, after which the output is still there to read; 1 or 0.
   int FeedFinal();
+  // Ends the document short of its end for `reason` (a line of its own),
+  // told as a document that could not be read is; what was translated
+  // stays to be read.
+  void Refuse(const std::u16string& reason);
   // Ends the document (with the final parse when FeedFinal did not run):
   // S_OK, E_FAIL when that parse failed. The output goes with the state.
   HRESULT Finish() override;

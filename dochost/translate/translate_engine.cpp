@@ -23,6 +23,7 @@ std::string_view View(const XML_Char* text) { return text ? std::string_view(tex
 
 void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** atts) {
   TranslateEngine* engine = EngineOf(data);
+  engine->Progressed();
   // The attribute list is the engine's, kept from element to element.
   HandlerScratch& scratch = engine->Scratch();
   Attributes& attributes = scratch.attributes;
@@ -63,13 +64,16 @@ void XMLCALL OnStartElement(void* data, const XML_Char* name, const XML_Char** a
 
 void XMLCALL OnEndElement(void* data, const XML_Char* name) {
   TranslateEngine* engine = EngineOf(data);
+  engine->Progressed();
   std::string_view prefix;
   const std::string_view local = engine->SplitName(name, &prefix);
   engine->Translator().OnEndElement(local, prefix);
 }
 
 void XMLCALL OnCharacters(void* data, const XML_Char* text, int length) {
-  EngineOf(data)->Translator().Characters(text ? std::string_view(text, static_cast<size_t>(length)) : std::string_view());
+  TranslateEngine* engine = EngineOf(data);
+  engine->Progressed();
+  engine->Translator().Characters(text ? std::string_view(text, static_cast<size_t>(length)) : std::string_view());
 }
 
 void XMLCALL OnStartNamespace(void* data, const XML_Char* prefix, const XML_Char* uri) {
@@ -176,6 +180,9 @@ void TranslateEngine::Reset() {
   m_namespaceText.clear();
   m_namespacePending = false;
   m_namespaces.clear();
+  m_stalled = false;
+  m_sinceProgress = 0;
+  m_heldBack.clear();
 }
 
 void TranslateEngine::Stop() {
@@ -226,8 +233,20 @@ bool TranslateEngine::DecideEncoding(bool final) {
 }
 
 int TranslateEngine::Feed(std::string_view bytes, bool final) {
+  if (!final && m_stalled && m_heldBack.size() + bytes.size() < m_sinceProgress) {
+    m_heldBack.append(bytes);
+    return 0;
+  }
+  if (!m_heldBack.empty()) {
+    m_heldBack.append(bytes);
+    bytes = m_heldBack;
+  }
+  const unsigned long progress = m_progress;
   const XML_Status status =
       XML_Parse(m_parser, bytes.data(), static_cast<int>(bytes.size()), final ? XML_TRUE : XML_FALSE);
+  m_stalled = m_progress == progress;
+  m_sinceProgress = m_stalled ? m_sinceProgress + bytes.size() : 0;
+  m_heldBack.clear();
   m_translator->FlushOutput();  // what the call translated is the host's when it returns
   if (status == XML_STATUS_OK) return 0;
   char message[256];
@@ -323,8 +342,10 @@ void TranslateEngine::SetXmlDeclaration(const char* version, const char* encodin
 int TranslateEngine::ExternalEntity(XML_ParserStruct* parser, const char* context, const char* systemId) {
   XML_Parser child = XML_ExternalEntityParserCreate(parser, context, core::Utf16ToUtf8(m_encodingName).c_str());
   if (!child) return XML_STATUS_ERROR;
-  TranslateEngine nested;
-  nested.Start(m_table, nullptr, u"", child);
+  // The entity's content stands where it is referred to: its elements and
+  // text go to this document's translator and reach the page with it.
+  TranslateEngine nested(m_translator);
+  nested.Start(m_table, m_host, m_url, child);
 
   // The entity is fetched relative to the last entity or the document, and
   // only from where the document may include from.

@@ -85,6 +85,8 @@ class TranslateEngine {
   void SetXmlDeclaration(const char* version, const char* encoding);
   int ExternalEntity(XML_ParserStruct* parser, const char* context, const char* systemId);
   HandlerScratch& Scratch() { return m_scratch; }
+  // A handler was called: the parser has moved past a token.
+  void Progressed() { ++m_progress; }
 
  private:
   int Feed(std::string_view bytes, bool final);
@@ -111,6 +113,14 @@ class TranslateEngine {
   bool m_namespacePending = false;
   bool m_lineCollection = false;
   int m_eventsCount = 0;
+  // The parser reads a token that is not complete again from its start with
+  // every call: while it gets no further, input is held back until there is
+  // as much again as it was last given, so that a token of any length is
+  // read again only a few times.
+  unsigned long m_progress = 0;
+  bool m_stalled = false;
+  size_t m_sinceProgress = 0;  // bytes given to the parser since a handler was last called
+  std::string m_heldBack;
   std::vector<std::pair<std::string, std::string>> m_namespaces;  // URI, prefix
   HandlerScratch m_scratch;
 };

@@ -275,9 +275,13 @@ std::string TitleCellText(const std::string& value, int* rows) {
   return out;
 }
 
+// The title's own row and the empty rows after it, as many as the sheet
+// still holds.
 void SkipRows(std::string& out, int skip, int* rows) {
-  *rows += skip + 1;
-  for (int i = 0; i < skip; ++i) out += "<TR><TD></TD></TR>";
+  ++*rows;
+  const int room = std::clamp(kTitleSheetRows - *rows, 0, skip);
+  *rows += room;
+  for (int i = 0; i < room; ++i) out += "<TR><TD></TD></TR>";
 }
 
 }  // namespace
@@ -313,7 +317,7 @@ TitleDocument BuildTitleDocument(const std::vector<std::u16string>& titles, int 
     out += "}";
   }
   out += "</STYLE></HEAD><BODY><TABLE>";
-  for (size_t i = 0; i < entries.size(); ++i) {
+  for (size_t i = 0; i < entries.size() && doc.rows < kTitleSheetRows; ++i) {
     out += "<TR><TD colspan=" + std::to_string(colspan) + " class=" + std::to_string(i) + ">";
     out += TitleCellText(entries[i].value, &doc.rows);
     out += "</TD></TR>";
@@ -335,6 +339,7 @@ TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, in
   std::string size, face, align, color, background, value;
   int skip = 0;
   for (const std::u16string& title : titles) {
+    if (doc.rows >= kTitleSheetRows) break;
     const TitleEntry entry = ReadTitleEntry(core::ToNarrow(title, codePage));
     bool bold = false, italic = false, underline = false;
     for (const TitleEntry::Item& item : entry.items) {

@@ -94,6 +94,11 @@ std::string CssFromTitleKey(std::string_view text, int mode);
 // "<HTML><HEAD><meta ... charset=NAME\">" for the code page.
 std::string DocumentHead(UINT codePage);
 
+// The rows of the sheet a title document is pasted into (a sheet of the
+// programs' 97 books): the titles and the rows they skip stop there, so a
+// document is never larger than the sheet can show.
+inline constexpr int kTitleSheetRows = 65536;
+
 // A title document and the sheet rows its titles take.
 struct TitleDocument {
   std::string text;

@@ -1,5 +1,5 @@
 // The office export: the grid written straight into a book file (.xlsx,
-// or .xls for every other kind) through the spreadsheet library, behind
+// .ods, or .xls for every other kind) through the spreadsheet library, behind
 // the office progress dialog, then shown in a spreadsheet program.
 #pragma once
 

@@ -48,7 +48,7 @@ bool TakeItalicMark(std::u16string& text) {
 
 }  // namespace
 
-int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& in, ExportRun* run) {
+int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& in, ExportRun* run, int* below) {
   auto onGrid = [run](const std::function<void()>& work) {
     if (run) return run->OnGridThread(work);
     work();
@@ -56,14 +56,13 @@ int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
   };
   int rows = 0;
   LONG viewSummary = 0;
-  bool secondLine = false;
   if (!onGrid([&] {
         rows = static_cast<int>(GetRowCount());
         viewSummary = m_viewSummary;
-        secondLine = m_viewMultiSummary != VARIANT_FALSE;
         SetMergeAcrossSubtotals((in.options & kOfficeMergeSubtotals) != 0);
       }))
     return 0;
+  if (below) *below = in.firstDataRow;
   if (rows == 0) return 1;
   // A summary row on top of every sheet; the data below it.
   const int top = viewSummary == 2 ? 1 : 0;
@@ -83,15 +82,17 @@ int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
       return 0;
     if (run) run->Report(kExportRows, i + 1, total);
   }
-  // Below the grid's last row the second summary line, then the first.
-  if (viewSummary == 1 && in.sheetFirstRow + in.sheetRows >= rows) {
-    const int below = in.firstDataRow + top + written;
-    if (!onGrid([&] {
-          if (secondLine) WriteOfficeSummaryRow2(office, in.fontName, in.fontSize, in.map, below);
-          WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, below + (secondLine ? 1 : 0));
-        }))
-      return 0;
-  }
+  if (below) *below = in.firstDataRow + top + written;
+  return 1;
+}
+
+int CPaxelWGrid::WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRowsRequest& in, int row, ExportRun* run) {
+  auto write = [&] {
+    if (m_viewMultiSummary != VARIANT_FALSE) WriteOfficeSummaryRow2(office, in.fontName, in.fontSize, in.map, row++);
+    WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, row);
+  };
+  if (run) return run->OnGridThread(write) ? 1 : 0;
+  write();
   return 1;
 }
 

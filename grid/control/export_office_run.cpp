@@ -183,9 +183,9 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
     return 0;
   }
   if (plan.exported == 0) return 1;
-  // .ods and .cell names get .xls books, which hold 256 columns: more
-  // would be lost without a word.
-  if (kind != kOfficeXlsx && plan.exported > OfficeColumnLimit(kOfficeXls)) {
+  // .cell names get .xls books, which hold 256 columns: more would be
+  // lost without a word.
+  if (kind == kOfficeCell && plan.exported > OfficeColumnLimit(kOfficeXls)) {
     out.error = KindError(kErrorTooManyColumns, kind);
     return 0;
   }
@@ -212,6 +212,9 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
     out.resultPath = file;
   }
   office.SetFileName(file, kind);
+  // The page hears the name a book went under when it is not the one the
+  // page gave (a .cell book is an .xls book, named so).
+  if (kind == kOfficeCell || !out.resultPath.empty()) out.resultPath = office.Path();
   if (!file.empty()) out.savedFileName = office.Path();
 
   auto fail = [&](LONG code) {
@@ -231,6 +234,7 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
   // second and later sheets repeat them.
   int titleRows = 0, headerRows = 0, rows = 0;
   LONG viewSummary = 0;
+  bool secondLine = false;
   auto titles = [&] {
     return run.OnGridThread([&] { WriteOfficeTitles(office, &titleRows, plan.exported, plan.fontSize); });
   };
@@ -244,6 +248,7 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
   if (!run.OnGridThread([&] {
         rows = static_cast<int>(GetRowCount());
         viewSummary = m_viewSummary;
+        secondLine = m_viewMultiSummary != VARIANT_FALSE;
       }))
     return fail(kErrorRows);
   request.firstDataRow = titleRows + headerRows;
@@ -251,16 +256,30 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
   // on top of every sheet.
   const int perSheet = std::max(1, OfficeSheetRows(kind) - request.firstDataRow - (viewSummary == 2 ? 1 : 0));
   const int sheets = rows / perSheet + (rows % perSheet ? 1 : 0);
+  // A further sheet: its name, and the titles and the header again.
+  auto nextSheet = [&](int index) -> LONG {
+    if (FAILED(office.AddSheet(args.sheetName + u" - " + core::Utf8ToUtf16(std::to_string(index)))))
+      return kErrorBook;
+    if (!titles()) return kErrorTitles;
+    if (!header(false)) return kErrorHeader;
+    return 0;
+  };
+  int below = request.firstDataRow;
   for (int sheet = 0; sheet < sheets; ++sheet) {
-    if (sheet > 0) {
-      if (FAILED(office.AddSheet(args.sheetName + u" - " + core::Utf8ToUtf16(std::to_string(sheet)))))
-        return fail(kErrorBook);
-      if (!titles()) return fail(kErrorTitles);
-      if (!header(false)) return fail(kErrorHeader);
-    }
+    if (sheet > 0)
+      if (const LONG error = nextSheet(sheet)) return fail(error);
     request.sheetFirstRow = sheet * perSheet;
     request.sheetRows = std::min(perSheet, rows - request.sheetFirstRow);
-    if (!WriteOfficeRows(office, request, &run)) return fail(kErrorRows);
+    if (!WriteOfficeRows(office, request, &run, &below)) return fail(kErrorRows);
+  }
+  // The summary below the last row; a sheet too full for it gives it a
+  // sheet of its own, as it would further rows.
+  if (viewSummary == 1 && rows > 0) {
+    if (below + (secondLine ? 2 : 1) > OfficeSheetRows(kind)) {
+      if (const LONG error = nextSheet(sheets)) return fail(error);
+      below = titleRows + headerRows;
+    }
+    if (!WriteOfficeBottomSummary(office, request, below, &run)) return fail(kErrorRows);
   }
   if (FAILED(office.SaveBook((options & kOfficeSaveOnly) != 0, kind, args.openType, &run))) {
     // The book was not saved: the run failed, and says why.

@@ -14,8 +14,15 @@ class OfficeLibrary {
  public:
   virtual ~OfficeLibrary() = default;
 
-  // Books: .xlsx (xml) or .xls.
-  virtual xl::Book* CreateBook(bool xml) { return xml ? xl::xlCreateXMLBookA() : xl::xlCreateBookA(); }
+  // Books: .xls, .xlsx or .ods.
+  virtual xl::Book* CreateBook(office::BookFormat format) {
+    switch (format) {
+      case office::BookFormat::kXlsx: return xl::xlCreateXMLBookA();
+      case office::BookFormat::kOds: return xl::xlCreateOdsBookA();
+      case office::BookFormat::kXls: break;
+    }
+    return xl::xlCreateBookA();
+  }
   virtual bool Load(xl::Book* book, const char* file) { return book->load(file); }
   virtual bool Save(xl::Book* book, const char* file) { return book->save(file); }
   virtual xl::Sheet* AddSheet(xl::Book* book, const char* name) { return book->addSheet(name); }

@@ -270,6 +270,8 @@ HRESULT CPaxelOffice::SetFileName(std::u16string_view path, int kind) {
            : kind == kOfficeCell ? u"Sheet1.cell"
                                  : u"Sheet1.xls";
   }
+  // A .cell book's own format is not open: it is an .xls book, named so.
+  if (kind == kOfficeCell) name += u".xls";
   if (name.find_first_of(u"\\/") == std::u16string::npos) {
     WCHAR folder[1024] = {};
     const DWORD length = GetTempPathW(1024, folder);
@@ -282,7 +284,9 @@ HRESULT CPaxelOffice::SetFileName(std::u16string_view path, int kind) {
 }
 
 HRESULT CPaxelOffice::CreateBook(int mode, std::u16string_view sheetName) {
-  m_book = m_library.CreateBook(m_fileKind == kOfficeXlsx);
+  m_book = m_library.CreateBook(m_fileKind == kOfficeXlsx  ? office::BookFormat::kXlsx
+                                : m_fileKind == kOfficeOds ? office::BookFormat::kOds
+                                                           : office::BookFormat::kXls);
   if (!m_book) return kFail;
   const std::string name = Narrow(sheetName);
   m_sheet = nullptr;

@@ -1,7 +1,8 @@
-// The office export's book: written through the spreadsheet library with a
-// table of distinct cell styles (one library format and font each), saved,
-// and then shown to the user through the shell or in the first installed
-// spreadsheet program of the order the page chose.
+// The office export's book: written through the spreadsheet library (an
+// .xlsx, .ods or .xls book, by the file kind) with a table of distinct cell
+// styles (one library format and font each), saved, and then shown to the
+// user through the shell or in the first installed spreadsheet program of
+// the order the page chose.
 //
 // One object serves one run, on the run's worker thread. The book is freed
 // by SaveBook or ReleaseBook; a program that opened the file stays open.
@@ -82,7 +83,8 @@ class CPaxelOffice {
 
   // ---- The book ---------------------------------------------------------------
   // An empty path is "Sheet1" with the kind's extension; a bare name goes
-  // to the temporary folder.
+  // to the temporary folder. A .cell book, whose own format is not open, is
+  // an .xls book: its name gets ".xls" after the one given.
   HRESULT SetFileName(std::u16string_view path, int kind);
   // Mode 0 a new book; mode 2 the book at the path (a new sheet in it,
   // named uniquely), or a new book when it cannot be read.

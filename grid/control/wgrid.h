@@ -541,11 +541,17 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // header is written: always when it is not shown, else with `notify`.
   int WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName, int fontSize,
                         const std::vector<int>& map, bool notify, ExportRun* run);
-  // One sheet's share of the rows, column by column, with the summary rows
-  // the sheet takes: 1, or 0 when the run was cancelled. With a run it is
-  // called on the worker's thread and every column is read and written on
-  // the grid's; the run hears each column done.
-  int WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& request, ExportRun* run);
+  // One sheet's share of the rows, column by column, below the summary row
+  // a sheet starts with (ViewSummary 2): 1, or 0 when the run was
+  // cancelled; *below (when given) is the sheet row after the last one
+  // written. With a run it is called on the worker's thread and every
+  // column is read and written on the grid's; the run hears each column
+  // done.
+  int WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& request, ExportRun* run, int* below = nullptr);
+  // The summary lines below the grid's last row (ViewSummary 1) from sheet
+  // row `row`: the second line, when shown, then the first. 1, or 0 when
+  // the run ended meanwhile.
+  int WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRowsRequest& request, int row, ExportRun* run);
   // The first and the second summary line at a sheet row.
   void WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
                              const std::vector<int>& map, int row);

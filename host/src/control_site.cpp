@@ -39,9 +39,11 @@ HRESULT ControlSite::GetMoniker(DWORD, DWORD dwWhichMoniker, IMoniker** ppmk) {
   if (!ppmk) return E_POINTER;
   *ppmk = nullptr;
   if (!m_document) return E_UNEXPECTED;
-  // The page's URL names the container, and the object in it as a whole.
+  // The page's URL names the container, and the object in it as a whole;
+  // a blank page in a frame is named by the page it has its reach from.
   if (dwWhichMoniker != OLEWHICHMK_CONTAINER && dwWhichMoniker != OLEWHICHMK_OBJFULL) return E_FAIL;
-  return CreateURLMoniker(nullptr, m_document->Info().url.c_str(), ppmk);
+  const html::PageInfo& info = m_document->Info();
+  return CreateURLMoniker(nullptr, (info.origin.empty() ? info.url : info.origin).c_str(), ppmk);
 }
 
 HRESULT ControlSite::GetContainer(IOleContainer** ppContainer) {

@@ -112,7 +112,7 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
 }  // namespace
 
 std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::time_point deadline,
-                                        const std::function<bool()>& stop, Downloaded* out) {
+                                        const std::function<bool()>& stop, Downloaded* out, std::u16string_view page) {
   ComPtr<IMoniker> moniker;
   HRESULT hr = CreateURLMoniker(nullptr, url.c_str(), moniker.put());
   if (FAILED(hr)) return DownloadFailure{hr, u"not a URL"};
@@ -122,6 +122,8 @@ std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::
   auto collector = folio::com::Make<Collector>();
   hr = RegisterBindStatusCallback(context.get(), collector.get(), nullptr, 0);
   if (FAILED(hr)) return DownloadFailure{hr, u"no callback"};
+  if (!page.empty() && FAILED(hr = folio::net::SetBindPage(context.get(), page)))
+    return DownloadFailure{hr, u"no bind context"};
   ComPtr<IStream> stream;
   hr = moniker->BindToStorage(context.get(), nullptr, IStream::iid, stream.put_void());
   if (FAILED(hr) && !collector->Done()) return DownloadFailure{hr, u"the download did not start"};

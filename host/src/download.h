@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/clock.h"
 #include "core/hresult.h"
@@ -28,8 +29,12 @@ struct DownloadFailure {
 };
 
 // `stop` is asked whenever the loop returns; true ends the wait (the
-// download is aborted and reported as E_ABORT).
+// download is aborted and reported as E_ABORT). A download for a page (a
+// script or style sheet it includes, a picture it shows) names the page:
+// it reaches only what the page may reach (net/page_reach.h), and fails
+// with E_ACCESSDENIED beyond.
 std::optional<DownloadFailure> Download(const std::u16string& url, core::Clock::time_point deadline,
-                                        const std::function<bool()>& stop, Downloaded* out);
+                                        const std::function<bool()>& stop, Downloaded* out,
+                                        std::u16string_view page = {});
 
 }  // namespace folio::host

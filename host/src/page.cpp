@@ -12,14 +12,15 @@
 #include "com/dispatch.h"
 #include "com/dispatchex.h"
 #include "com/errorinfo.h"
-#include "com/safety.h"
 #include "com/object_with_site.h"
 #include "com/registry.h"
+#include "com/safety.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "hresult_text.h"
 #include "html/charset.h"
 #include "net/file_url.h"
+#include "net/page_reach.h"
 #include "net/url.h"
 #include "net/urlmon.h"
 #include "web_browser.h"
@@ -108,6 +109,10 @@ const std::u16string& Page::Url() const {
   return m_document ? m_document->Info().url : none;
 }
 
+const std::u16string& Page::ReachUrl() const {
+  return m_document && !m_document->Info().origin.empty() ? m_document->Info().origin : Url();
+}
+
 bool Page::Open(const std::u16string& url, const Downloaded& page, std::string* why) {
   // The type after the MIME filters on the way: a page, a document of a
   // full-page control, or nothing a page can show.
@@ -129,18 +134,19 @@ bool Page::Open(const std::u16string& url, const Downloaded& page, std::string* 
   return true;
 }
 
-void Page::OpenEmpty(const std::u16string& url, bool blank) {
+void Page::OpenEmpty(const std::u16string& url, bool blank, const std::u16string& origin) {
   m_blank = blank;
   m_text.clear();
-  MakeDocument(url, CP_UTF8, u"utf-8");
+  MakeDocument(url, CP_UTF8, u"utf-8", origin);
   // An empty page has its body, as the browser's blank page has.
   ComPtr<html::Element> root = m_document->CreateElement(u"html", {});
   for (const char16_t* tag : {u"head", u"body"}) root->AppendChild(m_document->CreateElement(tag, {}).get());
   m_document->SetRoot(root.get());
 }
 
-void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset) {
-  m_document = html::CreateDocument({url, codePage, charset}, this);
+void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset,
+                        const std::u16string& origin) {
+  m_document = html::CreateDocument({url, codePage, charset, origin}, this);
   const RunOptions& options = m_run.Options();
   const SIZE area{options.width > 0 ? options.width : kPageWidth, options.height > 0 ? options.height : kPageHeight};
   m_pageWindow = std::make_unique<PageWindow>(*m_document, m_parent, area, &m_browser == m_run.TopBrowser(),
@@ -148,7 +154,7 @@ void Page::MakeDocument(const std::u16string& url, UINT codePage, const std::u16
                                                 return FetchForLayout(url, bytes);
                                               });
   if (!m_pageWindow->Handle()) m_err << "folio: the page has no window; its controls stay windowless\n";
-  ComPtr<IServiceProvider> bindHost = folio::net::CreatePageBindHost(url).As<IServiceProvider>();
+  ComPtr<IServiceProvider> bindHost = folio::net::CreatePageBindHost(ReachUrl()).As<IServiceProvider>();
   m_document->SetServices(MakePageServices(bindHost.get()).get());
   SetUpScripts();
   if (ComPtr<IDispatch> external = m_browser.External()) m_document->GetWindow().SetExternal(external.get());
@@ -197,6 +203,11 @@ HRESULT CreateScriptableObject(const VARIANT& progId, IUnknown* site, VARIANT* r
 }
 
 bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
+  // What the page may not reach is not shown.
+  if (folio::net::PageReachOf(ReachUrl(), url) != folio::net::PageReach::kAllowed) {
+    m_err << "folio: " << Utf16ToUtf8(Url()) << ": " << Utf16ToUtf8(folio::net::AccessDeniedText(url)) << "\n";
+    return false;
+  }
   // Files are read at once; anything else is downloaded while the page's
   // loop serves what else is pending.
   if (std::optional<std::u16string> path = folio::net::FileUrlToPath(url)) {
@@ -210,7 +221,9 @@ bool Page::FetchForLayout(const std::u16string& url, std::string& bytes) {
   // the layout has what it waits for.
   ++m_layoutDownloads;
   Downloaded file;
-  const bool failed = Download(url, m_run.Deadline(), [this] { return !Running(); }, &file).has_value();
+  const bool failed = Download(
+                          url, m_run.Deadline(), [this] { return !Running(); }, &file, ReachUrl())
+                          .has_value();
   --m_layoutDownloads;
   LetGo();
   if (failed) return false;
@@ -530,6 +543,10 @@ HRESULT Page::Navigate(std::u16string_view url) {
   if (!m_document) return E_UNEXPECTED;
   std::optional<std::u16string> target = folio::net::ResolveUrl(Url(), std::u16string(url));
   if (!target) return E_INVALIDARG;
+  // A page that may not reach the files of this machine does not put one
+  // in its place either: the file would be shown with the rights of this
+  // machine's pages.
+  if (folio::net::PageReachOf(ReachUrl(), *target) == folio::net::PageReach::kLocalFile) return E_ACCESSDENIED;
   return m_browser.NavigateFromPage(*target);
 }
 

@@ -58,7 +58,8 @@ class Page final : public html::PageHost, public EventListener {
   bool Open(const std::u16string& url, const Downloaded& download, std::string* why);
   // A page without content: about:blank, or what a failed fetch shows.
   // A blank page waits for its content to be written (document.write).
-  void OpenEmpty(const std::u16string& url, bool blank);
+  // `origin`: the address whose reach the page has, if not its own.
+  void OpenEmpty(const std::u16string& url, bool blank, const std::u16string& origin = {});
   // Builds what Open read; then the document is complete and its onload runs.
   void Build();
   void Complete();
@@ -67,6 +68,9 @@ class Page final : public html::PageHost, public EventListener {
 
   html::Document* Document() const { return m_document.get(); }
   const std::u16string& Url() const;
+  // The address whose reach the page has (net/page_reach.h): its own, or
+  // for a blank page in a frame, the one of the page holding the frame.
+  const std::u16string& ReachUrl() const;
   HWND Window() const { return m_pageWindow ? m_pageWindow->Handle() : nullptr; }
   PageWindow* PageWindowOf() const { return m_pageWindow.get(); }
   // While a script of the page runs, or its layout waits for a picture or
@@ -132,7 +136,8 @@ class Page final : public html::PageHost, public EventListener {
   // was read in.
   std::u16string PageText(const Downloaded& page, const std::u16string& type, UINT* codePage,
                           std::u16string* charsetName);
-  void MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset);
+  void MakeDocument(const std::u16string& url, UINT codePage, const std::u16string& charset,
+                    const std::u16string& origin = {});
   void SetUpScripts();
   // A global of the page's JavaScript, made when it has none.
   void SetGlobal(std::u16string_view name, const VARIANT& value);

@@ -169,7 +169,9 @@ void Page::RunScriptElement(html::Element& parent, html::Element& element, const
     Downloaded file;
     std::optional<DownloadFailure> failure;
     if (!scriptUrl) failure = DownloadFailure{INET_E_INVALID_URL, u"not a URL"};
-    else failure = Download(*scriptUrl, m_run.Deadline(), [this] { return !Running(); }, &file);
+    else
+      failure = Download(
+          *scriptUrl, m_run.Deadline(), [this] { return !Running(); }, &file, ReachUrl());
     if (failure) {
       if (!Running()) return;
       if (folio::core::CurrentClock().Now() >= m_run.Deadline()) {

@@ -7,6 +7,7 @@
 
 #include "core/wtext.h"
 #include "html/exdisp.h"
+#include "net/page_reach.h"
 #include "net/url.h"
 #include "page.h"
 #include "web_browser.h"
@@ -70,7 +71,9 @@ void Page::LoadFrames() {
       continue;
     }
     Variant address{std::u16string_view(*url)};
-    browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr);
+    if (browser->Navigate2(&address, nullptr, nullptr, nullptr, nullptr) == E_ACCESSDENIED)
+      m_err << "folio: " << Where(line) << ": the frame is not loaded: "
+            << Utf16ToUtf8(folio::net::AccessDeniedText(*url)) << "\n";
   }
 }
 

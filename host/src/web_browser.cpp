@@ -5,13 +5,15 @@
 #include "core/wtext.h"
 #include "download.h"
 #include "exit_codes.h"
-#include "net/url.h"
+#include "gdi/gdi.h"
 #include "hresult_text.h"
 #include "html/axhost.h"
+#include "net/moniker.h"
+#include "net/page_reach.h"
+#include "net/url.h"
 #include "page.h"
 #include "page_run.h"
 #include "win/metrics.h"
-#include "gdi/gdi.h"
 #include "win/paint.h"
 #include "win/position.h"
 
@@ -323,8 +325,10 @@ void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
   std::optional<DownloadFailure> failure;
   if (!blank) {
     PageRun::Busy busy(m_run, "the download of the page " + Utf16ToUtf8(url));
+    // For the page this browser is on, if any: every navigation, and each
+    // redirection it follows, reaches only what that page may reach.
     failure = Download(url, m_run.Deadline(), [this, generation] { return !m_run.Running() || generation != m_generation; },
-                       &download);
+                       &download, HostPageUrl());
     if (generation != m_generation || !m_run.Running()) return;
   }
   Page& page = NewPage();
@@ -335,7 +339,9 @@ void WebBrowser::LoadPage(const std::u16string& url, unsigned generation) {
                 << HresultText(failure->code) << "\n";
     page.OpenEmpty(url, false);
   } else if (blank) {
-    page.OpenEmpty(url, true);
+    // A blank page in a frame is its page's: it reaches what that page
+    // reaches (the page writes it, and scripts it as its own).
+    page.OpenEmpty(url, true, HostPageUrl());
   } else if (!page.Open(url, download, &why)) {
     m_run.Err() << "folio: cannot show " << Utf16ToUtf8(url) << ": " << why << "\n";
     page.OpenEmpty(url, false);
@@ -364,12 +370,33 @@ HRESULT WebBrowser::Navigate(BSTR URL, VARIANT* Flags, VARIANT* TargetFrameName,
   return Navigate2(&url, Flags, TargetFrameName, PostData, Headers);
 }
 
+std::u16string WebBrowser::HostPageUrl() {
+  ComPtr<IMoniker> moniker;
+  LPOLESTR name = nullptr;
+  IOleClientSite* site = ClientSite();
+  if (!site || FAILED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, moniker.put())) || !moniker ||
+      FAILED(moniker->GetDisplayName(nullptr, nullptr, &name)) || !name)
+    return {};
+  std::u16string url(name);
+  CoTaskMemFree(name);
+  return url;
+}
+
+bool WebBrowser::HostPageReaches(const std::u16string& url) {
+  // A browser on a page (a frame, a browser control) shows that page what
+  // it opens: only what the page may reach itself. A blank page is no fetch.
+  if (url == u"about:blank") return true;
+  const std::u16string host = HostPageUrl();
+  return host.empty() || folio::net::PageReachOf(host, url) == folio::net::PageReach::kAllowed;
+}
+
 HRESULT WebBrowser::Navigate2(VARIANT* URL, VARIANT*, VARIANT*, VARIANT*, VARIANT*) {
   std::u16string url = TextOf(URL);
   if (url.empty()) return E_INVALIDARG;
   // Relative to the page shown, if any.
   if (m_page && m_page->Document())
     if (std::optional<std::u16string> resolved = folio::net::ResolveUrl(m_page->Url(), url)) url = *resolved;
+  if (!HostPageReaches(url)) return E_ACCESSDENIED;
   ComPtr<WebBrowser> self(this);
   if (BeforeNavigate(url)) return S_OK;
   StartNavigation(url, url == u"about:blank");

@@ -108,6 +108,12 @@ class WebBrowser final : public folio::com::Object<folio::com::DispatchImpl<IWeb
  private:
   // Asks the sinks; true when one cancelled.
   bool BeforeNavigate(const std::u16string& url);
+  // The address of the page this browser is a control of; empty for a
+  // browser of its own.
+  std::u16string HostPageUrl();
+  // Whether the page this browser is a control of may reach the address
+  // (true for a browser of its own).
+  bool HostPageReaches(const std::u16string& url);
   // Starts a navigation that passed BeforeNavigate2.
   void StartNavigation(const std::u16string& url, bool now);
   void LoadPage(const std::u16string& url, unsigned generation);

@@ -238,7 +238,9 @@ std::u16string CMainDlg::LoadResourceText(UINT id) const {
 }
 
 void CMainDlg::ReportError(int code, const std::string& detail) {
-  const std::string text = Narrow(LoadResourceText(static_cast<UINT>(code))) + detail;
+  // The narrow texts of the installer's thread are UTF-8, as the report's
+  // text is on its way to the manager.
+  const std::string text = core::Utf16ToUtf8(LoadResourceText(static_cast<UINT>(code))) + detail;
   if (ManagerLive()) {
     COPYDATASTRUCT data{};
     data.dwData = static_cast<ULONG_PTR>(code);

@@ -361,11 +361,12 @@ int CInstallInfoReader::EvaluateItem(CUpdateInfo& item) {
     return 0;
   };
   auto decide = [&](int comparison) { return o.UpdateMode == 4 ? comparison != 0 : comparison == -1; };
+  // The folder as the file system names it: a drive path is its drive's
+  // folder under the home folder, and every later step (the staging file,
+  // its move into place, its removal after a failure) works on that one
+  // path.
   auto localFolder = [&](bool messageResource) {
-    std::string folder = ResolveInstallFolder(o.FileFolder, false, messageResource);
-    for (char& c : folder)
-      if (c == '\\') c = '/';
-    return folder;
+    return shell::FileSystemPathA(ResolveInstallFolder(o.FileFolder, false, messageResource));
   };
 
   if (item.ItemClass == 2) {

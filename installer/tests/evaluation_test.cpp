@@ -136,7 +136,7 @@ TEST_F(Evaluation, EdgeCasesOfIdentifiersVersionsAndPlaces) {
   EXPECT_EQ(core::Utf16ToUtf8(resource.LocalPath.view()), shell::FolderPath(shell::Folder::System) + "/ResKoreaMsgU.dll");
   CUpdateInfo& lower = File(u"reskoreamsgu.dll", u"1,0,0,0", nullptr);
   Evaluate(lower, 2);
-  EXPECT_EQ(core::Utf16ToUtf8(lower.LocalPath.view()), "C:/Vorla/reskoreamsgu.dll");
+  EXPECT_EQ(core::Utf16ToUtf8(lower.LocalPath.view()), m_folder + "/reskoreamsgu.dll");
 }
 
 TEST_F(Evaluation, ListedTimesFollowTheTargetsVolume) {

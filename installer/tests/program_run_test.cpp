@@ -190,6 +190,34 @@ TEST_F(InstallerRun, InstallsASignedCabinetAndAFileAndSaysItFinished) {
   EXPECT_TRUE(Registered());
 }
 
+// A drive path's ".." never climbs above its drive (as Windows takes
+// "C:\.." for "C:\"): the file goes to the drive's folder, nothing is
+// written beside the home folder, and no part of a download stays behind.
+TEST_F(InstallerRun, AFileFolderOfDotsStaysInsideItsDrive) {
+  const std::filesystem::path home(g_home->dir());
+  const std::string name = "outside-" + home.filename().string();
+  const std::string beside = (home.parent_path() / name).string();
+  Serve("/inst/info.xml",
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<DeltaLoad><Options><UpdateConfirm>NO</UpdateConfirm>"
+        "<FinishTimeout>0</FinishTimeout><KillIEConfirm>NO</KillIEConfirm><FileFolder>C:\\..\\..\\" + name +
+            "</FileFolder></Options><Update><FILE Name=\"data/words.txt\" modifydate=\"2024-05-02 09:30:00\"/>"
+            "</Update></DeltaLoad>",
+        true);
+  Serve("/inst/data/words.txt", "alpha\nbeta\n", false);
+  const DWORD code = RunInstaller();
+  const bool escaped = std::filesystem::exists(beside);
+  std::filesystem::remove_all(beside);
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(heard.reports.empty()) << (heard.reports.empty() ? "" : heard.reports[0].second);
+  EXPECT_FALSE(escaped);
+  const std::string folder = g_home->dir() + "/drive_c/" + name;
+  EXPECT_EQ(shell::testing::ReadWhole(folder + "/words.txt"), "alpha\nbeta\n");
+  std::vector<std::string> files;
+  if (std::filesystem::is_directory(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files.push_back(entry.path().filename());
+  EXPECT_EQ(files, std::vector<std::string>{"words.txt"});
+}
+
 TEST_F(InstallerRun, AnAlteredCabinetIsReportedAndNothingIsRegistered) {
   std::string cabinet = Cabinet();
   const std::string signature = signer.Sign(cabinet);

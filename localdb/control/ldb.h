@@ -104,6 +104,8 @@ class CLocalDBControl final
  protected:
   void FireEvent(DISPID id, std::u16string_view statement) override;
   bool PageMayUseDatabase() override;
+  bool PageMayNameFiles() override;
+  std::optional<std::u16string> ChooseDatabaseFile(std::u16string_view path) override;
 
  private:
   HRESULT TakeSaved(BSTR in, std::u16string& field, DISPID id);

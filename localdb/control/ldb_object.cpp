@@ -1,8 +1,11 @@
 // The members of ILocalDB and ILocalDBDataBuf, over the core.
 #include "common/bind_status_callback.h"
 #include "core/taskmem.h"
+#include "core/wtext.h"
 #include "ldb.h"
 #include "net/url_zone.h"
+#include "shell/script_files.h"
+#include "win/input.h"
 
 namespace folio::localdb {
 
@@ -260,13 +263,25 @@ void CLocalDBControl::FireEvent(DISPID id, std::u16string_view statement) {
 // page of any other zone (or one whose address cannot be told) is refused.
 // An object on no page serves its program.
 bool CLocalDBControl::PageMayUseDatabase() {
-  IOleClientSite* site = ClientSite();
-  if (!site) return true;
-  LPWSTR url = nullptr;
-  const bool known = SUCCEEDED(common::GetContainerUrl(site, &url)) && url;
-  const DWORD zone = known ? net::UrlZone(url) : URLZONE_INTERNET;
-  CoTaskMemFree(url);
-  return known && zone <= URLZONE_TRUSTED;
+  if (!ClientSite()) return true;
+  const std::u16string page = common::ContainerUrl(ClientSite());
+  return !page.empty() && net::UrlZone(page) <= URLZONE_TRUSTED;
+}
+
+// Files follow the files rule of every component: a page of this machine
+// or a trusted site names them, any other page has the user choose.
+bool CLocalDBControl::PageMayNameFiles() {
+  return !ClientSite() || shell::PageMayNameFiles(common::ContainerUrl(ClientSite()));
+}
+
+std::optional<std::u16string> CLocalDBControl::ChooseDatabaseFile(std::u16string_view path) {
+  const std::u16string page = common::ContainerUrl(ClientSite());
+  shell::ScriptFileRequest request{page, path, shell::ScriptFileAccess::kReadWrite};
+  request.owner = GetActiveWindow();
+  request.filter = u"database files(*.db)\0*.db\0all files(*.*)\0*.*\0";
+  const std::optional<std::string> file = shell::ScriptFilePath(request);
+  if (!file) return std::nullopt;
+  return core::Utf8ToUtf16(*file);
 }
 
 }  // namespace folio::localdb

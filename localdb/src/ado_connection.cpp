@@ -33,7 +33,7 @@ bool XADO::Fail(int code, std::u16string message) {
 
 void XADO::ClearError() { SetError(0, {}); }
 
-bool XADO::Connect() {
+bool XADO::Connect(std::u16string_view connection) {
   // A connection released in its transaction takes the transaction's work
   // with it.
   if (m_connected && m_inTransaction) m_lostTransaction = true;
@@ -49,7 +49,7 @@ bool XADO::Connect() {
   if (SUCCEEDED(hr) && state != adStateClosed) hr = m_connection->Close();
   if (SUCCEEDED(hr)) hr = m_connection->put_CursorLocation(adUseClient);
   if (SUCCEEDED(hr)) {
-    core::Bstr text(connectionString), user(userId), secret(password);
+    core::Bstr text(connection), user(userId), secret(password);
     hr = m_connection->Open(text, user, secret, adConnectUnspecified);
   }
   if (FAILED(hr)) return Fail(12, TakeAdoErrorText());

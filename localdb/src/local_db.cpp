@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "ado/connection_files.h"
 #include "core/wtext.h"
 #include "localdb/type_codes.h"
 #include "text_helpers.h"
@@ -37,7 +38,29 @@ void CLocalDB::UpdateUserMode() { m_userMode = core::WcsIEqualAscii(TrimBlanks(t
 
 void CLocalDB::Connect() {
   if (!PageMayUseDatabase()) return Refuse();
-  if (!m_ado.Connect()) ConnectionFailed();
+  OpenConnection();
+}
+
+bool CLocalDB::OpenConnection() {
+  std::optional<std::u16string> text = m_ado.connectionString;
+  if (!PageMayNameFiles()) {
+    // The database file is the user's choice; libraries and data-source
+    // files are never the page's to name.
+    text = ado::VetNamedFiles(m_ado.connectionString,
+                              [this](ado::NamedFile kind, std::u16string_view value) -> std::optional<std::u16string> {
+                                if (kind != ado::NamedFile::kDatabase) return std::nullopt;
+                                return ChooseDatabaseFile(value);
+                              });
+  }
+  if (!text) {
+    SetError(kRefusedFile, u"이 페이지는 연결 문자열의 파일을 사용할 수 없습니다.");
+    return false;
+  }
+  if (!m_ado.Connect(*text)) {
+    ConnectionFailed();
+    return false;
+  }
+  return true;
 }
 
 void CLocalDB::DisConnect() {

@@ -164,10 +164,7 @@ void CLocalDB::GetData(LPSTR* value, LONG* size, std::u16string_view argument) {
     return;
   }
 
-  if (!m_ado.IsConnected() && !m_ado.Connect()) {
-    ConnectionFailed();
-    return ErrorAnswer(answer);
-  }
+  if (!m_ado.IsConnected() && !OpenConnection()) return ErrorAnswer(answer);
   FireEvent(DISPID_LOCALDB_ONCONNECT);
   XADOStatement* statement = m_ado.AddStatement(kSelectName) < 0 ? nullptr : m_ado.GetStatement(kSelectName);
   if (!statement) {
@@ -323,10 +320,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
     SetError(30211, u"Control정보에 처리할 정보가 없습니다.");
     return ErrorAnswer(answer);
   }
-  if (!m_ado.IsConnected() && !m_ado.Connect()) {
-    ConnectionFailed();
-    return ErrorAnswer(answer);
-  }
+  if (!m_ado.IsConnected() && !OpenConnection()) return ErrorAnswer(answer);
   FireEvent(DISPID_LOCALDB_ONCONNECT);
   XADOStatement* statement = m_ado.AddStatement(service) < 0 ? nullptr : m_ado.GetStatement(service);
   if (!statement) {

@@ -3,6 +3,7 @@
 
 #include "core/wtext.h"
 #include "localdb/local_db.h"
+#include "localdb/sql_files.h"
 #include "localdb/sql_parameters.h"
 #include "localdb/type_codes.h"
 #include "text_helpers.h"
@@ -152,10 +153,16 @@ void CLocalDB::GetDBRowCount(std::u16string_view name, LONG* value) {
 }
 
 bool CLocalDB::BindParameters(XADOStatement& statement, XDataTable* table, std::u16string& sql) {
-  if (SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); }))
-    return true;
-  SetError(30205, u"Bind할 변수나 컬럼이 없습니다.");
-  return false;
+  if (!SubstituteSqlParameters(sql, [&](std::u16string_view name) { return BindParameter(statement, table, name); })) {
+    SetError(30205, u"Bind할 변수나 컬럼이 없습니다.");
+    return false;
+  }
+  // Every statement passes here on its way to the database.
+  if (!PageMayNameFiles() && StatementsNameFiles(sql)) {
+    SetError(kRefusedFile, u"이 페이지의 SQL은 데이터베이스 파일을 연결하거나 분리할 수 없습니다.");
+    return false;
+  }
+  return true;
 }
 
 bool CLocalDB::BindParameter(XADOStatement& statement, XDataTable* table, std::u16string_view name) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "com/stream.h"
+#include "common/bind_status_callback.h"
 #include "common/imageset_interfaces.h"
 #include "common/registry_value.h"
 #include "core/bstr.h"
@@ -14,9 +15,9 @@
 #include "gdi/draw.h"
 #include "gdi/objects.h"
 #include "gdi/ole_picture.h"
-#include "win/paint.h"
 #include "mgrid.h"
 #include "net/wininet.h"
+#include "win/paint.h"
 
 namespace folio::mgrid {
 
@@ -144,6 +145,8 @@ HBITMAP CMGrid::DownloadPicture(LPCWSTR address) {
                                                 kDefaultDownloadBytes);
   HINTERNET session = InternetOpenW(u"ImageDownload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
   if (!session) return nullptr;
+  // A picture of the layout is the page's fetch.
+  if (ClientSite()) net::SetInternetPage(session, common::ContainerUrl(ClientSite()));
   DWORD timeout = seconds * 1000;
   InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeout, sizeof timeout);
   HBITMAP bitmap = nullptr;

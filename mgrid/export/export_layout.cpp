@@ -20,11 +20,12 @@ std::vector<int> Edges(std::vector<int> values) {
 }
 
 // The index of the edge equal to `value` after `from` (or at it when
-// `from` is -1); `none` when no edge is equal.
+// `from` is -1); `none` when no edge is equal. The edges are sorted and
+// distinct.
 int EdgeIndex(const std::vector<int>& edges, int value, int from, int none) {
-  for (size_t i = static_cast<size_t>(from + 1); i < edges.size(); ++i)
-    if (edges[i] == value) return static_cast<int>(i);
-  return none;
+  const auto begin = edges.begin() + (from + 1);
+  const auto found = std::lower_bound(begin, edges.end(), value);
+  return found != edges.end() && *found == value ? static_cast<int>(found - edges.begin()) : none;
 }
 
 long DataColumnOf(const CMColumn& column, IDataSet* dataSet) {
@@ -133,40 +134,44 @@ void BuildExportBand(CExportContext& context, const std::vector<CMColumn>& colum
     }
   }
 
-  std::vector<EXPORT_CELL> matrix(static_cast<size_t>(n) * static_cast<size_t>(m));
-  for (int i = 0; i < n; ++i)
-    for (int j = 0; j < m; ++j) {
-      EXPORT_CELL& entry = matrix[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(j)];
-      entry.x = columnEdges[static_cast<size_t>(j)];
-      entry.y = rowEdges[static_cast<size_t>(i)];
-    }
-
-  for (const CMColumn& column : columns) {
+  // Each cell at the atomic row and column it begins in, in the order of
+  // the rows and then of the columns; of two cells that begin at one place
+  // the later column's stands.
+  struct Placed {
+    int row, column;
+    size_t order;
+    EXPORT_CELL cell;
+  };
+  std::vector<Placed> placed;
+  for (size_t k = 0; k < columns.size(); ++k) {
+    const CMColumn& column = columns[k];
     if (!InBand(column, header)) continue;
     const CellRect rect = RectOf(column, header);
     const int startRow = EdgeIndex(rowEdges, rect.top, -1, -1);
     const int startColumn = EdgeIndex(columnEdges, rect.left, -1, -1);
     if (startRow < 0 || startColumn < 0) continue;
-    const int endRow = EdgeIndex(rowEdges, rect.bottom, startRow, n);
-    const int endColumn = EdgeIndex(columnEdges, rect.right, startColumn, m);
-    EXPORT_CELL& entry =
-        matrix[static_cast<size_t>(startRow) * static_cast<size_t>(m) + static_cast<size_t>(startColumn)];
+    EXPORT_CELL entry;
+    entry.x = columnEdges[static_cast<size_t>(startColumn)];
+    entry.y = rowEdges[static_cast<size_t>(startRow)];
     entry.column = &column;
     entry.dataColumn = DataColumnOf(column, dataSet);
-    entry.rowSpan = endRow - startRow;
-    entry.colSpan = endColumn - startColumn;
+    entry.rowSpan = EdgeIndex(rowEdges, rect.bottom, startRow, n) - startRow;
+    entry.colSpan = EdgeIndex(columnEdges, rect.right, startColumn, m) - startColumn;
+    placed.push_back({startRow, startColumn, k, entry});
   }
+  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.row != b.row ? a.row < b.row : a.column != b.column ? a.column < b.column : a.order < b.order;
+  });
 
   std::vector<EXPORT_CELL>& cells = header ? context.headerCells : context.bodyCells;
-  for (int i = 0; i < n; ++i) {
-    bool first = true;
-    for (int j = 0; j < m; ++j) {
-      EXPORT_CELL entry = matrix[static_cast<size_t>(i) * static_cast<size_t>(m) + static_cast<size_t>(j)];
-      if (!entry.column) continue;
-      entry.rowStart = first ? 1 : 0;
-      first = false;
-      cells.push_back(entry);
-    }
+  int lastRow = -1;
+  for (size_t k = 0; k < placed.size(); ++k) {
+    if (k + 1 < placed.size() && placed[k + 1].row == placed[k].row && placed[k + 1].column == placed[k].column)
+      continue;
+    EXPORT_CELL entry = placed[k].cell;
+    entry.rowStart = placed[k].row != lastRow ? 1 : 0;
+    lastRow = placed[k].row;
+    cells.push_back(entry);
   }
 }
 

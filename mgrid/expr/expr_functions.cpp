@@ -6,8 +6,11 @@
 #include <ctime>
 #include <locale.h>
 
+#include <optional>
+
 #include "common/display_mask.h"
 #include "core/clock.h"
+#include "core/variant_compare.h"
 #include "core/wtext.h"
 #include "expr_ops.h"
 #include "mgrid/expr/expr_engine.h"
@@ -383,7 +386,11 @@ void FnSign(XExprWorker*, Args a, int, VARIANT* r) {
   double d = Num(a[0]);
   ExprSetNumber(r, d > 0 ? 1 : d < 0 ? -1 : 0);
 }
-void FnMod(XExprWorker*, Args a, int, VARIANT* r) { ExprSetNumber(r, std::fmod(Num(a[0]), Num(a[1]))); }
+void FnMod(XExprWorker*, Args a, int, VARIANT* r) {
+  const double divisor = Num(a[1]);
+  if (divisor == 0) ThrowExprError(kExprDivideByZero);
+  ExprSetNumber(r, std::fmod(Num(a[0]), divisor));
+}
 void FnSqrt(XExprWorker*, Args a, int, VARIANT* r) {
   double d = Num(a[0]);
   if (d < 0) ThrowExprError(kExprSqrtNegative);
@@ -468,28 +475,19 @@ void FnEmpty(XExprWorker*, Args a, int, VARIANT* r) {
   }
   ExprSetBool(r, empty);
 }
-// -1, 0 or 1 comparing b to a by a's kind; false when a's kind has no order.
-bool Order(const VARIANT* a, const VARIANT* b, int* order) {
-  double x = 0, y = 0;
-  if (a->vt == VT_R8 || a->vt == VT_DATE || a->vt == VT_I4 || a->vt == VT_I8) {
-    x = Num(a), y = Num(b);
-  } else if (a->vt == VT_BOOL) {
-    x = a->boolVal ? -1 : 0;
-    y = b->vt == VT_BOOL ? (b->boolVal ? -1 : 0) : Num(b);
-  } else if (a->vt == VT_BSTR) {
-    int c = std::u16string_view(ExprView(*a)).compare(Str(b));
-    *order = c < 0 ? -1 : c > 0 ? 1 : 0;
-    return true;
-  } else {
-    return false;
-  }
-  *order = x < y ? -1 : x > y ? 1 : 0;
-  return true;
+// The order of b against a, b taken in a's kind; nothing when a's kind has
+// no order or b cannot be taken in it.
+std::optional<HRESULT> OrderByKind(const VARIANT* a, const VARIANT* b) {
+  if (a->vt != VT_R8 && a->vt != VT_DATE && a->vt != VT_I4 && a->vt != VT_I8 && a->vt != VT_BOOL && a->vt != VT_BSTR)
+    return std::nullopt;
+  core::Variant value;
+  if (FAILED(VariantChangeType(&value, b, 0, a->vt))) return std::nullopt;
+  const HRESULT order = ExprOrder(*a, value);
+  return order == VARCMP_NULL ? std::nullopt : std::optional<HRESULT>(order);
 }
 void FnBetween(XExprWorker*, Args a, int, VARIANT* r) {
-  int low = 0, high = 0;
-  bool ok = Order(a[0], a[1], &low) && Order(a[0], a[2], &high);
-  ExprSetBool(r, ok && low > 0 && high < 0);
+  const std::optional<HRESULT> low = OrderByKind(a[0], a[1]), high = OrderByKind(a[0], a[2]);
+  ExprSetBool(r, low == VARCMP_GT && high == VARCMP_LT);
 }
 bool Like(std::u16string_view p, std::u16string_view s) {
   // Iterative match with one backtrack point for the last "*".
@@ -538,19 +536,17 @@ void FnExtreme(XExprWorker*, Args a, int n, VARIANT* r) {
     } else if (FAILED(VariantChangeType(&value, a[i], 0, kind))) {
       ThrowExprError(kExprArgumentType, name, i + 1);
     }
-    int order = 0;
-    Order(&best, &value, &order);
-    if (order * kSign < 0) best = std::move(value);
+    const HRESULT order = ExprOrder(best, value);
+    if (order == (kSign > 0 ? VARCMP_LT : VARCMP_GT)) best = std::move(value);
   }
   VariantClear(r);
   best.Detach(r);
 }
-bool Equal(const VARIANT* a, const VARIANT* b) {
+// DECODE's equality: both Null, or of one kind and equal as automation
+// compares VARIANTs; values of two kinds never are.
+bool Equal(VARIANT* a, VARIANT* b) {
   if (a->vt == VT_NULL && b->vt == VT_NULL) return true;
-  if (a->vt != b->vt) return false;
-  int order = 0;
-  if (a->vt == VT_EMPTY) return true;
-  return Order(a, b, &order) && order == 0;
+  return a->vt == b->vt && VarCmp(a, b, LOCALE_USER_DEFAULT, 0) == VARCMP_EQ;
 }
 void FnDecode(XExprWorker*, Args a, int n, VARIANT* r) {
   int pairs = (n - 1) / 2;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/variant_compare.h"
 #include "expr_ops.h"
 #include "mgrid/expr/expr_engine.h"
 
@@ -39,10 +40,6 @@ const char* const kMessages[] = {
 std::u16string_view TrimEnd(std::u16string_view s) {
   while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
   return s;
-}
-
-bool IsNumeric(VARTYPE vt) {
-  return vt == VT_R8 || vt == VT_R4 || vt == VT_I8 || vt == VT_I4 || vt == VT_I2 || vt == VT_UI1 || vt == VT_INT;
 }
 
 }  // namespace
@@ -103,6 +100,21 @@ bool ExprText(const VARIANT& v, std::u16string* out) {
   if (FAILED(VariantChangeType(&text, &v, 0, VT_BSTR))) return false;
   *out = ExprView(text);
   return true;
+}
+
+HRESULT ExprOrder(const VARIANT& a, const VARIANT& b, bool trimTexts) {
+  core::Variant trimmedA, trimmedB;
+  const VARIANT* left = &a;
+  const VARIANT* right = &b;
+  if (trimTexts && a.vt == VT_BSTR && b.vt == VT_BSTR) {
+    // Copies only of the texts that end in blanks.
+    const std::u16string_view s = TrimEnd(ExprView(a)), t = TrimEnd(ExprView(b));
+    if (s.size() != ExprView(a).size()) trimmedA = core::Variant(s), left = &trimmedA;
+    if (t.size() != ExprView(b).size()) trimmedB = core::Variant(t), right = &trimmedB;
+  }
+  const HRESULT order = VarCmp(const_cast<VARIANT*>(left), const_cast<VARIANT*>(right), LOCALE_USER_DEFAULT, 0);
+  if (FAILED(order)) ThrowExprError(kExprTypeMismatch);
+  return order;
 }
 
 void ExprSetNumber(VARIANT* out, double value) {
@@ -227,6 +239,7 @@ void XExprModule::RunOperator(const Step& step) {
         }
         ExprSetNumber(&out, x / y);
       } else if (step.op == kOpModulo) {
+        if (y == 0) ThrowExprError(kExprDivideByZero);
         ExprSetNumber(&out, std::fmod(x, y));
       } else {
         if (!(x > 0)) ThrowExprError(kExprPowerDomain);
@@ -247,33 +260,23 @@ void XExprModule::RunOperator(const Step& step) {
       break;
     case kOpJoin: break;
     default: {
-      // Comparisons: numbers if either is a number, else logical values
-      // (true -1, false 0), else dates, else texts by code unit.
-      int order = 0;
-      bool aNumber = IsNumeric(a.vt), bNumber = IsNumeric(b.vt);
-      if (aNumber || bNumber || a.vt == VT_DATE || b.vt == VT_DATE) {
-        if (!numA || !numB) ThrowExprError(kExprTypeMismatch);
-        order = x < y ? -1 : x > y ? 1 : 0;
-      } else if (a.vt == VT_BOOL || b.vt == VT_BOOL) {
-        if (a.vt != VT_BOOL || b.vt != VT_BOOL) ThrowExprError(kExprTypeMismatch);
-        int p = a.boolVal ? -1 : 0, q = b.boolVal ? -1 : 0;
-        order = p < q ? -1 : p > q ? 1 : 0;
-      } else if (a.vt == VT_BSTR && b.vt == VT_BSTR) {
-        std::u16string_view s = ExprView(a), t = ExprView(b);
-        if (step.op == kOpEqual || (step.op == kOpExactEqual && step.runtimeTyped)) s = TrimEnd(s), t = TrimEnd(t);
-        int c = s.compare(t);
-        order = c < 0 ? -1 : c > 0 ? 1 : 0;
-      } else {
-        ThrowExprError(kExprTypeMismatch);
+      // Comparisons: texts by code unit, numbers, dates and logical values
+      // (true -1, false 0) by value, a mixed pair as automation orders it;
+      // nothing compares true beside a Null.
+      const bool trim = step.op == kOpEqual || (step.op == kOpExactEqual && step.runtimeTyped);
+      const HRESULT order = ExprOrder(a, b, trim);
+      if (order == VARCMP_NULL) {
+        ExprSetBool(&out, false);
+        break;
       }
       bool r = false;
       switch (step.op) {
-        case kOpEqual: case kOpExactEqual: r = order == 0; break;
-        case kOpNotEqual: r = order != 0; break;
-        case kOpGreater: r = order > 0; break;
-        case kOpGreaterEqual: r = order >= 0; break;
-        case kOpLess: r = order < 0; break;
-        default: r = order <= 0; break;
+        case kOpEqual: case kOpExactEqual: r = order == VARCMP_EQ; break;
+        case kOpNotEqual: r = order != VARCMP_EQ; break;
+        case kOpGreater: r = order == VARCMP_GT; break;
+        case kOpGreaterEqual: r = order != VARCMP_LT; break;
+        case kOpLess: r = order == VARCMP_LT; break;
+        default: r = order != VARCMP_GT; break;
       }
       ExprSetBool(&out, r);
       break;
@@ -321,7 +324,10 @@ bool EvaluateExpression(XExprModule* module, VARIANT* result) {
   VariantClear(result);
   if (!module) return false;
   try {
-    VariantCopy(result, module->Run());
+    const VARIANT* value = module->Run();
+    // A number that is none (an overflow to infinity) fails as an error does.
+    if ((value->vt == VT_R8 || value->vt == VT_DATE) && !std::isfinite(value->dblVal)) return false;
+    VariantCopy(result, value);
     return true;
   } catch (const XExprParserException&) {
     VariantClear(result);

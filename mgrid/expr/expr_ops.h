@@ -38,6 +38,15 @@ bool ExprNumber(const VARIANT& v, double* out);
 bool ExprText(const VARIANT& v, std::u16string* out);
 inline std::u16string_view ExprView(const VARIANT& v) { return core::BstrView(v.vt == VT_BSTR ? v.bstrVal : nullptr); }
 
+// The one order of two values, for the comparison operators and the
+// functions that compare: texts by code unit (with `trimTexts`, trailing
+// blanks and tabs left out of both), and every other pair as automation
+// orders VARIANTs (VarCmp): numbers and dates by value, logical values as
+// -1 and 0, a number before a text, the empty value as 0 or the empty text.
+// VARCMP_LT, _EQ or _GT, or VARCMP_NULL beside a Null; values without an
+// order (objects, error values) are run-time error 3.
+HRESULT ExprOrder(const VARIANT& a, const VARIANT& b, bool trimTexts = false);
+
 void ExprSetNumber(VARIANT* out, double value);
 void ExprSetText(VARIANT* out, std::u16string_view text);
 void ExprSetBool(VARIANT* out, bool value);

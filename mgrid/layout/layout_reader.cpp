@@ -28,6 +28,9 @@ common::CWideString Wide(std::u16string_view text) { return common::CWideString(
 // Answers whether it was an expression.
 bool IsExpressionText(std::u16string_view text) { return !text.empty() && text[0] == u'@'; }
 
+// A cell's edges, each within kMaxLayoutCoordinate of the origin: a layout
+// that places a cell further out fails, so that no sum of positions and
+// widths the view makes can overflow.
 bool ReadPosition(ElementReader& reader, int* left, int* right, int* top, int* bottom, int* origleft, int* origright) {
   int l = 0, r = 0, t = 0, b = 0;
   const bool hasLeft = reader.Integer(u"left", &l);
@@ -35,6 +38,8 @@ bool ReadPosition(ElementReader& reader, int* left, int* right, int* top, int* b
   const bool hasTop = hasRight && reader.Integer(u"top", &t);
   const bool hasBottom = hasTop && reader.Integer(u"bottom", &b);
   if (!hasBottom) return false;
+  for (int edge : {l, r, t, b})
+    if (edge < -kMaxLayoutCoordinate || edge > kMaxLayoutCoordinate) return false;
   *left = *origleft = l;
   *right = *origright = r;
   *top = t;

@@ -10,6 +10,7 @@
 #include "export_fixture.h"
 #include "fake_dataset.h"
 #include "gdi/dc.h"
+#include "heap_peak.h"
 #include "mgrid/export/export_layout.h"
 #include "rows_fixture.h"
 #include "win/paint.h"
@@ -100,6 +101,32 @@ TEST(ExportLayoutTest, NoColumnsGiveAnEmptyTable) {
   EXPECT_EQ(context.recordRows, 0);
   EXPECT_TRUE(context.columnWidths.empty());
   EXPECT_TRUE(context.headerCells.empty() && context.bodyCells.empty());
+}
+
+// A record of 2,000 band rows whose cells stand like stairs (each a band
+// row lower and 10 pixels further right, 15 wide): every cell at its own
+// entry, each the first of its row, in memory by the cells, not by the
+// rows times the columns.
+TEST(ExportLayoutTest, ManyBandRowsTakeMemoryByTheirCells) {
+  if (!folio::testing::HeapPeak::Available()) GTEST_SKIP() << "no allocation hooks in this build";
+  const int count = 2000;
+  std::vector<CMColumn> columns;
+  for (int i = 0; i < count; ++i)
+    columns.push_back(Column(u"S", {i * 10, 0, i * 10 + 15, 20}, {i * 10, i * 20, i * 10 + 15, i * 20 + 20}));
+  folio::testing::HeapPeak peak;
+  CExportContext context;
+  BuildExportBand(context, columns, nullptr, false);
+  EXPECT_LT(peak.Bytes(), static_cast<size_t>(count) * 1024) << peak.Bytes();
+  ASSERT_EQ(context.bodyCells.size(), static_cast<size_t>(count));
+  for (int i : {0, 1, count - 1}) {
+    const EXPORT_CELL& cell = context.bodyCells[static_cast<size_t>(i)];
+    EXPECT_EQ(cell.x, i * 10);
+    EXPECT_EQ(cell.y, i * 20);
+    EXPECT_EQ(cell.rowSpan, 1);
+    // Its right edge is no column's left edge: it reaches past every edge.
+    EXPECT_EQ(cell.colSpan, count - i);
+    EXPECT_EQ(cell.rowStart, 1);
+  }
 }
 
 // A level tree of levels 1 2 3 2 1 2: its depth, and its marks with the

@@ -30,6 +30,8 @@ TEST(ExprRun, Operators) {
       {"1.2.3 + 0", "N:1.2"},
       {".5 + -1", "N:-0.5"},
       {"10 / 0", "N:10"},
+      {"7 % 0", "!Cannot devide by 0."},
+      {"7 % (B - 2)", "!Cannot devide by 0."},
       {"A / (B - 2)", "N:3"},
       {"0 ^ 2", "!** or ^ domain error."},
       {"(-2) ^ 2", "!** or ^ domain error."},
@@ -51,7 +53,6 @@ TEST(ExprRun, Operators) {
       {"{2008-01-31} > {2008-01-30}", "L:T"},
       {"C + A", "S:abc3"},  // one text operand: the other's text is joined
       {"A + D", "!Operator/operand type mismatch."},
-      {"A > C", "!Operator/operand type mismatch."},
       {"-C", "!Operator/operand type mismatch."},
       {"D AND A", "!Operator/operand type mismatch."},
       {"TOINT('12') + 1", "N:13"},  // the 64-bit integer counts as a number
@@ -60,6 +61,53 @@ TEST(ExprRun, Operators) {
   };
   ExprFixture f;
   Fill(f);
+  for (const auto& c : cases) EXPECT_EQ(Evaluate(f, c.text), c.result) << c.text;
+}
+
+// Values whose kinds are known only when the expression runs, compared
+// with each other and looked up by DECODE: as automation orders VARIANTs,
+// in one order for the operators and the functions alike.
+TEST(ExprRun, MixedKindsCompareInOneOrder) {
+  ExprFixture f({u"N", u"T", u"L", u"Z", u"CUR", u"DEC", u"SMALL", u"DAY"});
+  core::Variant currency, decimal, small, day;
+  currency.vt = VT_CY, currency.cyVal.int64 = 25000;  // 2.5
+  decimal.vt = VT_DECIMAL, decimal.decVal.Lo64 = 25, decimal.decVal.scale = 1;  // 2.5
+  small.vt = VT_I2, small.iVal = 2;
+  day.vt = VT_DATE, day.date = 39478;  // 31 January 2008
+  f.host.rows = {{core::Variant(2.0), core::Variant(u"abc"), core::Variant(true), core::Variant::Null(), currency,
+                  decimal, small, day}};
+  const Case cases[] = {
+      // A number comes before any text; a logical value is -1 or 0.
+      {"N < T", "L:T"},
+      {"T > N", "L:T"},
+      {"N = T", "L:F"},
+      {"L < N", "L:T"},
+      {"L = -1", "L:T"},
+      {"L < T", "L:T"},
+      {"DAY > N", "L:T"},
+      {"DAY = {2008-01-31}", "L:T"},
+      // Numbers of every type by value.
+      {"CUR = DEC", "L:T"},
+      {"CUR > N", "L:T"},
+      {"SMALL = N", "L:T"},
+      {"DEC < 3", "L:T"},
+      // Nothing compares true beside a Null, not even another Null.
+      {"Z = N", "L:F"},
+      {"Z <> N", "L:F"},
+      {"Z = Z", "L:F"},
+      // DECODE: of one kind and equal, or both Null.
+      {"DECODE(CUR, 2.5, 'double', CUR, 'currency', 'none')", "S:currency"},
+      {"DECODE(DEC, DEC, 'decimal', 'none')", "S:decimal"},
+      {"DECODE(SMALL, N, 'double', SMALL, 'small', 'none')", "S:small"},
+      {"DECODE(Z, N, 'number', Z, 'null')", "S:null"},
+      {"DECODE(L, -1, 'number', .T., 'logical')", "S:logical"},
+      {"DECODE(T, N, 'number', 'abc', 'text')", "S:text"},
+      // The functions that order values take the same order.
+      {"BETWEEN(N, L, T)", "L:F"},  // T is no number: no order in N's kind
+      {"BETWEEN(N, SMALL - 1, CUR)", "L:T"},
+      {"MAX(N, CUR, SMALL)", "N:2.5"},
+      {"MIN(T, 'abd', 'ab ')", "S:ab "},
+  };
   for (const auto& c : cases) EXPECT_EQ(Evaluate(f, c.text), c.result) << c.text;
 }
 
@@ -140,6 +188,7 @@ TEST(ExprRun, NumberDateAndChoiceFunctions) {
       {"INT(-2.7)", "N:-2"},
       {"SIGN(-3) + SIGN(0)", "N:-1"},
       {"SQRT(16)", "N:4"},
+      {"MOD(A, 0)", "!Cannot devide by 0."},
       {"SQRT(-1)", "!SQRT(): argument cannot be negative"},
       {"LOG(0)", "!LOG(): Zero or negative used as argument."},
       {"LOG10(100)", "N:2"},
@@ -231,6 +280,11 @@ TEST(ExprRun, EvaluateAnswersEmptyForRunTimeErrors) {
   EvaluateExpression(&module, &value);
   EXPECT_EQ(Render(value), "N:6");
   EvaluateExpression(nullptr, &value);
+  EXPECT_EQ(value.vt, VT_EMPTY);
+  // A number that overflows to infinity fails as well: it shows nothing.
+  ASSERT_EQ(f.Compile(u"A ^ 1000", module), u"");
+  value = core::Variant(u"old");
+  EXPECT_FALSE(EvaluateExpression(&module, &value));
   EXPECT_EQ(value.vt, VT_EMPTY);
 }
 

@@ -138,6 +138,12 @@ TEST(ColumnLayout, EdgeCasesOfReading) {
        "FAIL after 1\n[0]\nid=A\n"},
       {R"(<L><COLUMN referencecolumnid="X"/></L>)", "FAIL after 0\n"},
       {Column(R"(<HEADER left="0" right="1" top="0"/>)"), "FAIL after 0\n"},
+      // Edges further than a million pixels from the origin fail the layout.
+      {Column(R"(<HEADER left="-2147483648" right="2147483647" top="0" bottom="20"/>)"), "FAIL after 0\n"},
+      {Column(R"(<VIEW left="0" right="10" top="0" bottom="1000001"/>)"), "FAIL after 0\n"},
+      {Column(R"(<VIEW left="-1000000" right="1000000" top="0" bottom="20"/>)"),
+       "[0]\nid=A\nview.left=-1000000\nview.right=1000000\nview.bottom=20\nview.origleft=-1000000\n"
+       "view.origright=1000000\n"},
       {Column(R"(<UNKNOWN whatever="1"/><VIEW)" + std::string(" ") + kCell + R"( colour="red" align="middle"/>)"),
        "[0]\nid=A\n" + view},
   };

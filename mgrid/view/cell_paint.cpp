@@ -1,6 +1,7 @@
 // How one cell is drawn from its style: background, picture and border,
 // a line (or lines) of text with the sort mark, the header's check box.
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "core/codepage.h"
@@ -126,6 +127,16 @@ SIZE PictureSize(HBITMAP picture) {
 
 void BlendSolid(HDC dc, int x, int y, int width, int height, COLORREF color, BYTE alpha) {
   if (width <= 0 || height <= 0) return;
+  // Only the part that can show is blended: the colour's bitmap is never
+  // larger than the device context's clip box.
+  RECT clip{};
+  if (GetClipBox(dc, &clip) == ERROR) return;
+  if (clip.top > clip.bottom) std::swap(clip.top, clip.bottom);  // a mapping whose y axis points up
+  const RECT wanted{x, y, static_cast<LONG>(std::min<long long>(static_cast<long long>(x) + width, INT_MAX)),
+                    static_cast<LONG>(std::min<long long>(static_cast<long long>(y) + height, INT_MAX))};
+  RECT shown{};
+  if (!IntersectRect(&shown, &wanted, &clip)) return;
+  x = shown.left, y = shown.top, width = shown.right - shown.left, height = shown.bottom - shown.top;
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
   HGDIOBJ old = SelectObject(memory, bitmap);

@@ -164,6 +164,7 @@ DWORD CDownLoadDlg::Worker(void* parameter) {
 void CDownLoadDlg::Fetch(const Job& job) {
   HINTERNET session = InternetOpenW(u"WinInetDownload", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
   if (!session) return;
+  net::SetInternetPage(session, job.page);
   HINTERNET request = InternetOpenUrlW(session, job.url.c_str(), u"Accept: */*", static_cast<DWORD>(-1), 0, 0);
   if (request) {
     DWORD status = 0, size = sizeof status;

@@ -23,11 +23,12 @@ inline constexpr UINT WM_DOWNLOAD_END = 0x0400 + 2;    // WM_USER + 2: the worke
 
 class CDownLoadDlg : public win::DialogImpl<CDownLoadDlg> {
  public:
-  // A picture the worker fetches: its entry and its address as the worker
-  // opens it.
+  // A picture the worker fetches: its entry, its address as the worker
+  // opens it, and the page it is fetched for (net/page_reach.h).
   struct Job {
     CFileDown* entry = nullptr;
     std::u16string url;
+    std::u16string page;
   };
 
   explicit CDownLoadDlg(CPaxelWRep* owner) : m_owner(owner) {}

@@ -27,8 +27,9 @@ void CPaxelWRep::StartImageDownloads() {
 
   if (AllInternetSources(urls)) {
     std::vector<CDownLoadDlg::Job> jobs;
+    const std::u16string page = common::ContainerUrl(ClientSite());
     for (int i = 0; i < m_images.Count(); ++i)
-      jobs.push_back({m_images.Entry(i), core::ToWide(m_images.Entry(i)->Url(), codePage)});
+      jobs.push_back({m_images.Entry(i), core::ToWide(m_images.Entry(i)->Url(), codePage), page});
     CDownLoadDlg dialog(this);
     dialog.RunWorker(GetActiveWindow(), std::move(jobs));
     FinishAction();

@@ -2,6 +2,8 @@
 // drawing, the detail rows, suppressed columns and null records.
 #include "report/report_engine.h"
 
+#include <algorithm>
+#include <climits>
 #include <tuple>
 
 #include "common/expr_evaluator.h"
@@ -105,6 +107,20 @@ void CPaxelReport::SeekPrintPage() { SeekPage(m_print, m_currentPage); }
 // that neither placed a row nor moved the report on would be followed by
 // the same page for ever: that ends pagination as a band too large for
 // its page does, and so does a data band without its data set.
+//
+// Every page places a row of the report or of a sub-report, or moves one of
+// them on by a state of its end (the last data footer or the tail waiting
+// for the next page): more pages than that allows mean pagination would not
+// end, and it stops as it does for a page that moved nothing on.
+int CPaxelReport::PageLimit() const {
+  constexpr int kEndStatePages = 4;
+  long long limit = static_cast<long long>(std::max(m_rowCount, 1)) + kEndStatePages;
+  for (const auto& region : m_model.subReports)
+    if (const CPaxelSubRep* renderer = region->Renderer())
+      limit += static_cast<long long>(std::max(renderer->DetailRowCount(), 1)) + kEndStatePages;
+  return static_cast<int>(std::min<long long>(limit, INT_MAX));
+}
+
 bool CPaxelReport::Paginate(PageRecord& record) {
   if (m_pageCount > 0) {
     record.pageCount = m_pageCount;
@@ -126,7 +142,12 @@ bool CPaxelReport::Paginate(PageRecord& record) {
 
   bool result = true;
   m_missingDetail = false;
+  const int pageLimit = PageLimit();
   for (int done = 0; !done;) {
+    if (m_pageCount >= pageLimit) {
+      m_control.ReportError(kErrBandTooLarge);
+      return false;
+    }
     m_print.startRows.push_back(m_print.DetailRow);
     m_print.startStates.push_back(m_print.DataState);
     m_print.startFooterStates.push_back(m_print.LastFooterState);
@@ -373,6 +394,10 @@ int CPaxelReport::WalkPage(Mode mode, HDC dc, int& done, PageCursor& cursor, Pag
         PlaceBand(mode, dc, tail, page.y, cursor);
       } else if (page.R - BandHeight(tail) < 0) {
         PlaceBand(mode, dc, tail, page.y, cursor);
+        cursor.DataState = kStateFinished;
+      } else if (portion && startState == kStateTailWaits) {
+        // A sub-report's tail that waited for a portion and still does not
+        // fit is given up: no later portion has more room than this one.
         cursor.DataState = kStateFinished;
       } else {
         if (layout && !portion && startState == kStateTailWaits) return kBandTooLarge;

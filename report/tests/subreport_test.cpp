@@ -166,6 +166,18 @@ TEST_F(SubReportTest, RegionsSideBySideEachGoOverTheirOwnRows) {
   EXPECT_EQ(Count(Draw(1), "ExtTextOut"), 10);
 }
 
+// A sub-report's tail taller than any portion waits once for the next
+// portion and is then given up: the main report ends, on its second page.
+TEST_F(SubReportTest, ATailThatFitsNoPortionIsGivenUp) {
+  AddLines(3);
+  EXPECT_EQ(Paginate(Area(std::u16string(kLine) + u"<B> id=tail right=1900 bottom=2150 </B>")), 2);
+  EXPECT_TRUE(paginated);
+  EXPECT_TRUE(sink.errors.empty());
+  EXPECT_EQ(PortionStarts(), (std::vector<int>{1, 4}));
+  EXPECT_EQ(Count(Draw(0), "ExtTextOut"), 3);
+  EXPECT_EQ(Count(Draw(1), "ExtTextOut"), 0);
+}
+
 TEST_F(SubReportTest, ARegionWithoutItsDataSetEndsPagination) {
   AddLines(3);
   const std::u16string script = u"<A> id=area1 right=1900 bottom=100 <R> detaildataid=nowhere right=1900 " +

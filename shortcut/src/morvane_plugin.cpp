@@ -134,10 +134,11 @@ bool CMorvanePlugin::ApplyCacheSettings() {
   return changed;
 }
 
-bool DownloadToFile(std::string_view url, const std::string& file) {
+bool DownloadToFile(std::string_view url, const std::string& file, std::u16string_view page) {
   InternetHandles h;
   h.session = InternetOpenA("WEB", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
   if (!h.session) return false;
+  if (!page.empty()) net::SetInternetPage(h.session, page);
   const std::string address(url);
   h.request = InternetOpenUrlA(h.session, address.c_str(), nullptr, 0,
                                INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_NO_CACHE_WRITE, 0);
@@ -182,7 +183,8 @@ bool CMorvanePlugin::CreateDesktopShortcut() {
   const std::u16string iconFile = InFolder(CSIDL_PERSONAL, m_icoFileName);
   const std::u16string shortcutFile = InFolder(CSIDL_DESKTOP, m_shortcutFileName);
   // A name that was never set is no file.
-  if (m_icoFileName.empty() || iconFile.empty() || !DownloadToFile(iconUrl, shell::LocalPath(iconFile))) return false;
+  if (m_icoFileName.empty() || iconFile.empty() || !DownloadToFile(iconUrl, shell::LocalPath(iconFile), m_page))
+    return false;
 
   // The shortcut; a failure here is not reported.
   const bool ownApartment = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));

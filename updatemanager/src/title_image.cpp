@@ -1,47 +1,18 @@
 #include "updatemanager/title_image.h"
 
 #include <fstream>
-#include <vector>
 
+#include "com/global_memory.h"
 #include "com/ptr.h"
-#include "core/codepage.h"
+#include "com/stream.h"
 #include "gdi/ole_picture.h"
-#include "gdi/picture.h"
 #include "net/url.h"
-#include "net/wininet.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 
 namespace folio::updatemanager {
 
 namespace {
-
-struct InternetHandle {
-  HINTERNET handle = nullptr;
-  ~InternetHandle() {
-    if (handle) InternetCloseHandle(handle);
-  }
-};
-
-// The body of a successful GET, or nothing.
-bool Fetch(const std::u16string& address, std::vector<BYTE>& body) {
-  InternetHandle session, request;
-  session.handle = InternetOpenW(u"Hestor4", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
-  if (!session.handle) return false;
-  request.handle = InternetOpenUrlW(session.handle, address.c_str(), nullptr, 0, INTERNET_FLAG_NO_CACHE_WRITE, 0);
-  if (!request.handle) return false;
-  DWORD status = 0, length = sizeof status;
-  if (!HttpQueryInfoW(request.handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &length, nullptr) ||
-      status != 200)
-    return false;
-  BYTE piece[16384];
-  for (;;) {
-    DWORD read = 0;
-    if (!InternetReadFile(request.handle, piece, sizeof piece, &read)) return false;
-    if (read == 0) return true;
-    body.insert(body.end(), piece, piece + read);
-  }
-}
 
 std::string TempFolder() {
   char buffer[1024];
@@ -54,23 +25,28 @@ std::string TempFolder() {
 }  // namespace
 
 std::string SaveTitleImage(std::u16string_view documentAddress, std::u16string_view imageAddress) {
-  const std::optional<std::u16string> address = net::ResolveUrl(documentAddress, imageAddress);
+  std::optional<std::u16string> address = net::ResolveUrl(documentAddress, imageAddress);
   if (!address) return {};
-  std::vector<BYTE> bytes;
-  if (!Fetch(*address, bytes) || bytes.empty()) return {};
-  com::ComPtr<IPicture> picture;
-  if (FAILED(gdi::LoadPictureFromBytes(bytes.data(), bytes.size(), IPicture::iid, picture.put_void()))) return {};
   com::ComPtr<IPictureDisp> dispatch;
-  if (FAILED(picture->QueryInterface(IPictureDisp::iid, dispatch.put_void()))) return {};
+  if (FAILED(OleLoadPicturePath(address->data(), nullptr, 0, 0, IPictureDisp::iid, dispatch.put_void()))) return {};
+  com::ComPtr<IPicture> picture;
   SHORT type = 0;
-  OLE_HANDLE handle = 0;
-  if (FAILED(picture->get_Type(&type)) || type != PICTYPE_BITMAP || FAILED(picture->get_Handle(&handle))) return {};
-  std::vector<BYTE> bitmap;
-  if (FAILED(gdi::EncodeBmp(reinterpret_cast<HBITMAP>(static_cast<UINT_PTR>(handle)), bitmap))) return {};
+  if (FAILED(dispatch->QueryInterface(IPicture::iid, picture.put_void())) || FAILED(picture->get_Type(&type)) ||
+      type != PICTYPE_BITMAP)
+    return {};
+  // The installer shows a bitmap file, whatever format the picture came in.
+  com::ComPtr<IStream> bitmap = com::CreateMemoryStream();
+  LONG size = 0;
+  if (!bitmap || FAILED(picture->put_KeepOriginalFormat(FALSE)) || FAILED(picture->SaveAsFile(bitmap.get(), TRUE, &size)))
+    return {};
   const std::string path = TempFolder() + kTitleImageName;
   DeleteFileA(path.c_str());
   std::ofstream out(shell::FileSystemPathA(path), std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bitmap.data()), static_cast<std::streamsize>(bitmap.size()));
+  HGLOBAL memory = nullptr;
+  if (FAILED(GetHGlobalFromStream(bitmap.get(), &memory))) return {};
+  const void* bytes = GlobalLock(memory);
+  out.write(static_cast<const char*>(bytes), size);
+  GlobalUnlock(memory);
   return out.good() ? path : std::string();
 }
 

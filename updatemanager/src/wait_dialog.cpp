@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/text.h"
 #include "installer/installed_module.h"
@@ -284,7 +285,7 @@ bool CWaitModalDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam, INT_PT
       const char* bytes = static_cast<const char*>(data->lpData);
       std::string text = bytes ? std::string(bytes, data->cbData) : std::string();
       if (const size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
-      resultText = Wide(text);
+      resultText = core::Utf8ToUtf16(text);
       End(static_cast<int>(data->dwData));
       return true;
     }

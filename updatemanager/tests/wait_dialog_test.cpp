@@ -22,6 +22,8 @@
 #include "com/registry.h"
 #include "core/clock.h"
 #include "core/wtext.h"
+#include "gdi/objects.h"
+#include "gdi/picture.h"
 #include "net/url_moniker.h"
 #include "net_testserver/test_server.h"
 #include "shell/code_download.h"
@@ -210,7 +212,7 @@ TEST_F(WaitDialog, TheInstallersResultAndAnAbortEndTheWait) {
     int result;
     std::u16string text;
   } cases[] = {
-      {"result", 2005, u"the installer's own words"},
+      {"result", 2005, u"설치 실패: the installer's own words"},
       // Nothing recorded: an abort counts as success.
       {"abort", 0, u""},
   };
@@ -441,6 +443,23 @@ TEST_F(WaitDialog, TheTitlePictureAndAnOldReportControl) {
   std::filesystem::remove(m_out);
   EXPECT_EQ(RunInstallerDialog(Run("<Image src=\"gone.bmp\"/>"), text), 0);
   EXPECT_EQ(ReadAll(m_out).find(" -Image"), std::string::npos);
+  // A picture named by a path of this machine, in another format: the
+  // installer gets it as a bitmap all the same.
+  const BYTE white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  HBITMAP pixel = CreateBitmap(1, 1, 1, 32, white);
+  std::vector<BYTE> png;
+  ASSERT_EQ(gdi::EncodePng(pixel, png), S_OK);
+  DeleteObject(pixel);
+  std::filesystem::create_directories(com::FolioHome() + "/drive_c/setup");
+  std::ofstream(com::FolioHome() + "/drive_c/setup/title.png", std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::filesystem::remove(m_out);
+  EXPECT_EQ(RunInstallerDialog(Run("<Image src=\"C:\\setup\\title.png\"/>"), text), 0);
+  const std::string local = ReadAll(m_out);
+  const size_t named = local.find(" -Image\"");
+  ASSERT_NE(named, std::string::npos) << local;
+  const std::string written = local.substr(named + 8, local.find('"', named + 8) - named - 8);
+  EXPECT_EQ(ReadAll(shell::FileSystemPathA(written)).substr(0, 2), "BM");
 
   // Nothing listed needs the installer, but RemoveReport finds an old
   // report control: the installer runs.

@@ -68,11 +68,17 @@ struct BindObjects {
 // when `resolveRelative`), else through a plain URL moniker. A moniker whose
 // display name is longer than 2083 characters ends the bind with
 // E_UNEXPECTED before binding (urlTooLong). Answers the bind's HRESULT.
+// A bind through the bind host is the page's own fetch and reaches only
+// what the page may reach (net/page_reach.h), unless `forPage` is false:
+// for a download whose data decides who may read it (the cross-domain
+// rule above), or a file the user chose for the page.
 HRESULT BindUrl(IBindStatusCallback* callback, IOleClientSite* site, std::u16string_view url, bool resolveRelative,
-                BindObjects& out);
+                BindObjects& out, bool forPage = true);
 
 // The display name of the page that holds the site (task allocator).
 HRESULT GetContainerUrl(IOleClientSite* site, LPWSTR* url);
+// The same as a text; empty when the site does not tell it.
+std::u16string ContainerUrl(IOleClientSite* site);
 // A URL made absolute against the page, through the site's bind host (task
 // allocator); E_FAIL when the site offers no bind host.
 HRESULT ResolveUrl(IOleClientSite* site, LPCWSTR relative, LPWSTR* url);
@@ -166,9 +172,9 @@ class BindingCallbackCore {
   // Binds the URL for a stream. A synchronous transfer has stopped when
   // this returns, and a bind that failed never starts: what they used is
   // let go (the bind context holds the callback).
-  HRESULT BindTo(std::u16string_view url, bool resolveRelative) {
+  HRESULT BindTo(std::u16string_view url, bool resolveRelative, bool forPage = true) {
     m_objects = BindObjects();
-    HRESULT hr = BindUrl(Callback(), m_site.get(), url, resolveRelative, m_objects);
+    HRESULT hr = BindUrl(Callback(), m_site.get(), url, resolveRelative, m_objects, forPage);
     m_objects.stream = nullptr;
     if (m_stopped || FAILED(hr)) {
       m_objects.moniker = nullptr;
@@ -299,13 +305,16 @@ class CPaxelBindStatusCallback final : public com::Object<IBindStatusCallback>,
   // Starts the download of `url` for `owner` (the timer of its downloads
   // already started for it) and answers the bind's HRESULT: a synchronous
   // download has run to its end when it returns. E_UNEXPECTED with
-  // UrlTooLong(): the URL was longer than 2083 characters.
+  // UrlTooLong(): the URL was longer than 2083 characters. With
+  // `chosenByUser` the URL names a file the page's user chose for it (the
+  // files rule), which the page's reach does not bound.
   HRESULT StartAsyncDownload(T* owner, UINT codePage, DataRoutine data, StatusRoutine status, LPCWSTR url,
-                             IOleClientSite* site, DWORD bindFlags, bool resolveRelative, bool crossDomain) {
+                             IOleClientSite* site, DWORD bindFlags, bool resolveRelative, bool crossDomain,
+                             bool chosenByUser = false) {
     this->Begin(owner, codePage, data, status, site, bindFlags);
     m_firstChunkChecked = false;
     m_crossDomain = crossDomain && ContainerIsDocument(this->m_site.get());
-    return this->BindTo(url ? url : u"", resolveRelative);
+    return this->BindTo(url ? url : u"", resolveRelative, !m_crossDomain && !chosenByUser);
   }
 
   // IBindStatusCallback

@@ -177,6 +177,7 @@ class CDataFrame {
   CPaxelRecord& m_owner;
   CDataFrameRecord m_file;
   std::vector<Layout> m_layout;  // per column
+  int m_layoutEnd = 0;           // where the next column's value would start
   int m_recordSize = 0;
   bool m_needFile = true;
   std::vector<Entry> m_entries;

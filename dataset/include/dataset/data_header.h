@@ -46,7 +46,7 @@ struct HeaderColumn {
   int decimals = 0;
   bool blank = false;  // an empty entry: a column without id, no size check
   // The column needs a key (keyvalue, const, sequence): AddKey(id, 1)
-  // before the column is added.
+  // with the column.
   bool NeedsKey() const { return property == 2 || property == 3; }
 };
 
@@ -72,8 +72,8 @@ HeaderSizeCheck CheckHeaderSizes(const std::vector<HeaderColumn>& columns);
 // The warning shown for a refused header (a fixed text, not the catalogue's).
 std::u16string HeaderSizeWarning(const HeaderSizeCheck& check);
 
-// Adds one parsed column to the store: its key first when it needs one,
-// then the column. Answers the column's position or -1.
+// Adds one parsed column to the store, then its key when it needs one.
+// Answers the column's position or -1.
 int AddHeaderColumn(CPaxelRecord& store, const HeaderColumn& column);
 
 }  // namespace folio::dataset

@@ -39,6 +39,8 @@ inline constexpr int kNotConstColumn = -6;
 inline constexpr int kSubtotalRow = -7;
 inline constexpr int kNoValue = -8;  // no value in the column, a value that does not fit, a deleted or subtotal row
 inline constexpr int kEmptyRow = -9;
+inline constexpr int kTypeMismatch = -10;  // a number column given NaN or a value no number can be made of
+inline constexpr int kOverflow = -11;      // a number beyond what the column's type holds (infinities included)
 
 // The status a row shows: its system status with the user status applied.
 // A user status of deleted overrides an updated row only in view.

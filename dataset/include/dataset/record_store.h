@@ -367,7 +367,14 @@ class CPaxelRecord {
   // Columns.
   void ResetPages();
   void ComputeLayout();
+  // The storage a column takes in the record (its field or its constant
+  // set up); `constIndex` is the index a constant column gets.
+  int LayOutColumn(ColumnRecord& c, int constIndex);
+  // Lays out the column just appended, the key and index entries waiting
+  // for its id, and tells the record's size: nothing before it changes.
+  void ColumnAppended();
   void Resolve(KeyItem& item, bool keyList);
+  void ResolvePending();
   int FindColumn(LPCWSTR id) const;
 
   // Conversions (value_conversion.cpp).
@@ -418,9 +425,13 @@ class CPaxelRecord {
   int CellRW(RowId row, int column);
 
   std::vector<ColumnRecord> m_columns;
+  // The first column of each id, by its id in lower case (ids match
+  // ignoring ASCII case).
+  std::unordered_map<std::u16string, int> m_columnIds;
   std::vector<std::u16string> m_constants;
   std::vector<KeyItem> m_keys;
   std::vector<KeyItem> m_index;
+  int m_pendingKeys = 0;  // key and index entries whose column has not come yet
   int m_recordSize = 0;
 
   RowPages m_pages;

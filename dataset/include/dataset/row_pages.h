@@ -28,7 +28,9 @@ class RowPages {
   ~RowPages() { FreePages(); }
 
   // Adds a field of 1, 2, 4 or 8 bytes per row and answers its number.
-  // Existing rows get the new field zero-filled.
+  // Existing rows get the new field zero-filled. Without rows the fields are
+  // laid out when the first row is made, so that adding many costs no more
+  // than adding each.
   int AddField(int width);
   // Drops every row and every field.
   void Reset();
@@ -38,6 +40,7 @@ class RowPages {
   void Swap(RowPages& other) noexcept {
     m_fields.swap(other.m_fields);
     std::swap(m_rowBytes, other.m_rowBytes);
+    std::swap(m_laidOut, other.m_laidOut);
     m_pages.swap(other.m_pages);
     m_arena.Swap(other.m_arena);
     std::swap(m_next, other.m_next);
@@ -96,6 +99,7 @@ class RowPages {
 
   std::vector<Field> m_fields;
   std::size_t m_rowBytes = 0;
+  bool m_laidOut = true;  // prefixes and row size follow the fields (always while there are pages)
   std::vector<unsigned char*> m_pages;  // in m_arena
   BulkArena m_arena;
   RowId m_next = 0;  // slots below have been handed out at least once

@@ -1,5 +1,6 @@
 // Editing rows and cells through IDataSet: the errors of refused edits and
 // the order in which the bound controls and the script hear of each change.
+#include <cmath>
 #include <functional>
 
 #include "table_fixture.h"
@@ -19,6 +20,7 @@ struct Edit {
   LONG error;             // 0: none expected
   std::u16string detail;  // the line after the message; empty: none
   EventLog heard;
+  HRESULT answer = S_OK;  // what the member returns
 };
 
 // Runs each edit with a fresh log and checks what it reported and who heard it.
@@ -26,7 +28,7 @@ void Check(TableTest& t, CPaxelWData* ds, std::vector<Edit>& edits, EventLog& lo
   for (Edit& e : edits) {
     SCOPED_TRACE(e.name);
     log.clear();
-    ASSERT_EQ(e.act(), S_OK);
+    ASSERT_EQ(e.act(), e.answer);
     EXPECT_EQ(log, e.heard);
     if (e.error == 0) continue;
     LONG code = 0;
@@ -74,9 +76,29 @@ TEST_F(EditingTest, CellWritesNotifyOrReportOneError) {
        u"",
        {"grid.OnColumnChanged(2,2)", "script.OnColumnChanged(2,name)"}},
   };
+  // Numbers a column cannot hold fail the put as well and change nothing.
+  const struct {
+    const char* name;
+    LONG column;
+    double value;
+    HRESULT answer;
+  } numbers[] = {
+      {"NaN into an int", 3, std::nan(""), DISP_E_TYPEMISMATCH},
+      {"beyond an int", 3, 3e9, DISP_E_OVERFLOW},
+      {"infinity into a decimal", 4, HUGE_VAL, DISP_E_OVERFLOW},
+      {"NaN into a decimal", 4, -std::nan(""), DISP_E_TYPEMISMATCH},
+      {"beyond a bigint", 5, 1e19, DISP_E_OVERFLOW},
+  };
+  for (const auto& n : numbers) {
+    const std::u16string id = n.column == 3 ? u"qty" : n.column == 4 ? u"price" : u"big";
+    edits.push_back({n.name, [this, n] { return ds->put_ColumnValue(2, n.column, Variant(n.value)); }, 50029,
+                     u"RowIndex=2,ColumnID=" + id, {"script.OnDataError(2," + core::Utf16ToUtf8(id) + ")"}, n.answer});
+  }
   Check(*this, ds.get(), edits, log);
   EXPECT_EQ(Cell(3, 2), "new");
   EXPECT_EQ(Cell(2, 3), "7");
+  EXPECT_EQ(Cell(2, 4), "2.5");
+  EXPECT_EQ(Cell(2, 5), "20");
   EXPECT_EQ(Cell(2, 2), "");
   EXPECT_EQ(Statuses(), "0334");
 

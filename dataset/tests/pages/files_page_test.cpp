@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "folio_process.h"
+#include "net/url_zone.h"
 #include "net_testserver/test_server.h"
 
 namespace folio::dataset::testing {
@@ -77,6 +78,58 @@ TEST_F(FilesPageTest, APageOfASiteAsksItsUserAndWritesOnlyWhatTheAnswerAllows) {
   // Both asked, each proposing the script's path.
   EXPECT_NE(run.err.find(out()), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(raw()), std::string::npos) << run.err;
+}
+
+// On a page of the internet zone, a DataID naming a file of this machine
+// is read only as its user chooses the file (the Open dialog proposes it);
+// another origin's data is never asked for.
+TEST_F(FilesPageTest, AnInternetPagesDataIdReadsALocalFileOnlyAsItsUserChoosesIt) {
+  ASSERT_EQ(net::SetZoneMapping(URLZONE_INTERNET, u"http://127.0.0.1", SZM_CREATE), S_OK);
+  TestServer other;
+  other.Answer("/answer.txt", Reply::Text(kAnswer));
+  const std::string file = WriteFile(home.dir(), "answer.txt", kAnswer);
+  const std::string page =
+      "<html><body>\n"
+      "<object id=\"ds\" classid=\"clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB\"></object>\n"
+      "<script for=\"ds\" event=\"OnLoadCompleted(n)\">alert('loaded ' + n);</script>\n"
+      "<script for=\"ds\" event=\"OnLoadError()\">alert('not loaded');</script>\n"
+      "<script>\n"
+      "ds.SyncLoad = true;\n"
+      "ds.DataID = 'file://" + file + "';\n"
+      "ds.Reset();\n"
+      "ds.DataID = 'file://" + file + "';\n"
+      "ds.Reset();\n"
+      "ds.DataID = '" + other.Url("/answer.txt") + "';\n"
+      "ds.Reset();\n"
+      "</script>\n</body></html>\n";
+  server.Answer("/app/page.html", Reply::Text(page, "text/html"));
+  Finished run =
+      Folio({"run", server.Url("/app/page.html"), "--answer", "cancel", "--answer", "ok", "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "not loaded\nloaded 1\nnot loaded\n") << run.err;
+  EXPECT_TRUE(other.Requests().empty());
+  // Asked twice, proposing the file without the marks of the request.
+  size_t asked = 0;
+  for (size_t at = 0; (at = run.err.find("dialog: Open: " + file + "\n", at)) != std::string::npos; ++at) ++asked;
+  EXPECT_EQ(asked, 2u) << run.err;
+}
+
+// The user confirms a drive path whose ".." would climb past its drive: as
+// on Windows, where "C:\.." is "C:\", the file lands at the drive's root,
+// never beside the home folder.
+TEST_F(FilesPageTest, ADrivePathsDotsNeverLeaveTheDrive) {
+  const std::filesystem::path homePath(home.dir());
+  const std::string name = "escaped-" + homePath.filename().string() + ".xml";
+  const std::string beside = (homePath.parent_path() / name).string();
+  server.Answer("/app/page.html",
+                Reply::Text(ExportPage("C:\\\\..\\\\..\\\\" + name, raw(), "answer.txt"), "text/html"));
+  Finished run =
+      Folio({"run", server.Url("/app/page.html"), "--answer", "ok", "--answer", "cancel", "--timeout", "60"});
+  const bool escaped = std::filesystem::exists(beside);
+  std::filesystem::remove(beside);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_FALSE(escaped);
+  EXPECT_NE(ReadFile(home.dir() + "/drive_c/" + name).find("<Data>b</Data>"), std::string::npos) << run.err;
 }
 
 }  // namespace

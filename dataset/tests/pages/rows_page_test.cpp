@@ -75,5 +75,45 @@ alert("undone " + ds.CountRow + " " + statuses() + " " + ds.ColumnString(1, 2) +
       << run.err;
 }
 
+// NaN, infinities and numbers beyond an int: the put fails with the
+// conversion's error (and the data set's own error and event), and the
+// cell and the row's status stay as they were.
+TEST_F(RowsPageTest, NumbersACellCannotHoldFailThePutAndChangeNothing) {
+  const std::string page = R"page(<html><body>
+<object id="ds" classid="clsid:2506B38B-0FF7-4249-BA3E-8BC1DC399FBB"></object>
+<script for="ds" event="OnDataError(row, colid)">alert("error " + ds.ErrorCode + " row " + row + " " + colid);</script>
+<script>
+ds.SetDataHeader("qty:int,price:dec(10.2),big:bigint");
+ds.AddRow(); ds.ColumnValue(1, 1) = 5; ds.ColumnValue(1, 2) = 2.5; ds.ColumnValue(1, 3) = 7;
+ds.ResetStatus();
+var puts = [[1, 0 / 0], [1, 3e9], [2, 1 / 0], [2, -0 / 0], [3, -1 / 0], [3, 1e20]];
+for (var i = 0; i < puts.length; ++i) {
+  try { ds.ColumnValue(1, puts[i][0]) = puts[i][1]; alert("stored " + puts[i][1]); }
+  catch (e) { alert("refused " + puts[i][1] + ": " + e.message.replace(/ \(0x.*/, "")); }
+}
+alert(ds.ColumnString(1, 1) + " " + ds.ColumnString(1, 2) + " " + ds.ColumnString(1, 3) + " status " + ds.SysStatus(1) +
+      " updated " + ds.IsUpdated);
+</script></body></html>
+)page";
+  Finished run = Folio({"run", WriteFile(home.dir(), "numbers.html", page)});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{
+                                "error 50029 row 1 qty",
+                                "refused NaN: ColumnValue: Type mismatch",
+                                "error 50029 row 1 qty",
+                                "refused 3000000000: ColumnValue: Overflow",
+                                "error 50029 row 1 price",
+                                "refused Infinity: ColumnValue: Overflow",
+                                "error 50029 row 1 price",
+                                "refused NaN: ColumnValue: Type mismatch",
+                                "error 50029 row 1 big",
+                                "refused -Infinity: ColumnValue: Overflow",
+                                "error 50029 row 1 big",
+                                "refused 100000000000000000000: ColumnValue: Overflow",
+                                "5 2.5 7 status 0 updated false",
+                            }))
+      << run.err;
+}
+
 }  // namespace
 }  // namespace folio::host::testing

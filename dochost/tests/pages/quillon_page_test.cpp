@@ -74,6 +74,38 @@ TEST_F(QuillonPageTest, AScreenDocumentRunsAsAnApplicationFullPage) {
   }
 }
 
+// A compressed screen document that would inflate far beyond the document
+// host's limit (set to 1 MB here): the user is told, and the page ends
+// there instead of taking the memory of the whole.
+TEST_F(QuillonPageTest, ACompressedDocumentInflatingBeyondTheLimitIsRefused) {
+  ASSERT_EQ(folio::com::RegSetDword(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Folio\\DocumentHost", u"MaxInflatedMB", 1),
+            ERROR_SUCCESS);
+  std::string document = std::string(kApplication);
+  document.insert(document.find("</folio>"), "<p>" + std::string(32u << 20, ' ') + "</p>");
+  const std::string plain = WriteFile(home.dir(), "big.fol", document);
+  std::u16string error;
+  ASSERT_EQ(folio::dochost::CompressFile(plain, home.dir() + "/big.fcd", &error), S_OK);
+  server.Answer("/app/big.fcd", Reply::Text(ReadFile(home.dir() + "/big.fcd"), "application/x-folios-deflate"));
+  Finished run = Folio({"run", server.Url("/app/big.fcd"), "--timeout", "60"});
+  EXPECT_NE(run.err.find("The document inflates to more than 1 MB."), std::string::npos) << run.err;
+}
+
+// An external entity from the document's own site: its text, a script of
+// the page here, stands in the translated page where the document refers
+// to it.
+TEST_F(QuillonPageTest, AnExternalEntityOfTheDocumentsSiteReachesThePage) {
+  server.Answer("/app/entity.fol",
+                Reply::Text("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<!DOCTYPE folio [<!ENTITY part SYSTEM \"part.xml\">]>\n"
+                            "<folio><script language=\"JScript\">alert('before');</script>\n&part;\n"
+                            "<script language=\"JScript\">alert('after');</script></folio>\n",
+                            "application/x-folios-xml"));
+  server.Answer("/app/part.xml", Reply::Text("<script language=\"JScript\">alert('from the entity');</script>"));
+  Finished run = Folio({"run", server.Url("/app/entity.fol"), "--timeout", "60"});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "before\nfrom the entity\nafter\n") << run.err;
+}
+
 // The table writes the menu bar's and the radio group's class ids into the
 // page; the controls those ids name are made, and the document's script
 // reaches them.

@@ -210,5 +210,28 @@ TEST(ExportHtml, Excel97TitleDocumentsCarryTheEntryBefore) {
   EXPECT_NE(after.find("size=\"5\">b"), std::string::npos);
 }
 
+// Titles and the rows they skip stop where the sheet they are pasted into
+// ends, however many rows the entries ask for (the 97 document carries a
+// skip to every later entry).
+TEST(ExportHtml, TitleDocumentsHoldNoMoreRowsThanTheSheet) {
+  const std::vector<std::u16string> titles(2000, u"skiprow:65535;");
+  auto skipped = [](const std::string& text) {
+    size_t n = 0;
+    for (size_t at = text.find("<TR><TD></TD></TR>"); at != std::string::npos; at = text.find("<TR><TD></TD></TR>", at + 1))
+      ++n;
+    return n;
+  };
+  for (bool excel97 : {false, true}) {
+    std::vector<std::u16string> entries = titles;
+    if (excel97) entries = {u"value:first;skiprow:65535;", u"value:second;"};
+    const TitleDocument doc = excel97 ? BuildTitleDocument97(entries, 2, 949) : BuildTitleDocument(entries, 2, 949);
+    EXPECT_EQ(doc.rows, kTitleSheetRows) << excel97;
+    EXPECT_EQ(skipped(doc.text), static_cast<size_t>(kTitleSheetRows - 1)) << excel97;
+    EXPECT_EQ(doc.text.find("second"), std::string::npos);
+  }
+  // Below the sheet's end a skip is kept whole.
+  EXPECT_EQ(BuildTitleDocument({u"skiprow:65534;"}, 2, 949).rows, kTitleSheetRows - 1);
+}
+
 }  // namespace
 }  // namespace folio::grid

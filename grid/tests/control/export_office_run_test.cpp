@@ -156,21 +156,25 @@ TEST_F(OfficeRunTest, EveryKindOfBookShowsTheGrid) {
 
   struct Case {
     const char* name;
+    const char* written;  // the file the book goes to
     office::BookFormat format;
     office::testing::Reader reader;
   } cases[] = {
-      {"book.xlsx", office::BookFormat::kXlsx, office::testing::Reader::kOpenpyxl},
-      {"book.xls", office::BookFormat::kXls, office::testing::Reader::kXlrd},
-      {"book.ods", office::BookFormat::kXls, office::testing::Reader::kXlrd},
-      {"book.nxl", office::BookFormat::kXls, office::testing::Reader::kXlrd},
-      {"book.cell", office::BookFormat::kXls, office::testing::Reader::kXlrd},
+      {"book.xlsx", "book.xlsx", office::BookFormat::kXlsx, office::testing::Reader::kOpenpyxl},
+      {"book.xls", "book.xls", office::BookFormat::kXls, office::testing::Reader::kXlrd},
+      {"book.ods", "book.ods", office::BookFormat::kOds, office::testing::Reader::kLibreOffice},
+      {"book.nxl", "book.nxl", office::BookFormat::kXls, office::testing::Reader::kXlrd},
+      // An .xls book, named so; the name goes back to the page.
+      {"book.cell", "book.cell.xls", office::BookFormat::kXls, office::testing::Reader::kXlrd},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
-    const std::string path = Path(c.name);
-    EXPECT_EQ(Export(grid.get(), u"Data", path, 0x0004), "");  // a path given: nothing answered
+    const std::string path = Path(c.written);
+    // A path given: nothing answered, but for a name that changed.
+    EXPECT_EQ(Export(grid.get(), u"Data", Path(c.name), 0x0004), c.name == std::string(c.written) ? "" : path);
     EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+    EXPECT_FALSE(std::filesystem::exists(Path(c.name)) && c.name != std::string(c.written));
     EXPECT_TRUE(Boxes().empty()) << Boxes().front();
     auto book = Read(path);
     ASSERT_TRUE(book);
@@ -303,6 +307,48 @@ TEST_F(OfficeRunTest, RowsSpreadOverTheSheetsTheKindNeeds) {
   EXPECT_EQ(book->SheetAt(0)->RowCount(), 3 + 70000);
 }
 
+// The summary below the last row stays with the rows while the sheet has
+// room for all its lines; on a sheet too full for them they go to a further
+// sheet of their own, under the titles and the header, as more rows would.
+TEST_F(OfficeRunTest, ASummaryBelowAFullSheetGoesOnANewSheet) {
+  Rows(65534);
+  auto grid = Grid(u"<C> id=B, name=Num, width=60, sumtext=@cnt, sumtext2=Lines </C>", {{u"ViewSummary", Long(1)}});
+  const std::string path = Path("summary.xls");
+  struct Case {
+    const char* what;
+    bool secondLine;
+    bool title;
+    int sheets;
+    int firstSheetRows;
+    int firstRow;     // of the last sheet's rows below
+    Lines lastSheet;  // column A from that row to the last sheet's end
+  } cases[] = {
+      // The header and 65,534 rows leave one row: the summary takes it.
+      {"one line, one row left", false, false, 1, 65536, 65534, {"655340", "65534"}},
+      // Both summary lines do not fit in that one row.
+      {"two lines, one row left", true, false, 2, 65535, 0, {"Num", "Lines", "65534"}},
+      // A title row fills the sheet.
+      {"one line, a full sheet", false, true, 2, 65536, 0, {"Report", "Num", "65534"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Put(grid.get(), u"ViewMultiSummary", Bool(c.secondLine ? VARIANT_TRUE : VARIANT_FALSE));
+    if (c.title) ASSERT_EQ(S_OK, grid->SetExcelTitle(1, Bstr(u"value:Report;skiprow:0;")));
+    Export(grid.get(), u"Data", path, 0x0004);
+    auto book = Read(path);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->SheetCount(), c.sheets);
+    const int last = c.sheets - 1;
+    const int end = c.firstRow + static_cast<int>(c.lastSheet.size());
+    Lines got;
+    for (int row = c.firstRow; row < end; ++row) got.push_back(CellText(*book, last, row, 0));
+    EXPECT_EQ(got, c.lastSheet);
+    EXPECT_EQ(book->SheetAt(last)->RowCount(), end);
+    EXPECT_EQ(book->SheetAt(0)->RowCount(), c.firstSheetRows);
+    if (last > 0) EXPECT_EQ(U8(book->SheetAt(last)->Name()), "Data - 1");
+  }
+}
+
 // What the method checks before the run, and each error in its kind's code.
 TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   PageDataSet(u"ds", u"K:str(5)", u"\"k\"\r\n");
@@ -325,8 +371,8 @@ TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   auto xlsx = Read(Path("wide.xlsx"));
   ASSERT_TRUE(xlsx);
   EXPECT_EQ(xlsx->SheetAt(0)->ColumnCount(), 300);
-  // An .ods name (in any case) allows 1,024 columns, so the dialog opens;
-  // its .xls book holds 256, so the run refuses them rather than lose 44.
+  // An .ods name (in any case) holds 1,024 columns: the dialog opens and
+  // the book has them all.
   log.clear();
   Lines asked;
   responder->Push([&](const win::Question& q) {
@@ -335,9 +381,18 @@ TEST_F(OfficeRunTest, TheMethodsChecksAndErrorsByKind) {
   });
   Export(grid.get(), u"Data", Path("wide.ODS"), 0x0014);
   EXPECT_EQ(asked, Lines{"Save As"});
-  EXPECT_EQ(ErrorCode(grid.get()), "40041");
+  EXPECT_EQ(log, Lines{"grid.OnGridToExcelSuccess()"});
+  auto ods = Read(Path("wide.ODS"));
+  ASSERT_TRUE(ods);
+  EXPECT_EQ(ods->Format(), office::BookFormat::kOds);
+  EXPECT_EQ(ods->SheetAt(0)->ColumnCount(), 300);
+  // A .cell name allows 16,384, but its .xls book holds 256: the run
+  // refuses them rather than lose 44.
+  log.clear();
+  Export(grid.get(), u"Data", Path("wide.cell"), 0x0004);
+  EXPECT_EQ(ErrorCode(grid.get()), "40021");
   EXPECT_EQ(log, Lines{"grid.OnError()"});
-  EXPECT_FALSE(std::filesystem::exists(Path("wide.ODS")));
+  EXPECT_FALSE(std::filesystem::exists(Path("wide.cell.xls")));
 
   // A sheet name of 32 characters: the size box, no run.
   log.clear();
@@ -397,8 +452,8 @@ TEST_F(OfficeRunTest, TheSaveDialogNamesTheFile) {
       {"report", 0x0014, "report.xls", office::BookFormat::kXls},
       {"report.xlsx", 0x0014, "report.xlsx", office::BookFormat::kXlsx},
       {"report.xlsx", 0x1014, "report.xlsx.xls", office::BookFormat::kXls},
-      {"report.cell", 0x0014, "report.cell", office::BookFormat::kXls},
-      {"report.ODS", 0x0014, "report.ODS", office::BookFormat::kXls},
+      {"report.cell", 0x0014, "report.cell.xls", office::BookFormat::kXls},
+      {"report.ODS", 0x0014, "report.ODS", office::BookFormat::kOds},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.given);

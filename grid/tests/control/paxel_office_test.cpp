@@ -32,7 +32,12 @@ using core::Variant;
 // The library, with its calls written down.
 class RecordingLibrary final : public OfficeLibrary {
  public:
-  xl::Book* CreateBook(bool xml) override { return Log(xml ? "xlCreateXMLBook" : "xlCreateBook"), OfficeLibrary::CreateBook(xml); }
+  xl::Book* CreateBook(office::BookFormat format) override {
+    Log(format == office::BookFormat::kXlsx  ? "xlCreateXMLBook"
+        : format == office::BookFormat::kOds ? "xlCreateOdsBook"
+                                             : "xlCreateBook");
+    return OfficeLibrary::CreateBook(format);
+  }
   bool Load(xl::Book* book, const char* file) override {
     const bool loaded = OfficeLibrary::Load(book, file);
     Log(std::string("load ") + (loaded ? "ok" : "failed"));
@@ -275,16 +280,18 @@ TEST_F(PaxelOfficeTest, AddingToABookNamesTheSheetUniquely) {
   EXPECT_EQ(core::Utf16ToUtf8(book->SheetAt(1)->Name()), "Data - 1");
   EXPECT_EQ(core::Utf16ToUtf8(book->SheetAt(2)->Name()), "Data - 2");
   // File names: an empty one is Sheet1 of the kind, a bare one goes to the
-  // temporary folder.
+  // temporary folder; a .cell book is an .xls book, named so.
   CPaxelOffice names;
   for (auto [kind, name] : {std::pair{kOfficeXlsx, "Sheet1.xlsx"}, {kOfficeOds, "Sheet1.ods"}, {kOfficeNxl, "Sheet1.nxl"},
-                            {kOfficeCell, "Sheet1.cell"}, {kOfficeXls, "Sheet1.xls"}}) {
+                            {kOfficeCell, "Sheet1.cell.xls"}, {kOfficeXls, "Sheet1.xls"}}) {
     names.SetFileName(u"", kind);
     EXPECT_EQ(core::Utf16ToUtf8(names.Path()).substr(core::Utf16ToUtf8(names.Path()).rfind('/') + 1), name);
     EXPECT_NE(core::Utf16ToUtf8(names.Path()).find('/'), std::string::npos);
   }
   names.SetFileName(u"C:\\out\\a.xls", kOfficeXls);
   EXPECT_EQ(names.Path(), u"C:\\out\\a.xls");
+  names.SetFileName(u"C:\\out\\a.cell", kOfficeCell);
+  EXPECT_EQ(names.Path(), u"C:\\out\\a.cell.xls");
 }
 
 // A save that fails: the library's reason in a box, nothing opened, the

@@ -1,7 +1,10 @@
 // The messages between the installer and the update manager's wait window:
 // window messages with the sender's window in wParam, and WM_COPYDATA
 // records told apart by their tag (dwData of the record on the way to the
-// installer is the text's length; on the way back, the result code).
+// installer is the text's length; on the way back, the result code). The
+// result's text is UTF-8 with its terminating zero: the installer's texts
+// are Unicode, and the two programs need not read narrow text in one code
+// page.
 #pragma once
 
 #include "core/windef.h"

@@ -31,7 +31,10 @@ class XADO {
   bool InTransaction() const { return m_inTransaction; }
   _Connection* Connection() const { return m_connection.get(); }
 
-  bool Connect();
+  // Opens the connection with connectionString, or with `text` in its
+  // place (what the string became once its files were vetted).
+  bool Connect() { return Connect(connectionString); }
+  bool Connect(std::u16string_view text);
   // Closes every statement, rolls back an open transaction and closes the
   // connection.
   bool Disconnect();

@@ -155,6 +155,18 @@ class CLocalDB {
   virtual bool PageMayUseDatabase() { return true; }
   // Publishes the refusal of a page that may not use the database.
   void Refuse();
+  // Whether the page may name files of this machine itself (its zone); a
+  // page that may not has its database file chosen by the user, and no
+  // SQL of its may attach, detach or vacuum into files.
+  virtual bool PageMayNameFiles() { return true; }
+  // The database file a path the page named stands for: the user's choice
+  // for a page that may not name files (nothing when the user chose none).
+  virtual std::optional<std::u16string> ChooseDatabaseFile(std::u16string_view path) {
+    return std::u16string(path);
+  }
+  // Connects with the connection string, its files vetted for the page;
+  // publishes the failure.
+  bool OpenConnection();
 
   // The steps of the requests (local_db_requests.cpp).
   struct Answer;
@@ -173,10 +185,14 @@ class CLocalDB {
   bool m_answering = false;  // a request is being answered
 };
 
-// Codes of the core's own beyond the Part's: a page outside the local
-// machine, intranet and trusted zones, and a request made while another is
-// being answered (from one of its event handlers).
+// Codes of the core's own: a page outside the local machine, intranet and
+// trusted zones, a request made while another is being answered (from one
+// of its event handlers), and a file the page may not name.
 inline constexpr LONG kRefusedZone = 30300;
 inline constexpr LONG kRequestBusy = 30301;
+// A file the page named that it may not: a connection string's file the
+// user did not choose, or one it may never name (a library), or SQL that
+// attaches, detaches or vacuums into files.
+inline constexpr LONG kRefusedFile = 30302;
 
 }  // namespace folio::localdb

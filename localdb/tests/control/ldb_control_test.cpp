@@ -10,6 +10,7 @@
 #include "com/property_bag.h"
 #include "gdi/call_log.h"
 #include "gdi/gdi.h"
+#include "win/responder.h"
 #include "ldb.h"
 #include "net/security_manager.h"
 #include "net/url_moniker.h"
@@ -215,6 +216,11 @@ TEST_F(ControlTest, OnlyPagesOfThisMachineTheIntranetAndTrustedSitesMayRunSql) {
       {u"", false},  // an address that cannot be told
   };
   m_db->put_SelectSQL(Bstr(u"select id from t"));
+  // The intranet's pages name no file themselves: their user confirms the
+  // database file of the DSN each time they connect.
+  auto responder = std::make_shared<win::ScriptedResponder>([](const std::string&) {});
+  win::SetResponder(responder);
+  for (int i = 0; i < 8; ++i) responder->Push(u"Open");
   for (const Case& c : cases) {
     PlaceOn(c.url);
     m_db->put_ErrorCode(0);
@@ -233,6 +239,8 @@ TEST_F(ControlTest, OnlyPagesOfThisMachineTheIntranetAndTrustedSitesMayRunSql) {
   m_db->put_ErrorCode(0);
   EXPECT_EQ(2, Load(u"").rows);
   EXPECT_EQ(0, Code());
+  for (const win::Question& asked : responder->Asked()) EXPECT_EQ(asked.text, core::Utf8ToUtf16(DatabasePath()));
+  win::SetResponder(nullptr);
 }
 
 TEST_F(ControlTest, ThePlaceholderIsARectangleWithTheControlsName) {

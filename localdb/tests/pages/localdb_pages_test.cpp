@@ -3,6 +3,9 @@
 // page log every event of the local database in order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "ado_test_support.h"
 #include "folio_process.h"
 #include "net/url_zone.h"
@@ -170,6 +173,42 @@ TEST_F(LocalDbPageTest, APageOfASiteTheUserDoesNotTrustIsRefused) {
   Finished removed = Folio({"sites", "remove", site});
   ASSERT_EQ(removed.exitCode, 0) << removed.err;
   EXPECT_EQ("", Folio({"sites", "list"}).out);
+}
+
+// A page of the intranet may use the database, but names no file of this
+// machine itself: the database file of its DSN is the one its user
+// chooses (the dialog proposes the DSN's), and its SQL attaches no other.
+TEST_F(LocalDbPageTest, AnIntranetPagesDatabaseFileIsItsUsersChoiceAndItsSqlAttachesNone) {
+  TestServer server;
+  const std::string attached = m_home.dir() + "/attached.db";
+  const std::string page =
+      Page("", "LocalDB1.Connect();\n"
+               "alert('cancelled ' + LocalDB1.ErrorCode);\n"
+               "LocalDB1.ErrorCode = 0;\n"
+               "LocalDB1.Connect();\n"
+               "alert('chosen ' + LocalDB1.ErrorCode);\n"
+               "LocalDB1.ExecSQL(\"insert into t(id, name) values('9', 'nine')\");\n"
+               "alert('insert ' + LocalDB1.ErrorCode);\n"
+               "var statements = [\"ATTACH DATABASE '" + attached + "' AS other\",\n"
+               "                  \"select 1; /* then */ attach '" + attached + "' as other\",\n"
+               "                  \"select \\\"it's\\\"; detach other\",\n"
+               "                  \"vacuum into '" + attached + "'\"];\n"
+               "for (var i = 0; i < statements.length; ++i) {\n"
+               "  LocalDB1.ErrorCode = 0;\n"
+               "  LocalDB1.ExecSQL(statements[i]);\n"
+               "  alert('refused ' + LocalDB1.ErrorCode);\n"
+               "}\n");
+  server.Answer("/app/page.html", Reply::Text(page, "text/html; charset=utf-8"));
+  Finished run =
+      Folio({"run", server.Url("/app/page.html"), "--answer", "cancel", "--answer", "ok", "--timeout", "120"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(Lines(run.out), (std::vector<std::string>{"cancelled 30302", "chosen 0", "insert 0", "refused 30302",
+                                                      "refused 30302", "refused 30302", "refused 30302"}))
+      << run.err;
+  EXPECT_FALSE(std::filesystem::exists(attached));
+  EXPECT_NE(run.err.find(DatabasePath()), std::string::npos) << run.err;  // the dialog proposed the DSN's file
+  auto c = OpenSqlite();
+  EXPECT_EQ(Count(c.get(), u"t where id = '9'"), 1);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/connection_point.h"
+#include "counting_dataset.h"
 #include "core/variant.h"
 #include "mgrid_input_fixture.h"
 #include "win/menu.h"
@@ -142,6 +143,122 @@ TEST_F(MGridScriptTest, MovesInATreeGoWithTheirSubtrees) {
   }
   // The moved row is the current one.
   EXPECT_EQ(GridRow(), 2);
+}
+
+// A subtotal tree over a data set that writes down what the grid asks of
+// it: G groups at level 2, H at level 1, the data set's subtotal rows after
+// their groups.
+//   1 a x  2 a x  3 (x)  4 a y  5 (y)  6 (a)  7 b z  8 (z)  9 (b)
+class MGridSubtotalTest : public MGridScriptTest {
+ protected:
+  void StartGroups() {
+    ASSERT_EQ(ds->SetDataHeader(core::Bstr(u"G:str(12),H:str(12),AMT:int").get()), S_OK);
+    const struct {
+      const char16_t *g, *h;
+      int amount;
+    } rows[] = {{u"a", u"x", 1}, {u"a", u"x", 2}, {u"a", u"y", 3}, {u"b", u"z", 4}};
+    for (const auto& row : rows) {
+      ds->AddRow();
+      LONG at = 0;
+      ds->get_RowPosition(&at);
+      ds->put_ColumnString(at, 1, core::Bstr(row.g).get());
+      ds->put_ColumnString(at, 2, core::Bstr(row.h).get());
+      ds->put_ColumnValue(at, 3, Variant(row.amount));
+    }
+    ds->put_SubsumExpr(core::Bstr(u"2:G,1:H").get());
+    ds->ResetSubsum();
+    ds->ResetStatus();
+    watched = com::Make<common::testing::CountingDataSet>(ds.get());
+    page->Add(u"watched", watched.get());
+    grid->put_ColumnInfo(core::Bstr(kGroups).get());
+    m_hwnd = MakeWindow();
+    ASSERT_TRUE(m_hwnd);
+    grid->put_DataID(core::Bstr(u"watched").get());
+    ds->put_RowPosition(1);
+    Follow();
+    watched->changes.clear();
+  }
+  // The data set's rows: G/H/AMT of each, "(level)" for a subtotal row.
+  std::string Data() {
+    LONG count = 0;
+    ds->get_CountRow(&count);
+    std::string out;
+    for (LONG r = 1; r <= count; ++r) {
+      LONG level = 0;
+      ds->get_RowLevel(r, &level);
+      std::string row;
+      if (level > 0) {
+        row = "(" + std::to_string(level) + ")";
+      } else {
+        for (LONG c = 1; c <= 3; ++c) {
+          BSTR text = nullptr;
+          ds->get_ColumnString(r, c, &text);
+          row += Text(text);
+        }
+      }
+      out += (r > 1 ? " " : "") + row;
+    }
+    return out;
+  }
+  // The tree in display order: row:depth of each node.
+  std::string Tree() {
+    std::string out;
+    for (const RowNode* node : grid->Rows().Tree().Descendants(grid->Rows().Tree().Root()))
+      out += (out.empty() ? "" : " ") + std::to_string(node->row) + ":" + std::to_string(node->depth);
+    return out;
+  }
+
+  static constexpr const char16_t* kGroups =
+      u"<L><COLUMN id=\"G\" referencecolumnid=\"G\"><HEADER left=\"0\" right=\"150\" top=\"0\" bottom=\"20\"/>"
+      u"<VIEW left=\"0\" right=\"150\" top=\"0\" bottom=\"20\"/><TREE type=\"1\"/></COLUMN>"
+      u"<COLUMN id=\"AMT\" referencecolumnid=\"AMT\"><HEADER left=\"150\" right=\"210\" top=\"0\" "
+      u"bottom=\"20\"/><VIEW left=\"150\" right=\"210\" top=\"0\" bottom=\"20\"/></COLUMN></L>";
+  ComPtr<common::testing::CountingDataSet> watched;
+};
+
+TEST_F(MGridSubtotalTest, DeletingRowsAndGroupsAsksTheDataSetInOrder) {
+  StartGroups();
+  ASSERT_EQ(Tree(), "6:1 3:2 1:3 2:3 5:2 4:3 9:1 8:2 7:3");
+  struct Case {
+    long row;
+    Lines changes;
+    std::string tree;
+  } cases[] = {
+      // A detail row of a group of two: that row alone.
+      {2, {"DeleteRow(2)"}, "5:1 2:2 1:3 4:2 3:3 8:1 7:2 6:3"},
+      // A group: its detail rows, each at the first one's place, which
+      // the next one takes when its own group goes.
+      {5, {"DeleteRow(1)", "DeleteRow(1)"}, "3:1 2:2 1:3"},
+      // The last detail row of a group: the group goes with it, and so
+      // does its outer group, left empty too.
+      {1, {"DeleteRow(1)"}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    watched->changes.clear();
+    ASSERT_EQ(grid->Delete(c.row), S_OK);
+    EXPECT_EQ(watched->changes, c.changes);
+    EXPECT_EQ(Tree(), c.tree);
+    EXPECT_FALSE(grid->Rows().suppressRowPosEcho);
+  }
+}
+
+TEST_F(MGridSubtotalTest, MovingADetailRowCopiesItAfterTheTargetThenDeletesIt) {
+  StartGroups();
+  // Row 1 (a x 1) after row 4 (a y 3): a new row after the target with
+  // every column of the source, then the source deleted.
+  ASSERT_EQ(grid->Move(1, 4, Variant()), S_OK);
+  EXPECT_EQ(watched->changes, (Lines{"InsertRow(5)", "put_ColumnValue(5,1,a)", "put_ColumnValue(5,2,x)",
+                                     "put_ColumnValue(5,3,1)", "DeleteRow(1)"}));
+  EXPECT_EQ(Tree(), "6:1 2:2 1:3 5:2 3:3 4:3 9:1 8:2 7:3");
+  EXPECT_EQ(Data(), "ax2 (1) ay3 ax1 (1) (2) bz4 (1) (2)");
+  EXPECT_EQ(GridRow(), 4);
+  // Nothing moves onto a group, onto itself, or a group itself.
+  for (const auto& [source, target] : {std::pair{1, 6}, std::pair{4, 4}, std::pair{5, 7}}) {
+    watched->changes.clear();
+    ASSERT_EQ(grid->Move(source, target, Variant()), S_OK);
+    EXPECT_TRUE(watched->changes.empty()) << source << "->" << target;
+  }
 }
 
 TEST_F(MGridScriptTest, ExpandingAndCollapsingAskThePage) {

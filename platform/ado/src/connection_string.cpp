@@ -1,5 +1,6 @@
 #include "connection_string.h"
 
+#include "ado/connection_files.h"
 #include "core/wtext.h"
 
 namespace folio::ado {
@@ -120,6 +121,45 @@ bool MakeOdbcConnectionString(std::u16string_view given, std::u16string_view use
   add(u"UID", user);
   add(u"PWD", password);
   return true;
+}
+
+namespace {
+
+// The kind of file an item names, or nothing.
+std::optional<NamedFile> FileItemKind(const Item& item) {
+  auto is = [&](std::u16string_view key) { return core::WcsIEqualAscii(item.key, key); };
+  if (is(u"Database")) {
+    const std::u16string_view value = Trim(item.value);
+    if (value.empty() || core::WcsIEqualAscii(value, u":memory:")) return std::nullopt;
+    return NamedFile::kDatabase;
+  }
+  if (is(u"LoadExt")) return Trim(item.value).empty() ? std::nullopt : std::optional(NamedFile::kLibrary);
+  // A driver is named by its entry in the driver list, or by the path of
+  // its library, which the driver manager would load.
+  if (is(u"Driver"))
+    return item.value.find_first_of(u"/\\") == std::u16string::npos ? std::nullopt : std::optional(NamedFile::kLibrary);
+  if (is(u"FILEDSN") || is(u"SAVEFILE")) return NamedFile::kDataSourceFile;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::u16string> VetNamedFiles(
+    std::u16string_view connectionString,
+    const std::function<std::optional<std::u16string>(NamedFile kind, std::u16string_view value)>& vet) {
+  if (connectionString.find(u'=') == std::u16string_view::npos) return std::u16string(connectionString);
+  std::u16string out;
+  for (const Item& item : SplitItems(connectionString)) {
+    std::u16string text = item.text;
+    if (const std::optional<NamedFile> kind = FileItemKind(item)) {
+      const std::optional<std::u16string> value = vet(*kind, Trim(item.value));
+      if (!value) return std::nullopt;
+      text = item.key + u"=" + QuoteAttributeValue(*value);
+    }
+    if (!out.empty()) out += u';';
+    out += text;
+  }
+  return out;
 }
 
 }  // namespace folio::ado

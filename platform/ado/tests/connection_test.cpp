@@ -1,6 +1,12 @@
 // Connections: opening by connection string and by data-source name,
 // failures described by the driver manager, and transactions.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ado/connection_files.h"
 #include "ado_test_support.h"
+#include "core/wtext.h"
 
 namespace folio::ado::testing {
 namespace {
@@ -140,6 +146,41 @@ TEST_F(ConnectionTest, ClosedConnectionsRefuseWork) {
   EXPECT_EQ(ADO_E_INVALID_CONNECTION, command->Execute(nullptr, nullptr, adCmdText, rows.put()));
   ComPtr<_Connection> open = OpenSqlite();
   EXPECT_EQ(ADO_E_OBJECT_OPEN, open->Open(Bstr(SqliteConnectionString()), nullptr, nullptr, -1));
+}
+
+// What a page that may not name files gives its connection: the database
+// file it names goes to `vet` (which may put the user's choice in its
+// place); libraries and data-source files, and a refusal, fail the whole
+// string; everything else stays as written.
+TEST(ConnectionFilesTest, TheFilesAStringNamesAreVetted) {
+  std::vector<std::string> asked;
+  auto vet = [&](NamedFile kind, std::u16string_view value) -> std::optional<std::u16string> {
+    asked.push_back(std::to_string(static_cast<int>(kind)) + " " + core::Utf16ToUtf8(value));
+    if (kind != NamedFile::kDatabase || value == u"refused.db") return std::nullopt;
+    return u"/chosen/a;b.db";
+  };
+  const struct {
+    const char16_t* given;
+    std::optional<std::u16string> out;
+    std::vector<std::string> asked;
+  } cases[] = {
+      {u"orders", u"orders", {}},
+      {u"DSN=orders;Timeout=100", u"DSN=orders;Timeout=100", {}},
+      {u"Driver={SQLite3};Database=:memory:", u"Driver={SQLite3};Database=:memory:", {}},
+      {u"Driver=SQLite3; database = {C:\\data\\x.db} ;Timeout=5",
+       u"Driver=SQLite3;database={/chosen/a;b.db};Timeout=5",
+       {"0 C:\\data\\x.db"}},
+      {u"Driver=SQLite3;Database=refused.db", std::nullopt, {"0 refused.db"}},
+      {u"Driver=SQLite3;Database=x.db;LoadExt=/tmp/evil.so", std::nullopt, {"0 x.db", "1 /tmp/evil.so"}},
+      {u"Driver=/tmp/evil.so;Database=:memory:", std::nullopt, {"1 /tmp/evil.so"}},
+      {u"FILEDSN=/tmp/x.dsn", std::nullopt, {"2 /tmp/x.dsn"}},
+      {u"DSN=orders;SAVEFILE=/tmp/x.dsn", std::nullopt, {"2 /tmp/x.dsn"}},
+  };
+  for (const auto& c : cases) {
+    asked.clear();
+    EXPECT_EQ(VetNamedFiles(c.given, vet), c.out) << core::Utf16ToUtf8(c.given);
+    EXPECT_EQ(asked, c.asked) << core::Utf16ToUtf8(c.given);
+  }
 }
 
 }  // namespace

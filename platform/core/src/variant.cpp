@@ -1,5 +1,6 @@
 #include "core/variant.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/variant_compare.h"
 #include "core/wtext.h"
 
 namespace {
@@ -736,6 +738,94 @@ HRESULT VariantChangeTypeEx(VARIANTARG* dest, const VARIANTARG* src, LCID, USHOR
 
 HRESULT VariantChangeType(VARIANTARG* dest, const VARIANTARG* src, USHORT flags, VARTYPE vt) {
   return VariantChangeTypeEx(dest, src, LOCALE_USER_DEFAULT, flags, vt);
+}
+
+// ---------------------------------------------------------------------------
+// VarCmp
+
+namespace {
+
+bool IsNumberType(VARTYPE vt) {
+  switch (vt) {
+    case VT_I1: case VT_UI1: case VT_I2: case VT_UI2: case VT_I4: case VT_UI4: case VT_INT: case VT_UINT:
+    case VT_I8: case VT_UI8: case VT_BOOL: case VT_R4: case VT_R8: case VT_DATE: case VT_CY: case VT_DECIMAL:
+      return true;
+    default: return false;
+  }
+}
+
+template <class T>
+HRESULT Order(T a, T b) {
+  return a < b ? VARCMP_LT : (b < a ? VARCMP_GT : VARCMP_EQ);
+}
+
+// Two exact numbers: the one of the smaller scale is brought to the other's
+// while its mantissa allows; past that the integer parts decide first.
+HRESULT OrderExact(Exact a, Exact b) {
+  if (a.scale > b.scale) {
+    const HRESULT reversed = OrderExact(b, a);
+    return reversed == VARCMP_LT ? VARCMP_GT : reversed == VARCMP_GT ? VARCMP_LT : reversed;
+  }
+  const int shift = b.scale - a.scale;
+  const Int128 whole = a.mant;  // a has no more places than b
+  const Int128 limit = (Int128(1) << 100) / Pow10(std::min(shift, 30));
+  if (shift <= 30 && whole < limit && whole > -limit) return Order(a.mant * Pow10(shift), b.mant);
+  const Int128 bWhole = b.mant / Pow10(shift);
+  if (whole != bWhole) return Order(whole, bWhole);
+  // Equal integer parts at a's scale: b's remaining places decide.
+  const Int128 rest = b.mant % Pow10(shift);
+  return rest == 0 ? VARCMP_EQ : rest > 0 ? VARCMP_LT : VARCMP_GT;
+}
+
+// Two numbers (VT_EMPTY counting as 0) by their values. A single beside a
+// double compares with the double rounded to single precision, and a real
+// beside a currency as a currency (rounded to four places).
+HRESULT OrderNumbers(const VARIANT& a, const VARIANT& b) {
+  Numeric x{}, y{};
+  HRESULT hr = ToNumeric(a, x);
+  if (SUCCEEDED(hr)) hr = ToNumeric(b, y);
+  if (FAILED(hr)) return hr;
+  if (!x.exact && !y.exact) {
+    if ((a.vt == VT_R4) != (b.vt == VT_R4) && (a.vt == VT_R4 || b.vt == VT_R4))
+      return Order(static_cast<float>(x.real), static_cast<float>(y.real));
+    return Order(x.real, y.real);
+  }
+  if (x.exact && y.exact) return OrderExact(x.e, y.e);
+  if (a.vt == VT_CY || b.vt == VT_CY) {
+    Numeric& real = x.exact ? y : x;
+    CY cy{};
+    if (SUCCEEDED(ToCurrency(real, cy))) real = {true, {cy.int64, 4}, 0};
+    if (x.exact && y.exact) return OrderExact(x.e, y.e);
+  }
+  const long double p = x.exact ? static_cast<long double>(x.e.mant) / static_cast<long double>(Pow10(x.e.scale))
+                                : x.real;
+  const long double q = y.exact ? static_cast<long double>(y.e.mant) / static_cast<long double>(Pow10(y.e.scale))
+                                : y.real;
+  return Order(p, q);
+}
+
+}  // namespace
+
+HRESULT VarCmp(LPVARIANT pvarLeft, LPVARIANT pvarRight, LCID lcid, ULONG dwFlags) {
+  if (!pvarLeft || !pvarRight) return E_INVALIDARG;
+  folio::core::Variant left, right;
+  HRESULT hr = VariantCopyInd(&left, pvarLeft);
+  if (SUCCEEDED(hr)) hr = VariantCopyInd(&right, pvarRight);
+  if (FAILED(hr)) return hr;
+  const VARTYPE l = left.vt, r = right.vt;
+  auto comparable = [](VARTYPE vt) { return vt == VT_EMPTY || vt == VT_NULL || vt == VT_BSTR || IsNumberType(vt); };
+  if (!comparable(l) || !comparable(r)) {
+    auto known = [](VARTYPE vt) { return (vt & VT_ARRAY) || vt == VT_DISPATCH || vt == VT_UNKNOWN || vt == VT_ERROR; };
+    return (comparable(l) || known(l)) && (comparable(r) || known(r)) ? DISP_E_TYPEMISMATCH : DISP_E_BADVARTYPE;
+  }
+  if (l == VT_NULL || r == VT_NULL) return VARCMP_NULL;
+  // Texts beside texts, and the empty value beside a text as the empty text.
+  if ((l == VT_BSTR || l == VT_EMPTY) && (r == VT_BSTR || r == VT_EMPTY) && (l == VT_BSTR || r == VT_BSTR))
+    return VarBstrCmp(l == VT_BSTR ? left.bstrVal : nullptr, r == VT_BSTR ? right.bstrVal : nullptr, lcid, dwFlags);
+  // A number is less than any text.
+  if (l == VT_BSTR) return VARCMP_GT;
+  if (r == VT_BSTR) return VARCMP_LT;
+  return OrderNumbers(left, right);
 }
 
 INT SystemTimeToVariantTime(const SYSTEMTIME* st, DOUBLE* date) {

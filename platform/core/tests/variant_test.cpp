@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/variant.h"
+#include "core/variant_compare.h"
 #include "core/wtext.h"
 
 using folio::core::BstrView;
@@ -196,6 +197,72 @@ TEST(VariantChangeType, ConvertsInPlaceWithoutLeaking) {
   Variant bad = Str(u"x");
   EXPECT_EQ(bad.ChangeType(VT_R8), DISP_E_TYPEMISMATCH);
   EXPECT_TRUE(SameValue(bad, Str(u"x")));
+}
+
+// Pairs of mixed kinds as automation orders them: numbers of every type by
+// value, texts after every number, the empty value as 0 or the empty text,
+// Null unordered.
+TEST(VarCmp, OrdersMixedPairs) {
+  struct Case {
+    const char* name;
+    Variant left, right;
+    HRESULT expected;
+    ULONG flags = 0;
+  } cases[] = {
+      {"integers of two widths", I2(7), I8(7), VARCMP_EQ},
+      {"unsigned beside negative", UI4(4000000000u), I4(-1), VARCMP_GT},
+      {"64-bit integers past a double's digits", I8(9007199254740993LL), I8(9007199254740992LL), VARCMP_GT},
+      {"an integer beside a double", I4(2), R8(2.5), VARCMP_LT},
+      {"a date beside a double", Date(45000.5), R8(45000.5), VARCMP_EQ},
+      {"a date beside an integer", Date(45001), I4(45000), VARCMP_GT},
+      {"true is -1", Bool(true), I4(-1), VARCMP_EQ},
+      {"true is less than false", Bool(true), Bool(false), VARCMP_LT},
+      {"currency beside an integer", Cy(25000), I4(2), VARCMP_GT},
+      {"a double rounded to currency", R8(1.00001), Cy(10000), VARCMP_EQ},
+      {"a single beside a double at single precision", R4(0.1f), R8(0.1), VARCMP_EQ},
+      {"two doubles exactly", R8(0.1), R8(0.1000000001), VARCMP_LT},
+      {"a decimal beside a double", Dec(125, 0, 2, true), R8(-1.25), VARCMP_EQ},
+      {"decimals of far scales", Dec(1, 0, 28, false), Dec(0, 0, 0, false), VARCMP_GT},
+      {"a large decimal beside a fine one", Dec(0, 1, 0, false), Dec(1, 0, 28, false), VARCMP_GT},
+      {"a number is less than a text", I4(99), Str(u"1"), VARCMP_LT},
+      {"a text is greater than a date", Str(u""), Date(1), VARCMP_GT},
+      {"a text is greater than a boolean", Str(u"True"), Bool(true), VARCMP_GT},
+      {"texts by character", Str(u"apple"), Str(u"banana"), VARCMP_LT},
+      {"texts with case", Str(u"A"), Str(u"a"), VARCMP_LT},
+      {"texts without case", Str(u"A"), Str(u"a"), VARCMP_EQ, NORM_IGNORECASE},
+      {"empty beside a text", Empty(), Str(u""), VARCMP_EQ},
+      {"empty before a text", Empty(), Str(u"a"), VARCMP_LT},
+      {"empty beside a number", Empty(), I4(0), VARCMP_EQ},
+      {"empty above a negative", Empty(), R8(-0.5), VARCMP_GT},
+      {"both empty", Empty(), Empty(), VARCMP_EQ},
+      {"null beside a number", Null(), I4(1), VARCMP_NULL},
+      {"null beside a text", Str(u"x"), Null(), VARCMP_NULL},
+      {"null beside null", Null(), Null(), VARCMP_NULL},
+      {"an error value", Error(DISP_E_PARAMNOTFOUND), I4(1), DISP_E_TYPEMISMATCH},
+      {"an error beside null", Null(), Error(5), DISP_E_TYPEMISMATCH},
+      {"no such type", Typed(0x7F, [](VARIANT&) {}), I4(1), DISP_E_BADVARTYPE},
+  };
+  for (Case& c : cases) {
+    EXPECT_EQ(VarCmp(&c.left, &c.right, LOCALE_USER_DEFAULT, c.flags), c.expected) << c.name;
+    // Swapped, the order turns round.
+    const HRESULT swapped = c.expected == VARCMP_LT   ? VARCMP_GT
+                            : c.expected == VARCMP_GT ? VARCMP_LT
+                                                      : c.expected;
+    EXPECT_EQ(VarCmp(&c.right, &c.left, LOCALE_USER_DEFAULT, c.flags), swapped) << c.name << ", swapped";
+  }
+
+  // References are read through.
+  LONG number = 3;
+  BSTR text = SysAllocString(u"3");
+  Variant byNumber, byText, three = R8(3);
+  byNumber.vt = VT_I4 | VT_BYREF;
+  byNumber.plVal = &number;
+  byText.vt = VT_BSTR | VT_BYREF;
+  byText.pbstrVal = &text;
+  EXPECT_EQ(VarCmp(&byNumber, &three, LOCALE_USER_DEFAULT, 0), VARCMP_EQ);
+  EXPECT_EQ(VarCmp(&byNumber, &byText, LOCALE_USER_DEFAULT, 0), VARCMP_LT);
+  SysFreeString(text);
+  EXPECT_EQ(VarCmp(nullptr, &three, LOCALE_USER_DEFAULT, 0), E_INVALIDARG);
 }
 
 TEST(VariantCopyInd, ReadsThroughReferences) {

@@ -16,6 +16,15 @@ std::string RopText(DWORD rop) {
   return text;
 }
 
+// Whether the corners of a blit's rectangle, (x, y) and (x + w, y + h), lie
+// in device space.
+bool InDeviceSpace(int x, int y, int w, int h) {
+  for (long long v : {static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(x) + w,
+                      static_cast<long long>(y) + h})
+    if (v < -kMaxDeviceCoordinate || v > kMaxDeviceCoordinate) return false;
+  return true;
+}
+
 // Where the source of a blit is: its DC's pixels in device units.
 std::optional<BlitSource> SourceOf(const DeviceContext& src, int x, int y, int w, int h, bool destFlipX,
                                    bool destFlipY) {
@@ -96,7 +105,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int w, int h, HDC source, int xs, int ys
   BYTE code = Rop3Code(rop);
   if (!RopUsesSource(code)) return PatBlt(dest, x, y, w, h, rop);
   auto src = GetDc(source);
-  if (!src) return FALSE;
+  if (!src || !InDeviceSpace(x, y, w, h) || !InDeviceSpace(xs, ys, ws, hs)) return FALSE;
   CallScope scope(*dc, w == ws && h == hs ? "BitBlt" : "StretchBlt");
   POINT a = dc->ToDevice(x, y), b = dc->ToDevice(x + w, y + h);
   RECT d{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
@@ -125,7 +134,7 @@ BOOL BitBlt(HDC dest, int x, int y, int w, int h, HDC source, int xs, int ys, DW
 int StretchDIBits(HDC handle, int x, int y, int w, int h, int xs, int ys, int ws, int hs, const void* bits,
                   const BITMAPINFO* info, UINT usage, DWORD rop) {
   auto dc = GetDc(handle);
-  if (!dc) return 0;
+  if (!dc || !InDeviceSpace(x, y, w, h) || !InDeviceSpace(xs, ys, ws, hs)) return 0;
   auto dib = DibAsSource(*dc, bits, info, usage, xs, ys, ws, hs);
   if (!dib) return 0;
   CallScope scope(*dc, "StretchDIBits");
@@ -164,6 +173,7 @@ BOOL AlphaBlend(HDC dest, int x, int y, int w, int h, HDC source, int xs, int ys
   auto dc = GetDc(dest);
   auto src = GetDc(source);
   if (!dc || !src || w < 0 || h < 0 || ws < 0 || hs < 0 || blend.BlendOp != AC_SRC_OVER) return FALSE;
+  if (!InDeviceSpace(x, y, w, h) || !InDeviceSpace(xs, ys, ws, hs)) return FALSE;
   CallScope scope(*dc, "AlphaBlend");
   RECT d = dc->ToDeviceRect({x, y, x + w, y + h});
   if (scope.Logging())
@@ -193,6 +203,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int w, int h, HDC source, int xs, in
   auto dc = GetDc(dest);
   auto src = GetDc(source);
   if (!dc || !src || w < 0 || h < 0 || ws < 0 || hs < 0) return FALSE;
+  if (!InDeviceSpace(x, y, w, h) || !InDeviceSpace(xs, ys, ws, hs)) return FALSE;
   CallScope scope(*dc, "TransparentBlt");
   RECT d = dc->ToDeviceRect({x, y, x + w, y + h});
   if (scope.Logging())

@@ -58,11 +58,22 @@ std::vector<int> StylePattern(int style) {
 // source takes the destination's text colour for black and background
 // colour for white; a colour source copied to monochrome turns its
 // background colour white and everything else black.
+//
+// Only the part of the source rectangle that lies on its surface and that
+// the visible destination takes is read (`kept`, offsets into the
+// rectangle): a blit of any size costs no more than the pixels it can show.
 struct SourcePixels {
-  int width = 0, height = 0;
+  int width = 0, height = 0;  // the source rectangle, which the destination maps onto
+  RECT kept{};
   std::vector<std::uint32_t> pixels;
   std::vector<BYTE> alpha;
-  std::vector<bool> present;
+
+  bool Empty() const { return pixels.empty(); }
+  // The index of offset (x, y) of the rectangle, or -1 where nothing was read.
+  std::ptrdiff_t IndexOf(int x, int y) const {
+    if (x < kept.left || x >= kept.right || y < kept.top || y >= kept.bottom) return -1;
+    return static_cast<std::ptrdiff_t>(y - kept.top) * (kept.right - kept.left) + (x - kept.left);
+  }
 };
 
 std::uint32_t Paint::At(int x, int y, bool* opaque) const {
@@ -363,53 +374,81 @@ void Canvas::FillRect(const RECT& rect, const Paint& paint, DWORD rop3) {
 
 namespace {
 
-SourcePixels ReadSource(const BlitSource& source, bool destMono, std::uint32_t destText, std::uint32_t destBk,
-                        bool wantAlpha) {
-  SourcePixels out;
-  RECT r{source.rect.left + source.origin.x, source.rect.top + source.origin.y,
-         source.rect.right + source.origin.x, source.rect.bottom + source.origin.y};
-  out.width = r.right - r.left;
-  out.height = r.bottom - r.top;
-  if (out.width <= 0 || out.height <= 0) return out;
-  size_t n = static_cast<size_t>(out.width) * out.height;
-  out.pixels.assign(n, 0);
-  out.present.assign(n, false);
-  if (wantAlpha) out.alpha.assign(n, 255);
-  source.target->BeforeAccess(r);
-  PixelView view(source.target->CairoSurface());
-  bool srcMono = source.target->IsMono();
-  for (int y = 0; y < out.height; ++y)
-    for (int x = 0; x < out.width; ++x) {
-      int sx = r.left + x, sy = r.top + y;
-      if (!view.Contains(sx, sy)) continue;
-      std::uint32_t p = view.Row(sy)[sx] & 0xFFFFFF;
-      if (srcMono && !destMono) p = p ? destBk : destText;
-      else if (!srcMono && destMono) p = p == source.sourceBk ? 0xFFFFFF : 0;
-      size_t i = static_cast<size_t>(y) * out.width + x;
-      out.pixels[i] = p;
-      out.present[i] = true;
-      if (wantAlpha) out.alpha[i] = source.target->AlphaAt(sx, sy);
-    }
-  return out;
+// The source rectangle on its surface, or nothing when it is empty or
+// larger than any device space.
+std::optional<RECT> SourceRect(const BlitSource& source) {
+  const long long left = static_cast<long long>(source.rect.left) + source.origin.x;
+  const long long top = static_cast<long long>(source.rect.top) + source.origin.y;
+  const long long right = static_cast<long long>(source.rect.right) + source.origin.x;
+  const long long bottom = static_cast<long long>(source.rect.bottom) + source.origin.y;
+  auto inside = [](long long v) { return v >= -kMaxDeviceCoordinate && v <= kMaxDeviceCoordinate; };
+  if (right <= left || bottom <= top || !inside(left) || !inside(top) || !inside(right) || !inside(bottom))
+    return std::nullopt;
+  return RECT{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right), static_cast<LONG>(bottom)};
 }
 
 // Index of the source pixel that destination offset `d` (of `dSize`) takes,
 // nearest neighbour, mirrored when asked.
 int SourceIndex(int d, int dSize, int sSize, bool flip) {
-  int s = static_cast<int>((static_cast<long long>(2 * d + 1) * sSize) / (2LL * dSize));
+  int s = static_cast<int>((static_cast<long long>(2 * static_cast<long long>(d) + 1) * sSize) / (2LL * dSize));
   s = std::clamp(s, 0, sSize - 1);
   return flip ? sSize - 1 - s : s;
 }
 
+// The source offsets that destination offsets [from, to) of `dSize` take.
+std::pair<int, int> SourceSpan(int from, int to, int dSize, int sSize, bool flip) {
+  const int a = SourceIndex(from, dSize, sSize, flip), b = SourceIndex(to - 1, dSize, sSize, flip);
+  return {std::min(a, b), std::max(a, b) + 1};
+}
+
+// `needed`: the offsets into the source rectangle the destination can take
+// (none: all of them).
+SourcePixels ReadSource(const BlitSource& source, bool destMono, std::uint32_t destText, std::uint32_t destBk,
+                        bool wantAlpha, const RECT* needed = nullptr) {
+  SourcePixels out;
+  const std::optional<RECT> rect = SourceRect(source);
+  if (!rect) return out;
+  const RECT r = *rect;
+  out.width = r.right - r.left;
+  out.height = r.bottom - r.top;
+  cairo_surface_t* surface = source.target->CairoSurface();
+  const RECT onSurface{-r.left, -r.top, cairo_image_surface_get_width(surface) - r.left,
+                       cairo_image_surface_get_height(surface) - r.top};
+  out.kept = Intersect(RECT{0, 0, out.width, out.height}, onSurface);
+  if (needed) out.kept = Intersect(out.kept, *needed);
+  if (Empty(out.kept)) return out;
+  const int keptWidth = out.kept.right - out.kept.left, keptHeight = out.kept.bottom - out.kept.top;
+  const size_t n = static_cast<size_t>(keptWidth) * keptHeight;
+  out.pixels.assign(n, 0);
+  if (wantAlpha) out.alpha.assign(n, 255);
+  const RECT read{r.left + out.kept.left, r.top + out.kept.top, r.left + out.kept.right, r.top + out.kept.bottom};
+  source.target->BeforeAccess(read);
+  PixelView view(surface);
+  const bool srcMono = source.target->IsMono();
+  size_t i = 0;
+  for (int sy = read.top; sy < read.bottom; ++sy)
+    for (int sx = read.left; sx < read.right; ++sx, ++i) {
+      std::uint32_t p = view.Row(sy)[sx] & 0xFFFFFF;
+      if (srcMono && !destMono) p = p ? destBk : destText;
+      else if (!srcMono && destMono) p = p == source.sourceBk ? 0xFFFFFF : 0;
+      out.pixels[i] = p;
+      if (wantAlpha) out.alpha[i] = source.target->AlphaAt(sx, sy);
+    }
+  return out;
+}
+
+// What was read of the source as an image of its own, at the offset of
+// `kept` into the source rectangle.
 cairo_surface_t* SourceImage(const SourcePixels& src, std::uint32_t transparent, bool useTransparent,
                              BYTE constAlpha, bool perPixel) {
-  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, src.width, src.height);
+  const int width = src.kept.right - src.kept.left, height = src.kept.bottom - src.kept.top;
+  cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
   PixelView view(image);
-  for (int y = 0; y < src.height; ++y)
-    for (int x = 0; x < src.width; ++x) {
-      size_t i = static_cast<size_t>(y) * src.width + x;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      size_t i = static_cast<size_t>(y) * width + x;
       std::uint32_t p = src.pixels[i];
-      if (!src.present[i] || (useTransparent && p == transparent)) {
+      if (useTransparent && p == transparent) {
         view.Row(y)[x] = 0;
         continue;
       }
@@ -426,16 +465,19 @@ cairo_surface_t* SourceImage(const SourcePixels& src, std::uint32_t transparent,
 
 }  // namespace
 
-void Canvas::PaintImage(const RECT& dest, cairo_surface_t* image, int width, int height, bool flipX, bool flipY,
+void Canvas::PaintImage(const RECT& dest, cairo_surface_t* image, const SourcePixels& src, bool flipX, bool flipY,
                         cairo_operator_t op) {
+  const int width = src.width, height = src.height;
   int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
   cairo_t* cr = VectorContext(&dest);
   cairo_pattern_t* pattern = cairo_pattern_create_for_surface(image);
   cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
   cairo_matrix_t m;
   double sx = double(width) / dw, sy = double(height) / dh;
-  cairo_matrix_init(&m, flipX ? -sx : sx, 0, 0, flipY ? -sy : sy, flipX ? width + dest.left * sx : -dest.left * sx,
-                    flipY ? height + dest.top * sy : -dest.top * sy);
+  // The image holds the kept part of the source rectangle only.
+  cairo_matrix_init(&m, flipX ? -sx : sx, 0, 0, flipY ? -sy : sy,
+                    (flipX ? width + dest.left * sx : -dest.left * sx) - src.kept.left,
+                    (flipY ? height + dest.top * sy : -dest.top * sy) - src.kept.top);
   cairo_pattern_set_matrix(pattern, &m);
   cairo_set_source(cr, pattern);
   cairo_set_operator(cr, op);
@@ -444,6 +486,24 @@ void Canvas::PaintImage(const RECT& dest, cairo_surface_t* image, int width, int
   cairo_pattern_destroy(pattern);
   cairo_surface_destroy(image);
   cairo_destroy(cr);
+}
+
+bool Canvas::NeededSource(const RECT& dest, const BlitSource& source, RECT* needed) const {
+  const std::optional<RECT> rect = SourceRect(source);
+  const int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
+  if (!rect || dw <= 0 || dh <= 0) return false;
+  if (!IsRaster()) {
+    *needed = {0, 0, rect->right - rect->left, rect->bottom - rect->top};
+    return true;
+  }
+  const RECT d = ToTarget(dest);
+  const RECT b = Limit(d);
+  if (Empty(b)) return false;
+  const auto [left, right] =
+      SourceSpan(b.left - d.left, b.right - d.left, dw, rect->right - rect->left, source.flipX);
+  const auto [top, bottom] = SourceSpan(b.top - d.top, b.bottom - d.top, dh, rect->bottom - rect->top, source.flipY);
+  *needed = {left, top, right, bottom};
+  return true;
 }
 
 void Canvas::EachSourcePixel(const RECT& dest, const SourcePixels& src, bool flipX, bool flipY,
@@ -461,8 +521,8 @@ void Canvas::EachSourcePixel(const RECT& dest, const SourcePixels& src, bool fli
         int syi = SourceIndex(y - d.top, dh, src.height, flipY);
         std::uint32_t* row = view.Row(y);
         for (int x = r.left; x < r.right; ++x) {
-          size_t i = static_cast<size_t>(syi) * src.width + SourceIndex(x - d.left, dw, src.width, flipX);
-          if (src.present[i]) apply(row[x], i, x - m_origin.x, y - m_origin.y);
+          const std::ptrdiff_t i = src.IndexOf(SourceIndex(x - d.left, dw, src.width, flipX), syi);
+          if (i >= 0) apply(row[x], static_cast<size_t>(i), x - m_origin.x, y - m_origin.y);
         }
       }
     }
@@ -513,10 +573,10 @@ void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optiona
     return;
   }
   if (IsRaster() && code == 0xCC && CopyPixels(dest, *source)) return;
-  SourcePixels src = ReadSource(*source, m_target->IsMono(), destText, destBk, false);
-  if (src.pixels.empty()) return;
-  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  if (dw <= 0 || dh <= 0) return;
+  RECT needed;
+  if (!NeededSource(dest, *source, &needed)) return;
+  SourcePixels src = ReadSource(*source, m_target->IsMono(), destText, destBk, false, &needed);
+  if (src.Empty()) return;
   if (!IsRaster()) {
     int rop2 = Rop3AsRop2(code);
     if (rop2 == R2_NOP) return;
@@ -524,7 +584,7 @@ void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optiona
     if (code == 0x33)  // NOTSRCCOPY
       for (auto& p : shown.pixels) p = ~p & 0xFFFFFF;
     cairo_surface_t* image = SourceImage(shown, 0, false, 255, false);
-    PaintImage(dest, image, src.width, src.height, source->flipX, source->flipY,
+    PaintImage(dest, image, src, source->flipX, source->flipY,
                code == 0xCC || code == 0x33 ? CAIRO_OPERATOR_OVER : VectorOperator(rop2));
     return;
   }
@@ -539,12 +599,13 @@ void Canvas::Blit(const RECT& dest, const BlitSource* source, const std::optiona
 void Canvas::AlphaBlend(const RECT& dest, const BlitSource& source, BLENDFUNCTION blend) {
   if (!Active()) return;
   bool perPixel = (blend.AlphaFormat & AC_SRC_ALPHA) && source.target->HasAlpha();
-  SourcePixels src = ReadSource(source, false, 0, 0xFFFFFF, perPixel);
-  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  if (src.pixels.empty() || dw <= 0 || dh <= 0) return;
+  RECT needed;
+  if (!NeededSource(dest, source, &needed)) return;
+  SourcePixels src = ReadSource(source, false, 0, 0xFFFFFF, perPixel, &needed);
+  if (src.Empty()) return;
   if (!IsRaster()) {
     cairo_surface_t* image = SourceImage(src, 0, false, blend.SourceConstantAlpha, perPixel);
-    PaintImage(dest, image, src.width, src.height, false, false, CAIRO_OPERATOR_OVER);
+    PaintImage(dest, image, src, false, false, CAIRO_OPERATOR_OVER);
     return;
   }
   unsigned ca = blend.SourceConstantAlpha;
@@ -563,12 +624,13 @@ void Canvas::AlphaBlend(const RECT& dest, const BlitSource& source, BLENDFUNCTIO
 
 void Canvas::TransparentBlt(const RECT& dest, const BlitSource& source, std::uint32_t transparent) {
   if (!Active()) return;
-  SourcePixels src = ReadSource(source, false, 0, 0xFFFFFF, false);
-  int dw = dest.right - dest.left, dh = dest.bottom - dest.top;
-  if (src.pixels.empty() || dw <= 0 || dh <= 0) return;
+  RECT needed;
+  if (!NeededSource(dest, source, &needed)) return;
+  SourcePixels src = ReadSource(source, false, 0, 0xFFFFFF, false, &needed);
+  if (src.Empty()) return;
   if (!IsRaster()) {
     cairo_surface_t* image = SourceImage(src, transparent, true, 255, false);
-    PaintImage(dest, image, src.width, src.height, false, false, CAIRO_OPERATOR_OVER);
+    PaintImage(dest, image, src, false, false, CAIRO_OPERATOR_OVER);
     return;
   }
   EachSourcePixel(dest, src, false, false, [&](std::uint32_t& d, size_t i, int, int) {

@@ -32,6 +32,10 @@ Paint SolidPaint(std::uint32_t color);
 std::optional<Paint> BrushPaint(const DeviceContext& dc);
 std::optional<Paint> PaintOfBrush(const DeviceContext& dc, const Brush& brush);
 
+// The most any coordinate of a device space may be from its origin, as in
+// the system's drawing layer (27 bits): blits that reach further are refused.
+inline constexpr long long kMaxDeviceCoordinate = 1 << 27;
+
 // A blit source: pixels of a raster target, the source rectangle in its
 // device pixels and how its colours convert.
 struct BlitSource {
@@ -79,8 +83,11 @@ class Canvas {
   cairo_t* VectorContext(const RECT* extraClip);
   void Shape(const RECT& bounds, const std::function<void(cairo_t*)>& draw, const Paint& paint, int rop2);
   // Stretches an image onto a vector page (taking ownership of it).
-  void PaintImage(const RECT& dest, cairo_surface_t* image, int width, int height, bool flipX, bool flipY,
+  void PaintImage(const RECT& dest, cairo_surface_t* image, const struct SourcePixels& src, bool flipX, bool flipY,
                   cairo_operator_t op);
+  // The offsets into the source rectangle that the visible part of `dest`
+  // takes (on a vector page, all of them); false when nothing shows.
+  bool NeededSource(const RECT& dest, const BlitSource& source, RECT* needed) const;
   // Calls `apply` for each destination pixel inside the clip with the index
   // of the source pixel it takes and its device position.
   void EachSourcePixel(const RECT& dest, const struct SourcePixels& src, bool flipX, bool flipY,

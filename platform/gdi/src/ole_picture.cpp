@@ -16,10 +16,6 @@ namespace folio::gdi {
 
 namespace {
 
-// The most OleLoadPicture reads from a stream, so that a stream cannot ask
-// for unbounded memory.
-inline constexpr size_t kMaxPictureBytes = size_t{256} << 20;
-
 template <class H>
 OLE_HANDLE ToOle(H handle) {
   return static_cast<OLE_HANDLE>(reinterpret_cast<std::uintptr_t>(handle));

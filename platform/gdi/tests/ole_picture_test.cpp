@@ -3,11 +3,18 @@
 // owning its handles.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "../../com/tests/test_support.h"
 #include "com/dispatch.h"
 #include "com/global_memory.h"
+#include "com/registry.h"
 #include "com/stream.h"
+#include "core/clock.h"
+#include "core/wtext.h"
 #include "gdi/ole_picture.h"
+#include "net/scripted_source.h"
 #include "test_canvas.h"
 
 using folio::com::ComPtr;
@@ -117,6 +124,61 @@ TEST_F(OlePictures, BrokenOrNoPictureFailsWithoutAnObject) {
   EXPECT_EQ(OleLoadPicture(nullptr, 0, FALSE, IPicture::iid, reinterpret_cast<void**>(&none)), E_INVALIDARG);
   EXPECT_EQ(none, nullptr);
   EXPECT_EQ(CountLiveObjects(), before);
+}
+
+// A picture by its address: a Windows path, a path of this machine, a file:
+// URL or a download; what cannot be had fails as the download did.
+TEST_F(OlePictures, PathsAndUrlsLoadAsTheStreamWould) {
+  HBITMAP halves = Halves();
+  std::vector<BYTE> png;
+  ASSERT_EQ(folio::gdi::EncodePng(halves, png), S_OK);
+  DeleteObject(halves);
+  const std::string bytes(png.begin(), png.end());
+  const std::string folder = folio::com::FolioHome() + "/drive_c/pictures";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/title.png", std::ios::binary) << bytes;
+  std::ofstream(folder + "/note.txt", std::ios::binary) << "no picture";
+
+  auto clock = std::make_shared<folio::core::VirtualClock>();
+  auto source = std::make_shared<folio::net::ScriptedSource>(clock);
+  folio::net::ScopedSource installed(source);
+  source->On(u"http://pictures.test/title.png", folio::net::Script::Ok(bytes, u"image/png"));
+  source->On(u"http://pictures.test/gone.png", folio::net::Script().Respond(404, u"text/html").Data("gone").Finish());
+  source->On(u"http://pictures.test/page.html", folio::net::Script::Ok("<html></html>", u"text/html"));
+
+  const std::u16string posix = folio::core::Utf8ToUtf16(folder + "/title.png");
+  struct Case {
+    std::u16string address;
+    HRESULT hr;
+  } cases[] = {
+      {u"C:\\pictures\\title.png", S_OK},
+      {u"c:/pictures/title.png", S_OK},
+      {posix, S_OK},
+      {u"file://" + posix, S_OK},
+      {u"http://pictures.test/title.png", S_OK},
+      {u"C:\\pictures\\missing.png", INET_E_RESOURCE_NOT_FOUND},
+      {u"http://pictures.test/gone.png", INET_E_OBJECT_NOT_FOUND},
+      {u"C:\\pictures\\note.txt", CTL_E_INVALIDPICTURE},
+      {u"http://pictures.test/page.html", CTL_E_INVALIDPICTURE},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(folio::core::Utf16ToUtf8(c.address));
+    ComPtr<IPictureDisp> picture;
+    EXPECT_EQ(OleLoadPicturePath(c.address.data(), nullptr, 0, 0, IPictureDisp::iid, picture.put_void()), c.hr);
+    EXPECT_EQ(static_cast<bool>(picture), c.hr == S_OK);
+    if (!picture) continue;
+    ComPtr<IPicture> face;
+    ASSERT_EQ(picture->QueryInterface(IPicture::iid, face.put_void()), S_OK);
+    OLE_XSIZE_HIMETRIC width = 0;
+    face->get_Width(&width);
+    EXPECT_EQ(width, 106);  // 4 pixels
+  }
+  void* none = reinterpret_cast<void*>(1);
+  EXPECT_EQ(OleLoadPicturePath(nullptr, nullptr, 0, 0, IPicture::iid, &none), E_INVALIDARG);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(OleLoadPicturePath(std::u16string(u"").data(), nullptr, 0, 0, IPicture::iid, &none), E_INVALIDARG);
+  std::u16string address = posix;
+  EXPECT_EQ(OleLoadPicturePath(address.data(), nullptr, 0, 0, IPicture::iid, nullptr), E_POINTER);
 }
 
 TEST_F(OlePictures, RendersUprightAndSavesTheOriginalOrABitmap) {

@@ -2,6 +2,7 @@
 // each checked against its bit formula on mixed colours.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "test_canvas.h"
@@ -224,6 +225,39 @@ TEST(Blit, AlphaBlendWithConstantAndPerPixelAlpha) {
   SelectObject(mem, old);
   DeleteObject(premultiplied);
   DeleteDC(mem);
+}
+
+// A blit far larger than its destination reads only the source pixels the
+// visible part takes (a source rectangle of 2^29 pixels on a 2 x 1 bitmap
+// costs nothing), and one that reaches outside any device space is refused.
+TEST(Blit, HugeRectanglesReadOnlyWhatTheDestinationShows) {
+  const COLORREF grey = RGB(0x80, 0x80, 0x80), red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+  TestCanvas source(2, 1);
+  source.Set(0, 0, red);
+  source.Set(1, 0, blue);
+  const int huge = 1 << 27;
+  const BLENDFUNCTION opaque{AC_SRC_OVER, 0, 255, 0};
+  {
+    TestCanvas dest(8, 4, grey);
+    EXPECT_TRUE(AlphaBlend(dest.Dc(), -huge / 2, 0, huge, 4, source.Dc(), 0, 0, huge, 4, opaque));
+    EXPECT_TRUE(StretchBlt(dest.Dc(), -huge / 2, 0, huge, 4, source.Dc(), 0, 0, huge, 4, SRCCOPY));
+    EXPECT_TRUE(TransparentBlt(dest.Dc(), -huge / 2, 0, huge, 4, source.Dc(), 0, 0, huge, 4, RGB(1, 2, 3)));
+    EXPECT_EQ(dest.Count(grey), 32);  // the pixels shown lie beyond the source bitmap
+    EXPECT_FALSE(AlphaBlend(dest.Dc(), INT_MIN, 0, INT_MAX, 4, source.Dc(), 0, 0, INT_MAX, 4, opaque));
+    EXPECT_FALSE(BitBlt(dest.Dc(), 0, 0, INT_MAX, 4, source.Dc(), 0, 0, SRCCOPY));
+    EXPECT_FALSE(TransparentBlt(dest.Dc(), 0, 0, 8, 4, source.Dc(), INT_MIN, 0, 8, 4, RGB(1, 2, 3)));
+    EXPECT_EQ(dest.Count(grey), 32);
+  }
+  // Half of an 8-pixel stretch shows: the visible pixels take the source
+  // pixels of that half, mirrored or not.
+  for (bool mirrored : {false, true}) {
+    TestCanvas dest(8, 1, grey);
+    if (mirrored)
+      ASSERT_TRUE(StretchBlt(dest.Dc(), 4, 0, -8, 1, source.Dc(), 0, 0, 2, 1, SRCCOPY));
+    else
+      ASSERT_TRUE(AlphaBlend(dest.Dc(), -4, 0, 8, 1, source.Dc(), 0, 0, 2, 1, opaque));
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(dest.At(x, 0), x < 4 ? (mirrored ? red : blue) : grey) << mirrored << x;
+  }
 }
 
 TEST(Blit, TransparentBltSkipsTheTransparentColour) {

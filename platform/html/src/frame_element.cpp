@@ -13,6 +13,7 @@
 #include "element_impl.h"
 #include "elements.h"
 #include "html/exdisp.h"
+#include "net/page_reach.h"
 #include "net/security_id.h"
 #include "net/url.h"
 #include "util.h"
@@ -188,8 +189,7 @@ class Frames final : public folio::com::Object<folio::com::DispatchImpl<IHTMLFra
 }  // namespace
 
 bool SameOrigin(std::u16string_view a, std::u16string_view b) {
-  std::optional<std::string> first = folio::net::SecurityId(a), second = folio::net::SecurityId(b);
-  return !first || !second || *first == *second;
+  return !folio::net::SecurityId(a) || !folio::net::SecurityId(b) || folio::net::SameOrigin(a, b);
 }
 
 HRESULT FrameWindow(Element& frame, IHTMLWindow2** window) {

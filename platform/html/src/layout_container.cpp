@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
 #include <string>
 #include <unordered_map>
 
@@ -181,18 +182,24 @@ void LayoutContainer::delete_font(litehtml::uint_ptr handle) {
   if (font && font->font) DeleteObject(font->font);
 }
 
-int LayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
+int LayoutContainer::MeasureText(std::string_view text, litehtml::uint_ptr handle) {
   auto* font = reinterpret_cast<LayoutFont*>(handle);
-  if (!text || !*text || !font) return 0;
-  auto [known, added] = font->widths.try_emplace(text, 0);
-  if (!added) return known->second;
+  if (text.empty() || !font) return 0;
   const std::u16string wide = folio::core::Utf8ToUtf16(text);
   HGDIOBJ old = SelectObject(m_measure, font->font);
   SIZE size{};
   GetTextExtentPoint32W(m_measure, wide.c_str(), static_cast<int>(wide.size()), &size);
   SelectObject(m_measure, old);
-  known->second = size.cx;
   return size.cx;
+}
+
+int LayoutContainer::text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) {
+  auto* font = reinterpret_cast<LayoutFont*>(handle);
+  if (!text || !*text || !font) return 0;
+  auto [known, added] = font->widths.try_emplace(text, 0);
+  if (!added) return known->second;
+  known->second = MeasureText(text, handle);
+  return known->second;
 }
 
 void LayoutContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t* text, litehtml::uint_ptr handle,
@@ -327,11 +334,17 @@ void LayoutContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borde
                                    const litehtml::position& drawPos, bool) {
   HDC dc = reinterpret_cast<HDC>(hdc);
   if (!dc) return;
-  const LONG l = drawPos.x, t = drawPos.y, r = drawPos.right(), b = drawPos.bottom();
-  DrawSide(dc, RECT{l, t, r, t + borders.top.width}, borders.top, true, true);
-  DrawSide(dc, RECT{l, b - borders.bottom.width, r, b}, borders.bottom, false, true);
-  DrawSide(dc, RECT{l, t, l + borders.left.width, b}, borders.left, true, false);
-  DrawSide(dc, RECT{r - borders.right.width, t, r, b}, borders.right, false, false);
+  // The engine may hand over any width a style names: the sides' edges are
+  // reckoned wide and kept within the coordinates a rectangle holds.
+  const long long l = drawPos.x, t = drawPos.y, r = l + drawPos.width, b = t + drawPos.height;
+  auto band = [](long long left, long long top, long long right, long long bottom) {
+    auto edge = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+    return RECT{edge(left), edge(top), edge(right), edge(bottom)};
+  };
+  DrawSide(dc, band(l, t, r, t + borders.top.width), borders.top, true, true);
+  DrawSide(dc, band(l, b - borders.bottom.width, r, b), borders.bottom, false, true);
+  DrawSide(dc, band(l, t, l + borders.left.width, b), borders.left, true, false);
+  DrawSide(dc, band(r - borders.right.width, t, r, b), borders.right, false, false);
 }
 
 void LayoutContainer::set_base_url(const litehtml::tchar_t* baseUrl) {

@@ -49,6 +49,9 @@ class LayoutContainer final : public litehtml::document_container {
 
   // A DC for measuring text.
   HDC MeasureDc() const { return m_measure; }
+  // The width of a text in a font of the engine's, measured anew (the
+  // engine's text_width keeps every text it measured).
+  int MeasureText(std::string_view text, litehtml::uint_ptr font);
 
   // litehtml::document_container
   litehtml::uint_ptr create_font(const litehtml::tchar_t* faceName, int size, int weight, litehtml::font_style italic,

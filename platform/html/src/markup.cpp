@@ -44,8 +44,10 @@ void MarkupWriter::WriteAttribute(std::u16string_view name, std::u16string_view 
 void MarkupWriter::WriteStartTag(const Element& element, std::u16string& out, bool skipSrc) {
   out += u'<';
   out += element.Tag();
-  for (const Attribute& a : element.Attributes()) {
-    if ((skipSrc && a.name == u"src") || a.name == u"style") continue;
+  const std::vector<Attribute>& attributes = element.Attributes();
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const Attribute& a = attributes[i];
+    if ((skipSrc && a.name == u"src") || a.name == u"style" || !WrittenAttribute(a, i)) continue;
     WriteAttribute(a.name, a.value, out);
   }
   WriteOwnAttributes(element, out);
@@ -72,7 +74,7 @@ void MarkupWriter::WriteChildren(const Element& element, std::u16string& out) {
   for (const Element::Child& child : element.Children()) {
     if (child.element) WriteElement(*child.element, out);
     else if (raw) out += child.text;
-    else Escape(child.text, false, out);
+    else if (!WriteText(element, child.text, out)) Escape(child.text, false, out);
   }
 }
 

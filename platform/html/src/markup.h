@@ -24,6 +24,13 @@ class MarkupWriter {
   virtual bool Written(const Element& /*element*/) { return true; }
   // Style declarations written before the element's own style (which wins).
   virtual std::u16string HintedStyle(const Element& /*element*/) { return {}; }
+  // Writes a text child of `parent` its own way and answers true; false
+  // writes it as it is.
+  virtual bool WriteText(const Element& /*parent*/, const std::u16string& /*text*/, std::u16string& /*out*/) {
+    return false;
+  }
+  // Whether an attribute (the element's `index`th) is written.
+  virtual bool WrittenAttribute(const Attribute& /*attribute*/, size_t /*index*/) { return true; }
   // Attributes of the writer's own, written after the element's.
   virtual void WriteOwnAttributes(const Element& /*element*/, std::u16string& /*out*/) {}
   // Helpers for WriteReplaced.

@@ -1,13 +1,17 @@
 #include "html/page_layout.h"
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <unordered_map>
 
 #include "com/dispatch.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
+#include "crowded_tags.h"
 #include "element_impl.h"
 #include "layout_container.h"
+#include "long_text.h"
 #include "markup.h"
 #include "util.h"
 
@@ -18,12 +22,13 @@ using folio::core::Variant;
 
 namespace {
 
-enum class BoxKind { Control, TextField, Button, Check, Radio, Select, ListBox, TextArea };
+enum class BoxKind { Control, TextField, Button, Check, Radio, Select, ListBox, TextArea, Text };
 
 struct Box {
-  ComPtr<Element> element;
+  ComPtr<Element> element;  // none for a text
   BoxKind kind;
   SIZE size;
+  std::shared_ptr<LongText> text = nullptr;
 };
 
 std::u16string Lower(std::u16string_view text) { return folio::core::ToLowerAscii(text); }
@@ -97,9 +102,10 @@ std::optional<LONG> TableBorder(const Element& table) {
 // fields as empty boxes numbered in the order they are met.
 class LayoutWriter final : public MarkupWriter {
  public:
+  // `firstTextSize`: the size a long text's box has until it is wrapped.
   LayoutWriter(LayoutHost& host, HDC measure, std::vector<Box>& boxes,
-               std::unordered_map<const Element*, size_t>& numbers)
-      : m_host(host), m_measure(measure), m_boxes(boxes), m_numbers(numbers) {}
+               std::unordered_map<const Element*, size_t>& numbers, SIZE firstTextSize)
+      : m_host(host), m_measure(measure), m_boxes(boxes), m_numbers(numbers), m_firstTextSize(firstTextSize) {}
 
  protected:
   // Every element written is numbered, so that its box is found again in
@@ -114,6 +120,13 @@ class LayoutWriter final : public MarkupWriter {
     const std::u16string& tag = element.Tag();
     if (tag == u"script" || tag == u"param") return false;
     return !(tag == u"input" && Lower(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
+  }
+
+  // The engine looks every attribute of a tag up among those before it:
+  // beyond the first kMaxParsedAttributes only those it lays out by are
+  // written (the style is written apart).
+  bool WrittenAttribute(const Attribute& attribute, size_t index) override {
+    return index < kMaxParsedAttributes || attribute.name == u"class" || attribute.name == u"id";
   }
 
   // What the attributes of tables say of their borders and spacing, which
@@ -138,6 +151,20 @@ class LayoutWriter final : public MarkupWriter {
     if (std::optional<LONG> padding = Pixels(*table, u"cellpadding"))
       style += u"padding: " + folio::core::FormatInt(*padding) + u"px;";
     return style;
+  }
+
+  // A long text is a box of its own (long_text.h); its length and a digest
+  // of it stand in the markup, so that a changed text lays the page out anew.
+  bool WriteText(const Element& parent, const std::u16string& text, std::u16string& out) override {
+    if (!IsLongText(parent, text.size())) return false;
+    const size_t index = m_boxes.size();
+    m_boxes.push_back(Box{nullptr, BoxKind::Text, m_firstTextSize,
+                          std::make_shared<LongText>(folio::core::Utf16ToUtf8(text))});
+    out += u"<img src=\"" + folio::core::Utf8ToUtf16(BoxSource(index)) + u"\" alt=\"" +
+           folio::core::FormatInt(static_cast<long long>(text.size())) + u":" +
+           folio::core::FormatInt(static_cast<long long>(std::hash<std::u16string>()(text) >> 1)) +
+           u"\" style=\"display: block\">";
+    return true;
   }
 
   bool WriteReplaced(const Element& element, std::u16string& out) override {
@@ -219,6 +246,7 @@ class LayoutWriter final : public MarkupWriter {
   HDC m_measure;
   std::vector<Box>& m_boxes;
   std::unordered_map<const Element*, size_t>& m_numbers;
+  SIZE m_firstTextSize;
 };
 
 // The fields as the page's window shows them (in the system's colours).
@@ -297,7 +325,8 @@ void DrawField(const Box& box, HDC dc, RECT r) {
       }
       break;
     }
-    case BoxKind::Control: break;
+    case BoxKind::Control:
+    case BoxKind::Text: break;
   }
   SetTextColor(dc, oldColor);
   SetBkMode(dc, oldMode);
@@ -334,6 +363,7 @@ PageLayout::PageLayout(Document& document, LayoutHost& host) : m_state(std::make
     OffsetRect(&r, -state->scroll.x, -state->scroll.y);
     const Box& box = state->boxes[index];
     if (box.kind == BoxKind::Control) state->host.DrawControl(*box.element, dc, r);
+    else if (box.kind == BoxKind::Text) box.text->Draw(state->container, dc, r);
     else DrawField(box, dc, r);
   });
 }
@@ -347,10 +377,13 @@ namespace {
 // and everything above it is shown. (The engine takes a negative width or
 // height from a style as it stands, in a table cell for one: a box is never
 // less than empty.)
-void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional<RECT>>& places) {
+// `elements`: each box's element in the engine.
+void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional<RECT>>& places,
+                std::vector<litehtml::element::ptr>& elements) {
   if (!element) return;
   if (const litehtml::tchar_t* src = element->get_attr("src")) {
     if (std::optional<size_t> index = BoxIndex(src); index && *index < places.size()) {
+      if (*index < elements.size()) elements[*index] = element;
       bool shown = true;
       for (litehtml::element::ptr e = element; e && shown; e = e->parent()) shown = e->is_visible();
       if (shown) {
@@ -359,7 +392,17 @@ void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional
       }
     }
   }
-  for (size_t i = 0; i < element->get_children_count(); ++i) FindPlaces(element->get_child(static_cast<int>(i)), places);
+  for (size_t i = 0; i < element->get_children_count(); ++i)
+    FindPlaces(element->get_child(static_cast<int>(i)), places, elements);
+}
+
+// The width a long text's lines may take: the content width of the block
+// it stands in.
+int AvailableWidth(const litehtml::element::ptr& element, int fallback) {
+  for (litehtml::element::ptr e = element->parent(); e; e = e->parent())
+    if (e->get_display() != litehtml::display_inline && e->get_display() != litehtml::display_inline_text)
+      return std::max(e->get_placement().width, 1);
+  return fallback;
 }
 
 // The engine's elements by the number the writer gave them.
@@ -388,7 +431,10 @@ bool PageLayout::Update(SIZE viewport) {
   // (a script wrote the same innerHTML again).
   s.numbers.clear();
   if (root) {
-    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers);
+    // Until a long text is wrapped its box is as wide as the window, as its
+    // line would be, so that a block sized by its content takes the room
+    // the text would have given it.
+    LayoutWriter writer(s.host, s.container.MeasureDc(), boxes, s.numbers, SIZE{std::max<LONG>(1, viewport.cx), 0});
     writer.WriteElement(*root, markup);
   }
   const bool sameSize = viewport.cx == s.viewport.cx && viewport.cy == s.viewport.cy;
@@ -409,8 +455,29 @@ bool PageLayout::Update(SIZE viewport) {
   s.places.assign(s.boxes.size(), std::nullopt);
   s.laidOut.assign(s.numbers.size(), nullptr);
   if (s.page) {
-    s.page->render(std::max<LONG>(1, viewport.cx));
-    FindPlaces(s.page->root(), s.places);
+    const int width = std::max<LONG>(1, viewport.cx);
+    s.page->render(width);
+    std::vector<litehtml::element::ptr> elements(s.boxes.size());
+    FindPlaces(s.page->root(), s.places, elements);
+    // Long texts are wrapped for the width the layout gave them, and the
+    // page laid out again with the heights their lines take.
+    bool wrapped = false;
+    for (size_t i = 0; i < s.boxes.size(); ++i) {
+      Box& box = s.boxes[i];
+      if (box.kind != BoxKind::Text || !elements[i]) continue;
+      const int available = AvailableWidth(elements[i], width);
+      if (available == box.text->WrappedWidth()) continue;
+      box.size = SIZE{available, box.text->Wrap(s.container, elements[i], available)};
+      wrapped = true;
+    }
+    if (wrapped) {
+      std::vector<SIZE> sizes;
+      for (const Box& box : s.boxes) sizes.push_back(box.size);
+      s.container.SetBoxSizes(std::move(sizes));
+      s.page->render(width);
+      s.places.assign(s.boxes.size(), std::nullopt);
+      FindPlaces(s.page->root(), s.places, elements);
+    }
     FindNumbered(s.page->root(), s.laidOut);
   }
   return true;

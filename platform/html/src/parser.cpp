@@ -8,7 +8,8 @@
 // text), and elements nested deeper than kMaxDepth join the element at that
 // depth as its children, in their order, instead of nesting further (so
 // that nothing that walks the tree later recurses without end). Errors
-// that make libxml2 stop reading early are told to the caller.
+// that make libxml2 stop reading early are told to the caller. A tag of
+// very many attributes is read in parts (crowded_tags.h).
 #include "html/parser.h"
 
 #include <libxml/HTMLparser.h>
@@ -20,6 +21,7 @@
 #include <mutex>
 
 #include "core/wtext.h"
+#include "crowded_tags.h"
 
 namespace folio::html {
 
@@ -35,18 +37,15 @@ std::u16string Wide(const xmlChar* text) {
 // The tree as libxml2's events build it.
 class TreeBuilder {
  public:
-  explicit TreeBuilder(htmlParserCtxtPtr context) : m_context(context) {}
+  TreeBuilder(htmlParserCtxtPtr context, const SetAside& aside) : m_context(context), m_aside(aside) {}
 
   void Start(const xmlChar* name, const xmlChar** attributes) {
     HtmlNode element;
     element.kind = HtmlNode::Kind::Element;
     element.tag = folio::core::ToLowerAscii(Wide(name));
     element.line = Line();
-    for (const xmlChar** a = attributes; a && a[0]; a += 2) {
-      // A valueless attribute reads as empty, a boolean one as its name.
-      const xmlChar* value = a[1] ? a[1] : htmlIsBooleanAttr(a[0]) ? a[0] : BAD_CAST "";
-      element.attributes.push_back({folio::core::ToLowerAscii(Wide(a[0])), Wide(value)});
-    }
+    for (const xmlChar** a = attributes; a && a[0]; a += 2) element.attributes.push_back(ParsedAttribute(a[0], a[1]));
+    RestoreCrowdedAttributes(element.attributes, m_aside);
     if (m_open.size() < kMaxDepth) {
       std::vector<HtmlNode>& list = m_open.empty() ? m_top : Node(m_open.back()).children;
       list.push_back(std::move(element));
@@ -103,6 +102,7 @@ class TreeBuilder {
   int Line() const { return m_context && m_context->input ? m_context->input->line : 0; }
 
   htmlParserCtxtPtr m_context;
+  const SetAside& m_aside;
   std::vector<HtmlNode> m_top;
   std::vector<Open> m_open;
   int m_lastLine = 1;
@@ -132,7 +132,8 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
   std::u16string clean(text);
   for (char16_t& c : clean)
     if (c == 0) c = 0xFFFD;
-  const std::string utf8 = folio::core::Utf16ToUtf8(clean);
+  SetAside aside;
+  const std::string utf8 = SetAsideCrowdedAttributes(folio::core::Utf16ToUtf8(clean), aside);
   if (utf8.empty()) return {};
   std::unique_ptr<htmlParserCtxt, ContextFree> context(
       htmlCreateMemoryParserCtxt(utf8.data(), static_cast<int>(utf8.size())));
@@ -140,7 +141,7 @@ std::vector<HtmlNode> ParseTopLevel(std::u16string_view text, const ProblemSink&
     if (problems) problems("the page could not be read: out of memory");
     return {};
   }
-  TreeBuilder builder(context.get());
+  TreeBuilder builder(context.get(), aside);
   context->_private = &builder;
   htmlSAXHandler& sax = *context->sax;
   sax = htmlSAXHandler{};

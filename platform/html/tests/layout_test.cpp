@@ -4,6 +4,7 @@
 #include <map>
 
 #include "gdi/gdi.h"
+#include "heap_peak.h"
 #include "html/page_layout.h"
 #include "page_fixture.h"
 
@@ -31,6 +32,15 @@ bool Same(const std::optional<RECT>& a, RECT b) {
 
 class LayoutTest : public PageTest {
  protected:
+  // The page drawn on a surface of `size`, the page's point `scroll` at its top left.
+  static std::shared_ptr<folio::gdi::DrawingSurface> Drawn(PageLayout& layout, POINT scroll, SIZE size) {
+    auto surface = std::make_shared<folio::gdi::DrawingSurface>(size.cx, size.cy);
+    HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
+    layout.Draw(dc, scroll, RECT{0, 0, size.cx, size.cy});
+    DeleteDC(dc);
+    return surface;
+  }
+
   SizedControls controls;
 };
 
@@ -144,6 +154,78 @@ TEST_F(LayoutTest, DottedAndDashedSidesKeepTheirPatternWhereverTheDrawingStarts)
       ASSERT_EQ(c.horizontal ? surface->Pixel(at, 0) : surface->Pixel(1, at), expected) << "at " << at;
     }
   }
+}
+
+// Sides as wide as a style may name, beyond what the engine's integers
+// hold: drawn (or left out) without any arithmetic overflowing.
+TEST_F(LayoutTest, SidesWiderThanAnyPageAreDrawnWithoutOverflow) {
+  Load(u"<html><body style=\"margin: 0\"><div style=\"height: 20px; border: 2444444444px solid #0000ff\">a</div>"
+       u"<div style=\"border:2444444444\">b</div>"
+       u"<div style=\"height: 20px; border-right: 2147483647px solid #ff0000\">c</div></body></html>");
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{200, 100});
+  Drawn(layout, POINT{0, 0}, SIZE{200, 100});
+  EXPECT_GE(layout.PageSize().cy, 100);
+}
+
+// An element of 40,000 attributes read into the model and laid out: by its
+// attributes in memory (the parsers look each attribute up among those
+// before it only within parts of a few hundred).
+TEST_F(LayoutTest, AnElementOfVeryManyAttributesTakesMemoryByItsAttributes) {
+  if (!folio::testing::HeapPeak::Available()) GTEST_SKIP() << "no allocation hooks in this build";
+  const int count = 40000;
+  std::u16string page = u"<html><body><object id=\"c\"";
+  for (int i = 0; i < count; ++i) page += u" a" + folio::core::FormatInt(i) + u"=\"v\"";
+  page += u" style=\"position: absolute; left: 40px; top: 10px\"></object></body></html>";
+  controls.sizes = {{u"c", SIZE{30, 20}}};
+  folio::testing::HeapPeak peak;
+  Load(page);
+  PageLayout layout(*document, controls);
+  layout.Update(SIZE{200, 100});
+  EXPECT_LT(peak.Bytes(), static_cast<size_t>(count) * 1024) << peak.Bytes();
+  const Element* object = document->FindElementById(u"c");
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->Attributes().size(), static_cast<size_t>(count) + 2);
+  EXPECT_EQ(object->GetAttribute(u"a39999"), u"v");
+  // The style after them all still places the box.
+  EXPECT_TRUE(Same(layout.BoxOf(*object), RECT{40, 10, 70, 30}));
+}
+
+// A text of 4 million characters: laid out at the width of its block, a
+// control after it below its last line, drawn where it stands, and held in
+// memory at a few times its own size (the engine would have made an element
+// of every word and blank).
+TEST_F(LayoutTest, ALongTextTakesMemoryOfAboutItsOwnSize) {
+  const char16_t* words[] = {u"alpha ", u"beta ", u"gamma ", u"delta "};
+  std::u16string text;
+  for (size_t i = 0; text.size() < (4u << 20); ++i) text += words[i % 4];
+  folio::testing::HeapPeak peak;
+  Load(u"<html><body style=\"margin: 0\"><div id=\"d\" style=\"width: 300px; color: #00ff00\">" + text +
+       u"</div><object id=\"c\"></object></body></html>");
+  controls.sizes = {{u"c", SIZE{30, 20}}};
+  PageLayout layout(*document, controls);
+  ASSERT_TRUE(layout.Update(SIZE{800, 600}));
+  if (folio::testing::HeapPeak::Available()) EXPECT_LT(peak.Bytes(), 16 * text.size()) << peak.Bytes();
+  // Some 35 words of 5 or 6 characters a line in 300 pixels: a page of
+  // tens of thousands of lines, the control below them.
+  const std::optional<RECT> box = layout.BoxOf(*document->FindElementById(u"c"));
+  ASSERT_TRUE(box);
+  EXPECT_GT(box->top, 100000);
+  EXPECT_GE(layout.PageSize().cy, box->bottom);
+  // Drawn from the middle of the text: green inside the block's 300 pixels only.
+  const auto surface = Drawn(layout, POINT{0, box->top / 2}, SIZE{400, 100});
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 400; ++x)
+      if (surface->Pixel(x, y) == RGB(0, 255, 0)) ++(x < 300 ? inside : outside);
+  EXPECT_GT(inside, 200);
+  EXPECT_EQ(outside, 0);
+  // The same text again changes nothing; another of the same length lays
+  // the page out anew.
+  EXPECT_FALSE(layout.Update(SIZE{800, 600}));
+  text[7] = u'B';
+  ASSERT_EQ(Put(ById(u"d").get(), u"innerText", Variant(text)), S_OK);
+  EXPECT_TRUE(layout.Update(SIZE{800, 600}));
 }
 
 TEST_F(LayoutTest, TheModelIsWrittenBackAsHtml) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "html/charset.h"
 #include "html/parser.h"
 #include "page_fixture.h"
@@ -111,6 +112,55 @@ TEST(Parser, AFragmentComesWithoutTheWrappersInItsOrder) {
   EXPECT_EQ(nodes[1].tag, u"object");
   EXPECT_EQ(nodes[2].tag, u"p");
   EXPECT_TRUE(ParseFragment(u"").empty());
+}
+
+// A tag of a thousand attributes reads as one of a few: every attribute,
+// in order, with its value as the parser reads it (entities, quotes, none),
+// the first of two of one name kept; SCRIPT text and comments that look
+// like such tags stay as they are.
+TEST(Parser, ATagOfVeryManyAttributesKeepsThemAllInOrder) {
+  std::u16string many;
+  std::vector<Attribute> expected;
+  for (int i = 0; i < 1000; ++i) {
+    const std::u16string n = core::FormatInt(i);
+    many += u" a" + n + u"='v" + n + u"'";
+    expected.push_back({u"a" + n, u"v" + n});
+  }
+  many += u" A7=\"again\" checked selected=x b=\"1 &amp; 2\" c=bare folio:set-aside=\"3\"";
+  expected.push_back({u"checked", u"checked"});
+  expected.push_back({u"selected", u"x"});
+  expected.push_back({u"b", u"1 & 2"});
+  expected.push_back({u"c", u"bare"});
+  expected.push_back({u"folio:set-aside", u"3"});
+  const std::u16string crowded = u"<div id=first" + many + u">text</div>";
+  expected.insert(expected.begin(), {u"id", u"first"});
+  const std::u16string page = u"<html><body><!-- <p" + many + u"> --><script>var s = '<p" + many + u">';</script>" +
+                              crowded + u"<p folio:set-aside=\"0\">plain</p>" + crowded + u"</body></html>";
+  HtmlNode root = ParsePage(page);
+  const HtmlNode* body = Find(root, u"body");
+  ASSERT_TRUE(body);
+  std::vector<const HtmlNode*> divs, ps;
+  for (const HtmlNode& child : body->children) {
+    if (child.tag == u"div") divs.push_back(&child);
+    if (child.tag == u"p") ps.push_back(&child);
+  }
+  ASSERT_EQ(divs.size(), 2u);
+  for (const HtmlNode* div : divs) {
+    ASSERT_EQ(div->attributes.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(div->attributes[i].name, expected[i].name) << i;
+      EXPECT_EQ(div->attributes[i].value, expected[i].value) << i;
+    }
+    ASSERT_EQ(div->children.size(), 1u);
+    EXPECT_EQ(div->children[0].text, u"text");
+  }
+  // A page's own attribute of the mark's name on an ordinary tag stays.
+  ASSERT_EQ(ps.size(), 1u);
+  ASSERT_EQ(ps[0]->attributes.size(), 1u);
+  EXPECT_EQ(ps[0]->attributes[0].name, u"folio:set-aside");
+  const HtmlNode* script = Find(root, u"script");
+  ASSERT_TRUE(script);
+  EXPECT_EQ(script->children.at(0).text, u"var s = '<p" + many + u">';");
 }
 
 TEST(Charset, NamesAndDeclarationsGiveTheCodePage) {

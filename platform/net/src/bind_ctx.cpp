@@ -15,6 +15,26 @@ namespace {
 
 // The key under which a bind context keeps its bind-status callback.
 constexpr char16_t kCallbackKey[] = u"_BSCB_Holder_";
+// The key under which it keeps the page its binds are made for.
+constexpr char16_t kPageKey[] = u"_Folio_Bind_Page_";
+
+// The page's address, as a parameter of the context.
+struct IBindPage : IUnknown {
+  FOLIO_IID("8A9E57BF-52C2-4276-89FE-86EB7DC12724");
+  virtual const std::u16string& PageUrl() const = 0;
+
+ protected:
+  ~IBindPage() = default;
+};
+
+class BindPage final : public com::Object<IBindPage> {
+ public:
+  explicit BindPage(std::u16string pageUrl) : m_pageUrl(std::move(pageUrl)) {}
+  const std::u16string& PageUrl() const override { return m_pageUrl; }
+
+ private:
+  const std::u16string m_pageUrl;
+};
 
 // What one bind operation shares: options, the objects bound during it
 // (kept alive until the context goes), and named parameters.
@@ -85,6 +105,18 @@ com::ComPtr<IBindStatusCallback> RegisteredCallback(IBindCtx* pbc) {
   com::ComPtr<IUnknown> holder;
   if (!pbc || FAILED(pbc->GetObjectParam(const_cast<LPOLESTR>(kCallbackKey), holder.put()))) return nullptr;
   return holder.As<IBindStatusCallback>();
+}
+
+HRESULT SetBindPage(IBindCtx* pbc, std::u16string_view pageUrl) {
+  if (!pbc) return E_INVALIDARG;
+  return pbc->RegisterObjectParam(const_cast<LPOLESTR>(kPageKey), com::Make<BindPage>(std::u16string(pageUrl)).get());
+}
+
+std::u16string BindPageOf(IBindCtx* pbc) {
+  com::ComPtr<IUnknown> holder;
+  if (!pbc || FAILED(pbc->GetObjectParam(const_cast<LPOLESTR>(kPageKey), holder.put()))) return {};
+  com::ComPtr<IBindPage> page = holder.As<IBindPage>();
+  return page ? page->PageUrl() : std::u16string();
 }
 
 }  // namespace folio::net

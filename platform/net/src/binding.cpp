@@ -182,6 +182,7 @@ HRESULT Binding::BindToStorage(const std::u16string& url, IBindCtx* pbc, REFIID 
     com::ComPtr<IBindStatusCallback> callback = RegisteredCallback(pbc);
     Request request;
     request.url = url;
+    request.page = BindPageOf(pbc);
     DWORD bindFlags = 0;
     HRESULT hr = ReadBindInfo(callback.get(), request, bindFlags);
     if (FAILED(hr)) return hr;

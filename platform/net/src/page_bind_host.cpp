@@ -19,6 +19,7 @@ class PageBindHost final : public com::Object<IBindHost, IServiceProvider, IInte
       HRESULT hr = CreateURLMoniker(nullptr, m_pageUrl.c_str(), m_page.put());
       if (FAILED(hr)) return hr;
     }
+    if (!szName || !*szName) return m_page.CopyTo(ppmk);
     return CreateURLMoniker(m_page.get(), szName, ppmk);
   }
   HRESULT MonikerBindToStorage(IMoniker* pMk, IBindCtx* pBC, IBindStatusCallback* pBSC, REFIID riid,
@@ -35,6 +36,7 @@ class PageBindHost final : public com::Object<IBindHost, IServiceProvider, IInte
       HRESULT hr = RegisterBindStatusCallback(ctx.get(), pBSC, nullptr, 0);
       if (FAILED(hr)) return hr;
     }
+    if (HRESULT hr = SetBindPage(ctx.get(), m_pageUrl); FAILED(hr)) return hr;
     return pMk->BindToStorage(ctx.get(), nullptr, riid, ppvObj);
   }
   HRESULT MonikerBindToObject(IMoniker*, IBindCtx*, IBindStatusCallback*, REFIID, void** ppvObj) override {
@@ -69,6 +71,22 @@ class PageBindHost final : public com::Object<IBindHost, IServiceProvider, IInte
 
 com::ComPtr<IBindHost> CreatePageBindHost(std::u16string pageUrl) {
   return com::Make<PageBindHost>(std::move(pageUrl));
+}
+
+std::optional<std::u16string> PageUrlOfSite(IUnknown* site) {
+  com::ComPtr<IServiceProvider> services;
+  com::ComPtr<IBindHost> host;
+  com::ComPtr<IMoniker> page;
+  WCHAR empty[1] = {u'\0'};
+  if (!site || FAILED(site->QueryInterface(IServiceProvider::iid, services.put_void())) || !services ||
+      FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, host.put_void())) || !host ||
+      FAILED(host->CreateMoniker(empty, nullptr, page.put(), 0)) || !page)
+    return std::nullopt;
+  LPOLESTR name = nullptr;
+  if (FAILED(page->GetDisplayName(nullptr, nullptr, &name)) || !name) return std::nullopt;
+  std::u16string url(name);
+  CoTaskMemFree(name);
+  return url;
 }
 
 }  // namespace folio::net

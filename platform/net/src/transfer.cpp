@@ -5,6 +5,7 @@
 #include "file_source.h"
 #include "http_source.h"
 #include "net/file_url.h"
+#include "net/page_reach.h"
 #include "net/source.h"
 #include "net/url.h"
 
@@ -74,6 +75,10 @@ std::shared_ptr<Transfer> StartTransfer(Request request, std::shared_ptr<Transfe
   const std::u16string& url = channel->GetRequest().url;
   if (!IsLocalPath(url) && !UrlScheme(url)) {
     channel->Complete(INET_E_INVALID_URL, u"Not an absolute URL: " + url);
+    return channel;
+  }
+  if (!channel->GetRequest().page.empty() && PageReachOf(channel->GetRequest().page, url) != PageReach::kAllowed) {
+    channel->Complete(E_ACCESSDENIED, AccessDeniedText(url));
     return channel;
   }
   auto source = Sources::Get().Find(url);

@@ -2,6 +2,7 @@
 
 #include "core/wtext.h"
 #include "net/http_status.h"
+#include "net/page_reach.h"
 #include "net/source.h"
 
 namespace folio::net {
@@ -80,6 +81,11 @@ bool TransferChannel::Start() {
 }
 
 bool TransferChannel::Redirect(const std::u16string& newUrl) {
+  // A page's transfer is not led anywhere the page could not go itself.
+  if (!m_request.page.empty() && PageReachOf(m_request.page, newUrl) != PageReach::kAllowed) {
+    Complete(E_ACCESSDENIED, AccessDeniedText(newUrl));
+    return false;
+  }
   auto sink = BeginDelivery(Phase::Started, Phase::Started);
   if (!sink) return false;
   sink->OnRedirect(newUrl);

@@ -180,6 +180,7 @@ class UrlRequest final : public folio::net::TransferSink, public std::enable_sha
 
 struct Session {
   std::u16string agent;
+  std::u16string page;  // the page its requests are made for; empty for none
   // How long one wait of its requests may last.
   std::atomic<Clock::duration::rep> receiveTimeout{folio::net::kInternetReceiveTimeout.count()};
   std::set<HINTERNET> requests;
@@ -297,6 +298,7 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWOR
   folio::net::Request request;
   request.url = url;
   request.userAgent = owner->agent;
+  request.page = owner->page;
   if (headers) {
     request.headers = headersLength == static_cast<DWORD>(-1) ? std::u16string(headers)
                                                               : std::u16string(headers, headersLength);
@@ -318,6 +320,16 @@ HINTERNET InternetOpenUrlW(HINTERNET session, LPCWSTR url, LPCWSTR headers, DWOR
     SetLastError(ERROR_INVALID_HANDLE);
   }
   return h;
+}
+
+BOOL folio::net::SetInternetPage(HINTERNET handle, std::u16string_view pageUrl) {
+  auto session = Handles::Get().FindSession(handle);
+  if (!session) {
+    SetLastError(Handles::Get().FindRequest(handle) ? ERROR_INTERNET_INCORRECT_HANDLE_TYPE : ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  session->page = pageUrl;
+  return TRUE;
 }
 
 BOOL InternetSetOptionW(HINTERNET handle, DWORD option, LPVOID buffer, DWORD length) {

@@ -5,7 +5,12 @@
 namespace folio::office {
 
 FormatLimits LimitsOf(BookFormat format) {
-  return format == BookFormat::kXls ? FormatLimits{65536, 256} : FormatLimits{1048576, 16384};
+  switch (format) {
+    case BookFormat::kXls: return {65536, 256};
+    case BookFormat::kOds: return {65536, 1024};
+    case BookFormat::kXlsx: break;
+  }
+  return {1048576, 16384};
 }
 
 // ---- Sheet -----------------------------------------------------------------

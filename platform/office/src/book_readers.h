@@ -1,4 +1,4 @@
-// The two readers behind ReadBook.
+// The readers behind ReadBook.
 #pragma once
 
 #include <memory>
@@ -11,5 +11,6 @@ namespace folio::office {
 
 std::unique_ptr<Book> ReadXlsxPackage(const ZipPackage& package, std::string* error);
 std::unique_ptr<Book> ReadXlsFile(const std::string& path, std::string* error);
+std::unique_ptr<Book> ReadOdsPackage(const ZipPackage& package, std::string* error);
 
 }  // namespace folio::office

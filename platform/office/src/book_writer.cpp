@@ -56,7 +56,12 @@ bool WriteFileReplacing(const std::string& path, std::string* error,
 
 bool WriteBook(const Book& book, const std::string& path, std::string* error) {
   return WriteFileReplacing(path, error, [&](const std::string& temporary, std::string* why) {
-    return book.Format() == BookFormat::kXls ? WriteXlsFile(book, temporary, why) : WriteXlsxFile(book, temporary, why);
+    switch (book.Format()) {
+      case BookFormat::kXls: return WriteXlsFile(book, temporary, why);
+      case BookFormat::kOds: return WriteOdsFile(book, temporary, why);
+      case BookFormat::kXlsx: break;
+    }
+    return WriteXlsxFile(book, temporary, why);
   });
 }
 

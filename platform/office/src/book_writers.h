@@ -1,4 +1,4 @@
-// The two writers behind WriteBook; each writes the file it is given.
+// The writers behind WriteBook; each writes the file it is given.
 #pragma once
 
 #include <functional>
@@ -11,6 +11,7 @@ namespace folio::office {
 
 bool WriteXlsxFile(const Book& book, const std::string& path, std::string* error);
 bool WriteXlsFile(const Book& book, const std::string& path, std::string* error);
+bool WriteOdsFile(const Book& book, const std::string& path, std::string* error);
 
 // Writes a new file beside `path` with `write` (given the new file's name)
 // and renames it over `path` once it is whole; a failed write leaves no new

@@ -160,6 +160,7 @@ Book::~Book() = default;
 
 Book* xlCreateBookA() { return new Book(BookFormat::kXls); }
 Book* xlCreateXMLBookA() { return new Book(BookFormat::kXlsx); }
+Book* xlCreateOdsBookA() { return new Book(BookFormat::kOds); }
 
 void Book::release() { delete this; }
 

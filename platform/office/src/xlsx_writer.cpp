@@ -2,11 +2,10 @@
 // distinct style; what libxlsxwriter does not write (the write-reservation
 // element, the 1904 date system) is added to the workbook part afterwards.
 #include <xlsxwriter.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "book_writers.h"
 #include "core/wtext.h"
 #include "office/number_format.h"
+#include "zip_package.h"
 
 namespace folio::office {
 
@@ -160,25 +160,17 @@ bool WriteSheet(lxw_workbook* workbook, FormatTable& formats, TextTable& texts, 
 // Adds to the workbook part what libxlsxwriter leaves out.
 bool PatchWorkbookPart(const Book& book, const std::string& path, std::string* error) {
   if (book.ReservationPassword().empty() && book.Dates() == DateSystem::k1900) return true;
-  int code = 0;
-  zip_t* archive = zip_open(path.c_str(), 0, &code);
-  if (!archive) {
-    *error = "The .xlsx book cannot be written: its package does not open again.";
-    return false;
-  }
   const char* name = "xl/workbook.xml";
-  std::string part;
-  zip_stat_t stat;
-  zip_file_t* file = nullptr;
-  if (zip_stat(archive, name, 0, &stat) == 0 && (file = zip_fopen(archive, name, 0))) {
-    part.resize(stat.size);
-    const zip_int64_t got = zip_fread(file, part.data(), stat.size);
-    zip_fclose(file);
-    if (got != static_cast<zip_int64_t>(stat.size)) part.clear();
+  std::string part, why;
+  {
+    std::unique_ptr<ZipPackage> package = ZipPackage::OpenFile(path, &why);
+    if (!package || !package->Read(name, [&](const char* bytes, size_t size) { return part.append(bytes, size), true; }, &why)) {
+      *error = "The .xlsx book cannot be written: its package does not open again.";
+      return false;
+    }
   }
   const size_t properties = part.find("<workbookPr");
   if (properties == std::string::npos) {
-    zip_discard(archive);
     *error = "The .xlsx book cannot be written: its workbook part is not as libxlsxwriter writes it.";
     return false;
   }
@@ -188,20 +180,9 @@ bool PatchWorkbookPart(const Book& book, const std::string& path, std::string* e
     std::snprintf(hash, sizeof hash, "%04X", PasswordHash(book.ReservationPassword()));
     part.insert(properties, std::string("<fileSharing userName=\"Folio\" reservationPassword=\"") + hash + "\"/>");
   }
-  // libzip keeps the buffer until the archive is written, and frees it.
-  void* bytes = std::malloc(part.size());
-  zip_source_t* source = bytes ? zip_source_buffer(archive, bytes, part.size(), 1) : nullptr;
-  if (!source) std::free(bytes);
-  else std::copy(part.begin(), part.end(), static_cast<char*>(bytes));
-  if (!source || zip_file_add(archive, name, source, ZIP_FL_OVERWRITE) < 0) {
-    if (source) zip_source_free(source);
-    *error = std::string("The .xlsx book cannot be written: ") + zip_strerror(archive) + ".";
-    zip_discard(archive);
-    return false;
-  }
-  if (zip_close(archive) != 0) {
-    *error = std::string("The .xlsx book cannot be written: ") + zip_strerror(archive) + ".";
-    zip_discard(archive);
+  std::unique_ptr<ZipWriter> archive = ZipWriter::Open(path, true, &why);
+  if (!archive || !archive->Add(name, std::move(part), false, &why) || !archive->Close(&why)) {
+    *error = "The .xlsx book cannot be written: " + why + ".";
     return false;
   }
   return true;

@@ -2,6 +2,8 @@
 
 #include <zip.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace folio::office {
@@ -101,6 +103,54 @@ bool ZipPackage::Read(std::string_view name, const Sink& sink, std::string* erro
   }
   zip_fclose(file);
   return ok;
+}
+
+std::unique_ptr<ZipWriter> ZipWriter::Open(const std::string& path, bool change, std::string* error) {
+  int code = 0;
+  zip* archive = zip_open(path.c_str(), change ? 0 : ZIP_CREATE | ZIP_TRUNCATE, &code);
+  if (!archive) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    *error = ZipErrorText(&e);
+    return nullptr;
+  }
+  return std::unique_ptr<ZipWriter>(new ZipWriter(archive));
+}
+
+ZipWriter::~ZipWriter() {
+  if (m_archive) zip_discard(m_archive);
+}
+
+bool ZipWriter::Add(std::string_view name, std::string bytes, bool stored, std::string* error) {
+  // libzip keeps the bytes until the archive is written, and frees them.
+  void* copy = std::malloc(bytes.empty() ? 1 : bytes.size());
+  zip_source_t* source = copy ? zip_source_buffer(m_archive, copy, bytes.size(), 1) : nullptr;
+  if (!source) {
+    std::free(copy);
+    *error = "no memory for the part " + std::string(name);
+    return false;
+  }
+  std::memcpy(copy, bytes.data(), bytes.size());
+  const zip_int64_t index = zip_file_add(m_archive, std::string(name).c_str(), source, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
+    zip_source_free(source);
+    *error = zip_strerror(m_archive);
+    return false;
+  }
+  if (stored && zip_set_file_compression(m_archive, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) != 0) {
+    *error = zip_strerror(m_archive);
+    return false;
+  }
+  return true;
+}
+
+bool ZipWriter::Close(std::string* error) {
+  if (zip_close(m_archive) != 0) {
+    *error = zip_strerror(m_archive);
+    return false;
+  }
+  m_archive = nullptr;
+  return true;
 }
 
 }  // namespace folio::office

@@ -48,8 +48,8 @@ class BadBooks : public ::testing::Test {
 };
 
 TEST_F(BadBooks, FilesThatAreNoBooksAreRefusedByTheirContent) {
-  EXPECT_EQ("The file is not a spreadsheet book (.xls or .xlsx).", ErrorOf(Write("text.xls", "name,qty\nA,1\n")));
-  EXPECT_EQ("The file is not a spreadsheet book (.xls or .xlsx).", ErrorOf(Write("empty.xlsx", "")));
+  EXPECT_EQ("The file is not a spreadsheet book (.xls, .xlsx or .ods).", ErrorOf(Write("text.xls", "name,qty\nA,1\n")));
+  EXPECT_EQ("The file is not a spreadsheet book (.xls, .xlsx or .ods).", ErrorOf(Write("empty.xlsx", "")));
   EXPECT_EQ("The file cannot be opened: No such file or directory.", ErrorOf(m_folder + "/missing.xls"));
   EXPECT_EQ("The file cannot be opened: Is a directory.", ErrorOf(m_folder));
 }

@@ -99,7 +99,8 @@ inline ::testing::AssertionResult SameListing(const std::string& expected, const
 
 // The listing `reader` should give of `book` written to a file called `name`.
 inline std::string ExpectedListing(const Book& book, const std::string& name, Reader reader) {
-  const bool xls = book.Format() == BookFormat::kXls;
+  // .xls and .ods books are written with Arial 10 as their default font.
+  const bool xls = book.Format() != BookFormat::kXlsx;
   const std::string defaultFont = xls ? "Arial" : "Calibri";
   const double defaultSize = xls ? 10 : 11;
   std::string out = "book " + name + "\n";

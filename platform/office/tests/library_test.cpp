@@ -1,4 +1,4 @@
-// The spreadsheet library: books written in both formats through its face
+// The spreadsheet library: books written in every format through its face
 // and read back by python3-openpyxl, python3-xlrd and LibreOffice; limits,
 // loads of other programs' books, failed saves, the write-reservation
 // password.
@@ -125,16 +125,19 @@ void FillFixture(xl::Book* book) {
   second->writeNum(1, 0, 980.75, nullptr);
 }
 
-TEST(Library, TheFixtureBookReadsBackInThreeProgramsInBothFormats) {
+TEST(Library, TheFixtureBookReadsBackInThreeProgramsInEveryFormat) {
   Utf8System utf8;
   TempFolder folder;
   xl::Book* xls = xlCreateBookA();
   xl::Book* xlsx = xlCreateXMLBookA();
+  xl::Book* ods = xlCreateOdsBookA();
   FillFixture(xls);
   FillFixture(xlsx);
-  const std::string xlsPath = folder / "fixture.xls", xlsxPath = folder / "fixture.xlsx";
+  FillFixture(ods);
+  const std::string xlsPath = folder / "fixture.xls", xlsxPath = folder / "fixture.xlsx", odsPath = folder / "fixture.ods";
   ASSERT_TRUE(xls->save(xlsPath.c_str())) << xls->errorMessage();
   ASSERT_TRUE(xlsx->save(xlsxPath.c_str())) << xlsx->errorMessage();
+  ASSERT_TRUE(ods->save(odsPath.c_str())) << ods->errorMessage();
   EXPECT_STREQ("ok", xls->errorMessage());
 
   EXPECT_TRUE(testing::SameListing(ExpectedListing(xlsx->Model(), "fixture.xlsx", Reader::kOpenpyxl),
@@ -142,10 +145,12 @@ TEST(Library, TheFixtureBookReadsBackInThreeProgramsInBothFormats) {
   EXPECT_TRUE(testing::SameListing(ExpectedListing(xls->Model(), "fixture.xls", Reader::kXlrd),
                                    CheckedListing(Reader::kXlrd, {xlsPath})));
   EXPECT_TRUE(testing::SameListing(ExpectedListing(xls->Model(), "fixture.xls", Reader::kLibreOffice) +
-                                       ExpectedListing(xlsx->Model(), "fixture.xlsx", Reader::kLibreOffice),
-                                   CheckedListing(Reader::kLibreOffice, {xlsPath, xlsxPath})));
+                                       ExpectedListing(xlsx->Model(), "fixture.xlsx", Reader::kLibreOffice) +
+                                       ExpectedListing(ods->Model(), "fixture.ods", Reader::kLibreOffice),
+                                   CheckedListing(Reader::kLibreOffice, {xlsPath, xlsxPath, odsPath})));
   xls->release();
   xlsx->release();
+  ods->release();
 }
 
 TEST(Library, FiftySevenColoursInAnXlsBookMapTheLastToItsNearest) {

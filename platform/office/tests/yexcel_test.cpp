@@ -89,7 +89,7 @@ TEST(KitLoad, AFailedLoadSaysWhyAndLeavesNoSheets) {
   YExcel::ExcelBook book;
   ASSERT_TRUE(book.Load(FixturePath("peers.xls").c_str()));
   EXPECT_FALSE(book.Load(FixturePath("make_fixtures.py").c_str()));
-  EXPECT_EQ("The file is not a spreadsheet book (.xls or .xlsx).", book.LastError());
+  EXPECT_EQ("The file is not a spreadsheet book (.xls, .xlsx or .ods).", book.LastError());
   EXPECT_EQ(0u, book.GetTotalWorkSheets());
   EXPECT_FALSE(book.Load(""));
   EXPECT_FALSE(book.Load(nullptr));

@@ -269,6 +269,10 @@ TEST_F(VBScriptTest, ScriptsCallTheNamedItem) {
        "alert(BSTR:3,1,8,-4,2.5,32768)"},
       {u"alert (1 = 1) And Not (2 < 1) : alert 6 And 3 Or 8 : alert True Xor True : alert \"10\" = 10",
        "alert(BOOL:true); alert(I2:10); alert(BOOL:false); alert(BOOL:true)"},
+      // Mixed kinds: a text that is no number after every number, Empty as
+      // the empty text or 0, True as -1, Null unknown.
+      {u"alert \"abc\" > 5 : alert Empty = \"\" : alert Empty < 1 : alert True < 0 : alert 2 < \"10\" : alert Null = 1",
+       "alert(BOOL:true); alert(BOOL:true); alert(BOOL:true); alert(BOOL:true); alert(BOOL:true); alert(NULL)"},
       {u"alert Left(\"abc\", 2) & Mid(\"abcdef\", 2, 3) & InStr(\"abc\", \"c\") & InStr(2, \"abab\", \"A\", 1)"
        u" & Replace(\"a-b-c\", \"-\", \"+\") & UCase(\"x\") & LCase(\"Y\") & \"[\" & Trim(\"  t  \") & \"]\" & Len(\"four\")",
        "alert(BSTR:abbcd33a+b+cXy[t]4)"},

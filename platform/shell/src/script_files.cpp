@@ -8,7 +8,7 @@
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
-#include "net/url_zone.h"
+#include "net/page_reach.h"
 #include "win/commdlg.h"
 
 namespace folio::shell {
@@ -23,11 +23,7 @@ bool IsDrivePath(std::u16string_view path) {
 
 }  // namespace
 
-bool PageMayNameFiles(std::u16string_view pageUrl) {
-  if (pageUrl.empty()) return false;
-  const DWORD zone = net::UrlZone(pageUrl);
-  return zone == URLZONE_LOCAL_MACHINE || zone == URLZONE_TRUSTED;
-}
+bool PageMayNameFiles(std::u16string_view pageUrl) { return net::PageReachesAll(pageUrl); }
 
 std::string LocalPath(std::u16string_view path) {
   if (auto local = net::FileUrlToPath(path)) return core::Utf16ToUtf8(*local);
@@ -39,9 +35,26 @@ std::string LocalPath(std::u16string_view path) {
   const std::string drive = com::FolioHome() + "/drive_" + static_cast<char>(letter);
   ::mkdir(com::FolioHome().c_str(), 0700);
   ::mkdir(drive.c_str(), 0700);
-  std::string rest = core::Utf16ToUtf8(std::u16string_view(text).substr(2));
-  if (!rest.starts_with('/')) rest.insert(rest.begin(), '/');
-  return drive + rest;
+  // The names under the drive, "." and ".." taken as Windows takes them: a
+  // ".." at the drive's root stays there (C:\.. is C:\), so no drive path
+  // leads out of its folder.
+  const std::string rest = core::Utf16ToUtf8(std::u16string_view(text).substr(2));
+  std::vector<std::string_view> names;
+  for (std::size_t start = 0; start <= rest.size();) {
+    std::size_t slash = rest.find('/', start);
+    if (slash == std::string::npos) slash = rest.size();
+    const std::string_view name = std::string_view(rest).substr(start, slash - start);
+    if (name == "..") {
+      if (!names.empty()) names.pop_back();
+    } else if (!name.empty() && name != ".") {
+      names.push_back(name);
+    }
+    start = slash + 1;
+  }
+  std::string out = drive;
+  for (std::string_view name : names) (out += '/') += name;
+  if (rest.ends_with('/') || names.empty()) out += '/';
+  return out;
 }
 
 std::optional<std::string> ScriptFilePath(const ScriptFileRequest& request) {
@@ -58,7 +71,7 @@ std::optional<std::string> ScriptFilePath(const ScriptFileRequest& request) {
   dialog.nMaxFile = static_cast<DWORD>(file.size());
   dialog.lpstrDefExt = request.defaultExtension;
   const bool write = request.access == ScriptFileAccess::kWrite;
-  dialog.Flags = write ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST;
+  dialog.Flags = write ? OFN_OVERWRITEPROMPT : request.access == ScriptFileAccess::kRead ? OFN_FILEMUSTEXIST : 0;
   if (!(write ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return std::nullopt;
   const std::u16string chosen(file.data());
   if (chosen.empty()) return std::nullopt;

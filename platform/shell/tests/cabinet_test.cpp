@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -68,6 +69,70 @@ TEST(Cabinet, NamesThatLeaveTheFolderAndDamagedBytesAreRefused) {
   } cases[] = {{"QvGrid.dll", true}, {"a..b.dll", true}, {"..", false}, {".", false}, {"", false},
                {"a/b", false}, {"a\\b", false}, {"C:x.dll", false}, {"x.dll:stream", false}, {"tab\there", false}};
   for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+}
+
+// Little-endian fields of a cabinet, as the tests patch them.
+void Put16(std::string& bytes, size_t at, unsigned value) {
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>(value >> 8);
+}
+void Put32(std::string& bytes, size_t at, unsigned value) {
+  Put16(bytes, at, value & 0xFFFF);
+  Put16(bytes, at + 2, value >> 16);
+}
+unsigned Get32(const std::string& bytes, size_t at) {
+  unsigned value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// What the reader makes of damaged or unusual cabinets, each made from one
+// that gcab wrote (one folder at 36, the file table after it, the data
+// blocks after that) by patching its fields.
+TEST(Cabinet, DamagedAndUnsupportedCabinetsAreRefusedBeforeAnythingIsKept) {
+  TempHome home;
+  const std::string dir = home.dir();
+  std::ofstream(dir + "/a.dll", std::ios::binary) << std::string(40000, 'a') << "end";
+  std::ofstream(dir + "/b.inf", std::ios::binary) << "[Add.Code]\r\n";
+  for (bool compress : {false, true}) {
+    SCOPED_TRACE(compress ? "MSZIP" : "stored");
+    const std::string cab = ReadWhole(MakeCabinet(dir, compress ? "z.cab" : "n.cab", {"a.dll", "b.inf"}, compress));
+    ASSERT_TRUE(ReadCabinet(cab));
+    const size_t folder = 36, fileTable = Get32(cab, 16), firstBlock = Get32(cab, folder);
+    struct Case {
+      const char* what;
+      std::function<void(std::string&)> patch;
+      const char* reason;  // nullptr: read as before
+    } cases[] = {
+        {"a data byte changed", [&](std::string& c) { c[firstBlock + 8 + 100] ^= 0x20; }, "data block"},
+        {"a block without its checksum", [&](std::string& c) { Put32(c, firstBlock, 0); }, nullptr},
+        {"LZX", [&](std::string& c) { Put16(c, folder + 6, 0x1503); }, "LZX"},
+        {"Quantum", [&](std::string& c) { Put16(c, folder + 6, 0x0702); }, "Quantum"},
+        {"one of a set", [&](std::string& c) { Put16(c, 30, 0x0002); }, "set"},
+        {"continued from another cabinet", [&](std::string& c) { Put16(c, fileTable + 8, 0xFFFD); }, "set"},
+        {"longer than its bytes", [&](std::string& c) { Put32(c, 8, static_cast<unsigned>(c.size() + 1)); },
+         "cut short"},
+        {"bytes after the cabinet", [&](std::string& c) { c += "trailing"; }, nullptr},
+        {"a member beyond its folder", [&](std::string& c) { Put32(c, fileTable + 4, 50000); }, "beyond"},
+        {"a member of 2 GB", [&](std::string& c) { Put32(c, fileTable, 0x7FFFFFFF); }, "too much"},
+        {"a file table beyond the end", [&](std::string& c) { Put32(c, 16, 0x7FFFFFFF); }, "damaged"},
+        {"more blocks than there are", [&](std::string& c) { Put16(c, folder + 4, 40); }, "damaged"},
+    };
+    for (const Case& c : cases) {
+      std::string patched = cab;
+      c.patch(patched);
+      std::string reason;
+      auto members = ReadCabinet(patched, &reason);
+      if (!c.reason) {
+        ASSERT_TRUE(members) << c.what << ": " << reason;
+        EXPECT_EQ((*members)[0].bytes, std::string(40000, 'a') + "end") << c.what;
+        continue;
+      }
+      EXPECT_FALSE(members) << c.what;
+      EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+      EXPECT_EQ(reason.find("name"), std::string::npos) << c.what << ": " << reason;
+    }
+  }
 }
 
 }  // namespace

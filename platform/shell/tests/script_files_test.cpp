@@ -39,6 +39,24 @@ TEST_F(ScriptFilesTest, WindowsPathsLandUnderTheHomeFolder) {
   EXPECT_TRUE(std::filesystem::is_directory(h + "/drive_c"));
 }
 
+// As Windows takes "C:\..\" for "C:\", no drive path climbs out of its
+// drive's folder, however many ".." it holds.
+TEST_F(ScriptFilesTest, DotsInADrivePathStayInsideTheDrive) {
+  const std::string c = com::FolioHome() + "/drive_c";
+  const struct {
+    const char16_t* path;
+    std::string local;
+  } cases[] = {
+      {u"C:\\..\\..\\..\\tmp\\x.xml", c + "/tmp/x.xml"},
+      {u"c:/a/b/../../../../etc/passwd", c + "/etc/passwd"},
+      {u"C:\\out\\.\\sub\\..\\list.xml", c + "/out/list.xml"},
+      {u"C:\\..", c + "/"},
+      {u"C:\\out\\", c + "/out/"},
+      {u"C:..\\x", "C:../x"},  // relative to a drive's working folder: not a drive path here
+  };
+  for (const auto& k : cases) EXPECT_EQ(shell::LocalPath(k.path), k.local) << core::Utf16ToUtf8(k.path);
+}
+
 TEST_F(ScriptFilesTest, LocalAndTrustedPagesNameTheirFilesOthersAsk) {
   ASSERT_EQ(net::SetZoneMapping(URLZONE_TRUSTED, u"http://trusted.test", SZM_CREATE), S_OK);
   const struct {

@@ -18,6 +18,7 @@
 #include "win/cursor.h"
 #include "win/input.h"
 #include "win/metrics.h"
+#include "win/module.h"
 #include "win/msgbox.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -393,6 +394,17 @@ BOOL DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size) {
   auto t = detail::TemplateFromResource(instance, name);
   if (!t) return FALSE;
   SIZE units = detail::TemplateFont(*t, nullptr);
+  *size = {t->cx * units.cx / 4, t->cy * units.cy / 8};
+  return TRUE;
+}
+
+BOOL PropertyPageTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size) {
+  if (!size) return FALSE;
+  auto t = detail::TemplateFromResource(instance, name);
+  if (!t) return FALSE;
+  HMODULE controls = GetModuleHandleW(u"comctl32.dll");
+  auto sheet = controls ? detail::TemplateFromResource(controls, MAKEINTRESOURCEW(kPropertySheetTemplate)) : std::nullopt;
+  SIZE units = detail::TemplateFont(sheet ? *sheet : *t, nullptr);
   *size = {t->cx * units.cx / 4, t->cy * units.cy / 8};
   return TRUE;
 }

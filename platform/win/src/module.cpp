@@ -85,6 +85,15 @@ bool NameMatches(const std::string& file, std::string want) {
   return false;
 }
 
+// The system libraries whose parts live in this library (the common
+// controls with the window manager): asked for by name, they are this one.
+HMODULE HeldLibrary(const std::string& want) {
+  static const char anchor = 0;
+  for (const char* name : {"comctl32"})
+    if (NameMatches(name, want)) return folio::win::ModuleFromAddress(&anchor);
+  return nullptr;
+}
+
 }  // namespace
 
 namespace folio::win {
@@ -111,6 +120,7 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
     return found;
   }
   std::string want = folio::core::Utf16ToUtf8(lpModuleName);
+  if (HMODULE held = HeldLibrary(want)) return held;
   ForEachImage([&](const Image& image) {
     if (!image.path.empty() && NameMatches(BaseName(image.path), want)) {
       found = static_cast<HMODULE>(const_cast<void*>(image.base));

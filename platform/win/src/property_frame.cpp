@@ -278,22 +278,12 @@ INT_PTR Frame::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
 // The frame's dialog template: a caption and a font; its controls are made
 // when it opens, sized for its pages.
 std::vector<WORD> FrameTemplate(const OCPFIPARAMS& params, std::u16string_view caption) {
-  std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD));
+  std::vector<WORD> words = EmptyDialogTemplate(caption, 10, 10);
   DLGTEMPLATE t{};
-  t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-  t.cdit = 0;
+  std::memcpy(&t, words.data(), sizeof t);
   t.x = static_cast<short>(params.x);
   t.y = static_cast<short>(params.y);
-  t.cx = 10;
-  t.cy = 10;
   std::memcpy(words.data(), &t, sizeof t);
-  words.push_back(0);  // no menu
-  words.push_back(0);  // the dialog class
-  words.insert(words.end(), caption.begin(), caption.end());
-  words.push_back(0);
-  words.push_back(8);  // font size in points
-  for (char16_t c : std::u16string_view(u"MS Shell Dlg")) words.push_back(c);
-  words.push_back(0);
   return words;
 }
 

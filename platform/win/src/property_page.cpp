@@ -92,7 +92,7 @@ HRESULT PropertyPageImpl::GetPageInfo(PROPPAGEINFO* pPageInfo) {
   if (!pPageInfo) return E_POINTER;
   const PropertyPageResources& r = PageResources();
   SIZE size{};
-  if (!DialogTemplateSize(r.module, MAKEINTRESOURCEW(r.dialog), &size)) return E_UNEXPECTED;
+  if (!PropertyPageTemplateSize(r.module, MAKEINTRESOURCEW(r.dialog), &size)) return E_UNEXPECTED;
   pPageInfo->cb = sizeof(PROPPAGEINFO);
   pPageInfo->pszTitle = TaskString(r.module, r.title);
   pPageInfo->size = size;

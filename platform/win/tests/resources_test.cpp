@@ -12,6 +12,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "data/test_resource.h"
+#include "win/dialog.h"
 #include "win/library.h"
 #include "win_test_support.h"
 
@@ -91,6 +92,26 @@ TEST_F(Resources, EntryPointsOfSystemModulesAndLibraries) {
   SetLastError(0);
   EXPECT_EQ(GetProcAddress(nullptr, "getpid"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_MOD_NOT_FOUND);
+}
+
+// The common controls' resources are the window manager's: their library
+// answers by name, with the property sheet's template, whose font a page's
+// template is measured in as a property sheet sizes its pages.
+TEST_F(Resources, APropertyPageIsMeasuredInThePropertySheetsFont) {
+  HMODULE controls = LoadLibraryW(u"COMCTL32.DLL");
+  ASSERT_TRUE(controls);
+  EXPECT_EQ(controls, ModuleFromAddress(reinterpret_cast<const void*>(&CreateWindowExW)));
+  EXPECT_EQ(GetModuleHandleW(u"comctl32"), controls);
+  EXPECT_TRUE(FindResourceW(controls, MAKEINTRESOURCEW(kPropertySheetTemplate), RT_DIALOG));
+  SIZE own{}, sheet{}, page{};
+  ASSERT_TRUE(DialogTemplateSize(ThisModule(), MAKEINTRESOURCEW(IDD_SMALL_FONT_PAGE), &own));
+  ASSERT_TRUE(DialogTemplateSize(ThisModule(), MAKEINTRESOURCEW(IDD_SHEET_FONT_PAGE), &sheet));
+  ASSERT_TRUE(PropertyPageTemplateSize(ThisModule(), MAKEINTRESOURCEW(IDD_SMALL_FONT_PAGE), &page));
+  EXPECT_EQ(page.cx, sheet.cx);
+  EXPECT_EQ(page.cy, sheet.cy);
+  EXPECT_LT(own.cx, page.cx);  // six points are smaller than eight
+  EXPECT_FALSE(PropertyPageTemplateSize(ThisModule(), MAKEINTRESOURCEW(4242), &page));
+  EXPECT_TRUE(FreeLibrary(controls));
 }
 
 TEST_F(Resources, StringTables) {

@@ -151,9 +151,10 @@ HRESULT DomDocument::load(VARIANT xmlSource, VARIANT_BOOL* isSuccessful) {
   if (source->vt == VT_BSTR) url = std::u16string(BstrView(source->bstrVal));
   else if (source->vt == (VT_BYREF | VT_BSTR)) url = std::u16string(BstrView(*source->pbstrVal));
   else return Fail(u"The source of a load must be a URL or a path.", E_INVALIDARG);
+  url = ResolveForSite(Site(), url);
   std::string bytes;
   std::u16string reason;
-  if (HRESULT hr = FetchBytes(url, &bytes, &reason); FAILED(hr)) {
+  if (HRESULT hr = FetchBytes(SitePage(Site()), url, &bytes, &reason); FAILED(hr)) {
     ParseOutcome failed;
     failed.error.errorCode = hr;
     failed.error.url = url;

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "com/object_with_site.h"
 #include "node_impl.h"
 #include "parse.h"
 #include "tables.h"
@@ -25,7 +26,10 @@ struct DocumentSettings {
   std::u16string selectionNamespaces;
 };
 
-class DomDocument final : public NodeImpl<IXMLDOMDocument2, DocumentTable> {
+// Given a site (a page makes it on its bind host), it loads as the page's
+// fetch: a relative address is taken from the page, and only what the page
+// may reach is read (fetch.h).
+class DomDocument final : public NodeImpl<IXMLDOMDocument2, DocumentTable, folio::com::ObjectWithSiteImpl> {
  public:
   DomDocument() = default;
 

@@ -1,9 +1,9 @@
 #include "fetch.h"
 
-#include <fstream>
-#include <iterator>
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "com/global_memory.h"
@@ -11,8 +11,9 @@
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
-#include "net/urlmon.h"
+#include "net/page_reach.h"
 #include "net/url.h"
+#include "net/urlmon.h"
 #include "net/wininet.h"
 
 namespace folio::xml {
@@ -58,6 +59,7 @@ HRESULT FailureOf(DWORD error) {
     case ERROR_INTERNET_INVALID_URL:
     case ERROR_INTERNET_UNRECOGNIZED_SCHEME: return INET_E_INVALID_URL;
     case ERROR_INTERNET_CANNOT_CONNECT: return INET_E_CANNOT_CONNECT;
+    case ERROR_ACCESS_DENIED: return E_ACCESSDENIED;
     default: return INET_E_DOWNLOAD_FAILURE;
   }
 }
@@ -131,8 +133,26 @@ class PostCallback final : public folio::com::Object<IBindStatusCallback, IHttpN
 
 }  // namespace
 
-HRESULT HttpPost(std::u16string_view url, std::u16string_view extraHeaders, const std::string& body,
-                 GetAnswer* answer, std::u16string* reason) {
+std::u16string SitePage(IUnknown* site) { return folio::net::PageUrlOfSite(site).value_or(u""); }
+
+std::u16string ResolveForSite(IUnknown* site, std::u16string_view url) {
+  std::u16string name(url);
+  ComPtr<IServiceProvider> services;
+  ComPtr<IBindHost> host;
+  ComPtr<IMoniker> moniker;
+  if (!site || name.empty() || FAILED(site->QueryInterface(IServiceProvider::iid, services.put_void())) ||
+      FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, host.put_void())) || !host ||
+      FAILED(host->CreateMoniker(name.data(), nullptr, moniker.put(), 0)) || !moniker)
+    return name;
+  LPOLESTR display = nullptr;
+  if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &display)) || !display) return name;
+  std::u16string resolved(display);
+  CoTaskMemFree(display);
+  return resolved;
+}
+
+HRESULT HttpPost(std::u16string_view page, std::u16string_view url, std::u16string_view extraHeaders,
+                 const std::string& body, GetAnswer* answer, std::u16string* reason) {
   *answer = {};
   const std::u16string target(url);
   std::optional<std::u16string> scheme = folio::net::UrlScheme(url);
@@ -146,6 +166,7 @@ HRESULT HttpPost(std::u16string_view url, std::u16string_view extraHeaders, cons
   if (SUCCEEDED(hr)) hr = CreateBindCtx(0, context.put());
   auto callback = folio::com::Make<PostCallback>(std::u16string(extraHeaders), body);
   if (SUCCEEDED(hr)) hr = RegisterBindStatusCallback(context.get(), callback.get(), nullptr, 0);
+  if (SUCCEEDED(hr) && !page.empty()) hr = folio::net::SetBindPage(context.get(), page);
   if (FAILED(hr)) {
     *reason = u"The request failed: " + target;
     return hr;
@@ -178,16 +199,19 @@ HRESULT HttpPost(std::u16string_view url, std::u16string_view extraHeaders, cons
   return S_OK;
 }
 
-HRESULT HttpGet(std::u16string_view url, std::u16string_view extraHeaders, GetAnswer* answer, std::u16string* reason) {
+HRESULT HttpGet(std::u16string_view page, std::u16string_view url, std::u16string_view extraHeaders, GetAnswer* answer,
+                std::u16string* reason) {
   *answer = {};
   std::u16string target(url), headers(extraHeaders);
   InternetHandle session(InternetOpenW(u"folio", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (session && !page.empty()) folio::net::SetInternetPage(session.get(), page);
   InternetHandle request(session ? InternetOpenUrlW(session.get(), target.c_str(), headers.c_str(),
                                                     static_cast<DWORD>(headers.size()), 0, 0)
                                  : nullptr);
   if (!request) {
-    *reason = u"The request failed: " + target;
-    return FailureOf(GetLastError());
+    const DWORD error = GetLastError();
+    *reason = error == ERROR_ACCESS_DENIED ? folio::net::AccessDeniedText(target) : u"The request failed: " + target;
+    return FailureOf(error);
   }
   DWORD status = 0, size = sizeof status;
   if (HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr)) {
@@ -212,8 +236,13 @@ HRESULT HttpGet(std::u16string_view url, std::u16string_view extraHeaders, GetAn
   }
 }
 
-HRESULT FetchBytes(std::u16string_view url, std::string* bytes, std::u16string* reason) {
+HRESULT FetchBytes(std::u16string_view page, std::u16string_view url, std::string* bytes, std::u16string* reason) {
   bytes->clear();
+  // A page's file is read only where the page may reach it.
+  if (!page.empty() && folio::net::PageReachOf(page, url) != folio::net::PageReach::kAllowed) {
+    *reason = folio::net::AccessDeniedText(url);
+    return E_ACCESSDENIED;
+  }
   std::optional<std::u16string> scheme = folio::net::UrlScheme(url);
   if (!scheme) return ReadFile(std::u16string(url), bytes, reason);
   if (*scheme == u"file") {
@@ -225,7 +254,7 @@ HRESULT FetchBytes(std::u16string_view url, std::string* bytes, std::u16string* 
     return ReadFile(*path, bytes, reason);
   }
   GetAnswer answer;
-  if (HRESULT hr = HttpGet(url, u"", &answer, reason); FAILED(hr)) return hr;
+  if (HRESULT hr = HttpGet(page, url, u"", &answer, reason); FAILED(hr)) return hr;
   if (answer.status >= 400) {
     *reason = u"The server answered with status " + folio::core::FormatInt(answer.status) + u": " + std::u16string(url);
     return answer.status == 404 || answer.status == 410 ? INET_E_OBJECT_NOT_FOUND : INET_E_DOWNLOAD_FAILURE;

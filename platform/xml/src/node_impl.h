@@ -1,5 +1,6 @@
 // The implementation of IXMLDOMNode for a node object whose interface is I
-// (IXMLDOMElement, IXMLDOMText, ...), answered by name through Table.
+// (IXMLDOMElement, IXMLDOMText, ...), answered by name through Table; Extra
+// are further interfaces the object implements.
 #pragma once
 
 #include "com/dispatch.h"
@@ -10,9 +11,9 @@
 
 namespace folio::xml {
 
-template <class I, const folio::com::DispatchTable& (*Table)()>
+template <class I, const folio::com::DispatchTable& (*Table)(), class... Extra>
 class NodeImpl : public folio::com::Object<folio::com::DispatchImpl<I, Table>, INodeAccess,
-                                           folio::com::SupportErrorInfoImpl<I, IXMLDOMNode>> {
+                                           folio::com::SupportErrorInfoImpl<I, IXMLDOMNode>, Extra...> {
  public:
   NodeCore& Core() override { return m_core; }
 

@@ -11,7 +11,7 @@
 #include "document.h"
 #include "encoding.h"
 #include "fetch.h"
-#include "net/url_moniker.h"
+#include "net/page_reach.h"
 #include "out.h"
 
 namespace folio::xml {
@@ -50,22 +50,6 @@ HRESULT XmlHttpRequest::Refuse(std::u16string_view description, HRESULT hr) {
   return folio::com::ReportError(CLSID_XMLHTTP26, IXMLHTTPRequest::iid, description, hr);
 }
 
-std::u16string XmlHttpRequest::FromSite(std::u16string_view url) const {
-  std::u16string name(url);
-  ComPtr<IServiceProvider> services;
-  ComPtr<IBindHost> host;
-  ComPtr<IMoniker> moniker;
-  if (!Site() || FAILED(Site()->QueryInterface(IServiceProvider::iid, services.put_void())) ||
-      FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, host.put_void())) || !host ||
-      FAILED(host->CreateMoniker(name.data(), nullptr, moniker.put(), 0)) || !moniker)
-    return name;
-  LPOLESTR display = nullptr;
-  if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &display)) || !display) return name;
-  std::u16string resolved(display);
-  CoTaskMemFree(display);
-  return resolved;
-}
-
 HRESULT XmlHttpRequest::NeedResponse() {
   return m_readyState == 4 ? S_OK : Refuse(u"The answer is not there yet: send the request first.", E_PENDING);
 }
@@ -85,7 +69,13 @@ HRESULT XmlHttpRequest::open(BSTR method, BSTR url, VARIANT async, VARIANT user,
       return Refuse(u"Requests with a user or a password are not supported.", E_NOTIMPL);
   }
   abort();
-  m_url = FromSite(BstrView(url));
+  // A page's request goes only where the page may reach.
+  const std::u16string page = SitePage(Site());
+  const std::u16string target = ResolveForSite(Site(), BstrView(url));
+  if (!page.empty() && folio::net::PageReachOf(page, target) != folio::net::PageReach::kAllowed)
+    return Refuse(folio::net::AccessDeniedText(target), E_ACCESSDENIED);
+  m_page = page;
+  m_url = target;
   m_post = post;
   m_readyState = 1;
   return S_OK;
@@ -124,8 +114,9 @@ HRESULT XmlHttpRequest::send(VARIANT body) {
       if (FAILED(VariantChangeType(&text, b, 0, VT_BSTR))) return Refuse(u"The body is neither text nor bytes.");
       bytes = folio::core::Utf16ToUtf8(BstrView(text.bstrVal));
     }
-    if (HRESULT hr = HttpPost(m_url, m_requestHeaders, bytes, &answer, &reason); FAILED(hr)) return Refuse(reason, hr);
-  } else if (HRESULT hr = HttpGet(m_url, m_requestHeaders, &answer, &reason); FAILED(hr)) {
+    if (HRESULT hr = HttpPost(m_page, m_url, m_requestHeaders, bytes, &answer, &reason); FAILED(hr))
+      return Refuse(reason, hr);
+  } else if (HRESULT hr = HttpGet(m_page, m_url, m_requestHeaders, &answer, &reason); FAILED(hr)) {
     return Refuse(reason, hr);
   }
   m_status = answer.status;

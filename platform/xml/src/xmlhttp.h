@@ -15,7 +15,8 @@
 namespace folio::xml {
 
 // Given a site (a page makes it on its bind host), a relative address is
-// taken from the site's page.
+// taken from the site's page, and the request reaches only what the page
+// may reach (fetch.h).
 class XmlHttpRequest final : public folio::com::Object<folio::com::DispatchImpl<IXMLHTTPRequest, XmlHttpTable>,
                                                        folio::com::SupportErrorInfoImpl<IXMLHTTPRequest>,
                                                        folio::com::ObjectWithSiteImpl> {
@@ -37,10 +38,8 @@ class XmlHttpRequest final : public folio::com::Object<folio::com::DispatchImpl<
  private:
   HRESULT Refuse(std::u16string_view description, HRESULT hr = E_INVALIDARG);
   HRESULT NeedResponse();
-  // `url` as the site's bind host names it (unchanged without one).
-  std::u16string FromSite(std::u16string_view url) const;
-
   LONG m_readyState = 0;  // 0 not opened, 1 opened, 4 answered
+  std::u16string m_page;  // the address of the page it fetches for; empty without a site
   std::u16string m_url;
   bool m_post = false;
   std::u16string m_requestHeaders;  // "Name: value" lines, each ended by CR LF

@@ -103,6 +103,8 @@ class CPaxelReport : public CPaxelPrint {
   int DrawOnCaller() const { return m_drawOnCaller; }
 
   int DetailRowCount() const { return m_rowCount; }
+  // The most pages a pagination that ends can take.
+  int PageLimit() const;
   int BandColumnIndex() const { return m_bandColumn; }
 
  protected:

@@ -28,6 +28,7 @@
 #include "net/scripted_source.h"
 #include "net/source.h"
 #include "net/transfer.h"
+#include "shell/folders.h"
 #include "win/controls.h"
 #include "win/dialog.h"
 #include "win/input.h"
@@ -949,6 +950,49 @@ TEST_F(SaveTest, FieldsFollowTheirChoicesAndBrowsingConfirmsTheName) {
   const int width = header[18] | (header[19] << 8), height = header[22] | (header[23] << 8);
   EXPECT_EQ(height % 5, 0);
   EXPECT_GT(height / 5, width);  // five portrait pages, one under the other
+}
+
+// A name that cannot be written, through the dialog: the temporary folder
+// is offered; declined, nothing is written and the dialog is ready again;
+// accepted, the pages go there and the File Name field shows where.
+TEST_F(SaveTest, ANameThatCannotBeWrittenIsOfferedAgainFromTheDialog) {
+  const std::string name = (folder / "no folder" / "r.bmp").string();
+  report->put_SaveToFileENV(core::Bstr(core::Utf8ToUtf16("filename='" + name + "';filetype=bmp;ppf=0")).get());
+  WCHAR temp[512] = {};
+  GetTempPathW(512, temp);
+  const std::filesystem::path offered = std::filesystem::path(U8(temp)) / "r.bmp";
+  std::filesystem::remove(offered);
+  std::vector<std::string> seen;
+  auto defer = [&](const win::Question& q) {
+    seen.push_back(Field(q.dialog, 219) + "|" + Field(q.dialog, IDCANCEL));
+    SendMessageW(GetDlgItem(q.dialog, IDOK), BM_CLICK, 0, 0);
+    return win::kActedOnDialog;
+  };
+  responder->Push(defer);
+  responder->Push(IDOK);      // the page's name is confirmed
+  responder->Push(IDCANCEL);  // the temporary folder declined
+  responder->Push(defer);     // Defer again: the name stays confirmed
+  responder->Push(IDOK);      // the temporary folder taken
+  responder->Push([&](const win::Question& q) {
+    seen.push_back(Field(q.dialog, 219) + "|" + Field(q.dialog, IDCANCEL));
+    return static_cast<int>(IDCANCEL);
+  });
+  ASSERT_EQ(report->SaveToFile(VARIANT_FALSE), S_OK);
+  EXPECT_EQ(seen, (std::vector<std::string>{name + "|Close", name + "|Close", offered.string() + "|Close"}));
+  std::vector<std::string> questions;
+  for (const auto& q : responder->Asked())
+    if (U8(q.caption) == "Save As") questions.push_back(U8(q.text));
+  EXPECT_EQ(questions, (std::vector<std::string>{name, offered.string(), offered.string()}));
+  EXPECT_TRUE(Written().empty());
+  // One file of all five pages.
+  std::ifstream bmp(offered, std::ios::binary);
+  std::vector<unsigned char> header(26);
+  ASSERT_TRUE(bmp.read(reinterpret_cast<char*>(header.data()), 26));
+  EXPECT_EQ(header[0], 'B');
+  const int width = header[18] | (header[19] << 8), height = header[22] | (header[23] << 8);
+  EXPECT_GT(height, 5 * width);
+  bmp.close();
+  std::filesystem::remove(offered);
 }
 
 // Cancel while the worker writes: it stops after its page, the files

@@ -12,6 +12,9 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "gdi/picture.h"
+#include "win/dialog.h"
+#include "win/module.h"
+#include "win/resource.h"
 #include "program_page_test.h"
 
 namespace folio::report::testing {
@@ -295,6 +298,31 @@ TEST_F(ReportPageTest, ThePropertyPageBuildsItsListsIntoTexts) {
             "1039 SysListView32 sel=-1 rows=3 \"1|TRUE|a\" \"||b\" \"2|FALSE|c\"");
   EXPECT_EQ(ControlLine(done.out, 1021), "1021 ComboBox \"\" sel=-1 items=11");
   EXPECT_EQ(ControlLine(done.out, 1052), "1052 ComboBox \"\" sel=-1 items=2");
+}
+
+// The property frame holds the page at the size a property sheet gives it:
+// the template's 374 x 430 dialog units in the property sheet's font (the
+// common controls' dialog 1006), not in the template's own small font.
+TEST_F(ReportPageTest, TheFrameHoldsThePageInThePropertySheetsFont) {
+  const std::string shot = home.dir() + "/page.png";
+  Finished done = PropertyPage("<html><body>\n" + ReportTag("") + "</body></html>\n", {"picture " + shot});
+  ASSERT_EQ(done.exitCode, 0) << done.err;
+  std::ifstream in(shot, std::ios::binary);
+  const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::unique_ptr<gdi::Picture> picture;
+  ASSERT_EQ(gdi::Picture::Load(bytes.data(), bytes.size(), picture), S_OK);
+  // The property sheet font's dialog units, from its own 212 x 188 template.
+  SIZE sheet{};
+  ASSERT_TRUE(win::DialogTemplateSize(GetModuleHandleW(u"comctl32.dll"),
+                                      MAKEINTRESOURCEW(win::kPropertySheetTemplate), &sheet));
+  const int unitX = sheet.cx / 53, unitY = (sheet.cy * 8 + 187) / 188;
+  const SIZE page{374 * unitX / 4, 430 * unitY / 8};
+  const SIZE frame = picture->SizePixels();
+  // The page, with the tab strip, the buttons and the frame's edges round it.
+  EXPECT_GE(frame.cx, page.cx);
+  EXPECT_LT(frame.cx, page.cx + 60);
+  EXPECT_GE(frame.cy, page.cy);
+  EXPECT_LT(frame.cy, page.cy + 120);
 }
 
 // Texts as a page author may write them: the page shows what it reads and

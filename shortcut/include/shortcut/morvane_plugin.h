@@ -39,7 +39,12 @@ class CMorvanePlugin {
   // desktop; false when the download failed (then neither is there).
   bool CreateDesktopShortcut();
 
+  // The address of the page the plugin serves: its download is the page's
+  // fetch (net/page_reach.h). Empty: a program's own.
+  void SetPage(std::u16string page) { m_page = std::move(page); }
+
  private:
+  std::u16string m_page;
   std::string m_shortcutUrl, m_shortcutFileName, m_shortcutFileDesc, m_downloadUrl, m_icoFileName;
   std::string m_cacheLimit, m_daysToKeep, m_persistent;
 };
@@ -51,7 +56,8 @@ bool IsPlainFileName(std::string_view name, std::string_view extension);
 // Downloads the address into the file: the status must be 200; the body is
 // read in pieces of at most kIconPieceSize bytes into a file of another
 // name, which becomes the file only when the whole body has come. False
-// (and no file) on any failure.
-bool DownloadToFile(std::string_view url, const std::string& file);
+// (and no file) on any failure, and for an address beyond the reach of
+// `page` (the page it is fetched for; empty for none).
+bool DownloadToFile(std::string_view url, const std::string& file, std::u16string_view page = {});
 
 }  // namespace folio::shortcut

@@ -4,6 +4,7 @@
 //   finish   says it started, asks for the install information and the
 //            second text, then posts that it finished
 //   result   says it started and reports result 2005 with a text of its own
+//            (UTF-8, as the installer's reports are)
 //   abort    says it started, then aborts
 //   crash    says it started and ends at once, its window with it
 //   silent   says nothing and waits to be ended
@@ -105,7 +106,7 @@ int main() {
   } else if (mode == "result") {
     SendMessageW(wait, WM_INSTALLER_REQUEST_INFO, me, 0);
     Save();
-    const std::string text = "the installer's own words";
+    const std::string text = "설치 실패: the installer's own words";
     COPYDATASTRUCT data{};
     data.dwData = 2005;
     data.cbData = static_cast<DWORD>(text.size() + 1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -261,7 +262,9 @@ TEST_F(Hestor4PageTest, ElevationAnsweredYesReopensThePageAndClosesIt) {
 }
 
 // The whole road with an installer beside the library: the stand-in of the
-// tests, signed by the trusted publisher, plays the installer's part.
+// tests, signed by the trusted publisher, plays the installer's part. Its
+// report's text reaches the page as the installer wrote it, whatever code
+// page the system reads narrow text in.
 TEST_F(Hestor4PageTest, TheInstallerBesideTheLibraryIsStartedAndHeard) {
   const std::string folder = home.dir() + "/manager";
   std::filesystem::create_directories(folder);
@@ -276,10 +279,13 @@ TEST_F(Hestor4PageTest, TheInstallerBesideTheLibraryIsStartedAndHeard) {
     const char* mode;
     std::vector<std::string> said;
   } cases[] = {
-      {"result", {"[error 2005 the installer's own words]"}},
+      {"result", {"[error 2005 설치 실패: the installer's own words]"}},
       {"finish", {"[completed]"}},
       {"abort", {"[completed]"}},
   };
+  const char* before = std::getenv("FOLIO_ACP");
+  const std::string saved = before ? before : "";
+  ::setenv("FOLIO_ACP", "1252", 1);
   for (const Case& c : cases) {
     ::setenv("FAKE_INSTALLER_MODE", c.mode, 1);
     ::setenv("FAKE_INSTALLER_OUT", (home.dir() + "/heard.txt").c_str(), 1);
@@ -289,6 +295,7 @@ TEST_F(Hestor4PageTest, TheInstallerBesideTheLibraryIsStartedAndHeard) {
   }
   ::unsetenv("FAKE_INSTALLER_MODE");
   ::unsetenv("FAKE_INSTALLER_OUT");
+  before ? ::setenv("FOLIO_ACP", saved.c_str(), 1) : ::unsetenv("FOLIO_ACP");
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 namespace folio::mgrid {
 
+// The furthest from the origin, in pixels, that a layout may place a cell's edge.
+inline constexpr int kMaxLayoutCoordinate = 1000000;
+
 // The grid-wide row-tree settings a TREE element sets. They survive a new
 // column layout: attributes a new TREE leaves out keep their values.
 struct CTreeSettings {

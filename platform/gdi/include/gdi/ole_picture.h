@@ -85,7 +85,20 @@ using LPPICTDESC = PICTDESC*;
 // stream's end. Data that is no picture, or broken, gives
 // CTL_E_INVALIDPICTURE and no object.
 HRESULT OleLoadPicture(LPSTREAM stream, LONG size, BOOL runMode, REFIID riid, void** object);
+// Reads a picture from a path ("X:\dir\file" or "/dir/file", as pages'
+// paths are read; a file: URL names a path too) or downloads it from a URL
+// (http:, https:, or a source a test installed), and decodes it as
+// OleLoadPicture decodes a stream. The caller, the reserved word and the
+// reserved colour are not used. E_INVALIDARG without an address; a file
+// that is not there or a failed download answers as the download failed
+// (INET_E_RESOURCE_NOT_FOUND, INET_E_OBJECT_NOT_FOUND, ...); data that is
+// no picture CTL_E_INVALIDPICTURE.
+HRESULT OleLoadPicturePath(LPOLESTR szURLorPath, LPUNKNOWN punkCaller, DWORD dwReserved, DWORD clrReserved,
+                           REFIID riid, LPVOID* ppvRet);
 namespace folio::gdi {
+// The most a picture may take as a file or a stream, so that a picture
+// cannot ask for unbounded memory.
+inline constexpr size_t kMaxPictureBytes = size_t{256} << 20;
 // OleLoadPicture over bytes already in memory (a downloaded picture): no
 // stream to make and read.
 HRESULT LoadPictureFromBytes(const void* data, size_t size, REFIID riid, void** object);

@@ -215,6 +215,9 @@ struct PageInfo {
   std::u16string url;      // the page's absolute URL
   UINT codePage = 0;       // the code page its text was read in
   std::u16string charset;  // the character set name it was read in ("euc-kr")
+  // The address whose reach the page has, where it is not its own: a blank
+  // page in a frame has the page holding the frame's (empty: the url's).
+  std::u16string origin;
 };
 
 // The document, as the host builds it.

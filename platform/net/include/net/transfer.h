@@ -50,6 +50,10 @@ struct Request {
   std::u16string headers;  // extra request header lines, each "Name: value" ended by CR LF
   DWORD flags = 0;
   std::u16string userAgent;  // empty: the platform's own
+  // The address of the page the transfer is made for (net/page_reach.h):
+  // the transfer, and each redirection it would follow, ends with
+  // E_ACCESSDENIED where the page may not reach. Empty: made for no page.
+  std::u16string page;
 };
 
 struct Response {
@@ -87,6 +91,7 @@ class TransferSink {
 //   INET_E_REDIRECT_FAILED     too many redirections, or one to a scheme other than http(s)
 //   INET_E_SECURITY_PROBLEM    the TLS handshake or the certificate failed
 //   INET_E_CONNECTION_TIMEOUT  the network layer gave up waiting
+//   E_ACCESSDENIED             the URL, or a redirection, is beyond the reach of the request's page
 //   E_ABORT                    Abort was called
 
 // A running transfer.

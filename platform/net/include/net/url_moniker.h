@@ -24,7 +24,9 @@
 // (BIND_OPTS::dwTickCountDeadline) when one is set.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "com/ptr.h"
 #include "core/guid.h"
@@ -66,10 +68,23 @@ namespace folio::net {
 // its page for: SID_SBindHost, and the page's IInternetHostSecurityManager
 // (whose security id is the page's). The page host hands its components
 // this object's services through their sites.
-//   CreateMoniker: szName resolved against the page.
+//   CreateMoniker: szName resolved against the page; an empty name gives
+//     the page's own moniker.
 //   MonikerBindToStorage: registers pBSC on the bind context when it is
-//     given (creating a context when pBC is null) and binds the moniker.
+//     given (creating a context when pBC is null) and binds the moniker
+//     for the page (SetBindPage).
 //   MonikerBindToObject: E_NOTIMPL, as the moniker's BindToObject.
 com::ComPtr<IBindHost> CreatePageBindHost(std::u16string pageUrl);
+
+// Marks what is bound with the context as fetched for the page at pageUrl
+// (net/page_reach.h): its binds, and the redirections they follow, end with
+// E_ACCESSDENIED where the page may not reach. The page's bind host marks
+// the binds it makes.
+HRESULT SetBindPage(IBindCtx* pbc, std::u16string_view pageUrl);
+
+// The address of the page whose bind host the site offers (through its
+// IServiceProvider): the display name of the page's own moniker. Nothing
+// for a site without one.
+std::optional<std::u16string> PageUrlOfSite(IUnknown* site);
 
 }  // namespace folio::net

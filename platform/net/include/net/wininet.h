@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <string_view>
 
 #include "core/hresult.h"
 #include "core/types.h"
@@ -65,6 +66,12 @@ inline constexpr DWORD ERROR_INTERNET_SECURITY_CHANNEL_ERROR = 12157;
 
 namespace folio::net {
 inline constexpr std::chrono::milliseconds kInternetReceiveTimeout{60000};
+
+// Makes the session's requests fetches for the page at pageUrl
+// (net/page_reach.h): a URL, or a redirection, beyond the page's reach
+// fails the request with ERROR_ACCESS_DENIED. FALSE for a handle that is no
+// session.
+BOOL SetInternetPage(HINTERNET session, std::u16string_view pageUrl);
 }
 
 // agent names the program in the User-Agent header. Returns null with the

@@ -35,10 +35,12 @@ enum class CellType : std::uint8_t { kEmpty, kNumber, kText, kBoolean, kError };
 // 29th of February 1900 that never was), 1 January 1904 in the 1904 system.
 enum class DateSystem : std::uint8_t { k1900, k1904 };
 
-// The file format a book came from or is meant for.
-enum class BookFormat : std::uint8_t { kXls, kXlsx };
+// The file format a book came from or is meant for: the two formats of the
+// spreadsheet program, and OpenDocument spreadsheets.
+enum class BookFormat : std::uint8_t { kXls, kXlsx, kOds };
 
-// The limits of the two formats.
+// The limits of the formats: .ods books as far as the OpenDocument
+// programs of the .xls era read them (65,536 rows, 1,024 columns).
 struct FormatLimits {
   int rows;
   int columns;

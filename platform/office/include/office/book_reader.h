@@ -1,8 +1,10 @@
 // Reading spreadsheet books from files into the book model.
 //
 // The format is told by the file's content, not by its name: a compound
-// file is an .xls book, read through FreeXL; a zip archive is an .xlsx
-// book, read by our own reader over libzip and libxml2.
+// file is an .xls book, read through FreeXL; a zip archive that starts with
+// the OpenDocument spreadsheet media type is an .ods book, any other zip
+// archive an .xlsx book, both read by our own readers over libzip and
+// libxml2.
 //
 // What each reader sees:
 // - .xlsx: every worksheet (chart sheets are not worksheets and are left
@@ -16,6 +18,11 @@
 //   booleans come as the integers 0 and 1, and FreeXL does not tell an
 //   error cell from the boolean TRUE (both read as 1). A book protected by
 //   a password cannot be read.
+// - .ods: every table, numbers, texts (their blanks, tabs and line breaks
+//   kept; comments left out), booleans, dates and times (as serials with a
+//   date format), merged ranges, each cell's number format (its cell
+//   style's data style, or the row's or column's default cell style), and
+//   the date system; formulas with their values, without their text.
 #pragma once
 
 #include <cstdint>
@@ -35,8 +42,11 @@ struct ReadLimits {
   std::uint64_t partBytes = std::uint64_t{512} << 20;
 };
 
-// The book format of a file's first bytes (at least 8 are looked at); none
-// when they are neither.
+// The book format of a file's first bytes (up to kBookHeadSize are looked
+// at: an .ods book tells its media type within them); none when they are
+// no book.
+inline constexpr size_t kBookHeadSize = 96;
+inline constexpr std::string_view kOdsMediaType = "application/vnd.oasis.opendocument.spreadsheet";
 std::optional<BookFormat> DetectBookFormat(std::string_view head);
 
 // Reads the book at `path` (a file name as the system writes it, UTF-8).

@@ -1,5 +1,6 @@
 // The spreadsheet library the grid's office export writes books through:
-// a book made for .xls (xlCreateBookA) or .xlsx (xlCreateXMLBookA), its
+// a book made for .xls (xlCreateBookA), .xlsx (xlCreateXMLBookA) or .ods
+// (xlCreateOdsBookA), its
 // sheets, formats and fonts, and load and save, over the book model
 // (book.h) and its readers and writers.
 //
@@ -50,6 +51,9 @@ class Book;
 // A new, empty book for .xls or .xlsx files; release() frees it.
 Book* xlCreateBookA();
 Book* xlCreateXMLBookA();
+// A new, empty book for OpenDocument spreadsheets (.ods): this library's
+// own addition, with the limits of that format (book.h).
+Book* xlCreateOdsBookA();
 
 class Font {
  public:
@@ -151,6 +155,7 @@ class Book {
  private:
   friend Book* xlCreateBookA();
   friend Book* xlCreateXMLBookA();
+  friend Book* xlCreateOdsBookA();
   friend class Sheet;
   friend class Format;
   friend class Font;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/bstr.h"
+#include "core/variant_compare.h"
 #include "vbs_errors.h"
 
 namespace folio::script::vbs {
@@ -126,36 +127,25 @@ Variant Arithmetic(Op op, const Variant& l, const Variant& r) {
   }
 }
 
-int CompareTexts(std::u16string_view a, std::u16string_view b) {
-  const int c = a.compare(b);
-  return c < 0 ? -1 : c > 0 ? 1 : 0;
-}
-
-int CompareNumbers(const Number& a, const Number& b) {
-  if (a.integral && b.integral) return a.i < b.i ? -1 : a.i > b.i ? 1 : 0;
-  const double x = a.AsDouble(), y = b.AsDouble();
-  return x < y ? -1 : x > y ? 1 : 0;
-}
-
-// -1, 0 or 1; the caller handled Null.
+// -1, 0 or 1; the caller handled Null. A text beside a number (not beside
+// the empty value) compares as the number it reads as, when it reads as
+// one; every other pair as automation orders VARIANTs, where a text that
+// is no number comes after every number.
 int Compare(const Variant& l, const Variant& r) {
   const bool ls = IsText(l), rs = IsText(r);
-  if (ls && rs) return CompareTexts(TextOf(l), TextOf(r));
-  if (ls || rs) {
-    const Variant& text = ls ? l : r;
-    const Variant& other = ls ? r : l;
-    if (other.vt == VT_EMPTY) return ls ? CompareTexts(TextOf(l), u"") : CompareTexts(u"", TextOf(r));
-    // A text that reads as a number compares as one; any other text is
-    // greater than every number.
+  Variant number;
+  const Variant* left = &l;
+  const Variant* right = &r;
+  if (ls != rs && (ls ? r : l).vt != VT_EMPTY) {
     double d = 0;
-    if (TryDouble(text, &d)) {
-      const Number n{false, 8, 0, d};
-      return ls ? CompareNumbers(n, ToNumber(other)) : CompareNumbers(ToNumber(other), n);
+    if (TryDouble(ls ? l : r, &d)) {
+      number = Variant(d);
+      (ls ? left : right) = &number;
     }
-    ToNumber(other);  // an object or an error value cannot be compared at all
-    return ls ? 1 : -1;
   }
-  return CompareNumbers(ToNumber(l), ToNumber(r));
+  const HRESULT order = VarCmp(const_cast<Variant*>(left), const_cast<Variant*>(right), LOCALE_USER_DEFAULT, 0);
+  if (FAILED(order)) Throw(kTypeMismatch);  // an object or an error value cannot be compared at all
+  return order == VARCMP_LT ? -1 : order == VARCMP_GT ? 1 : 0;
 }
 
 // The operand of And, Or, Xor and Not: a whole number and its width.

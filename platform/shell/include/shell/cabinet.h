@@ -1,7 +1,10 @@
-// Cabinet files (.cab: stored, MSZIP or LZX members), read whole with
-// libarchive. A cabinet whose members are not all plain file names is
+// Cabinet files (.cab), read whole: the header, the folders and the file
+// table, then the data blocks of each folder, stored or MSZIP-compressed
+// (a folder in LZX or Quantum is refused), each block's checksum checked.
+// The file table is read, its names and sizes checked, before anything is
+// unpacked. A cabinet whose members are not all plain file names is
 // refused whole, so that no name from it can reach outside the folder it is
-// unpacked into.
+// unpacked into; so is one of a set spanning several cabinets.
 #pragma once
 
 #include <optional>
@@ -26,7 +29,8 @@ bool IsPlainFileName(std::string_view name);
 // Every member of the cabinet, in order; nothing (and the reason) when the
 // bytes are not a readable cabinet, a member's name is not a plain file
 // name, two members share a name (ASCII case ignored), or the members
-// unpack to more than kCabinetMaxUnpacked bytes.
+// unpack to more than kCabinetMaxUnpacked bytes. Only the reasons about a
+// member's name mention a name.
 std::optional<std::vector<CabinetMember>> ReadCabinet(std::string_view bytes, std::string* reason = nullptr);
 
 }  // namespace folio::shell

@@ -34,7 +34,10 @@
 
 namespace folio::shell {
 
-enum class ScriptFileAccess { kWrite, kRead };
+// A file written (the Save As dialog, which asks before it replaces one),
+// read (the Open dialog, of a file that exists), or read and written in
+// place, as a database is (the Open dialog, which takes a new name too).
+enum class ScriptFileAccess { kWrite, kRead, kReadWrite };
 
 struct ScriptFileRequest {
   std::u16string_view pageUrl;  // the address of the page whose script named the file; empty when unknown
@@ -55,8 +58,10 @@ std::optional<std::string> ScriptFilePath(const ScriptFileRequest& request);
 // A path as pages and settings write it, as a path of this machine (UTF-8):
 // "X:\dir\file" is $FOLIO_HOME/drive_x/dir/file (the drive's folder is
 // made when missing, as a drive always exists); "/" and "\" both separate;
-// a file: URL gives the path it names; any other path is kept as it is
-// (a relative one stays relative to the working folder).
+// "." and ".." are resolved, and a ".." never climbs above the drive's
+// folder, as "C:\.." is "C:\" on Windows; a file: URL gives the path it
+// names; any other path is kept as it is (a relative one stays relative to
+// the working folder).
 std::string LocalPath(std::u16string_view path);
 
 }  // namespace folio::shell

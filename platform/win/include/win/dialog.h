@@ -142,6 +142,15 @@ namespace folio::win {
 // (its own font's base units), without making the dialog.
 BOOL DialogTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
 
+// The common controls' property sheet template ("comctl32" dialog 1006),
+// whose font a property sheet lays its pages out by.
+inline constexpr WORD kPropertySheetTemplate = 1006;
+// The size in pixels a property sheet gives a page of the module's
+// template: the template's dialog units at the property sheet template's
+// font, or at the page's own font when the common controls have no such
+// template. The page's dialog itself keeps its own font.
+BOOL PropertyPageTemplateSize(HINSTANCE instance, LPCWSTR name, SIZE* size);
+
 // The template of an empty modal dialog (caption, font 8 "MS Shell Dlg",
 // cx x cy dialog units), for the platform's own dialogs that make their
 // controls when they start (DialogBoxIndirectParam).

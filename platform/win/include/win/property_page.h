@@ -7,7 +7,8 @@
 //     page's dialog a child of the frame's window at the rectangle given
 //     (hidden until Show); Deactivate destroys it; GetPageInfo answers the
 //     title, help file and documentation strings of the page's library and
-//     the template's size in pixels; SetObjects keeps the edited objects and
+//     the size a property sheet gives the template (PropertyPageTemplateSize
+//     in win/dialog.h); SetObjects keeps the edited objects and
 //     connects the page (its IPropertyNotifySink) to each object's property
 //     notification point, and lets go of the previous ones (SetObjects(0,
 //     nullptr) lets go of all); Show and Move place the dialog; IsPageDirty
