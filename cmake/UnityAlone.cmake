@@ -109,6 +109,7 @@ set(FOLIO_UNITY_ALONE
   platform/script/src/native_call.cpp
   platform/script/src/vbscript/vbs_runtime.cpp
   platform/script/src/vbscript/vbs_values.cpp
+  platform/shell/src/cabinet.cpp
   platform/win/src/drag_drop.cpp
   platform/win/tests/input_test.cpp
   platform/win/tests/process_windows_test.cpp
