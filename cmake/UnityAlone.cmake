@@ -105,6 +105,7 @@ set(FOLIO_UNITY_ALONE
   platform/gdi/tests/static_paint_test.cpp
   platform/html/src/window.cpp
   platform/office/src/html_paste.cpp
+  platform/office/src/ods_writer.cpp
   platform/office/tests/library_test.cpp
   platform/script/src/native_call.cpp
   platform/script/src/vbscript/vbs_runtime.cpp
