@@ -21,6 +21,7 @@ function(folio_module)
   endif()
   target_include_directories(folio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  folio_unity(folio_${M_NAME})
 endfunction()
 
 # The leak checker's options, linked into every program of the build
@@ -43,6 +44,7 @@ function(folio_tests)
   # The precompiled test framework comes first (cmake/TestPch.cmake).
   folio_use_precompiled_header(${T_NAME}_tests TEST)
   target_compile_options(${T_NAME}_tests PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
+  folio_unity(${T_NAME}_tests)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
   set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
 endfunction()
@@ -74,6 +76,7 @@ function(folio_server)
   # inside it as well.
   target_link_options(${S_NAME} PRIVATE "LINKER:--exclude-libs,ALL")
   target_link_libraries(${S_NAME} PRIVATE folio::com ${S_DEPS})
+  folio_unity(${S_NAME})
 endfunction()
 
 # folio_page_tests(NAME <name> SOURCES ... [SERVERS <server targets>...] [DEPS ...])

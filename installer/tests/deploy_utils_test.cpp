@@ -131,10 +131,13 @@ TEST(Paths, TheLongPathIsAsTheFileSystemSpellsIt) {
   ASSERT_TRUE(CreateDirectoryA((home.dir() + "/Vorla").c_str(), nullptr));
   std::ofstream(home.dir() + "/Vorla/QvGrid.DLL") << "x";
   std::string text;
-  EXPECT_EQ(GetLongPathText(home.dir() + "/vorla/qvgrid.dll", text), static_cast<int>(text.size()));
+  // The length is read after the call has filled the text.
+  int length = GetLongPathText(home.dir() + "/vorla/qvgrid.dll", text);
   EXPECT_EQ(text, home.dir() + "/Vorla/QvGrid.DLL");
-  EXPECT_EQ(GetLongPathText(home.dir() + "/VORLA/", text), static_cast<int>(text.size()));
+  EXPECT_EQ(length, static_cast<int>(text.size()));
+  length = GetLongPathText(home.dir() + "/VORLA/", text);
   EXPECT_EQ(text, home.dir() + "/Vorla/");
+  EXPECT_EQ(length, static_cast<int>(text.size()));
   EXPECT_EQ(GetLongPathText(home.dir() + "/none/qvgrid.dll", text), 0);
   EXPECT_EQ(text, "");
   EXPECT_EQ(GetLongPathText("ab", text), 2);

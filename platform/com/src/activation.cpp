@@ -20,8 +20,17 @@ using GetClassObjectFn = HRESULT (*)(REFCLSID, REFIID, void**);
 using ServerFn = HRESULT (*)();
 
 std::mutex g_lock;
-std::unordered_map<std::string, void*> g_libraries;  // by path; never unloaded
-std::unordered_map<CLSID, ClassObjectGetter> g_runtimeClasses;
+
+// Made on first use: the runtime classes of other files register from their
+// static initializers, which may run before this file's.
+std::unordered_map<std::string, void*>& Libraries() {  // by path; never unloaded
+  static std::unordered_map<std::string, void*> libraries;
+  return libraries;
+}
+std::unordered_map<CLSID, ClassObjectGetter>& RuntimeClasses() {
+  static std::unordered_map<CLSID, ClassObjectGetter> classes;
+  return classes;
+}
 
 std::u16string ClassKey(REFCLSID clsid) { return u"CLSID\\" + folio::core::GuidToWString(clsid); }
 
@@ -33,7 +42,7 @@ std::u16string ClassKey(REFCLSID clsid) { return u"CLSID\\" + folio::core::GuidT
 HRESULT LoadServerLibrary(const std::string& path, void** library) {
   {
     std::lock_guard lock(g_lock);
-    if (auto it = g_libraries.find(path); it != g_libraries.end()) {
+    if (auto it = Libraries().find(path); it != Libraries().end()) {
       *library = it->second;
       return S_OK;
     }
@@ -45,7 +54,7 @@ HRESULT LoadServerLibrary(const std::string& path, void** library) {
     return CO_E_DLLNOTFOUND;
   }
   std::lock_guard lock(g_lock);
-  *library = g_libraries.emplace(path, handle).first->second;
+  *library = Libraries().emplace(path, handle).first->second;
   return S_OK;
 }
 
@@ -77,7 +86,7 @@ HRESULT StringOut(const std::u16string& text, LPOLESTR* out) {
 
 void RegisterRuntimeClass(REFCLSID clsid, ClassObjectGetter getter) {
   std::lock_guard lock(g_lock);
-  g_runtimeClasses[clsid] = getter;
+  RuntimeClasses()[clsid] = getter;
 }
 
 HRESULT RegisterServerLibrary(const std::string& path) { return CallServer(path, "DllRegisterServer"); }
@@ -86,7 +95,7 @@ HRESULT UnregisterServerLibrary(const std::string& path) { return CallServer(pat
 HRESULT ServerLibraryCanUnload(const std::string& path) {
   {
     std::lock_guard lock(g_lock);
-    if (!g_libraries.count(path)) return S_FALSE;
+    if (!Libraries().count(path)) return S_FALSE;
   }
   return CallServer(path, "DllCanUnloadNow");
 }
@@ -108,7 +117,7 @@ HRESULT CoGetClassObject(REFCLSID rclsid, DWORD dwClsContext, COSERVERINFO*, REF
   ClassObjectGetter runtime = nullptr;
   {
     std::lock_guard lock(g_lock);
-    if (auto it = g_runtimeClasses.find(rclsid); it != g_runtimeClasses.end()) runtime = it->second;
+    if (auto it = RuntimeClasses().find(rclsid); it != RuntimeClasses().end()) runtime = it->second;
   }
   // The platform's own classes live in this process, also those that are
   // programs of their own elsewhere (local servers, such as a spreadsheet

@@ -12,6 +12,8 @@ namespace folio::com {
 
 using folio::core::Variant;
 
+Param::Param(const char16_t* name, VARTYPE type) : name(name), vt(type) {}
+
 Param Optional(const char16_t* name, VARTYPE vt) {
   Param p(name, vt);
   p.flags |= PARAMFLAG_FOPT;
@@ -23,6 +25,14 @@ Param Default(const char16_t* name, Variant value, VARTYPE vt) {
   p.flags |= PARAMFLAG_FOPT | PARAMFLAG_FHASDEFAULT;
   p.defaultValue = std::move(value);
   return p;
+}
+
+MemberDecl::MemberDecl(std::u16string_view name, DISPID id, std::vector<Param> params)
+    : m_name(name), m_id(id), m_params(std::move(params)) {}
+
+MemberDecl& MemberDecl::With(const detail::AccessorDecl& accessor) {
+  m_accessors.push_back(accessor);
+  return *this;
 }
 
 const Accessor* Member::Find(INVOKEKIND kind) const {
@@ -80,6 +90,13 @@ HRESULT UnknownFromVariant(const VARIANT& v, IUnknown*& out) {
   }
 }
 
+MemberDecl Declare(std::u16string_view name, DISPID id, std::vector<Param>&& params,
+                   std::initializer_list<AccessorDecl> forms) {
+  MemberDecl decl(name, id, std::move(params));
+  for (const AccessorDecl& form : forms) decl.With(form);
+  return decl;
+}
+
 }  // namespace detail
 
 namespace {
@@ -110,7 +127,7 @@ Accessor BuildAccessor(const detail::AccessorDecl& a, const std::vector<Param>& 
                        const std::u16string& table, const std::u16string& member) {
   Accessor out;
   out.kind = a.kind;
-  const size_t n = a.slots.size();
+  const size_t n = a.slotCount;
   const size_t k = names.size();
   bool retval = false;
   switch (a.kind) {
@@ -147,46 +164,56 @@ Accessor BuildAccessor(const detail::AccessorDecl& a, const std::vector<Param>& 
   }
   for (const Param& p : out.params)
     if (p.flags & PARAMFLAG_FOPT) ++out.optionalCount;
-  out.handler = a.bind(retval, a.memberPointer.get());
+  out.handler = {a.call, a.method, a.slots, n, retval};
   return out;
 }
 
 }  // namespace
 
-DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, std::vector<MemberDecl> members, Kind kind)
+DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, std::initializer_list<MemberDecl> members,
+                             Kind kind)
     : m_iid(iid), m_name(name), m_kind(kind) {
   m_members.reserve(members.size());
-  for (MemberDecl& decl : members) {
-    Member m;
-    m.name = decl.m_name;
-    m.id = decl.m_id;
-    if (m.name.empty()) Fault(m_name, m.name, "a member needs a name");
-    if (decl.m_accessors.empty()) {
-      // An event: its parameters are what the source passes.
-      Accessor a;
-      a.kind = INVOKE_FUNC;
-      a.params = decl.m_params;
-      for (Param& p : a.params) {
-        if (p.vt == VT_EMPTY) p.vt = VT_VARIANT;
-        if (p.flags & PARAMFLAG_FOPT) ++a.optionalCount;
-      }
-      a.retvalVt = decl.m_valueVt;
-      m.accessors.push_back(std::move(a));
-    } else {
-      for (const detail::AccessorDecl& a : decl.m_accessors) {
-        if (m.Find(a.kind)) Fault(m_name, m.name, "a form of the member is declared twice");
-        m.accessors.push_back(BuildAccessor(a, decl.m_params, decl.m_valueVt, m_name, m.name));
-      }
-      const Accessor* get = m.Find(INVOKE_PROPERTYGET);
-      const Accessor* put = m.Find(INVOKE_PROPERTYPUT);
-      if (get && put && get->retvalVt != put->params.back().vt)
-        Fault(m_name, m.name, "the property's get and put disagree on its type");
+  for (const MemberDecl& decl : members) Add(decl);
+}
+
+DispatchTable::DispatchTable(const IID& iid, std::u16string_view name, const std::vector<MemberDecl>& members,
+                             Kind kind)
+    : m_iid(iid), m_name(name), m_kind(kind) {
+  m_members.reserve(members.size());
+  for (const MemberDecl& decl : members) Add(decl);
+}
+
+void DispatchTable::Add(const MemberDecl& decl) {
+  Member m;
+  m.name = decl.m_name;
+  m.id = decl.m_id;
+  if (m.name.empty()) Fault(m_name, m.name, "a member needs a name");
+  if (decl.m_accessors.empty()) {
+    // An event: its parameters are what the source passes.
+    Accessor a;
+    a.kind = INVOKE_FUNC;
+    a.params = decl.m_params;
+    for (Param& p : a.params) {
+      if (p.vt == VT_EMPTY) p.vt = VT_VARIANT;
+      if (p.flags & PARAMFLAG_FOPT) ++a.optionalCount;
     }
-    std::u16string key = folio::core::ToLowerAscii(m.name);
-    if (!m_byName.emplace(key, m_members.size()).second) Fault(m_name, m.name, "the name is declared twice");
-    if (!m_byId.emplace(m.id, m_members.size()).second) Fault(m_name, m.name, "the DISPID is declared twice");
-    m_members.push_back(std::move(m));
+    a.retvalVt = decl.m_valueVt;
+    m.accessors.push_back(std::move(a));
+  } else {
+    for (const detail::AccessorDecl& a : decl.m_accessors) {
+      if (m.Find(a.kind)) Fault(m_name, m.name, "a form of the member is declared twice");
+      m.accessors.push_back(BuildAccessor(a, decl.m_params, decl.m_valueVt, m_name, m.name));
+    }
+    const Accessor* get = m.Find(INVOKE_PROPERTYGET);
+    const Accessor* put = m.Find(INVOKE_PROPERTYPUT);
+    if (get && put && get->retvalVt != put->params.back().vt)
+      Fault(m_name, m.name, "the property's get and put disagree on its type");
   }
+  std::u16string key = folio::core::ToLowerAscii(m.name);
+  if (!m_byName.emplace(key, m_members.size()).second) Fault(m_name, m.name, "the name is declared twice");
+  if (!m_byId.emplace(m.id, m_members.size()).second) Fault(m_name, m.name, "the DISPID is declared twice");
+  m_members.push_back(std::move(m));
 }
 
 const Member* DispatchTable::Find(DISPID id) const {
@@ -239,6 +266,111 @@ void FillException(IUnknown* errorSource, const IID& iid, HRESULT hr, EXCEPINFO*
   info->GetDescription(&ei->bstrDescription);
   info->GetHelpFile(&ei->bstrHelpFile);
   info->GetHelpContext(&ei->dwHelpContext);
+}
+
+// The state of one Invoke while the handler runs.
+struct CallFrame {
+  const Accessor& accessor;
+  VARIANT** args;      // one per declared parameter, in declaration order
+  VARIANT* result;     // may be null
+  int failedArg = -1;  // the parameter whose conversion failed
+  HRESULT failure = S_OK;
+};
+
+// One parameter of the handler while it runs: its value converted from the
+// argument (or the caller's own value, or the result to be).
+struct Slot {
+  alignas(VARIANT) unsigned char value[sizeof(VARIANT)];
+  void* pass = nullptr;          // what the handler receives: the value's address, or the pointer
+  VARIANT* writeBack = nullptr;  // an in/out argument that took a copy of another type
+  VARTYPE vt = VT_EMPTY;         // the type a pointer parameter's value has
+  bool direct = false;           // the handler works on the caller's own value
+  bool result = false;           // the [out, retval] parameter
+  detail::Keep keep;             // what a conversion made, alive until the call returns
+};
+
+// An input parameter passed by value is converted (a text is borrowed from
+// the argument when it is one already). A pointer parameter that is not the
+// result is in/out: an argument passed by reference with the same type is
+// handed over as it is; otherwise the handler works on a copy, written back
+// into a by-reference VARIANT.
+HRESULT Load(const detail::SlotShape& shape, Slot& slot, VARIANT* arg, const Param& p) {
+  const detail::ValueOps& ops = *shape.ops;
+  if (!shape.pointer) {
+    slot.pass = slot.value;
+    return ops.from(*arg, p.vt, slot.value, slot.keep);
+  }
+  slot.vt = static_cast<VARTYPE>(p.vt & ~VT_BYREF);
+  if (ops.variant) {
+    slot.direct = true;
+    slot.pass = arg->vt == (VT_BYREF | VT_VARIANT) ? arg->pvarVal : arg;
+    return S_OK;
+  }
+  if (arg->vt == (VT_BYREF | slot.vt)) {
+    slot.direct = true;
+    slot.pass = arg->byref;
+    return S_OK;
+  }
+  VARIANT* source = arg->vt == (VT_BYREF | VT_VARIANT) ? arg->pvarVal : arg;
+  detail::Keep keep;
+  alignas(VARIANT) unsigned char borrowed[sizeof(VARIANT)];
+  ops.init(borrowed);
+  HRESULT hr = ops.from(*source, slot.vt, borrowed, keep);
+  if (FAILED(hr)) return hr;
+  ops.copy(borrowed, slot.value);
+  if (source != arg) slot.writeBack = source;
+  slot.pass = slot.value;
+  return S_OK;
+}
+
+// After the call (or a failed conversion): the result is moved out when the
+// call succeeded, an in/out copy is written back or freed.
+void Finish(const detail::SlotShape& shape, Slot& slot, VARIANT* result, bool ok) {
+  if (!shape.pointer) return;
+  const detail::ValueOps& ops = *shape.ops;
+  if (slot.result) {
+    if (ok && result)
+      ops.to(slot.value, slot.vt, result);
+    else
+      ops.free(slot.value);
+    return;
+  }
+  if (slot.direct || ops.variant) return;
+  if (slot.writeBack) {
+    VariantClear(slot.writeBack);
+    ops.to(slot.value, slot.vt, slot.writeBack);
+  } else {
+    ops.free(slot.value);
+  }
+}
+
+HRESULT Call(CallFrame& frame, void* self) {
+  const detail::Handler& handler = frame.accessor.handler;
+  const size_t n = handler.slotCount;
+  std::vector<Slot> slots(n);
+  for (size_t i = 0; i < n; ++i) handler.slots[i].ops->init(slots[i].value);
+  HRESULT hr = S_OK;
+  for (size_t i = 0; i < n && SUCCEEDED(hr); ++i) {
+    if (handler.retval && i + 1 == n) {
+      slots[i].result = true;
+      slots[i].vt = frame.accessor.retvalVt;
+      slots[i].pass = slots[i].value;
+    } else {
+      hr = Load(handler.slots[i], slots[i], frame.args[i], frame.accessor.params[i]);
+      if (FAILED(hr)) frame.failedArg = static_cast<int>(i);
+    }
+  }
+  if (FAILED(hr)) {
+    frame.failure = hr;
+    // Slots that loaded copies give them back.
+    for (size_t i = 0; i < n; ++i) Finish(handler.slots[i], slots[i], frame.result, false);
+    return hr;
+  }
+  std::vector<void*> pass(n);
+  for (size_t i = 0; i < n; ++i) pass[i] = slots[i].pass;
+  hr = handler.call(handler.method, self, pass.data());
+  for (size_t i = 0; i < n; ++i) Finish(handler.slots[i], slots[i], frame.result, SUCCEEDED(hr));
+  return hr;
 }
 
 }  // namespace
@@ -306,10 +438,10 @@ HRESULT DispatchTable::Invoke(void* self, IUnknown* errorSource, DISPID id, WORD
   }
 
   if (result) VariantInit(result);
-  detail::CallFrame frame{a, formals.data(), result};
+  CallFrame frame{*a, formals.data(), result};
   HRESULT hr;
   try {
-    hr = a->handler(self, frame);
+    hr = Call(frame, self);
   } catch (const std::bad_alloc&) {
     hr = E_OUTOFMEMORY;
   } catch (...) {

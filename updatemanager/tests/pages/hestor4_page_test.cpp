@@ -38,6 +38,31 @@ constexpr const char* kComponent = "{CC26E2A9-760B-4ea6-8DDF-DB423FD24089}";
 constexpr const char* kOtherHostText =
     "설치 페이지와 설치 정보 파일의 위치가 다릅니다.|설치페이지와 같은 HOST의 정보 파일을 사용 하여야 합니다.";
 
+// The program, the Hestor4 server and the libraries of the build they load,
+// copied into `folder`: another user may not reach the build itself (a clone
+// under a folder only its owner enters). Answers the server's copy.
+std::string CopyProgramAndServer(const std::string& folder) {
+  const std::filesystem::path program = std::filesystem::canonical(FOLIO_PROGRAM);
+  const std::string build = program.parent_path().parent_path().string() + "/";
+  std::filesystem::create_directories(folder);
+  const std::string copies[] = {program.string(), std::filesystem::canonical(FOLIO_SERVER_Hestor4).string()};
+  for (const std::string& file : copies) {
+    std::filesystem::copy_file(file, folder + "/" + std::filesystem::path(file).filename().string(),
+                               std::filesystem::copy_options::overwrite_existing);
+    // "name => path (address)": the libraries of the build among those it loads.
+    const Finished listed = RunProgram("/usr/bin/ldd", {file}, folder);
+    for (const std::string& line : Lines(listed.out)) {
+      const size_t arrow = line.find(" => "), end = line.rfind(" (");
+      if (arrow == std::string::npos || end == std::string::npos || end < arrow) continue;
+      const std::string library = line.substr(arrow + 4, end - arrow - 4);
+      if (library.compare(0, build.size(), build) != 0) continue;
+      std::filesystem::copy_file(library, folder + "/" + std::filesystem::path(library).filename().string(),
+                                 std::filesystem::copy_options::skip_existing);
+    }
+  }
+  return folder + "/" + std::filesystem::path(copies[1]).filename().string();
+}
+
 class Hestor4PageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -197,16 +222,29 @@ TEST_F(Hestor4PageTest, ElevationAnsweredYesReopensThePageAndClosesIt) {
   const std::string checking = Page(folio::host::testing::ParamTag("UpdateCheck", "1"),
                                     "h.Update('info.xml');\nsay(h.GetUpdateCheck());\n");
   server.Answer("/app/check.html", Reply::Text(checking, "text/html"));
+  // The user runs copies in the home, registered from there.
+  const std::string programs = home.dir() + "/programs";
+  const std::string library = CopyProgramAndServer(programs);
+  Finished registered = RunProgram(FOLIO_PROGRAM, {"regsvr", library}, home.dir());
+  ASSERT_EQ(registered.exitCode, 0) << registered.err;
   std::filesystem::create_directories(home.dir() + "/scratch");
   for (const auto& entry : std::filesystem::recursive_directory_iterator(home.dir()))
     ::lchown(entry.path().c_str(), 65534, 65534);
   ::chown(home.dir().c_str(), 65534, 65534);
+  const std::vector<std::string> asUser = {"--reuid=65534", "--regid=65534", "--clear-groups"};
   auto runAsUser = [&](const std::string& url, const std::vector<std::string>& answers) {
-    std::vector<std::string> args = {"--reuid=65534", "--regid=65534", "--clear-groups", FOLIO_PROGRAM, "run", url,
-                                     "--timeout", "60"};
+    std::vector<std::string> args = asUser;
+    args.insert(args.end(), {"/usr/bin/env", "LD_LIBRARY_PATH=" + programs, programs + "/folio", "run", url,
+                             "--timeout", "60"});
     args.insert(args.end(), answers.begin(), answers.end());
     return RunProgram("/usr/bin/setpriv", args, home.dir() + "/scratch", home.dir());
   };
+  // The home itself lies where the user cannot reach (a temporary folder
+  // under one only its owner enters).
+  std::vector<std::string> probe = asUser;
+  probe.insert(probe.end(), {"/usr/bin/test", "-x", programs + "/folio"});
+  if (RunProgram("/usr/bin/setpriv", probe, home.dir() + "/scratch").exitCode != 0)
+    GTEST_SKIP() << "user 65534 cannot reach " << programs;
 
   Finished yes = runAsUser(server.Url("/app/page.html"), {"--answer", "Yes"});
   ASSERT_EQ(yes.exitCode, 0) << yes.err;

@@ -26,8 +26,10 @@
 // VARIANT_BOOL (VT_BOOL) or SHORT (VT_I2): both are `short` in C++.
 #pragma once
 
+#include <cstddef>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,7 +49,7 @@ namespace folio::com {
 
 // A declared parameter. VT_EMPTY means "the type of the handler's parameter".
 struct Param {
-  Param(const char16_t* name, VARTYPE type = VT_EMPTY) : name(name), vt(type) {}
+  Param(const char16_t* name, VARTYPE type = VT_EMPTY);
   std::u16string name;
   VARTYPE vt = VT_EMPTY;
   USHORT flags = PARAMFLAG_FIN;
@@ -61,40 +63,60 @@ Param Optional(const char16_t* name, VARTYPE vt = VT_EMPTY);
 Param Default(const char16_t* name, folio::core::Variant value, VARTYPE vt = VT_EMPTY);
 
 namespace detail {
-struct CallFrame;
-using Handler = std::function<HRESULT(void* self, CallFrame& frame)>;
+struct Keep;
+struct ValueOps;
 
 // What a handler's signature says about one C++ parameter.
 struct SlotShape {
   VARTYPE defaultVt;          // VT_EMPTY when the C++ type does not decide
   bool (*accepts)(VARTYPE);   // whether a declared type fits the C++ type
   bool pointer;               // may be an [out, retval] or in/out parameter
+  const ValueOps* ops;        // the value's, or for a pointer its target's
 };
+
+// A pointer to a handler method, its class and signature erased (every
+// pointer to a member function has this size here).
+struct MethodRef {
+  alignas(void*) unsigned char bytes[2 * sizeof(void*)];
+};
+// Calls the method on `self` with the arguments the slots hold.
+using Thunk = HRESULT (*)(const MethodRef& method, void* self, void* const* slots);
 
 // One form of a member (method, get, put) before the table checks it.
 struct AccessorDecl {
   INVOKEKIND kind;
-  std::vector<SlotShape> slots;
-  Handler (*bind)(bool retval, const void* memberPointer);  // makes the handler
-  std::shared_ptr<const void> memberPointer;
+  const SlotShape* slots;  // one per C++ parameter
+  size_t slotCount;
+  Thunk call;
+  MethodRef method;
+};
+
+// A checked form's way to its method.
+struct Handler {
+  Thunk call = nullptr;
+  MethodRef method{};
+  const SlotShape* slots = nullptr;
+  size_t slotCount = 0;
+  bool retval = false;  // the last parameter is the [out, retval] one
+  explicit operator bool() const { return call != nullptr; }
 };
 }  // namespace detail
 
 // A member of an interface as declared: name, DISPID, its forms and params.
 class MemberDecl {
  public:
-  MemberDecl(std::u16string_view name, DISPID id, std::vector<Param> params)
-      : m_name(name), m_id(id), m_params(std::move(params)) {}
+  MemberDecl(std::u16string_view name, DISPID id, std::vector<Param> params);
   // The type of the property's value, of the method's result or of the
   // event's result, where the C++ type does not say it (VT_BOOL, VT_DATE).
-  MemberDecl& Type(VARTYPE vt) {
+  MemberDecl& Type(VARTYPE vt) & {
     m_valueVt = vt;
     return *this;
   }
-  MemberDecl& With(detail::AccessorDecl accessor) {
-    m_accessors.push_back(std::move(accessor));
-    return *this;
+  MemberDecl&& Type(VARTYPE vt) && {
+    m_valueVt = vt;
+    return std::move(*this);
   }
+  MemberDecl& With(const detail::AccessorDecl& accessor);
 
  private:
   friend class DispatchTable;
@@ -128,7 +150,9 @@ class DispatchTable {
   // A declaration the table cannot make sense of (a duplicate name or DISPID,
   // a parameter count that does not match, a type that does not fit) is a
   // fault of the program: it is reported on standard error and aborts.
-  DispatchTable(const IID& iid, std::u16string_view name, std::vector<MemberDecl> members,
+  DispatchTable(const IID& iid, std::u16string_view name, std::initializer_list<MemberDecl> members,
+                Kind kind = Kind::Dual);
+  DispatchTable(const IID& iid, std::u16string_view name, const std::vector<MemberDecl>& members,
                 Kind kind = Kind::Dual);
   DispatchTable(const DispatchTable&) = delete;
   DispatchTable& operator=(const DispatchTable&) = delete;
@@ -152,6 +176,8 @@ class DispatchTable {
   HRESULT GetTypeInfo(ITypeInfo** typeInfo) const;
 
  private:
+  void Add(const MemberDecl& decl);
+
   IID m_iid;
   std::u16string m_name;
   Kind m_kind;
@@ -182,25 +208,29 @@ struct CoClassInfo {
 
 namespace folio::com {
 
+namespace detail {
+MemberDecl Declare(std::u16string_view name, DISPID id, std::vector<Param>&& params,
+                   std::initializer_list<AccessorDecl> forms);
+}  // namespace detail
+
 // Member declarations.
 template <class C, class... A>
 MemberDecl Method(std::u16string_view name, DISPID id, HRESULT (C::*method)(A...), std::vector<Param> params = {}) {
-  return MemberDecl(name, id, std::move(params)).With(detail::Describe(INVOKE_FUNC, method));
+  return detail::Declare(name, id, std::move(params), {detail::Describe(INVOKE_FUNC, method)});
 }
 template <class C, class... A>
 MemberDecl PropGet(std::u16string_view name, DISPID id, HRESULT (C::*get)(A...), std::vector<Param> params = {}) {
-  return MemberDecl(name, id, std::move(params)).With(detail::Describe(INVOKE_PROPERTYGET, get));
+  return detail::Declare(name, id, std::move(params), {detail::Describe(INVOKE_PROPERTYGET, get)});
 }
 template <class C, class... A>
 MemberDecl PropPut(std::u16string_view name, DISPID id, HRESULT (C::*put)(A...), std::vector<Param> params = {}) {
-  return MemberDecl(name, id, std::move(params)).With(detail::Describe(INVOKE_PROPERTYPUT, put));
+  return detail::Declare(name, id, std::move(params), {detail::Describe(INVOKE_PROPERTYPUT, put)});
 }
 template <class C, class... G, class D, class... P>
 MemberDecl Prop(std::u16string_view name, DISPID id, HRESULT (C::*get)(G...), HRESULT (D::*put)(P...),
                 std::vector<Param> params = {}) {
-  return MemberDecl(name, id, std::move(params))
-      .With(detail::Describe(INVOKE_PROPERTYGET, get))
-      .With(detail::Describe(INVOKE_PROPERTYPUT, put));
+  return detail::Declare(name, id, std::move(params),
+                         {detail::Describe(INVOKE_PROPERTYGET, get), detail::Describe(INVOKE_PROPERTYPUT, put)});
 }
 // A member of an event interface: parameters with their types (VT_VARIANT
 // when not given); .Type(vt) when the source reads a result.

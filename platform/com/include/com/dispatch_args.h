@@ -1,11 +1,13 @@
-// How the parameters of a handler meet VARIANTs: conversion of each
-// argument to the type the method takes, [out, retval] and in/out pointers,
-// and the call itself. Part of com/dispatch.h, which includes it after the
-// declarations it needs; include that one.
+// How the parameters of a handler meet VARIANTs: what each C++ parameter
+// type takes and how it converts, and the thunk that calls a handler with
+// its converted arguments. The conversions, [out, retval] and in/out
+// pointers run in the table (dispatch.cpp). Part of com/dispatch.h, which
+// includes it after the declarations it needs; include that one.
 #pragma once
 
+#include <array>
 #include <cstring>
-#include <tuple>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -195,161 +197,96 @@ concept Value = requires { ValueTraits<T>::kDefault; };
 // A pointer to a value: an [out, retval] or in/out parameter. OLECHAR* is a
 // text (BSTR) itself, not a pointer to one character.
 template <class T>
-concept ValuePointer = std::is_pointer_v<T> && Value<std::remove_pointer_t<T>> &&
-                       !std::is_const_v<std::remove_pointer_t<T>> && !std::is_same_v<T, BSTR>;
+concept ValuePointer =
+    std::is_pointer_v<T> && Value<std::remove_pointer_t<T>> && !std::is_const_v<std::remove_pointer_t<T>> &&
+    !std::is_same_v<T, BSTR>;
+
+// A handler's parameters are converted by the table's Invoke, which knows
+// their C++ types only through these operations: the arguments are read and
+// written in slots of a VARIANT's size, so that a table unit compiles one
+// thunk per handler signature (below) and no conversion code of its own.
+struct ValueOps {
+  void (*init)(void* slot);  // a value-initialised value in the slot
+  HRESULT (*from)(const VARIANT& v, VARTYPE vt, void* slot, Keep& keep);
+  // Those below only for the type a pointer parameter points to.
+  void (*to)(void* slot, VARTYPE vt, VARIANT* out);  // moves the value out
+  void (*copy)(const void* value, void* slot);       // an owned copy
+  void (*free)(void* slot);
+  bool variant;  // VARIANT itself: handed over, never converted
+};
 
 template <class T>
-SlotShape ShapeOf() {
+struct ErasedValue {
+  static_assert(sizeof(T) <= sizeof(VARIANT) && alignof(T) <= alignof(VARIANT), "a slot holds the value");
+  static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
+                "values cross IDispatch by their bytes");
+  static void Init(void* slot) { ::new (slot) T{}; }
+  static HRESULT From(const VARIANT& v, VARTYPE vt, void* slot, Keep& keep) {
+    return ValueTraits<T>::From(v, vt, *static_cast<T*>(slot), keep);
+  }
+  static void To(void* slot, VARTYPE vt, VARIANT* out) {
+    ValueTraits<T>::To(std::move(*static_cast<T*>(slot)), vt, out);
+  }
+  static void Copy(const void* value, void* slot) {
+    ::new (slot) T(ValueTraits<T>::Copy(*static_cast<const T*>(value)));
+  }
+  static void Free(void* slot) { ValueTraits<T>::Free(*static_cast<T*>(slot)); }
+};
+
+// An input parameter's type needs only From (a const OLECHAR* has no more).
+template <class T>
+inline constexpr ValueOps kInputOps{&ErasedValue<T>::Init, &ErasedValue<T>::From, nullptr, nullptr, nullptr, false};
+template <class U>
+inline constexpr ValueOps kPointeeOps{&ErasedValue<U>::Init, &ErasedValue<U>::From, &ErasedValue<U>::To,
+                                      &ErasedValue<U>::Copy, &ErasedValue<U>::Free, std::is_same_v<U, VARIANT>};
+
+template <class T>
+constexpr SlotShape ShapeOf() {
   if constexpr (Value<T>) {
-    return {ValueTraits<T>::kDefault, &ValueTraits<T>::Accepts, false};
+    return {ValueTraits<T>::kDefault, &ValueTraits<T>::Accepts, false, &kInputOps<T>};
   } else {
     static_assert(ValuePointer<T>, "this parameter type cannot cross IDispatch");
     using U = std::remove_pointer_t<T>;
-    return {ValueTraits<U>::kDefault, &ValueTraits<U>::Accepts, true};
+    return {ValueTraits<U>::kDefault, &ValueTraits<U>::Accepts, true, &kPointeeOps<U>};
   }
 }
 
-// The state of one Invoke while the handler runs.
-struct CallFrame {
-  const Accessor* accessor;
-  VARIANT** args;        // one per declared parameter, in declaration order
-  VARIANT* result;       // may be null
-  int failedArg = -1;    // the parameter whose conversion failed
-  HRESULT failure = S_OK;
-};
+// The shapes of a signature's parameters, one array per signature.
+template <class... A>
+inline constexpr std::array<SlotShape, sizeof...(A)> kShapes{ShapeOf<A>()...};
 
-// An input parameter passed by value.
+// What the handler receives from a slot: the value, or for a pointer
+// parameter the pointer itself.
 template <class T>
-struct InSlot {
-  T value{};
-  Keep keep;
-  HRESULT Load(VARIANT* arg, const Param& p) { return ValueTraits<T>::From(*arg, p.vt, value, keep); }
-  T Pass() { return value; }
-  void Finish(bool) {}
-};
-
-// A pointer parameter that is not the result: in/out. An argument passed by
-// reference with the same type is handed over as it is; otherwise the
-// handler works on a copy, written back into a by-reference VARIANT.
-template <class U>
-struct InOutSlot {
-  U local{};
-  U* direct = nullptr;
-  VARIANT* writeBack = nullptr;
-  VARTYPE vt = VT_EMPTY;
-  HRESULT Load(VARIANT* arg, const Param& p) {
-    vt = static_cast<VARTYPE>(p.vt & ~VT_BYREF);
-    if constexpr (std::is_same_v<U, VARIANT>) {
-      direct = arg->vt == (VT_BYREF | VT_VARIANT) ? arg->pvarVal : arg;
-      return S_OK;
-    } else {
-      if (arg->vt == (VT_BYREF | vt)) {
-        direct = reinterpret_cast<U*>(arg->byref);
-        return S_OK;
-      }
-      VARIANT* source = arg->vt == (VT_BYREF | VT_VARIANT) ? arg->pvarVal : arg;
-      Keep keep;
-      U borrowed{};
-      HRESULT hr = ValueTraits<U>::From(*source, vt, borrowed, keep);
-      if (FAILED(hr)) return hr;
-      local = ValueTraits<U>::Copy(borrowed);
-      if (source != arg) writeBack = source;
-      return S_OK;
-    }
-  }
-  U* Pass() { return direct ? direct : &local; }
-  void Finish(bool) {
-    if (direct) return;
-    if constexpr (!std::is_same_v<U, VARIANT>) {
-      if (writeBack) {
-        VariantClear(writeBack);
-        ValueTraits<U>::To(std::move(local), vt, writeBack);
-      } else {
-        ValueTraits<U>::Free(local);
-      }
-    }
-  }
-};
-
-// The [out, retval] parameter: becomes the call's result.
-template <class U>
-struct RetSlot {
-  U local{};
-  VARIANT* result = nullptr;
-  VARTYPE vt = VT_EMPTY;
-  U* Pass() { return &local; }
-  void Finish(bool ok) {
-    if (ok && result) ValueTraits<U>::To(std::move(local), vt, result);
-    else ValueTraits<U>::Free(local);
-  }
-};
-
-template <bool kIsResult, class T>
-struct SlotFor {
-  using type = std::conditional_t<Value<T>, InSlot<T>, InOutSlot<std::remove_pointer_t<T>>>;
-};
-template <class T>
-struct SlotFor<true, T> {
-  using type = RetSlot<std::remove_pointer_t<T>>;
-};
-template <class T>
-inline constexpr bool kIsRetSlot = false;
-template <class U>
-inline constexpr bool kIsRetSlot<RetSlot<U>> = true;
-
-template <bool kRetval, class C, class... A, size_t... I>
-HRESULT CallMember(HRESULT (C::*method)(A...), C* self, CallFrame& frame, std::index_sequence<I...>) {
-  constexpr size_t N = sizeof...(A);
-  std::tuple<typename SlotFor<kRetval && I + 1 == N, A>::type...> slots;
-  HRESULT hr = S_OK;
-  auto load = [&](auto& slot, size_t index) {
-    using S = std::remove_reference_t<decltype(slot)>;
-    if (FAILED(hr)) return;
-    if constexpr (kIsRetSlot<S>) {
-      slot.result = frame.result;
-      slot.vt = frame.accessor->retvalVt;
-    } else {
-      hr = slot.Load(frame.args[index], frame.accessor->params[index]);
-      if (FAILED(hr)) frame.failedArg = static_cast<int>(index);
-    }
-  };
-  (load(std::get<I>(slots), I), ...);
-  (void)load;
-  if (FAILED(hr)) {
-    frame.failure = hr;
-    // Slots that loaded copies give them back.
-    (std::get<I>(slots).Finish(false), ...);
-    return hr;
-  }
-  hr = (self->*method)(std::get<I>(slots).Pass()...);
-  (std::get<I>(slots).Finish(SUCCEEDED(hr)), ...);
-  return hr;
+T SlotArgument(void* slot) {
+  if constexpr (Value<T>)
+    return *static_cast<T*>(slot);
+  else
+    return static_cast<T>(slot);
 }
 
+template <class C, class... A, size_t... I>
+HRESULT CallWith(HRESULT (C::*method)(A...), C* self, void* const* slots, std::index_sequence<I...>) {
+  (void)slots;
+  return (self->*method)(SlotArgument<A>(slots[I])...);
+}
+
+// The thunk of one handler signature: the method's pointer back from its
+// bytes, called with the prepared slots.
 template <class C, class... A>
-Handler BindMember(bool retval, const void* memberPointer) {
-  using M = HRESULT (C::*)(A...);
-  M method = *static_cast<const M*>(memberPointer);
-  if (retval) {
-    if constexpr (sizeof...(A) > 0) {
-      if constexpr (ValuePointer<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>) {
-        return [method](void* self, CallFrame& frame) {
-          return CallMember<true>(method, static_cast<C*>(self), frame, std::index_sequence_for<A...>{});
-        };
-      }
-    }
-    return {};
-  }
-  return [method](void* self, CallFrame& frame) {
-    return CallMember<false>(method, static_cast<C*>(self), frame, std::index_sequence_for<A...>{});
-  };
+HRESULT CallMethod(const MethodRef& ref, void* self, void* const* slots) {
+  HRESULT (C::*method)(A...);
+  std::memcpy(&method, ref.bytes, sizeof method);
+  return CallWith(method, static_cast<C*>(self), slots, std::index_sequence_for<A...>{});
 }
 
 template <class C, class... A>
 AccessorDecl Describe(INVOKEKIND kind, HRESULT (C::*method)(A...)) {
   static_assert(std::is_polymorphic_v<C>, "handlers are methods of the interface");
-  using M = HRESULT (C::*)(A...);
-  return {kind, {ShapeOf<A>()...}, &BindMember<C, A...>, std::make_shared<const M>(method)};
+  static_assert(sizeof method <= sizeof(MethodRef::bytes), "a method pointer fits its reference");
+  AccessorDecl decl{kind, kShapes<A...>.data(), sizeof...(A), &CallMethod<C, A...>, {}};
+  std::memcpy(decl.method.bytes, &method, sizeof method);
+  return decl;
 }
 
 }  // namespace detail
