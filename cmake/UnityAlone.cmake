@@ -80,6 +80,7 @@ set(FOLIO_UNITY_ALONE
   installer/tests/install_info_test.cpp
   installer/tests/registration_test.cpp
   localdb/src/ado_statement.cpp
+  localdb/src/local_messages.cpp
   localdb/tests/tr_data_test.cpp
   mgrid/control/mgrid_cell_acts.cpp
   mgrid/control/mgrid_dropdown.cpp
