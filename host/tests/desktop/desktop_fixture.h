@@ -205,20 +205,8 @@ class DesktopTest : public ::testing::Test {
     if (!x->Capture(window, w, h, pixels)) return ::testing::AssertionFailure() << "cannot read the window";
     const std::string golden = std::string(HOST_GOLDEN) + "/" + name + ".png";
     if (const char* update = std::getenv("FOLIO_UPDATE_GOLDEN"); update && std::string(update) == "1") {
-      auto surface = std::make_shared<folio::gdi::DrawingSurface>(w, h);
-      HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
-      BITMAPINFO info{};
-      info.bmiHeader.biSize = sizeof info.bmiHeader;
-      info.bmiHeader.biWidth = w;
-      info.bmiHeader.biHeight = -h;
-      info.bmiHeader.biPlanes = 1;
-      info.bmiHeader.biBitCount = 32;
-      info.bmiHeader.biCompression = BI_RGB;
-      SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
-                        pixels.data(), &info, DIB_RGB_COLORS);
-      DeleteDC(dc);
-      return SUCCEEDED(surface->SavePng(golden)) ? ::testing::AssertionSuccess()
-                                                 : ::testing::AssertionFailure() << "cannot write " << golden;
+      return SavePng(w, h, pixels, golden) ? ::testing::AssertionSuccess()
+                                           : ::testing::AssertionFailure() << "cannot write " << golden;
     }
     int stride = 0;
     const std::vector<std::uint32_t> expected = PixelsOf(golden, stride);
@@ -260,16 +248,23 @@ class DesktopTest : public ::testing::Test {
   void SaveWindow(unsigned long window, const std::string& path) {
     int w = 0, h = 0;
     std::vector<std::uint32_t> pixels;
-    if (!x->Capture(window, w, h, pixels)) return;
+    if (x->Capture(window, w, h, pixels)) SavePng(w, h, pixels, path);
+  }
+  // Captured pixels (0x00RRGGBB, top row first) written as a PNG file.
+  static bool SavePng(int w, int h, const std::vector<std::uint32_t>& pixels, const std::string& path) {
     auto surface = std::make_shared<folio::gdi::DrawingSurface>(w, h);
     HDC dc = folio::gdi::CreateSurfaceDC(surface, POINT{0, 0}, nullptr);
-    for (int py = 0; py < h; ++py)
-      for (int px = 0; px < w; ++px) {
-        const std::uint32_t p = pixels[static_cast<size_t>(py * w + px)];
-        SetPixel(dc, px, py, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
-      }
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                      pixels.data(), &info, DIB_RGB_COLORS);
     DeleteDC(dc);
-    surface->SavePng(path);
+    return SUCCEEDED(surface->SavePng(path));
   }
 
   TempHome home;
