@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "little_endian.h"
+
 namespace folio::office {
 
 namespace {
@@ -130,11 +132,6 @@ constexpr size_t kEntrySize = 128;
 constexpr std::uint8_t kStreamEntry = 2;
 constexpr std::uint8_t kRootEntry = 5;
 
-std::uint16_t Get16(const unsigned char* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
-std::uint32_t Get32(const unsigned char* at) {
-  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
 
 constexpr const char* kDamagedHeader = "its compound file header is damaged";
 constexpr const char* kDamagedTable = "its compound file's sector table is damaged";

@@ -21,6 +21,7 @@
 #include "book_readers.h"
 #include "compound_file.h"
 #include "core/wtext.h"
+#include "little_endian.h"
 #include "office/book_reader.h"
 #include "office/number_format.h"
 
@@ -30,11 +31,6 @@ namespace {
 
 using namespace biff;
 
-std::uint16_t Get16(const unsigned char* at) { return static_cast<std::uint16_t>(at[0] | (at[1] << 8)); }
-std::uint32_t Get32(const unsigned char* at) {
-  return static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-         (static_cast<std::uint32_t>(at[2]) << 16) | (static_cast<std::uint32_t>(at[3]) << 24);
-}
 double GetDouble(const unsigned char* at) {
   std::uint64_t bits = Get32(at) | (static_cast<std::uint64_t>(Get32(at + 4)) << 32);
   double value;
