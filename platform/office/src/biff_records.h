@@ -11,8 +11,10 @@ namespace folio::office::biff {
 
 inline constexpr size_t kMaxRecordData = 8224;
 
-// BOF's version of BIFF8, and the substreams it opens.
+// BOF's versions of BIFF8 and of the older BIFF5 (a Book stream, texts in
+// the book's code page), and the substreams it opens.
 inline constexpr std::uint16_t kBiff8 = 0x0600;
+inline constexpr std::uint16_t kBiff5 = 0x0500;
 inline constexpr std::uint16_t kGlobalsSubstream = 0x0005;
 inline constexpr std::uint16_t kWorksheetSubstream = 0x0010;
 

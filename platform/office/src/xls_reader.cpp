@@ -1,5 +1,7 @@
 // The .xls reader: the Workbook stream (BIFF8) of a compound file, record
-// by record, straight into the book. The globals give the date system, the
+// by record, straight into the book; or the Book stream of the older BIFF5,
+// whose texts are bytes in the book's code page and which has no shared
+// texts. The globals give the date system, the
 // number formats and cell formats (XF) that tell dates apart, the sheets'
 // names and places, and the table of shared texts (SST); each worksheet's
 // substream gives its cells. Dates are numbers with a date format: one of
@@ -20,6 +22,7 @@
 #include "biff_records.h"
 #include "book_readers.h"
 #include "compound_file.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "little_endian.h"
 #include "office/book_reader.h"
@@ -78,6 +81,7 @@ class Records {
     m_at += 4 + record->size;
     return true;
   }
+  size_t Offset() const { return m_at; }
   // The record after the last one read, when it is of that id.
   bool NextIs(std::uint16_t id) const {
     return m_at + 4 <= m_stream.size() && Get16(reinterpret_cast<const unsigned char*>(m_stream.data()) + m_at) == id;
@@ -273,9 +277,17 @@ class Reader {
 
   bool Read(std::string* error) {
     if (!ReadGlobals(error)) return false;
-    for (const SheetPlace& place : m_sheets) {
-      Sheet& sheet = m_book.AddSheet(place.name);
-      if (!ReadSheet(place.at, sheet, error)) return false;
+    std::vector<Sheet*> sheets;
+    for (const SheetPlace& place : m_sheets) sheets.push_back(&m_book.AddSheet(place.name));
+    // Each sheet's records follow the last one's: read in the stream's
+    // order, no record is read twice, however many sheets name one place.
+    std::vector<size_t> order(m_sheets.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return m_sheets[a].at < m_sheets[b].at; });
+    size_t end = 0;
+    for (size_t i : order) {
+      if (m_sheets[i].at < end) return Fail(error, "the sheet " + core::Utf16ToUtf8(m_sheets[i].name) + " overlaps another");
+      if (!ReadSheet(m_sheets[i].at, *sheets[i], &end, error)) return false;
     }
     return true;
   }
@@ -290,7 +302,8 @@ class Reader {
     Records records(m_stream, 0);
     Record r;
     if (!records.Next(&r, error) || r.id != kBof || r.size < 4) return Fail(error, "its workbook does not start as one");
-    if (Get16(r.data) != kBiff8) return Fail(error, "it is in an older .xls format, which is not read");
+    if (Get16(r.data) == kBiff5) m_biff5 = true;
+    else if (Get16(r.data) != kBiff8) return Fail(error, "it is in an older .xls format, which is not read");
     std::unordered_map<std::uint16_t, std::u16string> formats;
     std::vector<std::uint16_t> xfFormats;
     std::u16string text;
@@ -298,12 +311,15 @@ class Reader {
     while (!ended && records.Next(&r, error)) {
       switch (r.id) {
         case kFilePass: return Fail(error, "it is protected by a password");
+        case kCodepage:
+          if (r.size >= 2) m_codepage = Get16(r.data);
+          break;
         case kDateMode:
           if (r.size >= 2 && Get16(r.data) == 1) m_book.SetDates(DateSystem::k1904);
           break;
         case kFormat: {
           size_t at = 2;
-          if (r.size < 2 || !ReadText(r, &at, false, &text)) return Fail(error, "a number format is damaged");
+          if (r.size < 2 || !TextAt(r, &at, m_biff5, &text)) return Fail(error, "a number format is damaged");
           formats[Get16(r.data)] = text;
           break;
         }
@@ -313,7 +329,7 @@ class Reader {
           break;
         case kBoundSheet: {
           size_t at = 6;
-          if (r.size < 6 || !ReadText(r, &at, true, &text)) return Fail(error, "a sheet's name is damaged");
+          if (r.size < 6 || !TextAt(r, &at, true, &text)) return Fail(error, "a sheet's name is damaged");
           // Worksheets only: charts, macro sheets and modules hold no cells.
           if (r.data[5] == 0) m_sheets.push_back({text, Get32(r.data)});
           break;
@@ -348,7 +364,8 @@ class Reader {
     return true;
   }
 
-  bool ReadSheet(size_t at, Sheet& sheet, std::string* error) {
+  // Reads the sheet's substream; *end is where it ended.
+  bool ReadSheet(size_t at, Sheet& sheet, size_t* end, std::string* error) {
     Records records(m_stream, at);
     Record r;
     if (!records.Next(&r, error) || r.id != kBof || r.size < 4 || Get16(r.data + 2) != kWorksheetSubstream)
@@ -362,12 +379,13 @@ class Reader {
         continue;
       }
       if (r.id == kEof) {
-        if (depth-- == 0) return true;
+        if (depth-- == 0) break;
         continue;
       }
       if (depth > 0) continue;
       if (!Cell(records, r, error)) return false;
     }
+    *end = records.Offset();
     return error->empty();  // a sheet cut short keeps what it held
   }
 
@@ -375,7 +393,9 @@ class Reader {
     const unsigned char* d = r.data;
     switch (r.id) {
       case kDimensions:
-        if (r.size >= 12) {
+        if (m_biff5 && r.size >= 8) {
+          m_sheet->Reserve(Get16(d + 2) - std::min(Get16(d), Get16(d + 2)), Get16(d + 6) - std::min(Get16(d + 4), Get16(d + 6)));
+        } else if (r.size >= 12) {
           const std::uint32_t rows = std::min<std::uint32_t>(Get32(d + 4) - std::min(Get32(d), Get32(d + 4)), 65536);
           const int columns = std::min<int>(Get16(d + 10) - std::min(Get16(d + 8), Get16(d + 10)), 256);
           m_sheet->Reserve(static_cast<int>(rows), columns);
@@ -412,7 +432,7 @@ class Reader {
       case kLabel:
       case kRString: {
         size_t at = 6;
-        if (r.size < 6 || !ReadText(r, &at, false, &m_text)) return Damaged(error);
+        if (r.size < 6 || !TextAt(r, &at, false, &m_text)) return Damaged(error);
         return Text(Get16(d), Get16(d + 2), Get16(d + 4), m_book.AddText(m_text), error);
       }
       case kBoolErr: {
@@ -462,9 +482,39 @@ class Reader {
     }
   }
 
+  // A text of the book: in BIFF8 as ReadText reads it; in the older BIFF5 a
+  // count and the bytes of the book's code page.
+  bool TextAt(const Record& record, size_t* at, bool shortCount, std::u16string* out) {
+    if (!m_biff5) return ReadText(record, at, shortCount, out);
+    out->clear();
+    const size_t countBytes = shortCount ? 1 : 2;
+    if (record.size < *at + countBytes) return false;
+    const size_t count = shortCount ? record.data[*at] : Get16(record.data + *at);
+    if (record.size - *at - countBytes < count) return false;
+    const char* bytes = reinterpret_cast<const char*>(record.data + *at + countBytes);
+    *at += countBytes + count;
+    if (count == 0) return true;
+    // 0x8000 is the Macintosh's Roman, 0x8001 the Western code page.
+    const UINT codepage = m_codepage == 0x8000 ? 10000 : m_codepage == 0x8001 ? 1252 : m_codepage;
+    out->resize(count);
+    const int made = MultiByteToWideChar(codepage, 0, bytes, static_cast<int>(count), reinterpret_cast<LPWSTR>(out->data()),
+                                         static_cast<int>(count));
+    if (made > 0) {
+      out->resize(static_cast<size_t>(made));
+    } else {  // a code page the system does not know: Latin-1
+      out->clear();
+      AppendChars(record.data + *at - count, count, false, out);
+    }
+    return true;
+  }
+
   // A formula's text result: a 16-bit count and flags, the characters.
   bool Result(const std::vector<Record>& parts) {
     const Record& first = parts.front();
+    if (m_biff5) {
+      size_t at = 0;
+      return TextAt(first, &at, false, &m_text);
+    }
     if (first.size < 3) return false;
     size_t left = Get16(first.data);
     bool wide = first.data[2] & 0x01;
@@ -541,6 +591,8 @@ class Reader {
   std::vector<std::uint32_t> m_xfStyles;   // each cell format's style
   Sheet* m_sheet = nullptr;
   std::u16string m_text;
+  bool m_biff5 = false;
+  std::uint16_t m_codepage = 1252;
   bool m_pendingString = false;  // a formula whose text result comes next
   std::uint16_t m_pendingRow = 0, m_pendingColumn = 0, m_pendingXf = 0;
 };
@@ -556,12 +608,9 @@ std::unique_ptr<Book> ReadXlsBytes(std::string_view bytes, std::string* error) {
   CompoundFileReader file;
   if (!file.Open(bytes, &why)) return failed(why);
   std::string stream;
-  if (!file.ReadStream(u"Workbook", &stream, &why)) {
-    if (!why.empty()) return failed(why);
-    std::string older;
-    if (file.ReadStream(u"Book", &older, &why)) return failed("it is in an older .xls format, which is not read");
-    return failed("it holds no workbook");
-  }
+  // BIFF8 books hold a Workbook stream, BIFF5 books a Book stream.
+  if (!file.ReadStream(u"Workbook", &stream, &why) && (!why.empty() || !file.ReadStream(u"Book", &stream, &why)))
+    return failed(why.empty() ? "it holds no workbook" : why);
   auto book = std::make_unique<Book>(BookFormat::kXls);
   if (!Reader(stream, *book).Read(&why)) return failed(why);
   return book;

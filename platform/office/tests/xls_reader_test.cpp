@@ -65,6 +65,7 @@ struct Stream {
       Record(0x0207, U16(5) + U8(0) + "ab") + Record(0x003C, U8(1) + Wide(u"c한d")) +
       Record(0x0204, Cell(5, 0, 0) + U16(2) + U8(1) + Wide(u"라벨"));
   std::string sheetEnd = Record(0x000A, "");
+  bool twoNamesOnePlace = false;  // a second sheet "T" where "S" is
 
   std::string Bytes() const {
     std::string head = Record(0x0809, U16(version) + U16(0x0005) + U32(0) + U32(0) + U32(0)) +
@@ -74,8 +75,13 @@ struct Stream {
     for (unsigned format : {0u, 14u, 164u, 22u}) head += Record(0x00E0, U16(0) + U16(format) + std::string(16, '\0'));
     head += globals;
     const std::string boundSheet = U32(0) + U8(0) + U8(0) + U8(1) + U8(0) + "S";
-    const size_t sheetAt = head.size() + 4 + boundSheet.size() + sst.size() + 4;
-    head += Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + boundSheet.substr(4)) + sst + Record(0x000A, "");
+    const size_t sheets = twoNamesOnePlace ? 2 : 1;
+    const size_t sheetAt = head.size() + sheets * (4 + boundSheet.size()) + sst.size() + 4;
+    for (const char* name : {"S", "T"}) {
+      if (name[0] == 'T' && !twoNamesOnePlace) break;
+      head += Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + boundSheet.substr(4, 4) + name);
+    }
+    head += sst + Record(0x000A, "");
     return head + Record(0x0809, U16(0x0600) + U16(0x0010) + U32(0) + U32(0) + U32(0)) + cells + sheetEnd;
   }
 };
@@ -167,6 +173,25 @@ TEST(XlsReader, ReadsEveryKindOfCellFromRegularAndMiniStreams) {
   EXPECT_EQ(DateSystem::k1904, book->Dates());
 }
 
+TEST(XlsReader, OlderBooksHoldTextsInTheirCodePage) {
+  const std::string sheetName = "\xBD\xC3\xC6\xAE";  // 시트 in code page 949
+  const std::string globals = Record(0x0809, U16(0x0500) + U16(0x0005) + U32(0)) + Record(0x0042, U16(949)) +
+                              Record(0x00E0, U16(0) + U16(0) + std::string(12, '\0')) +
+                              Record(0x00E0, U16(0) + U16(14) + std::string(12, '\0'));
+  const size_t sheetAt = globals.size() + 4 + 6 + 1 + sheetName.size() + 4;
+  const std::string stream =
+      globals + Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + U8(0) + U8(0) + U8(4) + sheetName) +
+      Record(0x000A, "") + Record(0x0809, U16(0x0500) + U16(0x0010) + U32(0)) +
+      Record(0x0200, U16(0) + U16(1) + U16(0) + U16(3) + U16(0)) +
+      Record(0x0204, Cell(0, 0, 0) + U16(4) + "\xBC\xAD\xBF\xEF") +  // 서울
+      Record(0x0203, Cell(0, 1, 0) + F64(2.5)) + Record(0x027E, Cell(0, 2, 1) + U32(Rk(40238))) +
+      Record(0x000A, "");
+  std::string error;
+  std::unique_ptr<Book> book = Read(Compound(stream, "Book"), &error);
+  ASSERT_TRUE(book) << error;
+  EXPECT_EQ("sheet 시트\nA1 text 서울\nB1 number 2.5\nC1 date 2010-03-01 fmt=yyyy-mm-dd\n", Listing(*book, true));
+}
+
 TEST(XlsReader, DamagedStreamsAreRefusedWithTheirReason) {
   struct Case {
     const char* what;
@@ -174,7 +199,7 @@ TEST(XlsReader, DamagedStreamsAreRefusedWithTheirReason) {
     const char* error;
   };
   const Case cases[] = {
-      {"an older format", [](Stream& s) { s.version = 0x0500; }, "it is in an older .xls format, which is not read"},
+      {"an older format", [](Stream& s) { s.version = 0x0400; }, "it is in an older .xls format, which is not read"},
       {"a password", [](Stream& s) { s.globals = Record(0x002F, U16(0) + U16(1) + U16(2)); },
        "it is protected by a password"},
       {"a shared text the table lacks", [](Stream& s) { s.cells = Record(0x00FD, Cell(0, 0, 0) + U32(2)); },
@@ -192,6 +217,7 @@ TEST(XlsReader, DamagedStreamsAreRefusedWithTheirReason) {
        "a cell holds an unknown error value"},
       {"a record longer than the stream", [](Stream& s) { s.sheetEnd = U16(0x000A) + U16(0xFFFF); },
        "a record runs past the end of the workbook"},
+      {"two sheets in one place", [](Stream& s) { s.twoNamesOnePlace = true; }, "the sheet T overlaps another"},
       {"no end of the globals",
        [](Stream& s) { s.sst = Record(0x00FC, U32(0) + U32(0)) + U16(0x0085) + U16(0x7000); },
        "a record runs past the end of the workbook"},
@@ -235,7 +261,6 @@ TEST(XlsReader, DamagedCompoundFilesAreRefusedWithTheirReason) {
       {"sectors of 1 KiB", [&] { std::string b = good; b.replace(30, 2, U16(10)); return b; }(),
        "its compound file header is damaged"},
       {"no workbook stream", Compound(Stream().Bytes(), "Other"), "it holds no workbook"},
-      {"an older book's stream", Compound(Stream().Bytes(), "Book"), "it is in an older .xls format, which is not read"},
       {"a header cut short", good.substr(0, 300), "it ends before its contents do"},
   };
   for (const Case& c : cases) {

@@ -10,7 +10,7 @@
 //   out), numbers, shared and inline texts (phonetic guides left out),
 //   booleans, errors, formulas with their cached values, each cell's number
 //   format, and the date system.
-// - .xls (BIFF8, the format since 1997): worksheets, numbers (integers and
+// - .xls (BIFF8, and the older BIFF5 with its code page): worksheets, numbers (integers and
 //   doubles apart), texts, booleans, errors, formulas' cached values
 //   (without the formula's text), the date system, and dates, which come
 //   back as serial numbers with one of three date formats (date, date and
