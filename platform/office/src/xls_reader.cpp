@@ -92,106 +92,23 @@ class Records {
   size_t m_at;
 };
 
-// A text within one record: a character count of 8 or 16 bits, its flags
-// (bit 0 two bytes a character, bit 2 phonetic data after the characters,
-// bit 3 formatting runs), then the characters. Advances *at past it all.
-bool ReadText(const Record& record, size_t* at, bool shortCount, std::u16string* out) {
-  out->clear();
-  const size_t countBytes = shortCount ? 1 : 2;
-  if (record.size < *at + countBytes + 1) return false;
-  const size_t count = shortCount ? record.data[*at] : Get16(record.data + *at);
-  const std::uint8_t flags = record.data[*at + countBytes];
-  size_t p = *at + countBytes + 1;
-  size_t trailing = 0;
-  if (flags & 0x08) {
-    if (record.size < p + 2) return false;
-    trailing += 4 * size_t{Get16(record.data + p)};
-    p += 2;
-  }
-  if (flags & 0x04) {
-    if (record.size < p + 4) return false;
-    trailing += Get32(record.data + p);
-    p += 4;
-  }
-  const bool wide = flags & 0x01;
-  const size_t bytes = count << (wide ? 1 : 0);
-  if (record.size - p < bytes) return false;
-  AppendChars(record.data + p, count, wide, out);
-  p += bytes;
-  *at = std::min(record.size, p + trailing);
-  return true;
-}
-
-// The table of shared texts: one SST record and the CONTINUE records after
-// it, read as one run of bytes, except that where a text's characters go on
-// in the next record they start with a flag byte of their own (one byte or
-// two a character).
-class SharedTexts {
+// A record and the CONTINUE records after it, read as one run of bytes,
+// except that where a text's characters go on in the next record they
+// start with a flag byte of their own (one byte or two a character).
+class Continued {
  public:
-  explicit SharedTexts(std::vector<Record> parts) : m_parts(std::move(parts)) {}
+  // The records stay the caller's; `at` is where to start in the first.
+  Continued(const std::vector<Record>& parts, size_t at = 0) : m_parts(parts), m_at(std::min(at, parts[0].size)) {}
 
-  bool Read(Book& book, std::vector<std::uint32_t>* texts, std::string* error) {
-    unsigned char head[8];
-    if (!Bytes(head, 8)) return Damaged(error);
-    const std::uint32_t unique = Get32(head + 4);
-    size_t total = 0;
-    for (const Record& r : m_parts) total += r.size;
-    texts->clear();
-    texts->reserve(std::min<size_t>(unique, total / 3));
-    std::u16string text;
-    for (std::uint32_t i = 0; i < unique; ++i) {
-      unsigned char header[3];
-      if (!Bytes(header, 3)) {
-        // Some writers count more texts than they store.
-        if (AtEnd()) break;
-        return Damaged(error);
-      }
-      const size_t count = Get16(header);
-      std::uint8_t flags = header[2];
-      size_t trailing = 0;
-      unsigned char extra[4];
-      if (flags & 0x08) {
-        if (!Bytes(extra, 2)) return Damaged(error);
-        trailing += 4 * size_t{Get16(extra)};
-      }
-      if (flags & 0x04) {
-        if (!Bytes(extra, 4)) return Damaged(error);
-        trailing += Get32(extra);
-      }
-      text.clear();
-      bool wide = flags & 0x01;
-      for (size_t left = count; left > 0;) {
-        if (m_at == m_parts[m_part].size) {
-          // The characters go on in the next record, after a flag byte.
-          if (++m_part == m_parts.size()) return Damaged(error);
-          m_at = 0;
-          if (m_parts[m_part].size == 0) return Damaged(error);
-          wide = m_parts[m_part].data[m_at++] & 0x01;
-        }
-        const size_t room = (m_parts[m_part].size - m_at) >> (wide ? 1 : 0);
-        if (room == 0) return Damaged(error);
-        const size_t take = std::min(left, room);
-        AppendChars(m_parts[m_part].data + m_at, take, wide, &text);
-        m_at += take << (wide ? 1 : 0);
-        left -= take;
-      }
-      if (!Skip(trailing)) return Damaged(error);
-      texts->push_back(book.AddText(text));
-    }
-    return true;
-  }
-
- private:
-  static bool Damaged(std::string* error) {
-    *error = "its table of texts is damaged";
-    return false;
-  }
   bool AtEnd() const { return m_part + 1 >= m_parts.size() && m_at >= m_parts[m_part].size; }
+  // Where the reading stands in the first record, while it is there.
+  size_t Offset() const { return m_at; }
   // Bytes that may go on in the next record without a flag byte.
   bool Bytes(unsigned char* to, size_t count) {
     for (size_t i = 0; i < count; ++i) {
       while (m_at == m_parts[m_part].size) {
-        if (++m_part == m_parts.size()) return --m_part, false;
+        if (m_part + 1 == m_parts.size()) return false;
+        ++m_part;
         m_at = 0;
       }
       to[i] = m_parts[m_part].data[m_at++];
@@ -204,17 +121,79 @@ class SharedTexts {
       m_at += take;
       count -= take;
       if (count > 0) {
-        if (++m_part == m_parts.size()) return --m_part, false;
+        if (m_part + 1 == m_parts.size()) return false;
+        ++m_part;
         m_at = 0;
       }
     }
     return true;
   }
+  // A text: its character count (8 or 16 bits), its flags (bit 0 two
+  // bytes a character, bit 2 phonetic data after the characters, bit 3
+  // formatting runs after them) with the counts of those, its characters
+  // and what follows them.
+  bool Text(std::u16string* text, bool shortCount = false) {
+    text->clear();
+    unsigned char header[3];
+    if (!Bytes(header, shortCount ? 2 : 3)) return false;
+    const size_t count = shortCount ? header[0] : Get16(header);
+    const std::uint8_t flags = shortCount ? header[1] : header[2];
+    size_t trailing = 0;
+    unsigned char extra[4];
+    if (flags & 0x08) {
+      if (!Bytes(extra, 2)) return false;
+      trailing += 4 * size_t{Get16(extra)};
+    }
+    if (flags & 0x04) {
+      if (!Bytes(extra, 4)) return false;
+      trailing += Get32(extra);
+    }
+    bool wide = flags & 0x01;
+    for (size_t left = count; left > 0;) {
+      if (m_at == m_parts[m_part].size) {
+        // The characters go on in the next record, after a flag byte.
+        if (m_part + 1 == m_parts.size()) return false;
+        ++m_part;
+        m_at = 0;
+        if (m_parts[m_part].size == 0) return false;
+        wide = m_parts[m_part].data[m_at++] & 0x01;
+      }
+      const size_t room = (m_parts[m_part].size - m_at) >> (wide ? 1 : 0);
+      if (room == 0) return false;
+      const size_t take = std::min(left, room);
+      AppendChars(m_parts[m_part].data + m_at, take, wide, text);
+      m_at += take << (wide ? 1 : 0);
+      left -= take;
+    }
+    return Skip(trailing);
+  }
 
-  std::vector<Record> m_parts;
+ private:
+  const std::vector<Record>& m_parts;
   size_t m_part = 0;
-  size_t m_at = 0;
+  size_t m_at;
 };
+
+// The table of shared texts (SST and its CONTINUE records): the count of
+// texts, then each text; the answer is each one's index in the book.
+bool ReadSharedTexts(const std::vector<Record>& parts, Book& book, std::vector<std::uint32_t>* texts,
+                     std::string* error) {
+  size_t total = 0;
+  for (const Record& r : parts) total += r.size;
+  Continued table(parts);
+  unsigned char head[8];
+  if (!table.Bytes(head, 8)) return *error = "its table of texts is damaged", false;
+  const std::uint32_t unique = Get32(head + 4);
+  texts->clear();
+  texts->reserve(std::min<size_t>(unique, total / 3));
+  std::u16string text;
+  for (std::uint32_t i = 0; i < unique; ++i) {
+    if (table.AtEnd()) break;  // some writers count more texts than they store
+    if (!table.Text(&text)) return *error = "its table of texts is damaged", false;
+    texts->push_back(book.AddText(text));
+  }
+  return true;
+}
 
 // What a number format shows of a date.
 enum class DateKind { kNone, kDate, kDateTime, kTime };
@@ -338,7 +317,7 @@ class Reader {
           std::vector<Record> parts{r};
           while (records.NextIs(kContinue) && records.Next(&r, error)) parts.push_back(r);
           if (!error->empty()) return false;
-          if (!SharedTexts(std::move(parts)).Read(m_book, &m_texts, error)) return false;
+          if (!ReadSharedTexts(parts, m_book, &m_texts, error)) return false;
           break;
         }
         case kEof: ended = true; break;
@@ -482,10 +461,16 @@ class Reader {
     }
   }
 
-  // A text of the book: in BIFF8 as ReadText reads it; in the older BIFF5 a
+  // A text within one record: in BIFF8 as Continued reads it; in BIFF5 a
   // count and the bytes of the book's code page.
   bool TextAt(const Record& record, size_t* at, bool shortCount, std::u16string* out) {
-    if (!m_biff5) return ReadText(record, at, shortCount, out);
+    if (!m_biff5) {
+      m_one[0] = record;
+      Continued text(m_one, *at);
+      if (!text.Text(out, shortCount)) return false;
+      *at = text.Offset();
+      return true;
+    }
     out->clear();
     const size_t countBytes = shortCount ? 1 : 2;
     if (record.size < *at + countBytes) return false;
@@ -515,24 +500,7 @@ class Reader {
       size_t at = 0;
       return TextAt(first, &at, false, &m_text);
     }
-    if (first.size < 3) return false;
-    size_t left = Get16(first.data);
-    bool wide = first.data[2] & 0x01;
-    m_text.clear();
-    size_t part = 0, at = 3;
-    while (left > 0) {
-      if (at == parts[part].size) {
-        if (++part == parts.size() || parts[part].size == 0) return false;
-        wide = parts[part].data[0] & 0x01;
-        at = 1;
-      }
-      const size_t take = std::min(left, (parts[part].size - at) >> (wide ? 1 : 0));
-      if (take == 0) return false;
-      AppendChars(parts[part].data + at, take, wide, &m_text);
-      at += take << (wide ? 1 : 0);
-      left -= take;
-    }
-    return true;
+    return Continued(parts).Text(&m_text);
   }
 
   std::uint32_t StyleOf(std::uint16_t xf) const { return xf < m_xfStyles.size() ? m_xfStyles[xf] : 0; }
@@ -591,6 +559,7 @@ class Reader {
   std::vector<std::uint32_t> m_xfStyles;   // each cell format's style
   Sheet* m_sheet = nullptr;
   std::u16string m_text;
+  std::vector<Record> m_one = std::vector<Record>(1);  // a record read alone
   bool m_biff5 = false;
   std::uint16_t m_codepage = 1252;
   bool m_pendingString = false;  // a formula whose text result comes next
