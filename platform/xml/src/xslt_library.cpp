@@ -1,10 +1,6 @@
 #include "xslt_library.h"
 
-#include <dlfcn.h>
-
-#include <cstdio>
-#include <mutex>
-
+#include "core/system_library.h"
 #include "libxml.h"
 
 namespace folio::xml {
@@ -13,35 +9,23 @@ namespace {
 
 constexpr char kLibrary[] = "libxslt.so.1";
 
-template <class Fn>
-bool Resolve(void* library, const char* name, Fn* fn) {
-  *fn = reinterpret_cast<Fn>(::dlsym(library, name));
-  if (!*fn) std::fprintf(stderr, "folio: %s does not export %s\n", kLibrary, name);
-  return *fn != nullptr;
-}
-
 bool Load(XsltLibrary* x) {
-  // Kept for the life of the process: style sheets and their hooks live in it.
-  void* library = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!library) {
-    const char* why = ::dlerror();
-    std::fprintf(stderr, "folio: cannot load %s: %s\n", kLibrary, why ? why : "");
-    return false;
-  }
+  void* library = core::LoadSystemLibrary(kLibrary);
+  if (!library) return false;
   decltype(&::xsltSetGenericErrorFunc) setGenericErrorFunc = nullptr;
   bool all = true;
-  all &= Resolve(library, "xsltParseStylesheetDoc", &x->parseStylesheetDoc);
-  all &= Resolve(library, "xsltFreeStylesheet", &x->freeStylesheet);
-  all &= Resolve(library, "xsltNewSecurityPrefs", &x->newSecurityPrefs);
-  all &= Resolve(library, "xsltFreeSecurityPrefs", &x->freeSecurityPrefs);
-  all &= Resolve(library, "xsltSetSecurityPrefs", &x->setSecurityPrefs);
-  all &= Resolve(library, "xsltSecurityForbid", &x->securityForbid);
-  all &= Resolve(library, "xsltNewTransformContext", &x->newTransformContext);
-  all &= Resolve(library, "xsltFreeTransformContext", &x->freeTransformContext);
-  all &= Resolve(library, "xsltSetCtxtSecurityPrefs", &x->setCtxtSecurityPrefs);
-  all &= Resolve(library, "xsltApplyStylesheetUser", &x->applyStylesheetUser);
-  all &= Resolve(library, "xsltSaveResultTo", &x->saveResultTo);
-  all &= Resolve(library, "xsltSetGenericErrorFunc", &setGenericErrorFunc);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltParseStylesheetDoc", &x->parseStylesheetDoc);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltFreeStylesheet", &x->freeStylesheet);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltNewSecurityPrefs", &x->newSecurityPrefs);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltFreeSecurityPrefs", &x->freeSecurityPrefs);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltSetSecurityPrefs", &x->setSecurityPrefs);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltSecurityForbid", &x->securityForbid);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltNewTransformContext", &x->newTransformContext);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltFreeTransformContext", &x->freeTransformContext);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltSetCtxtSecurityPrefs", &x->setCtxtSecurityPrefs);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltApplyStylesheetUser", &x->applyStylesheetUser);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltSaveResultTo", &x->saveResultTo);
+  all &= core::SystemLibraryEntry(library, kLibrary, "xsltSetGenericErrorFunc", &setGenericErrorFunc);
   if (!all) return false;
   setGenericErrorFunc(nullptr, &NoteXsltError);
   return true;
