@@ -14,7 +14,7 @@
 
 #include "com/message_queue.h"
 #include "core/clock.h"
-#include "export_progress.h"
+#include "grid/export/export_progress.h"
 #include "fake_dataset.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"

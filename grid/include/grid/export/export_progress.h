@@ -10,7 +10,7 @@
 #include "common/export_steps.h"
 #include "core/types.h"
 #include "core/windef.h"
-#include "export_run.h"
+#include "grid/export/export_run.h"
 #include "gdi/gdi_types.h"
 #include "win/dialog_impl.h"
 

@@ -1,4 +1,4 @@
-#include "export_progress.h"
+#include "grid/export/export_progress.h"
 
 #include <string>
 
