@@ -17,6 +17,8 @@ namespace folio::grid {
 
 bool ExportRun::Cancelled() const { return CancelCount() != 0; }
 
+void ExportRun::Cancel() { InterlockedIncrement(&m_cancel); }
+
 LONG ExportRun::CancelCount() const {
   return std::atomic_ref<LONG>(*const_cast<LONG*>(&m_cancel)).load();
 }
@@ -99,7 +101,7 @@ ExportOutcome RunExportBehindDialog(ExportRunHost& host, HWND owner, ExportFamil
   }
   ExportOutcome outcome;
   outcome.dialogResult = dialog->DoModal(owner, run.get());
-  HANDLE thread = dialog->TakeThread();
+  HANDLE thread = dialog->TakeWorker();
   dialog.reset();
   // Cancel ends the dialog while the worker may still be inside a call: it
   // ends at its next look at the counter. Until then what it sends here is

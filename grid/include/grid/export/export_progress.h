@@ -1,44 +1,24 @@
 // The progress dialogs of the long exports: one per export family, each a
-// modal dialog from its template. The dialog starts the run's worker when it
-// opens, shows the steps the worker reports (message WM_EXPORT_PROGRESS),
-// blinks the current step every second, lets the user cancel, and ends on
-// the first tick after the worker thread has ended.
+// modal dialog from its template on the exports' progress frame. It shows
+// the steps the worker reports (message WM_EXPORT_PROGRESS) and blinks the
+// current step every second.
 #pragma once
 
 #include <string>
 
+#include "common/export_progress.h"
 #include "common/export_steps.h"
 #include "core/types.h"
 #include "core/windef.h"
-#include "grid/export/export_run.h"
 #include "gdi/gdi_types.h"
-#include "win/dialog_impl.h"
+#include "grid/export/export_run.h"
 
 namespace folio::grid {
 
-class CExportProgressDlg : public win::DialogImpl<CExportProgressDlg> {
+class CExportProgressDlg : public common::CExportProgressDialog {
  public:
-  CExportProgressDlg(const CExportProgressDlg&) = delete;
-  CExportProgressDlg& operator=(const CExportProgressDlg&) = delete;
-  virtual ~CExportProgressDlg();
-
-  // Opens the dialog modally, owned by `owner`, for the run; answers the
-  // modal result (-1 when it could not be made).
-  INT_PTR DoModal(HWND owner, ExportRun* run);
-  // Made modeless instead (the tests drive its messages one by one).
-  HWND Create(HWND owner, ExportRun* run);
-
-  // The worker thread it started; the caller takes it over (and closes it).
-  HANDLE Thread() const { return m_thread; }
-  HANDLE TakeThread();
-
   int Step() const { return m_steps.Step(); }
   int Percent() const { return m_steps.Percent(); }
-  bool Ended() const { return m_ended; }
-  INT_PTR Result() const { return m_result; }
-
-  // The dialog procedure's work, by message.
-  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  protected:
   struct Traits {
@@ -51,18 +31,14 @@ class CExportProgressDlg : public win::DialogImpl<CExportProgressDlg> {
   explicit CExportProgressDlg(const Traits& traits);
 
  private:
-  void OnInitDialog();
-  void OnProgress(WPARAM event, LPARAM lParam);
-  void OnTimer(UINT_PTR id);
-  void OnCancel();
-  void End(INT_PTR result);
+  void OnOpen() override;
+  void OnProgress(WPARAM event, LPARAM lParam) override;
+  void OnTick() override { m_steps.Blink(); }
+  bool Complete() const override { return m_steps.Percent() == 100; }
+  INT_PTR OnColorStatic(HDC dc, HWND control) override { return m_steps.ColorStatic(dc, control); }
 
   Traits m_traits;
   common::CExportSteps m_steps;
-  ExportRun* m_run = nullptr;
-  HANDLE m_thread = nullptr;
-  bool m_ended = false;
-  INT_PTR m_result = 0;
 };
 
 class CExcelProgressDlg final : public CExportProgressDlg {

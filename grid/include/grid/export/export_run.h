@@ -19,6 +19,7 @@
 
 #include "core/types.h"
 #include "core/variant.h"
+#include "common/export_progress.h"
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "grid/grid_model.h"
@@ -115,7 +116,7 @@ struct ExportColumns {
   int fixedColumnCount = 0;
 };
 
-class ExportRun {
+class ExportRun final : public common::ExportProgressRun {
  public:
   // The worker: runs on the worker thread; nonzero for success.
   using Worker = std::function<int(ExportRun&)>;
@@ -150,12 +151,13 @@ class ExportRun {
   int WorkerOpenMode() const;
 
   // The dialog's side.
-  void SetProgressWindow(HWND window) { m_progressWindow.store(window); }
+  void SetProgressWindow(HWND window) override { m_progressWindow.store(window); }
   HWND ProgressWindow() const { return m_progressWindow.load(); }
+  void Cancel() override;
   LONG volatile* CancelCounter() { return &m_cancel; }
   LONG CancelCount() const;
   // Starts the worker thread (from the dialog); null when it could not.
-  HANDLE StartWorker();
+  HANDLE StartWorker() override;
   bool WorkerEnded() const { return m_workerEnded.load(); }
 
  private:
