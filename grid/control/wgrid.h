@@ -748,10 +748,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // when not (the program is told to quit); *rows the sheet rows they take.
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
-  // The same from the titles' texts, on any thread; `window` owns the
-  // clipboard meanwhile.
-  static int PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan,
-                         bool excel97, HWND window, int* rows);
   std::vector<std::u16string> ExcelTitleTexts() const;
 
   // ---- Body documents (export_body_document.cpp) -----------------------------------
