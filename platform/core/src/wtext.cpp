@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/ascii_text.h"
+
 namespace folio::core {
 
 size_t WcsLen(const WCHAR* s) {
@@ -173,16 +175,10 @@ bool NarrowNumber(std::u16string_view s, std::string& out) {
   return true;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::optional<long long> ParseInt64(std::string_view s) {
-  s = Trim(s);
+  s = Trim(s, kAsciiSpaceA);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
   long long v = 0;
@@ -192,7 +188,7 @@ std::optional<long long> ParseInt64(std::string_view s) {
 }
 
 std::optional<double> ParseDouble(std::string_view s) {
-  s = Trim(s);
+  s = Trim(s, kAsciiSpaceA);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
   double v = 0;
