@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/ascii_text.h"
 #include "office/number_format.h"
 
 namespace folio::office {
@@ -11,12 +12,6 @@ namespace folio::office {
 namespace {
 
 bool Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
-  return text;
-}
 
 // A number as typed; the format it showed (grouping, percent) in *format.
 bool ReadNumber(std::u16string_view text, double* value, std::u16string* format) {
@@ -107,7 +102,7 @@ CellInput ReadCellInput(std::u16string_view text, std::u16string_view cellFormat
     input.text = text.substr(1);
     return input;
   }
-  const std::u16string_view trimmed = Trimmed(text);
+  const std::u16string_view trimmed = core::Trim(text);
   if (ReadNumber(trimmed, &input.number, &input.format)) {
     input.type = CellType::kNumber;
     return input;
