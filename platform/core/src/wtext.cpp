@@ -62,18 +62,6 @@ bool StrIEqualAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StrICmpAscii(a, b) == 0;
 }
 
-std::u16string ToUpperAscii(std::u16string_view s) {
-  std::u16string r(s);
-  for (auto& c : r) c = ToUpperAscii(c);
-  return r;
-}
-
-std::u16string ToLowerAscii(std::u16string_view s) {
-  std::u16string r(s);
-  for (auto& c : r) c = ToLowerAscii(c);
-  return r;
-}
-
 std::u16string Utf8ToUtf16(std::string_view s) {
   std::u16string out;
   out.reserve(s.size());

@@ -484,14 +484,19 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
     }
     ASSERT_GT(page, 1);
     ASSERT_LT(page * 2, 20);
-    notes.clear();
-    commands.clear();
-    SetFocus(list);
-    Pump();
-    if (box)
-      EXPECT_EQ(commands.back(), "30:" + std::to_string(LBN_SETFOCUS));
-    else
-      EXPECT_EQ(notes.back(), static_cast<int>(NM_SETFOCUS));
+    // Focus gained or lost is told to the parent: by the list box as a
+    // command, by the list view as a notification.
+    auto focusMoves = [&](HWND to, WORD boxCode, UINT viewCode) {
+      notes.clear();
+      commands.clear();
+      SetFocus(to);
+      Pump();
+      if (box)
+        EXPECT_EQ(commands.back(), "30:" + std::to_string(boxCode));
+      else
+        EXPECT_EQ(notes.back(), static_cast<int>(viewCode));
+    };
+    focusMoves(list, LBN_SETFOCUS, NM_SETFOCUS);
     struct Step {
       WPARAM key;
       int row;
@@ -520,14 +525,7 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
     EXPECT_EQ(si.nPos, 17 - page);
     EXPECT_EQ(si.nMax, 19);
     EXPECT_EQ(si.nPage, static_cast<UINT>(page));
-    notes.clear();
-    commands.clear();
-    SetFocus(parent);
-    Pump();
-    if (box)
-      EXPECT_EQ(commands.back(), "30:" + std::to_string(LBN_KILLFOCUS));
-    else
-      EXPECT_EQ(notes.back(), static_cast<int>(NM_KILLFOCUS));
+    focusMoves(parent, LBN_KILLFOCUS, NM_KILLFOCUS);
     DestroyWindow(list);
   }
 }
