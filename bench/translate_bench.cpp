@@ -2,17 +2,16 @@
 // properties and columns, style sheets, text and pass-through HTML)
 // translated through the built-in mapping table, against a raw Expat parse
 // of the same bytes with empty handlers. The ratio of the two is the figure
-// to watch (target: at most 2.0); TranslateOverRaw measures it with both in
-// one loop.
+// to watch (target: at most 1.5); TranslateOverRaw measures it pair by pair.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
-#include <ctime>
 #include <string>
 
 #include "dochost/frames/win_util.h"
 #include "dochost/maptable/map_table_parser.h"
 #include "dochost/translate/translate_buffer.h"
+#include "paired.h"
 #include "win/module.h"
 
 using namespace folio::dochost;
@@ -26,14 +25,18 @@ const std::string& Document() {
     for (int i = 0; d.size() < 10'000'000; ++i) {
       const std::string n = std::to_string(i);
       d += "<p class=\"note\">Section " + n + " of the orders &amp; deliveries</p>\n";
-      d += "<model>\n<qvdataset id=\"ds" + n + "\" dataid=\"orders" + n + ".csv\">"
+      d += "<model>\n<qvdataset id=\"ds" + n + "\" dataid=\"orders" + n +
+           ".csv\">"
            "<property syncload=\"false\" timeout=\"5000\" sortexpr=\"+[CODE]\"/></qvdataset>\n</model>\n";
-      d += "<components>\n<qvgrid id=\"g" + n + "\" left=\"10\" top=\"" + n + "\" width=\"600\" height=\"300\">\n"
-           "<ref dataid=\"ds" + n + "\"/>\n<format>";
+      d += "<components>\n<qvgrid id=\"g" + n + "\" left=\"10\" top=\"" + n +
+           "\" width=\"600\" height=\"300\">\n"
+           "<ref dataid=\"ds" +
+           n + "\"/>\n<format>";
       for (int c = 0; c < 6; ++c)
         d += "<column id=\"C" + std::to_string(c) + "\" name=\"Column " + std::to_string(c) + "\" width=\"80\"/>";
       d += "</format>\n<property editable=\"true\"/>\n</qvgrid>\n"
-           "<panel id=\"p" + n + "\" left=\"5\"><b>Totals</b> for <i>section " + n + "</i></panel>\n</components>\n";
+           "<panel id=\"p" +
+           n + "\" left=\"5\"><b>Totals</b> for <i>section " + n + "</i></panel>\n</components>\n";
     }
     return d + "</folio>\n";
   }();
@@ -100,33 +103,24 @@ void RawExpat(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * document.size()));
 }
 
-double ThreadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// A translation and a raw parse in turn, each timed (processor time) on its
-// own: a machine whose speed changes while the benchmarks run changes both
-// alike, so the ratio of the sums holds still where the ratio of the two
-// benchmarks above, run one after the other, does not.
+// A translation and a raw parse in turn, each timed on the thread's
+// processor clock, the first of a pair alternating (bench/paired.h): a
+// machine whose speed changes while the benchmarks run changes both halves
+// of a pair alike, so the median of the pairs' ratios holds still where
+// the ratio of the two benchmarks above, run one after the other, does not.
 void TranslateOverRaw(benchmark::State& state) {
   const std::string& document = Document();
   PageTreeHolder& table = Table();
   std::string page(1 << 16, '\0');
-  double translate = 0, raw = 0;
-  for (auto _ : state) {
-    const double start = ThreadSeconds();
-    benchmark::DoNotOptimize(TranslateOnce(document, table, page));
-    const double between = ThreadSeconds();
-    RawParseOnce(document);
-    translate += between - start;
-    raw += ThreadSeconds() - between;
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["translate_ms"] = translate / n * 1e3;
-  state.counters["raw_ms"] = raw / n * 1e3;
-  state.counters["ratio"] = raw > 0 ? translate / raw : 0;
+  using folio::bench::Clock;
+  folio::bench::Alternate(
+      state,
+      [&] {
+        return folio::bench::TimeOf(Clock::Thread,
+                                    [&] { benchmark::DoNotOptimize(TranslateOnce(document, table, page)); });
+      },
+      [&] { return folio::bench::TimeOf(Clock::Thread, [&] { RawParseOnce(document); }); },
+      {"translate_ms", "raw_ms", "ratio"});
 }
 
 }  // namespace
