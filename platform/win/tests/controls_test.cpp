@@ -435,6 +435,28 @@ TEST_F(Controls, ListViews) {
   EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(LVN_DELETEITEM)), 3);
 }
 
+// A list box's vertical bar shows while its rows do not fit and hides while
+// they do, as often as its rows come and go.
+TEST_F(Controls, ListBoxBarComesBackWhenRowsNoLongerFit) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 31, {10, 10, 210, 110});
+  auto fill = [&](int rows) {
+    for (int i = 0; i < rows; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  };
+  auto barShown = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+  fill(2);
+  EXPECT_FALSE(barShown());
+  fill(30);
+  EXPECT_TRUE(barShown());
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(barShown());
+  fill(30);
+  EXPECT_TRUE(barShown());
+  // A list made without a bar never grows one.
+  HWND plain = Make(u"ListBox", LBS_NOTIFY, 32, {10, 120, 210, 220});
+  for (int i = 0; i < 30; ++i) SendMessageW(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  EXPECT_EQ(GetWindowLongW(plain, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
 // The list box and the list view move their current row by the keys, and
 // scroll by the bar and the wheel, alike: a page is the rows they show.
 TEST_F(Controls, RowListsMoveAndScrollByPages) {

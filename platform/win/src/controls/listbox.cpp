@@ -38,6 +38,10 @@ struct ListState final : ControlState {
   // parent (the desktop, say).
   HWND owner = nullptr;
   bool tracking = false;
+  // Made with a vertical bar. The bar hides while the rows fit, which takes
+  // WS_VSCROLL off the style, so the style alone cannot say whether the bar
+  // must come back when rows are added.
+  bool scrolls = false;
 };
 
 struct List {
@@ -105,7 +109,7 @@ struct List {
   }
 
   void UpdateScroll() {
-    if (!(Style() & WS_VSCROLL)) return;
+    if (!s->scrolls) return;
     SetRowScroll(hwnd, Count(), Visible(), s->top, Style() & LBS_DISABLENOSCROLL);
   }
 
@@ -194,6 +198,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE:
       if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) s.owner = cs->hwndParent;
       if (!s.owner) s.owner = GetParent(hwnd);
+      s.scrolls = l.Style() & WS_VSCROLL;
       if (l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         // The owner says how high its items are.
         MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(IdOf(hwnd)), 0, 0, 0, 0};
