@@ -120,6 +120,40 @@ TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
           << first << " then " << second;
 }
 
+// Which attributes a block's items take is worked out again for an element
+// whose names differ from the last one's in any way (a name more or less,
+// their order, a letter's case, a byte past the eighth); an element of the
+// same names takes the same items.
+TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=("
+      "e=(start=(symvalue=double, space=\" \", text=(\"<e \", id=$id, title=$longattribute1, \">\"))"
+      "   desc=(type=array, list=(a, longattribute1), text=(\"[\", $a, \"|\", $*name, \"]\"))"
+      "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(id, longattribute2),"
+      "         text=($*name=$*value))"
+      "   end=(text=(\"</e>\"))))";
+  const std::string elements[] = {
+      "<e id=\"1\" a=\"x\" b=\"y\"/>",
+      "<e id=\"2\" a=\"z\" b=\"w\"/>",
+      "<e a=\"x\" id=\"1\" b=\"y\"/>",
+      "<e id=\"1\" A=\"x\" b=\"y\"/>",
+      "<e id=\"1\" a=\"x\"/>",
+      "<e id=\"1\" a=\"x\" b=\"y\" c=\"v\"/>",
+      "<e longattribute1=\"p\" b=\"q\"/>",
+      "<e longattribute2=\"p\" b=\"q\"/>",
+      "<e/>",
+  };
+  for (const std::string& first : elements)
+    for (const std::string& second : elements)
+      EXPECT_EQ(Page(table, "<folio>" + first + second + second + "</folio>"),
+                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>") +
+                    Page(table, "<folio>" + second + "</folio>"))
+          << first << " then " << second;
+  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
+}
+
 TEST(RuleApplication, QuotingAndScriptIncludes) {
   const struct {
     std::u16string value;
