@@ -31,6 +31,18 @@ std::string Page(const std::string& tableText, const std::string& document) {
   return page;
 }
 
+// Each piece of a document gives the page it gives alone after any piece,
+// and again after itself.
+template <size_t N>
+void ExpectAlikeAfterAny(const std::string& table, const std::string (&pieces)[N]) {
+  for (const std::string& first : pieces)
+    for (const std::string& second : pieces)
+      EXPECT_EQ(Page(table, "<folio>" + first + second + second + "</folio>"),
+                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>") +
+                    Page(table, "<folio>" + second + "</folio>"))
+          << first << " then " << second;
+}
+
 }  // namespace
 
 TEST(RuleApplication, BlocksAsTable) {
@@ -113,11 +125,7 @@ TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
       "<f><e a=\"3\"><k/></e>v</f>",
       "plain <b>bold</b>",
   };
-  for (const std::string& first : trees)
-    for (const std::string& second : trees)
-      EXPECT_EQ(Page(table, "<folio>" + first + second + "</folio>"),
-                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>"))
-          << first << " then " << second;
+  ExpectAlikeAfterAny(table, trees);
 }
 
 // Which attributes a block's items take is worked out again for an element
@@ -145,12 +153,7 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
       "<e longattribute2=\"p\" b=\"q\"/>",
       "<e/>",
   };
-  for (const std::string& first : elements)
-    for (const std::string& second : elements)
-      EXPECT_EQ(Page(table, "<folio>" + first + second + second + "</folio>"),
-                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>") +
-                    Page(table, "<folio>" + second + "</folio>"))
-          << first << " then " << second;
+  ExpectAlikeAfterAny(table, elements);
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
 }
 
