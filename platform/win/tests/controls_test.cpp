@@ -451,6 +451,20 @@ TEST_F(Controls, ListBoxBarComesBackWhenRowsNoLongerFit) {
   EXPECT_FALSE(barShown());
   fill(30);
   EXPECT_TRUE(barShown());
+  // A drop-down list placed to hold its rows exactly shows none.
+  HWND drop = CreateWindowExW(WS_EX_TOOLWINDOW, u"ComboLBox", u"",
+                              WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | LBS_NOTIFY, 0, 0, -1, -1, parent,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(drop, nullptr);
+  SetWindowPos(drop, nullptr, -3000, -3000, 2000, 2000, SWP_NOZORDER | SWP_NOACTIVATE);
+  for (const char16_t* row : {u"Bananas", u"Cherries", u"Dates"})
+    SendMessageW(drop, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
+  const int itemHeight = static_cast<int>(SendMessageW(drop, LB_GETITEMHEIGHT, 0, 0));
+  SetWindowPos(drop, HWND_TOPMOST, 10, 10, 120, 3 * itemHeight + 2, SWP_NOACTIVATE);
+  EXPECT_EQ(GetWindowLongW(drop, GWL_STYLE) & WS_VSCROLL, 0);
+  SetWindowPos(drop, HWND_TOPMOST, 10, 10, 120, 2 * itemHeight + 2, SWP_NOACTIVATE);
+  EXPECT_NE(GetWindowLongW(drop, GWL_STYLE) & WS_VSCROLL, 0);
+  DestroyWindow(drop);
   // A list made without a bar never grows one.
   HWND plain = Make(u"ListBox", LBS_NOTIFY, 32, {10, 120, 210, 220});
   for (int i = 0; i < 30; ++i) SendMessageW(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
