@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "dochost/frames/win_util.h"
@@ -74,6 +76,67 @@ size_t TranslateOnce(const std::string& document, PageTreeHolder& table, std::st
   return written;
 }
 
+// The pages themselves, written into the directory FOLIO_TRANSLATE_PAGES
+// names (run with --benchmark_filter=TranslatedPages): the benchmark
+// document's as bench.html, and each document named in FOLIO_TRANSLATE_DOCS
+// (paths, one a line) under its path with '/' as '_'. A change to the
+// translator must leave them byte for byte as they were
+// (scripts/translate_compare.sh).
+std::string TranslatedPage(const std::string& document, PageTreeHolder& table) {
+  std::string page(1 << 16, '\0'), all;
+  CTranslateBuffer buffer;
+  buffer.Init(table.tree, nullptr, u"file:///bench/doc.fol");
+  auto drain = [&] {
+    while (buffer.HasOutput())
+      all.append(page.data(), static_cast<size_t>(buffer.ReadOutput(page.data(), static_cast<int>(page.size()))));
+  };
+  for (size_t at = 0; at < document.size(); at += 65536) {
+    buffer.Feed(document.data() + at, static_cast<int>(std::min<size_t>(65536, document.size() - at)));
+    drain();
+  }
+  buffer.FeedFinal();
+  drain();
+  buffer.Finish();
+  return all;
+}
+
+bool WriteFile(const std::string& path, const std::string& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+void TranslatedPages(benchmark::State& state) {
+  const char* directory = std::getenv("FOLIO_TRANSLATE_PAGES");
+  const char* documents = std::getenv("FOLIO_TRANSLATE_DOCS");
+  for (auto _ : state) {
+    if (!directory) return state.SkipWithError("FOLIO_TRANSLATE_PAGES names no directory");
+    const std::string to = std::string(directory) + "/";
+    if (!WriteFile(to + "bench.html", TranslatedPage(Document(), Table())))
+      return state.SkipWithError("a page was not written");
+    std::string list = documents ? documents : "";
+    for (size_t at = 0; at < list.size();) {
+      size_t end = list.find('\n', at);
+      if (end == std::string::npos) end = list.size();
+      const std::string path = list.substr(at, end - at);
+      at = end + 1;
+      if (path.empty()) continue;
+      std::string text;
+      if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+        char chunk[65536];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+        std::fclose(f);
+      }
+      std::string name = path;
+      for (char& c : name)
+        if (c == '/') c = '_';
+      if (!WriteFile(to + name + ".html", TranslatedPage(text, Table())))
+        return state.SkipWithError("a page was not written");
+    }
+  }
+}
+
 void XMLCALL NoStart(void*, const XML_Char*, const XML_Char**) {}
 void XMLCALL NoEnd(void*, const XML_Char*) {}
 void XMLCALL NoText(void*, const XML_Char*, int) {}
@@ -125,6 +188,7 @@ void TranslateOverRaw(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(TranslatedPages)->Iterations(1);
 BENCHMARK(Translate)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawExpat)->Unit(benchmark::kMillisecond);
 BENCHMARK(TranslateOverRaw)->Unit(benchmark::kMillisecond)->MinTime(2);

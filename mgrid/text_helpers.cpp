@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/codepage.h"
+#include "core/wtext.h"
 
 namespace folio::mgrid {
 
@@ -16,7 +17,7 @@ char* TxtKeepLettersA(const char* text) {
   return out;
 }
 
-WCHAR TxtLowerCharW(WCHAR ch) { return ch >= u'A' && ch <= u'Z' ? WCHAR(ch + 32) : ch; }
+WCHAR TxtLowerCharW(WCHAR ch) { return core::ToLowerAscii(ch); }
 
 char* TxtToAnsiNew(LPCWSTR text, UINT codePage) {
   if (!text) return nullptr;

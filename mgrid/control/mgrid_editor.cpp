@@ -4,6 +4,7 @@
 #include <map>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "gdi/objects.h"
 #include "win/controls.h"
@@ -30,8 +31,6 @@ bool Forwarded(WPARAM key) {
          key == 255;
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 }  // namespace
 
 std::u16string CutDecimals(std::u16string text, int decimals) {
@@ -40,7 +39,7 @@ std::u16string CutDecimals(std::u16string text, int decimals) {
   if (dot == std::u16string::npos) return text;
   if (decimals == 0) return text.substr(0, dot);
   size_t end = dot + 1, digits = 0;
-  while (end < text.size() && IsDigit(text[end]) && digits < static_cast<size_t>(decimals)) {
+  while (end < text.size() && core::IsAsciiDigit(text[end]) && digits < static_cast<size_t>(decimals)) {
     ++end;
     ++digits;
   }
@@ -70,7 +69,7 @@ bool NumericTextAllowed(std::u16string_view result, int decimals) {
   if (decimals < 0) return true;
   size_t digits = 0;
   for (size_t i = dot + 1; i < result.size(); ++i)
-    if (IsDigit(result[i])) ++digits;
+    if (core::IsAsciiDigit(result[i])) ++digits;
   return digits <= static_cast<size_t>(decimals);
 }
 
@@ -158,7 +157,7 @@ bool CEditCtrl::Accepts(char16_t ch) const {
   }
   if (limit >= 0 && count >= limit) return false;
   if (!(inputtype & kEditNumeric)) return true;
-  if (!IsDigit(ch) && ch != u'.' && ch != u'-') return false;
+  if (!core::IsAsciiDigit(ch) && ch != u'.' && ch != u'-') return false;
   std::u16string result = text.substr(0, start);
   result += ch;
   result += text.substr(end);

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "common/display_mask.h"
+#include "core/ascii_text.h"
 #include "core/clock.h"
 #include "core/variant_compare.h"
 #include "core/wtext.h"
@@ -34,9 +35,6 @@ std::u16string Str(const VARIANT* v) {
   return s;
 }
 std::u16string Utf16(const char* s) { return std::u16string(s, s + std::strlen(s)); }
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
-bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 // A date argument; one that cannot be read is run-time error 9 ("DATE").
 double DateOf(const VARIANT* v, SYSTEMTIME* st) {
@@ -101,22 +99,17 @@ void FnGroup(XExprWorker* w, Args a, int n, VARIANT* r) {
 }
 
 // ---- texts ----
-std::u16string_view Trim(std::u16string_view s, bool left, bool right) {
-  while (left && !s.empty() && Blank(s.front())) s.remove_prefix(1);
-  while (right && !s.empty() && Blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-void FnAlltrim(XExprWorker*, Args a, int, VARIANT* r) { ExprSetText(r, Trim(Str(a[0]), true, true)); }
-void FnLtrim(XExprWorker*, Args a, int, VARIANT* r) { ExprSetText(r, Trim(Str(a[0]), true, false)); }
-void FnRtrim(XExprWorker*, Args a, int, VARIANT* r) { ExprSetText(r, Trim(Str(a[0]), false, true)); }
+void FnAlltrim(XExprWorker*, Args a, int, VARIANT* r) { ExprSetText(r, core::Trim(Str(a[0]))); }
+void FnLtrim(XExprWorker*, Args a, int, VARIANT* r) { ExprSetText(r, core::TrimLeft(Str(a[0]))); }
+void FnRtrim(XExprWorker*, Args a, int, VARIANT* r) { ExprSetText(r, core::TrimRight(Str(a[0]))); }
 void FnUpper(XExprWorker*, Args a, int, VARIANT* r) {
   std::u16string s = Str(a[0]);
-  for (auto& c : s) c = Upper(c);
+  for (auto& c : s) c = core::ToUpperAscii(c);
   ExprSetText(r, s);
 }
 void FnLower(XExprWorker*, Args a, int, VARIANT* r) {
   std::u16string s = Str(a[0]);
-  for (auto& c : s) c = Lower(c);
+  for (auto& c : s) c = core::ToLowerAscii(c);
   ExprSetText(r, s);
 }
 size_t Count(double n, size_t limit) { return !(n > 0) ? 0 : n >= double(limit) ? limit : size_t(n); }
@@ -330,8 +323,8 @@ double FindNth(const std::u16string& find, const std::u16string& s, double n) {
 void FnAt(XExprWorker*, Args a, int, VARIANT* r) { ExprSetNumber(r, FindNth(Str(a[0]), Str(a[1]), Num(a[2]))); }
 void FnAtc(XExprWorker*, Args a, int, VARIANT* r) {
   std::u16string find = Str(a[0]), s = Str(a[1]);
-  for (auto& c : find) c = Upper(c);
-  for (auto& c : s) c = Upper(c);
+  for (auto& c : find) c = core::ToUpperAscii(c);
+  for (auto& c : s) c = core::ToUpperAscii(c);
   ExprSetNumber(r, FindNth(find, s, Num(a[2])));
 }
 void FnOccurs(XExprWorker*, Args a, int, VARIANT* r) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/ascii_text.h"
 #include "core/variant_compare.h"
 #include "expr_ops.h"
 #include "mgrid/expr/expr_engine.h"
@@ -36,11 +37,6 @@ const char* const kMessages[] = {
     "Missing operator.",
     "Cannot find argument that equal with first argument in function %s()",
 };
-
-std::u16string_view TrimEnd(std::u16string_view s) {
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -108,7 +104,7 @@ HRESULT ExprOrder(const VARIANT& a, const VARIANT& b, bool trimTexts) {
   const VARIANT* right = &b;
   if (trimTexts && a.vt == VT_BSTR && b.vt == VT_BSTR) {
     // Copies only of the texts that end in blanks.
-    const std::u16string_view s = TrimEnd(ExprView(a)), t = TrimEnd(ExprView(b));
+    const std::u16string_view s = core::TrimRight(ExprView(a)), t = core::TrimRight(ExprView(b));
     if (s.size() != ExprView(a).size()) trimmedA = core::Variant(s), left = &trimmedA;
     if (t.size() != ExprView(b).size()) trimmedB = core::Variant(t), right = &trimmedB;
   }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "common/text_functions.h"
+#include "core/ascii_text.h"
+#include "core/wtext.h"
 #include "expr_ops.h"
 #include "mgrid/expr/expr_engine.h"
 
@@ -17,15 +19,8 @@ constexpr int kMaxNesting = 256;
 constexpr int kUnbounded = INT_MAX;
 
 bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; }
 
-bool SameWord(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
+bool SameWord(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
 
 int Priority(int op) {
   switch (op) {
@@ -230,7 +225,7 @@ class Reader {
           *op = kOpAdd;
           return true;
         }
-        if (IsDigit(next)) {
+        if (core::IsAsciiDigit(next)) {
           *operand = ReadNumber();
           return true;
         }
@@ -241,7 +236,7 @@ class Reader {
         return true;
       case u'{': return ReadDate(operand);
       case u'.':
-        if (IsDigit(next) || next == u'.') {
+        if (core::IsAsciiDigit(next) || next == u'.') {
           *operand = ReadNumber();
           return true;
         }
@@ -266,7 +261,7 @@ class Reader {
       }
       default: break;
     }
-    if (IsDigit(c)) {
+    if (core::IsAsciiDigit(c)) {
       *operand = ReadNumber();
       return true;
     }
@@ -279,7 +274,7 @@ class Reader {
   NodePtr ReadNumber() {
     std::string digits;
     if (Cur() == u'-') digits += '-', ++m_pos;
-    while (IsDigit(Cur()) || Cur() == u'.') digits += char(Cur()), ++m_pos;
+    while (core::IsAsciiDigit(Cur()) || Cur() == u'.') digits += char(Cur()), ++m_pos;
     return Constant(core::Variant(std::atof(digits.c_str())));
   }
 
@@ -364,7 +359,7 @@ class Reader {
 
   bool ReadName(bool gfArgument, int depth, int* op, NodePtr* operand) {
     size_t start = m_pos;
-    while (IsLetter(Cur()) || IsDigit(Cur()) || Cur() == u'_') ++m_pos;
+    while (IsLetter(Cur()) || core::IsAsciiDigit(Cur()) || Cur() == u'_') ++m_pos;
     std::u16string name(m_text + start, m_pos - start);
 
     for (int i = 0; i < m_columns.GetCount(); ++i) {
@@ -423,7 +418,7 @@ class Reader {
     ++m_pos;  // "("
     const XExprFunctionInfo* function = Lookup(name);
     if (!function) Error(kExprUnknownFunction, name);
-    bool gf = name.size() >= 2 && Upper(name[0]) == u'G' && Upper(name[1]) == u'F';
+    bool gf = name.size() >= 2 && core::ToUpperAscii(name[0]) == u'G' && core::ToUpperAscii(name[1]) == u'F';
     std::vector<NodePtr> args;
     bool closed = false;
     SkipBlanks();
@@ -446,7 +441,7 @@ class Reader {
       }
     }
     std::u16string upper;
-    for (char16_t c : name) upper += Upper(c);
+    for (char16_t c : name) upper += core::ToUpperAscii(c);
     if (!closed) Error(kExprMissingParenthesis, upper);
     NodePtr node = std::make_unique<Node>(Node::kCall);
     node->function = function;

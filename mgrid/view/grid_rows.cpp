@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "core/wtext.h"
@@ -14,13 +15,6 @@ namespace {
 
 // Left and middle.
 constexpr int kTreeColumnAlign = 17;
-
-std::u16string_view Trim(std::u16string_view text) {
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // Calls f on each piece of text between separators.
 template <class F>
@@ -55,7 +49,7 @@ std::vector<std::pair<std::u16string, std::u16string>> ValuePairs(std::u16string
   std::vector<std::pair<std::u16string, std::u16string>> pairs;
   ForEachPiece(values, u",", [&](std::u16string_view item) {
     std::vector<std::u16string_view> parts;
-    ForEachPiece(Trim(item), u"::", [&](std::u16string_view part) { parts.push_back(part); });
+    ForEachPiece(core::Trim(item, core::kLineBlanks), u"::", [&](std::u16string_view part) { parts.push_back(part); });
     if (parts.size() == 2) pairs.emplace_back(parts[0], parts[1]);
   });
   return pairs;
