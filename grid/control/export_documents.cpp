@@ -8,17 +8,6 @@ namespace folio::grid {
 
 namespace {
 
-NumberFormatInputs InputsOf(const CGridColumn& column, int decimals, const std::string& cellText, bool summary) {
-  NumberFormatInputs in;
-  in.format = summary ? column.vur_summarytype : column.vur_columntype;
-  in.summary = summary;
-  in.dataType = column.datatype;
-  in.dataScale = column.datadec;
-  in.decimals = decimals;
-  in.cellText = cellText;
-  return in;
-}
-
 std::vector<std::u16string> Texts(const common::CTextArray& list) {
   std::vector<std::u16string> texts;
   for (int i = 0; i < list.GetCount(); ++i) texts.emplace_back(list.GetAt(i) ? list.GetAt(i) : u"");
@@ -30,34 +19,22 @@ std::vector<std::u16string> Texts(const common::CTextArray& list) {
 std::string CPaxelWGrid::GetNumberFormatStyle(int row, int column, const std::string& cellText, bool summary) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return std::string();
-  return NumberFormatText(NumberFormatForm::kStyle, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
+  return ColumnNumberFormat(NumberFormatForm::kStyle, *c, GetColumnDecimals(row, column), cellText, summary);
 }
 
 std::string CPaxelWGrid::GetNumberFormat97(int row, int column, const std::string& cellText, bool summary) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return std::string();
-  return NumberFormatText(NumberFormatForm::kExcel97, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
+  return ColumnNumberFormat(NumberFormatForm::kExcel97, *c, GetColumnDecimals(row, column), cellText, summary);
 }
 
 std::string CPaxelWGrid::GetVirozaNumberFormat(int row, int column, const std::string& cellText, bool summary) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return std::string();
-  return NumberFormatText(NumberFormatForm::kViroza, InputsOf(*c, GetColumnDecimals(row, column), cellText, summary));
+  return ColumnNumberFormat(NumberFormatForm::kViroza, *c, GetColumnDecimals(row, column), cellText, summary);
 }
 
 std::vector<std::u16string> CPaxelWGrid::ExcelTitleTexts() const { return Texts(m_excelTitles); }
-
-int CPaxelWGrid::PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan,
-                             bool excel97, HWND window, int* rows) {
-  *rows = 0;
-  // No titles: the sheet starts with the header, and nothing is pasted.
-  if (titles.empty()) return 1;
-  const TitleDocument doc =
-      excel97 ? BuildTitleDocument97(titles, colspan, GetACP()) : BuildTitleDocument(titles, colspan, GetACP());
-  const int pasted = PasteDocument(doc.text, window, [&] { return client.PasteAt(0); }, [&] { client.Quit(); });
-  *rows = doc.rows;
-  return pasted;
-}
 
 int CPaxelWGrid::PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan) {
   return PasteTitles(excel, Texts(m_excelTitles), colspan, false, Window(), rows);

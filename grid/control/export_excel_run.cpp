@@ -142,7 +142,7 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
     CPaxelExcel probe;
     if (!probe.IsInstalled((options & kOptionTextInstead) ? 0 : 1)) {
       SetGridError(kErrorNotInstalled);
-      if (options & kOptionTextInstead) ExportTextFile(u"ExportFile", u",", 4);
+      if (options & kOptionTextInstead) grid::ExportTextFile(*this, u"ExportFile", u",", 4);
       return nullptr;
     }
     plan.map = LongExportColumnMap((options & kOptionHidden) != 0);

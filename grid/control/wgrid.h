@@ -31,9 +31,11 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
+#include "grid/export/text_file_export.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
 #include "wgrid_tooltip.h"
@@ -154,7 +156,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public common::CPaxelDataNotifyImpl,
                           public common::CPaxelImgDataNotifyImpl,
                           public GridFormatHost,
-                          public ExportRunHost {
+                          public ExportRunHost,
+                          public ExportGridView {
  public:
   CPaxelWGrid();
 
@@ -456,14 +459,34 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // the grid paints.
   int GetContentHeight() const;
 
-  // ---- The text file export (export_text_file.cpp) -------------------------------
+  // ---- The text file export (wgrid_export.cpp; the file in grid/export) --------------
   HRESULT ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) override;
   HRESULT ExportFile2(BSTR filename, BSTR delimiter, LONG option) override;
-  // 1 after a completed export, else 0.
-  int ExportTextFile(std::u16string_view filename, std::u16string_view delimiter, int options);
-  // The Save As dialog of the text export for a file of the type; `path`
-  // proposes the name and receives the chosen one. 1 when one was chosen.
-  int ShowExportSaveDialog(std::u16string& path, int type, bool append);
+  // What the exports read of the grid (wgrid_export.cpp).
+  const CGridModel& ExportModel() const override { return m_model; }
+  bool ExportHasData() const override { return m_dataSet != nullptr; }
+  LONG ExportRowCount() const override { return GetRowCount(); }
+  bool ExportColumnShown(int column, bool checkShow) const override { return IsColumnVisible(column, checkShow); }
+  LONG ExportColumnSize(LONG dataColumn) const override;
+  void ExportValue(int row, int column, VARIANT* value) override { GetExportValue(row, column, value); }
+  int ExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) override {
+    return GetExportSummaryValue(column, which, byColumnId, value);
+  }
+  int ExportColumnDecimals(int row, int column) override { return GetColumnDecimals(row, column); }
+  std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override {
+    return FormatMaskedText(text, column, row);
+  }
+  std::u16string ExportTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
+                                 int row) const override {
+    return TitleText(kind, title, expression, mask, row);
+  }
+  bool ExportViewHeader() const override { return m_viewHeader != VARIANT_FALSE; }
+  LONG ExportViewSummary() const override { return m_viewSummary; }
+  bool ExportUsePartMask() const override { return m_usePartMask != 0; }
+  ExportSaveSwitches& ExportSwitches() override { return m_saveSwitches; }
+  std::u16string ExportPageUrl() override;
+  HWND ExportOwner() const override { return ControlWindow(); }
+  void ExportFileWritten(const std::u16string& path) override;
 
   // ---- Spreadsheet exports written cell by cell (export_cell_by_cell.cpp) -------
   HRESULT ZedUzova(BSTR docName) override;
@@ -725,10 +748,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // when not (the program is told to quit); *rows the sheet rows they take.
   int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
   int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
-  // The same from the titles' texts, on any thread; `window` owns the
-  // clipboard meanwhile.
-  static int PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan,
-                         bool excel97, HWND window, int* rows);
   std::vector<std::u16string> ExcelTitleTexts() const;
 
   // ---- Body documents (export_body_document.cpp) -----------------------------------
@@ -1573,10 +1592,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_menuData{u""};
 
   // ---- Exports ----------------------------------------------------------------------
-  VARIANT_BOOL m_openSaveAsDlg = VARIANT_TRUE;
-  // The grid's own question before a file is replaced; option 0x200 of the
-  // text export hands it to the Save As dialog for the grid's life.
-  bool m_overwriteQuestion = true;
+  ExportSaveSwitches m_saveSwitches;
   LONG m_zedUzovaOption = -1;
   int m_percentToExcel = 1;  // strict
   LONG m_excelToPrintTopMargin = -1;

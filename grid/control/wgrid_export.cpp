@@ -1,5 +1,7 @@
-// Settings of the spreadsheet and file exports: print layout, title lists
-// and columns to leave out.
+// Settings of the spreadsheet and file exports (print layout, title lists
+// and columns to leave out), the text file export's methods, and what the
+// exports read of the grid.
+#include "common/bind_status_callback.h"
 #include "common/registry_value.h"
 #include "common/tokenizers.h"
 #include "wgrid.h"
@@ -15,9 +17,56 @@ void EditTitles(common::CTextArray& titles, LONG option, BSTR value) {
 }
 }  // namespace
 
-HRESULT CPaxelWGrid::get_OpenSaveAsDlg(VARIANT_BOOL* pVal) { return Out(pVal, m_openSaveAsDlg); }
+HRESULT CPaxelWGrid::ExportFile(BSTR fileName, VARIANT_BOOL exportHide) {
+  core::Variant none;
+  return ExportFileEx(fileName, exportHide, none, none);
+}
+
+HRESULT CPaxelWGrid::ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) {
+  LONG type = 0;
+  core::Variant number;
+  if (fileType.vt != VT_EMPTY && fileType.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&number, &fileType, 0, VT_I4)))
+    type = number.lVal;
+  bool appending = false;
+  core::Variant flag;
+  if (append.vt != VT_EMPTY && append.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&flag, &append, 0, VT_BOOL)))
+    appending = flag.boolVal == VARIANT_TRUE;
+  int options = (exportHide == VARIANT_TRUE ? kExportHidden : 0) | (appending ? kExportAppend : 0);
+  const char16_t* delimiter = u"";
+  switch (type) {
+    case 0: delimiter = u","; break;
+    case 1: delimiter = u"\t"; break;
+    case 2: break;
+    case 3:
+      delimiter = u",";
+      options |= kExportAltType;
+      break;
+    default: options |= kExportAltType; break;  // nothing between the fields
+  }
+  ExportTextFile(*this, View(filename), delimiter, options);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::ExportFile2(BSTR filename, BSTR delimiter, LONG option) {
+  ExportTextFile(*this, View(filename), View(delimiter), option);
+  return S_OK;
+}
+
+LONG CPaxelWGrid::ExportColumnSize(LONG dataColumn) const {
+  LONG size = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_ColumnSize(dataColumn, &size))) return 0;
+  return size;
+}
+
+std::u16string CPaxelWGrid::ExportPageUrl() { return common::ContainerUrl(ClientSite()); }
+
+void CPaxelWGrid::ExportFileWritten(const std::u16string& path) {
+  FireEvent(event::kOnExportFileSuccess, {core::Variant(path)});
+}
+
+HRESULT CPaxelWGrid::get_OpenSaveAsDlg(VARIANT_BOOL* pVal) { return Out(pVal, m_saveSwitches.openSaveAsDlg); }
 HRESULT CPaxelWGrid::put_OpenSaveAsDlg(VARIANT_BOOL newVal) {
-  m_openSaveAsDlg = newVal;
+  m_saveSwitches.openSaveAsDlg = newVal;
   return S_OK;
 }
 

@@ -33,7 +33,7 @@ HRESULT CPaxelWGrid::Save(IPropertyBag* bag, BOOL, BOOL) {
   auto save = [&](bool write, auto&& put) {
     if (write && SUCCEEDED(hr)) hr = put();
   };
-  save(!m_openSaveAsDlg, [&] { return WriteBool(bag, u"OpenSaveAsDlg", m_openSaveAsDlg); });
+  save(!m_saveSwitches.openSaveAsDlg, [&] { return WriteBool(bag, u"OpenSaveAsDlg", m_saveSwitches.openSaveAsDlg); });
   save(!m_enable, [&] { return WriteBool(bag, u"Enable", m_enable); });
   save(!m_redraw, [&] { return WriteBool(bag, u"Redraw", m_redraw); });
   save(m_multiRowSelect != 0, [&] { return WriteBool(bag, u"MultiRowSelect", m_multiRowSelect); });

@@ -170,6 +170,26 @@ HRESULT CSpreadsheetClient::AddSheetAfterActive(IDispatch* sheets, IDispatch* ap
   return hr;
 }
 
+HRESULT CSpreadsheetClient::OpenBook(IDispatch* books, const WCHAR* file, IDispatch** book, int* opened) {
+  if (!books) return S_OK;
+  DISPID id = 0;
+  HRESULT hr = Lookup(books, u"Open", &id, u"Open");
+  if (FAILED(hr)) return hr;
+  VARIANT name = Text(file);
+  VARIANT result;
+  hr = Invoke(books, id, DISPATCH_METHOD, {name}, &result);
+  Clear(name);
+  if (FAILED(hr)) return hr;
+  Drop(book);
+  if (result.vt == VT_DISPATCH) {
+    *book = result.pdispVal;
+  } else {
+    VariantClear(&result);
+  }
+  *opened = 1;
+  return S_OK;
+}
+
 HRESULT CSpreadsheetClient::SetSheetName(const WCHAR* name) {
   if (!m_sheet) return kFail;
   DISPID id = 0;

@@ -8,6 +8,7 @@
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
+#include "grid/export/automation_calls.h"
 #include "win/clipboard.h"
 
 namespace folio::grid {
@@ -405,6 +406,30 @@ int PasteDocument(const std::string& text, HWND window, const std::function<HRES
   }
   if (!handed) GlobalFree(block);
   return 1;
+}
+
+std::string ColumnNumberFormat(NumberFormatForm form, const CGridColumn& column, int decimals,
+                               const std::string& cellText, bool summary) {
+  NumberFormatInputs in;
+  in.format = summary ? column.vur_summarytype : column.vur_columntype;
+  in.summary = summary;
+  in.dataType = column.datatype;
+  in.dataScale = column.datadec;
+  in.decimals = decimals;
+  in.cellText = cellText;
+  return NumberFormatText(form, in);
+}
+
+int PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan, bool excel97,
+                HWND window, int* rows) {
+  *rows = 0;
+  // No titles: the sheet starts with the header, and nothing is pasted.
+  if (titles.empty()) return 1;
+  const TitleDocument doc =
+      excel97 ? BuildTitleDocument97(titles, colspan, GetACP()) : BuildTitleDocument(titles, colspan, GetACP());
+  const int pasted = PasteDocument(doc.text, window, [&] { return client.PasteAt(0); }, [&] { client.Quit(); });
+  *rows = doc.rows;
+  return pasted;
 }
 
 }  // namespace folio::grid

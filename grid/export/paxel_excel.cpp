@@ -222,25 +222,7 @@ HRESULT CPaxelExcel::GetWorkbooks() { return GetCollection(u"Workbooks", {u"Work
 
 HRESULT CPaxelExcel::GetWorksheets() { return GetCollection(u"Worksheets", {u"WorkSheets", u"WorkBooks"}, &m_sheet); }
 
-HRESULT CPaxelExcel::OpenWorkbook() {
-  if (!m_workbooks) return S_OK;
-  DISPID id = 0;
-  HRESULT hr = Lookup(m_workbooks, u"Open", &id, u"Open");
-  if (FAILED(hr)) return hr;
-  VARIANT file = Text(m_fileName);
-  VARIANT result;
-  hr = Invoke(m_workbooks, id, DISPATCH_METHOD, {file}, &result);
-  Clear(file);
-  if (FAILED(hr)) return hr;
-  Drop(&m_workbook);
-  if (result.vt == VT_DISPATCH) {
-    m_workbook = result.pdispVal;
-  } else {
-    VariantClear(&result);
-  }
-  m_workbookOpen = 1;
-  return S_OK;
-}
+HRESULT CPaxelExcel::OpenWorkbook() { return OpenBook(m_workbooks, m_fileName, &m_workbook, &m_workbookOpen); }
 
 HRESULT CPaxelExcel::AddWorkbook() {
   VARIANT result;

@@ -66,22 +66,7 @@ HRESULT CPaxelVirozaEx::GetWorksheets() {
   return ReadObject(u"WorkSheets", {u"WorkSheets", u"WorkBooks"}, &m_worksheets);
 }
 
-HRESULT CPaxelVirozaEx::OpenWorkbook() {
-  if (!m_workbooks) return S_OK;
-  DISPID id = 0;
-  HRESULT hr = Lookup(m_workbooks, u"Open", &id, u"Open");
-  if (FAILED(hr)) return hr;
-  VARIANT file = Text(m_fileName);
-  VARIANT result;
-  hr = Invoke(m_workbooks, id, DISPATCH_METHOD, {file}, &result);
-  Clear(file);
-  if (FAILED(hr)) return hr;
-  Drop(&m_workbook);
-  if (result.vt == VT_DISPATCH) m_workbook = result.pdispVal;
-  else VariantClear(&result);
-  m_workbookOpen = 1;
-  return S_OK;
-}
+HRESULT CPaxelVirozaEx::OpenWorkbook() { return OpenBook(m_workbooks, m_fileName, &m_workbook, &m_workbookOpen); }
 
 HRESULT CPaxelVirozaEx::AddWorksheet() {
   VARIANT result;

@@ -100,6 +100,10 @@ class CSpreadsheetClient {
   // application's active sheet.
   HRESULT AddSheet(IDispatch* sheets, VARIANT* result);
   HRESULT AddSheetAfterActive(IDispatch* sheets, IDispatch* application, VARIANT* result);
+  // Opens `file` through the program's books collection into *book (the
+  // program's answer when it is an object, else none) and sets *opened;
+  // without a collection nothing happens.
+  HRESULT OpenBook(IDispatch* books, const WCHAR* file, IDispatch** book, int* opened);
   // NotifyProgress, then the box (captioned after the program unless told).
   void Fail(const std::u16string& text, const char16_t* caption = nullptr, UINT style = 0);
   static void Drop(IDispatch** object);

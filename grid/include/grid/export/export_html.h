@@ -14,8 +14,11 @@
 #include "core/types.h"
 #include "core/hresult.h"
 #include "core/windef.h"
+#include "grid/grid_column.h"
 
 namespace folio::grid {
+
+class CSpreadsheetClient;
 
 // Bold, italic and underline of a font style code (0 to 7; other codes
 // are plain).
@@ -53,6 +56,10 @@ struct NumberFormatInputs {
 // the form knows (or "number" and "currency" lack an argument). Place
 // counts are at most 30.
 std::string NumberFormatText(NumberFormatForm form, const NumberFormatInputs& inputs);
+// The same for a cell of a grid column: its body format (vur_columntype)
+// or summary format (vur_summarytype), with the cell's decimal count.
+std::string ColumnNumberFormat(NumberFormatForm form, const CGridColumn& column, int decimals,
+                               const std::string& cellText, bool summary);
 
 // The number format of a cell of the office export's book, from the same
 // format: its name ("general", "text", "number", "currency",
@@ -111,6 +118,11 @@ std::string FontSizeCode(long points);
 // The Excel 97 document: the looks as TD and FONT attributes and B, I, U;
 // an entry keeps the texts of the entry before that it does not name.
 TitleDocument BuildTitleDocument97(const std::vector<std::u16string>& titles, int colspan, UINT codePage);
+// The title rows pasted at the top of a sheet: 1 when pasted (or there are
+// no titles), 0 when not (the program is told to quit); *rows the sheet
+// rows they take. On any thread; `window` owns the clipboard meanwhile.
+int PasteTitles(CSpreadsheetClient& client, const std::vector<std::u16string>& titles, int colspan, bool excel97,
+                HWND window, int* rows);
 
 // The body documents: which program's form, what one chunk covers, and
 // the document built.

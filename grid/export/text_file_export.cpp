@@ -1,10 +1,9 @@
-// The text file export: the grid's header, summary line and rows as a CSV,
-// tab-delimited or fixed-layout file in the system's ANSI code page, lines
-// ended by CR LF, no byte-order mark.
+#include "grid/export/text_file_export.h"
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "common/bind_status_callback.h"
 #include "core/codepage.h"
 #include "core/variant.h"
 #include "grid/export/export_files.h"
@@ -16,8 +15,6 @@
 #include "win/commdlg.h"
 #include "win/input.h"
 #include "win/msgbox.h"
-#include "wgrid.h"
-#include "wgrid_util.h"
 
 namespace folio::grid {
 
@@ -48,44 +45,8 @@ HANDLE CreateExportFile(const std::u16string& path, DWORD disposition) {
   return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-}  // namespace
-
-HRESULT CPaxelWGrid::ExportFile(BSTR fileName, VARIANT_BOOL exportHide) {
-  core::Variant none;
-  return ExportFileEx(fileName, exportHide, none, none);
-}
-
-HRESULT CPaxelWGrid::ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) {
-  LONG type = 0;
-  core::Variant number;
-  if (fileType.vt != VT_EMPTY && fileType.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&number, &fileType, 0, VT_I4)))
-    type = number.lVal;
-  bool appending = false;
-  core::Variant flag;
-  if (append.vt != VT_EMPTY && append.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&flag, &append, 0, VT_BOOL)))
-    appending = flag.boolVal == VARIANT_TRUE;
-  int options = (exportHide == VARIANT_TRUE ? kExportHidden : 0) | (appending ? kExportAppend : 0);
-  const char16_t* delimiter = u"";
-  switch (type) {
-    case 0: delimiter = u","; break;
-    case 1: delimiter = u"\t"; break;
-    case 2: break;
-    case 3:
-      delimiter = u",";
-      options |= kExportAltType;
-      break;
-    default: options |= kExportAltType; break;  // nothing between the fields
-  }
-  ExportTextFile(View(filename), delimiter, options);
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::ExportFile2(BSTR filename, BSTR delimiter, LONG option) {
-  ExportTextFile(View(filename), View(delimiter), option);
-  return S_OK;
-}
-
-int CPaxelWGrid::ShowExportSaveDialog(std::u16string& path, int type, bool append) {
+// The save dialog of the file's type; 1 when the user chose a file.
+int ShowExportSaveDialog(std::u16string& path, int type, bool append, bool overwriteQuestion) {
   const char16_t* filter = nullptr;
   const char16_t* extension = nullptr;
   switch (static_cast<TextFileType>(type)) {
@@ -117,40 +78,38 @@ int CPaxelWGrid::ShowExportSaveDialog(std::u16string& path, int type, bool appen
   dialog.lpstrFile = buffer.data();
   dialog.nMaxFile = static_cast<DWORD>(buffer.size());
   dialog.lpstrInitialDir = path.c_str();
-  dialog.Flags = OFN_HIDEREADONLY | OFN_CREATEPROMPT | (!append && !m_overwriteQuestion ? OFN_OVERWRITEPROMPT : 0);
+  dialog.Flags = OFN_HIDEREADONLY | OFN_CREATEPROMPT | (!append && !overwriteQuestion ? OFN_OVERWRITEPROMPT : 0);
   dialog.lpstrDefExt = extension;
   if (!GetSaveFileNameW(&dialog)) return 0;
   path = buffer.data();
   return 1;
 }
 
-int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_view delimiterText, int options) {
+}  // namespace
+
+int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16string_view delimiterText, int options) {
   const std::string delimiter = Ansi(delimiterText);
   const TextFileType type = TextFileTypeOf(delimiter, options);
   const bool append = (options & kExportAppend) != 0;
   const bool quote = (options & kExportNoQuotes) == 0;
   const bool pad = (options & kExportPadToSize) != 0;
-  if ((options & kExportNoDialog) && quote) m_openSaveAsDlg = VARIANT_FALSE;
-  if (options & kExportDialogAsks) m_overwriteQuestion = false;
-  if (m_model.columns.GetCount() == 0 || !m_dataSet) return 0;
+  ExportSaveSwitches& switches = grid.ExportSwitches();
+  if ((options & kExportNoDialog) && quote) switches.openSaveAsDlg = VARIANT_FALSE;
+  if (options & kExportDialogAsks) switches.overwriteQuestion = false;
+  const CGridModel& model = grid.ExportModel();
+  if (model.columns.GetCount() == 0 || !grid.ExportHasData()) return 0;
 
   // The file: the user's choice when the dialog is on or the page may not
   // name files itself.
   std::u16string path(filename);
-  std::u16string page;
-  {
-    LPWSTR url = nullptr;
-    if (SUCCEEDED(common::GetContainerUrl(ClientSite(), &url)) && url) page = url;
-    CoTaskMemFree(url);
-  }
-  const bool dialog = m_openSaveAsDlg != VARIANT_FALSE || !shell::PageMayNameFiles(page);
-  m_openSaveAsDlg = VARIANT_TRUE;
-  if (dialog && ShowExportSaveDialog(path, static_cast<int>(type), append) != 1) return 0;
+  const bool dialog = switches.openSaveAsDlg != VARIANT_FALSE || !shell::PageMayNameFiles(grid.ExportPageUrl());
+  switches.openSaveAsDlg = VARIANT_TRUE;
+  if (dialog && ShowExportSaveDialog(path, static_cast<int>(type), append, switches.overwriteQuestion) != 1) return 0;
   // A file is never replaced unasked: without a dialog the grid asks.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !dialog && !append) {
     const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
-    if (MessageBoxW(ControlWindow(), question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL)
+    if (MessageBoxW(grid.ExportOwner(), question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL)
       return 0;
   }
   FileHandle file;
@@ -166,15 +125,15 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
     WCHAR temp[MAX_PATH + 1] = {};
     GetTempPathW(MAX_PATH + 1, temp);
     path = std::u16string(temp) + ExportNameOf(path);
-    if (ShowExportSaveDialog(path, static_cast<int>(type), false) != 1) return 0;
+    if (ShowExportSaveDialog(path, static_cast<int>(type), false, switches.overwriteQuestion) != 1) return 0;
     file.handle = CreateExportFile(path, CREATE_ALWAYS);
     if (file.handle == INVALID_HANDLE_VALUE) return 0;
   }
 
   // The columns written, in grid order.
   std::vector<int> exported;
-  for (int c = 0; c < m_model.columns.GetCount(); ++c)
-    if (IsColumnVisible(c, (options & kExportHidden) == 0)) exported.push_back(c);
+  for (int c = 0; c < model.columns.GetCount(); ++c)
+    if (grid.ExportColumnShown(c, (options & kExportHidden) == 0)) exported.push_back(c);
   if (exported.empty()) return 0;
   const size_t last = exported.size() - 1;
   const std::u16string wideDelimiter = type == TextFileType::kFixed ? u"" : std::u16string(delimiterText);
@@ -183,15 +142,14 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
   std::vector<LONG> sizes(exported.size(), 0);
   if (pad)
     for (size_t k = 0; k < exported.size(); ++k) {
-      const CGridColumn* c = m_model.columns.GetAt(exported[k]);
-      if (c->valuekind == 2 && c->valueindex > 0 && FAILED(m_dataSet->get_ColumnSize(c->valueindex, &sizes[k])))
-        sizes[k] = 0;
+      const CGridColumn* c = model.columns.GetAt(exported[k]);
+      if (c->valuekind == 2 && c->valueindex > 0) sizes[k] = grid.ExportColumnSize(c->valueindex);
     }
   bool written = true;
 
   // Header lines A, B and C over the bands shown.
-  if (m_viewHeader && !(options & kExportNoHeader)) {
-    const bool top = m_model.hasTopGroups != 0, lower = m_model.hasGroups != 0;
+  if (grid.ExportViewHeader() && !(options & kExportNoHeader)) {
+    const bool top = model.hasTopGroups != 0, lower = model.hasGroups != 0;
     const int bands = (top ? 1 : 0) + (lower ? 1 : 0);
     std::u16string lines[3];
     auto field = [&](int line, std::u16string text, size_t k) {
@@ -208,14 +166,14 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
     auto title = [&](const std::u16string& text) { return ConvertTextField(text, type, quote); };
     int previousTop = -2, previousGroup = -2;
     for (size_t k = 0; k < exported.size(); ++k) {
-      const CGridColumn* c = m_model.columns.GetAt(exported[k]);
+      const CGridColumn* c = model.columns.GetAt(exported[k]);
       if (c->topgroupindex != previousTop) {
-        if (const CGridHeaderGroup* g = m_model.topGroups.GetAt(c->topgroupindex); g && top)
-          group(0, title(TitleText(g->titlekind, g->title, g->titleexpr, g->mask, c->topgroupindex)), *g, k);
+        if (const CGridHeaderGroup* g = model.topGroups.GetAt(c->topgroupindex); g && top)
+          group(0, title(grid.ExportTitleText(g->titlekind, g->title, g->titleexpr, g->mask, c->topgroupindex)), *g, k);
       }
       if (c->groupindex != previousGroup) {
-        if (const CGridHeaderGroup* g = m_model.groups.GetAt(c->groupindex); g && lower) {
-          const std::u16string text = title(TitleText(g->titlekind, g->title, g->titleexpr, g->mask, -1));
+        if (const CGridHeaderGroup* g = model.groups.GetAt(c->groupindex); g && lower) {
+          const std::u16string text = title(grid.ExportTitleText(g->titlekind, g->title, g->titleexpr, g->mask, -1));
           if (!top) {
             group(0, text, *g, k);
           } else {
@@ -231,7 +189,7 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
       else if (top) level = c->topgroupindex >= 0 ? 1 : 0;
       else if (lower) level = c->groupindex >= 0 ? 1 : 0;
       for (int line = level; line <= bands; ++line)
-        field(line, line == bands ? title(TitleText(c->titlekind, c->title, c->titleexpr, c->namemask, 0)) : u"", k);
+        field(line, line == bands ? title(grid.ExportTitleText(c->titlekind, c->title, c->titleexpr, c->namemask, 0)) : u"", k);
     }
     for (const std::u16string& line : lines)
       if (!line.empty()) written = written && file.Write(Ansi(line) + "\r\n");
@@ -248,56 +206,56 @@ int CPaxelWGrid::ExportTextFile(std::u16string_view filename, std::u16string_vie
     std::string line;
     for (size_t k = 0; k < exported.size(); ++k) {
       const int column = exported[k];
-      const CGridColumn* c = m_model.columns.GetAt(column);
+      const CGridColumn* c = model.columns.GetAt(column);
       const bool textual = c->datatype == 1 || c->datatype == 4;
       if (c->sumkind == 0 || c->sumtext.empty()) {
         add(line, textual && type == TextFileType::kCsv && quote ? "\"\"" : "", k);
         continue;
       }
       core::Variant value;
-      GetExportSummaryValue(column, 1, false, &value);
+      grid.ExportSummaryValue(column, 1, false, &value);
       if (value.vt == VT_BSTR) {
         // Dates the data set gives (aggregates, data-set values) get the
         // date mask; other texts the column's own fixed mask.
         const bool fromData = c->sumkind == 2 || (c->sumkind == 1 && c->sumtext[0] == u'@');
         const std::u16string text(TextOf(value));
-        if (c->datatype == 4 && fromData) value = core::Variant(ApplyMask(text.c_str(), kDateMask, m_usePartMask != 0));
+        if (c->datatype == 4 && fromData) value = core::Variant(ApplyMask(text.c_str(), kDateMask, grid.ExportUsePartMask()));
         else if (c->maskkind != 4 && !c->mask.empty())
-          value = core::Variant(ApplyMask(text.c_str(), c->mask.c_str(), m_usePartMask != 0));
+          value = core::Variant(ApplyMask(text.c_str(), c->mask.c_str(), grid.ExportUsePartMask()));
       }
-      std::u16string text = VariantToExportText(value, GetColumnDecimals(0, column), c->datadec).value_or(u"");
+      std::u16string text = VariantToExportText(value, grid.ExportColumnDecimals(0, column), c->datadec).value_or(u"");
       if (textual) text = ConvertTextField(text, type, quote);
       add(line, Ansi(text), k);
     }
     return line;
   };
-  if (m_viewSummary == 2) written = written && file.Write(summaryLine());
+  if (grid.ExportViewSummary() == 2) written = written && file.Write(summaryLine());
 
-  const LONG rows = GetRowCount();
+  const LONG rows = grid.ExportRowCount();
   for (LONG r = 0; r < rows && written; ++r) {
     std::string line;
     for (size_t k = 0; k < exported.size(); ++k) {
       const int column = exported[k];
-      const CGridColumn* c = m_model.columns.GetAt(column);
+      const CGridColumn* c = model.columns.GetAt(column);
       core::Variant value;
-      GetExportValue(r, column, &value);
+      grid.ExportValue(r, column, &value);
       if (value.vt == VT_BSTR) {
         const std::u16string text(TextOf(value));
-        value = core::Variant(c->datatype == 4 ? ApplyMask(text.c_str(), kDateMask, m_usePartMask != 0)
-                                               : FormatMaskedText(text, column, r));
+        value = core::Variant(c->datatype == 4 ? ApplyMask(text.c_str(), kDateMask, grid.ExportUsePartMask())
+                                               : grid.ExportMaskedText(text, column, r));
       }
-      std::u16string text = VariantToExportText(value, GetColumnDecimals(r, column), c->datadec).value_or(u"");
+      std::u16string text = VariantToExportText(value, grid.ExportColumnDecimals(r, column), c->datadec).value_or(u"");
       if (c->datatype == 1 || value.vt == VT_BSTR) text = ConvertTextField(text, type, quote);
       add(line, Ansi(text), k);
     }
     written = file.Write(line);
   }
-  if (m_viewSummary == 1) written = written && file.Write(summaryLine());
+  if (grid.ExportViewSummary() == 1) written = written && file.Write(summaryLine());
   const bool closed = CloseHandle(file.handle) != FALSE;
   file.handle = INVALID_HANDLE_VALUE;
   // A file that could not be written whole is no success.
   if (!written || !closed) return 0;
-  FireEvent(event::kOnExportFileSuccess, {core::Variant(path)});
+  grid.ExportFileWritten(path);
   return 1;
 }
 
