@@ -56,7 +56,6 @@ set(FOLIO_UNITY_ALONE
   grid/control/export_office_content.cpp
   grid/control/export_office_rows.cpp
   grid/control/export_summary_rows.cpp
-  grid/control/export_text_file.cpp
   grid/control/export_viroza_run.cpp
   grid/control/wgrid_cell_values.cpp
   grid/control/wgrid_colors.cpp
@@ -66,6 +65,7 @@ set(FOLIO_UNITY_ALONE
   grid/control/wgrid_summary.cpp
   grid/export/paxel_office.cpp
   grid/export/paxel_viroza.cpp
+  grid/export/text_file_export.cpp
   grid/pages/grid_prop_page.cpp
   grid/src/grid_format.cpp
   grid/tests/control/export_office_run_test.cpp
