@@ -29,10 +29,30 @@ endfunction()
 add_library(folio_leak_checker_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/leak_checker_options.cpp)
 set(FOLIO_LEAK_CHECKER_OPTIONS $<TARGET_OBJECTS:folio_leak_checker_options>)
 
+# How long each test program runs (scripts/test_costs.txt: seconds of a run
+# of the whole suite on two cores). CTest starts the longest first, so that a
+# long program does not start last and keep one core busy while the others
+# idle; a program longer than FOLIO_TEST_SHARD_SECONDS is split into entries
+# of about that length (folio_tests).
+set(FOLIO_TEST_SHARD_SECONDS 100)
+set(folio_test_costs_file ${CMAKE_SOURCE_DIR}/scripts/test_costs.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${folio_test_costs_file})
+file(STRINGS ${folio_test_costs_file} folio_test_costs REGEX "^[a-z0-9_]+ [0-9]+$")
+foreach(line ${folio_test_costs})
+  string(REPLACE " " ";" line ${line})
+  list(GET line 0 name)
+  list(GET line 1 seconds)
+  set_property(GLOBAL PROPERTY FOLIO_TEST_COST_${name} ${seconds})
+endforeach()
+
 # folio_tests(NAME <name> SOURCES ... [DEPS ...])
-#   A GoogleTest program <name>_tests registered with CTest as one test: a
-#   process per program, not per case, keeps start-up costs (sanitizer
-#   runtimes, font configuration) from dominating the run.
+#   A GoogleTest program <name>_tests registered with CTest: a process per
+#   program, not per case, keeps start-up costs (sanitizer runtimes, font
+#   configuration) from dominating the run. A long program is registered as
+#   entries <name>.1 ... <name>.N, each running every Nth case of it
+#   (GoogleTest's shards), so that a case added anywhere runs in exactly one
+#   of them; `ctest -L <name>` runs them all. folio_test_properties sets a
+#   property on every entry of a program.
 function(folio_tests)
   if(NOT FOLIO_TESTS)
     return()
@@ -45,8 +65,39 @@ function(folio_tests)
   folio_use_precompiled_header(${T_NAME}_tests TEST)
   target_compile_options(${T_NAME}_tests PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   folio_unity(${T_NAME}_tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+
+  get_property(cost GLOBAL PROPERTY FOLIO_TEST_COST_${T_NAME})
+  if(NOT cost)
+    set(cost 0)
+  endif()
+  math(EXPR shards "(${cost} + ${FOLIO_TEST_SHARD_SECONDS} - 1) / ${FOLIO_TEST_SHARD_SECONDS}")
+  set(environment "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+  if(shards LESS 2)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" COST ${cost} LABELS ${T_NAME})
+    set(entries ${T_NAME})
+  else()
+    math(EXPR each "${cost} / ${shards}")
+    set(entries "")
+    foreach(shard RANGE 1 ${shards})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${T_NAME}.${shard} COMMAND ${T_NAME}_tests --gtest_brief=1)
+      set_tests_properties(${T_NAME}.${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+        COST ${each} LABELS ${T_NAME})
+      list(APPEND entries ${T_NAME}.${shard})
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY FOLIO_TEST_ENTRIES_${T_NAME} ${entries})
+endfunction()
+
+# folio_test_properties(<name> PROPERTIES <property> <value> ...)
+#   Sets test properties on every CTest entry of the test program <name>.
+function(folio_test_properties name)
+  get_property(entries GLOBAL PROPERTY FOLIO_TEST_ENTRIES_${name})
+  if(entries)
+    set_tests_properties(${entries} ${ARGN})
+  endif()
 endfunction()
 
 # folio_test_path(TARGET <test target> NAME <macro> PATH <file or folder>)
