@@ -13,7 +13,9 @@ function(folio_module)
     add_library(folio_${M_NAME} STATIC ${M_SOURCES})
   endif()
   add_library(folio::${M_NAME} ALIAS folio_${M_NAME})
-  target_compile_options(folio_${M_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
+  # The fuzzers' coverage comes with the first fuzz target that links the
+  # library (folio_fuzz_coverage).
+  set_target_properties(folio_${M_NAME} PROPERTIES FOLIO_MODULE ON)
   if(FOLIO_LIB_PCH_OPTIONS)
     # The standard and platform headers precompiled (cmake/Pch.cmake).
     target_compile_options(folio_${M_NAME} PRIVATE -pthread)
@@ -22,6 +24,58 @@ function(folio_module)
   target_include_directories(folio_${M_NAME} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(folio_${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   folio_unity(folio_${M_NAME})
+endfunction()
+
+# folio_fuzz_coverage(<fuzz targets>...)
+#   Compiles every library of this project that the targets link, directly
+#   or through other libraries, with the fuzzers' coverage: the code a fuzz
+#   target runs guides it. The other libraries, the COM servers and the page
+#   host, which no fuzz target runs, are compiled without it: the coverage
+#   makes their code larger, slower to compile and slower in the tests.
+function(folio_fuzz_coverage)
+  if(NOT FOLIO_FUZZ_COVERAGE)
+    return()
+  endif()
+  set(pending ${ARGN})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    # A static library's own libraries are listed as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libs ${current} ${property})
+      if(libs)
+        list(APPEND pending ${libs})
+      endif()
+    endforeach()
+    get_target_property(module ${current} FOLIO_MODULE)
+    get_target_property(covered ${current} FOLIO_FUZZ_COVERED)
+    if(NOT module OR covered)
+      continue()
+    endif()
+    set_target_properties(${current} PROPERTIES FOLIO_FUZZ_COVERED ON)
+    target_compile_options(${current} PRIVATE ${FOLIO_FUZZ_COVERAGE})
+    if(FOLIO_LIB_PCH_OPTIONS)
+      # The precompiled header made with the coverage in place of the
+      # libraries' own.
+      get_target_property(options ${current} COMPILE_OPTIONS)
+      list(REMOVE_ITEM options ${FOLIO_LIB_PCH_OPTIONS})
+      list(APPEND options ${FOLIO_FUZZED_LIB_PCH_OPTIONS})
+      set_target_properties(${current} PROPERTIES COMPILE_OPTIONS "${options}")
+      add_dependencies(${current} folio_fuzzed_lib_pch)
+    endif()
+  endwhile()
 endfunction()
 
 # The leak checker's options, linked into every program of the build
@@ -120,7 +174,6 @@ endfunction()
 function(folio_server)
   cmake_parse_arguments(S "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${S_NAME} SHARED ${S_SOURCES})
-  target_compile_options(${S_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
   set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   folio_use_precompiled_header(${S_NAME} SERVER)
   # The static libraries a server is built from (its logic, common/) stay
