@@ -58,14 +58,14 @@ set(FOLIO_UNITY_ALONE
   grid/control/export_summary_rows.cpp
   grid/control/export_text_file.cpp
   grid/control/export_viroza_run.cpp
-  grid/control/paxel_office.cpp
-  grid/control/paxel_viroza.cpp
   grid/control/wgrid_cell_values.cpp
   grid/control/wgrid_colors.cpp
   grid/control/wgrid_keys.cpp
   grid/control/wgrid_move.cpp
   grid/control/wgrid_paint.cpp
   grid/control/wgrid_summary.cpp
+  grid/export/paxel_office.cpp
+  grid/export/paxel_viroza.cpp
   grid/pages/grid_prop_page.cpp
   grid/src/grid_format.cpp
   grid/tests/control/export_office_run_test.cpp

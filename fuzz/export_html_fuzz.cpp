@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/codepage.h"
-#include "export_html.h"
+#include "grid/export/export_html.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1 || size > 64 * 1024) return 0;

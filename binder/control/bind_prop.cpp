@@ -2,6 +2,7 @@
 
 #include "binder_resource.h"
 #include "com/dispatch.h"
+#include "common/object_page_registration.h"
 #include "common/dataset_interfaces.h"
 #include "common/designer_selection.h"
 #include "common/page_elements.h"
@@ -274,12 +275,7 @@ HRESULT CBindProp::Apply() {
 }
 
 com::ClassRegistration BinderPropRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvBinderProp;
-  r.description = u"QvBinderProp Class";
-  r.progId = u"Binder.QvBinderProp.1";
-  r.versionIndependentProgId = u"Binder.QvBinderProp";
-  return r;
+  return common::ObjectPageRegistration(CLSID_QvBinderProp, u"QvBinderProp", u"Binder.QvBinderProp.1");
 }
 
 }  // namespace folio::binder

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::binder {
@@ -16,12 +17,6 @@ std::u16string WithoutBlanks(std::u16string_view text) {
   for (char16_t c : text)
     if (!IsBlank(c)) out += c;
   return out;
-}
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 // Position of `needle` in `text` from `from` on, ASCII case ignored.
@@ -44,12 +39,12 @@ size_t CountNoCase(std::u16string_view text, std::u16string_view needle) {
 // anywhere but at the end, a text without pairs.
 std::optional<BindRow> ReadRow(std::u16string_view text) {
   BindRow row;
-  text = Trimmed(text);
+  text = core::Trim(text, core::kLineBlanks);
   const size_t readOnly = FindNoCase(text, u"readonly");
   if (readOnly != std::u16string_view::npos) {
     if (readOnly + 8 != text.size()) return std::nullopt;
     row.readOnly = true;
-    text = Trimmed(text.substr(0, readOnly));
+    text = core::Trim(text.substr(0, readOnly), core::kLineBlanks);
   }
   if (text.empty()) return std::nullopt;
   while (!text.empty()) {
@@ -107,7 +102,7 @@ bool WritesBack(const BindRow& row) {
 }
 
 void Keep(PageBindings& out, std::u16string_view piece) {
-  piece = Trimmed(piece);
+  piece = core::Trim(piece, core::kLineBlanks);
   if (!piece.empty()) out.kept.emplace_back(piece);
 }
 

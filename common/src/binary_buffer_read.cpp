@@ -171,7 +171,8 @@ void CBinaryDataBuffer::Free() {
   m_valueColumns.clear();
   m_constColumns.clear();
   m_lengthRules.clear();
-  m_values.clear();
+  m_spans.clear();
+  m_rowBytes.clear();
   m_data.clear();
   m_records = nullptr;
   m_index.clear();

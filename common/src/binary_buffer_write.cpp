@@ -42,46 +42,71 @@ int CBinaryDataBuffer::SetColumns(std::vector<WireColumn> columns) {
   m_constColumns.clear();
   for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
     (m_columns[i].flags != wire::kFlagConst ? m_valueColumns : m_constColumns).push_back(i);
-  m_values.assign(m_columns.size(), std::string());
+  m_spans.assign(m_columns.size(), ValueSpan());
+  m_rowBytes.clear();
   return 1;
 }
 
 void CBinaryDataBuffer::ClearRowValues() {
-  for (auto& v : m_values) v.clear();
+  std::fill(m_spans.begin(), m_spans.end(), ValueSpan());
+  m_rowBytes.clear();
+}
+
+// The bytes of a column's value for the record being built, after those
+// set before: a value set again leaves its old bytes unused until the
+// record is added.
+char* CBinaryDataBuffer::StageValue(int column, std::size_t size) {
+  const std::size_t at = m_rowBytes.size();
+  m_rowBytes.resize(at + size);
+  m_spans[column] = {at, size};
+  return m_rowBytes.data() + at;
 }
 
 void CBinaryDataBuffer::SetBytes(int column, std::string_view bytes) {
   if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
   const WireColumn& c = m_columns[column];
-  std::string& value = m_values[column];
-  if (wire::IsEncoded(c.code) || c.code == wire::kAttached || c.code == wire::kAnyLength) {
-    value.assign(bytes);
-  } else {
-    const bool terminated = c.code == wire::kString || c.code == wire::kChar;
-    std::size_t room = static_cast<std::size_t>(c.size) - (terminated ? 1 : 0);
-    if (bytes.size() <= room) {
-      value.assign(bytes);
-    } else {
-      // A text longer than the column loses its tail, never half a character.
-      value.assign(bytes.substr(0, core::CutToBytes(bytes, room, m_codePage)));
-    }
-    if (terminated && (value.empty() || value.back() != '\0')) value.push_back('\0');
+  const bool encoded = wire::IsEncoded(c.code);
+  bool terminated = false;
+  if (!encoded && c.code != wire::kAttached && c.code != wire::kAnyLength) {
+    terminated = c.code == wire::kString || c.code == wire::kChar;
+    const std::size_t room = static_cast<std::size_t>(c.size) - (terminated ? 1 : 0);
+    // A text longer than the column loses its tail, never half a character.
+    if (bytes.size() > room) bytes = bytes.substr(0, core::CutToBytes(bytes, room, m_codePage));
   }
-  if (wire::IsEncoded(c.code) && !value.empty()) value.back() = '\0';
+  const bool addNul = terminated && (bytes.empty() || bytes.back() != '\0');
+  char* value = StageValue(column, bytes.size() + (addNul ? 1 : 0));
+  if (!bytes.empty()) std::memcpy(value, bytes.data(), bytes.size());
+  if (addNul) value[bytes.size()] = '\0';
+  if (encoded && !bytes.empty()) value[bytes.size() - 1] = '\0';
+}
+
+void CBinaryDataBuffer::SetText(int column, std::string_view text) {
+  if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
+  const WireColumn& c = m_columns[column];
+  if (!wire::IsEncoded(c.code) && c.code != wire::kAttached && c.code != wire::kAnyLength) {
+    const bool terminated = c.code == wire::kString || c.code == wire::kChar;
+    if (text.size() + 1 > static_cast<std::size_t>(c.size) - (terminated ? 1 : 0)) {
+      // Cut to the column: where the cut falls may depend on the NUL.
+      std::string whole;
+      whole.reserve(text.size() + 1);
+      whole.append(text).push_back('\0');
+      SetBytes(column, whole);
+      return;
+    }
+  }
+  char* value = StageValue(column, text.size() + 1);
+  if (!text.empty()) std::memcpy(value, text.data(), text.size());
+  value[text.size()] = '\0';
 }
 
 void CBinaryDataBuffer::SetInt(int column, std::int32_t v) {
   if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-  unsigned char bytes[4];
-  wire::Put32(bytes, static_cast<std::uint32_t>(v));
-  m_values[column].assign(reinterpret_cast<const char*>(bytes), 4);
+  wire::Put32(reinterpret_cast<unsigned char*>(StageValue(column, 4)), static_cast<std::uint32_t>(v));
 }
 
 void CBinaryDataBuffer::SetInt64(int column, std::int64_t v) {
   if (column < 0 || column >= static_cast<int>(m_columns.size())) return;
-  unsigned char bytes[8];
-  wire::Put64(bytes, static_cast<std::uint64_t>(v));
-  m_values[column].assign(reinterpret_cast<const char*>(bytes), 8);
+  wire::Put64(reinterpret_cast<unsigned char*>(StageValue(column, 8)), static_cast<std::uint64_t>(v));
 }
 
 void CBinaryDataBuffer::SetDouble(int column, double v) {
@@ -91,14 +116,14 @@ void CBinaryDataBuffer::SetDouble(int column, double v) {
   char text[core::kDoubleGRoom];
   const std::size_t length = std::min<std::size_t>(StandardDoubleText(v, text), 31);
   text[length] = '\0';
-  m_values[column].assign(text, length + 1);
+  std::memcpy(StageValue(column, length + 1), text, length + 1);
 }
 
 int CBinaryDataBuffer::AddRow(int wireStatus) {
   if (m_columns.empty()) return 0;
   const std::size_t head = 4 + 4 * m_valueColumns.size();
   std::size_t length = head;
-  for (int c : m_valueColumns) length += m_values[c].size();
+  for (int c : m_valueColumns) length += m_spans[c].size;
   const std::size_t at = m_data.size();
   if (length > kMaxSection - at) return 0;
   m_data.resize(at + length);
@@ -106,11 +131,11 @@ int CBinaryDataBuffer::AddRow(int wireStatus) {
   wire::Put32(p, static_cast<std::uint32_t>(wireStatus));
   std::size_t offset = 0, write = head;
   for (std::size_t k = 0; k < m_valueColumns.size(); ++k) {
-    const std::string& value = m_values[m_valueColumns[k]];
+    const ValueSpan value = m_spans[m_valueColumns[k]];
     wire::Put32(p + 4 + 4 * k, static_cast<std::uint32_t>(offset));
-    if (!value.empty()) std::memcpy(p + write, value.data(), value.size());
-    offset += value.size();
-    write += value.size();
+    if (value.size) std::memcpy(p + write, m_rowBytes.data() + value.at, value.size);
+    offset += value.size;
+    write += value.size;
   }
   m_index.push_back({static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)});
   return 1;

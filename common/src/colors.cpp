@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "win/commdlg.h"
@@ -173,7 +174,6 @@ int HexDigit(WCHAR c) {
   return -1;
 }
 
-bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 
 bool LookupName(LPCWSTR text, COLORREF* color) {
   for (const ColorName& entry : kColorNames) {
@@ -204,7 +204,7 @@ COLORREF ReadHex(LPCWSTR digits, int count) {
 // value past its range saturates.
 COLORREF ReadDecimal(LPCWSTR text) {
   long long value = 0;
-  for (int i = 0; IsDigit(text[i]); ++i) {
+  for (int i = 0; core::IsAsciiDigit(text[i]); ++i) {
     value = value * 10 + (text[i] - '0');
     if (value > INT_MAX) return INT_MAX;
   }
@@ -221,7 +221,7 @@ COLORREF ParseColor(LPCWSTR text, int wantError) {
     while (count < 6 && HexDigit(text[1 + count]) >= 0) ++count;
     return ReadHex(text + 1, count);
   }
-  if (IsDigit(text[0])) return ReadDecimal(text);
+  if (core::IsAsciiDigit(text[0])) return ReadDecimal(text);
   COLORREF color;
   return LookupName(text, &color) ? color : unknown;
 }
@@ -232,9 +232,9 @@ COLORREF ParseColorStrict(LPCWSTR text, int mode) {
     int count = 0;
     while (HexDigit(text[1 + count]) >= 0) ++count;
     if (count == 6 && !text[7]) color = ReadHex(text + 1, 6);
-  } else if (text && IsDigit(text[0])) {
+  } else if (text && core::IsAsciiDigit(text[0])) {
     int count = 0;
-    while (IsDigit(text[count])) ++count;
+    while (core::IsAsciiDigit(text[count])) ++count;
     if (count <= 8 && !text[count]) color = ReadDecimal(text);
   } else if (text) {
     LookupName(text, &color);

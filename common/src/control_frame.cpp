@@ -2,6 +2,7 @@
 // version, keys, fonts and the PARAM load.
 #include "common/control_frame.h"
 
+#include "common/object_page_registration.h"
 #include <algorithm>
 #include <cmath>
 
@@ -247,6 +248,13 @@ com::ClassRegistration FramePageRegistration(const FrameIdentity& identity) {
   r.versionIndependentProgId = WithoutVersion(identity.pageProgId);
   r.threadingModel = u"Apartment";
   r.programmable = true;
+  return r;
+}
+
+com::ClassRegistration ObjectPageRegistration(const CLSID& clsid, std::u16string coclass, std::u16string progId) {
+  com::ClassRegistration r = FramePageRegistration(
+      {.pageClsid = clsid, .pageCoclass = std::move(coclass), .pageProgId = std::move(progId)});
+  r.programmable = false;
   return r;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/bind_status_callback.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "net/urlmon.h"
@@ -16,15 +17,7 @@ constexpr std::string_view kAllowDomains = "@!allow.domains";
 constexpr DWORD kMaxDomain = 255;
 constexpr DWORD kMaxSecurityId = 256;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
 std::string_view FirstLine(std::string_view chunk) { return chunk.substr(0, chunk.find_first_of("\r\n")); }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // The scheme of a URL with its colon; nothing without a colon.
 std::optional<std::u16string_view> SchemeOf(std::u16string_view url) {
@@ -58,7 +51,7 @@ bool ListNamesPage(std::string_view list, const PageUrl& page, UINT codePage) {
   const std::string pageDomain = core::ToNarrow(std::u16string_view(domain, length), codePage);
   while (!list.empty()) {
     size_t semicolon = list.find(';');
-    std::string_view entry = Trim(list.substr(0, semicolon));
+    std::string_view entry = core::Trim(list.substr(0, semicolon));
     if (!entry.empty() && core::StrIEqualAscii(entry, pageDomain)) return true;
     if (semicolon == std::string_view::npos) break;
     list.remove_prefix(semicolon + 1);
@@ -69,10 +62,10 @@ bool ListNamesPage(std::string_view list, const PageUrl& page, UINT codePage) {
 // Whether the "@!allow.domains" line lets the page read the data.
 bool DomainListPasses(std::string_view line, const PageUrl& page, UINT codePage) {
   std::string_view rest = line.substr(kAllowDomains.size());
-  while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+  rest = core::TrimLeft(rest);
   if (rest.empty() || rest.front() != '=') return true;
   rest.remove_prefix(1);
-  if (Trim(rest).empty()) return true;
+  if (core::Trim(rest).empty()) return true;
   return ListNamesPage(rest, page, codePage);
 }
 

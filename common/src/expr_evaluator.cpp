@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "common/tag_parse.h"
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "expr_internal.h"
@@ -27,13 +28,6 @@ bool EndsWord(WCHAR c) {
     default:
       return IsBlank(c);
   }
-}
-
-std::u16string Trim(std::u16string_view text) {
-  size_t start = 0, end = text.size();
-  while (start < end && (text[start] == ' ' || text[start] == '\t')) ++start;
-  while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  return std::u16string(text.substr(start, end - start));
 }
 
 }  // namespace
@@ -100,7 +94,7 @@ std::u16string StripToken(std::u16string_view token) {
   if (first == '(' || first == '[' || first == '{') {
     std::u16string whole(token);
     int close = TxtMatchBracketW(whole.c_str(), 0);
-    return Trim(close < 0 ? token.substr(1) : token.substr(1, close - 1));
+    return std::u16string(core::Trim(close < 0 ? token.substr(1) : token.substr(1, close - 1)));
   }
   return std::u16string(token);
 }
@@ -224,10 +218,9 @@ int NextOperand(std::u16string_view text, size_t* position, int level, std::u16s
   return NextToken(text, position, token);
 }
 
-bool IsDigit(WCHAR c) { return c >= '0' && c <= '9'; }
 
 bool IsWord(std::u16string_view operand) {
-  return !operand.empty() && operand[0] != '"' && operand[0] != '\'' && operand[0] != '(' && !IsDigit(operand[0]);
+  return !operand.empty() && operand[0] != '"' && operand[0] != '\'' && operand[0] != '(' && !core::IsAsciiDigit(operand[0]);
 }
 
 EXPR_ELEMENT OperandElement(std::u16string_view token, SHORT op) {
@@ -237,7 +230,7 @@ EXPR_ELEMENT OperandElement(std::u16string_view token, SHORT op) {
   if (first == '"' || first == '\'') {
     e.kind = EXPR_ELEMENT::kText;
     e.text = StripToken(token);
-  } else if (IsDigit(first)) {
+  } else if (core::IsAsciiDigit(first)) {
     e.kind = token.find(u'.') == std::u16string_view::npos ? EXPR_ELEMENT::kInteger : EXPR_ELEMENT::kReal;
     e.text = token;
   } else if (first == '(') {
@@ -269,7 +262,7 @@ EXPR_ELEMENT ArgumentElement(const std::u16string& argument) {
     e.text = argument;
   } else {
     e.kind = EXPR_ELEMENT::kGroup;
-    e.text = Trim(argument);
+    e.text = core::Trim(argument);
   }
   return e;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/display_mask.h"
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "expr_internal.h"
@@ -228,15 +229,6 @@ void CeilFloor(double x, bool ceil, VARIANT* out) {
   if (ceil && x >= 0 && fraction) value += 1.0;
   if (!ceil && x < 0 && fraction) value -= 1.0;
   SetR8(out, value);
-}
-
-std::u16string Trimmed(std::u16string_view s, bool left, bool right) {
-  size_t start = 0, end = s.size();
-  if (left)
-    while (start < end && (s[start] == ' ' || s[start] == '\t')) ++start;
-  if (right)
-    while (end > start && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
-  return std::u16string(s.substr(start, end - start));
 }
 
 }  // namespace
@@ -500,7 +492,7 @@ void CExprEvaluator::CallFunction(const Context& context, int row, int code, int
     case kLTrim: case kRTrim: case kTrim: {
       std::u16string s;
       if (!argc || !TextOf(args[0], &s)) return SetText(out, u"");
-      return SetText(out, Trimmed(s, code != kRTrim, code != kLTrim));
+      return SetText(out, code == kLTrim ? core::TrimLeft(s) : code == kRTrim ? core::TrimRight(s) : core::Trim(s));
     }
     case kLen: {
       if (!argc) return;

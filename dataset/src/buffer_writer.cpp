@@ -100,7 +100,7 @@ class RecordWriter {
           case kTypeInt: m_buffer.SetInt(w, m_store.CellInt(row.values, i)); break;
           case kTypeBigint: m_buffer.SetInt64(w, m_store.CellInt64(row.values, i)); break;
           case kTypeDecimal: m_buffer.SetDouble(w, m_store.CellDouble(row.values, i)); break;
-          default: m_buffer.SetBytes(w, TextValue(row.values, i)); break;
+          default: m_buffer.SetText(w, TextValue(row.values, i)); break;
         }
       }
       ++w;
@@ -117,13 +117,13 @@ class RecordWriter {
     return count;
   }
 
-  // A text as it travels: in the code page, at most 8191 bytes, with its
-  // NUL. Plain ASCII is its own bytes: no widening and narrowing again.
+  // A text as it travels, without its NUL: in the code page, at most 8191
+  // bytes; valid until the next call. Plain ASCII is its own bytes, read
+  // where the store keeps them: no widening and narrowing again, no copy.
   std::string_view TextValue(RowId values, int column) {
     std::string_view ascii;
-    if (m_asciiAsItself && m_store.CellAscii(values, column, &ascii)) m_text.assign(ascii.substr(0, 8191));
-    else m_text = NarrowText(m_store.CellText(values, column), m_context.codePage, 8191);
-    m_text.push_back('\0');
+    if (m_asciiAsItself && m_store.CellAscii(values, column, &ascii)) return ascii.substr(0, 8191);
+    m_text = NarrowText(m_store.CellText(values, column), m_context.codePage, 8191);
     return m_text;
   }
 
@@ -154,7 +154,10 @@ class RecordWriter {
         bytes.pop_back();
         break;
       }
-      default: bytes = TextValue(values, column); break;
+      default:
+        bytes = TextValue(values, column);
+        bytes.push_back('\0');
+        break;
     }
     std::string text;
     if (!codec->Encode(bytes, text)) return;

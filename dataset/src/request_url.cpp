@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "net/bind_status.h"
 
@@ -22,12 +23,6 @@ bool ContainsNoCase(std::u16string_view text, std::u16string_view part) {
   for (size_t i = 0; i + part.size() <= text.size(); ++i)
     if (core::WcsIEqualAscii(text.substr(i, part.size()), part)) return true;
   return false;
-}
-
-std::u16string_view TrimBlanks(std::u16string_view text) {
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -58,7 +53,7 @@ DWORD LoadBindFlags(bool append, bool syncLoad, bool cacheLoad) {
 }
 
 LoadRoute RouteOf(std::u16string_view url) {
-  url = TrimBlanks(url);
+  url = core::Trim(url);
   if (StartsWithNoCase(url, kLocalDbPrefix)) return LoadRoute::kLocalDb;
   if (StartsWithNoCase(url, kXmlAdapterPrefix)) return LoadRoute::kXmlAdapter;
   return LoadRoute::kDownload;

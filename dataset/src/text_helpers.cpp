@@ -2,6 +2,7 @@
 #include <string>
 
 #include "dataset/record_store.h"
+#include "core/ascii_text.h"
 
 namespace folio::dataset {
 namespace {
@@ -28,9 +29,9 @@ void CPaxelRecord::ExpandLineBreaks(BSTR* text) {
 void CPaxelRecord::TrimLeadingBlanks(BSTR* text) {
   if (!text) return;
   std::u16string_view source = core::BstrView(*text);
-  size_t start = source.find_first_not_of(u' ');
-  if (start == 0) return;
-  Replace(text, std::u16string(start == std::u16string_view::npos ? u"" : source.substr(start)));
+  const std::u16string_view kept = core::TrimLeft(source, u" ");
+  if (!source.empty() && kept.size() == source.size()) return;
+  Replace(text, std::u16string(kept));
 }
 
 void CPaxelRecord::KeepDateDigits(BSTR* text, LPCWSTR format) {

@@ -243,6 +243,45 @@ TEST_F(BufferImageTest, EncodedColumnsCarryThePluginsText) {
   EXPECT_FALSE(values[3].empty);
 }
 
+// A text given without its NUL becomes the very bytes the same text with
+// its NUL does, on every kind of column: cut or not, terminated or not, a
+// double-byte character across the cut, a value set again.
+TEST_F(BufferImageTest, TextsGivenWithoutTheirTerminatorTravelAsWithIt) {
+  struct Case {
+    int code, size;
+    std::string text;
+  } cases[] = {
+      {wire::kString, 8, "abc"},           {wire::kString, 4, "abc"},
+      {wire::kString, 4, "abcd"},          {wire::kString, 3, "abcdef"},
+      {wire::kChar, 4, "ab"},              {wire::kDate, 8, "20240105"},
+      {wire::kDate, 8, "2024010"},         {wire::kDate, 4, "20240105"},
+      {wire::kString, 8, ""},              {wire::kString, 8, std::string("a\0", 2)},
+      {wire::kString, 5, "ab\xB0\xA1"},   {wire::kString, 4, "ab\xB0\xA1"},
+      {wire::kString, 4, "abc\xB0"},       {wire::kDate, 4, "abc\xB0"},
+      {wire::kAttached, 4, "abcdef"},      {wire::kString | wire::kEncoded, 4, "abcdef"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "code " << c.code << ", size " << c.size << ", text of " << c.text.size());
+    std::string images[2];
+    for (int way = 0; way < 2; ++way) {
+      CBinaryDataBuffer buffer(949);
+      ASSERT_EQ(buffer.SetColumns({{"t", c.code, 0, c.size, 0, {}}, {"n", wire::kInt, 0, 10, 0, {}}}), 1);
+      buffer.SetInt(1, 9);
+      buffer.SetBytes(0, "a value set before");
+      if (way == 0) buffer.SetBytes(0, c.text + '\0');
+      else buffer.SetText(0, c.text);
+      buffer.SetInt(1, 7);
+      ASSERT_EQ(buffer.AddRow(2), 1);
+      LPSTR data = nullptr;
+      long size = 0;
+      ASSERT_GT(buffer.Pack(&data, &size), 0);
+      images[way].assign(data, static_cast<std::size_t>(size));
+      CoTaskMemFree(data);
+    }
+    EXPECT_EQ(images[1], images[0]);
+  }
+}
+
 TEST_F(BufferImageTest, ColumnTablesTheWriterRefuses) {
   CBinaryDataBuffer buffer;
   EXPECT_EQ(buffer.SetColumns({{"", 1, 0, 5, 0, {}}}), 0);   // no id

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 
@@ -186,25 +187,19 @@ namespace {
 
 constexpr std::string_view kBrokerCookiePrefix = "FolioBroker";
 
-std::string_view TrimBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 // Calls visit(name, value, whole) for each "name=value" of a Cookie header.
 template <class Visit>
 void EachCookie(std::string_view header, Visit&& visit) {
   while (!header.empty()) {
     const size_t semicolon = header.find(';');
-    const std::string_view whole = TrimBlanks(header.substr(0, semicolon));
+    const std::string_view whole = core::Trim(header.substr(0, semicolon));
     header.remove_prefix(semicolon == std::string_view::npos ? header.size() : semicolon + 1);
     const size_t equals = whole.find('=');
     if (equals == std::string_view::npos) {
       visit(whole, std::string_view(), whole);
       continue;
     }
-    visit(TrimBlanks(whole.substr(0, equals)), TrimBlanks(whole.substr(equals + 1)), whole);
+    visit(core::Trim(whole.substr(0, equals)), core::Trim(whole.substr(equals + 1)), whole);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "com/registry.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
@@ -35,11 +36,6 @@ bool SameText(std::string_view a, std::string_view b) { return core::StrIEqualAs
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
-}
-
-std::string_view TrimLeft(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  return s;
 }
 
 int HexValue(char c) {
@@ -326,7 +322,7 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
     const size_t sp = s.find(' ');
     response.version.assign(s.substr(0, sp));
     s.remove_prefix(sp == std::string_view::npos ? s.size() : sp + 1);
-    s = TrimLeft(s);
+    s = core::TrimLeft(s);
     int status = 0;
     size_t i = 0;
     for (; i < s.size() && i < 4 && s[i] >= '0' && s[i] <= '9'; ++i) status = status * 10 + (s[i] - '0');
@@ -344,7 +340,7 @@ bool CHttpAgent::ReadResponseHead(int socket, HttpResponse& response, std::strin
     // The value as it followed the colon, leading blank and all: a relayed
     // head writes it back as it came.
     HttpHeader h{line.substr(0, colon), line.substr(colon + 1)};
-    const std::string_view value = TrimLeft(h.value);
+    const std::string_view value = core::TrimLeft(h.value);
     if (SameText(h.name, "Content-Length")) {
       unsigned long long length = 0;
       for (char c : value) {
@@ -486,7 +482,7 @@ bool CHttpAgent::ParseHeaders(std::string_view& cursor, std::vector<HttpHeader>&
     if (line.empty()) return true;
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;
-    const std::string_view value = TrimLeft(line.substr(colon + 1));
+    const std::string_view value = core::TrimLeft(line.substr(colon + 1));
     if (value.empty()) continue;
     if (headers.size() >= kMaxHeaders) return false;
     headers.push_back({std::string(line.substr(0, colon)), std::string(value)});

@@ -31,6 +31,18 @@ std::string Page(const std::string& tableText, const std::string& document) {
   return page;
 }
 
+// Each piece of a document gives the page it gives alone after any piece,
+// and again after itself.
+template <size_t N>
+void ExpectAlikeAfterAny(const std::string& table, const std::string (&pieces)[N]) {
+  for (const std::string& first : pieces)
+    for (const std::string& second : pieces)
+      EXPECT_EQ(Page(table, "<folio>" + first + second + second + "</folio>"),
+                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>") +
+                    Page(table, "<folio>" + second + "</folio>"))
+          << first << " then " << second;
+}
+
 }  // namespace
 
 TEST(RuleApplication, BlocksAsTable) {
@@ -113,11 +125,36 @@ TEST(RuleApplication, ATreeTranslatesAlikeAfterAnyOther) {
       "<f><e a=\"3\"><k/></e>v</f>",
       "plain <b>bold</b>",
   };
-  for (const std::string& first : trees)
-    for (const std::string& second : trees)
-      EXPECT_EQ(Page(table, "<folio>" + first + second + "</folio>"),
-                Page(table, "<folio>" + first + "</folio>") + Page(table, "<folio>" + second + "</folio>"))
-          << first << " then " << second;
+  ExpectAlikeAfterAny(table, trees);
+}
+
+// Which attributes a block's items take is worked out again for an element
+// whose names differ from the last one's in any way (a name more or less,
+// their order, a letter's case, a byte past the eighth); an element of the
+// same names takes the same items.
+TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=("
+      "e=(start=(symvalue=double, space=\" \", text=(\"<e \", id=$id, title=$longattribute1, \">\"))"
+      "   desc=(type=array, list=(a, longattribute1), text=(\"[\", $a, \"|\", $*name, \"]\"))"
+      "   desc=(type=array, symvalue=single_auto, space=\" \", invertlist, list=(id, longattribute2),"
+      "         text=($*name=$*value))"
+      "   end=(text=(\"</e>\"))))";
+  const std::string elements[] = {
+      "<e id=\"1\" a=\"x\" b=\"y\"/>",
+      "<e id=\"2\" a=\"z\" b=\"w\"/>",
+      "<e a=\"x\" id=\"1\" b=\"y\"/>",
+      "<e id=\"1\" A=\"x\" b=\"y\"/>",
+      "<e id=\"1\" a=\"x\"/>",
+      "<e id=\"1\" a=\"x\" b=\"y\" c=\"v\"/>",
+      "<e longattribute1=\"p\" b=\"q\"/>",
+      "<e longattribute2=\"p\" b=\"q\"/>",
+      "<e/>",
+  };
+  ExpectAlikeAfterAny(table, elements);
+  EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
 }
 
 TEST(RuleApplication, QuotingAndScriptIncludes) {

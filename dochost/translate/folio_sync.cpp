@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dochost/maptable/map_table_model.h"
 #include "dochost/resource/resource_interfaces.h"
@@ -15,7 +16,6 @@ namespace {
 
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
-char16_t LowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void PageLineScanner::Start(const char16_t* lapPrefix, const char16_t* lapSuffix
   // The wrapper's tag: the prefix after its "<", up to a blank.
   m_wrapper.clear();
   for (size_t i = 1; i < m_prefix.size() && m_prefix[i] != u' ' && m_prefix[i] != u'\t'; ++i)
-    m_wrapper += LowerAscii(m_prefix[i]);
+    m_wrapper += core::ToLowerAscii(m_prefix[i]);
 }
 
 std::vector<ULONG> PageLineScanner::Scan(std::u16string_view piece) {
@@ -71,7 +71,7 @@ std::vector<ULONG> PageLineScanner::Scan(std::u16string_view piece) {
         if (c == u'>') EndTag();
         else m_inAttributes = true;
       } else {
-        m_name += LowerAscii(c);
+        m_name += core::ToLowerAscii(c);
       }
       continue;
     }

@@ -192,6 +192,32 @@ struct CompiledBlock {
     bool listed;
   };
   std::vector<Listed> listed;
+  // Which attribute each item took for the last element the block was
+  // applied to: a document gives most elements of a kind the same attribute
+  // names in the same order, and which items take which attributes
+  // depends on the names alone (for a block whose items read no path and
+  // no download; planned). The next element of the same names writes its
+  // items along the plan without asking the names again.
+  struct Step {
+    std::uint32_t item;
+    std::uint32_t attribute;  // kNoAttribute: the item takes none
+  };
+  static constexpr std::uint32_t kNoAttribute = ~std::uint32_t{0};
+  struct Plan {
+    int kind = -1;  // none yet
+    bool passes = false;
+    // The names: each with its first eight bytes in a word (NameHead), its
+    // size, and where its bytes after the eighth start in tails.
+    struct Name {
+      std::uint64_t head;
+      std::uint32_t size, tail;
+    };
+    std::vector<Name> names;
+    std::string tails;
+    std::vector<Step> steps;
+  };
+  bool planned = false;
+  Plan plan;
 };
 
 // A name's first eight bytes (zeros past its end) in a word: names of the
@@ -282,6 +308,13 @@ class PageTranslator {
   std::vector<FoundRule>& FoundBelow(const PageFolder* rule);
   // Rule application.
   void ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind);
+  // An item of a block with the attribute it takes (for an item whose left
+  // side is an attribute's); false when a path it reads has nothing.
+  bool ApplyAttributeItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute& attribute);
+  // An item whose left side is not an attribute's, with the attribute its
+  // right side takes (none when it takes none).
+  void ApplyOtherItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute* found,
+                      const Attributes& attributes);
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
   void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);

@@ -400,6 +400,19 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   c.target = Narrow(c.block->target);
   c.startItems = JoinLiterals(c, true);
   c.textItems = JoinLiterals(c, false);
+  // Which items take which attributes depends on the names alone unless an
+  // item reads a path for each attribute it may take (a path that reads
+  // nothing passes the attribute on to the next) or a download (its name
+  // read from a side). (A block that takes no attribute has nothing to plan.)
+  bool takes = c.block->hasList && c.block->type, fixed = true;
+  for (const CompiledItem& i : c.items) {
+    const bool attributeSide = i.leftForm == Form::StarName || i.leftForm == Form::Dollar;
+    takes |= attributeSide || i.rightForm == Form::StarName || i.rightForm == Form::Dollar;
+    if ((attributeSide && i.rightForm == Form::Path) || i.rightForm == Form::DownloadXml ||
+        i.rightForm == Form::DownloadVStyle)
+      fixed = false;
+  }
+  c.planned = takes && fixed;
   return &c;
 }
 
@@ -603,94 +616,171 @@ void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& t
   m_currentNode->descText += text;
 }
 
+[[gnu::always_inline]] inline bool PageTranslator::ApplyAttributeItem(int kind, const CompiledBlock& compiled,
+                                                                        const CompiledItem& c,
+                                                                        const Attribute& attribute) {
+  const TextItem* item = &c.text;
+  const Form rightForm = c.rightForm;
+  const std::string_view& name = attribute.first;
+  const std::string_view& value = attribute.second;
+  std::string_view left = c.leftForm == Form::StarName ? name : value;
+  std::string_view right;
+  bool hasRight = true;
+  bool separate = true;
+  switch (rightForm) {
+    case Form::None: hasRight = false; break;
+    case Form::Decode: right = DecodedSide(item->right); break;
+    case Form::VStyle:
+    case Form::HStyle:
+      hasRight = false;
+      if (HasStyleData()) {
+        m_left = StyleDataString(rightForm == Form::VStyle);
+        left = m_left;
+        separate = false;
+      }
+      break;
+    case Form::Path:
+      if (!ReadPath(std::string_view(c.right).substr(1), &m_right)) return false;
+      right = m_right;
+      break;
+    case Form::StarName: right = name; break;
+    case Form::Dollar: right = value; break;
+    default: right = c.right; break;
+  }
+  WriteItem(kind, compiled, separate ? item->separator : 0, c, left, hasRight ? &right : nullptr);
+  return true;
+}
+
+[[gnu::always_inline]] inline void PageTranslator::ApplyOtherItem(int kind, const CompiledBlock& compiled,
+                                                                   const CompiledItem& c, const Attribute* found,
+                                                                   const Attributes& attributes) {
+  const TextItem* item = &c.text;
+  const Form rightForm = c.rightForm;
+  std::string_view left, right;
+  if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) return;
+  bool hasRight = true;
+  switch (rightForm) {
+    case Form::None: hasRight = false; break;
+    case Form::StarName:
+    case Form::Dollar:
+      if (!found) return;
+      right = found->second;
+      break;
+    case Form::DownloadXml:
+    case Form::DownloadVStyle: {
+      const std::string_view* named = nullptr;
+      for (const auto& a : attributes)
+        if (!named && SameName(a.first, left)) named = &a.second;
+      if (!named) return;
+      right = *named;
+      m_currentNode->includeUrl = *named;
+      if (rightForm == Form::DownloadXml) {
+        m_currentNode->includeState = 1;
+        left = "xmlsrc";
+      } else {
+        m_currentNode->includeState = 3;
+      }
+      break;
+    }
+    case Form::VStyle:
+    case Form::HStyle: hasRight = false; break;  // asked for, not written (left open)
+    case Form::Decode:
+    case Form::Path:
+    case Form::Literal:
+      if (!SideView(item->right, rightForm, c.right, m_right, &right)) return;
+      break;
+  }
+  WriteItem(kind, compiled, item->separator, c, left, hasRight ? &right : nullptr);
+}
+
+namespace {
+
+bool AttributeSide(const CompiledItem& c) { return c.leftForm == Form::StarName || c.leftForm == Form::Dollar; }
+
+// Whether the plan was made for attributes of these names, in this order.
+bool PlannedFor(const CompiledBlock::Plan& plan, const Attributes& attributes) {
+  if (plan.names.size() != attributes.size()) return false;
+  for (size_t i = 0; i < attributes.size(); ++i) {
+    const std::string_view name = attributes[i].first;
+    const CompiledBlock::Plan::Name& known = plan.names[i];
+    if (known.size != name.size() || known.head != NameHead(name)) return false;
+    if (name.size() > 8 && std::memcmp(plan.tails.data() + known.tail, name.data() + 8, name.size() - 8) != 0)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attributes, int kind) {
   if (!compiled) return;
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
-  if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
-  m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
-  for (const CompiledItem& c : kind == 0 ? compiled->startItems : compiled->textItems) {
-    const TextItem* item = &c.text;
-    const Form leftForm = c.leftForm, rightForm = c.rightForm;
-    if (leftForm == Form::StarName || leftForm == Form::Dollar) {
-      const bool star = leftForm == Form::StarName;
-      const std::string_view wanted = star ? std::string_view() : std::string_view(c.left).substr(1);
-      for (const auto& [name, value] : attributes) {
-        if (!star && !SameName(name, wanted)) continue;
-        if (!Passes(*compiled, blockNode, name)) continue;
-        std::string_view left = star ? name : value;
-        std::string_view right;
-        bool hasRight = true;
-        bool separate = true;
-        switch (rightForm) {
-          case Form::None: hasRight = false; break;
-          case Form::Decode: right = DecodedSide(item->right); break;
-          case Form::VStyle:
-          case Form::HStyle:
-            hasRight = false;
-            if (HasStyleData()) {
-              m_left = StyleDataString(rightForm == Form::VStyle);
-              left = m_left;
-              separate = false;
-            }
-            break;
-          case Form::Path:
-            if (!ReadPath(std::string_view(c.right).substr(1), &m_right)) continue;
-            right = m_right;
-            break;
-          case Form::StarName: right = name; break;
-          case Form::Dollar: right = value; break;
-          default: right = c.right; break;
-        }
-        WriteItem(kind, *compiled, separate ? item->separator : 0, c, left, hasRight ? &right : nullptr);
-        if (!(star && rightForm != Form::StarName)) break;  // one attribute taken
-      }
-      continue;
+  const std::vector<CompiledItem>& items = kind == 0 ? compiled->startItems : compiled->textItems;
+  CompiledBlock::Plan& plan = compiled->plan;
+  if (compiled->planned && plan.kind == kind && PlannedFor(plan, attributes)) {
+    // The items take what they took of the last element's attributes.
+    if (!plan.passes) return;
+    m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
+    for (const CompiledBlock::Step& step : plan.steps) {
+      const CompiledItem& c = items[step.item];
+      const Attribute* attribute =
+          step.attribute == CompiledBlock::kNoAttribute ? nullptr : &attributes[step.attribute];
+      if (AttributeSide(c))
+        ApplyAttributeItem(kind, *compiled, c, *attribute);
+      else
+        ApplyOtherItem(kind, *compiled, c, attribute, attributes);
     }
-    std::string_view left, right;
-    if (!SideView(item->left, c.leftRead, c.left, m_left, &left)) continue;
-    bool hasRight = true;
-    switch (rightForm) {
-      case Form::None: hasRight = false; break;
-      case Form::StarName:
-      case Form::Dollar: {
-        const std::string_view* found = nullptr;
+  } else {
+    const bool record = compiled->planned;
+    if (record) {
+      plan.kind = -1;
+      plan.names.clear();
+      plan.tails.clear();
+      plan.steps.clear();
+      for (const Attribute& a : attributes) {
+        const std::string_view name = a.first;
+        plan.names.push_back({NameHead(name), static_cast<std::uint32_t>(name.size()),
+                              static_cast<std::uint32_t>(plan.tails.size())});
+        if (name.size() > 8) plan.tails += name.substr(8);
+      }
+    }
+    const bool passes = !(block->hasList && block->type) || AnyPasses(*compiled, blockNode, attributes);
+    if (record) {
+      plan.passes = passes;
+      plan.kind = kind;
+    }
+    if (!passes) return;
+    m_blockText = kind == 0 ? nullptr : &BlockText(*compiled, kind);
+    for (std::uint32_t i = 0; i < items.size(); ++i) {
+      const CompiledItem& c = items[i];
+      if (AttributeSide(c)) {
+        const bool star = c.leftForm == Form::StarName;
+        const std::string_view wanted = star ? std::string_view() : std::string_view(c.left).substr(1);
+        for (std::uint32_t a = 0; a < attributes.size(); ++a) {
+          const std::string_view name = attributes[a].first;
+          if (!star && !SameName(name, wanted)) continue;
+          if (!Passes(*compiled, blockNode, name)) continue;
+          if (record) plan.steps.push_back({i, a});
+          if (!ApplyAttributeItem(kind, *compiled, c, attributes[a])) continue;
+          if (!(star && c.rightForm != Form::StarName)) break;  // one attribute taken
+        }
+        continue;
+      }
+      std::uint32_t found = CompiledBlock::kNoAttribute;
+      if (c.rightForm == Form::StarName || c.rightForm == Form::Dollar) {
         const std::string_view wanted = std::string_view(c.right).substr(1);
-        for (const auto& a : attributes) {
-          if (SameName(a.first, wanted) && Passes(*compiled, blockNode, a.first)) {
-            found = &a.second;
+        for (std::uint32_t a = 0; a < attributes.size(); ++a) {
+          if (SameName(attributes[a].first, wanted) && Passes(*compiled, blockNode, attributes[a].first)) {
+            found = a;
             break;
           }
         }
-        if (!found) continue;
-        right = *found;
-        break;
       }
-      case Form::DownloadXml:
-      case Form::DownloadVStyle: {
-        const std::string_view* found = nullptr;
-        for (const auto& a : attributes)
-          if (!found && SameName(a.first, left)) found = &a.second;
-        if (!found) continue;
-        right = *found;
-        m_currentNode->includeUrl = *found;
-        if (rightForm == Form::DownloadXml) {
-          m_currentNode->includeState = 1;
-          left = "xmlsrc";
-        } else {
-          m_currentNode->includeState = 3;
-        }
-        break;
-      }
-      case Form::VStyle:
-      case Form::HStyle: hasRight = false; break;  // asked for, not written (left open)
-      case Form::Decode:
-      case Form::Path:
-      case Form::Literal:
-        if (!SideView(item->right, rightForm, c.right, m_right, &right)) continue;
-        break;
+      if (record) plan.steps.push_back({i, found});
+      ApplyOtherItem(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
+                     attributes);
     }
-    WriteItem(kind, *compiled, item->separator, c, left, hasRight ? &right : nullptr);
   }
   if (m_blockText == &m_workText) {
     if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);

@@ -1,7 +1,7 @@
 // The grid's side of the spreadsheet documents: number formats from its
 // columns, and the title documents of SetExcelTitle pasted into the sheet.
-#include "export_html.h"
-#include "paxel_excel.h"
+#include "grid/export/export_html.h"
+#include "grid/export/paxel_excel.h"
 #include "wgrid.h"
 
 namespace folio::grid {

@@ -7,11 +7,11 @@
 
 #include "common/colors.h"
 #include "core/codepage.h"
-#include "export_header.h"
-#include "export_html.h"
-#include "export_office.h"
-#include "export_run.h"
-#include "paxel_office.h"
+#include "grid/export/export_header.h"
+#include "grid/export/export_html.h"
+#include "grid/export/export_office.h"
+#include "grid/export/export_run.h"
+#include "grid/export/paxel_office.h"
 #include "wgrid.h"
 
 namespace folio::grid {

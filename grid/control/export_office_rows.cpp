@@ -12,11 +12,11 @@
 #include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/variant.h"
-#include "export_html.h"
-#include "export_office.h"
-#include "export_run.h"
+#include "grid/export/export_html.h"
+#include "grid/export/export_office.h"
+#include "grid/export/export_run.h"
 #include "grid/export_text.h"
-#include "paxel_office.h"
+#include "grid/export/paxel_office.h"
 #include "wgrid.h"
 
 namespace folio::grid {

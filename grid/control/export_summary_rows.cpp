@@ -8,7 +8,7 @@
 #include "common/colors.h"
 #include "core/codepage.h"
 #include "core/variant.h"
-#include "export_html.h"
+#include "grid/export/export_html.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
 #include "wgrid.h"

@@ -7,7 +7,7 @@
 #include "common/bind_status_callback.h"
 #include "core/codepage.h"
 #include "core/variant.h"
-#include "export_files.h"
+#include "grid/export/export_files.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
 #include "shell/files.h"

@@ -10,11 +10,11 @@
 
 #include "common/registry_value.h"
 #include "core/wtext.h"
-#include "export_files.h"
-#include "export_html.h"
-#include "export_options.h"
-#include "export_run.h"
-#include "paxel_viroza.h"
+#include "grid/export/export_files.h"
+#include "grid/export/export_html.h"
+#include "grid/export/export_options.h"
+#include "grid/export/export_run.h"
+#include "grid/export/paxel_viroza.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 

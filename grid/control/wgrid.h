@@ -31,9 +31,9 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
-#include "export_header.h"
-#include "export_html.h"
-#include "export_run.h"
+#include "grid/export/export_header.h"
+#include "grid/export/export_html.h"
+#include "grid/export/export_run.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
 #include "wgrid_tooltip.h"
@@ -153,7 +153,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                                              com::SupportErrorInfoImpl<IGrid>>,
                           public common::CPaxelDataNotifyImpl,
                           public common::CPaxelImgDataNotifyImpl,
-                          public GridFormatHost {
+                          public GridFormatHost,
+                          public ExportRunHost {
  public:
   CPaxelWGrid();
 
@@ -701,13 +702,17 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReleaseWorkerSink();
   void FreeMarshalledSinks();
 
-  // ---- Long exports (export_run.cpp) ------------------------------------------------
+  // ---- Long exports (wgrid_long_export.cpp) -----------------------------------------
   // Runs `worker` on a thread of its own under the family's progress
   // dialog, modal over the grid's window; returns once the worker has ended.
   ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args, ExportRun::Worker worker);
   // The records of rows [first, first + count) over the run's columns, on
   // the grid's thread.
-  void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows);
+  void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) override;
+  // The run's worker thread and the sinks marshalled for it.
+  void WorkerStarted(DWORD threadId) override;
+  void WorkerBegins() override;
+  void WorkerEnds() override;
 
   // ---- Spreadsheet documents (export_documents.cpp) --------------------------------
   // The number format of a body cell (vur_columntype) or a summary cell
@@ -1264,7 +1269,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:
-  friend class ExportRun;  // the worker thread it starts is the one the sinks go to
   ~CPaxelWGrid() override;
 
   // Font (wgrid_font.cpp): the grid font by the rules of the page's code

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "grid/grid_column.h"
 
@@ -9,7 +10,6 @@ namespace folio::grid {
 
 namespace {
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 bool IsUpper(char16_t c) { return c >= u'A' && c <= u'Z'; }
 bool IsLower(char16_t c) { return c >= u'a' && c <= u'z'; }
 
@@ -80,13 +80,13 @@ char16_t FilterTypedChar(const EditRules& rules, std::u16string_view text, int s
   }
   bool accepted = true;
   switch (rules.inputMode) {
-    case kEditRealNumeric: accepted = IsDigit(ch) || ch == u'.' || ch == u'-'; break;
-    case kEditNumeric: accepted = IsDigit(ch); break;
+    case kEditRealNumeric: accepted = core::IsAsciiDigit(ch) || ch == u'.' || ch == u'-'; break;
+    case kEditNumeric: accepted = core::IsAsciiDigit(ch); break;
     case kEditAlpha: accepted = IsUpper(ch) || IsLower(ch); break;
-    case kEditAlphaNum: accepted = IsDigit(ch) || IsUpper(ch) || IsLower(ch); break;
+    case kEditAlphaNum: accepted = core::IsAsciiDigit(ch) || IsUpper(ch) || IsLower(ch); break;
     case kEditAlphaUpper: accepted = IsUpper(ch); break;
     case kEditAlphaLower: accepted = IsLower(ch); break;
-    case kEditAlphaEtc: accepted = ch >= 0x20 && ch <= 0x7E && !IsDigit(ch); break;
+    case kEditAlphaEtc: accepted = ch >= 0x20 && ch <= 0x7E && !core::IsAsciiDigit(ch); break;
     default: break;
   }
   if (!accepted) return 0;
@@ -95,10 +95,10 @@ char16_t FilterTypedChar(const EditRules& rules, std::u16string_view text, int s
     case kKindInteger:
     case kKindBigInteger:
       if (ch == u'-') return SignAllowed(text, start, end) ? ch : 0;
-      if (!IsDigit(ch)) return 0;
+      if (!core::IsAsciiDigit(ch)) return 0;
       return CountDigits(rules, Replaced(text, start, end, ch)) > rules.maxLength ? 0 : ch;
     case kKindDate:
-      if (!IsDigit(ch)) return 0;
+      if (!core::IsAsciiDigit(ch)) return 0;
       return ByteLength(rules, text) - ByteLength(rules, text.substr(start, selected)) >= rules.maxLength ? 0 : ch;
     case kKindDecimal: {
       if (ch == u'-') return SignAllowed(text, start, end) ? ch : 0;
@@ -112,7 +112,7 @@ char16_t FilterTypedChar(const EditRules& rules, std::u16string_view text, int s
           if (!(rules.autoComma && text[i] == u',')) ++after;
         return after > rules.decimals ? 0 : ch;
       }
-      if (!IsDigit(ch)) return 0;
+      if (!core::IsAsciiDigit(ch)) return 0;
       const std::u16string next = Replaced(text, start, end, ch);
       const int digits = CountDigits(rules, next);
       const int decimals = CountDecimalDigits(next);
@@ -159,7 +159,7 @@ bool DecimalWithinLimits(const EditRules& rules, std::u16string_view text) {
 
 std::u16string ApplyDateRule(std::u16string_view text, std::u16string_view before) {
   if (text.empty()) return std::u16string(text);
-  if (!IsDigit(text.back()) || text.size() > 8) return std::u16string(text.substr(0, text.size() - 1));
+  if (!core::IsAsciiDigit(text.back()) || text.size() > 8) return std::u16string(text.substr(0, text.size() - 1));
   auto digit = [&](size_t i) { return text[i] - u'0'; };
   const size_t n = text.size();
   if (n == 5 && digit(4) > 1) return std::u16string(text.substr(0, 4));
@@ -184,7 +184,7 @@ std::u16string TrimToLimits(const EditRules& rules, std::u16string_view text) {
   if (rules.kind == kKindDate) {
     const size_t limit = std::min(text.size(), static_cast<size_t>(std::max(rules.maxLength, 0)));
     for (size_t i = 0; i < limit; ++i)
-      if (!IsDigit(text[i])) return std::u16string(text.substr(0, i));
+      if (!core::IsAsciiDigit(text[i])) return std::u16string(text.substr(0, i));
     return std::u16string(text);
   }
   if (rules.kind != kKindDecimal) return std::u16string(text);

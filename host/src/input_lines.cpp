@@ -4,18 +4,13 @@
 #include <filesystem>
 
 #include "command_line.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "win/input.h"
 
 namespace folio::host {
 
 namespace {
-
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // A key by name, or a single character (an upper-case letter adds Shift).
 bool KeyOf(std::string_view name, InputStep& step, std::string& error) {
@@ -27,7 +22,7 @@ bool KeyOf(std::string_view name, InputStep& step, std::string& error) {
       // The left and right keys by themselves, as key maps name them.
       {"lshift", 0xA0}, {"rshift", 0xA1}, {"lctrl", 0xA2}, {"rctrl", 0xA3}, {"lalt", 0xA4}, {"ralt", 0xA5}};
   for (;;) {
-    const std::string lower = Lower(name);
+    const std::string lower = core::ToLowerAscii(name);
     if (lower.starts_with("ctrl+") && name.size() > 5) {
       step.modifiers.push_back(VK_CONTROL);
       name.remove_prefix(5);
@@ -41,7 +36,7 @@ bool KeyOf(std::string_view name, InputStep& step, std::string& error) {
       break;
     }
   }
-  const std::string lower = Lower(name);
+  const std::string lower = core::ToLowerAscii(name);
   for (const auto& [text, vk] : kNames)
     if (lower == text) {
       step.key = vk;
@@ -91,7 +86,7 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
   while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) rest.remove_suffix(1);
   const std::string_view verbWord = NextWord(rest);
   if (verbWord.empty() || verbWord[0] == '#') return step;
-  const std::string verb = Lower(verbWord);
+  const std::string verb = core::ToLowerAscii(verbWord);
   using Kind = InputStep::Kind;
   // The rest of the line after one blank: a text to type or run.
   auto textArgument = [&](Kind kind) -> std::optional<InputStep> {
@@ -121,7 +116,7 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
     if (verb != name) continue;
     step.kind = kind;
     std::string_view look = rest;
-    if (Lower(NextWord(look)) == "right") {
+    if (core::ToLowerAscii(NextWord(look)) == "right") {
       step.right = true;
       rest = look;
     }
@@ -183,7 +178,7 @@ std::optional<InputStep> ParseInputLine(std::string_view line, std::string& erro
       error = "choose needs the paths of the files to pick, or cancel";
       return std::nullopt;
     }
-    if (words.size() == 1 && Lower(words.front()) == "cancel") return step;
+    if (words.size() == 1 && core::ToLowerAscii(words.front()) == "cancel") return step;
     for (std::string_view word : words) {
       std::error_code failed;
       const std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(word), failed);

@@ -1,6 +1,7 @@
 #include "img_data_prop.h"
 
 #include "com/dispatch.h"
+#include "common/object_page_registration.h"
 #include "common/data_id_parts.h"
 #include "common/imageset_interfaces.h"
 #include "core/wtext.h"
@@ -224,12 +225,7 @@ HRESULT CImgDataProp::Apply() {
 }
 
 com::ClassRegistration ImageSetPageRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvImageSetProp;
-  r.description = u"QvImageSetProp Class";
-  r.progId = u"ImageData.QvImageSetProp.1";
-  r.versionIndependentProgId = u"ImageData.QvImageSetProp";
-  return r;
+  return common::ObjectPageRegistration(CLSID_QvImageSetProp, u"QvImageSetProp", u"ImageData.QvImageSetProp.1");
 }
 
 }  // namespace folio::imageset

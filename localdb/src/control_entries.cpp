@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "text_helpers.h"
 
 namespace folio::localdb {
@@ -28,7 +29,7 @@ void XControl::Parse(std::u16string_view text) {
     if (kindAndNames.size() != 2) continue;
     const std::vector<std::u16string> names = SplitItems(kindAndNames[1], u"=");
     if (names.size() != 2) continue;
-    const std::u16string_view kind = TrimBlanks(kindAndNames[0]);
+    const std::u16string_view kind = core::Trim(kindAndNames[0]);
     if (kind.empty()) continue;
     const char16_t letter = kind.front();
     XPtrArray<std::unique_ptr<XControlEntry>>* list = letter == u'I' || letter == u'i'   ? &inputs
@@ -38,8 +39,8 @@ void XControl::Parse(std::u16string_view text) {
     std::unique_ptr<XControlEntry> entry(new (std::nothrow) XControlEntry);
     if (!entry) return;
     entry->kind = letter;
-    entry->left = TrimBlanks(names[0]);
-    entry->right = TrimBlanks(names[1]);
+    entry->left = core::Trim(names[0]);
+    entry->right = core::Trim(names[1]);
     list->Add(std::move(entry));
   }
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "ado/connection_files.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "localdb/local_messages.h"
 #include "localdb/type_codes.h"
@@ -31,7 +32,7 @@ void CLocalDB::FireEvent(DISPID, std::u16string_view) {}
 
 void CLocalDB::Refuse() { SetError(kRefusedZone, message::kRefusedZone.Text()); }
 
-void CLocalDB::UpdateUserMode() { m_userMode = core::WcsIEqualAscii(TrimBlanks(type), u"User"); }
+void CLocalDB::UpdateUserMode() { m_userMode = core::WcsIEqualAscii(core::Trim(type), u"User"); }
 
 // --- Connection and transaction ------------------------------------------
 
@@ -128,7 +129,7 @@ void CLocalDB::ParseVariables(std::u16string_view text, std::u16string_view item
     const std::vector<std::u16string> pair = SplitItems(item, pairSeparators);
     if (pair.size() != 2) continue;
     std::unique_ptr<XDataColumn> variable(new (std::nothrow) XDataColumn(
-        TrimBlanks(pair[0]), kTypeString, static_cast<int>(pair[1].size()), 0));
+        core::Trim(pair[0]), kTypeString, static_cast<int>(pair[1].size()), 0));
     if (!variable) return SetError(30011, message::kNoVariableMemory.Text());
     variable->SetText(pair[1]);
     if (m_variables.Add(std::move(variable)) < 0) return SetError(30011, message::kNoVariableMemory.Text());

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/localdb_interfaces.h"
+#include "core/ascii_text.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "localdb/local_db.h"
@@ -284,7 +285,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
     SetError(30204, message::kBadPacket.Text());
     return ErrorAnswer(answer);
   }
-  m_control.Parse(TrimRightLineEnd(m_controlText));
+  m_control.Parse(core::TrimRight(m_controlText, u" \t\r"));
   for (const auto& entry : m_control.inputs) {
     for (int t = 0; t < m_tables.TableCount(); ++t) {
       if (m_tables.TableAt(t)->Name() == entry->right) {
@@ -295,7 +296,7 @@ void CLocalDB::TRData(const char* request, LONG size, LPSTR* value, LONG* valueS
   }
   ClearVariables();
   if (m_parameterText && !m_parameterText->empty())
-    ParseVariables(TrimRightLineEnd(*m_parameterText), u",", u"=");
+    ParseVariables(core::TrimRight(*m_parameterText, u" \t\r"), u",", u"=");
   UpdateUserMode();
   const std::u16string service = m_control.serviceName;
   std::vector<std::u16string> pairs;

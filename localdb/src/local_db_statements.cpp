@@ -2,6 +2,7 @@
 // parameters from variables and row values.
 
 #include "core/wtext.h"
+#include "core/ascii_text.h"
 #include "localdb/local_db.h"
 #include "localdb/local_messages.h"
 #include "localdb/sql_files.h"
@@ -53,7 +54,7 @@ XADOStatement* CLocalDB::Statement(std::u16string_view name) {
 }
 
 void CLocalDB::UserDB(std::u16string_view name) {
-  name = TrimBlanks(name);
+  name = core::Trim(name);
   m_ado.RemoveStatement(name);
   if (m_ado.AddStatement(name) < 0) ConnectionFailed();
 }

@@ -11,18 +11,6 @@
 
 namespace folio::localdb {
 
-inline std::u16string_view TrimBlanks(std::u16string_view s) {
-  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
-  return s;
-}
-
-// Blanks, tabs and carriage returns at the end.
-inline std::u16string_view TrimRightLineEnd(std::u16string_view s) {
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == u'\r')) s.remove_suffix(1);
-  return s;
-}
-
 // The items of `text` between any of the separators: quote-aware, quotes
 // removed, no escape character; an empty item between two separators is
 // kept, an empty last one is not.

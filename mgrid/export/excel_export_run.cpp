@@ -112,7 +112,7 @@ int RunGridToExcel(CExportState& state, const CExcelExportGrid& grid, std::u16st
 }
 
 CExcelExportRun::CExcelExportRun(CExportState& state, const CExcelExportGrid& grid, std::u16string_view sheetName)
-    : m_state(state),
+    : CExportWorkerRun(state),
       m_grid(grid),
       m_sheetName(sheetName),
       m_option(state.exportOption) {}

@@ -118,7 +118,7 @@ int RunGridToHtml(CExportState& state, const CHtmlExportGrid& grid, std::u16stri
 
 CHtmlExportRun::CHtmlExportRun(CExportState& state, const CHtmlExportGrid& grid, long viewSummary,
                                bool pageMayNameFiles)
-    : m_state(state),
+    : CExportWorkerRun(state),
       m_grid(grid),
       m_viewSummary(viewSummary),
       m_option(state.exportOption),
@@ -135,7 +135,8 @@ int CHtmlExportRun::Run(HWND owner, LONG total) {
   return result == 1 ? 1 : 0;
 }
 
-CExportWorkerRun::CExportWorkerRun() : m_gridQueue(com::MessageQueue::Current()) {}
+CExportWorkerRun::CExportWorkerRun(CExportState& state)
+    : m_state(state), m_gridQueue(com::MessageQueue::Current()) {}
 
 DWORD CExportWorkerRun::WaitWorker(HANDLE thread) {
   DWORD result = 0;

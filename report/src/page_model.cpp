@@ -6,6 +6,7 @@
 
 #include "common/text_array.h"
 #include "common/tokenizers.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
@@ -187,13 +188,6 @@ bool CPInfoElm::SetAreaNumberFrom(const std::string& text) {
 
 namespace {
 
-std::u16string TrimBlanks(std::u16string_view text) {
-  size_t begin = 0, end = text.size();
-  while (begin < end && (text[begin] == u' ' || text[begin] == u'\t')) ++begin;
-  while (end > begin && (text[end - 1] == u' ' || text[end - 1] == u'\t')) --end;
-  return std::u16string(text.substr(begin, end - begin));
-}
-
 int PositionOfName(std::u16string_view name) {
   struct Entry {
     const char16_t* name;
@@ -222,8 +216,8 @@ void ParseBackground(std::u16string_view text, CBackgroundInfo& background) {
     common::CTextArray parts;
     common::TxtSplitW(entries.GetAt(i), parts, u"=", 0, false, true, false, false);
     if (parts.GetCount() != 2) continue;
-    const std::u16string key = TrimBlanks(parts.GetAt(0) ? parts.GetAt(0) : u"");
-    const std::u16string value = TrimBlanks(parts.GetAt(1) ? parts.GetAt(1) : u"");
+    const std::u16string key(core::Trim(parts.GetAt(0) ? parts.GetAt(0) : u""));
+    const std::u16string value(core::Trim(parts.GetAt(1) ? parts.GetAt(1) : u""));
     if (core::WcsIEqualAscii(key, u"Type"))
       background.type = core::WcsIEqualAscii(value, u"T") ? 2 : 1;
     else if (core::WcsIEqualAscii(key, u"Src"))

@@ -7,6 +7,7 @@
 #include "common/number_text.h"
 #include "common/text_array.h"
 #include "common/tokenizers.h"
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/variant.h"
@@ -271,13 +272,6 @@ bool CPaxelReport::DrawColumnItem(HDC dc, const std::string& id, const RECT& box
 
 namespace {
 
-std::u16string TrimBlanks(std::u16string text) {
-  const size_t begin = text.find_first_not_of(u" \t");
-  if (begin == std::u16string::npos) return {};
-  const size_t end = text.find_last_not_of(u" \t");
-  return text.substr(begin, end - begin + 1);
-}
-
 }  // namespace
 
 bool CPaxelReport::DrawSummaryItem(HDC dc, const std::string& spec, const RECT& box, const CPInfoElm& item) const {
@@ -285,7 +279,7 @@ bool CPaxelReport::DrawSummaryItem(HDC dc, const std::string& spec, const RECT& 
   if (spec.size() >= 5 && core::StrIEqualAscii(spec.substr(0, 5), "count")) {
     text = AggregateText(u"", 0, item.mask, item.decimals);
   } else {
-    const std::u16string trimmed = TrimBlanks(core::ToWide(spec, m_control.ReportCodePage()));
+    const std::u16string trimmed(core::Trim(core::ToWide(spec, m_control.ReportCodePage())));
     common::CTextArray parts;
     std::u16string function, column;
     int decimals = -1;

@@ -10,6 +10,7 @@
 #include "common/page_elements.h"
 #include "common/request_stamps.h"
 #include "common/tokenizers.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/guid.h"
 #include "core/taskmem.h"
@@ -32,12 +33,6 @@ constexpr int kResultNoChange = 50052;
 // their error.
 const std::u16string kUnsupportedMethodText = u"지원하지 않는 암호화 방식입니다.";
 const std::u16string kBadPublicKeyText = u"잘못된 RSAPK입니다.";
-
-std::u16string_view TrimBlanks(std::u16string_view text) {
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
-  return text;
-}
 
 bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix) {
   return text.size() >= prefix.size() && core::WcsIEqualAscii(text.substr(0, prefix.size()), prefix);
@@ -119,7 +114,7 @@ HRESULT CPaxelWTR::Post() {
   if (m_useEncrypt == VARIANT_TRUE) PrepareSessionKey();
   if (!parsed) return E_FAIL;
 
-  m_localRoute = core::WcsIEqualAscii(TrimBlanks(m_serverIp.view()), u"localdb");
+  m_localRoute = core::WcsIEqualAscii(core::Trim(m_serverIp.view()), u"localdb");
   if (m_previousRunTime) m_workAction = core::Bstr(std::u16string(m_workAction.view()) + *m_previousRunTime);
   if (!m_localRoute && !m_serverGiven) DeriveAddressFromPage();
 
@@ -251,7 +246,7 @@ void CPaxelWTR::DeriveAddressFromPage() {
 bool CPaxelWTR::FindLocalDB() {
   m_localDb = nullptr;
   com::ComPtr<ILocalDBDataBuf> buffer;
-  if (FAILED(common::FindPageElement(ClientSite(), TrimBlanks(m_workAction.view()), ILocalDB::iid,
+  if (FAILED(common::FindPageElement(ClientSite(), core::Trim(m_workAction.view()), ILocalDB::iid,
                                      ILocalDBDataBuf::iid, buffer.put_void())))
     return false;
   m_localDb = buffer;

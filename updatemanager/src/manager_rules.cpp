@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "com/registry.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "installer/installed_module.h"
 #include "net/signature.h"
@@ -22,12 +23,11 @@ namespace {
 
 constexpr size_t kTrustZoneItemMax = 65535;
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    if (core::ToLowerAscii(a[i]) != core::ToLowerAscii(b[i])) return false;
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "com/activation.h"
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -34,14 +35,8 @@ constexpr char kManagerClassId[] = "7A868592-7D06-44CF-ADF1-EF7517BD8F3A";
 std::string Narrow(std::u16string_view text) { return core::ToNarrow(text, CP_THREAD_ACP); }
 std::u16string Wide(std::string_view text) { return core::ToWide(text, CP_THREAD_ACP); }
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return text;
-}
-
 bool YesText(const std::string& text) {
-  const std::string upper = UpperAscii(text);
+  const std::string upper = core::ToUpperAscii(text);
   return upper == "YES" || upper == "TRUE" || upper == "1";
 }
 
@@ -159,7 +154,7 @@ void CXMLParser::ReadOptions(IXMLDOMDocument* document) {
     const std::string text = Narrow(wide);
     switch (i) {
       case 4: {
-        const std::string mode = UpperAscii(text);
+        const std::string mode = core::ToUpperAscii(text);
         updateMode = mode == "ALWAYS" ? 1 : mode == "NOTEXIST" ? 3 : mode == "NOTSAME" ? 4 : 2;
         break;
       }
@@ -175,7 +170,7 @@ void CXMLParser::ReadOptions(IXMLDOMDocument* document) {
       case 22: elevationText = wide; break;
       case 23: elevationUsesPage = YesText(text); break;
       case 24: {
-        const std::string mode = UpperAscii(text);
+        const std::string mode = core::ToUpperAscii(text);
         deleteMode = mode == "ALL" ? 1 : mode == "CAB" ? 2 : mode == "DLL" ? 3 : 0;
         break;
       }
@@ -213,7 +208,7 @@ int CXMLParser::CheckUpdates(IXMLDOMDocument* document) {
     if (FAILED(items->get_item(i, item.put())) || !item) continue;
     core::Bstr baseName;
     item->get_baseName(&baseName);
-    const std::string kind = UpperAscii(Narrow(baseName.view()));
+    const std::string kind = core::ToUpperAscii(Narrow(baseName.view()));
     if (kind == "COMPONENT") {
       const std::string clsid = AttributeText(item.get(), u"CLSID");
       const std::string version = AttributeText(item.get(), u"Version");
@@ -247,7 +242,7 @@ int CXMLParser::Decide(int comparison) const {
 
 int CXMLParser::ComponentNeedsUpdate(const std::string& clsid, const std::string& version) const {
   if (clsid.empty()) return 1;
-  if (UpperAscii(clsid) == kManagerClassId) return 0;
+  if (core::ToUpperAscii(clsid) == kManagerClassId) return 0;
   if (!ClassIdAccepted(clsid)) return 1;
   std::string folder, file, installed;
   if (!GetInstalledComponent(clsid, folder, file, installed)) return 1;

@@ -85,6 +85,8 @@ class CBinaryDataBuffer {
   // and 12 at most the column's size with the last byte a NUL, other codes
   // at most the column's size.
   void SetBytes(int column, std::string_view bytes);
+  // A text given without its NUL: exactly SetBytes of the text and a NUL.
+  void SetText(int column, std::string_view text);
   void SetInt(int column, std::int32_t value);
   void SetInt64(int column, std::int64_t value);
   void SetDouble(int column, double value);  // travels as text
@@ -196,8 +198,14 @@ class CBinaryDataBuffer {
     std::uint64_t exact, most;
   };
   std::vector<LengthRule> m_lengthRules;
-  // Writing: the values of the record being built.
-  std::vector<std::string> m_values;
+  // Writing: the values of the record being built, each a span of one
+  // buffer (no allocation per value), empty when not set.
+  struct ValueSpan {
+    std::size_t at = 0, size = 0;
+  };
+  char* StageValue(int column, std::size_t size);
+  std::vector<ValueSpan> m_spans;
+  std::string m_rowBytes;
   // The data section (written) and the row index (written or read).
   std::vector<unsigned char> m_data;
   std::vector<IndexEntry> m_index;

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "maskedit/mask_engine.h"
+#include "core/ascii_text.h"
 
 namespace folio::maskedit {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 }  // namespace
@@ -37,9 +37,9 @@ std::string ConvertDateLayout(std::string_view source, std::string_view target, 
   auto copy = [&](size_t from, size_t to) {
     if (to >= out.size()) return;
     char b = from < text.size() ? text[from] : 0;
-    out[to] = IsDigit(b) ? b : ' ';
+    out[to] = core::IsAsciiDigit(b) ? b : ' ';
     waiting[to] = false;
-    received[to] = IsDigit(b);
+    received[to] = core::IsAsciiDigit(b);
   };
   auto count = [](std::string_view layout, char letter) {
     return static_cast<size_t>(std::count(layout.begin(), layout.end(), letter));

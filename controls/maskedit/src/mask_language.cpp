@@ -7,6 +7,7 @@
 
 #include "common/size_check.h"
 #include "common/valid_date.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "maskedit/mask_engine.h"
 
@@ -14,7 +15,6 @@ namespace folio::maskedit {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
 bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
@@ -219,22 +219,22 @@ char MaskEngine::AcceptChar(int position, char c) {
         if (c == ' ') return c;
         return IsLetter(c) ? fold(c) : 0;
       case '#':
-        if (IsDigit(c)) return c;
+        if (core::IsAsciiDigit(c)) return c;
         return IsLetter(c) ? fold(c) : 0;
       case '0':
       case '*':
-        return IsDigit(c) ? c : 0;
+        return core::IsAsciiDigit(c) ? c : 0;
       case '9':
-        return IsDigit(c) || c == ' ' ? c : 0;
+        return core::IsAsciiDigit(c) || c == ' ' ? c : 0;
       case 'Y':
       case 'M':
       case 'D':
-        return IsDigit(c) && CheckDateDigit(position, c) ? c : 0;
+        return core::IsAsciiDigit(c) && CheckDateDigit(position, c) ? c : 0;
       case 'H':
       case 'h':
-        return IsDigit(c) ? CheckHourDigit(position, c) : 0;
+        return core::IsAsciiDigit(c) ? CheckHourDigit(position, c) : 0;
       default:  // N, S
-        return IsDigit(c) ? CheckMinuteSecondDigit(position, c) : 0;
+        return core::IsAsciiDigit(c) ? CheckMinuteSecondDigit(position, c) : 0;
     }
   }
 }
@@ -259,7 +259,7 @@ bool MaskEngine::CheckDateDigit(int position, char c) {
     bool all = places.size() >= width;
     for (size_t j = 0; j < width && j < places.size(); ++j, scale *= 10) {
       char b = copy[places[places.size() - 1 - j]];
-      if (Filled(b) && IsDigit(b))
+      if (Filled(b) && core::IsAsciiDigit(b))
         value += (b - '0') * scale;
       else
         all = false;
@@ -340,7 +340,7 @@ int MaskEngine::TrackerOf(int position) const {
 char MaskEngine::CheckHourDigit(int position, char c) {
   const char letter = KindAt(position);
   const int place = TrackerOf(position);
-  if (place < 0 || place > 1 || !IsDigit(c)) return 0;
+  if (place < 0 || place > 1 || !core::IsAsciiDigit(c)) return 0;
   const bool tens = place == 0;
   const char other = DisplayAt(tens ? position + 1 : position - 1);
   const bool otherFilled = Filled(other);
@@ -369,7 +369,7 @@ char MaskEngine::CheckHourDigit(int position, char c) {
 
 char MaskEngine::CheckMinuteSecondDigit(int position, char c) {
   const int place = TrackerOf(position);
-  if (place < 2 || !IsDigit(c)) return 0;
+  if (place < 2 || !core::IsAsciiDigit(c)) return 0;
   if (m_trackers[0] == '2' && m_trackers[1] == '4' && c != '0') return 0;
   const bool tens = place % 2 == 0;
   if (tens && c > '5') return 0;
@@ -387,7 +387,7 @@ int MaskEngine::DataIndexOf(int position) const {
     const int end = std::min<long long>(position, static_cast<long long>(m_display.size()));
     for (int i = 0; i < end; ++i) {
       char b = m_display[i];
-      if (!IsDigit(b) && b != '-' && b != '.') ++commas;
+      if (!core::IsAsciiDigit(b) && b != '-' && b != '.') ++commas;
     }
     return position - commas;
   }

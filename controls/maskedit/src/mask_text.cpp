@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/size_check.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "maskedit/mask_engine.h"
 
@@ -10,7 +11,6 @@ namespace folio::maskedit {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsDateLetter(char c) { return c == 'D' || c == 'M' || c == 'Y'; }
 
 // Cut before the first place where the layout has a placeholder and the
@@ -109,7 +109,7 @@ bool MaskEngine::SetTextNarrow(std::string_view given) {
 void MaskEngine::PutMask(std::string text) {
   if (!m_kinds.empty() && IsDateLetter(m_kinds[0]) && m_dateConversion) {
     if (m_inputFormat == "YYYYMMDD")
-      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return !IsDigit(c) && c != ' '; }), text.end());
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return !core::IsAsciiDigit(c) && c != ' '; }), text.end());
     std::string display = ConvertDateLayout(m_inputFormat, m_kinds, text);
     // The layout was read from the mask's kinds: its literals come back.
     for (size_t i = 0; i < display.size(); ++i)

@@ -8,6 +8,7 @@
 #include "common/display_mask.h"
 #include "common/number_text.h"
 #include "common/size_check.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "maskedit/mask_engine.h"
 
@@ -15,12 +16,6 @@ namespace folio::maskedit {
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::string Trim(std::string_view text) {
-  size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
-  return first == std::string_view::npos ? std::string() : std::string(text.substr(first, last - first + 1));
-}
 
 // A point when there is none, then zeros up to `places` decimals.
 void PadDecimals(std::string& text, int places) {
@@ -66,7 +61,7 @@ char MaskEngine::FilterNumericChar(int& decimals, char c) const {
     return c;
   }
   if (c == '-') return c;
-  if (!IsDigit(c)) return 0;
+  if (!core::IsAsciiDigit(c)) return 0;
   if (decimals == 0 || caret <= length - decimals) return c;
   if (decimals <= maxDecimalPlace || maxDecimalPlace == -1) {
     ++decimals;
@@ -95,7 +90,7 @@ void MaskEngine::TypeNumericChar(char c) {
   if (maxDecimalPlace == 0 && (!c || c == '.')) return;
   // Typing over a decimal digit adds none: the decimal limit does not refuse it.
   const int caretNow = std::clamp(dataCaret, 0, static_cast<int>(m_value.size()));
-  if (!c && overWrite && IsDigit(typed) && m_decimals > 0 && caretNow < static_cast<int>(m_value.size()) &&
+  if (!c && overWrite && core::IsAsciiDigit(typed) && m_decimals > 0 && caretNow < static_cast<int>(m_value.size()) &&
       caretNow > static_cast<int>(m_value.size()) - m_decimals)
     c = typed;
 
@@ -125,7 +120,7 @@ void MaskEngine::TypeNumericChar(char c) {
           m_value[0] = '-';
           dataCaret = 1;
         }
-      } else if (IsDigit(c) && caret > 0 && m_value[caret] == '.') {
+      } else if (core::IsAsciiDigit(c) && caret > 0 && m_value[caret] == '.') {
         dataCaret = caret + 1;
       } else {
         m_value[caret] = c;
@@ -253,8 +248,8 @@ bool MaskEngine::SetNumericRange(LPCWSTR text) {
   if (tilde == std::string::npos || tilde == 0) return true;
   const size_t colon = range.find(':', tilde + 1);
   if (colon == std::string::npos) return true;
-  const std::string low = Trim(std::string_view(range).substr(0, tilde));
-  const std::string high = Trim(std::string_view(range).substr(tilde + 1, colon - tilde - 1));
+  const std::string low(core::Trim(std::string_view(range).substr(0, tilde)));
+  const std::string high(core::Trim(std::string_view(range).substr(tilde + 1, colon - tilde - 1)));
   const double minimum = low == "-" ? -1.7e308 : common::ParseDoublePrefix(std::string_view(low));
   const double maximum = high == "+" ? 1.7e308 : common::ParseDoublePrefix(std::string_view(high));
   const double fallback = common::ParseDoublePrefix(std::string_view(range).substr(colon + 1));

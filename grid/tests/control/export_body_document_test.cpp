@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "book_check.h"
-#include "export_html.h"
+#include "grid/export/export_html.h"
 #include "grid_window_fixture.h"
 #include "office/excel_automation.h"
-#include "paxel_excel.h"
+#include "grid/export/paxel_excel.h"
 #include "progress_listener.h"
 #include "win/responder.h"
 #include "shell/threads.h"

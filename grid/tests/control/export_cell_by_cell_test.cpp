@@ -13,7 +13,7 @@
 #include "core/codepage.h"
 #include "net/running_objects.h"
 #include "office/excel_automation.h"
-#include "paxel_excel.h"
+#include "grid/export/paxel_excel.h"
 #include "progress_listener.h"
 #include "recording_program.h"
 #include "spreadsheet_export_fixture.h"

@@ -13,7 +13,7 @@
 #include "book_check.h"
 #include "com/registry.h"
 #include "core/clock.h"
-#include "export_files.h"
+#include "grid/export/export_files.h"
 #include "grid_resource.h"
 #include "spreadsheet_export_fixture.h"
 #include "office/book_reader.h"

@@ -4,7 +4,7 @@
 
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "export_html.h"
+#include "grid/export/export_html.h"
 
 namespace folio::grid {
 namespace {

@@ -8,11 +8,11 @@
 #include <set>
 
 #include "book_check.h"
-#include "export_html.h"
-#include "export_office.h"
+#include "grid/export/export_html.h"
+#include "grid/export/export_office.h"
 #include "office/book_reader.h"
 #include "office/spreadsheet_library.h"
-#include "paxel_office.h"
+#include "grid/export/paxel_office.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "shell/process.h"

@@ -14,7 +14,7 @@
 
 #include "com/message_queue.h"
 #include "core/clock.h"
-#include "export_progress.h"
+#include "grid/export/export_progress.h"
 #include "fake_dataset.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
@@ -76,7 +76,7 @@ class ExportDialogTest : public ::testing::Test {
   // Lets the worker end and waits for its thread.
   void EndWorker(CExportProgressDlg& dialog) {
     Release();
-    ASSERT_EQ(WaitForSingleObject(dialog.Thread(), INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(dialog.Worker(), INFINITE), WAIT_OBJECT_0);
   }
   void Event(HWND dialog, int event, int done = 0, int total = 0) {
     int counts[2] = {done, total};
@@ -194,7 +194,7 @@ TEST_F(ExportDialogTest, EachFamilyNamesItsProgram) {
     EXPECT_EQ(LookOf(hwnd, c.first).text, kGreen);
     Event(hwnd, kExportProgramReady);
     EXPECT_EQ(ItemText(hwnd, c.first), std::string("v  Loading ") + c.word + " (Complete)");
-    ASSERT_EQ(WaitForSingleObject(c.dialog->Thread(), INFINITE), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(c.dialog->Worker(), INFINITE), WAIT_OBJECT_0);
     c.dialog.reset();
   }
 }
@@ -221,7 +221,7 @@ TEST_F(ExportDialogTest, BlinksAndEndsOnTheTickAfterTheWorkerEnded) {
   EXPECT_TRUE(dialog.Ended());
   EXPECT_EQ(dialog.Result(), 0);
   DWORD code = 0;
-  GetExitCodeThread(dialog.Thread(), &code);
+  GetExitCodeThread(dialog.Worker(), &code);
   EXPECT_EQ(code, 1u);
 }
 
@@ -257,7 +257,7 @@ TEST_F(ExportDialogTest, PlacementOptions) {
     RECT rect{};
     GetWindowRect(hwnd, &rect);
     const bool topmost = (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
-    WaitForSingleObject(dialog->Thread(), INFINITE);
+    WaitForSingleObject(dialog->Worker(), INFINITE);
     dialog.reset();  // before its run
     return std::make_pair(rect, topmost);
   };
@@ -309,7 +309,7 @@ TEST_F(ExportDialogTest, OnlyTheVirozaDialogLeavesTheFocus) {
     SetFocus(other);
     Event(hwnd, kExportStarted);
     EXPECT_EQ(GetFocus() == other, viroza);
-    WaitForSingleObject(dialog->Thread(), INFINITE);
+    WaitForSingleObject(dialog->Worker(), INFINITE);
   }
   DestroyWindow(other);
 }

@@ -11,7 +11,7 @@
 
 #include "book_check.h"
 #include "com/registry.h"
-#include "export_files.h"
+#include "grid/export/export_files.h"
 #include "grid_resource.h"
 #include "office/book_reader.h"
 #include "office/excel_automation.h"

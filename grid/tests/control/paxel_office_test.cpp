@@ -15,7 +15,7 @@
 #include "net/file_url.h"
 #include "office/book_reader.h"
 #include "office/excel_automation.h"
-#include "paxel_office.h"
+#include "grid/export/paxel_office.h"
 #include "recording_program.h"
 #include "shell/process.h"
 #include "shell/script_files.h"

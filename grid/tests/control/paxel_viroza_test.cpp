@@ -7,9 +7,9 @@
 
 #include "net/running_objects.h"
 #include "office/book_reader.h"
-#include "export_files.h"
-#include "paxel_excel.h"
-#include "paxel_viroza.h"
+#include "grid/export/export_files.h"
+#include "grid/export/paxel_excel.h"
+#include "grid/export/paxel_viroza.h"
 #include "recording_program.h"
 #include "shell/files.h"
 #include "spreadsheet_export_fixture.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "export_run.h"
+#include "grid/export/export_run.h"
 #include "win/win.h"
 
 namespace folio::grid::testing {

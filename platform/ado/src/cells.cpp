@@ -22,7 +22,8 @@ SQLRETURN ReadLong(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::b
     // Grown, never shrunk: the scratch text of one result keeps its size.
     if (out.size() < used + kPiece) out.resize(used + kPiece);
     SQLLEN indicator = 0;
-    SQLRETURN r = SQLGetData(stmt, column, cType, out.data() + used, static_cast<SQLLEN>(kPiece * sizeof(Unit)), &indicator);
+    SQLRETURN r = Odbc().SQLGetData(stmt, column, cType, out.data() + used, static_cast<SQLLEN>(kPiece * sizeof(Unit)),
+                                    &indicator);
     if (r == SQL_NO_DATA) break;
     if (!Succeeded(r)) return r;
     if (indicator == SQL_NULL_DATA) {
@@ -45,7 +46,7 @@ SQLRETURN ReadLong(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, std::b
 template <class T>
 SQLRETURN ReadFixed(SQLHSTMT stmt, SQLUSMALLINT column, SQLSMALLINT cType, T* out, bool* isNull) {
   SQLLEN indicator = 0;
-  SQLRETURN r = SQLGetData(stmt, column, cType, out, sizeof(T), &indicator);
+  SQLRETURN r = Odbc().SQLGetData(stmt, column, cType, out, sizeof(T), &indicator);
   *isNull = Succeeded(r) && indicator == SQL_NULL_DATA;
   return r;
 }
@@ -67,8 +68,10 @@ DATE ToDate(int year, int month, int day, int hour, int minute, int second, int 
 }  // namespace
 
 void ReleaseCell(VARIANT& cell) {
-  if (cell.vt == kStoredText) VariantInit(&cell);
-  else VariantClear(&cell);
+  if (cell.vt == kStoredText)
+    VariantInit(&cell);
+  else
+    VariantClear(&cell);
 }
 
 HRESULT CopyCell(const VARIANT& cell, const std::u16string& texts, VARIANT* out) {

@@ -28,8 +28,8 @@ bool IsMissing(const VARIANT* v) {
 
 // Reads parameter `number` (1-based) into `bound` and says how its marker
 // is bound; false with a description when its type or value cannot be.
-bool ReadValue(SQLUSMALLINT number, _Parameter* parameter, BoundValue& bound, Binding* binding,
-               std::u16string* problem, HRESULT* hr) {
+bool ReadValue(SQLUSMALLINT number, _Parameter* parameter, BoundValue& bound, Binding* binding, std::u16string* problem,
+               HRESULT* hr) {
   LONG type = adEmpty, direction = adParamInput, size = 0;
   core::Variant value;
   parameter->get_Type(&type);
@@ -85,16 +85,18 @@ bool ReadValue(SQLUSMALLINT number, _Parameter* parameter, BoundValue& bound, Bi
     }
     default: {  // adVarChar
       if (!convert(VT_BSTR)) return false;
-      if (isNull) bound.text.clear();
-      else bound.text = core::BstrView(converted.bstrVal);
+      if (isNull)
+        bound.text.clear();
+      else
+        bound.text = core::BstrView(converted.bstrVal);
       bound.text.push_back(u'\0');
       const size_t length = bound.text.size() - 1;
       bound.indicator = isNull ? SQL_NULL_DATA : static_cast<SQLLEN>(length * sizeof(char16_t));
       // The buffer's whole room as its length: the same for every value
       // that fits it, so that the marker is not bound again for each.
       *binding = {SQL_C_WCHAR, SQL_WVARCHAR,
-                  std::max<SQLULEN>({1, length, static_cast<SQLULEN>(std::max<LONG>(size, 0))}),
-                  OdbcText(bound.text), static_cast<SQLLEN>((bound.text.capacity() + 1) * sizeof(char16_t))};
+                  std::max<SQLULEN>({1, length, static_cast<SQLULEN>(std::max<LONG>(size, 0))}), OdbcText(bound.text),
+                  static_cast<SQLLEN>((bound.text.capacity() + 1) * sizeof(char16_t))};
       break;
     }
   }
@@ -175,7 +177,8 @@ HRESULT ParameterList::get_Item(VARIANT index, _Parameter** item) {
 HRESULT ParameterList::Append(IDispatch* object) {
   com::ComPtr<_Parameter> parameter;
   if (!object || FAILED(object->QueryInterface(_Parameter::iid, parameter.put_void())) || !parameter)
-    return FailureSink(CLSID_Command, Parameters::iid).Fail(ADO_E_INVALID_ARGUMENT, u"Only parameters can be appended.");
+    return FailureSink(CLSID_Command, Parameters::iid)
+        .Fail(ADO_E_INVALID_ARGUMENT, u"Only parameters can be appended.");
   m_items.push_back(std::move(parameter));
   return S_OK;
 }
@@ -241,9 +244,10 @@ HRESULT Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, LONG opt
   auto odbc = m_connection.As<IOdbcConnection>();
   SQLHDBC dbc = odbc ? odbc->Handle() : SQL_NULL_HDBC;
   if (!dbc)
-    return CommandFailures().Fail(ADO_E_INVALID_CONNECTION, u"The connection cannot be used to perform this "
-                                                            u"operation. It is either closed or invalid in this "
-                                                            u"context.");
+    return CommandFailures().Fail(ADO_E_INVALID_CONNECTION,
+                                  u"The connection cannot be used to perform this "
+                                  u"operation. It is either closed or invalid in this "
+                                  u"context.");
   const FailureSink failures = odbc->Failures(CLSID_Command, _Command::iid);
   const LONG kKnownOptions = adCmdText | adCmdUnknown | adExecuteNoRecords;
   if (options != adOptionUnspecified && (options & ~kKnownOptions))
@@ -265,7 +269,7 @@ HRESULT Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, LONG opt
   const bool kept = statement != &once;
   if (kept && !statement->prepared) {
     std::u16string text = m_text;
-    if (!Succeeded(SQLPrepareW(stmt, OdbcText(text), static_cast<SQLINTEGER>(text.size())))) {
+    if (!Succeeded(Odbc().SQLPrepareW(stmt, OdbcText(text), static_cast<SQLINTEGER>(text.size())))) {
       HRESULT hr = failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"The command cannot be run.");
       odbc->Statements().Forget(statement);
       return hr;
@@ -292,16 +296,16 @@ HRESULT Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, LONG opt
 
   SQLRETURN r = SQL_SUCCESS;
   if (kept) {
-    r = SQLExecute(stmt);
+    r = Odbc().SQLExecute(stmt);
   } else {
     std::u16string text = m_text;
-    r = SQLExecDirectW(stmt, OdbcText(text), static_cast<SQLINTEGER>(text.size()));
+    r = Odbc().SQLExecDirectW(stmt, OdbcText(text), static_cast<SQLINTEGER>(text.size()));
   }
   if (!Succeeded(r) && r != SQL_NO_DATA)
     return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"The command cannot be run.");
   if (recordsAffected) {
     SQLLEN count = -1;
-    SQLRowCount(stmt, &count);
+    Odbc().SQLRowCount(stmt, &count);
     VariantClear(recordsAffected);
     recordsAffected->vt = VT_I4;
     recordsAffected->lVal = static_cast<LONG>(count);
@@ -310,7 +314,7 @@ HRESULT Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, LONG opt
   auto rows = com::Make<Recordset>();
   if (!rows) return E_OUTOFMEMORY;
   SQLSMALLINT columns = 0;
-  if (r != SQL_NO_DATA && Succeeded(SQLNumResultCols(stmt, &columns)) && columns > 0)
+  if (r != SQL_NO_DATA && Succeeded(Odbc().SQLNumResultCols(stmt, &columns)) && columns > 0)
     if (HRESULT hr = rows->Load(stmt, failures); FAILED(hr)) return hr;
   if (recordset) *recordset = rows.Detach();
   return S_OK;

@@ -39,7 +39,8 @@ HRESULT Connection::get_CursorLocation(LONG* location) {
 
 HRESULT Connection::put_CursorLocation(LONG location) {
   if (location != adUseServer && location != adUseClient && location != adUseNone)
-    return Own().Fail(ADO_E_INVALID_ARGUMENT, u"The cursor location is not one of adUseNone, adUseServer, adUseClient.");
+    return Own().Fail(ADO_E_INVALID_ARGUMENT,
+                      u"The cursor location is not one of adUseNone, adUseServer, adUseClient.");
   m_cursorLocation = location;
   return S_OK;
 }
@@ -63,10 +64,11 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
     return Own().FailFromHandle(SQL_HANDLE_ENV, env, u"The ODBC driver manager cannot make a connection.");
   }
   if (m_timeout > 0)
-    SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
-  SQLRETURN r = SQLDriverConnectW(m_dbc.get(), nullptr, OdbcText(odbc.text), static_cast<SQLSMALLINT>(odbc.text.size()),
-                                  nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+    Odbc().SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                              reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(m_timeout)), 0);
+  SQLRETURN r =
+      Odbc().SQLDriverConnectW(m_dbc.get(), nullptr, OdbcText(odbc.text), static_cast<SQLSMALLINT>(odbc.text.size()),
+                               nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
   if (!Succeeded(r)) {
     HRESULT hr = Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), u"The data source cannot be opened.");
     m_dbc.Reset();
@@ -80,7 +82,7 @@ HRESULT Connection::Open(BSTR connectionString, BSTR userId, BSTR password, LONG
 
 void Connection::Disconnect() {
   m_statements.Clear();
-  if (m_open) SQLDisconnect(m_dbc.get());
+  if (m_open) Odbc().SQLDisconnect(m_dbc.get());
   m_dbc.Reset();
   m_open = false;
   m_inTransaction = false;
@@ -91,7 +93,7 @@ HRESULT Connection::Close() {
   if (m_inTransaction)
     return Own().Fail(ADO_E_IN_TRANSACTION, u"Connection object cannot be explicitly closed while in a transaction.");
   m_statements.Clear();
-  if (!Succeeded(SQLDisconnect(m_dbc.get()))) {
+  if (!Succeeded(Odbc().SQLDisconnect(m_dbc.get()))) {
     HRESULT hr = Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), u"The connection cannot be closed.");
     m_dbc.Reset();
     m_open = false;
@@ -105,10 +107,11 @@ HRESULT Connection::Close() {
 HRESULT Connection::BeginTrans(LONG* level) {
   if (!m_open) return Own().Fail(ADO_E_OBJECT_CLOSED, kObjectClosedText);
   if (m_inTransaction)
-    return Own().Fail(ADO_E_FEATURE_NOT_AVAILABLE, u"A transaction is already open on this connection: ODBC "
-                                                    u"connections have one transaction at a time.");
-  if (!Succeeded(SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_AUTOCOMMIT,
-                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0)))
+    return Own().Fail(ADO_E_FEATURE_NOT_AVAILABLE,
+                      u"A transaction is already open on this connection: ODBC "
+                      u"connections have one transaction at a time.");
+  if (!Succeeded(Odbc().SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0)))
     return Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), u"The transaction cannot begin.");
   m_inTransaction = true;
   if (level) *level = 1;
@@ -116,14 +119,14 @@ HRESULT Connection::BeginTrans(LONG* level) {
 }
 
 HRESULT Connection::EndTransaction(SQLSMALLINT completion) {
-  if (!Succeeded(SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), completion)))
+  if (!Succeeded(Odbc().SQLEndTran(SQL_HANDLE_DBC, m_dbc.get(), completion)))
     // The transaction stays open: a failed commit can still be rolled back.
-    return Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), completion == SQL_COMMIT
-                                                                 ? u"The transaction cannot be committed."
-                                                                 : u"The transaction cannot be rolled back.");
+    return Own().FailFromHandle(
+        SQL_HANDLE_DBC, m_dbc.get(),
+        completion == SQL_COMMIT ? u"The transaction cannot be committed." : u"The transaction cannot be rolled back.");
   m_inTransaction = false;
-  if (!Succeeded(SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_AUTOCOMMIT,
-                                    reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0)))
+  if (!Succeeded(Odbc().SQLSetConnectAttrW(m_dbc.get(), SQL_ATTR_AUTOCOMMIT,
+                                           reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0)))
     return Own().FailFromHandle(SQL_HANDLE_DBC, m_dbc.get(), u"The connection cannot return to automatic commits.");
   return S_OK;
 }

@@ -1,6 +1,7 @@
 #include "connection_string.h"
 
 #include "ado/connection_files.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::ado {
@@ -12,12 +13,6 @@ struct Item {
   std::u16string value;  // as read: braces removed, doubled braces made single
   std::u16string text;   // the item as written
 };
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t')) s.remove_suffix(1);
-  return s;
-}
 
 // "key=value;key={va;lue};..." into items; a braced value runs to its
 // closing brace ("}}" inside stands for one brace).
@@ -31,14 +26,14 @@ std::vector<Item> SplitItems(std::u16string_view text) {
     if (eq == std::u16string_view::npos || (semi != std::u16string_view::npos && semi < eq)) {
       // An item without "=": kept as written.
       const size_t end = semi == std::u16string_view::npos ? text.size() : semi;
-      if (!Trim(text.substr(start, end - start)).empty())
-        items.push_back({std::u16string(Trim(text.substr(start, end - start))), u"",
+      if (!core::Trim(text.substr(start, end - start)).empty())
+        items.push_back({std::u16string(core::Trim(text.substr(start, end - start))), u"",
                          std::u16string(text.substr(start, end - start))});
       i = end + 1;
       continue;
     }
     Item item;
-    item.key = Trim(text.substr(start, eq - start));
+    item.key = core::Trim(text.substr(start, eq - start));
     size_t j = eq + 1;
     while (j < text.size() && (text[j] == u' ' || text[j] == u'\t')) ++j;
     if (j < text.size() && text[j] == u'{') {
@@ -59,7 +54,7 @@ std::vector<Item> SplitItems(std::u16string_view text) {
     } else {
       const size_t end = text.find(u';', j);
       const size_t stop = end == std::u16string_view::npos ? text.size() : end;
-      item.value = Trim(text.substr(j, stop - j));
+      item.value = core::Trim(text.substr(j, stop - j));
       j = stop;
     }
     item.text = text.substr(start, j - start);
@@ -70,7 +65,7 @@ std::vector<Item> SplitItems(std::u16string_view text) {
 }
 
 bool IsMsdasql(std::u16string_view provider) {
-  provider = Trim(provider);
+  provider = core::Trim(provider);
   return core::WcsIEqualAscii(provider, u"MSDASQL") ||
          (provider.size() > 8 && core::WcsIEqualAscii(provider.substr(0, 8), u"MSDASQL."));
 }
@@ -78,7 +73,7 @@ bool IsMsdasql(std::u16string_view provider) {
 }  // namespace
 
 std::u16string QuoteAttributeValue(std::u16string_view value) {
-  const bool plain = value.find_first_of(u";{}=") == std::u16string_view::npos && Trim(value).size() == value.size();
+  const bool plain = value.find_first_of(u";{}=") == std::u16string_view::npos && core::Trim(value).size() == value.size();
   if (plain) return std::u16string(value);
   std::u16string quoted = u"{";
   for (char16_t c : value) {
@@ -95,12 +90,12 @@ bool MakeOdbcConnectionString(std::u16string_view given, std::u16string_view use
   out->secrets.clear();
   if (!password.empty()) out->secrets.emplace_back(password);
   if (given.find(u'=') == std::u16string_view::npos) {
-    if (!Trim(given).empty()) out->text = u"DSN=" + QuoteAttributeValue(Trim(given));
+    if (!core::Trim(given).empty()) out->text = u"DSN=" + QuoteAttributeValue(core::Trim(given));
   } else {
     for (Item& item : SplitItems(given)) {
       if (core::WcsIEqualAscii(item.key, u"Provider")) {
         if (IsMsdasql(item.value)) continue;
-        if (refusedProvider) *refusedProvider = Trim(item.value);
+        if (refusedProvider) *refusedProvider = core::Trim(item.value);
         return false;
       }
       const bool isUser = core::WcsIEqualAscii(item.key, u"UID");
@@ -129,11 +124,11 @@ namespace {
 std::optional<NamedFile> FileItemKind(const Item& item) {
   auto is = [&](std::u16string_view key) { return core::WcsIEqualAscii(item.key, key); };
   if (is(u"Database")) {
-    const std::u16string_view value = Trim(item.value);
+    const std::u16string_view value = core::Trim(item.value);
     if (value.empty() || core::WcsIEqualAscii(value, u":memory:")) return std::nullopt;
     return NamedFile::kDatabase;
   }
-  if (is(u"LoadExt")) return Trim(item.value).empty() ? std::nullopt : std::optional(NamedFile::kLibrary);
+  if (is(u"LoadExt")) return core::Trim(item.value).empty() ? std::nullopt : std::optional(NamedFile::kLibrary);
   // A driver is named by its entry in the driver list, or by the path of
   // its library, which the driver manager would load.
   if (is(u"Driver"))
@@ -152,7 +147,7 @@ std::optional<std::u16string> VetNamedFiles(
   for (const Item& item : SplitItems(connectionString)) {
     std::u16string text = item.text;
     if (const std::optional<NamedFile> kind = FileItemKind(item)) {
-      const std::optional<std::u16string> value = vet(*kind, Trim(item.value));
+      const std::optional<std::u16string> value = vet(*kind, core::Trim(item.value));
       if (!value) return std::nullopt;
       text = item.key + u"=" + QuoteAttributeValue(*value);
     }

@@ -73,8 +73,7 @@ inline constexpr char16_t kObjectOpenText[] = u"Operation is not allowed when th
 inline constexpr char16_t kNoCurrentRecordText[] =
     u"Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current "
     u"record.";
-inline constexpr char16_t kWrongTypeText[] =
-    u"Application uses a value of the wrong type for the current operation.";
+inline constexpr char16_t kWrongTypeText[] = u"Application uses a value of the wrong type for the current operation.";
 inline constexpr char16_t kItemNotFoundText[] =
     u"Item cannot be found in the collection corresponding to the requested name or ordinal.";
 

@@ -5,7 +5,50 @@
 
 #include <algorithm>
 
+#include "core/system_library.h"
+
 namespace folio::ado {
+
+namespace {
+
+constexpr char kDriverManager[] = "libodbc.so.2";
+
+DriverManager g_driverManager{};
+
+// Loads the driver manager, kept for the life of the process (drivers
+// and their handles live in it); false, with the reason on standard error,
+// when it cannot be.
+bool LoadDriverManager() {
+  void* library = core::LoadSystemLibrary(kDriverManager);
+  if (!library) return false;
+  DriverManager& d = g_driverManager;
+  bool all = true;
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLAllocHandle", &d.SQLAllocHandle);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLFreeHandle", &d.SQLFreeHandle);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLSetEnvAttr", &d.SQLSetEnvAttr);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLGetDiagRecW", &d.SQLGetDiagRecW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLGetData", &d.SQLGetData);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLPrepareW", &d.SQLPrepareW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLExecute", &d.SQLExecute);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLExecDirectW", &d.SQLExecDirectW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLRowCount", &d.SQLRowCount);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLNumResultCols", &d.SQLNumResultCols);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLSetConnectAttrW", &d.SQLSetConnectAttrW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLDriverConnectW", &d.SQLDriverConnectW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLDisconnect", &d.SQLDisconnect);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLEndTran", &d.SQLEndTran);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLFreeStmt", &d.SQLFreeStmt);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLBindParameter", &d.SQLBindParameter);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLGetInfoW", &d.SQLGetInfoW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLDescribeColW", &d.SQLDescribeColW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLColAttributeW", &d.SQLColAttributeW);
+  all &= core::SystemLibraryEntry(library, kDriverManager, "SQLFetch", &d.SQLFetch);
+  return all;
+}
+
+}  // namespace
+
+const DriverManager& Odbc() { return g_driverManager; }
 
 SQLHENV Environment() {
   // Made once and kept for the life of the process: drivers may hold on to
@@ -16,10 +59,11 @@ SQLHENV Environment() {
     // of the ini files every time; one copy kept loaded for the life of the
     // process is the one they all find.
     dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
+    if (!LoadDriverManager()) return SQLHENV(SQL_NULL_HENV);
     SQLHENV made = SQL_NULL_HENV;
-    if (!Succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &made))) return SQLHENV(SQL_NULL_HENV);
-    if (!Succeeded(SQLSetEnvAttr(made, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
-      SQLFreeHandle(SQL_HANDLE_ENV, made);
+    if (!Succeeded(Odbc().SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &made))) return SQLHENV(SQL_NULL_HENV);
+    if (!Succeeded(Odbc().SQLSetEnvAttr(made, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))) {
+      Odbc().SQLFreeHandle(SQL_HANDLE_ENV, made);
       return SQLHENV(SQL_NULL_HENV);
     }
     return made;
@@ -44,12 +88,12 @@ std::vector<Diagnostic> ReadDiagnostics(SQLSMALLINT type, SQLHANDLE handle) {
     SQLINTEGER native = 0;
     SQLSMALLINT length = 0;
     std::u16string message(512, u'\0');
-    SQLRETURN r = SQLGetDiagRecW(type, handle, i, state, &native, OdbcText(message),
-                                 static_cast<SQLSMALLINT>(message.size()), &length);
+    SQLRETURN r = Odbc().SQLGetDiagRecW(type, handle, i, state, &native, OdbcText(message),
+                                        static_cast<SQLSMALLINT>(message.size()), &length);
     if (r == SQL_SUCCESS_WITH_INFO && length >= static_cast<SQLSMALLINT>(message.size())) {
       message.assign(static_cast<size_t>(length) + 1, u'\0');
-      r = SQLGetDiagRecW(type, handle, i, state, &native, OdbcText(message), static_cast<SQLSMALLINT>(message.size()),
-                         &length);
+      r = Odbc().SQLGetDiagRecW(type, handle, i, state, &native, OdbcText(message),
+                                static_cast<SQLSMALLINT>(message.size()), &length);
     }
     if (!Succeeded(r)) break;
     message.resize(std::min<size_t>(static_cast<size_t>(std::max<SQLSMALLINT>(length, 0)), message.size()));

@@ -46,8 +46,39 @@ namespace folio::ado {
 
 inline SQLWCHAR* OdbcText(std::u16string& text) { return text.data(); }
 
+// The driver manager's calls. The library is loaded with the process's
+// environment, on the first connection, rather than with every program that
+// can make data-access objects: most runs of a page never connect, and the
+// library (with the installer library it brings) is a cost at every start.
+struct DriverManager {
+  decltype(&::SQLAllocHandle) SQLAllocHandle;
+  decltype(&::SQLFreeHandle) SQLFreeHandle;
+  decltype(&::SQLSetEnvAttr) SQLSetEnvAttr;
+  decltype(&::SQLGetDiagRecW) SQLGetDiagRecW;
+  decltype(&::SQLGetData) SQLGetData;
+  decltype(&::SQLPrepareW) SQLPrepareW;
+  decltype(&::SQLExecute) SQLExecute;
+  decltype(&::SQLExecDirectW) SQLExecDirectW;
+  decltype(&::SQLRowCount) SQLRowCount;
+  decltype(&::SQLNumResultCols) SQLNumResultCols;
+  decltype(&::SQLSetConnectAttrW) SQLSetConnectAttrW;
+  decltype(&::SQLDriverConnectW) SQLDriverConnectW;
+  decltype(&::SQLDisconnect) SQLDisconnect;
+  decltype(&::SQLEndTran) SQLEndTran;
+  decltype(&::SQLFreeStmt) SQLFreeStmt;
+  decltype(&::SQLBindParameter) SQLBindParameter;
+  decltype(&::SQLGetInfoW) SQLGetInfoW;
+  decltype(&::SQLDescribeColW) SQLDescribeColW;
+  decltype(&::SQLColAttributeW) SQLColAttributeW;
+  decltype(&::SQLFetch) SQLFetch;
+};
+
+// The driver manager's calls, valid once Environment() has made the
+// environment: every handle descends from it.
+const DriverManager& Odbc();
+
 // The process's environment (ODBC 3 behaviour), made on first use; null
-// when the driver manager cannot make one.
+// when the driver manager cannot be loaded or cannot make one.
 SQLHENV Environment();
 
 // While it lives, the calling thread's locale reads narrow texts as UTF-8.
@@ -79,10 +110,10 @@ class OdbcHandle {
 
   SQLRETURN Allocate(SQLHANDLE parent) {
     Reset();
-    return SQLAllocHandle(Type, parent, &m_handle);
+    return Odbc().SQLAllocHandle(Type, parent, &m_handle);
   }
   void Reset() {
-    if (m_handle != SQL_NULL_HANDLE) SQLFreeHandle(Type, m_handle);
+    if (m_handle != SQL_NULL_HANDLE) Odbc().SQLFreeHandle(Type, m_handle);
     m_handle = SQL_NULL_HANDLE;
   }
   SQLHANDLE get() const { return m_handle; }

@@ -6,7 +6,7 @@ namespace folio::ado {
 
 void PreparedStatement::Markers(size_t count) {
   if (values.size() == count) return;
-  SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS);
+  Odbc().SQLFreeStmt(stmt.get(), SQL_RESET_PARAMS);
   values.assign(count, BoundValue{});
   bindings.assign(count, Binding{});
 }
@@ -14,9 +14,9 @@ void PreparedStatement::Markers(size_t count) {
 SQLRETURN PreparedStatement::Bind(SQLUSMALLINT number, const Binding& binding) {
   Binding& last = bindings[number - 1];
   if (last == binding) return SQL_SUCCESS;
-  SQLRETURN r = SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, binding.cType, binding.sqlType,
-                                 binding.columnSize, 0, binding.data, binding.bufferLength,
-                                 &values[number - 1].indicator);
+  SQLRETURN r =
+      Odbc().SQLBindParameter(stmt.get(), number, SQL_PARAM_INPUT, binding.cType, binding.sqlType, binding.columnSize,
+                              0, binding.data, binding.bufferLength, &values[number - 1].indicator);
   last = Succeeded(r) ? binding : Binding{};
   return r;
 }
@@ -24,8 +24,8 @@ SQLRETURN PreparedStatement::Bind(SQLUSMALLINT number, const Binding& binding) {
 void PreparedStatements::Connected(SQLHDBC dbc) {
   m_kept.clear();
   SQLUSMALLINT commit = SQL_CB_DELETE, rollback = SQL_CB_DELETE;
-  m_keep = Succeeded(SQLGetInfoW(dbc, SQL_CURSOR_COMMIT_BEHAVIOR, &commit, sizeof commit, nullptr)) &&
-           Succeeded(SQLGetInfoW(dbc, SQL_CURSOR_ROLLBACK_BEHAVIOR, &rollback, sizeof rollback, nullptr)) &&
+  m_keep = Succeeded(Odbc().SQLGetInfoW(dbc, SQL_CURSOR_COMMIT_BEHAVIOR, &commit, sizeof commit, nullptr)) &&
+           Succeeded(Odbc().SQLGetInfoW(dbc, SQL_CURSOR_ROLLBACK_BEHAVIOR, &rollback, sizeof rollback, nullptr)) &&
            commit != SQL_CB_DELETE && rollback != SQL_CB_DELETE;
 }
 

@@ -50,7 +50,7 @@ struct PreparedStatement {
   // Binds marker `number` (1-based) unless it is bound so already.
   SQLRETURN Bind(SQLUSMALLINT number, const Binding& binding);
   // Ends the execution: its cursor, if any, is closed.
-  void Done() { SQLFreeStmt(stmt.get(), SQL_CLOSE); }
+  void Done() { Odbc().SQLFreeStmt(stmt.get(), SQL_CLOSE); }
 };
 
 class PreparedStatements {

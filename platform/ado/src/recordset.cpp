@@ -47,8 +47,7 @@ class FieldList final : public com::Object<com::DispatchImpl<Fields, FieldsTable
     if (!field) return E_POINTER;
     *field = nullptr;
     if (!m_owner->IsOpen()) return m_owner->Fail(ADO_E_OBJECT_CLOSED, kObjectClosedText);
-    const size_t column =
-        ItemPosition(index, m_items.size(), [&](size_t i) { return m_owner->Columns()[i].name; });
+    const size_t column = ItemPosition(index, m_items.size(), [&](size_t i) { return m_owner->Columns()[i].name; });
     if (column >= m_items.size()) return m_owner->Fail(ADO_E_ITEM_NOT_FOUND, kItemNotFoundText);
     if (!m_items[column]) {
       m_items[column] = com::Make<FieldItem>(m_owner.get(), column);
@@ -72,25 +71,25 @@ HRESULT Recordset::Load(SQLHSTMT stmt, const FailureSink& failures) {
   m_rows = 0;
   m_open = false;
   SQLSMALLINT count = 0;
-  if (!Succeeded(SQLNumResultCols(stmt, &count)))
+  if (!Succeeded(Odbc().SQLNumResultCols(stmt, &count)))
     return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"The result's columns cannot be read.");
   m_columns.resize(static_cast<size_t>(count));
   for (SQLUSMALLINT i = 1; i <= static_cast<SQLUSMALLINT>(count); ++i) {
     std::u16string name(256, u'\0');
     SQLSMALLINT nameLength = 0, sqlType = 0, decimals = 0, nullable = 0;
     SQLULEN size = 0;
-    SQLRETURN r = SQLDescribeColW(stmt, i, OdbcText(name), static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
-                                  &size, &decimals, &nullable);
+    SQLRETURN r = Odbc().SQLDescribeColW(stmt, i, OdbcText(name), static_cast<SQLSMALLINT>(name.size()), &nameLength,
+                                         &sqlType, &size, &decimals, &nullable);
     if (Succeeded(r) && nameLength >= static_cast<SQLSMALLINT>(name.size())) {
       name.assign(static_cast<size_t>(nameLength) + 1, u'\0');
-      r = SQLDescribeColW(stmt, i, OdbcText(name), static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType, &size,
-                          &decimals, &nullable);
+      r = Odbc().SQLDescribeColW(stmt, i, OdbcText(name), static_cast<SQLSMALLINT>(name.size()), &nameLength, &sqlType,
+                                 &size, &decimals, &nullable);
     }
     if (!Succeeded(r)) return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"The result's columns cannot be read.");
     name.resize(std::min(name.size(), static_cast<size_t>(std::max<SQLSMALLINT>(nameLength, 0))));
     SQLLEN isUnsigned = SQL_FALSE;
     if (sqlType == SQL_TINYINT || sqlType == SQL_SMALLINT || sqlType == SQL_INTEGER || sqlType == SQL_BIGINT)
-      SQLColAttributeW(stmt, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
+      Odbc().SQLColAttributeW(stmt, i, SQL_DESC_UNSIGNED, nullptr, 0, nullptr, &isUnsigned);
     FieldInfo& info = m_columns[i - 1];
     info.name = std::move(name);
     info.type = AdoTypeFromSql(sqlType, isUnsigned == SQL_TRUE);
@@ -98,7 +97,7 @@ HRESULT Recordset::Load(SQLHSTMT stmt, const FailureSink& failures) {
   }
   std::u16string scratch;
   for (;;) {
-    SQLRETURN r = SQLFetch(stmt);
+    SQLRETURN r = Odbc().SQLFetch(stmt);
     if (r == SQL_NO_DATA) break;
     if (!Succeeded(r)) return failures.FailFromHandle(SQL_HANDLE_STMT, stmt, u"A row of the result cannot be read.");
     for (size_t i = 0; i < m_columns.size(); ++i) {
@@ -199,7 +198,7 @@ namespace {
 // storage handed back to the system would have to be faulted in afresh
 // each time.
 struct SpareStorage {
-  static constexpr size_t kMaxBlocks = 256;               // 24 MB of cells
+  static constexpr size_t kMaxBlocks = 256;                 // 24 MB of cells
   static constexpr size_t kMaxTextChars = 8 * 1024 * 1024;  // 16 MB of texts
   std::vector<std::unique_ptr<VARIANT[]>> blocks;
   std::u16string texts;

@@ -57,9 +57,8 @@ LONG DefinedSizeOf(LONG adoType, SQLULEN columnSize) {
     case adDBTimeStamp: return 16;
     case adGUID: return 16;
     default:
-      return columnSize > static_cast<SQLULEN>(std::numeric_limits<LONG>::max())
-                 ? std::numeric_limits<LONG>::max()
-                 : static_cast<LONG>(columnSize);
+      return columnSize > static_cast<SQLULEN>(std::numeric_limits<LONG>::max()) ? std::numeric_limits<LONG>::max()
+                                                                                 : static_cast<LONG>(columnSize);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ascii_text.h"
 #include "core/variant_compare.h"
 #include "core/wtext.h"
 
@@ -271,15 +272,11 @@ struct Numeric {
 
 std::string TrimmedAscii(BSTR text, bool& ascii) {
   auto v = folio::core::BstrView(text);
-  size_t b = 0, e = v.size();
-  auto blank = [](char16_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (b < e && blank(v[b])) ++b;
-  while (e > b && blank(v[e - 1])) --e;
   std::string out;
   ascii = true;
-  for (size_t i = b; i < e; ++i) {
-    if (v[i] > 0x7F) ascii = false;
-    out.push_back(static_cast<char>(v[i] & 0x7F));
+  for (char16_t c : folio::core::Trim(v, folio::core::kLineBlanks)) {
+    if (c > 0x7F) ascii = false;
+    out.push_back(static_cast<char>(c & 0x7F));
   }
   return out;
 }

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <limits>
 
+#include "core/ascii_text.h"
+
 namespace folio::core {
 
 size_t WcsLen(const WCHAR* s) {
@@ -58,18 +60,6 @@ int StrICmpAscii(std::string_view a, std::string_view b) {
 
 bool StrIEqualAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StrICmpAscii(a, b) == 0;
-}
-
-std::u16string ToUpperAscii(std::u16string_view s) {
-  std::u16string r(s);
-  for (auto& c : r) c = ToUpperAscii(c);
-  return r;
-}
-
-std::u16string ToLowerAscii(std::u16string_view s) {
-  std::u16string r(s);
-  for (auto& c : r) c = ToLowerAscii(c);
-  return r;
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {
@@ -173,16 +163,10 @@ bool NarrowNumber(std::u16string_view s, std::string& out) {
   return true;
 }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 std::optional<long long> ParseInt64(std::string_view s) {
-  s = Trim(s);
+  s = Trim(s, kAsciiSpaceA);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
   long long v = 0;
@@ -192,7 +176,7 @@ std::optional<long long> ParseInt64(std::string_view s) {
 }
 
 std::optional<double> ParseDouble(std::string_view s) {
-  s = Trim(s);
+  s = Trim(s, kAsciiSpaceA);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return std::nullopt;
   double v = 0;

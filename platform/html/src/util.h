@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/types.h"
 
@@ -22,13 +23,8 @@ inline HRESULT ReturnBool(bool value, VARIANT_BOOL* out) {
   return S_OK;
 }
 
-// Without the space characters of HTML (space, tab, CR, LF, form feed) at
-// either end.
-inline std::u16string_view TrimSpace(std::u16string_view s) {
-  auto space = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return s;
-}
+// The space characters of HTML (space, tab, CR, LF, form feed), which it
+// allows around values: core::Trim(value, kHtmlSpace).
+inline constexpr std::u16string_view kHtmlSpace = u" \t\r\n\f";
 
 }  // namespace folio::html

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/wtext.h"
+#include "core/ascii_text.h"
 #include "http_source.h"
 #include "net/url.h"
 #include "net/wininet.h"
@@ -20,12 +21,6 @@ namespace {
 using folio::core::StrIEqualAscii;
 
 constexpr std::string_view kHttpOnlyMark = "#HttpOnly_";
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
 
 // What a cookie's URL gives it: host, path and whether the transfer is secure.
 struct CookieUrl {
@@ -121,7 +116,7 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
   std::string text = folio::core::Utf16ToUtf8(data);
   std::string_view rest(text);
   const size_t semicolon = rest.find(';');
-  std::string_view pair = Trim(rest.substr(0, semicolon));
+  std::string_view pair = folio::core::Trim(rest.substr(0, semicolon));
   rest.remove_prefix(semicolon == std::string_view::npos ? rest.size() : semicolon + 1);
 
   std::string cookieName, value;
@@ -134,8 +129,8 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
       SetLastError(ERROR_INVALID_PARAMETER);
       return COOKIE_STATE_UNKNOWN;
     }
-    cookieName.assign(Trim(pair.substr(0, equals)));
-    value.assign(Trim(pair.substr(equals + 1)));
+    cookieName.assign(folio::core::Trim(pair.substr(0, equals)));
+    value.assign(folio::core::Trim(pair.substr(equals + 1)));
   }
   std::string path = DefaultPath(where.path);
   bool secure = false;
@@ -143,12 +138,12 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
   bool readable = Holdable(cookieName, true) && Holdable(value, false);
   while (readable && !rest.empty()) {
     const size_t next = rest.find(';');
-    const std::string_view attribute = Trim(rest.substr(0, next));
+    const std::string_view attribute = folio::core::Trim(rest.substr(0, next));
     rest.remove_prefix(next == std::string_view::npos ? rest.size() : next + 1);
     const size_t equals = attribute.find('=');
-    const std::string_view key = Trim(attribute.substr(0, equals));
+    const std::string_view key = folio::core::Trim(attribute.substr(0, equals));
     const std::string_view setting =
-        equals == std::string_view::npos ? std::string_view() : Trim(attribute.substr(equals + 1));
+        equals == std::string_view::npos ? std::string_view() : folio::core::Trim(attribute.substr(equals + 1));
     if (key.empty()) continue;
     if (StrIEqualAscii(key, "expires")) {
       const time_t when = curl_getdate(std::string(setting).c_str(), nullptr);

@@ -10,8 +10,12 @@
 
 namespace folio::net::detail {
 
-// libcurl's process state and the share handle that carries the cookie jar
-// and the name cache between transfers.
+// libcurl's process state and the share handle that carries the cookie jar,
+// the name cache and the open connections between transfers. Each transfer
+// runs on a thread and a multi handle of its own: without the shared
+// connections every request would open a new one, and pay the connect and
+// a cold window (slow start, a small receive buffer) on every post, where
+// the next request to the same server goes out on a warm one.
 struct HttpSource::Shared {
   Shared() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
@@ -21,6 +25,7 @@ struct HttpSource::Shared {
     curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   }
   ~Shared() {
     curl_share_cleanup(share);

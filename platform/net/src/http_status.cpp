@@ -1,18 +1,12 @@
 #include "net/http_status.h"
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "net/transfer.h"
 
 namespace folio::net {
 
 namespace {
-
-std::u16string_view TrimBlanks(std::u16string_view s) {
-  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == u'\r' || s.back() == u'\n'))
-    s.remove_suffix(1);
-  return s;
-}
 
 }  // namespace
 
@@ -65,7 +59,7 @@ HRESULT HttpStatusResult(DWORD status) {
 
 std::u16string MediaType(std::u16string_view contentType) {
   auto semicolon = contentType.find(u';');
-  return core::ToLowerAscii(TrimBlanks(contentType.substr(0, semicolon)));
+  return core::ToLowerAscii(core::TrimRight(core::TrimLeft(contentType.substr(0, semicolon)), u" \t\r\n"));
 }
 
 std::optional<std::u16string> FindHeader(std::u16string_view block, std::u16string_view name) {
@@ -75,8 +69,8 @@ std::optional<std::u16string> FindHeader(std::u16string_view block, std::u16stri
     block = end == std::u16string_view::npos ? std::u16string_view{} : block.substr(end + 1);
     auto colon = line.find(u':');
     if (colon == std::u16string_view::npos) continue;
-    if (core::WcsIEqualAscii(TrimBlanks(line.substr(0, colon)), name))
-      return std::u16string(TrimBlanks(line.substr(colon + 1)));
+    if (core::WcsIEqualAscii(core::TrimRight(core::TrimLeft(line.substr(0, colon)), u" \t\r\n"), name))
+      return std::u16string(core::TrimRight(core::TrimLeft(line.substr(colon + 1)), u" \t\r\n"));
   }
   return std::nullopt;
 }

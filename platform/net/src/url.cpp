@@ -1,5 +1,6 @@
 #include "net/url.h"
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::net {
@@ -7,12 +8,11 @@ namespace folio::net {
 namespace {
 
 bool IsAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool IsValidScheme(std::u16string_view s) {
   if (s.empty() || !IsAlpha(s[0])) return false;
   for (char16_t c : s)
-    if (!IsAlpha(c) && !IsDigit(c) && c != u'+' && c != u'-' && c != u'.') return false;
+    if (!IsAlpha(c) && !core::IsAsciiDigit(c) && c != u'+' && c != u'-' && c != u'.') return false;
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "com/registry.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "net/file_url.h"
 #include "net/url.h"
@@ -193,13 +194,6 @@ bool IsDrivePath(std::u16string_view text) {
          text[1] == u':' && (text[2] == u'\\' || text[2] == u'/');
 }
 
-std::u16string Lower(std::u16string_view text) {
-  std::u16string lower(text);
-  for (char16_t& c : lower)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return lower;
-}
-
 // This machine's own addresses: "localhost" (and names under it), 127.x.x.x
 // and ::1.
 bool IsLoopback(std::u16string_view host) {
@@ -215,9 +209,9 @@ DWORD UrlZone(std::u16string_view url) {
   if (IsLocalPath(url) || IsDrivePath(url) || FileUrlToPath(url)) return URLZONE_LOCAL_MACHINE;
   const UrlParts parts = SplitUrl(url);
   if (!parts.hasScheme || !parts.hasAuthority) return URLZONE_INTERNET;
-  const std::u16string scheme = Lower(parts.scheme);
+  const std::u16string scheme = core::ToLowerAscii(parts.scheme);
   if (scheme == u"file") return URLZONE_INTERNET;  // a file on another machine
-  const std::u16string host = Lower(SplitAuthority(parts.authority).host);
+  const std::u16string host = core::ToLowerAscii(SplitAuthority(parts.authority).host);
   if (host.empty()) return URLZONE_INTERNET;
   for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
     std::optional<DWORD> zone;
@@ -234,8 +228,8 @@ HRESULT SetZoneMapping(DWORD zone, std::u16string_view pattern, DWORD flags) {
   if (zone > URLZONE_UNTRUSTED || (flags != SZM_CREATE && flags != SZM_DELETE)) return E_INVALIDARG;
   const std::size_t mark = pattern.find(u"://");
   if (mark == std::u16string_view::npos || mark == 0) return E_INVALIDARG;
-  const std::u16string scheme = Lower(pattern.substr(0, mark));
-  std::u16string host = Lower(pattern.substr(mark + 3));
+  const std::u16string scheme = core::ToLowerAscii(pattern.substr(0, mark));
+  std::u16string host = core::ToLowerAscii(pattern.substr(mark + 3));
   if (!host.empty() && host.back() == u'/') host.pop_back();
   if (host.empty() || host.find_first_of(u"/:\\?#@") != std::u16string::npos) return E_INVALIDARG;
 

@@ -4,19 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/ascii_text.h"
 #include "office/number_format.h"
 
 namespace folio::office {
 
 namespace {
-
-bool Digit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  while (!text.empty() && (text.front() == u' ' || text.front() == u'\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == u' ' || text.back() == u'\t')) text.remove_suffix(1);
-  return text;
-}
 
 // A number as typed; the format it showed (grouping, percent) in *format.
 bool ReadNumber(std::u16string_view text, double* value, std::u16string* format) {
@@ -30,7 +23,7 @@ bool ReadNumber(std::u16string_view text, double* value, std::u16string* format)
   // are used.
   size_t groupDigits = 0, wholeDigits = 0;
   bool commas = false;
-  for (; i < text.size() && (Digit(text[i]) || text[i] == u','); ++i) {
+  for (; i < text.size() && (core::IsAsciiDigit(text[i]) || text[i] == u','); ++i) {
     if (text[i] == u',') {
       if (groupDigits == 0 || (commas && groupDigits != 3) || groupDigits > 3) return false;
       commas = true;
@@ -45,7 +38,7 @@ bool ReadNumber(std::u16string_view text, double* value, std::u16string* format)
   size_t decimals = 0;
   if (i < text.size() && text[i] == u'.') {
     plain += '.';
-    for (++i; i < text.size() && Digit(text[i]); ++i, ++decimals) plain += static_cast<char>(text[i]);
+    for (++i; i < text.size() && core::IsAsciiDigit(text[i]); ++i, ++decimals) plain += static_cast<char>(text[i]);
   }
   if (wholeDigits + decimals == 0) return false;
   if (i < text.size() && (text[i] == u'e' || text[i] == u'E') && !commas) {
@@ -53,7 +46,7 @@ bool ReadNumber(std::u16string_view text, double* value, std::u16string* format)
     size_t j = i + 1;
     if (j < text.size() && (text[j] == u'+' || text[j] == u'-')) exponent += static_cast<char>(text[j++]);
     const size_t first = j;
-    for (; j < text.size() && Digit(text[j]) && j - first < 5; ++j) exponent += static_cast<char>(text[j]);
+    for (; j < text.size() && core::IsAsciiDigit(text[j]) && j - first < 5; ++j) exponent += static_cast<char>(text[j]);
     if (j == first) return false;
     plain += exponent;
     i = j;
@@ -78,7 +71,7 @@ bool ReadDate(std::u16string_view text, DateSystem dates, double* serial) {
   auto number = [&](size_t& i, size_t most) {
     int n = 0;
     const size_t first = i;
-    for (; i < text.size() && Digit(text[i]) && i - first < most; ++i) n = n * 10 + (text[i] - u'0');
+    for (; i < text.size() && core::IsAsciiDigit(text[i]) && i - first < most; ++i) n = n * 10 + (text[i] - u'0');
     return i == first ? -1 : n;
   };
   size_t i = 0;
@@ -107,7 +100,7 @@ CellInput ReadCellInput(std::u16string_view text, std::u16string_view cellFormat
     input.text = text.substr(1);
     return input;
   }
-  const std::u16string_view trimmed = Trimmed(text);
+  const std::u16string_view trimmed = core::Trim(text);
   if (ReadNumber(trimmed, &input.number, &input.format)) {
     input.type = CellType::kNumber;
     return input;

@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
+
+#include "little_endian.h"
 
 namespace folio::office {
 
 namespace {
 
 constexpr size_t kSector = 512;
-constexpr size_t kMiniStreamCutoff = 4096;
 constexpr std::uint32_t kEntriesPerFatSector = kSector / 4;
-constexpr std::uint32_t kHeaderDifat = 109;
 constexpr std::uint32_t kFree = 0xFFFFFFFF;
-constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr std::uint32_t kFatSector = 0xFFFFFFFD;
 constexpr std::uint32_t kDifatSector = 0xFFFFFFFC;
 constexpr std::uint32_t kNoStream = 0xFFFFFFFF;
@@ -114,6 +114,172 @@ bool WriteCompoundFile(std::FILE* file, const char* name, const std::string& str
     if (std::fwrite(sector, 1, sizeof sector, file) != sizeof sector) return false;
   }
   return true;
+}
+
+// Reading a compound file held in memory: the header, the sector allocation
+// table (FAT) and its continuation (DIFAT), the directory, and the streams
+// of the root storage, from regular sectors or from the mini stream. Every
+// sector number, chain and size comes from the file, so each is checked
+// before use: a chain that points outside the file or comes back to a
+// sector it passed (a loop) is refused, and so is a size the chain cannot
+// hold.
+
+namespace {
+
+constexpr size_t kHeaderSize = 512;
+constexpr std::uint32_t kMaxRegularSector = 0xFFFFFFFA;
+constexpr size_t kEntrySize = 128;
+constexpr std::uint8_t kStreamEntry = 2;
+constexpr std::uint8_t kRootEntry = 5;
+
+
+constexpr const char* kDamagedHeader = "its compound file header is damaged";
+constexpr const char* kDamagedTable = "its compound file's sector table is damaged";
+constexpr const char* kCutShort = "it ends before its contents do";
+
+}  // namespace
+
+const unsigned char* CompoundFileReader::SectorAt(std::uint32_t sector, size_t length) const {
+  const size_t at = (static_cast<size_t>(sector) + 1) << m_shift;
+  if (sector >= m_sectorCount || at > m_bytes.size() || m_bytes.size() - at < length) return nullptr;
+  return reinterpret_cast<const unsigned char*>(m_bytes.data()) + at;
+}
+
+bool CompoundFileReader::Open(std::string_view bytes, std::string* error) {
+  m_bytes = bytes;
+  static const unsigned char kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+  const auto* header = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (bytes.size() < kHeaderSize) return *error = kCutShort, false;
+  if (std::memcmp(header, kSignature, 8) != 0 || Get16(header + 28) != 0xFFFE) return *error = kDamagedHeader, false;
+  m_shift = Get16(header + 30);
+  if ((m_shift != 9 && m_shift != 12) || Get16(header + 32) != 6 || Get32(header + 56) != kMiniStreamCutoff)
+    return *error = kDamagedHeader, false;
+  m_version4 = m_shift == 12;
+  const size_t sectorSize = size_t{1} << m_shift;
+  m_sectorCount = bytes.size() > sectorSize ? (bytes.size() - sectorSize + sectorSize - 1) / sectorSize : 0;
+  if (m_sectorCount > kMaxRegularSector) m_sectorCount = kMaxRegularSector;
+
+  // The FAT's sectors: 109 named in the header, the rest in DIFAT sectors.
+  const std::uint32_t fatSectors = Get32(header + 44);
+  if (fatSectors > m_sectorCount) return *error = kDamagedTable, false;
+  std::vector<std::uint32_t> fatAt;
+  fatAt.reserve(fatSectors);
+  for (std::uint32_t i = 0; i < kHeaderDifat && fatAt.size() < fatSectors; ++i) fatAt.push_back(Get32(header + 76 + 4 * i));
+  const size_t perSector = sectorSize / 4;
+  std::uint32_t difat = Get32(header + 68);
+  const std::uint32_t difatSectors = Get32(header + 72);
+  if (difatSectors > m_sectorCount) return *error = kDamagedTable, false;
+  for (std::uint32_t d = 0; d < difatSectors && fatAt.size() < fatSectors; ++d) {
+    const unsigned char* sector = SectorAt(difat, sectorSize);
+    if (!sector) return *error = kDamagedTable, false;
+    for (size_t i = 0; i + 1 < perSector && fatAt.size() < fatSectors; ++i) fatAt.push_back(Get32(sector + 4 * i));
+    difat = Get32(sector + sectorSize - 4);
+  }
+  if (fatAt.size() < fatSectors) return *error = kDamagedTable, false;
+  m_fat.resize(static_cast<size_t>(fatSectors) * perSector);
+  for (size_t s = 0; s < fatAt.size(); ++s) {
+    const unsigned char* sector = SectorAt(fatAt[s], sectorSize);
+    if (!sector) return *error = kDamagedTable, false;
+    for (size_t i = 0; i < perSector; ++i) m_fat[s * perSector + i] = Get32(sector + 4 * i);
+  }
+
+  // The directory, and the mini stream's table and sectors (the root's stream).
+  std::string directory;
+  if (!ReadChain(m_fat, Get32(header + 48), std::numeric_limits<size_t>::max(), &directory, error)) return false;
+  if (directory.size() < kEntrySize) return *error = "its compound file directory is damaged", false;
+  m_entries.clear();
+  for (size_t at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
+    const auto* e = reinterpret_cast<const unsigned char*>(directory.data()) + at;
+    Entry entry;
+    const size_t nameBytes = std::min<size_t>(Get16(e + 64), 64);
+    for (size_t i = 0; i + 1 < nameBytes; i += 2) {
+      const char16_t c = Get16(e + i);
+      if (c == 0) break;
+      entry.name.push_back(c);
+    }
+    entry.type = e[66];
+    entry.left = Get32(e + 68);
+    entry.right = Get32(e + 72);
+    entry.child = Get32(e + 76);
+    entry.start = Get32(e + 116);
+    entry.size = Get32(e + 120);
+    // Version 3 files may leave garbage in the size's high half.
+    if (m_version4 && Get32(e + 124) != 0) entry.size = std::numeric_limits<std::uint32_t>::max();
+    m_entries.push_back(std::move(entry));
+  }
+  if (m_entries[0].type != kRootEntry) return *error = "its compound file directory is damaged", false;
+  m_miniFat.clear();
+  m_miniStream.clear();
+  const std::uint32_t miniFatSectors = Get32(header + 64);
+  if (miniFatSectors != 0) {
+    std::string table;
+    if (miniFatSectors > m_sectorCount ||
+        !ReadChain(m_fat, Get32(header + 60), static_cast<size_t>(miniFatSectors) * sectorSize, &table, error))
+      return *error = kDamagedTable, false;
+    m_miniFat.resize(table.size() / 4);
+    for (size_t i = 0; i < m_miniFat.size(); ++i)
+      m_miniFat[i] = Get32(reinterpret_cast<const unsigned char*>(table.data()) + 4 * i);
+    if (!ReadChain(m_fat, m_entries[0].start, m_entries[0].size, &m_miniStream, error)) return false;
+  }
+  return true;
+}
+
+bool CompoundFileReader::ReadChain(const std::vector<std::uint32_t>& table, std::uint32_t start, size_t size,
+                                   std::string* out, std::string* error) const {
+  const bool mini = &table == &m_miniFat;
+  const size_t sectorSize = mini ? 64 : size_t{1} << m_shift;
+  const std::string_view source = mini ? std::string_view(m_miniStream) : m_bytes;
+  const bool whole = size == std::numeric_limits<size_t>::max();  // to the chain's end
+  // A stream cannot be larger than what holds it.
+  if (!whole && size > source.size()) return *error = kCutShort, false;
+  out->clear();
+  if (!whole) out->reserve(size);
+  std::vector<bool> seen(table.size(), false);  // a sector met twice is a loop
+  for (std::uint32_t sector = start; whole || out->size() < size; sector = table[sector]) {
+    if (sector == kEndOfChain && whole) break;
+    if (sector >= table.size() || seen[sector]) return *error = kDamagedTable, false;
+    seen[sector] = true;
+    const size_t at = mini ? static_cast<size_t>(sector) * 64 : (static_cast<size_t>(sector) + 1) << m_shift;
+    const size_t want = whole ? sectorSize : std::min(sectorSize, size - out->size());
+    if (at > source.size() || source.size() - at < want) return *error = kCutShort, false;
+    out->append(source.data() + at, want);
+  }
+  return true;
+}
+
+bool CompoundFileReader::ReadStream(std::u16string_view name, std::string* stream, std::string* error) const {
+  auto same = [&](const std::u16string& other) {
+    if (other.size() != name.size()) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+      char16_t a = name[i], b = other[i];
+      if (a >= u'a' && a <= u'z') a = static_cast<char16_t>(a - 32);
+      if (b >= u'a' && b <= u'z') b = static_cast<char16_t>(b - 32);
+      if (a != b) return false;
+    }
+    return true;
+  };
+  // The root storage's members form a tree of siblings under its child.
+  std::vector<bool> seen(m_entries.size(), false);
+  std::vector<std::uint32_t> pending{m_entries[0].child};
+  while (!pending.empty()) {
+    const std::uint32_t at = pending.back();
+    pending.pop_back();
+    if (at >= m_entries.size() || seen[at]) continue;
+    seen[at] = true;
+    const Entry& entry = m_entries[at];
+    if (entry.type == kStreamEntry && same(entry.name)) {
+      if (entry.size < kMiniStreamCutoff) {
+        if (!ReadChain(m_miniFat, entry.start, entry.size, stream, error)) return false;
+      } else if (!ReadChain(m_fat, entry.start, entry.size, stream, error)) {
+        return false;
+      }
+      return true;
+    }
+    pending.push_back(entry.left);
+    pending.push_back(entry.right);
+  }
+  error->clear();
+  return false;
 }
 
 }  // namespace folio::office

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "html/parser.h"
 #include "office/cell_input.h"
@@ -23,14 +24,6 @@ using html::HtmlNode;
 constexpr int kMostSpan = 1000;
 
 std::u16string Lower(std::u16string_view s) { return core::ToLowerAscii(s); }
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && (s.front() == u' ' || s.front() == u'\t' || s.front() == u'\r' || s.front() == u'\n'))
-    s.remove_prefix(1);
-  while (!s.empty() && (s.back() == u' ' || s.back() == u'\t' || s.back() == u'\r' || s.back() == u'\n'))
-    s.remove_suffix(1);
-  return s;
-}
 
 const std::u16string* AttributeOf(const HtmlNode& node, std::u16string_view name) {
   for (const auto& a : node.attributes)
@@ -72,7 +65,7 @@ std::u16string Unescape(std::u16string_view s) {
 
 // "#rrggbb", "#rgb", "rgb(r,g,b)" or one of the basic colour names.
 std::optional<Color> ReadColor(std::u16string_view text) {
-  std::u16string s = Lower(Trim(text));
+  std::u16string s = Lower(core::Trim(text, core::kLineBlanks));
   auto hex = [](char16_t c) {
     return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
   };
@@ -125,8 +118,8 @@ void ApplyDeclarations(std::u16string_view text, Look& look) {
     i = end + 1;
     const size_t colon = declaration.find(u':');
     if (colon == std::u16string_view::npos) continue;
-    const std::u16string name = Lower(Trim(declaration.substr(0, colon)));
-    const std::u16string_view value = Trim(declaration.substr(colon + 1));
+    const std::u16string name = Lower(core::Trim(declaration.substr(0, colon), core::kLineBlanks));
+    const std::u16string_view value = core::Trim(declaration.substr(colon + 1), core::kLineBlanks);
     const std::u16string lower = Lower(value);
     CellStyle& s = look.style;
     if (name == u"mso-number-format" || name == u"vnd.ms-excel.numberformat") {
@@ -148,7 +141,7 @@ void ApplyDeclarations(std::u16string_view text, Look& look) {
       if (auto c = ReadColor(value)) s.fill = *c;
     } else if (name == u"font-family") {
       std::u16string_view first = value.substr(0, value.find(u','));
-      first = Trim(first);
+      first = core::Trim(first, core::kLineBlanks);
       if (first.size() >= 2 && (first.front() == u'\'' || first.front() == u'"')) first = first.substr(1, first.size() - 2);
       s.fontName = std::u16string(first);
     } else if (name == u"font-size") {
@@ -210,7 +203,7 @@ std::map<std::u16string, std::u16string> ReadRules(const std::u16string& css) {
     while (s <= selectors.size()) {
       size_t comma = selectors.find(u',', s);
       if (comma == std::u16string_view::npos) comma = selectors.size();
-      std::u16string_view selector = Trim(selectors.substr(s, comma - s));
+      std::u16string_view selector = core::Trim(selectors.substr(s, comma - s), core::kLineBlanks);
       const size_t dot = selector.find(u'.');
       if (dot != std::u16string_view::npos) rules[std::u16string(selector.substr(dot + 1))] += body + u";";
       s = comma + 1;
@@ -272,7 +265,7 @@ class Paster {
       if (auto c = ReadColor(*bg)) s.fill = *c;
     if (tag == u"table") {
       if (const std::u16string* border = AttributeOf(node, u"border"))
-        if (!Trim(*border).empty() && Trim(*border) != u"0") s.border = Border::kThin;
+        if (!core::Trim(*border, core::kLineBlanks).empty() && core::Trim(*border, core::kLineBlanks) != u"0") s.border = Border::kThin;
       if (const std::u16string* color = AttributeOf(node, u"bordercolor"))
         if (auto c = ReadColor(*color)) s.borderColor = *c;
     }
@@ -283,7 +276,7 @@ class Paster {
       if (const std::u16string* size = AttributeOf(node, u"size")) {
         // Sizes 1 to 7 as the programs map them.
         static const double kPoints[] = {8, 10, 12, 14, 18, 24, 36};
-        const std::u16string_view t = Trim(*size);
+        const std::u16string_view t = core::Trim(*size, core::kLineBlanks);
         if (t.size() == 1 && t[0] >= u'1' && t[0] <= u'7') s.fontSize = kPoints[t[0] - u'1'];
       }
     }
@@ -351,7 +344,7 @@ class Paster {
     const std::u16string* v = AttributeOf(cell, name);
     if (!v) return 1;
     long n = 0;
-    for (char16_t c : Trim(*v)) {
+    for (char16_t c : core::Trim(*v, core::kLineBlanks)) {
       if (c < u'0' || c > u'9') break;
       n = std::min(n * 10 + (c - u'0'), long{kMostSpan});
     }
@@ -387,7 +380,7 @@ class Paster {
     // The look of the text: the cell's, with the font of its first run.
     Look look = cellLook;
     for (const TextPiece& r : runs)
-      if (!Trim(r.text).empty()) {
+      if (!core::Trim(r.text, core::kLineBlanks).empty()) {
         look.style.fontName = r.look.style.fontName;
         look.style.fontSize = r.look.style.fontSize;
         look.style.bold = r.look.style.bold;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::office {
@@ -10,7 +11,6 @@ namespace {
 
 using Part = OdsNumberPart;
 
-char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
 
 Part Make(Part::Kind kind, std::string text = {}) {
   Part part;
@@ -61,8 +61,8 @@ class CodeReader {
         m_at += StartsWithNoCase(u"AM/PM") ? 5 : 3;
       } else if (StartsWithNoCase(u"General")) {
         m_at += 7;
-      } else if (std::u16string_view(u"ymdhs").find(Lower(c)) != std::u16string_view::npos) {
-        DateLetters(Lower(c));
+      } else if (std::u16string_view(u"ymdhs").find(core::ToLowerAscii(c)) != std::u16string_view::npos) {
+        DateLetters(core::ToLowerAscii(c));
       } else {
         if (c == u'%') m_percent = true;
         Literal(m_code.substr(m_at, 1));
@@ -102,7 +102,7 @@ class CodeReader {
       return;
     }
     if (inside.empty() || inside.find_first_not_of(u"hHmMsS") != std::u16string_view::npos) return;
-    const char16_t letter = Lower(inside[0]);
+    const char16_t letter = core::ToLowerAscii(inside[0]);
     Part part = Make(letter == u'h' ? Part::kHours : letter == u'm' ? Part::kMinutes : Part::kSeconds);
     part.longForm = inside.size() >= 2;
     part.elapsed = true;
@@ -142,7 +142,7 @@ class CodeReader {
 
   void DateLetters(char16_t letter) {
     size_t count = 0;
-    while (m_at < m_code.size() && Lower(m_code[m_at]) == letter) ++count, ++m_at;
+    while (m_at < m_code.size() && core::ToLowerAscii(m_code[m_at]) == letter) ++count, ++m_at;
     Part part;
     switch (letter) {
       case u'y': part.kind = Part::kYear, part.longForm = count >= 3; break;

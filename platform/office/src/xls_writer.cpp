@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "biff_records.h"
 #include "book_writers.h"
 #include "compound_file.h"
 #include "core/wtext.h"
@@ -18,7 +19,6 @@ namespace folio::office {
 
 namespace {
 
-constexpr size_t kMaxRecordData = 8224;
 constexpr size_t kMaxMergesPerRecord = 1026;
 constexpr int kFirstCellXf = 16;
 constexpr int kMaxXf = 4050;
@@ -27,41 +27,7 @@ constexpr std::uint16_t kAutomaticFontColor = 0x7FFF;
 constexpr std::uint16_t kAutomaticForeground = 0x40;
 constexpr std::uint16_t kAutomaticBackground = 0x41;
 
-// Record ids.
-enum : std::uint16_t {
-  kBof = 0x0809,
-  kEof = 0x000A,
-  kCodepage = 0x0042,
-  kFileSharing = 0x005B,
-  kWindow1 = 0x003D,
-  kDateMode = 0x0022,
-  kFont = 0x0031,
-  kFormat = 0x041E,
-  kXf = 0x00E0,
-  kStyle = 0x0293,
-  kPalette = 0x0092,
-  kBoundSheet = 0x0085,
-  kSst = 0x00FC,
-  kContinue = 0x003C,
-  kExtSst = 0x00FF,
-  kDimensions = 0x0200,
-  kRow = 0x0208,
-  kColInfo = 0x007D,
-  kNumber = 0x0203,
-  kRk = 0x027E,
-  kLabelSst = 0x00FD,
-  kBlank = 0x0201,
-  kBoolErr = 0x0205,
-  kMergedCells = 0x00E5,
-  kLeftMargin = 0x0026,
-  kRightMargin = 0x0027,
-  kTopMargin = 0x0028,
-  kBottomMargin = 0x0029,
-  kSetup = 0x00A1,
-  kWindow2 = 0x023E,
-  kDefaultRowHeight = 0x0225,
-  kWsBool = 0x0081,
-};
+using namespace biff;
 
 // Record data, little-endian.
 class Data {
@@ -119,7 +85,7 @@ class Stream {
 
 Data Bof(unsigned kind) {
   Data d;
-  return d.U16(0x0600).U16(kind).U16(0x0DBB).U16(0x07CC).U32(0).U32(0x06);
+  return d.U16(kBiff8).U16(kind).U16(0x0DBB).U16(0x07CC).U32(0).U32(0x06);
 }
 
 // The font part of a style.
@@ -412,7 +378,7 @@ unsigned StoredWidth(double characters) {
 }
 
 void WriteSheet(Stream& out, const Sheet& sheet, const Formats& formats, const SharedTexts& texts, bool first) {
-  out.Record(kBof, Bof(0x0010));
+  out.Record(kBof, Bof(kWorksheetSubstream));
   // The sheet's settings before its page set-up, as the programs write
   // them: default row height (255 twips), and the sheet's options.
   out.Record(kDefaultRowHeight, Data().U16(0).U16(0x00FF));
@@ -539,7 +505,7 @@ bool WriteXlsFile(const Book& book, const std::string& path, std::string* error)
   SharedTexts texts(book);
 
   Stream out;
-  out.Record(kBof, Bof(0x0005));
+  out.Record(kBof, Bof(kGlobalsSubstream));
   if (!book.ReservationPassword().empty()) {
     Data d;
     out.Record(kFileSharing, d.U16(1).U16(PasswordHash(book.ReservationPassword())).Text(u"Folio"));

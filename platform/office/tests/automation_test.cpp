@@ -141,8 +141,7 @@ TEST_F(Automation, BooksOfBothFormatsSheetsByIndexAndNameAndCells) {
         {u"B2:B2", VT_R8, u"12.5", u"General"},
         {u"C2:C2", VT_DATE, u"2010-03-01", u"yyyy-mm-dd"},
         {u"A2", VT_BSTR, u"서울", u"General"},
-        // FreeXL gives booleans as numbers.
-        {u"D3:D3", xls ? VT_R8 : VT_BOOL, xls ? u"1" : u"TRUE", u"General"},
+        {u"D3:D3", VT_BOOL, u"TRUE", u"General"},
         {u"E7", VT_R8, xls ? u"1234.5" : u"1,234.50", xls ? u"General" : u"#,##0.00"},
         {u"A5", VT_EMPTY, u"", u"General"},
     };
@@ -155,14 +154,12 @@ TEST_F(Automation, BooksOfBothFormatsSheetsByIndexAndNameAndCells) {
     }
     ComPtr<IDispatch> date = Cell(first.get(), u"C2");
     EXPECT_EQ(40238.0, Call(date.get(), u"Value", DISPATCH_PROPERTYGET).date);
-    if (!xls) {
-      // A formula's result and an error value.
-      ComPtr<IDispatch> error = Cell(first.get(), u"A8");
-      Variant value = Call(error.get(), u"Value", DISPATCH_PROPERTYGET);
-      EXPECT_EQ(VT_ERROR, value.vt);
-      EXPECT_EQ(static_cast<SCODE>(0x800A07D7), value.scode);
-      EXPECT_EQ(u"#DIV/0!", core::BstrView(Call(error.get(), u"Text", DISPATCH_PROPERTYGET).bstrVal));
-    }
+    // An error value.
+    ComPtr<IDispatch> error = Cell(first.get(), u"A8");
+    Variant value = Call(error.get(), u"Value", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(VT_ERROR, value.vt);
+    EXPECT_EQ(static_cast<SCODE>(0x800A07D7), value.scode);
+    EXPECT_EQ(u"#DIV/0!", core::BstrView(Call(error.get(), u"Text", DISPATCH_PROPERTYGET).bstrVal));
     Call(book.get(), u"Close", DISPATCH_METHOD, {Variant(false)});
     Call(first.get(), u"Name", DISPATCH_PROPERTYGET, {}, &hr);
     EXPECT_EQ(RPC_E_DISCONNECTED, hr);

@@ -296,6 +296,10 @@ TEST(Library, LoadedBooksOfOtherProgramsKeepTheirCellsWhenASheetIsAdded) {
     std::string before = testing::Listing(*ReadBook(path, &error), false);
     // libxlsxwriter writes no error values: an error comes back as its text.
     if (const size_t at = before.find("A8 error "); at != std::string::npos) before.replace(at, 9, "A8 text ");
+    // The .xls writer writes an empty text (xlwt's result of the formula in
+    // F2) as a blank cell, which holds nothing.
+    if (const size_t at = before.find("F2 text \n"); c.create == &xlCreateBookA && at != std::string::npos)
+      before.erase(at, 9);
     xl::Book* book = c.create();
     ASSERT_TRUE(book->load(path.c_str())) << book->errorMessage();
     EXPECT_FALSE(book->addSheet("data"));  // "Data" exists

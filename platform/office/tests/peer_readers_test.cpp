@@ -24,15 +24,6 @@ std::unique_ptr<Book> Read(const std::string& path) {
   return book;
 }
 
-// Removes the line of one cell from a listing.
-std::string Without(std::string listing, const std::string& sheet, const std::string& ref) {
-  const size_t at = listing.find("sheet " + sheet + "\n");
-  const size_t line = listing.find("\n" + ref + " ", at);
-  if (at == std::string::npos || line == std::string::npos) return listing;
-  listing.erase(line + 1, listing.find('\n', line + 1) - line);
-  return listing;
-}
-
 TEST(PeerReaders, XlsBooksOfXlwtReadAsXlrdReadsThem) {
   for (const char* name : {"peers.xls", "peers_1904.xls"}) {
     SCOPED_TRACE(name);
@@ -41,17 +32,14 @@ TEST(PeerReaders, XlsBooksOfXlwtReadAsXlrdReadsThem) {
     ASSERT_TRUE(book);
     EXPECT_EQ(BookFormat::kXls, book->Format());
     EXPECT_EQ(std::string(name) == "peers_1904.xls" ? DateSystem::k1904 : DateSystem::k1900, book->Dates());
-    // FreeXL gives a formula no value: xlwt stored an empty text as its
-    // result, which xlrd shows and we do not. FreeXL gives booleans as the
-    // integers 0 and 1, and does not tell an error from the boolean TRUE.
-    std::string peer = Without(PeerListing("xlrd", path), "Data", "F2");
-    for (size_t at = peer.find(" bool "); at != std::string::npos; at = peer.find(" bool ", at))
-      peer.replace(at, 6, " number ");
-    peer.replace(peer.find("A8 error #DIV/0!"), 16, "A8 number 1");
-    EXPECT_EQ(peer, Listing(*book, false));
-    const Cell* truth = book->SheetAt(0)->Find(2, 3);
-    ASSERT_TRUE(truth);
-    EXPECT_TRUE(truth->StoredAsInteger());
+    // Formula F2's result is the empty text xlwt stored.
+    EXPECT_EQ(PeerListing("xlrd", path), Listing(*book, false));
+    const Cell* three = book->SheetAt(0)->Find(2, 1);
+    ASSERT_TRUE(three);
+    EXPECT_TRUE(three->StoredAsInteger());
+    const Cell* formula = book->SheetAt(0)->Find(1, 5);
+    ASSERT_TRUE(formula);
+    EXPECT_TRUE(formula->HasFormula());
   }
 }
 

@@ -26,7 +26,7 @@ TEST_P(Kit, SheetsByIndexAndByNameAndCellsByKind) {
   EXPECT_FALSE(book.GetWorksheet(static_cast<const char*>(nullptr)));
 
   EXPECT_EQ(8u, data->GetTotalRows());
-  EXPECT_EQ(std::string(GetParam()).ends_with(".xls") ? 5u : 6u, data->GetTotalCols());
+  EXPECT_EQ(6u, data->GetTotalCols());  // to the formula in F2
 
   const YExcel::ExcelCell* cell = data->Cell(0, 0);
   ASSERT_TRUE(cell);
@@ -63,6 +63,17 @@ TEST_P(Kit, SheetsByIndexAndByNameAndCellsByKind) {
   EXPECT_FALSE(data->Cell(1048576, 0));
 }
 
+TEST_P(Kit, BooleansReadAsIntegersAndFormulasAsTheirKind) {
+  YExcel::ExcelBook book;
+  ASSERT_TRUE(book.Load(FixturePath(GetParam()).c_str()));
+  YExcel::ExcelSheet* data = book.GetWorksheet(size_t{0});
+  const YExcel::ExcelCell* cell = data->Cell(2, 3);
+  EXPECT_EQ(YExcel::INT, cell->Type());
+  EXPECT_EQ(1, cell->GetInteger());
+  EXPECT_EQ(YExcel::FORMULA, data->Cell(1, 5)->Type());
+  EXPECT_EQ(YExcel::UNDEFINED, data->Cell(7, 0)->Type());  // #DIV/0!
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFormats, Kit, ::testing::Values("peers.xls", "peers_openpyxl.xlsx"));
 
 TEST(KitOnXls, CellsBeyondTheFormatsSheetAreNone) {
@@ -72,17 +83,6 @@ TEST(KitOnXls, CellsBeyondTheFormatsSheetAreNone) {
   EXPECT_TRUE(data->Cell(65535, 255));
   EXPECT_FALSE(data->Cell(65536, 0));
   EXPECT_FALSE(data->Cell(0, 256));
-}
-
-TEST(KitOnXlsx, BooleansReadAsIntegersAndFormulasAsTheirKind) {
-  YExcel::ExcelBook book;
-  ASSERT_TRUE(book.Load(FixturePath("peers_openpyxl.xlsx").c_str()));
-  YExcel::ExcelSheet* data = book.GetWorksheet(size_t{0});
-  const YExcel::ExcelCell* cell = data->Cell(2, 3);
-  EXPECT_EQ(YExcel::INT, cell->Type());
-  EXPECT_EQ(1, cell->GetInteger());
-  EXPECT_EQ(YExcel::FORMULA, data->Cell(1, 5)->Type());
-  EXPECT_EQ(YExcel::UNDEFINED, data->Cell(7, 0)->Type());  // #DIV/0!
 }
 
 TEST(KitLoad, AFailedLoadSaysWhyAndLeavesNoSheets) {

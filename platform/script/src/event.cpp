@@ -1,10 +1,9 @@
 #include "script/event.h"
+#include "core/ascii_text.h"
 
 namespace folio::script {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f'; }
 
 bool IsIdentifierStart(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'$' || c >= 0x80;
@@ -17,17 +16,11 @@ bool IsIdentifier(std::u16string_view s) {
   return true;
 }
 
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 }  // namespace
 
 bool ParseEventSignature(std::u16string_view text, EventSignature* out) {
   if (!out) return false;
-  text = Trim(text);
+  text = core::Trim(text, u" \t\r\n\f");
   EventSignature signature;
   const size_t open = text.find(u'(');
   if (open == std::u16string_view::npos) {
@@ -35,18 +28,18 @@ bool ParseEventSignature(std::u16string_view text, EventSignature* out) {
     signature.name = std::u16string(text);
   } else {
     if (text.back() != u')') return false;
-    std::u16string_view name = Trim(text.substr(0, open));
+    std::u16string_view name = core::Trim(text.substr(0, open), u" \t\r\n\f");
     if (!IsIdentifier(name)) return false;
     signature.name = std::u16string(name);
-    std::u16string_view list = Trim(text.substr(open + 1, text.size() - open - 2));
+    std::u16string_view list = core::Trim(text.substr(open + 1, text.size() - open - 2), u" \t\r\n\f");
     while (!list.empty()) {
       const size_t comma = list.find(u',');
-      std::u16string_view param = Trim(list.substr(0, comma));
+      std::u16string_view param = core::Trim(list.substr(0, comma), u" \t\r\n\f");
       if (!IsIdentifier(param)) return false;
       signature.params.emplace_back(param);
       if (comma == std::u16string_view::npos) break;
       list = list.substr(comma + 1);
-      if (Trim(list).empty()) return false;  // "Name(a,)"
+      if (core::Trim(list, u" \t\r\n\f").empty()) return false;  // "Name(a,)"
     }
   }
   *out = std::move(signature);

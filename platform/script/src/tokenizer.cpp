@@ -1,4 +1,5 @@
 #include "tokenizer.h"
+#include "core/ascii_text.h"
 
 #include <array>
 
@@ -22,14 +23,13 @@ bool IsBlank(char16_t c) {
   }
 }
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 bool IsIdentifierPart(char16_t c) {
-  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || IsDigit(c) || c == u'_' || c == u'$' ||
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || core::IsAsciiDigit(c) || c == u'_' || c == u'$' ||
          c == u'\\' || (c >= 0x80 && !IsBlank(c) && !IsLineTerminator(c));
 }
 
-bool IsIdentifierStart(char16_t c) { return IsIdentifierPart(c) && !IsDigit(c); }
+bool IsIdentifierStart(char16_t c) { return IsIdentifierPart(c) && !core::IsAsciiDigit(c); }
 
 // After these words an expression begins, so a slash opens a regular expression.
 bool WordPrecedesExpression(std::u16string_view word) {
@@ -112,7 +112,7 @@ std::vector<Token> Tokenize(std::u16string& s) {
       kind = TokenKind::Identifier;
       while (i < n && IsIdentifierPart(s[i])) i += s[i] == u'\\' ? 2 : 1;
       i = std::min(i, n);
-    } else if (IsDigit(c) || (c == u'.' && i + 1 < n && IsDigit(s[i + 1]))) {
+    } else if (core::IsAsciiDigit(c) || (c == u'.' && i + 1 < n && core::IsAsciiDigit(s[i + 1]))) {
       kind = TokenKind::Number;
       const bool hex = c == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X');
       while (i < n) {

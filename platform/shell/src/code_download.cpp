@@ -4,6 +4,7 @@
 #include "com/message_queue.h"
 #include "com/object.h"
 #include "com/registry.h"
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "net/bind_callback.h"
@@ -75,13 +76,7 @@ bool WriteWhole(const std::string& path, const std::string& bytes) {
   return true;
 }
 
-std::string Lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
-
-bool EndsWithInf(const std::string& name) { return name.size() > 4 && Lower(name.substr(name.size() - 4)) == ".inf"; }
+bool EndsWithInf(const std::string& name) { return name.size() > 4 && core::ToLowerAscii(name.substr(name.size() - 4)) == ".inf"; }
 
 // One file of the cabinet on its way into place.
 struct Placement {

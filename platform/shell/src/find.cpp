@@ -1,5 +1,6 @@
 // Searches over a folder (FindFirstFile and FindNextFile).
 #include "core/codepage.h"
+#include "core/ascii_text.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "file_internal.h"
@@ -30,7 +31,6 @@ struct Search : KernelObject {
   size_t next = 0;
 };
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 // Windows wildcard matching without regard to ASCII case; "*.*" is "*".
 bool Matches(const char* pattern, const char* name) {
@@ -41,7 +41,7 @@ bool Matches(const char* pattern, const char* name) {
     if (*pattern == '*') {
       starP = pattern++;
       starN = name;
-    } else if (*pattern == '?' || (*pattern && LowerAscii(*pattern) == LowerAscii(*name))) {
+    } else if (*pattern == '?' || (*pattern && core::ToLowerAscii(*pattern) == core::ToLowerAscii(*name))) {
       ++pattern;
       ++name;
     } else if (starP) {

@@ -1,5 +1,6 @@
 #include "shell/profile.h"
 
+#include "core/ascii_text.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "shell/folders.h"
@@ -12,12 +13,6 @@
 namespace folio::shell {
 
 namespace {
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-  return s;
-}
 
 std::string Unquoted(std::string_view value) {
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
@@ -69,12 +64,12 @@ IniFile IniFile::Parse(std::string_view text) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trim(text.substr(start, end - start));
+    std::string_view line = core::TrimRight(core::TrimLeft(text.substr(start, end - start)), " \t\r");
     start = end + 1;
     if (line.empty() || line.front() == ';') continue;
     if (line.front() == '[') {
       size_t close = line.find(']');
-      std::string_view name = Trim(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+      std::string_view name = core::TrimRight(core::TrimLeft(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)), " \t\r");
       file.m_sections.push_back(Section{std::string(name), {}});
       current = &file.m_sections.back();
       continue;
@@ -85,8 +80,8 @@ IniFile IniFile::Parse(std::string_view text) {
     if (equals == std::string_view::npos) {
       entry.key = std::string(line);
     } else {
-      entry.key = std::string(Trim(line.substr(0, equals)));
-      entry.value = std::string(Trim(line.substr(equals + 1)));
+      entry.key = std::string(core::TrimRight(core::TrimLeft(line.substr(0, equals)), " \t\r"));
+      entry.value = std::string(core::TrimRight(core::TrimLeft(line.substr(equals + 1)), " \t\r"));
       entry.hasValue = true;
     }
     current->lines.push_back(std::move(entry));
@@ -139,7 +134,7 @@ DWORD GetPrivateProfileStringA(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefa
     return folio::shell::CopyList(keys, lpReturnedString, nSize);
   }
   if (file)
-    if (auto value = file->Value(lpAppName, folio::shell::Trim(lpKeyName)))
+    if (auto value = file->Value(lpAppName, folio::core::TrimRight(folio::core::TrimLeft(lpKeyName), " \t\r")))
       return folio::shell::CopyText(*value, lpReturnedString, nSize);
   std::string_view fallback = lpDefault ? std::string_view(lpDefault) : std::string_view();
   while (!fallback.empty() && fallback.back() == ' ') fallback.remove_suffix(1);

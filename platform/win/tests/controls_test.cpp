@@ -435,6 +435,123 @@ TEST_F(Controls, ListViews) {
   EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(LVN_DELETEITEM)), 3);
 }
 
+// A list box's vertical bar shows while its rows do not fit and hides while
+// they do, as often as its rows come and go.
+TEST_F(Controls, ListBoxBarComesBackWhenRowsNoLongerFit) {
+  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 31, {10, 10, 210, 110});
+  auto fill = [&](int rows) {
+    for (int i = 0; i < rows; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  };
+  auto barShown = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0; };
+  fill(2);
+  EXPECT_FALSE(barShown());
+  fill(30);
+  EXPECT_TRUE(barShown());
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  EXPECT_FALSE(barShown());
+  fill(30);
+  EXPECT_TRUE(barShown());
+  // A list made without a bar never grows one.
+  HWND plain = Make(u"ListBox", LBS_NOTIFY, 32, {10, 120, 210, 220});
+  for (int i = 0; i < 30; ++i) SendMessageW(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+  EXPECT_EQ(GetWindowLongW(plain, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+// The list box and the list view move their current row by the keys, and
+// scroll by the bar and the wheel, alike: a page is the rows they show.
+TEST_F(Controls, RowListsMoveAndScrollByPages) {
+  struct Kind {
+    const char16_t* cls;
+    DWORD style;
+    UINT current;  // message answering the current row
+    UINT top;      // message answering the first row shown
+  };
+  for (const Kind& kind :
+       {Kind{u"ListBox", LBS_NOTIFY | LBS_DISABLENOSCROLL | WS_VSCROLL, LB_GETCURSEL, LB_GETTOPINDEX},
+        Kind{u"SysListView32", LVS_REPORT | LVS_SINGLESEL, 0, LVM_GETTOPINDEX}}) {
+    SCOPED_TRACE(std::string(kind.cls, kind.cls + std::char_traits<char16_t>::length(kind.cls)).c_str());
+    HWND list = Make(kind.cls, kind.style | WS_TABSTOP, 30, {10, 10, 210, 110});
+    const bool box = kind.current != 0;
+    if (!box) {
+      LVCOLUMNW col{};
+      col.mask = LVCF_TEXT | LVCF_WIDTH;
+      col.cx = 100;
+      col.pszText = const_cast<LPWSTR>(u"Name");
+      SendMessageW(list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&col));
+    }
+    for (int i = 0; i < 20; ++i) {
+      std::u16string name = u"row" + std::u16string(1, static_cast<char16_t>(u'a' + i));
+      if (box) {
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+      } else {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = i;
+        item.pszText = name.data();
+        SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+      }
+    }
+    auto current = [&] {
+      return static_cast<int>(box ? SendMessageW(list, LB_GETCURSEL, 0, 0)
+                                  : SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    };
+    auto top = [&] { return static_cast<int>(SendMessageW(list, kind.top, 0, 0)); };
+    int page = 0;
+    if (box) {
+      RECT rc{};
+      GetClientRect(list, &rc);
+      page = rc.bottom / static_cast<int>(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0));
+    } else {
+      page = static_cast<int>(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    }
+    ASSERT_GT(page, 1);
+    ASSERT_LT(page * 2, 20);
+    // Focus gained or lost is told to the parent: by the list box as a
+    // command, by the list view as a notification.
+    auto focusMoves = [&](HWND to, WORD boxCode, UINT viewCode) {
+      notes.clear();
+      commands.clear();
+      SetFocus(to);
+      Pump();
+      if (box)
+        EXPECT_EQ(commands.back(), "30:" + std::to_string(boxCode));
+      else
+        EXPECT_EQ(notes.back(), static_cast<int>(viewCode));
+    };
+    focusMoves(list, LBN_SETFOCUS, NM_SETFOCUS);
+    struct Step {
+      WPARAM key;
+      int row;
+    };
+    for (const Step& step :
+         {Step{VK_DOWN, 0}, Step{VK_NEXT, page}, Step{VK_NEXT, 2 * page}, Step{VK_END, 19}, Step{VK_DOWN, 19},
+          Step{VK_PRIOR, 19 - page}, Step{VK_UP, 18 - page}, Step{VK_HOME, 0}, Step{VK_UP, 0}, Step{VK_F2, 0}}) {
+      KeyPress(static_cast<UINT>(step.key));
+      Pump();
+      EXPECT_EQ(current(), step.row) << "key " << step.key;
+    }
+    // The bar: a line, a page, the thumb, past the end; then the wheel,
+    // three rows a notch.
+    SendMessageW(list, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(top(), 1);
+    SendMessageW(list, WM_VSCROLL, SB_PAGEDOWN, 0);
+    EXPECT_EQ(top(), 1 + page);
+    SendMessageW(list, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 50), 0);
+    EXPECT_EQ(top(), 20 - page);
+    SendMessageW(list, WM_VSCROLL, SB_ENDSCROLL, 0);
+    EXPECT_EQ(top(), 20 - page);
+    SendMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(top(), 17 - page);
+    SCROLLINFO si{sizeof si, SIF_ALL};
+    GetScrollInfo(list, SB_VERT, &si);
+    EXPECT_EQ(si.nPos, 17 - page);
+    EXPECT_EQ(si.nMax, 19);
+    EXPECT_EQ(si.nPage, static_cast<UINT>(page));
+    focusMoves(parent, LBN_KILLFOCUS, NM_KILLFOCUS);
+    DestroyWindow(list);
+  }
+}
+
 TEST_F(Controls, TreeViews) {
   HWND tree = Make(u"SysTreeView32", TVS_HASBUTTONS | TVS_LINESATROOT, 17, {10, 10, 310, 210});
   auto add = [&](HTREEITEM parentItem, const char16_t* text) {

@@ -2,7 +2,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <libxslt/xsltutils.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -32,24 +31,6 @@ void OnStructuredError(void*, xmlErrorPtr error) {
   t_collector->Note(report);
 }
 
-// libxslt reports through a printf-like function; each call may be a piece
-// of a line, so the pieces of one report are joined.
-void OnXsltError(void*, const char* format, ...) {
-  if (!t_collector) return;
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  ErrorReport report;
-  report.any = true;
-  report.fatal = true;
-  report.message = buffer;
-  while (!report.message.empty() && (report.message.back() == '\n' || report.message.back() == ' '))
-    report.message.pop_back();
-  if (!report.message.empty()) t_collector->Note(report);
-}
-
 void OnGenericError(void*, const char*, ...) {}
 
 xmlParserInputPtr RefusingLoader(const char* url, const char* id, xmlParserCtxtPtr context) {
@@ -68,6 +49,24 @@ xmlParserInputPtr RefusingLoader(const char* url, const char* id, xmlParserCtxtP
 }
 
 }  // namespace
+
+// libxslt reports through a printf-like function; each call may be a piece
+// of a line, so the pieces of one report are joined.
+void NoteXsltError(void*, const char* format, ...) {
+  if (!t_collector) return;
+  char buffer[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  ErrorReport report;
+  report.any = true;
+  report.fatal = true;
+  report.message = buffer;
+  while (!report.message.empty() && (report.message.back() == '\n' || report.message.back() == ' '))
+    report.message.pop_back();
+  if (!report.message.empty()) t_collector->Note(report);
+}
 
 std::u16string Wide(const xmlChar* s) { return folio::core::Utf8ToUtf16(Utf8Of(s)); }
 std::string Utf8(std::u16string_view s) { return folio::core::Utf16ToUtf8(s); }
@@ -92,7 +91,6 @@ void InitLibraries() {
     xmlInitParser();
     g_defaultLoader = xmlGetExternalEntityLoader();
     xmlSetExternalEntityLoader(&RefusingLoader);
-    xsltSetGenericErrorFunc(nullptr, &OnXsltError);
   });
   // libxml2 keeps its error hooks per thread.
   xmlSetStructuredErrorFunc(nullptr, &OnStructuredError);

@@ -54,6 +54,10 @@ class ErrorCollector {
   ErrorReport m_fatal;
 };
 
+// Where libxslt's reports go: libxslt is loaded on the first
+// transformation, and routes its reports here from then on.
+void NoteXsltError(void* context, const char* format, ...);
+
 // Sets the library-wide hooks once: error routing, and an external-entity
 // loader that refuses every load asked while our code parses or transforms
 // (a document must never make us read another file or the network: no

@@ -1,5 +1,6 @@
 #include "node_ops.h"
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "document.h"
@@ -33,15 +34,6 @@ bool HasValue(const xmlNode* node) {
 
 xmlNodePtr Children(const xmlNode* node) { return ShowsChildren(node) ? node->children : nullptr; }
 xmlNodePtr LastOf(const xmlNode* node) { return Children(node) ? node->last : nullptr; }
-
-bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
-std::u16string Trim(std::u16string text) {
-  size_t first = 0, last = text.size();
-  while (first < last && IsSpace(text[first])) ++first;
-  while (last > first && IsSpace(text[last - 1])) --last;
-  return text.substr(first, last - first);
-}
 
 HRESULT Move(const NodeCore& core, IXMLDOMNode* newChild, xmlNodePtr before, IXMLDOMNode** out) {
   if (out) *out = nullptr;
@@ -257,7 +249,7 @@ HRESULT GetText(const NodeCore& core, BSTR* text) {
   xmlElementType type = core.node->type;
   bool trim = !core.owner->Settings().preserveWhiteSpace &&
               (type == XML_ELEMENT_NODE || type == XML_DOCUMENT_NODE || type == XML_TEXT_NODE);
-  return TextOut(trim ? Trim(std::move(value)) : value, text);
+  return TextOut(trim ? std::u16string(core::Trim(value, core::kLineBlanks)) : value, text);
 }
 
 HRESULT PutText(const NodeCore& core, BSTR text) {

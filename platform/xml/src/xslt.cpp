@@ -1,11 +1,6 @@
 // transformNode and transformNodeToObject through libxslt. The style sheet
 // may not reach outside itself: xsl:import, xsl:include and document() are
 // refused, as are writing files and every network access.
-#include <libxslt/security.h>
-#include <libxslt/transform.h>
-#include <libxslt/xsltInternals.h>
-#include <libxslt/xsltutils.h>
-
 #include "com/stream.h"
 #include "core/wtext.h"
 #include "document.h"
@@ -13,22 +8,23 @@
 #include "libxml.h"
 #include "node_ops.h"
 #include "parse.h"
+#include "xslt_library.h"
 
 namespace folio::xml {
 
 namespace {
 
 struct StylesheetDeleter {
-  void operator()(xsltStylesheetPtr p) const { xsltFreeStylesheet(p); }
+  void operator()(xsltStylesheetPtr p) const { Xslt()->freeStylesheet(p); }
 };
 struct DocDeleter {
   void operator()(xmlDocPtr p) const { xmlFreeDoc(p); }
 };
 struct TransformContextDeleter {
-  void operator()(xsltTransformContextPtr p) const { xsltFreeTransformContext(p); }
+  void operator()(xsltTransformContextPtr p) const { Xslt()->freeTransformContext(p); }
 };
 struct SecurityDeleter {
-  void operator()(xsltSecurityPrefsPtr p) const { xsltFreeSecurityPrefs(p); }
+  void operator()(xsltSecurityPrefsPtr p) const { Xslt()->freeSecurityPrefs(p); }
 };
 using DocOwner = std::unique_ptr<xmlDoc, DocDeleter>;
 using StylesheetOwner = std::unique_ptr<xsltStylesheet, StylesheetDeleter>;
@@ -65,24 +61,26 @@ std::u16string Reason(const ErrorCollector& errors, std::u16string_view what) {
 HRESULT Apply(const NodeCore& core, IXMLDOMNode* stylesheet, StylesheetOwner* style, DocOwner* result) {
   NodeCore* styleCore = CoreOf(stylesheet);
   if (!styleCore) return Fail(u"The style sheet is not a node of this DOM.", E_INVALIDARG);
+  const XsltLibrary* xslt = Xslt();
+  if (!xslt) return Fail(u"The XSLT processor is not available.");
   ErrorCollector errors;
   NoExternalLoads noLoads;
   DocOwner styleDoc = CopyAsDocument(styleCore->node);
   if (!styleDoc) return E_OUTOFMEMORY;
-  style->reset(xsltParseStylesheetDoc(styleDoc.get()));
+  style->reset(xslt->parseStylesheetDoc(styleDoc.get()));
   if (!*style) return Fail(Reason(errors, u"The style sheet cannot be compiled"));
   styleDoc.release();  // the style sheet owns it now
   DocOwner source = CopyAsDocument(core.node);
   if (!source) return E_OUTOFMEMORY;
-  std::unique_ptr<xsltSecurityPrefs, SecurityDeleter> security(xsltNewSecurityPrefs());
+  std::unique_ptr<xsltSecurityPrefs, SecurityDeleter> security(xslt->newSecurityPrefs());
   for (xsltSecurityOption option : {XSLT_SECPREF_READ_FILE, XSLT_SECPREF_WRITE_FILE, XSLT_SECPREF_CREATE_DIRECTORY,
                                     XSLT_SECPREF_READ_NETWORK, XSLT_SECPREF_WRITE_NETWORK})
-    xsltSetSecurityPrefs(security.get(), option, xsltSecurityForbid);
+    xslt->setSecurityPrefs(security.get(), option, xslt->securityForbid);
   std::unique_ptr<xsltTransformContext, TransformContextDeleter> context(
-      xsltNewTransformContext(style->get(), source.get()));
+      xslt->newTransformContext(style->get(), source.get()));
   if (!context) return E_OUTOFMEMORY;
-  xsltSetCtxtSecurityPrefs(security.get(), context.get());
-  result->reset(xsltApplyStylesheetUser(style->get(), source.get(), nullptr, nullptr, nullptr, context.get()));
+  xslt->setCtxtSecurityPrefs(security.get(), context.get());
+  result->reset(xslt->applyStylesheetUser(style->get(), source.get(), nullptr, nullptr, nullptr, context.get()));
   if (!*result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
     return Fail(Reason(errors, u"The transformation failed"));
   return S_OK;
@@ -91,7 +89,7 @@ HRESULT Apply(const NodeCore& core, IXMLDOMNode* stylesheet, StylesheetOwner* st
 // The result as text; a declaration at its start names `encoding`.
 std::u16string ResultText(xsltStylesheetPtr style, xmlDocPtr result, std::u16string_view encoding) {
   xmlOutputBufferPtr buffer = xmlAllocOutputBuffer(nullptr);
-  xsltSaveResultTo(buffer, result, style);
+  Xslt()->saveResultTo(buffer, result, style);
   const xmlChar* content = xmlOutputBufferGetContent(buffer);
   std::u16string text = folio::core::Utf8ToUtf16(
       std::string_view(reinterpret_cast<const char*>(content), xmlOutputBufferGetSize(buffer)));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::transaction::page {
@@ -15,12 +16,6 @@ std::u16string WithoutBlanks(std::u16string_view text) {
   for (char16_t c : text)
     if (!IsBlank(c)) out += c;
   return out;
-}
-
-std::u16string_view Trimmed(std::u16string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 std::vector<std::u16string_view> SplitAtCommas(std::u16string_view text) {
@@ -113,7 +108,7 @@ std::vector<PageParameter> ParseParametersText(std::u16string_view text) {
   for (std::u16string_view part : SplitAtCommas(text)) {
     const size_t equals = part.find(u'=');
     if (equals == std::u16string_view::npos) continue;
-    parameters.push_back({std::u16string(Trimmed(part.substr(0, equals))), std::u16string(Trimmed(part.substr(equals + 1)))});
+    parameters.push_back({std::u16string(core::Trim(part.substr(0, equals))), std::u16string(core::Trim(part.substr(equals + 1)))});
   }
   return parameters;
 }

@@ -1,6 +1,7 @@
 #include "transaction_page/tr_prop_page.h"
 
 #include "com/dispatch.h"
+#include "common/object_page_registration.h"
 #include "common/dataset_interfaces.h"
 #include "common/designer_selection.h"
 #include "common/page_elements.h"
@@ -383,12 +384,7 @@ HRESULT CTRPropPage::Apply() {
 }
 
 com::ClassRegistration TRPropPageRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvLogicalTRPropPage;
-  r.description = u"QvLogicalTRPropPage Class";
-  r.progId = u"Transaction.QvLogicalTRPropPage.1";
-  r.versionIndependentProgId = u"Transaction.QvLogicalTRPropPage";
-  return r;
+  return common::ObjectPageRegistration(CLSID_QvLogicalTRPropPage, u"QvLogicalTRPropPage", u"Transaction.QvLogicalTRPropPage.1");
 }
 
 }  // namespace folio::transaction

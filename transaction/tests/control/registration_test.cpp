@@ -87,6 +87,11 @@ TEST_F(RegistrationTest, TheTransactionNamesItsPropertyPage) {
   EXPECT_EQ(Value(key + u"\\InprocServer32", u"ThreadingModel"), u"Apartment");
   EXPECT_EQ(Value(key + u"\\ProgID"), u"Transaction.QvLogicalTRPropPage.1");
   EXPECT_EQ(Value(key + u"\\VersionIndependentProgID"), u"Transaction.QvLogicalTRPropPage");
+  // The page, unlike the control, is registered without the Programmable key.
+  HKEY programmable = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, (key + u"\\Programmable").c_str(), 0, KEY_READ, &programmable),
+            ERROR_SUCCESS);
+  if (programmable) RegCloseKey(programmable);
 
   ComPtr<ILogicalTr> tr;
   ASSERT_EQ(com::CreateInstance(CLSID_QvLogicalTR, &tr), S_OK);

@@ -26,7 +26,6 @@
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "mgrid/export/html_export_run.h"
-#include "win/dialog_impl.h"
 
 namespace folio::com {
 class MessageQueue;
@@ -234,7 +233,6 @@ class CExcelExportRun final : public CExportWorkerRun {
   CExcelRecord ReadRecord(long rowLimitRecords, bool onlyVisible);
   void CloseExcelWithoutSaving(CExcelAutomation& excel);
 
-  CExportState& m_state;
   CExcelExportGrid m_grid;
   std::u16string m_sheetName;
   long m_option = 0;
@@ -253,39 +251,24 @@ int RunGridToExcel(CExportState& state, const CExcelExportGrid& grid, std::u16st
                    std::u16string_view path, long option, bool pageMayNameFiles, LONG total);
 
 // The run's dialog: the stages, the percentage of records, Cancel.
-class CExcelProgressDlg : public win::DialogImpl<CExcelProgressDlg> {
+class CExcelProgressDlg final : public common::CExportProgressDialog {
  public:
   explicit CExcelProgressDlg(LONG total);
-  ~CExcelProgressDlg();
-  CExcelProgressDlg(const CExcelProgressDlg&) = delete;
-  CExcelProgressDlg& operator=(const CExcelProgressDlg&) = delete;
 
-  INT_PTR DoModal(HWND owner, CExcelExportRun* run);
-  // Modeless, for the tests that drive its messages one by one.
-  HWND Create(HWND owner, CExcelExportRun* run);
-  HANDLE TakeWorker();
-  HANDLE Worker() const { return m_worker; }
   int Stage() const { return m_steps.Step(); }
   int Percent() const { return m_steps.Percent(); }
-  bool Ended() const { return m_ended; }
-  INT_PTR Result() const { return m_result; }
-
-  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  void OnInitDialog();
-  void OnStep(WPARAM step);
-  void OnTimer(UINT_PTR id);
-  void OnCancel();
-  void End(INT_PTR result);
+  void OnProgress(WPARAM step, LPARAM) override;
+  void OnOpen() override { m_steps.Open(m_hWnd); }
+  void OnTick() override { m_steps.Blink(); }
+  bool Complete() const override { return m_steps.Percent() == 100; }
+  bool EndsWhenComplete() const override { return true; }
+  INT_PTR OnColorStatic(HDC dc, HWND control) override { return m_steps.ColorStatic(dc, control); }
 
   LONG m_total = 0;
   LONG m_records = 0;
   common::CExportSteps m_steps;
-  CExcelExportRun* m_run = nullptr;
-  HANDLE m_worker = nullptr;
-  bool m_ended = false;
-  INT_PTR m_result = 0;
 };
 
 }  // namespace folio::mgrid

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "core/types.h"
+#include "common/export_progress.h"
 #include "core/windef.h"
 #include "mgrid/export/html_export.h"
-#include "win/dialog_impl.h"
 
 namespace folio::com {
 class MessageQueue;
@@ -66,27 +66,33 @@ int RunGridToHtml(CExportState& state, const CHtmlExportGrid& grid, std::u16stri
 
 // What the exports' runs share: a worker thread (COM initialised for it)
 // whose result is its exit code, the grid's thread serving what the worker
-// sends it until the worker has ended, and the calls sent there.
-class CExportWorkerRun {
+// sends it until the worker has ended, the calls sent there, and the side
+// of the grid's export state its progress dialog drives.
+class CExportWorkerRun : public common::ExportProgressRun {
  public:
   CExportWorkerRun(const CExportWorkerRun&) = delete;
   CExportWorkerRun& operator=(const CExportWorkerRun&) = delete;
 
   // Starts the worker; null when it could not be.
-  HANDLE StartWorker();
+  HANDLE StartWorker() override;
+  // The dialog's window goes to the state; Cancel raises its counter.
+  void SetProgressWindow(HWND window) override { m_state.progressWindow = window; }
+  void Cancel() override { m_state.exportCancel.fetch_add(1); }
   // Runs `work` on the grid's thread and waits for it; false when that
   // thread is gone.
   bool OnGridThread(const std::function<void()>& work);
 
  protected:
   // Made on the grid's thread.
-  CExportWorkerRun();
+  explicit CExportWorkerRun(CExportState& state);
   virtual ~CExportWorkerRun() = default;
   // The worker's work; its result becomes the thread's exit code.
   virtual int Work() = 0;
   // Serves the worker's calls until it has ended; its exit code (0 for no
   // thread). The handle is closed.
   DWORD WaitWorker(HANDLE thread);
+
+  CExportState& m_state;
 
  private:
   static DWORD ThreadRoutine(LPVOID run);
@@ -114,7 +120,6 @@ class CHtmlExportRun final : public CExportWorkerRun {
  private:
   int Work() override { return ExportHtmlWorker(); }
 
-  CExportState& m_state;
   CHtmlExportGrid m_grid;
   long m_viewSummary = 0;
   long m_option = 0;
@@ -123,39 +128,20 @@ class CHtmlExportRun final : public CExportWorkerRun {
 };
 
 // The dialog of the run: a percentage of the records written, Cancel.
-class CHtmlProgressDlg : public win::DialogImpl<CHtmlProgressDlg> {
+class CHtmlProgressDlg final : public common::CExportProgressDialog {
  public:
-  explicit CHtmlProgressDlg(LONG total) : total(total) {}
-  ~CHtmlProgressDlg();
-  CHtmlProgressDlg(const CHtmlProgressDlg&) = delete;
-  CHtmlProgressDlg& operator=(const CHtmlProgressDlg&) = delete;
+  explicit CHtmlProgressDlg(LONG total);
 
-  INT_PTR DoModal(HWND owner, CHtmlExportRun* run);
-  // Modeless, for the tests that drive its messages one by one.
-  HWND Create(HWND owner, CHtmlExportRun* run);
-  HANDLE Worker() const { return worker; }
-  HANDLE TakeWorker();
   int Percent() const { return percent; }
-  bool Ended() const { return m_ended; }
-  INT_PTR Result() const { return m_result; }
-
-  INT_PTR DialogProc(UINT message, WPARAM wParam, LPARAM lParam);
 
   LONG total = 0;
   LONG done = 0;
   int percent = 0;
-  CHtmlExportRun* grid = nullptr;
-  HANDLE worker = nullptr;
 
  private:
-  void OnInitDialog();
-  void OnStep();
-  void OnTimer(UINT_PTR id);
-  void OnCancel();
-  void End(INT_PTR result);
-
-  bool m_ended = false;
-  INT_PTR m_result = 0;
+  void OnOpen() override;
+  void OnProgress(WPARAM, LPARAM) override;
+  bool Complete() const override { return percent == 100; }
 };
 
 }  // namespace folio::mgrid

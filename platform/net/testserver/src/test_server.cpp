@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "net/http_status.h"
 #include "net/mime.h"
@@ -26,14 +27,8 @@ namespace {
 constexpr size_t kMaxHead = 64 * 1024;
 constexpr auto kSafetyWait = std::chrono::seconds(10);
 
-std::string Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return std::string(s);
-}
-
 std::optional<size_t> ParseSize(std::string_view text, int base) {
-  std::string digits = Trim(text);
+  std::string digits(folio::core::Trim(text));
   size_t value = 0;
   auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
   if (error != std::errc() || digits.empty() || end != digits.data() + digits.size()) return std::nullopt;
@@ -288,7 +283,7 @@ void TestServer::Serve(Connection& c) {
       if (line.empty()) break;
       auto colon = line.find(':');
       if (colon == std::string::npos) return;
-      request.headers.push_back({Trim(std::string_view(line).substr(0, colon)), Trim(std::string_view(line).substr(colon + 1))});
+      request.headers.push_back({std::string(folio::core::Trim(std::string_view(line).substr(0, colon))), std::string(folio::core::Trim(std::string_view(line).substr(colon + 1)))});
     }
     if (auto expect = request.HeaderValue("Expect"); expect && core::StrIEqualAscii(*expect, "100-continue"))
       c.Send("HTTP/1.1 100 Continue\r\n\r\n");

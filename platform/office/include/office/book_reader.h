@@ -1,23 +1,21 @@
 // Reading spreadsheet books from files into the book model.
 //
 // The format is told by the file's content, not by its name: a compound
-// file is an .xls book, read through FreeXL; a zip archive that starts with
-// the OpenDocument spreadsheet media type is an .ods book, any other zip
-// archive an .xlsx book, both read by our own readers over libzip and
-// libxml2.
+// file is an .xls book; a zip archive that starts with the OpenDocument
+// spreadsheet media type is an .ods book, any other zip archive an .xlsx
+// book, both read over libzip and libxml2.
 //
 // What each reader sees:
 // - .xlsx: every worksheet (chart sheets are not worksheets and are left
 //   out), numbers, shared and inline texts (phonetic guides left out),
 //   booleans, errors, formulas with their cached values, each cell's number
 //   format, and the date system.
-// - .xls: worksheets, numbers (integers and doubles apart), texts, and
-//   dates, which come back as serial numbers with a date format. FreeXL
-//   gives formulas no value and tells no other number format, so formula
-//   cells read as empty and every other cell has the General format;
-//   booleans come as the integers 0 and 1, and FreeXL does not tell an
-//   error cell from the boolean TRUE (both read as 1). A book protected by
-//   a password cannot be read.
+// - .xls (BIFF8, and the older BIFF5 with its code page): worksheets, numbers (integers and
+//   doubles apart), texts, booleans, errors, formulas' cached values
+//   (without the formula's text), the date system, and dates, which come
+//   back as serial numbers with one of three date formats (date, date and
+//   time, time) by what the cell's own format shows; every other cell has
+//   the General format. A book protected by a password cannot be read.
 // - .ods: every table, numbers, texts (their blanks, tabs and line breaks
 //   kept; comments left out), booleans, dates and times (as serials with a
 //   date format), merged ranges, each cell's number format (its cell
@@ -53,6 +51,9 @@ std::optional<BookFormat> DetectBookFormat(std::string_view head);
 // Null with *error set (a sentence, without the path) when the file cannot
 // be read or is not a book.
 std::unique_ptr<Book> ReadBook(const std::string& path, std::string* error, const ReadLimits& limits = {});
+
+// The .xls reader over a compound file in memory.
+std::unique_ptr<Book> ReadXlsBytes(std::string_view bytes, std::string* error);
 
 // The .xlsx reader over a package in memory (the bytes stay the caller's).
 std::unique_ptr<Book> ReadXlsxBytes(std::string_view bytes, std::string* error, const ReadLimits& limits = {});

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "vbs_errors.h"
 
@@ -38,11 +39,10 @@ bool IsLetter(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
          (c >= 0xC0 && c != 0xD7 && c != 0xF7 && c != 0x3000 && c != 0xFEFF && !(c >= 0x2000 && c <= 0x206F));
 }
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsNameChar(char16_t c) { return IsLetter(c) || IsDigit(c) || c == u'_'; }
+bool IsNameChar(char16_t c) { return IsLetter(c) || core::IsAsciiDigit(c) || c == u'_'; }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0xA0 || c == 0x3000; }
 int HexValue(char16_t c) {
-  if (IsDigit(c)) return c - u'0';
+  if (core::IsAsciiDigit(c)) return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
   if (c >= u'A' && c <= u'F') return c - u'A' + 10;
   return -1;
@@ -66,7 +66,7 @@ class Lexer {
         // skipped with its line end by ContinuesLine
       } else if (IsLetter(c)) {
         Word();
-      } else if (IsDigit(c) || (c == u'.' && m_at + 1 < m_text.size() && IsDigit(m_text[m_at + 1]) && !AfterValue())) {
+      } else if (core::IsAsciiDigit(c) || (c == u'.' && m_at + 1 < m_text.size() && core::IsAsciiDigit(m_text[m_at + 1]) && !AfterValue())) {
         Number();
       } else if (c == u'"') {
         String();
@@ -143,17 +143,17 @@ class Lexer {
   void Number() {
     size_t end = m_at;
     bool integral = true;
-    while (end < m_text.size() && IsDigit(m_text[end])) ++end;
+    while (end < m_text.size() && core::IsAsciiDigit(m_text[end])) ++end;
     if (end < m_text.size() && m_text[end] == u'.') {
       integral = false;
       ++end;
-      while (end < m_text.size() && IsDigit(m_text[end])) ++end;
+      while (end < m_text.size() && core::IsAsciiDigit(m_text[end])) ++end;
     }
     if (end < m_text.size() && (m_text[end] == u'e' || m_text[end] == u'E')) {
       size_t exponent = end + 1;
       if (exponent < m_text.size() && (m_text[exponent] == u'+' || m_text[exponent] == u'-')) ++exponent;
-      if (exponent >= m_text.size() || !IsDigit(m_text[exponent])) Fail(kInvalidNumber);
-      while (exponent < m_text.size() && IsDigit(m_text[exponent])) ++exponent;
+      if (exponent >= m_text.size() || !core::IsAsciiDigit(m_text[exponent])) Fail(kInvalidNumber);
+      while (exponent < m_text.size() && core::IsAsciiDigit(m_text[exponent])) ++exponent;
       end = exponent;
       integral = false;
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/wtext.h"
+#include "win/commctrl.h"
+#include "win/input.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
 #include "win/send.h"
@@ -58,6 +60,36 @@ std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int 
     }
   }
   return std::clamp(top, 0, std::max(count - perPage, 0));
+}
+
+void SetRowScroll(HWND hwnd, int count, int perPage, int top, bool disableNoScroll) {
+  SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(perPage), top,
+                0};
+  if (disableNoScroll) si.fMask |= SIF_DISABLENOSCROLL;
+  SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+}
+
+int TopShowing(int row, int top, int perPage) {
+  if (row < top) return row;
+  if (row >= top + perPage) return row - perPage + 1;
+  return top;
+}
+
+std::optional<int> KeyedRow(WPARAM key, int current, int count, int perPage) {
+  switch (key) {
+    case VK_UP: return std::max(current - 1, 0);
+    case VK_DOWN: return std::min(current + 1, count - 1);
+    case VK_PRIOR: return std::max(current - perPage, 0);
+    case VK_NEXT: return std::min(current + perPage, count - 1);
+    case VK_HOME: return 0;
+    case VK_END: return count - 1;
+    default: return std::nullopt;
+  }
+}
+
+void NotifyFocus(HWND hwnd, UINT msg) {
+  NMHDR hdr{};
+  Notify(hwnd, hdr, msg == WM_SETFOCUS ? NM_SETFOCUS : NM_KILLFOCUS);
 }
 
 int CompareItems(const std::u16string& a, const std::u16string& b) { return core::WcsICmpAscii(a, b); }

@@ -42,6 +42,35 @@ void Repaint(HWND hwnd);
 // what does not scroll.
 std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int perPage);
 
+// What the controls that show rows a page at a time (the list box, the list
+// view, the tree view) share about scrolling and focus.
+//
+// WM_VSCROLL and WM_MOUSEWHEEL: moves `top`, then `updateScroll` sets the
+// scroll bar and the window is repainted; nothing when the message does
+// not scroll. Answers 0, as the controls do.
+template <typename UpdateScroll>
+LRESULT ScrollRows(HWND hwnd, UINT msg, WPARAM wParam, int& top, int count, int perPage, UpdateScroll&& updateScroll) {
+  auto moved = ScrolledTop(msg, wParam, top, count, perPage);
+  if (!moved) return 0;
+  top = *moved;
+  updateScroll();
+  Repaint(hwnd);
+  return 0;
+}
+// The vertical scroll bar of `count` rows shown `perPage` at a time from
+// `top`; `disableNoScroll` keeps a bar with nothing to scroll, disabled.
+void SetRowScroll(HWND hwnd, int count, int perPage, int top, bool disableNoScroll = false);
+// The first row shown once `row` is in view: `top` as it is when the row
+// shows already, else the row at the top or at the bottom of the page.
+int TopShowing(int row, int top, int perPage);
+// The row the movement keys (arrows up and down, page up and down, home,
+// end) go to from `current` in `count` rows, `perPage` a page; nothing for
+// another key.
+std::optional<int> KeyedRow(WPARAM key, int current, int count, int perPage);
+// WM_SETFOCUS or WM_KILLFOCUS told to the parent as NM_SETFOCUS or
+// NM_KILLFOCUS.
+void NotifyFocus(HWND hwnd, UINT msg);
+
 // Case-blind comparison used for sorting and searching items.
 int CompareItems(const std::u16string& a, const std::u16string& b);
 bool StartsWith(const std::u16string& text, const std::u16string& prefix);

@@ -38,6 +38,10 @@ struct ListState final : ControlState {
   // parent (the desktop, say).
   HWND owner = nullptr;
   bool tracking = false;
+  // Made with a vertical bar. The bar hides while the rows fit, which takes
+  // WS_VSCROLL off the style, so the style alone cannot say whether the bar
+  // must come back when rows are added.
+  bool scrolls = false;
 };
 
 struct List {
@@ -105,20 +109,13 @@ struct List {
   }
 
   void UpdateScroll() {
-    if (!(Style() & WS_VSCROLL)) return;
-    SCROLLINFO si{
-        sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Count() - 1, 0), static_cast<UINT>(Visible()), s->top,
-        0};
-    if (Style() & LBS_DISABLENOSCROLL) si.fMask |= SIF_DISABLENOSCROLL;
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    if (!s->scrolls) return;
+    SetRowScroll(hwnd, Count(), Visible(), s->top, Style() & LBS_DISABLENOSCROLL);
   }
 
   void ShowItem(int i) {
     if (i < 0) return;
-    if (i < s->top)
-      s->top = i;
-    else if (i >= s->top + Visible())
-      s->top = i - Visible() + 1;
+    s->top = TopShowing(i, s->top, Visible());
     UpdateScroll();
   }
 
@@ -201,6 +198,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE:
       if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) s.owner = cs->hwndParent;
       if (!s.owner) s.owner = GetParent(hwnd);
+      s.scrolls = l.Style() & WS_VSCROLL;
       if (l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         // The owner says how high its items are.
         MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(IdOf(hwnd)), 0, 0, 0, 0};
@@ -388,19 +386,12 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_KEYDOWN: {
       int i = s.current, n = l.Count();
       if (!n) return 0;
-      switch (wParam) {
-        case VK_UP: i = std::max(i - 1, 0); break;
-        case VK_DOWN: i = std::min(i + 1, n - 1); break;
-        case VK_PRIOR: i = std::max(i - l.Visible(), 0); break;
-        case VK_NEXT: i = std::min(i + l.Visible(), n - 1); break;
-        case VK_HOME: i = 0; break;
-        case VK_END: i = n - 1; break;
-        case VK_SPACE:
-          if (l.Multiple() && i >= 0) l.Choose(i, true);
-          return 0;
-        default: return 0;
+      if (wParam == VK_SPACE) {
+        if (l.Multiple() && i >= 0) l.Choose(i, true);
+        return 0;
       }
-      l.Choose(std::max(i, 0), false);
+      auto to = KeyedRow(wParam, i, n, l.Visible());
+      if (to) l.Choose(std::max(*to, 0), false);
       return 0;
     }
     case WM_CHAR: {
@@ -410,14 +401,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     }
     case WM_VSCROLL:
-    case WM_MOUSEWHEEL: {
-      auto top = ScrolledTop(msg, wParam, s.top, l.Count(), l.Visible());
-      if (!top) return 0;
-      s.top = *top;
-      l.UpdateScroll();
-      Repaint(hwnd);
-      return 0;
-    }
+    case WM_MOUSEWHEEL: return ScrollRows(hwnd, msg, wParam, s.top, l.Count(), l.Visible(), [&] { l.UpdateScroll(); });
     case WM_SETFOCUS: l.Tell(LBN_SETFOCUS); return 0;
     case WM_KILLFOCUS: l.Tell(LBN_KILLFOCUS); return 0;
     case WM_SIZE:

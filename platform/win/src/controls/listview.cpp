@@ -65,9 +65,7 @@ struct View {
 
   void UpdateScroll() {
     if (!(StyleOf(hwnd) & WS_VSCROLL) && (StyleOf(hwnd) & LVS_TYPEMASK) != LVS_REPORT) return;
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(Count() - 1, 0), static_cast<UINT>(PerPage()),
-                  s->top, 0};
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    SetRowScroll(hwnd, Count(), PerPage(), s->top);
   }
 
   // Changes an item's state with LVN_ITEMCHANGING (which may refuse) and
@@ -104,8 +102,7 @@ struct View {
   }
 
   void EnsureVisible(int i) {
-    if (i < s->top) s->top = i;
-    else if (i >= s->top + PerPage()) s->top = i - PerPage() + 1;
+    s->top = TopShowing(i, s->top, PerPage());
     UpdateScroll();
   }
 
@@ -446,42 +443,18 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       Notify(hwnd, nm.hdr, LVN_KEYDOWN);
       int i = v.Focused(), n = v.Count();
       if (!n) return 0;
-      switch (wParam) {
-        case VK_UP: i = std::max(i - 1, 0); break;
-        case VK_DOWN: i = std::min(i + 1, n - 1); break;
-        case VK_HOME: i = 0; break;
-        case VK_END: i = n - 1; break;
-        case VK_PRIOR: i = std::max(i - v.PerPage(), 0); break;
-        case VK_NEXT: i = std::min(i + v.PerPage(), n - 1); break;
-        case VK_RETURN: {
-          NMHDR hdr{};
-          Notify(hwnd, hdr, NM_RETURN);
-          return 0;
-        }
-        default: return 0;
+      if (wParam == VK_RETURN) {
+        NMHDR hdr{};
+        Notify(hwnd, hdr, NM_RETURN);
+        return 0;
       }
-      v.SelectOnly(i);
+      if (auto to = KeyedRow(wParam, i, n, v.PerPage())) v.SelectOnly(*to);
       return 0;
     }
     case WM_VSCROLL:
-    case WM_MOUSEWHEEL: {
-      auto top = ScrolledTop(msg, wParam, s.top, v.Count(), v.PerPage());
-      if (!top) return 0;
-      s.top = *top;
-      v.UpdateScroll();
-      Repaint(hwnd);
-      return 0;
-    }
-    case WM_SETFOCUS: {
-      NMHDR hdr{};
-      Notify(hwnd, hdr, NM_SETFOCUS);
-      return 0;
-    }
-    case WM_KILLFOCUS: {
-      NMHDR hdr{};
-      Notify(hwnd, hdr, NM_KILLFOCUS);
-      return 0;
-    }
+    case WM_MOUSEWHEEL: return ScrollRows(hwnd, msg, wParam, s.top, v.Count(), v.PerPage(), [&] { v.UpdateScroll(); });
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
     case WM_SIZE: v.UpdateScroll(); break;
     default: break;
   }

@@ -180,10 +180,7 @@ struct Tree {
     if (!s->scrollStale) return;
     s->scrollStale = false;
     if (Style() & TVS_NOSCROLL) return;
-    int count = static_cast<int>(Visible().size());
-    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, std::max(count - 1, 0), static_cast<UINT>(PerPage()),
-                  s->top, 0};
-    SetScrollInfo(hwnd, SB_VERT, &si, TRUE);
+    SetRowScroll(hwnd, static_cast<int>(Visible().size()), PerPage(), s->top);
   }
 
   TVITEMW ItemOf(HTREEITEM h) {
@@ -271,9 +268,7 @@ struct Tree {
         Changed();
       }
     }
-    int row = RowOf(h);
-    if (row < s->top) s->top = row;
-    else if (row >= s->top + PerPage()) s->top = row - PerPage() + 1;
+    s->top = TopShowing(RowOf(h), s->top, PerPage());
     UpdateScroll();
   }
 
@@ -771,24 +766,11 @@ LRESULT CALLBACK TreeViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
       return 0;
     }
     case WM_VSCROLL:
-    case WM_MOUSEWHEEL: {
-      auto top = ScrolledTop(msg, wParam, s.top, static_cast<int>(t.Visible().size()), t.PerPage());
-      if (!top) return 0;
-      s.top = *top;
-      t.UpdateScroll();
-      Repaint(hwnd);
-      return 0;
-    }
-    case WM_SETFOCUS: {
-      NMHDR hdr{};
-      Notify(hwnd, hdr, NM_SETFOCUS);
-      return 0;
-    }
-    case WM_KILLFOCUS: {
-      NMHDR hdr{};
-      Notify(hwnd, hdr, NM_KILLFOCUS);
-      return 0;
-    }
+    case WM_MOUSEWHEEL:
+      return ScrollRows(hwnd, msg, wParam, s.top, static_cast<int>(t.Visible().size()), t.PerPage(),
+                        [&] { t.UpdateScroll(); });
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS: NotifyFocus(hwnd, msg); return 0;
     case WM_PAINT:
     case WM_PRINTCLIENT: {
       // A DC in wParam is painted on as it is (a parent drawing the tree

@@ -1,4 +1,4 @@
-#include "paxel_office.h"
+#include "grid/export/paxel_office.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,7 @@
 #include "core/codepage.h"
 #include "core/safearray.h"
 #include "core/wtext.h"
-#include "export_run.h"
+#include "grid/export/export_run.h"
 #include "net/file_url.h"
 #include "shell/folders.h"
 #include "shell/process.h"

@@ -1,4 +1,4 @@
-#include "paxel_viroza.h"
+#include "grid/export/paxel_viroza.h"
 
 #include "com/activation.h"
 #include "com/ole.h"

@@ -1,4 +1,4 @@
-#include "export_html.h"
+#include "grid/export/export_html.h"
 
 #include <algorithm>
 #include <cstring>

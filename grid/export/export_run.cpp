@@ -1,22 +1,23 @@
 // The frame every long export runs in: the run's arguments and a copy of the
-// column model, the page's first event sink marshalled for the worker, the
-// progress dialog of the export's family (which starts the worker), and,
-// after the dialog, the wait for the worker before the outcome is read.
+// column model, the progress dialog of the export's family (which starts the
+// worker), and, after the dialog, the wait for the worker before the outcome
+// is read.
 #include <algorithm>
 #include <memory>
 
 #include "com/apartment.h"
 #include "com/message_queue.h"
-#include "export_progress.h"
-#include "export_run.h"
+#include "grid/export/export_progress.h"
+#include "grid/export/export_run.h"
 #include "shell/process.h"
 #include "shell/threads.h"
-#include "wgrid.h"
 #include "win/send.h"
 
 namespace folio::grid {
 
 bool ExportRun::Cancelled() const { return CancelCount() != 0; }
+
+void ExportRun::Cancel() { InterlockedIncrement(&m_cancel); }
 
 LONG ExportRun::CancelCount() const {
   return std::atomic_ref<LONG>(*const_cast<LONG*>(&m_cancel)).load();
@@ -57,16 +58,16 @@ HANDLE ExportRun::StartWorker() {
     return nullptr;
   }
   m_workerThreadId = id;
-  if (m_grid) m_grid->m_exportWorkerThread = id;
+  if (m_grid) m_grid->WorkerStarted(id);
   return thread;
 }
 
 DWORD ExportRun::ThreadRoutine(LPVOID parameter) {
   auto& run = *static_cast<ExportRun*>(parameter);
   CoInitialize(nullptr);
-  if (run.m_grid) run.m_grid->UnmarshalSinks();
+  if (run.m_grid) run.m_grid->WorkerBegins();
   const int result = run.worker ? run.worker(run) : 0;
-  if (run.m_grid) run.m_grid->ReleaseWorkerSink();
+  if (run.m_grid) run.m_grid->WorkerEnds();
   CoUninitialize();
   // The grid's thread may wait for this, serving the calls sent to it; the
   // run may be gone as soon as it is said.
@@ -76,22 +77,22 @@ DWORD ExportRun::ThreadRoutine(LPVOID parameter) {
   return result ? 1 : 0;
 }
 
-ExportOutcome CPaxelWGrid::RunLongExport(ExportFamily family, const ExportRunArgs& args, ExportRun::Worker worker) {
+ExportOutcome RunExportBehindDialog(ExportRunHost& host, HWND owner, ExportFamily family, const ExportRunArgs& args,
+                                    const CGridModel& model, ExportRun::Worker worker) {
   auto run = std::make_unique<ExportRun>();
   run->family = family;
   run->args = args;
   run->worker = std::move(worker);
-  run->m_grid = this;
+  run->m_grid = &host;
   run->m_gridQueue = com::MessageQueue::Current();
-  for (int i = 0; i < m_model.columns.GetCount(); ++i)
-    if (const CGridColumn* column = m_model.columns.GetAt(i)) run->model.columns.Add(*column);
-  for (int i = 0; i < m_model.topGroups.GetCount(); ++i)
-    if (const CGridHeaderGroup* group = m_model.topGroups.GetAt(i)) run->model.topGroups.Add(*group);
-  for (int i = 0; i < m_model.groups.GetCount(); ++i)
-    if (const CGridHeaderGroup* group = m_model.groups.GetAt(i)) run->model.groups.Add(*group);
-  run->model.fixedColumnCount = m_model.fixedColumnCount;
+  for (int i = 0; i < model.columns.GetCount(); ++i)
+    if (const CGridColumn* column = model.columns.GetAt(i)) run->model.columns.Add(*column);
+  for (int i = 0; i < model.topGroups.GetCount(); ++i)
+    if (const CGridHeaderGroup* group = model.topGroups.GetAt(i)) run->model.topGroups.Add(*group);
+  for (int i = 0; i < model.groups.GetCount(); ++i)
+    if (const CGridHeaderGroup* group = model.groups.GetAt(i)) run->model.groups.Add(*group);
+  run->model.fixedColumnCount = model.fixedColumnCount;
 
-  MarshalSinksForWorker(0);
   std::unique_ptr<CExportProgressDlg> dialog;
   switch (family) {
     case ExportFamily::Excel: dialog = std::make_unique<CExcelProgressDlg>(); break;
@@ -99,8 +100,8 @@ ExportOutcome CPaxelWGrid::RunLongExport(ExportFamily family, const ExportRunArg
     case ExportFamily::Office: dialog = std::make_unique<COfficeProgressDlg>(); break;
   }
   ExportOutcome outcome;
-  outcome.dialogResult = dialog->DoModal(Window(), run.get());
-  HANDLE thread = dialog->TakeThread();
+  outcome.dialogResult = dialog->DoModal(owner, run.get());
+  HANDLE thread = dialog->TakeWorker();
   dialog.reset();
   // Cancel ends the dialog while the worker may still be inside a call: it
   // ends at its next look at the counter. Until then what it sends here is
@@ -113,31 +114,7 @@ ExportOutcome CPaxelWGrid::RunLongExport(ExportFamily family, const ExportRunArg
   }
   outcome.cancelled = run->Cancelled();
   outcome.result = std::move(run->result);
-  FreeMarshalledSinks();
   return outcome;
-}
-
-void CPaxelWGrid::FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) {
-  const int end = std::min<long long>(static_cast<long long>(first) + count, GetRowCount());
-  const int columns = run.model.columns.GetCount();
-  for (int row = first; row < end; ++row) {
-    ExportRowRecord record;
-    record.row = row;
-    record.level = GetRowLevel(row);
-    record.cells.resize(static_cast<size_t>(columns));
-    for (int column = 0; column < columns; ++column) {
-      // The page may have changed the Format meanwhile: columns it no
-      // longer has give empty cells.
-      if (!m_model.columns.GetAt(column)) continue;
-      ExportCellRecord& cell = record.cells[static_cast<size_t>(column)];
-      m_model.GetCellValue(record.level, row, column, &cell.value);
-      cell.text = CellDisplayText(record.level, row, column, cell.value);
-      GetCellColors(record.level, row, column, cell.value, &cell.back, &cell.fore);
-      cell.align = CellAlignment(row, column, cell.value);
-      cell.decimals = GetColumnDecimals(row, column);
-    }
-    rows->push_back(std::move(record));
-  }
 }
 
 }  // namespace folio::grid

@@ -16,7 +16,7 @@
 #include "core/types.h"
 #include "core/variant.h"
 #include "core/windef.h"
-#include "office_library.h"
+#include "grid/export/office_library.h"
 
 namespace folio::grid {
 

@@ -19,6 +19,7 @@
 
 #include "core/types.h"
 #include "core/variant.h"
+#include "common/export_progress.h"
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "grid/grid_model.h"
@@ -29,7 +30,28 @@ class MessageQueue;
 
 namespace folio::grid {
 
-class CPaxelWGrid;
+class ExportRun;
+struct ExportOutcome;
+struct ExportRowRecord;
+
+// What a run needs of the grid it exports; the grid implements it. Every
+// call but WorkerBegins and WorkerEnds comes on the grid's thread.
+class ExportRunHost {
+ public:
+  // The records of rows [first, first + count) as the grid shows them now,
+  // one cell per column of the run's model.
+  virtual void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) = 0;
+  // The worker thread runs: events the grid fires on it go to the page's
+  // sink marshalled for it.
+  virtual void WorkerStarted(DWORD threadId) = 0;
+  // On the worker thread, first and last: it takes the sink marshalled for
+  // it, and lets it go.
+  virtual void WorkerBegins() = 0;
+  virtual void WorkerEnds() = 0;
+
+ protected:
+  ~ExportRunHost() = default;
+};
 
 enum class ExportFamily { Excel, Viroza, Office };
 
@@ -94,7 +116,7 @@ struct ExportColumns {
   int fixedColumnCount = 0;
 };
 
-class ExportRun {
+class ExportRun final : public common::ExportProgressRun {
  public:
   // The worker: runs on the worker thread; nonzero for success.
   using Worker = std::function<int(ExportRun&)>;
@@ -129,19 +151,21 @@ class ExportRun {
   int WorkerOpenMode() const;
 
   // The dialog's side.
-  void SetProgressWindow(HWND window) { m_progressWindow.store(window); }
+  void SetProgressWindow(HWND window) override { m_progressWindow.store(window); }
   HWND ProgressWindow() const { return m_progressWindow.load(); }
+  void Cancel() override;
   LONG volatile* CancelCounter() { return &m_cancel; }
   LONG CancelCount() const;
   // Starts the worker thread (from the dialog); null when it could not.
-  HANDLE StartWorker();
+  HANDLE StartWorker() override;
   bool WorkerEnded() const { return m_workerEnded.load(); }
 
  private:
-  friend class CPaxelWGrid;
+  friend ExportOutcome RunExportBehindDialog(ExportRunHost& host, HWND owner, ExportFamily family,
+                                            const ExportRunArgs& args, const CGridModel& model, Worker worker);
   static DWORD ThreadRoutine(LPVOID run);
 
-  CPaxelWGrid* m_grid = nullptr;
+  ExportRunHost* m_grid = nullptr;
   std::shared_ptr<com::MessageQueue> m_gridQueue;
   std::atomic<HWND> m_progressWindow{nullptr};
   LONG volatile m_cancel = 0;
@@ -157,5 +181,14 @@ struct ExportOutcome {
   bool cancelled = false;    // the cancel counter was raised
   ExportRunResult result;    // what the worker left
 };
+
+// Runs the worker behind the progress dialog of its family, owned by
+// `owner`, over a copy of the grid's column model (`model`'s columns and
+// header groups); waits for the worker after
+// the dialog (serving what it still sends the grid's thread) and answers what
+// the calling method reports. The page's sinks are marshalled for the worker
+// by the caller, before, and freed by it after.
+ExportOutcome RunExportBehindDialog(ExportRunHost& host, HWND owner, ExportFamily family, const ExportRunArgs& args,
+                                    const CGridModel& model, ExportRun::Worker worker);
 
 }  // namespace folio::grid

@@ -1,6 +1,6 @@
-#include "paxel_excel.h"
+#include "grid/export/paxel_excel.h"
 
-#include "automation_calls.h"
+#include "grid/export/automation_calls.h"
 
 #include <cstdio>
 #include <vector>
@@ -8,7 +8,7 @@
 #include "com/activation.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "export_run.h"
+#include "grid/export/export_run.h"
 #include "net/running_objects.h"
 #include "office/cell_reference.h"
 #include "office/held_book.h"

@@ -16,7 +16,7 @@
 #include "core/types.h"
 #include "core/variant.h"
 #include "core/windef.h"
-#include "automation_calls.h"
+#include "grid/export/automation_calls.h"
 
 namespace folio::grid {
 

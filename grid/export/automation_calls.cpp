@@ -1,4 +1,4 @@
-#include "automation_calls.h"
+#include "grid/export/automation_calls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 
 #include "core/codepage.h"
 #include "core/wtext.h"
-#include "export_run.h"
-#include "paxel_excel.h"
+#include "grid/export/export_run.h"
+#include "grid/export/paxel_excel.h"
 #include "win/msgbox.h"
 #include "win/send.h"
 

@@ -10,7 +10,7 @@
 
 #include <string_view>
 
-#include "automation_calls.h"
+#include "grid/export/automation_calls.h"
 #include "core/types.h"
 #include "core/windef.h"
 

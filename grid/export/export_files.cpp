@@ -1,4 +1,4 @@
-#include "export_files.h"
+#include "grid/export/export_files.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,0 +1,40 @@
+// Blank trimming and the ASCII character tests that the text parsers share,
+// for UTF-16 and narrow texts alike (the UTF-16 case mappings of single
+// characters and whole texts are in core/wtext.h).
+//
+// Which characters count as blanks differs between formats, so a trim takes
+// its set: space and tab unless it names another. The usual others are
+// kLineBlanks (line ends too) and kAsciiSpace (all of ASCII white space).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace folio::core {
+
+inline constexpr std::u16string_view kBlanks = u" \t";
+inline constexpr std::u16string_view kLineBlanks = u" \t\r\n";
+inline constexpr std::u16string_view kAsciiSpace = u" \t\r\n\v\f";
+inline constexpr std::string_view kBlanksA = " \t";
+inline constexpr std::string_view kLineBlanksA = " \t\r\n";
+inline constexpr std::string_view kAsciiSpaceA = " \t\r\n\v\f";
+
+// The text without the characters of `blanks` at its start, its end, or
+// both; a view into the text given.
+std::u16string_view TrimLeft(std::u16string_view text, std::u16string_view blanks = kBlanks);
+std::u16string_view TrimRight(std::u16string_view text, std::u16string_view blanks = kBlanks);
+std::u16string_view Trim(std::u16string_view text, std::u16string_view blanks = kBlanks);
+std::string_view TrimLeft(std::string_view text, std::string_view blanks = kBlanksA);
+std::string_view TrimRight(std::string_view text, std::string_view blanks = kBlanksA);
+std::string_view Trim(std::string_view text, std::string_view blanks = kBlanksA);
+
+constexpr bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
+constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Case mapping of A-Z and a-z only; every other byte stays as it is.
+constexpr char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+std::string ToUpperAscii(std::string_view text);
+std::string ToLowerAscii(std::string_view text);
+
+}  // namespace folio::core

@@ -1,0 +1,33 @@
+// A system library loaded when a feature first needs it rather than linked
+// into the program: a library linked is loaded (and relocated) at every
+// start, whether the run uses it or not.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdio>
+
+namespace folio::core {
+
+// Loads the library by its file name (as the loader finds it), kept for
+// the life of the process; null, with the reason on standard error, when it
+// cannot be loaded.
+inline void* LoadSystemLibrary(const char* name) {
+  void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (!library) {
+    const char* why = ::dlerror();
+    std::fprintf(stderr, "folio: cannot load %s: %s\n", name, why ? why : "");
+  }
+  return library;
+}
+
+// One entry point of a library LoadSystemLibrary loaded; false, with the
+// reason on standard error, when it does not export it.
+template <class Fn>
+bool SystemLibraryEntry(void* library, const char* libraryName, const char* symbol, Fn* fn) {
+  *fn = reinterpret_cast<Fn>(::dlsym(library, symbol));
+  if (!*fn) std::fprintf(stderr, "folio: %s does not export %s\n", libraryName, symbol);
+  return *fn != nullptr;
+}
+
+}  // namespace folio::core

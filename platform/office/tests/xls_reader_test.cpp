@@ -1,0 +1,275 @@
+// The .xls reader on Workbook streams made here record by record: what
+// other programs write that ours does not (texts split across records,
+// cells in runs, formulas' results, the mini stream of small files), and
+// damaged streams and compound files, each refused with its reason.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "book_listing.h"
+#include "compound_file.h"
+#include "office/book_reader.h"
+
+namespace folio::office {
+namespace {
+
+using testing::Listing;
+
+std::string U8(unsigned v) { return std::string(1, static_cast<char>(v)); }
+std::string U16(unsigned v) { return U8(v & 0xFF) + U8((v >> 8) & 0xFF); }
+std::string U32(std::uint32_t v) { return U16(v & 0xFFFF) + U16(v >> 16); }
+std::string F64(double v) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &v, 8);
+  return U32(static_cast<std::uint32_t>(bits)) + U32(static_cast<std::uint32_t>(bits >> 32));
+}
+std::string Wide(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) out += U16(c);
+  return out;
+}
+std::string Record(unsigned id, const std::string& data) { return U16(id) + U16(static_cast<unsigned>(data.size())) + data; }
+std::string Cell(unsigned row, unsigned column, unsigned xf) { return U16(row) + U16(column) + U16(xf); }
+std::uint32_t Rk(int value) { return (static_cast<std::uint32_t>(value) << 2) | 2; }
+
+// A book of one sheet "S" whose records can be changed one at a time.
+struct Stream {
+  unsigned version = 0x0600;
+  std::string globals;  // records after the cell formats
+  std::string sst = Record(0x00FC, U32(3) + U32(2) +
+                                       // "abcd" one byte a character, then in
+                                       // the CONTINUE "é서울fgh" two bytes each.
+                                       U16(10) + U8(0) + "abcd") +
+                    Record(0x003C, U8(1) + Wide(u"é서울fgh") +
+                                       // Starts in the record, no flag byte; a
+                                       // formatting run after the characters.
+                                       U16(2) + U8(0x09) + U16(1) + Wide(u"東京") + U32(0));
+  std::string cells =
+      Record(0x00FD, Cell(0, 0, 0) + U32(0)) + Record(0x00FD, Cell(0, 1, 0) + U32(1)) +
+      // Integers, a hundredth, a double's high bits; under General, a date
+      // and a time format.
+      Record(0x00BD, U16(1) + U16(0) + U16(0) + U32(Rk(7)) + U16(0) + U32(Rk(1234) | 1) + U16(0) +
+                         U32(0x3FF40000) + U16(1) + U32(Rk(40238)) + U16(2) + U32(Rk(0)) + U16(4)) +
+      Record(0x0203, Cell(2, 0, 3) + F64(40238.5)) + Record(0x0203, Cell(2, 1, 2) + F64(0.75)) +
+      Record(0x0205, Cell(3, 0, 0) + U8(1) + U8(0)) + Record(0x0205, Cell(3, 1, 0) + U8(0x2A) + U8(1)) +
+      // Formulas: a number, a boolean, an error, an empty text, and a text
+      // in a STRING record that goes on in a CONTINUE.
+      Record(0x0006, Cell(4, 0, 0) + F64(2.5) + U16(0) + U32(0) + U16(0)) +
+      Record(0x0006, Cell(4, 1, 0) + U8(1) + U8(0) + U8(1) + U8(0) + U16(0) + U16(0xFFFF) + U16(0) + U32(0) + U16(0)) +
+      Record(0x0006, Cell(4, 2, 0) + U8(2) + U8(0) + U8(7) + U8(0) + U16(0) + U16(0xFFFF) + U16(0) + U32(0) + U16(0)) +
+      Record(0x0006, Cell(4, 3, 0) + U8(3) + U8(0) + U16(0) + U16(0) + U16(0xFFFF) + U16(0) + U32(0) + U16(0)) +
+      Record(0x0006, Cell(4, 4, 0) + U8(0) + U8(0) + U16(0) + U16(0) + U16(0xFFFF) + U16(0) + U32(0) + U16(0)) +
+      Record(0x0207, U16(5) + U8(0) + "ab") + Record(0x003C, U8(1) + Wide(u"c한d")) +
+      Record(0x0204, Cell(5, 0, 0) + U16(2) + U8(1) + Wide(u"라벨"));
+  std::string sheetEnd = Record(0x000A, "");
+  bool twoNamesOnePlace = false;  // a second sheet "T" where "S" is
+
+  std::string Bytes() const {
+    std::string head = Record(0x0809, U16(version) + U16(0x0005) + U32(0) + U32(0) + U32(0)) +
+                       Record(0x041E, U16(164) + U16(5) + U8(0) + "hh:mm");
+    // Cell formats 0 to 3: General, yyyy-mm-dd (14), hh:mm (164) and
+    // m/d/yy h:mm (22).
+    for (unsigned format : {0u, 14u, 164u, 22u}) head += Record(0x00E0, U16(0) + U16(format) + std::string(16, '\0'));
+    head += globals;
+    const std::string boundSheet = U32(0) + U8(0) + U8(0) + U8(1) + U8(0) + "S";
+    const size_t sheets = twoNamesOnePlace ? 2 : 1;
+    const size_t sheetAt = head.size() + sheets * (4 + boundSheet.size()) + sst.size() + 4;
+    for (const char* name : {"S", "T"}) {
+      if (name[0] == 'T' && !twoNamesOnePlace) break;
+      head += Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + boundSheet.substr(4, 4) + name);
+    }
+    head += sst + Record(0x000A, "");
+    return head + Record(0x0809, U16(0x0600) + U16(0x0010) + U32(0) + U32(0) + U32(0)) + cells + sheetEnd;
+  }
+};
+
+// The stream in a compound file as our writer makes it (regular sectors).
+std::string Compound(const std::string& stream, const char* name = "Workbook") {
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* file = ::open_memstream(&buffer, &size);
+  EXPECT_TRUE(WriteCompoundFile(file, name, stream));
+  std::fclose(file);
+  std::string bytes(buffer, size);
+  std::free(buffer);
+  return bytes;
+}
+
+// The stream, under 4,096 bytes, in the mini stream: sector 0 the FAT, 1
+// the directory, 2 the mini FAT, 3 on the root's stream that holds it.
+std::string MiniCompound(const std::string& stream) {
+  const size_t minis = (stream.size() + 63) / 64;
+  const size_t sectors = (minis * 64 + 511) / 512;
+  std::string header = std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(16, '\0') + U16(0x3E) +
+                       U16(3) + U16(0xFFFE) + U16(9) + U16(6) + std::string(10, '\0') + U32(1) + U32(1) + U32(0) +
+                       U32(4096) + U32(2) + U32(1) + U32(0xFFFFFFFE) + U32(0) + U32(0);
+  for (int i = 1; i < 109; ++i) header += U32(0xFFFFFFFF);
+  std::string fat = U32(0xFFFFFFFD) + U32(0xFFFFFFFE) + U32(0xFFFFFFFE);
+  for (size_t s = 0; s < sectors; ++s) fat += U32(s + 1 < sectors ? static_cast<std::uint32_t>(4 + s) : 0xFFFFFFFE);
+  fat.resize(512, '\xFF');
+  auto entry = [](std::u16string_view name, unsigned type, std::uint32_t child, std::uint32_t start, size_t size) {
+    std::string e = Wide(name);
+    e.resize(64, '\0');
+    e += U16(static_cast<unsigned>(2 * (name.size() + 1))) + U8(type) + U8(1) + U32(0xFFFFFFFF) + U32(0xFFFFFFFF) +
+         U32(child) + std::string(36, '\0') + U32(start) + U32(static_cast<std::uint32_t>(size)) + U32(0);
+    return e;
+  };
+  std::string directory = entry(u"Root Entry", 5, 1, 3, minis * 64) + entry(u"WORKBOOK", 2, 0xFFFFFFFF, 0, stream.size());
+  directory.resize(512, '\0');
+  std::string miniFat;
+  for (size_t m = 0; m < minis; ++m) miniFat += U32(m + 1 < minis ? static_cast<std::uint32_t>(m + 1) : 0xFFFFFFFE);
+  miniFat.resize(512, '\xFF');
+  std::string data = stream;
+  data.resize(sectors * 512, '\0');
+  return header + fat + directory + miniFat + data;
+}
+
+std::unique_ptr<Book> Read(const std::string& bytes, std::string* error) { return ReadXlsBytes(bytes, error); }
+
+constexpr const char* kListing =
+    "sheet S\n"
+    "A1 text abcdé서울fgh\n"
+    "B1 text 東京\n"
+    "A2 number 7\n"
+    "B2 number 12.34\n"
+    "C2 number 1.25\n"
+    "D2 date 2010-03-01 fmt=yyyy-mm-dd\n"
+    "E2 date 00:00:00 fmt=hh:mm:ss\n"
+    "A3 date 2010-03-01T12:00:00 fmt=yyyy-mm-dd hh:mm:ss\n"
+    "B3 date 18:00:00 fmt=hh:mm:ss\n"
+    "A4 bool 1\n"
+    "B4 error #N/A\n"
+    "A5 number 2.5\n"
+    "B5 bool 1\n"
+    "C5 error #DIV/0!\n"
+    "D5 text \n"
+    "E5 text abc한d\n"
+    "A6 text 라벨\n";
+
+TEST(XlsReader, ReadsEveryKindOfCellFromRegularAndMiniStreams) {
+  const std::string stream = Stream().Bytes();
+  ASSERT_LT(stream.size(), kMiniStreamCutoff);
+  for (const std::string& file : {Compound(stream), MiniCompound(stream)}) {
+    std::string error;
+    std::unique_ptr<Book> book = Read(file, &error);
+    ASSERT_TRUE(book) << error;
+    EXPECT_EQ(kListing, Listing(*book, true));
+    EXPECT_EQ(DateSystem::k1900, book->Dates());
+    const Sheet& sheet = *book->SheetAt(0);
+    EXPECT_TRUE(sheet.Find(1, 0)->StoredAsInteger());
+    EXPECT_FALSE(sheet.Find(1, 1)->StoredAsInteger());  // a hundredth
+    EXPECT_FALSE(sheet.Find(1, 3)->StoredAsInteger());  // a date
+    for (int column = 0; column < 5; ++column) EXPECT_TRUE(sheet.Find(4, column)->HasFormula()) << column;
+    EXPECT_FALSE(sheet.Find(3, 0)->HasFormula());
+  }
+  Stream mac;
+  mac.globals = Record(0x0022, U16(1));
+  std::string error;
+  std::unique_ptr<Book> book = Read(Compound(mac.Bytes()), &error);
+  ASSERT_TRUE(book) << error;
+  EXPECT_EQ(DateSystem::k1904, book->Dates());
+}
+
+TEST(XlsReader, OlderBooksHoldTextsInTheirCodePage) {
+  const std::string sheetName = "\xBD\xC3\xC6\xAE";  // 시트 in code page 949
+  const std::string globals = Record(0x0809, U16(0x0500) + U16(0x0005) + U32(0)) + Record(0x0042, U16(949)) +
+                              Record(0x00E0, U16(0) + U16(0) + std::string(12, '\0')) +
+                              Record(0x00E0, U16(0) + U16(14) + std::string(12, '\0'));
+  const size_t sheetAt = globals.size() + 4 + 6 + 1 + sheetName.size() + 4;
+  const std::string stream =
+      globals + Record(0x0085, U32(static_cast<std::uint32_t>(sheetAt)) + U8(0) + U8(0) + U8(4) + sheetName) +
+      Record(0x000A, "") + Record(0x0809, U16(0x0500) + U16(0x0010) + U32(0)) +
+      Record(0x0200, U16(0) + U16(1) + U16(0) + U16(3) + U16(0)) +
+      Record(0x0204, Cell(0, 0, 0) + U16(4) + "\xBC\xAD\xBF\xEF") +  // 서울
+      Record(0x0203, Cell(0, 1, 0) + F64(2.5)) + Record(0x027E, Cell(0, 2, 1) + U32(Rk(40238))) +
+      Record(0x000A, "");
+  std::string error;
+  std::unique_ptr<Book> book = Read(Compound(stream, "Book"), &error);
+  ASSERT_TRUE(book) << error;
+  EXPECT_EQ("sheet 시트\nA1 text 서울\nB1 number 2.5\nC1 date 2010-03-01 fmt=yyyy-mm-dd\n", Listing(*book, true));
+}
+
+TEST(XlsReader, DamagedStreamsAreRefusedWithTheirReason) {
+  struct Case {
+    const char* what;
+    std::function<void(Stream&)> change;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"an older format", [](Stream& s) { s.version = 0x0400; }, "it is in an older .xls format, which is not read"},
+      {"a password", [](Stream& s) { s.globals = Record(0x002F, U16(0) + U16(1) + U16(2)); },
+       "it is protected by a password"},
+      {"a shared text the table lacks", [](Stream& s) { s.cells = Record(0x00FD, Cell(0, 0, 0) + U32(2)); },
+       "a cell names text 2, which the book does not hold"},
+      {"a text cut short in its table",
+       [](Stream& s) { s.sst = Record(0x00FC, U32(1) + U32(1) + U16(10) + U8(0) + "abcd"); },
+       "its table of texts is damaged"},
+      {"a text longer than its record", [](Stream& s) { s.cells = Record(0x0204, Cell(0, 0, 0) + U16(9) + U8(0) + "ab"); },
+       "a cell of the sheet S is damaged"},
+      {"a cell record too short", [](Stream& s) { s.cells = Record(0x0203, Cell(0, 0, 0) + "1234"); },
+       "a cell of the sheet S is damaged"},
+      {"a column beyond the last", [](Stream& s) { s.cells = Record(0x0203, Cell(0, 256, 0) + F64(1)); },
+       "the sheet S has a cell beyond the last column"},
+      {"an unknown error value", [](Stream& s) { s.cells = Record(0x0205, Cell(0, 0, 0) + U8(3) + U8(1)); },
+       "a cell holds an unknown error value"},
+      {"a record longer than the stream", [](Stream& s) { s.sheetEnd = U16(0x000A) + U16(0xFFFF); },
+       "a record runs past the end of the workbook"},
+      {"two sheets in one place", [](Stream& s) { s.twoNamesOnePlace = true; }, "the sheet T overlaps another"},
+      {"no end of the globals",
+       [](Stream& s) { s.sst = Record(0x00FC, U32(0) + U32(0)) + U16(0x0085) + U16(0x7000); },
+       "a record runs past the end of the workbook"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stream stream;
+    c.change(stream);
+    std::string error;
+    EXPECT_FALSE(Read(Compound(stream.Bytes()), &error));
+    EXPECT_EQ("The .xls book cannot be read: " + std::string(c.error) + ".", error);
+  }
+}
+
+TEST(XlsReader, DamagedCompoundFilesAreRefusedWithTheirReason) {
+  // Our writer's layout for a stream of 4,096 bytes: the stream in sectors
+  // 0 to 7, the directory in 8, the FAT in 9.
+  const std::string good = Compound(Stream().Bytes());
+  ASSERT_EQ(512u * 11, good.size());
+  auto at = [](size_t sector) { return 512 * (sector + 1); };
+  auto patched = [&](size_t offset, std::uint32_t value) {
+    std::string bytes = good;
+    bytes.replace(offset, 4, U32(value));
+    return bytes;
+  };
+  const size_t fat = at(9), directory = at(8);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"a chain that loops", patched(fat + 4 * 3, 1), "its compound file's sector table is damaged"},
+      {"a chain past the table", patched(fat + 4 * 3, 0x7FFFFFF0), "its compound file's sector table is damaged"},
+      {"a chain past the file", patched(fat + 4 * 3, 100), "it ends before its contents do"},
+      {"a FAT larger than the file", patched(44, 0xFFFFFFFF), "its compound file's sector table is damaged"},
+      {"a FAT sector outside the file", patched(76, 5000), "its compound file's sector table is damaged"},
+      {"more DIFAT sectors than the file has", patched(72, 0x40000000), "its compound file's sector table is damaged"},
+      {"a stream larger than the file", patched(directory + 128 + 120, 0x7FFFFFFF), "it ends before its contents do"},
+      {"a directory chain outside the file", patched(48, 0xFFFFFFF0), "its compound file's sector table is damaged"},
+      {"sectors of 1 KiB", [&] { std::string b = good; b.replace(30, 2, U16(10)); return b; }(),
+       "its compound file header is damaged"},
+      {"no workbook stream", Compound(Stream().Bytes(), "Other"), "it holds no workbook"},
+      {"a header cut short", good.substr(0, 300), "it ends before its contents do"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string error;
+    EXPECT_FALSE(Read(c.bytes, &error));
+    EXPECT_EQ("The .xls book cannot be read: " + std::string(c.error) + ".", error);
+  }
+}
+
+}  // namespace
+}  // namespace folio::office
