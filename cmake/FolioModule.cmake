@@ -13,7 +13,9 @@ function(folio_module)
     add_library(folio_${M_NAME} STATIC ${M_SOURCES})
   endif()
   add_library(folio::${M_NAME} ALIAS folio_${M_NAME})
-  target_compile_options(folio_${M_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
+  # The fuzzers' coverage comes with the first fuzz target that links the
+  # library (folio_fuzz_coverage).
+  set_target_properties(folio_${M_NAME} PROPERTIES FOLIO_MODULE ON)
   if(FOLIO_LIB_PCH_OPTIONS)
     # The standard and platform headers precompiled (cmake/Pch.cmake).
     target_compile_options(folio_${M_NAME} PRIVATE -pthread)
@@ -24,15 +26,87 @@ function(folio_module)
   folio_unity(folio_${M_NAME})
 endfunction()
 
+# folio_fuzz_coverage(<fuzz targets>...)
+#   Compiles every library of this project that the targets link, directly
+#   or through other libraries, with the fuzzers' coverage: the code a fuzz
+#   target runs guides it. The other libraries, the COM servers and the page
+#   host, which no fuzz target runs, are compiled without it: the coverage
+#   makes their code larger, slower to compile and slower in the tests.
+function(folio_fuzz_coverage)
+  if(NOT FOLIO_FUZZ_COVERAGE)
+    return()
+  endif()
+  set(pending ${ARGN})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    # A static library's own libraries are listed as $<LINK_ONLY:...>.
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" current "${current}")
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(aliased ${current} ALIASED_TARGET)
+    if(aliased)
+      set(current ${aliased})
+    endif()
+    if(current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libs ${current} ${property})
+      if(libs)
+        list(APPEND pending ${libs})
+      endif()
+    endforeach()
+    get_target_property(module ${current} FOLIO_MODULE)
+    get_target_property(covered ${current} FOLIO_FUZZ_COVERED)
+    if(NOT module OR covered)
+      continue()
+    endif()
+    set_target_properties(${current} PROPERTIES FOLIO_FUZZ_COVERED ON)
+    target_compile_options(${current} PRIVATE ${FOLIO_FUZZ_COVERAGE})
+    if(FOLIO_LIB_PCH_OPTIONS)
+      # The precompiled header made with the coverage in place of the
+      # libraries' own.
+      get_target_property(options ${current} COMPILE_OPTIONS)
+      list(REMOVE_ITEM options ${FOLIO_LIB_PCH_OPTIONS})
+      list(APPEND options ${FOLIO_FUZZED_LIB_PCH_OPTIONS})
+      set_target_properties(${current} PROPERTIES COMPILE_OPTIONS "${options}")
+      add_dependencies(${current} folio_fuzzed_lib_pch)
+    endif()
+  endwhile()
+endfunction()
+
 # The leak checker's options, linked into every program of the build
 # (`folio` and the test programs): compiled once, not once per program.
 add_library(folio_leak_checker_options OBJECT ${CMAKE_CURRENT_LIST_DIR}/leak_checker_options.cpp)
 set(FOLIO_LEAK_CHECKER_OPTIONS $<TARGET_OBJECTS:folio_leak_checker_options>)
 
+# How long each test program runs (scripts/test_costs.txt: seconds of a run
+# of the whole suite on two cores). CTest starts the longest first, so that a
+# long program does not start last and keep one core busy while the others
+# idle; a program longer than FOLIO_TEST_SHARD_SECONDS is split into entries
+# of about that length (folio_tests).
+set(FOLIO_TEST_SHARD_SECONDS 100)
+set(folio_test_costs_file ${CMAKE_SOURCE_DIR}/scripts/test_costs.txt)
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${folio_test_costs_file})
+file(STRINGS ${folio_test_costs_file} folio_test_costs REGEX "^[a-z0-9_]+ [0-9]+$")
+foreach(line ${folio_test_costs})
+  string(REPLACE " " ";" line ${line})
+  list(GET line 0 name)
+  list(GET line 1 seconds)
+  set_property(GLOBAL PROPERTY FOLIO_TEST_COST_${name} ${seconds})
+endforeach()
+
 # folio_tests(NAME <name> SOURCES ... [DEPS ...])
-#   A GoogleTest program <name>_tests registered with CTest as one test: a
-#   process per program, not per case, keeps start-up costs (sanitizer
-#   runtimes, font configuration) from dominating the run.
+#   A GoogleTest program <name>_tests registered with CTest: a process per
+#   program, not per case, keeps start-up costs (sanitizer runtimes, font
+#   configuration) from dominating the run. A long program is registered as
+#   entries <name>.1 ... <name>.N, each running every Nth case of it
+#   (GoogleTest's shards), so that a case added anywhere runs in exactly one
+#   of them; `ctest -L <name>` runs them all. folio_test_properties sets a
+#   property on every entry of a program.
 function(folio_tests)
   if(NOT FOLIO_TESTS)
     return()
@@ -45,8 +119,39 @@ function(folio_tests)
   folio_use_precompiled_header(${T_NAME}_tests TEST)
   target_compile_options(${T_NAME}_tests PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/test_paths.h")
   folio_unity(${T_NAME}_tests)
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
-  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+
+  get_property(cost GLOBAL PROPERTY FOLIO_TEST_COST_${T_NAME})
+  if(NOT cost)
+    set(cost 0)
+  endif()
+  math(EXPR shards "(${cost} + ${FOLIO_TEST_SHARD_SECONDS} - 1) / ${FOLIO_TEST_SHARD_SECONDS}")
+  set(environment "FOLIO_HOME=${CMAKE_BINARY_DIR}/test-home")
+  if(shards LESS 2)
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME}_tests --gtest_brief=1)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}" COST ${cost} LABELS ${T_NAME})
+    set(entries ${T_NAME})
+  else()
+    math(EXPR each "${cost} / ${shards}")
+    set(entries "")
+    foreach(shard RANGE 1 ${shards})
+      math(EXPR index "${shard} - 1")
+      add_test(NAME ${T_NAME}.${shard} COMMAND ${T_NAME}_tests --gtest_brief=1)
+      set_tests_properties(${T_NAME}.${shard} PROPERTIES
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+        COST ${each} LABELS ${T_NAME})
+      list(APPEND entries ${T_NAME}.${shard})
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY FOLIO_TEST_ENTRIES_${T_NAME} ${entries})
+endfunction()
+
+# folio_test_properties(<name> PROPERTIES <property> <value> ...)
+#   Sets test properties on every CTest entry of the test program <name>.
+function(folio_test_properties name)
+  get_property(entries GLOBAL PROPERTY FOLIO_TEST_ENTRIES_${name})
+  if(entries)
+    set_tests_properties(${entries} ${ARGN})
+  endif()
 endfunction()
 
 # folio_test_path(TARGET <test target> NAME <macro> PATH <file or folder>)
@@ -69,7 +174,6 @@ endfunction()
 function(folio_server)
   cmake_parse_arguments(S "" "NAME" "SOURCES;DEPS" ${ARGN})
   add_library(${S_NAME} SHARED ${S_SOURCES})
-  target_compile_options(${S_NAME} PRIVATE ${FOLIO_FUZZ_COVERAGE})
   set_target_properties(${S_NAME} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   folio_use_precompiled_header(${S_NAME} SERVER)
   # The static libraries a server is built from (its logic, common/) stay

@@ -105,25 +105,29 @@ endif()
 
 set(folio_pch_common HEADERS ${FOLIO_PCH_STD_HEADERS} ${FOLIO_PCH_PLATFORM_HEADERS} INCLUDE_DIRS ${FOLIO_PCH_PLATFORM_DIRS})
 set(folio_std -std=c++${CMAKE_CXX_STANDARD})
-# The libraries' header: position-independent code, the fuzzers' coverage,
-# threads (the drawing libraries' packages ask for -pthread, so every
-# library compiles with it).
+# The libraries' header: position-independent code and threads (the
+# drawing libraries' packages ask for -pthread, so every library compiles
+# with it).
 folio_precompiled_header(FOLIO_LIB_PCH_OPTIONS NAME folio_lib_pch
-                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${FOLIO_FUZZ_COVERAGE} -pthread ${folio_std} ${folio_pch_common})
+                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC -pthread ${folio_std} ${folio_pch_common})
+# The header of the libraries a fuzz target links (folio_fuzz_coverage in
+# cmake/FolioModule.cmake): the libraries' flags with the fuzzers' coverage.
+if(FOLIO_FUZZ_COVERAGE)
+  folio_precompiled_header(FOLIO_FUZZED_LIB_PCH_OPTIONS NAME folio_fuzzed_lib_pch
+                           FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${FOLIO_FUZZ_COVERAGE} -pthread ${folio_std}
+                                 ${folio_pch_common})
+endif()
 # The COM servers' (cmake/FolioModule.cmake): the libraries' flags with
 # hidden symbols, without threads.
 folio_precompiled_header(FOLIO_SERVER_PCH_OPTIONS NAME folio_server_pch
-                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${FOLIO_FUZZ_COVERAGE} -fvisibility=hidden
+                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC -fvisibility=hidden
                                -fvisibility-inlines-hidden ${folio_std} ${folio_pch_common})
 # The programs' (the fuzz targets, `folio`): position-independent
 # executables without the coverage.
 folio_precompiled_header(FOLIO_PROGRAM_PCH_OPTIONS NAME folio_program_pch
                          FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIE ${folio_std} ${folio_pch_common})
-# The page host's library (host/), which has no coverage either.
-folio_precompiled_header(FOLIO_HOST_PCH_OPTIONS NAME folio_host_pch
-                         FLAGS ${FOLIO_PCH_BASE_FLAGS} -fPIC ${folio_std} ${folio_pch_common})
 
-# folio_use_precompiled_header(<target> <LIB|SERVER|PROGRAM|HOST|TEST>)
+# folio_use_precompiled_header(<target> <LIB|FUZZED_LIB|SERVER|PROGRAM|TEST>)
 #   Compiles the C++ files of <target> with the precompiled header of that
 #   set of flags (above; TEST: cmake/TestPch.cmake), where there is one.
 #   The target's own flags must be that set's.

@@ -33,15 +33,10 @@ phase build cmake --build "$build" -j "$jobs"
 
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-# ctest starts the longest test programs first when it knows how long they
-# take: from its last run in this build folder, or in a new one from
-# scripts/test_costs.txt (seconds of a run on two cores), so that a long
-# program does not start last and keep one core busy while the others idle.
-costs="$build/Testing/Temporary/CTestCostData.txt"
-if [ ! -f "$costs" ]; then
-  mkdir -p "$(dirname "$costs")"
-  { awk '!/^#/ && NF == 2 { print $1, 1, $2 }' "$root/scripts/test_costs.txt"; echo "---"; } > "$costs"
-fi
+# ctest starts the longest tests first (their COST, from
+# scripts/test_costs.txt, until a run in this build folder has measured
+# them), and the long programs are split into several entries
+# (cmake/FolioModule.cmake), so that the cores stay busy to the end.
 # A test program's page tests take half a minute on an idle machine and
 # several on a loaded one; a hang still ends within the limit.
 phase tests ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 900

@@ -96,14 +96,15 @@ int NearestColorTable::Find(std::uint32_t rgb) {
   return best;
 }
 
-void DibFormat::ReadRow(const BYTE* bits, int y, std::uint32_t* out) const {
+void DibFormat::ReadRow(const BYTE* bits, int y, std::uint32_t* out, int x0, int x1) const {
+  if (x1 < 0) x1 = width;
   const BYTE* row = bits + Stride() * static_cast<size_t>(topDown ? y : height - 1 - y);
   auto color = [&](unsigned index) -> std::uint32_t {
     if (index >= colors.size()) return 0;
     const RGBQUAD& q = colors[index];
     return (std::uint32_t{q.rgbRed} << 16) | (std::uint32_t{q.rgbGreen} << 8) | q.rgbBlue;
   };
-  for (LONG x = 0; x < width; ++x) {
+  for (LONG x = x0; x < x1; ++x) {
     switch (bpp) {
       case 1: out[x] = color((row[x >> 3] >> (7 - (x & 7))) & 1); break;
       case 4: out[x] = color((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15); break;
@@ -305,12 +306,10 @@ void Bitmap::BeforeAccess(const RECT& rect) {
   if (!m_isDib) return;
   RECT r = Clamp(rect);
   if (r.right <= r.left || r.bottom <= r.top) return;
+  // Only the pixels asked for: a caller reading pixel by pixel must not
+  // decode the whole row each time.
   PixelView view(m_surface);
-  std::vector<std::uint32_t> row(m_width);
-  for (int y = r.top; y < r.bottom; ++y) {
-    m_dib.ReadRow(m_bits.get(), y, row.data());
-    std::copy(row.begin() + r.left, row.begin() + r.right, view.Row(y) + r.left);
-  }
+  for (int y = r.top; y < r.bottom; ++y) m_dib.ReadRow(m_bits.get(), y, view.Row(y), r.left, r.right);
 }
 
 void Bitmap::AfterWrite(const RECT& rect) {

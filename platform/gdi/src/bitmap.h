@@ -47,10 +47,11 @@ struct DibFormat {
 
   size_t Stride() const { return ((static_cast<size_t>(width) * bpp + 31) / 32) * 4; }
   size_t ImageSize() const { return Stride() * static_cast<size_t>(height); }
-  // Reads row y (0 = top) into pixels, and writes pixels [x0, x1) of row y;
+  // Reads pixels [x0, x1) of row y (0 = top; the whole row when x1 is
+  // negative) into out[x0, x1), and writes pixels [x0, x1) of row y;
   // colour-table depths look their indexes up in `nearest` (a table of
   // these colours) when given, in a table of their own otherwise.
-  void ReadRow(const BYTE* bits, int y, std::uint32_t* out) const;
+  void ReadRow(const BYTE* bits, int y, std::uint32_t* out, int x0 = 0, int x1 = -1) const;
   void WriteRow(BYTE* bits, int y, const std::uint32_t* in, int x0, int x1,
                 NearestColorTable* nearest = nullptr) const;
   // Bytes of a BITMAPINFO describing this format (header, masks, colours).

@@ -8,6 +8,18 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FOLIO_LEAK_CHECKER 1
+#endif
+#endif
+#if !defined(FOLIO_LEAK_CHECKER) && defined(__SANITIZE_ADDRESS__)
+#define FOLIO_LEAK_CHECKER 1
+#endif
+#ifdef FOLIO_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace folio::gdi {
 namespace {
 
@@ -111,6 +123,7 @@ struct FamilyInfo {
 };
 
 std::map<std::string, FamilyInfo> ListFamilies() {
+  LoadFontConfiguration();
   std::map<std::string, FamilyInfo> families;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_LANG, FC_SPACING, nullptr);
@@ -149,6 +162,21 @@ std::string LanguageOfCharset(BYTE charset) {
   for (const auto& cl : kCharsetLanguages)
     if (cl.charset == charset) return cl.language;
   return {};
+}
+
+void LoadFontConfiguration() {
+  static const bool loaded = [] {
+#ifdef FOLIO_LEAK_CHECKER
+    // Fontconfig loses a few bytes while it parses its configuration. The
+    // leak checker would report them at exit, and matching a report to a
+    // suppression starts a symbolizer in every process that drew text (a
+    // third of the CPU time of a short run of `folio`): what the load
+    // allocates is left out of the check instead.
+    __lsan::ScopedDisabler unchecked;
+#endif
+    return FcInit() == FcTrue;
+  }();
+  (void)loaded;
 }
 
 std::vector<InstalledFace> InstalledFaces(std::u16string_view face) {

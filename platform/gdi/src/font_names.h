@@ -9,6 +9,10 @@
 
 namespace folio::gdi {
 
+// Loads fontconfig's configuration and font list, once per process: the
+// text engine and the font list call it before they first ask fontconfig.
+void LoadFontConfiguration();
+
 // The fontconfig family to ask for a face name; an empty face gives the
 // generic family of the pitch and family byte.
 std::string FamilyForFace(std::u16string_view face, BYTE pitchAndFamily);

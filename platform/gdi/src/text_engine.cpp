@@ -54,6 +54,8 @@ std::string LineKey(const RealFont& font, std::u16string_view text, int charExtr
 }  // namespace
 
 TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
+  // Before pango's own thread loads it.
+  LoadFontConfiguration();
   m_fontMap = pango_cairo_font_map_new();
   m_context = pango_font_map_create_context(m_fontMap);
   // Whole-pixel advances and fixed hinting, so that measurements do not
@@ -238,10 +240,10 @@ int TextEngine::Width(const RealFont& font, std::u16string_view text, int charEx
 
 }  // namespace folio::gdi
 
-// Fontconfig loses a few bytes while it parses its configuration, once per
-// process (inside FcInitLoadConfigAndFonts). The leak checker's fast stacks
-// stop at the library, so the suppression names the library.
+// What fontconfig loses while it loads its configuration is left out of the
+// leak check (LoadFontConfiguration); should it lose more elsewhere, the
+// checker's fast stacks stop at the library, so the suppression names the
+// library.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\n";
 }
-
