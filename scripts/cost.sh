@@ -5,10 +5,11 @@
 #
 # Clones REV (default HEAD) into a temporary folder and runs scripts/test.sh
 # there on cores FOLIO_COST_CPUS (default 0,1), then prints the wall time of
-# configure, build, tests and fuzzing and the CPU time of each. Cold (the
-# default): the compiler cache starts empty. --warm: a first clone of the
-# same commit in another folder fills the cache, then a second clone is
-# measured, as a CI run after a landed build would be.
+# configure, build, tests and fuzzing, the CPU time of each, and the five
+# costliest build steps. Cold (the default): the compiler cache starts
+# empty. --warm: a first clone of the same commit in another folder fills the
+# cache, then a second clone is measured, as a CI run after a landed build
+# would be.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 warm=0
@@ -50,6 +51,14 @@ echo "cost: cores $cpus ($(taskset -c "$cpus" nproc) jobs)"
 awk '{ printf "  %-10s %8.0f s wall %8.0f s CPU\n", $1, $2, $3 }' "$log"
 echo "  total      $(printf '%8d' "$total") s wall"
 ccache -s | grep -E "Hits|Misses" | sed 's/^/  ccache /'
+# The five costliest steps of the build, from ninja's log (the last record
+# of an output is its latest build).
+ninja_log="$scratch/measured/build/test/.ninja_log"
+if [ -f "$ninja_log" ]; then
+  echo "cost: the five costliest build steps"
+  awk -F'\t' '!/^#/ { cost[$4] = ($2 - $1) / 1000 } END { for (o in cost) printf "%8.1f s  %s\n", cost[o], o }' \
+      "$ninja_log" | sort -rn | head -n 5 | sed 's/^/  /'
+fi
 if [ "$status" -ne 0 ]; then
   tail -n 60 "$scratch/run.log"
   echo "cost: the test command failed ($status)" >&2
