@@ -296,8 +296,8 @@ double StoredWidth(double characters) {
 
 class SheetWriter {
  public:
-  SheetWriter(const Book& book, const Sheet& sheet, const StyleTable& styles, SharedStrings& strings, XmlOut& x)
-      : m_book(book), m_sheet(sheet), m_styles(styles), m_strings(strings), m_x(x) {
+  SheetWriter(const Sheet& sheet, const StyleTable& styles, SharedStrings& strings, XmlOut& x)
+      : m_sheet(sheet), m_styles(styles), m_strings(strings), m_x(x) {
     for (const MergedRange& m : sheet.Merges()) m_merges.push_back(m);
     std::stable_sort(m_merges.begin(), m_merges.end(),
                      [](const MergedRange& a, const MergedRange& b) { return a.firstRow < b.firstRow; });
@@ -515,7 +515,7 @@ class SheetWriter {
       case CellType::kNumber:
         if (std::isfinite(cell.number)) {
           p = Put(p, "\"><v>");
-          p = std::to_chars(p, p + 32, cell.number).ptr;
+          p = XmlOut::PutNumber(p, cell.number);
         } else {
           // No number the file can hold: the error the program shows for it.
           p = Put(p, "\" t=\"e\"><v>#NUM!");
@@ -539,7 +539,6 @@ class SheetWriter {
     return p + text.size();
   }
 
-  const Book& m_book;
   const Sheet& m_sheet;
   const StyleTable& m_styles;
   SharedStrings& m_strings;
@@ -667,7 +666,7 @@ bool WriteXlsxFile(const Book& book, const std::string& path, std::string* error
   const StyleTable styles(book);
   SharedStrings shared(book);
   for (int s = 0; s < count; ++s) {
-    SheetWriter sheet(book, *sheets[static_cast<size_t>(s)], styles, shared, x);
+    SheetWriter sheet(*sheets[static_cast<size_t>(s)], styles, shared, x);
     part(SheetPart(s), [&] { sheet.Write(s == 0); }, sheet.SizeBound());
   }
   part("xl/styles.xml", [&] { styles.Write(x); });

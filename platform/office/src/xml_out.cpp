@@ -72,9 +72,20 @@ void XmlOut::Unsigned(std::uint64_t value) {
   Done(std::to_chars(p, p + 20, value).ptr);
 }
 
+char* XmlOut::PutNumber(char* p, double value) {
+  // Whole numbers, the most common, as integers: a tenth of the work, and
+  // 1000000 rather than the shortest form's "1e+06".
+  constexpr double kWhole = 1e15;
+  if (value > -kWhole && value < kWhole) {
+    const auto whole = static_cast<long long>(value);
+    if (static_cast<double>(whole) == value) return std::to_chars(p, p + 32, whole).ptr;
+  }
+  return std::to_chars(p, p + 32, value).ptr;
+}
+
 void XmlOut::Number(double value) {
   char* p = Room(32);
-  Done(std::to_chars(p, p + 32, std::isfinite(value) ? value : 0.0).ptr);
+  Done(PutNumber(p, std::isfinite(value) ? value : 0.0));
 }
 
 void XmlOut::Argb(Color color) {

@@ -46,6 +46,10 @@ class XmlOut {
   // Hands what is gathered to the archive's current part.
   void Flush();
 
+  // Writes a finite number at `p` (at most 32 bytes) as Number does;
+  // answers the end.
+  static char* PutNumber(char* p, double value);
+
   // At most the bytes a text of `units` UTF-16 units takes escaped.
   static std::uint64_t EscapedSizeBound(size_t units) { return 7 * static_cast<std::uint64_t>(units); }
 

@@ -19,10 +19,10 @@ constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
 constexpr std::uint16_t kClassicVersion = 20;  // deflate
 constexpr std::uint16_t kZip64Version = 45;
 constexpr std::uint16_t kUtf8Names = 1 << 11;
-// Zlib's level 1: on the XML of sheets it gives files within a few per
-// cent of the default level's at about a third of its time (the
-// benchmark of the book writer measures both).
-constexpr int kLevel = 1;
+// Zlib's level 5: on the XML of sheets its files are within 2% of the
+// default level's (6) in about two thirds of the time; below 5 the files
+// grow by 15 to 37% (the book writer's benchmarks print the sizes).
+constexpr int kLevel = 5;
 // The parts' time: 1 January 1980, the first a zip archive can say, as
 // the spreadsheet program itself stamps its parts; a book written twice
 // from the same cells is the same file.

@@ -112,6 +112,10 @@ TEST_F(XlsxWriter, TextsAndNumbersComeBackExactly) {
                             5e-324,
                             123456789012345678.0,
                             1.0 / 3,
+                            1e6,
+                            -42,
+                            999999999999999.0,
+                            1e15,
                             40238.5};
   Book book;
   Sheet& sheet = book.AddSheet(u"S");
