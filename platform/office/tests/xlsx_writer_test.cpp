@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "book_check.h"
 #include "office/book_reader.h"
 #include "office/book_writer.h"
+#include "temp_dir.h"
 #include "zip_package.h"
 
 namespace folio::office {
@@ -21,12 +21,7 @@ using testing::FixturePath;
 
 class XlsxWriter : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/xlsx_writer_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
-  std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+  std::string Path(const std::string& name) const { return m_folder.Path(name).string(); }
   std::string Write(const Book& book, const std::string& name) const {
     std::string error;
     EXPECT_TRUE(WriteBook(book, Path(name), &error)) << error;
@@ -43,7 +38,7 @@ class XlsxWriter : public ::testing::Test {
   }
 
  private:
-  std::string m_folder;
+  xml::testing::TempDir m_folder;
 };
 
 // Texts with everything that needs escaping, in the cells' own escape or

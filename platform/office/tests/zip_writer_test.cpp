@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <filesystem>
-#include <fstream>
 
 #include "book_listing.h"
 #include "little_endian.h"
+#include "temp_dir.h"
 #include "zip_package.h"
 #include "zip_writer.h"
 
@@ -20,16 +19,7 @@ using testing::CommandOutput;
 
 class ZipWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/zip_writer_XXXXXX";
-    m_folder = ::mkdtemp(pattern);
-  }
-  void TearDown() override { std::filesystem::remove_all(m_folder); }
-  std::string Path(const std::string& name) const { return m_folder + "/" + name; }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string Path(const std::string& name) const { return m_folder.Path(name).string(); }
   static std::string ReadPart(const ZipPackage& package, const std::string& name) {
     std::string bytes, error;
     EXPECT_TRUE(package.Read(name, [&](const char* b, size_t n) { return bytes.append(b, n), true; }, &error))
@@ -45,7 +35,7 @@ class ZipWriterTest : public ::testing::Test {
   }
 
  private:
-  std::string m_folder;
+  xml::testing::TempDir m_folder;
 };
 
 TEST_F(ZipWriterTest, PartsStreamedInPiecesComeBackWholeAndTheirHeadersAreExact) {
@@ -80,7 +70,7 @@ TEST_F(ZipWriterTest, PartsStreamedInPiecesComeBackWholeAndTheirHeadersAreExact)
 
   // The local headers, walked from the start as a streaming reader walks
   // them, lead from part to part to the directory, each checksum right.
-  const std::string bytes = Slurp(path);
+  const std::string bytes = xml::testing::TempDir::Read(path);
   const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
   size_t offset = 0;
   const std::string contents[] = {"text/plain", sheet, noise, "", "<a/>"};
