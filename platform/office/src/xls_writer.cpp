@@ -22,7 +22,6 @@ namespace {
 constexpr size_t kMaxMergesPerRecord = 1026;
 constexpr int kFirstCellXf = 16;
 constexpr int kMaxXf = 4050;
-constexpr int kFirstCustomFormat = 164;
 constexpr std::uint16_t kAutomaticFontColor = 0x7FFF;
 constexpr std::uint16_t kAutomaticForeground = 0x40;
 constexpr std::uint16_t kAutomaticBackground = 0x41;

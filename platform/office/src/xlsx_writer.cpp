@@ -35,7 +35,6 @@ constexpr std::string_view kRelationshipTypes = "http://schemas.openxmlformats.o
 constexpr std::string_view kContentTypePrefix = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 // A book's default font, as the spreadsheet program makes new books.
 constexpr std::string_view kDefaultFont = "<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>";
-constexpr int kFirstCustomFormat = 164;
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 // ---- Styles ---------------------------------------------------------------------
@@ -233,9 +232,12 @@ class SharedStrings {
     if (index == kNone) {
       index = static_cast<std::uint32_t>(m_order.size());
       m_order.push_back(text);
+      if (m_book.Text(text).size() > kMaxCellText) m_tooLong = true;
     }
     return index;
   }
+  // Whether a cell's text passes what the program takes in a cell.
+  bool TooLong() const { return m_tooLong; }
 
   // At least the size of the part.
   std::uint64_t SizeBound() const {
@@ -281,6 +283,7 @@ class SharedStrings {
   std::vector<std::uint32_t> m_order;    // book texts, by shared index
   std::uint64_t m_uses = 0;
   std::uint32_t m_empty = kNone;
+  bool m_tooLong = false;
 };
 
 // ---- Worksheets ---------------------------------------------------------------------
@@ -668,6 +671,10 @@ bool WriteXlsxFile(const Book& book, const std::string& path, std::string* error
   for (int s = 0; s < count; ++s) {
     SheetWriter sheet(*sheets[static_cast<size_t>(s)], styles, shared, x);
     part(SheetPart(s), [&] { sheet.Write(s == 0); }, sheet.SizeBound());
+  }
+  if (shared.TooLong()) {
+    *error = "The .xlsx book cannot be written: a cell's text passes the limit of 32,767 characters.";
+    return false;
   }
   part("xl/styles.xml", [&] { styles.Write(x); });
   if (strings) part("xl/sharedStrings.xml", [&] { shared.Write(x); }, shared.SizeBound());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "book_check.h"
@@ -54,7 +55,7 @@ const std::u16string kTexts[] = {
     u"\nline feed first",
     u"한국어 and 東京 and \U0001F600",
     u"",
-    std::u16string(40000, u'w'),
+    std::u16string(32767, u'w'),  // the most a cell takes
 };
 
 TEST_F(XlsxWriter, PackagesAreWellFormedForAnIndependentReader) {
@@ -151,6 +152,17 @@ TEST_F(XlsxWriter, TextsAndNumbersComeBackExactly) {
   for (size_t i = 0; i < std::size(numbers); ++i) plainSheet.SetNumber(static_cast<int>(i), 1, numbers[i]);
   const std::string plainPath = Write(plain, "plain.xlsx");
   EXPECT_TRUE(testing::SameListing(testing::Listing(plain, false), testing::PeerListing("openpyxl", plainPath)));
+}
+
+// A text past what the program takes in a cell fails the save, which
+// leaves no file.
+TEST_F(XlsxWriter, ATextPastTheProgramsLimitFailsTheSave) {
+  Book book;
+  book.AddSheet(u"S").SetText(0, 0, std::u16string(32768, u'x'));
+  std::string error;
+  EXPECT_FALSE(WriteBook(book, Path("long.xlsx"), &error));
+  EXPECT_EQ("The .xlsx book cannot be written: a cell's text passes the limit of 32,767 characters.", error);
+  EXPECT_FALSE(std::filesystem::exists(Path("long.xlsx")));
 }
 
 // The covered cells of a merged range take its first cell's format (its
