@@ -34,23 +34,15 @@ constexpr std::string_view kMainNamespace = "http://schemas.openxmlformats.org/s
 constexpr std::string_view kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kContentTypePrefix = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 // A book's default font, as the spreadsheet program makes new books.
-constexpr std::string_view kDefaultFont = "<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>";
+constexpr std::string_view kDefaultFontXml = "<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>";
 constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 // ---- Styles ---------------------------------------------------------------------
 
-struct FontKey {
-  std::u16string name;
-  double size = 0;
-  bool bold = false, italic = false, underline = false;
-  Color color = kAutomatic;
-  bool operator==(const FontKey&) const = default;
-};
-
-struct BorderKey {
+struct XlsxBorder {
   Border style = Border::kNone;
   Color color = kAutomatic;
-  bool operator==(const BorderKey&) const = default;
+  bool operator==(const XlsxBorder&) const = default;
 };
 
 // The cell formats of the book's styles, each distinct style once, with
@@ -97,7 +89,7 @@ class StyleTable {
     x.Raw("<fonts count=\"");
     x.Unsigned(m_fonts.size() + 1);
     x.Raw("\">");
-    x.Raw(kDefaultFont);
+    x.Raw(kDefaultFontXml);
     for (const FontKey& f : m_fonts) {
       x.Raw("<font>");
       if (f.bold) x.Raw("<b/>");
@@ -124,7 +116,7 @@ class StyleTable {
     x.Raw("</fills><borders count=\"");
     x.Unsigned(m_borders.size() + 1);
     x.Raw("\"><border><left/><right/><top/><bottom/><diagonal/></border>");
-    for (const BorderKey& b : m_borders) {
+    for (const XlsxBorder& b : m_borders) {
       x.Raw("<border>");
       for (std::string_view side : {"left", "right", "top", "bottom"}) {
         x.Raw("<");
@@ -170,10 +162,10 @@ class StyleTable {
       f.numberFormat = BuiltInNumberFormatId(s.numberFormat);
       if (f.numberFormat <= 0) f.numberFormat = kFirstCustomFormat + static_cast<int>(IndexIn(m_customFormats, s.numberFormat));
     }
-    const FontKey font{s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.fontColor};
-    if (!(font == FontKey{})) f.font = 1 + IndexIn(m_fonts, font);
+    const FontKey font = FontOf(s);
+    if (!(font == kDefaultFont)) f.font = 1 + IndexIn(m_fonts, font);
     if (s.fill != kAutomatic) f.fill = 2 + IndexIn(m_fills, s.fill);
-    if (s.border != Border::kNone) f.border = 1 + IndexIn(m_borders, BorderKey{s.border, s.borderColor});
+    if (s.border != Border::kNone) f.border = 1 + IndexIn(m_borders, XlsxBorder{s.border, s.borderColor});
     return f;
   }
 
@@ -215,7 +207,7 @@ class StyleTable {
   std::vector<std::u16string> m_customFormats;
   std::vector<FontKey> m_fonts;  // after the default font
   std::vector<Color> m_fills;    // after the two fills of the program
-  std::vector<BorderKey> m_borders;
+  std::vector<XlsxBorder> m_borders;
 };
 
 // ---- Shared strings ---------------------------------------------------------------
@@ -288,15 +280,6 @@ class SharedStrings {
 
 // ---- Worksheets ---------------------------------------------------------------------
 
-// A column width in characters of the default font as the file keeps it:
-// with the column's padding of five pixels (a digit is seven), in 256ths
-// of a character.
-double StoredWidth(double characters) {
-  if (characters <= 0) return 0;
-  const long pixels = characters < 1 ? std::lround(characters * 12) : std::lround(characters * 7) + 5;
-  return static_cast<double>(pixels * 256 / 7) / 256;
-}
-
 class SheetWriter {
  public:
   SheetWriter(const Sheet& sheet, const StyleTable& styles, SharedStrings& strings, XmlOut& x)
@@ -338,7 +321,7 @@ class SheetWriter {
         m_x.Raw("\" max=\"");
         m_x.Unsigned(static_cast<std::uint64_t>(column) + 1);
         m_x.Raw("\" width=\"");
-        m_x.Number(StoredWidth(width));
+        m_x.Number(StoredWidth(width) / 256.0);
         m_x.Raw("\" customWidth=\"1\"/>");
       }
       m_x.Raw("</cols>");

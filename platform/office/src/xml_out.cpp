@@ -10,7 +10,7 @@ namespace folio::office {
 
 namespace {
 
-constexpr size_t kBufferSize = 128 * 1024;
+constexpr size_t kPartBufferSize = 128 * 1024;
 constexpr char kHex[] = "0123456789ABCDEF";
 
 bool IsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
@@ -50,7 +50,7 @@ char* Utf8(char* p, char32_t c) {
 
 }  // namespace
 
-XmlOut::XmlOut(ZipWriter& zip) : m_zip(zip), m_buffer(kBufferSize) {}
+XmlOut::XmlOut(ZipWriter& zip) : m_zip(zip), m_buffer(kPartBufferSize) {}
 
 void XmlOut::Drain(size_t room) {
   Flush();

@@ -14,7 +14,7 @@ namespace folio::office {
 
 namespace {
 
-constexpr size_t kBufferSize = 256 * 1024;
+constexpr size_t kOutputSize = 256 * 1024;
 constexpr std::uint64_t kMax32 = 0xFFFFFFFF;
 constexpr std::uint16_t kClassicVersion = 20;  // deflate
 constexpr std::uint16_t kZip64Version = 45;
@@ -60,7 +60,7 @@ std::unique_ptr<ZipWriter> ZipWriter::Create(const std::string& path, std::strin
 }
 
 ZipWriter::ZipWriter(int file, std::unique_ptr<Deflater> deflater)
-    : m_file(file), m_deflater(std::move(deflater)), m_out(kBufferSize) {}
+    : m_file(file), m_deflater(std::move(deflater)), m_out(kOutputSize) {}
 
 ZipWriter::~ZipWriter() {
   if (m_file >= 0) ::close(m_file);

@@ -128,13 +128,13 @@ TEST_F(XlsxWriter, TextsAndNumbersComeBackExactly) {
   const Sheet& read = *back->SheetAt(0);
   for (size_t i = 0; i < std::size(kTexts); ++i) {
     SCOPED_TRACE(i);
-    const Cell* cell = read.Find(static_cast<int>(i), 0);
+    const auto* cell = read.Find(static_cast<int>(i), 0);
     ASSERT_TRUE(cell);
     EXPECT_EQ(kTexts[i], back->TextOf(*cell));
   }
   for (size_t i = 0; i < std::size(numbers); ++i) {
     SCOPED_TRACE(numbers[i]);
-    const Cell* cell = read.Find(static_cast<int>(i), 1);
+    const auto* cell = read.Find(static_cast<int>(i), 1);
     ASSERT_TRUE(cell);
     EXPECT_EQ(CellType::kNumber, cell->type);
     EXPECT_EQ(numbers[i], cell->number);
