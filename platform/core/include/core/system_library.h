@@ -11,9 +11,11 @@ namespace folio::core {
 
 // Loads the library by its file name (as the loader finds it), kept for
 // the life of the process; null, with the reason on standard error, when it
-// cannot be loaded.
+// cannot be loaded. Its calls bind when first made, as a linked library's
+// do: binding them all at once (a large library brings dozens of its own)
+// cost more than the load itself.
 inline void* LoadSystemLibrary(const char* name) {
-  void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (!library) {
     const char* why = ::dlerror();
     std::fprintf(stderr, "folio: cannot load %s: %s\n", name, why ? why : "");
