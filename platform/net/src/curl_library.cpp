@@ -38,10 +38,6 @@ bool Load(CurlLibrary* c) {
 
 }  // namespace
 
-const CurlLibrary* Curl() {
-  static CurlLibrary library{};
-  static const bool loaded = Load(&library);
-  return loaded ? &library : nullptr;
-}
+const CurlLibrary* Curl() { return core::SystemLibraryTable<CurlLibrary, Load>(); }
 
 }  // namespace folio::net::detail

@@ -32,4 +32,14 @@ bool SystemLibraryEntry(void* library, const char* libraryName, const char* symb
   return *fn != nullptr;
 }
 
+// The table of a library's entry points that Load fills (with the two
+// calls above), filled on the first call and kept for the life of the
+// process; null, the reason said, when the library or a call is missing.
+template <class Table, bool (*Load)(Table*)>
+const Table* SystemLibraryTable() {
+  static Table table{};
+  static const bool loaded = Load(&table);
+  return loaded ? &table : nullptr;
+}
+
 }  // namespace folio::core
