@@ -10,6 +10,7 @@
 #include "gdi/syscolor.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
+#include "grid/input/key_navigation.h"
 #include "win/input.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -26,7 +27,6 @@ std::map<HWND, CPaxelEditCtrl*>& Subclassed() {
   return windows;
 }
 constexpr char16_t kListClass[] = u"FolioGridDropList";
-constexpr UINT kNextCellKey = 255;
 }  // namespace
 
 // ---- The three edit windows -------------------------------------------------------------
