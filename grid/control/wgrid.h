@@ -37,6 +37,7 @@
 #include "grid/export/export_run.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/grid_selection.h"
+#include "grid/input/header_units.h"
 #include "win/windowed_control.h"
 #include "wgrid_editors.h"
 #include "wgrid_tooltip.h"
@@ -125,17 +126,6 @@ struct GridHit {
 struct GridEventHit {
   int row = 0;
   std::u16string text;
-};
-
-// A header unit: a column ('c'), a level-2 group ('g') or a level-1 group
-// ('x') with its columns first to last.
-struct HeaderUnit {
-  char16_t kind = u'c';
-  int index = -1;
-  int first = 0;
-  int last = -1;
-  int Count() const { return last - first + 1; }
-  friend bool operator==(const HeaderUnit& a, const HeaderUnit& b) { return a.kind == b.kind && a.index == b.index; }
 };
 
 // Grid windows of the process and the one keyboard hook they share.
@@ -1020,15 +1010,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
   // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
-  // The unit a header band shows over a column: the band's code (-5
-  // level-1, -4 level-2, -3 title) picks the group or the column.
-  HeaderUnit UnitAt(int column, int bandCode) const;
-  // The units among which `unit` may move, itself included, in column
-  // order: the columns of its level-2 group, the group-less columns of its
-  // level-1 group, the level-2 groups of its level-1 group, or the
-  // top-level units.
-  std::vector<HeaderUnit> SiblingUnits(const HeaderUnit& unit) const;
-  bool UnitShownAndMovable(const HeaderUnit& unit) const;
   // Where a unit's header cell begins in its band.
   int UnitBandTop(const HeaderUnit& unit) const;
   // The visible extent of a unit's columns (left >= right when none shows).
