@@ -36,10 +36,10 @@
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
 #include "grid/export/text_file_export.h"
+#include "grid/input/cell_editors.h"
 #include "grid/input/grid_selection.h"
 #include "grid/input/header_units.h"
 #include "win/windowed_control.h"
-#include "wgrid_editors.h"
 #include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 

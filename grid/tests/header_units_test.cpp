@@ -17,13 +17,13 @@ constexpr char16_t kUnitsFormat[] =
     u"<C> id=A, name=a </C> <X> id=X1, name=top <G> id=G1, name=pair <C> id=B </C> <C> id=C </C> </G> "
     u"<C> id=D </C> </X> <C> id=E, name=e </C> <C> id=F, show=false </C>";
 
-std::string Ids(const CGridModel& model) {
+std::string ColumnIds(const CGridModel& model) {
   std::string ids;
   for (int c = 0; c < model.columns.GetCount(); ++c) ids += core::Utf16ToUtf8(model.columns.GetAt(c)->id);
   return ids;
 }
 
-std::string Units(const std::vector<HeaderUnit>& units) {
+std::string UnitList(const std::vector<HeaderUnit>& units) {
   std::string out;
   for (const HeaderUnit& u : units) {
     if (!out.empty()) out += ' ';
@@ -37,7 +37,7 @@ class HeaderUnitsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     model.ParseFormat(kUnitsFormat);
-    ASSERT_EQ(Ids(model), "ABCDEF");
+    ASSERT_EQ(ColumnIds(model), "ABCDEF");
   }
   std::vector<std::string> Items(const HeaderUnit& unit, int mode) {
     std::vector<std::string> out;
@@ -51,9 +51,9 @@ class HeaderUnitsTest : public ::testing::Test {
 
 TEST_F(HeaderUnitsTest, UnitsMoveAmongTheirOwnLevel) {
   // The band picks the group or the column over column B.
-  EXPECT_EQ(Units({UnitAt(model, 1, -5), UnitAt(model, 1, -4), UnitAt(model, 1, -3)}), "x0:1-3 g0:1-2 c1:1-1");
+  EXPECT_EQ(UnitList({UnitAt(model, 1, -5), UnitAt(model, 1, -4), UnitAt(model, 1, -3)}), "x0:1-3 g0:1-2 c1:1-1");
   // D has no level-2 group: the level-2 band over it is D itself.
-  EXPECT_EQ(Units({UnitAt(model, 3, -4)}), "c3:3-3");
+  EXPECT_EQ(UnitList({UnitAt(model, 3, -4)}), "c3:3-3");
   struct Case {
     HeaderUnit unit;
     const char* siblings;
@@ -64,7 +64,7 @@ TEST_F(HeaderUnitsTest, UnitsMoveAmongTheirOwnLevel) {
       {UnitAt(model, 3, -3), "c3:3-3"},         // X1's columns outside a level-2 group
       {UnitAt(model, 1, -4), "g0:1-2"},         // X1's level-2 groups
   };
-  for (const Case& c : cases) EXPECT_EQ(Units(SiblingUnits(model, c.unit)), c.siblings) << Units({c.unit});
+  for (const Case& c : cases) EXPECT_EQ(UnitList(SiblingUnits(model, c.unit)), c.siblings) << UnitList({c.unit});
 }
 
 TEST_F(HeaderUnitsTest, DraggedUnitLandsBeforeOrAfterTheUnitUnderThePointer) {
@@ -87,8 +87,8 @@ TEST_F(HeaderUnitsTest, DraggedUnitLandsBeforeOrAfterTheUnitUnderThePointer) {
   };
   for (const Case& c : cases) {
     const HeaderDrop drop = HeaderDropAt(model, c.dragged, c.column, c.x, c.direction, extent);
-    EXPECT_EQ(drop.before, c.before) << Units({c.dragged}) << " at " << c.x;
-    EXPECT_EQ(drop.lineX, c.lineX) << Units({c.dragged}) << " at " << c.x;
+    EXPECT_EQ(drop.before, c.before) << UnitList({c.dragged}) << " at " << c.x;
+    EXPECT_EQ(drop.lineX, c.lineX) << UnitList({c.dragged}) << " at " << c.x;
   }
 }
 
@@ -106,15 +106,15 @@ TEST_F(HeaderUnitsTest, HeadMoveListLeavesOutItselfItsPlaceAndHiddenUnits) {
 TEST_F(HeaderUnitsTest, HeadMoveChoiceMovesOrSwapsAsTheColumnsStandNow) {
   const HeaderUnit x1 = UnitAt(model, 1, -5);
   EXPECT_TRUE(ApplyHeadMoveChoice(model, 1, x1, u"5,c:F"));
-  EXPECT_EQ(Ids(model), "AEBCDF");
+  EXPECT_EQ(ColumnIds(model), "AEBCDF");
   model.RenumberGroups();
   // The group is taken where it stands now, not where the list opened.
   EXPECT_TRUE(ApplyHeadMoveChoice(model, 2, x1, u"0,c:A"));
-  EXPECT_EQ(Ids(model), "BCDEAF");
+  EXPECT_EQ(ColumnIds(model), "BCDEAF");
   // Items that name nothing (any more) move nothing.
   for (std::u16string_view item : {u"9,c:gone", u"3,x:gone", u"0c:A", u"0,", u""})
     EXPECT_FALSE(ApplyHeadMoveChoice(model, 1, x1, item)) << core::Utf16ToUtf8(item);
-  EXPECT_EQ(Ids(model), "BCDEAF");
+  EXPECT_EQ(ColumnIds(model), "BCDEAF");
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
-#include "wgrid_editors.h"
+// The in-cell editor windows, the typing filter of the one in use, and the
+// drop-down list of combo and lookup cells.
+#include "grid/input/cell_editors.h"
 
 #include <algorithm>
 #include <map>
