@@ -210,14 +210,7 @@ DWORD CPaxelWGrid::DropEffectAt(POINT client, DWORD keys, DWORD allowed) {
   if (const CGridColumn* c = hit.row >= 0 ? m_model.columns.GetAt(hit.column) : nullptr) {
     if (c->dropmode == 0 || (c->dropmode == -1 && !m_dropMode)) return DROPEFFECT_NONE;
   }
-  const DWORD wanted = (keys & MK_CONTROL)   ? DROPEFFECT_COPY
-                       : (keys & MK_SHIFT)   ? DROPEFFECT_MOVE
-                       : m_dropEffectMove    ? DROPEFFECT_MOVE
-                                             : DROPEFFECT_COPY;
-  if (const DWORD both = wanted & allowed) return both;
-  if (allowed & DROPEFFECT_MOVE) return DROPEFFECT_MOVE;
-  if (allowed & DROPEFFECT_COPY) return DROPEFFECT_COPY;
-  return DROPEFFECT_NONE;
+  return DropEffectFor(keys, allowed, m_dropEffectMove != 0);
 }
 
 // Whether the cell under the point takes what is dragged, by its value,

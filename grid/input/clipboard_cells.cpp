@@ -1,10 +1,13 @@
-// Pasted fields into cells, and the cells a copy request reports.
+// Pasted fields into cells, the cells a copy request reports, and what a
+// drop of text does.
 #include "grid/input/clipboard_cells.h"
 
 #include <algorithm>
 #include <vector>
 
+#include "com/drag_drop.h"
 #include "grid/text_split.h"
+#include "win/messages.h"
 
 namespace folio::grid {
 
@@ -50,6 +53,17 @@ CopyArea CopyRequestArea(const CellBlock& block, int columnCount, bool wholeRows
     }
   }
   return area;
+}
+
+DWORD DropEffectFor(DWORD keys, DWORD allowed, bool moveByDefault) {
+  const DWORD wanted = (keys & MK_CONTROL) ? DROPEFFECT_COPY
+                       : (keys & MK_SHIFT) ? DROPEFFECT_MOVE
+                       : moveByDefault     ? DROPEFFECT_MOVE
+                                           : DROPEFFECT_COPY;
+  if (const DWORD both = wanted & allowed) return both;
+  if (allowed & DROPEFFECT_MOVE) return DROPEFFECT_MOVE;
+  if (allowed & DROPEFFECT_COPY) return DROPEFFECT_COPY;
+  return DROPEFFECT_NONE;
 }
 
 }  // namespace folio::grid

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "com/drag_drop.h"
 #include "core/wtext.h"
+#include "win/messages.h"
 
 namespace folio::grid {
 namespace {
@@ -67,6 +69,29 @@ TEST(ClipboardCellsTest, CopyRequestReportsTheBlockWholeRowsOrTheMarkedRows) {
   EXPECT_EQ(corners(CopyRequestArea(block, 5, false, &marks, 6)), (std::vector<int>{2, 2, 5, 4}));
   // Marks past the rows counted are not seen; without any the block's rows stay.
   EXPECT_EQ(corners(CopyRequestArea(block, 5, false, &marks, 2)), (std::vector<int>{1, 2, 4, 4}));
+}
+
+// Ctrl copies and Shift moves over the grid's own choice; what the source
+// does not allow gives way to move, then copy.
+TEST(ClipboardCellsTest, DropEffectFollowsTheKeysAndWhatTheSourceAllows) {
+  constexpr DWORD kBoth = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+  struct Case {
+    DWORD keys, allowed;
+    bool moveByDefault;
+    DWORD effect;
+  } cases[] = {
+      {0, kBoth, false, DROPEFFECT_COPY},
+      {0, kBoth, true, DROPEFFECT_MOVE},
+      {MK_CONTROL, kBoth, true, DROPEFFECT_COPY},
+      {MK_SHIFT, kBoth, false, DROPEFFECT_MOVE},
+      {MK_CONTROL | MK_SHIFT, kBoth, false, DROPEFFECT_COPY},
+      {MK_CONTROL, DROPEFFECT_MOVE, false, DROPEFFECT_MOVE},
+      {MK_SHIFT, DROPEFFECT_COPY, false, DROPEFFECT_COPY},
+      {0, DROPEFFECT_LINK, false, DROPEFFECT_NONE},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(DropEffectFor(c.keys, c.allowed, c.moveByDefault), c.effect)
+        << "keys " << c.keys << " allowed " << c.allowed << " move " << c.moveByDefault;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Cells and clipboard text: where the fields of pasted text go, and the
-// corners of the cells a copy request reports to the page.
+// Cells and clipboard text: where the fields of pasted text go, the
+// corners of the cells a copy request reports to the page, and what a drop
+// of text on the grid does.
 #pragma once
 
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/types.h"
 #include "grid/input/grid_selection.h"
 #include "grid/input/key_navigation.h"
 
@@ -33,5 +35,10 @@ struct CopyArea {
 // last of the rowCount rows marked, when any is.
 CopyArea CopyRequestArea(const CellBlock& block, int columnCount, bool wholeRows, const RowMarks* marks,
                          int rowCount);
+
+// The effect of text dropped on the grid: Ctrl copies, Shift moves, else
+// the grid's own choice (moveByDefault: DropEffectMove); what the source
+// allows of it, or else move, or else copy, or nothing.
+DWORD DropEffectFor(DWORD keys, DWORD allowed, bool moveByDefault);
 
 }  // namespace folio::grid
