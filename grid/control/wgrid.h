@@ -31,6 +31,7 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "grid/view/grid_geometry.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
@@ -63,28 +64,6 @@ struct SuppressLine {
   COLORREF color = 0;
 };
 
-// What the layout recalculation last computed (all 0 without a window).
-// The scroll position (the first scrollable column shown) and the first
-// column of the scrolling part are the column model's.
-struct GridLayout {
-  int clientWidth = 0;   // usable pixels: less scroll bars and border
-  int clientHeight = 0;
-  int rowCount = 0;      // rows of the data set
-  int fixedWidth = 0;    // visible fixed columns
-  int scrollWidth = 0;   // visible scrolling columns
-  int leftHiddenWidth = 0;  // visible scrolling columns left of the scroll position
-  int maxScrollColumn = 0;  // the largest useful scroll position
-  bool oneColumnMode = false;  // a single column scrolled by pixels
-  int oneColumnOverflow = 0;
-  int headerHeight = 0;
-  int partialRows = 0;   // rows that show at least in part
-  int fullRows = 0;      // rows that fit whole
-  bool vScrollShown = false;
-  bool hScrollShown = false;
-  bool zeroSizePending = false;  // the window had no width at the last layout
-  int maxPixelPosition = 0;  // of the horizontal bar
-};
-
 // The grid's private window messages: the protocol of its tool-tip
 // window, keyboard hook, drop target and editors.
 inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
@@ -110,21 +89,6 @@ struct GRID_TIP_REQUEST {
 };
 
 using common::GRID_DROP_INFO;
-
-// A point's cell: the row (0-based; -2 summary, -3/-4/-5 the title,
-// level-2 and level-1 header bands, -6 the indicator's header corner, -11
-// past the rows) and the column (-1 the indicator, -13 past the columns).
-struct GridHit {
-  int row;
-  int column;
-};
-// What mouse events report: the 1-based row (0 the header, -1 past the
-// rows, -2 the summary) and the column's or its group's id
-// ("__INDICATOR__" left of the columns, empty right of them).
-struct GridEventHit {
-  int row = 0;
-  std::u16string text;
-};
 
 // A header unit: a column ('c'), a level-2 group ('g') or a level-1 group
 // ('x') with its columns first to last.
@@ -646,7 +610,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int GetColumnDecimals(int row, int column) { return m_model.ColumnDecimals(row, column); }
   // 0 outside the columns, for an unbound column while ViewUnbind is off,
   // and, with checkShow, for a hidden column or one in a hidden group.
-  bool IsColumnVisible(int column, bool checkShow) const;
+  bool IsColumnVisible(int column, bool checkShow) const {
+    return GridGeometry::IsColumnVisible(m_model, m_viewUnbind != VARIANT_FALSE, column, checkShow);
+  }
   // The data set through 0-based rows; neutral answers without a data set.
   LONG GetRowLevel(int row) const;
   void GetColumnValue(int row, int column, VARIANT* value) const;
@@ -815,15 +781,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void UpdateScrollBars();
   void SetVScrollInfo(bool redraw);
   void SetHScrollInfo(bool redraw);
+  void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
   void ShowGridScrollBar(int bar, bool show);
-  // Geometry the painters and hit tests share.
-  int IndicatorWidth() const { return m_indWidth > 0 ? m_indWidth : 0; }
-  int SummaryAreaHeight() const;
-  int BodyTop() const { return m_layout.headerHeight; }
-  // Where the rows end: the client height less a summary area at the bottom.
-  int BodyBottom() const { return m_layout.clientHeight - (m_viewSummary == 1 ? SummaryAreaHeight() : 0); }
-  // Top of a visible body row (summary rows on top push rows down).
-  int RowTop(int visibleRow) const;
+  // The geometry (grid/view) over the column model, the layout and the
+  // view properties as they stand now, and what the painters and hit tests
+  // ask of it.
+  GridViewState ViewState() const;
+  GridGeometry Geometry() const { return GridGeometry(m_model, m_layout, ViewState()); }
+  int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
+  int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
+  int BodyTop() const { return Geometry().BodyTop(); }
+  int BodyBottom() const { return Geometry().BodyBottom(); }
+  int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
   // 1 when the page row is not the current row, else draws its focus
   // rectangle.
   int DrawFocusRow(HDC dc, int pageRow);
@@ -860,29 +829,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CharHeight() const { return m_charHeight; }
   // The width of "0" in the grid font.
   int CharWidth() const { return m_charWidth; }
-  // Walks the visible fixed columns, then the visible scrollable ones from
-  // the scroll position, while x is inside the client width: paint(column,
-  // x) for each, x moving on by its width; part() where each of the two
-  // parts begins. Returns the x after the last column.
+  // The visible columns across the window (GridGeometry::WalkColumns).
   template <class Paint, class Part>
   int WalkColumns(int x, Paint paint, Part part) {
-    const int count = m_model.columns.GetCount();
-    const int fixed = std::min(m_model.fixedColumnCount, count);
-    for (int pass = 0; pass < 2; ++pass) {
-      part();
-      const int from = pass == 0 ? 0 : std::max(m_model.scrollColumn, m_model.fixedColumnCount);
-      const int to = pass == 0 ? fixed : count;
-      for (int c = from; c < to && x < m_layout.clientWidth; ++c) {
-        if (!IsColumnVisible(c, true)) continue;
-        paint(c, x);
-        x += m_model.columns.GetAt(c)->width;
-      }
-    }
-    return x;
+    return Geometry().WalkColumns(x, paint, part);
   }
   template <class Paint>
   int WalkColumns(int x, Paint paint) {
-    return WalkColumns(x, paint, [] {});
+    return Geometry().WalkColumns(x, paint);
   }
 
   // ---- Body cells (wgrid_cells.cpp) ------------------------------------------------
@@ -905,9 +859,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void PaintGroupCell(HDC dc, int x, int groupIndex, int column, int level);
   void DrawHeadMoveButton(HDC dc, RECT* cell, COLORREF back, int band);
   void DrawHeaderEdge(HDC dc, RECT rect);
-  int TitleBandHeight() const;
-  int Level1BandHeight() const;
-  int Level2BandHeight() const;
+  int TitleBandHeight() const { return Geometry().TitleBandHeight(); }
+  int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
+  int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
   std::u16string GetHeaderDisplayText(int which, int column) const;
   // The sort mark a column shows (12 sortable, 13 ascending, 14
@@ -954,9 +908,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
   // The column under x: -1 left of the indicator's right edge, the column
   // count when none.
-  int ColumnAt(int x);
-  GridHit CellHitTest(int x, int y);
-  GridEventHit EventHitTest(int x, int y);
+  int ColumnAt(int x) const { return Geometry().ColumnAt(x); }
+  GridHit CellHitTest(int x, int y) const { return Geometry().CellHitTest(x, y); }
+  GridEventHit EventHitTest(int x, int y) const { return Geometry().EventHitTest(x, y); }
 
   // ---- Mouse (wgrid_mouse.cpp) -----------------------------------------------------
   void OnLButtonDown(WPARAM keys, int x, int y);

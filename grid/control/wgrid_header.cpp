@@ -23,14 +23,6 @@ int TitleAlign(int align) { return align == 1 || align == 3 ? align : 2; }
 
 }  // namespace
 
-int CPaxelWGrid::TitleBandHeight() const { return m_titleHeight > 0 ? m_titleHeight : m_titleHeight == -1 ? 0 : m_rowHeight; }
-int CPaxelWGrid::Level1BandHeight() const {
-  return m_model.hasTopGroups ? (m_xTitleHeight > 0 ? m_xTitleHeight : TitleBandHeight()) : 0;
-}
-int CPaxelWGrid::Level2BandHeight() const {
-  return m_model.hasGroups ? (m_gTitleHeight > 0 ? m_gTitleHeight : TitleBandHeight()) : 0;
-}
-
 // A title by its kind: 4 the expression for `row`, 2 the data set's text of
 // row 0 in the named column, else the literal title. Texts from the data
 // set or an expression go through the name mask; a literal never does.
