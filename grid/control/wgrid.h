@@ -31,6 +31,7 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
@@ -799,9 +800,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int GetSummaryAlign(int column, int valueType, int explicitAlign) const;
   int DrawResizeLine();
   int DrawOutline();
+  // A header text's lines (draw::MultiLineText) in the grid font's line
+  // height and HeaderLineSpace.
   int DrawMultiLineText(HDC dc, RECT* rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
-                        HFONT font, int valign);
-  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy);
+                        HFONT font, int valign) {
+    draw::MultiLineText(dc, *rect, text, align, back, fore, font, valign, m_charHeight, m_headerLineSpace);
+    return 0;
+  }
+  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
+    draw::MaskedBitmap(dc, image, mask, x, y, cx, cy);
+  }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -817,10 +825,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int PaintEmptyRow(HDC dc, int row);
   // -1 the header corner, -2 the summary cell, else a visible row.
   int PaintIndicatorCell(HDC dc, int which);
-  // The text primitive: fills the rectangle and draws the text (none for
-  // a null text) by the column's margins, mask and line rules.
+  // The text primitive (draw::CellText) by ViewCRLF and the row height.
   void DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back, COLORREF fore,
-                    const CGridColumn* column, HFONT font);
+                    const CGridColumn* column, HFONT font) {
+    draw::CellText(dc, rect, text, align, back, fore, column, font,
+                   draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight});
+  }
   void DrawFixLine(int column, bool solid);
   // The cell of a visible row at x; the column count paints the area right
   // of the last column.
@@ -858,7 +868,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // A level-1 (1) or level-2 (2) group met at `column`, drawn at x.
   void PaintGroupCell(HDC dc, int x, int groupIndex, int column, int level);
   void DrawHeadMoveButton(HDC dc, RECT* cell, COLORREF back, int band);
-  void DrawHeaderEdge(HDC dc, RECT rect);
+  void DrawHeaderEdge(HDC dc, RECT rect) {
+    draw::HeaderEdge(dc, rect, draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle,
+                                                     m_headLeftTopLine != 0});
+  }
   int TitleBandHeight() const { return Geometry().TitleBandHeight(); }
   int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
   int Level2BandHeight() const { return Geometry().Level2BandHeight(); }

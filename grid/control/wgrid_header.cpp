@@ -69,35 +69,6 @@ std::u16string CPaxelWGrid::GetHeaderDisplayText(int which, int column) const {
   return TitleText(g->titlekind, g->title, g->titleexpr, g->mask, -1);
 }
 
-void CPaxelWGrid::DrawHeaderEdge(HDC dc, RECT r) {
-  switch (m_headBorder) {
-    case 0: DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT); break;
-    case 1: DrawEdge(dc, &r, BDR_SUNKENINNER, BF_RECT); break;
-    case 2: DrawEdge(dc, &r, EDGE_RAISED, BF_RECT); break;
-    case 3: DrawEdge(dc, &r, EDGE_SUNKEN, BF_RECT); break;
-    case 4: {
-      const COLORREF line = m_headLineColor.color;
-      if (line == static_cast<COLORREF>(-1)) {
-        DrawEdge(dc, &r, BDR_RAISEDINNER, BF_BOTTOM | BF_RIGHT);
-      } else if (line != 0xFF000000) {
-        HPEN pen = CreatePen(PS_SOLID, 1, line);
-        HGDIOBJ old = SelectObject(dc, pen);
-        MoveToEx(dc, r.left, r.bottom - 1, nullptr);
-        LineTo(dc, r.right - 1, r.bottom - 1);
-        LineTo(dc, r.right - 1, r.top - 1);
-        if (m_borderStyle == 0 && m_headLeftTopLine && r.left == 0) {
-          MoveToEx(dc, 0, r.bottom, nullptr);
-          LineTo(dc, 0, r.top - 1);
-        }
-        SelectObject(dc, old);
-        DeleteObject(pen);
-      }
-      break;
-    }
-    default: break;
-  }
-}
-
 void CPaxelWGrid::PaintHeaderRow(HDC dc) {
   if (!m_viewHeader) return;
   const int ind = IndicatorWidth();

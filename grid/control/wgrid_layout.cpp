@@ -1,11 +1,10 @@
 // The layout for the window's size (computed by the geometry, grid/view)
 // applied to the window's scroll bars, and the small drawing routines the
-// painters share: focus row, outline, resize line, multi-line header text
-// and masked bitmaps.
+// painters share: focus row, outline, resize line and the library's
+// bitmaps.
 #include <algorithm>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "gdi/dc.h"
 #include "gdi/draw.h"
@@ -19,12 +18,6 @@
 #include "win/scrollbar.h"
 
 namespace folio::grid {
-
-namespace {
-
-bool IsNoColor(COLORREF color) { return color == static_cast<COLORREF>(-1) || color == 0xFF000000; }
-
-}  // namespace
 
 GridViewState CPaxelWGrid::ViewState() const {
   GridViewState v;
@@ -189,77 +182,12 @@ int CPaxelWGrid::DrawOutline() {
   return 0;
 }
 
-int CPaxelWGrid::DrawMultiLineText(HDC dc, RECT* rect, std::u16string_view text, int align, COLORREF back,
-                                   COLORREF fore, HFONT font, int valign) {
-  // Lines at backslashes, else at semicolons, trimmed of blanks and tabs.
-  const char16_t separator = text.find(u'\\') != std::u16string_view::npos ? u'\\' : u';';
-  std::vector<std::u16string_view> lines;
-  for (size_t start = 0;;) {
-    size_t end = text.find(separator, start);
-    std::u16string_view line = text.substr(start, end == std::u16string_view::npos ? text.size() - start : end - start);
-    while (!line.empty() && (line.front() == u' ' || line.front() == u'\t')) line.remove_prefix(1);
-    while (!line.empty() && (line.back() == u' ' || line.back() == u'\t')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::u16string_view::npos) break;
-    start = end + 1;
-  }
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  const COLORREF oldBack = IsNoColor(back) ? 0 : SetBkColor(dc, back);
-  const COLORREF oldText = IsNoColor(fore) ? 0 : SetTextColor(dc, fore);
-  if (!IsNoColor(back)) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, rect, brush);
-    DeleteObject(brush);
-  }
-  const int lineHeight = m_charHeight;
-  const int block = static_cast<int>(lines.size()) * lineHeight;
-  int top = rect->top + std::max(0, (static_cast<int>(rect->bottom - rect->top) - block) / 2);
-  if (valign == 1) top = rect->top + 3;
-  else if (valign == 3) top = rect->bottom - block - 3;
-  UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX;
-  if (align == 2) flags |= DT_CENTER;
-  else if (align == 3) flags |= DT_RIGHT;
-  for (std::u16string_view line : lines) {
-    if (top > rect->bottom) break;
-    RECT band{rect->left + 3, top, rect->right - 3, std::min<LONG>(top + lineHeight, rect->bottom)};
-    if (!line.empty()) {
-      DrawTextW(dc, line.data(), static_cast<int>(line.size()), &band, flags);
-      top += lineHeight + m_headerLineSpace;
-    } else {
-      top += lineHeight;
-    }
-  }
-  if (!IsNoColor(fore)) SetTextColor(dc, oldText);
-  if (!IsNoColor(back)) SetBkColor(dc, oldBack);
-  if (font) SelectObject(dc, oldFont);
-  return 0;
-}
-
-void CPaxelWGrid::DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
-  HDC memory = CreateCompatibleDC(dc);
-  if (!memory) return;
-  HGDIOBJ old = nullptr;
-  if (mask) {
-    old = SelectObject(memory, mask);
-    BitBlt(dc, x, y, cx, cy, memory, 0, 0, SRCAND);
-    SelectObject(memory, image);
-    BitBlt(dc, x, y, cx, cy, memory, 0, 0, SRCPAINT);
-  } else {
-    old = SelectObject(memory, image);
-    BitBlt(dc, x, y, cx, cy, memory, 0, 0, SRCCOPY);
-  }
-  SelectObject(memory, old);
-  DeleteDC(memory);
-}
-
 void CPaxelWGrid::DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect) {
   const GridResources& resources = GridResources::Get();
   HBITMAP picture = resources.Bitmap(image);
   if (!picture) return;
   const SIZE size = resources.Size(image);
-  const int x = rect.left + (rect.right - rect.left - size.cx) / 2;
-  const int y = rect.top + (rect.bottom - rect.top - size.cy) / 2;
-  DrawMaskedBitmap(dc, picture, resources.Bitmap(mask), x, y, size.cx, size.cy);
+  draw::CenteredBitmap(dc, picture, resources.Bitmap(mask), size, rect);
 }
 
 }  // namespace folio::grid

@@ -1,13 +1,12 @@
 // The paint cycle: the order in which the areas of the grid are painted,
 // straight onto the DC with no buffer for the whole control (every painter
-// fills its own rectangle), the indicator column, empty rows, the text
-// primitive every painter uses and the fixed-column line. Every GDI object
-// made here is deleted, and every object selected deselected, before the
-// painter returns.
+// fills its own rectangle), the indicator column, empty rows and the
+// fixed-column line; the primitives the painters share are grid/view's.
+// Every GDI object made here is deleted, and every object selected
+// deselected, before the painter returns.
 #include <algorithm>
 #include <string>
 
-#include "common/display_mask.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
@@ -22,8 +21,6 @@
 namespace folio::grid {
 
 namespace {
-
-bool IsNoColor(COLORREF color) { return color == static_cast<COLORREF>(-1) || color == 0xFF000000; }
 
 // The built-in indicator pictures: (image, mask) by URL slot.
 struct SlotBitmap {
@@ -230,60 +227,6 @@ int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
 
   DrawHeaderEdge(dc, r);
   return 0;
-}
-
-void CPaxelWGrid::DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back,
-                               COLORREF fore, const CGridColumn* column, HFONT font) {
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  UINT flags = DT_VCENTER | DT_NOPREFIX;
-  if (align == 2) flags |= DT_CENTER;
-  else if (align == 3) flags |= DT_RIGHT;
-  const bool setBack = !IsNoColor(back), setFore = !IsNoColor(fore);
-  const COLORREF oldBack = setBack ? SetBkColor(dc, back) : 0;
-  const COLORREF oldFore = setFore ? SetTextColor(dc, fore) : 0;
-  if (setBack) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  }
-  RECT inner = rect;
-  inner.left += column ? column->leftmargin : 3;
-  inner.right -= column ? column->rightmargin : 3;
-  if (text && *text) {
-    std::u16string shown(text);
-    if (!m_viewCRLF) std::erase_if(shown, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-    if (column && !column->displayformat.empty()) {
-      // Separators of the number are dropped before the mask lays it out
-      // again: all of them for whole numbers, the grouping ones for
-      // decimals (a "," right after the point stays).
-      if (column->datatype == 2 || column->datatype == 9) {
-        std::erase_if(shown, [](char16_t c) { return c == u',' || c == u'.'; });
-      } else if (column->datatype == 3) {
-        std::u16string kept;
-        for (size_t i = 0; i < shown.size(); ++i)
-          if (shown[i] != u',' || (i > 0 && shown[i - 1] == u'.')) kept += shown[i];
-        shown = std::move(kept);
-      }
-      shown = std::u16string(common::ApplyDisplayMask(column->displayformat.c_str(), shown.c_str()).view());
-    }
-    if (column && column->multiline == 1) {
-      UINT wrap = 0;
-      if (column->textflags & kWrapWord) wrap = DT_WORDBREAK;
-      else if (column->textflags & kWrapWordEx) wrap = DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK;
-      RECT measure = inner;
-      DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &measure, flags | wrap | DT_CALCRECT);
-      const int textHeight = measure.bottom - measure.top;
-      const int height = inner.bottom - inner.top;
-      inner.top += m_rowHeight < textHeight ? 1 : (height - textHeight) / 2;
-      flags |= wrap;
-    } else {
-      flags |= DT_SINGLELINE;
-    }
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &inner, flags);
-  }
-  if (setFore) SetTextColor(dc, oldFore);
-  if (setBack) SetBkColor(dc, oldBack);
-  if (font) SelectObject(dc, oldFont);
 }
 
 void CPaxelWGrid::DrawFixLine(int column, bool solid) {
