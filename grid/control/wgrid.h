@@ -33,6 +33,7 @@
 #include "grid/tool_tip_settings.h"
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
+#include "grid/view/header_painter.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
@@ -122,7 +123,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public common::CPaxelImgDataNotifyImpl,
                           public GridFormatHost,
                           public ExportRunHost,
-                          public ExportGridView {
+                          public ExportGridView,
+                          public GridHeaderHost {
  public:
   CPaxelWGrid();
 
@@ -861,13 +863,22 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   static RECT CheckBoxRect(const RECT& cell, int align);
 
   // ---- Header (wgrid_header.cpp) ---------------------------------------------------
+  // The header through its painter (grid/view), and what the painter asks
+  // of the grid.
   void PaintHeaderRow(HDC dc);
-  // A column's title cell; the column count paints the header right of the
-  // last column.
-  void PaintColumnHeader(HDC dc, int x, int column);
-  // A level-1 (1) or level-2 (2) group met at `column`, drawn at x.
-  void PaintGroupCell(HDC dc, int x, int groupIndex, int column, int level);
-  void DrawHeadMoveButton(HDC dc, RECT* cell, COLORREF back, int band);
+  std::u16string HeaderTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
+                                 int row) const override {
+    return TitleText(kind, title, expression, mask, row);
+  }
+  HFONT HeaderStyleFont(int style) override { return DerivedFont(style); }
+  void PaintHeaderCorner(HDC dc) override { PaintIndicatorCell(dc, -1); }
+  int HeaderSortMark(int column) const override { return SortMarkType(column); }
+  int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
+  bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const override;
+  void DrawLibraryBitmap(HDC dc, int image, int mask, const RECT& rect) const override {
+    DrawBitmapPair(dc, image, mask, rect);
+  }
+  SIZE LibraryBitmapSize(int id) const override;
   void DrawHeaderEdge(HDC dc, RECT rect) {
     draw::HeaderEdge(dc, rect, draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle,
                                                      m_headLeftTopLine != 0});

@@ -99,6 +99,9 @@ class GridGeometry {
   GridGeometry(const CGridModel& model, const GridLayout& layout, const GridViewState& view)
       : m_model(model), m_layout(layout), m_view(view) {}
 
+  const GridLayout& Layout() const { return m_layout; }
+  const GridViewState& View() const { return m_view; }
+
   // 0 outside the columns, for an unbound column while unbound columns are
   // not shown, and, with checkShow, for a hidden column or one in a hidden
   // group.

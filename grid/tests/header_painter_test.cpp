@@ -1,0 +1,131 @@
+// The header's painter without the control, over a recording DC and a
+// host that answers titles literally: where the bands and titles go, a
+// group scrolled half out cut rather than moved, and the sort mark's strip
+// with the page's picture or the library's.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gdi/call_log.h"
+#include "gdi/dc.h"
+#include "grid/grid_model.h"
+#include "grid/view/header_painter.h"
+
+using namespace folio;
+using namespace folio::grid;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+class FakeHost final : public GridHeaderHost {
+ public:
+  std::u16string HeaderTitleText(int, const std::u16string& title, int, const std::u16string&, int) const override {
+    return title;
+  }
+  HFONT HeaderStyleFont(int) override { return nullptr; }
+  void PaintHeaderCorner(HDC) override { ++corners; }
+  int HeaderSortMark(int column) const override { return column == 0 ? 13 : 12; }
+  int HeaderSortMarkStrip(HDC, int) const override { return 14; }
+  bool DrawPagePicture(int slot, HDC, const RECT& rect, int) const override {
+    drawn.push_back("picture " + std::to_string(slot) + " at " + std::to_string(rect.left));
+    return pagePictures;
+  }
+  void DrawLibraryBitmap(HDC, int image, int, const RECT& rect) const override {
+    drawn.push_back("bitmap " + std::to_string(image) + " at " + std::to_string(rect.left));
+  }
+  SIZE LibraryBitmapSize(int) const override { return SIZE{13, 13}; }
+
+  int corners = 0;
+  bool pagePictures = false;
+  mutable Lines drawn;
+};
+
+// A header over a parsed Format on a recording DC; 10-pixel title lines.
+struct Header {
+  explicit Header(const char16_t* format) : dc(gdi::CreateRecordingDC(400, 100)), log(std::make_shared<gdi::CallLog>()) {
+    model.ParseFormat(format);
+    gdi::SetCallLog(dc, log);
+    layout.clientWidth = 396;
+    look.lineHeight = 10;
+    look.emptyAreaColor = 0xEEEEEE;
+    look.edge.headBorder = 9;  // no edges: the calls are the cells'
+  }
+  ~Header() { DeleteDC(dc); }
+  Header(const Header&) = delete;
+  Header& operator=(const Header&) = delete;
+
+  void Paint() {
+    const GridGeometry geometry(model, layout, view);
+    layout.headerHeight = geometry.TitleBandHeight() + geometry.Level1BandHeight() + geometry.Level2BandHeight();
+    GridHeaderPainter(model, geometry, look, host).PaintRow(dc);
+  }
+  Lines Calls(const std::string& prefix) const {
+    Lines calls;
+    for (const gdi::LoggedCall& call : log->Calls())
+      if (call.name.rfind(prefix, 0) == 0) calls.push_back(call.name + "(" + call.args + ")");
+    return calls;
+  }
+
+  HDC dc;
+  std::shared_ptr<gdi::CallLog> log;
+  CGridModel model;
+  GridLayout layout;
+  GridViewState view;
+  GridHeaderLook look;
+  FakeHost host;
+};
+
+TEST(HeaderPainter, BandsAndTitles) {
+  // A; the level-1 group X1 holding the level-2 group G1 (B) and D.
+  Header h(u"<C> id=A, name=A, width=40 </C> <X> id=X1, name=X1 <G> id=G1, name=G1 <C> id=B, name=B, width=40 </C> "
+           u"</G> <C> id=D, name=D, width=40 </C> </X>");
+  h.Paint();
+  EXPECT_EQ(h.host.corners, 1);
+  // The group cells are copied whole from their memory bitmaps; A reaches
+  // the top, D the level-2 band, B only the title band.
+  EXPECT_EQ(h.Calls("BitBlt"), (Lines{"BitBlt(56,0,80,20,0,0,0xCC0020)", "BitBlt(56,20,40,20,0,0,0xCC0020)"}));
+  EXPECT_EQ(h.Calls("DrawText"), (Lines{"DrawText(\"A\",19,25,53,35,0x825)", "DrawText(\"B\",59,45,93,55,0x825)",
+                                        "DrawText(\"D\",99,35,133,45,0x825)"}));
+  // Right of the last column, the empty area's colour.
+  EXPECT_EQ(h.Calls("FillRect").back(), "FillRect(136,0,396,60)");
+}
+
+TEST(HeaderPainter, AGroupScrolledHalfOutIsCutNotMoved) {
+  for (const bool fixalign : {false, true}) {
+    Header h(fixalign ? u"<C> id=A, width=40 </C> <X> id=X1, name=X1, fixalign=true <C> id=B, width=40 </C> "
+                        u"<C> id=D, width=40 </C> </X>"
+                      : u"<C> id=A, width=40 </C> <X> id=X1, name=X1 <C> id=B, width=40 </C> "
+                        u"<C> id=D, width=40 </C> </X>");
+    h.model.scrollColumn = 2;  // the walk begins at D
+    h.Paint();
+    // With fixalign the group is drawn whole (80 wide) and copied from where
+    // D begins in it; without, only its columns from D on are drawn.
+    EXPECT_EQ(h.Calls("BitBlt"), Lines{fixalign ? "BitBlt(16,0,40,20,40,0,0xCC0020)" : "BitBlt(16,0,40,20,0,0,0xCC0020)"})
+        << fixalign;
+  }
+}
+
+TEST(HeaderPainter, SortMarkStrip) {
+  for (const int mode : {1, 2}) {
+    for (const bool pagePictures : {false, true}) {
+      Header h(u"<C> id=A, name=A, width=60, sort=true </C> <C> id=B, name=B, width=60 </C>");
+      h.look.sortMarkMode = mode;
+      h.host.pagePictures = pagePictures;
+      h.Paint();
+      // Only the sortable column has a mark: its type's page picture, else
+      // the library's bitmap for it; the title moves out of the strip.
+      const std::string at = std::to_string(mode == 1 ? 16 : 62);
+      Lines drawn{"picture 13 at " + at};
+      if (!pagePictures) drawn.push_back("bitmap 216 at " + at);
+      EXPECT_EQ(h.host.drawn, drawn) << mode << pagePictures;
+      EXPECT_EQ(h.Calls("DrawText").front(),
+                mode == 1 ? "DrawText(\"A\",33,5,73,15,0x825)" : "DrawText(\"A\",19,5,59,15,0x825)")
+          << mode;
+    }
+  }
+}
+
+}  // namespace
