@@ -34,6 +34,7 @@
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
 #include "grid/view/header_painter.h"
+#include "grid/view/summary_painter.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
@@ -124,7 +125,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public GridFormatHost,
                           public ExportRunHost,
                           public ExportGridView,
-                          public GridHeaderHost {
+                          public GridPaintHost {
  public:
   CPaxelWGrid();
 
@@ -799,7 +800,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // 1 when the page row is not the current row, else draws its focus
   // rectangle.
   int DrawFocusRow(HDC dc, int pageRow);
-  int GetSummaryAlign(int column, int valueType, int explicitAlign) const;
   int DrawResizeLine();
   int DrawOutline();
   // A header text's lines (draw::MultiLineText) in the grid font's line
@@ -816,6 +816,22 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
   // ---- Painting (wgrid_paint.cpp) --------------------------------------------------
+  // The look the painters of grid/view draw with, and what they ask of the
+  // grid.
+  GridLook Look() const;
+  std::u16string HeaderTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
+                                 int row) const override {
+    return TitleText(kind, title, expression, mask, row);
+  }
+  HFONT StyleFont(int style) override { return DerivedFont(style); }
+  void PaintIndicator(HDC dc, int which) override { PaintIndicatorCell(dc, which); }
+  int HeaderSortMark(int column) const override { return SortMarkType(column); }
+  int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
+  bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const override;
+  void DrawLibraryBitmap(HDC dc, int image, int mask, const RECT& rect) const override {
+    DrawBitmapPair(dc, image, mask, rect);
+  }
+  SIZE LibraryBitmapSize(int id) const override;
   // Everything, area by area, straight onto the DC.
   void PaintControl(HDC dc, const RECT& bounds);
   // Through a DC of the window: the header when asked, the summary rows,
@@ -863,22 +879,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   static RECT CheckBoxRect(const RECT& cell, int align);
 
   // ---- Header (wgrid_header.cpp) ---------------------------------------------------
-  // The header through its painter (grid/view), and what the painter asks
-  // of the grid.
+  // The header through its painter (grid/view).
   void PaintHeaderRow(HDC dc);
-  std::u16string HeaderTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
-                                 int row) const override {
-    return TitleText(kind, title, expression, mask, row);
-  }
-  HFONT HeaderStyleFont(int style) override { return DerivedFont(style); }
-  void PaintHeaderCorner(HDC dc) override { PaintIndicatorCell(dc, -1); }
-  int HeaderSortMark(int column) const override { return SortMarkType(column); }
-  int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
-  bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const override;
-  void DrawLibraryBitmap(HDC dc, int image, int mask, const RECT& rect) const override {
-    DrawBitmapPair(dc, image, mask, rect);
-  }
-  SIZE LibraryBitmapSize(int id) const override;
   void DrawHeaderEdge(HDC dc, RECT rect) {
     draw::HeaderEdge(dc, rect, draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle,
                                                      m_headLeftTopLine != 0});
@@ -894,8 +896,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
+  // The summary band through its painter (grid/view).
   void PaintSummaryRows(HDC dc);
-  void PaintSummaryCell(HDC dc, int x, int column);
+  GridSummaryText SummaryText(int column, int which) override {
+    const SummaryEntry& entry = Summary(column, which);
+    return GridSummaryText{entry.text, entry.type};
+  }
   // The first summary text of a column, for the exports (its own data
   // column, no appended text).
   std::u16string GetSummaryText(int column);

@@ -60,25 +60,6 @@ std::u16string CPaxelWGrid::GetHeaderDisplayText(int which, int column) const {
   return TitleText(g->titlekind, g->title, g->titleexpr, g->mask, -1);
 }
 
-void CPaxelWGrid::PaintHeaderRow(HDC dc) {
-  GridHeaderLook look;
-  look.emptyAreaColor = m_emptyAreaColor.color;
-  look.fixedHeadBgColor = m_fixedHeadBgColor.color;
-  look.enableFixedColumn = m_enableFixedColumn != VARIANT_FALSE;
-  look.sortMarkMode = m_sortMarkMode;
-  look.headMoveMode = m_headMoveMode;
-  look.font = m_font;
-  look.lineHeight = m_charHeight;
-  look.lineSpace = m_headerLineSpace;
-  look.edge = draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle, m_headLeftTopLine != 0};
-  GridHeaderPainter(m_model, Geometry(), look, *this).PaintRow(dc);
-}
-
-bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const {
-  const CUrlImageBindStatusCallback* picture = ReadyUrlImage(slot);
-  return picture && SUCCEEDED(picture->Draw(dc, rect, align));
-}
-
-SIZE CPaxelWGrid::LibraryBitmapSize(int id) const { return GridResources::Get().Size(id); }
+void CPaxelWGrid::PaintHeaderRow(HDC dc) { GridHeaderPainter(m_model, Geometry(), Look(), *this).PaintRow(dc); }
 
 }  // namespace folio::grid

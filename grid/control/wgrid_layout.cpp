@@ -136,14 +136,6 @@ int CPaxelWGrid::DrawFocusRow(HDC dc, int pageRow) {
   return 0;
 }
 
-int CPaxelWGrid::GetSummaryAlign(int column, int valueType, int explicitAlign) const {
-  if (explicitAlign != 0) return explicitAlign;
-  if (valueType == 0 || valueType == 1) return 2;
-  if (const CGridColumn* c = m_model.columns.GetAt(column); c && c->align != 0) return c->align;
-  if (valueType == 2 || valueType == 3 || valueType == 9) return 3;
-  return 2;
-}
-
 int CPaxelWGrid::DrawResizeLine() {
   HWND hwnd = ControlWindow();
   if (!hwnd || m_resizeTrackX <= 0 || m_resizeTrackX >= m_layout.clientWidth) return 1;

@@ -56,6 +56,29 @@ struct FontScope {
 
 }  // namespace
 
+GridLook CPaxelWGrid::Look() const {
+  GridLook look;
+  look.emptyAreaColor = m_emptyAreaColor.color;
+  look.fixedHeadBgColor = m_fixedHeadBgColor.color;
+  look.enableFixedColumn = m_enableFixedColumn != VARIANT_FALSE;
+  look.sortMarkMode = m_sortMarkMode;
+  look.headMoveMode = m_headMoveMode;
+  look.lineColor = m_lineColor.color;
+  look.font = m_font;
+  look.lineHeight = m_charHeight;
+  look.lineSpace = m_headerLineSpace;
+  look.edge = draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle, m_headLeftTopLine != 0};
+  look.cellText = draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight};
+  return look;
+}
+
+bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const {
+  const CUrlImageBindStatusCallback* picture = ReadyUrlImage(slot);
+  return picture && SUCCEEDED(picture->Draw(dc, rect, align));
+}
+
+SIZE CPaxelWGrid::LibraryBitmapSize(int id) const { return GridResources::Get().Size(id); }
+
 void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
   HWND hwnd = ControlWindow();
   if (!InRunMode() && !hwnd) {

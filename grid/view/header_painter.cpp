@@ -28,7 +28,7 @@ void GridHeaderPainter::PaintRow(HDC dc) {
   if (!m_geometry.View().viewHeader) return;
   const int ind = m_geometry.IndicatorWidth();
   const bool pixelMode = m_geometry.Layout().oneColumnMode;
-  if (ind > 0 && !pixelMode) m_host.PaintHeaderCorner(dc);
+  if (ind > 0 && !pixelMode) m_host.PaintIndicator(dc, -1);
   int lastTop = -1, lastGroup = -1;
   // Each part paints the groups it meets anew.
   const int x = m_geometry.WalkColumns(
@@ -57,7 +57,7 @@ void GridHeaderPainter::PaintRow(HDC dc) {
     DeleteObject(pen);
   }
   if (x < m_geometry.Layout().clientWidth) PaintColumn(dc, x, count);
-  if (pixelMode && ind > 0) m_host.PaintHeaderCorner(dc);
+  if (pixelMode && ind > 0) m_host.PaintIndicator(dc, -1);
 }
 
 void GridHeaderPainter::PaintColumn(HDC dc, int x, int column) {
@@ -82,7 +82,7 @@ void GridHeaderPainter::PaintColumn(HDC dc, int x, int column) {
   if (cell.top >= cell.bottom) return;
   COLORREF back = m_look.enableFixedColumn && c->fixed ? m_look.fixedHeadBgColor : c->headbgcolor;
   COLORREF fore = c->headcolor;
-  if (c->headfontstyle != 0 && !c->headfont) c->headfont = m_host.HeaderStyleFont(c->headfontstyle);
+  if (c->headfontstyle != 0 && !c->headfont) c->headfont = m_host.StyleFont(c->headfontstyle);
   HFONT font = c->headfont ? c->headfont : m_look.font;
   RECT text = cell;
   if (m_look.sortMarkMode == 1 || m_look.sortMarkMode == 2) {
@@ -164,7 +164,7 @@ void GridHeaderPainter::PaintGroup(HDC dc, int x, int groupIndex, int column, in
   const COLORREF back = m_look.enableFixedColumn && g->fixed && column < m_model.fixedColumnCount
                             ? m_look.fixedHeadBgColor
                             : g->headbgcolor;
-  if (g->headfontstyle != 0 && !g->headfont) g->headfont = m_host.HeaderStyleFont(g->headfontstyle);
+  if (g->headfontstyle != 0 && !g->headfont) g->headfont = m_host.StyleFont(g->headfontstyle);
   HFONT font = g->headfont ? g->headfont : m_look.font;
   const int width = right - left, height = bottom - top;
   HDC memory = CreateCompatibleDC(dc);

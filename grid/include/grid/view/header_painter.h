@@ -3,63 +3,21 @@
 // above it. Group cells are drawn whole into a memory bitmap and copied from
 // where their visible part begins, so that a title centred over a group is
 // cut, not moved, when the group is scrolled half out. It draws where the
-// geometry says and asks the grid, through GridHeaderHost, for what only
+// geometry says and asks the grid, through GridPaintHost, for what only
 // the grid knows: title texts, fonts, sort marks and pictures.
 #pragma once
-
-#include <string>
 
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "grid/grid_model.h"
-#include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
+#include "grid/view/paint_host.h"
 
 namespace folio::grid {
 
-// The control's properties the header's look is made of.
-struct GridHeaderLook {
-  COLORREF emptyAreaColor = 0;    // right of the last column
-  COLORREF fixedHeadBgColor = 0;  // fixed columns' titles with EnableFixedColumn
-  bool enableFixedColumn = false;
-  int sortMarkMode = 0;           // 1 the mark left of the title, 2 right of it
-  int headMoveMode = 0;           // above 0: movable columns show a move button
-  HFONT font = nullptr;           // the grid font
-  int lineHeight = 0;             // of a title line: the grid font's
-  int lineSpace = 0;              // HeaderLineSpace
-  draw::HeaderEdgeStyle edge;
-};
-
-// What the header painter asks of the grid; the control implements it.
-class GridHeaderHost {
- public:
-  // A title by its kind (the literal, the data set's text, an expression
-  // for `row`), through its mask.
-  virtual std::u16string HeaderTitleText(int kind, const std::u16string& title, int expression,
-                                         const std::u16string& mask, int row) const = 0;
-  // The grid font with a font style's italic, underline and weight.
-  virtual HFONT HeaderStyleFont(int style) = 0;
-  // The indicator column's header corner.
-  virtual void PaintHeaderCorner(HDC dc) = 0;
-  // The sort mark a column shows (12 sortable, 13 ascending, 14
-  // descending) and the width of the strip it takes.
-  virtual int HeaderSortMark(int column) const = 0;
-  virtual int HeaderSortMarkStrip(HDC dc, int column) const = 0;
-  // The page's picture of a slot drawn into the rectangle; false when it
-  // has none ready or it could not be drawn.
-  virtual bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const = 0;
-  // A bitmap of the grid's library and its mask centred in the rectangle,
-  // and a bitmap's size.
-  virtual void DrawLibraryBitmap(HDC dc, int image, int mask, const RECT& rect) const = 0;
-  virtual SIZE LibraryBitmapSize(int id) const = 0;
-
- protected:
-  ~GridHeaderHost() = default;
-};
-
 class GridHeaderPainter {
  public:
-  GridHeaderPainter(CGridModel& model, const GridGeometry& geometry, const GridHeaderLook& look, GridHeaderHost& host)
+  GridHeaderPainter(CGridModel& model, const GridGeometry& geometry, const GridLook& look, GridPaintHost& host)
       : m_model(model), m_geometry(geometry), m_look(look), m_host(host) {}
 
   // The whole header: the corner, each part's groups and titles, the area
@@ -77,8 +35,8 @@ class GridHeaderPainter {
  private:
   CGridModel& m_model;
   const GridGeometry m_geometry;
-  const GridHeaderLook m_look;
-  GridHeaderHost& m_host;
+  const GridLook m_look;
+  GridPaintHost& m_host;
 };
 
 }  // namespace folio::grid

@@ -1,7 +1,8 @@
-// The header's painter without the control, over a recording DC and a
-// host that answers titles literally: where the bands and titles go, a
-// group scrolled half out cut rather than moved, and the sort mark's strip
-// with the page's picture or the library's.
+// The header's and the summary band's painters without the control, over a
+// recording DC and a host that answers titles literally: where the bands and
+// titles go, a group scrolled half out cut rather than moved, the sort
+// mark's strip with the page's picture or the library's, and the summary
+// rows' places, texts and alignment.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "gdi/dc.h"
 #include "grid/grid_model.h"
 #include "grid/view/header_painter.h"
+#include "grid/view/summary_painter.h"
 
 using namespace folio;
 using namespace folio::grid;
@@ -20,13 +22,13 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class FakeHost final : public GridHeaderHost {
+class FakeHost final : public GridPaintHost {
  public:
   std::u16string HeaderTitleText(int, const std::u16string& title, int, const std::u16string&, int) const override {
     return title;
   }
-  HFONT HeaderStyleFont(int) override { return nullptr; }
-  void PaintHeaderCorner(HDC) override { ++corners; }
+  HFONT StyleFont(int) override { return nullptr; }
+  void PaintIndicator(HDC, int which) override { indicators.push_back(which); }
   int HeaderSortMark(int column) const override { return column == 0 ? 13 : 12; }
   int HeaderSortMarkStrip(HDC, int) const override { return 14; }
   bool DrawPagePicture(int slot, HDC, const RECT& rect, int) const override {
@@ -37,15 +39,18 @@ class FakeHost final : public GridHeaderHost {
     drawn.push_back("bitmap " + std::to_string(image) + " at " + std::to_string(rect.left));
   }
   SIZE LibraryBitmapSize(int) const override { return SIZE{13, 13}; }
+  GridSummaryText SummaryText(int column, int which) override {
+    return {u"S" + std::u16string(1, static_cast<char16_t>(u'0' + column)) + (which ? u"b" : u""), which ? 1 : 3};
+  }
 
-  int corners = 0;
+  std::vector<int> indicators;
   bool pagePictures = false;
   mutable Lines drawn;
 };
 
 // A header over a parsed Format on a recording DC; 10-pixel title lines.
-struct Header {
-  explicit Header(const char16_t* format) : dc(gdi::CreateRecordingDC(400, 100)), log(std::make_shared<gdi::CallLog>()) {
+struct Painting {
+  explicit Painting(const char16_t* format) : dc(gdi::CreateRecordingDC(400, 100)), log(std::make_shared<gdi::CallLog>()) {
     model.ParseFormat(format);
     gdi::SetCallLog(dc, log);
     layout.clientWidth = 396;
@@ -53,14 +58,17 @@ struct Header {
     look.emptyAreaColor = 0xEEEEEE;
     look.edge.headBorder = 9;  // no edges: the calls are the cells'
   }
-  ~Header() { DeleteDC(dc); }
-  Header(const Header&) = delete;
-  Header& operator=(const Header&) = delete;
+  ~Painting() { DeleteDC(dc); }
+  Painting(const Painting&) = delete;
+  Painting& operator=(const Painting&) = delete;
 
   void Paint() {
     const GridGeometry geometry(model, layout, view);
     layout.headerHeight = geometry.TitleBandHeight() + geometry.Level1BandHeight() + geometry.Level2BandHeight();
     GridHeaderPainter(model, geometry, look, host).PaintRow(dc);
+  }
+  void PaintSummary() {
+    GridSummaryPainter(model, GridGeometry(model, layout, view), look, host).PaintRows(dc);
   }
   Lines Calls(const std::string& prefix) const {
     Lines calls;
@@ -74,16 +82,16 @@ struct Header {
   CGridModel model;
   GridLayout layout;
   GridViewState view;
-  GridHeaderLook look;
+  GridLook look;
   FakeHost host;
 };
 
 TEST(HeaderPainter, BandsAndTitles) {
   // A; the level-1 group X1 holding the level-2 group G1 (B) and D.
-  Header h(u"<C> id=A, name=A, width=40 </C> <X> id=X1, name=X1 <G> id=G1, name=G1 <C> id=B, name=B, width=40 </C> "
+  Painting h(u"<C> id=A, name=A, width=40 </C> <X> id=X1, name=X1 <G> id=G1, name=G1 <C> id=B, name=B, width=40 </C> "
            u"</G> <C> id=D, name=D, width=40 </C> </X>");
   h.Paint();
-  EXPECT_EQ(h.host.corners, 1);
+  EXPECT_EQ(h.host.indicators, std::vector<int>{-1});
   // The group cells are copied whole from their memory bitmaps; A reaches
   // the top, D the level-2 band, B only the title band.
   EXPECT_EQ(h.Calls("BitBlt"), (Lines{"BitBlt(56,0,80,20,0,0,0xCC0020)", "BitBlt(56,20,40,20,0,0,0xCC0020)"}));
@@ -95,7 +103,7 @@ TEST(HeaderPainter, BandsAndTitles) {
 
 TEST(HeaderPainter, AGroupScrolledHalfOutIsCutNotMoved) {
   for (const bool fixalign : {false, true}) {
-    Header h(fixalign ? u"<C> id=A, width=40 </C> <X> id=X1, name=X1, fixalign=true <C> id=B, width=40 </C> "
+    Painting h(fixalign ? u"<C> id=A, width=40 </C> <X> id=X1, name=X1, fixalign=true <C> id=B, width=40 </C> "
                         u"<C> id=D, width=40 </C> </X>"
                       : u"<C> id=A, width=40 </C> <X> id=X1, name=X1 <C> id=B, width=40 </C> "
                         u"<C> id=D, width=40 </C> </X>");
@@ -111,7 +119,7 @@ TEST(HeaderPainter, AGroupScrolledHalfOutIsCutNotMoved) {
 TEST(HeaderPainter, SortMarkStrip) {
   for (const int mode : {1, 2}) {
     for (const bool pagePictures : {false, true}) {
-      Header h(u"<C> id=A, name=A, width=60, sort=true </C> <C> id=B, name=B, width=60 </C>");
+      Painting h(u"<C> id=A, name=A, width=60, sort=true </C> <C> id=B, name=B, width=60 </C>");
       h.look.sortMarkMode = mode;
       h.host.pagePictures = pagePictures;
       h.Paint();
@@ -126,6 +134,49 @@ TEST(HeaderPainter, SortMarkStrip) {
           << mode;
     }
   }
+}
+
+TEST(SummaryPainter, RowsAtTheBottomAndOnTop) {
+  for (const int viewSummary : {1, 2}) {
+    Painting h(u"<C> id=A, width=60 </C> <C> id=B, width=60, align=left </C>");
+    h.view.viewSummary = viewSummary;
+    h.view.viewMultiSummary = true;
+    h.view.summaryHeight = 20;
+    h.layout.clientHeight = 196;
+    h.layout.headerHeight = 20;
+    h.look.lineColor = 0xFF000000;
+    h.PaintSummary();
+    EXPECT_EQ(h.host.indicators, std::vector<int>{-2}) << viewSummary;
+    // At the bottom a second row above the first; on top one row under the
+    // header. Numbers go right unless the column aligns them; texts centre.
+    // The texts sit inside the columns' 3-pixel margins.
+    const Lines bottom{"DrawText(\"S0\",19,176,73,196,0x826)", "DrawText(\"S0b\",19,156,73,176,0x825)",
+                       "DrawText(\"S1\",79,176,133,196,0x824)", "DrawText(\"S1b\",79,156,133,176,0x825)"};
+    const Lines top{"DrawText(\"S0\",19,20,73,40,0x826)", "DrawText(\"S1\",79,20,133,40,0x824)"};
+    EXPECT_EQ(h.Calls("DrawText"), viewSummary == 1 ? bottom : top) << viewSummary;
+    const Lines rest = h.Calls("FillRect");
+    ASSERT_GE(rest.size(), 2u);
+    EXPECT_EQ(rest.back(), viewSummary == 1 ? "FillRect(136,156,396,176)" : "FillRect(136,20,396,40)") << viewSummary;
+  }
+}
+
+TEST(SummaryPainter, Alignment) {
+  CGridColumn plain, left;
+  left.align = 1;
+  struct Case {
+    const CGridColumn* column;
+    int type, own, align;
+  } cases[] = {
+      {&left, 3, 2, 2},    // its own alignment first
+      {&left, 1, 0, 2},    // texts and the data set's values centre
+      {&left, 0, 0, 2},
+      {&left, 3, 0, 1},    // then the column's
+      {&plain, 3, 0, 3},   // numbers right
+      {&plain, 9, 0, 3},
+      {&plain, -1, 0, 2},  // nothing: centred
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GridSummaryPainter::Align(c.column, c.type, c.own), c.align) << c.type << " " << c.own;
 }
 
 }  // namespace
