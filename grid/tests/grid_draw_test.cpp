@@ -8,37 +8,20 @@
 #include <string>
 #include <vector>
 
-#include "gdi/call_log.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
 #include "grid/grid_column.h"
 #include "grid/view/grid_draw.h"
+#include "recording_dc.h"
 
 using namespace folio;
 using namespace folio::grid;
+using folio::grid::testing::RecordingDc;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-struct Recording {
-  Recording() : dc(gdi::CreateRecordingDC(200, 100)), log(std::make_shared<gdi::CallLog>()) {
-    gdi::SetCallLog(dc, log);
-  }
-  ~Recording() { DeleteDC(dc); }
-  Recording(const Recording&) = delete;
-  Recording& operator=(const Recording&) = delete;
-  // The logged calls whose name begins with the prefix, as "Name(args)".
-  Lines Calls(const std::string& prefix) const {
-    Lines calls;
-    for (const gdi::LoggedCall& call : log->Calls())
-      if (call.name.rfind(prefix, 0) == 0) calls.push_back(call.name + "(" + call.args + ")");
-    return calls;
-  }
-  HDC dc;
-  std::shared_ptr<gdi::CallLog> log;
-};
 
 TEST(GridDraw, HeaderTextLines) {
   struct Case {
@@ -59,8 +42,8 @@ TEST(GridDraw, HeaderTextLines) {
        {"DrawText(\"A\",3,10,97,20,0x824)", "DrawText(\"B\",3,24,97,34,0x824)"}},
   };
   for (const Case& c : cases) {
-    Recording r;
-    draw::MultiLineText(r.dc, RECT{0, 0, 100, 40}, c.text, 1, 0xFFFFFF, 0, nullptr, c.valign, 10, c.lineSpace);
+    RecordingDc r(200, 100);
+    draw::MultiLineText(r.dc(), RECT{0, 0, 100, 40}, c.text, 1, 0xFFFFFF, 0, nullptr, c.valign, 10, c.lineSpace);
     EXPECT_EQ(r.Calls("DrawText"), c.calls) << c.what;
     EXPECT_EQ(r.Calls("FillRect"), Lines{"FillRect(0,0,100,40)"}) << c.what;
   }
@@ -90,46 +73,46 @@ TEST(GridDraw, CellTextThroughTheColumnsRules) {
     column.displayformat = c.mask;
     column.leftmargin = c.leftMargin;
     column.rightmargin = c.rightMargin;
-    Recording r;
-    draw::CellText(r.dc, RECT{0, 0, 100, 20}, c.text, 1, 0xFFFFFF, 0, &column, nullptr,
+    RecordingDc r(200, 100);
+    draw::CellText(r.dc(), RECT{0, 0, 100, 20}, c.text, 1, 0xFFFFFF, 0, &column, nullptr,
                    draw::CellTextRules{c.viewCRLF, 20});
     EXPECT_EQ(r.Calls("DrawText"), Lines{c.call}) << c.what;
   }
   {
     // Without a column, 3-pixel margins; no colour paints no background; a
     // null text draws nothing.
-    Recording r;
-    draw::CellText(r.dc, RECT{0, 0, 100, 20}, u"x", 3, static_cast<COLORREF>(-1), 0, nullptr, nullptr, {});
-    draw::CellText(r.dc, RECT{0, 20, 100, 40}, nullptr, 1, 0xFFFFFF, 0, nullptr, nullptr, {});
+    RecordingDc r(200, 100);
+    draw::CellText(r.dc(), RECT{0, 0, 100, 20}, u"x", 3, static_cast<COLORREF>(-1), 0, nullptr, nullptr, {});
+    draw::CellText(r.dc(), RECT{0, 20, 100, 40}, nullptr, 1, 0xFFFFFF, 0, nullptr, nullptr, {});
     EXPECT_EQ(r.Calls("DrawText"), Lines{"DrawText(\"x\",3,0,97,20,0x826)"});
     EXPECT_EQ(r.Calls("FillRect"), Lines{"FillRect(0,20,100,40)"});
   }
 }
 
 TEST(GridDraw, TheDcIsLeftAsItWasFound) {
-  Recording r;
+  RecordingDc r(200, 100);
   LOGFONTW lf{};
   lf.lfHeight = -12;
   HFONT font = CreateFontIndirectW(&lf);
-  SetTextColor(r.dc, 0x123456);
-  SetBkColor(r.dc, 0x654321);
-  const HGDIOBJ before = GetCurrentObject(r.dc, OBJ_FONT);
+  SetTextColor(r.dc(), 0x123456);
+  SetBkColor(r.dc(), 0x654321);
+  const HGDIOBJ before = GetCurrentObject(r.dc(), OBJ_FONT);
   CGridColumn column;
-  draw::CellText(r.dc, RECT{0, 0, 100, 20}, u"x", 1, 0xFFFFFF, 0xFF, &column, font, {});
-  draw::MultiLineText(r.dc, RECT{0, 0, 100, 40}, u"A;B", 1, 0xFFFFFF, 0xFF, font, 0, 10, 0);
-  EXPECT_EQ(GetTextColor(r.dc), 0x123456u);
-  EXPECT_EQ(GetBkColor(r.dc), 0x654321u);
-  EXPECT_EQ(GetCurrentObject(r.dc, OBJ_FONT), before);
+  draw::CellText(r.dc(), RECT{0, 0, 100, 20}, u"x", 1, 0xFFFFFF, 0xFF, &column, font, {});
+  draw::MultiLineText(r.dc(), RECT{0, 0, 100, 40}, u"A;B", 1, 0xFFFFFF, 0xFF, font, 0, 10, 0);
+  EXPECT_EQ(GetTextColor(r.dc()), 0x123456u);
+  EXPECT_EQ(GetBkColor(r.dc()), 0x654321u);
+  EXPECT_EQ(GetCurrentObject(r.dc(), OBJ_FONT), before);
   DeleteObject(font);
 }
 
 TEST(GridDraw, MaskedBitmaps) {
-  Recording r;
-  HBITMAP image = CreateCompatibleBitmap(r.dc, 8, 6);
-  HBITMAP mask = CreateCompatibleBitmap(r.dc, 8, 6);
+  RecordingDc r(200, 100);
+  HBITMAP image = CreateCompatibleBitmap(r.dc(), 8, 6);
+  HBITMAP mask = CreateCompatibleBitmap(r.dc(), 8, 6);
   // Through the mask: the mask ANDed, the image ORed; without one, copied.
-  draw::CenteredBitmap(r.dc, image, mask, SIZE{8, 6}, RECT{10, 10, 30, 30});
-  draw::MaskedBitmap(r.dc, image, nullptr, 0, 0, 8, 6);
+  draw::CenteredBitmap(r.dc(), image, mask, SIZE{8, 6}, RECT{10, 10, 30, 30});
+  draw::MaskedBitmap(r.dc(), image, nullptr, 0, 0, 8, 6);
   EXPECT_EQ(r.Calls("BitBlt"), (Lines{"BitBlt(16,17,8,6,0,0,0x8800C6)", "BitBlt(16,17,8,6,0,0,0xEE0086)",
                                        "BitBlt(0,0,8,6,0,0,0xCC0020)"}));
   DeleteObject(image);

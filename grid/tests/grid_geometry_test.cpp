@@ -157,6 +157,69 @@ TEST(GridGeometry, WalkAndScrollRanges) {
   EXPECT_EQ(met, (std::vector<std::pair<int, int>>{{0, 16}, {1, 66}, {3, 166}}));
 }
 
+TEST(GridGeometry, HorizontalScrollTargets) {
+  // F fixed (50), A..E scrolling (100 each) in a 300-pixel window: 230
+  // pixels beside the fixed part, so at most D and E fit (position 4).
+  constexpr char16_t kSix[] =
+      u"<FC> id=F, width=50 </FC> <C> id=A, width=100 </C> <C> id=B, width=100 </C> <C> id=C, width=100 </C> "
+      u"<C> id=D, width=100 </C> <C> id=E, width=100 </C>";
+  struct Case {
+    const char* what;
+    int scrollColumn, delta;
+    bool showCurrentWhole;
+    int current, hidden;
+    int target;
+  } cases[] = {
+      {"one on", 1, 1, false, 1, -1, 2},
+      {"kept at the largest useful position", 1, 10, false, 1, -1, 4},
+      {"kept at the first scrollable column", 3, -5, false, 1, -1, 1},
+      {"past a hidden column", 1, 1, false, 1, 2, 3},
+      {"back past a hidden column", 3, -1, false, 1, 2, 1},
+      {"far enough to show the current column whole", 1, 1, true, 4, -1, 3},
+  };
+  for (const Case& c : cases) {
+    Grid g(kSix);
+    g.LayOut(300, 200, 3);
+    ASSERT_EQ(g.layout.maxScrollColumn, 4);
+    g.model.scrollColumn = c.scrollColumn;
+    g.model.currentColumn = c.current;
+    if (c.hidden >= 0) g.model.columns.GetAt(c.hidden)->show = 0;
+    EXPECT_EQ(g.Geometry().ScrollColumnTarget(c.delta, c.showCurrentWhole), c.target) << c.what;
+  }
+
+  Grid g(kSix);
+  g.LayOut(300, 200, 3);
+  // A page: the columns that fill the width beside the fixed part.
+  g.model.scrollColumn = 1;
+  EXPECT_EQ(g.Geometry().PageRightColumn(), 4);
+  g.model.scrollColumn = 4;
+  EXPECT_EQ(g.Geometry().PageLeftColumn(), 1);
+  g.model.scrollColumn = 3;
+  EXPECT_EQ(g.Geometry().PageLeftColumn(), 1);
+
+  // The thumb: the column under it; released at the ends, the first and
+  // the last column.
+  g.model.scrollColumn = 1;
+  const GridScrollRange bar = g.Geometry().HScrollRange(nullptr);
+  ASSERT_EQ(std::vector<int>({bar.min, bar.max, bar.page}), std::vector<int>({51, 567, 241}));
+  EXPECT_EQ(g.Geometry().ThumbColumn(160, bar, false), 2);
+  EXPECT_EQ(g.Geometry().ThumbColumn(160, bar, true), 2);
+  EXPECT_EQ(g.Geometry().ThumbColumn(51, bar, false), 1);
+  EXPECT_EQ(g.Geometry().ThumbColumn(51, bar, true), 1);
+  EXPECT_EQ(g.Geometry().ThumbColumn(327, bar, false), 3);
+  EXPECT_EQ(g.Geometry().ThumbColumn(327, bar, true), 5);
+
+  // One wide column scrolls by pixels, up to what it overflows.
+  Grid one(u"<C> id=W, width=500 </C>");
+  one.view.useOneColumnScroll = true;
+  one.LayOut(300, 200, 3);
+  ASSERT_TRUE(one.layout.oneColumnMode);
+  EXPECT_EQ(one.layout.oneColumnOverflow, 16 + 500 - 296);
+  EXPECT_EQ(one.Geometry().ClampPixelOffset(-5), 0);
+  EXPECT_EQ(one.Geometry().ClampPixelOffset(100), 100);
+  EXPECT_EQ(one.Geometry().ClampPixelOffset(300), 220);
+}
+
 TEST(GridGeometry, FocusRowRect) {
   Grid g(kFixedAndThree);
   g.LayOut(400, 200, 3);

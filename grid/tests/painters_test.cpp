@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "gdi/call_log.h"
-#include "gdi/dc.h"
 #include "grid/grid_model.h"
 #include "grid/view/header_painter.h"
 #include "grid/view/summary_painter.h"
+#include "recording_dc.h"
 
 using namespace folio;
 using namespace folio::grid;
+using folio::grid::testing::RecordingDc;
 
 namespace {
 
@@ -50,35 +50,24 @@ class FakeHost final : public GridPaintHost {
 
 // A header over a parsed Format on a recording DC; 10-pixel title lines.
 struct Painting {
-  explicit Painting(const char16_t* format) : dc(gdi::CreateRecordingDC(400, 100)), log(std::make_shared<gdi::CallLog>()) {
+  explicit Painting(const char16_t* format) {
     model.ParseFormat(format);
-    gdi::SetCallLog(dc, log);
     layout.clientWidth = 396;
     look.lineHeight = 10;
     look.emptyAreaColor = 0xEEEEEE;
     look.edge.headBorder = 9;  // no edges: the calls are the cells'
   }
-  ~Painting() { DeleteDC(dc); }
-  Painting(const Painting&) = delete;
-  Painting& operator=(const Painting&) = delete;
-
   void Paint() {
     const GridGeometry geometry(model, layout, view);
     layout.headerHeight = geometry.TitleBandHeight() + geometry.Level1BandHeight() + geometry.Level2BandHeight();
-    GridHeaderPainter(model, geometry, look, host).PaintRow(dc);
+    GridHeaderPainter(model, geometry, look, host).PaintRow(recording.dc());
   }
   void PaintSummary() {
-    GridSummaryPainter(model, GridGeometry(model, layout, view), look, host).PaintRows(dc);
+    GridSummaryPainter(model, GridGeometry(model, layout, view), look, host).PaintRows(recording.dc());
   }
-  Lines Calls(const std::string& prefix) const {
-    Lines calls;
-    for (const gdi::LoggedCall& call : log->Calls())
-      if (call.name.rfind(prefix, 0) == 0) calls.push_back(call.name + "(" + call.args + ")");
-    return calls;
-  }
+  Lines Calls(const std::string& prefix) const { return recording.Calls(prefix); }
 
-  HDC dc;
-  std::shared_ptr<gdi::CallLog> log;
+  RecordingDc recording{400, 100};
   CGridModel model;
   GridLayout layout;
   GridViewState view;

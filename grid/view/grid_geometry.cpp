@@ -276,6 +276,85 @@ std::optional<RECT> GridGeometry::FocusRowRect(int pageRow, int currentRow) cons
   return r;
 }
 
+int GridGeometry::ScrollColumnTarget(int delta, bool showCurrentWhole) const {
+  const int first = std::max(m_model.firstScrollColumn, m_model.fixedColumnCount);
+  const int last = std::max(m_layout.maxScrollColumn, first);
+  int target = m_model.scrollColumn + delta;
+  if (showCurrentWhole && m_model.currentColumn >= m_model.fixedColumnCount) {
+    // The smallest first column that shows the current column whole.
+    const int space = m_layout.clientWidth - IndicatorWidth() - m_layout.fixedWidth;
+    const int wanted = m_model.columns.GetAt(m_model.currentColumn)->width;
+    if (wanted <= space) {
+      int used = wanted, from = m_model.currentColumn;
+      for (int c = m_model.currentColumn - 1; c >= first; --c) {
+        if (!IsColumnVisible(c, true)) continue;
+        if (used + m_model.columns.GetAt(c)->width > space) break;
+        used += m_model.columns.GetAt(c)->width;
+        from = c;
+      }
+      target = from;
+    }
+  }
+  target = std::clamp(target, first, last);
+  const int step = delta > 0 ? 1 : -1;
+  while (target >= first && target <= last && !IsColumnVisible(target, true)) target += step;
+  return std::clamp(target, first, last);
+}
+
+int GridGeometry::ClampPixelOffset(int offset) const {
+  return std::clamp(offset, 0, std::max(m_layout.oneColumnOverflow, 0));
+}
+
+int GridGeometry::PageLeftColumn() const {
+  const int first = m_model.scrollColumn;
+  const int width = m_layout.clientWidth;
+  int total = IndicatorWidth() + m_layout.fixedWidth, target = first;
+  for (int c = first - 1; c >= m_model.firstScrollColumn; --c) {
+    if (!IsColumnVisible(c, true)) continue;
+    const int w = m_model.columns.GetAt(c)->width;
+    total += w;
+    target = c;
+    if (total >= width) {
+      if (w >= width && c + 1 < first) target = c + 1;
+      break;
+    }
+  }
+  return target;
+}
+
+int GridGeometry::PageRightColumn() const {
+  const int first = m_model.scrollColumn;
+  const int count = m_model.columns.GetCount();
+  const int width = m_layout.clientWidth;
+  int x = IndicatorWidth() + m_layout.fixedWidth, target = first;
+  for (int c = first; c < count; ++c) {
+    if (!IsColumnVisible(c, true)) continue;
+    x += m_model.columns.GetAt(c)->width;
+    if (x >= width) {
+      target = std::min(c + 1, count - 1);
+      if (target == first) target = first + 1;
+      break;
+    }
+  }
+  return target;
+}
+
+int GridGeometry::ThumbColumn(int position, const GridScrollRange& bar, bool released) const {
+  const int count = m_model.columns.GetCount();
+  if (released && position <= bar.min) return m_model.firstScrollColumn;
+  if (released && position >= bar.max - bar.page + 1) return count - 1;
+  // The column under the thumb, measured in pixels over the columns.
+  int at = bar.min;
+  int target = m_model.firstScrollColumn;
+  for (int c = m_model.firstScrollColumn; c < count; ++c) {
+    if (!IsColumnVisible(c, true)) continue;
+    target = c;
+    at += m_model.columns.GetAt(c)->width;
+    if (at > position) break;
+  }
+  return target;
+}
+
 GridScrollRange GridGeometry::VScrollRange() const {
   GridScrollRange range;
   range.min = 1;

@@ -154,6 +154,23 @@ class GridGeometry {
   // The focus rectangle of a page row when it shows the current row.
   std::optional<RECT> FocusRowRect(int pageRow, int currentRow) const;
 
+  // Horizontal scrolling. The scroll position `delta` columns on, kept
+  // between the first scrollable column and the largest useful position
+  // and stepped past hidden columns; with `showCurrentWhole` (moving right
+  // onto the current column) the smallest position that shows the current
+  // column whole, when it fits at all.
+  int ScrollColumnTarget(int delta, bool showCurrentWhole) const;
+  // One-column mode's pixel offset kept inside the column's overflow.
+  int ClampPixelOffset(int offset) const;
+  // The position a page left or right brings: the columns that fill the
+  // width beside the fixed part before (after) the current position.
+  int PageLeftColumn() const;
+  int PageRightColumn() const;
+  // The position under the horizontal bar's thumb at `position` of the
+  // bar's range; on the thumb's release the ends of the range go to the
+  // first and the last column.
+  int ThumbColumn(int position, const GridScrollRange& bar, bool released) const;
+
   // The vertical bar: rows from 1, a page of the rows that fit whole.
   GridScrollRange VScrollRange() const;
   // The horizontal bar: pixels in one-column mode, else the scrolling

@@ -9,16 +9,13 @@
 
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
-#include "grid/grid_model.h"
-#include "grid/view/grid_geometry.h"
 #include "grid/view/paint_host.h"
 
 namespace folio::grid {
 
-class GridHeaderPainter {
+class GridHeaderPainter : public GridPainter {
  public:
-  GridHeaderPainter(CGridModel& model, const GridGeometry& geometry, const GridLook& look, GridPaintHost& host)
-      : m_model(model), m_geometry(geometry), m_look(look), m_host(host) {}
+  using GridPainter::GridPainter;
 
   // The whole header: the corner, each part's groups and titles, the area
   // right of the last column.
@@ -31,12 +28,6 @@ class GridHeaderPainter {
   // The move button at the right of a cell of a band (1 titles, 2 level-2,
   // 3 level-1); the cell loses the button's width.
   void DrawMoveButton(HDC dc, RECT* cell, COLORREF back, int band);
-
- private:
-  CGridModel& m_model;
-  const GridGeometry m_geometry;
-  const GridLook m_look;
-  GridPaintHost& m_host;
 };
 
 }  // namespace folio::grid

@@ -1,14 +1,17 @@
 // What the grid's painters (grid/view) read and ask of the grid: its look,
 // as the control's properties set it, and GridPaintHost, which the control
 // implements for what only the grid knows (title and summary texts, fonts,
-// sort marks, the indicator column, the page's and the library's pictures).
+// sort marks, the indicator column, the page's and the library's pictures);
+// and the base the painters share.
 #pragma once
 
 #include <string>
 
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
+#include "grid/grid_model.h"
 #include "grid/view/grid_draw.h"
+#include "grid/view/grid_geometry.h"
 
 namespace folio::grid {
 
@@ -59,6 +62,20 @@ class GridPaintHost {
 
  protected:
   ~GridPaintHost() = default;
+};
+
+// What each painter draws with: the column model (painters keep the fonts
+// of font styles in it), the geometry, the look and the host.
+class GridPainter {
+ public:
+  GridPainter(CGridModel& model, const GridGeometry& geometry, const GridLook& look, GridPaintHost& host)
+      : m_model(model), m_geometry(geometry), m_look(look), m_host(host) {}
+
+ protected:
+  CGridModel& m_model;
+  const GridGeometry m_geometry;
+  const GridLook m_look;
+  GridPaintHost& m_host;
 };
 
 }  // namespace folio::grid

@@ -4,16 +4,13 @@
 // their own colours and alignment, its lines and its left and right bands.
 #pragma once
 
-#include "grid/grid_model.h"
-#include "grid/view/grid_geometry.h"
 #include "grid/view/paint_host.h"
 
 namespace folio::grid {
 
-class GridSummaryPainter {
+class GridSummaryPainter : public GridPainter {
  public:
-  GridSummaryPainter(CGridModel& model, const GridGeometry& geometry, const GridLook& look, GridPaintHost& host)
-      : m_model(model), m_geometry(geometry), m_look(look), m_host(host) {}
+  using GridPainter::GridPainter;
 
   // The indicator's summary cell, each visible column's, the area right of
   // the last column; nothing without summary rows.
@@ -25,12 +22,6 @@ class GridSummaryPainter {
   // A summary text's alignment: its own, else centred for the data set's
   // values and texts, else the column's, else right for numbers.
   static int Align(const CGridColumn* column, int valueType, int explicitAlign);
-
- private:
-  CGridModel& m_model;
-  const GridGeometry m_geometry;
-  const GridLook m_look;
-  GridPaintHost& m_host;
 };
 
 }  // namespace folio::grid
