@@ -191,9 +191,7 @@ int CPaxelWGrid::PaintEmptyRow(HDC dc, int row) {
     if (x < m_layout.clientWidth) PaintCell(dc, x, row, m_model.columns.GetCount());
     return 0;
   }
-  RECT r{0, RowTop(row), m_layout.clientWidth, m_layout.clientHeight};
-  if (m_viewSummary == 1)
-    r.bottom = std::max<LONG>(r.top + m_rowHeight, m_layout.clientHeight - m_summaryHeight);
+  const RECT r = Geometry().EmptyRowRect(row);
   DrawCellText(dc, r, nullptr, 1, m_emptyAreaColor.color, GetSysColor(COLOR_WINDOWTEXT), nullptr, nullptr);
   return 0;
 }
@@ -201,21 +199,7 @@ int CPaxelWGrid::PaintEmptyRow(HDC dc, int row) {
 int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
   if (m_indWidth <= 0) return 1;
   if (which >= 0 && (which >= m_layout.partialRows || (!m_fillArea && which >= m_rowCount - m_topRow))) return 1;
-  RECT r{0, 0, m_indWidth, 0};
-  if (which == -1) {
-    r.bottom = BodyTop();
-  } else if (which == -2) {
-    if (m_viewSummary == 1) {
-      r.top = m_layout.clientHeight - SummaryAreaHeight();
-      r.bottom = m_layout.clientHeight;
-    } else {
-      r.top = BodyTop();
-      r.bottom = BodyTop() + m_summaryHeight;
-    }
-  } else {
-    r.top = RowTop(which);
-    r.bottom = r.top + m_rowHeight;
-  }
+  const RECT r = Geometry().IndicatorCellRect(which);
   const COLORREF back = which == -1 ? m_indicatorBkColor.color : m_indicatorColBkColor.color;
   HBRUSH brush = CreateSolidBrush(back);
   FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
@@ -256,19 +240,10 @@ void CPaxelWGrid::DrawFixLine(int column, bool solid) {
   HWND hwnd = ControlWindow();
   const int count = m_model.columns.GetCount();
   if (!hwnd || column < 0 || column >= count) return;
-  int x = IndicatorWidth();
-  if (column < m_model.fixedColumnCount) {
-    for (int c = 0; c <= column; ++c)
-      if (IsColumnVisible(c, true)) x += m_model.columns.GetAt(c)->width;
-  } else {
-    x += m_layout.fixedWidth;
-    for (int c = m_model.scrollColumn; c <= column; ++c)
-      if (IsColumnVisible(c, true)) x += m_model.columns.GetAt(c)->width;
-  }
+  const int x = Geometry().ColumnRightX(column);
   if (x <= 0 || x >= m_layout.clientWidth) return;
   // Down to the bottom of the last row shown.
-  const int rows = std::min(m_layout.partialRows, std::max(0, m_rowCount - m_topRow));
-  const int bottom = std::min(RowTop(rows), m_layout.clientHeight);
+  const int bottom = Geometry().ShownRowsBottom();
   HDC dc = GetDC(hwnd);
   HBRUSH brush = CreateSolidBrush(solid ? m_fixLineColor.color : (m_moveFixLineColor.color ^ 0xFFFFFF));
   HGDIOBJ old = SelectObject(dc, brush);

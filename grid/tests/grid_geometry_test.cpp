@@ -232,6 +232,42 @@ TEST(GridGeometry, FocusRowRect) {
   EXPECT_FALSE(g.Geometry().FocusRowRect(3, 3));
 }
 
+TEST(GridGeometry, PaintedRects) {
+  auto rect = [](const RECT& r) { return std::vector<int>({r.left, r.top, r.right, r.bottom}); };
+  // A summary band of 18 at the bottom: 196 - 18 under 20 of header.
+  Grid g(kFixedAndThree);
+  g.view.viewSummary = 1;
+  g.view.summaryHeight = 18;
+  g.LayOut(400, 200, 3);
+  const GridGeometry geometry = g.Geometry();
+  EXPECT_EQ(rect(geometry.IndicatorCellRect(-1)), std::vector<int>({0, 0, 16, 20}));
+  EXPECT_EQ(rect(geometry.IndicatorCellRect(-2)), std::vector<int>({0, 178, 16, 196}));
+  EXPECT_EQ(rect(geometry.IndicatorCellRect(2)), std::vector<int>({0, 60, 16, 80}));
+  // Below the rows, down to the summary band, a row high at least.
+  EXPECT_EQ(rect(geometry.EmptyRowRect(3)), std::vector<int>({0, 80, 396, 178}));
+  EXPECT_EQ(rect(geometry.EmptyRowRect(8)), std::vector<int>({0, 180, 396, 200}));
+  EXPECT_EQ(geometry.ShownRowsBottom(), 80);
+  // Right edges: a fixed column's from the indicator, a scrolling one's past
+  // the fixed part and the columns scrolled into view.
+  EXPECT_EQ(geometry.ColumnRightX(0), 66);
+  EXPECT_EQ(geometry.ColumnRightX(2), 266);
+  g.model.scrollColumn = 2;
+  EXPECT_EQ(g.Geometry().ColumnRightX(2), 166);
+
+  // The focus rectangle of a cell: inside its line bands, less a drop
+  // button's width, the first column off a borderless grid's edge.
+  g.model.scrollColumn = 1;
+  CGridColumn* b = g.model.columns.GetAt(2);
+  b->leftlinewidth = 3;
+  b->rightline = 1;
+  b->rightlinewidth = 2;
+  EXPECT_EQ(rect(g.Geometry().FocusCellRect(166, 1, 2, false)), std::vector<int>({169, 40, 264, 59}));
+  EXPECT_EQ(rect(g.Geometry().FocusCellRect(166, 1, 2, true)), std::vector<int>({169, 40, 247, 59}));
+  g.view.indWidth = 0;
+  g.view.borderStyle = 0;
+  EXPECT_EQ(rect(g.Geometry().FocusCellRect(0, 0, 0, false)), std::vector<int>({1, 20, 49, 39}));
+}
+
 TEST(GridGeometry, CellHitTest) {
   struct Case {
     const char* what;

@@ -355,6 +355,68 @@ int GridGeometry::ThumbColumn(int position, const GridScrollRange& bar, bool rel
   return target;
 }
 
+RECT GridGeometry::FocusCellRect(int x, int row, int column, bool dropButton) const {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  RECT r{x, RowTop(row), x + c->width - 1, 0};
+  if (dropButton) r.right -= 17;
+  r.bottom = r.top + m_view.rowHeight - 1;
+  const int limit =
+      m_view.viewSummary == 1 ? m_layout.clientHeight - SummaryAreaHeight() - 1 : m_layout.clientHeight - 1;
+  r.bottom = std::min<LONG>(r.bottom, limit);
+  if (column == 0 && m_view.indWidth <= 0 && m_view.borderStyle == 0) r.left += 1;
+  InsideLineBands(*c, &r);
+  return r;
+}
+
+void GridGeometry::InsideLineBands(const CGridColumn& c, RECT* cell) {
+  if (c.leftlinewidth >= 2 || IsColorSet(c.leftlinecolor)) cell->left += c.leftlinewidth;
+  if (c.rightline && (c.rightlinewidth >= 2 || IsColorSet(c.rightlinecolor))) cell->right -= c.rightlinewidth - 1;
+}
+
+RECT GridGeometry::IndicatorCellRect(int which) const {
+  RECT r{0, 0, m_view.indWidth, 0};
+  if (which == -1) {
+    r.bottom = BodyTop();
+  } else if (which == -2) {
+    if (m_view.viewSummary == 1) {
+      r.top = m_layout.clientHeight - SummaryAreaHeight();
+      r.bottom = m_layout.clientHeight;
+    } else {
+      r.top = BodyTop();
+      r.bottom = BodyTop() + m_view.summaryHeight;
+    }
+  } else {
+    r.top = RowTop(which);
+    r.bottom = r.top + m_view.rowHeight;
+  }
+  return r;
+}
+
+RECT GridGeometry::EmptyRowRect(int row) const {
+  RECT r{0, RowTop(row), m_layout.clientWidth, m_layout.clientHeight};
+  if (m_view.viewSummary == 1)
+    r.bottom = std::max<LONG>(r.top + m_view.rowHeight, m_layout.clientHeight - m_view.summaryHeight);
+  return r;
+}
+
+int GridGeometry::ColumnRightX(int column) const {
+  int x = IndicatorWidth();
+  if (column < m_model.fixedColumnCount) {
+    for (int c = 0; c <= column; ++c)
+      if (IsColumnVisible(c, true)) x += m_model.columns.GetAt(c)->width;
+  } else {
+    x += m_layout.fixedWidth;
+    for (int c = m_model.scrollColumn; c <= column; ++c)
+      if (IsColumnVisible(c, true)) x += m_model.columns.GetAt(c)->width;
+  }
+  return x;
+}
+
+int GridGeometry::ShownRowsBottom() const {
+  const int rows = std::min(m_layout.partialRows, std::max(0, m_view.rowCount - m_view.topRow));
+  return std::min(RowTop(rows), m_layout.clientHeight);
+}
+
 GridScrollRange GridGeometry::VScrollRange() const {
   GridScrollRange range;
   range.min = 1;

@@ -11,8 +11,6 @@ namespace folio::grid {
 
 namespace {
 
-bool IsSummaryColorSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
-
 void FillSummaryBand(HDC dc, const RECT& r, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FillRect(dc, &r, brush);
@@ -57,8 +55,8 @@ void GridSummaryPainter::PaintCell(HDC dc, int x, int column) {
   }
   CGridColumn* c = m_model.columns.GetAt(column);
   first.right = x + c->width;
-  if (c->sumleftlinewidth > 1 || IsSummaryColorSet(c->sumleftlinecolor)) first.left += c->sumleftlinewidth;
-  if (c->rightline && (c->sumrightlinewidth > 1 || IsSummaryColorSet(c->sumrightlinecolor)))
+  if (c->sumleftlinewidth > 1 || IsColorSet(c->sumleftlinecolor)) first.left += c->sumleftlinewidth;
+  if (c->rightline && (c->sumrightlinewidth > 1 || IsColorSet(c->sumrightlinecolor)))
     first.right -= c->sumrightlinewidth - 1;
   upper.left = first.left;
   upper.right = first.right;
@@ -98,15 +96,15 @@ void GridSummaryPainter::PaintCell(HDC dc, int x, int column) {
     DeleteObject(pen);
   }
   const int rowsTop = second ? upper.top : first.top;
-  if (c->sumleftlinewidth > 1 || IsSummaryColorSet(c->sumleftlinecolor)) {
+  if (c->sumleftlinewidth > 1 || IsColorSet(c->sumleftlinecolor)) {
     RECT band{first.left - c->sumleftlinewidth, rowsTop, first.left, first.bottom};
     FillSummaryBand(dc, band,
-                    IsSummaryColorSet(c->sumleftlinecolor) ? c->sumleftlinecolor : GetSysColor(COLOR_3DLIGHT));
+                    IsColorSet(c->sumleftlinecolor) ? c->sumleftlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
-  if (c->rightline && (c->sumrightlinewidth > 1 || IsSummaryColorSet(c->sumrightlinecolor))) {
+  if (c->rightline && (c->sumrightlinewidth > 1 || IsColorSet(c->sumrightlinecolor))) {
     RECT band{first.right - 1, rowsTop, first.right - 1 + c->sumrightlinewidth, first.bottom};
     FillSummaryBand(dc, band,
-                    IsSummaryColorSet(c->sumrightlinecolor) ? c->sumrightlinecolor : GetSysColor(COLOR_3DLIGHT));
+                    IsColorSet(c->sumrightlinecolor) ? c->sumrightlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
 }
 

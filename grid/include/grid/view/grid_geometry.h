@@ -153,6 +153,22 @@ class GridGeometry {
 
   // The focus rectangle of a page row when it shows the current row.
   std::optional<RECT> FocusRowRect(int pageRow, int currentRow) const;
+  // The focus rectangle of the cell of a visible row at x, less a drop
+  // button's width when it shows one.
+  RECT FocusCellRect(int x, int row, int column, bool dropButton) const;
+  // A cell's rectangle inside the column's own left and right line bands.
+  static void InsideLineBands(const CGridColumn& column, RECT* cell);
+  // The indicator column's cell: -1 the header corner, -2 the summary's,
+  // else a visible row's.
+  RECT IndicatorCellRect(int which) const;
+  // The area of a visible row past the data set's rows, down to the bottom
+  // (to the summary band at the bottom, but a row high at least).
+  RECT EmptyRowRect(int row) const;
+  // The x of a column's right edge as shown: after the fixed columns up to
+  // it, or the fixed part and the scrolled columns up to it.
+  int ColumnRightX(int column) const;
+  // The bottom of the last data row shown, within the client area.
+  int ShownRowsBottom() const;
 
   // Horizontal scrolling. The scroll position `delta` columns on, kept
   // between the first scrollable column and the largest useful position
