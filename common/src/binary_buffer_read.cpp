@@ -492,11 +492,18 @@ bool CBinaryDataBuffer::TakeRow(const unsigned char* record, const RowTaker& tak
     s.phase = Steps::kBroken;
     return false;
   }
-  ReadRecord(record, e.length, m_stepValues);
   ++s.next;
   s.index.DropBefore(s.next);
-  take(m_stepValues);
+  take(Record{record, e.length});
   return true;
+}
+
+void CBinaryDataBuffer::ReadValues(const Record& record, std::vector<WireValue>& values) {
+  ReadRecord(record.data, record.length, values);
+}
+
+bool CBinaryDataBuffer::HasEncodedColumn() const {
+  return std::any_of(m_columns.begin(), m_columns.end(), [](const WireColumn& c) { return wire::IsEncoded(c.code); });
 }
 
 bool CBinaryDataBuffer::FinishSteps() {
@@ -544,6 +551,12 @@ void CBinaryDataBuffer::ReadValue(int column, std::string_view bytes, WireValue&
     bytes = decoded;
     code = wire::BaseCode(code);
   }
+  ReadBareValue(code, bytes, value);
+}
+
+void CBinaryDataBuffer::ReadBareValue(int code, std::string_view bytes, WireValue& value) {
+  value = WireValue();
+  if (bytes.empty()) return;
   switch (code) {
     case wire::kInt:
       if (bytes.size() != 4) return;

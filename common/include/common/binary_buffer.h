@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/buffer_format.h"
 #include "core/types.h"
 
 namespace folio::common {
@@ -129,9 +130,13 @@ class CBinaryDataBuffer {
   // A body of `length` bytes is to come; 0 when its length is known only at
   // its end (an inflating body: FinishSteps checks it then).
   void BeginSteps(std::uint64_t length);
-  // The values of a record, as GetRow gives them; their views are valid
-  // during the call only.
-  using RowTaker = std::function<void(const std::vector<WireValue>&)>;
+  // A record handed over, where its bytes are, checked against the column
+  // table; valid during the call only.
+  struct Record {
+    const unsigned char* data;
+    std::uint32_t length;
+  };
+  using RowTaker = std::function<void(const Record&)>;
   // The next bytes of the body. Every record whose bytes have now all come
   // is handed to `take`, in index order (the column table and the index
   // have been read by then). Records that come whole in one piece are read
@@ -139,6 +144,26 @@ class CBinaryDataBuffer {
   // False once the body has broken the format (what comes after is
   // ignored). Throws std::bad_alloc when memory runs out.
   bool Feed(std::string_view bytes, const RowTaker& take);
+  // The values of a record handed over, as GetRow gives them; their views
+  // are valid during the call that handed it over.
+  void ReadValues(const Record& record, std::vector<WireValue>& values);
+  // The bytes of the k-th value of a record of `count` values (the columns
+  // that are not constants, in order), as they travel. A reader that takes
+  // them so reads what ReadValues gives when no column is encoded
+  // (ReadBareValue).
+  static std::string_view RecordValue(const Record& record, std::size_t count, std::size_t k) {
+    const unsigned char* offsets = record.data + 4;
+    const std::size_t head = 4 + 4 * count;
+    const std::uint32_t at = wire::Get32(offsets + 4 * k);
+    const std::uint32_t end =
+        k + 1 < count ? wire::Get32(offsets + 4 * k + 4) : record.length - static_cast<std::uint32_t>(head);
+    return {reinterpret_cast<const char*>(record.data + head + at), end - at};
+  }
+  // Whether some column's values travel encoded.
+  bool HasEncodedColumn() const;
+  // A value of a column of base code `code` from its bytes as they
+  // travel, not encoded: what ReadValues gives for it.
+  static void ReadBareValue(int code, std::string_view bytes, WireValue& value);
   // The column table and the index have been read: Name, Columns and
   // RowCount are known (the constants only after FinishSteps).
   bool HeadRead() const;
@@ -216,7 +241,6 @@ class CBinaryDataBuffer {
   std::vector<std::string> m_constBytes;   // their decoded bytes
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
   std::unique_ptr<Steps> m_steps;          // reading in steps
-  std::vector<WireValue> m_stepValues;     // the values of the record handed over
   int m_steppedRows = -1;                  // the rows of a body read in steps (its index is the steps')
 };
 
