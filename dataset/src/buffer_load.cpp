@@ -102,6 +102,7 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireC
     const ColumnRecord& c = m_columns[i];
     cell.field = c.offset;
     cell.size = c.size;
+    cell.prefix = m_pages.FieldPrefix(c.offset);
     const bool numberGiven = base == wire::kInt || base == wire::kBigint || base == wire::kDecimal;
     if (!numberGiven && IsTextType(c.type)) cell.action = BufferRowPlan::kText;
     else if (base == wire::kInt && c.type == kTypeInt) cell.action = BufferRowPlan::kInt32;
@@ -119,13 +120,13 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireC
 }
 
 void CPaxelRecord::StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
-                                   const RowPages::Place& place, std::string_view bytes) {
+                                   TextHeap::Handle& slot, std::string_view bytes) {
   std::string_view text;
   if (!plan.asciiAsItself || !PlainAsciiPrefix(bytes, &text)) {
     SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(bytes), true);
     return;
   }
-  PutAsciiText(m_pages.At<TextHeap::Handle>(place, cell.field), cell.field, cell.size, text);
+  PutAsciiText(slot, cell.field, cell.size, text);
 }
 
 void CPaxelRecord::StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
@@ -162,7 +163,9 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
     const WireValue& v = values[i];
     if (cell.action == BufferRowPlan::kSkip || v.empty) continue;
     switch (cell.action) {
-      case BufferRowPlan::kText: StoreBufferText(plan, cell, row, place, v.bytes); break;
+      case BufferRowPlan::kText:
+        StoreBufferText(plan, cell, row, m_pages.At<TextHeap::Handle>(place, cell.field), v.bytes);
+        break;
       case BufferRowPlan::kInt32:
         m_pages.At<std::int32_t>(place, cell.field) = static_cast<std::int32_t>(v.integer);
         break;
@@ -187,23 +190,25 @@ bool CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDa
   if (at < 0) return false;
   const RowId row = m_live[at];
   const RowPages::Place place = RowPages::Locate(row);
-  const std::size_t count = plan.bare.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    const BufferRowPlan::Cell& cell = plan.bare[k];
-    if (cell.action == BufferRowPlan::kSkip) continue;
-    const std::string_view bytes = CBinaryDataBuffer::RecordValue(record, count, k);
-    if (bytes.empty()) continue;
+  unsigned char* const page = m_pages.Page(place);
+  CBinaryDataBuffer::RecordValues values(record, plan.bare.size());
+  for (const BufferRowPlan::Cell& cell : plan.bare) {
+    const std::string_view bytes = values.Next();
+    if (cell.action == BufferRowPlan::kSkip || bytes.empty()) continue;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     switch (cell.action) {
-      case BufferRowPlan::kText: StoreBufferText(plan, cell, row, place, bytes); break;
+      case BufferRowPlan::kText:
+        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), bytes);
+        break;
       case BufferRowPlan::kInt32:
-        if (bytes.size() == 4) m_pages.At<std::int32_t>(place, cell.field) = wire::GetInt32(p);
+        if (bytes.size() == 4) RowPages::At<std::int32_t>(page, place, cell.prefix) = wire::GetInt32(p);
         break;
       case BufferRowPlan::kInt64:
-        if (bytes.size() == 8) m_pages.At<std::int64_t>(place, cell.field) = wire::GetInt64(p);
+        if (bytes.size() == 8) RowPages::At<std::int64_t>(page, place, cell.prefix) = wire::GetInt64(p);
         break;
       case BufferRowPlan::kDouble:
-        if (const double real = common::ParseDoublePrefix(bytes); real != 0) m_pages.At<double>(place, cell.field) = real;
+        if (const double real = common::ParseDoublePrefix(bytes); real != 0)
+          RowPages::At<double>(page, place, cell.prefix) = real;
         break;
       case BufferRowPlan::kConvert: {
         WireValue v;

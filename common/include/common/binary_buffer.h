@@ -147,18 +147,34 @@ class CBinaryDataBuffer {
   // The values of a record handed over, as GetRow gives them; their views
   // are valid during the call that handed it over.
   void ReadValues(const Record& record, std::vector<WireValue>& values);
-  // The bytes of the k-th value of a record of `count` values (the columns
-  // that are not constants, in order), as they travel. A reader that takes
-  // them so reads what ReadValues gives when no column is encoded
-  // (ReadBareValue).
-  static std::string_view RecordValue(const Record& record, std::size_t count, std::size_t k) {
-    const unsigned char* offsets = record.data + 4;
-    const std::size_t head = 4 + 4 * count;
-    const std::uint32_t at = wire::Get32(offsets + 4 * k);
-    const std::uint32_t end =
-        k + 1 < count ? wire::Get32(offsets + 4 * k + 4) : record.length - static_cast<std::uint32_t>(head);
-    return {reinterpret_cast<const char*>(record.data + head + at), end - at};
-  }
+  // The values of a record of `count` values (the columns that are not
+  // constants, in order), one after the other as they travel. A reader
+  // that takes them so reads what ReadValues gives when no column is
+  // encoded (ReadBareValue).
+  class RecordValues {
+   public:
+    RecordValues(const Record& record, std::size_t count)
+        : m_offsets(record.data + 4),
+          m_values(record.data + 4 + 4 * count),
+          m_area(record.length - static_cast<std::uint32_t>(4 + 4 * count)),
+          m_left(count),
+          m_at(count ? wire::Get32(m_offsets) : 0) {}
+    // The bytes of the next value; no more calls than `count`.
+    std::string_view Next() {
+      m_offsets += 4;
+      const std::uint32_t end = --m_left ? wire::Get32(m_offsets) : m_area;
+      const std::string_view bytes(reinterpret_cast<const char*>(m_values + m_at), end - m_at);
+      m_at = end;
+      return bytes;
+    }
+
+   private:
+    const unsigned char* m_offsets;
+    const unsigned char* m_values;
+    std::uint32_t m_area;
+    std::size_t m_left;
+    std::uint32_t m_at;
+  };
   // Whether some column's values travel encoded.
   bool HasEncodedColumn() const;
   // A value of a column of base code `code` from its bytes as they

@@ -240,6 +240,7 @@ class CPaxelRecord {
       int code = 0;   // the wire column's base code
       int field = 0;  // the store's value field
       int size = 0;   // a text column's size in code units (negative: none)
+      std::size_t prefix = 0;  // the field's place in a page (RowPages::FieldPrefix)
     };
     std::vector<Cell> cells;  // per wire column, while the store has one of its position
     // Per value of a record (the wire columns that are not constants, in
@@ -493,7 +494,7 @@ class CPaxelRecord {
   // AppendBufferRecord): a text's bytes as they travel, or a value whose
   // type the column converts.
   void StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
-                       const RowPages::Place& place, std::string_view bytes);
+                       TextHeap::Handle& slot, std::string_view bytes);
   void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
                             const WireValue& value);
 };
