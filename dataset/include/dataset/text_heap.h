@@ -77,7 +77,8 @@ class TextHeap {
     // there at once, as the general way would put it.
     const std::size_t n = bytes.size();
     const std::uint32_t units = 1 + static_cast<std::uint32_t>((n + 1) / 2);
-    if (n == 0 || n > kLongestNarrow || m_own.fill + units > m_own.chunkSize) return PutBytes(bytes);
+    if (n == 0 || n > kLongestNarrow || m_own.chunks.empty() || m_own.fill + units > m_own.chunkSize)
+      return PutBytes(bytes);
     char16_t* p = m_own.chunks.back() + m_own.fill;
     const Handle h = static_cast<Handle>(((m_own.chunks.size() - 1) << 16) | m_own.fill);
     p[0] = static_cast<char16_t>(kNarrow + n);
