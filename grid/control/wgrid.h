@@ -36,8 +36,10 @@
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
 #include "grid/export/text_file_export.h"
+#include "grid/input/cell_editors.h"
+#include "grid/input/grid_selection.h"
+#include "grid/input/header_units.h"
 #include "win/windowed_control.h"
-#include "wgrid_editors.h"
 #include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 
@@ -126,17 +128,6 @@ struct GridEventHit {
   std::u16string text;
 };
 
-// A header unit: a column ('c'), a level-2 group ('g') or a level-1 group
-// ('x') with its columns first to last.
-struct HeaderUnit {
-  char16_t kind = u'c';
-  int index = -1;
-  int first = 0;
-  int last = -1;
-  int Count() const { return last - first + 1; }
-  friend bool operator==(const HeaderUnit& a, const HeaderUnit& b) { return a.kind == b.kind && a.index == b.index; }
-};
-
 // Grid windows of the process and the one keyboard hook they share.
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
@@ -157,7 +148,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public common::CPaxelImgDataNotifyImpl,
                           public GridFormatHost,
                           public ExportRunHost,
-                          public ExportGridView {
+                          public ExportGridView,
+                          public RowMarks {
  public:
   CPaxelWGrid();
 
@@ -655,13 +647,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void GetMin(int column, int first, int last, VARIANT* value) const;
   double GetAvg(int column, int first, int last) const;
   LONG GetRealCount(int first, int last) const;
-  LONG GetRowCount() const;
+  LONG GetRowCount() const override;
   LONG GetRowPosition() const;
   HRESULT SetRowPosition(int row);
-  LONG GetRowMark(int row) const;
-  HRESULT SetRowMark(int row, LONG mark);
-  HRESULT MarkRows(int first, int last);
-  HRESULT ClearAllMarks();
+  LONG GetRowMark(int row) const override;
+  HRESULT SetRowMark(int row, LONG mark) override;
+  HRESULT MarkRows(int first, int last) override;
+  HRESULT ClearAllMarks() override;
   // 1 the grid's own pointer, 2 I-beam, 3 cross, 4 slashed circle, 5 help,
   // 6 wait, 7 arrow with hourglass; other kinds leave the cursor.
   void SetGridCursor(int kind);
@@ -1018,15 +1010,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
   // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
-  // The unit a header band shows over a column: the band's code (-5
-  // level-1, -4 level-2, -3 title) picks the group or the column.
-  HeaderUnit UnitAt(int column, int bandCode) const;
-  // The units among which `unit` may move, itself included, in column
-  // order: the columns of its level-2 group, the group-less columns of its
-  // level-1 group, the level-2 groups of its level-1 group, or the
-  // top-level units.
-  std::vector<HeaderUnit> SiblingUnits(const HeaderUnit& unit) const;
-  bool UnitShownAndMovable(const HeaderUnit& unit) const;
   // Where a unit's header cell begins in its band.
   int UnitBandTop(const HeaderUnit& unit) const;
   // The visible extent of a unit's columns (left >= right when none shows).
@@ -1064,13 +1047,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool MoveCurrentCell(int row, int column);
   // The marked-row list's rows unmarked, the current row marked.
   void ResetRowMarks();
-  void AddMarkedRange(int from, int to);
-  // The rows from the anchor to `row` marked in the data set and listed
-  // (all marks cleared first unless `keep`); breadth 2.
-  void MarkFromAnchor(int row, bool keep);
+  // The block shrunk to the current cell.
   void CollapseBlock();
-  void ApplyClickSelection(int row, int column, WPARAM keys, bool rowMoved, int x);
-  void ApplyKeySelection(int oldRow);
+  // The selection switches as the properties set them now.
+  SelectionModes CurrentSelectionModes() const;
   void ExtendBlockTo(int x, int y);
   void ExtendDragSelection(int y);
   // The row a point outside the body stands for while dragging.
@@ -1268,7 +1248,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortColumn() const { return m_sortColumn; }
   bool SortAscending() const { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
-  const std::vector<int>& MarkedRows() const { return m_markedRows; }
+  const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
   COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
@@ -1304,9 +1284,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReloadPictures();
   void ReloadCellPicture(int row, int column);
   void AskCellPicture(IImageSetBuf* buffer, int row, int column);
-  // Selection (wgrid_selection.cpp): the grid's own marks.
-  void MarkOnlyCurrentRow(bool clearAll);
-  void RebuildMarks();
   void FireColumnPosChanged();
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
@@ -1536,11 +1513,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_multiRowSelectMDragMode = 0;   // strict
   // The cell cursor: ColSelect or Editable.
   bool m_cellMode = false;
-  // The block (0-based).
-  int m_blockStartColumn = 0;
-  int m_blockStartRow = 0;
-  int m_blockEndColumn = 0;
-  int m_blockEndRow = 0;
+  // The block, the grid's marks and what the pressed pointer selects.
+  GridSelection m_selection{*this};
 
   // ---- Mouse and keyboard switches ------------------------------------------------
   VARIANT_BOOL m_colSizing = VARIANT_FALSE;
@@ -1616,11 +1590,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_currentRow = -1;
   int m_topRow = 0;
   int m_rowCount = 0;
-  // The rows the grid itself marked, the anchor of a range and whether one
-  // (1) or several (2) rows are listed.
-  std::vector<int> m_markedRows;
-  int m_anchorRow = -1;
-  int m_markBreadth = 0;
   // The grid is handling a mouse press or release itself.
   bool m_inMouseHandling = false;
   // ---- In-cell editing ----------------------------------------------------------------
@@ -1653,16 +1622,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_dividerDblClk = false;
   bool m_pressScrolled = false;
   bool m_headerDragCandidate = false;
-  bool m_blockDragging = false;
-  bool m_wholeRowBlock = false;
-  bool m_blockCrossed = false;
-  bool m_indicatorSelecting = false;
-  bool m_indicatorShown = false;
-  bool m_dragPending = false;
-  int m_dragAnchor = -1;
-  int m_dragEnd = -1;
-  int m_dragPrevFirst = -1;
-  int m_dragPrevLast = -1;
   bool m_timer1 = false;
   // Set by a key or click that moved the current column right past the
   // view, for ScrollMoveType 1.
