@@ -4,7 +4,7 @@
 // stands on), and to .xls beside python3-xlwt (bench/office_peers.py,
 // timed inside the interpreter).
 // Counters: cells per second. BM_WriteXlsx_LibraryOverLibxlsxwriter writes
-// both .xlsx books in turn and prints their ratio.
+// both .xlsx books in turn and prints their ratio, and the books' sizes.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -128,6 +128,10 @@ void BM_WriteXlsx_LibraryOverLibxlsxwriter(benchmark::State& state) {
         return ok ? seconds : -1;
       },
       {"library_ms", "libxlsxwriter_ms", "ratio"});
+  // The files' sizes: what the compression level gives for its time.
+  std::error_code none;
+  state.counters["library_MB"] = static_cast<double>(std::filesystem::file_size(library, none)) / 1e6;
+  state.counters["libxlsxwriter_MB"] = static_cast<double>(std::filesystem::file_size(direct, none)) / 1e6;
 }
 
 void BM_WriteXls_Xlwt(benchmark::State& state) {

@@ -9,7 +9,7 @@
 // first blink after the worker ends (wall time waits; CPU time does not).
 // Counters: cells per second (of the process's CPU time).
 // BM_GridToOffice_XlsxOverLibxlsxwriter runs the export and the direct
-// writer in turn and prints their ratio.
+// writer in turn and prints their ratio, and the books' sizes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <xlsxwriter.h>
@@ -252,6 +252,10 @@ void BM_GridToOffice_XlsxOverLibxlsxwriter(benchmark::State& state) {
         return ok ? seconds : -1;
       },
       {"export_ms", "libxlsxwriter_ms", "ratio"});
+  // The files' sizes: what the compression level gives for its time.
+  std::error_code none;
+  state.counters["export_MB"] = static_cast<double>(std::filesystem::file_size(exported, none)) / 1e6;
+  state.counters["libxlsxwriter_MB"] = static_cast<double>(std::filesystem::file_size(direct, none)) / 1e6;
 }
 
 // CPU time is the process's, every thread's (the export's worker and the

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +25,12 @@ std::uint16_t PasswordHash(std::u16string_view password) {
   hash ^= password.size();
   hash ^= 0xCE4B;
   return static_cast<std::uint16_t>(hash);
+}
+
+unsigned StoredWidth(double characters) {
+  characters = std::clamp(characters, 0.0, 255.0);
+  const long pixels = characters < 1 ? std::lround(characters * 12) : std::lround(characters * 7) + 5;
+  return static_cast<unsigned>(std::min(65535L, pixels * 256 / 7));
 }
 
 bool WriteFileReplacing(const std::string& path, std::string* error,

@@ -13,6 +13,24 @@ bool WriteXlsxFile(const Book& book, const std::string& path, std::string* error
 bool WriteXlsFile(const Book& book, const std::string& path, std::string* error);
 bool WriteOdsFile(const Book& book, const std::string& path, std::string* error);
 
+// The font part of a style: the writers keep each distinct font once.
+struct FontKey {
+  std::u16string name;
+  double size;
+  bool bold, italic, underline;
+  Color color;
+  bool operator==(const FontKey&) const = default;
+};
+inline FontKey FontOf(const CellStyle& s) {
+  return {s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.fontColor};
+}
+inline const FontKey kDefaultFont{u"", 0, false, false, false, kAutomatic};
+
+// A column width in characters of the default font as the files store it:
+// with the five pixels of padding a column has (seven pixels to a
+// character of the default font), in 1/256 of a character.
+unsigned StoredWidth(double characters);
+
 // Writes a new file beside `path` with `write` (given the new file's name)
 // and renames it over `path` once it is whole; a failed write leaves no new
 // file and the old one as it was.

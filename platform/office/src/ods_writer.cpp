@@ -1,6 +1,6 @@
 // The .ods writer: an OpenDocument spreadsheet package (the uncompressed
 // mimetype first, the manifest, the styles and the content), its XML
-// written through libxml2's text writer and its parts zipped by libzip.
+// written through libxml2's text writer and its parts zipped as they come.
 //
 // Each distinct cell style becomes an automatic cell style of the content
 // with a data style for its number format; column widths, row heights and
@@ -24,7 +24,7 @@
 #include "ods_number_format.h"
 #include "office/book_reader.h"
 #include "office/number_format.h"
-#include "zip_package.h"
+#include "zip_writer.h"
 
 namespace folio::office {
 
@@ -684,12 +684,12 @@ bool WriteOdsFile(const Book& book, const std::string& path, std::string* error)
     return false;
   }
   std::string why;
-  std::unique_ptr<ZipWriter> archive = ZipWriter::Open(path, false, &why);
+  std::unique_ptr<ZipWriter> archive = ZipWriter::Create(path, &why);
   // The media type comes first and uncompressed, where programs look for it.
-  const bool written = archive && archive->Add("mimetype", std::string(kOdsMediaType), true, &why) &&
-                       archive->Add("META-INF/manifest.xml", std::move(manifest), false, &why) &&
-                       archive->Add("styles.xml", std::move(styles), false, &why) &&
-                       archive->Add("content.xml", std::move(content), false, &why) && archive->Close(&why);
+  const bool written = archive && archive->Add("mimetype", kOdsMediaType, true) &&
+                       archive->Add("META-INF/manifest.xml", manifest) && archive->Add("styles.xml", styles) &&
+                       archive->Add("content.xml", content) && archive->Close(&why);
+  if (archive && why.empty()) why = archive->Failure();
   if (!written) *error = "The .ods book cannot be written: " + why + ".";
   return written;
 }

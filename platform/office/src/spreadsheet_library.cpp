@@ -15,9 +15,7 @@ namespace folio::office::xl {
 
 namespace {
 
-constexpr int kFirstCustomFormat = 164;
 constexpr size_t kMaxXlsFormats = 4000;
-constexpr size_t kMaxCellText = 32767;
 constexpr size_t kMaxFormatText = 255;
 
 bool ValidSheetName(std::u16string_view name) {

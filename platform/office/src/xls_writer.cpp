@@ -22,7 +22,6 @@ namespace {
 constexpr size_t kMaxMergesPerRecord = 1026;
 constexpr int kFirstCellXf = 16;
 constexpr int kMaxXf = 4050;
-constexpr int kFirstCustomFormat = 164;
 constexpr std::uint16_t kAutomaticFontColor = 0x7FFF;
 constexpr std::uint16_t kAutomaticForeground = 0x40;
 constexpr std::uint16_t kAutomaticBackground = 0x41;
@@ -87,19 +86,6 @@ Data Bof(unsigned kind) {
   Data d;
   return d.U16(kBiff8).U16(kind).U16(0x0DBB).U16(0x07CC).U32(0).U32(0x06);
 }
-
-// The font part of a style.
-struct FontKey {
-  std::u16string name;
-  double size;
-  bool bold, italic, underline;
-  Color color;
-  bool operator==(const FontKey&) const = default;
-};
-
-FontKey FontOf(const CellStyle& s) { return {s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.fontColor}; }
-
-const FontKey kDefaultFont{u"", 0, false, false, false, kAutomatic};
 
 // The book's colours in the palette: the standard colours stay where they
 // are; the first others take the places of standard colours the book does
@@ -366,15 +352,6 @@ bool RkOf(double value, std::uint32_t* rk) {
     return true;
   }
   return false;
-}
-
-// A width in characters as the format stores it: with the five pixels of
-// padding a column has (seven pixels to a character of the default font),
-// in 1/256 of a character.
-unsigned StoredWidth(double characters) {
-  characters = std::clamp(characters, 0.0, 255.0);
-  const long pixels = characters < 1 ? std::lround(characters * 12) : std::lround(characters * 7) + 5;
-  return static_cast<unsigned>(std::min(65535L, pixels * 256 / 7));
 }
 
 void WriteSheet(Stream& out, const Sheet& sheet, const Formats& formats, const SharedTexts& texts, bool first) {

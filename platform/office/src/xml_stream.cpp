@@ -90,7 +90,11 @@ bool XmlStream::ReadPart(const ZipPackage& package, std::string_view part, std::
     *error = "no memory to read " + name;
     return false;
   }
-  xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // Without entity replacement the parser hands "&amp;" in an attribute
+  // value on as "&#38;" (a sheet named "R&D" would read as "R&#38;D").
+  // Only the five predefined entities can be replaced: a part that
+  // declares a document type is refused at its declaration.
+  xmlCtxtUseOptions(context, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOENT);
   m_context = context;
   std::string readError;
   const bool read = package.Read(

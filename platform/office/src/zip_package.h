@@ -1,5 +1,5 @@
 // The parts of a package (a zip archive: .xlsx and .ods books), read
-// through libzip; and packages written part by part.
+// through libzip (zip_writer.h writes them).
 //
 // A part is streamed to its reader in pieces; no part is ever held whole.
 // Sizes come from the archive and are not trusted: a part whose declared
@@ -42,30 +42,6 @@ class ZipPackage {
   explicit ZipPackage(zip* archive) : m_archive(archive) {}
   zip* m_archive;
   std::uint64_t m_partLimit = std::uint64_t{512} << 20;
-};
-
-// A zip archive made or changed part by part, as the writers make their
-// packages: the parts are kept until Close writes the archive whole.
-class ZipWriter {
- public:
-  // A new archive at `path` (UTF-8), or (`change`) the one there, whose
-  // parts stay unless replaced. Null with *error set when it cannot be
-  // opened.
-  static std::unique_ptr<ZipWriter> Open(const std::string& path, bool change, std::string* error);
-  // Without a successful Close, the archive is left as it was.
-  ~ZipWriter();
-  ZipWriter(const ZipWriter&) = delete;
-  ZipWriter& operator=(const ZipWriter&) = delete;
-
-  // Adds the part, or replaces the one of that name; `stored` keeps it
-  // uncompressed. False with *error set when it cannot.
-  bool Add(std::string_view name, std::string bytes, bool stored, std::string* error);
-  // Writes the archive; false with *error set when it cannot.
-  bool Close(std::string* error);
-
- private:
-  explicit ZipWriter(zip* archive) : m_archive(archive) {}
-  zip* m_archive;
 };
 
 }  // namespace folio::office

@@ -12,6 +12,7 @@
 #include "office/book_writer.h"
 #include "ods_number_format.h"
 #include "zip_package.h"
+#include "zip_writer.h"
 
 namespace folio::office {
 namespace {
@@ -29,10 +30,10 @@ class OdsBooks : public ::testing::Test {
   std::string Package(const std::string& name, const std::string& content,
                       const std::string& type = std::string(kOdsMediaType)) {
     std::string error;
-    auto zip = ZipWriter::Open(Path(name), false, &error);
+    auto zip = ZipWriter::Create(Path(name), &error);
     EXPECT_TRUE(zip) << error;
-    EXPECT_TRUE(zip->Add("mimetype", type, true, &error)) << error;
-    EXPECT_TRUE(zip->Add("content.xml", content, false, &error)) << error;
+    EXPECT_TRUE(zip->Add("mimetype", type, true)) << zip->Failure();
+    EXPECT_TRUE(zip->Add("content.xml", content)) << zip->Failure();
     EXPECT_TRUE(zip->Close(&error)) << error;
     return Path(name);
   }

@@ -46,6 +46,8 @@ struct FormatLimits {
   int columns;
 };
 FormatLimits LimitsOf(BookFormat format);
+// The most characters the spreadsheet program takes in a cell's text.
+inline constexpr size_t kMaxCellText = 32767;
 
 // Colours are 0xRRGGBB; kAutomatic leaves the colour to the program (the
 // window text colour of a font or border).

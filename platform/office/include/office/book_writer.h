@@ -1,6 +1,7 @@
-// Writing books from the book model: .xlsx through libxlsxwriter, .xls
-// through our own BIFF8 writer in a compound file, .ods as an OpenDocument
-// package of our own (src/ods_writer.cpp says what it keeps).
+// Writing books from the book model: .xlsx as a package of our own,
+// streamed row by row (src/xlsx_writer.cpp), .xls through our own BIFF8
+// writer in a compound file, .ods as an OpenDocument package of our own
+// (src/ods_writer.cpp says what it keeps).
 //
 // What is written: every sheet's cells (numbers, texts, booleans; a
 // formula's cached value as a plain value), each cell's style (number

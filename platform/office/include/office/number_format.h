@@ -15,6 +15,8 @@ namespace folio::office {
 std::u16string_view BuiltInNumberFormat(int id);
 // The id of a built-in format's text, -1 when the text is none of them.
 int BuiltInNumberFormatId(std::u16string_view format);
+// The first id both file formats give a book's own number formats.
+inline constexpr int kFirstCustomFormat = 164;
 
 // Whether a number under this format shows as a date or a time: the format
 // holds y, m, d, h or s outside quotes, escapes and brackets (elapsed
