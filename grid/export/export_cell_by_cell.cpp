@@ -65,6 +65,13 @@ struct ProgramScope {
   void Abandon() { excel.CloseWorkbooks(); }
 };
 
+// Whether a file the script named may be written: a path without a
+// folder is saved nowhere, and an existing file only when the user agrees
+// to replace it. Nothing is started otherwise.
+bool NamedFileWritable(const std::u16string& path) {
+  return ExportPathHasFolder(path) && (!ExportFileExists(path) || MayReplaceExportFile(nullptr, path));
+}
+
 }  // namespace
 
 bool GridExports::PageMayNameExportFile() { return shell::PageMayNameFiles(m_grid.ExportPageUrl()); }
@@ -77,6 +84,13 @@ std::vector<int> GridExports::CellExportColumnMap() const {
     const bool bound = c->valuekind == 2 && c->valueindex > 0;
     map.push_back(bound || !m_grid.ExportColumnShown(i, true) ? next++ : -1);
   }
+  return map;
+}
+
+std::vector<int> GridExports::CellExportColumnsToWrite() const {
+  if (Model().columns.GetCount() == 0 || !DataSet()) return {};
+  std::vector<int> map = CellExportColumnMap();
+  if (ExportedColumnCount(map) == 0) map.clear();
   return map;
 }
 
@@ -183,16 +197,13 @@ void GridExports::ZedUzova(std::u16string_view sheetName, int sheetMode, bool su
     // A page that may not name files gets the user's choice.
     if (showSaveDialog || !PageMayNameExportFile()) {
       if (!AskExportSavePath(m_grid.ExportOwner(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
-    } else {
-      // A path without a folder is saved nowhere: nothing is started.
-      if (!ExportPathHasFolder(path)) return;
-      if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return;
+    } else if (!NamedFileWritable(path)) {
+      return;
     }
   }
-  if (Model().columns.GetCount() == 0 || !DataSet()) return;
-  const std::vector<int> map = CellExportColumnMap();
-  const int exported = static_cast<int>(std::count_if(map.begin(), map.end(), [](int p) { return p >= 0; }));
-  if (exported == 0) return;
+  const std::vector<int> map = CellExportColumnsToWrite();
+  if (map.empty()) return;
+  const int exported = ExportedColumnCount(map);
 
   ProgramScope program;
   CPaxelExcel& excel = program.excel;
@@ -274,14 +285,12 @@ void GridExports::ExportDbf(std::u16string_view fileName, bool showSaveDialog, s
       path += u".dbf";
       appended = true;
     }
-  } else {
-    if (!ExportPathHasFolder(path)) return;  // saved nowhere: nothing is started
-    if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return;
+  } else if (!NamedFileWritable(path)) {
+    return;
   }
-  if (Model().columns.GetCount() == 0 || !DataSet()) return;
-  const std::vector<int> map = CellExportColumnMap();
-  const int exported = static_cast<int>(std::count_if(map.begin(), map.end(), [](int p) { return p >= 0; }));
-  if (exported == 0) return;
+  const std::vector<int> map = CellExportColumnsToWrite();
+  if (map.empty()) return;
+  const int exported = ExportedColumnCount(map);
 
   ProgramScope program;
   CPaxelExcel& excel = program.excel;

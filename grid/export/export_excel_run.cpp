@@ -17,6 +17,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "grid/export/export_files.h"
+#include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_options.h"
 #include "grid/export/export_run.h"
@@ -112,7 +113,7 @@ BSTR GridExports::GridToExcel(std::u16string_view sheetName, std::u16string_view
       return nullptr;
     }
     plan.map = LongExportColumnMap((options & kOptionHidden) != 0);
-    plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
+    plan.exported = ExportedColumnCount(plan.map);
     plan.xlsxCapable = probe.IsVersion12OrLater() == S_OK;
     if (!plan.xlsxCapable && plan.exported > 256) {
       SetGridError(kErrorTooManyColumns);
@@ -213,15 +214,8 @@ int GridExports::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   excel.SetProgressWindow(run.ProgressWindow());
   run.Report(kExportStarted);
 
-  const int openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
-  const bool saving = options & kOptionSave;
-  const bool workBook = saving && (options & kOptionAddSheet) && args.path.empty() &&
-                        !(options & (kOptionUnseen | kOptionDialog));
-  std::u16string file = args.path;
-  if (workBook) {
-    file = ChooseExportWorkBook(plan.xlsxCapable ? u"Sheet1.xlsx" : u"Sheet1.xls");
-    out.tempWorkbookPath = file;
-  } else if (saving && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
+  const auto [openMode, saving, workBook, file] = SettleRunBook(run, plan.xlsxCapable ? u"Sheet1.xlsx" : u"Sheet1.xls");
+  if (!workBook && saving && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
     // Another program has the target open: nothing is started.
     out.busyPath = file;
     return 0;
@@ -361,6 +355,22 @@ int GridExports::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   run.Report(kExportEnded);
   if (plan.autoPrint) excel.PrintOut();
   return 1;
+}
+
+GridExports::RunBook GridExports::SettleRunBook(ExportRun& run, std::u16string_view freshName) {
+  const ExportRunArgs& args = run.args;
+  const int options = args.options;
+  RunBook book;
+  book.openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
+  book.saving = options & kOptionSave;
+  book.workBook = book.saving && (options & kOptionAddSheet) && args.path.empty() &&
+                  !(options & (kOptionUnseen | kOptionDialog));
+  book.file = args.path;
+  if (book.workBook) {
+    book.file = ChooseExportWorkBook(freshName);
+    run.result.tempWorkbookPath = book.file;
+  }
+  return book;
 }
 
 RowsOutcome GridExports::PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request,

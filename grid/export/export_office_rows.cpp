@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_office.h"
 #include "grid/export/export_run.h"
@@ -66,7 +67,7 @@ int GridExports::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
   if (rows == 0) return 1;
   // A summary row on top of every sheet; the data below it.
   const int top = viewSummary == 2 ? 1 : 0;
-  const int columns = static_cast<int>(std::count_if(in.map.begin(), in.map.end(), [](int at) { return at >= 0; }));
+  const int columns = ExportedColumnCount(in.map);
   if (!onGrid([&] { office.ReserveRows(std::min(in.sheetRows, rows) + top + 2, columns); })) return 0;
   if (top && !onGrid([&] { WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, in.firstDataRow); }))
     return 0;

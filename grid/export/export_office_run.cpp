@@ -86,7 +86,7 @@ void GridExports::GridToOffice(std::u16string_view sheetName, std::u16string_vie
 
   OfficeRunPlan plan;
   plan.map = LongExportColumnMap((options & kOptionHidden) != 0);
-  plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
+  plan.exported = ExportedColumnCount(plan.map);
   plan.kind = OfficeKindOfPath(path);
   if (plan.exported > OfficeColumnLimit(plan.kind)) {
     SetGridError(KindError(kErrorTooManyColumns, plan.kind), std::nullopt, false);

@@ -11,6 +11,7 @@
 #include "common/registry_value.h"
 #include "core/wtext.h"
 #include "grid/export/export_files.h"
+#include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_options.h"
 #include "grid/export/export_run.h"
@@ -116,7 +117,7 @@ BSTR GridExports::GridToVirozaCore(const std::u16string* sheetName, std::u16stri
   }
 
   plan.map = LongExportColumnMap((options & kOptionHidden) != 0, false);
-  plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
+  plan.exported = ExportedColumnCount(plan.map);
   plan.hasColumns = Model().columns.GetCount() > 0;
   plan.hasDataSet = DataSet() != nullptr;
   m_grid.ExportFont(&plan.face, &plan.fontSize);
@@ -150,15 +151,9 @@ int GridExports::RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan) {
   viroza.SetProgressWindow(run.ProgressWindow());
   run.Report(kExportStarted);
 
-  const int openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
-  const bool saving = options & kOptionSave;
-  const bool workBook = saving && (options & kOptionAddSheet) && args.path.empty() &&
-                        !(options & (kOptionUnseen | kOptionDialog));
-  std::u16string file = args.path;
-  if (workBook) {
-    file = ChooseExportWorkBook(u"Sheet1.xls");
-    out.tempWorkbookPath = file;
-  } else if (saving && plan.recordPath && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
+  const auto [openMode, saving, workBook, file] = SettleRunBook(run, u"Sheet1.xls");
+  if (!workBook && saving && plan.recordPath && !(options & kOptionAddSheet) && !file.empty() &&
+      ExportFileHeld(file)) {
     // Another program has the target open: nothing is started.
     out.busyPath = file;
     return 0;

@@ -207,6 +207,9 @@ class GridExports {
     m_grid.ExportError(code, detail, fire);
   }
   void SetGridErrorWithReason(LONG code, std::u16string_view reason) { m_grid.ExportErrorWithReason(code, reason); }
+  // The map of a cell-by-cell export; empty when there is nothing to write
+  // (no columns, no data set, or no column exported).
+  std::vector<int> CellExportColumnsToWrite() const;
   // The Viroza titles, and the Excel ones.
   std::vector<std::u16string> VirozaTitleTexts() const;
   std::vector<std::u16string> ExcelTitleTexts() const;
@@ -215,6 +218,17 @@ class GridExports {
   // false when the call ended before the run. `sheetName` null keeps the
   // last export's.
   BSTR GridToVirozaCore(const std::u16string* sheetName, std::u16string_view path, LONG options, bool* ran);
+  // The book a program's run writes: the path given or, for a sheet added
+  // without a path in a shown program and without the dialog, the work
+  // book a program holds or a fresh one named `freshName` (told in the
+  // run's result); the open mode, and whether the book is saved.
+  struct RunBook {
+    int openMode = 0;
+    bool saving = false;
+    bool workBook = false;
+    std::u16string file;
+  };
+  static RunBook SettleRunBook(ExportRun& run, std::u16string_view freshName);
   // Summary rows of the documents.
   enum class SummaryRowKind { kFirst, kSecond, kViroza, kExcel97 };
   void AppendSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap,
