@@ -49,20 +49,20 @@ set(FOLIO_UNITY_ALONE
   dochost/translate/page_translator.cpp
   dochost/translate/private_env.cpp
   dochost/translate/rule_application.cpp
-  grid/control/export_cell_by_cell.cpp
   grid/control/export_cell_text.cpp
-  grid/control/export_excel_header.cpp
-  grid/control/export_excel_run.cpp
-  grid/control/export_office_content.cpp
-  grid/control/export_office_rows.cpp
-  grid/control/export_summary_rows.cpp
-  grid/control/export_viroza_run.cpp
   grid/control/wgrid_cell_values.cpp
   grid/control/wgrid_colors.cpp
   grid/control/wgrid_keys.cpp
   grid/control/wgrid_move.cpp
   grid/control/wgrid_paint.cpp
   grid/control/wgrid_summary.cpp
+  grid/export/export_cell_by_cell.cpp
+  grid/export/export_excel_header.cpp
+  grid/export/export_excel_run.cpp
+  grid/export/export_office_content.cpp
+  grid/export/export_office_rows.cpp
+  grid/export/export_summary_rows.cpp
+  grid/export/export_viroza_run.cpp
   grid/export/paxel_office.cpp
   grid/export/paxel_viroza.cpp
   grid/export/text_file_export.cpp

@@ -39,6 +39,7 @@
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
+#include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/grid_selection.h"
@@ -98,16 +99,6 @@ using common::GRID_DROP_INFO;
 // Grid windows of the process and the one keyboard hook they share.
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
-
-class CPaxelExcel;
-class CSpreadsheetClient;
-struct ExcelRunPlan;
-class CPaxelVirozaEx;
-struct VirozaRunPlan;
-struct OFFICE_STYLE_ENTRY;
-class CPaxelOffice;
-struct OfficeRowsRequest;
-struct OfficeRunPlan;
 
 class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>, win::WindowedControl<GridClass>,
                                              com::SupportErrorInfoImpl<IGrid>>,
@@ -429,6 +420,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool ExportColumnShown(int column, bool checkShow) const override { return IsColumnVisible(column, checkShow); }
   LONG ExportColumnSize(LONG dataColumn) const override;
   void ExportValue(int row, int column, VARIANT* value) override { GetExportValue(row, column, value); }
+  void ExportValueAt(int row, int column, LONG level, VARIANT* value) override {
+    GetExportValue(row, column, level, value);
+  }
+  LONG ExportRowLevel(int row) const override { return GetRowLevel(row); }
   int ExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) override {
     return GetExportSummaryValue(column, which, byColumnId, value);
   }
@@ -440,15 +435,39 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                                  int row) const override {
     return TitleText(kind, title, expression, mask, row);
   }
+  void ExportSourceValue(int row, int kind, int expression, const std::u16string& literal,
+                         VARIANT* value) const override {
+    GetSourceValue(row, kind, expression, literal, value);
+  }
+  void ExportCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back,
+                        COLORREF* fore) override {
+    GetCellColors(level, row, column, value, back, fore);
+  }
+  bool ExportCellChecked(int row, int column) const override { return IsCellChecked(row, column); }
+  bool ExportPasswordCell(int row, int column) const override { return IsPasswordCell(row, column); }
+  bool ExportRepeatsRowAbove(int row, int column) const override { return RepeatsRowAbove(row, column); }
+  bool ExportFontConditionHolds(int row, int column) const override { return FontConditionHolds(row, column); }
   bool ExportViewHeader() const override { return m_viewHeader != VARIANT_FALSE; }
   LONG ExportViewSummary() const override { return m_viewSummary; }
+  bool ExportViewMultiSummary() const override { return m_viewMultiSummary != VARIANT_FALSE; }
   bool ExportUsePartMask() const override { return m_usePartMask != 0; }
+  std::u16string ExportLineColor() const override { return std::u16string(m_lineColor.text.view()); }
+  void ExportFont(std::u16string* face, int* points) const override;
+  int ExportCharWidth() const override { return m_charWidth; }
+  void ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const override;
   ExportSaveSwitches& ExportSwitches() override { return m_saveSwitches; }
   std::u16string ExportPageUrl() override;
   HWND ExportOwner() const override { return ControlWindow(); }
   void ExportFileWritten(const std::u16string& path) override;
+  void ExportError(LONG code, std::optional<std::u16string_view> detail, bool fire) override {
+    SetGridError(code, detail, fire);
+  }
+  void ExportErrorWithReason(LONG code, std::u16string_view reason) override { SetGridErrorWithReason(code, reason); }
+  void ExportClearError() override;
+  void ExportSucceeded() override;
+  void ExportSetCargo(const std::u16string& cargo) override;
 
-  // ---- Spreadsheet exports written cell by cell (export_cell_by_cell.cpp) -------
+  // ---- The spreadsheet exports (wgrid_export.cpp; the exports in grid/export) ------
   HRESULT ZedUzova(BSTR docName) override;
   HRESULT ZedUzovaSheet(BSTR docName) override;
   HRESULT ZedUzovaEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge) override;
@@ -456,121 +475,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL suppressEdge, VARIANT_BOOL showSaveDlg,
                     BSTR fullPath) override;
   HRESULT ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) override;
-  // The five older Excel exports: the sheet filled in a program started
-  // (mode 0) or running (mode 1), left open, or saved to `fullPath` (or the
-  // dialog's choice) when `save`.
-  void ZedUzovaCore(std::u16string_view sheetName, int sheetMode, bool suppress, bool save, bool showSaveDialog,
-                    std::u16string_view fullPath);
-  // The export positions of the cell-by-cell exports: every column bound
-  // to a data column, and each other column the user does not see.
-  std::vector<int> CellExportColumnMap() const;
-  // Whether the page's script may name the file it saves (a page of this
-  // machine or of a trusted site), else the user chooses it.
-  bool PageMayNameExportFile();
-
-  // ---- The header written cell by cell (export_excel_header.cpp) -----------------
-  // Column widths (pixels / 9), then the header from `startRow` through the
-  // wrapper; 1, or 0 at the first failed call (the wrapper has told it).
-  // The run (null outside the long exports) hears that the header is
-  // written: always when the header is not shown, else for the first sheet.
-  int WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face, int fontSize,
-                       const std::vector<int>& map, bool firstSheet, ExportRun* run);
-  // The same in two halves: what the header is (on the grid's thread), and
-  // its writing through the wrapper (on the wrapper's thread).
-  ExcelHeaderPlan PlanExcelHeader(const std::vector<int>& map, int startRow) const;
-  // (The Viroza header is the same without the border colour: a plan
-  // without LineColor.)
-  static int WriteExcelHeaderPlan(CSpreadsheetClient& client, const ExcelHeaderPlan& plan, const std::u16string& face,
-                                  int fontSize, bool firstSheet, ExportRun* run);
-  // A header cell's text by the rules of the export, and its looks.
-  std::u16string ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const;
-  void ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back, COLORREF* fore, int* style) const;
-
-  // ---- Spreadsheet exports behind a progress dialog (export_excel_run.cpp) -------
   HRESULT GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
   HRESULT GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
-  // Both methods: the checks, the file, the run under the Excel dialog, and
-  // its outcome as an event; the work book path of the run, or null.
-  BSTR GridToExcelCore(std::u16string_view sheetName, std::u16string_view path, LONG options, bool excel97);
-  // The export positions of the runs behind a dialog: -1 for a column
-  // without data column, a hidden one (unless `hidden`), or one hidden by
-  // name (GridToExcelExtProp "HideColumn", unless not `byName`).
-  std::vector<int> LongExportColumnMap(bool hidden, bool byName = true) const;
-  // The export's font: the grid font's face and size in points, else
-  // FontName (or the catalogue's face) and FontSize; 11 points by default.
-  void ExportFontOf(std::u16string* face, int* points) const;
-  // The worker of GridToExcel (on the run's thread): 1 when the run ended
-  // (also with nothing to export), 0 on an error (in the run's result), a
-  // held target or a cancel.
-  int RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan);
-  // The rows of a run pasted chunk by chunk (built on the grid's thread,
-  // pasted here) over sheets of `perSheet` rows; `nextSheet`(s) prepares
-  // sheet s (from 1) and answers false when it could not.
-  RowsOutcome PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request, int rows,
-                                  int perSheet, HWND window, const std::function<bool(int)>& nextSheet);
-
-  // ---- The office export's book content (export_office_content.cpp, export_office_rows.cpp) --
-  // The number format of a body cell (vur_columntype) or a summary cell
-  // (vur_summarytype) as a style's decimals, number format and option; the
-  // row gives the column's decimals, the cell's text (ANSI) the places of
-  // a trimmed count or of a column without a format.
-  OFFICE_STYLE_ENTRY GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary);
-  // SetExcelTitle's titles as the first rows of the sheet, each merged over
-  // the `columns` exported columns; *rows is the first row they leave free.
-  // `fontSize` is the height's factor until a title gives "font-size".
-  int WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns, int fontSize = 11);
-  // The header from sheet row `firstRow` (groups a seventh of their first
-  // column's pixels wide, columns an eighth); *headerRows the rows it takes
-  // (0 when the header is not shown). The run, when given, hears that the
-  // header is written: always when it is not shown, else with `notify`.
-  int WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName, int fontSize,
-                        const std::vector<int>& map, bool notify, ExportRun* run);
-  // One sheet's share of the rows, column by column, below the summary row
-  // a sheet starts with (ViewSummary 2): 1, or 0 when the run was
-  // cancelled; *below (when given) is the sheet row after the last one
-  // written. With a run it is called on the worker's thread and every
-  // column is read and written on the grid's; the run hears each column
-  // done.
-  int WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& request, ExportRun* run, int* below = nullptr);
-  // The summary lines below the grid's last row (ViewSummary 1) from sheet
-  // row `row`: the second line, when shown, then the first. 1, or 0 when
-  // the run ended meanwhile.
-  int WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRowsRequest& request, int row, ExportRun* run);
-  // The first and the second summary line at a sheet row.
-  void WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
-                             const std::vector<int>& map, int row);
-  void WriteOfficeSummaryRow2(CPaxelOffice& office, const std::string& fontName, int fontSize,
-                              const std::vector<int>& map, int row);
-
-  // ---- GridToOffice (export_office_run.cpp) ---------------------------------------------
   HRESULT GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG openType, BSTR* pVal) override;
-  // The worker (on the run's thread): 1 when the book was saved (or there
-  // was nothing to write), 0 on an error (in the run's result) or a cancel.
-  int RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan);
-  // The save dialog's filter `index` (1 .xlsx, 2 .xls, 3 .cell, 4 .nxl,
-  // 5 .ods) as the path's extension, unless the path ends in it already.
-  static void AppendExtensionForFilter(std::u16string* path, int index);
-
-  // ---- The Viroza and HCell export (export_viroza_run.cpp) ---------------------------
   HRESULT GridToViroza(BSTR path, LONG options) override;
   HRESULT GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) override;
-  // Both methods: the file, the run under the Viroza dialog; the work book
-  // path of the run (null without one). *ran is false when the call ended
-  // before the run.
-  // `sheetName` null keeps the last export's.
-  BSTR GridToVirozaCore(const std::u16string* sheetName, std::u16string_view path, LONG options, bool* ran);
-  // The worker (on the run's thread): 1 when the run ended (also with
-  // nothing to export), 0 on a failure (told by the wrapper's box), a held
-  // target or a cancel.
-  int RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan);
-  // The header through the Viroza wrapper: the Excel header's layout without
-  // the border colour; 1, or 0 at the first failed call.
-  int WriteVirozaHeader(CPaxelVirozaEx& viroza, int* headerRows, int startRow, const std::u16string& face, int fontSize,
-                        const std::vector<int>& map, bool firstSheet, ExportRun* run);
-  // SetVirozaTitle's rows pasted at the top of the sheet (the Excel title
-  // document's bytes): 1 when pasted, 0 when not (the program told to quit).
-  int PasteVirozaTitleRows(CPaxelVirozaEx& viroza, int* rows, int colspan);
-  std::vector<std::u16string> VirozaTitleTexts() const;
+  // The exports themselves, for tests.
+  GridExports& Exports() { return m_exports; }
 
   // ---- Errors and the object (wgrid_object.cpp) --------------------------------
   HRESULT get_ErrorCode(LONG* pVal) override;
@@ -690,7 +601,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Long exports (wgrid_long_export.cpp) -----------------------------------------
   // Runs `worker` on a thread of its own under the family's progress
   // dialog, modal over the grid's window; returns once the worker has ended.
-  ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args, ExportRun::Worker worker);
+  ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args, ExportRun::Worker worker) override;
   // The records of rows [first, first + count) over the run's columns, on
   // the grid's thread.
   void FillExportRows(const ExportRun& run, int first, int count, std::vector<ExportRowRecord>* rows) override;
@@ -698,55 +609,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void WorkerStarted(DWORD threadId) override;
   void WorkerBegins() override;
   void WorkerEnds() override;
-
-  // ---- Spreadsheet documents (export_documents.cpp) --------------------------------
-  // The number format of a body cell (vur_columntype) or a summary cell
-  // (vur_summarytype): the row gives the decimal count, the cell's shown
-  // text (ANSI) the places of a trimmed count; classes pass row 0 and "".
-  std::string GetNumberFormatStyle(int row, int column, const std::string& cellText, bool summary);
-  std::string GetNumberFormat97(int row, int column, const std::string& cellText, bool summary);
-  std::string GetVirozaNumberFormat(int row, int column, const std::string& cellText, bool summary);
-  // The Excel title rows pasted at the top of the sheet: 1 when pasted, 0
-  // when not (the program is told to quit); *rows the sheet rows they take.
-  int PasteTitleRows(CPaxelExcel& excel, int* rows, int colspan);
-  int PasteTitleRows97(CPaxelExcel& excel, int* rows, int colspan);
-  std::vector<std::u16string> ExcelTitleTexts() const;
-
-  // ---- Body documents (export_body_document.cpp) -----------------------------------
-  // One chunk's document, built on the grid's thread; the run (null outside
-  // the long exports) is asked for a cancel before each row and told each
-  // row written (rows done and the grid's rows). `carry`: the rows the
-  // chunk before already wrote.
-  BodyChunk BuildBodyChunk(const BodyChunkRequest& request, int carry, ExportRun* run);
-  // The chunk pasted through the wrapper at its row; 1, or 0 when cancelled
-  // or not pasted (the program told to quit). *carry becomes the chunk's.
-  int PasteBodyChunk(CPaxelExcel& excel, const BodyChunkRequest& request, int* carry, ExportRun* run);
-  // A body cell's font style code: the expression's keyword, the column's
-  // style under its condition, or the column's style.
-  int ExportCellFontStyle(int row, int column) const;
-  // A body cell's alignment (1 left, 2 centre, 3 right): the alignment
-  // expression's word, else the column's, else by the data type given.
-  int ExportCellAlignment(int row, int column, int dataType) const;
-
-  // ---- Summary rows and merge runs of the documents (export_summary_rows.cpp) -------
-  // One summary row appended to a document: a cell per column whose entry in
-  // the export's column map (one per grid column) is 0 or more; `face` (in
-  // the grid's code page) and `size` (points) are the export's font. The
-  // first summary row of the class-based documents, the second one (its own
-  // source, colours and alignment), the Viroza row (body font style and
-  // alignment, aggregates over the column's own data column) and the
-  // Excel 97 row (looks as attributes).
-  void AppendHtmlSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
-  void WriteSecondSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
-  void WriteVirozaSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
-  void WriteSummaryRow97(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap);
-  // Mode 0: 1 when the cell repeats the row above over the exported columns
-  // merged at its level or deeper, else 0. Mode 1: the rows of the run that
-  // starts at the row (a subtotal row ends it unless merges may cross them).
-  int GetSuppressSpan(int column, int row, const std::vector<int>& columnMap, int mode);
-  // Whether merge runs go on across subtotal rows; the Excel body documents
-  // set it from their options and leave it set.
-  void SetMergeAcrossSubtotals(bool on) { m_mergeAcrossSubtotals = on; }
 
   // ---- Window (wgrid_window.cpp) ---------------------------------------------------
   // Creation: font, styles by BorderStyle, scroll bars, the window count
@@ -959,9 +821,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader);
   // The width of a column's cell texts and header (the exports' sizing).
   void AutoFitColumnWidth(int column);
-  // For the exports: '<' written "&lt;"; a check-box cell's state from its
-  // data-set value (unchecked only for 0 and texts beginning with 'F').
-  static void HtmlEscapeLessThan(std::u16string* text);
+  // A check-box cell's state from its data-set value (unchecked only for 0
+  // and texts beginning with 'F').
   bool IsCellChecked(int row, int column) const;
 
  private:
@@ -1287,32 +1148,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Whether the column's font condition (fontexpr) holds for the row: a
   // non-zero number or the text "true".
   bool FontConditionHolds(int row, int column) const;
-  // The body rows and the summary row of the cell-by-cell exports
-  // (export_cell_by_cell.cpp); 1, or 0 at the first failed call.
-  int WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, int firstRow, bool suppress, bool olderExcel);
-  int WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>& map, int row, bool olderExcel);
 
  private:
   // Header texts (wgrid_header.cpp).
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
-  // Summary rows of the documents (export_summary_rows.cpp).
-  enum class SummaryRowKind { kFirst, kSecond, kViroza, kExcel97 };
-  void AppendSummaryRow(std::string& doc, const std::string& face, int size, const std::vector<int>& columnMap,
-                        SummaryRowKind kind);
-  // A summary cell's text as numbers show (dates masked) and its type mark.
-  // `valueType` (when given) receives the value's type.
-  std::u16string SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType = nullptr);
-  bool SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap);
-  bool m_mergeAcrossSubtotals = false;
-  // The office book's summary line `which` (1 or 2) at a sheet row, and
-  // one column of a sheet's rows (export_office_rows.cpp): the rows it
-  // wrote (ticked rows only leave the others out); `previous` is the style
-  // of the cell written before.
-  void WriteOfficeSummaryLine(CPaxelOffice& office, const std::string& fontName, int fontSize,
-                              const std::vector<int>& map, int row, int which);
-  int WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest& request, int column, int topRow,
-                        OFFICE_STYLE_ENTRY* previous);
   // Summaries (wgrid_summary.cpp).
   struct SummaryEntry {
     std::u16string text;
@@ -1551,18 +1391,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Exports ----------------------------------------------------------------------
   ExportSaveSwitches m_saveSwitches;
-  LONG m_zedUzovaOption = -1;
-  int m_percentToExcel = 1;  // strict
-  LONG m_excelToPrintTopMargin = -1;
-  LONG m_excelToPrintRightMargin = -1;
-  LONG m_excelToPrintBottomMargin = -1;
-  LONG m_excelToPrintLeftMargin = -1;
-  LONG m_excelToPrintLandScape = -1;
-  VARIANT_BOOL m_excelToAutoPrint = VARIANT_FALSE;  // normalised
-  common::CTextArray m_excelTitles;
-  common::CTextArray m_virozaTitles;
-  common::CTextArray m_excelHiddenColumns;
-  core::Bstr m_vurSaveFileName{u""};
+  // The spreadsheet exports, with their settings.
+  GridExports m_exports{*this, *this};
 
   // ---- Errors and the rest ----------------------------------------------------------
   LONG m_errorCode = 0;
@@ -1591,15 +1421,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string m_lastMatch;
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
-  // The save dialog's filter and the .xls choice of the last GridToExcel;
-  // GridToExcel97 keeps them.
-  int m_excelChosenFilter = 0;
-  bool m_excelSaveAs97 = false;
-  // The sheet name of the last GridToExcel or GridToVirozaEx (GridToViroza
-  // takes it), and a target file another program held in a run that did
-  // not report it (the next run that reports such files does).
-  std::u16string m_exportSheetName;
-  std::u16string m_exportBusyPath;
   // ---- Pointer and selection state --------------------------------------------------
   POINT m_mousePoint{0, 0};
   POINT m_pressPoint{0, 0};

@@ -243,12 +243,6 @@ HRESULT CPaxelWGrid::ShowDropDownList(LONG row, BSTR colid) {
   return S_OK;
 }
 
-// '<' as "&lt;", for texts the HTML export writes; null stays null.
-void CPaxelWGrid::HtmlEscapeLessThan(std::u16string* text) {
-  if (!text) return;
-  for (size_t at = text->find(u'<'); at != std::u16string::npos; at = text->find(u'<', at + 4)) text->replace(at, 1, u"&lt;");
-}
-
 // Unchecked only for a number 0 and a text beginning with 'F'; anything
 // else, an empty or null text included, counts as checked.
 bool CPaxelWGrid::IsCellChecked(int row, int column) const {

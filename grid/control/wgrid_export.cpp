@@ -1,21 +1,15 @@
-// Settings of the spreadsheet and file exports (print layout, title lists
-// and columns to leave out), the text file export's methods, and what the
-// exports read of the grid.
+// The exports' methods: their settings (print layout, title lists and
+// columns to leave out), the text file export and the spreadsheet exports
+// of grid/export they start, and what the exports read of the grid.
 #include "common/bind_status_callback.h"
 #include "common/registry_value.h"
-#include "common/tokenizers.h"
+#include "gdi/dc.h"
+#include "gdi/objects.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
+#include "win/paint.h"
 
 namespace folio::grid {
-
-namespace {
-// 0 empties the list, 1 appends the text, other options do nothing.
-void EditTitles(common::CTextArray& titles, LONG option, BSTR value) {
-  if (option == 0) titles.SetSize(0);
-  if (option == 1) titles.Add(View(value).empty() ? nullptr : std::u16string(View(value)).c_str());
-}
-}  // namespace
 
 HRESULT CPaxelWGrid::ExportFile(BSTR fileName, VARIANT_BOOL exportHide) {
   core::Variant none;
@@ -52,6 +46,102 @@ HRESULT CPaxelWGrid::ExportFile2(BSTR filename, BSTR delimiter, LONG option) {
   return S_OK;
 }
 
+// ---- The spreadsheet exports (grid/export) ------------------------------------------
+
+HRESULT CPaxelWGrid::ZedUzova(BSTR docName) {
+  m_exports.ZedUzova(View(docName), 0, false, false, false, u"");
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::ZedUzovaSheet(BSTR docName) {
+  m_exports.ZedUzova(View(docName), 1, false, false, false, u"");
+  return S_OK;
+}
+
+// The edge flag is accepted and has no effect.
+HRESULT CPaxelWGrid::ZedUzovaEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL) {
+  m_exports.ZedUzova(View(docName), 0, suppress != VARIANT_FALSE, false, false, u"");
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::ZedUzovaSheetEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL) {
+  m_exports.ZedUzova(View(docName), 1, suppress != VARIANT_FALSE, false, false, u"");
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL, VARIANT_BOOL showSaveDlg,
+                               BSTR fullPath) {
+  m_exports.ZedUzova(View(docName), 0, suppress != VARIANT_FALSE, true, showSaveDlg != VARIANT_FALSE, View(fullPath));
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) {
+  m_exports.ExportDbf(View(fileName), showSaveDlg != VARIANT_FALSE, View(dbfType));
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
+  BSTR temp = m_exports.GridToExcel(View(sheetName), View(path), options, false);
+  if (pVal) *pVal = temp;
+  else SysFreeString(temp);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
+  BSTR temp = m_exports.GridToExcel(View(sheetName), View(path), options, true);
+  if (pVal) *pVal = temp;
+  else SysFreeString(temp);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::GridToViroza(BSTR path, LONG options) {
+  m_exports.GridToViroza(View(path), options);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
+  m_exports.GridToVirozaEx(View(sheetName), View(path), options, pVal);
+  return S_OK;
+}
+
+HRESULT CPaxelWGrid::GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG openType, BSTR* pVal) {
+  m_exports.GridToOffice(View(sheetName), View(path), options, openType, pVal);
+  return S_OK;
+}
+
+// ---- What the exports read of the grid -----------------------------------------------
+
+void CPaxelWGrid::ExportFont(std::u16string* face, int* points) const {
+  LOGFONTW font{};
+  if (m_font && GetObjectW(m_font, sizeof font, &font)) {
+    *face = font.lfFaceName;
+    *points = 11;
+    if (font.lfHeight < 0) {
+      HDC dc = GetDC(Window());
+      *points = -MulDiv(font.lfHeight, 72, GetDeviceCaps(dc, LOGPIXELSY));
+      ReleaseDC(Window(), dc);
+    }
+    return;
+  }
+  *face = m_fontName.view().empty() ? std::u16string(u"돋움") : std::u16string(m_fontName.view());
+  // A size out of any font's range is no size.
+  *points = m_fontSize >= 1.0f && m_fontSize < 10000.0f ? static_cast<int>(m_fontSize) : 11;
+}
+
+void CPaxelWGrid::ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const {
+  *writeReserve = std::u16string(m_excelPassword.view());
+  *open = std::u16string(m_excelPassword2.view());
+}
+
+void CPaxelWGrid::ExportClearError() {
+  m_errorCode = 0;
+  m_errorMsg = core::Bstr(u"");
+}
+
+void CPaxelWGrid::ExportSucceeded() { FireEvent(event::kOnGridToExcelSuccess); }
+
+void CPaxelWGrid::ExportSetCargo(const std::u16string& cargo) { m_cargo = core::Bstr(cargo); }
+
 LONG CPaxelWGrid::ExportColumnSize(LONG dataColumn) const {
   LONG size = 0;
   if (!m_dataSet || FAILED(m_dataSet->get_ColumnSize(dataColumn, &size))) return 0;
@@ -70,57 +160,63 @@ HRESULT CPaxelWGrid::put_OpenSaveAsDlg(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ZedUzovaOption(LONG* pVal) { return Out(pVal, m_zedUzovaOption); }
+HRESULT CPaxelWGrid::get_ZedUzovaOption(LONG* pVal) { return Out(pVal, m_exports.Settings().zedUzovaOption); }
 HRESULT CPaxelWGrid::put_ZedUzovaOption(LONG newVal) {
-  m_zedUzovaOption = newVal;
+  m_exports.Settings().zedUzovaOption = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_PercentToExcel(VARIANT_BOOL* pVal) { return Out(pVal, FromStrict(m_percentToExcel)); }
+HRESULT CPaxelWGrid::get_PercentToExcel(VARIANT_BOOL* pVal) {
+  return Out(pVal, FromStrict(m_exports.Settings().percentToExcel));
+}
 HRESULT CPaxelWGrid::put_PercentToExcel(VARIANT_BOOL newVal) {
-  m_percentToExcel = Strict(newVal);
+  m_exports.Settings().percentToExcel = Strict(newVal);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ExcelToPrintTopMargin(LONG* pVal) { return Out(pVal, m_excelToPrintTopMargin); }
+HRESULT CPaxelWGrid::get_ExcelToPrintTopMargin(LONG* pVal) { return Out(pVal, m_exports.Settings().printTopMargin); }
 HRESULT CPaxelWGrid::put_ExcelToPrintTopMargin(LONG newVal) {
-  m_excelToPrintTopMargin = newVal;
+  m_exports.Settings().printTopMargin = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::get_ExcelToPrintRightMargin(LONG* pVal) { return Out(pVal, m_excelToPrintRightMargin); }
+HRESULT CPaxelWGrid::get_ExcelToPrintRightMargin(LONG* pVal) {
+  return Out(pVal, m_exports.Settings().printRightMargin);
+}
 HRESULT CPaxelWGrid::put_ExcelToPrintRightMargin(LONG newVal) {
-  m_excelToPrintRightMargin = newVal;
+  m_exports.Settings().printRightMargin = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::get_ExcelToPrintBottomMargin(LONG* pVal) { return Out(pVal, m_excelToPrintBottomMargin); }
+HRESULT CPaxelWGrid::get_ExcelToPrintBottomMargin(LONG* pVal) {
+  return Out(pVal, m_exports.Settings().printBottomMargin);
+}
 HRESULT CPaxelWGrid::put_ExcelToPrintBottomMargin(LONG newVal) {
-  m_excelToPrintBottomMargin = newVal;
+  m_exports.Settings().printBottomMargin = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::get_ExcelToPrintLeftMargin(LONG* pVal) { return Out(pVal, m_excelToPrintLeftMargin); }
+HRESULT CPaxelWGrid::get_ExcelToPrintLeftMargin(LONG* pVal) { return Out(pVal, m_exports.Settings().printLeftMargin); }
 HRESULT CPaxelWGrid::put_ExcelToPrintLeftMargin(LONG newVal) {
-  m_excelToPrintLeftMargin = newVal;
+  m_exports.Settings().printLeftMargin = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::get_ExcelToPrintLandScape(LONG* pVal) { return Out(pVal, m_excelToPrintLandScape); }
+HRESULT CPaxelWGrid::get_ExcelToPrintLandScape(LONG* pVal) { return Out(pVal, m_exports.Settings().printLandscape); }
 HRESULT CPaxelWGrid::put_ExcelToPrintLandScape(LONG newVal) {
-  m_excelToPrintLandScape = newVal;
+  m_exports.Settings().printLandscape = newVal;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_ExcelToAutoPrint(VARIANT_BOOL* pVal) { return Out(pVal, m_excelToAutoPrint); }
+HRESULT CPaxelWGrid::get_ExcelToAutoPrint(VARIANT_BOOL* pVal) { return Out(pVal, m_exports.Settings().autoPrint); }
 HRESULT CPaxelWGrid::put_ExcelToAutoPrint(VARIANT_BOOL newVal) {
-  m_excelToAutoPrint = Normalised(newVal);
+  m_exports.Settings().autoPrint = Normalised(newVal);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SetExcelTitle(LONG option, BSTR value) {
-  EditTitles(m_excelTitles, option, value);
+  ExportSettings::EditTitles(m_exports.Settings().excelTitles, option, View(value));
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::SetVirozaTitle(LONG option, BSTR value) {
-  EditTitles(m_virozaTitles, option, value);
+  ExportSettings::EditTitles(m_exports.Settings().virozaTitles, option, View(value));
   return S_OK;
 }
 
@@ -135,25 +231,16 @@ HRESULT CPaxelWGrid::SetVirozaExTitle(LONG option, BSTR value) {
 // "HideColumn": the ids of the columns an export leaves out, each followed
 // by ";".
 HRESULT CPaxelWGrid::get_GridToExcelExtProp(BSTR parameter, BSTR* pVal) {
-  std::u16string text;
-  if (core::WcsIEqualAscii(View(parameter), u"HideColumn")) {
-    for (int i = 0; i < m_excelHiddenColumns.GetCount(); ++i) {
-      if (const WCHAR* id = m_excelHiddenColumns.GetAt(i)) text += id;
-      text += u';';
-    }
-  }
-  return OutText(pVal, text);
+  const bool hideColumn = core::WcsIEqualAscii(View(parameter), u"HideColumn");
+  return OutText(pVal, hideColumn ? m_exports.Settings().HiddenColumnsText() : std::u16string());
 }
 
-// Blanks outside quotes are dropped from the ids.
 HRESULT CPaxelWGrid::put_GridToExcelExtProp(BSTR parameter, BSTR newVal) {
-  m_excelHiddenColumns.SetSize(0);
-  if (core::WcsIEqualAscii(View(parameter), u"HideColumn"))
-    common::TxtSplitW(std::u16string(View(newVal)).c_str(), m_excelHiddenColumns, u";", u' ', true, true, true,
-                      false);
+  m_exports.Settings().hiddenColumns.SetSize(0);
+  if (core::WcsIEqualAscii(View(parameter), u"HideColumn")) m_exports.Settings().SetHiddenColumns(View(newVal));
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::GetVURSaveFileName(BSTR* fileName) { return Out(fileName, m_vurSaveFileName); }
+HRESULT CPaxelWGrid::GetVURSaveFileName(BSTR* fileName) { return Out(fileName, m_exports.Settings().vurSaveFileName); }
 
 }  // namespace folio::grid

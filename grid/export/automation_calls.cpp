@@ -155,19 +155,28 @@ HRESULT CSpreadsheetClient::PutNumber(IDispatch* object, const char16_t* name, D
   return Call(object, name, cache, DISPATCH_PROPERTYPUT, {Long(value)}, nullptr, labels);
 }
 
-HRESULT CSpreadsheetClient::AddSheet(IDispatch* sheets, VARIANT* result) {
-  return Call(sheets, u"Add", nullptr, DISPATCH_METHOD, {}, result, {u"WorkSheets", u"WorkSheets.Add"});
+HRESULT CSpreadsheetClient::AddSheet(IDispatch* sheets) {
+  VARIANT result;
+  HRESULT hr = Call(sheets, u"Add", nullptr, DISPATCH_METHOD, {}, &result, {u"WorkSheets", u"WorkSheets.Add"});
+  if (FAILED(hr)) return hr;
+  return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
 }
 
-HRESULT CSpreadsheetClient::AddSheetAfterActive(IDispatch* sheets, IDispatch* application, VARIANT* result) {
+HRESULT CSpreadsheetClient::AddSheetAfterActive(IDispatch* sheets, IDispatch* application, bool keepSheetOnNone) {
   VARIANT active;
   HRESULT hr = Call(application, u"ActiveSheet", nullptr, DISPATCH_PROPERTYGET, {}, &active,
                     {u"Application.ActiveSheets", u"Application.ActiveSheets"});
   if (FAILED(hr)) return hr;
-  hr = Call(sheets, u"Add", nullptr, DISPATCH_METHOD, {Missing(), active, Missing(), Missing()}, result,
+  VARIANT result;
+  hr = Call(sheets, u"Add", nullptr, DISPATCH_METHOD, {Missing(), active, Missing(), Missing()}, &result,
             {u"WorkSheets", u"WorkSheets.Add"});
   VariantClear(&active);
-  return hr;
+  if (FAILED(hr)) return hr;
+  if (keepSheetOnNone && (result.vt != VT_DISPATCH || !result.pdispVal)) {
+    VariantClear(&result);
+    return S_OK;
+  }
+  return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
 }
 
 HRESULT CSpreadsheetClient::OpenBook(IDispatch* books, const WCHAR* file, IDispatch** book, int* opened) {

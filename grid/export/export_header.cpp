@@ -61,4 +61,8 @@ std::vector<ExportHeaderCell> LayoutExportHeader(const CGridModel& model, const 
   return cells;
 }
 
+int ExportedColumnCount(const std::vector<int>& map) {
+  return static_cast<int>(std::count_if(map.begin(), map.end(), [](int at) { return at >= 0; }));
+}
+
 }  // namespace folio::grid

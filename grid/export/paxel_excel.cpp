@@ -236,19 +236,9 @@ HRESULT CPaxelExcel::AddWorkbook() {
   return TakeObject(result, &m_sheet, u"WorkBook.WorkSheets(1))");
 }
 
-HRESULT CPaxelExcel::AddWorksheet() {
-  VARIANT result;
-  HRESULT hr = AddSheet(m_sheet, &result);
-  if (FAILED(hr)) return hr;
-  return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
-}
+HRESULT CPaxelExcel::AddWorksheet() { return AddSheet(m_sheet); }
 
-HRESULT CPaxelExcel::AddWorksheetAfterActive() {
-  VARIANT result;
-  HRESULT hr = AddSheetAfterActive(m_sheet, m_application, &result);
-  if (FAILED(hr)) return hr;
-  return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
-}
+HRESULT CPaxelExcel::AddWorksheetAfterActive() { return AddSheetAfterActive(m_sheet, m_application); }
 
 HRESULT CPaxelExcel::ShowApplication() {
   return PutNumber(m_application, u"Visible", nullptr, 1, {u"Visible", u"visible = true"});

@@ -68,24 +68,12 @@ HRESULT CPaxelVirozaEx::GetWorksheets() {
 
 HRESULT CPaxelVirozaEx::OpenWorkbook() { return OpenBook(m_workbooks, m_fileName, &m_workbook, &m_workbookOpen); }
 
-HRESULT CPaxelVirozaEx::AddWorksheet() {
-  VARIANT result;
-  HRESULT hr = AddSheet(m_worksheets, &result);
-  if (FAILED(hr)) return hr;
-  return TakeObject(result, &m_sheet, u"WorkBooks.Add(xlWorkSheet)");
-}
+HRESULT CPaxelVirozaEx::AddWorksheet() { return AddSheet(m_worksheets); }
 
+// A program that answers the new sheet with no object keeps writing to the
+// sheet it had.
 HRESULT CPaxelVirozaEx::AddWorksheetAfterActive() {
-  VARIANT result;
-  HRESULT hr = AddSheetAfterActive(m_worksheets, m_application, &result);
-  if (FAILED(hr)) return hr;
-  if (result.vt != VT_DISPATCH || !result.pdispVal) {
-    VariantClear(&result);
-    return S_OK;
-  }
-  Drop(&m_sheet);
-  m_sheet = result.pdispVal;
-  return S_OK;
+  return AddSheetAfterActive(m_worksheets, m_application, true);
 }
 
 HRESULT CPaxelVirozaEx::SaveAs(const WCHAR* path) {

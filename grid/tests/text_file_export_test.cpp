@@ -10,6 +10,7 @@
 
 #include "com/registry.h"
 #include "core/wtext.h"
+#include "fake_export_grid.h"
 #include "grid/export/text_file_export.h"
 #include "grid/export_text.h"
 
@@ -18,46 +19,12 @@ namespace {
 
 // Cells are "r<row>c<column>"; column 2 is hidden; the summary cell of
 // column 0 is "Total".
-class FakeGrid : public ExportGridView {
+class FakeGrid : public FakeExportGrid {
  public:
-  explicit FakeGrid(std::u16string_view format) {
-    m_model.ParseFormat(format);
-    m_switches.openSaveAsDlg = VARIANT_FALSE;
+  explicit FakeGrid(std::u16string_view format) : FakeExportGrid(format) {
+    hidden.insert(2);
+    summaries[0] = u"Total";
   }
-  const CGridModel& ExportModel() const override { return m_model; }
-  bool ExportHasData() const override { return hasData; }
-  LONG ExportRowCount() const override { return 2; }
-  bool ExportColumnShown(int column, bool checkShow) const override {
-    return column < m_model.columns.GetCount() && (!checkShow || column != 2);
-  }
-  LONG ExportColumnSize(LONG) const override { return 0; }
-  void ExportValue(int row, int column, VARIANT* value) override {
-    value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString(core::Utf8ToUtf16("r" + std::to_string(row) + "c" + std::to_string(column)).c_str());
-  }
-  int ExportSummaryValue(int column, int, bool, VARIANT* value) override {
-    if (column != 0) return 0;
-    value->vt = VT_BSTR;
-    value->bstrVal = SysAllocString(u"Total");
-    return 1;
-  }
-  int ExportColumnDecimals(int, int) override { return -1; }
-  std::u16string ExportMaskedText(std::u16string_view text, int, int) const override { return std::u16string(text); }
-  std::u16string ExportTitleText(int, const std::u16string& title, int, const std::u16string&, int) const override {
-    return title;
-  }
-  bool ExportViewHeader() const override { return true; }
-  LONG ExportViewSummary() const override { return 1; }
-  bool ExportUsePartMask() const override { return false; }
-  ExportSaveSwitches& ExportSwitches() override { return m_switches; }
-  std::u16string ExportPageUrl() override { return u"file:///work/page.html"; }
-  HWND ExportOwner() const override { return nullptr; }
-  void ExportFileWritten(const std::u16string& path) override { written.push_back(core::Utf16ToUtf8(path)); }
-
-  bool hasData = true;
-  std::vector<std::string> written;
-  CGridModel m_model;
-  ExportSaveSwitches m_switches;
 };
 
 std::string ReadBytes(const std::string& path) {
@@ -79,7 +46,7 @@ TEST(TextFileExport, WritesWhatTheGridShowsAndTellsIt) {
   EXPECT_EQ(ReadBytes(file), "G\t*\r\nT1\tT2\r\nr0c0\tr0c1\r\nr1c0\tr1c1\r\nTotal\t\r\n");
   EXPECT_EQ(grid.written, std::vector<std::string>{file});
   // The dialog is off for this one export only.
-  EXPECT_EQ(grid.m_switches.openSaveAsDlg, VARIANT_TRUE);
+  EXPECT_EQ(grid.switches.openSaveAsDlg, VARIANT_TRUE);
 }
 
 TEST(TextFileExport, AGridWithoutDataWritesNothing) {

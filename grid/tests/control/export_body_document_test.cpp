@@ -57,14 +57,14 @@ TEST_F(BodyDocumentTest, AnExcelChunkByteForByte) {
               u"\"a  b\",1200,\"20240131\"\r\n\"<b>x</b><i>\",5,\"20241214\"\r\n");
   auto grid = Grid(u"<C> id=T, width=60 </C><C> id=N, sum=@sum </C><C> id=D, fontstyle=bold </C>",
                    {{u"ViewSummary", Long(1)}});
-  const BodyChunk chunk = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0200), 0, nullptr);
+  const BodyChunk chunk = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0200), 0, nullptr);
   // Each column's class, then its summary class.
   std::string classes;
   for (int c = 0; c < 3; ++c)
-    classes += "." + std::to_string(c) + "{vertical-align:middle;" + grid->GetNumberFormatStyle(0, c, "", false) + "}." +
-               std::to_string(c) + "summary{vertical-align:middle;" + grid->GetNumberFormatStyle(0, c, "", true) + "}";
+    classes += "." + std::to_string(c) + "{vertical-align:middle;" + grid->Exports().GetNumberFormatStyle(0, c, "", false) + "}." +
+               std::to_string(c) + "summary{vertical-align:middle;" + grid->Exports().GetNumberFormatStyle(0, c, "", true) + "}";
   std::string summary;
-  grid->AppendHtmlSummaryRow(summary, "Arial", 9, {0, 1, 2});
+  grid->Exports().AppendHtmlSummaryRow(summary, "Arial", 9, {0, 1, 2});
   const std::string cell = " bgcolor=#ffffff style=\"color:#000000\" ><FONT face=Arial style=\"font-size:9pt;";
   EXPECT_EQ(chunk.text,
             DocumentHead(GetACP()) + "<STYLE>" + classes + "</STYLE></HEAD><BODY><TABLE border=1 bordercolor=black>"
@@ -85,28 +85,28 @@ TEST_F(BodyDocumentTest, AnExcelChunkByteForByte) {
 
   // Viroza keeps markup other than italics; Excel 97 writes looks as
   // attributes and tags and neutralises nothing.
-  const BodyChunk viroza = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0x0200), 0, nullptr);
+  const BodyChunk viroza = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0x0200), 0, nullptr);
   EXPECT_EQ(viroza.text.find(">&lt;b>x&lt;/b>&lt;i&gt;<"), std::string::npos) << "not the Excel form";
   EXPECT_NE(viroza.text.find("\"><b>x</b>&lt;i&gt;</FONT>"), std::string::npos) << viroza.text;
   std::string summary97;
-  grid->WriteSummaryRow97(summary97, "Arial", 9, {0, 1, 2});
-  const BodyChunk old = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel97, 0x0200), 0, nullptr);
+  grid->Exports().WriteSummaryRow97(summary97, "Arial", 9, {0, 1, 2});
+  const BodyChunk old = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel97, 0x0200), 0, nullptr);
   EXPECT_EQ(old.text,
             DocumentHead(GetACP()) + "</HEAD><BODY><TABLE border=1 bordercolor=black>"
             "<TR>"
-            "<TD valign=middle align=left bgcolor=#ffffff style=\"" + grid->GetNumberFormat97(0, 0, "", false) +
+            "<TD valign=middle align=left bgcolor=#ffffff style=\"" + grid->Exports().GetNumberFormat97(0, 0, "", false) +
             "\" ><FONT face=Arial color=\"#000000\" size=\"" + FontSizeCode(9) +
             "\">a<span style='mso-spacerun:yes'>&nbsp;&nbsp;</span>b</FONT></TD>"
-            "<TD valign=middle align=right bgcolor=#ffffff style=\"" + grid->GetNumberFormat97(0, 1, "", false) +
+            "<TD valign=middle align=right bgcolor=#ffffff style=\"" + grid->Exports().GetNumberFormat97(0, 1, "", false) +
             "\" ><FONT face=Arial color=\"#000000\" size=\"" + FontSizeCode(9) + "\">1,200</FONT></TD>"
-            "<TD valign=middle align=center bgcolor=#ffffff style=\"" + grid->GetNumberFormat97(0, 2, "", false) +
+            "<TD valign=middle align=center bgcolor=#ffffff style=\"" + grid->Exports().GetNumberFormat97(0, 2, "", false) +
             "\" ><FONT face=Arial color=\"#000000\" size=\"" + FontSizeCode(9) + "\"><B>2024/01/31</B></FONT></TD>"
             "</TR><TR>"
-            "<TD valign=middle align=left bgcolor=#ffffff style=\"" + grid->GetNumberFormat97(0, 0, "", false) +
+            "<TD valign=middle align=left bgcolor=#ffffff style=\"" + grid->Exports().GetNumberFormat97(0, 0, "", false) +
             "\" ><FONT face=Arial color=\"#000000\" size=\"" + FontSizeCode(9) + "\"><b>x</b><i></FONT></TD>"
-            "<TD valign=middle align=right bgcolor=#ffffff style=\"" + grid->GetNumberFormat97(0, 1, "", false) +
+            "<TD valign=middle align=right bgcolor=#ffffff style=\"" + grid->Exports().GetNumberFormat97(0, 1, "", false) +
             "\" ><FONT face=Arial color=\"#000000\" size=\"" + FontSizeCode(9) + "\">5</FONT></TD>"
-            "<TD valign=middle align=center bgcolor=#ffffff style=\"" + grid->GetNumberFormat97(0, 2, "", false) +
+            "<TD valign=middle align=center bgcolor=#ffffff style=\"" + grid->Exports().GetNumberFormat97(0, 2, "", false) +
             "\" ><FONT face=Arial color=\"#000000\" size=\"" + FontSizeCode(9) + "\"><B>2024/12/14</B></FONT></TD>"
             "</TR>" + summary97 + "</TABLE></BODY></HTML>");
 }
@@ -116,32 +116,32 @@ TEST_F(BodyDocumentTest, OptionsLineBreaksNoWrapPasswordsAndTickedRows) {
   PageDataSet(u"ds", u"T:str(10),P:str(10),C:str(1)", u"\"a\r\nb\",\"abc\",\"T\"\r\n\"c\nd\",\"xy\",\"F\"\r\n");
   auto grid = Grid(u"<C> id=T </C><C> id=P, password=true </C><C> id=C, editstyle=checkbox </C>");
   // Line breaks inside the cell.
-  const std::string breaks = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0080), 0, nullptr).text;
+  const std::string breaks = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0080), 0, nullptr).text;
   EXPECT_NE(breaks.find("<STYLE>br{mso-data-placement:same-cell;}"), std::string::npos);
   EXPECT_NE(breaks.find(">a<br>b<"), std::string::npos) << breaks;
   EXPECT_NE(breaks.find(">c<br>d<"), std::string::npos) << breaks;
   // Password stars in Excel only.
   EXPECT_NE(breaks.find(">***<"), std::string::npos);
-  const std::string viroza = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0), 0, nullptr).text;
+  const std::string viroza = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0), 0, nullptr).text;
   EXPECT_NE(viroza.find(">abc<"), std::string::npos);
   // No wrapping, Excel and Viroza only.
-  EXPECT_EQ(Count(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0100), 0, nullptr).text,
+  EXPECT_EQ(Count(grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0100), 0, nullptr).text,
                   " ;white-space:nowrap;\" >"),
             6u);
-  EXPECT_EQ(Count(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel97, 0x0100), 0, nullptr).text,
+  EXPECT_EQ(Count(grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel97, 0x0100), 0, nullptr).text,
                   "nowrap"),
             0u);
   // Ticked rows only: the first check-box column decides (Excel only).
-  const std::string ticked = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x4000), 0, nullptr).text;
+  const std::string ticked = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x4000), 0, nullptr).text;
   EXPECT_EQ(Count(ticked, "<TR>"), 1u);
-  EXPECT_EQ(Count(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0x4000), 0, nullptr).text, "<TR>"),
+  EXPECT_EQ(Count(grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0x4000), 0, nullptr).text, "<TR>"),
             2u);
 }
 
 TEST_F(BodyDocumentTest, RepeatsMergeIntoTheRunsFirstCell) {
   Keys({"x", "x", "x", "y"});
   auto grid = Grid(u"<C> id=K, suppress=1 </C><C> id=N </C>");
-  const std::string excel = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0001), 0, nullptr).text;
+  const std::string excel = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0001), 0, nullptr).text;
   EXPECT_NE(excel.find(".0top{vertical-align:top;"), std::string::npos);
   EXPECT_EQ(Count(excel, "<TD class=0top rowspan=3 align=left"), 1u) << excel;
   // The run's other rows have no cell of the column; a run of one is an
@@ -150,11 +150,11 @@ TEST_F(BodyDocumentTest, RepeatsMergeIntoTheRunsFirstCell) {
   EXPECT_EQ(Count(excel, "<TD class=0 align=left"), 1u);
   EXPECT_EQ(Count(excel, "<TD class=1 "), 4u);
   // Without the option every row has its cell.
-  EXPECT_EQ(Count(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0), 0, nullptr).text,
+  EXPECT_EQ(Count(grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0), 0, nullptr).text,
                   "<TD class=0 "),
             4u);
   // Excel 97: every written cell of a merging column is top-aligned.
-  const std::string old = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel97, 0x0001), 0, nullptr).text;
+  const std::string old = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel97, 0x0001), 0, nullptr).text;
   EXPECT_EQ(Count(old, "<TD  rowspan=3 valign=top align=left"), 1u) << old;
   EXPECT_EQ(Count(old, "<TD valign=top align=left"), 1u);
   EXPECT_EQ(Count(old, "<TD valign=middle align=right"), 4u);
@@ -166,18 +166,18 @@ TEST_F(BodyDocumentTest, ASubtotalRowEndsARunUnlessTheOptionCarriesItOn) {
   // subtotal 2, row 3, subtotal 4.
   auto grid = Grid(u"<C> id=K, value={1}, suppress=1 </C><C> id=B </C>");
   ASSERT_EQ(grid->GetRowCount(), 5);
-  const std::string ending = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0001), 0, nullptr).text;
+  const std::string ending = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0001), 0, nullptr).text;
   // The first two rows merge; subtotal rows and the row after one are
   // always written.
   EXPECT_EQ(Count(ending, "<TD class=0top rowspan=2 "), 1u) << ending;
   EXPECT_EQ(Count(ending, "<TD class=0 "), 3u) << ending;
   const std::string across =
-      grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0001 | 0x8000), 0, nullptr).text;
+      grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0x0001 | 0x8000), 0, nullptr).text;
   EXPECT_EQ(Count(across, "<TD class=0top rowspan=5 "), 1u) << across;
   EXPECT_EQ(Count(across, "<TD class=0"), 1u);
   // Viroza runs always end at subtotal rows.
   const std::string viroza =
-      grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0x0001 | 0x8000), 0, nullptr).text;
+      grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kViroza, 0x0001 | 0x8000), 0, nullptr).text;
   EXPECT_EQ(Count(viroza, "<TD class=0top rowspan=2 "), 1u) << viroza;
 }
 
@@ -190,13 +190,13 @@ TEST_F(BodyDocumentTest, ARunCrossingTheChunksEndExtendsTheChunk) {
   auto grid = Grid(u"<C> id=K, suppress=1 </C><C> id=N </C>");
   BodyChunkRequest request = Request(grid.get(), BodyDocumentKind::kExcel, 0x0001);
   request.headerRows = 2;
-  const BodyChunk first = grid->BuildBodyChunk(request, 0, nullptr);
+  const BodyChunk first = grid->Exports().BuildBodyChunk(request, 0, nullptr);
   EXPECT_EQ(Count(first.text, "<TR>"), 1003u);
   EXPECT_EQ(Count(first.text, "rowspan=5"), 1u);
   EXPECT_EQ(first.carry, 3);
   EXPECT_EQ(first.pasteRow, 2);
   request.chunk = 1;
-  const BodyChunk second = grid->BuildBodyChunk(request, first.carry, nullptr);
+  const BodyChunk second = grid->Exports().BuildBodyChunk(request, first.carry, nullptr);
   EXPECT_EQ(Count(second.text, "<TR>"), 7u);
   EXPECT_NE(second.text.find(">1,003</FONT>"), std::string::npos);
   EXPECT_EQ(second.pasteRow, 2 + 1000 + 3);
@@ -220,7 +220,7 @@ TEST_F(BodyDocumentTest, ChunksOfASheetAndTheTopSummary) {
     std::vector<int> pasted, rows;
     heard.clear();
     for (int chunk = 0; chunk < 3; ++chunk) {
-      const BodyChunk c = grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0, chunk), 0, &run);
+      const BodyChunk c = grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0, chunk), 0, &run);
       pasted.push_back(c.pasteRow);
       rows.push_back(static_cast<int>(Count(c.text, "<TR>")));
       EXPECT_EQ(Count(c.text, "summary "), summary == 2 && chunk == 0 ? 2u : 0u) << chunk;
@@ -234,7 +234,7 @@ TEST_F(BodyDocumentTest, ChunksOfASheetAndTheTopSummary) {
   }
   // A cancel before a row ends the chunk with nothing to paste.
   InterlockedIncrement(run.CancelCounter());
-  EXPECT_TRUE(grid->BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0), 0, &run).cancelled);
+  EXPECT_TRUE(grid->Exports().BuildBodyChunk(Request(grid.get(), BodyDocumentKind::kExcel, 0), 0, &run).cancelled);
 }
 
 // A chunk pasted through the wrapper into the program, saved and read
@@ -251,7 +251,7 @@ TEST_F(BodyDocumentTest, AChunkPastedIntoTheProgramReadsBack) {
   BodyChunkRequest request = Request(grid.get(), BodyDocumentKind::kExcel, 0x0001);
   request.headerRows = 1;
   int carry = 0;
-  ASSERT_EQ(1, grid->PasteBodyChunk(excel, request, &carry, nullptr));
+  ASSERT_EQ(1, grid->Exports().PasteBodyChunk(excel, request, &carry, nullptr));
   EXPECT_EQ(carry, 0);
   const std::string path = com::FolioHome() + "/body.xlsx";
   const std::u16string file = core::Utf8ToUtf16(path);

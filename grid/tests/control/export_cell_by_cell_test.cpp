@@ -75,7 +75,7 @@ TEST_F(HeaderRecordedTest, GroupsMergeOverTheirExportedColumnsAndTitlesSplitInto
                    u"<C> id=F, name=\"x\\\\y;z\", width=8 </C>");
   const std::vector<int> map = {0, 1, -1, 2, 3, 4};
   int rows = -1;
-  ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 2, u"Arial", 9, map, true, nullptr));
+  ASSERT_EQ(1, grid->Exports().WriteExcelHeader(*excel, &rows, 2, u"Arial", 9, map, true, nullptr));
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(Placing(),
             (std::vector<std::string>{
@@ -124,7 +124,7 @@ TEST_F(HeaderRecordedTest, AHiddenHeaderStillTellsTheRunItIsWritten) {
   ExportRun run;
   run.SetProgressWindow(progress.Window());
   int rows = -1;
-  ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, false, &run));
+  ASSERT_EQ(1, grid->Exports().WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, false, &run));
   EXPECT_EQ(rows, 0);
   EXPECT_EQ(heard, (std::vector<WPARAM>{kExportHeaderWritten}));
   // Widths only.
@@ -135,17 +135,17 @@ TEST_F(HeaderRecordedTest, AHiddenHeaderStillTellsTheRunItIsWritten) {
   Put(grid.get(), u"LineColor", Str(u"red"));
   heard.clear();
   world.transcript.clear();
-  ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, false, &run));
+  ASSERT_EQ(1, grid->Exports().WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, false, &run));
   EXPECT_TRUE(heard.empty());
   EXPECT_EQ(rows, 1);
   bool red = false;
   for (const std::string& line : world.transcript) red = red || line == "Borders put Color(255) named";
   EXPECT_TRUE(red);
-  ASSERT_EQ(1, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
+  ASSERT_EQ(1, grid->Exports().WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
   EXPECT_EQ(heard, (std::vector<WPARAM>{kExportHeaderWritten}));
   // A failed call ends the header with 0 after the wrapper's box.
   world.failCall.insert(u"Merge");
-  EXPECT_EQ(0, grid->WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
+  EXPECT_EQ(0, grid->Exports().WriteExcelHeader(*excel, &rows, 0, u"Arial", 9, {0, 1}, true, &run));
   ASSERT_FALSE(Boxes().empty());
   EXPECT_NE(Boxes().back().find("Merge"), std::string::npos) << Boxes().back();
 }

@@ -56,7 +56,7 @@ TEST(OfficeKinds, TheKindComesFromThePathAndTheFilterAddsItsExtension) {
   };
   for (const FilterCase& c : filters) {
     std::u16string path = c.path;
-    CPaxelWGrid::AppendExtensionForFilter(&path, c.filter);
+    GridExports::AppendExtensionForFilter(&path, c.filter);
     EXPECT_EQ(U8(path), U8(c.named)) << U8(c.path) << " filter " << c.filter;
   }
 }

@@ -34,7 +34,7 @@ TEST_F(SummaryRowsTest, TheFourRowsByteForByte) {
       u"<C> id=L, value=$T, sum=\"<b>Total</b>\", sumbgcolor=nocolour, sumtextcolor=nocolour </C>");
   std::vector<int> map = AllColumns(grid.get());
   std::string doc;
-  grid->AppendHtmlSummaryRow(doc, "Arial", 9, map);
+  grid->Exports().AppendHtmlSummaryRow(doc, "Arial", 9, map);
   EXPECT_EQ(doc,
             "<TR>"
             "<TD class=0summary align=right ><FONT face=Arial style=\"font-size:9pt;\">1,234</FONT></TD>"
@@ -47,7 +47,7 @@ TEST_F(SummaryRowsTest, TheFourRowsByteForByte) {
   // without one still has its cell.
   doc.clear();
   map = {-1, 1, -1, -1};
-  grid->WriteSecondSummaryRow(doc, "Arial", 9, map);
+  grid->Exports().WriteSecondSummaryRow(doc, "Arial", 9, map);
   EXPECT_EQ(doc,
             "<TR><TD class=1summary align=right ><FONT face=Arial style=\"font-size:9pt;font-style:italic;\">2"
             "</FONT></TD></TR>");
@@ -55,7 +55,7 @@ TEST_F(SummaryRowsTest, TheFourRowsByteForByte) {
   // a text column centred when its alignment is unset.
   doc.clear();
   map = {0, 1, -1, 3};
-  grid->WriteVirozaSummaryRow(doc, "Arial", 9, map);
+  grid->Exports().WriteVirozaSummaryRow(doc, "Arial", 9, map);
   EXPECT_EQ(doc,
             "<TR>"
             "<TD class=0summary align=right ><FONT face=Arial style=\"font-size:9pt;\">1,234</FONT></TD>"
@@ -66,14 +66,16 @@ TEST_F(SummaryRowsTest, TheFourRowsByteForByte) {
   // Excel 97: the looks as attributes and marks.
   doc.clear();
   map = {0, 1, -1, -1};
-  grid->WriteSummaryRow97(doc, "Arial", 16, map);
+  grid->Exports().WriteSummaryRow97(doc, "Arial", 16, map);
   EXPECT_EQ(doc,
             "<TR>"
-            "<TD valign=middle align=right  style=\"" + grid->GetNumberFormat97(0, 0, "1,234", true) +
+            "<TD valign=middle align=right  style=\"" +
+                grid->Exports().GetNumberFormat97(0, 0, "1,234", true) +
                 "\"><FONT face=Arial size=\"5\">1,234</FONT></TD>"
-            "<TD valign=middle align=left bgcolor=#ff0000 style=\"" + grid->GetNumberFormat97(0, 1, "", true) +
+                "<TD valign=middle align=left bgcolor=#ff0000 style=\"" +
+                grid->Exports().GetNumberFormat97(0, 1, "", true) +
                 "\"><FONT face=Arial color=\"#00ff00\" size=\"5\"><I></I></FONT></TD>"
-            "</TR>");
+                "</TR>");
 }
 
 TEST_F(SummaryRowsTest, MergeRunsOverTheExportedColumns) {
@@ -89,10 +91,11 @@ TEST_F(SummaryRowsTest, MergeRunsOverTheExportedColumns) {
       {1, 0, 1, 3}, {1, 3, 0, 0}, {1, 2, 1, 1}, {1, 3, 1, 1},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(grid->GetSuppressSpan(c.column, c.row, map, c.mode), c.span) << c.column << " " << c.row << " " << c.mode;
+    EXPECT_EQ(grid->Exports().GetSuppressSpan(c.column, c.row, map, c.mode), c.span)
+        << c.column << " " << c.row << " " << c.mode;
   // Left out of the export, B no longer takes part in A's comparison.
   const std::vector<int> withoutB = {0, -1, 2};
-  EXPECT_EQ(grid->GetSuppressSpan(0, 0, withoutB, 1), 4);
+  EXPECT_EQ(grid->Exports().GetSuppressSpan(0, 0, withoutB, 1), 4);
 }
 
 TEST_F(SummaryRowsTest, ASubtotalRowEndsARunUnlessMergesMayCrossIt) {
@@ -108,11 +111,11 @@ TEST_F(SummaryRowsTest, ASubtotalRowEndsARunUnlessMergesMayCrossIt) {
   }
   ASSERT_EQ(levels, (std::vector<LONG>{0, 0, 100, 0, 100})) << "subtotal rows after each group";
   const std::vector<int> map = AllColumns(grid.get());
-  EXPECT_EQ(grid->GetSuppressSpan(0, 0, map, 1), 2);
-  EXPECT_EQ(grid->GetSuppressSpan(0, 3, map, 1), 1);
-  grid->SetMergeAcrossSubtotals(true);
-  EXPECT_EQ(grid->GetSuppressSpan(0, 0, map, 1), 5);
-  EXPECT_EQ(grid->GetSuppressSpan(0, 2, map, 0), 1);
+  EXPECT_EQ(grid->Exports().GetSuppressSpan(0, 0, map, 1), 2);
+  EXPECT_EQ(grid->Exports().GetSuppressSpan(0, 3, map, 1), 1);
+  grid->Exports().SetMergeAcrossSubtotals(true);
+  EXPECT_EQ(grid->Exports().GetSuppressSpan(0, 0, map, 1), 5);
+  EXPECT_EQ(grid->Exports().GetSuppressSpan(0, 2, map, 0), 1);
 }
 
 }  // namespace

@@ -155,9 +155,9 @@ TEST_F(GridMethodsTest, CheckStatesAndEscapesForTheExports) {
   EXPECT_FALSE(numbers->IsCellChecked(0, 0));
   EXPECT_TRUE(numbers->IsCellChecked(1, 0));
   std::u16string text = u"a<b<<c>";
-  CPaxelWGrid::HtmlEscapeLessThan(&text);
+  HtmlEscapeLessThan(&text);
   EXPECT_EQ(U8(text), "a&lt;b&lt;&lt;c>");
-  CPaxelWGrid::HtmlEscapeLessThan(nullptr);
+  HtmlEscapeLessThan(nullptr);
 }
 
 }  // namespace

@@ -402,6 +402,10 @@ TEST_F(VirozaRecorded, EachFailureIsToldWhereItHappens) {
   ASSERT_EQ(S_OK, viroza.GetWorksheets());
   EXPECT_EQ(viroza.AddWorksheet(), E_FAIL);
   EXPECT_EQ(Boxes().back(), "Viroza Error: Invalid IDispatch::Invoke(WorkBooks.Add(xlWorkSheet))");
+  // Added after the active sheet, such an answer keeps the sheet there was.
+  const size_t boxes = Boxes().size();
+  EXPECT_EQ(viroza.AddWorksheetAfterActive(), S_OK);
+  EXPECT_EQ(Boxes().size(), boxes);
 }
 
 // Every box follows the progress dialog's "completed" step.

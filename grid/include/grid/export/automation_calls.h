@@ -96,10 +96,11 @@ class CSpreadsheetClient {
   // A result that must be an object, into *into (replacing what it held).
   HRESULT TakeObject(VARIANT& result, IDispatch** into, const char16_t* label);
   HRESULT PutNumber(IDispatch* object, const char16_t* name, DISPID* cache, LONG value, Labels labels);
-  // The sheet `sheets`.Add makes into *result: at the end, or after the
-  // application's active sheet.
-  HRESULT AddSheet(IDispatch* sheets, VARIANT* result);
-  HRESULT AddSheetAfterActive(IDispatch* sheets, IDispatch* application, VARIANT* result);
+  // The sheet `sheets`.Add makes, at the end or after the application's
+  // active sheet, becomes the sheet written to. An answer that is no sheet
+  // fails the call unless `keepSheetOnNone`, which keeps the sheet there was.
+  HRESULT AddSheet(IDispatch* sheets);
+  HRESULT AddSheetAfterActive(IDispatch* sheets, IDispatch* application, bool keepSheetOnNone = false);
   // Opens `file` through the program's books collection into *book (the
   // program's answer when it is an object, else none) and sets *opened;
   // without a collection nothing happens.

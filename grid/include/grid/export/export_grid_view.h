@@ -2,6 +2,7 @@
 // now; the grid implements it. Every call comes on the grid's thread.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ class ExportGridView {
   virtual LONG ExportColumnSize(LONG dataColumn) const = 0;
   // A cell's value (0-based row), and a summary cell's (which: 1 or 2).
   virtual void ExportValue(int row, int column, VARIANT* value) = 0;
+  // The same where the caller has the row's level already.
+  virtual void ExportValueAt(int row, int column, LONG level, VARIANT* value) = 0;
+  // The row's level: above 0 for subtotal rows.
+  virtual LONG ExportRowLevel(int row) const = 0;
   virtual int ExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) = 0;
   // The decimal count of a cell (0-based row); -1 without a decimal setting.
   virtual int ExportColumnDecimals(int row, int column) = 0;
@@ -44,11 +49,35 @@ class ExportGridView {
   // A header title of the given kind (plain, expression, masked).
   virtual std::u16string ExportTitleText(int kind, const std::u16string& title, int expression,
                                          const std::u16string& mask, int row) const = 0;
-  // The header and summary rows as shown (ViewHeader, ViewSummary), and
-  // whether masks apply to partial texts (UsePartMask).
+  // What a header or summary text of a source kind (an expression's
+  // result, a data-set column's value) gives; row -1 is the summary's.
+  virtual void ExportSourceValue(int row, int kind, int expression, const std::u16string& literal,
+                                 VARIANT* value) const = 0;
+  // A cell's colours, painted as the grid paints it.
+  virtual void ExportCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back,
+                                COLORREF* fore) = 0;
+  // Whether a check-box cell is ticked, a cell shows stars, a row repeats
+  // the row above over the column's suppress run, and the column's font
+  // condition holds for the row.
+  virtual bool ExportCellChecked(int row, int column) const = 0;
+  virtual bool ExportPasswordCell(int row, int column) const = 0;
+  virtual bool ExportRepeatsRowAbove(int row, int column) const = 0;
+  virtual bool ExportFontConditionHolds(int row, int column) const = 0;
+  // The header and summary rows as shown (ViewHeader, ViewSummary,
+  // ViewMultiSummary), whether masks apply to partial texts (UsePartMask),
+  // and LineColor's text (empty for none).
   virtual bool ExportViewHeader() const = 0;
   virtual LONG ExportViewSummary() const = 0;
+  virtual bool ExportViewMultiSummary() const = 0;
   virtual bool ExportUsePartMask() const = 0;
+  virtual std::u16string ExportLineColor() const = 0;
+  // The export's font: the grid font's face and size in points, else
+  // FontName (or the catalogue's face) and FontSize; 11 points by default.
+  virtual void ExportFont(std::u16string* face, int* points) const = 0;
+  // The width of "0" in the grid font, in pixels.
+  virtual int ExportCharWidth() const = 0;
+  // The passwords a saved book gets (write reservation, opening).
+  virtual void ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const = 0;
   virtual ExportSaveSwitches& ExportSwitches() = 0;
   // The page's address (empty without one), for the files rule.
   virtual std::u16string ExportPageUrl() = 0;
@@ -56,6 +85,16 @@ class ExportGridView {
   virtual HWND ExportOwner() const = 0;
   // A file export wrote `path` whole.
   virtual void ExportFileWritten(const std::u16string& path) = 0;
+  // The grid's error: the catalogue text of `code` with `detail` in it, or
+  // with a reason on a line of its own; OnError unless `fire` is false.
+  virtual void ExportError(LONG code, std::optional<std::u16string_view> detail, bool fire) = 0;
+  virtual void ExportErrorWithReason(LONG code, std::u16string_view reason) = 0;
+  // ErrorCode and ErrorMsg cleared before a run.
+  virtual void ExportClearError() = 0;
+  // A spreadsheet export ended well: OnGridToExcelSuccess.
+  virtual void ExportSucceeded() = 0;
+  // Cargo becomes the saved book's path.
+  virtual void ExportSetCargo(const std::u16string& cargo) = 0;
 
  protected:
   ~ExportGridView() = default;

@@ -30,6 +30,9 @@ struct ExportHeaderCell {
 std::vector<ExportHeaderCell> LayoutExportHeader(const CGridModel& model, const std::vector<int>& map,
                                                  int startRow, int* headerRows);
 
+// How many columns a map of export positions exports.
+int ExportedColumnCount(const std::vector<int>& map);
+
 // How a header text is made from its source: the Excel and book writers
 // mask every text and split it into lines; the older Excel exports split a
 // literal text without masking it, mask and split a data-set text, and mask

@@ -155,6 +155,9 @@ enum class RowsOutcome { kDone, kNotBuilt, kNotPasted, kSheetFailed };
 // "<i>" and "<I>" written as text ("&lt;i&gt;").
 std::u16string EscapeItalicTags(std::u16string_view text);
 
+// '<' as "&lt;", for texts a document writes; null stays null.
+void HtmlEscapeLessThan(std::u16string* text);
+
 // Puts the text on the clipboard as CF_TEXT (the clipboard opened for
 // `window`), then calls `paste`; when the memory cannot be had or the paste
 // fails, calls `quit`. 1 when pasted, 0 otherwise.

@@ -33,6 +33,8 @@ namespace folio::grid {
 class ExportRun;
 struct ExportOutcome;
 struct ExportRowRecord;
+struct ExportRunArgs;
+enum class ExportFamily;
 
 // What a run needs of the grid it exports; the grid implements it. Every
 // call but WorkerBegins and WorkerEnds comes on the grid's thread.
@@ -48,6 +50,11 @@ class ExportRunHost {
   // it, and lets it go.
   virtual void WorkerBegins() = 0;
   virtual void WorkerEnds() = 0;
+  // Runs `worker` behind the family's progress dialog (RunExportBehindDialog
+  // over the grid's window and column model) with the page's sinks
+  // marshalled for it; returns once the worker has ended.
+  virtual ExportOutcome RunLongExport(ExportFamily family, const ExportRunArgs& args,
+                                      std::function<int(ExportRun&)> worker) = 0;
 
  protected:
   ~ExportRunHost() = default;

@@ -16,7 +16,7 @@
 #include "grid/export/export_run.h"
 #include "grid/export_text.h"
 #include "grid/export/paxel_excel.h"
-#include "wgrid.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -68,28 +68,34 @@ std::u16string EscapeItalicTags(std::u16string_view text) {
   return out;
 }
 
-int CPaxelWGrid::ExportCellFontStyle(int row, int column) const {
-  const CGridColumn* c = m_model.columns.GetAt(column);
+void HtmlEscapeLessThan(std::u16string* text) {
+  if (!text) return;
+  for (size_t at = text->find(u'<'); at != std::u16string::npos; at = text->find(u'<', at + 4))
+    text->replace(at, 1, u"&lt;");
+}
+
+int GridExports::ExportCellFontStyle(int row, int column) const {
+  const CGridColumn* c = Model().columns.GetAt(column);
   if (!c) return 0;
   if (c->fontstyleexpr >= 0) {
     int code = 0;
     core::Variant v;
-    if (const common::CExprEvaluator* e = m_model.Expression(c->fontstyleexpr); e && m_dataSet)
-      e->Evaluate(m_dataSet.get(), nullptr, row, 0, 0, &v);
+    if (const common::CExprEvaluator* e = Model().Expression(c->fontstyleexpr); e && DataSet())
+      e->Evaluate(DataSet(), nullptr, row, 0, 0, &v);
     if (v.vt == VT_BSTR) ParseFontStyle(TextOf(v), &code);
     return code;
   }
-  if (c->fontexpr >= 0) return FontConditionHolds(row, column) ? c->bodyfontstyle : 0;
+  if (c->fontexpr >= 0) return m_grid.ExportFontConditionHolds(row, column) ? c->bodyfontstyle : 0;
   return c->bodyfontstyle;
 }
 
-int CPaxelWGrid::ExportCellAlignment(int row, int column, int dataType) const {
-  const CGridColumn* c = m_model.columns.GetAt(column);
+int GridExports::ExportCellAlignment(int row, int column, int dataType) const {
+  const CGridColumn* c = Model().columns.GetAt(column);
   if (!c) return 1;
   if (c->alignexpr != -1) {
     core::Variant result;
-    if (const common::CExprEvaluator* e = m_model.Expression(c->alignexpr); e && m_dataSet)
-      e->Evaluate(m_dataSet.get(), nullptr, row, 0, 0, &result);
+    if (const common::CExprEvaluator* e = Model().Expression(c->alignexpr); e && DataSet())
+      e->Evaluate(DataSet(), nullptr, row, 0, 0, &result);
     const std::u16string_view word = TextOf(result);
     return core::WcsIEqualAscii(word, u"left") ? 1 : core::WcsIEqualAscii(word, u"right") ? 3 : 2;
   }
@@ -97,9 +103,9 @@ int CPaxelWGrid::ExportCellAlignment(int row, int column, int dataType) const {
   return dataType == 4 ? 2 : (dataType == 2 || dataType == 3 || dataType == 9) ? 3 : 1;
 }
 
-BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, ExportRun* run) {
+BodyChunk GridExports::BuildBodyChunk(const BodyChunkRequest& in, int carry, ExportRun* run) {
   BodyChunk out;
-  const int rows = GetRowCount();
+  const int rows = m_grid.ExportRowCount();
   if (rows == 0) {
     out.empty = true;
     return out;
@@ -113,7 +119,7 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
   if (!excel97) SetMergeAcrossSubtotals(acrossSubtotals);
   else SetMergeAcrossSubtotals(false);
   const std::vector<int>& map = in.map;
-  const int columns = std::min<int>(m_model.columns.GetCount(), static_cast<int>(map.size()));
+  const int columns = std::min<int>(Model().columns.GetCount(), static_cast<int>(map.size()));
   auto exported = [&](int column) { return map[static_cast<size_t>(column)] >= 0; };
   const std::string size = std::to_string(in.size);
   std::string& doc = out.text;
@@ -121,10 +127,10 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
   // The head: the classes of the columns, their merged tops and summaries.
   int checkColumn = -1;
   if (ticked)
-    for (int column = 0; column < m_model.columns.GetCount() && checkColumn < 0; ++column)
-      if (m_model.columns.GetAt(column)->editstyle == kStyleCheckBox) checkColumn = column;
+    for (int column = 0; column < Model().columns.GetCount() && checkColumn < 0; ++column)
+      if (Model().columns.GetAt(column)->editstyle == kStyleCheckBox) checkColumn = column;
   std::vector<std::string> formats97(static_cast<size_t>(columns));
-  const std::string lineColor = m_lineColor.text.view().empty() ? "black" : Ansi(m_lineColor.text.view());
+  const std::string lineColor = m_grid.ExportLineColor().empty() ? "black" : Ansi(m_grid.ExportLineColor());
   if (excel97) {
     doc = DocumentHead(GetACP()) + "</HEAD><BODY><TABLE border=1 bordercolor=" + lineColor + ">";
     for (int column = 0; column < columns; ++column)
@@ -134,19 +140,19 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
     if (breakLines) doc += "br{mso-data-placement:same-cell;}";
     for (int column = 0; column < columns; ++column) {
       if (!exported(column)) continue;
-      const CGridColumn* c = m_model.columns.GetAt(column);
+      const CGridColumn* c = Model().columns.GetAt(column);
       const std::string n = std::to_string(column);
       const std::string format = DecimalsPerRow(*c) ? std::string()
                                  : viroza          ? GetVirozaNumberFormat(0, column, "", false)
                                                    : GetNumberFormatStyle(0, column, "", false);
       doc += "." + n + "{vertical-align:middle;" + format + "}";
       if (merge && c->suppress > 0) doc += "." + n + "top{vertical-align:top;" + format + "}";
-      if (m_viewSummary == 1 || m_viewSummary == 2)
+      if (m_grid.ExportViewSummary() == 1 || m_grid.ExportViewSummary() == 2)
         doc += "." + n + "summary{vertical-align:middle;" + GetNumberFormatStyle(0, column, "", true) + "}";
     }
     doc += "</STYLE></HEAD><BODY><TABLE border=1 bordercolor=" + lineColor + ">";
   }
-  if (m_viewSummary == 2 && in.chunk == 0) {
+  if (m_grid.ExportViewSummary() == 2 && in.chunk == 0) {
     if (excel97) WriteSummaryRow97(doc, in.face, in.size, map);
     else AppendHtmlSummaryRow(doc, in.face, in.size, map);
   }
@@ -163,35 +169,35 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
       out.cancelled = true;
       return out;
     }
-    if (checkColumn >= 0 && !IsCellChecked(r, checkColumn)) continue;
-    const LONG level = GetRowLevel(r);
+    if (checkColumn >= 0 && !m_grid.ExportCellChecked(r, checkColumn)) continue;
+    const LONG level = m_grid.ExportRowLevel(r);
     doc += "<TR>";
     for (int column = 0; column < columns; ++column) {
       if (!exported(column)) continue;
-      const CGridColumn* c = m_model.columns.GetAt(column);
+      const CGridColumn* c = Model().columns.GetAt(column);
       const bool merging = merge && c->suppress > 0;
       // A repeat of the cell above is covered by that cell's rowspan.
       if (merging && r != first) {
         const bool checked = acrossSubtotals ? level <= 100 : level <= 0 && !afterSubtotal;
         if (checked && GetSuppressSpan(column, r, map, 0) == 1) continue;
       }
-      const int decimals = GetColumnDecimals(r, column);
+      const int decimals = m_grid.ExportColumnDecimals(r, column);
       const FontMarks marks = FontMarksOf(ExportCellFontStyle(r, column));
       core::Variant value;
-      GetExportValue(r, column, &value);
+      m_grid.ExportValue(r, column, &value);
       if (c->datatype == 4) {
         value = value.vt == VT_BSTR ? core::Variant(common::ApplyMask(std::u16string(TextOf(value)).c_str(), kDateMask,
-                                                                      m_usePartMask != 0))
+                                                                      m_grid.ExportUsePartMask()))
                                     : core::Variant();
       } else if (value.vt == VT_BSTR && level == 0 && (!c->mask.empty() || c->maskkind == 4)) {
-        value = core::Variant(FormatMaskedText(TextOf(value), column, r));
+        value = core::Variant(m_grid.ExportMaskedText(TextOf(value), column, r));
       }
       COLORREF back = 0, fore = 0;
-      GetCellColors(level, r, column, value, &back, &fore);
+      m_grid.ExportCellColors(level, r, column, value, &back, &fore);
       const int align = ExportCellAlignment(r, column, c->datatype);
       const bool grouped = c->datatype == 2 || c->datatype == 3 || c->datatype == 9 || c->datatype == 0;
       std::u16string text = VariantToExportText(value, decimals, c->datadec, grouped).value_or(u"");
-      if (excel && IsPasswordCell(r, column)) text.assign(text.size(), u'*');
+      if (excel && m_grid.ExportPasswordCell(r, column)) text.assign(text.size(), u'*');
       if (neutralise) {
         if (text.size() > 2) text = EscapeItalicTags(text);
         if (excel) HtmlEscapeLessThan(&text);
@@ -218,10 +224,10 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
         } else {
           doc += "valign=middle";
         }
-        doc += std::string(" align=") + alignText + " bgcolor=" + HtmlColor(back) + " style=\"" +
-               (DecimalsPerRow(*c) ? GetNumberFormat97(r, column, shown, false) : formats97[static_cast<size_t>(column)]) +
-               "\" ><FONT face=" + in.face + " color=\"" + HtmlColor(fore) + "\" size=\"" + FontSizeCode(in.size) +
-               "\">";
+        doc +=
+            std::string(" align=") + alignText + " bgcolor=" + HtmlColor(back) + " style=\"" +
+            (DecimalsPerRow(*c) ? GetNumberFormat97(r, column, shown, false) : formats97[static_cast<size_t>(column)]) +
+            "\" ><FONT face=" + in.face + " color=\"" + HtmlColor(fore) + "\" size=\"" + FontSizeCode(in.size) + "\">";
         if (marks.bold) doc += "<B>";
         if (marks.italic) doc += "<I>";
         if (marks.underline) doc += "<U>";
@@ -247,27 +253,29 @@ BodyChunk CPaxelWGrid::BuildBodyChunk(const BodyChunkRequest& in, int carry, Exp
     if (run) run->Report(kExportRows, r + 1, rows);
     afterSubtotal = level >= 1 && !acrossSubtotals;
   }
-  if (m_viewSummary == 1 && end >= rows) {
+  if (m_grid.ExportViewSummary() == 1 && end >= rows) {
     if (excel97) {
       WriteSummaryRow97(doc, in.face, in.size, map);
     } else if (viroza) {
       WriteVirozaSummaryRow(doc, in.face, in.size, map);
     } else {
-      if (m_viewMultiSummary) WriteSecondSummaryRow(doc, in.face, in.size, map);
+      if (m_grid.ExportViewMultiSummary()) WriteSecondSummaryRow(doc, in.face, in.size, map);
       AppendHtmlSummaryRow(doc, in.face, in.size, map);
     }
   }
   doc += "</TABLE></BODY></HTML>";
-  out.pasteRow = in.headerRows + in.chunk * kRowsPerChunk + carry + (m_viewSummary == 2 && in.chunk > 0 ? 1 : 0);
+  out.pasteRow =
+      in.headerRows + in.chunk * kRowsPerChunk + carry + (m_grid.ExportViewSummary() == 2 && in.chunk > 0 ? 1 : 0);
   out.carry = std::max(0, end - nominalEnd);
   return out;
 }
 
-int CPaxelWGrid::PasteBodyChunk(CPaxelExcel& excel, const BodyChunkRequest& in, int* carry, ExportRun* run) {
+int GridExports::PasteBodyChunk(CPaxelExcel& excel, const BodyChunkRequest& in, int* carry, ExportRun* run) {
   const BodyChunk chunk = BuildBodyChunk(in, *carry, run);
   if (chunk.empty) return 1;
   if (chunk.cancelled) return 0;
-  if (!PasteDocument(chunk.text, Window(), [&] { return excel.PasteAt(chunk.pasteRow); }, [&] { excel.Quit(); }))
+  if (!PasteDocument(
+          chunk.text, m_grid.ExportOwner(), [&] { return excel.PasteAt(chunk.pasteRow); }, [&] { excel.Quit(); }))
     return 0;
   *carry = chunk.carry;
   return 1;

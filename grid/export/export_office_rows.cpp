@@ -12,12 +12,13 @@
 #include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_office.h"
 #include "grid/export/export_run.h"
 #include "grid/export_text.h"
 #include "grid/export/paxel_office.h"
-#include "wgrid.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -48,7 +49,7 @@ bool TakeItalicMark(std::u16string& text) {
 
 }  // namespace
 
-int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& in, ExportRun* run, int* below) {
+int GridExports::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& in, ExportRun* run, int* below) {
   auto onGrid = [run](const std::function<void()>& work) {
     if (run) return run->OnGridThread(work);
     work();
@@ -57,8 +58,8 @@ int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
   int rows = 0;
   LONG viewSummary = 0;
   if (!onGrid([&] {
-        rows = static_cast<int>(GetRowCount());
-        viewSummary = m_viewSummary;
+        rows = static_cast<int>(m_grid.ExportRowCount());
+        viewSummary = m_grid.ExportViewSummary();
         SetMergeAcrossSubtotals((in.options & kOfficeMergeSubtotals) != 0);
       }))
     return 0;
@@ -66,7 +67,7 @@ int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
   if (rows == 0) return 1;
   // A summary row on top of every sheet; the data below it.
   const int top = viewSummary == 2 ? 1 : 0;
-  const int columns = static_cast<int>(std::count_if(in.map.begin(), in.map.end(), [](int at) { return at >= 0; }));
+  const int columns = ExportedColumnCount(in.map);
   if (!onGrid([&] { office.ReserveRows(std::min(in.sheetRows, rows) + top + 2, columns); })) return 0;
   if (top && !onGrid([&] { WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, in.firstDataRow); }))
     return 0;
@@ -86,9 +87,9 @@ int CPaxelWGrid::WriteOfficeRows(CPaxelOffice& office, const OfficeRowsRequest& 
   return 1;
 }
 
-int CPaxelWGrid::WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRowsRequest& in, int row, ExportRun* run) {
+int GridExports::WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRowsRequest& in, int row, ExportRun* run) {
   auto write = [&] {
-    if (m_viewMultiSummary != VARIANT_FALSE) WriteOfficeSummaryRow2(office, in.fontName, in.fontSize, in.map, row++);
+    if (m_grid.ExportViewMultiSummary()) WriteOfficeSummaryRow2(office, in.fontName, in.fontSize, in.map, row++);
     WriteOfficeSummaryRow(office, in.fontName, in.fontSize, in.map, row);
   };
   if (run) return run->OnGridThread(write) ? 1 : 0;
@@ -96,17 +97,17 @@ int CPaxelWGrid::WriteOfficeBottomSummary(CPaxelOffice& office, const OfficeRows
   return 1;
 }
 
-int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest& in, int column, int topRow,
+int GridExports::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest& in, int column, int topRow,
                                    OFFICE_STYLE_ENTRY* previous) {
-  const CGridColumn* c = m_model.columns.GetAt(column);
+  const CGridColumn* c = Model().columns.GetAt(column);
   if (!c) return 0;  // the page changed the Format meanwhile
   const int position = in.map[static_cast<size_t>(column)];
-  const int end = std::min<long long>(static_cast<long long>(in.sheetFirstRow) + in.sheetRows, GetRowCount());
+  const int end = std::min<long long>(static_cast<long long>(in.sheetFirstRow) + in.sheetRows, m_grid.ExportRowCount());
   int checkColumn = -1;
   if (in.options & kOfficeTickedRows)
-    for (int k = 0; k < m_model.columns.GetCount() && checkColumn < 0; ++k)
-      if (m_model.columns.GetAt(k)->editstyle == kStyleCheckBox) checkColumn = k;
-  auto ticked = [&](int row) { return checkColumn < 0 || IsCellChecked(row, checkColumn); };
+    for (int k = 0; k < Model().columns.GetCount() && checkColumn < 0; ++k)
+      if (Model().columns.GetAt(k)->editstyle == kStyleCheckBox) checkColumn = k;
+  auto ticked = [&](int row) { return checkColumn < 0 || m_grid.ExportCellChecked(row, checkColumn); };
   const bool merging = (in.options & kOfficeMergeSuppressed) && c->suppress > 0;
   const bool acrossSubtotals = in.options & kOfficeMergeSubtotals;
   const bool lineBreaks = in.options & kOfficeLineBreaks, raw = in.options & kOfficeRawText;
@@ -134,7 +135,7 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
   LONG aboveLevel = 0;
   for (int r = in.sheetFirstRow; r < end; ++r) {
     if (!ticked(r)) continue;  // left out: the rows below move up
-    const LONG level = GetRowLevel(r);
+    const LONG level = m_grid.ExportRowLevel(r);
     const int row = sheetRow++;
     const bool covered = merging && above >= 0 && (acrossSubtotals || aboveLevel <= 0) && inRun(r, level, above);
     above = r;
@@ -146,33 +147,34 @@ int CPaxelWGrid::WriteOfficeColumn(CPaxelOffice& office, const OfficeRowsRequest
       // The run ends at the sheet's end: the next sheet shows the value again.
       for (int k = r + 1, before = r; k < end; ++k) {
         if (!ticked(k)) continue;
-        if (!inRun(k, GetRowLevel(k), before)) break;
+        if (!inRun(k, m_grid.ExportRowLevel(k), before)) break;
         before = k;
         ++span;
       }
     }
 
     core::Variant value;
-    GetExportValue(r, column, level, &value);
+    m_grid.ExportValueAt(r, column, level, &value);
     if (type == 4) {
       value = value.vt == VT_BSTR ? core::Variant(common::ApplyMask(std::u16string(TextOf(value)).c_str(), kDateMask,
-                                                                    m_usePartMask != 0))
+                                                                    m_grid.ExportUsePartMask()))
                                   : core::Variant();
     } else if (value.vt == VT_BSTR && level == 0 && (!c->mask.empty() || c->maskkind == 4)) {
-      value = core::Variant(FormatMaskedText(TextOf(value), column, r));
+      value = core::Variant(m_grid.ExportMaskedText(TextOf(value), column, r));
     }
     OFFICE_STYLE_ENTRY entry;
-    GetCellColors(level, r, column, value, &entry.backColor, &entry.textColor);
+    m_grid.ExportCellColors(level, r, column, value, &entry.backColor, &entry.textColor);
     const FontMarks marks = FontMarksOf(ExportCellFontStyle(r, column));
     entry.hAlign = ExportCellAlignment(r, column, type);
     // A whole number shows its own digits (grouped or not): it goes to the
     // book as its value, with no text made and read back.
-    const bool password = IsPasswordCell(r, column);
+    const bool password = m_grid.ExportPasswordCell(r, column);
     const bool wholeNumber = value.vt == VT_I4 && !password;
     // The text (its room kept from cell to cell).
     text.clear();
     if (value.vt == VT_BSTR) text.assign(TextOf(value));
-    else if (!wholeNumber) text = VariantToExportText(value, GetColumnDecimals(r, column), c->datadec, grouped).value_or(u"");
+    else if (!wholeNumber)
+      text = VariantToExportText(value, m_grid.ExportColumnDecimals(r, column), c->datadec, grouped).value_or(u"");
     if (password) text.assign(text.size(), u'*');
     bool italic = marks.italic;
     // Marks and line breaks, in the texts that hold any.

@@ -2,7 +2,7 @@
 // caller's thread, without a progress dialog: ZedUzova and its siblings
 // leave the filled sheet open in a shown program, SaveExcel saves it from a
 // hidden one, ExportDBF has the program save it as a dBASE file. Problems
-// are told in message boxes only; the methods always answer S_OK.
+// are told in message boxes only; the grid's methods always answer S_OK.
 //
 // A hidden program is always quit before the method returns: nobody could
 // ever close it otherwise. A file the user agreed to replace is replaced
@@ -23,8 +23,7 @@
 #include "grid/export/paxel_excel.h"
 #include "shell/files.h"
 #include "shell/script_files.h"
-#include "wgrid.h"
-#include "wgrid_util.h"
+#include "grid/export/grid_exports.h"
 #include "win/commdlg.h"
 #include "win/msgbox.h"
 
@@ -66,53 +65,61 @@ struct ProgramScope {
   void Abandon() { excel.CloseWorkbooks(); }
 };
 
-}  // namespace
-
-bool CPaxelWGrid::PageMayNameExportFile() {
-  LPWSTR url = nullptr;
-  std::u16string page;
-  if (SUCCEEDED(common::GetContainerUrl(ClientSite(), &url)) && url) page = url;
-  CoTaskMemFree(url);
-  return shell::PageMayNameFiles(page);
+// Whether a file the script named may be written: a path without a
+// folder is saved nowhere, and an existing file only when the user agrees
+// to replace it. Nothing is started otherwise.
+bool NamedFileWritable(const std::u16string& path) {
+  return ExportPathHasFolder(path) && (!ExportFileExists(path) || MayReplaceExportFile(nullptr, path));
 }
 
-std::vector<int> CPaxelWGrid::CellExportColumnMap() const {
+}  // namespace
+
+bool GridExports::PageMayNameExportFile() { return shell::PageMayNameFiles(m_grid.ExportPageUrl()); }
+
+std::vector<int> GridExports::CellExportColumnMap() const {
   std::vector<int> map;
   int next = 0;
-  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
-    const CGridColumn* c = m_model.columns.GetAt(i);
+  for (int i = 0; i < Model().columns.GetCount(); ++i) {
+    const CGridColumn* c = Model().columns.GetAt(i);
     const bool bound = c->valuekind == 2 && c->valueindex > 0;
-    map.push_back(bound || !IsColumnVisible(i, true) ? next++ : -1);
+    map.push_back(bound || !m_grid.ExportColumnShown(i, true) ? next++ : -1);
   }
   return map;
 }
 
-int CPaxelWGrid::WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, int firstRow, bool suppress,
+std::vector<int> GridExports::CellExportColumnsToWrite() const {
+  if (Model().columns.GetCount() == 0 || !DataSet()) return {};
+  std::vector<int> map = CellExportColumnMap();
+  if (ExportedColumnCount(map) == 0) map.clear();
+  return map;
+}
+
+int GridExports::WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, int firstRow, bool suppress,
                                bool olderExcel) {
-  const int rows = GetRowCount();
+  const int rows = m_grid.ExportRowCount();
   for (int r = 0; r < rows; ++r) {
-    const LONG level = GetRowLevel(r);
-    for (int column = 0; column < m_model.columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
+    const LONG level = m_grid.ExportRowLevel(r);
+    for (int column = 0; column < Model().columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
       const int position = map[static_cast<size_t>(column)];
       if (position < 0) continue;
-      const CGridColumn* c = m_model.columns.GetAt(column);
-      const int decimals = GetColumnDecimals(r, column);
+      const CGridColumn* c = Model().columns.GetAt(column);
+      const int decimals = m_grid.ExportColumnDecimals(r, column);
       // The value as the grid shows it: subtotal sources, combo and lookup
       // texts, dates masked, display masks.
       core::Variant value;
-      GetExportValue(r, column, &value);
+      m_grid.ExportValue(r, column, &value);
       COLORREF back = 0, fore = 0;
-      GetCellColors(level, r, column, value, &back, &fore);
+      m_grid.ExportCellColors(level, r, column, value, &back, &fore);
       bool prefixed = false;
       if (c->datatype == 4) {
         value = value.vt == VT_BSTR ? core::Variant(common::ApplyMask(std::u16string(TextOf(value)).c_str(), kDateMask,
-                                                                      m_usePartMask != 0))
+                                                                      m_grid.ExportUsePartMask()))
                                     : core::Variant();
       } else if (value.vt == VT_BSTR) {
         const bool masked = level == 0 && (!c->mask.empty() || c->maskkind == 4);
         std::u16string text(TextOf(value));
         if (masked) {
-          text = FormatMaskedText(text, column, r);
+          text = m_grid.ExportMaskedText(text, column, r);
           if (olderExcel && IsNumericText(text)) text = u"'" + text;
           prefixed = olderExcel;
         } else if (olderExcel && IsNumericText(text)) {
@@ -134,9 +141,9 @@ int CPaxelWGrid::WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, 
       // A repeat of the row above over the column's merged run is left
       // empty, its looks kept.
       const bool repeated = suppress && level == 0 && r > 0 && c->editstyle != kStyleCheckBox && c->suppress >= 1 &&
-                            RepeatsRowAbove(r, column);
+                            m_grid.ExportRepeatsRowAbove(r, column);
       if (!repeated) {
-        if ((c->datatype == 1 && (m_zedUzovaOption & kOptionTextAsText) && !prefixed) ||
+        if ((c->datatype == 1 && (m_settings.zedUzovaOption & kOptionTextAsText) && !prefixed) ||
             (c->datatype == 0 && c->valuekind == 4))
           text = u"'" + text;
         if (!text.empty() && FAILED(excel.SetValue(text.c_str()))) return 0;
@@ -148,14 +155,15 @@ int CPaxelWGrid::WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, 
   return 1;
 }
 
-int CPaxelWGrid::WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>& map, int row, bool olderExcel) {
-  for (int column = 0; column < m_model.columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
+int GridExports::WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>& map, int row, bool olderExcel) {
+  for (int column = 0; column < Model().columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
     const int position = map[static_cast<size_t>(column)];
     if (position < 0) continue;
-    const CGridColumn* c = m_model.columns.GetAt(column);
-    const int decimals = GetColumnDecimals(0, column);
+    const CGridColumn* c = Model().columns.GetAt(column);
+    const int decimals = m_grid.ExportColumnDecimals(0, column);
     int align = 0;
-    if (olderExcel) align = c->align == 3 ? kRight : c->align != 0 ? kCentre : IsNumberType(c->datatype) ? kRight : kCentre;
+    if (olderExcel)
+      align = c->align == 3 ? kRight : c->align != 0 ? kCentre : IsNumberType(c->datatype) ? kRight : kCentre;
     else if (c->align == 2) align = kCentre;
     else if (c->align == 3) align = kRight;
     else if (c->align != 0) align = kLeft;
@@ -179,32 +187,30 @@ int CPaxelWGrid::WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>&
   return 1;
 }
 
-void CPaxelWGrid::ZedUzovaCore(std::u16string_view sheetName, int sheetMode, bool suppress, bool save,
-                               bool showSaveDialog, std::u16string_view fullPath) {
+void GridExports::ZedUzova(std::u16string_view sheetName, int sheetMode, bool suppress, bool save, bool showSaveDialog,
+                           std::u16string_view fullPath) {
   std::u16string path(fullPath), name(sheetName);
-  if (common::TxtCheckSizeOver(path.c_str(), 256, u"SavePath") || common::TxtCheckSizeOver(name.c_str(), 31, u"SheetName"))
+  if (common::TxtCheckSizeOver(path.c_str(), 256, u"SavePath") ||
+      common::TxtCheckSizeOver(name.c_str(), 31, u"SheetName"))
     return;
   if (save) {
     // A page that may not name files gets the user's choice.
     if (showSaveDialog || !PageMayNameExportFile()) {
-      if (!AskExportSavePath(Window(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
-    } else {
-      // A path without a folder is saved nowhere: nothing is started.
-      if (!ExportPathHasFolder(path)) return;
-      if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return;
+      if (!AskExportSavePath(m_grid.ExportOwner(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
+    } else if (!NamedFileWritable(path)) {
+      return;
     }
   }
-  if (m_model.columns.GetCount() == 0 || !m_dataSet) return;
-  const std::vector<int> map = CellExportColumnMap();
-  const int exported = static_cast<int>(std::count_if(map.begin(), map.end(), [](int p) { return p >= 0; }));
-  if (exported == 0) return;
+  const std::vector<int> map = CellExportColumnsToWrite();
+  if (map.empty()) return;
+  const int exported = ExportedColumnCount(map);
 
   ProgramScope program;
   CPaxelExcel& excel = program.excel;
   program.hidden = save;
   if (FAILED(excel.Open(sheetMode, save ? 0 : 1))) return;
   int titleRows = 0;
-  if (m_zedUzovaOption & kOptionTitles) {
+  if (m_settings.zedUzovaOption & kOptionTitles) {
     // A failed paste has told the program to quit.
     if (!PasteTitleRows(excel, &titleRows, exported)) {
       program.quit = true;
@@ -213,17 +219,19 @@ void CPaxelWGrid::ZedUzovaCore(std::u16string_view sheetName, int sheetMode, boo
   }
   if (FAILED(excel.SetSheetName(name.c_str()))) return program.Abandon();
   int headerRows = 0;
-  if (m_viewHeader) headerRows = m_model.hasTopGroups && m_model.hasGroups ? 3 : m_model.hasTopGroups || m_model.hasGroups ? 2 : 1;
-  const int zero = std::max(1, m_charWidth);
+  if (m_grid.ExportViewHeader())
+    headerRows = Model().hasTopGroups && Model().hasGroups ? 3 : Model().hasTopGroups || Model().hasGroups ? 2 : 1;
+  const int zero = std::max(1, m_grid.ExportCharWidth());
   for (int i = 0; i < static_cast<int>(map.size()); ++i) {
     if (map[static_cast<size_t>(i)] < 0) continue;
-    const int width = m_model.columns.GetAt(i)->width;
-    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) || FAILED(excel.SetColumnWidth(WidthInCharacters(width, zero))))
+    const int width = Model().columns.GetAt(i)->width;
+    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) ||
+        FAILED(excel.SetColumnWidth(WidthInCharacters(width, zero))))
       return program.Abandon();
   }
-  if (m_viewHeader) {
+  if (m_grid.ExportViewHeader()) {
     int rows = 0;
-    for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, titleRows, &rows)) {
+    for (const ExportHeaderCell& cell : LayoutExportHeader(Model(), map, titleRows, &rows)) {
       COLORREF back = 0, fore = 0;
       int style = 0;
       ExportHeaderLooks(cell, &back, &fore, &style);
@@ -237,9 +245,10 @@ void CPaxelWGrid::ZedUzovaCore(std::u16string_view sheetName, int sheetMode, boo
     }
   }
   const int top = titleRows + headerRows;
-  if (!WriteCellRows(excel, map, top + (m_viewSummary == 2 ? 1 : 0), suppress, true)) return program.Abandon();
-  if (m_viewSummary == 1 || m_viewSummary == 2) {
-    const int row = m_viewSummary == 1 ? top + GetRowCount() : top;
+  if (!WriteCellRows(excel, map, top + (m_grid.ExportViewSummary() == 2 ? 1 : 0), suppress, true))
+    return program.Abandon();
+  if (m_grid.ExportViewSummary() == 1 || m_grid.ExportViewSummary() == 2) {
+    const int row = m_grid.ExportViewSummary() == 1 ? top + m_grid.ExportRowCount() : top;
     if (!WriteCellSummaryRow(excel, map, row, true)) return program.Abandon();
   }
   if (!save) return;
@@ -247,122 +256,93 @@ void CPaxelWGrid::ZedUzovaCore(std::u16string_view sheetName, int sheetMode, boo
   excel.SaveAs(path.c_str(), u"", u"");
 }
 
-HRESULT CPaxelWGrid::ZedUzova(BSTR docName) {
-  ZedUzovaCore(View(docName), 0, false, false, false, u"");
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::ZedUzovaSheet(BSTR docName) {
-  ZedUzovaCore(View(docName), 1, false, false, false, u"");
-  return S_OK;
-}
-
-// The edge flag is accepted and has no effect.
-HRESULT CPaxelWGrid::ZedUzovaEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL) {
-  ZedUzovaCore(View(docName), 0, suppress != VARIANT_FALSE, false, false, u"");
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::ZedUzovaSheetEx(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL) {
-  ZedUzovaCore(View(docName), 1, suppress != VARIANT_FALSE, false, false, u"");
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL, VARIANT_BOOL showSaveDlg,
-                               BSTR fullPath) {
-  ZedUzovaCore(View(docName), 0, suppress != VARIANT_FALSE, true, showSaveDlg != VARIANT_FALSE, View(fullPath));
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::ExportDBF(BSTR fileName, VARIANT_BOOL showSaveDlg, BSTR dbfType) {
+void GridExports::ExportDbf(std::u16string_view fileName, bool showSaveDialog, std::u16string_view dbfType) {
   {
     CPaxelExcel probe;
     const HRESULT version = probe.IsVersion12OrLater();
     if (version == S_OK) {
       MessageBoxW(nullptr, u"Office2007 버전에서는 DBF파일형식이 저장되지 않습니다.", u"DBF Error", MB_OK);
-      return S_OK;
+      return;
     }
-    if (FAILED(version) && version != E_FAIL) return S_OK;  // not installed: the wrapper has told it
+    if (FAILED(version) && version != E_FAIL) return;  // not installed: the wrapper has told it
   }
-  std::u16string path(View(fileName));
-  const std::u16string type(View(dbfType));
+  std::u16string path(fileName);
+  const std::u16string type(dbfType);
   if (common::TxtCheckSizeOver(path.c_str(), 256, u"ExportDBF-SavePath") ||
       common::TxtCheckSizeOver(type.c_str(), 4, u"ExportDBF-DBFType"))
-    return S_OK;
-  if (m_model.hasTopGroups || m_model.hasGroups) {
+    return;
+  if (Model().hasTopGroups || Model().hasGroups) {
     MessageBoxW(nullptr, u"Group으로 묶인 경우는 DBF로 Export할수 없습니다.", u"DBF Error", MB_OK);
-    return S_OK;
+    return;
   }
-  const bool dialog = showSaveDlg != VARIANT_FALSE || !PageMayNameExportFile();
+  const bool dialog = showSaveDialog || !PageMayNameExportFile();
   bool appended = false;
   if (dialog) {
-    if (!AskExportSavePath(Window(), u"DBF Files(*.dbf)\0*.dbf\0", &path)) return S_OK;
+    if (!AskExportSavePath(m_grid.ExportOwner(), u"DBF Files(*.dbf)\0*.dbf\0", &path)) return;
     const std::u16string fileName = ExportNameOf(path);
     const size_t dot = fileName.rfind(u'.');
     if (dot == std::u16string::npos || fileName.substr(dot + 1) != u"dbf") {
       path += u".dbf";
       appended = true;
     }
-  } else {
-    if (!ExportPathHasFolder(path)) return S_OK;  // saved nowhere: nothing is started
-    if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return S_OK;
+  } else if (!NamedFileWritable(path)) {
+    return;
   }
-  if (m_model.columns.GetCount() == 0 || !m_dataSet) return S_OK;
-  const std::vector<int> map = CellExportColumnMap();
-  const int exported = static_cast<int>(std::count_if(map.begin(), map.end(), [](int p) { return p >= 0; }));
-  if (exported == 0) return S_OK;
+  const std::vector<int> map = CellExportColumnsToWrite();
+  if (map.empty()) return;
+  const int exported = ExportedColumnCount(map);
 
   ProgramScope program;
   CPaxelExcel& excel = program.excel;
   program.hidden = true;
-  if (FAILED(excel.Open(0, 0))) return S_OK;
+  if (FAILED(excel.Open(0, 0))) return;
   int titleRows = 0;
-  if (m_zedUzovaOption & kOptionTitles) {
+  if (m_settings.zedUzovaOption & kOptionTitles) {
     if (!PasteTitleRows(excel, &titleRows, exported)) {
       program.quit = true;
-      return S_OK;
+      return;
     }
   }
-  if (FAILED(excel.SetSheetName(u"11"))) return S_OK;
-  const int headerRows = m_viewHeader ? 1 : 0;
-  const int zero = std::max(1, m_charWidth);
+  if (FAILED(excel.SetSheetName(u"11"))) return;
+  const int headerRows = m_grid.ExportViewHeader() ? 1 : 0;
+  const int zero = std::max(1, m_grid.ExportCharWidth());
   for (int i = 0; i < static_cast<int>(map.size()); ++i) {
     if (map[static_cast<size_t>(i)] < 0) continue;
-    const int width = m_model.columns.GetAt(i)->width;
-    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) || FAILED(excel.SetColumnWidth(WidthInCharacters(width, zero)))) {
+    const int width = Model().columns.GetAt(i)->width;
+    if (FAILED(excel.SelectColumn(map[static_cast<size_t>(i)])) ||
+        FAILED(excel.SetColumnWidth(WidthInCharacters(width, zero)))) {
       program.Abandon();
-      return S_OK;
+      return;
     }
   }
-  if (m_viewHeader) {
+  if (m_grid.ExportViewHeader()) {
     int rows = 0;
-    for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, titleRows, &rows)) {
-      const CGridColumn* c = m_model.columns.GetAt(cell.index);
+    for (const ExportHeaderCell& cell : LayoutExportHeader(Model(), map, titleRows, &rows)) {
+      const CGridColumn* c = Model().columns.GetAt(cell.index);
       const std::u16string text = ExportHeaderText(cell, HeaderTextRules::kMaskAndSplit);
       if (FAILED(excel.SelectRange(cell.top, cell.bottom, cell.first, cell.last, 1)) || FAILED(excel.Select()) ||
           FAILED(excel.SetBorderLineStyle(1)) || FAILED(excel.SetHorizontalAlignment(kCentre)) ||
           FAILED(excel.SetVerticalAlignment(kCentre)) || FAILED(excel.SetInteriorColor(c->headbgcolor)) ||
           FAILED(excel.SetFontColor(c->headcolor)) || (!text.empty() && FAILED(excel.SetValue(text.c_str())))) {
         program.Abandon();
-        return S_OK;
+        return;
       }
     }
   }
   const int top = titleRows + headerRows;
-  if (!WriteCellRows(excel, map, top + (m_viewSummary == 2 ? 1 : 0), false, false)) {
+  if (!WriteCellRows(excel, map, top + (m_grid.ExportViewSummary() == 2 ? 1 : 0), false, false)) {
     program.Abandon();
-    return S_OK;
+    return;
   }
-  if ((m_viewSummary == 1 || m_viewSummary == 2) &&
-      !WriteCellSummaryRow(excel, map, m_viewSummary == 1 ? top + GetRowCount() : top, false)) {
+  if ((m_grid.ExportViewSummary() == 1 || m_grid.ExportViewSummary() == 2) &&
+      !WriteCellSummaryRow(excel, map, m_grid.ExportViewSummary() == 1 ? top + m_grid.ExportRowCount() : top, false)) {
     program.Abandon();
-    return S_OK;
+    return;
   }
   // A name the dialog did not end in ".dbf" has not been asked about.
-  if (appended && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return S_OK;
+  if (appended && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return;
   if (!dialog) CreateExportFolders(path);
   if (SUCCEEDED(excel.SaveAsDbf(path.c_str(), type.c_str()))) excel.CloseWorkbooksQuietly();
-  return S_OK;
 }
 
 }  // namespace folio::grid

@@ -11,7 +11,7 @@
 #include "grid/export/export_html.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
-#include "wgrid.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -28,7 +28,8 @@ bool IsNumberMark(int mark) { return mark == 2 || mark == 3 || mark == 9; }
 // types are equal.
 bool SameForMerge(const VARIANT& a, const VARIANT& b) {
   auto text = [](const VARIANT& v) {
-    return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
+    return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal))
+                                        : std::u16string_view();
   };
   const VARTYPE ta = a.vt == VT_EMPTY ? VT_BSTR : a.vt, tb = b.vt == VT_EMPTY ? VT_BSTR : b.vt;
   if (ta != tb) return true;
@@ -44,22 +45,22 @@ bool SameForMerge(const VARIANT& a, const VARIANT& b) {
 
 }  // namespace
 
-std::u16string CPaxelWGrid::SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType) {
-  const CGridColumn* c = m_model.columns.GetAt(column);
+std::u16string GridExports::SummaryCellText(int column, int which, bool byColumnId, int* mark, VARTYPE* valueType) {
+  const CGridColumn* c = Model().columns.GetAt(column);
   core::Variant value;
-  *mark = GetExportSummaryValue(column, which, byColumnId, &value);
+  *mark = m_grid.ExportSummaryValue(column, which, byColumnId, &value);
   if (valueType) *valueType = value.vt;
   if (value.vt == VT_BSTR && *mark == 4)
-    value = core::Variant(ApplyMask(value.bstrVal ? value.bstrVal : u"", u"XXXX/XX/XX", m_usePartMask != 0));
-  return VariantToExportText(value, GetColumnDecimals(0, column), c->datadec, true).value_or(u"");
+    value = core::Variant(ApplyMask(value.bstrVal ? value.bstrVal : u"", u"XXXX/XX/XX", m_grid.ExportUsePartMask()));
+  return VariantToExportText(value, m_grid.ExportColumnDecimals(0, column), c->datadec, true).value_or(u"");
 }
 
-void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, int size,
+void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, int size,
                                    const std::vector<int>& columnMap, SummaryRowKind kind) {
   doc += "<TR>";
-  for (int column = 0; column < m_model.columns.GetCount(); ++column) {
+  for (int column = 0; column < Model().columns.GetCount(); ++column) {
     if (column >= static_cast<int>(columnMap.size()) || columnMap[column] < 0) continue;
-    const CGridColumn* c = m_model.columns.GetAt(column);
+    const CGridColumn* c = Model().columns.GetAt(column);
     const bool second = kind == SummaryRowKind::kSecond;
     const bool viroza = kind == SummaryRowKind::kViroza || kind == SummaryRowKind::kExcel97;
     int mark = 0;
@@ -108,43 +109,43 @@ void CPaxelWGrid::AppendSummaryRow(std::string& doc, const std::string& face, in
   doc += "</TR>";
 }
 
-void CPaxelWGrid::AppendHtmlSummaryRow(std::string& doc, const std::string& face, int size,
+void GridExports::AppendHtmlSummaryRow(std::string& doc, const std::string& face, int size,
                                        const std::vector<int>& columnMap) {
   AppendSummaryRow(doc, face, size, columnMap, SummaryRowKind::kFirst);
 }
-void CPaxelWGrid::WriteSecondSummaryRow(std::string& doc, const std::string& face, int size,
+void GridExports::WriteSecondSummaryRow(std::string& doc, const std::string& face, int size,
                                         const std::vector<int>& columnMap) {
   AppendSummaryRow(doc, face, size, columnMap, SummaryRowKind::kSecond);
 }
-void CPaxelWGrid::WriteVirozaSummaryRow(std::string& doc, const std::string& face, int size,
+void GridExports::WriteVirozaSummaryRow(std::string& doc, const std::string& face, int size,
                                         const std::vector<int>& columnMap) {
   AppendSummaryRow(doc, face, size, columnMap, SummaryRowKind::kViroza);
 }
-void CPaxelWGrid::WriteSummaryRow97(std::string& doc, const std::string& face, int size,
+void GridExports::WriteSummaryRow97(std::string& doc, const std::string& face, int size,
                                     const std::vector<int>& columnMap) {
   AppendSummaryRow(doc, face, size, columnMap, SummaryRowKind::kExcel97);
 }
 
-bool CPaxelWGrid::SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap) {
-  const CGridColumn* c = m_model.columns.GetAt(column);
-  for (int k = 0; k < m_model.columns.GetCount(); ++k) {
+bool GridExports::SameMergeRows(int column, int row, int other, const std::vector<int>& columnMap) {
+  const CGridColumn* c = Model().columns.GetAt(column);
+  for (int k = 0; k < Model().columns.GetCount(); ++k) {
     if (k >= static_cast<int>(columnMap.size()) || columnMap[k] < 0) continue;
-    if (m_model.columns.GetAt(k)->suppress < c->suppress) continue;
+    if (Model().columns.GetAt(k)->suppress < c->suppress) continue;
     core::Variant a, b;
-    m_model.GetCellValue(0, row, k, &a);
-    m_model.GetCellValue(0, other, k, &b);
+    Model().GetCellValue(0, row, k, &a);
+    Model().GetCellValue(0, other, k, &b);
     if (!SameForMerge(a, b)) return false;
   }
   return true;
 }
 
-int CPaxelWGrid::GetSuppressSpan(int column, int row, const std::vector<int>& columnMap, int mode) {
-  if (!m_model.columns.GetAt(column)) return 0;
+int GridExports::GetSuppressSpan(int column, int row, const std::vector<int>& columnMap, int mode) {
+  if (!Model().columns.GetAt(column)) return 0;
   if (mode == 0) return row > 0 && SameMergeRows(column, row, row - 1, columnMap) ? 1 : 0;
-  const int rows = GetRowCount();
+  const int rows = m_grid.ExportRowCount();
   int span = 1;
   for (int next = row + 1; next < rows; ++next) {
-    if (!m_mergeAcrossSubtotals && GetRowLevel(next) > 0) break;
+    if (!m_mergeAcrossSubtotals && m_grid.ExportRowLevel(next) > 0) break;
     if (!SameMergeRows(column, next, next - 1, columnMap)) break;
     ++span;
   }

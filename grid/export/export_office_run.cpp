@@ -20,8 +20,7 @@
 #include "grid/export/export_run.h"
 #include "grid/export/paxel_office.h"
 #include "shell/folders.h"
-#include "wgrid.h"
-#include "wgrid_util.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -71,64 +70,64 @@ int KindOfFilter(int filter) {
 
 }  // namespace
 
-void CPaxelWGrid::AppendExtensionForFilter(std::u16string* path, int index) {
+void GridExports::AppendExtensionForFilter(std::u16string* path, int index) {
   if (index < 1 || index > 5) return;
   const char16_t* extension = OfficeExtension(KindOfFilter(index));
   if (!EndsWithExtension(*path, extension)) (*path += u'.') += extension;
 }
 
-HRESULT CPaxelWGrid::GridToOffice(BSTR sheetNameIn, BSTR pathIn, LONG options, LONG openType, BSTR* pVal) {
+void GridExports::GridToOffice(std::u16string_view sheetName, std::u16string_view pathIn, LONG options, LONG openType,
+                               BSTR* pVal) {
   if (pVal) *pVal = nullptr;
-  std::u16string path(View(pathIn)), name(View(sheetNameIn));
+  std::u16string path(pathIn), name(sheetName);
   if (common::TxtCheckSizeOver(path.c_str(), 256, u"GridToExcel-SavePath") ||
       common::TxtCheckSizeOver(name.c_str(), 31, u"GridToExcel-SheetName"))
-    return S_OK;
+    return;
 
   OfficeRunPlan plan;
   plan.map = LongExportColumnMap((options & kOptionHidden) != 0);
-  plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
+  plan.exported = ExportedColumnCount(plan.map);
   plan.kind = OfficeKindOfPath(path);
   if (plan.exported > OfficeColumnLimit(plan.kind)) {
     SetGridError(KindError(kErrorTooManyColumns, plan.kind), std::nullopt, false);
-    return S_OK;
+    return;
   }
 
   // A page that may not name files gets the user's choice.
   if (!path.empty() && !(options & kOptionDialog) && !PageMayNameExportFile()) options |= kOptionDialog;
   if (options & kOptionDialog) {
     int filter = (options & kOfficeStartWithXls) || plan.kind == kOfficeXls ? 2 : FilterOfKind(plan.kind);
-    if (!AskExportSavePath(Window(), kFilters, &path, &filter)) {
+    if (!AskExportSavePath(m_grid.ExportOwner(), kFilters, &path, &filter)) {
       SetGridError(KindError(kErrorDialogCancelled, plan.kind), std::nullopt, false);
-      return S_OK;
+      return;
     }
     if (!(options & kOptionAddSheet)) {
       AppendExtensionForFilter(&path, filter);
       plan.kind = KindOfFilter(filter);
       // Asked again after the dialog's own question. The old file goes
       // only when the new book is saved over it.
-      if (ExportFileExists(path) && !MayReplaceExportFile(Window(), path)) return S_OK;
+      if (ExportFileExists(path) && !MayReplaceExportFile(m_grid.ExportOwner(), path)) return;
     }
   } else if (!(options & kOptionAddSheet) && !path.empty() && ExportFileExists(path) &&
-             !MayReplaceExportFile(Window(), path)) {
-    return S_OK;
+             !MayReplaceExportFile(m_grid.ExportOwner(), path)) {
+    return;
   }
 
-  plan.hasColumns = m_model.columns.GetCount() > 0;
-  plan.hasDataSet = m_dataSet != nullptr;
-  ExportFontOf(&plan.face, &plan.fontSize);
-  m_errorCode = 0;
-  m_errorMsg = core::Bstr(u"");
+  plan.hasColumns = Model().columns.GetCount() > 0;
+  plan.hasDataSet = DataSet() != nullptr;
+  m_grid.ExportFont(&plan.face, &plan.fontSize);
+  m_grid.ExportClearError();
   const ExportOutcome outcome =
-      RunLongExport(ExportFamily::Office, {name, path, static_cast<int>(options), 0, static_cast<int>(openType)},
+      m_host.RunLongExport(ExportFamily::Office, {name, path, static_cast<int>(options), 0, static_cast<int>(openType)},
                     [this, &plan](ExportRun& run) { return RunGridToOffice(run, plan); });
   const ExportRunResult& result = outcome.result;
-  if (!result.savedFileName.empty()) m_vurSaveFileName = core::Bstr(result.savedFileName);
+  if (!result.savedFileName.empty()) m_settings.vurSaveFileName = core::Bstr(result.savedFileName);
   if (pVal) *pVal = SysAllocString(result.resultPath.c_str());
 
   // A held file an earlier run left to report comes first.
-  if (!m_exportBusyPath.empty()) {
-    SetGridError(kErrorFileHeld, m_exportBusyPath);
-    m_exportBusyPath.clear();
+  if (!m_settings.busyPath.empty()) {
+    SetGridError(kErrorFileHeld, m_settings.busyPath);
+    m_settings.busyPath.clear();
   } else if (outcome.cancelled) {
     SetGridError(KindError(kErrorCancelled, plan.kind));
   } else if (result.error && !result.errorReason.empty()) {
@@ -136,12 +135,11 @@ HRESULT CPaxelWGrid::GridToOffice(BSTR sheetNameIn, BSTR pathIn, LONG options, L
   } else if (result.error) {
     SetGridError(result.error);
   } else {
-    FireEvent(event::kOnGridToExcelSuccess);
+    m_grid.ExportSucceeded();
   }
-  return S_OK;
 }
 
-int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
+int GridExports::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
   ExportRunResult& out = run.result;
   const ExportRunArgs& args = run.args;
   const int options = args.options, kind = plan.kind;
@@ -215,9 +213,9 @@ int CPaxelWGrid::RunGridToOffice(ExportRun& run, const OfficeRunPlan& plan) {
   if (!titles()) return fail(kErrorTitles);
   if (!header(true)) return fail(kErrorHeader);
   if (!run.OnGridThread([&] {
-        rows = static_cast<int>(GetRowCount());
-        viewSummary = m_viewSummary;
-        secondLine = m_viewMultiSummary != VARIANT_FALSE;
+        rows = static_cast<int>(m_grid.ExportRowCount());
+        viewSummary = m_grid.ExportViewSummary();
+        secondLine = m_grid.ExportViewMultiSummary();
       }))
     return fail(kErrorRows);
   request.firstDataRow = titleRows + headerRows;

@@ -17,16 +17,14 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "grid/export/export_files.h"
+#include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_options.h"
 #include "grid/export/export_run.h"
-#include "gdi/dc.h"
-#include "gdi/objects.h"
+#include "grid/export/grid_exports.h"
 #include "grid/export/paxel_excel.h"
+#include "grid/export/text_file_export.h"
 #include "shell/files.h"
-#include "wgrid.h"
-#include "wgrid_util.h"
-#include "win/paint.h"
 
 namespace folio::grid {
 
@@ -83,54 +81,23 @@ constexpr char16_t kFilterXls[] = u"Excel 통합 문서 (*.xls)\0*.xls\0All File
 
 }  // namespace
 
-std::vector<int> CPaxelWGrid::LongExportColumnMap(bool hidden, bool byName) const {
+std::vector<int> GridExports::LongExportColumnMap(bool hidden, bool byName) const {
   std::vector<int> map;
   int next = 0;
-  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
-    const CGridColumn* c = m_model.columns.GetAt(i);
-    bool out = !c || c->valueindex < 0 || (!hidden && !IsColumnVisible(i, true));
-    for (int k = 0; byName && !out && k < m_excelHiddenColumns.GetCount(); ++k)
-      if (const WCHAR* id = m_excelHiddenColumns.GetAt(k); id && core::WcsIEqualAscii(id, c->id)) out = true;
+  for (int i = 0; i < Model().columns.GetCount(); ++i) {
+    const CGridColumn* c = Model().columns.GetAt(i);
+    bool out = !c || c->valueindex < 0 || (!hidden && !m_grid.ExportColumnShown(i, true));
+    for (int k = 0; byName && !out && k < m_settings.hiddenColumns.GetCount(); ++k)
+      if (const WCHAR* id = m_settings.hiddenColumns.GetAt(k); id && core::WcsIEqualAscii(id, c->id)) out = true;
     map.push_back(out ? -1 : next++);
   }
   return map;
 }
 
-void CPaxelWGrid::ExportFontOf(std::u16string* face, int* points) const {
-  LOGFONTW font{};
-  if (m_font && GetObjectW(m_font, sizeof font, &font)) {
-    *face = font.lfFaceName;
-    *points = 11;
-    if (font.lfHeight < 0) {
-      HDC dc = GetDC(Window());
-      *points = -MulDiv(font.lfHeight, 72, GetDeviceCaps(dc, LOGPIXELSY));
-      ReleaseDC(Window(), dc);
-    }
-    return;
-  }
-  *face = m_fontName.view().empty() ? std::u16string(u"돋움") : std::u16string(m_fontName.view());
-  // A size out of any font's range is no size.
-  *points = m_fontSize >= 1.0f && m_fontSize < 10000.0f ? static_cast<int>(m_fontSize) : 11;
-}
-
-HRESULT CPaxelWGrid::GridToExcel(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
-  BSTR temp = GridToExcelCore(View(sheetName), View(path), options, false);
-  if (pVal) *pVal = temp;
-  else SysFreeString(temp);
-  return S_OK;
-}
-
-HRESULT CPaxelWGrid::GridToExcel97(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
-  BSTR temp = GridToExcelCore(View(sheetName), View(path), options, true);
-  if (pVal) *pVal = temp;
-  else SysFreeString(temp);
-  return S_OK;
-}
-
-BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_view pathIn, LONG options,
-                                  bool excel97) {
+BSTR GridExports::GridToExcel(std::u16string_view sheetName, std::u16string_view pathIn, LONG options, bool excel97) {
   std::u16string path(pathIn), name(sheetName);
-  const std::u16string password(m_excelPassword.view());
+  std::u16string password, openPassword;
+  m_grid.ExportBookPasswords(&password, &openPassword);
   if (common::TxtCheckSizeOver(path.c_str(), 256, u"GridToExcel-SavePath") ||
       common::TxtCheckSizeOver(name.c_str(), 31, u"GridToExcel-SheetName") ||
       (!excel97 && common::TxtCheckSizeOver(password.c_str(), 24, u"GridToExcel-Password")))
@@ -142,11 +109,11 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
     CPaxelExcel probe;
     if (!probe.IsInstalled((options & kOptionTextInstead) ? 0 : 1)) {
       SetGridError(kErrorNotInstalled);
-      if (options & kOptionTextInstead) grid::ExportTextFile(*this, u"ExportFile", u",", 4);
+      if (options & kOptionTextInstead) ExportTextFile(m_grid, u"ExportFile", u",", 4);
       return nullptr;
     }
     plan.map = LongExportColumnMap((options & kOptionHidden) != 0);
-    plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
+    plan.exported = ExportedColumnCount(plan.map);
     plan.xlsxCapable = probe.IsVersion12OrLater() == S_OK;
     if (!plan.xlsxCapable && plan.exported > 256) {
       SetGridError(kErrorTooManyColumns);
@@ -154,8 +121,8 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
     }
   }
   if (!excel97) {
-    m_excelChosenFilter = 0;
-    m_excelSaveAs97 = false;
+    m_settings.excelChosenFilter = 0;
+    m_settings.excelSaveAs97 = false;
   }
 
   if (options & kOptionSave) {
@@ -163,7 +130,7 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
     if (!path.empty() && !(options & kOptionDialog) && !PageMayNameExportFile()) options |= kOptionDialog;
     if (options & kOptionDialog) {
       int filter = plan.xlsxCapable && (options & kOptionStartWithXls) ? 2 : 1;
-      if (!AskExportSavePath(Window(), plan.xlsxCapable ? kFilterXlsx : kFilterXls, &path, &filter)) {
+      if (!AskExportSavePath(m_grid.ExportOwner(), plan.xlsxCapable ? kFilterXlsx : kFilterXls, &path, &filter)) {
         if (options & (kOptionUnseen | kOptionDialogCancelEnds)) {
           SetGridError(kErrorDialogCancelled, std::nullopt, false);
           return nullptr;
@@ -172,9 +139,9 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
         plan.recordPath = false;
         options &= ~kOptionSave;
       } else if (!(options & kOptionAddSheet)) {
-        m_excelChosenFilter = filter;
+        m_settings.excelChosenFilter = filter;
         const std::u16string chosen = path;
-        path = FixExcelExtension(chosen, filter, plan.xlsxCapable, &m_excelSaveAs97);
+        path = FixExcelExtension(chosen, filter, plan.xlsxCapable, &m_settings.excelSaveAs97);
         // The dialog asked about the name it gave; a name made longer here
         // is asked about once more. The old file goes only when the new
         // book is saved over it.
@@ -186,7 +153,7 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
         const size_t dot = path.rfind(u'.');
         filter = dot == std::u16string::npos ? 0 : EndsWithExtension(path, u"xls") ? 2 : 1;
       }
-      if (filter) path = FixExcelExtension(path, filter, plan.xlsxCapable, &m_excelSaveAs97);
+      if (filter) path = FixExcelExtension(path, filter, plan.xlsxCapable, &m_settings.excelSaveAs97);
       if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) {
         if (options & kOptionUnseen) return nullptr;
         // Not to be replaced: the book is shown, and saved nowhere.
@@ -196,44 +163,43 @@ BSTR CPaxelWGrid::GridToExcelCore(std::u16string_view sheetName, std::u16string_
     }
   }
 
-  plan.hasColumns = m_model.columns.GetCount() > 0;
-  plan.hasDataSet = m_dataSet != nullptr;
+  plan.hasColumns = Model().columns.GetCount() > 0;
+  plan.hasDataSet = DataSet() != nullptr;
   plan.excel97Mode = excel97;
-  plan.saveAs97 = m_excelSaveAs97;
-  ExportFontOf(&plan.face, &plan.fontSize);
-  plan.topMargin = m_excelToPrintTopMargin;
-  plan.rightMargin = m_excelToPrintRightMargin;
-  plan.bottomMargin = m_excelToPrintBottomMargin;
-  plan.leftMargin = m_excelToPrintLeftMargin;
-  plan.orientation = m_excelToPrintLandScape;
-  plan.autoPrint = m_excelToAutoPrint != VARIANT_FALSE;
+  plan.saveAs97 = m_settings.excelSaveAs97;
+  m_grid.ExportFont(&plan.face, &plan.fontSize);
+  plan.topMargin = m_settings.printTopMargin;
+  plan.rightMargin = m_settings.printRightMargin;
+  plan.bottomMargin = m_settings.printBottomMargin;
+  plan.leftMargin = m_settings.printLeftMargin;
+  plan.orientation = m_settings.printLandscape;
+  plan.autoPrint = m_settings.autoPrint != VARIANT_FALSE;
   plan.writeReservePassword = password;
-  plan.openPassword = std::u16string(m_excelPassword2.view());
-  plan.rows = plan.hasDataSet ? static_cast<int>(GetRowCount()) : 0;
-  plan.viewSummary = m_viewSummary;
-  plan.window = Window();
+  plan.openPassword = openPassword;
+  plan.rows = plan.hasDataSet ? static_cast<int>(m_grid.ExportRowCount()) : 0;
+  plan.viewSummary = m_grid.ExportViewSummary();
+  plan.window = m_grid.ExportOwner();
   plan.titles = ExcelTitleTexts();
 
-  m_errorCode = 0;
-  m_errorMsg = core::Bstr(u"");
+  m_grid.ExportClearError();
   const ExportOutcome outcome =
-      RunLongExport(ExportFamily::Excel, {name, path, static_cast<int>(options), 0, 0},
+      m_host.RunLongExport(ExportFamily::Excel, {name, path, static_cast<int>(options), 0, 0},
                     [this, &plan](ExportRun& run) { return RunGridToExcel(run, plan); });
   const ExportRunResult& result = outcome.result;
-  if (result.cargoSet) m_cargo = core::Bstr(result.cargo);
-  m_exportSheetName = name;
+  if (result.cargoSet) m_grid.ExportSetCargo(result.cargo);
+  m_settings.sheetName = name;
   // A held file of this run, or of an earlier one that did not report it.
-  if (!result.busyPath.empty()) m_exportBusyPath = result.busyPath;
-  if (!m_exportBusyPath.empty()) {
-    SetGridError(kErrorFileHeld, m_exportBusyPath);
-    m_exportBusyPath.clear();
+  if (!result.busyPath.empty()) m_settings.busyPath = result.busyPath;
+  if (!m_settings.busyPath.empty()) {
+    SetGridError(kErrorFileHeld, m_settings.busyPath);
+    m_settings.busyPath.clear();
   } else if (outcome.cancelled) SetGridError(kErrorCancelled);
   else if (result.error) SetGridError(result.error);
-  else FireEvent(event::kOnGridToExcelSuccess);
+  else m_grid.ExportSucceeded();
   return result.tempWorkbookPath.empty() ? nullptr : SysAllocString(result.tempWorkbookPath.c_str());
 }
 
-int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
+int GridExports::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   ExportRunResult& out = run.result;
   const ExportRunArgs& args = run.args;
   const int options = args.options;
@@ -248,15 +214,8 @@ int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   excel.SetProgressWindow(run.ProgressWindow());
   run.Report(kExportStarted);
 
-  const int openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
-  const bool saving = options & kOptionSave;
-  const bool workBook = saving && (options & kOptionAddSheet) && args.path.empty() &&
-                        !(options & (kOptionUnseen | kOptionDialog));
-  std::u16string file = args.path;
-  if (workBook) {
-    file = ChooseExportWorkBook(plan.xlsxCapable ? u"Sheet1.xlsx" : u"Sheet1.xls");
-    out.tempWorkbookPath = file;
-  } else if (saving && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
+  const auto [openMode, saving, workBook, file] = SettleRunBook(run, plan.xlsxCapable ? u"Sheet1.xlsx" : u"Sheet1.xls");
+  if (!workBook && saving && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
     // Another program has the target open: nothing is started.
     out.busyPath = file;
     return 0;
@@ -398,7 +357,23 @@ int CPaxelWGrid::RunGridToExcel(ExportRun& run, const ExcelRunPlan& plan) {
   return 1;
 }
 
-RowsOutcome CPaxelWGrid::PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request,
+GridExports::RunBook GridExports::SettleRunBook(ExportRun& run, std::u16string_view freshName) {
+  const ExportRunArgs& args = run.args;
+  const int options = args.options;
+  RunBook book;
+  book.openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
+  book.saving = options & kOptionSave;
+  book.workBook = book.saving && (options & kOptionAddSheet) && args.path.empty() &&
+                  !(options & (kOptionUnseen | kOptionDialog));
+  book.file = args.path;
+  if (book.workBook) {
+    book.file = ChooseExportWorkBook(freshName);
+    run.result.tempWorkbookPath = book.file;
+  }
+  return book;
+}
+
+RowsOutcome GridExports::PasteRowsOverSheets(ExportRun& run, CSpreadsheetClient& client, BodyChunkRequest request,
                                               int rows, int perSheet, HWND window,
                                               const std::function<bool(int)>& nextSheet) {
   const int sheets = rows / perSheet + (rows % perSheet ? 1 : 0);

@@ -11,7 +11,7 @@
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
 #include "grid/export/paxel_excel.h"
-#include "wgrid.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -21,16 +21,16 @@ constexpr int kCentre = -4108;
 
 }  // namespace
 
-std::u16string CPaxelWGrid::ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const {
+std::u16string GridExports::ExportHeaderText(const ExportHeaderCell& cell, HeaderTextRules rules) const {
   int kind = 1, expression = -1, row = 0;
   const std::u16string* title = nullptr;
   const std::u16string* mask = nullptr;
   if (cell.kind == ExportHeaderCell::Kind::kColumn) {
-    const CGridColumn* c = m_model.columns.GetAt(cell.index);
+    const CGridColumn* c = Model().columns.GetAt(cell.index);
     kind = c->titlekind, expression = c->titleexpr, title = &c->title, mask = &c->namemask;
   } else {
     const CGridHeaderGroup* g =
-        (cell.kind == ExportHeaderCell::Kind::kUpper ? m_model.topGroups : m_model.groups).GetAt(cell.index);
+        (cell.kind == ExportHeaderCell::Kind::kUpper ? Model().topGroups : Model().groups).GetAt(cell.index);
     kind = g->titlekind, expression = g->titleexpr, title = &g->title, mask = &g->mask;
     row = cell.kind == ExportHeaderCell::Kind::kUpper ? cell.index : -1;
   }
@@ -38,41 +38,41 @@ std::u16string CPaxelWGrid::ExportHeaderText(const ExportHeaderCell& cell, Heade
   if (kind == 4) {
     // Only a text result is shown.
     core::Variant value;
-    GetSourceValue(row, 4, expression, *title, &value);
+    m_grid.ExportSourceValue(row, 4, expression, *title, &value);
     if (value.vt == VT_BSTR && value.bstrVal) text = value.bstrVal;
   } else if (kind == 2) {
     core::Bstr out;
-    if (m_dataSet && SUCCEEDED(m_dataSet->get_NameString(1, core::Bstr(*title), &out))) text = out.view();
+    if (DataSet() && SUCCEEDED(DataSet()->get_NameString(1, core::Bstr(*title), &out))) text = out.view();
   } else {
     text = *title;
   }
   if (text.empty()) return text;
   const bool masked = rules == HeaderTextRules::kMaskAndSplit || kind == 2 || kind == 4;
   const bool split = rules == HeaderTextRules::kMaskAndSplit || kind != 4;
-  if (masked && !mask->empty()) text = common::ApplyMask(text.c_str(), mask->c_str(), m_usePartMask != 0);
+  if (masked && !mask->empty()) text = common::ApplyMask(text.c_str(), mask->c_str(), m_grid.ExportUsePartMask());
   return split ? SplitHeaderLines(text) : text;
 }
 
-void CPaxelWGrid::ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back, COLORREF* fore, int* style) const {
+void GridExports::ExportHeaderLooks(const ExportHeaderCell& cell, COLORREF* back, COLORREF* fore, int* style) const {
   if (cell.kind == ExportHeaderCell::Kind::kColumn) {
-    const CGridColumn* c = m_model.columns.GetAt(cell.index);
+    const CGridColumn* c = Model().columns.GetAt(cell.index);
     *back = c->headbgcolor, *fore = c->headcolor, *style = c->headfontstyle;
     return;
   }
   const CGridHeaderGroup* g =
-      (cell.kind == ExportHeaderCell::Kind::kUpper ? m_model.topGroups : m_model.groups).GetAt(cell.index);
+      (cell.kind == ExportHeaderCell::Kind::kUpper ? Model().topGroups : Model().groups).GetAt(cell.index);
   *back = g->headbgcolor, *fore = g->headcolor, *style = g->headfontstyle;
 }
 
-ExcelHeaderPlan CPaxelWGrid::PlanExcelHeader(const std::vector<int>& map, int startRow) const {
+ExcelHeaderPlan GridExports::PlanExcelHeader(const std::vector<int>& map, int startRow) const {
   ExcelHeaderPlan plan;
-  for (int i = 0; i < m_model.columns.GetCount() && i < static_cast<int>(map.size()); ++i)
+  for (int i = 0; i < Model().columns.GetCount() && i < static_cast<int>(map.size()); ++i)
     if (map[static_cast<size_t>(i)] >= 0)
-      plan.widths.emplace_back(map[static_cast<size_t>(i)], m_model.columns.GetAt(i)->width / 9);
-  plan.shown = m_viewHeader != 0;
+      plan.widths.emplace_back(map[static_cast<size_t>(i)], Model().columns.GetAt(i)->width / 9);
+  plan.shown = m_grid.ExportViewHeader();
   if (!plan.shown) return plan;
-  plan.lineColor = std::u16string(m_lineColor.text.view());
-  for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, startRow, &plan.rows)) {
+  plan.lineColor = std::u16string(m_grid.ExportLineColor());
+  for (const ExportHeaderCell& cell : LayoutExportHeader(Model(), map, startRow, &plan.rows)) {
     ExcelHeaderPlan::Cell planned;
     planned.place = cell;
     ExportHeaderLooks(cell, &planned.back, &planned.fore, &planned.style);
@@ -82,8 +82,8 @@ ExcelHeaderPlan CPaxelWGrid::PlanExcelHeader(const std::vector<int>& map, int st
   return plan;
 }
 
-int CPaxelWGrid::WriteExcelHeaderPlan(CSpreadsheetClient& excel, const ExcelHeaderPlan& plan, const std::u16string& face,
-                                      int fontSize, bool firstSheet, ExportRun* run) {
+int GridExports::WriteExcelHeaderPlan(CSpreadsheetClient& excel, const ExcelHeaderPlan& plan,
+                                      const std::u16string& face, int fontSize, bool firstSheet, ExportRun* run) {
   for (const auto& [position, width] : plan.widths)
     if (FAILED(excel.SelectColumn(position)) || FAILED(excel.SetColumnWidth(width))) return 0;
   if (!plan.shown) {
@@ -99,7 +99,8 @@ int CPaxelWGrid::WriteExcelHeaderPlan(CSpreadsheetClient& excel, const ExcelHead
         FAILED(excel.SetFontColor(cell.fore)) ||
         FAILED(excel.SetFont(face.c_str(), fontSize, marks.bold, marks.italic, marks.underline)))
       return 0;
-    if (!plan.lineColor.empty() && FAILED(excel.SetBorderColor(common::ParseColor(plan.lineColor.c_str(), 1)))) return 0;
+    if (!plan.lineColor.empty() && FAILED(excel.SetBorderColor(common::ParseColor(plan.lineColor.c_str(), 1))))
+      return 0;
     if (cell.text.empty()) continue;
     if (FAILED(excel.SetNumberFormat(u"@")) || FAILED(excel.SetValue(cell.text.c_str()))) return 0;
   }
@@ -107,7 +108,7 @@ int CPaxelWGrid::WriteExcelHeaderPlan(CSpreadsheetClient& excel, const ExcelHead
   return 1;
 }
 
-int CPaxelWGrid::WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face,
+int GridExports::WriteExcelHeader(CPaxelExcel& excel, int* headerRows, int startRow, const std::u16string& face,
                                   int fontSize, const std::vector<int>& map, bool firstSheet, ExportRun* run) {
   const ExcelHeaderPlan plan = PlanExcelHeader(map, startRow);
   *headerRows = 0;

@@ -12,7 +12,7 @@
 #include "grid/export/export_office.h"
 #include "grid/export/export_run.h"
 #include "grid/export/paxel_office.h"
-#include "wgrid.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -31,12 +31,13 @@ void SetFontMarks(OFFICE_STYLE_ENTRY* entry, int style) {
 
 }  // namespace
 
-OFFICE_STYLE_ENTRY CPaxelWGrid::GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary) {
+OFFICE_STYLE_ENTRY GridExports::GetOfficeNumberFormat(int row, int column, const std::string& cellText, bool summary) {
   OFFICE_STYLE_ENTRY entry;
-  const CGridColumn* c = m_model.columns.GetAt(column);
+  const CGridColumn* c = Model().columns.GetAt(column);
   if (!c) return entry;
-  const OfficeNumberFormatParts read = ReadOfficeNumberFormat(summary ? c->vur_summarytype : c->vur_columntype,
-                                                              c->datatype, GetColumnDecimals(row, column), cellText);
+  const OfficeNumberFormatParts read =
+      ReadOfficeNumberFormat(summary ? c->vur_summarytype : c->vur_columntype, c->datatype,
+                             m_grid.ExportColumnDecimals(row, column), cellText);
   static const std::pair<const char*, OfficeNumberFormat> kNames[] = {
       {"general", OfficeNumberFormat::kGeneral}, {"text", OfficeNumberFormat::kText},
       {"number", OfficeNumberFormat::kNumber},   {"currency", OfficeNumberFormat::kCurrency},
@@ -49,7 +50,7 @@ OFFICE_STYLE_ENTRY CPaxelWGrid::GetOfficeNumberFormat(int row, int column, const
   return entry;
 }
 
-int CPaxelWGrid::WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns, int fontSize) {
+int GridExports::WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns, int fontSize) {
   *rows = 0;
   int first = 0;
   for (const std::u16string& title : ExcelTitleTexts()) {
@@ -78,10 +79,10 @@ int CPaxelWGrid::WriteOfficeTitles(CPaxelOffice& office, int* rows, int columns,
   return 1;
 }
 
-int CPaxelWGrid::WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName,
+int GridExports::WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int firstRow, const std::string& fontName,
                                    int fontSize, const std::vector<int>& map, bool notify, ExportRun* run) {
   *headerRows = 0;
-  if (!m_viewHeader) {
+  if (!m_grid.ExportViewHeader()) {
     if (run) run->Report(kExportHeaderWritten);
     return 1;
   }
@@ -94,25 +95,25 @@ int CPaxelWGrid::WriteOfficeHeader(CPaxelOffice& office, int* headerRows, int fi
     columnAt[static_cast<size_t>(map[static_cast<size_t>(i)])] = i;
   }
   int rows = 1;
-  for (const ExportHeaderCell& cell : LayoutExportHeader(m_model, map, firstRow, &rows)) {
+  for (const ExportHeaderCell& cell : LayoutExportHeader(Model(), map, firstRow, &rows)) {
     OFFICE_STYLE_ENTRY entry;
     int style = 0;
     ExportHeaderLooks(cell, &entry.backColor, &entry.textColor, &style);
     SetFontMarks(&entry, style);
     if (cell.kind == ExportHeaderCell::Kind::kColumn) {
-      const CGridColumn* c = m_model.columns.GetAt(cell.index);
+      const CGridColumn* c = Model().columns.GetAt(cell.index);
       entry.hAlign = c->titlealign;
       entry.vAlign = c->titlevalign;
     } else {
       const CGridHeaderGroup* g =
-          (cell.kind == ExportHeaderCell::Kind::kUpper ? m_model.topGroups : m_model.groups).GetAt(cell.index);
+          (cell.kind == ExportHeaderCell::Kind::kUpper ? Model().topGroups : Model().groups).GetAt(cell.index);
       entry.hAlign = g->titlealign;
       entry.vAlign = g->titlevalign;
     }
     entry.fontName = fontName;
     entry.fontSize = fontSize;
     const int column = cell.first < static_cast<int>(columnAt.size()) ? columnAt[static_cast<size_t>(cell.first)] : -1;
-    const CGridColumn* first = m_model.columns.GetAt(column);
+    const CGridColumn* first = Model().columns.GetAt(column);
     const int pixels = first ? first->width : 0;
     const int width = cell.kind == ExportHeaderCell::Kind::kUpper ? pixels / 7 : pixels / 8;
     office.SelectCellFormat(entry);
@@ -131,22 +132,22 @@ void DropGrouping(std::u16string* text) { std::erase(*text, u','); }
 
 }  // namespace
 
-void CPaxelWGrid::WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
+void GridExports::WriteOfficeSummaryRow(CPaxelOffice& office, const std::string& fontName, int fontSize,
                                         const std::vector<int>& map, int row) {
   WriteOfficeSummaryLine(office, fontName, fontSize, map, row, 1);
 }
 
-void CPaxelWGrid::WriteOfficeSummaryRow2(CPaxelOffice& office, const std::string& fontName, int fontSize,
+void GridExports::WriteOfficeSummaryRow2(CPaxelOffice& office, const std::string& fontName, int fontSize,
                                          const std::vector<int>& map, int row) {
   WriteOfficeSummaryLine(office, fontName, fontSize, map, row, 2);
 }
 
-void CPaxelWGrid::WriteOfficeSummaryLine(CPaxelOffice& office, const std::string& fontName, int fontSize,
+void GridExports::WriteOfficeSummaryLine(CPaxelOffice& office, const std::string& fontName, int fontSize,
                                          const std::vector<int>& map, int row, int which) {
-  for (int column = 0; column < m_model.columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
+  for (int column = 0; column < Model().columns.GetCount() && column < static_cast<int>(map.size()); ++column) {
     const int position = map[static_cast<size_t>(column)];
     if (position < 0) continue;
-    const CGridColumn* c = m_model.columns.GetAt(column);
+    const CGridColumn* c = Model().columns.GetAt(column);
     int mark = 0;
     VARTYPE type = VT_EMPTY;
     std::u16string text = SummaryCellText(column, which, true, &mark, &type);

@@ -11,12 +11,12 @@
 #include "common/registry_value.h"
 #include "core/wtext.h"
 #include "grid/export/export_files.h"
+#include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_options.h"
 #include "grid/export/export_run.h"
 #include "grid/export/paxel_viroza.h"
-#include "wgrid.h"
-#include "wgrid_util.h"
+#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -55,55 +55,35 @@ DWORD UserSpreadsheetProgram() {
 
 }  // namespace
 
-std::vector<std::u16string> CPaxelWGrid::VirozaTitleTexts() const {
-  std::vector<std::u16string> texts;
-  for (int i = 0; i < m_virozaTitles.GetCount(); ++i)
-    texts.emplace_back(m_virozaTitles.GetAt(i) ? m_virozaTitles.GetAt(i) : u"");
-  return texts;
+std::vector<std::u16string> GridExports::VirozaTitleTexts() const {
+  return ExportSettings::Texts(m_settings.virozaTitles);
 }
 
-int CPaxelWGrid::PasteVirozaTitleRows(CPaxelVirozaEx& viroza, int* rows, int colspan) {
-  return PasteTitles(viroza, VirozaTitleTexts(), colspan, false, Window(), rows);
-}
-
-int CPaxelWGrid::WriteVirozaHeader(CPaxelVirozaEx& viroza, int* headerRows, int startRow, const std::u16string& face,
-                                   int fontSize, const std::vector<int>& map, bool firstSheet, ExportRun* run) {
-  ExcelHeaderPlan plan = PlanExcelHeader(map, startRow);
-  plan.lineColor.clear();  // these programs' borders keep their colour
-  *headerRows = 0;
-  const int written = WriteExcelHeaderPlan(viroza, plan, face, fontSize, firstSheet, run);
-  if (written) *headerRows = plan.rows;
-  return written;
-}
-
-HRESULT CPaxelWGrid::GridToViroza(BSTR path, LONG options) {
+void GridExports::GridToViroza(std::u16string_view path, LONG options) {
   bool ran = false;
-  SysFreeString(GridToVirozaCore(nullptr, View(path), options, &ran));
-  return S_OK;
+  SysFreeString(GridToVirozaCore(nullptr, path, options, &ran));
 }
 
-HRESULT CPaxelWGrid::GridToVirozaEx(BSTR sheetName, BSTR path, LONG options, BSTR* pVal) {
+void GridExports::GridToVirozaEx(std::u16string_view sheetName, std::u16string_view path, LONG options, BSTR* pVal) {
   if (UserSpreadsheetProgram() == 0) {
-    BSTR temp = nullptr;
-    GridToExcel(sheetName, path, options, &temp);
+    BSTR temp = GridToExcel(sheetName, path, options, false);
     if (pVal) *pVal = temp;
     else SysFreeString(temp);
-    return S_OK;
+    return;
   }
-  const std::u16string name(View(sheetName));
+  const std::u16string name(sheetName);
   bool ran = false;
-  BSTR temp = GridToVirozaCore(&name, View(path), options, &ran);
-  if (!ran) return S_OK;  // ended before the run: nothing is answered
+  BSTR temp = GridToVirozaCore(&name, path, options, &ran);
+  if (!ran) return;  // ended before the run: nothing is answered
   if (pVal) *pVal = temp;
   else SysFreeString(temp);
-  if (!m_exportBusyPath.empty()) {
-    SetGridError(kErrorFileHeld, m_exportBusyPath);
-    m_exportBusyPath.clear();
+  if (!m_settings.busyPath.empty()) {
+    SetGridError(kErrorFileHeld, m_settings.busyPath);
+    m_settings.busyPath.clear();
   }
-  return S_OK;
 }
 
-BSTR CPaxelWGrid::GridToVirozaCore(const std::u16string* sheetName, std::u16string_view pathIn, LONG options,
+BSTR GridExports::GridToVirozaCore(const std::u16string* sheetName, std::u16string_view pathIn, LONG options,
                                    bool* ran) {
   *ran = false;
   if ((options & kOptionUnseen) && !(options & kOptionSave)) return nullptr;
@@ -119,10 +99,10 @@ BSTR CPaxelWGrid::GridToVirozaCore(const std::u16string* sheetName, std::u16stri
       // A book to add the sheet to is opened first; the user who opens
       // none is offered to save a new one.
       std::u16string chosen = path;
-      bool confirmed = (options & kOptionAddSheet) && AskExportOpenPath(Window(), filter, &chosen);
+      bool confirmed = (options & kOptionAddSheet) && AskExportOpenPath(m_grid.ExportOwner(), filter, &chosen);
       if (!confirmed) {
         chosen = path;
-        confirmed = AskExportSavePath(Window(), filter, &chosen);
+        confirmed = AskExportSavePath(m_grid.ExportOwner(), filter, &chosen);
       }
       if (confirmed) {
         path = chosen;
@@ -137,28 +117,28 @@ BSTR CPaxelWGrid::GridToVirozaCore(const std::u16string* sheetName, std::u16stri
   }
 
   plan.map = LongExportColumnMap((options & kOptionHidden) != 0, false);
-  plan.exported = static_cast<int>(std::count_if(plan.map.begin(), plan.map.end(), [](int p) { return p >= 0; }));
-  plan.hasColumns = m_model.columns.GetCount() > 0;
-  plan.hasDataSet = m_dataSet != nullptr;
-  ExportFontOf(&plan.face, &plan.fontSize);
-  plan.rows = plan.hasDataSet ? static_cast<int>(GetRowCount()) : 0;
-  plan.viewSummary = m_viewSummary;
-  plan.window = Window();
+  plan.exported = ExportedColumnCount(plan.map);
+  plan.hasColumns = Model().columns.GetCount() > 0;
+  plan.hasDataSet = DataSet() != nullptr;
+  m_grid.ExportFont(&plan.face, &plan.fontSize);
+  plan.rows = plan.hasDataSet ? static_cast<int>(m_grid.ExportRowCount()) : 0;
+  plan.viewSummary = m_grid.ExportViewSummary();
+  plan.window = m_grid.ExportOwner();
   plan.titles = VirozaTitleTexts();
 
-  if (sheetName) m_exportSheetName = *sheetName;
+  if (sheetName) m_settings.sheetName = *sheetName;
   *ran = true;
   const ExportOutcome outcome =
-      RunLongExport(ExportFamily::Viroza, {m_exportSheetName, path, static_cast<int>(options), 0, 0},
+      m_host.RunLongExport(ExportFamily::Viroza, {m_settings.sheetName, path, static_cast<int>(options), 0, 0},
                     [this, &plan](ExportRun& run) { return RunGridToViroza(run, plan); });
   const ExportRunResult& result = outcome.result;
-  if (result.cargoSet) m_cargo = core::Bstr(result.cargo);
+  if (result.cargoSet) m_grid.ExportSetCargo(result.cargo);
   // Reported by the next run that reports held files.
-  if (!result.busyPath.empty()) m_exportBusyPath = result.busyPath;
+  if (!result.busyPath.empty()) m_settings.busyPath = result.busyPath;
   return result.tempWorkbookPath.empty() ? nullptr : SysAllocString(result.tempWorkbookPath.c_str());
 }
 
-int CPaxelWGrid::RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan) {
+int GridExports::RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan) {
   ExportRunResult& out = run.result;
   const ExportRunArgs& args = run.args;
   const int options = args.options;
@@ -171,15 +151,9 @@ int CPaxelWGrid::RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan) {
   viroza.SetProgressWindow(run.ProgressWindow());
   run.Report(kExportStarted);
 
-  const int openMode = (options & kOptionAddSheet) ? 2 : args.openMode;
-  const bool saving = options & kOptionSave;
-  const bool workBook = saving && (options & kOptionAddSheet) && args.path.empty() &&
-                        !(options & (kOptionUnseen | kOptionDialog));
-  std::u16string file = args.path;
-  if (workBook) {
-    file = ChooseExportWorkBook(u"Sheet1.xls");
-    out.tempWorkbookPath = file;
-  } else if (saving && plan.recordPath && !(options & kOptionAddSheet) && !file.empty() && ExportFileHeld(file)) {
+  const auto [openMode, saving, workBook, file] = SettleRunBook(run, u"Sheet1.xls");
+  if (!workBook && saving && plan.recordPath && !(options & kOptionAddSheet) && !file.empty() &&
+      ExportFileHeld(file)) {
     // Another program has the target open: nothing is started.
     out.busyPath = file;
     return 0;
