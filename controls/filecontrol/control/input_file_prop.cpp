@@ -26,20 +26,15 @@ const win::PropertyPageResources& CPaxelWInputFileProp::PageResources() const {
   return resources;
 }
 
-bool CPaxelWInputFileProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      Load(kAllProperties);
-      SetDirtyQuietly(false);
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      if (!m_filling && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED)) SetDirty(true);
-      result = 0;
-      return true;
-    default:
-      return false;
-  }
+bool CPaxelWInputFileProp::OnInitDialog() {
+  Load(kAllProperties);
+  SetDirtyQuietly(false);
+  return true;
+}
+
+bool CPaxelWInputFileProp::OnCommand(WPARAM wParam, LPARAM) {
+  if (!m_filling && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED)) SetDirty(true);
+  return true;
 }
 
 // The fields of a property (every one for -1) from the first object.

@@ -61,28 +61,10 @@ void CTRPropPage::MarkDirty() {
 
 // ---- Messages ------------------------------------------------------------------------
 
-bool CTRPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      return true;
-    case WM_NOTIFY:
-      if (auto* header = reinterpret_cast<const NMHDR*>(lParam)) OnNotify(*header, lParam);
-      result = 0;
-      return true;
-    default: return false;
-  }
-}
-
-void CTRPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CTRPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     ApplyServiceDescription(lParam);
-    return;
+    return true;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
@@ -92,40 +74,41 @@ void CTRPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_TR_KEYVALUE:
     case IDC_TR_PARAMETERSTEXT:
       if (code == EN_CHANGE) MarkDirty();
-      return;
+      return true;
     case IDC_TR_KEYNAME:
     case IDC_TR_STATUSRESETTYPE:
     case IDC_TR_PROTOCOL:
       if (IsSelectionOrEditChange(code)) MarkDirty();
-      return;
+      return true;
     case IDC_TR_SENDNULLDATA:
     case IDC_TR_SSLFLAG:
       if (code == BN_CLICKED) MarkDirty();
-      return;
+      return true;
     case IDC_TR_BINDINGADD:
     case IDC_TR_BINDINGMODIFY:
     case IDC_TR_BINDINGDELETE:
       if (code == BN_CLICKED) OnBindingButton(id);
-      return;
+      return true;
     case IDC_TR_PARAMETERADD:
     case IDC_TR_PARAMETERMODIFY:
     case IDC_TR_PARAMETERDELETE:
       if (code == BN_CLICKED) OnParameterButton(id);
-      return;
-    default: return;
+      return true;
+    default: return true;
   }
 }
 
-void CTRPropPage::OnNotify(const NMHDR& header, LPARAM lParam) {
-  if (header.code != NM_CLICK) return;
-  const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+bool CTRPropPage::OnNotify(const NMHDR& header) {
+  if (header.code != NM_CLICK) return true;
+  const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
   if (header.idFrom == IDC_TR_BINDINGS) OnBindingClick(row);
   else if (header.idFrom == IDC_TR_PARAMETERS) OnParameterClick(row);
+  return true;
 }
 
 // ---- Opening -------------------------------------------------------------------------
 
-void CTRPropPage::OnInitDialog() {
+bool CTRPropPage::OnInitDialog() {
   m_loading = true;
   m_selectedBinding = m_selectedParameter = -1;
   m_rowServices.clear();
@@ -159,6 +142,7 @@ void CTRPropPage::OnInitDialog() {
   }
   m_loading = false;
   SetDirtyQuietly(false);
+  return true;
 }
 
 void CTRPropPage::LoadProperties(DISPID dispid) {
