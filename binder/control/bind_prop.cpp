@@ -111,7 +111,7 @@ bool CBindProp::OnInitDialog() {
                           win::kPageListStyles);
 
   FillCombos();
-  ShowProperty(DISPID_UNKNOWN);
+  ShowProperty(kAllProperties);
   m_bindings = ReadPageBindings(ControlText(IDC_BINDINFO));
   FillList();
   if (!m_bindings.rows.empty()) ShowRow(0);
@@ -152,12 +152,11 @@ void CBindProp::FillCombos() {
   for (const auto& ids : controls) fill(IDC_CONTROL, ids);
 }
 
-// The object's property in its control; all three for DISPID_UNKNOWN.
+// The object's property in its control; all three for kAllProperties.
 void CBindProp::ShowProperty(DISPID dispid) {
-  if (Objects().empty()) return;
-  auto disp = Objects().front().As<IDispatch>();
+  auto disp = FirstObject();
   if (!disp) return;
-  auto wanted = [&](DISPID id) { return dispid == DISPID_UNKNOWN || dispid == id; };
+  auto wanted = [&](DISPID id) { return dispid == kAllProperties || dispid == id; };
   auto read = [&](DISPID id, VARTYPE vt, Variant& value) {
     return SUCCEEDED(com::GetProperty(disp.get(), id, &value)) && SUCCEEDED(value.ChangeType(vt));
   };

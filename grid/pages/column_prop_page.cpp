@@ -198,8 +198,7 @@ void CPaxelGridColumnPropPg::CollectDataSets() {
 }
 
 void CPaxelGridColumnPropPg::LoadFromGrid() {
-  if (Objects().empty()) return;
-  com::ComPtr<IGrid> grid = Objects().front().As<IGrid>();
+  com::ComPtr<IGrid> grid = FirstObject<IGrid>();
   if (!grid) return;
   formatText.Reset();
   grid->get_Format(&formatText);

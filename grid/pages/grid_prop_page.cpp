@@ -96,8 +96,7 @@ void CGridPropertyPg::OnObjectChanged(DISPID) {
 }
 
 void CGridPropertyPg::LoadFromGrid() {
-  if (Objects().empty()) return;
-  com::ComPtr<IGrid> grid = Objects().front().As<IGrid>();
+  com::ComPtr<IGrid> grid = FirstObject<IGrid>();
   if (!grid) return;
   m_loading = true;
   for (const Switch& s : kSwitches) {

@@ -52,7 +52,7 @@ bool CImgDataProp::OnInitDialog() {
     SendMessageW(marker, CB_SETCURSEL, 0, 0);
   }
 
-  com::ComPtr<IImageSet> imageSet = Objects().empty() ? nullptr : Objects().front().As<IImageSet>();
+  com::ComPtr<IImageSet> imageSet = FirstObject<IImageSet>();
   if (imageSet) {
     core::Bstr dataId;
     VARIANT_BOOL cacheLoad = VARIANT_FALSE, syncLoad = VARIANT_FALSE;

@@ -124,7 +124,7 @@ bool CRepPropPage::OnInitDialog() {
     SendDlgItemMessageW(dialog, kPos, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(position).c_str()));
 
   FillDataSetBoxes();
-  LoadProperty(DISPID_UNKNOWN);
+  LoadProperty(kAllProperties);
   CheckRadioButton(dialog, kImage, kText, kImage);
 
   for (const BandRow& row : ParseBandSelection(Narrow(kBandText)))
@@ -137,12 +137,11 @@ bool CRepPropPage::OnInitDialog() {
 }
 
 void CRepPropPage::LoadProperty(DISPID dispid) {
-  if (Objects().empty()) return;
-  auto report = Objects().front().As<IReport>();
-  auto object = Objects().front().As<IDispatch>();
+  auto report = FirstObject<IReport>();
+  auto object = FirstObject();
   if (!report || !object) return;
   const HWND dialog = Dialog();
-  const bool all = dispid == DISPID_UNKNOWN;
+  const bool all = dispid == kAllProperties;
   auto read = [&](DISPID id) {
     Variant value;
     com::GetProperty(object.get(), id, &value);

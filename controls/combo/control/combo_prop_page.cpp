@@ -23,7 +23,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 constexpr LONG kMostIndex = 99;
 constexpr LONG kMostMaxLength = 32767;
 
@@ -101,8 +100,7 @@ bool CComboPropPage::OnInitDialog() {
 
 // The fields of a property (every one for -1) from the first object.
 void CComboPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

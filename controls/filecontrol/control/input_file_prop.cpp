@@ -16,7 +16,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 }  // namespace
 
@@ -39,8 +38,7 @@ bool CPaxelWInputFileProp::OnCommand(WPARAM wParam, LPARAM) {
 
 // The fields of a property (every one for -1) from the first object.
 void CPaxelWInputFileProp::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

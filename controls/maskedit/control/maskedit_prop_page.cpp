@@ -22,7 +22,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 LONG NumberOf(const Variant& value) {
   Variant number;
@@ -86,8 +85,7 @@ bool CMaskEditPropPage::OnInitDialog() {
 
 // The fields of a property (every one for -1) from the first object.
 void CMaskEditPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

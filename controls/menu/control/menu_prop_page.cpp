@@ -21,7 +21,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 bool IsColumnEdit(int id) {
   return id == IDC_MENU_TEXTCOLUMN || id == IDC_MENU_LEVELCOLUMN || id == IDC_MENU_IMGINDEXCOLUMN ||
@@ -54,8 +53,7 @@ bool CMenuPropPage::OnInitDialog() {
   m_refreshedOnce = false;
   m_lastField = 0;
   com::ComPtr<IOleClientSite> site;
-  if (!Objects().empty())
-    if (auto ole = Objects().front().As<IOleObject>()) ole->GetClientSite(site.put());
+  if (auto ole = FirstObject<IOleObject>()) ole->GetClientSite(site.put());
   m_dataSets = common::PageDataSets(site.get());
   m_imageSets = common::PageImageSets(site.get());
   m_filling = true;
@@ -75,8 +73,7 @@ void CMenuPropPage::SelectInBox(int box, const std::u16string& id) {
 
 // The fields of a property (every one for -1) from the first object.
 void CMenuPropPage::Refresh(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

@@ -25,7 +25,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 constexpr LONG kFewestCols = 1;
 constexpr LONG kMostCols = 9;
 
@@ -114,8 +113,7 @@ void CRadioPropPage::CollectDataSets() {
 
 // The fields of a property (every one for -1) from the first object.
 void CRadioPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

@@ -21,7 +21,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 }  // namespace
 
@@ -55,8 +54,7 @@ bool CTabPropPage::OnInitDialog() {
 
 // The fields of a property (every one for -1) from the first object.
 void CTabPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

@@ -15,7 +15,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 Variant Get(IDispatch* object, DISPID dispid, VARTYPE type) {
   Variant value, typed;
@@ -66,8 +65,7 @@ bool CTextAreaPropPage::OnCommand(WPARAM wParam, LPARAM) {
 // The fields of a property (every one for -1) from the first object; the
 // page is clean afterwards.
 void CTextAreaPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

@@ -90,7 +90,7 @@ bool CTreeCtlPropPg::OnInitDialog() {
   m_initialTexts.assign(std::size(kTexts) + std::size(kRemembered), {});
   m_initialNumbers.assign(std::size(kNumbers), 0);
   m_columnEdit = m_columnBox = 0;
-  com::ComPtr<IDispatch> first = Objects().empty() ? nullptr : Objects().front().As<ITree>().As<IDispatch>();
+  com::ComPtr<IDispatch> first = FirstObject<ITree>().As<IDispatch>();
   auto read = [&](DISPID id) {
     Variant value;
     if (first) com::GetProperty(first.get(), id, &value);

@@ -286,10 +286,8 @@ void CADEDataPropPage::FillDataSetCombo() {
 }
 
 void CADEDataPropPage::RefreshFromDataSet(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IUnknown> object = Objects().front();
-  auto disp = object.As<IDispatch>();
-  if (!object.As<IDataSet>() || !disp) return;
+  auto disp = FirstObject();
+  if (!FirstObject<IDataSet>() || !disp) return;
   Variant value;
   if (FAILED(com::GetProperty(disp.get(), dispid, &value))) return;
   for (const Flag& flag : kFlags)

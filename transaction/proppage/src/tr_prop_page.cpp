@@ -126,7 +126,7 @@ bool CTRPropPage::OnInitDialog() {
   win::ListViewSetColumns(Control(IDC_TR_PARAMETERS), {{u"Input Variable", 110}, {u"Input Value", 135}},
                           win::kPageListStyles);
 
-  LoadProperties(DISPID_UNKNOWN);
+  LoadProperties(kAllProperties);
   // The hidden texts whole: the lists are read from them only now.
   if (const std::u16string keyValue = ControlText(IDC_TR_KEYVALUE); !keyValue.empty())
     ShowEntries(page::ParseKeyValueText(keyValue));
@@ -146,10 +146,10 @@ bool CTRPropPage::OnInitDialog() {
 }
 
 void CTRPropPage::LoadProperties(DISPID dispid) {
-  if (Objects().empty() || !Dialog()) return;
-  auto disp = Objects().front().As<IDispatch>();
+  if (!Dialog()) return;
+  auto disp = FirstObject();
   if (!disp) return;
-  const bool all = dispid == DISPID_UNKNOWN;
+  const bool all = dispid == kAllProperties;
   const bool loading = m_loading;
   m_loading = true;  // what the page shows is no edit
   auto read = [&](DISPID id, VARTYPE type, Variant& value) {

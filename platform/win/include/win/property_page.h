@@ -133,6 +133,15 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
   bool ControlChecked(int id) const;
   void CheckControl(int id, bool on);
   const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
+  // The first edited object as `I` (the one a page loads its fields from);
+  // null when there is none or it is no `I`.
+  template <class I = IDispatch>
+  com::ComPtr<I> FirstObject() const {
+    return m_objects.empty() ? com::ComPtr<I>() : m_objects.front().template As<I>();
+  }
+  // The DISPID a page loads all its fields with, as OnObjectChanged hears it
+  // when many properties changed at once.
+  static constexpr DISPID kAllProperties = DISPID_UNKNOWN;
   // The client site of the last edited object that has one (the page the
   // objects stand on); null when none has.
   com::ComPtr<IOleClientSite> ObjectsSite() const;

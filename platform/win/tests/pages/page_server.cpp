@@ -150,8 +150,7 @@ class OnePropertyPage : public folio::com::Object<folio::win::PropertyPageImpl> 
 
  private:
   void Load() {
-    if (Objects().empty()) return;
-    auto disp = Objects().front().As<IDispatch>();
+    auto disp = FirstObject();
     Variant value;
     if (!disp || FAILED(folio::com::GetProperty(disp.get(), m_dispid, &value)) || FAILED(value.ChangeType(VT_BSTR)))
       return;
