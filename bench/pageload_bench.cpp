@@ -26,7 +26,8 @@
 //   B_per_row                   our peak bytes per row
 //   over_store_MiB              a packet load's peak over what its store holds
 // The floor is a page that loads nothing: what the host itself costs (its
-// processor time and peak, the medians of its runs).
+// processor time and peak, the medians of its runs), the page read from the
+// loopback server and from a file (a run that speaks no HTTP).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -110,6 +111,10 @@ class Bench {
   Measured Page(const std::string& page) {
     return Run({FOLIO_PROGRAM, "run", m_server.Url("/" + page), "--timeout", "600"}, m_dir, m_dir / "home");
   }
+  Measured PageFile(const std::string& page) {
+    return Run({FOLIO_PROGRAM, "run", "file://" + (m_dir / "www" / page).string(), "--timeout", "600"}, m_dir,
+               m_dir / "home");
+  }
   Measured Sqlite(bool inMemory) {
     fs::remove(m_dir / "import.db");
     return Run({"/usr/bin/sqlite3", inMemory ? ":memory:" : (m_dir / "import.db").string(), ".mode csv",
@@ -156,8 +161,9 @@ Measured RunKind(Bench& bench, const std::string& kind, int rows, std::string* e
   if (kind == "sqlite" || kind == "sqlite_mem") m = bench.Sqlite(kind == "sqlite_mem");
   else if (kind == "pandas") m = bench.Pandas();
   else if (kind == "floor") m = bench.Page("empty.html");
+  else if (kind == "floor_file") m = bench.PageFile("empty.html");
   else m = bench.Page("load-" + kind + ".html");
-  const std::string expected = kind == "floor" ? "0" : std::to_string(rows);
+  const std::string expected = kind.starts_with("floor") ? "0" : std::to_string(rows);
   if (m.exitCode != 0 || m.out != expected) *error = kind + ": exit " + std::to_string(m.exitCode) + ", " + m.out;
   return m;
 }
@@ -207,13 +213,13 @@ void MeasurePair(benchmark::State& state, const std::string& ours, const std::st
 }
 
 // The page that loads nothing, on its own: its medians.
-void BM_PageFloor(benchmark::State& state) {
+void MeasureFloor(benchmark::State& state, const std::string& kind) {
   Bench& bench = TheBench();
   if (!Ready(state, bench)) return;
-  std::vector<double> wall, cpu, peak;
+  std::vector<double> wall, cpu, peak, faults;
   for (auto _ : state) {
     std::string error;
-    const Measured m = RunKind(bench, "floor", 0, &error);
+    const Measured m = RunKind(bench, kind, 0, &error);
     if (!error.empty()) {
       state.SkipWithError(error.c_str());
       return;
@@ -222,11 +228,16 @@ void BM_PageFloor(benchmark::State& state) {
     wall.push_back(m.seconds);
     cpu.push_back(m.cpuSeconds);
     peak.push_back(m.peakMiB);
+    faults.push_back(static_cast<double>(m.pageFaults));
   }
   state.counters["wall_s"] = folio::bench::Median(wall);
   state.counters["cpu_s"] = folio::bench::Median(cpu);
   state.counters["peak_MiB"] = folio::bench::Median(peak);
+  state.counters["faults"] = folio::bench::Median(faults);
 }
+
+void BM_PageFloor(benchmark::State& state) { MeasureFloor(state, "floor"); }
+void BM_PageFloorFile(benchmark::State& state) { MeasureFloor(state, "floor_file"); }
 
 void BM_PageLoadCsvOverSqlite3Import(benchmark::State& state) { MeasurePair(state, "csv", "sqlite"); }
 void BM_PageLoadCsvOverSqlite3ImportMemory(benchmark::State& state) { MeasurePair(state, "csv", "sqlite_mem"); }
@@ -236,6 +247,8 @@ void BM_PageLoadCompressedPacketOverCsv(benchmark::State& state) { MeasurePair(s
 
 int Register() {
   benchmark::RegisterBenchmark("BM_PageFloor", BM_PageFloor)
+      ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_PageFloorFile", BM_PageFloorFile)
       ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
   for (int rows : {100000, 1000000, 3000000}) {
     auto pairs = [rows](benchmark::internal::Benchmark* b) {

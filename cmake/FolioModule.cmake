@@ -9,6 +9,13 @@ function(folio_module)
   cmake_parse_arguments(M "SHARED" "NAME" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   if(M_SHARED)
     add_library(folio_${M_NAME} SHARED ${M_SOURCES})
+    # Calls between the module's own functions bind inside it when it is
+    # linked, not by name when a program loads it: most of the symbols the
+    # loader would otherwise look up at every start (through every library
+    # of the process) are the inline and template functions each module
+    # holds a copy of, named by its virtual tables. Data, such as the
+    # static variables of inline functions, is still shared by name.
+    target_link_options(folio_${M_NAME} PRIVATE "LINKER:-Bsymbolic-functions")
   else()
     add_library(folio_${M_NAME} STATIC ${M_SOURCES})
   endif()

@@ -1,8 +1,6 @@
 // The process's cookie jar as WinINet offers it to components: a cookie set
 // here is sent by every http(s) transfer of the process, as one set by a
 // server is.
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
@@ -12,6 +10,7 @@
 
 #include "core/wtext.h"
 #include "core/ascii_text.h"
+#include "curl_library.h"
 #include "http_source.h"
 #include "net/url.h"
 #include "net/wininet.h"
@@ -146,7 +145,14 @@ DWORD InternetSetCookieExW(LPCWSTR url, LPCWSTR name, LPCWSTR data, DWORD flags,
         equals == std::string_view::npos ? std::string_view() : folio::core::Trim(attribute.substr(equals + 1));
     if (key.empty()) continue;
     if (StrIEqualAscii(key, "expires")) {
-      const time_t when = curl_getdate(std::string(setting).c_str(), nullptr);
+      // Dates are read as the jar reads them; without the library there is
+      // no jar to hold the cookie either (as below).
+      const folio::net::detail::CurlLibrary* curl = folio::net::detail::Curl();
+      if (!curl) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return COOKIE_STATE_UNKNOWN;
+      }
+      const time_t when = curl->getdate(std::string(setting).c_str(), nullptr);
       // A date in the past removes the cookie: the jar reads 1 as long past.
       expires = when <= 0 ? -1 : when <= std::time(nullptr) ? 1 : static_cast<long long>(when);
       readable = expires != -1;

@@ -18,13 +18,16 @@ constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; folio)";
 constexpr long kBodyPieceSize = 64L << 10;
 
 struct EasyDeleter {
-  void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+  const CurlLibrary* curl;
+  void operator()(CURL* easy) const { curl->easyCleanup(easy); }
 };
 struct MultiDeleter {
-  void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  const CurlLibrary* curl;
+  void operator()(CURLM* multi) const { curl->multiCleanup(multi); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* curl;
+  void operator()(curl_slist* list) const { curl->slistFreeAll(list); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
@@ -34,8 +37,8 @@ using HeaderList = std::unique_ptr<curl_slist, SlistDeleter>;
 // it wakes.
 class CancelHookGuard {
  public:
-  CancelHookGuard(TransferChannel& channel, CURLM* multi) : m_channel(channel) {
-    m_channel.SetCancelHook([multi] { curl_multi_wakeup(multi); });
+  CancelHookGuard(TransferChannel& channel, const CurlLibrary& curl, CURLM* multi) : m_channel(channel) {
+    m_channel.SetCancelHook([&curl, multi] { curl.multiWakeup(multi); });
   }
   ~CancelHookGuard() { m_channel.SetCancelHook(nullptr); }
   CancelHookGuard(const CancelHookGuard&) = delete;
@@ -98,8 +101,8 @@ bool HasHeader(const std::vector<std::string>& lines, std::string_view name) {
 
 class HttpExchange {
  public:
-  HttpExchange(TransferChannel& channel, CURLSH* share)
-      : m_channel(channel), m_share(share), m_url(channel.GetRequest().url), m_verb(channel.GetRequest().verb) {}
+  HttpExchange(TransferChannel& channel, const CurlLibrary& curl, CURLSH* share)
+      : m_channel(channel), m_curl(curl), m_share(share), m_url(channel.GetRequest().url), m_verb(channel.GetRequest().verb) {}
 
   void Run();
 
@@ -119,6 +122,7 @@ class HttpExchange {
   void ResetHop();
 
   TransferChannel& m_channel;
+  const CurlLibrary& m_curl;
   CURLSH* m_share;
   std::u16string m_url;
   Verb m_verb;
@@ -225,84 +229,84 @@ std::vector<std::string> HttpExchange::RequestHeaderLines() const {
 
 void HttpExchange::ConfigureOnce(CURL* easy) {
   const Request& request = m_channel.GetRequest();
-  curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
-  curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory
-  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, m_error);
-  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  m_curl.easySetopt(easy, CURLOPT_SHARE, m_share);
+  m_curl.easySetopt(easy, CURLOPT_COOKIEFILE, "");  // the cookie engine, in memory
+  m_curl.easySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+  m_curl.easySetopt(easy, CURLOPT_ERRORBUFFER, m_error);
+  m_curl.easySetopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  m_curl.easySetopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
   // A proxy's answer to CONNECT is not the server's answer.
-  curl_easy_setopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpExchange::HeaderCallback);
-  curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpExchange::BodyCallback);
-  curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
+  m_curl.easySetopt(easy, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  m_curl.easySetopt(easy, CURLOPT_HEADERFUNCTION, &HttpExchange::HeaderCallback);
+  m_curl.easySetopt(easy, CURLOPT_HEADERDATA, this);
+  m_curl.easySetopt(easy, CURLOPT_WRITEFUNCTION, &HttpExchange::BodyCallback);
+  m_curl.easySetopt(easy, CURLOPT_WRITEDATA, this);
   // The body comes in pieces of up to kBodyPieceSize: a large answer costs
   // a quarter of the receives, hand-overs and notifications of libcurl's
   // 16 KiB, while each piece stays below malloc's mmap threshold (larger
   // ones took fresh pages and held more memory at the peak).
-  curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kBodyPieceSize);
+  m_curl.easySetopt(easy, CURLOPT_BUFFERSIZE, kBodyPieceSize);
   std::string agent = request.userAgent.empty() ? kUserAgent : core::Utf16ToUtf8(request.userAgent);
-  curl_easy_setopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+  m_curl.easySetopt(easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
 }
 
 HeaderList HttpExchange::ConfigureHop(CURL* easy) {
   ResetHop();
   std::string url = core::Utf16ToUtf8(EscapeUnsafeUrlChars(m_url));
-  curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+  m_curl.easySetopt(easy, CURLOPT_URL, url.c_str());
   if (m_verb == Verb::Post) {
     const std::string& body = m_channel.GetRequest().body;
-    curl_easy_setopt(easy, CURLOPT_POST, 1L);
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    m_curl.easySetopt(easy, CURLOPT_POST, 1L);
+    m_curl.easySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    m_curl.easySetopt(easy, CURLOPT_POSTFIELDS, body.data());
   } else {
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    m_curl.easySetopt(easy, CURLOPT_HTTPGET, 1L);
   }
-  HeaderList list;
+  HeaderList list(nullptr, SlistDeleter{&m_curl});
   for (const auto& line : RequestHeaderLines()) {
-    curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+    curl_slist* grown = m_curl.slistAppend(list.get(), line.c_str());
     if (!grown) break;
     list.release();
     list.reset(grown);
   }
-  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, list.get());
+  m_curl.easySetopt(easy, CURLOPT_HTTPHEADER, list.get());
   return list;
 }
 
 CURLcode HttpExchange::Perform(CURL* easy, CURLM* multi) {
-  if (curl_multi_add_handle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
+  if (m_curl.multiAddHandle(multi, easy) != CURLM_OK) return CURLE_FAILED_INIT;
   int running = 1;
   CURLMcode mc = CURLM_OK;
   while (running && !m_channel.IsComplete()) {
-    mc = curl_multi_perform(multi, &running);
+    mc = m_curl.multiPerform(multi, &running);
     if (mc != CURLM_OK || !running) break;
     // Abort wakes the poll at once; the time limit only bounds one wait.
-    mc = curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+    mc = m_curl.multiPoll(multi, nullptr, 0, 1000, nullptr);
     if (mc != CURLM_OK) break;
   }
   CURLcode result = mc == CURLM_OK ? CURLE_OK : CURLE_RECV_ERROR;
   int queued = 0;
-  while (CURLMsg* msg = curl_multi_info_read(multi, &queued))
+  while (CURLMsg* msg = m_curl.multiInfoRead(multi, &queued))
     if (msg->msg == CURLMSG_DONE) result = msg->data.result;
-  curl_multi_remove_handle(multi, easy);
+  m_curl.multiRemoveHandle(multi, easy);
   return result;
 }
 
 void HttpExchange::Run() {
-  EasyHandle easy(curl_easy_init());
-  MultiHandle multi(curl_multi_init());
+  EasyHandle easy(m_curl.easyInit(), EasyDeleter{&m_curl});
+  MultiHandle multi(m_curl.multiInit(), MultiDeleter{&m_curl});
   if (!easy || !multi) {
     m_channel.Complete(E_OUTOFMEMORY, u"The network library could not start a transfer.");
     return;
   }
-  CancelHookGuard hook(m_channel, multi.get());
+  CancelHookGuard hook(m_channel, m_curl, multi.get());
   ConfigureOnce(easy.get());
   for (int hop = 0;; ++hop) {
     HeaderList headers = ConfigureHop(easy.get());
     CURLcode code = Perform(easy.get(), multi.get());
     if (m_channel.IsComplete()) return;  // aborted, or ended by an error status
     if (code != CURLE_OK) {
-      std::string text = m_error[0] ? m_error : curl_easy_strerror(code);
+      std::string text = m_error[0] ? m_error : m_curl.easyStrerror(code);
       m_channel.Complete(ResultOfCurl(code), core::Utf8ToUtf16(text));
       return;
     }
@@ -326,7 +330,7 @@ void HttpExchange::Run() {
     }
     if (!m_channel.Redirect(*target)) return;
     long status = 0;
-    curl_easy_getinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    m_curl.easyGetinfo(easy.get(), CURLINFO_RESPONSE_CODE, &status);
     // As browsers do: 303, and 301/302 after a POST, go on with a GET.
     if (m_verb == Verb::Post && (status == 301 || status == 302 || status == 303)) {
       m_verb = Verb::Get;
@@ -338,8 +342,8 @@ void HttpExchange::Run() {
 
 }  // namespace
 
-void RunHttpExchange(TransferChannel& channel, CURLSH* share) {
-  HttpExchange exchange(channel, share);
+void RunHttpExchange(TransferChannel& channel, const CurlLibrary& curl, CURLSH* share) {
+  HttpExchange exchange(channel, curl, share);
   exchange.Run();
 }
 

@@ -2,12 +2,11 @@
 // request, each redirection followed and reported, the answer.
 #pragma once
 
-#include <curl/curl.h>
-
+#include "curl_library.h"
 #include "net/source.h"
 
 namespace folio::net::detail {
 
-void RunHttpExchange(TransferChannel& channel, CURLSH* share);
+void RunHttpExchange(TransferChannel& channel, const CurlLibrary& curl, CURLSH* share);
 
 }  // namespace folio::net::detail

@@ -1,10 +1,9 @@
 #include "http_source.h"
 
-#include <curl/curl.h>
-
 #include <array>
 #include <mutex>
 
+#include "curl_library.h"
 #include "http_exchange.h"
 #include "net/url.h"
 
@@ -17,19 +16,23 @@ namespace folio::net::detail {
 // a cold window (slow start, a small receive buffer) on every post, where
 // the next request to the same server goes out on a warm one.
 struct HttpSource::Shared {
-  Shared() {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    share = curl_share_init();
-    curl_share_setopt(share, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(share, CURLSHOPT_LOCKFUNC, &Shared::Lock);
-    curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+  // Without libcurl there is no share: transfers fail with the reason and
+  // the jar holds nothing.
+  Shared() : curl(Curl()) {
+    if (!curl) return;
+    curl->globalInit(CURL_GLOBAL_DEFAULT);
+    share = curl->shareInit();
+    curl->shareSetopt(share, CURLSHOPT_USERDATA, this);
+    curl->shareSetopt(share, CURLSHOPT_LOCKFUNC, &Shared::Lock);
+    curl->shareSetopt(share, CURLSHOPT_UNLOCKFUNC, &Shared::Unlock);
+    curl->shareSetopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl->shareSetopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl->shareSetopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
   }
   ~Shared() {
-    curl_share_cleanup(share);
-    curl_global_cleanup();
+    if (!curl) return;
+    curl->shareCleanup(share);
+    curl->globalCleanup();
   }
   Shared(const Shared&) = delete;
   Shared& operator=(const Shared&) = delete;
@@ -39,6 +42,7 @@ struct HttpSource::Shared {
   }
   static void Unlock(CURL*, curl_lock_data data, void* self) { static_cast<Shared*>(self)->locks.at(data).unlock(); }
 
+  const CurlLibrary* curl;
   CURLSH* share = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 };
@@ -56,39 +60,44 @@ namespace {
 
 // A transfer handle that only reaches the jar.
 struct JarHandle {
-  explicit JarHandle(CURLSH* share) : easy(curl_easy_init()) {
+  JarHandle(const CurlLibrary* curl, CURLSH* share) : curl(curl), easy(curl ? curl->easyInit() : nullptr) {
     if (!easy) return;
-    curl_easy_setopt(easy, CURLOPT_SHARE, share);
-    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
+    curl->easySetopt(easy, CURLOPT_SHARE, share);
+    curl->easySetopt(easy, CURLOPT_COOKIEFILE, "");
   }
   ~JarHandle() {
-    if (easy) curl_easy_cleanup(easy);
+    if (easy) curl->easyCleanup(easy);
   }
   JarHandle(const JarHandle&) = delete;
   JarHandle& operator=(const JarHandle&) = delete;
+  const CurlLibrary* curl;
   CURL* easy;
 };
 
 }  // namespace
 
 bool HttpSource::AddCookie(const std::string& line) {
-  JarHandle jar(m_shared->share);
-  return jar.easy && curl_easy_setopt(jar.easy, CURLOPT_COOKIELIST, line.c_str()) == CURLE_OK;
+  JarHandle jar(m_shared->curl, m_shared->share);
+  return jar.easy && jar.curl->easySetopt(jar.easy, CURLOPT_COOKIELIST, line.c_str()) == CURLE_OK;
 }
 
 std::vector<std::string> HttpSource::CookieLines() {
   std::vector<std::string> lines;
-  JarHandle jar(m_shared->share);
+  JarHandle jar(m_shared->curl, m_shared->share);
   curl_slist* list = nullptr;
-  if (!jar.easy || curl_easy_getinfo(jar.easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
+  if (!jar.easy || jar.curl->easyGetinfo(jar.easy, CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
   for (curl_slist* item = list; item; item = item->next) lines.emplace_back(item->data);
-  curl_slist_free_all(list);
+  jar.curl->slistFreeAll(list);
   return lines;
 }
 
 void HttpSource::Begin(std::shared_ptr<TransferChannel> channel) {
+  const CurlLibrary* curl = m_shared->curl;
   CURLSH* share = m_shared->share;
-  m_workers.Run(std::move(channel), [share](TransferChannel& c) { RunHttpExchange(c, share); });
+  m_workers.Run(std::move(channel), [curl, share](TransferChannel& c) {
+    if (curl) RunHttpExchange(c, *curl, share);
+    else c.Complete(INET_E_DOWNLOAD_FAILURE, kCurlMissing);
+  });
 }
 
 }  // namespace folio::net::detail

@@ -33,10 +33,6 @@ bool Load(XsltLibrary* x) {
 
 }  // namespace
 
-const XsltLibrary* Xslt() {
-  static XsltLibrary library{};
-  static const bool loaded = Load(&library);
-  return loaded ? &library : nullptr;
-}
+const XsltLibrary* Xslt() { return core::SystemLibraryTable<XsltLibrary, Load>(); }
 
 }  // namespace folio::xml

@@ -11,9 +11,11 @@ namespace folio::core {
 
 // Loads the library by its file name (as the loader finds it), kept for
 // the life of the process; null, with the reason on standard error, when it
-// cannot be loaded.
+// cannot be loaded. Its calls bind when first made, as a linked library's
+// do: binding them all at once (a large library brings dozens of its own)
+// cost more than the load itself.
 inline void* LoadSystemLibrary(const char* name) {
-  void* library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
   if (!library) {
     const char* why = ::dlerror();
     std::fprintf(stderr, "folio: cannot load %s: %s\n", name, why ? why : "");
@@ -28,6 +30,16 @@ bool SystemLibraryEntry(void* library, const char* libraryName, const char* symb
   *fn = reinterpret_cast<Fn>(::dlsym(library, symbol));
   if (!*fn) std::fprintf(stderr, "folio: %s does not export %s\n", libraryName, symbol);
   return *fn != nullptr;
+}
+
+// The table of a library's entry points that Load fills (with the two
+// calls above), filled on the first call and kept for the life of the
+// process; null, the reason said, when the library or a call is missing.
+template <class Table, bool (*Load)(Table*)>
+const Table* SystemLibraryTable() {
+  static Table table{};
+  static const bool loaded = Load(&table);
+  return loaded ? &table : nullptr;
 }
 
 }  // namespace folio::core

@@ -1,0 +1,72 @@
+#include "core/system_library.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using folio::core::LoadSystemLibrary;
+using folio::core::SystemLibraryEntry;
+using folio::core::SystemLibraryTable;
+
+// A library that is not installed loads as null and says which one and why:
+// the feature that needed it fails with that reason rather than the
+// program failing to start.
+TEST(SystemLibraryTest, MissingLibraryIsNamedOnStandardError) {
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadSystemLibrary("libfolio-not-installed.so.7"), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("folio: cannot load libfolio-not-installed.so.7: "), std::string::npos) << said;
+  EXPECT_GT(said.size(), std::string("folio: cannot load libfolio-not-installed.so.7: \n").size()) << said;
+}
+
+// An installed library of another version may lack a call: the entry is
+// null and named, the others are found.
+TEST(SystemLibraryTest, EntryPointsAreFoundOrNamed) {
+  void* libm = LoadSystemLibrary("libm.so.6");
+  ASSERT_NE(libm, nullptr);
+  double (*cosine)(double) = nullptr;
+  EXPECT_TRUE(SystemLibraryEntry(libm, "libm.so.6", "cos", &cosine));
+  ASSERT_NE(cosine, nullptr);
+  EXPECT_EQ(cosine(0.0), 1.0);
+
+  void (*missing)() = reinterpret_cast<void (*)()>(1);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(SystemLibraryEntry(libm, "libm.so.6", "folio_no_such_call", &missing));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "folio: libm.so.6 does not export folio_no_such_call\n");
+  EXPECT_EQ(missing, nullptr);
+}
+
+// A library that could not be loaded is tried once: later uses fail at once
+// (without saying the reason again), and a loaded table is the same table.
+struct Missing {
+  int (*call)() = nullptr;
+};
+int missingLoads = 0;
+bool LoadMissing(Missing*) {
+  ++missingLoads;
+  return false;
+}
+struct Present {
+  double (*cosine)(double) = nullptr;
+};
+int presentLoads = 0;
+bool LoadPresent(Present* table) {
+  ++presentLoads;
+  table->cosine = [](double) { return 1.0; };
+  return true;
+}
+
+TEST(SystemLibraryTest, TableIsLoadedOnce) {
+  EXPECT_EQ((SystemLibraryTable<Missing, LoadMissing>()), nullptr);
+  EXPECT_EQ((SystemLibraryTable<Missing, LoadMissing>()), nullptr);
+  EXPECT_EQ(missingLoads, 1);
+  const Present* first = SystemLibraryTable<Present, LoadPresent>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ((SystemLibraryTable<Present, LoadPresent>()), first);
+  EXPECT_EQ(first->cosine(0.5), 1.0);
+  EXPECT_EQ(presentLoads, 1);
+}
+
+}  // namespace
