@@ -10,7 +10,11 @@
 // ratio: the figures to watch.
 //
 // With FOLIO_BENCH_CSV_OUT set to a path, the CSV answer is also written
-// there, for bench/pandas_csv.py to read the same bytes.
+// there, for bench/pandas_csv.py to read the same bytes. With
+// FOLIO_BENCH_DUMP_OUT set to a path, the stores loaded from the plain and
+// the compressed packet are written there cell by cell (doubles by their
+// bits), before the benchmarks run: the same file before and after a
+// change of the load path shows that the rows it stores are the same.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -193,6 +197,55 @@ void BM_CompressedPacketOverInflate(benchmark::State& state) {
       },
       {"load_ms", "inflate_ms", "ratio"});
 }
+
+// Every row of a loaded store: its status, then per column its value as
+// the column's type reads it.
+void DumpStore(CPaxelRecord& store, std::ostream& out) {
+  const int columns = store.GetColumnCount();
+  std::vector<int> types(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) {
+    BSTR id = nullptr;
+    int property = 0, size = 0, decimals = 0;
+    store.GetColumnInfo(c, &id, &types[static_cast<std::size_t>(c)], &property, &size, &decimals);
+    SysFreeString(id);
+  }
+  out << std::hex;
+  for (int r = 0; r < store.GetRowCount(); ++r) {
+    out << store.GetRowStatus(r);
+    for (int c = 0; c < columns; ++c) {
+      out << '|';
+      switch (types[static_cast<std::size_t>(c)]) {
+        case kTypeInt: out << store.CellIntAt(r, c); break;
+        case kTypeBigint: out << store.CellInt64At(r, c); break;
+        case kTypeDecimal: {
+          const double d = store.CellDoubleAt(r, c);
+          std::uint64_t bits = 0;
+          std::memcpy(&bits, &d, sizeof bits);
+          out << bits;
+          break;
+        }
+        default:
+          for (char16_t u : store.CellTextAt(r, c)) {
+            if (u >= 0x20 && u < 0x7F && u != '|' && u != '\\') out << static_cast<char>(u);
+            else out << "\\" << static_cast<unsigned>(u) << ';';
+          }
+      }
+    }
+    out << '\n';
+  }
+}
+
+[[maybe_unused]] const bool kDumped = [] {
+  const char* path = std::getenv("FOLIO_BENCH_DUMP_OUT");
+  if (!path) return false;
+  std::ofstream out(path, std::ios::binary);
+  for (const std::string* packet : {&PlainPacket(), &CompressedPacket()}) {
+    CPaxelRecord store;
+    LoadInto(store, *packet);
+    DumpStore(store, out);
+  }
+  return true;
+}();
 
 BENCHMARK(BM_LoadCsvText)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadPlainPacket)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -492,11 +492,18 @@ bool CBinaryDataBuffer::TakeRow(const unsigned char* record, const RowTaker& tak
     s.phase = Steps::kBroken;
     return false;
   }
-  ReadRecord(record, e.length, m_stepValues);
   ++s.next;
   s.index.DropBefore(s.next);
-  take(m_stepValues);
+  take(Record{record, e.length});
   return true;
+}
+
+void CBinaryDataBuffer::ReadValues(const Record& record, std::vector<WireValue>& values) {
+  ReadRecord(record.data, record.length, values);
+}
+
+bool CBinaryDataBuffer::HasEncodedColumn() const {
+  return std::any_of(m_columns.begin(), m_columns.end(), [](const WireColumn& c) { return wire::IsEncoded(c.code); });
 }
 
 bool CBinaryDataBuffer::FinishSteps() {
@@ -544,6 +551,12 @@ void CBinaryDataBuffer::ReadValue(int column, std::string_view bytes, WireValue&
     bytes = decoded;
     code = wire::BaseCode(code);
   }
+  ReadBareValue(code, bytes, value);
+}
+
+void CBinaryDataBuffer::ReadBareValue(int code, std::string_view bytes, WireValue& value) {
+  value = WireValue();
+  if (bytes.empty()) return;
   switch (code) {
     case wire::kInt:
       if (bytes.size() != 4) return;
@@ -577,16 +590,8 @@ void CBinaryDataBuffer::ReadRecord(const unsigned char* record, std::uint32_t le
   // Every value is set below: a value column's by ReadValue, a constant's
   // from the trailing section.
   values.resize(m_columns.size());
-  const std::size_t count = m_valueColumns.size();
-  const std::size_t head = 4 + 4 * count;
-  const std::size_t area = length - head;
-  for (std::size_t k = 0; k < count; ++k) {
-    std::size_t offset = wire::Get32(record + 4 + 4 * k);
-    std::size_t end = k + 1 < count ? wire::Get32(record + 8 + 4 * k) : area;
-    int column = m_valueColumns[k];
-    ReadValue(column, {reinterpret_cast<const char*>(record + head + offset), end - offset}, values[column],
-              m_decoded[column]);
-  }
+  RecordValues bytes(Record{record, length}, m_valueColumns.size());
+  for (int column : m_valueColumns) ReadValue(column, bytes.Next(), values[column], m_decoded[column]);
   for (int i : m_constColumns) values[i] = m_constants.empty() ? WireValue() : m_constants[i];
 }
 

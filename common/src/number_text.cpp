@@ -32,26 +32,27 @@ bool NumberUnit(C unit) {
 template <class C>
 bool ParsePlain(std::basic_string_view<C> s, std::size_t i, double& value) {
   static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const bool negative = i < s.size() && s[i] == '-';
-  if (negative || (i < s.size() && s[i] == '+')) ++i;
+  const C* p = s.data() + i;
+  const C* const end = s.data() + s.size();
+  const bool negative = p < end && *p == '-';
+  if (negative || (p < end && *p == '+')) ++p;
+  // The digits before the point, then those after it; more than 15 in all
+  // are left to the full parse (the sum may wrap then: it is not used).
+  auto digit = [](C c) { return static_cast<unsigned>(static_cast<std::make_unsigned_t<C>>(c)) - '0' <= 9; };
   std::uint64_t digits = 0;
-  int count = 0, fraction = -1;  // digits after the point, -1 before it
-  for (; i < s.size(); ++i) {
-    const auto c = static_cast<std::make_unsigned_t<C>>(s[i]);
-    if (c >= '0' && c <= '9') {
-      if (++count > 15) return false;
-      digits = digits * 10 + (c - '0');
-      if (fraction >= 0) ++fraction;
-    } else if (c == '.' && fraction < 0) {
-      fraction = 0;
-    } else {
-      break;
-    }
+  const C* const whole = p;
+  while (p < end && digit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+  std::ptrdiff_t count = p - whole, fraction = 0;
+  if (p < end && *p == '.') {
+    const C* const after = ++p;
+    while (p < end && digit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
+    fraction = p - after;
+    count += fraction;
   }
   // Nothing read, or more of a number follows (an exponent, a second point
   // or sign): the full parse decides.
-  if (count == 0 || (i < s.size() && NumberUnit(s[i]))) return false;
-  const double magnitude = static_cast<double>(digits) / kPowers[fraction > 0 ? fraction : 0];
+  if (count == 0 || count > 15 || (p < end && NumberUnit(*p))) return false;
+  const double magnitude = static_cast<double>(digits) / kPowers[fraction];
   value = negative ? -magnitude : magnitude;
   return true;
 }

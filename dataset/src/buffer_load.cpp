@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dataset/buffer_context.h"
@@ -94,12 +95,14 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireC
     BufferRowPlan::Cell& cell = plan.cells[i];
     const int base = wire::BaseCode(columns[i].code);
     cell.code = base;
+    cell.column = static_cast<int>(i);
     // Constants and attached data travel without a cell value; a column
     // without a value field takes none.
     if (columns[i].flags == wire::kFlagConst || base == wire::kAttached || !HasValue(static_cast<int>(i))) continue;
     const ColumnRecord& c = m_columns[i];
     cell.field = c.offset;
     cell.size = c.size;
+    cell.prefix = m_pages.FieldPrefix(c.offset);
     const bool numberGiven = base == wire::kInt || base == wire::kBigint || base == wire::kDecimal;
     if (!numberGiven && IsTextType(c.type)) cell.action = BufferRowPlan::kText;
     else if (base == wire::kInt && c.type == kTypeInt) cell.action = BufferRowPlan::kInt32;
@@ -107,7 +110,44 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireC
     else if (base == wire::kDecimal && c.type == kTypeDecimal) cell.action = BufferRowPlan::kDouble;
     else cell.action = BufferRowPlan::kConvert;
   }
+  // An encoded value is read through the security plug-in first.
+  plan.bareRecords =
+      std::none_of(columns.begin(), columns.end(), [](const WireColumn& c) { return wire::IsEncoded(c.code); });
+  if (plan.bareRecords)
+    for (std::size_t i = 0; i < columns.size(); ++i)
+      if (columns[i].flags != wire::kFlagConst) plan.bare.push_back(i < n ? plan.cells[i] : BufferRowPlan::Cell());
   return plan;
+}
+
+void CPaxelRecord::StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
+                                   TextHeap::Handle& slot, std::string_view bytes) {
+  std::string_view text;
+  if (!plan.asciiAsItself || !PlainAsciiPrefix(bytes, &text)) {
+    SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(bytes), true);
+    return;
+  }
+  PutAsciiText(slot, cell.field, cell.size, text);
+}
+
+void CPaxelRecord::StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
+                                        const WireValue& v) {
+  Given g;
+  switch (cell.code) {
+    case wire::kInt:
+      g.kind = Given::kInt;
+      g.integer = static_cast<int>(v.integer);
+      break;
+    case wire::kBigint:
+      g.kind = Given::kInt64;
+      g.integer = v.integer;
+      break;
+    case wire::kDecimal:
+      g.kind = Given::kDouble;
+      g.real = v.real;
+      break;
+    default: SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(v.bytes), true); return;
+  }
+  StoreGiven(row, cell.column, g, true);
 }
 
 // The row is fresh (zero-filled, no texts, no original copy): a value equal
@@ -122,17 +162,10 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
     const BufferRowPlan::Cell& cell = plan.cells[i];
     const WireValue& v = values[i];
     if (cell.action == BufferRowPlan::kSkip || v.empty) continue;
-    const int column = static_cast<int>(i);
     switch (cell.action) {
-      case BufferRowPlan::kText: {
-        std::string_view text;
-        if (!plan.asciiAsItself || !PlainAsciiPrefix(v.bytes, &text)) {
-          SetFromNarrow(row, column, plan.codePage, wire::TextOf(v.bytes), true);
-          break;
-        }
-        PutAsciiText(m_pages.At<TextHeap::Handle>(place, cell.field), cell.field, cell.size, text);
+      case BufferRowPlan::kText:
+        StoreBufferText(plan, cell, row, m_pages.At<TextHeap::Handle>(place, cell.field), v.bytes);
         break;
-      }
       case BufferRowPlan::kInt32:
         m_pages.At<std::int32_t>(place, cell.field) = static_cast<std::int32_t>(v.integer);
         break;
@@ -141,24 +174,46 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
         // Zero (either sign) is the cell's own value.
         if (v.real != 0) m_pages.At<double>(place, cell.field) = v.real;
         break;
+      case BufferRowPlan::kConvert: StoreBufferConverted(plan, cell, row, v); break;
+      case BufferRowPlan::kSkip: break;
+    }
+  }
+  MaybeCompactTexts();
+  return true;
+}
+
+// As AppendBufferRow, each value read from its bytes as ReadBareValue reads
+// it: an int or bigint of its exact size, a decimal's text parsed, a text
+// as it travels.
+bool CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
+  const int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
+  if (at < 0) return false;
+  const RowId row = m_live[at];
+  const RowPages::Place place = RowPages::Locate(row);
+  unsigned char* const page = m_pages.Page(place);
+  CBinaryDataBuffer::RecordValues values(record, plan.bare.size());
+  for (const BufferRowPlan::Cell& cell : plan.bare) {
+    const std::string_view bytes = values.Next();
+    if (cell.action == BufferRowPlan::kSkip || bytes.empty()) continue;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    switch (cell.action) {
+      case BufferRowPlan::kText:
+        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), bytes);
+        break;
+      case BufferRowPlan::kInt32:
+        if (bytes.size() == 4) RowPages::At<std::int32_t>(page, place, cell.prefix) = wire::GetInt32(p);
+        break;
+      case BufferRowPlan::kInt64:
+        if (bytes.size() == 8) RowPages::At<std::int64_t>(page, place, cell.prefix) = wire::GetInt64(p);
+        break;
+      case BufferRowPlan::kDouble:
+        if (const double real = common::ParseDoublePrefix(bytes); real != 0)
+          RowPages::At<double>(page, place, cell.prefix) = real;
+        break;
       case BufferRowPlan::kConvert: {
-        Given g;
-        switch (cell.code) {
-          case wire::kInt:
-            g.kind = Given::kInt;
-            g.integer = static_cast<int>(v.integer);
-            break;
-          case wire::kBigint:
-            g.kind = Given::kInt64;
-            g.integer = v.integer;
-            break;
-          case wire::kDecimal:
-            g.kind = Given::kDouble;
-            g.real = v.real;
-            break;
-          default: SetFromNarrow(row, column, plan.codePage, wire::TextOf(v.bytes), true); continue;
-        }
-        StoreGiven(row, column, g, true);
+        WireValue v;
+        CBinaryDataBuffer::ReadBareValue(cell.code, bytes, v);
+        if (!v.empty) StoreBufferConverted(plan, cell, row, v);
         break;
       }
       case BufferRowPlan::kSkip: break;

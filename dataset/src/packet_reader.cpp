@@ -210,11 +210,18 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
     }
   };
   try {
-    stream.table.Feed(bytes, [&](const std::vector<WireValue>& values) {
+    stream.table.Feed(bytes, [&](const CBinaryDataBuffer::Record& record) {
       makeColumns();
       if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) return;
       try {
-        if (!stream.rows.AppendBufferRow(stream.plan, values)) stream.rowsStopped = true;
+        bool stored;
+        if (stream.plan.bareRecords) {
+          stored = stream.rows.AppendBufferRecord(stream.plan, record);
+        } else {
+          stream.table.ReadValues(record, stream.values);
+          stored = stream.rows.AppendBufferRow(stream.plan, stream.values);
+        }
+        if (!stored) stream.rowsStopped = true;
       } catch (const std::bad_alloc&) {
         stream.stageNoMemory = true;
       }

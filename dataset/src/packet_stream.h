@@ -26,6 +26,7 @@ struct AnswerLoader::PacketStream {
   common::CBinaryDataBuffer table;
   CPaxelRecord rows;           // the table's rows so far
   CPaxelRecord::BufferRowPlan plan;  // how a record's values go into them
+  std::vector<WireValue> values;     // of the record being stored, when it is not read bare
 
   // A compressed body.
   std::unique_ptr<common::packet::BodyInflater> inflater;

@@ -36,9 +36,9 @@ std::uint32_t Hash(Text text) {
 //                        the bytes filling (length + 1) / 2 units;
 //   0xFFFF               two bytes a unit, the length in the next unit
 //                        (texts of 0x8000 units and more).
-constexpr char16_t kNarrow = 0x8000;
+constexpr char16_t kNarrow = TextHeap::kNarrow;
 constexpr char16_t kLongWide = 0xFFFF;
-constexpr std::size_t kLongestNarrow = 0x7FFE;
+constexpr std::size_t kLongestNarrow = TextHeap::kLongestNarrow;
 
 bool FitsNarrow(std::u16string_view text) {
   if (text.size() > kLongestNarrow) return false;
@@ -77,13 +77,14 @@ char16_t* TextHeap::Area::Allot(std::uint32_t units, Handle& h) {
 }
 
 template <class Text>
-TextHeap::Handle TextHeap::Area::Put(Text text, Handle flag) {
+TextHeap::Handle TextHeap::Area::Put(Text text, Handle flag, std::uint32_t& recordUnits) {
   const std::size_t n = text.size();
   const bool narrow = FitsNarrow(text);
   const std::size_t units = narrow ? 1 + (n + 1) / 2 : (n < kNarrow ? 1 + n : 2 + n);
   if (units > kMaxChunk) throw std::bad_alloc();
   Handle h;
-  char16_t* p = Allot(static_cast<std::uint32_t>(units), h);
+  recordUnits = static_cast<std::uint32_t>(units);
+  char16_t* p = Allot(recordUnits, h);
   if (narrow) {
     p[0] = static_cast<char16_t>(kNarrow + n);
     auto* bytes = reinterpret_cast<unsigned char*>(p + 1);
@@ -181,8 +182,9 @@ int TextHeap::Compare(Handle a, Handle b) const {
 template <class Text>
 TextHeap::Handle TextHeap::PutText(Text text) {
   if (text.empty()) return 0;
-  Handle h = m_own.Put(text, 0);
-  m_used += RecordUnits(h);
+  std::uint32_t units;
+  const Handle h = m_own.Put(text, 0, units);
+  m_used += units;
   return h;
 }
 
@@ -197,9 +199,9 @@ TextHeap::Handle TextHeap::Keep(const TextHeap& from, Handle h) {
 }
 
 TextHeap::Handle TextHeap::Put(std::u16string_view text) { return PutText(text); }
-TextHeap::Handle TextHeap::Put(std::string_view bytes) { return PutText(bytes); }
+TextHeap::Handle TextHeap::PutBytes(std::string_view bytes) { return PutText(bytes); }
 TextHeap::Handle TextHeap::PutRepeated(int lane, std::u16string_view text) { return PutRepeatedText(lane, text); }
-TextHeap::Handle TextHeap::PutRepeated(int lane, std::string_view bytes) { return PutRepeatedText(lane, bytes); }
+TextHeap::Handle TextHeap::PutRepeatedBytes(int lane, std::string_view bytes) { return PutRepeatedText(lane, bytes); }
 
 template <class Text>
 TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
@@ -229,7 +231,8 @@ TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
     m_lanes[n].reset();
     return Put(text);
   }
-  slot = m_repeated.Put(text, kRepeated);
+  std::uint32_t units;
+  slot = m_repeated.Put(text, kRepeated, units);
   ++l.kept;
   return slot;
 }

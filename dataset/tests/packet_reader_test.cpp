@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "answer_fixtures.h"
+#include "store_fixture.h"
 #include "common/packet_writer.h"
 #include "common/seed_ecb.h"
 #include "core/variant.h"
@@ -18,6 +19,7 @@ using namespace folio;
 using namespace folio::dataset;
 using namespace folio::dataset::fixtures;
 using folio::common::CountServerErrors;
+using folio::dataset::testing::Text;
 using folio::common::ServerErrorCode;
 using folio::common::ServerErrorMessage;
 using folio::common::ServerErrors;
@@ -308,17 +310,25 @@ TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
   std::string tailed = common::WritePacket(1, IdTableBody({u"a,1"}), deflated) + "tail";
   tailed.replace(118, 10, Padded(tailed.size() - 128));
   const std::string wide = Body("t", {{"memo", 1, 0, 7001, 0}}, {Record(2, {Terminated("x")})});
+  // Values that travel encoded are read through the plug-in, not from
+  // their bytes as the others are.
+  HexCodec codec;
+  writer.codec = &codec;
+  writer.encodeColumns = {u"name", u"qty", u"big"};
+  const std::string encodedBody = ImageOf(mixed, writer).substr(wire::kWrapperSize);
   struct Case {
     const char* what;
     std::string answer;
     int error = 0;  // what the answer fails with
     bool sizeCheck = false;
+    bool encoded = false;
   };
   const std::vector<Case> cases = {
       {"every type a server sends, constants last", common::WritePacket(1, ServerBody())},
       {"many rows of every stored type", common::WritePacket(1, mixedBody)},
       {"compressed", common::WritePacket(1, mixedBody, deflated)},
       {"compressed, constants last", common::WritePacket(1, ServerBody(), deflated)},
+      {"encoded values", common::WritePacket(1, encodedBody), 0, false, true},
       {"records in another order than the index", common::WritePacket(1, ReversedRecordsBody())},
       {"records shared and apart", common::WritePacket(1, SharedRecordsBody())},
       {"more index entries than rows", common::WritePacket(1, fewerRows)},
@@ -339,6 +349,7 @@ TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
     auto run = [&](const std::vector<std::size_t>& cuts, CPaxelRecord& into) {
       BufferContext ctx;
       ctx.sizeOverCheck = c.sizeCheck;
+      if (c.encoded) ctx.codec = &codec;
       AnswerLoader l(into, ctx);
       l.BeginLoad(false);
       return Download(l, c.answer, cuts, true);
@@ -346,6 +357,10 @@ TEST_F(PacketTest, ATableReadAsItComesLoadsAsTheWholePacketDoes) {
     CPaxelRecord whole;
     const Lines expected = run({}, whole);
     const std::string expectedTable = TableOf(whole);
+    if (c.encoded) {
+      ASSERT_EQ(whole.GetRowCount(), mixed.GetRowCount());
+      for (int r = 0; r < mixed.GetRowCount(); ++r) ASSERT_EQ(Text(whole, r, 1), Text(mixed, r, 1)) << r;
+    }
     if (c.error) {
       EXPECT_NE(std::find_if(expected.begin(), expected.end(),
                              [&](const std::string& e) { return e.rfind("ReportError " + std::to_string(c.error), 0) == 0; }),

@@ -31,13 +31,19 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "grid/view/grid_draw.h"
+#include "grid/view/grid_geometry.h"
+#include "grid/view/header_painter.h"
+#include "grid/view/summary_painter.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
 #include "grid/export/text_file_export.h"
+#include "grid/input/cell_editors.h"
+#include "grid/input/grid_selection.h"
+#include "grid/input/header_units.h"
 #include "win/windowed_control.h"
-#include "wgrid_editors.h"
 #include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 
@@ -61,28 +67,6 @@ struct SuppressLine {
   int level = 0;
   int width = 1;
   COLORREF color = 0;
-};
-
-// What the layout recalculation last computed (all 0 without a window).
-// The scroll position (the first scrollable column shown) and the first
-// column of the scrolling part are the column model's.
-struct GridLayout {
-  int clientWidth = 0;   // usable pixels: less scroll bars and border
-  int clientHeight = 0;
-  int rowCount = 0;      // rows of the data set
-  int fixedWidth = 0;    // visible fixed columns
-  int scrollWidth = 0;   // visible scrolling columns
-  int leftHiddenWidth = 0;  // visible scrolling columns left of the scroll position
-  int maxScrollColumn = 0;  // the largest useful scroll position
-  bool oneColumnMode = false;  // a single column scrolled by pixels
-  int oneColumnOverflow = 0;
-  int headerHeight = 0;
-  int partialRows = 0;   // rows that show at least in part
-  int fullRows = 0;      // rows that fit whole
-  bool vScrollShown = false;
-  bool hScrollShown = false;
-  bool zeroSizePending = false;  // the window had no width at the last layout
-  int maxPixelPosition = 0;  // of the horizontal bar
 };
 
 // The grid's private window messages: the protocol of its tool-tip
@@ -111,32 +95,6 @@ struct GRID_TIP_REQUEST {
 
 using common::GRID_DROP_INFO;
 
-// A point's cell: the row (0-based; -2 summary, -3/-4/-5 the title,
-// level-2 and level-1 header bands, -6 the indicator's header corner, -11
-// past the rows) and the column (-1 the indicator, -13 past the columns).
-struct GridHit {
-  int row;
-  int column;
-};
-// What mouse events report: the 1-based row (0 the header, -1 past the
-// rows, -2 the summary) and the column's or its group's id
-// ("__INDICATOR__" left of the columns, empty right of them).
-struct GridEventHit {
-  int row = 0;
-  std::u16string text;
-};
-
-// A header unit: a column ('c'), a level-2 group ('g') or a level-1 group
-// ('x') with its columns first to last.
-struct HeaderUnit {
-  char16_t kind = u'c';
-  int index = -1;
-  int first = 0;
-  int last = -1;
-  int Count() const { return last - first + 1; }
-  friend bool operator==(const HeaderUnit& a, const HeaderUnit& b) { return a.kind == b.kind && a.index == b.index; }
-};
-
 // Grid windows of the process and the one keyboard hook they share.
 int GridWindowCount();
 bool GridKeyboardHookInstalled();
@@ -157,7 +115,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public common::CPaxelImgDataNotifyImpl,
                           public GridFormatHost,
                           public ExportRunHost,
-                          public ExportGridView {
+                          public ExportGridView,
+                          public RowMarks,
+                          public GridPaintHost {
  public:
   CPaxelWGrid();
 
@@ -646,7 +606,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int GetColumnDecimals(int row, int column) { return m_model.ColumnDecimals(row, column); }
   // 0 outside the columns, for an unbound column while ViewUnbind is off,
   // and, with checkShow, for a hidden column or one in a hidden group.
-  bool IsColumnVisible(int column, bool checkShow) const;
+  bool IsColumnVisible(int column, bool checkShow) const {
+    return GridGeometry::IsColumnVisible(m_model, m_viewUnbind != VARIANT_FALSE, column, checkShow);
+  }
   // The data set through 0-based rows; neutral answers without a data set.
   LONG GetRowLevel(int row) const;
   void GetColumnValue(int row, int column, VARIANT* value) const;
@@ -655,13 +617,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void GetMin(int column, int first, int last, VARIANT* value) const;
   double GetAvg(int column, int first, int last) const;
   LONG GetRealCount(int first, int last) const;
-  LONG GetRowCount() const;
+  LONG GetRowCount() const override;
   LONG GetRowPosition() const;
   HRESULT SetRowPosition(int row);
-  LONG GetRowMark(int row) const;
-  HRESULT SetRowMark(int row, LONG mark);
-  HRESULT MarkRows(int first, int last);
-  HRESULT ClearAllMarks();
+  LONG GetRowMark(int row) const override;
+  HRESULT SetRowMark(int row, LONG mark) override;
+  HRESULT MarkRows(int first, int last) override;
+  HRESULT ClearAllMarks() override;
   // 1 the grid's own pointer, 2 I-beam, 3 cross, 4 slashed circle, 5 help,
   // 6 wait, 7 arrow with hourglass; other kinds leave the cursor.
   void SetGridCursor(int kind);
@@ -815,28 +777,53 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void UpdateScrollBars();
   void SetVScrollInfo(bool redraw);
   void SetHScrollInfo(bool redraw);
+  void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
   void ShowGridScrollBar(int bar, bool show);
-  // Geometry the painters and hit tests share.
-  int IndicatorWidth() const { return m_indWidth > 0 ? m_indWidth : 0; }
-  int SummaryAreaHeight() const;
-  int BodyTop() const { return m_layout.headerHeight; }
-  // Where the rows end: the client height less a summary area at the bottom.
-  int BodyBottom() const { return m_layout.clientHeight - (m_viewSummary == 1 ? SummaryAreaHeight() : 0); }
-  // Top of a visible body row (summary rows on top push rows down).
-  int RowTop(int visibleRow) const;
+  // The geometry (grid/view) over the column model, the layout and the
+  // view properties as they stand now, and what the painters and hit tests
+  // ask of it.
+  GridViewState ViewState() const;
+  GridGeometry Geometry() const { return GridGeometry(m_model, m_layout, ViewState()); }
+  int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
+  int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
+  int BodyTop() const { return Geometry().BodyTop(); }
+  int BodyBottom() const { return Geometry().BodyBottom(); }
+  int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
   // 1 when the page row is not the current row, else draws its focus
   // rectangle.
   int DrawFocusRow(HDC dc, int pageRow);
-  int GetSummaryAlign(int column, int valueType, int explicitAlign) const;
   int DrawResizeLine();
   int DrawOutline();
+  // A header text's lines (draw::MultiLineText) in the grid font's line
+  // height and HeaderLineSpace.
   int DrawMultiLineText(HDC dc, RECT* rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
-                        HFONT font, int valign);
-  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy);
+                        HFONT font, int valign) {
+    draw::MultiLineText(dc, *rect, text, align, back, fore, font, valign, m_charHeight, m_headerLineSpace);
+    return 0;
+  }
+  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
+    draw::MaskedBitmap(dc, image, mask, x, y, cx, cy);
+  }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
   // ---- Painting (wgrid_paint.cpp) --------------------------------------------------
+  // The look the painters of grid/view draw with, and what they ask of the
+  // grid.
+  GridLook Look() const;
+  std::u16string HeaderTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
+                                 int row) const override {
+    return TitleText(kind, title, expression, mask, row);
+  }
+  HFONT StyleFont(int style) override { return DerivedFont(style); }
+  void PaintIndicator(HDC dc, int which) override { PaintIndicatorCell(dc, which); }
+  int HeaderSortMark(int column) const override { return SortMarkType(column); }
+  int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
+  bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const override;
+  void DrawLibraryBitmap(HDC dc, int image, int mask, const RECT& rect) const override {
+    DrawBitmapPair(dc, image, mask, rect);
+  }
+  SIZE LibraryBitmapSize(int id) const override;
   // Everything, area by area, straight onto the DC.
   void PaintControl(HDC dc, const RECT& bounds);
   // Through a DC of the window: the header when asked, the summary rows,
@@ -848,10 +835,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int PaintEmptyRow(HDC dc, int row);
   // -1 the header corner, -2 the summary cell, else a visible row.
   int PaintIndicatorCell(HDC dc, int which);
-  // The text primitive: fills the rectangle and draws the text (none for
-  // a null text) by the column's margins, mask and line rules.
+  // The text primitive (draw::CellText) by ViewCRLF and the row height.
   void DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back, COLORREF fore,
-                    const CGridColumn* column, HFONT font);
+                    const CGridColumn* column, HFONT font) {
+    draw::CellText(dc, rect, text, align, back, fore, column, font,
+                   draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight});
+  }
   void DrawFixLine(int column, bool solid);
   // The cell of a visible row at x; the column count paints the area right
   // of the last column.
@@ -860,29 +849,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CharHeight() const { return m_charHeight; }
   // The width of "0" in the grid font.
   int CharWidth() const { return m_charWidth; }
-  // Walks the visible fixed columns, then the visible scrollable ones from
-  // the scroll position, while x is inside the client width: paint(column,
-  // x) for each, x moving on by its width; part() where each of the two
-  // parts begins. Returns the x after the last column.
+  // The visible columns across the window (GridGeometry::WalkColumns).
   template <class Paint, class Part>
   int WalkColumns(int x, Paint paint, Part part) {
-    const int count = m_model.columns.GetCount();
-    const int fixed = std::min(m_model.fixedColumnCount, count);
-    for (int pass = 0; pass < 2; ++pass) {
-      part();
-      const int from = pass == 0 ? 0 : std::max(m_model.scrollColumn, m_model.fixedColumnCount);
-      const int to = pass == 0 ? fixed : count;
-      for (int c = from; c < to && x < m_layout.clientWidth; ++c) {
-        if (!IsColumnVisible(c, true)) continue;
-        paint(c, x);
-        x += m_model.columns.GetAt(c)->width;
-      }
-    }
-    return x;
+    return Geometry().WalkColumns(x, paint, part);
   }
   template <class Paint>
   int WalkColumns(int x, Paint paint) {
-    return WalkColumns(x, paint, [] {});
+    return Geometry().WalkColumns(x, paint);
   }
 
   // ---- Body cells (wgrid_cells.cpp) ------------------------------------------------
@@ -897,17 +871,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   static RECT CheckBoxRect(const RECT& cell, int align);
 
   // ---- Header (wgrid_header.cpp) ---------------------------------------------------
+  // The header through its painter (grid/view).
   void PaintHeaderRow(HDC dc);
-  // A column's title cell; the column count paints the header right of the
-  // last column.
-  void PaintColumnHeader(HDC dc, int x, int column);
-  // A level-1 (1) or level-2 (2) group met at `column`, drawn at x.
-  void PaintGroupCell(HDC dc, int x, int groupIndex, int column, int level);
-  void DrawHeadMoveButton(HDC dc, RECT* cell, COLORREF back, int band);
-  void DrawHeaderEdge(HDC dc, RECT rect);
-  int TitleBandHeight() const;
-  int Level1BandHeight() const;
-  int Level2BandHeight() const;
+  void DrawHeaderEdge(HDC dc, RECT rect) {
+    draw::HeaderEdge(dc, rect, draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle,
+                                                     m_headLeftTopLine != 0});
+  }
+  int TitleBandHeight() const { return Geometry().TitleBandHeight(); }
+  int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
+  int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
   std::u16string GetHeaderDisplayText(int which, int column) const;
   // The sort mark a column shows (12 sortable, 13 ascending, 14
@@ -916,8 +888,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
+  // The summary band through its painter (grid/view).
   void PaintSummaryRows(HDC dc);
-  void PaintSummaryCell(HDC dc, int x, int column);
+  GridSummaryText SummaryText(int column, int which) override {
+    const SummaryEntry& entry = Summary(column, which);
+    return GridSummaryText{entry.text, entry.type};
+  }
   // The first summary text of a column, for the exports (its own data
   // column, no appended text).
   std::u16string GetSummaryText(int column);
@@ -954,9 +930,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
   // The column under x: -1 left of the indicator's right edge, the column
   // count when none.
-  int ColumnAt(int x);
-  GridHit CellHitTest(int x, int y);
-  GridEventHit EventHitTest(int x, int y);
+  int ColumnAt(int x) const { return Geometry().ColumnAt(x); }
+  GridHit CellHitTest(int x, int y) const { return Geometry().CellHitTest(x, y); }
+  GridEventHit EventHitTest(int x, int y) const { return Geometry().EventHitTest(x, y); }
 
   // ---- Mouse (wgrid_mouse.cpp) -----------------------------------------------------
   void OnLButtonDown(WPARAM keys, int x, int y);
@@ -1018,15 +994,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
   // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
-  // The unit a header band shows over a column: the band's code (-5
-  // level-1, -4 level-2, -3 title) picks the group or the column.
-  HeaderUnit UnitAt(int column, int bandCode) const;
-  // The units among which `unit` may move, itself included, in column
-  // order: the columns of its level-2 group, the group-less columns of its
-  // level-1 group, the level-2 groups of its level-1 group, or the
-  // top-level units.
-  std::vector<HeaderUnit> SiblingUnits(const HeaderUnit& unit) const;
-  bool UnitShownAndMovable(const HeaderUnit& unit) const;
   // Where a unit's header cell begins in its band.
   int UnitBandTop(const HeaderUnit& unit) const;
   // The visible extent of a unit's columns (left >= right when none shows).
@@ -1064,13 +1031,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool MoveCurrentCell(int row, int column);
   // The marked-row list's rows unmarked, the current row marked.
   void ResetRowMarks();
-  void AddMarkedRange(int from, int to);
-  // The rows from the anchor to `row` marked in the data set and listed
-  // (all marks cleared first unless `keep`); breadth 2.
-  void MarkFromAnchor(int row, bool keep);
+  // The block shrunk to the current cell.
   void CollapseBlock();
-  void ApplyClickSelection(int row, int column, WPARAM keys, bool rowMoved, int x);
-  void ApplyKeySelection(int oldRow);
+  // The selection switches as the properties set them now.
+  SelectionModes CurrentSelectionModes() const;
   void ExtendBlockTo(int x, int y);
   void ExtendDragSelection(int y);
   // The row a point outside the body stands for while dragging.
@@ -1268,7 +1232,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortColumn() const { return m_sortColumn; }
   bool SortAscending() const { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
-  const std::vector<int>& MarkedRows() const { return m_markedRows; }
+  const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
   COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
@@ -1304,9 +1268,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReloadPictures();
   void ReloadCellPicture(int row, int column);
   void AskCellPicture(IImageSetBuf* buffer, int row, int column);
-  // Selection (wgrid_selection.cpp): the grid's own marks.
-  void MarkOnlyCurrentRow(bool clearAll);
-  void RebuildMarks();
   void FireColumnPosChanged();
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
@@ -1536,11 +1497,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_multiRowSelectMDragMode = 0;   // strict
   // The cell cursor: ColSelect or Editable.
   bool m_cellMode = false;
-  // The block (0-based).
-  int m_blockStartColumn = 0;
-  int m_blockStartRow = 0;
-  int m_blockEndColumn = 0;
-  int m_blockEndRow = 0;
+  // The block, the grid's marks and what the pressed pointer selects.
+  GridSelection m_selection{*this};
 
   // ---- Mouse and keyboard switches ------------------------------------------------
   VARIANT_BOOL m_colSizing = VARIANT_FALSE;
@@ -1616,11 +1574,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_currentRow = -1;
   int m_topRow = 0;
   int m_rowCount = 0;
-  // The rows the grid itself marked, the anchor of a range and whether one
-  // (1) or several (2) rows are listed.
-  std::vector<int> m_markedRows;
-  int m_anchorRow = -1;
-  int m_markBreadth = 0;
   // The grid is handling a mouse press or release itself.
   bool m_inMouseHandling = false;
   // ---- In-cell editing ----------------------------------------------------------------
@@ -1653,16 +1606,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_dividerDblClk = false;
   bool m_pressScrolled = false;
   bool m_headerDragCandidate = false;
-  bool m_blockDragging = false;
-  bool m_wholeRowBlock = false;
-  bool m_blockCrossed = false;
-  bool m_indicatorSelecting = false;
-  bool m_indicatorShown = false;
-  bool m_dragPending = false;
-  int m_dragAnchor = -1;
-  int m_dragEnd = -1;
-  int m_dragPrevFirst = -1;
-  int m_dragPrevLast = -1;
   bool m_timer1 = false;
   // Set by a key or click that moved the current column right past the
   // view, for ScrollMoveType 1.

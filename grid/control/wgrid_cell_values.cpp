@@ -226,13 +226,10 @@ void CPaxelWGrid::ApplyCellSelectionColors(int row, int column, COLORREF* back, 
     if (m_selectionColors[slot] != common::kNoColor) *back = m_selectionColors[slot];
     if (m_selectionColors[slot + 1] != common::kNoColor) *fore = m_selectionColors[slot + 1];
   }
-  const bool singleCell = m_blockStartRow == m_blockEndRow && m_blockStartColumn == m_blockEndColumn;
-  if ((m_indicatorBlockSelectMode && m_blockStartRow != m_blockEndRow) ||
-      (m_blockSelectMode && !singleCell && m_cellMode)) {
-    const int top = std::min(m_blockStartRow, m_blockEndRow), bottom = std::max(m_blockStartRow, m_blockEndRow);
-    const int leftColumn = std::min(m_blockStartColumn, m_blockEndColumn);
-    const int rightColumn = std::max(m_blockStartColumn, m_blockEndColumn);
-    if (row >= top && row <= bottom && column >= leftColumn && column <= rightColumn) {
+  const CellBlock& block = m_selection.Block();
+  if ((m_indicatorBlockSelectMode && block.startRow != block.endRow) ||
+      (m_blockSelectMode && !block.IsSingleCell() && m_cellMode)) {
+    if (block.Contains(row, column)) {
       *fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
       *back = GetSysColor(COLOR_HIGHLIGHT);
     }

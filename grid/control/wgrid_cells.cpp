@@ -19,8 +19,6 @@ namespace folio::grid {
 
 namespace {
 
-bool IsSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
-
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
@@ -158,8 +156,7 @@ int CPaxelWGrid::PaintCell(HDC dc, int x, int row, int column) {
   const int align = CellAlignment(dataRow, column, value);
 
   cell.right = cell.left + c->width;
-  if (c->leftlinewidth >= 2 || IsSet(c->leftlinecolor)) cell.left += c->leftlinewidth;
-  if (c->rightline && (c->rightlinewidth >= 2 || IsSet(c->rightlinecolor))) cell.right -= c->rightlinewidth - 1;
+  GridGeometry::InsideLineBands(*c, &cell);
   const bool buttonStyle =
       c->editstyle == kStyleCombo || c->editstyle == kStyleLookup || c->editstyle == kStylePopup;
   const bool currentCell = exists && dataRow == m_currentRow && column == m_model.currentColumn;
@@ -292,20 +289,20 @@ void CPaxelWGrid::DrawCellLines(HDC dc, const RECT& cell, int, int column, bool 
     DeleteObject(pen);
   }
   if (column == 0 && m_indWidth <= 0 && m_borderStyle == 0 && m_edgeLLineColor.color != 0 &&
-      (lineColor == static_cast<COLORREF>(-1) || (c->leftlinewidth == 1 && !IsSet(c->leftlinecolor)))) {
+      (lineColor == static_cast<COLORREF>(-1) || (c->leftlinewidth == 1 && !IsColorSet(c->leftlinecolor)))) {
     HPEN pen = CreatePen(PS_SOLID, 1, m_edgeLLineColor.color);
     HGDIOBJ old = SelectObject(dc, pen);
     Line(dc, cell.left, cell.top, cell.left, cell.bottom);
     SelectObject(dc, old);
     DeleteObject(pen);
   }
-  if (c->leftlinewidth > 1 || IsSet(c->leftlinecolor)) {
+  if (c->leftlinewidth > 1 || IsColorSet(c->leftlinecolor)) {
     RECT r{cell.left - c->leftlinewidth, cell.top, cell.left, cell.bottom};
-    FillColor(dc, r, IsSet(c->leftlinecolor) ? c->leftlinecolor : GetSysColor(COLOR_3DLIGHT));
+    FillColor(dc, r, IsColorSet(c->leftlinecolor) ? c->leftlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
-  if (c->rightline && (c->rightlinewidth > 1 || IsSet(c->rightlinecolor))) {
+  if (c->rightline && (c->rightlinewidth > 1 || IsColorSet(c->rightlinecolor))) {
     RECT r{cell.right - 1, cell.top, cell.right - 1 + c->rightlinewidth, cell.bottom};
-    FillColor(dc, r, IsSet(c->rightlinecolor) ? c->rightlinecolor : GetSysColor(COLOR_3DLIGHT));
+    FillColor(dc, r, IsColorSet(c->rightlinecolor) ? c->rightlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
 }
 
@@ -395,7 +392,7 @@ void CPaxelWGrid::DrawCheckBox(HDC dc, const RECT& cell, int row, int column, in
     core::Variant none;
     const COLORREF resolved = ResolveTextColor(c->checkboxcolorkind, c->checkboxcolor, 0, dataRow, none);
     if (resolved != kNoColorValue && resolved != static_cast<COLORREF>(-1)) color = resolved;
-  } else if (c->checkboxcolorkind == 1 && colourable && IsSet(static_cast<COLORREF>(c->checkboxcolor))) {
+  } else if (c->checkboxcolorkind == 1 && colourable && IsColorSet(static_cast<COLORREF>(c->checkboxcolor))) {
     color = static_cast<COLORREF>(c->checkboxcolor);
   }
   FillColor(dc, box, color);
@@ -406,17 +403,11 @@ void CPaxelWGrid::DrawCheckBox(HDC dc, const RECT& cell, int row, int column, in
 void CPaxelWGrid::DrawFocusCellRect(HDC dc, int x, int row, int column) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c || m_topRow + row != m_currentRow || m_currentRow >= m_rowCount) return;
-  RECT r{x, RowTop(row), x + c->width - 1, 0};
   const bool buttonStyle =
       c->editstyle == kStyleCombo || c->editstyle == kStyleLookup || c->editstyle == kStylePopup;
-  if (buttonStyle && GridHasFocus() && m_model.IsCellEditable(m_currentRow, column, m_editable != 0, true))
-    r.right -= 17;
-  r.bottom = r.top + m_rowHeight - 1;
-  const int limit = m_viewSummary == 1 ? m_layout.clientHeight - SummaryAreaHeight() - 1 : m_layout.clientHeight - 1;
-  r.bottom = std::min<LONG>(r.bottom, limit);
-  if (column == 0 && m_indWidth <= 0 && m_borderStyle == 0) r.left += 1;
-  if (c->leftlinewidth >= 2 || IsSet(c->leftlinecolor)) r.left += c->leftlinewidth;
-  if (c->rightline && (c->rightlinewidth >= 2 || IsSet(c->rightlinecolor))) r.right -= c->rightlinewidth - 1;
+  const bool dropButton =
+      buttonStyle && GridHasFocus() && m_model.IsCellEditable(m_currentRow, column, m_editable != 0, true);
+  const RECT r = Geometry().FocusCellRect(x, row, column, dropButton);
   DrawFocusRect(dc, &r);
 }
 

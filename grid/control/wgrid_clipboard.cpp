@@ -10,7 +10,7 @@
 #include "core/codepage.h"
 #include "gdi/gdi.h"
 #include "grid/cell_text.h"
-#include "grid/text_split.h"
+#include "grid/input/clipboard_cells.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 #include "win/clipboard.h"
@@ -72,29 +72,12 @@ void CPaxelWGrid::OnCopyRequest() {
     FireEvent(event::kOnCopy, {core::Variant(1), core::Variant(u""), core::Variant(1), core::Variant(u"")});
     return;
   }
-  int firstRow = std::min(m_blockStartRow, m_blockEndRow), lastRow = std::max(m_blockStartRow, m_blockEndRow);
-  int firstColumn = std::min(m_blockStartColumn, m_blockEndColumn);
-  int lastColumn = std::min(std::max(m_blockStartColumn, m_blockEndColumn), count - 1);
-  if (!m_cellMode && !m_editable) {
-    firstColumn = 0;
-    lastColumn = count - 1;
-  }
-  if (m_multiRowSelect) {
-    int first = -1, last = -1;
-    for (int row = 0; row < m_rowCount; ++row)
-      if (GetRowMark(row)) {
-        if (first < 0) first = row;
-        last = row;
-      }
-    if (first >= 0) {
-      firstRow = first;
-      lastRow = last;
-    }
-  }
-  FireEvent(event::kOnCopy, {core::Variant(static_cast<LONG>(firstRow + 1)),
-                             core::Variant(m_model.columns.GetAt(firstColumn)->id),
-                             core::Variant(static_cast<LONG>(lastRow + 1)),
-                             core::Variant(m_model.columns.GetAt(lastColumn)->id)});
+  const CopyArea area = CopyRequestArea(m_selection.Block(), count, !m_cellMode && !m_editable,
+                                        m_multiRowSelect ? this : nullptr, m_rowCount);
+  FireEvent(event::kOnCopy, {core::Variant(static_cast<LONG>(area.firstRow + 1)),
+                             core::Variant(m_model.columns.GetAt(area.firstColumn)->id),
+                             core::Variant(static_cast<LONG>(area.lastRow + 1)),
+                             core::Variant(m_model.columns.GetAt(area.lastColumn)->id)});
 }
 
 void CPaxelWGrid::OnPasteRequest() {
@@ -127,19 +110,10 @@ void CPaxelWGrid::PasteFields(std::u16string_view text) {
   const int count = m_model.columns.GetCount();
   m_rowCount = GetRowCount();
   if (!m_dataSet || count == 0 || m_currentRow < 0) return;
-  const std::vector<std::u16string> lines = SplitText(text, u"\n", 0, false, false, false);
-  for (size_t line = 0; line < lines.size(); ++line) {
-    const int row = m_currentRow + static_cast<int>(line);
-    if (row >= m_rowCount) break;
-    const std::vector<std::u16string> fields = SplitText(lines[line], u"\t", 0, false, false, false);
-    int column = m_model.currentColumn;
-    for (const std::u16string& field : fields) {
-      while (column < count && !IsColumnVisible(column, true)) ++column;
-      if (column >= count) break;
-      PasteField(row, column, field);
-      ++column;
-    }
-  }
+  ForEachPastedField(
+      text, CellPos{m_currentRow, m_model.currentColumn}, m_rowCount, count,
+      [&](int column) { return IsColumnVisible(column, true); },
+      [&](int row, int column, const std::u16string& field) { PasteField(row, column, field); });
 }
 
 void CPaxelWGrid::PasteField(int row, int column, const std::u16string& text) {
@@ -209,7 +183,7 @@ bool CPaxelWGrid::StartDataDrag(int x, int y) {
   if (x == m_pressPoint.x && y == m_pressPoint.y) return false;
   const int kind = m_dragKind;
   if (GetCapture() == ControlWindow()) ReleaseCapture();
-  m_blockDragging = false;
+  m_selection.SetBlockDragging(false);
   IDataObject* data = common::MakeTextDataObject(core::ToNarrow(m_dragData.view(), m_codePage));
   if (!data) {
     m_dragKind = 0;
@@ -236,14 +210,7 @@ DWORD CPaxelWGrid::DropEffectAt(POINT client, DWORD keys, DWORD allowed) {
   if (const CGridColumn* c = hit.row >= 0 ? m_model.columns.GetAt(hit.column) : nullptr) {
     if (c->dropmode == 0 || (c->dropmode == -1 && !m_dropMode)) return DROPEFFECT_NONE;
   }
-  const DWORD wanted = (keys & MK_CONTROL)   ? DROPEFFECT_COPY
-                       : (keys & MK_SHIFT)   ? DROPEFFECT_MOVE
-                       : m_dropEffectMove    ? DROPEFFECT_MOVE
-                                             : DROPEFFECT_COPY;
-  if (const DWORD both = wanted & allowed) return both;
-  if (allowed & DROPEFFECT_MOVE) return DROPEFFECT_MOVE;
-  if (allowed & DROPEFFECT_COPY) return DROPEFFECT_COPY;
-  return DROPEFFECT_NONE;
+  return DropEffectFor(keys, allowed, m_dropEffectMove != 0);
 }
 
 // Whether the cell under the point takes what is dragged, by its value,

@@ -59,7 +59,7 @@ HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
   if (!CurrentCellEditable() || FireCanColumnPosChange(m_currentRow + 1, oldId)) {
     m_model.currentColumn = found;
     SetImeMode();
-    if (m_blockSelectMode) m_blockStartColumn = found;
+    if (m_blockSelectMode) m_selection.Block().startColumn = found;
     bool scrolled = false;
     if (found < m_model.scrollColumn) {
       scrolled = ScrollColumns(found - m_model.scrollColumn, false, false);

@@ -137,7 +137,7 @@ void CPaxelWGrid::StartEdit(bool selectAll, bool fireEnter) {
   if (style == kStyleDateCheck) m_edit.SetDateCheck();
   m_edit.editingActive = true;
   m_edit.Show();
-  if (m_blockStartRow != m_blockEndRow || m_blockStartColumn != m_blockEndColumn) CollapseBlock();
+  if (!m_selection.Block().IsSingleCell()) CollapseBlock();
   if (selectAll) m_edit.SelectAll();
   if (GetFocus() == hwnd) SetFocus(window);
   SetImeMode();
@@ -428,8 +428,7 @@ void CPaxelWGrid::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
 
 void CPaxelWGrid::OnSetCurrentCell(int row, int column) {
   if (row != m_currentRow) {
-    for (int marked : m_markedRows) SetRowMark(marked, 0);
-    m_markedRows.clear();
+    m_selection.UnmarkListed();
   }
   CommitEdit(1, false, true);
   m_currentRow = row;

@@ -4,9 +4,7 @@
 // list the head-move button opens, to stand before another unit (mode 1)
 // or to change places with it (mode 2).
 #include <algorithm>
-#include <cstdlib>
 
-#include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "gdi/imagelist.h"
 #include "grid_module.h"
@@ -26,66 +24,6 @@ constexpr COLORREF kDropLineColor = 0x00FF0000;
 }  // namespace
 
 // ---- Units ------------------------------------------------------------------------
-
-HeaderUnit CPaxelWGrid::UnitAt(int column, int bandCode) const {
-  const CGridColumn* c = m_model.columns.GetAt(column);
-  HeaderUnit unit{u'c', column, column, column};
-  if (!c) return unit;
-  const CGridHeaderGroup* g = nullptr;
-  if (bandCode == -5 && (g = m_model.topGroups.GetAt(c->topgroupindex)))
-    unit = HeaderUnit{u'x', c->topgroupindex, g->firstcolumn, g->lastcolumn};
-  else if ((bandCode == -5 || bandCode == -4) && (g = m_model.groups.GetAt(c->groupindex)))
-    unit = HeaderUnit{u'g', c->groupindex, g->firstcolumn, g->lastcolumn};
-  return unit;
-}
-
-std::vector<HeaderUnit> CPaxelWGrid::SiblingUnits(const HeaderUnit& unit) const {
-  const int count = m_model.columns.GetCount();
-  const CGridColumn* own = m_model.columns.GetAt(unit.first);
-  const CGridHeaderGroup* ownGroup = unit.kind == u'g' ? m_model.groups.GetAt(unit.index) : nullptr;
-  // The scope: which columns take part, and at which depth their units are
-  // taken (0 the top level, 1 inside a level-1 group, 2 inside a level-2
-  // group).
-  int depth = 0;
-  int scope = -1;
-  if (unit.kind == u'c' && own && own->groupindex >= 0) {
-    depth = 2;
-    scope = own->groupindex;
-  } else if (unit.kind == u'c' && own && own->topgroupindex >= 0) {
-    depth = 1;
-    scope = own->topgroupindex;
-  } else if (unit.kind == u'g' && ownGroup && ownGroup->parentindex >= 0) {
-    depth = 1;
-    scope = ownGroup->parentindex;
-  }
-  std::vector<HeaderUnit> units;
-  for (int column = 0; column < count; ++column) {
-    const CGridColumn* c = m_model.columns.GetAt(column);
-    HeaderUnit key{u'c', column, column, column};
-    if (depth == 2) {
-      if (c->groupindex != scope) continue;
-    } else if (depth == 1) {
-      if (c->topgroupindex != scope) continue;
-      // A column moves among the group's own columns, a level-2 group
-      // among the group's level-2 groups.
-      if ((unit.kind == u'c') != (c->groupindex < 0)) continue;
-      if (c->groupindex >= 0) key = UnitAt(column, -4);
-    } else {
-      key = c->topgroupindex >= 0 ? UnitAt(column, -5) : c->groupindex >= 0 ? UnitAt(column, -4) : key;
-    }
-    if (std::find(units.begin(), units.end(), key) == units.end()) units.push_back(key);
-  }
-  return units;
-}
-
-bool CPaxelWGrid::UnitShownAndMovable(const HeaderUnit& unit) const {
-  if (unit.kind == u'c') {
-    const CGridColumn* c = m_model.columns.GetAt(unit.index);
-    return c && c->show && !c->fixed && unit.index >= m_model.fixedColumnCount;
-  }
-  const CGridHeaderGroup* g = (unit.kind == u'x' ? m_model.topGroups : m_model.groups).GetAt(unit.index);
-  return g && g->show && !g->fixed && unit.first >= m_model.fixedColumnCount;
-}
 
 int CPaxelWGrid::UnitBandTop(const HeaderUnit& unit) const {
   if (unit.kind == u'x') return 0;
@@ -126,7 +64,7 @@ void CPaxelWGrid::StartHeaderDrag(int x, int y) {
   if (y < 0 || y >= BodyTop() || x < IndicatorWidth() + m_layout.fixedWidth || x >= m_layout.clientWidth) return;
   const int column = ColumnAt(x);
   if (column < 0 || column >= count) return;
-  const HeaderUnit unit = UnitAt(column, CellHitTest(x, y).row);
+  const HeaderUnit unit = UnitAt(m_model, column, CellHitTest(x, y).row);
   if (unit.first < std::max(m_model.firstScrollColumn, m_model.fixedColumnCount)) return;
   m_headerDragging = true;
   m_dragUnit = unit;
@@ -184,19 +122,10 @@ int CPaxelWGrid::HeaderDropTargetAt(int x, int* lineX) {
     *lineX = m_dropLineX;
     return m_headerDropTarget;
   }
-  const std::vector<HeaderUnit> units = SiblingUnits(m_dragUnit);
-  const auto over = std::find_if(units.begin(), units.end(),
-                                 [&](const HeaderUnit& u) { return column >= u.first && column <= u.last; });
-  if (over == units.end() || *over == m_dragUnit) {
-    // Nothing moves: the unit stays where it is.
-    *lineX = UnitExtent(m_dragUnit).left;
-    return m_dragUnit.first;
-  }
-  const RECT extent = UnitExtent(*over);
-  const int twice = 2 * x, sum = static_cast<int>(extent.left + extent.right);
-  const bool before = twice < sum || (twice == sum && m_headerDragDirection < 0);
-  *lineX = before ? extent.left : extent.right;
-  return before ? over->first : over->last + 1;
+  const HeaderDrop drop = HeaderDropAt(m_model, m_dragUnit, column, x, m_headerDragDirection,
+                                      [&](const HeaderUnit& unit) { return UnitExtent(unit); });
+  *lineX = drop.lineX;
+  return drop.before;
 }
 
 void CPaxelWGrid::DrawDropTargetLine() {
@@ -310,7 +239,7 @@ bool CPaxelWGrid::HeadMoveButtonPress(int x, int y) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (m_headMoveMode <= 0 || !hwnd || !c) return false;
   const int code = CellHitTest(x, y).row;
-  const HeaderUnit unit = UnitAt(column, code);
+  const HeaderUnit unit = UnitAt(m_model, column, code);
   RECT cell{};
   if (unit.kind == u'c') {
     if (!c->show || c->fixed || !c->headmove) return false;
@@ -335,16 +264,8 @@ bool CPaxelWGrid::HeadMoveButtonPress(int x, int y) {
 
   // The units it may move among; not itself, in mode 1 not the one right
   // after it either (it stands before that one already).
-  const std::vector<HeaderUnit> units = SiblingUnits(unit);
-  const auto own = std::find(units.begin(), units.end(), unit);
-  std::vector<std::u16string> items;
-  for (auto u = units.begin(); u != units.end(); ++u) {
-    if (u == own || (m_headMoveMode == 1 && own != units.end() && u == own + 1) || !UnitShownAndMovable(*u)) continue;
-    std::u16string text = core::Utf8ToUtf16(std::to_string(u->index)) + u',' + u->kind + u':';
-    if (u->kind == u'c') text += GetHeaderDisplayText(-3, u->index);
-    else text += (u->kind == u'x' ? m_model.topGroups : m_model.groups).GetAt(u->index)->title;
-    items.push_back(std::move(text));
-  }
+  const std::vector<std::u16string> items = HeadMoveList(
+      m_model, unit, m_headMoveMode, [&](int column) { return GetHeaderDisplayText(-3, column); });
   if (items.empty()) return true;
   m_headMoveListShown = true;
   m_headMoveUnit = unit;
@@ -365,33 +286,9 @@ void CPaxelWGrid::OnHeadMoveChoice() {
   m_headMoveListShown = false;
   const int chosen = m_list.selectedIndex;
   if (chosen < 0 || chosen >= static_cast<int>(m_headMoveItems.size())) return;
-  // "index,kind:text"
   const std::u16string& item = m_headMoveItems[static_cast<size_t>(chosen)];
-  const std::u16string head = item.substr(0, item.find(u':'));
-  const size_t comma = head.find(u',');
-  if (comma == std::u16string::npos || comma + 1 >= head.size()) return;
-  const int index = std::atoi(core::Utf16ToUtf8(head.substr(0, comma)).c_str());
-  const char16_t kind = head[comma + 1];
-  HeaderUnit target{kind, index, index, index};
-  if (kind != u'c') {
-    const CGridHeaderGroup* g = (kind == u'x' ? m_model.topGroups : m_model.groups).GetAt(index);
-    if (!g) return;
-    target.first = g->firstcolumn;
-    target.last = g->lastcolumn;
-  } else if (!m_model.columns.GetAt(index)) {
-    return;
-  }
-  HeaderUnit unit = m_headMoveUnit;
-  if (unit.kind != u'c') {
-    const CGridHeaderGroup* g = (unit.kind == u'x' ? m_model.topGroups : m_model.groups).GetAt(unit.index);
-    if (!g) return;
-    unit.first = g->firstcolumn;
-    unit.last = g->lastcolumn;
-  }
   const CGridColumn* sorted = m_model.columns.GetAt(m_sortColumn);
-  const bool moved = m_headMoveMode == 1
-                         ? m_model.MoveColumnBlock(unit.first, unit.Count(), target.first)
-                         : m_model.SwapColumnBlocks(unit.first, unit.Count(), target.first, target.Count());
+  const bool moved = ApplyHeadMoveChoice(m_model, static_cast<int>(m_headMoveMode), m_headMoveUnit, item);
   if (moved) AfterColumnOrderChange(sorted, true);
 }
 

@@ -4,6 +4,7 @@
 // the input method's mode for the current column.
 #include <algorithm>
 
+#include "grid/input/key_navigation.h"
 #include "wgrid.h"
 #include "win/imm.h"
 #include "win/input.h"
@@ -11,17 +12,9 @@
 namespace folio::grid {
 
 namespace {
-// The private key that moves to the next editable cell.
-constexpr WPARAM kNextCellKey = 255;
-
 std::u16string IdOf(const CGridModel& model, int column) {
   const CGridColumn* c = model.columns.GetAt(column);
   return c ? c->id : std::u16string();
-}
-
-bool IsTypingKey(WPARAM key) {
-  return key == VK_BACK || key == VK_SPACE || (key >= 0x30 && key <= 0x5A) || (key >= 0x60 && key <= 0x6F) ||
-         (key >= 0xBA && key <= 0xC0) || (key >= 0xDB && key <= 0xDE) || key == VK_PROCESSKEY;
 }
 }  // namespace
 
@@ -67,7 +60,7 @@ int CPaxelWGrid::FilterAccelerator(MSG& msg) {
   }
   const WPARAM key = msg.wParam;
   const bool ctrl = ControlDown();
-  const bool multiCellBlock = m_blockStartRow != m_blockEndRow || m_blockStartColumn != m_blockEndColumn;
+  const bool multiCellBlock = !m_selection.Block().IsSingleCell();
   if (IsTypingKey(key)) {
     if (ctrl && (key == 'C' || key == 'c') && !EditorVisible() && (m_blockSelectMode || m_multiRowSelectMDragMode)) {
       PostMessageW(ControlWindow(), WM_GRID_COPYKEY, 0, 0);
@@ -121,38 +114,22 @@ int CPaxelWGrid::FilterAccelerator(MSG& msg) {
 
 bool CPaxelWGrid::FindEditableCell(bool backward, bool fromCurrent, int* foundRow, int* foundColumn) {
   const int count = m_model.columns.GetCount();
-  const int rows = m_rowCount;
-  if (count == 0 || rows == 0) return false;
+  if (count == 0 || m_rowCount == 0) return false;
   // Only columns that may be edited at all are tried on each row.
   std::vector<int> candidates;
   for (int c = 0; c < count; ++c) {
     const CGridColumn* column = m_model.columns.GetAt(c);
     if (column->edit != kEditNone && column->valueindex >= 1 && IsColumnVisible(c, true)) candidates.push_back(c);
   }
-  if (candidates.empty()) return false;
   const bool editors = HasEditors();
   auto editable = [&](int r, int c) { return m_model.IsCellEditable(r, c, m_editable != 0, editors); };
-  int row = std::max(m_currentRow, 0);
-  if (!backward) {
-    int from = m_model.currentColumn + (fromCurrent ? 0 : 1);
-    for (; row < rows; ++row, from = 0)
-      for (int c : candidates)
-        if (c >= from && editable(row, c)) {
-          *foundRow = row;
-          *foundColumn = c;
-          return true;
-        }
-  } else {
-    int before = m_model.currentColumn;
-    for (; row >= 0; --row, before = count)
-      for (auto it = candidates.rbegin(); it != candidates.rend(); ++it)
-        if (*it < before && editable(row, *it)) {
-          *foundRow = row;
-          *foundColumn = *it;
-          return true;
-        }
-  }
-  return false;
+  CellPos found;
+  if (!grid::FindEditableCell(candidates, count, m_rowCount, CellPos{m_currentRow, m_model.currentColumn}, backward,
+                              fromCurrent, editable, &found))
+    return false;
+  *foundRow = found.row;
+  *foundColumn = found.column;
+  return true;
 }
 
 void CPaxelWGrid::MoveToNextEditableCell(bool backward) {
@@ -201,39 +178,26 @@ void CPaxelWGrid::MoveByRows(int key) {
     return;
   }
   const int row = m_currentRow;
-  const int last = m_rowCount - 1;
-  if (row <= 0 && (key == VK_PRIOR || key == VK_HOME)) return;
-  if (row <= 0 && key == VK_UP) {
+  const int rowCount = m_rowCount;
+  const RowKeyMove move = RowKeyTarget(static_cast<WPARAM>(key), row, rowCount, m_layout.fullRows, m_rejectHomeEnd);
+  if (move.kind == RowKeyMove::kNone) return;
+  if (move.kind == RowKeyMove::kFirstUp || move.kind == RowKeyMove::kLastDown) {
     CommitEdit(m_resumeEdit, false, true);
-    FireEvent(event::kOnFirstUp);
-    return;
-  }
-  if (row >= last && (key == VK_NEXT || key == VK_END)) return;
-  if (row >= last && key == VK_DOWN) {
-    CommitEdit(m_resumeEdit, false, true);
-    FireEvent(event::kOnLastDown);
+    FireEvent(move.kind == RowKeyMove::kFirstUp ? event::kOnFirstUp : event::kOnLastDown);
     return;
   }
   const bool wasEditing = EditorVisible();
   CommitEdit(1, false, true);
-  const int page = std::max(m_layout.fullRows, 1);
-  int target = row;
-  switch (key) {
-    case VK_UP: target = row - 1; break;
-    case VK_DOWN: target = row + 1; break;
-    case VK_PRIOR: target = row - page; break;
-    case VK_NEXT: target = row + page; break;
-    case VK_HOME: target = m_rejectHomeEnd ? row : 0; break;
-    case VK_END: target = m_rejectHomeEnd ? row : last; break;
-    default: break;
-  }
-  target = std::clamp(target, 0, std::max(last, 0));
+  // A page is as many rows as fit once the edit has ended: the commit may
+  // lay the grid out again.
+  const int target = RowKeyTarget(static_cast<WPARAM>(key), row, rowCount, m_layout.fullRows, m_rejectHomeEnd).row;
   if (target == row) {
     if (wasEditing) StartEdit(true, false);
     return;
   }
   if (!MoveCurrentCell(target, m_model.currentColumn)) return;
-  ApplyKeySelection(row);
+  m_selection.ApplyKey(CurrentSelectionModes(), row, m_currentRow, m_model.currentColumn, m_model.columns.GetCount(),
+                       ShiftDown(), ControlDown());
   EnsureRowVisible(target);
   RepaintAll(false);
   if (m_cellMode) FireColumnPosChanged();
@@ -256,20 +220,8 @@ void CPaxelWGrid::MoveByColumns(bool left, bool shift) {
     if (wasEditing) StartEdit(true, false);
     return;
   }
-  int target = -1;
-  if (left) {
-    for (int c = from - 1; c >= m_model.currentColumnMin; --c)
-      if (IsColumnVisible(c, true)) {
-        target = c;
-        break;
-      }
-  } else {
-    for (int c = from + 1; c < count; ++c)
-      if (IsColumnVisible(c, true)) {
-        target = c;
-        break;
-      }
-  }
+  const int target =
+      NextShownColumn(from, left, m_model.currentColumnMin, count, [&](int c) { return IsColumnVisible(c, true); });
   if (target < 0) {
     if (wasEditing) StartEdit(true, false);
     return;
@@ -277,8 +229,8 @@ void CPaxelWGrid::MoveByColumns(bool left, bool shift) {
   m_model.currentColumn = target;
   SetImeMode();
   if (shift && m_blockSelectMode) {
-    m_blockEndColumn = target;
-    m_blockEndRow = m_currentRow;
+    m_selection.Block().endColumn = target;
+    m_selection.Block().endRow = m_currentRow;
   } else {
     ResetRowMarks();
     CollapseBlock();
@@ -337,30 +289,7 @@ void CPaxelWGrid::OnKeyDown(WPARAM key, LPARAM) {
             FireEvent(event::kOnCheckClick, {core::Variant(GetRowPosition() + 1), core::Variant(id), core::Variant(set)});
           }
         } else if (m_multiRowSelect && m_currentRow >= 0) {
-          const int row = m_currentRow;
-          if (ShiftDown()) {
-            MarkFromAnchor(row, ControlDown());
-          } else if (ControlDown()) {
-            m_anchorRow = row;
-            const bool marked = GetRowMark(row) != 0;
-            SetRowMark(row, marked ? 0 : 1);
-            if (!marked) AddMarkedRange(row, row);
-            m_markBreadth = 2;
-          } else if (m_markBreadth == 2) {
-            ClearAllMarks();
-            m_markedRows.clear();
-            SetRowMark(row, 1);
-            m_markedRows.push_back(row);
-            m_anchorRow = row;
-            m_markBreadth = 1;
-          } else {
-            m_anchorRow = row;
-            if (!GetRowMark(row)) {
-              SetRowMark(row, 1);
-              AddMarkedRange(row, row);
-            }
-            m_markBreadth = 1;
-          }
+          m_selection.ApplySpaceKey(m_currentRow, ShiftDown(), ControlDown());
           RepaintAll(false);
         }
         break;

@@ -133,7 +133,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
       const bool rowMoved = row != m_currentRow;
       const int oldRow = m_currentRow;
       const bool wasCurrent = !rowMoved && column == m_model.currentColumn;
-      m_dragPending = m_multiRowSelectMDragMode && m_multiRowSelect;
+      m_selection.BeginPress(m_multiRowSelectMDragMode && m_multiRowSelect);
       bool moved = true;
       if (rowMoved || (m_cellMode && column != m_model.currentColumn)) {
         // The edit ends where it was made before the cell moves; a refused
@@ -145,7 +145,15 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
       }
       else if (!m_cellMode) m_model.currentColumn = column;
       if (moved) {
-        ApplyClickSelection(row, column, keys, rowMoved, x);
+        CellPress press;
+        press.row = row;
+        press.column = column;
+        press.shift = (keys & MK_SHIFT) != 0;
+        press.ctrl = (keys & MK_CONTROL) != 0;
+        press.rowMoved = rowMoved;
+        press.onIndicator = x < IndicatorWidth();
+        m_selection.ApplyPress(CurrentSelectionModes(), press, m_currentRow, m_model.currentColumn,
+                               m_model.columns.GetCount());
         if (EnsureRowVisible(row)) m_pressScrolled = true;
         const CGridColumn* c = m_model.columns.GetAt(column);
         const int left = ColumnLeft(column);
@@ -171,7 +179,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
           FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
         } else if (c && wasCurrent && IsListStyle(style) && editable && GetFocus() != nullptr && inputSeenBefore &&
                    (nearButton || c->comboCellClick == 1)) {
-          if (m_multiRowSelect && m_markBreadth == 2) ResetRowMarks();
+          if (m_multiRowSelect && m_selection.MarkBreadth() == 2) ResetRowMarks();
           if (style == kStylePopup) OpenPopup(true);
           else OpenDropDownList();
           FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
@@ -179,8 +187,9 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
           FireEvent(event::kOnClick, {core::Variant(row + 1), core::Variant(id)});
           if (m_allShowEdit && (wasCurrent || editable)) StartEdit(true, true);
         }
-        m_blockDragging = (m_blockSelectMode || m_cellMode) && x >= IndicatorWidth() && !m_indicatorSelecting;
-        if (m_allShowEdit && m_dragAnchor >= 0) {
+        m_selection.SetBlockDragging((m_blockSelectMode || m_cellMode) && x >= IndicatorWidth() &&
+                                     !m_selection.IndicatorSelecting());
+        if (m_allShowEdit && m_selection.DraggingRows()) {
           EndMouseSelection();
         }
       }
@@ -191,7 +200,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
             {core::Variant(after.row), core::Variant(after.text), core::Variant(x), core::Variant(y)});
   if (!IsWindow(hwnd)) return;
   PrepareDataDrag(x, y);
-  if (m_blockDragging || m_indicatorSelecting || m_dragAnchor >= 0) SetCapture(hwnd);
+  if (m_selection.BlockDragging() || m_selection.IndicatorSelecting() || m_selection.DraggingRows()) SetCapture(hwnd);
 }
 
 void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
@@ -213,7 +222,7 @@ void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
   if (count == 0) return;
   m_inputSeen = true;
   HWND hwnd = ControlWindow();
-  if (!m_inMouseHandling && m_markBreadth < 2) ResetRowMarks();
+  if (!m_inMouseHandling && m_selection.MarkBreadth() < 2) ResetRowMarks();
   const GridEventHit event = EventHitTest(x, y);
   const std::u16string text = event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text;
   if (y < BodyTop()) {
@@ -320,16 +329,16 @@ void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
   } else if ((keys & MK_LBUTTON) && StartDataDrag(x, y)) {
     return;
   } else if (keys & MK_LBUTTON) {
-    if (m_dragAnchor >= 0) {
+    if (m_selection.DraggingRows()) {
       ExtendDragSelection(y);
-    } else if (m_indicatorSelecting) {
+    } else if (m_selection.IndicatorSelecting()) {
       StartAutoScroll(x, y);
       const int row = DragRowAt(y);
-      if (row != m_blockEndRow && m_rowCount > 0) {
-        m_blockEndRow = row;
+      if (row != m_selection.Block().endRow && m_rowCount > 0) {
+        m_selection.Block().endRow = row;
         RepaintAll(false);
       }
-    } else if (m_blockDragging) {
+    } else if (m_selection.BlockDragging()) {
       ExtendBlockTo(x, y);
     }
   }

@@ -48,27 +48,22 @@ bool CPaxelWGrid::MoveCurrentCell(int row, int column) {
   return true;
 }
 
-void CPaxelWGrid::ResetRowMarks() { MarkOnlyCurrentRow(false); }
-
-void CPaxelWGrid::AddMarkedRange(int from, int to) {
-  if (from > to) std::swap(from, to);
-  for (int row = from; row <= to; ++row)
-    if (std::find(m_markedRows.begin(), m_markedRows.end(), row) == m_markedRows.end()) m_markedRows.push_back(row);
-}
-
-void CPaxelWGrid::MarkFromAnchor(int row, bool keep) {
-  if (!keep) ClearAllMarks();
-  const int anchor = m_anchorRow >= 0 ? m_anchorRow : row;
-  MarkRows(std::min(anchor, row), std::max(anchor, row));
-  AddMarkedRange(anchor, row);
-  m_markBreadth = 2;
-}
+void CPaxelWGrid::ResetRowMarks() { m_selection.MarkOnlyCurrentRow(m_currentRow, false); }
 
 void CPaxelWGrid::CollapseBlock() {
-  const int count = m_model.columns.GetCount();
-  m_blockStartColumn = m_model.currentColumn;
-  m_blockEndColumn = std::min(m_model.currentColumn, std::max(count - 1, 0));
-  m_blockStartRow = m_blockEndRow = m_currentRow;
+  m_selection.CollapseBlock(m_currentRow, m_model.currentColumn, m_model.columns.GetCount());
+}
+
+SelectionModes CPaxelWGrid::CurrentSelectionModes() const {
+  SelectionModes modes;
+  modes.multiRowSelect = m_multiRowSelect != 0;
+  modes.blockSelect = m_blockSelectMode != 0;
+  modes.indicatorBlockSelect = m_indicatorBlockSelectMode != 0;
+  modes.blockRowUnit = m_blockSelectRowUnitMode != 0;
+  modes.dragRows = m_multiRowSelectMDragMode && m_multiRowSelect;
+  modes.cellMode = m_cellMode;
+  modes.editable = m_editable != 0;
+  return modes;
 }
 
 bool CPaxelWGrid::EnsureRowVisible(int row) {
@@ -110,125 +105,6 @@ void CPaxelWGrid::EnsureColumnVisible(int column, bool byKey) {
   SetHScrollInfo(true);
 }
 
-// ---- Clicks ---------------------------------------------------------------------------
-
-void CPaxelWGrid::ApplyClickSelection(int row, int column, WPARAM keys, bool rowMoved, int x) {
-  const bool shift = (keys & MK_SHIFT) != 0, ctrl = (keys & MK_CONTROL) != 0;
-  const bool dragMode = m_multiRowSelectMDragMode && m_multiRowSelect;
-  auto startDrag = [&] {
-    m_dragAnchor = m_dragEnd = row;
-    m_dragPrevFirst = m_dragPrevLast = -1;
-  };
-  auto markOnly = [&] {
-    ClearAllMarks();
-    m_markedRows.clear();
-    SetRowMark(row, 1);
-    m_markedRows.push_back(row);
-    m_anchorRow = row;
-    m_markBreadth = 1;
-  };
-  auto toggle = [&] {
-    const bool marked = GetRowMark(row) != 0;
-    SetRowMark(row, marked ? 0 : 1);
-    if (!marked && std::find(m_markedRows.begin(), m_markedRows.end(), row) == m_markedRows.end())
-      m_markedRows.push_back(row);
-    m_markBreadth = 2;
-    m_anchorRow = row;
-  };
-  if (rowMoved) {
-    if (m_indicatorBlockSelectMode && x < IndicatorWidth()) {
-      ResetRowMarks();
-      m_blockStartRow = m_blockEndRow = row;
-      m_blockStartColumn = 0;
-      m_blockEndColumn = std::max(m_model.columns.GetCount() - 1, 0);
-      m_markBreadth = 1;
-      m_indicatorSelecting = true;
-      m_indicatorShown = true;
-    } else if (m_blockSelectMode && ctrl) {
-      ResetRowMarks();
-      m_wholeRowBlock = true;
-    } else if (m_multiRowSelect && shift) {
-      MarkFromAnchor(row, ctrl);
-    } else if (m_multiRowSelect && ctrl) {
-      if (dragMode && m_dragPending && !GetRowMark(row)) startDrag();
-      else toggle();
-    } else if (m_multiRowSelect && m_markBreadth == 2) {
-      if (dragMode && m_dragPending) startDrag();
-      else markOnly();
-    } else if (m_blockSelectMode && shift) {
-      // The block grows; the cell was moved by the caller all the same.
-    } else if (dragMode && m_dragPending) {
-      startDrag();
-    } else {
-      ResetRowMarks();
-      m_anchorRow = row;
-      m_markBreadth = 1;
-    }
-  } else if (m_multiRowSelect && m_cellMode && shift) {
-    MarkFromAnchor(row, false);
-  } else if (m_multiRowSelect && ctrl) {
-    toggle();
-  } else if (m_multiRowSelect && !m_cellMode && shift) {
-    MarkFromAnchor(row, ctrl);
-  } else if (m_blockSelectMode && ctrl) {
-    m_wholeRowBlock = true;
-  } else if (m_multiRowSelect && m_markBreadth == 2) {
-    if (dragMode && m_dragPending) startDrag();
-    else markOnly();
-  } else if (!m_blockSelectMode || !shift) {
-    if (dragMode && m_dragPending) startDrag();
-    else if (!GetRowMark(row)) ResetRowMarks();
-  }
-  // The block: a plain press collapses it to the cell, Shift grows it.
-  if (m_indicatorBlockSelectMode && x >= IndicatorWidth() && m_indicatorShown && !m_indicatorSelecting) {
-    m_indicatorShown = false;
-    CollapseBlock();
-  }
-  if (m_blockSelectMode && !m_indicatorSelecting) {
-    if (shift) {
-      m_blockEndRow = row;
-      m_blockEndColumn = std::clamp(column, 0, std::max(m_model.columns.GetCount() - 1, 0));
-    } else {
-      CollapseBlock();
-    }
-    if (m_wholeRowBlock || m_blockSelectRowUnitMode) {
-      m_blockStartColumn = 0;
-      m_blockEndColumn = std::max(m_model.columns.GetCount() - 1, 0);
-    }
-  }
-}
-
-// ---- Keys -----------------------------------------------------------------------------
-
-void CPaxelWGrid::ApplyKeySelection(int oldRow) {
-  const int row = m_currentRow;
-  const bool shift = ShiftDown(), ctrl = ControlDown();
-  if (!m_editable && !m_cellMode && m_multiRowSelect && shift) {
-    MarkFromAnchor(row, false);
-    if (m_anchorRow == row || m_anchorRow < 0) m_markBreadth = 1;
-  } else if (m_multiRowSelect && ctrl) {
-    // The marks stay.
-  } else if (m_multiRowSelect && m_markBreadth == 2) {
-    ClearAllMarks();
-    m_markedRows.clear();
-    SetRowMark(row, 1);
-    m_markedRows.push_back(row);
-    m_markBreadth = 1;
-  } else if (m_blockSelectMode && shift) {
-    if (oldRow >= 0) SetRowMark(oldRow, 0);
-    SetRowMark(row, 0);
-    m_blockEndRow = row;
-    m_blockEndColumn = m_model.currentColumn;
-  } else {
-    m_anchorRow = row;
-    if (oldRow >= 0) SetRowMark(oldRow, 0);
-    SetRowMark(row, 1);
-    if (std::find(m_markedRows.begin(), m_markedRows.end(), row) == m_markedRows.end()) m_markedRows.push_back(row);
-    m_markBreadth = 1;
-    CollapseBlock();
-  }
-}
-
 // ---- Dragged selections -----------------------------------------------------------------
 
 int CPaxelWGrid::DragRowAt(int y) {
@@ -267,18 +143,9 @@ void CPaxelWGrid::ExtendBlockTo(int x, int y) {
   if (column < 0) column = 0;
   if (column >= count) column = count - 1;
   const int row = DragRowAt(y);
-  if (row == m_blockEndRow && column == m_blockEndColumn) return;
-  m_blockEndRow = row;
-  if (m_wholeRowBlock || m_blockSelectRowUnitMode) {
-    m_blockStartColumn = 0;
-    m_blockEndColumn = count - 1;
-  } else {
-    m_blockEndColumn = column;
-  }
+  if (!m_selection.ExtendBlock(row, column, count, m_blockSelectRowUnitMode != 0)) return;
   bool scrolled = false;
-  const int fixed = m_model.fixedColumnCount;
-  if (!m_blockCrossed && fixed > 0 && ((m_blockStartColumn < fixed) != (m_blockEndColumn < fixed))) {
-    m_blockCrossed = true;
+  if (m_selection.BlockCrossesFixedColumns(m_model.fixedColumnCount)) {
     scrolled = ScrollColumns(m_model.firstScrollColumn - m_model.scrollColumn, false, false);
     if (scrolled) UpdateScrollBars();
   }
@@ -289,26 +156,15 @@ void CPaxelWGrid::ExtendDragSelection(int y) {
   StartAutoScroll(m_mousePoint.x, y);
   if (m_rowCount == 0) return;
   const int row = DragRowAt(y);
-  if (row == m_dragEnd) return;
-  m_dragEnd = row;
-  if (m_dragPrevFirst >= 0)
-    for (int r = std::min(m_dragPrevFirst, m_dragPrevLast); r <= std::max(m_dragPrevFirst, m_dragPrevLast); ++r)
-      SetRowMark(r, 0);
-  for (int r = std::min(m_dragAnchor, row); r <= std::max(m_dragAnchor, row); ++r) SetRowMark(r, 1);
-  m_dragPrevFirst = m_dragAnchor;
-  m_dragPrevLast = row;
+  if (row == m_selection.DragEnd()) return;
+  m_selection.MarkDraggedRows(row);
   RepaintAll(false);
 }
 
 void CPaxelWGrid::EndMouseSelection() {
   if (m_timer1) KillTimer(ControlWindow(), kAutoScrollTimer);
   m_timer1 = false;
-  m_indicatorSelecting = false;
-  m_blockDragging = false;
-  m_wholeRowBlock = false;
-  m_blockCrossed = false;
-  m_dragPending = false;
-  m_dragAnchor = m_dragEnd = m_dragPrevFirst = m_dragPrevLast = -1;
+  m_selection.EndPress();
 }
 
 void CPaxelWGrid::OnAutoScrollTimer() {
@@ -319,7 +175,7 @@ void CPaxelWGrid::OnAutoScrollTimer() {
   GetCursorPos(&p);
   ScreenToClient(hwnd, &p);
   const int bodyBottom = BodyBottom();
-  const bool dragSelection = m_multiRowSelectMDragMode && m_multiRowSelect && m_dragAnchor >= 0;
+  const bool dragSelection = m_multiRowSelectMDragMode && m_multiRowSelect && m_selection.DraggingRows();
   const int lastRow = std::max(m_rowCount - 1, 0);
   int step = 0;
   int endRow = -1;
@@ -334,11 +190,11 @@ void CPaxelWGrid::OnAutoScrollTimer() {
   bool stop = false;
   if (p.x < 0 && m_model.scrollColumn > m_model.firstScrollColumn) {
     const int before = m_model.scrollColumn - 1;
-    m_blockEndColumn = before < m_model.fixedColumnCount ? 0 : before;
+    m_selection.Block().endColumn = before < m_model.fixedColumnCount ? 0 : before;
     ScrollColumns(-1, false, false);
     period = 250 - 30 * ((0 - p.x) / 30 + 1);
   } else if (p.x >= m_layout.clientWidth) {
-    m_blockEndColumn = std::min(ColumnAt(m_layout.clientWidth - 1), m_model.columns.GetCount() - 1);
+    m_selection.Block().endColumn = std::min(ColumnAt(m_layout.clientWidth - 1), m_model.columns.GetCount() - 1);
     const bool moved = ScrollColumns(1, false, false);
     period = 250 - 30 * ((p.x - m_layout.clientWidth) / 30 + 1);
     if (!moved && step == 0) stop = true;
@@ -352,16 +208,10 @@ void CPaxelWGrid::OnAutoScrollTimer() {
   if (step != 0) {
     endRow = std::clamp(endRow, 0, lastRow);
     if (dragSelection) {
-      m_dragEnd = -1;
       // The range is marked again up to the new end.
-      if (m_dragPrevFirst >= 0)
-        for (int r = std::min(m_dragPrevFirst, m_dragPrevLast); r <= std::max(m_dragPrevFirst, m_dragPrevLast); ++r)
-          SetRowMark(r, 0);
-      for (int r = std::min(m_dragAnchor, endRow); r <= std::max(m_dragAnchor, endRow); ++r) SetRowMark(r, 1);
-      m_dragPrevFirst = m_dragAnchor;
-      m_dragPrevLast = m_dragEnd = endRow;
+      m_selection.MarkDraggedRows(endRow);
     } else {
-      m_blockEndRow = endRow;
+      m_selection.Block().endRow = endRow;
     }
     period = std::max(step > 0 ? (5 - step) * 30 : (5 + step) * 30, 1);
     ScrollRows(step, false, false);

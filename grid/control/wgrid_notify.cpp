@@ -98,18 +98,19 @@ HRESULT CPaxelWGrid::OnRowPosChanged(LONG, LONG row) {
       m_currentRow = position;
       // A block of more than one cell shrinks to the new current cell.
       if ((m_blockSelectMode || m_indicatorBlockSelectMode) &&
-          (m_blockStartRow != m_blockEndRow || m_blockStartColumn != m_blockEndColumn)) {
-        m_blockStartRow = m_blockEndRow = m_currentRow;
-        m_blockStartColumn = m_blockEndColumn = m_model.currentColumn;
+          !m_selection.Block().IsSingleCell()) {
+        CellBlock& block = m_selection.Block();
+        block.startRow = block.endRow = m_currentRow;
+        block.startColumn = block.endColumn = m_model.currentColumn;
         RepaintAll(false);
       }
       if (m_multiRowSelect) {
         if (!m_inMouseHandling) {
-          MarkOnlyCurrentRow(false);
+          m_selection.MarkOnlyCurrentRow(m_currentRow, false);
           RepaintAll(false);
         }
       } else {
-        MarkOnlyCurrentRow(true);
+        m_selection.MarkOnlyCurrentRow(m_currentRow, true);
         if (oldRow >= m_topRow && oldRow < m_topRow + m_layout.partialRows) RepaintRows(false, oldRow - m_topRow, 1);
       }
       // Into view: above the top, or past the rows that fit whole.

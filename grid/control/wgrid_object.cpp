@@ -39,7 +39,7 @@ CPaxelWGrid::~CPaxelWGrid() {
   if (m_dataSink) m_dataSink->Disconnect();
   m_dataSink = nullptr;
   m_model.SetDataSet(nullptr);
-  m_markedRows.clear();
+  m_selection.ForgetMarks();
   m_pictures.Clear();
   ReleaseUrlSlots();
   if (m_imageSink) m_imageSink->Disconnect();

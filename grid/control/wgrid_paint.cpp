@@ -1,13 +1,12 @@
 // The paint cycle: the order in which the areas of the grid are painted,
 // straight onto the DC with no buffer for the whole control (every painter
-// fills its own rectangle), the indicator column, empty rows, the text
-// primitive every painter uses and the fixed-column line. Every GDI object
-// made here is deleted, and every object selected deselected, before the
-// painter returns.
+// fills its own rectangle), the indicator column, empty rows and the
+// fixed-column line; the primitives the painters share are grid/view's.
+// Every GDI object made here is deleted, and every object selected
+// deselected, before the painter returns.
 #include <algorithm>
 #include <string>
 
-#include "common/display_mask.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
@@ -22,8 +21,6 @@
 namespace folio::grid {
 
 namespace {
-
-bool IsNoColor(COLORREF color) { return color == static_cast<COLORREF>(-1) || color == 0xFF000000; }
 
 // The built-in indicator pictures: (image, mask) by URL slot.
 struct SlotBitmap {
@@ -58,6 +55,29 @@ struct FontScope {
 };
 
 }  // namespace
+
+GridLook CPaxelWGrid::Look() const {
+  GridLook look;
+  look.emptyAreaColor = m_emptyAreaColor.color;
+  look.fixedHeadBgColor = m_fixedHeadBgColor.color;
+  look.enableFixedColumn = m_enableFixedColumn != VARIANT_FALSE;
+  look.sortMarkMode = m_sortMarkMode;
+  look.headMoveMode = m_headMoveMode;
+  look.lineColor = m_lineColor.color;
+  look.font = m_font;
+  look.lineHeight = m_charHeight;
+  look.lineSpace = m_headerLineSpace;
+  look.edge = draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle, m_headLeftTopLine != 0};
+  look.cellText = draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight};
+  return look;
+}
+
+bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const {
+  const CUrlImageBindStatusCallback* picture = ReadyUrlImage(slot);
+  return picture && SUCCEEDED(picture->Draw(dc, rect, align));
+}
+
+SIZE CPaxelWGrid::LibraryBitmapSize(int id) const { return GridResources::Get().Size(id); }
 
 void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
   HWND hwnd = ControlWindow();
@@ -171,9 +191,7 @@ int CPaxelWGrid::PaintEmptyRow(HDC dc, int row) {
     if (x < m_layout.clientWidth) PaintCell(dc, x, row, m_model.columns.GetCount());
     return 0;
   }
-  RECT r{0, RowTop(row), m_layout.clientWidth, m_layout.clientHeight};
-  if (m_viewSummary == 1)
-    r.bottom = std::max<LONG>(r.top + m_rowHeight, m_layout.clientHeight - m_summaryHeight);
+  const RECT r = Geometry().EmptyRowRect(row);
   DrawCellText(dc, r, nullptr, 1, m_emptyAreaColor.color, GetSysColor(COLOR_WINDOWTEXT), nullptr, nullptr);
   return 0;
 }
@@ -181,21 +199,7 @@ int CPaxelWGrid::PaintEmptyRow(HDC dc, int row) {
 int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
   if (m_indWidth <= 0) return 1;
   if (which >= 0 && (which >= m_layout.partialRows || (!m_fillArea && which >= m_rowCount - m_topRow))) return 1;
-  RECT r{0, 0, m_indWidth, 0};
-  if (which == -1) {
-    r.bottom = BodyTop();
-  } else if (which == -2) {
-    if (m_viewSummary == 1) {
-      r.top = m_layout.clientHeight - SummaryAreaHeight();
-      r.bottom = m_layout.clientHeight;
-    } else {
-      r.top = BodyTop();
-      r.bottom = BodyTop() + m_summaryHeight;
-    }
-  } else {
-    r.top = RowTop(which);
-    r.bottom = r.top + m_rowHeight;
-  }
+  const RECT r = Geometry().IndicatorCellRect(which);
   const COLORREF back = which == -1 ? m_indicatorBkColor.color : m_indicatorColBkColor.color;
   HBRUSH brush = CreateSolidBrush(back);
   FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
@@ -232,77 +236,14 @@ int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
   return 0;
 }
 
-void CPaxelWGrid::DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back,
-                               COLORREF fore, const CGridColumn* column, HFONT font) {
-  HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
-  UINT flags = DT_VCENTER | DT_NOPREFIX;
-  if (align == 2) flags |= DT_CENTER;
-  else if (align == 3) flags |= DT_RIGHT;
-  const bool setBack = !IsNoColor(back), setFore = !IsNoColor(fore);
-  const COLORREF oldBack = setBack ? SetBkColor(dc, back) : 0;
-  const COLORREF oldFore = setFore ? SetTextColor(dc, fore) : 0;
-  if (setBack) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  }
-  RECT inner = rect;
-  inner.left += column ? column->leftmargin : 3;
-  inner.right -= column ? column->rightmargin : 3;
-  if (text && *text) {
-    std::u16string shown(text);
-    if (!m_viewCRLF) std::erase_if(shown, [](char16_t c) { return c == u'\r' || c == u'\n'; });
-    if (column && !column->displayformat.empty()) {
-      // Separators of the number are dropped before the mask lays it out
-      // again: all of them for whole numbers, the grouping ones for
-      // decimals (a "," right after the point stays).
-      if (column->datatype == 2 || column->datatype == 9) {
-        std::erase_if(shown, [](char16_t c) { return c == u',' || c == u'.'; });
-      } else if (column->datatype == 3) {
-        std::u16string kept;
-        for (size_t i = 0; i < shown.size(); ++i)
-          if (shown[i] != u',' || (i > 0 && shown[i - 1] == u'.')) kept += shown[i];
-        shown = std::move(kept);
-      }
-      shown = std::u16string(common::ApplyDisplayMask(column->displayformat.c_str(), shown.c_str()).view());
-    }
-    if (column && column->multiline == 1) {
-      UINT wrap = 0;
-      if (column->textflags & kWrapWord) wrap = DT_WORDBREAK;
-      else if (column->textflags & kWrapWordEx) wrap = DT_WORDBREAK | DT_NOFULLWIDTHCHARBREAK;
-      RECT measure = inner;
-      DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &measure, flags | wrap | DT_CALCRECT);
-      const int textHeight = measure.bottom - measure.top;
-      const int height = inner.bottom - inner.top;
-      inner.top += m_rowHeight < textHeight ? 1 : (height - textHeight) / 2;
-      flags |= wrap;
-    } else {
-      flags |= DT_SINGLELINE;
-    }
-    DrawTextW(dc, shown.c_str(), static_cast<int>(shown.size()), &inner, flags);
-  }
-  if (setFore) SetTextColor(dc, oldFore);
-  if (setBack) SetBkColor(dc, oldBack);
-  if (font) SelectObject(dc, oldFont);
-}
-
 void CPaxelWGrid::DrawFixLine(int column, bool solid) {
   HWND hwnd = ControlWindow();
   const int count = m_model.columns.GetCount();
   if (!hwnd || column < 0 || column >= count) return;
-  int x = IndicatorWidth();
-  if (column < m_model.fixedColumnCount) {
-    for (int c = 0; c <= column; ++c)
-      if (IsColumnVisible(c, true)) x += m_model.columns.GetAt(c)->width;
-  } else {
-    x += m_layout.fixedWidth;
-    for (int c = m_model.scrollColumn; c <= column; ++c)
-      if (IsColumnVisible(c, true)) x += m_model.columns.GetAt(c)->width;
-  }
+  const int x = Geometry().ColumnRightX(column);
   if (x <= 0 || x >= m_layout.clientWidth) return;
   // Down to the bottom of the last row shown.
-  const int rows = std::min(m_layout.partialRows, std::max(0, m_rowCount - m_topRow));
-  const int bottom = std::min(RowTop(rows), m_layout.clientHeight);
+  const int bottom = Geometry().ShownRowsBottom();
   HDC dc = GetDC(hwnd);
   HBRUSH brush = CreateSolidBrush(solid ? m_fixLineColor.color : (m_moveFixLineColor.color ^ 0xFFFFFF));
   HGDIOBJ old = SelectObject(dc, brush);

@@ -36,7 +36,7 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
       }
     }
   }
-  RebuildMarks();
+  m_selection.RebuildMarks(m_multiRowSelect != 0, m_addSelectRows != 0, m_currentRow);
   if (m_percentWidthMode && !m_userResized) {
     ApplyPercentWidths();
     RecalcLayout();

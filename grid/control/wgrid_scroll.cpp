@@ -16,32 +16,11 @@ bool CPaxelWGrid::ScrollColumns(int delta, bool fromScript, bool force) {
   if (wasEditing) CommitEdit(m_resumeEdit, false, true);
   bool changed = false;
   if (m_layout.oneColumnMode) {
-    const int position = std::clamp(m_pixelOffset + delta, 0, std::max(m_layout.oneColumnOverflow, 0));
+    const int position = Geometry().ClampPixelOffset(m_pixelOffset + delta);
     changed = position != m_pixelOffset;
     m_pixelOffset = position;
   } else {
-    const int first = std::max(m_model.firstScrollColumn, m_model.fixedColumnCount);
-    const int last = std::max(m_layout.maxScrollColumn, first);
-    int target = m_model.scrollColumn + delta;
-    if (m_scrollMoveType == 1 && m_columnMovedRight && m_model.currentColumn >= m_model.fixedColumnCount) {
-      // The smallest first column that shows the current column whole.
-      const int space = m_layout.clientWidth - IndicatorWidth() - m_layout.fixedWidth;
-      const int wanted = m_model.columns.GetAt(m_model.currentColumn)->width;
-      if (wanted <= space) {
-        int used = wanted, from = m_model.currentColumn;
-        for (int c = m_model.currentColumn - 1; c >= first; --c) {
-          if (!IsColumnVisible(c, true)) continue;
-          if (used + m_model.columns.GetAt(c)->width > space) break;
-          used += m_model.columns.GetAt(c)->width;
-          from = c;
-        }
-        target = from;
-      }
-    }
-    target = std::clamp(target, first, last);
-    const int step = delta > 0 ? 1 : -1;
-    while (target >= first && target <= last && !IsColumnVisible(target, true)) target += step;
-    target = std::clamp(target, first, last);
+    const int target = Geometry().ScrollColumnTarget(delta, m_scrollMoveType == 1 && m_columnMovedRight);
     changed = target != m_model.scrollColumn;
     m_model.scrollColumn = target;
   }
@@ -120,12 +99,10 @@ void CPaxelWGrid::OnHScroll(WPARAM wParam) {
   if (m_editable && wasEditing) CommitEdit(m_resumeEdit, false, true);
   else if (!wasEditing) m_resumeEdit = 0;
   const int code = LOWORD(wParam);
-  const int count = m_model.columns.GetCount();
   const int width = m_layout.clientWidth;
   const bool pixels = m_layout.oneColumnMode;
   int delta = 0;
   if (pixels) {
-    const int maximum = std::max(m_layout.oneColumnOverflow, 0);
     int position = m_pixelOffset;
     switch (code) {
       case SB_LINELEFT: position -= 1; break;
@@ -136,42 +113,14 @@ void CPaxelWGrid::OnHScroll(WPARAM wParam) {
       case SB_THUMBTRACK: position = TrackPosition(hwnd, SB_HORZ, m_scrollBarStyle == 1); break;
       default: break;
     }
-    delta = std::clamp(position, 0, maximum) - m_pixelOffset;
+    delta = Geometry().ClampPixelOffset(position) - m_pixelOffset;
   } else {
     const int first = m_model.scrollColumn;
-    const int fixedRight = IndicatorWidth() + m_layout.fixedWidth;
     switch (code) {
       case SB_LINELEFT: delta = -1; break;
       case SB_LINERIGHT: delta = 1; break;
-      case SB_PAGELEFT: {
-        int total = fixedRight, target = first;
-        for (int c = first - 1; c >= m_model.firstScrollColumn; --c) {
-          if (!IsColumnVisible(c, true)) continue;
-          const int w = m_model.columns.GetAt(c)->width;
-          total += w;
-          target = c;
-          if (total >= width) {
-            if (w >= width && c + 1 < first) target = c + 1;
-            break;
-          }
-        }
-        delta = target - first;
-        break;
-      }
-      case SB_PAGERIGHT: {
-        int x = fixedRight, target = first;
-        for (int c = first; c < count; ++c) {
-          if (!IsColumnVisible(c, true)) continue;
-          x += m_model.columns.GetAt(c)->width;
-          if (x >= width) {
-            target = std::min(c + 1, count - 1);
-            if (target == first) target = first + 1;
-            break;
-          }
-        }
-        delta = target - first;
-        break;
-      }
+      case SB_PAGELEFT: delta = Geometry().PageLeftColumn() - first; break;
+      case SB_PAGERIGHT: delta = Geometry().PageRightColumn() - first; break;
       case SB_THUMBPOSITION:
       case SB_THUMBTRACK: {
         SCROLLINFO si{};
@@ -179,24 +128,8 @@ void CPaxelWGrid::OnHScroll(WPARAM wParam) {
         si.fMask = SIF_ALL;
         if (m_scrollBarStyle == 1) FlatSB_GetScrollInfo(hwnd, SB_HORZ, &si);
         else GetScrollInfo(hwnd, SB_HORZ, &si);
-        const int position = si.nTrackPos;
-        int target = first;
-        if (code == SB_THUMBPOSITION && position <= si.nMin) {
-          target = m_model.firstScrollColumn;
-        } else if (code == SB_THUMBPOSITION && position >= si.nMax - static_cast<int>(si.nPage) + 1) {
-          target = count - 1;
-        } else {
-          // The column under the thumb, measured in pixels over the columns.
-          int at = si.nMin;
-          target = m_model.firstScrollColumn;
-          for (int c = m_model.firstScrollColumn; c < count; ++c) {
-            if (!IsColumnVisible(c, true)) continue;
-            target = c;
-            at += m_model.columns.GetAt(c)->width;
-            if (at > position) break;
-          }
-        }
-        delta = target - first;
+        const GridScrollRange bar{si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos};
+        delta = Geometry().ThumbColumn(si.nTrackPos, bar, code == SB_THUMBPOSITION) - first;
         break;
       }
       default: break;

@@ -66,35 +66,37 @@ std::u16string_view ColumnId(const CGridModel& model, int column) {
 }
 }  // namespace
 
-HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) { return OutText(pVal, ColumnId(m_model, m_blockStartColumn)); }
+HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) { return OutText(pVal, ColumnId(m_model, m_selection.Block().startColumn)); }
 HRESULT CPaxelWGrid::put_SelStartCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);
-  if (index >= 0) m_blockStartColumn = index;
+  CellBlock& block = m_selection.Block();
+  if (index >= 0) block.startColumn = index;
   const int count = m_model.columns.GetCount();
-  if (count > 0 && m_blockStartColumn >= count) m_blockStartColumn = count - 1;
+  if (count > 0 && block.startColumn >= count) block.startColumn = count - 1;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelEndCol(BSTR* pVal) { return OutText(pVal, ColumnId(m_model, m_blockEndColumn)); }
+HRESULT CPaxelWGrid::get_SelEndCol(BSTR* pVal) { return OutText(pVal, ColumnId(m_model, m_selection.Block().endColumn)); }
 HRESULT CPaxelWGrid::put_SelEndCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);
-  if (index >= 0) m_blockEndColumn = index;
+  CellBlock& block = m_selection.Block();
+  if (index >= 0) block.endColumn = index;
   const int count = m_model.columns.GetCount();
-  if (count > 0 && m_blockEndColumn >= count) m_blockEndColumn = count - 1;
+  if (count > 0 && block.endColumn >= count) block.endColumn = count - 1;
   if (m_blockSelectMode) Repaint(false, false);
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelStartRow(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_blockStartRow + 1)); }
+HRESULT CPaxelWGrid::get_SelStartRow(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_selection.Block().startRow + 1)); }
 HRESULT CPaxelWGrid::put_SelStartRow(LONG newVal) {
   if (newVal < 1) return S_OK;
-  m_blockStartRow = newVal - 1;
+  m_selection.Block().startRow = newVal - 1;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelEndRow(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_blockEndRow + 1)); }
+HRESULT CPaxelWGrid::get_SelEndRow(LONG* pVal) { return Out(pVal, static_cast<LONG>(m_selection.Block().endRow + 1)); }
 // The data set's 1-based row position is compared with the grid's 0-based
 // current row as they are, so the block's start moves to the data set's
 // row whenever the two numbers differ.
@@ -103,56 +105,17 @@ HRESULT CPaxelWGrid::put_SelEndRow(LONG newVal) {
   if (m_dataSet) {
     LONG position = 0;
     if (SUCCEEDED(m_dataSet->get_RowPosition(&position)) && position != m_currentRow)
-      m_blockStartRow = position - 1;
+      m_selection.Block().startRow = position - 1;
   }
-  m_blockEndRow = newVal - 1;
+  m_selection.Block().endRow = newVal - 1;
   if (m_blockSelectMode) Repaint(false, false);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::ClearBlockSelect() {
-  m_blockStartColumn = m_blockEndColumn = m_blockStartRow = m_blockEndRow = 0;
+  m_selection.Block() = CellBlock{};
   Repaint(false, false);
   return S_OK;
-}
-
-}  // namespace folio::grid
-
-// ---- The grid's own marks ---------------------------------------------------------------
-
-namespace folio::grid {
-
-// The current row becomes the only row the grid marks: after the data set
-// unmarked everything (clearAll), or after the grid took back its own marks.
-void CPaxelWGrid::MarkOnlyCurrentRow(bool clearAll) {
-  if (clearAll) {
-    ClearAllMarks();
-  } else {
-    for (int row : m_markedRows) SetRowMark(row, 0);
-  }
-  m_markedRows.clear();
-  m_anchorRow = m_currentRow;
-  m_markBreadth = 0;
-  if (m_currentRow >= 0) {
-    SetRowMark(m_currentRow, 1);
-    m_markedRows.push_back(m_currentRow);
-    m_markBreadth = 1;
-  }
-}
-
-// With MultiRowSelect the list follows the data set's marks; otherwise the
-// current row is the one marked row.
-void CPaxelWGrid::RebuildMarks() {
-  if (!m_multiRowSelect) {
-    MarkOnlyCurrentRow(true);
-    return;
-  }
-  m_markedRows.clear();
-  const LONG rows = GetRowCount();
-  for (LONG row = 0; row < rows; ++row)
-    if (GetRowMark(row)) m_markedRows.push_back(row);
-  if (m_currentRow >= 0 && !m_addSelectRows && GetRowMark(m_currentRow)) m_anchorRow = m_currentRow;
-  m_markBreadth = m_markedRows.size() < 2 ? 1 : 2;
 }
 
 }  // namespace folio::grid

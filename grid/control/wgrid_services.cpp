@@ -1,5 +1,5 @@
 // Services every part of the grid calls: the data set through 0-based
-// rows, column visibility, the pointer shape and small paint helpers.
+// rows, the pointer shape and small paint helpers.
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
@@ -9,23 +9,6 @@
 #include "win/metrics.h"
 
 namespace folio::grid {
-
-bool CPaxelWGrid::IsColumnVisible(int column, bool checkShow) const {
-  const CGridColumn* c = m_model.columns.GetAt(column);
-  if (!c) return false;
-  if (!m_viewUnbind && c->valueindex <= 0) return false;
-  if (!checkShow) return true;
-  if (c->show == 0) return false;
-  if (c->groupindex >= 0) {
-    const CGridHeaderGroup* g = m_model.groups.GetAt(c->groupindex);
-    if (g && g->show == 0) return false;
-  }
-  if (c->topgroupindex >= 0) {
-    const CGridHeaderGroup* g = m_model.topGroups.GetAt(c->topgroupindex);
-    if (g && g->show == 0) return false;
-  }
-  return true;
-}
 
 LONG CPaxelWGrid::GetRowLevel(int row) const {
   LONG level = 0;

@@ -19,16 +19,8 @@ namespace folio::grid {
 
 namespace {
 
-bool IsSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
-
 std::u16string_view TextOf(const VARIANT& v) {
   return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
-
-void FillColor(HDC dc, const RECT& r, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
 }
 
 }  // namespace
@@ -175,77 +167,7 @@ std::u16string CPaxelWGrid::GetSummaryText(int column) {
 }
 
 void CPaxelWGrid::PaintSummaryRows(HDC dc) {
-  if (m_viewSummary != 1 && m_viewSummary != 2) return;
-  const int ind = IndicatorWidth();
-  const bool pixelMode = m_layout.oneColumnMode;
-  if (ind > 0 && !pixelMode) PaintIndicatorCell(dc, -2);
-  const int x = WalkColumns(ind, [&](int c, int at) { PaintSummaryCell(dc, at, c); });
-  const int count = m_model.columns.GetCount();
-  if (x < m_layout.clientWidth) PaintSummaryCell(dc, x, count);
-  if (pixelMode && ind > 0) PaintIndicatorCell(dc, -2);
-}
-
-void CPaxelWGrid::PaintSummaryCell(HDC dc, int x, int column) {
-  const bool second = m_viewSummary == 1 && m_viewMultiSummary;
-  const int top = m_viewSummary == 1 ? m_layout.clientHeight - m_summaryHeight : BodyTop();
-  RECT first{x, top, 0, top + m_summaryHeight};
-  RECT upper{x, top - m_summaryHeight, 0, top};
-  if (column >= m_model.columns.GetCount()) {
-    first.right = upper.right = m_layout.clientWidth;
-    DrawCellText(dc, first, nullptr, 1, m_emptyAreaColor.color, GetSysColor(COLOR_WINDOWTEXT), nullptr, nullptr);
-    if (second) DrawCellText(dc, upper, nullptr, 1, m_emptyAreaColor.color, GetSysColor(COLOR_WINDOWTEXT), nullptr, nullptr);
-    return;
-  }
-  CGridColumn* c = m_model.columns.GetAt(column);
-  first.right = x + c->width;
-  if (c->sumleftlinewidth > 1 || IsSet(c->sumleftlinecolor)) first.left += c->sumleftlinewidth;
-  if (c->rightline && (c->sumrightlinewidth > 1 || IsSet(c->sumrightlinecolor))) first.right -= c->sumrightlinewidth - 1;
-  upper.left = first.left;
-  upper.right = first.right;
-  if (c->sumfontstyle != 0 && !c->sumfont) c->sumfont = DerivedFont(c->sumfontstyle);
-  HFONT font = c->sumfont ? c->sumfont : m_font;
-
-  const SummaryEntry& one = Summary(column, 0);
-  DrawCellText(dc, first, one.text.c_str(), GetSummaryAlign(column, one.type, c->sumtextalign), c->sumbgcolor,
-               c->sumcolor, c, font);
-  if (second) {
-    const SummaryEntry& two = Summary(column, 1);
-    DrawCellText(dc, upper, two.text.c_str(), GetSummaryAlign(column, two.type, c->sumtextalign2), c->sumbgcolor2,
-                 c->sumtextcolor2, c, font);
-  }
-
-  const COLORREF lineColor = m_lineColor.color;
-  if (lineColor == static_cast<COLORREF>(-1)) {
-    RECT edge = first;
-    DrawEdge(dc, &edge, BDR_SUNKENINNER, c->rightline ? (BF_BOTTOM | BF_RIGHT) : BF_BOTTOM);
-    if (second) {
-      edge = upper;
-      DrawEdge(dc, &edge, BDR_SUNKENINNER, BF_BOTTOM | BF_RIGHT);
-    }
-  } else if (lineColor != 0xFF000000) {
-    HPEN pen = CreatePen(PS_SOLID, 1, lineColor);
-    HGDIOBJ old = SelectObject(dc, pen);
-    for (const RECT* r : {&first, second ? &upper : nullptr}) {
-      if (!r) continue;
-      MoveToEx(dc, r->left, r->bottom - 1, nullptr);
-      LineTo(dc, r->right, r->bottom - 1);
-      if (c->rightline) {
-        MoveToEx(dc, r->right - 1, r->top, nullptr);
-        LineTo(dc, r->right - 1, r->bottom);
-      }
-    }
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
-  const int rowsTop = second ? upper.top : first.top;
-  if (c->sumleftlinewidth > 1 || IsSet(c->sumleftlinecolor)) {
-    RECT band{first.left - c->sumleftlinewidth, rowsTop, first.left, first.bottom};
-    FillColor(dc, band, IsSet(c->sumleftlinecolor) ? c->sumleftlinecolor : GetSysColor(COLOR_3DLIGHT));
-  }
-  if (c->rightline && (c->sumrightlinewidth > 1 || IsSet(c->sumrightlinecolor))) {
-    RECT band{first.right - 1, rowsTop, first.right - 1 + c->sumrightlinewidth, first.bottom};
-    FillColor(dc, band, IsSet(c->sumrightlinecolor) ? c->sumrightlinecolor : GetSysColor(COLOR_3DLIGHT));
-  }
+  GridSummaryPainter(m_model, Geometry(), Look(), *this).PaintRows(dc);
 }
 
 }  // namespace folio::grid

@@ -1,7 +1,7 @@
 // What the in-cell editor lets through as a user types: characters judged
 // by input mode and kind, thousands separators, the date rule and the
 // trims when a key leaves the editor or a commit writes a decimal.
-#include "grid/edit_rules.h"
+#include "grid/input/edit_rules.h"
 
 #include <gtest/gtest.h>
 

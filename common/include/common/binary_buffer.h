@@ -28,6 +28,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/buffer_format.h"
 #include "core/types.h"
 
 namespace folio::common {
@@ -129,9 +130,13 @@ class CBinaryDataBuffer {
   // A body of `length` bytes is to come; 0 when its length is known only at
   // its end (an inflating body: FinishSteps checks it then).
   void BeginSteps(std::uint64_t length);
-  // The values of a record, as GetRow gives them; their views are valid
-  // during the call only.
-  using RowTaker = std::function<void(const std::vector<WireValue>&)>;
+  // A record handed over, where its bytes are, checked against the column
+  // table; valid during the call only.
+  struct Record {
+    const unsigned char* data;
+    std::uint32_t length;
+  };
+  using RowTaker = std::function<void(const Record&)>;
   // The next bytes of the body. Every record whose bytes have now all come
   // is handed to `take`, in index order (the column table and the index
   // have been read by then). Records that come whole in one piece are read
@@ -139,6 +144,42 @@ class CBinaryDataBuffer {
   // False once the body has broken the format (what comes after is
   // ignored). Throws std::bad_alloc when memory runs out.
   bool Feed(std::string_view bytes, const RowTaker& take);
+  // The values of a record handed over, as GetRow gives them; their views
+  // are valid during the call that handed it over.
+  void ReadValues(const Record& record, std::vector<WireValue>& values);
+  // The values of a record of `count` values (the columns that are not
+  // constants, in order), one after the other as they travel. A reader
+  // that takes them so reads what ReadValues gives when no column is
+  // encoded (ReadBareValue).
+  class RecordValues {
+   public:
+    RecordValues(const Record& record, std::size_t count)
+        : m_offsets(record.data + 4),
+          m_values(record.data + 4 + 4 * count),
+          m_area(record.length - static_cast<std::uint32_t>(4 + 4 * count)),
+          m_left(count),
+          m_at(count ? wire::Get32(m_offsets) : 0) {}
+    // The bytes of the next value; no more calls than `count`.
+    std::string_view Next() {
+      m_offsets += 4;
+      const std::uint32_t end = --m_left ? wire::Get32(m_offsets) : m_area;
+      const std::string_view bytes(reinterpret_cast<const char*>(m_values + m_at), end - m_at);
+      m_at = end;
+      return bytes;
+    }
+
+   private:
+    const unsigned char* m_offsets;
+    const unsigned char* m_values;
+    std::uint32_t m_area;
+    std::size_t m_left;
+    std::uint32_t m_at;
+  };
+  // Whether some column's values travel encoded.
+  bool HasEncodedColumn() const;
+  // A value of a column of base code `code` from its bytes as they
+  // travel, not encoded: what ReadValues gives for it.
+  static void ReadBareValue(int code, std::string_view bytes, WireValue& value);
   // The column table and the index have been read: Name, Columns and
   // RowCount are known (the constants only after FinishSteps).
   bool HeadRead() const;
@@ -216,7 +257,6 @@ class CBinaryDataBuffer {
   std::vector<std::string> m_constBytes;   // their decoded bytes
   std::vector<std::string> m_decoded;      // per column: decoded values of the last record read
   std::unique_ptr<Steps> m_steps;          // reading in steps
-  std::vector<WireValue> m_stepValues;     // the values of the record handed over
   int m_steppedRows = -1;                  // the rows of a body read in steps (its index is the steps')
 };
 

@@ -236,11 +236,18 @@ class CPaxelRecord {
     enum Action : std::uint8_t { kSkip, kText, kInt32, kInt64, kDouble, kConvert };
     struct Cell {
       Action action = kSkip;
+      int column = 0; // the column of the store
       int code = 0;   // the wire column's base code
       int field = 0;  // the store's value field
       int size = 0;   // a text column's size in code units (negative: none)
+      std::size_t prefix = 0;  // the field's place in a page (RowPages::FieldPrefix)
     };
     std::vector<Cell> cells;  // per wire column, while the store has one of its position
+    // Per value of a record (the wire columns that are not constants, in
+    // order), when no column travels encoded: the records are then stored
+    // from their bytes as they travel (AppendBufferRecord). Empty otherwise.
+    std::vector<Cell> bare;
+    bool bareRecords = false;
     UINT codePage = 0;
     bool asciiAsItself = false;  // the code page reads bytes 1 to 0x7F as themselves
   };
@@ -249,6 +256,9 @@ class CPaxelRecord {
   // untracked into the columns of the same positions; false when the row
   // has no place to go.
   bool AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values);
+  // The same from the record's bytes, read where they are, for a plan whose
+  // records are read bare: no value is read into a WireValue first.
+  bool AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record);
   // A table read as it came is built in a store of its own and handed over
   // whole once it is accepted. Whether this store can take rows so
   // (a file-backed store cannot).
@@ -480,6 +490,13 @@ class CPaxelRecord {
   // text cell of the value field `field`, cut to `size` characters (none
   // when negative); false, the cell left empty, when nothing is left.
   bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
+  // A value of a buffer's record into a fresh row's cell (AppendBufferRow,
+  // AppendBufferRecord): a text's bytes as they travel, or a value whose
+  // type the column converts.
+  void StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
+                       TextHeap::Handle& slot, std::string_view bytes);
+  void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
+                            const WireValue& value);
 };
 
 }  // namespace folio::dataset

@@ -67,7 +67,7 @@ class RowPages {
   }
   template <class T>
   T& At(const Place& p, int field) {
-    return reinterpret_cast<T*>(m_pages[p.page] + static_cast<std::size_t>(p.capacity) * m_fields[field].prefix)[p.index];
+    return At<T>(m_pages[p.page], p, m_fields[field].prefix);
   }
   template <class T>
   T& At(RowId row, int field) {
@@ -76,6 +76,18 @@ class RowPages {
   template <class T>
   const T& At(RowId row, int field) const {
     return const_cast<RowPages*>(this)->At<T>(row, field);
+  }
+
+  // A field's values in the page of a row, for loops that store many
+  // fields of one row: FieldPrefix holds while no field is added.
+  unsigned char* Page(const Place& p) { return m_pages[p.page]; }
+  std::size_t FieldPrefix(int field) {
+    if (!m_laidOut) Layout();
+    return m_fields[field].prefix;
+  }
+  template <class T>
+  static T& At(unsigned char* page, const Place& p, std::size_t prefix) {
+    return reinterpret_cast<T*>(page + static_cast<std::size_t>(p.capacity) * prefix)[p.index];
   }
 
   int FieldCount() const { return static_cast<int>(m_fields.size()); }

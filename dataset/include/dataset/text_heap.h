@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ namespace folio::dataset {
 class TextHeap {
  public:
   using Handle = std::uint32_t;
+  // A record's header unit: below kNarrow the length of a text kept two
+  // bytes a unit, from kNarrow on (up to kNarrow + kLongestNarrow) that of
+  // one kept a byte a unit (text_heap.cpp tells the whole form).
+  static constexpr char16_t kNarrow = 0x8000;
+  static constexpr std::size_t kLongestNarrow = 0x7FFE;
 
   // A stored text as it is kept: one byte per code unit or two.
   class View {
@@ -66,11 +72,28 @@ class TextHeap {
   // Stores a copy; throws std::bad_alloc when memory or handles run out.
   // Texts are at most 65534 code units long (column sizes stay far below).
   Handle Put(std::u16string_view text);
-  Handle Put(std::string_view bytes);
+  Handle Put(std::string_view bytes) {
+    // Loads put millions of short texts: one that fits the last chunk goes
+    // there at once, as the general way would put it.
+    const std::size_t n = bytes.size();
+    const std::uint32_t units = 1 + static_cast<std::uint32_t>((n + 1) / 2);
+    if (n == 0 || n > kLongestNarrow || m_own.chunks.empty() || m_own.fill + units > m_own.chunkSize)
+      return PutBytes(bytes);
+    char16_t* p = m_own.chunks.back() + m_own.fill;
+    const Handle h = static_cast<Handle>(((m_own.chunks.size() - 1) << 16) | m_own.fill);
+    p[0] = static_cast<char16_t>(kNarrow + n);
+    std::memcpy(p + 1, bytes.data(), n);
+    m_own.fill += units;
+    m_used += units;
+    return h;
+  }
   // As Put, for a text of `lane` that other cells of the lane may hold too:
   // the handle of the same text kept before, when there is one.
   Handle PutRepeated(int lane, std::u16string_view text);
-  Handle PutRepeated(int lane, std::string_view bytes);
+  Handle PutRepeated(int lane, std::string_view bytes) {
+    if (static_cast<std::size_t>(lane) < m_laneStates.size() && m_laneStates[lane] == kOff) return Put(bytes);
+    return PutRepeatedBytes(lane, bytes);
+  }
   // The text is no longer referenced by any cell.
   void Release(Handle h) {
     if (h && !(h & kRepeated)) m_garbage += RecordUnits(h);
@@ -96,8 +119,9 @@ class TextHeap {
     // Room for a record of `units` units: its handle (without the pool's
     // flag) and where it goes.
     char16_t* Allot(std::uint32_t units, Handle& h);
+    // The handle of a copy of `text`, and the units its record takes.
     template <class Text>
-    Handle Put(Text text, Handle flag);
+    Handle Put(Text text, Handle flag, std::uint32_t& recordUnits);
   };
   // The texts of one lane seen lately, by a hash of the text.
   struct Lane {
@@ -109,6 +133,8 @@ class TextHeap {
 
   template <class Text>
   Handle PutText(Text text);
+  Handle PutBytes(std::string_view bytes);
+  Handle PutRepeatedBytes(int lane, std::string_view bytes);
   template <class Text>
   Handle PutRepeatedText(int lane, Text text);
 

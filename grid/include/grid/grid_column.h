@@ -43,6 +43,8 @@ enum GridTextFlags : int {
 };
 
 inline constexpr int kNoColorValue = 0x1000000;
+// A colour attribute that was given: neither unset nor -1.
+inline bool IsColorSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
 
 // The fields of a column that assignment copies, in declaration order with
 // their defaults.

@@ -1,4 +1,4 @@
-#include "grid/edit_rules.h"
+#include "grid/input/edit_rules.h"
 
 #include <algorithm>
 

@@ -10,7 +10,7 @@
 
 #include "com/ptr.h"
 #include "common/dataset_interfaces.h"
-#include "grid/edit_rules.h"
+#include "grid/input/edit_rules.h"
 #include "win/win.h"
 
 namespace folio::grid {

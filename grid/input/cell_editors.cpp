@@ -1,4 +1,6 @@
-#include "wgrid_editors.h"
+// The in-cell editor windows, the typing filter of the one in use, and the
+// drop-down list of combo and lookup cells.
+#include "grid/input/cell_editors.h"
 
 #include <algorithm>
 #include <map>
@@ -10,6 +12,7 @@
 #include "gdi/syscolor.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
+#include "grid/input/key_navigation.h"
 #include "win/input.h"
 #include "win/paint.h"
 #include "win/position.h"
@@ -26,7 +29,6 @@ std::map<HWND, CPaxelEditCtrl*>& Subclassed() {
   return windows;
 }
 constexpr char16_t kListClass[] = u"FolioGridDropList";
-constexpr UINT kNextCellKey = 255;
 }  // namespace
 
 // ---- The three edit windows -------------------------------------------------------------

@@ -1,0 +1,54 @@
+// The drawing primitives the grid's painters share: a cell's text by its
+// column's margins, mask and line rules; a header cell's lines of text; the
+// header cells' edges; masked bitmaps. Each deletes what it makes and
+// leaves the DC's font and colours as it found them.
+#pragma once
+
+#include <string_view>
+
+#include "core/windef.h"
+#include "gdi/gdi_types.h"
+#include "grid/grid_column.h"
+
+namespace folio::grid::draw {
+
+// -1 and 0xFF000000 stand for no colour: the DC's colour stays.
+bool IsNoColor(COLORREF color);
+
+// What a cell text's layout reads of the grid: whether line breaks show
+// (ViewCRLF), and the row height a multi-line text is centred in.
+struct CellTextRules {
+  bool viewCRLF = false;
+  int rowHeight = 20;
+};
+// Fills the rectangle (unless `back` is no colour) and draws the text
+// (none for a null text) inside the column's margins (3 pixels without a
+// column): through its display mask, on one line or wrapped as it asks.
+// `align` 2 centres, 3 aligns right.
+void CellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back, COLORREF fore,
+              const CGridColumn* column, HFONT font, const CellTextRules& rules);
+
+// A header text's lines: cut at backslashes, else at semicolons, each
+// trimmed of blanks and tabs, `lineHeight` apart plus `lineSpace` after a
+// line with text; as a block centred in the rectangle, or from its top
+// (`valign` 1) or bottom (3).
+void MultiLineText(HDC dc, const RECT& rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
+                   HFONT font, int valign, int lineHeight, int lineSpace);
+
+// How header cells are edged (HeadBorder 0-3 the raised and sunken
+// edges; 4 lines right and below in the head line colour, and on the left
+// of the first cell with HeadLeftTopLine on a borderless grid).
+struct HeaderEdgeStyle {
+  int headBorder = 0;
+  COLORREF headLineColor = 0;
+  int borderStyle = 0;
+  bool headLeftTopLine = false;
+};
+void HeaderEdge(HDC dc, RECT rect, const HeaderEdgeStyle& style);
+
+// The image through its mask (none: copied as it is) at x, y.
+void MaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy);
+// The same centred in the rectangle.
+void CenteredBitmap(HDC dc, HBITMAP image, HBITMAP mask, SIZE size, const RECT& rect);
+
+}  // namespace folio::grid::draw

@@ -1,0 +1,69 @@
+// Pasted fields into cells, the cells a copy request reports, and what a
+// drop of text does.
+#include "grid/input/clipboard_cells.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "com/drag_drop.h"
+#include "grid/text_split.h"
+#include "win/messages.h"
+
+namespace folio::grid {
+
+void ForEachPastedField(std::u16string_view text, CellPos from, int rowCount, int columnCount,
+                        const std::function<bool(int column)>& shown,
+                        const std::function<void(int row, int column, const std::u16string& field)>& paste) {
+  const std::vector<std::u16string> lines = SplitText(text, u"\n", 0, false, false, false);
+  for (size_t line = 0; line < lines.size(); ++line) {
+    const int row = from.row + static_cast<int>(line);
+    if (row >= rowCount) break;
+    const std::vector<std::u16string> fields = SplitText(lines[line], u"\t", 0, false, false, false);
+    int column = from.column;
+    for (const std::u16string& field : fields) {
+      while (column < columnCount && !shown(column)) ++column;
+      if (column >= columnCount) break;
+      paste(row, column, field);
+      ++column;
+    }
+  }
+}
+
+CopyArea CopyRequestArea(const CellBlock& block, int columnCount, bool wholeRows, const RowMarks* marks,
+                         int rowCount) {
+  CopyArea area;
+  area.firstRow = block.TopRow();
+  area.lastRow = block.BottomRow();
+  area.firstColumn = block.LeftColumn();
+  area.lastColumn = std::min(block.RightColumn(), columnCount - 1);
+  if (wholeRows) {
+    area.firstColumn = 0;
+    area.lastColumn = columnCount - 1;
+  }
+  if (marks) {
+    int first = -1, last = -1;
+    for (int row = 0; row < rowCount; ++row)
+      if (marks->GetRowMark(row)) {
+        if (first < 0) first = row;
+        last = row;
+      }
+    if (first >= 0) {
+      area.firstRow = first;
+      area.lastRow = last;
+    }
+  }
+  return area;
+}
+
+DWORD DropEffectFor(DWORD keys, DWORD allowed, bool moveByDefault) {
+  const DWORD wanted = (keys & MK_CONTROL) ? DROPEFFECT_COPY
+                       : (keys & MK_SHIFT) ? DROPEFFECT_MOVE
+                       : moveByDefault     ? DROPEFFECT_MOVE
+                                           : DROPEFFECT_COPY;
+  if (const DWORD both = wanted & allowed) return both;
+  if (allowed & DROPEFFECT_MOVE) return DROPEFFECT_MOVE;
+  if (allowed & DROPEFFECT_COPY) return DROPEFFECT_COPY;
+  return DROPEFFECT_NONE;
+}
+
+}  // namespace folio::grid
