@@ -59,31 +59,17 @@ void CBindProp::MarkDirty() {
   if (!m_loading) SetDirty(true);
 }
 
-bool CBindProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      // The design tool's record goes on to the frame as well.
-      return wParam != common::kDesignerSelectionCommand;
-    case WM_NOTIFY:
-      if (auto* header = reinterpret_cast<const NMHDR*>(lParam);
-          header && header->code == NM_CLICK && static_cast<int>(header->idFrom) == IDC_BINDLIST)
-        OnListClick(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
-      result = 0;
-      return true;
-    default: return false;
-  }
+bool CBindProp::OnNotify(const NMHDR& header) {
+  if (header.code == NM_CLICK && static_cast<int>(header.idFrom) == IDC_BINDLIST)
+    OnListClick(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+  return true;
 }
 
-void CBindProp::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CBindProp::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnDesignerRecord(lParam);
-    return;
+    // The design tool's record goes on to the frame as well.
+    return false;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
@@ -104,11 +90,12 @@ void CBindProp::OnCommand(WPARAM wParam, LPARAM lParam) {
       break;
     default: break;
   }
+  return true;
 }
 
 // ---- Opening -----------------------------------------------------------------------
 
-void CBindProp::OnInitDialog() {
+bool CBindProp::OnInitDialog() {
   m_loading = true;
   m_selected = -1;
   HWND list = Control(IDC_BINDLIST);
@@ -124,12 +111,13 @@ void CBindProp::OnInitDialog() {
                           win::kPageListStyles);
 
   FillCombos();
-  ShowProperty(DISPID_UNKNOWN);
+  ShowProperty(kAllProperties);
   m_bindings = ReadPageBindings(ControlText(IDC_BINDINFO));
   FillList();
   if (!m_bindings.rows.empty()) ShowRow(0);
   m_loading = false;
   SetDirtyQuietly(false);
+  return true;
 }
 
 // The page's data sets; its form fields, then the bindable controls by
@@ -164,12 +152,11 @@ void CBindProp::FillCombos() {
   for (const auto& ids : controls) fill(IDC_CONTROL, ids);
 }
 
-// The object's property in its control; all three for DISPID_UNKNOWN.
+// The object's property in its control; all three for kAllProperties.
 void CBindProp::ShowProperty(DISPID dispid) {
-  if (Objects().empty()) return;
-  auto disp = Objects().front().As<IDispatch>();
+  auto disp = FirstObject();
   if (!disp) return;
-  auto wanted = [&](DISPID id) { return dispid == DISPID_UNKNOWN || dispid == id; };
+  auto wanted = [&](DISPID id) { return dispid == kAllProperties || dispid == id; };
   auto read = [&](DISPID id, VARTYPE vt, Variant& value) {
     return SUCCEEDED(com::GetProperty(disp.get(), id, &value)) && SUCCEEDED(value.ChangeType(vt));
   };

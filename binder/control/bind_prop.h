@@ -24,12 +24,12 @@ class CBindProp final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  void OnInitDialog();
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnListButton(int id);
   void OnListClick(int item);
   void OnDesignerRecord(LPARAM lParam);

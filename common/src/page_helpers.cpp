@@ -58,13 +58,10 @@ HBRUSH SwatchBrush::Make(COLORREF color) {
   return m_brush;
 }
 
-bool PageColors::Paint(HWND dialog, LPARAM control, LRESULT& result) {
+HBRUSH PageColors::Brush(HWND dialog, HWND control) {
   for (const Field& field : m_fields)
-    if (reinterpret_cast<HWND>(control) == GetDlgItem(dialog, field.swatch)) {
-      result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-      return true;
-    }
-  return false;
+    if (control == GetDlgItem(dialog, field.swatch)) return m_brush.Make(field.color);
+  return nullptr;
 }
 
 void PageColors::Show(HWND dialog, DISPID dispid, const std::u16string& text, bool first) {

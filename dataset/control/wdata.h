@@ -605,8 +605,6 @@ class CPaxelWData final
   void ShowDeletedRowsQuietly(bool show);
   // Carries out what a reader of loads and imports asks, in order.
   void CarryOutLoadEvents(const LoadEvents& events);
-  // The page's address; empty when its site does not tell it.
-  std::u16string PageUrl();
   // A file a page script named, where the page may have it (its zone, or
   // the user's choice in a dialog proposing the path): the local path, or
   // nothing when refused.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "com/registry.h"
+#include "common/bind_status_callback.h"
 #include "common/data_messages.h"
 #include "common/message_catalog.h"
 #include "core/codepage.h"
@@ -84,7 +85,7 @@ bool CPaxelWData::BeginLoad(bool append) {
 std::optional<std::u16string> CPaxelWData::LoadedLocalFile(std::u16string_view url) {
   if (!ClientSite()) return std::nullopt;
   const std::u16string resolved = ResolveAgainstPage(url);
-  if (net::PageReachOf(PageUrl(), resolved) != net::PageReach::kLocalFile) return std::nullopt;
+  if (net::PageReachOf(common::ContainerUrl(ClientSite()), resolved) != net::PageReach::kLocalFile) return std::nullopt;
   // The dialog proposes the file, without the marks of the request.
   const std::u16string address = resolved.substr(0, resolved.find(u'?'));
   const std::optional<std::string> file =

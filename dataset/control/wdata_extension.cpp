@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/argument_text.h"
+#include "common/bind_status_callback.h"
 #include "common/dump_file.h"
 #include "common/size_check.h"
 #include "common/text_functions.h"
@@ -137,17 +138,9 @@ HRESULT CPaxelWData::Do(BSTR name, VARIANT param) {
   return S_OK;
 }
 
-std::u16string CPaxelWData::PageUrl() {
-  std::u16string url;
-  LPWSTR name = nullptr;
-  if (SUCCEEDED(common::GetContainerUrl(ClientSite(), &name)) && name) url = name;
-  CoTaskMemFree(name);
-  return url;
-}
-
 std::optional<std::string> CPaxelWData::ScriptFile(std::u16string_view path, shell::ScriptFileAccess access,
                                                    const WCHAR* filter) {
-  const std::u16string page = PageUrl();
+  const std::u16string page = common::ContainerUrl(ClientSite());
   shell::ScriptFileRequest request{page, path, access};
   request.owner = GetActiveWindow();
   request.filter = filter;
@@ -157,7 +150,7 @@ std::optional<std::string> CPaxelWData::ScriptFile(std::u16string_view path, she
 bool CPaxelWData::PrepareDataDump() {
   // The file is named by the data set (after its page and element, in the
   // temporary folder), never by the script, which only switches it on.
-  m_dumpPath = common::DumpFileNameNow(PageUrl(), ElementId());
+  m_dumpPath = common::DumpFileNameNow(common::ContainerUrl(ClientSite()), ElementId());
   if (common::CanAppendTo(m_dumpPath)) return true;
   m_dumpPath.clear();
   return false;

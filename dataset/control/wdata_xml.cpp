@@ -108,7 +108,8 @@ std::optional<std::u16string> CPaxelWData::ImportSource(std::u16string_view url)
   if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE) source = ResolveAgainstPage(url);
   if (net::UrlZone(source) != URLZONE_LOCAL_MACHINE && net::UrlScheme(source)) {
     // A site the page may not reach is not read for it.
-    if (ClientSite() && net::PageReachOf(PageUrl(), source) != net::PageReach::kAllowed) return std::nullopt;
+    if (ClientSite() && net::PageReachOf(common::ContainerUrl(ClientSite()), source) != net::PageReach::kAllowed)
+      return std::nullopt;
     return source;
   }
   // A file of this machine is read only where the page may read it.

@@ -130,38 +130,20 @@ const win::PropertyPageResources& CPaxelGridColumnPropPg::PageResources() const 
   return resources;
 }
 
-bool CPaxelGridColumnPropPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = FALSE;  // the dialog manager sets no focus
-      return true;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header && header->idFrom == IDC_CP_TREE && header->code == TVN_SELCHANGEDW) {
-        const auto* change = reinterpret_cast<const NMTREEVIEWW*>(lParam);
-        if (change->itemNew.hItem) OnTreeSelChanged(change->itemNew.hItem);
-        result = 0;
-        return true;
-      }
-      return false;
-    }
-    case WM_COMMAND:
-      OnCommand(wParam);
-      result = 0;
-      return true;
-    case WM_CTLCOLORSTATIC: {
-      const Swatch* swatch = nullptr;
-      for (const Swatch& s : kSwatches)
-        if (reinterpret_cast<HWND>(lParam) == Control(s.id)) swatch = &s;
-      if (!swatch) return false;
-      std::optional<COLORREF> color = SwatchColor(*swatch);
-      if (!color) return false;
-      result = reinterpret_cast<LRESULT>(swatchBrush.Make(*color));
-      return true;
-    }
-    default: return false;
-  }
+bool CPaxelGridColumnPropPg::OnNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_CP_TREE || header.code != TVN_SELCHANGEDW) return false;
+  const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+  if (change.itemNew.hItem) OnTreeSelChanged(change.itemNew.hItem);
+  return true;
+}
+
+HBRUSH CPaxelGridColumnPropPg::StaticBrush(HWND control) {
+  const Swatch* swatch = nullptr;
+  for (const Swatch& s : kSwatches)
+    if (control == Control(s.id)) swatch = &s;
+  if (!swatch) return nullptr;
+  std::optional<COLORREF> color = SwatchColor(*swatch);
+  return color ? swatchBrush.Make(*color) : nullptr;
 }
 
 void CPaxelGridColumnPropPg::OnObjectChanged(DISPID) {
@@ -174,7 +156,7 @@ void CPaxelGridColumnPropPg::OnObjectChanged(DISPID) {
 // ---------------------------------------------------------------------------
 // Loading.
 
-void CPaxelGridColumnPropPg::OnInitDialog() {
+bool CPaxelGridColumnPropPg::OnInitDialog() {
   m_loading = true;
   SetTree(Control(IDC_CP_TREE));
   for (const com::ComPtr<IUnknown>& object : Objects()) {
@@ -207,6 +189,7 @@ void CPaxelGridColumnPropPg::OnInitDialog() {
   LoadFromGrid();
   m_loading = false;
   SetDirtyQuietly(false);
+  return false;  // the dialog manager sets no focus
 }
 
 void CPaxelGridColumnPropPg::CollectDataSets() {
@@ -215,8 +198,7 @@ void CPaxelGridColumnPropPg::CollectDataSets() {
 }
 
 void CPaxelGridColumnPropPg::LoadFromGrid() {
-  if (Objects().empty()) return;
-  com::ComPtr<IGrid> grid = Objects().front().As<IGrid>();
+  com::ComPtr<IGrid> grid = FirstObject<IGrid>();
   if (!grid) return;
   formatText.Reset();
   grid->get_Format(&formatText);
@@ -419,43 +401,44 @@ COLUMN_FORMAT_ENTRY CPaxelGridColumnPropPg::ReadEditors() {
 // ---------------------------------------------------------------------------
 // Commands.
 
-void CPaxelGridColumnPropPg::OnCommand(WPARAM wParam) {
+bool CPaxelGridColumnPropPg::OnCommand(WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
   if (code == STN_CLICKED) {
     if (const Swatch* swatch = SwatchOf(id)) {
       OnColorClick(*swatch);
-      return;
+      return true;
     }
   }
   if (code == BN_CLICKED) {
     switch (id) {
-      case IDC_CP_UP: OnMove(true); return;
-      case IDC_CP_DOWN: OnMove(false); return;
-      case IDC_CP_EDITABLE: OnEditableClick(); return;
-      case IDC_CP_RESET: OnReset(); return;
-      case IDC_CP_ADD: OnAdd(); return;
-      case IDC_CP_CHILD: OnAddChild(); return;
-      case IDC_CP_MODIFY: OnModify(); return;
-      case IDC_CP_DELETE: OnDelete(); return;
+      case IDC_CP_UP: OnMove(true); return true;
+      case IDC_CP_DOWN: OnMove(false); return true;
+      case IDC_CP_EDITABLE: OnEditableClick(); return true;
+      case IDC_CP_RESET: OnReset(); return true;
+      case IDC_CP_ADD: OnAdd(); return true;
+      case IDC_CP_CHILD: OnAddChild(); return true;
+      case IDC_CP_MODIFY: OnModify(); return true;
+      case IDC_CP_DELETE: OnDelete(); return true;
       case IDC_CP_SORT:
         if (!m_loading) SetDirty(true);
-        return;
+        return true;
       default: break;
     }
   }
   if (code == CBN_SELCHANGE) {
     switch (id) {
-      case IDC_CP_STYLE: OnColumnStyleChange(); return;
-      case IDC_CP_VIEWSUMMARY: OnViewSummaryChange(); return;
+      case IDC_CP_STYLE: OnColumnStyleChange(); return true;
+      case IDC_CP_VIEWSUMMARY: OnViewSummaryChange(); return true;
       case IDC_CP_DATAID:
       case IDC_CP_LANGUAGE:
         if (!m_loading) SetDirty(true);
-        return;
+        return true;
       default: break;
     }
   }
   if (code == CBN_EDITCHANGE && id == IDC_CP_DATAID && !m_loading) SetDirty(true);
+  return true;
 }
 
 bool CPaxelGridColumnPropPg::NestingAllows(HTREEITEM container, LONG kind) const {

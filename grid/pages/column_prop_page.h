@@ -38,7 +38,10 @@ class CPaxelGridColumnPropPg final : public com::Object<ColumnPageBase> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID) override;
 
  private:
@@ -48,7 +51,6 @@ class CPaxelGridColumnPropPg final : public com::Object<ColumnPageBase> {
   struct Swatch;
   static const Swatch kSwatches[8];
 
-  void OnInitDialog();
   void CollectDataSets();
   void LoadFromGrid();
   void EnableColumnEditors();
@@ -56,7 +58,6 @@ class CPaxelGridColumnPropPg final : public com::Object<ColumnPageBase> {
   void OnTreeSelChanged(HTREEITEM item);
   void ShowEntry(const COLUMN_FORMAT_ENTRY& entry);
   COLUMN_FORMAT_ENTRY ReadEditors();
-  void OnCommand(WPARAM wParam);
   void OnAdd();
   void OnAddChild();
   void OnModify();

@@ -78,31 +78,16 @@ void CGridPropertyPg::SetDlgItemColorText(HWND dialog, int item, COLORREF color)
   SetDlgItemTextW(dialog, item, text.get());
 }
 
-bool CGridPropertyPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      LoadFromGrid();
-      SetDirtyQuietly(false);
-      result = FALSE;  // the dialog manager sets no focus
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam);
-      result = 0;
-      return true;
-    case WM_CTLCOLORSTATIC: {
-      const HWND control = reinterpret_cast<HWND>(lParam);
-      if (control == Control(IDC_GP_HEADLINESWATCH)) {
-        result = reinterpret_cast<LRESULT>(swatchBrush.Make(headLineColor));
-        return true;
-      }
-      if (control == Control(IDC_GP_LINESWATCH)) {
-        result = reinterpret_cast<LRESULT>(swatchBrush.Make(lineColor));
-        return true;
-      }
-      return false;
-    }
-    default: return false;
-  }
+bool CGridPropertyPg::OnInitDialog() {
+  LoadFromGrid();
+  SetDirtyQuietly(false);
+  return false;  // the dialog manager sets no focus
+}
+
+HBRUSH CGridPropertyPg::StaticBrush(HWND control) {
+  if (control == Control(IDC_GP_HEADLINESWATCH)) return swatchBrush.Make(headLineColor);
+  if (control == Control(IDC_GP_LINESWATCH)) return swatchBrush.Make(lineColor);
+  return nullptr;
 }
 
 void CGridPropertyPg::OnObjectChanged(DISPID) {
@@ -111,8 +96,7 @@ void CGridPropertyPg::OnObjectChanged(DISPID) {
 }
 
 void CGridPropertyPg::LoadFromGrid() {
-  if (Objects().empty()) return;
-  com::ComPtr<IGrid> grid = Objects().front().As<IGrid>();
+  com::ComPtr<IGrid> grid = FirstObject<IGrid>();
   if (!grid) return;
   m_loading = true;
   for (const Switch& s : kSwitches) {
@@ -152,14 +136,14 @@ void CGridPropertyPg::RepaintSwatch(int swatch) {
   UpdateWindow(control);
 }
 
-void CGridPropertyPg::OnCommand(WPARAM wParam) {
+bool CGridPropertyPg::OnCommand(WPARAM wParam, LPARAM) {
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
   if (code == STN_CLICKED && (id == IDC_GP_HEADLINESWATCH || id == IDC_GP_LINESWATCH)) {
     OnColorClick(id);
-    return;
+    return true;
   }
-  if (m_loading) return;
+  if (m_loading) return true;
   bool changed = false;
   switch (code) {
     case BN_CLICKED:
@@ -173,6 +157,7 @@ void CGridPropertyPg::OnCommand(WPARAM wParam) {
     default: break;
   }
   if (changed) SetDirty(true);
+  return true;
 }
 
 void CGridPropertyPg::OnColorClick(int swatch) {

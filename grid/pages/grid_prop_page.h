@@ -26,12 +26,13 @@ class CGridPropertyPg final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID) override;
 
  private:
   void LoadFromGrid();
-  void OnCommand(WPARAM wParam);
   void OnColorClick(int swatch);
   void RepaintSwatch(int swatch);
 

@@ -31,27 +31,15 @@ void CImgDataProp::SetText(int id, std::u16string_view text) {
   --m_settingText;
 }
 
-bool CImgDataProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      // A design tool's record goes on to the default handling.
-      return wParam != common::kDesignerSelectionCommand;
-    case WM_NOTIFY: {
-      auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header && header->idFrom == IDC_IMG_VARLIST && header->code == NM_CLICK)
-        OnListClick(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
-      return false;
-    }
-    default: return false;
-  }
+// A click on the list picks its row; the list goes on with its own
+// handling.
+bool CImgDataProp::OnNotify(const NMHDR& header) {
+  if (header.idFrom == IDC_IMG_VARLIST && header.code == NM_CLICK)
+    OnListClick(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+  return false;
 }
 
-void CImgDataProp::OnInitDialog() {
+bool CImgDataProp::OnInitDialog() {
   m_loading = true;
   m_selected = -1;
   win::ListViewSetColumns(Control(IDC_IMG_VARLIST), {{u"Input Variable ID", 120}, {u"Input Variable", 110}},
@@ -64,7 +52,7 @@ void CImgDataProp::OnInitDialog() {
     SendMessageW(marker, CB_SETCURSEL, 0, 0);
   }
 
-  com::ComPtr<IImageSet> imageSet = Objects().empty() ? nullptr : Objects().front().As<IImageSet>();
+  com::ComPtr<IImageSet> imageSet = FirstObject<IImageSet>();
   if (imageSet) {
     core::Bstr dataId;
     VARIANT_BOOL cacheLoad = VARIANT_FALSE, syncLoad = VARIANT_FALSE;
@@ -97,6 +85,7 @@ void CImgDataProp::OnInitDialog() {
   m_loading = false;
   m_lastSender = nullptr;
   SetDirtyQuietly(false);
+  return true;
 }
 
 void CImgDataProp::Rebuild() {
@@ -113,10 +102,11 @@ void CImgDataProp::Rebuild() {
   if (text) SetText(IDC_IMG_DATAID, *text);
 }
 
-void CImgDataProp::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CImgDataProp::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnDesignerRecord(lParam);
-    return;
+    // A design tool's record goes on to the default handling.
+    return false;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
@@ -125,28 +115,28 @@ void CImgDataProp::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_IMG_SERVERIP:
     case IDC_IMG_SERVICEID:
     case IDC_IMG_WEBAGENT:
-      if (code != EN_CHANGE || m_loading) return;
+      if (code != EN_CHANGE || m_loading) return true;
       Rebuild();
       SetDirty(true);
-      return;
+      return true;
     case IDC_IMG_MARKER:
-      if ((code != CBN_SELCHANGE && code != CBN_EDITCHANGE) || m_loading) return;
+      if ((code != CBN_SELCHANGE && code != CBN_EDITCHANGE) || m_loading) return true;
       Rebuild();
       SetDirty(true);
-      return;
+      return true;
     case IDC_IMG_DATAID:
       if (code == EN_CHANGE && !m_loading) SetDirty(true);
-      return;
+      return true;
     case IDC_IMG_CACHELOAD:
     case IDC_IMG_SYNCLOAD:
       if (code == BN_CLICKED) SetDirty(true);
-      return;
+      return true;
     case IDC_IMG_VARADD:
     case IDC_IMG_VARMODIFY:
     case IDC_IMG_VARDELETE:
       if (code == BN_CLICKED) OnListButton(id);
-      return;
-    default: return;
+      return true;
+    default: return true;
   }
 }
 

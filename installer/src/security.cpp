@@ -1,6 +1,7 @@
 #include "installer/security.h"
 
 #include "com/message_queue.h"
+#include "common/bind_status_callback.h"
 #include "common/crypto_settings.h"
 #include "common/seed_ecb.h"
 #include "core/codepage.h"
@@ -87,14 +88,8 @@ std::string GetUrlDomain(std::u16string_view url) {
 }
 
 std::string GetContainerDomain(IOleClientSite* site) {
-  if (!site) return {};
-  com::ComPtr<IMoniker> moniker;
-  if (FAILED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, moniker.put())) || !moniker) return {};
-  LPOLESTR name = nullptr;
-  if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &name)) || !name) return {};
-  std::string domain = GetUrlDomain(name);
-  CoTaskMemFree(name);
-  return domain;
+  const std::u16string url = common::ContainerUrl(site);
+  return url.empty() ? std::string() : GetUrlDomain(url);
 }
 
 common::SeedKey DeriveEnvelopeKey(std::string_view passString) { return common::InstallInfoEnvelopeKey(passString); }

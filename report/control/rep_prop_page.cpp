@@ -74,39 +74,33 @@ const win::PropertyPageResources& CRepPropPage::PageResources() const {
 std::string CRepPropPage::Narrow(int id) const { return core::ToNarrow(ControlText(id), CP_ACP); }
 void CRepPropPage::SetNarrow(int id, const std::string& text) { SetControlText(id, Wide(text)); }
 
-bool CRepPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
-      if (LOWORD(wParam) == common::kDesignerSelectionCommand && wParam == common::kDesignerSelectionCommand)
-        OnColumnChoice(lParam);
-      return true;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (!header || header->code != NM_CLICK) return false;
-      const int id = static_cast<int>(header->idFrom);
-      if (id != kBandList && id != kSuppressList) return false;
-      OnListClick(id, reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
-      return true;
-    }
-    case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) != Control(kSwatch)) return false;
-      result = reinterpret_cast<LRESULT>(m_swatchBrush.Make(m_swatch));
-      return true;
-    case WM_DESIGNER_HELLO: OnDesignerHello(reinterpret_cast<HWND>(wParam)); return false;
-    case WM_DESIGNER_GETFORMAT: OnDesignerGetFormat(reinterpret_cast<HWND>(wParam)); return false;
-    case WM_COPYDATA:
-      OnDesignerCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-      return false;
-    default: return false;
-  }
+bool CRepPropPage::OnNotify(const NMHDR& header) {
+  if (header.code != NM_CLICK) return false;
+  const int id = static_cast<int>(header.idFrom);
+  if (id != kBandList && id != kSuppressList) return false;
+  OnListClick(id, reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+  return true;
 }
 
-void CRepPropPage::OnInitDialog() {
+HBRUSH CRepPropPage::StaticBrush(HWND control) {
+  return control == Control(kSwatch) ? m_swatchBrush.Make(m_swatch) : nullptr;
+}
+
+// The design tool's messages: the page answers them and leaves them to the
+// dialog as well.
+bool CRepPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT&) {
+  switch (msg) {
+    case WM_DESIGNER_HELLO: OnDesignerHello(reinterpret_cast<HWND>(wParam)); break;
+    case WM_DESIGNER_GETFORMAT: OnDesignerGetFormat(reinterpret_cast<HWND>(wParam)); break;
+    case WM_COPYDATA:
+      OnDesignerCopyData(reinterpret_cast<HWND>(wParam), reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      break;
+    default: break;
+  }
+  return false;
+}
+
+bool CRepPropPage::OnInitDialog() {
   const HWND dialog = Dialog();
   m_loading = true;
   // The controls' font: a thin Gulim of 11 units.
@@ -130,7 +124,7 @@ void CRepPropPage::OnInitDialog() {
     SendDlgItemMessageW(dialog, kPos, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(position).c_str()));
 
   FillDataSetBoxes();
-  LoadProperty(DISPID_UNKNOWN);
+  LoadProperty(kAllProperties);
   CheckRadioButton(dialog, kImage, kText, kImage);
 
   for (const BandRow& row : ParseBandSelection(Narrow(kBandText)))
@@ -139,15 +133,15 @@ void CRepPropPage::OnInitDialog() {
   ShowBackground(Narrow(kBackgroundText));
   m_loading = false;
   SetDirtyQuietly(false);
+  return true;
 }
 
 void CRepPropPage::LoadProperty(DISPID dispid) {
-  if (Objects().empty()) return;
-  auto report = Objects().front().As<IReport>();
-  auto object = Objects().front().As<IDispatch>();
+  auto report = FirstObject<IReport>();
+  auto object = FirstObject();
   if (!report || !object) return;
   const HWND dialog = Dialog();
-  const bool all = dispid == DISPID_UNKNOWN;
+  const bool all = dispid == kAllProperties;
   auto read = [&](DISPID id) {
     Variant value;
     com::GetProperty(object.get(), id, &value);
@@ -267,7 +261,10 @@ void CRepPropPage::FillDataSetBoxes() {
   }
 }
 
-void CRepPropPage::OnCommand(int id, int code, HWND control) {
+bool CRepPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const int id = LOWORD(wParam);
+  const int code = HIWORD(wParam);
+  const auto control = reinterpret_cast<HWND>(lParam);
   switch (id) {
     case kBandText: case kSuppressText: case kBackgroundText: case kBandColumn: case kMarginX: case kMarginY:
     case kWidth: case kLength: case kFormat:
@@ -315,6 +312,8 @@ void CRepPropPage::OnCommand(int id, int code, HWND control) {
     m_choiceEdit = id;
     m_choiceBox = id == kSrc ? kMaster : kDetail;
   }
+  if (wParam == common::kDesignerSelectionCommand) OnColumnChoice(lParam);
+  return true;
 }
 
 void CRepPropPage::OnListClick(int list, int row) {

@@ -50,13 +50,15 @@ class CRepPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
+  HBRUSH StaticBrush(HWND control) override;
   bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void OnObjectChanged(DISPID dispid) override;
   bool ListensToObjects() const override { return false; }
 
  private:
-  void OnInitDialog();
-  void OnCommand(int id, int code, HWND control);
   void OnListClick(int list, int row);
   // Reads a property of the first object into its control; -1 reads all.
   void LoadProperty(DISPID dispid);

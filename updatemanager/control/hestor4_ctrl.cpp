@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "com/com.h"
+#include "common/bind_status_callback.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -233,36 +234,14 @@ class CManager final
     Update(address);
   }
 
-  // The address of the page that holds the control.
-  std::u16string GetPageUrl() {
-    IOleClientSite* site = ClientSite();
-    folio::com::ComPtr<IMoniker> moniker;
-    if (!site || FAILED(site->GetMoniker(OLEGETMONIKER_TEMPFORUSER, OLEWHICHMK_CONTAINER, moniker.put())) || !moniker)
-      return {};
-    LPOLESTR name = nullptr;
-    if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &name)) || !name) return {};
-    std::u16string url(name);
-    CoTaskMemFree(name);
-    return url;
-  }
-
   // An address made absolute against the page by the page's bind host; as
   // given when that cannot be done. `resolved` tells which.
   std::u16string ResolvePageAddress(const std::u16string& address, bool* resolved = nullptr) {
     if (resolved) *resolved = false;
-    folio::com::ComPtr<IServiceProvider> services;
-    folio::com::ComPtr<IBindHost> bindHost;
-    IOleClientSite* site = ClientSite();
-    if (!site || FAILED(site->QueryInterface(IServiceProvider::iid, services.put_void())) ||
-        FAILED(services->QueryService(SID_SBindHost, IBindHost::iid, bindHost.put_void())) || !bindHost)
-      return address;
-    std::u16string name = address;
-    folio::com::ComPtr<IMoniker> moniker;
-    if (FAILED(bindHost->CreateMoniker(name.data(), nullptr, moniker.put(), 0)) || !moniker) return address;
-    LPOLESTR display = nullptr;
-    if (FAILED(moniker->GetDisplayName(nullptr, nullptr, &display)) || !display) return address;
-    std::u16string result(display);
-    CoTaskMemFree(display);
+    LPWSTR absolute = nullptr;
+    if (FAILED(folio::common::ResolveUrl(ClientSite(), address.c_str(), &absolute)) || !absolute) return address;
+    std::u16string result(absolute);
+    CoTaskMemFree(absolute);
     if (resolved) *resolved = true;
     return result;
   }
@@ -313,7 +292,7 @@ class CManager final
   }
 
   void RunUpdate(const std::u16string& argument) {
-    const std::u16string pageAddress = GetPageUrl();
+    const std::u16string pageAddress = folio::common::ContainerUrl(ClientSite());
     const std::string pageHost = folio::installer::GetUrlDomain(pageAddress);
     RegisterTrustedSites(pageHost);
     folio::updatemanager::ApplyBrowserSettings(m_maxScriptStatements, m_hangRecovery, m_allSitesCompatibility,

@@ -76,8 +76,8 @@ class PageColors {
   const std::vector<Field>& Fields() const { return m_fields; }
 
   // WM_CTLCOLORSTATIC: the brush of a swatch's colour when `control` is one
-  // of the swatches.
-  bool Paint(HWND dialog, LPARAM control, LRESULT& result);
+  // of the swatches; null for any other control.
+  HBRUSH Brush(HWND dialog, HWND control);
   // The property `dispid`'s text, when it is one of the fields': in the edit
   // box, its colour read, the swatch repainted; with `first` kept as the
   // field's first text.

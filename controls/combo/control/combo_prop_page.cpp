@@ -23,7 +23,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 constexpr LONG kMostIndex = 99;
 constexpr LONG kMostMaxLength = 32767;
 
@@ -74,33 +73,13 @@ void CComboPropPage::Mark(int id) {
 
 bool CComboPropPage::Marked(int id) const { return std::find(m_marked.begin(), m_marked.end(), id) != m_marked.end(); }
 
-bool CComboPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_CREATE: {
-      INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
-      InitCommonControlsEx(&init);
-      return false;
-    }
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      return true;
-    case WM_CTLCOLORSTATIC:
-      if (reinterpret_cast<HWND>(lParam) != Control(IDC_COMBO_SWATCH)) return false;
-      result = reinterpret_cast<LRESULT>(m_brush.Make(m_swatchColor));
-      return true;
-    default:
-      return false;
-  }
+HBRUSH CComboPropPage::StaticBrush(HWND control) {
+  return control == Control(IDC_COMBO_SWATCH) ? m_brush.Make(m_swatchColor) : nullptr;
 }
 
 // ---- Opening and loading -----------------------------------------------------------
 
-void CComboPropPage::OnInitDialog() {
+bool CComboPropPage::OnInitDialog() {
   m_filling = true;
   for (const char16_t* name : kStyleNames)
     SendMessageW(Control(IDC_COMBO_STYLE), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
@@ -116,12 +95,12 @@ void CComboPropPage::OnInitDialog() {
   m_filling = false;
   Load(kAllProperties);
   SetDirtyQuietly(false);
+  return true;
 }
 
 // The fields of a property (every one for -1) from the first object.
 void CComboPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
@@ -194,14 +173,14 @@ void CComboPropPage::OnNumberChange(int edit, int spin, LONG lowest, LONG highes
   m_filling = false;
 }
 
-void CComboPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CComboPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnColumnChoice(lParam);
-    return;
+    return true;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
-  if (m_filling) return;
+  if (m_filling) return true;
   // The column boxes only tell which of them was touched last.
   if (IsColumnBox(id)) m_columnBox = id;
   else m_columnBox = 0;
@@ -211,7 +190,7 @@ void CComboPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       common::SetDlgItemColorText(Dialog(), IDC_COMBO_DISABLEBACKCOLOR, *chosen);
       InvalidateRect(Control(IDC_COMBO_SWATCH), nullptr, TRUE);
     }
-    return;
+    return true;
   }
   switch (id) {
     case IDC_COMBO_ENABLE:
@@ -219,22 +198,22 @@ void CComboPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_COMBO_SORT:
     case IDC_COMBO_SYNC:
       if (code == BN_CLICKED) Mark(id);
-      return;
+      return true;
     case IDC_COMBO_STYLE:
     case IDC_COMBO_UPPERCASE:
       if (code == CBN_SELCHANGE) Mark(id);
-      return;
+      return true;
     case IDC_COMBO_INDEX:
       if (code == EN_CHANGE) OnNumberChange(IDC_COMBO_INDEX, IDC_COMBO_INDEXSPIN, 0, kMostIndex);
-      return;
+      return true;
     case IDC_COMBO_MAXLENGTH:
       if (code == EN_CHANGE) OnNumberChange(IDC_COMBO_MAXLENGTH, IDC_COMBO_MAXLENGTHSPIN, 0, kMostMaxLength);
-      return;
+      return true;
     case IDC_COMBO_DATAID:
     case IDC_COMBO_SEARCHCOLUMN:
     case IDC_COMBO_SORTCOLUMN:
       if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) Mark(id);
-      return;
+      return true;
     case IDC_COMBO_DISABLEBACKCOLOR:
     case IDC_COMBO_EDITEXPR:
     case IDC_COMBO_LISTEXPR:
@@ -242,9 +221,8 @@ void CComboPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_COMBO_CBDATACOLUMNS:
     case IDC_COMBO_BINDCOLUMN:
       if (code == EN_CHANGE) Mark(id);
-      return;
-    default:
-      return;
+      return true;
+    default: return true;
   }
 }
 

@@ -32,13 +32,13 @@ class CComboPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  void OnInitDialog();
   void Load(DISPID dispid);
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnColumnChoice(LPARAM lParam);
   void OnNumberChange(int edit, int spin, LONG lowest, LONG highest);
   void Mark(int id);

@@ -16,7 +16,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 }  // namespace
 
@@ -26,26 +25,20 @@ const win::PropertyPageResources& CPaxelWInputFileProp::PageResources() const {
   return resources;
 }
 
-bool CPaxelWInputFileProp::DialogMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      Load(kAllProperties);
-      SetDirtyQuietly(false);
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      if (!m_filling && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED)) SetDirty(true);
-      result = 0;
-      return true;
-    default:
-      return false;
-  }
+bool CPaxelWInputFileProp::OnInitDialog() {
+  Load(kAllProperties);
+  SetDirtyQuietly(false);
+  return true;
+}
+
+bool CPaxelWInputFileProp::OnCommand(WPARAM wParam, LPARAM) {
+  if (!m_filling && (HIWORD(wParam) == EN_CHANGE || HIWORD(wParam) == BN_CLICKED)) SetDirty(true);
+  return true;
 }
 
 // The fields of a property (every one for -1) from the first object.
 void CPaxelWInputFileProp::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

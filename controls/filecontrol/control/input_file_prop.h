@@ -13,7 +13,8 @@ class CPaxelWInputFileProp final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:

@@ -22,7 +22,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 LONG NumberOf(const Variant& value) {
   Variant number;
@@ -66,24 +65,9 @@ const win::PropertyPageResources& CMaskEditPropPage::PageResources() const {
   return resources;
 }
 
-bool CMaskEditPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      result = 0;
-      return true;
-    case WM_CTLCOLORSTATIC:
-      return m_colors.Paint(Dialog(), lParam, result);
-    default:
-      return false;
-  }
-}
+HBRUSH CMaskEditPropPage::StaticBrush(HWND control) { return m_colors.Brush(Dialog(), control); }
 
-void CMaskEditPropPage::OnInitDialog() {
+bool CMaskEditPropPage::OnInitDialog() {
   m_colors.SetFields({{IDC_MASK_DISABLEDBACKCOLOR, IDC_MASK_DISABLEDBACKSWATCH, dispid::kDisabledBackColor},
                       {IDC_MASK_READONLYFORECOLOR, IDC_MASK_READONLYFORESWATCH, dispid::kReadOnlyForeColor},
                       {IDC_MASK_READONLYBACKCOLOR, IDC_MASK_READONLYBACKSWATCH, dispid::kReadOnlyBackColor}});
@@ -96,12 +80,12 @@ void CMaskEditPropPage::OnInitDialog() {
   m_filling = false;
   Load(kAllProperties);
   SetDirtyQuietly(false);
+  return true;
 }
 
 // The fields of a property (every one for -1) from the first object.
 void CMaskEditPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
@@ -155,13 +139,18 @@ void CMaskEditPropPage::OnNumberEdit(int edit, int spin, int lowest) {
   m_filling = false;
 }
 
-void CMaskEditPropPage::OnCommand(int id, WORD code) {
-  if (m_filling) return;
-  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
-  if (code == EN_CHANGE && id == IDC_MASK_MAXLENGTH) return OnNumberEdit(IDC_MASK_MAXLENGTH, IDC_MASK_MAXLENGTHSPIN, 1);
-  if (code == EN_CHANGE && id == IDC_MASK_MAXDECIMAL)
-    return OnNumberEdit(IDC_MASK_MAXDECIMAL, IDC_MASK_MAXDECIMALSPIN, 0);
-  if (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE) SetDirty(true);
+bool CMaskEditPropPage::OnCommand(WPARAM wParam, LPARAM) {
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (m_filling) return true;
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return true;
+  if (code == EN_CHANGE && id == IDC_MASK_MAXLENGTH)
+    OnNumberEdit(IDC_MASK_MAXLENGTH, IDC_MASK_MAXLENGTHSPIN, 1);
+  else if (code == EN_CHANGE && id == IDC_MASK_MAXDECIMAL)
+    OnNumberEdit(IDC_MASK_MAXDECIMAL, IDC_MASK_MAXDECIMALSPIN, 0);
+  else if (code == BN_CLICKED || code == EN_CHANGE || code == CBN_SELCHANGE)
+    SetDirty(true);
+  return true;
 }
 
 HRESULT CMaskEditPropPage::Apply() {

@@ -18,13 +18,13 @@ class CMaskEditPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  void OnInitDialog();
   void Load(DISPID dispid);
-  void OnCommand(int id, WORD code);
   void OnNumberEdit(int edit, int spin, int lowest);
 
   // Colours read as the mask edit reads them (an unknown name is no colour)

@@ -21,7 +21,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 bool IsColumnEdit(int id) {
   return id == IDC_MENU_TEXTCOLUMN || id == IDC_MENU_LEVELCOLUMN || id == IDC_MENU_IMGINDEXCOLUMN ||
@@ -36,29 +35,13 @@ const win::PropertyPageResources& CMenuPropPage::PageResources() const {
   return resources;
 }
 
-bool CMenuPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      return true;
-    case WM_CTLCOLORSTATIC:
-      for (const TextField& field : m_texts)
-        if (field.swatch && reinterpret_cast<HWND>(lParam) == Control(field.swatch)) {
-          result = reinterpret_cast<LRESULT>(m_brush.Make(field.color));
-          return true;
-        }
-      return false;
-    default:
-      return false;
-  }
+HBRUSH CMenuPropPage::StaticBrush(HWND control) {
+  for (const TextField& field : m_texts)
+    if (field.swatch && control == Control(field.swatch)) return m_brush.Make(field.color);
+  return nullptr;
 }
 
-void CMenuPropPage::OnInitDialog() {
+bool CMenuPropPage::OnInitDialog() {
   m_texts = {{IDC_MENU_DISABLECOLOR, dispid::kDisableColor, IDC_MENU_DISABLESWATCH, 0, {}},
              {IDC_MENU_HIGHLIGHTCOLOR, dispid::kHighLightColor, IDC_MENU_HIGHLIGHTSWATCH, 0, {}},
              {IDC_MENU_HIGHLIGHTBACKCOLOR, dispid::kHighLightBackColor, IDC_MENU_HIGHLIGHTBACKSWATCH, 0, {}},
@@ -70,8 +53,7 @@ void CMenuPropPage::OnInitDialog() {
   m_refreshedOnce = false;
   m_lastField = 0;
   com::ComPtr<IOleClientSite> site;
-  if (!Objects().empty())
-    if (auto ole = Objects().front().As<IOleObject>()) ole->GetClientSite(site.put());
+  if (auto ole = FirstObject<IOleObject>()) ole->GetClientSite(site.put());
   m_dataSets = common::PageDataSets(site.get());
   m_imageSets = common::PageImageSets(site.get());
   m_filling = true;
@@ -80,6 +62,7 @@ void CMenuPropPage::OnInitDialog() {
   m_filling = false;
   Refresh(kAllProperties);
   SetDirtyQuietly(false);
+  return true;
 }
 
 void CMenuPropPage::SelectInBox(int box, const std::u16string& id) {
@@ -90,8 +73,7 @@ void CMenuPropPage::SelectInBox(int box, const std::u16string& id) {
 
 // The fields of a property (every one for -1) from the first object.
 void CMenuPropPage::Refresh(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
@@ -121,12 +103,12 @@ void CMenuPropPage::OnObjectChanged(DISPID dispid) {
   SetDirtyQuietly(false);
 }
 
-void CMenuPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CMenuPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnPick(lParam);
-    return;
+    return true;
   }
-  if (m_filling) return;
+  if (m_filling) return true;
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
   if (code == STN_CLICKED) {
@@ -138,28 +120,29 @@ void CMenuPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
         InvalidateRect(Control(field.swatch), nullptr, TRUE);
         SetDirty(true);
       }
-      return;
+      return true;
     }
   }
   switch (id) {
     case IDC_MENU_INHERITCOLOR:
-      if (code != BN_CLICKED) return;
+      if (code != BN_CLICKED) return true;
       m_inheritChanged = true;
       break;
     case IDC_MENU_DATAID:
-      if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return;
+      if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return true;
       m_dataIdChanged = true;
       break;
     case IDC_MENU_IMGDATAID:
-      if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return;
+      if (code != CBN_SELCHANGE && code != CBN_EDITCHANGE) return true;
       m_imgDataIdChanged = true;
       break;
     default:
-      if (!IsColumnEdit(id) || code != EN_CHANGE) return;
+      if (!IsColumnEdit(id) || code != EN_CHANGE) return true;
       break;
   }
   m_lastField = id;
   SetDirty(true);
+  return true;
 }
 
 void CMenuPropPage::OnPick(LPARAM lParam) {

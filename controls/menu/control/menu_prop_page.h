@@ -27,7 +27,9 @@ class CMenuPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
@@ -39,9 +41,7 @@ class CMenuPropPage final : public com::Object<win::PropertyPageImpl> {
     std::u16string shown;  // as the first refresh showed it
   };
 
-  void OnInitDialog();
   void Refresh(DISPID dispid);
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnPick(LPARAM lParam);
   void SelectInBox(int box, const std::u16string& id);
 

@@ -25,7 +25,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 constexpr LONG kFewestCols = 1;
 constexpr LONG kMostCols = 9;
 
@@ -68,45 +67,20 @@ void CRadioPropPage::MarkDirty() {
   if (!m_filling) SetDirty(true);
 }
 
-bool CRadioPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_CREATE: {
-      INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_UPDOWN_CLASS};
-      InitCommonControlsEx(&init);
-      return false;
-    }
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      return true;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != IDC_RADIO_LIST) return false;
-      if (header->code == NM_CLICK) {
-        OnListChange(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
-      } else if (header->code == LVN_ITEMCHANGED) {
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) OnListChange(change->iItem);
-      } else {
-        m_columnBox = m_dataSetBox = 0;
-      }
-      result = 0;
-      return true;
-    }
-    case WM_CTLCOLORSTATIC:
-      return m_colors.Paint(Dialog(), lParam, result);
-    default:
-      return false;
-  }
+bool CRadioPropPage::OnNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_RADIO_LIST) return false;
+  if (std::optional<int> row = win::ListViewPickedRow(header))
+    OnListChange(*row);
+  else if (header.code != NM_CLICK && header.code != LVN_ITEMCHANGED)
+    m_columnBox = m_dataSetBox = 0;
+  return true;
 }
+
+HBRUSH CRadioPropPage::StaticBrush(HWND control) { return m_colors.Brush(Dialog(), control); }
 
 // ---- Opening ---------------------------------------------------------------------
 
-void CRadioPropPage::OnInitDialog() {
+bool CRadioPropPage::OnInitDialog() {
   m_colors.SetFields({{IDC_RADIO_BACKCOLOR, IDC_RADIO_BACKSWATCH, dispid::kBackColor},
                       {IDC_RADIO_TEXTCOLOR, IDC_RADIO_TEXTSWATCH, dispid::kTextColor}});
   m_selected = -1;
@@ -128,6 +102,7 @@ void CRadioPropPage::OnInitDialog() {
     m_filling = false;
   }
   SetDirtyQuietly(false);
+  return true;
 }
 
 // The page's data sets, through the site of the edited objects (the last
@@ -138,8 +113,7 @@ void CRadioPropPage::CollectDataSets() {
 
 // The fields of a property (every one for -1) from the first object.
 void CRadioPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
@@ -244,10 +218,10 @@ void CRadioPropPage::OnColsChange() {
   m_filling = false;
 }
 
-void CRadioPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CRadioPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnColumnChoice(lParam);
-    return;
+    return true;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
@@ -256,27 +230,27 @@ void CRadioPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_columnBox = box.id;
       m_dataSetBox = box.dataSetBox;
     }
-  if (m_filling) return;
-  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
+  if (m_filling) return true;
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return true;
   switch (id) {
     case IDC_RADIO_ENABLE:
       if (code == BN_CLICKED) {
         m_enableChanged = true;
         MarkDirty();
       }
-      return;
+      return true;
     case IDC_RADIO_ADD:
     case IDC_RADIO_MODIFY:
     case IDC_RADIO_DELETE:
       if (code == BN_CLICKED) EditItems(id);
-      return;
+      return true;
     case IDC_RADIO_COLS:
       if (code == EN_CHANGE) OnColsChange();
-      return;
+      return true;
     case IDC_RADIO_BACKCOLOR:
     case IDC_RADIO_TEXTCOLOR:
       if (code == EN_CHANGE) MarkDirty();
-      return;
+      return true;
     default:
       break;
   }
@@ -285,6 +259,7 @@ void CRadioPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
       m_boxChanged[i] = true;
       MarkDirty();
     }
+  return true;
 }
 
 void CRadioPropPage::OnColumnChoice(LPARAM lParam) {

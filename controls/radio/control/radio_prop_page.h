@@ -27,7 +27,10 @@ class CRadioPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
@@ -35,10 +38,8 @@ class CRadioPropPage final : public com::Object<win::PropertyPageImpl> {
   // the numbers the page gives them).
   using Titles = std::vector<std::u16string>;
 
-  void OnInitDialog();
   void Load(DISPID dispid);
   void CollectDataSets();
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnColumnChoice(LPARAM lParam);
   void OnListChange(int row);
   void EditItems(int id);

@@ -21,7 +21,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 }  // namespace
 
@@ -31,35 +30,15 @@ const win::PropertyPageResources& CTabPropPage::PageResources() const {
   return resources;
 }
 
-bool CTabPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(LOWORD(wParam), HIWORD(wParam));
-      result = 0;
-      return true;
-    case WM_NOTIFY: {
-      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-      if (header->idFrom != IDC_TAB_LIST) return false;
-      if (header->code == NM_CLICK) OnListChange(reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
-      if (header->code == LVN_ITEMCHANGED) {
-        const auto* change = reinterpret_cast<const NMLISTVIEW*>(lParam);
-        if ((change->uNewState & LVIS_SELECTED) && !(change->uOldState & LVIS_SELECTED)) OnListChange(change->iItem);
-      }
-      result = 0;
-      return true;
-    }
-    case WM_CTLCOLORSTATIC:
-      return m_colors.Paint(Dialog(), lParam, result);
-    default:
-      return false;
-  }
+bool CTabPropPage::OnNotify(const NMHDR& header) {
+  if (header.idFrom != IDC_TAB_LIST) return false;
+  if (std::optional<int> row = win::ListViewPickedRow(header)) OnListChange(*row);
+  return true;
 }
 
-void CTabPropPage::OnInitDialog() {
+HBRUSH CTabPropPage::StaticBrush(HWND control) { return m_colors.Brush(Dialog(), control); }
+
+bool CTabPropPage::OnInitDialog() {
   m_colors.SetFields({{IDC_TAB_BACKCOLOR, IDC_TAB_BACKSWATCH, dispid::kBackColor},
                       {IDC_TAB_TEXTCOLOR, IDC_TAB_TEXTSWATCH, dispid::kTextColor},
                       {IDC_TAB_DISABLEBACKCOLOR, IDC_TAB_DISABLEBACKSWATCH, dispid::kDisableBackColor},
@@ -70,12 +49,12 @@ void CTabPropPage::OnInitDialog() {
   m_selected = -1;
   Load(kAllProperties);
   SetDirtyQuietly(false);
+  return true;
 }
 
 // The fields of a property (every one for -1) from the first object.
 void CTabPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
@@ -161,9 +140,11 @@ void CTabPropPage::EditTabs(int id) {
   SetDirty(true);
 }
 
-void CTabPropPage::OnCommand(int id, WORD code) {
-  if (m_filling) return;
-  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return;
+bool CTabPropPage::OnCommand(WPARAM wParam, LPARAM) {
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  if (m_filling) return true;
+  if (code == STN_CLICKED && m_colors.Click(Dialog(), id)) return true;
   if (code == BN_CLICKED) {
     if (id == IDC_TAB_ENABLE) m_enableChanged = true;
     EditTabs(id);
@@ -171,6 +152,7 @@ void CTabPropPage::OnCommand(int id, WORD code) {
   } else if (code == EN_CHANGE) {
     SetDirty(true);
   }
+  return true;
 }
 
 HRESULT CTabPropPage::Apply() {

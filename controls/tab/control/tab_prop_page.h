@@ -19,13 +19,14 @@ class CTabPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
+  HBRUSH StaticBrush(HWND control) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  void OnInitDialog();
   void Load(DISPID dispid);
-  void OnCommand(int id, WORD code);
   void OnListChange(int row);
   void EditTabs(int id);
   void ShowTabs();

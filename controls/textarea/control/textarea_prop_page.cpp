@@ -15,7 +15,6 @@ namespace {
 
 using core::Variant;
 
-constexpr DISPID kAllProperties = -1;
 
 Variant Get(IDispatch* object, DISPID dispid, VARTYPE type) {
   Variant value, typed;
@@ -42,38 +41,31 @@ const win::PropertyPageResources& CTextAreaPropPage::PageResources() const {
   return resources;
 }
 
-bool CTextAreaPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      m_filling = true;
-      for (const char16_t* item : {u"Undefined", u"Alphabet", u"Native"})
-        SendDlgItemMessageW(Dialog(), IDC_TEXT_LANGUAGE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
-      m_filling = false;
-      Load(kAllProperties);
-      SetDirtyQuietly(false);
-      result = TRUE;
-      return true;
-    case WM_COMMAND: {
-      const int id = LOWORD(wParam);
-      const WORD code = HIWORD(wParam);
-      const bool check = code == BN_CLICKED && ((id >= IDC_TEXT_ENABLE && id <= IDC_TEXT_SYNCLOAD) ||
-                                                id == IDC_TEXT_WANTRETURN);
-      const bool edit = code == EN_CHANGE && (id == IDC_TEXT_SRC || id == IDC_TEXT_TEXT);
-      const bool list = code == CBN_SELCHANGE && id == IDC_TEXT_LANGUAGE;
-      if (!m_filling && (check || edit || list)) SetDirty(true);
-      result = 0;
-      return true;
-    }
-    default:
-      return false;
-  }
+bool CTextAreaPropPage::OnInitDialog() {
+  m_filling = true;
+  for (const char16_t* item : {u"Undefined", u"Alphabet", u"Native"})
+    SendDlgItemMessageW(Dialog(), IDC_TEXT_LANGUAGE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  m_filling = false;
+  Load(kAllProperties);
+  SetDirtyQuietly(false);
+  return true;
+}
+
+bool CTextAreaPropPage::OnCommand(WPARAM wParam, LPARAM) {
+  const int id = LOWORD(wParam);
+  const WORD code = HIWORD(wParam);
+  const bool check =
+      code == BN_CLICKED && ((id >= IDC_TEXT_ENABLE && id <= IDC_TEXT_SYNCLOAD) || id == IDC_TEXT_WANTRETURN);
+  const bool edit = code == EN_CHANGE && (id == IDC_TEXT_SRC || id == IDC_TEXT_TEXT);
+  const bool list = code == CBN_SELCHANGE && id == IDC_TEXT_LANGUAGE;
+  if (!m_filling && (check || edit || list)) SetDirty(true);
+  return true;
 }
 
 // The fields of a property (every one for -1) from the first object; the
 // page is clean afterwards.
 void CTextAreaPropPage::Load(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IDispatch> object = Objects().front().As<IDispatch>();
+  com::ComPtr<IDispatch> object = FirstObject();
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;

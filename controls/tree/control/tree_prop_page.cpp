@@ -82,29 +82,15 @@ void CTreeCtlPropPg::MarkDirty() {
   if (!m_loading) SetDirty(true);
 }
 
-bool CTreeCtlPropPg::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      // Every command goes on to the dialog's own handling.
-      return false;
-    default: return false;
-  }
-}
-
 // ---- Opening ----------------------------------------------------------------------------
 
-void CTreeCtlPropPg::OnInitDialog() {
+bool CTreeCtlPropPg::OnInitDialog() {
   m_loading = true;
   m_checkChanged.assign(std::size(kChecks), false);
   m_initialTexts.assign(std::size(kTexts) + std::size(kRemembered), {});
   m_initialNumbers.assign(std::size(kNumbers), 0);
   m_columnEdit = m_columnBox = 0;
-  com::ComPtr<IDispatch> first = Objects().empty() ? nullptr : Objects().front().As<ITree>().As<IDispatch>();
+  com::ComPtr<IDispatch> first = FirstObject<ITree>().As<IDispatch>();
   auto read = [&](DISPID id) {
     Variant value;
     if (first) com::GetProperty(first.get(), id, &value);
@@ -141,6 +127,7 @@ void CTreeCtlPropPg::OnInitDialog() {
   }
   m_loading = false;
   SetDirtyQuietly(false);
+  return true;
 }
 
 // The page's data sets, through the site of the edited trees (the last
@@ -151,10 +138,11 @@ void CTreeCtlPropPg::CollectDataSets() {
 
 // ---- Commands ---------------------------------------------------------------------------
 
-void CTreeCtlPropPg::OnCommand(WPARAM wParam, LPARAM lParam) {
+// Every command goes on to the dialog's own handling as well.
+bool CTreeCtlPropPg::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnColumnChoice(lParam);
-    return;
+    return false;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
@@ -174,6 +162,7 @@ void CTreeCtlPropPg::OnCommand(WPARAM wParam, LPARAM lParam) {
   } else if (code == EN_CHANGE) {
     MarkDirty();
   }
+  return false;
 }
 
 void CTreeCtlPropPg::OnColumnChoice(LPARAM lParam) {

@@ -28,11 +28,10 @@ class CTreeCtlPropPg final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 
  private:
-  void OnInitDialog();
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   void OnColumnChoice(LPARAM lParam);
   void CollectDataSets();
   void MarkDirty();

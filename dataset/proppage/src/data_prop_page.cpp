@@ -124,31 +124,14 @@ void CADEDataPropPage::MarkDirty(bool dirty) {
 
 // ---- Messages ------------------------------------------------------------------------
 
-bool CADEDataPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      return true;
-    case WM_NOTIFY:
-      if (auto* header = reinterpret_cast<const NMHDR*>(lParam)) OnNotify(*header, lParam);
-      result = 0;
-      return true;
-    default: return false;
-  }
-}
-
-void CADEDataPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CADEDataPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     OnDesignerRecord(lParam);
-    return;
+    return true;
   }
-  if (HandleCommand(LOWORD(wParam), HIWORD(wParam))) return;
+  if (HandleCommand(LOWORD(wParam), HIWORD(wParam))) return true;
   OnDesignerCommand(reinterpret_cast<HWND>(lParam));
+  return true;
 }
 
 bool CADEDataPropPage::HandleCommand(int id, WORD code) {
@@ -201,18 +184,19 @@ bool CADEDataPropPage::HandleCommand(int id, WORD code) {
   }
 }
 
-void CADEDataPropPage::OnNotify(const NMHDR& header, LPARAM lParam) {
-  if (header.code != NM_CLICK) return;
+bool CADEDataPropPage::OnNotify(const NMHDR& header) {
+  if (header.code != NM_CLICK) return true;
   for (int l = 0; l < kListCount; ++l)
     if (static_cast<int>(header.idFrom) == kLists[l].list) {
-      OnListClick(static_cast<ListKind>(l), reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem);
-      return;
+      OnListClick(static_cast<ListKind>(l), reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
+      return true;
     }
+  return true;
 }
 
 // ---- Opening -------------------------------------------------------------------------
 
-void CADEDataPropPage::OnInitDialog() {
+bool CADEDataPropPage::OnInitDialog() {
   m_loading = true;
   m_lastPicker = nullptr;
   std::fill(std::begin(m_selected), std::end(m_selected), -1);
@@ -276,6 +260,7 @@ void CADEDataPropPage::OnInitDialog() {
   m_lastPicker = nullptr;
   m_loading = false;
   SetDirtyQuietly(false);
+  return true;
 }
 
 void CADEDataPropPage::FillDataSetCombo() {
@@ -301,10 +286,8 @@ void CADEDataPropPage::FillDataSetCombo() {
 }
 
 void CADEDataPropPage::RefreshFromDataSet(DISPID dispid) {
-  if (Objects().empty()) return;
-  com::ComPtr<IUnknown> object = Objects().front();
-  auto disp = object.As<IDispatch>();
-  if (!object.As<IDataSet>() || !disp) return;
+  auto disp = FirstObject();
+  if (!FirstObject<IDataSet>() || !disp) return;
   Variant value;
   if (FAILED(com::GetProperty(disp.get(), dispid, &value))) return;
   for (const Flag& flag : kFlags)

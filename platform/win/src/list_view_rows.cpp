@@ -94,4 +94,12 @@ void ListViewClearSelection(HWND list) {
   }
 }
 
+std::optional<int> ListViewPickedRow(const NMHDR& header) {
+  if (header.code == NM_CLICK) return reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
+  if (header.code != LVN_ITEMCHANGED) return std::nullopt;
+  const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+  if ((change.uNewState & LVIS_SELECTED) && !(change.uOldState & LVIS_SELECTED)) return change.iItem;
+  return std::nullopt;
+}
+
 }  // namespace folio::win

@@ -52,10 +52,27 @@ INT_PTR PropertyPageImpl::DialogProc(UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg == WM_STYLECHANGING && wParam == static_cast<WPARAM>(GWL_EXSTYLE))
     if (auto* change = reinterpret_cast<STYLESTRUCT*>(lParam)) change->styleNew |= WS_EX_CONTROLPARENT;
   LRESULT result = 0;
-  if (!DialogMessage(msg, wParam, lParam, result)) return FALSE;
+  if (!PageMessage(msg, wParam, lParam, result)) return FALSE;
   if (detail::AnswersDirectly(msg)) return static_cast<INT_PTR>(result);
   if (m_hWnd) SetWindowLongPtrW(m_hWnd, DWLP_MSGRESULT, result);
   return TRUE;
+}
+
+bool PropertyPageImpl::PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  switch (msg) {
+    case WM_INITDIALOG: result = OnInitDialog() ? TRUE : FALSE; return true;
+    case WM_COMMAND: return OnCommand(wParam, lParam);
+    case WM_NOTIFY: {
+      const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+      return header && OnNotify(*header);
+    }
+    case WM_CTLCOLORSTATIC: {
+      HBRUSH brush = StaticBrush(reinterpret_cast<HWND>(lParam));
+      result = reinterpret_cast<LRESULT>(brush);
+      return brush != nullptr;
+    }
+    default: return DialogMessage(msg, wParam, lParam, result);
+  }
 }
 
 HRESULT PropertyPageImpl::SetPageSite(IPropertyPageSite* pPageSite) {

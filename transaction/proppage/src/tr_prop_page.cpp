@@ -61,28 +61,10 @@ void CTRPropPage::MarkDirty() {
 
 // ---- Messages ------------------------------------------------------------------------
 
-bool CTRPropPage::DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (msg) {
-    case WM_INITDIALOG:
-      OnInitDialog();
-      result = TRUE;
-      return true;
-    case WM_COMMAND:
-      OnCommand(wParam, lParam);
-      result = 0;
-      return true;
-    case WM_NOTIFY:
-      if (auto* header = reinterpret_cast<const NMHDR*>(lParam)) OnNotify(*header, lParam);
-      result = 0;
-      return true;
-    default: return false;
-  }
-}
-
-void CTRPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
+bool CTRPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == common::kDesignerSelectionCommand) {
     ApplyServiceDescription(lParam);
-    return;
+    return true;
   }
   const int id = LOWORD(wParam);
   const WORD code = HIWORD(wParam);
@@ -92,40 +74,41 @@ void CTRPropPage::OnCommand(WPARAM wParam, LPARAM lParam) {
     case IDC_TR_KEYVALUE:
     case IDC_TR_PARAMETERSTEXT:
       if (code == EN_CHANGE) MarkDirty();
-      return;
+      return true;
     case IDC_TR_KEYNAME:
     case IDC_TR_STATUSRESETTYPE:
     case IDC_TR_PROTOCOL:
       if (IsSelectionOrEditChange(code)) MarkDirty();
-      return;
+      return true;
     case IDC_TR_SENDNULLDATA:
     case IDC_TR_SSLFLAG:
       if (code == BN_CLICKED) MarkDirty();
-      return;
+      return true;
     case IDC_TR_BINDINGADD:
     case IDC_TR_BINDINGMODIFY:
     case IDC_TR_BINDINGDELETE:
       if (code == BN_CLICKED) OnBindingButton(id);
-      return;
+      return true;
     case IDC_TR_PARAMETERADD:
     case IDC_TR_PARAMETERMODIFY:
     case IDC_TR_PARAMETERDELETE:
       if (code == BN_CLICKED) OnParameterButton(id);
-      return;
-    default: return;
+      return true;
+    default: return true;
   }
 }
 
-void CTRPropPage::OnNotify(const NMHDR& header, LPARAM lParam) {
-  if (header.code != NM_CLICK) return;
-  const int row = reinterpret_cast<const NMITEMACTIVATE*>(lParam)->iItem;
+bool CTRPropPage::OnNotify(const NMHDR& header) {
+  if (header.code != NM_CLICK) return true;
+  const int row = reinterpret_cast<const NMITEMACTIVATE&>(header).iItem;
   if (header.idFrom == IDC_TR_BINDINGS) OnBindingClick(row);
   else if (header.idFrom == IDC_TR_PARAMETERS) OnParameterClick(row);
+  return true;
 }
 
 // ---- Opening -------------------------------------------------------------------------
 
-void CTRPropPage::OnInitDialog() {
+bool CTRPropPage::OnInitDialog() {
   m_loading = true;
   m_selectedBinding = m_selectedParameter = -1;
   m_rowServices.clear();
@@ -143,7 +126,7 @@ void CTRPropPage::OnInitDialog() {
   win::ListViewSetColumns(Control(IDC_TR_PARAMETERS), {{u"Input Variable", 110}, {u"Input Value", 135}},
                           win::kPageListStyles);
 
-  LoadProperties(DISPID_UNKNOWN);
+  LoadProperties(kAllProperties);
   // The hidden texts whole: the lists are read from them only now.
   if (const std::u16string keyValue = ControlText(IDC_TR_KEYVALUE); !keyValue.empty())
     ShowEntries(page::ParseKeyValueText(keyValue));
@@ -159,13 +142,14 @@ void CTRPropPage::OnInitDialog() {
   }
   m_loading = false;
   SetDirtyQuietly(false);
+  return true;
 }
 
 void CTRPropPage::LoadProperties(DISPID dispid) {
-  if (Objects().empty() || !Dialog()) return;
-  auto disp = Objects().front().As<IDispatch>();
+  if (!Dialog()) return;
+  auto disp = FirstObject();
   if (!disp) return;
-  const bool all = dispid == DISPID_UNKNOWN;
+  const bool all = dispid == kAllProperties;
   const bool loading = m_loading;
   m_loading = true;  // what the page shows is no edit
   auto read = [&](DISPID id, VARTYPE type, Variant& value) {

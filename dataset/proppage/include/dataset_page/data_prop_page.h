@@ -38,16 +38,15 @@ class CADEDataPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
   enum ListKind { kVariables, kYColumns, kXColumns, kSortItems, kSubtotals, kListCount };
 
-  void OnInitDialog();
-  void OnCommand(WPARAM wParam, LPARAM lParam);
   bool HandleCommand(int id, WORD code);
-  void OnNotify(const NMHDR& header, LPARAM lParam);
 
   void OnOptionChange();
   void OnDataIDFieldChange();

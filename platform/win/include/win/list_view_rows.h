@@ -5,6 +5,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ int ListViewAppendRow(HWND list, const std::vector<std::u16string>& texts);
 void ListViewSetRow(HWND list, int row, const std::vector<std::u16string>& texts);
 // No row selected or focused.
 void ListViewClearSelection(HWND list);
+// The row a notification of a list picks: the row clicked (NM_CLICK; -1
+// off the rows), or the row a change newly selects (LVN_ITEMCHANGED);
+// nothing for any other notification.
+std::optional<int> ListViewPickedRow(const NMHDR& header);
 
 // A column of a report list view: its title, its width in pixels and the
 // alignment of its texts (LVCFMT_LEFT, LVCFMT_CENTER, LVCFMT_RIGHT).

@@ -22,7 +22,10 @@
 //     exists; OnRequestEdit allows every change.
 //   - The dialog's messages: the base's own handling first (a change of the
 //     extended style keeps WS_EX_CONTROLPARENT, so the frame's dialog manager
-//     walks into the page), then DialogMessage of the page.
+//     walks into the page); then the messages every page answers alike, each
+//     handing the page its part: WM_INITDIALOG to OnInitDialog, WM_COMMAND
+//     to OnCommand, WM_NOTIFY to OnNotify, WM_CTLCOLORSTATIC to StaticBrush;
+//     any other message to DialogMessage.
 //   - The dirty flag: SetDirty tells the site only when the flag changes
 //     (PROPPAGESTATUS_DIRTY | PROPPAGESTATUS_VALIDATE, or
 //     PROPPAGESTATUS_CLEAN); pages whose rule differs set the flag quietly
@@ -36,7 +39,8 @@
 //       static const folio::win::PropertyPageResources r{folio::win::ThisModule(), 107, 103, 104, 105};
 //       return r;
 //     }
-//     bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+//     bool OnInitDialog() override;
+//     bool OnCommand(WPARAM wParam, LPARAM lParam) override;
 //     HRESULT Apply() override;
 //   };
 //
@@ -97,9 +101,21 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
   ~PropertyPageImpl();
 
   virtual const PropertyPageResources& PageResources() const = 0;
-  // A message of the page's dialog (WM_INITDIALOG included); true when the
-  // page handled it, with `result` its answer.
-  virtual bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) = 0;
+  // WM_INITDIALOG: the page fills its fields; true to have the dialog
+  // manager focus the first control.
+  virtual bool OnInitDialog() { return false; }
+  // WM_COMMAND: true when the page handled the command (the answer is 0);
+  // false leaves it to the dialog's default handling.
+  virtual bool OnCommand(WPARAM /*wParam*/, LPARAM /*lParam*/) { return false; }
+  // WM_NOTIFY from a control of the dialog: true when the page handled it
+  // (the answer is 0).
+  virtual bool OnNotify(const NMHDR& /*header*/) { return false; }
+  // WM_CTLCOLORSTATIC: the brush a static control of the dialog is painted
+  // on (a colour swatch); null for the default colours.
+  virtual HBRUSH StaticBrush(HWND /*control*/) { return nullptr; }
+  // Any other message of the dialog: true when the page handled it, with
+  // `result` its answer.
+  virtual bool DialogMessage(UINT /*msg*/, WPARAM /*wParam*/, LPARAM /*lParam*/, LRESULT& /*result*/) { return false; }
   // A property of an edited object changed while the dialog exists.
   virtual void OnObjectChanged(DISPID) {}
   // Whether SetObjects connects the page to the objects' notifications; a
@@ -117,6 +133,15 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
   bool ControlChecked(int id) const;
   void CheckControl(int id, bool on);
   const std::vector<com::ComPtr<IUnknown>>& Objects() const { return m_objects; }
+  // The first edited object as `I` (the one a page loads its fields from);
+  // null when there is none or it is no `I`.
+  template <class I = IDispatch>
+  com::ComPtr<I> FirstObject() const {
+    return m_objects.empty() ? com::ComPtr<I>() : m_objects.front().template As<I>();
+  }
+  // The DISPID a page loads all its fields with, as OnObjectChanged hears it
+  // when many properties changed at once.
+  static constexpr DISPID kAllProperties = DISPID_UNKNOWN;
   // The client site of the last edited object that has one (the page the
   // objects stand on); null when none has.
   com::ComPtr<IOleClientSite> ObjectsSite() const;
@@ -143,6 +168,7 @@ class PropertyPageImpl : public IPropertyPage2, public IPropertyNotifySink, publ
  private:
   friend class DialogImpl<PropertyPageImpl>;
   INT_PTR DialogProc(UINT msg, WPARAM wParam, LPARAM lParam);
+  bool PageMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
   void Disconnect();
   IUnknown* Self() { return static_cast<IPropertyPage*>(this); }
 

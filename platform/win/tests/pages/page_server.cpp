@@ -105,17 +105,15 @@ class OnePropertyPage : public folio::com::Object<folio::win::PropertyPageImpl> 
 
   const folio::win::PropertyPageResources& PageResources() const override { return m_resources; }
 
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM, LRESULT& result) override {
-    if (msg == WM_INITDIALOG) {
-      Load();
-      result = TRUE;
-      return true;
-    }
-    if (msg == WM_COMMAND && LOWORD(wParam) == m_edit && HIWORD(wParam) == EN_CHANGE && !m_loading) {
-      SetDirty(true);
-      return true;
-    }
-    return false;
+  bool OnInitDialog() override {
+    Load();
+    return true;
+  }
+
+  bool OnCommand(WPARAM wParam, LPARAM) override {
+    if (LOWORD(wParam) != m_edit || HIWORD(wParam) != EN_CHANGE || m_loading) return false;
+    SetDirty(true);
+    return true;
   }
 
   void OnObjectChanged(DISPID dispid) override {
@@ -152,8 +150,7 @@ class OnePropertyPage : public folio::com::Object<folio::win::PropertyPageImpl> 
 
  private:
   void Load() {
-    if (Objects().empty()) return;
-    auto disp = Objects().front().As<IDispatch>();
+    auto disp = FirstObject();
     Variant value;
     if (!disp || FAILED(folio::com::GetProperty(disp.get(), m_dispid, &value)) || FAILED(value.ChangeType(VT_BSTR)))
       return;

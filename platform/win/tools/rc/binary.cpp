@@ -1,16 +1,10 @@
 #include "binary.h"
 
-#include <cctype>
 #include <fstream>
 
 #include "source.h"
 
 namespace folio::rc {
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 std::u16string Utf16(const std::string& s) {
   std::u16string out;

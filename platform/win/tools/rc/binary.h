@@ -9,7 +9,6 @@
 
 namespace folio::rc {
 
-std::string Upper(std::string s);
 // UTF-8 script text as UTF-16; invalid UTF-8 is an error.
 std::u16string Utf16(const std::string& s);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "binary.h"
+#include "core/ascii_text.h"
 #include "reader.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -83,7 +84,7 @@ class Parser : private TokenReader {
     }
     Id name = NameOrId();
     Token type = Take();
-    std::string kind = type.kind == Token::Kind::Word ? Upper(type.text) : std::string();
+    std::string kind = type.kind == Token::Kind::Word ? core::ToUpperAscii(type.text) : std::string();
     SkipMemoryFlags();
     if (kind == "BITMAP") Bitmap(name);
     else if (kind == "ICON" || kind == "CURSOR") IconOrCursor(name, kind == "ICON");
@@ -99,7 +100,8 @@ class Parser : private TokenReader {
       Id custom;
       if (type.kind == Token::Kind::Number) custom.number = static_cast<std::uint16_t>(type.value);
       else if (auto v = type.kind == Token::Kind::Word ? Symbol(type.text) : std::nullopt) custom.number = static_cast<std::uint16_t>(*v);
-      else custom.isNumber = false, custom.name = Upper(type.text);
+      else
+        custom.isNumber = false, custom.name = core::ToUpperAscii(type.text);
       Data(custom, name);
     }
   }
@@ -201,7 +203,7 @@ class Parser : private TokenReader {
       if (fromText) {
         Token s = Take();
         if (s.text.size() == 2 && s.text[0] == '^') {
-          e.key = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(s.text[1])) - 'A' + 1);
+          e.key = static_cast<unsigned>(core::ToUpperAscii(s.text[1]) - 'A' + 1);
         } else if (s.text.size() == 1) {
           e.key = static_cast<unsigned char>(s.text[0]);
         } else {
@@ -254,7 +256,7 @@ class Parser : private TokenReader {
                                                                {"STATIC", 0x82}, {"LISTBOX", 0x83},
                                                                {"SCROLLBAR", 0x84}, {"COMBOBOX", 0x85}};
     NameOrOrdinal c;
-    auto it = predefined.find(Upper(name));
+    auto it = predefined.find(core::ToUpperAscii(name));
     if (it != predefined.end()) {
       c.ordinal = true;
       c.id = it->second;
@@ -291,7 +293,7 @@ class Parser : private TokenReader {
     Control c;
     const std::uint32_t base = WS_CHILD | WS_VISIBLE;
     Token keyword = Take();
-    std::string k = Upper(keyword.text);
+    std::string k = core::ToUpperAscii(keyword.text);
     static const std::map<std::string, std::pair<const char*, std::uint32_t>> texts = {
         {"LTEXT", {"STATIC", SS_LEFT | WS_GROUP}},
         {"RTEXT", {"STATIC", SS_RIGHT | WS_GROUP}},

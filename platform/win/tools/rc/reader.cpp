@@ -1,6 +1,7 @@
 #include "reader.h"
 
 #include "binary.h"
+#include "core/ascii_text.h"
 #include "symbols.h"
 
 namespace folio::rc {
@@ -16,7 +17,7 @@ std::string TokenReader::Where() const {
 }
 
 bool TokenReader::IsWord(const char* word) const {
-  return Peek().kind == Token::Kind::Word && Upper(Peek().text) == word;
+  return Peek().kind == Token::Kind::Word && core::ToUpperAscii(Peek().text) == word;
 }
 
 bool TokenReader::AcceptWord(const char* word) {
@@ -122,10 +123,11 @@ Id TokenReader::NameOrId() {
     id.number = static_cast<std::uint16_t>(t.value);
   } else if (t.kind == Token::Kind::Word) {
     if (auto v = Symbol(t.text)) id.number = static_cast<std::uint16_t>(*v);
-    else id.isNumber = false, id.name = Upper(t.text);
+    else
+      id.isNumber = false, id.name = core::ToUpperAscii(t.text);
   } else if (t.kind == Token::Kind::String) {
     id.isNumber = false;
-    id.name = Upper(t.text);
+    id.name = core::ToUpperAscii(t.text);
   } else {
     throw Error(t.where + ": a resource name expected");
   }

@@ -4,16 +4,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/ascii_text.h"
+
 namespace folio::rc {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t\r");
-  return s.substr(a, b - a + 1);
-}
+// A line's text without the blanks around it (the line has no line end).
+std::string Trimmed(std::string_view text) { return std::string(core::Trim(text, core::kLineBlanksA)); }
 
 bool IsWordStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -56,8 +54,7 @@ void Source::ReadFile(const std::filesystem::path& file, int depth) {
   if (!in) throw Error("cannot read " + file.string());
   m_files.push_back(file);
   // A header gives only its definitions, as for the Windows resource compiler.
-  std::string ext = file.extension().string();
-  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string ext = core::ToLowerAscii(file.extension().string());
   const bool header = ext == ".h" || ext == ".hpp" || ext == ".hh";
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (content.size() >= 3 && static_cast<unsigned char>(content[0]) == 0xEF) content.erase(0, 3);  // UTF-8 mark
@@ -94,7 +91,7 @@ void Source::ReadFile(const std::filesystem::path& file, int depth) {
   while (std::getline(lines, line)) {
     ++lineNo;
     std::string where = file.filename().string() + ":" + std::to_string(lineNo);
-    std::string t = Trim(line);
+    std::string t = Trimmed(line);
     if (!t.empty() && t[0] == '#') {
       try {
         Directive(t, file, lineNo, depth);
@@ -113,10 +110,10 @@ void Source::ReadFile(const std::filesystem::path& file, int depth) {
 }
 
 void Source::Directive(const std::string& line, const std::filesystem::path& file, int, int depth) {
-  std::string body = Trim(line.substr(1));
+  std::string body = Trimmed(line.substr(1));
   size_t space = body.find_first_of(" \t");
   std::string name = body.substr(0, space);
-  std::string rest = space == std::string::npos ? std::string() : Trim(body.substr(space));
+  std::string rest = space == std::string::npos ? std::string() : Trimmed(body.substr(space));
   if (name == "ifdef" || name == "ifndef") {
     bool defined = m_defines.count(rest) > 0;
     bool take = name == "ifdef" ? defined : !defined;
@@ -163,7 +160,7 @@ void Source::Directive(const std::string& line, const std::filesystem::path& fil
     while (end < rest.size() && IsWordChar(rest[end])) ++end;
     if (end == 0) throw Error("#define needs a name");
     if (end < rest.size() && rest[end] == '(') return;  // function-like macros are not for resources
-    m_defines[rest.substr(0, end)] = Trim(rest.substr(end));
+    m_defines[rest.substr(0, end)] = Trimmed(rest.substr(end));
     return;
   }
   if (name == "undef") {
@@ -174,16 +171,16 @@ void Source::Directive(const std::string& line, const std::filesystem::path& fil
 }
 
 bool Source::Evaluate(const std::string& expr, const std::string&) const {
-  std::string e = Trim(expr);
+  std::string e = Trimmed(expr);
   bool negate = false;
   if (!e.empty() && e[0] == '!') {
     negate = true;
-    e = Trim(e.substr(1));
+    e = Trimmed(e.substr(1));
   }
   bool value;
   if (e.rfind("defined", 0) == 0) {
-    std::string inner = Trim(e.substr(7));
-    if (!inner.empty() && inner.front() == '(') inner = Trim(inner.substr(1, inner.find(')') - 1));
+    std::string inner = Trimmed(e.substr(7));
+    if (!inner.empty() && inner.front() == '(') inner = Trimmed(inner.substr(1, inner.find(')') - 1));
     value = m_defines.count(inner) > 0;
   } else {
     auto it = m_defines.find(e);
@@ -254,7 +251,7 @@ void Source::Tokenize(const std::string& line, const std::string& where, std::ve
         }
         t.text += ch;
       }
-    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+    } else if (core::IsAsciiDigit(c)) {
       t.kind = Token::Kind::Number;
       size_t used = 0;
       t.value = static_cast<long long>(std::stoull(line.substr(i), &used, 0));

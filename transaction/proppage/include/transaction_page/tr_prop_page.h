@@ -33,14 +33,12 @@ class CTRPropPage final : public com::Object<win::PropertyPageImpl> {
 
  protected:
   const win::PropertyPageResources& PageResources() const override;
-  bool DialogMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  bool OnInitDialog() override;
+  bool OnCommand(WPARAM wParam, LPARAM lParam) override;
+  bool OnNotify(const NMHDR& header) override;
   void OnObjectChanged(DISPID dispid) override;
 
  private:
-  void OnInitDialog();
-  void OnCommand(WPARAM wParam, LPARAM lParam);
-  void OnNotify(const NMHDR& header, LPARAM lParam);
-
   // Reads one property (or all, for -1) of the first object into its control.
   void LoadProperties(DISPID dispid);
   void CollectDataSetIds();
