@@ -18,7 +18,11 @@ void ForEachPastedField(std::u16string_view text, CellPos from, int rowCount, in
   for (size_t line = 0; line < lines.size(); ++line) {
     const int row = from.row + static_cast<int>(line);
     if (row >= rowCount) break;
-    const std::vector<std::u16string> fields = SplitText(lines[line], u"\t", 0, false, false, false);
+    // Lines copied from the grid, or from any program here, end in CR LF:
+    // the CR is the line's end, not part of its last field.
+    std::u16string_view text = lines[line];
+    if (!text.empty() && text.back() == u'\r') text.remove_suffix(1);
+    const std::vector<std::u16string> fields = SplitText(text, u"\t", 0, false, false, false);
     int column = from.column;
     for (const std::u16string& field : fields) {
       while (column < columnCount && !shown(column)) ++column;
@@ -34,8 +38,9 @@ CopyArea CopyRequestArea(const CellBlock& block, int columnCount, bool wholeRows
   CopyArea area;
   area.firstRow = block.TopRow();
   area.lastRow = block.BottomRow();
-  area.firstColumn = block.LeftColumn();
-  area.lastColumn = std::min(block.RightColumn(), columnCount - 1);
+  const int lastColumn = std::max(columnCount - 1, 0);
+  area.firstColumn = std::clamp(block.LeftColumn(), 0, lastColumn);
+  area.lastColumn = std::clamp(block.RightColumn(), 0, lastColumn);
   if (wholeRows) {
     area.firstColumn = 0;
     area.lastColumn = columnCount - 1;

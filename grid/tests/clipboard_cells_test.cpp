@@ -39,6 +39,9 @@ TEST(ClipboardCellsTest, PastedFieldsRunRightAndDownFromTheCurrentCell) {
   // A current column behind the last shown one places nothing.
   EXPECT_EQ(Placed(u"x\ty", {0, 2}, 5, 4, {2, 3}), V{});
   EXPECT_EQ(Placed(u"x", {4, 0}, 4, 4), V{});
+  // CR LF lines, as the grid and other programs copy them: the CR ends the
+  // line and is no part of its last field, empty or not.
+  EXPECT_EQ(Placed(u"a\tb\r\nc\t\r\nd\r\n", {0, 0}, 5, 4), (V{"0,0=a", "0,1=b", "1,0=c", "2,0=d"}));
 }
 
 class ListedMarks final : public RowMarks {
@@ -69,6 +72,12 @@ TEST(ClipboardCellsTest, CopyRequestReportsTheBlockWholeRowsOrTheMarkedRows) {
   EXPECT_EQ(corners(CopyRequestArea(block, 5, false, &marks, 6)), (std::vector<int>{2, 2, 5, 4}));
   // Marks past the rows counted are not seen; without any the block's rows stay.
   EXPECT_EQ(corners(CopyRequestArea(block, 5, false, &marks, 2)), (std::vector<int>{1, 2, 4, 4}));
+  // A block wholly past the columns (a narrower Format came after it) or
+  // not yet placed reports columns that exist.
+  EXPECT_EQ(corners(CopyRequestArea(block, 2, false, nullptr, 6)), (std::vector<int>{1, 1, 4, 1}));
+  CellBlock unplaced;
+  unplaced.startColumn = unplaced.endColumn = -1;
+  EXPECT_EQ(corners(CopyRequestArea(unplaced, 3, false, nullptr, 6)).at(1), 0);
 }
 
 // Ctrl copies and Shift moves over the grid's own choice; what the source

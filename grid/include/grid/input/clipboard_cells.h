@@ -13,8 +13,9 @@
 
 namespace folio::grid {
 
-// Tab-separated fields of lines (split at LF) into the cells from `from`
-// on: each line a row down, each field the next column `shown` accepts.
+// Tab-separated fields of lines (split at LF, a CR before it dropped) into
+// the cells from `from` on: each line a row down, each field the next
+// column `shown` accepts.
 // Rows from rowCount on and columns from columnCount on are left out;
 // `paste` is called for each field in order.
 void ForEachPastedField(std::u16string_view text, CellPos from, int rowCount, int columnCount,
@@ -29,8 +30,9 @@ struct CopyArea {
   int lastColumn = 0;
 };
 
-// The block's corners, its last column held inside the `columnCount`
-// columns; wholeRows (a grid without a cell cursor) takes every column,
+// The block's corners, its columns held inside the `columnCount` columns
+// (a block left past the last column by a narrower Format reports the
+// last); wholeRows (a grid without a cell cursor) takes every column,
 // and with `marks` (MultiRowSelect) the rows run from the first to the
 // last of the rowCount rows marked, when any is.
 CopyArea CopyRequestArea(const CellBlock& block, int columnCount, bool wholeRows, const RowMarks* marks,
