@@ -41,7 +41,6 @@ constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
 constexpr LONG kOptionTextAsText = 0x1;
 constexpr LONG kOptionTitles = 0x2;
 
-bool IsSet(COLORREF color) { return color != static_cast<COLORREF>(-1) && color != kNoColorValue; }
 
 bool IsNumberType(int type) { return type == 2 || type == 3 || type == 9; }
 
@@ -135,7 +134,7 @@ int GridExports::WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, 
       else if (c->align == 0) align = c->datatype == 4 ? kCentre : IsNumberType(c->datatype) ? kRight : kLeft;
       if (FAILED(excel.SelectCell(firstRow + r, position)) || FAILED(excel.SetBorderLineStyle(1)) ||
           FAILED(excel.SetHorizontalAlignment(align)) ||
-          (IsSet(back) && FAILED(excel.SetInteriorColor(back))) || (IsSet(fore) && FAILED(excel.SetFontColor(fore))))
+          (IsColorSet(back) && FAILED(excel.SetInteriorColor(back))) || (IsColorSet(fore) && FAILED(excel.SetFontColor(fore))))
         return 0;
       std::u16string text = VariantToExportText(value, decimals, c->datadec, false).value_or(u"");
       // A repeat of the row above over the column's merged run is left
@@ -170,8 +169,8 @@ int GridExports::WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>&
     else align = c->datatype == 4 ? kCentre : IsNumberType(c->datatype) ? kRight : kLeft;
     if (FAILED(excel.SelectCell(row, position)) || FAILED(excel.SetBorderLineStyle(1)) ||
         FAILED(excel.SetHorizontalAlignment(align)) ||
-        (IsSet(c->sumbgcolor) && FAILED(excel.SetInteriorColor(c->sumbgcolor))) ||
-        (IsSet(c->sumcolor) && FAILED(excel.SetFontColor(c->sumcolor))))
+        (IsColorSet(c->sumbgcolor) && FAILED(excel.SetInteriorColor(c->sumbgcolor))) ||
+        (IsColorSet(c->sumcolor) && FAILED(excel.SetFontColor(c->sumcolor))))
       return 0;
     if (c->sumtext.empty()) continue;
     int mark = 0;

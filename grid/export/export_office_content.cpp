@@ -18,7 +18,6 @@ namespace folio::grid {
 
 namespace {
 
-bool IsSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
 
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
 
@@ -157,8 +156,8 @@ void GridExports::WriteOfficeSummaryLine(CPaxelOffice& office, const std::string
     if (align == 0) align = mark == 4 ? 2 : (mark == 2 || mark == 3 || mark == 9) ? 3 : 1;
     OFFICE_STYLE_ENTRY entry = GetOfficeNumberFormat(0, column, Ansi(text), true);
     entry.hAlign = align;
-    entry.backColor = IsSet(back) ? back : 0;
-    entry.textColor = IsSet(fore) ? fore : 0;
+    entry.backColor = IsColorSet(back) ? back : 0;
+    entry.textColor = IsColorSet(fore) ? fore : 0;
     entry.fontName = fontName;
     entry.fontSize = fontSize;
     entry.valueKind = type;

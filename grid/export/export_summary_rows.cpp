@@ -17,7 +17,6 @@ namespace folio::grid {
 
 namespace {
 
-bool IsSet(COLORREF color) { return color != kNoColorValue && color != static_cast<COLORREF>(-1); }
 
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
 
@@ -75,10 +74,10 @@ void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, in
       else if (align == 3) doc += " align=right ";
       else if (align != 0) doc += " align=center ";
       else doc += mark == 4 ? " align=center " : IsNumberMark(mark) ? " align=right " : " align=left ";
-      if (IsSet(back)) doc += "bgcolor=" + HtmlColor(back);
+      if (IsColorSet(back)) doc += "bgcolor=" + HtmlColor(back);
       doc += " style=\"" + GetNumberFormat97(0, column, text, true) + "\">";
       doc += "<FONT face=" + face;
-      if (IsSet(fore)) doc += " color=\"" + HtmlColor(fore) + "\"";
+      if (IsColorSet(fore)) doc += " color=\"" + HtmlColor(fore) + "\"";
       doc += " size=\"" + FontSizeCode(size) + "\">";
       doc += std::string(marks.bold ? "<B>" : "") + (marks.italic ? "<I>" : "") + (marks.underline ? "<U>" : "");
       doc += text;
@@ -98,8 +97,8 @@ void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, in
     } else {
       doc += mark == 4 ? "align=center " : IsNumberMark(mark) ? "align=right " : "align=left ";
     }
-    if (IsSet(back)) doc += "bgcolor=" + HtmlColor(back);
-    if (IsSet(fore)) doc += " style=\"color:" + HtmlColor(fore) + "\"";
+    if (IsColorSet(back)) doc += "bgcolor=" + HtmlColor(back);
+    if (IsColorSet(fore)) doc += " style=\"color:" + HtmlColor(fore) + "\"";
     doc += "><FONT face=" + face + " style=\"font-size:" + std::to_string(size) + "pt;";
     if (marks.bold) doc += "font-weight:bold;";
     if (marks.italic) doc += "font-style:italic;";
