@@ -92,14 +92,27 @@ TEST_F(DesktopTest, AMenuBarsPopupShowsItsCaptionsAndIsAnsweredByAClickAndByTheK
   ASSERT_EQ(Xdotool({"mousemove", "--window", id, "50", "67", "click", "1"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "clicked 3\n"; })) << ReadFile(out);
   // The handler's alert waits in its box over the page: Enter closes it,
-  // and the focus goes back to the bar.
+  // and the focus goes back to the bar. The alert's line is written before
+  // its box shows, so the keys wait for the box's caption band to come and
+  // go: a key sent before the box is up is the bar's, and one sent while it
+  // is still up is the box's.
+  const COLORREF caption = GetSysColor(COLOR_ACTIVECAPTION);
+  const std::uint32_t band = (GetRValue(caption) << 16) | (GetGValue(caption) << 8) | GetBValue(caption);
+  auto boxShown = [&] {
+    int w = 0, h = 0;
+    std::vector<std::uint32_t> pixels;
+    return x->Capture(window, w, h, pixels) && std::find(pixels.begin(), pixels.end(), band) != pixels.end();
+  };
+  ASSERT_TRUE(Eventually(boxShown));
   ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
+  ASSERT_TRUE(Eventually([&] { return !boxShown(); }));
   // The keys go on working the bar: Right to Edit, Down opens its popup, Up
   // comes round to its last item, Enter picks it.
   ASSERT_EQ(Xdotool({"key", "--window", id, "Right", "Down"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return PixelAt(window, 80, 60) != kWhite; }));
   ASSERT_EQ(Xdotool({"key", "--window", id, "Up", "Return"}).exitCode, 0);
   EXPECT_TRUE(Eventually([&] { return ReadFile(out) == "clicked 3\nclicked 8\n"; })) << ReadFile(out);
+  ASSERT_TRUE(Eventually(boxShown));
   ASSERT_EQ(Xdotool({"key", "--window", id, "Return"}).exitCode, 0);
   x->AskToClose(window);
   EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(home.dir() + "/menu.err");
