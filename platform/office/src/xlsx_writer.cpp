@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "book_writers.h"
+#include "core/ascii_text.h"
 #include "office/cell_reference.h"
 #include "office/number_format.h"
 #include "xml_out.h"
@@ -251,8 +252,8 @@ class SharedStrings {
       const std::u16string_view t = m_book.Text(text);
       // Blanks and line ends at either end are kept only where the text
       // says so.
-      auto blank = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; };
-      const bool preserve = !t.empty() && (blank(t.front()) || blank(t.back()));
+      const bool preserve = !t.empty() && (core::kLineBlanks.find(t.front()) != std::u16string_view::npos ||
+                                           core::kLineBlanks.find(t.back()) != std::u16string_view::npos);
       x.Raw(preserve ? "<si><t xml:space=\"preserve\">" : "<si><t>");
       x.Text(t);
       x.Raw("</t></si>");
@@ -475,12 +476,12 @@ class SheetWriter {
 
   void WriteBlank(std::string_view rowNumber, int column, std::uint32_t xf) {
     char* p = m_x.Room(64);
-    p = Put(p, "<c r=\"");
-    p = Put(p, Letters(column));
-    p = Put(p, rowNumber);
-    p = Put(p, "\" s=\"");
+    p = XmlOut::Put(p, "<c r=\"");
+    p = XmlOut::Put(p, Letters(column));
+    p = XmlOut::Put(p, rowNumber);
+    p = XmlOut::Put(p, "\" s=\"");
     p = std::to_chars(p, p + 10, xf).ptr;
-    m_x.Done(Put(p, "\"/>"));
+    m_x.Done(XmlOut::Put(p, "\"/>"));
   }
 
   void WriteCell(std::string_view rowNumber, const Cell& cell) {
@@ -490,39 +491,34 @@ class SheetWriter {
       return;
     }
     char* p = m_x.Room(kCellBytes);
-    p = Put(p, "<c r=\"");
-    p = Put(p, Letters(cell.column));
-    p = Put(p, rowNumber);
+    p = XmlOut::Put(p, "<c r=\"");
+    p = XmlOut::Put(p, Letters(cell.column));
+    p = XmlOut::Put(p, rowNumber);
     if (xf != 0) {
-      p = Put(p, "\" s=\"");
+      p = XmlOut::Put(p, "\" s=\"");
       p = std::to_chars(p, p + 10, xf).ptr;
     }
     switch (cell.type) {
       case CellType::kNumber:
         if (std::isfinite(cell.number)) {
-          p = Put(p, "\"><v>");
+          p = XmlOut::Put(p, "\"><v>");
           p = XmlOut::PutNumber(p, cell.number);
         } else {
           // No number the file can hold: the error the program shows for it.
-          p = Put(p, "\" t=\"e\"><v>#NUM!");
+          p = XmlOut::Put(p, "\" t=\"e\"><v>#NUM!");
         }
         break;
       case CellType::kBoolean:
-        p = Put(p, cell.number != 0 ? "\" t=\"b\"><v>1" : "\" t=\"b\"><v>0");
+        p = XmlOut::Put(p, cell.number != 0 ? "\" t=\"b\"><v>1" : "\" t=\"b\"><v>0");
         break;
       case CellType::kText:
       case CellType::kError:
-        p = Put(p, "\" t=\"s\"><v>");
+        p = XmlOut::Put(p, "\" t=\"s\"><v>");
         p = std::to_chars(p, p + 10, m_strings.IndexOf(cell.text)).ptr;
         break;
       case CellType::kEmpty: break;
     }
-    m_x.Done(Put(p, "</v></c>"));
-  }
-
-  static char* Put(char* p, std::string_view text) {
-    std::memcpy(p, text.data(), text.size());
-    return p + text.size();
+    m_x.Done(XmlOut::Put(p, "</v></c>"));
   }
 
   const Sheet& m_sheet;

@@ -15,11 +15,6 @@ constexpr char kHex[] = "0123456789ABCDEF";
 
 bool IsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
 
-char* Put(char* p, std::string_view text) {
-  std::memcpy(p, text.data(), text.size());
-  return p + text.size();
-}
-
 // "_xHHHH_".
 char* Escape(char* p, char16_t c) {
   *p++ = '_';
@@ -49,6 +44,11 @@ char* Utf8(char* p, char32_t c) {
 }
 
 }  // namespace
+
+char* XmlOut::Put(char* p, std::string_view text) {
+  std::memcpy(p, text.data(), text.size());
+  return p + text.size();
+}
 
 XmlOut::XmlOut(ZipWriter& zip) : m_zip(zip), m_buffer(kPartBufferSize) {}
 

@@ -49,6 +49,8 @@ class XmlOut {
   // Writes a finite number at `p` (at most 32 bytes) as Number does;
   // answers the end.
   static char* PutNumber(char* p, double value);
+  // Copies `text` to `p`; answers the end.
+  static char* Put(char* p, std::string_view text);
 
   // At most the bytes a text of `units` UTF-16 units takes escaped.
   static std::uint64_t EscapedSizeBound(size_t units) { return 7 * static_cast<std::uint64_t>(units); }
