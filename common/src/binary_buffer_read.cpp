@@ -502,10 +502,6 @@ void CBinaryDataBuffer::ReadValues(const Record& record, std::vector<WireValue>&
   ReadRecord(record.data, record.length, values);
 }
 
-bool CBinaryDataBuffer::HasEncodedColumn() const {
-  return std::any_of(m_columns.begin(), m_columns.end(), [](const WireColumn& c) { return wire::IsEncoded(c.code); });
-}
-
 bool CBinaryDataBuffer::FinishSteps() {
   if (m_steps && m_steps->phase == Steps::kRecords) Advance();
   if (!m_steps || m_steps->phase != Steps::kDone) {

@@ -7,8 +7,8 @@
 #include <optional>
 
 #include "com/registry.h"
-#include "core/ascii_text.h"
 #include "core/codepage.h"
+#include "core/wtext.h"
 #include "installer/installed_module.h"
 #include "net/signature.h"
 #include "shell/accounts.h"
@@ -23,16 +23,8 @@ namespace {
 
 constexpr size_t kTrustZoneItemMax = 65535;
 
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (core::ToLowerAscii(a[i]) != core::ToLowerAscii(b[i])) return false;
-  return true;
-}
-
 bool StartsNoCase(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && core::StrIEqualAscii(text.substr(0, prefix.size()), prefix);
 }
 
 // The text after "http://" or "https://", or nothing.
@@ -131,7 +123,7 @@ bool IsPageOwnPattern(std::string_view pattern, std::string_view pageHost) {
   const auto rest = AfterWebScheme(pattern);
   if (!rest || pageHost.empty()) return false;
   const std::string_view host = rest->substr(0, rest->find_first_of("/:?#"));
-  return EqualNoCase(host, pageHost);
+  return core::StrIEqualAscii(host, pageHost);
 }
 
 std::string ElevationParameters(std::string_view address) {
@@ -187,7 +179,7 @@ bool PageHostAllowed(std::string_view host) {
     while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
     if (!entry.empty()) {
       any = true;
-      if (EqualNoCase(entry, host)) return true;
+      if (core::StrIEqualAscii(entry, host)) return true;
     }
     start = end + 1;
   }

@@ -175,8 +175,6 @@ class CBinaryDataBuffer {
     std::size_t m_left;
     std::uint32_t m_at;
   };
-  // Whether some column's values travel encoded.
-  bool HasEncodedColumn() const;
   // A value of a column of base code `code` from its bytes as they
   // travel, not encoded: what ReadValues gives for it.
   static void ReadBareValue(int code, std::string_view bytes, WireValue& value);
