@@ -541,7 +541,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Hundredths of millimetres to pixels of the device.
   static void HimetricToPixels(LONG x, LONG y, HDC dc, SIZE* out);
   static void FillColorRect(const RECT& rect, HDC dc, COLORREF color);
-  static void FillWindowColorRect(HDC dc, const RECT& rect);
   static COLORREF GetBackgroundSysColor(bool window);
 
   // ---- Notifications of the data set (sink index 1) and the image set (2),
@@ -656,13 +655,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int DrawFocusRow(HDC dc, int pageRow);
   int DrawResizeLine();
   int DrawOutline();
-  // A header text's lines (draw::MultiLineText) in the grid font's line
-  // height and HeaderLineSpace.
-  int DrawMultiLineText(HDC dc, RECT* rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
-                        HFONT font, int valign) {
-    draw::MultiLineText(dc, *rect, text, align, back, fore, font, valign, m_charHeight, m_headerLineSpace);
-    return 0;
-  }
   static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
     draw::MaskedBitmap(dc, image, mask, x, y, cx, cy);
   }

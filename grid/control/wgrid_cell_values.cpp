@@ -107,7 +107,7 @@ COLORREF CPaxelWGrid::ResolveBackColor(int kind, int value, COLORREF fallback, i
     case 4: return ColorFromSource(kind, value, row, byDefault);
     default: break;
   }
-  if (color == static_cast<COLORREF>(-1) || color == 0xFF000000) return byDefault;
+  if (draw::IsNoColor(color)) return byDefault;
   return color;
 }
 
@@ -117,7 +117,7 @@ COLORREF CPaxelWGrid::ColorFromSource(int kind, int value, int row, COLORREF byD
   core::Variant v;
   if (!ReadColorSource(kind, value, row, &v)) return byDefault;
   const COLORREF color = ValueToColor(v, byDefault);
-  return color == static_cast<COLORREF>(-1) || color == 0xFF000000 ? byDefault : color;
+  return draw::IsNoColor(color) ? byDefault : color;
 }
 
 COLORREF CPaxelWGrid::ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue) {
@@ -142,7 +142,7 @@ COLORREF CPaxelWGrid::ResolveTextColor(int kind, int value, COLORREF fallback, i
     }
     default: break;
   }
-  if (color == static_cast<COLORREF>(-1) || color == 0xFF000000) return byDefault;
+  if (draw::IsNoColor(color)) return byDefault;
   return color;
 }
 

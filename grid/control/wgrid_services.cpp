@@ -91,8 +91,6 @@ void CPaxelWGrid::FillColorRect(const RECT& rect, HDC dc, COLORREF color) {
   DeleteObject(brush);
 }
 
-void CPaxelWGrid::FillWindowColorRect(HDC dc, const RECT& rect) { FillColorRect(rect, dc, GetSysColor(COLOR_WINDOW)); }
-
 COLORREF CPaxelWGrid::GetBackgroundSysColor(bool window) {
   return GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
 }
