@@ -42,8 +42,10 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_editors.h"
+#include "grid/input/grid_keys.h"
 #include "grid/input/grid_selection.h"
 #include "grid/input/header_units.h"
+#include "grid/input/input_host.h"
 #include "win/windowed_control.h"
 #include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
@@ -74,8 +76,6 @@ struct SuppressLine {
 // window, keyboard hook, drop target and editors.
 inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
 inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
-inline constexpr UINT WM_GRID_PASTEKEY = 0x85E;
-inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
 inline constexpr UINT WM_GRID_REPAINT = 0x860;
 inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
 using common::WM_GRID_DRAGENTER;
@@ -108,7 +108,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public ExportRunHost,
                           public ExportGridView,
                           public RowMarks,
-                          public GridPaintHost {
+                          public GridPaintHost,
+                          public GridInputHost {
  public:
   CPaxelWGrid();
 
@@ -529,7 +530,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   double GetAvg(int column, int first, int last) const;
   LONG GetRealCount(int first, int last) const;
   LONG GetRowCount() const override;
-  LONG GetRowPosition() const;
+  LONG GetRowPosition() const override;
   HRESULT SetRowPosition(int row);
   LONG GetRowMark(int row) const override;
   HRESULT SetRowMark(int row, LONG mark) override;
@@ -577,13 +578,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Events (wgrid_events.cpp) ---------------------------------------------------
   // To every connected sink in connection order; the answer of the last.
-  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) override;
   // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
   // OnUserColor on the running export worker goes to the sink marshalled
   // for it alone.
   std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
   // FALSE only when the last sink answered an explicit zero.
-  bool FireCanColumnPosChange(LONG row, std::u16string_view colid);
+  bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
   VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
   // OnDataDragBefore, OnDataDragging: the answer's 16 bits, 0 without one.
@@ -637,14 +638,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Scroll bars shown, hidden or disabled as the layout needs.
   void UpdateScrollBars();
   void SetVScrollInfo(bool redraw);
-  void SetHScrollInfo(bool redraw);
+  void SetHScrollInfo(bool redraw) override;
   void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
   void ShowGridScrollBar(int bar, bool show);
   // The geometry (grid/view) over the column model, the layout and the
   // view properties as they stand now, and what the painters and hit tests
   // ask of it.
   GridViewState ViewState() const;
-  GridGeometry Geometry() const { return GridGeometry(m_model, m_layout, ViewState()); }
+  GridGeometry Geometry() const override { return GridGeometry(m_model, m_layout, ViewState()); }
   int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
   int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
   int BodyTop() const { return Geometry().BodyTop(); }
@@ -684,7 +685,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // `count` body rows from visible row `first`; a negative `first` paints
   // only the indicator's header corner.
   void RepaintRows(bool header, int first, int count);
-  void RepaintAll(bool header) { RepaintRows(header, 0, m_layout.partialRows); }
+  void RepaintAll(bool header) override { RepaintRows(header, 0, m_layout.partialRows); }
   void PaintBodyRows(HDC dc, int first, int count);
   int PaintEmptyRow(HDC dc, int row);
   // -1 the header corner, -2 the summary cell, else a visible row.
@@ -838,7 +839,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void OnMouseMove(WPARAM keys, int x, int y);
   bool OnSetCursor();
   // Flips a check-box cell's value in the data set; true when it is now set.
-  bool ToggleCheckBox(int row, int column);
+  bool ToggleCheckBox(int row, int column) override;
   // Whether x falls on the check box of a check-box cell drawn at `left`.
   bool HitsCheckBox(int x, int y, int row, int column);
   // The left edge of a visible column; -1 when it is not shown.
@@ -881,11 +882,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Moves the current cell: CanColumnPosChange for an editable current
   // cell, then the data set's row position; false when refused (the cell,
   // the marks and the view stay).
-  bool MoveCurrentCell(int row, int column);
+  bool MoveCurrentCell(int row, int column) override;
   // The marked-row list's rows unmarked, the current row marked.
-  void ResetRowMarks();
+  void ResetRowMarks() override;
   // The block shrunk to the current cell.
-  void CollapseBlock();
+  void CollapseBlock() override;
   // The selection switches as the properties set them now.
   SelectionModes CurrentSelectionModes() const;
   void ExtendBlockTo(int x, int y);
@@ -895,25 +896,23 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void StartAutoScroll(int x, int y);
   void OnAutoScrollTimer();
   void EndMouseSelection();
-  bool EnsureRowVisible(int row);
-  void EnsureColumnVisible(int column, bool byKey);
-  bool CurrentCellEditable() const;
+  bool EnsureRowVisible(int row) override;
+  void EnsureColumnVisible(int column, bool byKey) override;
+  bool CurrentCellEditable() const override;
 
-  // ---- Keys (wgrid_keys.cpp) ----------------------------------------------------------
-  // The accelerator filter: 0 not handled, 1 handled (consumed), 2
-  // handled and given to the grid window.
-  int FilterAccelerator(MSG& msg);
-  void OnKeyDown(WPARAM key, LPARAM lParam);
-  void OnChar(WPARAM character);
-  // The next (forward) or previous editable cell from the current one;
-  // false when there is none.
-  bool FindEditableCell(bool backward, bool fromCurrent, int* row, int* column);
-  void MoveToNextEditableCell(bool backward);
-  void MoveByRows(int key);
-  void MoveByColumns(bool left, bool shift);
-  bool ShiftDown() const;
-  bool ControlDown() const;
-  void SetImeMode();
+  // ---- Input (wgrid_input.cpp; the handlers in grid/input) -------------------------
+  // What the input handlers ask of the grid.
+  InputSwitches InputSettings() const override;
+  GridSelection& Selection() override { return m_selection; }
+  void SetCurrentRow(int row) override { m_currentRow = row; }
+  int RowCountSeen() const override { return m_rowCount; }
+  int CountRows() override { return m_rowCount = GetRowCount(); }
+  void MoveRowPosition(int row) override;
+  bool CellEditable(int row, int column) const override;
+  void OpenSearchList() override { ShowSearchCol(); }
+  void NoteInput() override { m_inputSeen = true; }
+  // The input method's mode for the current column.
+  void SetImeMode() override;
 
  public:
   HRESULT TranslateAccelerator(LPMSG msg) override;
@@ -921,7 +920,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
-  bool ScrollColumns(int delta, bool fromScript, bool force);
+  bool ScrollColumns(int delta, bool fromScript, bool force) override;
   // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
   void FireScrolling(bool fromScript);
   void FinishScrollMessage(bool wasEditing);
@@ -941,21 +940,21 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // window, and dropped with it.
   void CreateEditors();
   void DestroyEditors();
-  bool HasEditors() const { return m_editManager.Created(); }
-  bool EditorVisible() const { return m_edit.Visible(); }
-  HWND EditorWindow() const { return m_edit.Window(); }
-  HWND ListWindow() const { return m_list.Window(); }
+  bool HasEditors() const override { return m_editManager.Created(); }
+  bool EditorVisible() const override { return m_edit.Visible(); }
+  HWND EditorWindow() const override { return m_edit.Window(); }
+  HWND ListWindow() const override { return m_list.Window(); }
   const CPaxelEditCtrl& Editor() const { return m_edit; }
   const CPaxelEditList& DropList() const { return m_list; }
   // Starts the editor on the current cell (no text editor for list,
   // check-box, fixed pop-up and picture cells).
-  void StartEdit(bool selectAll, bool fireEnter);
+  void StartEdit(bool selectAll, bool fireEnter) override;
   // Writes the editor's text to the data set when the current cell is the
   // edited one and may be edited, and hides the editor.
-  void CommitEdit(int resume, bool force, bool fireExit);
-  void OpenPopup(bool usePress);
+  void CommitEdit(int resume, bool force, bool fireExit) override;
+  void OpenPopup(bool usePress) override;
   // 1 when nothing was opened.
-  int OpenDropDownList();
+  int OpenDropDownList() override;
   // The type-ahead list of a lookup column edited as text; 1 when nothing
   // was opened.
   int OpenSearchList(const std::u16string& text);
@@ -984,7 +983,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
-  void CopyCell();
+  void CopyCell() override;
   // Messages 0x85F and 0x85E: OnCopy with the block, OnPaste with the cell.
   void OnCopyRequest();
   void OnPasteRequest();
@@ -1066,9 +1065,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Read by tests and the property pages ----------------------------------------
   const GridLayout& Layout() const { return m_layout; }
-  HWND Window() const { return ControlWindow(); }
+  HWND Window() const override { return ControlWindow(); }
   const CGridModel& Model() const { return m_model; }
-  CGridModel& Model() { return m_model; }
+  CGridModel& Model() override { return m_model; }
   HFONT GridFont() const { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   const CToolTip& TipWindow() const { return m_tipWindow; }
@@ -1079,7 +1078,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const PictureCache& Pictures() const { return m_pictures; }
   IDataSet* DataSet() const { return m_dataSet.get(); }
   IImageSet* ImageSet() const { return m_imageSet.get(); }
-  int CurrentRow() const { return m_currentRow; }
+  int CurrentRow() const override { return m_currentRow; }
   int CurrentColumn() const { return m_model.currentColumn; }
   int TopRow() const { return m_topRow; }
   int SortColumn() const { return m_sortColumn; }
@@ -1090,7 +1089,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
   // for every message it sees.
-  void RecordModifierKeys();
+  void RecordModifierKeys() override;
 
  protected:
   IOleClientSite* NotifySite() override { return ClientSite(); }
@@ -1121,7 +1120,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReloadPictures();
   void ReloadCellPicture(int row, int column);
   void AskCellPicture(IImageSetBuf* buffer, int row, int column);
-  void FireColumnPosChanged();
+  void FireColumnPosChanged() override;
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
   struct RedrawHold {
@@ -1342,13 +1341,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_usingOneClick = 0;
   LONG m_tabToss = VARIANT_TRUE;  // the 16-bit value widened
   LONG m_translateKeyDown = 0;
-  VARIANT_BOOL m_translatedKeyDown = VARIANT_FALSE;
   LONG m_mouseWheelCountAtScroll = -1;
   int m_useOneColumnScroll = 0;  // strict
   SHORT m_scrollMoveType = 0;
   int m_colIdAdjustMode = 0;     // strict
-  VARIANT_BOOL m_enableTabKey = VARIANT_TRUE;
-  int m_tabIndexChanged = 0;
   // The modifier keys as last recorded.
   bool m_leftControl = false, m_rightControl = false, m_leftShift = false, m_rightShift = false;
 
@@ -1405,7 +1401,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_editRow = -1;
   int m_editColumn = -1;
   bool m_searchLookupEditing = false;
-  bool m_listOpenedByScript = false;
   bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
@@ -1443,6 +1438,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;
+  // The keyboard (grid/input).
+  GridKeys m_keys{*this};
 };
 
 }  // namespace folio::grid

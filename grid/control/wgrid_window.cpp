@@ -83,8 +83,8 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return false;
       result = OnSetCursor() ? 1 : 0;
       return true;
-    case WM_KEYDOWN: OnKeyDown(wParam, lParam); return false;
-    case WM_CHAR: OnChar(wParam); return true;
+    case WM_KEYDOWN: m_keys.OnKeyDown(wParam); return false;
+    case WM_CHAR: m_keys.OnChar(wParam); return true;
     case WM_VSCROLL:
       if (m_tipWindow.CurrentState() != CToolTip::kIdle) m_tipWindow.Hide();
       OnVScroll(wParam);
