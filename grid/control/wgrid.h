@@ -43,7 +43,9 @@
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/grid_keys.h"
+#include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
+#include "grid/input/header_mouse.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
 #include "win/windowed_control.h"
@@ -587,8 +589,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
   VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
-  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, 0 without one.
-  SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid);
+  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without
+  // an answer (the grid decides then), and as FireDragEvent 0.
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid);
+  SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid) {
+    return FireDragQuestion(id, row, colid).value_or(0);
+  }
   // An export worker's thread: before it starts the page thread marshals
   // the sinks; the worker takes the first for itself (UnmarshalSinks) and
   // lets it go before it ends (ReleaseWorkerSink); the page thread frees
@@ -654,7 +660,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // 1 when the page row is not the current row, else draws its focus
   // rectangle.
   int DrawFocusRow(HDC dc, int pageRow);
-  int DrawResizeLine();
+  int DrawResizeLine() override;
   int DrawOutline();
   static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
     draw::MaskedBitmap(dc, image, mask, x, y, cx, cy);
@@ -684,7 +690,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Through a DC of the window: the header when asked, the summary rows,
   // `count` body rows from visible row `first`; a negative `first` paints
   // only the indicator's header corner.
-  void RepaintRows(bool header, int first, int count);
+  void RepaintRows(bool header, int first, int count) override;
   void RepaintAll(bool header) override { RepaintRows(header, 0, m_layout.partialRows); }
   void PaintBodyRows(HDC dc, int first, int count);
   int PaintEmptyRow(HDC dc, int row);
@@ -796,14 +802,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void OnRButton(UINT message, int x, int y);
   // The visible column whose right edge lies within 5 pixels of x (-1:
   // none), fixed columns first.
-  int DividerAt(int x);
+  int DividerAt(int x) override;
   // The right press on a header divider with EnableFixedColumn: that column
   // becomes the last fixed one, or the fixed columns set so go again.
   void ToggleFixedColumns(int column);
   // The moving fixed line over the divider under the pointer (-1: none).
   void HighlightDivider(int column);
 
-  // ---- Header mouse actions and measuring (wgrid_header_mouse.cpp) -------------------
+  // ---- Measuring (wgrid_measure.cpp) ---------------------------------------------------
  public:
   // The width of a cell's display text as painted (16 more for a check-box
   // column) and of a column's header content (check box, sort mark, title).
@@ -811,7 +817,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int MeasureHeaderText(HDC dc, int column);
   // The widest of a column's cell texts, its summary text and its header
   // (as asked), each plus 8 pixels, on a DC with the grid font.
-  int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader);
+  int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) override;
   // The width of a column's cell texts and header (the exports' sizing).
   void AutoFitColumnWidth(int column);
   // A check-box cell's state from its data-set value (unchecked only for 0
@@ -819,23 +825,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool IsCellChecked(int row, int column) const;
 
  private:
-  // The divider a press may resize: ColSizing's columns (fixed ones only
-  // with FixSizing).
-  int SizingDividerAt(int x);
-  RECT HeaderCheckBoxRect(int column);
-  bool OnHeaderCheckBox(int column, int x, int y);
-  // A press in the header: a resize starts on a divider, else OnClick, a
-  // header check box press pending.
-  void HeaderPress(int x, int y, const std::u16string& clickText);
-  void TrackResize(int x);
-  // The release: sorting by a clicked title, the header check box, the end
-  // of a resize; every header state cleared.
-  void HeaderButtonUp(int x, int y);
-  // A double click in the header; true when a divider double click sized
-  // columns (its events fired).
-  bool HeaderDoubleClick(int x, int y, const std::u16string& clickText);
-  void AutoSizeAtDivider(int x);
-  void SortByHeader(int column);
   void OnMouseMove(WPARAM keys, int x, int y);
   bool OnSetCursor();
   // Flips a check-box cell's value in the data set; true when it is now set.
@@ -843,31 +832,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Whether x falls on the check box of a check-box cell drawn at `left`.
   bool HitsCheckBox(int x, int y, int row, int column);
   // The left edge of a visible column; -1 when it is not shown.
-  int ColumnLeft(int column);
+  int ColumnLeft(int column) override;
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
-  // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
-  // Where a unit's header cell begins in its band.
-  int UnitBandTop(const HeaderUnit& unit) const;
-  // The visible extent of a unit's columns (left >= right when none shows).
-  RECT UnitExtent(const HeaderUnit& unit);
-  void StartHeaderDrag(int x, int y);
-  void TrackHeaderDrag(int x, int y);
-  // The column before which the dragged unit would land for x.
-  int HeaderDropTargetAt(int x, int* lineX);
-  void DrawDropTargetLine();
-  // The drag image and the drag state gone; `repaint` the header too.
-  void EndHeaderDrag(bool repaint);
-  void DropHeaderUnit();
+  // ---- Moving columns and groups by the head-move button (wgrid_header_move.cpp) -------
   // The head-move button under a press: the list of places opened; true
   // when the press was on a button.
-  bool HeadMoveButtonPress(int x, int y);
+  bool HeadMoveButtonPress(int x, int y) override;
   void OnHeadMoveChoice();
   // After columns changed places: the groups renumbered, the last sorted
   // column found again, the layout, the first allowed columns (or kept in
   // range), the scroll bars and everything repainted.
-  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst);
+  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) override;
 
   // ---- Tool tips (wgrid_tips.cpp) ------------------------------------------------------
   // The pointer moved to a client point: the tip follows while it is on and
@@ -911,6 +888,21 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool CellEditable(int row, int column) const override;
   void OpenSearchList() override { ShowSearchCol(); }
   void NoteInput() override { m_inputSeen = true; }
+  void WithRedrawHeld(const std::function<void()>& body) override {
+    RedrawHold hold(*this);
+    body();
+  }
+  void SetSortColumn(int column, bool ascending) override {
+    m_sortColumn = column;
+    m_sortAscending = ascending ? 1 : 0;
+  }
+  void NoteUserResized() override { m_userResized = true; }
+  void SetResizeLineX(int x) override { m_resizeTrackX = x; }
+  void SetLibraryCursor(int id) override;
+  HBITMAP LibraryBitmap(int id) const override;
+  void ForgetHeaderDragCandidate() override { m_headerDragCandidate = false; }
+  bool HeadMoveListShown() const override { return m_headMoveListShown; }
+  POINT PressPoint() const override { return m_pressPoint; }
   // The input method's mode for the current column.
   void SetImeMode() override;
 
@@ -931,7 +923,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetHScrolling(LONG col);
   HRESULT SetScrolling2(LONG row, LONG hscrollpos);
   HRESULT SetHScrolling2(LONG scrollpos);
-  HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth);
+  HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) override;
   // Shares the space left over among the columns with a `widthpercent`.
   void ApplyPercentWidths();
 
@@ -1013,7 +1005,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
-  void RefreshLayout(bool bringCurrentIntoView);
+  void RefreshLayout(bool bringCurrentIntoView) override;
   // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
   void RefreshAfterColumnProp(PropRefresh refresh);
   // After a completed load: the pictures again and the layout.
@@ -1025,7 +1017,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // All visible rows again after a display property changed, with or
   // without the header; `ifRedraw`: only while Redraw is on.
   // Redraw reads FALSE while a repaint made because it is on runs.
-  void Repaint(bool header, bool ifRedraw) {
+  void Repaint(bool header, bool ifRedraw) override {
     if (!HasWindow()) return;
     if (!ifRedraw) {
       RepaintAll(header);
@@ -1068,7 +1060,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HWND Window() const override { return ControlWindow(); }
   const CGridModel& Model() const { return m_model; }
   CGridModel& Model() override { return m_model; }
-  HFONT GridFont() const { return m_font; }
+  HFONT GridFont() const override { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   const CToolTip& TipWindow() const { return m_tipWindow; }
   // The items of the head-move list last opened.
@@ -1076,13 +1068,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures; }
-  IDataSet* DataSet() const { return m_dataSet.get(); }
+  IDataSet* DataSet() const override { return m_dataSet.get(); }
   IImageSet* ImageSet() const { return m_imageSet.get(); }
   int CurrentRow() const override { return m_currentRow; }
   int CurrentColumn() const { return m_model.currentColumn; }
   int TopRow() const { return m_topRow; }
-  int SortColumn() const { return m_sortColumn; }
-  bool SortAscending() const { return m_sortAscending != 0; }
+  int SortColumn() const override { return m_sortColumn; }
+  bool SortAscending() const override { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
   COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
@@ -1205,12 +1197,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_charWidth = 9;
   int m_pixelOffset = 0;       // pixel scroll inside the single column
   int m_resizeTrackX = -1;     // the column-resize line being tracked
-  int m_resizeColumn = -1;     // the column being resized
-  int m_resizeEdgeX = 0;       // its right edge at the press
-  int m_resizeOffset = 0;      // from the press to that edge
-  int m_headCheckColumn = -1;  // the header check box pressed
-  bool m_headCheckPending = false;
-  bool m_headCheckDblClk = false;  // a double click handled it already
   int m_fixLineColumn = -1;    // where the moving fixed line is shown
   bool m_fixLineShown = false;
   bool m_fixedByRightPress = false;  // the fixed columns come from a right press
@@ -1411,7 +1397,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Pointer and selection state --------------------------------------------------
   POINT m_mousePoint{0, 0};
   POINT m_pressPoint{0, 0};
-  bool m_dividerDblClk = false;
   bool m_pressScrolled = false;
   bool m_headerDragCandidate = false;
   bool m_timer1 = false;
@@ -1419,27 +1404,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // view, for ScrollMoveType 1.
   bool m_columnMovedRight = false;
   bool m_userResized = false;
-  // Moving header units: by drag (the unit, its band, where it would land,
-  // the line shown there, the pointer's last x and direction, the image)
-  // and by the head-move button's list (what it was opened for, its items).
-  bool m_headerDragging = false;
-  HeaderUnit m_dragUnit;
-  int m_dragBandTop = 0;
-  int m_headerDropTarget = -1;
-  int m_dropLineX = -1;
-  int m_headerDragLastX = 0;
-  int m_headerDragDirection = 1;
-  bool m_dragImageOn = false;
-  POINT m_dragImageAt{0, 0};  // window coordinates; y stays
-  int m_headerDragCursor = 0;
+  // Moving header units by the head-move button's list (what it was opened
+  // for, its items).
   bool m_headMoveListShown = false;
   HeaderUnit m_headMoveUnit;
   std::vector<std::u16string> m_headMoveItems;
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;
-  // The keyboard (grid/input).
+  // The keyboard, the header under the mouse and a header unit dragged
+  // (grid/input).
   GridKeys m_keys{*this};
+  HeaderDrag m_headerDrag{*this};
+  HeaderMouse m_headerMouse{*this, m_headerDrag};
 };
 
 }  // namespace folio::grid

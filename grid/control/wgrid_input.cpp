@@ -1,6 +1,7 @@
 // The grid's side of its input handlers (grid/input): the switches they
 // follow, what they ask of the data set and the window, and the container's
 // accelerator call, which the keyboard handler answers.
+#include "grid_module.h"
 #include "wgrid.h"
 #include "win/imm.h"
 #include "win/input.h"
@@ -21,6 +22,16 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.rejectHomeEnd = m_rejectHomeEnd;
   s.cellMoveLeftRight = m_cellMoveLeftRight;
   s.resumeEdit = m_resumeEdit;
+  s.colSizing = m_colSizing != 0;
+  s.fixSizing = m_fixSizing != 0;
+  s.autoResizing = m_autoResizing != 0;
+  s.autoResizingAllCol = m_autoResizingAllCol != 0;
+  s.autoResizingWithHeader = m_autoResizingWithHeader != 0;
+  s.headMoveMode = m_headMoveMode;
+  s.sortMarkMode = m_sortMarkMode;
+  s.multiSort = m_multiSort != 0;
+  s.descendSortView = m_descendSortView;
+  s.dragDropImg = m_dragDropImg != 0;
   s.selection = CurrentSelectionModes();
   return s;
 }
@@ -30,6 +41,9 @@ void CPaxelWGrid::MoveRowPosition(int row) {
   RedrawHold hold(*this);
   SetRowPosition(row);
 }
+
+void CPaxelWGrid::SetLibraryCursor(int id) { SetCursor(GridResources::Get().Cursor(id)); }
+HBITMAP CPaxelWGrid::LibraryBitmap(int id) const { return GridResources::Get().Bitmap(id); }
 
 bool CPaxelWGrid::CellEditable(int row, int column) const {
   return m_model.IsCellEditable(row, column, m_editable != 0, HasEditors());

@@ -6,180 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "core/wtext.h"
-#include "grid/grid_interfaces.h"
+#include "fake_input_host.h"
 #include "grid/input/key_navigation.h"
 #include "win/input.h"
-#include "win/win.h"
 
 namespace folio::grid {
 namespace {
 
-// Columns A (text), B (check box), C (combo), D (pop-up), each bound to a
-// data column so that it may be edited; twenty rows, four to a page.
-class KeyGrid final : public GridInputHost, public RowMarks {
- public:
-  KeyGrid() {
-    model.ParseFormat(u"<C> id=A </C><C> id=B </C><C> id=C </C><C> id=D </C>");
-    const int styles[] = {kStylePlain, kStyleCheckBox, kStyleCombo, kStylePopup};
-    for (int c = 0; c < model.columns.GetCount(); ++c) {
-      CGridColumn* column = model.columns.GetAt(c);
-      column->editstyle = styles[c];
-      column->valueindex = c + 1;
-      column->edit = kEditAny;
-    }
-    layout.fullRows = 4;
-    layout.clientWidth = 400;
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"FolioKeyGrid";
-    RegisterClassExW(&wc);
-    window = CreateWindowExW(0, u"FolioKeyGrid", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
-                             nullptr, nullptr);
-  }
-  ~KeyGrid() {
-    DestroyWindow(window);
-    UnregisterClassW(u"FolioKeyGrid", nullptr);
-  }
-
-  // ---- GridInputHost ----
-  InputSwitches InputSettings() const override { return switches; }
-  CGridModel& Model() override { return model; }
-  GridSelection& Selection() override { return selection; }
-  GridGeometry Geometry() const override { return GridGeometry(model, layout, GridViewState{}); }
-  HWND Window() const override { return window; }
-  int CurrentRow() const override { return currentRow; }
-  void SetCurrentRow(int row) override { currentRow = row; }
-  int RowCountSeen() const override { return rowCount; }
-  int CountRows() override { return rowCount; }
-  LONG GetRowPosition() const override { return rowPosition; }
-  void MoveRowPosition(int row) override {
-    Log("position " + std::to_string(row));
-    if (!refuseRowPosition) rowPosition = row;
-  }
-  bool CellEditable(int row, int column) const override {
-    return switches.selection.editable && !locked.count({row, column});
-  }
-  bool CurrentCellEditable() const override { return CellEditable(currentRow, model.currentColumn); }
-  bool MoveCurrentCell(int row, int column) override {
-    Log("move " + std::to_string(row));
-    if (refuseMove) return false;
-    currentRow = rowPosition = row;
-    model.currentColumn = column;
-    return true;
-  }
-  void ResetRowMarks() override { Log("marks"); }
-  void CollapseBlock() override {
-    Log("collapse");
-    selection.CollapseBlock(currentRow, model.currentColumn, model.columns.GetCount());
-  }
-  bool EnsureRowVisible(int row) override {
-    Log("show row " + std::to_string(row));
-    return false;
-  }
-  void EnsureColumnVisible(int column, bool) override { Log("show column " + std::to_string(column)); }
-  bool ScrollColumns(int delta, bool, bool) override {
-    Log("scroll " + std::to_string(delta));
-    return true;
-  }
-  void SetHScrollInfo(bool) override { Log("hbar"); }
-  void RepaintAll(bool) override { Log("repaint"); }
-  bool HasEditors() const override { return true; }
-  bool EditorVisible() const override { return editing; }
-  HWND EditorWindow() const override { return nullptr; }
-  HWND ListWindow() const override { return nullptr; }
-  void StartEdit(bool, bool fireEnter) override {
-    Log(fireEnter ? "edit" : "edit again");
-    editing = true;
-  }
-  void CommitEdit(int resume, bool, bool) override {
-    Log("commit " + std::to_string(resume));
-    editing = false;
-  }
-  void OpenPopup(bool) override { Log("popup"); }
-  int OpenDropDownList() override {
-    Log("list");
-    return 0;
-  }
-  void OpenSearchList() override { Log("search list"); }
-  bool ToggleCheckBox(int row, int column) override {
-    Log("toggle " + std::to_string(row) + "," + std::to_string(column));
-    return true;
-  }
-  void SetImeMode() override {}
-  void NoteInput() override {}
-  void RecordModifierKeys() override {}
-  void CopyCell() override { Log("copy"); }
-  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args) override {
-    std::string text = EventName(id) + "(";
-    for (const core::Variant& a : args) {
-      if (&a != args.begin()) text += ",";
-      if (a.vt == VT_BSTR) text += core::Utf16ToUtf8(a.bstrVal);
-      if (a.vt == VT_I4) text += std::to_string(a.lVal);
-      if (a.vt == VT_BOOL) text += a.boolVal ? "true" : "false";
-    }
-    Log(text + ")");
-    return core::Variant();
-  }
-  bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override {
-    Log("CanColumnPosChange(" + std::to_string(row) + "," + core::Utf16ToUtf8(colid) + ")");
-    return !refuseColumnChange;
-  }
-  void FireColumnPosChanged() override { Log("OnColumnPosChanged"); }
-
-  // ---- RowMarks: the grid's marks are not what these tests look at ----
-  LONG GetRowMark(int) const override { return 0; }
-  HRESULT SetRowMark(int, LONG) override { return S_OK; }
-  HRESULT MarkRows(int, int) override { return S_OK; }
-  HRESULT ClearAllMarks() override { return S_OK; }
-  LONG GetRowCount() const override { return rowCount; }
-
-  void Log(std::string entry) { log.push_back(std::move(entry)); }
-  static std::string EventName(DISPID id) {
-    switch (id) {
-      case event::kOnReturn: return "OnReturn";
-      case event::kOnLastDown: return "OnLastDown";
-      case event::kOnFirstUp: return "OnFirstUp";
-      case event::kOnKeyPress: return "OnKeyPress";
-      case event::kOnCheckClick: return "OnCheckClick";
-      case event::kOnKeyUp: return "OnKeyUp";
-      default: return std::to_string(id);
-    }
-  }
-  // Puts the current cell at (row, column) with the block on it alone.
-  void At(int row, int column) {
-    currentRow = rowPosition = row;
-    model.currentColumn = column;
-    selection.CollapseBlock(row, column, model.columns.GetCount());
-  }
-  void Editable() {
-    switches.selection.editable = true;
-    switches.selection.cellMode = true;
-  }
-
-  CGridModel model;
-  GridLayout layout;
-  GridSelection selection{*this};
-  InputSwitches switches;
-  HWND window = nullptr;
-  int currentRow = 0;
-  int rowPosition = 0;
-  int rowCount = 20;
-  bool editing = false;
-  bool refuseMove = false;
-  bool refuseRowPosition = false;
-  bool refuseColumnChange = false;
-  std::set<std::pair<int, int>> locked;
-  std::vector<std::string> log;
-};
-
-using Log = std::vector<std::string>;
+using testing::InputGrid;
+using testing::Log;
 
 MSG KeyMessage(UINT message, WPARAM key) {
   MSG msg{};
@@ -227,7 +65,7 @@ TEST(GridKeysTest, AcceleratorFilterKeepsTurnsOrHandsOnKeys) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KeyGrid grid;
+    InputGrid grid;
     if (c.editable) grid.Editable();
     grid.editing = c.editing;
     grid.switches.tabToss = c.tabToss;
@@ -245,7 +83,7 @@ TEST(GridKeysTest, AcceleratorFilterKeepsTurnsOrHandsOnKeys) {
 }
 
 TEST(GridKeysTest, TabPastTheLastEditableCellLeavesTheGridUnlessTabTossIsOff) {
-  KeyGrid grid;
+  InputGrid grid;
   grid.Editable();
   grid.At(19, 3);
   GridKeys keys(grid);
@@ -299,7 +137,7 @@ TEST(GridKeysTest, EnterAndSpaceActOnTheCurrentCellBeforeOnKeyPress) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KeyGrid grid;
+    InputGrid grid;
     if (c.editable) grid.Editable();
     grid.editing = c.editing;
     grid.switches.targetEnterKey = c.targetEnterKey;
@@ -331,7 +169,7 @@ TEST(GridKeysTest, RowKeysEndTheEditMoveAndReportTheEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    KeyGrid grid;
+    InputGrid grid;
     grid.Editable();
     grid.editing = c.editing;
     grid.switches.allShowEdit = c.allShowEdit;
@@ -344,7 +182,7 @@ TEST(GridKeysTest, RowKeysEndTheEditMoveAndReportTheEdges) {
 }
 
 TEST(GridKeysTest, ColumnKeysMoveTheCellOrScrollARowGrid) {
-  KeyGrid grid;
+  InputGrid grid;
   grid.At(2, 0);
   GridKeys keys(grid);
   // Rows only: the columns scroll, the current column stays.
@@ -369,7 +207,7 @@ TEST(GridKeysTest, ColumnKeysMoveTheCellOrScrollARowGrid) {
 }
 
 TEST(GridKeysTest, NextCellKeyGoesToTheNextEditableCellAcrossRows) {
-  KeyGrid grid;
+  InputGrid grid;
   grid.Editable();
   grid.switches.allShowEdit = true;
   grid.locked = {{4, 0}, {4, 1}};

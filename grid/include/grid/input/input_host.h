@@ -6,9 +6,11 @@
 // page's event handlers may change them between two steps of one key.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
+#include "common/dataset_interfaces.h"
 #include "core/types.h"
 #include "core/variant.h"
 #include "core/windef.h"
@@ -32,6 +34,16 @@ struct InputSwitches {
   bool rejectHomeEnd = false;        // DoMethod: Home and End stay
   bool cellMoveLeftRight = false;    // DoMethod: the caret follows Left and Right into the cell
   int resumeEdit = 1;                // how an edit the grid ends resumes
+  bool colSizing = false;            // ColSizing: dividers resize columns
+  bool fixSizing = false;            // FixSizing: the fixed columns' too
+  bool autoResizing = false;         // AutoResizing: a divider's double click fits
+  bool autoResizingAllCol = false;   // AutoResizingAllCol: every column
+  bool autoResizingWithHeader = false;  // AutoResizingWithHeader
+  LONG headMoveMode = 0;             // HeadMoveMode
+  int sortMarkMode = 0;              // SortView: 0 off, 1 left, 2 right, 3 hidden
+  bool multiSort = false;            // MultiSort
+  int descendSortView = 0;           // DescendSortView: 1 the first click sorts descending
+  bool dragDropImg = false;          // DragDropImg: a dragged header shows the page mark
   SelectionModes selection;          // the selection switches and the cell cursor
 };
 
@@ -68,6 +80,54 @@ class GridInputHost {
   virtual bool ScrollColumns(int delta, bool fromScript, bool force) = 0;
   virtual void SetHScrollInfo(bool redraw) = 0;
   virtual void RepaintAll(bool header) = 0;
+  // The header when asked, the summary rows and `count` body rows from
+  // visible row `first`.
+  virtual void RepaintRows(bool header, int first, int count) = 0;
+  // The header, or everything, again; with ifRedraw only while Redraw is on.
+  virtual void Repaint(bool header, bool ifRedraw) = 0;
+  // Runs `body` with Redraw off, so that what the data set tells the grid
+  // meanwhile repaints nothing.
+  virtual void WithRedrawHeld(const std::function<void()>& body) = 0;
+  // After the rows, the columns or their widths changed.
+  virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
+  // The left edge of a visible column (-1 when it is not shown), and the
+  // visible column whose right edge lies within 5 pixels of x (-1: none).
+  virtual int ColumnLeft(int column) = 0;
+  virtual int DividerAt(int x) = 0;
+
+  // ---- The data set and the columns' sizes and order ----
+  virtual IDataSet* DataSet() const = 0;
+  // The column the data set is sorted by, and its direction.
+  virtual int SortColumn() const = 0;
+  virtual bool SortAscending() const = 0;
+  virtual void SetSortColumn(int column, bool ascending) = 0;
+  // A column resized by its divider from one right edge to another.
+  virtual HRESULT SetColSizing(LONG column, LONG from, LONG to) = 0;
+  // The user resized a column inside the window.
+  virtual void NoteUserResized() = 0;
+  // The widest of a column's cell texts, its summary and its header (as
+  // asked), on a DC with the grid font.
+  virtual int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) = 0;
+  virtual HFONT GridFont() const = 0;
+  // The resize line: drawn (or erased, it inverts) where it is, and moved.
+  virtual int DrawResizeLine() = 0;
+  virtual void SetResizeLineX(int x) = 0;
+  // A bitmap of the grid's library, and its cursors.
+  virtual SIZE LibraryBitmapSize(int id) const = 0;
+  virtual HBITMAP LibraryBitmap(int id) const = 0;
+  virtual void SetLibraryCursor(int id) = 0;
+  // A press may start dragging a header unit until the header takes it.
+  virtual void ForgetHeaderDragCandidate() = 0;
+  // The head-move button's list is open.
+  virtual bool HeadMoveListShown() const = 0;
+  virtual bool HeadMoveButtonPress(int x, int y) = 0;
+  // After columns changed places (`sorted` the column the data set is
+  // sorted by): the groups renumbered, the sorted column found again, the
+  // layout, the first allowed columns (or kept in range), the scroll bars
+  // and everything repainted.
+  virtual void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) = 0;
+  // Where the left button last went down.
+  virtual POINT PressPoint() const = 0;
 
   // ---- The editor ----
   virtual bool HasEditors() const = 0;
