@@ -48,6 +48,7 @@
 #include "grid/input/header_mouse.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
+#include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
 #include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
@@ -642,8 +643,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // shown or hidden. Nothing without a window.
   bool RecalcLayout();
   // Scroll bars shown, hidden or disabled as the layout needs.
-  void UpdateScrollBars();
-  void SetVScrollInfo(bool redraw);
+  void UpdateScrollBars() override;
+  void SetVScrollInfo(bool redraw) override;
   void SetHScrollInfo(bool redraw) override;
   void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
   void ShowGridScrollBar(int bar, bool show);
@@ -866,13 +867,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void CollapseBlock() override;
   // The selection switches as the properties set them now.
   SelectionModes CurrentSelectionModes() const;
-  void ExtendBlockTo(int x, int y);
-  void ExtendDragSelection(int y);
-  // The row a point outside the body stands for while dragging.
-  int DragRowAt(int y);
-  void StartAutoScroll(int x, int y);
-  void OnAutoScrollTimer();
-  void EndMouseSelection();
   bool EnsureRowVisible(int row) override;
   void EnsureColumnVisible(int column, bool byKey) override;
   bool CurrentCellEditable() const override;
@@ -1011,7 +1005,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
-  bool ScrollRows(int delta, bool fromScript, bool force);
+  bool ScrollRows(int delta, bool fromScript, bool force) override;
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
@@ -1399,7 +1393,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   POINT m_pressPoint{0, 0};
   bool m_pressScrolled = false;
   bool m_headerDragCandidate = false;
-  bool m_timer1 = false;
   // Set by a key or click that moved the current column right past the
   // view, for ScrollMoveType 1.
   bool m_columnMovedRight = false;
@@ -1417,6 +1410,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   GridKeys m_keys{*this};
   HeaderDrag m_headerDrag{*this};
   HeaderMouse m_headerMouse{*this, m_headerDrag};
+  SelectionDrag m_selectionDrag{*this};
 };
 
 }  // namespace folio::grid

@@ -190,7 +190,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
         m_selection.SetBlockDragging((m_blockSelectMode || m_cellMode) && x >= IndicatorWidth() &&
                                      !m_selection.IndicatorSelecting());
         if (m_allShowEdit && m_selection.DraggingRows()) {
-          EndMouseSelection();
+          m_selectionDrag.End();
         }
       }
     }
@@ -212,7 +212,7 @@ void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
     return;
   }
   m_headerMouse.Release(x, y);
-  EndMouseSelection();
+  m_selectionDrag.End();
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(event::kOnLButtonUp, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
 }
@@ -330,16 +330,16 @@ void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
     return;
   } else if (keys & MK_LBUTTON) {
     if (m_selection.DraggingRows()) {
-      ExtendDragSelection(y);
+      m_selectionDrag.ExtendRows(x, y);
     } else if (m_selection.IndicatorSelecting()) {
-      StartAutoScroll(x, y);
-      const int row = DragRowAt(y);
+      m_selectionDrag.FollowPointer(x, y);
+      const int row = m_selectionDrag.RowAt(y);
       if (row != m_selection.Block().endRow && m_rowCount > 0) {
         m_selection.Block().endRow = row;
         RepaintAll(false);
       }
     } else if (m_selection.BlockDragging()) {
-      ExtendBlockTo(x, y);
+      m_selectionDrag.ExtendBlockTo(x, y);
     }
   }
   if (m_enableFixedColumn && (m_fixLineMode == 1 || m_fixLineMode == 3) && !(keys & MK_LBUTTON))

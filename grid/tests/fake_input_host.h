@@ -58,7 +58,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   InputSwitches InputSettings() const override { return switches; }
   CGridModel& Model() override { return model; }
   GridSelection& Selection() override { return selection; }
-  GridGeometry Geometry() const override { return GridGeometry(model, layout, GridViewState{}); }
+  GridGeometry Geometry() const override { return GridGeometry(model, layout, view); }
   HWND Window() const override { return window; }
   int CurrentRow() const override { return currentRow; }
   void SetCurrentRow(int row) override { currentRow = row; }
@@ -94,7 +94,14 @@ class InputGrid final : public GridInputHost, public RowMarks {
     Log("scroll " + std::to_string(delta));
     return true;
   }
+  bool ScrollRows(int delta, bool, bool) override {
+    Log("scroll rows " + std::to_string(delta));
+    view.topRow += delta;
+    return true;
+  }
   void SetHScrollInfo(bool) override { Log("hbar"); }
+  void SetVScrollInfo(bool) override { Log("vbar"); }
+  void UpdateScrollBars() override { Log("bars"); }
   void RepaintAll(bool) override { Log("repaint"); }
   void RepaintRows(bool header, int first, int count) override {
     Log("repaint rows " + std::to_string(header) + "," + std::to_string(first) + "," + std::to_string(count));
@@ -239,6 +246,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
 
   CGridModel model;
   GridLayout layout;
+  GridViewState view;
   GridSelection selection{*this};
   InputSwitches switches;
   HWND window = nullptr;

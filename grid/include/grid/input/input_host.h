@@ -78,7 +78,12 @@ class GridInputHost {
   virtual void EnsureColumnVisible(int column, bool byKey) = 0;
   // Scrolls the columns by `delta`; true when the position changed.
   virtual bool ScrollColumns(int delta, bool fromScript, bool force) = 0;
+  // Scrolls the rows by `delta`; true when the top row changed.
+  virtual bool ScrollRows(int delta, bool fromScript, bool force) = 0;
   virtual void SetHScrollInfo(bool redraw) = 0;
+  virtual void SetVScrollInfo(bool redraw) = 0;
+  // The scroll bars shown, hidden or disabled as the layout needs.
+  virtual void UpdateScrollBars() = 0;
   virtual void RepaintAll(bool header) = 0;
   // The header when asked, the summary rows and `count` body rows from
   // visible row `first`.
