@@ -11,16 +11,6 @@
 
 namespace folio::grid {
 
-namespace {
-
-void SetListText(VARIANT* value, std::u16string_view text) {
-  VariantClear(value);
-  value->vt = VT_BSTR;
-  value->bstrVal = core::Bstr(text).Detach();
-}
-
-}  // namespace
-
 std::u16string CellExportValues::FormatSourceValueText(const VARIANT& value, int column, bool noCommas, int row) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return {};
@@ -31,7 +21,8 @@ std::u16string CellExportValues::FormatSourceValueText(const VARIANT& value, int
     case VT_I8:
     case VT_R4:
     case VT_R8:
-      text = VariantToExportText(value, m_model.ColumnDecimals(row < 0 ? 0 : row, column), c->datadec, true).value_or(u"");
+      text =
+          VariantToExportText(value, m_model.ColumnDecimals(row < 0 ? 0 : row, column), c->datadec, true).value_or(u"");
       break;
     default: return {};
   }
@@ -43,7 +34,8 @@ void CellExportValues::TranslateListValue(int row, int column, VARIANT* value) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c || (c->editstyle != kStyleCombo && c->editstyle != kStyleLookup)) return;
   if (c->editstyle == kStyleLookup && !m_cells.LookupDataSet(column)) return;
-  const std::u16string code = VariantToExportText(*value, m_model.ColumnDecimals(row, column), c->datadec).value_or(u"");
+  const std::u16string code =
+      VariantToExportText(*value, m_model.ColumnDecimals(row, column), c->datadec).value_or(u"");
   if (code.empty()) return;
   if (c->editstyle == kStyleCombo) {
     // An item without a colon is its own code and text.
@@ -52,14 +44,16 @@ void CellExportValues::TranslateListValue(int row, int column, VARIANT* value) {
       const std::u16string_view item(entry ? entry : u"");
       const size_t colon = item.find(u':');
       if (item.substr(0, colon) != code) continue;
-      SetListText(value, colon == std::u16string_view::npos ? item : item.substr(colon + 1));
+      core::Variant(colon == std::u16string_view::npos ? item : item.substr(colon + 1)).Detach(value);
       return;
     }
     return;
   }
   core::Variant found;
-  if (m_cells.LookupValue(column, code, &found)) VariantCopy(value, &found);
-  else if (!c->lookupdefaultstring.empty()) SetListText(value, c->lookupdefaultstring);
+  if (m_cells.LookupValue(column, code, &found))
+    VariantCopy(value, &found);
+  else if (!c->lookupdefaultstring.empty())
+    core::Variant(std::u16string_view(c->lookupdefaultstring)).Detach(value);
 }
 
 void CellExportValues::GetExportValue(int row, int column, VARIANT* value) {

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
+#include "cell_variants.h"
 #include "common/colors.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "gdi/syscolor.h"
-#include "cell_variants.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
 #include "grid/view/grid_draw.h"
@@ -60,7 +60,7 @@ bool CellPresenter::IsCellShown(int row, int column) const {
 }
 
 void CellPresenter::GetSourceValue(int row, int kind, int expression, const std::u16string& literal,
-                                 VARIANT* value) const {
+                                   VARIANT* value) const {
   VariantClear(value);
   if (!m_model.DataSet()) return;
   if (kind == 1) {
@@ -73,7 +73,7 @@ void CellPresenter::GetSourceValue(int row, int kind, int expression, const std:
 }
 
 void CellPresenter::GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted,
-                                     VARIANT* value) const {
+                                       VARIANT* value) const {
   VariantClear(value);
   if (column == paintedColumn) {
     VariantCopy(value, &painted);
@@ -116,7 +116,8 @@ COLORREF CellPresenter::ResolveTextColor(int kind, int value, COLORREF fallback,
     case 1:
       // Negative numbers in red.
       if (IsNumber(cellValue)) return NumberOf(cellValue) < 0 ? RGB(255, 0, 0) : byDefault;
-      if (cellValue.vt == VT_BSTR) return !TextOf(cellValue).empty() && TextOf(cellValue)[0] == u'-' ? RGB(255, 0, 0) : fallback;
+      if (cellValue.vt == VT_BSTR)
+        return !TextOf(cellValue).empty() && TextOf(cellValue)[0] == u'-' ? RGB(255, 0, 0) : fallback;
       return byDefault;
     case 2:
     case 3:
@@ -158,7 +159,8 @@ bool CellPresenter::ReadColorSource(int kind, int value, int row, VARIANT* out) 
   return true;
 }
 
-void CellPresenter::GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
+void CellPresenter::GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back,
+                                  COLORREF* fore) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) {
     *back = GetSysColor(COLOR_WINDOW);
@@ -195,7 +197,9 @@ void CellPresenter::ApplyCellSelectionColors(int row, int column, COLORREF* back
     int slot;
     const bool current = row == state.currentRow;
     if (state.editable) {
-      slot = current && column == m_model.currentColumn ? (focused ? 0 : 2) : current ? (focused ? 4 : 6) : (focused ? 16 : 18);
+      slot = current && column == m_model.currentColumn ? (focused ? 0 : 2)
+             : current                                  ? (focused ? 4 : 6)
+                                                        : (focused ? 16 : 18);
     } else if (current && column == m_model.currentColumn && state.colSelect) {
       slot = focused ? 8 : 10;
     } else {
@@ -293,7 +297,8 @@ std::u16string CellPresenter::NumberText(int row, int column, const VARIANT& val
 std::u16string CellPresenter::CellDisplayText(int level, int row, int column, const VARIANT& value) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return {};
-  if (c->imgcol == 0 && (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup || c->editstyle == kStyleCheckBox)) {
+  if (c->imgcol == 0 &&
+      (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup || c->editstyle == kStyleCheckBox)) {
     std::u16string text;
     if (GetExportCellText(value, row, column, true, level, &text)) return text;
     // A lookup that finds nothing shows its default text when it has one.
@@ -305,7 +310,8 @@ std::u16string CellPresenter::CellDisplayText(int level, int row, int column, co
     case 9:
     case 3:
       if (value.vt == VT_BSTR)
-        return dataRow && !c->mask.empty() ? FormatMaskedText(TextOf(value), column, row) : std::u16string(TextOf(value));
+        return dataRow && !c->mask.empty() ? FormatMaskedText(TextOf(value), column, row)
+                                           : std::u16string(TextOf(value));
       return NumberText(row, column, value, false);
     case 4:
       if (value.vt == VT_BSTR) {
@@ -343,7 +349,7 @@ std::u16string CellPresenter::CellDisplayText(int level, int row, int column, co
 }
 
 bool CellPresenter::GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level,
-                                    std::u16string* text) {
+                                      std::u16string* text) {
   const CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return false;
   const int decimals = m_model.ColumnDecimals(row, column);
@@ -413,7 +419,7 @@ bool CellPresenter::LookupValue(int column, const std::u16string& code, VARIANT*
 
 // The lookup's display value written by its type.
 bool CellPresenter::LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row,
-                                    std::u16string* text) {
+                                      std::u16string* text) {
   core::Variant value;
   if (!LookupValue(column, code, &value)) return false;
   const CGridColumn* c = m_model.columns.GetAt(column);
@@ -421,9 +427,12 @@ bool CellPresenter::LookupDisplayText(int column, const std::u16string& code, bo
     case VT_I4:
     case VT_I8:
     case VT_R4:
-    case VT_R8: *text = VariantToExportText(value, m_model.ColumnDecimals(row, column), c->datadec, true).value_or(u""); break;
+    case VT_R8:
+      *text = VariantToExportText(value, m_model.ColumnDecimals(row, column), c->datadec, true).value_or(u"");
+      break;
     case VT_BSTR:
-      *text = dataRow && !c->mask.empty() ? FormatMaskedText(TextOf(value), column, row) : std::u16string(TextOf(value));
+      *text =
+          dataRow && !c->mask.empty() ? FormatMaskedText(TextOf(value), column, row) : std::u16string(TextOf(value));
       break;
     default: text->clear(); break;
   }

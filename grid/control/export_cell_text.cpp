@@ -10,16 +10,6 @@
 
 namespace folio::grid {
 
-namespace {
-
-void SetText(VARIANT* value, std::u16string_view text) {
-  VariantClear(value);
-  value->vt = VT_BSTR;
-  value->bstrVal = core::Bstr(text).Detach();
-}
-
-}  // namespace
-
 HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
@@ -27,7 +17,8 @@ HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
   if (column < 0 || row < 1) return S_OK;
   const CGridColumn* c = m_model.columns.GetAt(column);
   core::Variant value;
-  if (c->valuekind != 2) m_cells.GetSourceValue(row - 1, c->valuekind, c->valueindex, std::u16string(View(colid)), &value);
+  if (c->valuekind != 2)
+    m_cells.GetSourceValue(row - 1, c->valuekind, c->valueindex, std::u16string(View(colid)), &value);
   std::u16string text = m_cellExports.FormatSourceValueText(value, column, false, row - 1);
   if (text.empty()) {
     // The shown text of a combo, lookup or check-box column; a plain bound
@@ -37,8 +28,7 @@ HRESULT CPaxelWGrid::get_VirtualString(LONG row, BSTR colid, BSTR* pVal) {
     if (exact >= 0 && m_dataSet) {
       core::Bstr stored;
       m_dataSet->get_NameString(row, colid, &stored);
-      core::Variant shown;
-      SetText(&shown, stored.view());
+      core::Variant shown(stored.view());
       std::u16string translated;
       if (m_cells.GetExportCellText(shown, row - 1, exact, true, GetRowLevel(row - 1), &translated)) text = translated;
     }
@@ -68,7 +58,8 @@ HRESULT CPaxelWGrid::get_SummaryString(BSTR colid, LONG option, BSTR* pVal) {
   core::Variant value;
   m_cellExports.GetExportSummaryValue(column, 1, true, &value);
   // A literal or an expression that gives nothing shows its own text.
-  if (value.vt == VT_EMPTY && (c->sumkind == 4 || (c->sumkind == 1 && c->sumtext[0] != u'@'))) SetText(&value, c->sumtext);
+  if (value.vt == VT_EMPTY && (c->sumkind == 4 || (c->sumkind == 1 && c->sumtext[0] != u'@')))
+    value = core::Variant(std::u16string_view(c->sumtext));
   *pVal = core::Bstr(m_cellExports.FormatSourceValueText(value, column, (option & 1) != 0, -1)).Detach();
   return S_OK;
 }

@@ -2,6 +2,8 @@
 // they ask the rest of played by a fake: numbers by the column's decimals,
 // masks and password stars, lookup texts, colours from expressions and the
 // page, and the selection colours.
+#include "grid/cells/cell_presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,7 +16,6 @@
 #include "fake_dataset.h"
 #include "gdi/syscolor.h"
 #include "grid/cells/cell_export_values.h"
-#include "grid/cells/cell_presenter.h"
 #include "grid/export/export_run.h"
 #include "grid/grid_model.h"
 
@@ -93,20 +94,26 @@ TEST_F(CellReadersTest, NumbersByTheColumnsDecimalsWithAndWithoutRoundingFirst) 
   // R is a decimal column, written cut to the column's places; X computes
   // the same number, and a computed number is rounded to the places before
   // it is written (as is one whose column asks for `round`).
-  Load(u"<C> id=N </C><C> id=R, dec=2 </C><C> id=X, value={R}, dec=2 </C><C> id=Y, value={R}, round=2 </C>"
-       u"<C> id=Z, value={R} </C>");
+  Load(
+      u"<C> id=N </C><C> id=R, dec=2 </C><C> id=X, value={R}, dec=2 </C><C> id=Y, value={R}, round=2 </C>"
+      u"<C> id=Z, value={R} </C>");
   struct Case {
     int row;
     const char16_t* id;
     const char* text;
   } cases[] = {
-      {0, u"N", "1,234,567"}, {1, u"N", "-5"},
-      {0, u"R", "2.67"},      {1, u"R", "0.12"},
-      {0, u"X", "2.68"},      {1, u"X", "0.13"},
-      {0, u"Y", "2.68"},      {1, u"Y", "0.13"},
+      {0, u"N", "1,234,567"},
+      {1, u"N", "-5"},
+      {0, u"R", "2.67"},
+      {1, u"R", "0.12"},
+      {0, u"X", "2.68"},
+      {1, u"X", "0.13"},
+      {0, u"Y", "2.68"},
+      {1, u"Y", "0.13"},
       // Without decimals of its own a computed number takes those of its
       // data column, which it has none of.
-      {0, u"Z", "2"},         {1, u"Z", "0"},
+      {0, u"Z", "2"},
+      {1, u"Z", "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(Shown(c.row, c.id), c.text) << c.row << " " << folio::core::Utf16ToUtf8(c.id);
 }
@@ -119,9 +126,10 @@ TEST_F(CellReadersTest, MasksAndPasswordStars) {
   data->AppendRow({Variant(u"12345"), Variant(u"20240131"), Variant(u"가나a"), Variant(1)});
   data->AppendRow({Variant(u"9"), Variant(u"2024"), Variant(u"xy"), Variant(0)});
   // Q masks and hides; W hides only where its expression holds for the row.
-  Load(u"<C> id=T, mask=\"XXX-XX\" </C><C> id=D </C><C> id=P, password=1 </C>"
-       u"<C> id=Q, value=$T, mask=\"XXX-XX\", password=1 </C><C> id=W, value=$T, password={K = 1} </C>"
-       u"<C> id=M, value=$T, mask={if(K = 1, 'X.X', '')} </C>");
+  Load(
+      u"<C> id=T, mask=\"XXX-XX\" </C><C> id=D </C><C> id=P, password=1 </C>"
+      u"<C> id=Q, value=$T, mask=\"XXX-XX\", password=1 </C><C> id=W, value=$T, password={K = 1} </C>"
+      u"<C> id=M, value=$T, mask={if(K = 1, 'X.X', '')} </C>");
   struct Case {
     int row;
     const char16_t* id;
@@ -161,9 +169,10 @@ TEST_F(CellReadersTest, LookupTextsFromThePagesDataSetFoundOnce) {
   data->AppendRow({Variant(u"2")});
   data->AppendRow({Variant(u"9")});
   data->AppendRow({Variant(u"1")});
-  Load(u"<C> id=L, editstyle=lookup, data=\"codes:CODE:NAME\", lookupdefaultstring=none </C>"
-       u"<C> id=G, value=$L, editstyle=lookup, data=\"gone:CODE:NAME\" </C>"
-       u"<C> id=K, value=$L, editstyle=combo, data=\"1:One,2:Two\" </C>");
+  Load(
+      u"<C> id=L, editstyle=lookup, data=\"codes:CODE:NAME\", lookupdefaultstring=none </C>"
+      u"<C> id=G, value=$L, editstyle=lookup, data=\"gone:CODE:NAME\" </C>"
+      u"<C> id=K, value=$L, editstyle=combo, data=\"1:One,2:Two\" </C>");
   EXPECT_EQ(Shown(0, u"L"), "Beta");
   // A code no row holds shows the column's default text.
   EXPECT_EQ(Shown(1, u"L"), "none");
@@ -191,8 +200,9 @@ TEST_F(CellReadersTest, ColoursFromExpressionsDataColumnsAndThePage) {
   data->AddColumn(u"C", 1);
   data->AppendRow({Variant(-5), Variant(u"#00ff00")});
   data->AppendRow({Variant(7), Variant(u"nocolour")});
-  Load(u"<C> id=N, color=$$, bgcolor={C} </C><C> id=D, value=$N, bgcolor=$C </C>"
-       u"<C> id=U, value=$N, bgcolor=@flag, color=@flag </C>");
+  Load(
+      u"<C> id=N, color=$$, bgcolor={C} </C><C> id=D, value=$N, bgcolor=$C </C>"
+      u"<C> id=U, value=$N, bgcolor=@flag, color=@flag </C>");
   const COLORREF window = GetSysColor(COLOR_WINDOW), text = GetSysColor(COLOR_WINDOWTEXT);
   auto colors = [&](int row, std::u16string_view id) {
     COLORREF back = 0, fore = 0;
