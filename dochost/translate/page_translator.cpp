@@ -147,9 +147,26 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
       raw->lapPrefix = &m_lapPrefix;
       raw->lapSuffix = &m_lapSuffix;
     }
-    ApplyBlock(f->start, attributes, 0);
+    if (const CompiledItem* literal = f->start ? f->start->startLiteral : nullptr) {
+      // (as ApplyBlock writes the one literal item)
+      ElementItem& e = raw->NewItem();
+      e.quoteOpen = f->start->block->quoteOpen;
+      e.quoteClose = f->start->block->quoteClose;
+      e.separator = 0;
+      e.space = f->start->spaceText;
+      e.hasValue = false;
+      raw->SetText(e.name, literal->left, true);
+      e.value = {};
+    } else {
+      ApplyBlock(f->start, attributes, 0);
+    }
   }
-  if (f->end) ApplyBlock(f->end, attributes, 2);
+  if (f->end) {
+    if (f->end->textLiteral)
+      raw->endLiteral = f->end->textLiteral;
+    else
+      ApplyBlock(f->end, attributes, 2);
+  }
   for (CompiledBlock* desc : f->descs) ApplyDesc(found.rule, desc, attributes);
   return 0;
 }
@@ -447,7 +464,7 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     out += m_columnText;
     m_columnText.clear();
   }
-  out += node->endText;
+  out += node->endLiteral ? *node->endLiteral : node->endText;
   if (node->lapSuffix) out += *node->lapSuffix;
 }
 

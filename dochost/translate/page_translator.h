@@ -88,6 +88,9 @@ struct ElementNode {
   size_t itemCount = 0;
   std::string store;
   std::string descText, endText, contentText;
+  // The end text when it is the table's own (a block that writes the same
+  // text for every element): not copied into endText.
+  const std::string* endLiteral = nullptr;
   bool isText = false;
   bool isLast = false;
   bool noText = false;
@@ -145,6 +148,7 @@ struct ElementNode {
     if (!store.empty()) store.clear();
     if (!descText.empty()) descText.clear();
     if (!endText.empty()) endText.clear();
+    endLiteral = nullptr;
     if (!contentText.empty()) contentText.clear();
     isText = isLast = noText = hasColumns = synthetic = false;
     before.clear();
@@ -181,6 +185,11 @@ struct CompiledBlock {
   // table's own text writes the same bytes for every element, and is one
   // literal item here, worked out once.
   std::vector<CompiledItem> startItems, textItems;
+  // A block of one literal text and nothing to pass writes that text for
+  // every element: its start item (one of the table's texts, no path can
+  // name it) and its desc or end text, or none when the block is not so.
+  const CompiledItem* startLiteral = nullptr;
+  const std::string* textLiteral = nullptr;
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;

@@ -400,6 +400,14 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   c.target = Narrow(c.block->target);
   c.startItems = JoinLiterals(c, true);
   c.textItems = JoinLiterals(c, false);
+  // (a joined run has no table item of its own: JoinLiterals made it, and
+  // kept it only when no path can name it)
+  auto joined = [&](const std::vector<CompiledItem>& items) {
+    return !(c.block->hasList && c.block->type) && items.size() == 1 && !items[0].text.left &&
+           items[0].leftForm == Form::Literal && items[0].rightForm == Form::None;
+  };
+  if (joined(c.startItems)) c.startLiteral = &c.startItems[0];
+  if (joined(c.textItems)) c.textLiteral = &c.textItems[0].left;
   // Which items take which attributes depends on the names alone unless an
   // item reads a path for each attribute it may take (a path that reads
   // nothing passes the attribute on to the next) or a download (its name
