@@ -568,8 +568,11 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
   }
 }
 
-void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, const CompiledItem& item,
-                               const std::string_view& left, const std::string_view* right) {
+// (in line in the two item writers: a call per item saved more registers
+// than the item's own work used)
+[[gnu::always_inline]] inline void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator,
+                                                             const CompiledItem& item, const std::string_view& left,
+                                                             const std::string_view* right) {
   const BlockRule* block = compiled.block;
   if (kind == 0) {
     ElementNode& node = *m_currentNode;
