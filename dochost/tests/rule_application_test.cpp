@@ -204,6 +204,16 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
       }
     }
   }
+  // And every length of name, up to past the short form, each byte in its place.
+  for (size_t length = 0; length <= 60; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i % 26);
+    for (const std::string_view value : {std::string_view("v"), std::string_view("0123456789")}) {
+      std::string item = "<";
+      WriteItemText(item, name, u'=', u'"', u'"', &value, &space);
+      EXPECT_EQ(item, "<" + name + "=\"" + std::string(value) + "\" ") << length;
+    }
+  }
 
   const struct {
     std::u16string text, scanned;

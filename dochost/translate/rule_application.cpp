@@ -148,8 +148,23 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   if (size > kShort || spaceSize > kSpace || head.size() > kShort) return false;
   const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
   char bytes[2 * kShort + kSpace + 3];
-  size_t n = 0;
-  for (const char c : head) bytes[n++] = c;
+  size_t n = head.size();
+  {
+    // (in words that may overlap, as the value below: a name is a few bytes,
+    // and a call to copy them costs more than they do)
+    const char* from = head.data();
+    if (n >= 8) {
+      for (size_t at = 0; at + 8 < n; at += 8) std::memcpy(bytes + at, from + at, 8);
+      std::memcpy(bytes + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(bytes, from, 4);
+      std::memcpy(bytes + n - 4, from + n - 4, 4);
+    } else if (n) {
+      bytes[0] = from[0];
+      bytes[n / 2] = from[n / 2];
+      bytes[n - 1] = from[n - 1];
+    }
+  }
   if (separator) bytes[n++] = static_cast<char>(separator);
   if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
   const char* text = size ? value->data() : nullptr;
