@@ -86,6 +86,11 @@ TEST(RuleApplication, BlocksAsTable) {
       {"a target path writes into an item of the element or of its parent",
        "description=(e=(start=(text=(\"<e \", s=\"\", \">\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
        "<folio><e><c v=\"1\"/><c v=\"2\"/></e></folio>", "<e s=12>"},
+      {"a target of the element's own item, with its dot or without, writes into that item",
+       "description=(e=(start=(space=\" \", text=(\"<e \", s=\"\", t=\"\", \">\"))"
+       " desc=(type=array, list=(v), target=./!t, text=($v)) desc=(type=array, list=(w), target=!s, text=($w))"
+       " desc=(type=array, list=(w), target=././!S, text=(\"+\"))))",
+       "<folio><e v=\"1\" w=\"2\"/></folio>", "<e s=2+ t=1 >"},
       {"paths find a table text's item among other table texts, to read it or to write into it",
        "description=(e=(start=(space=\" \", text=(\"<e \", a=\"1\", s=\"2\", b=\"3\", \">\"))"
        " end=(text=(\"[\", \"@./!s\", \"]\", \"</e>\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",

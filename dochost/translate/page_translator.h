@@ -193,6 +193,9 @@ struct CompiledBlock {
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
+  // A target that names an item of the element itself ("./!name", "!name"):
+  // that name, read from the path once (none for any other target).
+  std::optional<std::string> targetItem;
   // Names asked, each with its first eight bytes in a word (NameHead) and
   // whether the list has it.
   struct Listed {
@@ -286,6 +289,8 @@ class PageTranslator {
   // Paths from the element being started (../!style, ./*, /name).
   bool ReadPath(std::string_view path, std::string* text);
   int WritePath(std::string_view path, std::string_view text);
+  // Appends text to the value of node's first item called name, if any.
+  static void WriteItemValue(ElementNode* node, std::string_view name, std::string_view text);
   std::u16string EvaluateDecode(std::u16string_view expression);
   std::u16string ResolveVariable(const std::u16string& name) const;
 

@@ -347,13 +347,7 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     const std::string_view segment = path.substr(0, slash);
     path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     if (!segment.empty() && segment[0] == '!') {
-      for (ElementItem& item : node->Items()) {
-        if (SameName(node->Text(item.name), segment.substr(1))) {
-          item.hasValue = true;
-          node->AppendText(item.value, text);
-          return 0;
-        }
-      }
+      WriteItemValue(node, segment.substr(1), text);
       return 0;
     }
     if (segment == "*") {
@@ -367,6 +361,16 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     node = next;
   }
   return node ? 0 : 1;
+}
+
+void PageTranslator::WriteItemValue(ElementNode* node, std::string_view name, std::string_view text) {
+  for (ElementItem& item : node->Items()) {
+    if (SameName(node->Text(item.name), name)) {
+      item.hasValue = true;
+      node->AppendText(item.value, text);
+      return;
+    }
+  }
 }
 
 ElementItem& ElementNode::AddItem() {
@@ -413,6 +417,13 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   c.spaceText = c.block->space ? &c.space : nullptr;
   c.anchor = Narrow(c.block->anchor);
   c.target = Narrow(c.block->target);
+  {
+    // (as WritePath reads it: "." segments stay at the element)
+    std::string_view path = c.target;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    if (c.block->target && path.size() > 1 && path[0] == '!' && path.find('/') == std::string_view::npos)
+      c.targetItem.emplace(path.substr(1));
+  }
   c.startItems = JoinLiterals(c, true);
   c.textItems = JoinLiterals(c, false);
   // (a joined run has no table item of its own: JoinLiterals made it, and
@@ -623,7 +634,11 @@ std::string& PageTranslator::BlockText(const CompiledBlock& compiled, int kind) 
 void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& text) {
   const BlockRule* block = compiled.block;
   if (block->target) {
-    WritePath(compiled.target, text);
+    if (compiled.targetItem) {
+      if (m_currentNode) WriteItemValue(m_currentNode, *compiled.targetItem, text);
+    } else {
+      WritePath(compiled.target, text);
+    }
     return;
   }
   if (block->hasAnchor) {
