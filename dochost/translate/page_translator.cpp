@@ -435,7 +435,8 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     if (SameName(node->name, "property")) m_propertyParams = &SplitParams(node->descText, m_propertySpare);
     out += node->descText;
   }
-  out += node->contentText;
+  // (empty texts are passed by: an append is a call even for nothing)
+  if (!node->contentText.empty()) out += node->contentText;
   for (const auto& child : node->children) {
     if (child->isText) {  // a text node holds its text and nothing else
       out += child->contentText;
@@ -464,7 +465,10 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     out += m_columnText;
     m_columnText.clear();
   }
-  out += node->endLiteral ? *node->endLiteral : node->endText;
+  if (node->endLiteral)
+    out += *node->endLiteral;
+  else if (!node->endText.empty())
+    out += node->endText;
   if (node->lapSuffix) out += *node->lapSuffix;
 }
 
