@@ -358,8 +358,8 @@ void PageTranslator::EndFolio() {
 
 // ---- writing a finished tree ----
 
-ElementNode* PageTranslator::NewNode() {
-  if (m_nodesUsed == m_nodes.size()) m_nodes.push_back(std::make_unique<ElementNode>());
+ElementNode* PageTranslator::AddNode() {
+  m_nodes.push_back(std::make_unique<ElementNode>());
   return m_nodes[m_nodesUsed++].get();
 }
 

@@ -359,7 +359,11 @@ class PageTranslator {
   // The nodes of the open tree come from a pool: when the tree is finished
   // (or dropped) they are cleared for the next one, keeping the room of their
   // strings and lists.
-  ElementNode* NewNode();
+  ElementNode* NewNode() {
+    if (m_nodesUsed < m_nodes.size()) return m_nodes[m_nodesUsed++].get();
+    return AddNode();
+  }
+  ElementNode* AddNode();
   void FreeNodes();
 
   // Output.
