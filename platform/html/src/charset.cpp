@@ -10,7 +10,7 @@ using folio::core::StrIEqualAscii;
 using folio::core::WcsIEqualAscii;
 
 std::optional<UINT> CodePageOfCharset(std::u16string_view charset) {
-  charset = folio::core::Trim(charset, kHtmlSpace);
+  charset = TrimSpace(charset);
   struct Name {
     const char16_t* name;
     UINT codePage;
