@@ -1,5 +1,7 @@
 #include "core/system_library.h"
 
+#include "core/crypto_library.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -67,6 +69,18 @@ TEST(SystemLibraryTest, TableIsLoadedOnce) {
   EXPECT_EQ((SystemLibraryTable<Present, LoadPresent>()), first);
   EXPECT_EQ(first->cosine(0.5), 1.0);
   EXPECT_EQ(presentLoads, 1);
+}
+
+// libcrypto exports every call the program makes of it: a name misspelt in
+// the table, or a call the installed version lacks, would leave signatures,
+// keys and random numbers unavailable.
+TEST(SystemLibraryTest, CryptoLibraryHasEveryCall) {
+  testing::internal::CaptureStderr();
+  const folio::core::CryptoLibrary* crypto = folio::core::Crypto();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_NE(crypto, nullptr);
+  unsigned char bytes[16] = {};
+  EXPECT_EQ(crypto->RAND_bytes(bytes, sizeof bytes), 1);
 }
 
 }  // namespace
