@@ -174,6 +174,23 @@ void LoadFontConfiguration() {
     // allocates is left out of the check instead.
     __lsan::ScopedDisabler unchecked;
 #endif
+    // FcInit would also parse every configuration file fontconfig ships as
+    // a template (some 300 KB of XML not in use, a third of its start),
+    // only to list their descriptions. The configuration in use is loaded
+    // as FcInit loads it, without that list; should it not load as it must
+    // (or name no cache folder), FcInit does all, its fallbacks included.
+    if (FcConfig* config = FcConfigCreate()) {
+      bool made = FcConfigParseAndLoad(config, nullptr, FcTrue) == FcTrue;
+      if (made) {
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        made = caches && FcStrListNext(caches) != nullptr;
+        if (caches) FcStrListDone(caches);
+      }
+      made = made && FcConfigBuildFonts(config) == FcTrue && FcConfigSetCurrent(config) == FcTrue;
+      // The process's current configuration holds its own reference.
+      FcConfigDestroy(config);
+      if (made) return true;
+    }
     return FcInit() == FcTrue;
   }();
   (void)loaded;
