@@ -1,22 +1,10 @@
 #include "core/crypto_library.h"
 
-#include "core/system_library.h"
-
 namespace folio::core {
 
 namespace {
 
-constexpr char kLibrary[] = "libcrypto.so.3";
-
-bool Load(CryptoLibrary* c) {
-  void* library = LoadSystemLibrary(kLibrary);
-  if (!library) return false;
-  bool all = true;
-#define FOLIO_CRYPTO_ENTRY(name) all &= SystemLibraryEntry(library, kLibrary, #name, &c->name);
-  FOLIO_CRYPTO_CALLS(FOLIO_CRYPTO_ENTRY)
-#undef FOLIO_CRYPTO_ENTRY
-  return all;
-}
+bool Load(CryptoLibrary* table) { return FOLIO_SYSTEM_LIBRARY_FILL(table, "libcrypto.so.3", FOLIO_CRYPTO_CALLS); }
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <zip.h>
 
+#include "core/system_library.h"
+
 namespace folio::office {
 
 // The calls the package reader makes, each by its own name.
@@ -15,9 +17,7 @@ namespace folio::office {
   X(zip_strerror)
 
 struct ZipLibrary {
-#define FOLIO_ZIP_ENTRY(name) decltype(&::name) name;
-  FOLIO_ZIP_CALLS(FOLIO_ZIP_ENTRY)
-#undef FOLIO_ZIP_ENTRY
+  FOLIO_ZIP_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
 };
 
 // The library, loaded once and kept; null when it cannot be loaded or

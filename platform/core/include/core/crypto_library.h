@@ -14,6 +14,8 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include "core/system_library.h"
+
 namespace folio::core {
 
 // The calls the program makes, each by its own name.
@@ -29,9 +31,7 @@ namespace folio::core {
   X(X509_STORE_set_purpose)
 
 struct CryptoLibrary {
-#define FOLIO_CRYPTO_ENTRY(name) decltype(&::name) name;
-  FOLIO_CRYPTO_CALLS(FOLIO_CRYPTO_ENTRY)
-#undef FOLIO_CRYPTO_ENTRY
+  FOLIO_CRYPTO_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
 };
 
 // The library, loaded once and kept; null when it cannot be loaded or
