@@ -39,6 +39,7 @@ GridViewState CPaxelWGrid::ViewState() const {
   v.useOneColumnScroll = m_useOneColumnScroll != 0;
   v.areaReporting = m_areaReporting;
   v.topRow = m_topRow;
+  v.currentRow = m_currentRow;
   v.rowCount = m_rowCount;
   v.pixelOffset = m_pixelOffset;
   return v;

@@ -1,12 +1,14 @@
 // The paint cycle: the order in which the areas of the grid are painted,
 // straight onto the DC with no buffer for the whole control (every painter
-// fills its own rectangle), the indicator column, empty rows and the
-// fixed-column line; the primitives the painters share are grid/view's.
+// fills its own rectangle), and the fixed-column line; the painters, and
+// what the grid answers them, are grid/view's.
 // Every GDI object made here is deleted, and every object selected
 // deselected, before the painter returns.
 #include <algorithm>
 #include <string>
 
+#include "core/codepage.h"
+#include "core/variant.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
@@ -21,21 +23,6 @@
 namespace folio::grid {
 
 namespace {
-
-// The built-in indicator pictures: (image, mask) by URL slot.
-struct SlotBitmap {
-  int image;
-  int mask;
-};
-constexpr SlotBitmap kSlotBitmaps[] = {
-    {IDB_INSERT_GREY, IDB_INSERT_MASK}, {IDB_INSERT, IDB_INSERT_MASK},      // row status 1
-    {IDB_DELETE_GREY, IDB_DELETE_MASK}, {IDB_DELETE, IDB_DELETE_MASK},      // row status 2
-    {IDB_UPDATE_GREY, IDB_UPDATE_MASK}, {IDB_UPDATE, IDB_UPDATE_MASK},      // row status 3
-    {IDB_CURRENT, IDB_CURRENT_MASK},                                        // current row, other status
-    {IDB_POPUP_BUTTON, IDB_POPUP_BUTTON_MASK},                              // popup button
-    {IDB_LIST_BUTTON, IDB_LIST_BUTTON_MASK},                                // combo and lookup button
-    {IDB_BALL_RED, IDB_BALL_MASK}, {IDB_BALL_GREEN, IDB_BALL_MASK}, {IDB_BALL_GREY, IDB_BALL_MASK},  // corner
-};
 
 // Selects the grid font and measures "0" with it.
 struct FontScope {
@@ -69,13 +56,59 @@ GridLook CPaxelWGrid::Look() const {
   look.lineSpace = m_headerLineSpace;
   look.edge = draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle, m_headLeftTopLine != 0};
   look.cellText = draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight};
+  look.indicatorBkColor = m_indicatorBkColor.color;
+  look.indicatorColBkColor = m_indicatorColBkColor.color;
+  look.edgeLLineColor = m_edgeLLineColor.color;
+  look.fillArea = m_fillArea != VARIANT_FALSE;
+  look.focusRect = m_focusRect != VARIANT_FALSE;
+  look.cellMode = m_cellMode;
+  look.editable = m_editable != VARIANT_FALSE;
+  look.toolTipMarkShow = m_toolTipMarkShow != VARIANT_FALSE;
+  look.suppressFirst = m_suppressFirst;
+  look.suppressSecond = m_suppressSecond;
+  look.suppressLines = m_suppressLines;
   return look;
 }
 
 bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const {
   const CUrlImageBindStatusCallback* picture = ReadyUrlImage(slot);
-  return picture && SUCCEEDED(picture->Draw(dc, rect, align));
+  return picture && SUCCEEDED(picture->Draw(dc, rect, align == kOwnAlign ? picture->align : align));
 }
+
+COLORREF CPaxelWGrid::CheckBoxColor(int kind, int color, int row) {
+  core::Variant none;
+  return ResolveTextColor(kind, color, 0, row, none);
+}
+
+IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const {
+  const std::string name = core::ToNarrow(core::VariantToText(value), m_codePage ? m_codePage : 949);
+  const int position = m_pictures.Find(name);
+  return position >= 0 ? m_pictures.PictureAt(position) : nullptr;
+}
+
+bool CPaxelWGrid::CellHasTip(int row, const std::u16string& tipColumn) const {
+  core::Bstr tip;
+  return m_dataSet && SUCCEEDED(m_dataSet->get_NameString(row + 1, core::Bstr(tipColumn), &tip)) && !tip.empty();
+}
+
+LONG CPaxelWGrid::RowStatus(int row) const {
+  LONG status = 0;
+  if (m_dataSet) m_dataSet->get_SysStatus(row + 1, &status);
+  return status;
+}
+
+LONG CPaxelWGrid::DataColumnCount() const {
+  LONG columns = 0;
+  if (!m_dataSet || FAILED(m_dataSet->get_CountColumn(&columns))) return 0;
+  return columns;
+}
+
+HDC CPaxelWGrid::OwnWindowDC() const {
+  HWND hwnd = ControlWindow();
+  return hwnd ? GetDC(hwnd) : nullptr;
+}
+
+void CPaxelWGrid::ReleaseOwnWindowDC(HDC dc) const { ReleaseDC(ControlWindow(), dc); }
 
 SIZE CPaxelWGrid::LibraryBitmapSize(int id) const { return GridResources::Get().Size(id); }
 
@@ -120,7 +153,7 @@ void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
     FontScope font(dc, m_font, m_charHeight, m_charWidth);
     if (m_viewHeader) PaintHeaderRow(dc);
     if (m_viewSummary == 2) PaintSummaryRows(dc);
-    if (m_dataSet) PaintBodyRows(dc, 0, m_layout.partialRows);
+    if (m_dataSet) BodyPainter().PaintRows(dc, 0, m_layout.partialRows);
     if (m_viewSummary == 1) PaintSummaryRows(dc);
   }
   if (m_resizeTrackX >= 0) DrawResizeLine();
@@ -144,96 +177,16 @@ void CPaxelWGrid::RepaintRows(bool header, int first, int count) {
       }
       if (header && m_viewHeader) PaintHeaderRow(dc);
       if (m_viewSummary == 2) PaintSummaryRows(dc);
-      if (count > 0 && m_dataSet) PaintBodyRows(dc, first, count);
+      if (count > 0 && m_dataSet) BodyPainter().PaintRows(dc, first, count);
       if (m_viewSummary == 1) PaintSummaryRows(dc);
     }
     if (m_enableFixedColumn && (m_fixLineMode == 2 || m_fixLineMode == 3) && m_model.fixedColumnCount > 0)
       DrawFixLine(m_model.fixedColumnCount - 1, true);
   } else if (m_viewHeader) {
-    PaintIndicatorCell(dc, -1);
+    BodyPainter().PaintIndicatorCell(dc, -1);
   }
   ReleaseDC(hwnd, dc);
   DrawOutline();
-}
-
-void CPaxelWGrid::PaintBodyRows(HDC dc, int first, int count) {
-  const int columns = m_model.columns.GetCount();
-  const int ind = IndicatorWidth();
-  const bool pixelMode = m_layout.oneColumnMode;
-  for (int i = first; i < first + count && i < m_layout.partialRows; ++i) {
-    m_suppressDifferenceColumn = -1;
-    m_suppressLineEntry = -1;
-    if (m_topRow + i >= m_rowCount) {
-      PaintEmptyRow(dc, i);
-      continue;
-    }
-    if (ind > 0 && !pixelMode) PaintIndicatorCell(dc, i);
-    const int x = WalkColumns(ind, [&](int c, int at) {
-      m_paintingColumn = c;
-      PaintCell(dc, at, i, c);
-      if (m_cellMode && m_topRow + i == m_currentRow && c == m_model.currentColumn && m_focusRect)
-        DrawFocusCellRect(dc, at, i, c);
-    });
-    if (x < m_layout.clientWidth) PaintCell(dc, x, i, columns);
-    if (!m_cellMode && m_topRow + i == m_currentRow && m_focusRect) DrawFocusRow(dc, i);
-    if (pixelMode && ind > 0) PaintIndicatorCell(dc, i);
-  }
-}
-
-int CPaxelWGrid::PaintEmptyRow(HDC dc, int row) {
-  if (row >= m_layout.partialRows) return 1;
-  if (m_fillArea) {
-    PaintIndicatorCell(dc, row);
-    const int x = WalkColumns(IndicatorWidth(), [&](int c, int at) {
-      m_paintingColumn = c;
-      PaintCell(dc, at, row, c);
-    });
-    if (x < m_layout.clientWidth) PaintCell(dc, x, row, m_model.columns.GetCount());
-    return 0;
-  }
-  const RECT r = Geometry().EmptyRowRect(row);
-  DrawCellText(dc, r, nullptr, 1, m_emptyAreaColor.color, GetSysColor(COLOR_WINDOWTEXT), nullptr, nullptr);
-  return 0;
-}
-
-int CPaxelWGrid::PaintIndicatorCell(HDC dc, int which) {
-  if (m_indWidth <= 0) return 1;
-  if (which >= 0 && (which >= m_layout.partialRows || (!m_fillArea && which >= m_rowCount - m_topRow))) return 1;
-  const RECT r = Geometry().IndicatorCellRect(which);
-  const COLORREF back = which == -1 ? m_indicatorBkColor.color : m_indicatorColBkColor.color;
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-  if (brush) DeleteObject(brush);
-
-  int slot = -1;
-  if (which == -1) {
-    LONG dataColumns = 0;
-    if (!m_dataSet || FAILED(m_dataSet->get_CountColumn(&dataColumns)) || dataColumns <= 0) {
-      slot = 9;
-    } else {
-      slot = FocusInGrid() ? 10 : 11;
-    }
-  } else if (which >= 0 && m_topRow + which < m_rowCount) {
-    const int row = m_topRow + which;
-    LONG status = 0;
-    if (m_dataSet) m_dataSet->get_SysStatus(row + 1, &status);
-    if (row == m_currentRow)
-      slot = status == 1 ? 1 : status == 2 ? 3 : status == 3 ? 5 : 6;
-    else
-      slot = status == 1 ? 0 : status == 2 ? 2 : status == 3 ? 4 : -1;
-  }
-  if (slot >= 0) {
-    // The corner's picture goes onto a DC of the window of its own.
-    HWND hwnd = ControlWindow();
-    HDC target = which == -1 && hwnd ? GetDC(hwnd) : dc;
-    const CUrlImageBindStatusCallback* picture = ReadyUrlImage(slot);
-    if (!picture || FAILED(picture->Draw(target, r, picture->align)))
-      DrawBitmapPair(target, kSlotBitmaps[slot].image, kSlotBitmaps[slot].mask, r);
-    if (target != dc) ReleaseDC(hwnd, target);
-  }
-
-  DrawHeaderEdge(dc, r);
-  return 0;
 }
 
 void CPaxelWGrid::DrawFixLine(int column, bool solid) {

@@ -84,14 +84,12 @@ void CUrlImageBindStatusCallback::Finish() {
 }
 
 SIZE CUrlImageBindStatusCallback::GetPixelSize(HDC dc) const {
-  SIZE size{0, 0};
-  if (!Ready()) return size;
+  if (!Ready()) return SIZE{0, 0};
   OLE_XSIZE_HIMETRIC width = 0;
   OLE_YSIZE_HIMETRIC height = 0;
   picture->get_Width(&width);
   picture->get_Height(&height);
-  CPaxelWGrid::HimetricToPixels(width, height, dc, &size);
-  return size;
+  return draw::HimetricToPixels(width, height, dc);
 }
 
 HRESULT CUrlImageBindStatusCallback::Draw(HDC dc, const RECT& rect, int alignCode) const {

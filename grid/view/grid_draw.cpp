@@ -142,6 +142,10 @@ void HeaderEdge(HDC dc, RECT r, const HeaderEdgeStyle& style) {
   }
 }
 
+SIZE HimetricToPixels(LONG x, LONG y, HDC dc) {
+  return SIZE{MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540), MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540)};
+}
+
 void MaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
   HDC memory = CreateCompatibleDC(dc);
   if (!memory) return;

@@ -46,6 +46,9 @@ struct HeaderEdgeStyle {
 };
 void HeaderEdge(HDC dc, RECT rect, const HeaderEdgeStyle& style);
 
+// Hundredths of millimetres to pixels of the device.
+SIZE HimetricToPixels(LONG x, LONG y, HDC dc);
+
 // The image through its mask (none: copied as it is) at x, y.
 void MaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy);
 // The same centred in the rectangle.

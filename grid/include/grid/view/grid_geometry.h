@@ -74,6 +74,7 @@ struct GridViewState {
   // Mouse events report the summary line on top as such.
   bool areaReporting = false;
   int topRow = 0;         // the first row shown
+  int currentRow = -1;    // the data set's row position as the grid last took it
   int rowCount = 0;       // the rows of the data set at the last layout
   int pixelOffset = 0;    // inside the single column of one-column mode
 };
