@@ -532,8 +532,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // 1 the grid's own pointer, 2 I-beam, 3 cross, 4 slashed circle, 5 help,
   // 6 wait, 7 arrow with hourglass; other kinds leave the cursor.
   void SetGridCursor(int kind);
-  static void FillColorRect(const RECT& rect, HDC dc, COLORREF color);
-  static COLORREF GetBackgroundSysColor(bool window);
 
   // ---- Notifications of the data set (sink index 1) and the image set (2),
   // which share the load handlers (wgrid_notify.cpp) ----------------------------

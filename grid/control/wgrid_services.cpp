@@ -80,14 +80,4 @@ void CPaxelWGrid::SetGridCursor(int kind) {
   SetCursor(cursor);
 }
 
-void CPaxelWGrid::FillColorRect(const RECT& rect, HDC dc, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
-COLORREF CPaxelWGrid::GetBackgroundSysColor(bool window) {
-  return GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
-}
-
 }  // namespace folio::grid

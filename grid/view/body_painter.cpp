@@ -9,6 +9,7 @@
 #include "core/variant.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "grid_resource.h"
@@ -36,12 +37,6 @@ constexpr SlotBitmap kSlotBitmaps[] = {
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
   LineTo(dc, x2, y2);
-}
-
-void FillColor(HDC dc, const RECT& r, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
 }
 
 bool IsChecked(const VARIANT& v) {
@@ -250,7 +245,7 @@ int GridBodyPainter::PaintCell(HDC dc, int x, int row, int column) {
   const bool currentCell = exists && dataRow == view.currentRow && column == m_model.currentColumn;
   const bool editableCurrent =
       currentCell && buttonStyle && c->imgcol == 0 && m_model.IsCellEditable(dataRow, column, m_look.editable, true);
-  if (editableCurrent && shown) FillColor(dc, cell, ownBack);
+  if (editableCurrent && shown) gdi::FillColor(dc, cell, ownBack);
   if (layout.oneColumnMode) OffsetRect(&cell, -view.pixelOffset, 0);
 
   RECT text = cell;
@@ -316,7 +311,7 @@ void GridBodyPainter::DrawCellLines(HDC dc, const RECT& cell, int column, bool r
     const SuppressLine& line = lines[static_cast<size_t>(m_lineEntry)];
     RECT r{cell.left, cell.bottom - line.width, cell.right - (lineColor == static_cast<COLORREF>(-1) ? 1 : 0),
            cell.bottom};
-    FillColor(dc, r, line.color);
+    gdi::FillColor(dc, r, line.color);
   }
   if (lineColor == static_cast<COLORREF>(-1)) {
     RECT edge = cell;
@@ -346,11 +341,11 @@ void GridBodyPainter::DrawCellLines(HDC dc, const RECT& cell, int column, bool r
   }
   if (c->leftlinewidth > 1 || IsColorSet(c->leftlinecolor)) {
     RECT r{cell.left - c->leftlinewidth, cell.top, cell.left, cell.bottom};
-    FillColor(dc, r, IsColorSet(c->leftlinecolor) ? c->leftlinecolor : GetSysColor(COLOR_3DLIGHT));
+    gdi::FillColor(dc, r, IsColorSet(c->leftlinecolor) ? c->leftlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
   if (c->rightline && (c->rightlinewidth > 1 || IsColorSet(c->rightlinecolor))) {
     RECT r{cell.right - 1, cell.top, cell.right - 1 + c->rightlinewidth, cell.bottom};
-    FillColor(dc, r, IsColorSet(c->rightlinecolor) ? c->rightlinecolor : GetSysColor(COLOR_3DLIGHT));
+    gdi::FillColor(dc, r, IsColorSet(c->rightlinecolor) ? c->rightlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
 }
 
@@ -384,7 +379,7 @@ void GridBodyPainter::DrawCellPicture(IPicture* picture, HDC dc, const RECT& cel
   HBITMAP bitmap = CreateCompatibleBitmap(dc, drawWidth, drawHeight);
   HGDIOBJ old = SelectObject(memory, bitmap);
   RECT all{0, 0, drawWidth, drawHeight};
-  FillColor(memory, all, back);
+  gdi::FillColor(memory, all, back);
   picture->Render(memory, 0, 0, drawWidth, drawHeight, 0, hmHeight, hmWidth, -hmHeight, nullptr);
   const int destX = cell.left + 1 + std::max(offsetX, 0), destY = cell.top + 1 + std::max(offsetY, 0);
   const int srcX = std::max(-offsetX, 0), srcY = std::max(-offsetY, 0);
@@ -440,7 +435,7 @@ void GridBodyPainter::DrawCheckBox(HDC dc, const RECT& cell, int row, int column
   } else if (c->checkboxcolorkind == 1 && colourable && IsColorSet(static_cast<COLORREF>(c->checkboxcolor))) {
     color = static_cast<COLORREF>(c->checkboxcolor);
   }
-  FillColor(dc, box, color);
+  gdi::FillColor(dc, box, color);
   if (checked) m_host.DrawLibraryBitmap(dc, IDB_CHECK, IDB_CHECK_MASK, box);
   DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
 }

@@ -9,8 +9,10 @@
 #include "common/display_mask.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
+#include "grid/text_split.h"
 
 namespace folio::grid::draw {
 
@@ -25,11 +27,7 @@ void CellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORRE
   const bool setBack = !IsNoColor(back), setFore = !IsNoColor(fore);
   const COLORREF oldBack = setBack ? SetBkColor(dc, back) : 0;
   const COLORREF oldFore = setFore ? SetTextColor(dc, fore) : 0;
-  if (setBack) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  }
+  if (setBack) gdi::FillColor(dc, rect, back);
   RECT inner = rect;
   inner.left += column ? column->leftmargin : 3;
   inner.right -= column ? column->rightmargin : 3;
@@ -72,7 +70,7 @@ void CellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORRE
 
 void MultiLineText(HDC dc, const RECT& rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
                    HFONT font, int valign, int lineHeight, int lineSpace) {
-  const char16_t separator = text.find(u'\\') != std::u16string_view::npos ? u'\\' : u';';
+  const char16_t separator = HeaderLineSeparator(text);
   std::vector<std::u16string_view> lines;
   for (size_t start = 0;;) {
     size_t end = text.find(separator, start);
@@ -86,11 +84,7 @@ void MultiLineText(HDC dc, const RECT& rect, std::u16string_view text, int align
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   const COLORREF oldBack = IsNoColor(back) ? 0 : SetBkColor(dc, back);
   const COLORREF oldText = IsNoColor(fore) ? 0 : SetTextColor(dc, fore);
-  if (!IsNoColor(back)) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  }
+  if (!IsNoColor(back)) gdi::FillColor(dc, rect, back);
   const int block = static_cast<int>(lines.size()) * lineHeight;
   int top = rect.top + std::max(0, (static_cast<int>(rect.bottom - rect.top) - block) / 2);
   if (valign == 1) top = rect.top + 3;

@@ -87,6 +87,10 @@ struct GridScrollRange {
   int pos = 0;
 };
 
+// The width left to the columns in a window of the given width: less the
+// vertical bar (shown, or kept disabled) and the border.
+int UsableWidth(const GridLayout& layout, const GridViewState& view, int windowWidth);
+
 // The layout for a window of the given size (its window rectangle, with
 // the border and the bars) and `rowCount` rows. It moves the model's scroll
 // position home when everything fits, and hides for good the columns left
