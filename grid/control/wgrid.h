@@ -35,6 +35,7 @@
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
 #include "grid/view/header_painter.h"
+#include "grid/view/paint_cycle.h"
 #include "grid/view/summary_painter.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
@@ -640,14 +641,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  // 1 when the page row is not the current row, else draws its focus
-  // rectangle.
-  int DrawFocusRow(HDC dc, int pageRow);
   int DrawResizeLine();
   int DrawOutline();
-  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
-    draw::MaskedBitmap(dc, image, mask, x, y, cx, cy);
-  }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -693,8 +688,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool FocusWithinGrid() const override { return FocusInGrid(); }
   HDC OwnWindowDC() const override;
   void ReleaseOwnWindowDC(HDC dc) const override;
-  // The body's painter over the geometry and the look as they stand now.
+  // The body's painter and the paint cycle over the geometry and the look
+  // as they stand now.
   GridBodyPainter BodyPainter() { return GridBodyPainter(m_model, Geometry(), Look(), *this); }
+  GridPaintCycle PaintCycle() { return GridPaintCycle(m_model, Geometry(), Look(), *this); }
   // Everything, area by area, straight onto the DC.
   void PaintControl(HDC dc, const RECT& bounds);
   // Through a DC of the window: the header when asked, the summary rows,
@@ -702,14 +699,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // only the indicator's header corner.
   void RepaintRows(bool header, int first, int count);
   void RepaintAll(bool header) { RepaintRows(header, 0, m_layout.partialRows); }
-  // The text primitive (draw::CellText) by ViewCRLF and the row height.
-  void DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back, COLORREF fore,
-                    const CGridColumn* column, HFONT font) {
-    draw::CellText(dc, rect, text, align, back, fore, column, font,
-                   draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight});
-  }
   void DrawFixLine(int column, bool solid);
-  int CharHeight() const { return m_charHeight; }
   // The width of "0" in the grid font.
   int CharWidth() const { return m_charWidth; }
   // The visible columns across the window (GridGeometry::WalkColumns).
@@ -732,12 +722,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   static RECT CheckBoxRect(const RECT& cell, int align);
 
   // ---- Header (wgrid_header.cpp) ---------------------------------------------------
-  // The header through its painter (grid/view).
-  void PaintHeaderRow(HDC dc);
-  void DrawHeaderEdge(HDC dc, RECT rect) {
-    draw::HeaderEdge(dc, rect, draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle,
-                                                     m_headLeftTopLine != 0});
-  }
   int TitleBandHeight() const { return Geometry().TitleBandHeight(); }
   int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
   int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
@@ -749,8 +733,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
-  // The summary band through its painter (grid/view).
-  void PaintSummaryRows(HDC dc);
   GridSummaryText SummaryText(int column, int which) override {
     const SummaryEntry& entry = Summary(column, which);
     return GridSummaryText{entry.text, entry.type};

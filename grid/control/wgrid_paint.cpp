@@ -22,27 +22,6 @@
 
 namespace folio::grid {
 
-namespace {
-
-// Selects the grid font and measures "0" with it.
-struct FontScope {
-  FontScope(HDC dc, HFONT font, int& height, int& width) : dc(dc) {
-    if (font) old = SelectObject(dc, font);
-    SIZE size{};
-    if (GetTextExtentPoint32W(dc, u"0", 1, &size) && size.cy > 0) {
-      height = size.cy;
-      width = size.cx;
-    }
-  }
-  ~FontScope() {
-    if (old) SelectObject(dc, old);
-  }
-  HDC dc;
-  HGDIOBJ old = nullptr;
-};
-
-}  // namespace
-
 GridLook CPaxelWGrid::Look() const {
   GridLook look;
   look.emptyAreaColor = m_emptyAreaColor.color;
@@ -115,20 +94,7 @@ SIZE CPaxelWGrid::LibraryBitmapSize(int id) const { return GridResources::Get().
 void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
   HWND hwnd = ControlWindow();
   if (!InRunMode() && !hwnd) {
-    // The placeholder of design mode: a frame, lines every 20 pixels down
-    // and every 80 across, a grey band on top.
-    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    FrameRect(dc, &bounds, black);
-    for (int y = bounds.top + 20; y < bounds.bottom - 1; y += 20) {
-      RECT line{bounds.left, y, bounds.right, y + 1};
-      FillRect(dc, &line, black);
-    }
-    for (int x = bounds.left + 80; x < bounds.right - 1; x += 80) {
-      RECT line{x, bounds.top, x + 1, bounds.bottom};
-      FillRect(dc, &line, black);
-    }
-    RECT band{bounds.left + 1, bounds.top + 1, bounds.right - 1, std::min(bounds.top + 20, bounds.bottom - 1)};
-    FillRect(dc, &band, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+    GridPaintCycle::PaintPlaceholder(dc, bounds);
     return;
   }
   if (hwnd && GetRowCount() <= 0) FillRect(dc, &bounds, GetSysColorBrush(COLOR_WINDOW));
@@ -150,11 +116,8 @@ void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
     else if (position >= m_topRow + full) m_topRow = position - full + 1;
   }
   {
-    FontScope font(dc, m_font, m_charHeight, m_charWidth);
-    if (m_viewHeader) PaintHeaderRow(dc);
-    if (m_viewSummary == 2) PaintSummaryRows(dc);
-    if (m_dataSet) BodyPainter().PaintRows(dc, 0, m_layout.partialRows);
-    if (m_viewSummary == 1) PaintSummaryRows(dc);
+    draw::FontScope font(dc, m_font, m_charHeight, m_charWidth);
+    PaintCycle().PaintAreas(dc, true, m_dataSet != nullptr, 0, m_layout.partialRows);
   }
   if (m_resizeTrackX >= 0) DrawResizeLine();
   if (m_enableFixedColumn && (m_fixLineMode == 2 || m_fixLineMode == 3) && m_model.fixedColumnCount > 0)
@@ -169,16 +132,13 @@ void CPaxelWGrid::RepaintRows(bool header, int first, int count) {
   if (!dc) return;
   if (first >= 0) {
     {
-      FontScope font(dc, m_font, m_charHeight, m_charWidth);
+      draw::FontScope font(dc, m_font, m_charHeight, m_charWidth);
       // The moving fixed line goes before the cells under it are painted.
       if (m_enableFixedColumn && (m_fixLineMode == 1 || m_fixLineMode == 3) && m_fixLineShown) {
         DrawFixLine(m_fixLineColumn, false);
         m_fixLineShown = false;
       }
-      if (header && m_viewHeader) PaintHeaderRow(dc);
-      if (m_viewSummary == 2) PaintSummaryRows(dc);
-      if (count > 0 && m_dataSet) BodyPainter().PaintRows(dc, first, count);
-      if (m_viewSummary == 1) PaintSummaryRows(dc);
+      PaintCycle().PaintAreas(dc, header, m_dataSet != nullptr, first, count);
     }
     if (m_enableFixedColumn && (m_fixLineMode == 2 || m_fixLineMode == 3) && m_model.fixedColumnCount > 0)
       DrawFixLine(m_model.fixedColumnCount - 1, true);
@@ -191,18 +151,9 @@ void CPaxelWGrid::RepaintRows(bool header, int first, int count) {
 
 void CPaxelWGrid::DrawFixLine(int column, bool solid) {
   HWND hwnd = ControlWindow();
-  const int count = m_model.columns.GetCount();
-  if (!hwnd || column < 0 || column >= count) return;
-  const int x = Geometry().ColumnRightX(column);
-  if (x <= 0 || x >= m_layout.clientWidth) return;
-  // Down to the bottom of the last row shown.
-  const int bottom = Geometry().ShownRowsBottom();
+  if (!hwnd) return;
   HDC dc = GetDC(hwnd);
-  HBRUSH brush = CreateSolidBrush(solid ? m_fixLineColor.color : (m_moveFixLineColor.color ^ 0xFFFFFF));
-  HGDIOBJ old = SelectObject(dc, brush);
-  PatBlt(dc, x, 0, 1, bottom, solid ? PATCOPY : PATINVERT);
-  SelectObject(dc, old);
-  DeleteObject(brush);
+  PaintCycle().DrawFixLine(dc, column, solid ? m_fixLineColor.color : m_moveFixLineColor.color, solid);
   ReleaseDC(hwnd, dc);
 }
 

@@ -136,8 +136,67 @@ void HeaderEdge(HDC dc, RECT r, const HeaderEdgeStyle& style) {
   }
 }
 
+FontScope::FontScope(HDC dc, HFONT font, int& height, int& width) : m_dc(dc) {
+  if (font) m_old = SelectObject(dc, font);
+  SIZE size{};
+  if (GetTextExtentPoint32W(dc, u"0", 1, &size) && size.cy > 0) {
+    height = size.cy;
+    width = size.cx;
+  }
+}
+
+FontScope::~FontScope() {
+  if (m_old) SelectObject(m_dc, m_old);
+}
+
 SIZE HimetricToPixels(LONG x, LONG y, HDC dc) {
   return SIZE{MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540), MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540)};
+}
+
+SIZE PicturePixels(HDC dc, IPicture* picture) {
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  picture->get_Width(&width);
+  picture->get_Height(&height);
+  return HimetricToPixels(width, height, dc);
+}
+
+HRESULT DrawPicture(HDC dc, IPicture* picture, const RECT& rect, int fit, int alignCode) {
+  OLE_XSIZE_HIMETRIC hmWidth = 0;
+  OLE_YSIZE_HIMETRIC hmHeight = 0;
+  picture->get_Width(&hmWidth);
+  picture->get_Height(&hmHeight);
+  const SIZE size = PicturePixels(dc, picture);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (fit == 1) {
+    return picture->Render(dc, rect.left, rect.top, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+  }
+  if (size.cx > width || size.cy > height) {
+    if (fit == 0)
+      return picture->Render(dc, rect.left, rect.top, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    // Original: the top-left part at its own scale, clipped to the rectangle.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    const HRESULT hr =
+        picture->Render(dc, rect.left, rect.top, size.cx, size.cy, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    RestoreDC(dc, saved);
+    return hr;
+  }
+  int x = rect.left, y = rect.top;
+  switch (alignCode) {
+    case 3:
+      x += (width - size.cx) / 2;
+      y += (height - size.cy) / 2;
+      break;
+    case 2: y += height - size.cy; break;
+    case 4: x += width - size.cx; break;
+    case 6:
+      x += width - size.cx;
+      y += height - size.cy;
+      break;
+    default: break;
+  }
+  return picture->Render(dc, x, y, size.cx, size.cy, 0, hmHeight, hmWidth, -hmHeight, nullptr);
 }
 
 void MaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
