@@ -153,6 +153,15 @@ SIZE HimetricToPixels(LONG x, LONG y, HDC dc) {
   return SIZE{MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540), MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540)};
 }
 
+HFONT StyleFont(HFONT font, int style) {
+  LOGFONTW lf{};
+  if (!font || !GetObjectW(font, sizeof lf, &lf)) return nullptr;
+  lf.lfItalic = style == 2 || style == 4 || style == 5 || style == 7;
+  lf.lfUnderline = style == 3 || style == 5 || style == 6 || style == 7;
+  lf.lfWeight = style == 1 || style == 4 || style == 6 || style == 7 ? 700 : 400;
+  return CreateFontIndirectW(&lf);
+}
+
 SIZE PicturePixels(HDC dc, IPicture* picture) {
   OLE_XSIZE_HIMETRIC width = 0;
   OLE_YSIZE_HIMETRIC height = 0;

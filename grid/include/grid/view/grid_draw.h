@@ -65,6 +65,11 @@ class FontScope {
 // Hundredths of millimetres to pixels of the device.
 SIZE HimetricToPixels(LONG x, LONG y, HDC dc);
 
+// A font of the grid font's face and size with a font style's italic (2,
+// 4, 5, 7), underline (3, 5, 6, 7) and weight (bold 1, 4, 6, 7); null
+// without a font. The caller deletes it.
+HFONT StyleFont(HFONT font, int style);
+
 // A picture's size in pixels of the device.
 SIZE PicturePixels(HDC dc, IPicture* picture);
 // A picture the page gave drawn into the rectangle by its fit (1 stretched
