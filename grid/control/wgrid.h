@@ -654,7 +654,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                                  int row) const override {
     return TitleText(kind, title, expression, mask, row);
   }
-  HFONT StyleFont(int style) override { return DerivedFont(style); }
+  HFONT StyleFont(int style) override { return draw::StyleFont(m_font, style); }
   void PaintIndicator(HDC dc, int which) override { BodyPainter().PaintIndicatorCell(dc, which); }
   int HeaderSortMark(int column) const override { return SortMarkType(column); }
   int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
@@ -716,8 +716,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The body font of a cell: the column's derived font (with its font
   // expression choosing per row), else the grid font.
   HFONT BodyFont(int row, int column);
-  // The grid font with a font style's italic, underline and weight.
-  HFONT DerivedFont(int style);
   // Where a cell's check box lies by its alignment (1 left, 2 centre, 3 right).
   static RECT CheckBoxRect(const RECT& cell, int align);
 
@@ -1158,7 +1156,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();
-  void RebuildSuppressLines();
 
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;

@@ -3,8 +3,6 @@
 // too) and where a check box lies.
 #include "core/variant.h"
 #include "core/wtext.h"
-#include "gdi/objects.h"
-#include "gdi/text.h"
 #include "grid_module.h"
 #include "wgrid.h"
 
@@ -27,7 +25,7 @@ bool CPaxelWGrid::RepeatsRowAbove(int row, int column) const {
 HFONT CPaxelWGrid::BodyFont(int row, int column) {
   CGridColumn* c = m_model.columns.GetAt(column);
   if (!c) return m_font;
-  if (c->bodyfontstyle != 0 && !c->bodyfont) c->bodyfont = DerivedFont(c->bodyfontstyle);
+  if (c->bodyfontstyle != 0 && !c->bodyfont) c->bodyfont = draw::StyleFont(m_font, c->bodyfontstyle);
   if (c->fontexpr >= 0 && m_dataSet) return FontConditionHolds(row, column) && c->bodyfont ? c->bodyfont : m_font;
   return c->bodyfont ? c->bodyfont : m_font;
 }
@@ -46,16 +44,6 @@ bool CPaxelWGrid::FontConditionHolds(int row, int column) const {
     case VT_BSTR: return core::WcsIEqualAscii(core::VariantToText(v), u"true");
     default: return false;
   }
-}
-
-// The grid font with the style's italic, underline and weight.
-HFONT CPaxelWGrid::DerivedFont(int style) {
-  LOGFONTW lf{};
-  if (!m_font || !GetObjectW(m_font, sizeof lf, &lf)) return nullptr;
-  lf.lfItalic = style == 2 || style == 4 || style == 5 || style == 7;
-  lf.lfUnderline = style == 3 || style == 5 || style == 6 || style == 7;
-  lf.lfWeight = style == 1 || style == 4 || style == 6 || style == 7 ? 700 : 400;
-  return CreateFontIndirectW(&lf);
 }
 
 RECT CPaxelWGrid::CheckBoxRect(const RECT& cell, int align) {

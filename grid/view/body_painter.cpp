@@ -6,7 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "common/colors.h"
+#include "common/text_array.h"
+#include "common/tokenizers.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/fill_color.h"
@@ -78,6 +82,25 @@ bool SameSuppressValue(const VARIANT& a, const VARIANT& b) {
     }
     default: return true;
   }
+}
+
+std::vector<SuppressLine> ParseSuppressLines(const char16_t* text) {
+  std::vector<SuppressLine> lines;
+  common::CTextArray entries;
+  common::TxtSplitSkipW(text, entries, u";", u' ', true, true, false);
+  for (int i = 0; i < entries.GetCount(); ++i) {
+    common::CTextArray fields;
+    const WCHAR* entry = entries.GetAt(i);
+    if (common::TxtSplitSkipW(entry ? entry : u"", fields, u",", u' ', true, true, false) < 3) break;
+    SuppressLine line;
+    line.level = core::WToI(fields.GetAt(0));
+    if (line.level > 9999 || line.level <= 0) continue;
+    line.width = core::WToI(fields.GetAt(1));
+    if (line.width <= 0 || line.width > 3) line.width = 1;
+    line.color = common::ParseColorStrict(fields.GetAt(2), 1);
+    lines.push_back(line);
+  }
+  return lines;
 }
 
 bool GridBodyPainter::OutsideRows(int row) const {

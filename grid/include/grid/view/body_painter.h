@@ -7,6 +7,8 @@
 // GridPaintHost, for the cells' values, colours, texts and fonts.
 #pragma once
 
+#include <vector>
+
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
 #include "gdi/ole_picture.h"
@@ -25,6 +27,11 @@ SuppressRun SuppressRunOf(const CGridModel& model, int column);
 // Two cell values are the same for suppression: of one type, numbers by
 // value, texts both non-empty and equal; other types never differ.
 bool SameSuppressValue(const VARIANT& a, const VARIANT& b);
+
+// SuppressLineExpr, "level,width,colour;level,width,colour": an entry of
+// fewer than three fields ends the list; levels outside 1 to 9999 are
+// skipped; widths outside 1 to 3 are 1.
+std::vector<SuppressLine> ParseSuppressLines(const char16_t* text);
 
 class GridBodyPainter : public GridPainter {
  public:
