@@ -11,49 +11,32 @@
 
 #include "fake_paint_host.h"
 #include "gdi/call_log.h"
-#include "grid/grid_model.h"
 #include "grid/view/body_painter.h"
 #include "grid_resource.h"
-#include "recording_dc.h"
 
 using namespace folio;
 using namespace folio::grid;
-using folio::grid::testing::FakePaintHost;
-using folio::grid::testing::RecordingDc;
+using folio::grid::testing::PaintFixture;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// A body of 20-pixel rows under a 20-pixel header, 400 pixels wide.
-struct Body {
-  explicit Body(const char16_t* format) {
-    model.ParseFormat(format);
-    layout.clientWidth = 400;
-    layout.clientHeight = 120;
-    layout.headerHeight = 20;
+// A body of five rows (three of data), 400 pixels wide.
+struct Body : PaintFixture {
+  explicit Body(const char16_t* format) : PaintFixture(format, 400, 120) {
     layout.partialRows = 5;
     view.rowCount = 3;
-    look.lineColor = 0xFF000000;  // no lines: the calls are the cells'
-    look.edge.headBorder = 9;
   }
   void Paint(int first = 0, int count = 5) {
-    GridBodyPainter(model, GridGeometry(model, layout, view), look, host).PaintRows(recording.dc(), first, count);
+    GridBodyPainter(model, Geometry(), look, host).PaintRows(recording.dc(), first, count);
   }
-  Lines Calls(const std::string& prefix) const { return recording.Calls(prefix); }
   // The text colour each cell text was drawn in, by its text.
   std::string TextColor(const std::string& text) const {
     for (const gdi::LoggedCall& call : gdi::GetCallLog(recording.dc())->Calls())
       if (call.name == "DrawText" && call.args.rfind("\"" + text + "\"", 0) == 0) return call.attributes;
     return "";
   }
-
-  RecordingDc recording{400, 120};
-  CGridModel model;
-  GridLayout layout;
-  GridViewState view;
-  GridLook look;
-  FakePaintHost host;
 };
 
 constexpr const char16_t* kThree =
@@ -182,6 +165,24 @@ TEST(BodyPainter, CheckBoxRect) {
     EXPECT_EQ(box.top, 3);
     EXPECT_EQ(box.bottom, 18);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BodyPainter, SuppressLines) {
+  // A level out of range is skipped, a width out of range is 1, and an
+  // entry of two fields ends the list.
+  const std::vector<SuppressLine> lines = ParseSuppressLines(u"1, 2, #ff0000; 0,1,blue; 10000,1,red; 3,9,#00ff00; 4,1");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].level, 1);
+  EXPECT_EQ(lines[0].width, 2);
+  EXPECT_EQ(lines[0].color, 0x0000FFu);
+  EXPECT_EQ(lines[1].level, 3);
+  EXPECT_EQ(lines[1].width, 1);
+  EXPECT_EQ(lines[1].color, 0x00FF00u);
+  EXPECT_TRUE(ParseSuppressLines(u"").empty());
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "grid/grid_model.h"
 #include "grid/view/paint_host.h"
+#include "recording_dc.h"
 
 namespace folio::grid::testing {
 
@@ -79,6 +81,29 @@ class FakePaintHost final : public GridPaintHost {
     for (const char c : std::to_string(n)) text += static_cast<char16_t>(c);
     return text;
   }
+};
+
+// A grid to paint: the column model of a Format on a recording DC of the
+// client area's size, with 20-pixel rows under a 20-pixel header, no cell
+// lines or header edges (the calls are the cells'), and the fake host.
+struct PaintFixture {
+  PaintFixture(const char16_t* format, int width, int height) : recording(width, height) {
+    model.ParseFormat(format);
+    layout.clientWidth = width;
+    layout.clientHeight = height;
+    layout.headerHeight = 20;
+    look.lineColor = 0xFF000000;
+    look.edge.headBorder = 9;
+  }
+  GridGeometry Geometry() const { return GridGeometry(model, layout, view); }
+  std::vector<std::string> Calls(const std::string& prefix) const { return recording.Calls(prefix); }
+
+  RecordingDc recording;
+  CGridModel model;
+  GridLayout layout;
+  GridViewState view;
+  GridLook look;
+  FakePaintHost host;
 };
 
 }  // namespace folio::grid::testing

@@ -7,46 +7,31 @@
 #include <vector>
 
 #include "fake_paint_host.h"
-#include "grid/grid_model.h"
 #include "grid/view/paint_cycle.h"
-#include "recording_dc.h"
 
 using namespace folio;
 using namespace folio::grid;
-using folio::grid::testing::FakePaintHost;
-using folio::grid::testing::RecordingDc;
+using folio::grid::testing::PaintFixture;
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct Cycle {
-  Cycle() {
-    model.ParseFormat(u"<C> id=A, name=A, width=40 </C> <C> id=B, name=B, width=40 </C>");
-    layout.clientWidth = 300;
-    layout.clientHeight = 100;
-    layout.headerHeight = 20;
+// Two columns, two rows of data, 20-pixel summary rows.
+struct Cycle : PaintFixture {
+  Cycle() : PaintFixture(u"<C> id=A, name=A, width=40 </C> <C> id=B, name=B, width=40 </C>", 300, 100) {
     layout.partialRows = 2;
     view.rowCount = 2;
     view.summaryHeight = 20;
     look.lineHeight = 10;
-    look.lineColor = 0xFF000000;
-    look.edge.headBorder = 9;
   }
-  GridPaintCycle Painter() { return GridPaintCycle(model, GridGeometry(model, layout, view), look, host); }
+  GridPaintCycle Painter() { return GridPaintCycle(model, Geometry(), look, host); }
   // The texts drawn, in order.
   Lines Texts() const {
     Lines texts;
     for (const std::string& call : recording.Calls("DrawText")) texts.push_back(call.substr(10, call.find('"', 10) - 10));
     return texts;
   }
-
-  RecordingDc recording{300, 100};
-  CGridModel model;
-  GridLayout layout;
-  GridViewState view;
-  GridLook look;
-  FakePaintHost host;
 };
 
 TEST(PaintCycle, AreasInTheirOrder) {
