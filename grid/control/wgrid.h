@@ -25,6 +25,8 @@
 #include "core/bstr.h"
 #include "core/variant.h"
 #include "gdi/gdi_types.h"
+#include "grid/cells/cell_export_values.h"
+#include "grid/cells/cell_presenter.h"
 #include "grid/column_prop.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
@@ -103,7 +105,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public ExportRunHost,
                           public ExportGridView,
                           public RowMarks,
-                          public GridPaintHost {
+                          public GridPaintHost,
+                          public CellHost {
  public:
   CPaxelWGrid();
 
@@ -382,28 +385,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT get_VirtualString(LONG row, BSTR colid, BSTR* pVal) override;
   HRESULT get_VirtualString2(LONG row, BSTR colid, LONG option, BSTR* pVal) override;
   HRESULT get_SummaryString(BSTR colid, LONG option, BSTR* pVal) override;
-  // A cell value as text for scripts and exports (0-based row; -1 the
-  // summary position): texts through the column's mask, numbers as the
-  // cells show them (commas dropped with `noCommas`), other types empty.
-  std::u16string FormatSourceValueText(const VARIANT& value, int column, bool noCommas, int row);
-  // A cell's value as the exports take it: the subtotal source on subtotal
-  // rows, the value source otherwise, combo codes and lookup codes
-  // translated (a lookup that finds nothing gives `lookupdefaultstring`
-  // when it has one). `level` is the row's level where the caller has it.
-  void GetExportValue(int row, int column, VARIANT* value);
-  void GetExportValue(int row, int column, LONG level, VARIANT* value);
-  void TranslateListValue(int row, int column, VARIANT* value);
-  // The first (`which` 1) or second (2) summary value of a column as the
-  // exports take it, and its type mark (the column's data type; 3 for
-  // averages and real expression values, 2 counts and whole ones, 9 64-bit
-  // ones, 1 texts). Aggregates run over the data-set column named by the
-  // column's id when `byColumnId`, else over the column's own.
-  int GetExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value);
-  // The first column whose id equals `id` without regard to ASCII case.
-  int FindColumnNoCase(std::u16string_view id) const;
   // Pixels from the top of the client area to the bottom of the last row
   // the grid paints.
-  int GetContentHeight() const;
+  int GetContentHeight() const { return Geometry().ContentHeight(); }
 
   // ---- The text file export (wgrid_export.cpp; the file in grid/export) --------------
   HRESULT ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIANT fileType, VARIANT append) override;
@@ -414,13 +398,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG ExportRowCount() const override { return GetRowCount(); }
   bool ExportColumnShown(int column, bool checkShow) const override { return IsColumnVisible(column, checkShow); }
   LONG ExportColumnSize(LONG dataColumn) const override;
-  void ExportValue(int row, int column, VARIANT* value) override { GetExportValue(row, column, value); }
+  void ExportValue(int row, int column, VARIANT* value) override { m_cellExports.GetExportValue(row, column, value); }
   void ExportValueAt(int row, int column, LONG level, VARIANT* value) override {
-    GetExportValue(row, column, level, value);
+    m_cellExports.GetExportValue(row, column, level, value);
   }
   LONG ExportRowLevel(int row) const override { return GetRowLevel(row); }
   int ExportSummaryValue(int column, int which, bool byColumnId, VARIANT* value) override {
-    return GetExportSummaryValue(column, which, byColumnId, value);
+    return m_cellExports.GetExportSummaryValue(column, which, byColumnId, value);
   }
   int ExportColumnDecimals(int row, int column) override { return GetColumnDecimals(row, column); }
   std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override {
@@ -741,27 +725,46 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Summary values are computed once per data-set change.
   void ForgetSummaries();
 
-  // ---- Cell values, colours and texts (wgrid_cell_values.cpp) ----------------------
-  // Read the column model, the data set and the page's answers only, so
-  // that the exports can call them.
-  bool IsCellShown(int row, int column) const;
-  // Kind 1 the literal, kind 4 the expression for the row.
-  void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const;
-  void GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const;
-  // Colour sources: 0 the value, 1 the default (negative numbers in red
-  // for texts), 2 a data-set column, 3 the page's OnUserColor, 4 an
-  // expression; text colours also 5 and 6 (strict, no fallback).
-  COLORREF ResolveBackColor(int kind, int value, COLORREF fallback, int row);
-  COLORREF ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue);
-  void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore);
-  // Highlight, selection colour table and block, for a data row.
-  void ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore);
-  int CellAlignment(int row, int column, const VARIANT& value) const;
-  std::u16string FormatMaskedText(std::u16string_view text, int column, int row) const;
-  // What a body cell shows for its value (not the suppression).
-  std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value);
-  // Combo, lookup and check-box texts; false when the style gives none.
-  bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text);
+  // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
+  // What a cell shows is the presenter's (CellPresenter); these pass its
+  // readers on to the painter, the editors and the tests.
+  bool IsCellShown(int row, int column) const { return m_cells.IsCellShown(row, column); }
+  void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const {
+    m_cells.GetSourceValue(row, kind, expression, literal, value);
+  }
+  void GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const {
+    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
+  }
+  COLORREF ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue) {
+    return m_cells.ResolveTextColor(kind, value, fallback, row, cellValue);
+  }
+  void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
+    m_cells.GetCellColors(level, row, column, value, back, fore);
+  }
+  void ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore) {
+    m_cells.ApplyCellSelectionColors(row, column, back, fore);
+  }
+  int CellAlignment(int row, int column, const VARIANT& value) const { return m_cells.CellAlignment(row, column, value); }
+  std::u16string FormatMaskedText(std::u16string_view text, int column, int row) const {
+    return m_cells.FormatMaskedText(text, column, row);
+  }
+  std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value) {
+    return m_cells.CellDisplayText(level, row, column, value);
+  }
+  bool GetExportCellText(const VARIANT& value, int row, int column, bool drawValue, int level, std::u16string* text) {
+    return m_cells.GetExportCellText(value, row, column, drawValue, level, text);
+  }
+  // What the cell readers ask of the grid.
+  CellSettings CellLook() const override;
+  CellSelectionState CellSelection() const override;
+  LONG CellRowLevel(int row) const override { return GetRowLevel(row); }
+  LONG CellRowMark(int row) const override { return GetRowMark(row); }
+  LONG CellRowCount() const override { return GetRowCount(); }
+  std::u16string CellUserColor(int row, std::u16string_view key) override;
+  com::ComPtr<IUnknown> CellPageObject(std::u16string_view id) override;
+  int CellAggregate(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const override {
+    return AggregateValue(name, index, columnType, value);
+  }
   // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
   // editor or its list (FocusInGrid). Both are false while the grid hears
   // that the focus leaves it, so that what it repaints then shows it gone.
@@ -1145,14 +1148,16 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int AggregateValue(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const;
   const SummaryEntry& Summary(int column, int row);
 
-  // Cell values (wgrid_cell_values.cpp).
-  bool ReadColorSource(int kind, int value, int row, VARIANT* out);
-  COLORREF ColorFromSource(int kind, int value, int row, COLORREF byDefault);
-  bool IsPasswordCell(int row, int column) const;
-  std::u16string NumberText(int row, int column, const VARIANT& value, bool roundFirst);
-  IDataSet* LookupDataSet(int column);
-  bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text);
-  bool LookupValue(int column, const std::u16string& code, VARIANT* value);
+  // Cell values (grid/cells).
+  bool IsPasswordCell(int row, int column) const { return m_cells.IsPasswordCell(row, column); }
+  IDataSet* LookupDataSet(int column) { return m_cells.LookupDataSet(column); }
+  bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text) {
+    return m_cells.LookupDisplayText(column, code, dataRow, row, text);
+  }
+  // What a cell shows, and what the exports and the script getters take
+  // of the cells.
+  CellPresenter m_cells{m_model, *this};
+  CellExportValues m_cellExports{m_model, m_cells, *this};
 
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();

@@ -31,10 +31,7 @@ HRESULT CPaxelWGrid::GetColumn(BSTR* colid) {
 
 HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
   const std::u16string_view id = View(colid);
-  const int count = m_model.columns.GetCount();
-  int found = -1;
-  for (int i = 0; i < count && found < 0; ++i)
-    if (core::WcsIEqualAscii(m_model.columns.GetAt(i)->id, id)) found = i;
+  const int found = m_model.FindColumnNoCase(id);
   HWND hwnd = ControlWindow();
   auto repaintCurrentRow = [&] {
     if (m_currentRow >= m_topRow) RepaintRows(true, m_currentRow - m_topRow, 1);

@@ -130,13 +130,10 @@ HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
 HRESULT CPaxelWGrid::GetHdrDispName(LONG band, BSTR colid, BSTR* text) {
   if (!text) return E_POINTER;
   *text = nullptr;
-  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
-    const CGridColumn* c = m_model.columns.GetAt(i);
-    if (!core::WcsIEqualAscii(c->id, View(colid))) continue;
-    if ((band == -3) || (band == -4 && c->groupindex >= 0) || (band == -5 && c->topgroupindex >= 0))
-      return OutText(text, GetHeaderDisplayText(band, i));
-    return S_OK;
-  }
+  const int i = m_model.FindColumnNoCase(View(colid));
+  const CGridColumn* c = m_model.columns.GetAt(i);
+  if (c && ((band == -3) || (band == -4 && c->groupindex >= 0) || (band == -5 && c->topgroupindex >= 0)))
+    return OutText(text, GetHeaderDisplayText(band, i));
   return S_OK;
 }
 

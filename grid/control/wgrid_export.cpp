@@ -2,12 +2,9 @@
 // columns to leave out), the text file export and the spreadsheet exports
 // of grid/export they start, and what the exports read of the grid.
 #include "common/bind_status_callback.h"
-#include "common/registry_value.h"
-#include "gdi/dc.h"
-#include "gdi/objects.h"
+#include "grid/export/export_font.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
-#include "win/paint.h"
 
 namespace folio::grid {
 
@@ -25,19 +22,7 @@ HRESULT CPaxelWGrid::ExportFileEx(BSTR filename, VARIANT_BOOL exportHide, VARIAN
   core::Variant flag;
   if (append.vt != VT_EMPTY && append.vt != VT_ERROR && SUCCEEDED(VariantChangeType(&flag, &append, 0, VT_BOOL)))
     appending = flag.boolVal == VARIANT_TRUE;
-  int options = (exportHide == VARIANT_TRUE ? kExportHidden : 0) | (appending ? kExportAppend : 0);
-  const char16_t* delimiter = u"";
-  switch (type) {
-    case 0: delimiter = u","; break;
-    case 1: delimiter = u"\t"; break;
-    case 2: break;
-    case 3:
-      delimiter = u",";
-      options |= kExportAltType;
-      break;
-    default: options |= kExportAltType; break;  // nothing between the fields
-  }
-  ExportTextFile(*this, View(filename), delimiter, options);
+  ExportTextFileOfType(*this, View(filename), type, exportHide == VARIANT_TRUE, appending);
   return S_OK;
 }
 
@@ -112,20 +97,7 @@ HRESULT CPaxelWGrid::GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG 
 // ---- What the exports read of the grid -----------------------------------------------
 
 void CPaxelWGrid::ExportFont(std::u16string* face, int* points) const {
-  LOGFONTW font{};
-  if (m_font && GetObjectW(m_font, sizeof font, &font)) {
-    *face = font.lfFaceName;
-    *points = 11;
-    if (font.lfHeight < 0) {
-      HDC dc = GetDC(Window());
-      *points = -MulDiv(font.lfHeight, 72, GetDeviceCaps(dc, LOGPIXELSY));
-      ReleaseDC(Window(), dc);
-    }
-    return;
-  }
-  *face = m_fontName.view().empty() ? std::u16string(u"돋움") : std::u16string(m_fontName.view());
-  // A size out of any font's range is no size.
-  *points = m_fontSize >= 1.0f && m_fontSize < 10000.0f ? static_cast<int>(m_fontSize) : 11;
+  ExportFontOf(m_font, Window(), m_fontName.view(), m_fontSize, face, points);
 }
 
 void CPaxelWGrid::ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const {
@@ -220,12 +192,9 @@ HRESULT CPaxelWGrid::SetVirozaTitle(LONG option, BSTR value) {
   return S_OK;
 }
 
-// The Viroza titles when the user's Viroza setting is on, else those of
-// the spreadsheet export.
 HRESULT CPaxelWGrid::SetVirozaExTitle(LONG option, BSTR value) {
-  if (common::ReadRegistryDword(HKEY_CURRENT_USER, u"Software\\Vuv", u"IsViroza", 0) != 0)
-    return SetVirozaTitle(option, value);
-  return SetExcelTitle(option, value);
+  m_exports.SetVirozaExTitle(option, View(value));
+  return S_OK;
 }
 
 // "HideColumn": the ids of the columns an export leaves out, each followed

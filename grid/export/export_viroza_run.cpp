@@ -59,6 +59,11 @@ std::vector<std::u16string> GridExports::VirozaTitleTexts() const {
   return ExportSettings::Texts(m_settings.virozaTitles);
 }
 
+void GridExports::SetVirozaExTitle(LONG option, std::u16string_view value) {
+  ExportSettings::EditTitles(UserSpreadsheetProgram() != 0 ? m_settings.virozaTitles : m_settings.excelTitles, option,
+                             value);
+}
+
 void GridExports::GridToViroza(std::u16string_view path, LONG options) {
   bool ran = false;
   SysFreeString(GridToVirozaCore(nullptr, path, options, &ran));

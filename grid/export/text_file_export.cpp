@@ -259,4 +259,21 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
   return 1;
 }
 
+int ExportTextFileOfType(ExportGridView& grid, std::u16string_view filename, LONG type, bool exportHidden,
+                         bool appending) {
+  int options = (exportHidden ? kExportHidden : 0) | (appending ? kExportAppend : 0);
+  const char16_t* delimiter = u"";
+  switch (type) {
+    case 0: delimiter = u","; break;
+    case 1: delimiter = u"\t"; break;
+    case 2: break;
+    case 3:
+      delimiter = u",";
+      options |= kExportAltType;
+      break;
+    default: options |= kExportAltType; break;  // nothing between the fields
+  }
+  return ExportTextFile(grid, filename, delimiter, options);
+}
+
 }  // namespace folio::grid

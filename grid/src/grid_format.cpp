@@ -127,6 +127,12 @@ const common::CExprEvaluator* CGridModel::Expression(int index) const {
   return index >= 0 && index < static_cast<int>(m_expressions.size()) ? m_expressions[index].get() : nullptr;
 }
 
+int CGridModel::FindColumnNoCase(std::u16string_view id) const {
+  for (int i = 0; i < columns.GetCount(); ++i)
+    if (core::WcsIEqualAscii(columns.GetAt(i)->id, id)) return i;
+  return -1;
+}
+
 int CGridModel::RepeatCount() const {
   if (!m_dataSet) return 1;
   int n = 0;

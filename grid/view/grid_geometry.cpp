@@ -179,6 +179,15 @@ int GridGeometry::RowTop(int visibleRow) const {
   return BodyTop() + visibleRow * m_view.rowHeight + (m_view.viewSummary == 2 ? m_view.summaryHeight : 0);
 }
 
+int GridGeometry::ContentHeight() const {
+  const int heading = TitleBandHeight() + Level1BandHeight() + Level2BandHeight();
+  if (m_view.rowHeight <= 0) return heading;
+  const int rows = m_layout.rowCount;
+  const int fit = (m_layout.clientHeight - heading) / m_view.rowHeight;
+  const int count = fit <= rows ? fit : rows + (m_view.viewSummary == 2 ? 1 : 0);
+  return heading + m_view.rowHeight * count;
+}
+
 int GridGeometry::ColumnAt(int x) const {
   const int ind = IndicatorWidth();
   if (x < ind) return -1;

@@ -68,6 +68,9 @@ class CGridModel {
   // for an empty text. Entries are never removed.
   int FindOrAddExpression(std::u16string_view text);
   const common::CExprEvaluator* Expression(int index) const;
+  // The first column whose id equals `id` without regard to ASCII case; -1
+  // for none.
+  int FindColumnNoCase(std::u16string_view id) const;
   int ExpressionCount() const { return static_cast<int>(m_expressions.size()); }
 
   // Whether a cell may be edited: the caller's switches (a data set, the

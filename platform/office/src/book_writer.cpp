@@ -27,6 +27,25 @@ std::uint16_t PasswordHash(std::u16string_view password) {
   return static_cast<std::uint16_t>(hash);
 }
 
+DistinctStyles GatherStyles(const Book& book, bool usedOnly) {
+  DistinctStyles distinct;
+  distinct.place.assign(book.StyleCount(), -1);
+  std::vector<bool> wanted(book.StyleCount(), !usedOnly);
+  if (usedOnly)
+    for (int s = 0; s < book.SheetCount(); ++s)
+      for (const Sheet::Row& row : book.SheetAt(s)->Rows())
+        for (const Cell& cell : row.cells) wanted[cell.style] = true;
+  for (size_t i = 1; i < wanted.size(); ++i) {
+    if (!wanted[i]) continue;
+    const CellStyle& style = book.Style(static_cast<std::uint32_t>(i));
+    if (style == CellStyle{}) continue;
+    auto known = std::find(distinct.styles.begin(), distinct.styles.end(), style);
+    if (known == distinct.styles.end()) known = distinct.styles.insert(distinct.styles.end(), style);
+    distinct.place[i] = static_cast<int>(known - distinct.styles.begin());
+  }
+  return distinct;
+}
+
 unsigned StoredWidth(double characters) {
   characters = std::clamp(characters, 0.0, 255.0);
   const long pixels = characters < 1 ? std::lround(characters * 12) : std::lround(characters * 7) + 5;

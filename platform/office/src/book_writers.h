@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "office/book.h"
 #include "office/book_writer.h"
@@ -25,6 +26,16 @@ inline FontKey FontOf(const CellStyle& s) {
   return {s.fontName, s.fontSize, s.bold, s.italic, s.underline, s.fontColor};
 }
 inline const FontKey kDefaultFont{u"", 0, false, false, false, kAutomatic};
+
+// The distinct cell styles a writer gives cell formats to, each once in the
+// order it first comes: every style of the book but the default one, or
+// with `usedOnly` only those the sheets' cells use. `place` holds for each
+// book style its place in `styles`, -1 for the default style.
+struct DistinctStyles {
+  std::vector<CellStyle> styles;
+  std::vector<int> place;
+};
+DistinctStyles GatherStyles(const Book& book, bool usedOnly);
 
 // A column width in characters of the default font as the files store it:
 // with the five pixels of padding a column has (seven pixels to a

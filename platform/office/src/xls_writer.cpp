@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "biff_records.h"
@@ -131,28 +133,20 @@ class Formats {
 
   // Gathers the styles the cells use; false past the format's limit.
   bool Gather(std::string* error) {
+    DistinctStyles distinct = GatherStyles(m_book, true);
+    if (kFirstCellXf + static_cast<int>(distinct.styles.size()) > kMaxXf) {
+      *error = "The .xls book cannot be written: it uses more than " + std::to_string(kMaxXf - kFirstCellXf) +
+               " cell formats, the most the format holds.";
+      return false;
+    }
+    m_styles = std::move(distinct.styles);
     m_xfOfStyle.assign(m_book.StyleCount(), 15);
-    std::vector<bool> used(m_book.StyleCount(), false);
-    for (int s = 0; s < m_book.SheetCount(); ++s)
-      for (const Sheet::Row& row : m_book.SheetAt(s)->Rows())
-        for (const Cell& cell : row.cells) used[cell.style] = true;
-    for (size_t i = 1; i < used.size(); ++i) {
-      if (!used[i]) continue;
-      const CellStyle& style = m_book.Style(static_cast<std::uint32_t>(i));
-      if (style == CellStyle{}) continue;
-      auto known = std::find(m_styles.begin(), m_styles.end(), style);
-      if (known == m_styles.end()) {
-        if (kFirstCellXf + static_cast<int>(m_styles.size()) >= kMaxXf) {
-          *error = "The .xls book cannot be written: it uses more than " + std::to_string(kMaxXf - kFirstCellXf) +
-                   " cell formats, the most the format holds.";
-          return false;
-        }
-        known = m_styles.insert(m_styles.end(), style);
-        m_palette.Use(style.fontColor);
-        m_palette.Use(style.fill);
-        m_palette.Use(style.borderColor);
-      }
-      m_xfOfStyle[i] = static_cast<std::uint16_t>(kFirstCellXf + (known - m_styles.begin()));
+    for (size_t i = 0; i < distinct.place.size(); ++i)
+      if (distinct.place[i] >= 0) m_xfOfStyle[i] = static_cast<std::uint16_t>(kFirstCellXf + distinct.place[i]);
+    for (const CellStyle& style : m_styles) {
+      m_palette.Use(style.fontColor);
+      m_palette.Use(style.fill);
+      m_palette.Use(style.borderColor);
     }
     m_palette.Build();
     return true;

@@ -51,19 +51,12 @@ struct XlsxBorder {
 class StyleTable {
  public:
   explicit StyleTable(const Book& book) {
+    const DistinctStyles distinct = GatherStyles(book, false);
     m_xfOf.resize(book.StyleCount(), 0);
+    for (size_t s = 0; s < distinct.place.size(); ++s)
+      if (distinct.place[s] >= 0) m_xfOf[s] = static_cast<std::uint32_t>(1 + distinct.place[s]);
     m_formats.push_back({});  // format 0: the default style
-    for (size_t s = 0; s < book.StyleCount(); ++s) {
-      const CellStyle& style = book.Style(static_cast<std::uint32_t>(s));
-      if (style == CellStyle{}) continue;
-      const auto same = std::find_if(m_formats.begin(), m_formats.end(), [&](const Format& f) { return f.style == style; });
-      if (same != m_formats.end()) {
-        m_xfOf[s] = static_cast<std::uint32_t>(same - m_formats.begin());
-        continue;
-      }
-      m_xfOf[s] = static_cast<std::uint32_t>(m_formats.size());
-      m_formats.push_back(Make(style));
-    }
+    for (const CellStyle& style : distinct.styles) m_formats.push_back(Make(style));
   }
 
   // The cell format of a book style.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <memory>
 
 #include "book_check.h"
 #include "office/book_reader.h"
@@ -163,6 +164,37 @@ TEST_F(XlsxWriter, ATextPastTheProgramsLimitFailsTheSave) {
   EXPECT_FALSE(WriteBook(book, Path("long.xlsx"), &error));
   EXPECT_EQ("The .xlsx book cannot be written: a cell's text passes the limit of 32,767 characters.", error);
   EXPECT_FALSE(std::filesystem::exists(Path("long.xlsx")));
+}
+
+using BookWriters = XlsxWriter;
+
+// Each distinct style the cells use takes one cell format, and the .xls
+// format holds 4034 of the book's own: styles no cell uses take none, and
+// one more used style fails the save with the reason.
+TEST_F(BookWriters, AnXlsBookHoldsTheFormatsOfTheStylesItsCellsUse) {
+  auto make = [](int used, int unused) {
+    auto book = std::make_unique<Book>(BookFormat::kXls);
+    Sheet& sheet = book->AddSheet(u"S");
+    for (int i = 0; i < used + unused; ++i) {
+      CellStyle style;
+      style.fontSize = 8 + i * 0.05;  // whole twentieths of a point
+      // Each used style twice, in slots of their own.
+      const std::uint32_t first = book->AddStyleSlot(style), second = book->AddStyleSlot(style);
+      if (i >= used) continue;
+      sheet.SetNumber(i, 0, i, first);
+      sheet.SetNumber(i, 1, i, second);
+    }
+    return book;
+  };
+  std::string error;
+  const std::unique_ptr<Book> full = make(4034, 5);
+  ASSERT_TRUE(WriteBook(*full, Path("full.xls"), &error)) << error;
+  // Every cell in its own font size, as another program's reader sees it.
+  EXPECT_TRUE(testing::SameListing(testing::ExpectedListing(*full, "full.xls", testing::Reader::kXlrd),
+                                   testing::CheckedListing(testing::Reader::kXlrd, {Path("full.xls")})));
+  EXPECT_FALSE(WriteBook(*make(4035, 0), Path("over.xls"), &error));
+  EXPECT_EQ("The .xls book cannot be written: it uses more than 4034 cell formats, the most the format holds.", error);
+  EXPECT_FALSE(std::filesystem::exists(Path("over.xls")));
 }
 
 // The covered cells of a merged range take its first cell's format (its

@@ -152,6 +152,9 @@ class GridExports {
   // nothing to export), 0 on a failure (told by the wrapper's box), a held
   // target or a cancel.
   int RunGridToViroza(ExportRun& run, const VirozaRunPlan& plan);
+  // SetVirozaExTitle: the Viroza titles when the user has either program,
+  // else those of the spreadsheet export.
+  void SetVirozaExTitle(LONG option, std::u16string_view value);
 
   // ---- Spreadsheet documents (export_documents.cpp) --------------------------------
   // The number format of a body cell (vur_columntype) or a summary cell

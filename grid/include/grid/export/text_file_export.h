@@ -13,5 +13,10 @@ namespace folio::grid {
 // when it was written whole, else 0. The save dialog shows when the
 // switches or the page's files rule ask for it.
 int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16string_view delimiter, int options);
+// The same by ExportFileEx's file type: 0 comma-separated, 1 tab-delimited,
+// 2 fixed layout, 3 comma-separated in the other layout; any other type
+// the other layout with nothing between the fields.
+int ExportTextFileOfType(ExportGridView& grid, std::u16string_view filename, LONG type, bool exportHidden,
+                         bool appending);
 
 }  // namespace folio::grid

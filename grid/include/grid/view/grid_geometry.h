@@ -124,6 +124,10 @@ class GridGeometry {
   int BodyBottom() const { return m_layout.clientHeight - (m_view.viewSummary == 1 ? SummaryAreaHeight() : 0); }
   // Top of a visible body row (summary rows on top push rows down).
   int RowTop(int visibleRow) const;
+  // Pixels from the top of the client area to the bottom of the last row
+  // painted: the header bands, the rows that fit, and a summary row on top
+  // when every row fits.
+  int ContentHeight() const;
 
   // Walks the visible fixed columns, then the visible scrollable ones from
   // the scroll position, while x is inside the client width: paint(column,

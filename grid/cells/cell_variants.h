@@ -1,0 +1,27 @@
+// How the cell readers take a cell's value apart: numbers of any width as
+// doubles, a text as a view (empty for other types).
+#pragma once
+
+#include <string_view>
+
+#include "core/variant.h"
+
+namespace folio::grid::cells {
+
+inline bool IsNumber(const VARIANT& v) { return v.vt == VT_I4 || v.vt == VT_R4 || v.vt == VT_R8 || v.vt == VT_I8; }
+
+inline double NumberOf(const VARIANT& v) {
+  switch (v.vt) {
+    case VT_I4: return v.lVal;
+    case VT_R4: return v.fltVal;
+    case VT_R8: return v.dblVal;
+    case VT_I8: return static_cast<double>(v.llVal);
+    default: return 0;
+  }
+}
+
+inline std::u16string_view TextOf(const VARIANT& v) {
+  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
+}
+
+}  // namespace folio::grid::cells
