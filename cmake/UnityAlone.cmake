@@ -52,7 +52,6 @@ set(FOLIO_UNITY_ALONE
   grid/control/export_cell_text.cpp
   grid/control/wgrid_cell_values.cpp
   grid/control/wgrid_colors.cpp
-  grid/control/wgrid_keys.cpp
   grid/control/wgrid_move.cpp
   grid/control/wgrid_paint.cpp
   grid/control/wgrid_summary.cpp

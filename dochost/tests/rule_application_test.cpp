@@ -86,6 +86,11 @@ TEST(RuleApplication, BlocksAsTable) {
       {"a target path writes into an item of the element or of its parent",
        "description=(e=(start=(text=(\"<e \", s=\"\", \">\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
        "<folio><e><c v=\"1\"/><c v=\"2\"/></e></folio>", "<e s=12>"},
+      {"a target of the element's own item, with its dot or without, writes into that item",
+       "description=(e=(start=(space=\" \", text=(\"<e \", s=\"\", t=\"\", \">\"))"
+       " desc=(type=array, list=(v), target=./!t, text=($v)) desc=(type=array, list=(w), target=!s, text=($w))"
+       " desc=(type=array, list=(w), target=././!S, text=(\"+\"))))",
+       "<folio><e v=\"1\" w=\"2\"/></folio>", "<e s=2+ t=1 >"},
       {"paths find a table text's item among other table texts, to read it or to write into it",
        "description=(e=(start=(space=\" \", text=(\"<e \", a=\"1\", s=\"2\", b=\"3\", \">\"))"
        " end=(text=(\"[\", \"@./!s\", \"]\", \"</e>\")) ^c=(desc=(type=array, list=(v), target=../!s, text=($v)))))",
@@ -202,6 +207,16 @@ TEST(RuleApplication, QuotingAndScriptIncludes) {
         WriteItemText(item, "name", u'=', u'"', u'"', &view, &space);
         EXPECT_EQ(item, "<name=\"" + escaped + "\" ") << length << " " << at;
       }
+    }
+  }
+  // And every length of name, up to past the short form, each byte in its place.
+  for (size_t length = 0; length <= 60; ++length) {
+    std::string name;
+    for (size_t i = 0; i < length; ++i) name += static_cast<char>('a' + i % 26);
+    for (const std::string_view value : {std::string_view("v"), std::string_view("0123456789")}) {
+      std::string item = "<";
+      WriteItemText(item, name, u'=', u'"', u'"', &value, &space);
+      EXPECT_EQ(item, "<" + name + "=\"" + std::string(value) + "\" ") << length;
     }
   }
 

@@ -239,6 +239,25 @@ TEST_F(TranslateTest, WhatTheTableDoesNotKnowPassesThrough) {
   EXPECT_EQ(Translate(deep), "<p>bottom<u></u></p>");
 }
 
+// Names and values are measured sixteen bytes at a time in the blocks they
+// lie in: every length about those blocks, names with and without a
+// namespace (whose URI ends at a blank), bytes above 0x7F inside them.
+TEST_F(TranslateTest, NamesAndValuesOfEveryLengthPassWhole) {
+  const std::string bom = "\xEF\xBB\xBF", hangul = "\xED\x95\x9C";
+  std::string document = bom + "<folio componentset=\"unicode\"><box>", page = bom + "<p>";
+  for (size_t n = 1; n <= 40; ++n) {
+    const std::string name = "n" + std::string(n - 1, 'a'), wide = "w" + hangul + std::string(n - 1, 'b');
+    const std::string value = std::string(n, 'v') + hangul, uri = "urn:" + std::string(n, 'u');
+    document += "<" + name + " " + wide + "=\"" + value + "\" z=\"\"/>";
+    document += "<k:" + wide + " xmlns:k=\"" + uri + "\" k:" + name + "=\"" + value + "\"/>";
+    page += "<" + name + " " + wide + "=\"" + value + "\" z=\"\"></" + name + ">";
+    page += "<k:" + wide + " k:" + name + "=\"" + value + "\" xmlns:k=\"" + uri + "\"></k:" + wide + ">";
+  }
+  document += "</box></folio>";
+  page += "</p>";
+  for (size_t chunk : {7u, 4096u}) EXPECT_EQ(Translate(document, chunk), page) << "chunks of " << chunk;
+}
+
 // An engine started again after a document that stopped half way (parse
 // stopped, engine reset) translates the next one as a fresh engine would:
 // nothing of the elements left open remains.

@@ -147,9 +147,26 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
       raw->lapPrefix = &m_lapPrefix;
       raw->lapSuffix = &m_lapSuffix;
     }
-    ApplyBlock(f->start, attributes, 0);
+    if (const CompiledItem* literal = f->start ? f->start->startLiteral : nullptr) {
+      // (as ApplyBlock writes the one literal item)
+      ElementItem& e = raw->NewItem();
+      e.quoteOpen = f->start->block->quoteOpen;
+      e.quoteClose = f->start->block->quoteClose;
+      e.separator = 0;
+      e.space = f->start->spaceText;
+      e.hasValue = false;
+      raw->SetText(e.name, literal->left, true);
+      e.value = {};
+    } else {
+      ApplyBlock(f->start, attributes, 0);
+    }
   }
-  if (f->end) ApplyBlock(f->end, attributes, 2);
+  if (f->end) {
+    if (f->end->textLiteral)
+      raw->endLiteral = f->end->textLiteral;
+    else
+      ApplyBlock(f->end, attributes, 2);
+  }
   for (CompiledBlock* desc : f->descs) ApplyDesc(found.rule, desc, attributes);
   return 0;
 }
@@ -341,8 +358,8 @@ void PageTranslator::EndFolio() {
 
 // ---- writing a finished tree ----
 
-ElementNode* PageTranslator::NewNode() {
-  if (m_nodesUsed == m_nodes.size()) m_nodes.push_back(std::make_unique<ElementNode>());
+ElementNode* PageTranslator::AddNode() {
+  m_nodes.push_back(std::make_unique<ElementNode>());
   return m_nodes[m_nodesUsed++].get();
 }
 
@@ -418,7 +435,8 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     if (SameName(node->name, "property")) m_propertyParams = &SplitParams(node->descText, m_propertySpare);
     out += node->descText;
   }
-  out += node->contentText;
+  // (empty texts are passed by: an append is a call even for nothing)
+  if (!node->contentText.empty()) out += node->contentText;
   for (const auto& child : node->children) {
     if (child->isText) {  // a text node holds its text and nothing else
       out += child->contentText;
@@ -447,7 +465,10 @@ void PageTranslator::Serialize(std::string& buffer, ElementNode* node) {
     out += m_columnText;
     m_columnText.clear();
   }
-  out += node->endText;
+  if (node->endLiteral)
+    out += *node->endLiteral;
+  else if (!node->endText.empty())
+    out += node->endText;
   if (node->lapSuffix) out += *node->lapSuffix;
 }
 

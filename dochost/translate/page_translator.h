@@ -88,6 +88,9 @@ struct ElementNode {
   size_t itemCount = 0;
   std::string store;
   std::string descText, endText, contentText;
+  // The end text when it is the table's own (a block that writes the same
+  // text for every element): not copied into endText.
+  const std::string* endLiteral = nullptr;
   bool isText = false;
   bool isLast = false;
   bool noText = false;
@@ -145,6 +148,7 @@ struct ElementNode {
     if (!store.empty()) store.clear();
     if (!descText.empty()) descText.clear();
     if (!endText.empty()) endText.clear();
+    endLiteral = nullptr;
     if (!contentText.empty()) contentText.clear();
     isText = isLast = noText = hasColumns = synthetic = false;
     before.clear();
@@ -181,9 +185,17 @@ struct CompiledBlock {
   // table's own text writes the same bytes for every element, and is one
   // literal item here, worked out once.
   std::vector<CompiledItem> startItems, textItems;
+  // A block of one literal text and nothing to pass writes that text for
+  // every element: its start item (one of the table's texts, no path can
+  // name it) and its desc or end text, or none when the block is not so.
+  const CompiledItem* startLiteral = nullptr;
+  const std::string* textLiteral = nullptr;
   std::string space;
   const std::string* spaceText = nullptr;  // &space, or none
   std::string anchor, target;
+  // A target that names an item of the element itself ("./!name", "!name"):
+  // that name, read from the path once (none for any other target).
+  std::optional<std::string> targetItem;
   // Names asked, each with its first eight bytes in a word (NameHead) and
   // whether the list has it.
   struct Listed {
@@ -277,6 +289,8 @@ class PageTranslator {
   // Paths from the element being started (../!style, ./*, /name).
   bool ReadPath(std::string_view path, std::string* text);
   int WritePath(std::string_view path, std::string_view text);
+  // Appends text to the value of node's first item called name, if any.
+  static void WriteItemValue(ElementNode* node, std::string_view name, std::string_view text);
   std::u16string EvaluateDecode(std::u16string_view expression);
   std::u16string ResolveVariable(const std::u16string& name) const;
 
@@ -345,7 +359,11 @@ class PageTranslator {
   // The nodes of the open tree come from a pool: when the tree is finished
   // (or dropped) they are cleared for the next one, keeping the room of their
   // strings and lists.
-  ElementNode* NewNode();
+  ElementNode* NewNode() {
+    if (m_nodesUsed < m_nodes.size()) return m_nodes[m_nodesUsed++].get();
+    return AddNode();
+  }
+  ElementNode* AddNode();
   void FreeNodes();
 
   // Output.

@@ -148,8 +148,23 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   if (size > kShort || spaceSize > kSpace || head.size() > kShort) return false;
   const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
   char bytes[2 * kShort + kSpace + 3];
-  size_t n = 0;
-  for (const char c : head) bytes[n++] = c;
+  size_t n = head.size();
+  {
+    // (in words that may overlap, as the value below: a name is a few bytes,
+    // and a call to copy them costs more than they do)
+    const char* from = head.data();
+    if (n >= 8) {
+      for (size_t at = 0; at + 8 < n; at += 8) std::memcpy(bytes + at, from + at, 8);
+      std::memcpy(bytes + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+      std::memcpy(bytes, from, 4);
+      std::memcpy(bytes + n - 4, from + n - 4, 4);
+    } else if (n) {
+      bytes[0] = from[0];
+      bytes[n / 2] = from[n / 2];
+      bytes[n - 1] = from[n - 1];
+    }
+  }
   if (separator) bytes[n++] = static_cast<char>(separator);
   if (quoteOpen) bytes[n++] = static_cast<char>(quoteOpen);
   const char* text = size ? value->data() : nullptr;
@@ -332,13 +347,7 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     const std::string_view segment = path.substr(0, slash);
     path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
     if (!segment.empty() && segment[0] == '!') {
-      for (ElementItem& item : node->Items()) {
-        if (SameName(node->Text(item.name), segment.substr(1))) {
-          item.hasValue = true;
-          node->AppendText(item.value, text);
-          return 0;
-        }
-      }
+      WriteItemValue(node, segment.substr(1), text);
       return 0;
     }
     if (segment == "*") {
@@ -352,6 +361,16 @@ int PageTranslator::WritePath(std::string_view path, std::string_view text) {
     node = next;
   }
   return node ? 0 : 1;
+}
+
+void PageTranslator::WriteItemValue(ElementNode* node, std::string_view name, std::string_view text) {
+  for (ElementItem& item : node->Items()) {
+    if (SameName(node->Text(item.name), name)) {
+      item.hasValue = true;
+      node->AppendText(item.value, text);
+      return;
+    }
+  }
 }
 
 ElementItem& ElementNode::AddItem() {
@@ -398,8 +417,23 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
   c.spaceText = c.block->space ? &c.space : nullptr;
   c.anchor = Narrow(c.block->anchor);
   c.target = Narrow(c.block->target);
+  {
+    // (as WritePath reads it: "." segments stay at the element)
+    std::string_view path = c.target;
+    while (path.starts_with("./")) path.remove_prefix(2);
+    if (c.block->target && path.size() > 1 && path[0] == '!' && path.find('/') == std::string_view::npos)
+      c.targetItem.emplace(path.substr(1));
+  }
   c.startItems = JoinLiterals(c, true);
   c.textItems = JoinLiterals(c, false);
+  // (a joined run has no table item of its own: JoinLiterals made it, and
+  // kept it only when no path can name it)
+  auto joined = [&](const std::vector<CompiledItem>& items) {
+    return !(c.block->hasList && c.block->type) && items.size() == 1 && !items[0].text.left &&
+           items[0].leftForm == Form::Literal && items[0].rightForm == Form::None;
+  };
+  if (joined(c.startItems)) c.startLiteral = &c.startItems[0];
+  if (joined(c.textItems)) c.textLiteral = &c.textItems[0].left;
   // Which items take which attributes depends on the names alone unless an
   // item reads a path for each attribute it may take (a path that reads
   // nothing passes the attribute on to the next) or a download (its name
@@ -560,8 +594,11 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
   }
 }
 
-void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator, const CompiledItem& item,
-                               const std::string_view& left, const std::string_view* right) {
+// (in line in the two item writers: a call per item saved more registers
+// than the item's own work used)
+[[gnu::always_inline]] inline void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator,
+                                                             const CompiledItem& item, const std::string_view& left,
+                                                             const std::string_view* right) {
   const BlockRule* block = compiled.block;
   if (kind == 0) {
     ElementNode& node = *m_currentNode;
@@ -597,7 +634,11 @@ std::string& PageTranslator::BlockText(const CompiledBlock& compiled, int kind) 
 void PageTranslator::PlaceDescText(CompiledBlock& compiled, const std::string& text) {
   const BlockRule* block = compiled.block;
   if (block->target) {
-    WritePath(compiled.target, text);
+    if (compiled.targetItem) {
+      if (m_currentNode) WriteItemValue(m_currentNode, *compiled.targetItem, text);
+    } else {
+      WritePath(compiled.target, text);
+    }
     return;
   }
   if (block->hasAnchor) {

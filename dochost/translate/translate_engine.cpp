@@ -2,8 +2,12 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <tuple>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -16,7 +20,41 @@ namespace {
 
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
-std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : std::string_view(); }
+// The number of bytes before the first one at or below `last` (unsigned): a
+// name's length up to its end or its blank (last ' '), a text's up to its
+// end (last 0). Names and values are short and come by the hundred thousand:
+// sixteen bytes are tested at once, read in the aligned blocks the text lies
+// in. An aligned block never crosses a page, so the bytes it holds past the
+// text's end are there to read; they are no part of the answer (and not the
+// address sanitizer's business).
+#if defined(__SSE2__)
+__attribute__((no_sanitize("address"))) inline size_t SpanAbove(const char* text, char last) {
+  const auto at = reinterpret_cast<std::uintptr_t>(text);
+  const char* block = reinterpret_cast<const char*>(at & ~std::uintptr_t{15});
+  const unsigned skip = static_cast<unsigned>(at & 15);
+  const __m128i limit = _mm_set1_epi8(last);
+  auto stops = [&](const char* p) {
+    const __m128i bytes = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+    // (min(byte, last) == byte: the byte is at or below last)
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, limit), bytes)));
+  };
+  if (const unsigned first = stops(block) >> skip) return static_cast<size_t>(__builtin_ctz(first));
+  for (size_t n = 16 - skip;; n += 16) {
+    block += 16;
+    if (const unsigned mask = stops(block)) return n + static_cast<size_t>(__builtin_ctz(mask));
+  }
+}
+#else
+inline size_t SpanAbove(const char* text, char last) {
+  size_t n = 0;
+  while (static_cast<unsigned char>(text[n]) > static_cast<unsigned char>(last)) ++n;
+  return n;
+}
+#endif
+
+std::string_view View(const XML_Char* text) {
+  return text ? std::string_view(text, SpanAbove(text, 0)) : std::string_view();
+}
 
 // The handlers: names come as "URI local" (the separator is a blank);
 // names, values and text go to the translator as the parser delivered them.
@@ -300,8 +338,7 @@ std::string_view TranslateEngine::SplitName(const char* name, std::string_view* 
   // and finds the blank.
   // (A name's own characters are all above the blank: the first byte that
   // is not ends the name or is its blank.)
-  size_t n = 0;
-  while (static_cast<unsigned char>(name[n]) > ' ') ++n;
+  const size_t n = SpanAbove(name, ' ');
   if (!name[n]) {
     *prefix = {};
     return std::string_view(name, n);

@@ -46,8 +46,13 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_editors.h"
+#include "grid/input/grid_keys.h"
+#include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
+#include "grid/input/header_mouse.h"
 #include "grid/input/header_units.h"
+#include "grid/input/input_host.h"
+#include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
 #include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
@@ -71,8 +76,6 @@ struct ColorSetting {
 // window, keyboard hook, drop target and editors.
 inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
 inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
-inline constexpr UINT WM_GRID_PASTEKEY = 0x85E;
-inline constexpr UINT WM_GRID_COPYKEY = 0x85F;
 inline constexpr UINT WM_GRID_REPAINT = 0x860;
 inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
 using common::WM_GRID_DRAGENTER;
@@ -106,7 +109,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public ExportGridView,
                           public RowMarks,
                           public GridPaintHost,
-                          public CellHost {
+                          public CellHost,
+                          public GridInputHost {
  public:
   CPaxelWGrid();
 
@@ -508,7 +512,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   double GetAvg(int column, int first, int last) const;
   LONG GetRealCount(int first, int last) const;
   LONG GetRowCount() const override;
-  LONG GetRowPosition() const;
+  LONG GetRowPosition() const override;
   HRESULT SetRowPosition(int row);
   LONG GetRowMark(int row) const override;
   HRESULT SetRowMark(int row, LONG mark) override;
@@ -552,17 +556,21 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Events (wgrid_events.cpp) ---------------------------------------------------
   // To every connected sink in connection order; the answer of the last.
-  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) override;
   // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
   // OnUserColor on the running export worker goes to the sink marshalled
   // for it alone.
   std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
   // FALSE only when the last sink answered an explicit zero.
-  bool FireCanColumnPosChange(LONG row, std::u16string_view colid);
+  bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
   VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
-  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, 0 without one.
-  SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid);
+  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without
+  // an answer (the grid decides then), and as FireDragEvent 0.
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid);
+  SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid) {
+    return FireDragQuestion(id, row, colid).value_or(0);
+  }
   // An export worker's thread: before it starts the page thread marshals
   // the sinks; the worker takes the first for itself (UnmarshalSinks) and
   // lets it go before it ends (ReleaseWorkerSink); the page thread frees
@@ -610,22 +618,22 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // shown or hidden. Nothing without a window.
   bool RecalcLayout();
   // Scroll bars shown, hidden or disabled as the layout needs.
-  void UpdateScrollBars();
-  void SetVScrollInfo(bool redraw);
-  void SetHScrollInfo(bool redraw);
+  void UpdateScrollBars() override;
+  void SetVScrollInfo(bool redraw) override;
+  void SetHScrollInfo(bool redraw) override;
   void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
   void ShowGridScrollBar(int bar, bool show);
   // The geometry (grid/view) over the column model, the layout and the
   // view properties as they stand now, and what the painters and hit tests
   // ask of it.
   GridViewState ViewState() const;
-  GridGeometry Geometry() const { return GridGeometry(m_model, m_layout, ViewState()); }
+  GridGeometry Geometry() const override { return GridGeometry(m_model, m_layout, ViewState()); }
   int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
   int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  int DrawResizeLine();
+  int DrawResizeLine() override;
   int DrawOutline();
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
@@ -681,8 +689,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Through a DC of the window: the header when asked, the summary rows,
   // `count` body rows from visible row `first`; a negative `first` paints
   // only the indicator's header corner.
-  void RepaintRows(bool header, int first, int count);
-  void RepaintAll(bool header) { RepaintRows(header, 0, m_layout.partialRows); }
+  void RepaintRows(bool header, int first, int count) override;
+  void RepaintAll(bool header) override { RepaintRows(header, 0, m_layout.partialRows); }
   void DrawFixLine(int column, bool solid);
   // The width of "0" in the grid font.
   int CharWidth() const { return m_charWidth; }
@@ -785,14 +793,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void OnRButton(UINT message, int x, int y);
   // The visible column whose right edge lies within 5 pixels of x (-1:
   // none), fixed columns first.
-  int DividerAt(int x);
+  int DividerAt(int x) override;
   // The right press on a header divider with EnableFixedColumn: that column
   // becomes the last fixed one, or the fixed columns set so go again.
   void ToggleFixedColumns(int column);
   // The moving fixed line over the divider under the pointer (-1: none).
   void HighlightDivider(int column);
 
-  // ---- Header mouse actions and measuring (wgrid_header_mouse.cpp) -------------------
+  // ---- Measuring (wgrid_measure.cpp) ---------------------------------------------------
  public:
   // The width of a cell's display text as painted (16 more for a check-box
   // column) and of a column's header content (check box, sort mark, title).
@@ -800,7 +808,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int MeasureHeaderText(HDC dc, int column);
   // The widest of a column's cell texts, its summary text and its header
   // (as asked), each plus 8 pixels, on a DC with the grid font.
-  int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader);
+  int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) override;
   // The width of a column's cell texts and header (the exports' sizing).
   void AutoFitColumnWidth(int column);
   // A check-box cell's state from its data-set value (unchecked only for 0
@@ -808,55 +816,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool IsCellChecked(int row, int column) const;
 
  private:
-  // The divider a press may resize: ColSizing's columns (fixed ones only
-  // with FixSizing).
-  int SizingDividerAt(int x);
-  RECT HeaderCheckBoxRect(int column);
-  bool OnHeaderCheckBox(int column, int x, int y);
-  // A press in the header: a resize starts on a divider, else OnClick, a
-  // header check box press pending.
-  void HeaderPress(int x, int y, const std::u16string& clickText);
-  void TrackResize(int x);
-  // The release: sorting by a clicked title, the header check box, the end
-  // of a resize; every header state cleared.
-  void HeaderButtonUp(int x, int y);
-  // A double click in the header; true when a divider double click sized
-  // columns (its events fired).
-  bool HeaderDoubleClick(int x, int y, const std::u16string& clickText);
-  void AutoSizeAtDivider(int x);
-  void SortByHeader(int column);
   void OnMouseMove(WPARAM keys, int x, int y);
   bool OnSetCursor();
   // Flips a check-box cell's value in the data set; true when it is now set.
-  bool ToggleCheckBox(int row, int column);
+  bool ToggleCheckBox(int row, int column) override;
   // Whether x falls on the check box of a check-box cell drawn at `left`.
   bool HitsCheckBox(int x, int y, int row, int column);
   // The left edge of a visible column; -1 when it is not shown.
-  int ColumnLeft(int column);
+  int ColumnLeft(int column) override;
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
   void SetAreaReporting(bool on) { m_areaReporting = on; }
 
-  // ---- Moving columns and groups by their headers (wgrid_header_move.cpp) -------------
-  // Where a unit's header cell begins in its band.
-  int UnitBandTop(const HeaderUnit& unit) const;
-  // The visible extent of a unit's columns (left >= right when none shows).
-  RECT UnitExtent(const HeaderUnit& unit);
-  void StartHeaderDrag(int x, int y);
-  void TrackHeaderDrag(int x, int y);
-  // The column before which the dragged unit would land for x.
-  int HeaderDropTargetAt(int x, int* lineX);
-  void DrawDropTargetLine();
-  // The drag image and the drag state gone; `repaint` the header too.
-  void EndHeaderDrag(bool repaint);
-  void DropHeaderUnit();
+  // ---- Moving columns and groups by the head-move button (wgrid_header_move.cpp) -------
   // The head-move button under a press: the list of places opened; true
   // when the press was on a button.
-  bool HeadMoveButtonPress(int x, int y);
+  bool HeadMoveButtonPress(int x, int y) override;
   void OnHeadMoveChoice();
   // After columns changed places: the groups renumbered, the last sorted
   // column found again, the layout, the first allowed columns (or kept in
   // range), the scroll bars and everything repainted.
-  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst);
+  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) override;
 
   // ---- Tool tips (wgrid_tips.cpp) ------------------------------------------------------
   // The pointer moved to a client point: the tip follows while it is on and
@@ -871,39 +850,45 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Moves the current cell: CanColumnPosChange for an editable current
   // cell, then the data set's row position; false when refused (the cell,
   // the marks and the view stay).
-  bool MoveCurrentCell(int row, int column);
+  bool MoveCurrentCell(int row, int column) override;
   // The marked-row list's rows unmarked, the current row marked.
-  void ResetRowMarks();
+  void ResetRowMarks() override;
   // The block shrunk to the current cell.
-  void CollapseBlock();
+  void CollapseBlock() override;
   // The selection switches as the properties set them now.
   SelectionModes CurrentSelectionModes() const;
-  void ExtendBlockTo(int x, int y);
-  void ExtendDragSelection(int y);
-  // The row a point outside the body stands for while dragging.
-  int DragRowAt(int y);
-  void StartAutoScroll(int x, int y);
-  void OnAutoScrollTimer();
-  void EndMouseSelection();
-  bool EnsureRowVisible(int row);
-  void EnsureColumnVisible(int column, bool byKey);
-  bool CurrentCellEditable() const;
+  bool EnsureRowVisible(int row) override;
+  void EnsureColumnVisible(int column, bool byKey) override;
+  bool CurrentCellEditable() const override;
 
-  // ---- Keys (wgrid_keys.cpp) ----------------------------------------------------------
-  // The accelerator filter: 0 not handled, 1 handled (consumed), 2
-  // handled and given to the grid window.
-  int FilterAccelerator(MSG& msg);
-  void OnKeyDown(WPARAM key, LPARAM lParam);
-  void OnChar(WPARAM character);
-  // The next (forward) or previous editable cell from the current one;
-  // false when there is none.
-  bool FindEditableCell(bool backward, bool fromCurrent, int* row, int* column);
-  void MoveToNextEditableCell(bool backward);
-  void MoveByRows(int key);
-  void MoveByColumns(bool left, bool shift);
-  bool ShiftDown() const;
-  bool ControlDown() const;
-  void SetImeMode();
+  // ---- Input (wgrid_input.cpp; the handlers in grid/input) -------------------------
+  // What the input handlers ask of the grid.
+  InputSwitches InputSettings() const override;
+  GridSelection& Selection() override { return m_selection; }
+  void SetCurrentRow(int row) override { m_currentRow = row; }
+  int RowCountSeen() const override { return m_rowCount; }
+  int CountRows() override { return m_rowCount = GetRowCount(); }
+  void MoveRowPosition(int row) override;
+  bool CellEditable(int row, int column) const override;
+  void OpenSearchList() override { ShowSearchCol(); }
+  void NoteInput() override { m_inputSeen = true; }
+  void WithRedrawHeld(const std::function<void()>& body) override {
+    RedrawHold hold(*this);
+    body();
+  }
+  void SetSortColumn(int column, bool ascending) override {
+    m_sortColumn = column;
+    m_sortAscending = ascending ? 1 : 0;
+  }
+  void NoteUserResized() override { m_userResized = true; }
+  void SetResizeLineX(int x) override { m_resizeTrackX = x; }
+  void SetLibraryCursor(int id) override;
+  HBITMAP LibraryBitmap(int id) const override;
+  void ForgetHeaderDragCandidate() override { m_headerDragCandidate = false; }
+  bool HeadMoveListShown() const override { return m_headMoveListShown; }
+  POINT PressPoint() const override { return m_pressPoint; }
+  // The input method's mode for the current column.
+  void SetImeMode() override;
 
  public:
   HRESULT TranslateAccelerator(LPMSG msg) override;
@@ -911,7 +896,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
-  bool ScrollColumns(int delta, bool fromScript, bool force);
+  bool ScrollColumns(int delta, bool fromScript, bool force) override;
   // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
   void FireScrolling(bool fromScript);
   void FinishScrollMessage(bool wasEditing);
@@ -922,7 +907,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetHScrolling(LONG col);
   HRESULT SetScrolling2(LONG row, LONG hscrollpos);
   HRESULT SetHScrolling2(LONG scrollpos);
-  HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth);
+  HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) override;
   // Shares the space left over among the columns with a `widthpercent`.
   void ApplyPercentWidths();
 
@@ -931,21 +916,21 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // window, and dropped with it.
   void CreateEditors();
   void DestroyEditors();
-  bool HasEditors() const { return m_editManager.Created(); }
-  bool EditorVisible() const { return m_edit.Visible(); }
-  HWND EditorWindow() const { return m_edit.Window(); }
-  HWND ListWindow() const { return m_list.Window(); }
+  bool HasEditors() const override { return m_editManager.Created(); }
+  bool EditorVisible() const override { return m_edit.Visible(); }
+  HWND EditorWindow() const override { return m_edit.Window(); }
+  HWND ListWindow() const override { return m_list.Window(); }
   const CPaxelEditCtrl& Editor() const { return m_edit; }
   const CPaxelEditList& DropList() const { return m_list; }
   // Starts the editor on the current cell (no text editor for list,
   // check-box, fixed pop-up and picture cells).
-  void StartEdit(bool selectAll, bool fireEnter);
+  void StartEdit(bool selectAll, bool fireEnter) override;
   // Writes the editor's text to the data set when the current cell is the
   // edited one and may be edited, and hides the editor.
-  void CommitEdit(int resume, bool force, bool fireExit);
-  void OpenPopup(bool usePress);
+  void CommitEdit(int resume, bool force, bool fireExit) override;
+  void OpenPopup(bool usePress) override;
   // 1 when nothing was opened.
-  int OpenDropDownList();
+  int OpenDropDownList() override;
   // The type-ahead list of a lookup column edited as text; 1 when nothing
   // was opened.
   int OpenSearchList(const std::u16string& text);
@@ -974,7 +959,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
-  void CopyCell();
+  void CopyCell() override;
   // Messages 0x85F and 0x85E: OnCopy with the block, OnPaste with the cell.
   void OnCopyRequest();
   void OnPasteRequest();
@@ -1004,19 +989,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
   // After changes of rows, columns or widths.
-  void RefreshLayout(bool bringCurrentIntoView);
+  void RefreshLayout(bool bringCurrentIntoView) override;
   // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
   void RefreshAfterColumnProp(PropRefresh refresh);
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
-  bool ScrollRows(int delta, bool fromScript, bool force);
+  bool ScrollRows(int delta, bool fromScript, bool force) override;
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
   // without the header; `ifRedraw`: only while Redraw is on.
   // Redraw reads FALSE while a repaint made because it is on runs.
-  void Repaint(bool header, bool ifRedraw) {
+  void Repaint(bool header, bool ifRedraw) override {
     if (!HasWindow()) return;
     if (!ifRedraw) {
       RepaintAll(header);
@@ -1056,10 +1041,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Read by tests and the property pages ----------------------------------------
   const GridLayout& Layout() const { return m_layout; }
-  HWND Window() const { return ControlWindow(); }
+  HWND Window() const override { return ControlWindow(); }
   const CGridModel& Model() const { return m_model; }
-  CGridModel& Model() { return m_model; }
-  HFONT GridFont() const { return m_font; }
+  CGridModel& Model() override { return m_model; }
+  HFONT GridFont() const override { return m_font; }
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   const CToolTip& TipWindow() const { return m_tipWindow; }
   // The items of the head-move list last opened.
@@ -1067,20 +1052,20 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures; }
-  IDataSet* DataSet() const { return m_dataSet.get(); }
+  IDataSet* DataSet() const override { return m_dataSet.get(); }
   IImageSet* ImageSet() const { return m_imageSet.get(); }
-  int CurrentRow() const { return m_currentRow; }
+  int CurrentRow() const override { return m_currentRow; }
   int CurrentColumn() const { return m_model.currentColumn; }
   int TopRow() const { return m_topRow; }
-  int SortColumn() const { return m_sortColumn; }
-  bool SortAscending() const { return m_sortAscending != 0; }
+  int SortColumn() const override { return m_sortColumn; }
+  bool SortAscending() const override { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
   COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
   // for every message it sees.
-  void RecordModifierKeys();
+  void RecordModifierKeys() override;
 
  protected:
   IOleClientSite* NotifySite() override { return ClientSite(); }
@@ -1111,7 +1096,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ReloadPictures();
   void ReloadCellPicture(int row, int column);
   void AskCellPicture(IImageSetBuf* buffer, int row, int column);
-  void FireColumnPosChanged();
+  void FireColumnPosChanged() override;
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
   struct RedrawHold {
@@ -1195,12 +1180,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_charWidth = 9;
   int m_pixelOffset = 0;       // pixel scroll inside the single column
   int m_resizeTrackX = -1;     // the column-resize line being tracked
-  int m_resizeColumn = -1;     // the column being resized
-  int m_resizeEdgeX = 0;       // its right edge at the press
-  int m_resizeOffset = 0;      // from the press to that edge
-  int m_headCheckColumn = -1;  // the header check box pressed
-  bool m_headCheckPending = false;
-  bool m_headCheckDblClk = false;  // a double click handled it already
   int m_fixLineColumn = -1;    // where the moving fixed line is shown
   bool m_fixLineShown = false;
   bool m_fixedByRightPress = false;  // the fixed columns come from a right press
@@ -1326,13 +1305,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_usingOneClick = 0;
   LONG m_tabToss = VARIANT_TRUE;  // the 16-bit value widened
   LONG m_translateKeyDown = 0;
-  VARIANT_BOOL m_translatedKeyDown = VARIANT_FALSE;
   LONG m_mouseWheelCountAtScroll = -1;
   int m_useOneColumnScroll = 0;  // strict
   SHORT m_scrollMoveType = 0;
   int m_colIdAdjustMode = 0;     // strict
-  VARIANT_BOOL m_enableTabKey = VARIANT_TRUE;
-  int m_tabIndexChanged = 0;
   // The modifier keys as last recorded.
   bool m_leftControl = false, m_rightControl = false, m_leftShift = false, m_rightShift = false;
 
@@ -1389,7 +1365,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_editRow = -1;
   int m_editColumn = -1;
   bool m_searchLookupEditing = false;
-  bool m_listOpenedByScript = false;
   bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
@@ -1400,33 +1375,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Pointer and selection state --------------------------------------------------
   POINT m_mousePoint{0, 0};
   POINT m_pressPoint{0, 0};
-  bool m_dividerDblClk = false;
   bool m_pressScrolled = false;
   bool m_headerDragCandidate = false;
-  bool m_timer1 = false;
   // Set by a key or click that moved the current column right past the
   // view, for ScrollMoveType 1.
   bool m_columnMovedRight = false;
   bool m_userResized = false;
-  // Moving header units: by drag (the unit, its band, where it would land,
-  // the line shown there, the pointer's last x and direction, the image)
-  // and by the head-move button's list (what it was opened for, its items).
-  bool m_headerDragging = false;
-  HeaderUnit m_dragUnit;
-  int m_dragBandTop = 0;
-  int m_headerDropTarget = -1;
-  int m_dropLineX = -1;
-  int m_headerDragLastX = 0;
-  int m_headerDragDirection = 1;
-  bool m_dragImageOn = false;
-  POINT m_dragImageAt{0, 0};  // window coordinates; y stays
-  int m_headerDragCursor = 0;
+  // Moving header units by the head-move button's list (what it was opened
+  // for, its items).
   bool m_headMoveListShown = false;
   HeaderUnit m_headMoveUnit;
   std::vector<std::u16string> m_headMoveItems;
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;
+  // The keyboard, the header under the mouse and a header unit dragged
+  // (grid/input).
+  GridKeys m_keys{*this};
+  HeaderDrag m_headerDrag{*this};
+  HeaderMouse m_headerMouse{*this, m_headerDrag};
+  SelectionDrag m_selectionDrag{*this};
 };
 
 }  // namespace folio::grid

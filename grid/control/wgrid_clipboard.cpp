@@ -144,14 +144,9 @@ void CPaxelWGrid::PrepareDataDrag(int x, int y) {
   const CGridColumn* c = m_model.columns.GetAt(hit.column);
   if (!c || hit.row < 0) return;
   m_dragData = core::Bstr(u"");
-  const core::Variant answer = FireEvent(event::kOnDataDragBefore, {core::Variant(static_cast<LONG>(hit.row + 1)),
-                                                                    core::Variant(c->id)});
-  core::Variant decided;
-  bool prepared;
-  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&decided, &answer, 0, VT_I2)))
-    prepared = decided.iVal != 0;
-  else
-    prepared = !m_blockSelectMode && (c->dragmode == 1 || (c->dragmode == -1 && m_dragMode));
+  const std::optional<SHORT> answer = FireDragQuestion(event::kOnDataDragBefore, hit.row + 1, c->id);
+  const bool prepared =
+      answer ? *answer != 0 : !m_blockSelectMode && (c->dragmode == 1 || (c->dragmode == -1 && m_dragMode));
   if (!prepared) return;
   if (c->imgcol) {
     core::Variant value;
@@ -353,14 +348,9 @@ void CPaxelWGrid::OnDragOver(common::GRID_DROP_INFO* info) {
   DWORD effect = DropEffectAt(p, info->keyState, allowed);
   const GridHit hit = CellHitTest(p.x, p.y);
   const CGridColumn* c = m_model.columns.GetAt(hit.column);
-  const core::Variant answer =
-      FireEvent(event::kOnDataDragging, {core::Variant(static_cast<LONG>(hit.row + 1)), core::Variant(c ? c->id : u"")});
-  core::Variant decided;
-  bool accepted;
-  if (answer.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&decided, &answer, 0, VT_I2)))
-    accepted = decided.iVal != 0;
-  else
-    accepted = CellAcceptsDrop(p);
+  const std::optional<SHORT> answer =
+      FireDragQuestion(event::kOnDataDragging, hit.row + 1, c ? std::u16string_view(c->id) : std::u16string_view(u""));
+  const bool accepted = answer ? *answer != 0 : CellAcceptsDrop(p);
   if (!accepted) {
     EraseDropHighlight();
     effect = DROPEFFECT_NONE;

@@ -233,7 +233,7 @@ HRESULT CPaxelWGrid::ShowDropDownList(LONG row, BSTR colid) {
   }
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
   if (c && (c->editstyle == kStyleCombo || c->editstyle == kStyleLookup) && CurrentCellEditable()) {
-    m_listOpenedByScript = true;
+    m_keys.NoteListOpenedByScript();
     OpenDropDownList();
   }
   m_inShowDropDownList = false;

@@ -52,10 +52,10 @@ VARIANT_BOOL CPaxelWGrid::FireBoolEvent(DISPID id, std::initializer_list<core::V
   return value.iVal;
 }
 
-SHORT CPaxelWGrid::FireDragEvent(DISPID id, LONG row, std::u16string_view colid) {
+std::optional<SHORT> CPaxelWGrid::FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) {
   core::Variant answer = FireEvent(id, {core::Variant(row), core::Variant(colid)});
   core::Variant value;
-  if (answer.vt == VT_EMPTY || FAILED(VariantChangeType(&value, &answer, 0, VT_I2))) return 0;
+  if (answer.vt == VT_EMPTY || FAILED(VariantChangeType(&value, &answer, 0, VT_I2))) return std::nullopt;
   return value.iVal;
 }
 

@@ -87,7 +87,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
   // (the activation comes first) finds it clear and opens no list.
   const bool inputSeenBefore = m_inputSeen;
   m_inputSeen = true;
-  m_dividerDblClk = false;
+  m_headerMouse.ForgetDividerDoubleClick();
   // A head-move list closed without a choice is over.
   if (m_headMoveListShown && !m_list.Visible()) m_headMoveListShown = false;
   m_pressPoint = POINT{x, y};
@@ -115,7 +115,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
   auto eventText = [&] { return event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text; };
 
   if (y < BodyTop()) {
-    HeaderPress(x, y, eventText());
+    m_headerMouse.Press(x, y, eventText());
   } else {
     const GridHit hit = CellHitTest(x, y);
     const bool summaryLine = hit.row == -2 || (m_viewSummary == 2 && (y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) == 0);
@@ -190,7 +190,7 @@ void CPaxelWGrid::OnLButtonDown(WPARAM keys, int x, int y) {
         m_selection.SetBlockDragging((m_blockSelectMode || m_cellMode) && x >= IndicatorWidth() &&
                                      !m_selection.IndicatorSelecting());
         if (m_allShowEdit && m_selection.DraggingRows()) {
-          EndMouseSelection();
+          m_selectionDrag.End();
         }
       }
     }
@@ -207,12 +207,12 @@ void CPaxelWGrid::OnLButtonUp(WPARAM, int x, int y) {
   m_inputSeen = true;
   m_dragKind = 0;  // released where it was pressed: no drag
   if (GetCapture() == ControlWindow()) ReleaseCapture();
-  if (m_dividerDblClk) {
-    m_dividerDblClk = false;
+  if (m_headerMouse.DividerDoubleClicked()) {
+    m_headerMouse.ForgetDividerDoubleClick();
     return;
   }
-  HeaderButtonUp(x, y);
-  EndMouseSelection();
+  m_headerMouse.Release(x, y);
+  m_selectionDrag.End();
   const GridEventHit event = EventHitTest(x, y);
   FireEvent(event::kOnLButtonUp, {core::Variant(event.row), core::Variant(event.text), core::Variant(x), core::Variant(y)});
 }
@@ -226,7 +226,7 @@ void CPaxelWGrid::OnLButtonDblClk(WPARAM, int x, int y) {
   const GridEventHit event = EventHitTest(x, y);
   const std::u16string text = event.text == u"__INDICATOR__" ? std::u16string(u"NULL") : event.text;
   if (y < BodyTop()) {
-    if (HeaderDoubleClick(x, y, text)) return;
+    if (m_headerMouse.DoubleClick(x, y, text)) return;
   } else {
     const GridHit hit = CellHitTest(x, y);
     const int shift = m_pressScrolled ? 1 : 0;
@@ -320,26 +320,26 @@ void CPaxelWGrid::OnMouseMove(WPARAM keys, int x, int y) {
   m_inputSeen = true;
   m_mousePoint = POINT{x, y};
   MoveToolTip(x, y);
-  if (m_resizeColumn >= 0) {
-    TrackResize(x);
-  } else if (m_headerDragging) {
-    TrackHeaderDrag(x, y);
+  if (m_headerMouse.Resizing()) {
+    m_headerMouse.TrackResize(x);
+  } else if (m_headerDrag.Dragging()) {
+    m_headerDrag.Track(x, y);
   } else if (m_headerDragCandidate && (keys & MK_LBUTTON)) {
-    StartHeaderDrag(x, y);
+    m_headerDrag.Start(x, y);
   } else if ((keys & MK_LBUTTON) && StartDataDrag(x, y)) {
     return;
   } else if (keys & MK_LBUTTON) {
     if (m_selection.DraggingRows()) {
-      ExtendDragSelection(y);
+      m_selectionDrag.ExtendRows(x, y);
     } else if (m_selection.IndicatorSelecting()) {
-      StartAutoScroll(x, y);
-      const int row = DragRowAt(y);
+      m_selectionDrag.FollowPointer(x, y);
+      const int row = m_selectionDrag.RowAt(y);
       if (row != m_selection.Block().endRow && m_rowCount > 0) {
         m_selection.Block().endRow = row;
         RepaintAll(false);
       }
     } else if (m_selection.BlockDragging()) {
-      ExtendBlockTo(x, y);
+      m_selectionDrag.ExtendBlockTo(x, y);
     }
   }
   if (m_enableFixedColumn && (m_fixLineMode == 1 || m_fixLineMode == 3) && !(keys & MK_LBUTTON))
@@ -354,12 +354,12 @@ bool CPaxelWGrid::OnSetCursor() {
   POINT p{};
   GetCursorPos(&p);
   ScreenToClient(ControlWindow(), &p);
-  if (m_resizeColumn >= 0) {
+  if (m_headerMouse.Resizing()) {
     SetCursor(GridResources::Get().Cursor(IDC_GRID_SIZE));
     return true;
   }
-  if (m_headerDragging && m_headerDragCursor != 0) {
-    if (m_headerDragCursor > 0) SetCursor(GridResources::Get().Cursor(m_headerDragCursor));
+  if (m_headerDrag.Dragging() && m_headerDrag.Cursor() != 0) {
+    if (m_headerDrag.Cursor() > 0) SetCursor(GridResources::Get().Cursor(m_headerDrag.Cursor()));
     else SetCursor(LoadCursorW(nullptr, IDC_NO));
     return true;
   }

@@ -124,9 +124,9 @@ HRESULT CPaxelWGrid::put_TranslateKeyDown(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Out(pVal, m_translatedKeyDown); }
+HRESULT CPaxelWGrid::get_TranslatedKeyDown(VARIANT_BOOL* pVal) { return Out(pVal, m_keys.TranslatedKeyDown()); }
 HRESULT CPaxelWGrid::put_TranslatedKeyDown(VARIANT_BOOL newVal) {
-  m_translatedKeyDown = newVal;
+  m_keys.SetTranslatedKeyDown(newVal);
   return S_OK;
 }
 
@@ -158,12 +158,12 @@ HRESULT CPaxelWGrid::put_ColIDAdjustMode(VARIANT_BOOL newVal) {
 }
 
 HRESULT CPaxelWGrid::EnableTabKey(VARIANT_BOOL newVal) {
-  m_enableTabKey = newVal;
+  m_keys.EnableTabKey(newVal);
   return S_OK;
 }
 
 HRESULT CPaxelWGrid::IsChangeTabKeyIndex(VARIANT_BOOL* isChanged) {
-  return Out(isChanged, m_tabIndexChanged == 1 ? VARIANT_TRUE : VARIANT_FALSE);
+  return Out(isChanged, m_keys.TabIndexChanged() ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 // 0 neither key of the pair down, 1 the left one alone, 2 the right one

@@ -83,8 +83,8 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return false;
       result = OnSetCursor() ? 1 : 0;
       return true;
-    case WM_KEYDOWN: OnKeyDown(wParam, lParam); return false;
-    case WM_CHAR: OnChar(wParam); return true;
+    case WM_KEYDOWN: m_keys.OnKeyDown(wParam); return false;
+    case WM_CHAR: m_keys.OnChar(wParam); return true;
     case WM_VSCROLL:
       if (m_tipWindow.CurrentState() != CToolTip::kIdle) m_tipWindow.Hide();
       OnVScroll(wParam);
@@ -95,8 +95,8 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       return false;
     case WM_GRID_TIPTEXT: OnToolTipRequest(reinterpret_cast<GRID_TIP_REQUEST*>(lParam)); return true;
     case WM_TIMER:
-      if (wParam != 1) return false;
-      OnAutoScrollTimer();
+      if (wParam != SelectionDrag::kTimer) return false;
+      m_selectionDrag.OnTimer();
       return true;
     case WM_COMMAND:
       if (lParam == 0 && wParam != kEditListChoice) return false;
@@ -167,7 +167,7 @@ LRESULT CPaxelWGrid::OnDestroy(HWND hwnd, WPARAM wParam, LPARAM lParam) {
     m_dropTarget->Revoke(hwnd);
     m_dropTarget.reset();
   }
-  EndMouseSelection();
+  m_selectionDrag.End();
   DestroyEditors();
   m_tipWindow.Destroy();
   if (m_font) {

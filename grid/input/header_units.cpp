@@ -126,4 +126,32 @@ bool ApplyHeadMoveChoice(CGridModel& model, int mode, const HeaderUnit& unit, st
                    : model.SwapColumnBlocks(moving.first, moving.Count(), target.first, target.Count());
 }
 
+int UnitBandTop(const CGridModel& model, const GridGeometry& geometry, const HeaderUnit& unit) {
+  if (unit.kind == u'x') return 0;
+  if (unit.kind == u'g') {
+    const CGridHeaderGroup* g = model.groups.GetAt(unit.index);
+    return g && g->parentindex >= 0 ? geometry.Level1BandHeight() : 0;
+  }
+  const CGridColumn* c = model.columns.GetAt(unit.index);
+  if (c && c->groupindex >= 0) return geometry.Level1BandHeight() + geometry.Level2BandHeight();
+  if (c && c->topgroupindex >= 0) return geometry.Level1BandHeight();
+  return 0;
+}
+
+RECT UnitExtent(const CGridModel& model, const GridGeometry& geometry, const HeaderUnit& unit) {
+  RECT extent{0, 0, 0, 0};
+  bool any = false;
+  geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
+    if (c < unit.first || c > unit.last) return;
+    const int right = at + model.columns.GetAt(c)->width;
+    extent.left = any ? std::min<int>(extent.left, at) : at;
+    extent.right = any ? std::max<int>(extent.right, right) : right;
+    any = true;
+  });
+  extent.right = std::min<int>(extent.right, geometry.Layout().clientWidth);
+  extent.top = UnitBandTop(model, geometry, unit);
+  extent.bottom = geometry.BodyTop();
+  return extent;
+}
+
 }  // namespace folio::grid

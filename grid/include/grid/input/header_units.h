@@ -11,6 +11,7 @@
 
 #include "core/windef.h"
 #include "grid/grid_model.h"
+#include "grid/view/grid_geometry.h"
 
 namespace folio::grid {
 
@@ -28,6 +29,10 @@ struct HeaderUnit {
 // The unit a header band shows over a column: the band's code (-5
 // level-1, -4 level-2, -3 title) picks the group or the column.
 HeaderUnit UnitAt(const CGridModel& model, int column, int bandCode);
+// Where a unit's header cell begins in its band, and the visible extent of
+// its columns from there down to the rows (left >= right when none shows).
+int UnitBandTop(const CGridModel& model, const GridGeometry& geometry, const HeaderUnit& unit);
+RECT UnitExtent(const CGridModel& model, const GridGeometry& geometry, const HeaderUnit& unit);
 // The units among which `unit` may move, itself included, in column
 // order: the columns of its level-2 group, the group-less columns of its
 // level-1 group, the level-2 groups of its level-1 group, or the

@@ -1,0 +1,87 @@
+// The grid's side of its input handlers (grid/input): the switches they
+// follow, what they ask of the data set and the window, and the container's
+// accelerator call, which the keyboard handler answers.
+#include "grid_module.h"
+#include "wgrid.h"
+#include "win/imm.h"
+#include "win/input.h"
+
+namespace folio::grid {
+
+InputSwitches CPaxelWGrid::InputSettings() const {
+  InputSwitches s;
+  s.enable = m_enable != 0;
+  s.allShowEdit = m_allShowEdit != 0;
+  s.blockPaste = m_blockPasteMode != 0;
+  s.dragRowsMode = m_multiRowSelectMDragMode != 0;
+  s.translateKeyDown = m_translateKeyDown;
+  s.tabToss = m_tabToss != 0;
+  s.targetEnterKey = m_targetEnterKey;
+  s.targetEnterKeySet = m_targetEnterKeySet;
+  s.rejectEnterKeyOnPopup = m_rejectEnterKeyOnPopupStyle != 0;
+  s.rejectHomeEnd = m_rejectHomeEnd;
+  s.cellMoveLeftRight = m_cellMoveLeftRight;
+  s.resumeEdit = m_resumeEdit;
+  s.colSizing = m_colSizing != 0;
+  s.fixSizing = m_fixSizing != 0;
+  s.autoResizing = m_autoResizing != 0;
+  s.autoResizingAllCol = m_autoResizingAllCol != 0;
+  s.autoResizingWithHeader = m_autoResizingWithHeader != 0;
+  s.headMoveMode = m_headMoveMode;
+  s.sortMarkMode = m_sortMarkMode;
+  s.multiSort = m_multiSort != 0;
+  s.descendSortView = m_descendSortView;
+  s.dragDropImg = m_dragDropImg != 0;
+  s.selection = CurrentSelectionModes();
+  return s;
+}
+
+void CPaxelWGrid::MoveRowPosition(int row) {
+  // The grid follows its own move: the notification does nothing.
+  RedrawHold hold(*this);
+  SetRowPosition(row);
+}
+
+void CPaxelWGrid::SetLibraryCursor(int id) { SetCursor(GridResources::Get().Cursor(id)); }
+HBITMAP CPaxelWGrid::LibraryBitmap(int id) const { return GridResources::Get().Bitmap(id); }
+
+bool CPaxelWGrid::CellEditable(int row, int column) const {
+  return m_model.IsCellEditable(row, column, m_editable != 0, HasEditors());
+}
+
+HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {
+  if (!msg) return E_POINTER;
+  const int handled = m_keys.FilterAccelerator(*msg);
+  if (handled == 1) return S_OK;
+  if (handled == 2) return S_FALSE;
+  // Not the grid's: the site may take it; otherwise it is dispatched.
+  if (auto site = ClientSite()) {
+    com::ComPtr<IOleControlSite> control;
+    if (SUCCEEDED(site->QueryInterface(IOleControlSite::iid, control.put_void())) && control) {
+      DWORD modifiers = 0;
+      if (GetKeyState(VK_SHIFT) & 0x8000) modifiers |= 1;
+      if (GetKeyState(VK_CONTROL) & 0x8000) modifiers |= 2;
+      if (GetKeyState(VK_MENU) & 0x8000) modifiers |= 4;
+      if (control->TranslateAccelerator(msg, modifiers) == S_OK) return S_OK;
+    }
+  }
+  return S_FALSE;
+}
+
+void CPaxelWGrid::SetImeMode() {
+  const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
+  if (!HasWindow() || !c || !CurrentCellEditable()) return;
+  if (c->language == -1 && m_language == -1) return;
+  const LONG mode = c->language != -1 ? c->language : m_language;
+  HWND hwnd = EditorVisible() ? EditorWindow() : ControlWindow();
+  HIMC context = ImmGetContext(hwnd);
+  if (!context) return;
+  DWORD conversion = 0, sentence = 0;
+  ImmGetConversionStatus(context, &conversion, &sentence);
+  conversion &= ~static_cast<DWORD>(IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
+  if (mode == 1) conversion |= IME_CMODE_NATIVE;
+  ImmSetConversionStatus(context, conversion, sentence);
+  ImmReleaseContext(hwnd, context);
+}
+
+}  // namespace folio::grid

@@ -1,0 +1,169 @@
+// What the grid's input handlers ask of the grid they serve: its switches,
+// the column model and the selection, the current cell and the rows, the
+// geometry, the editor, the data set's row position, the events and the
+// repaints. The control implements it; every call comes on the grid's
+// thread, and the handlers read the switches anew at each use, since the
+// page's event handlers may change them between two steps of one key.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+
+#include "common/dataset_interfaces.h"
+#include "core/types.h"
+#include "core/variant.h"
+#include "core/windef.h"
+#include "grid/grid_model.h"
+#include "grid/input/grid_selection.h"
+#include "grid/view/grid_geometry.h"
+
+namespace folio::grid {
+
+// The grid's properties and DoMethod switches the input handlers follow.
+struct InputSwitches {
+  bool enable = true;                // Enable
+  bool allShowEdit = false;          // AllShowEdit
+  bool blockPaste = false;           // BlockPasteMode
+  bool dragRowsMode = false;         // MultiRowSelectMDragMode, with MultiRowSelect or not
+  LONG translateKeyDown = 0;         // TranslateKeyDown: 1 Enter acts as Tab
+  bool tabToss = true;               // TabToss: Tab past the last cell leaves the grid
+  SHORT targetEnterKey = 0;          // TargetEnterkey
+  bool targetEnterKeySet = false;    // given by the page
+  bool rejectEnterKeyOnPopup = false;  // RejectEnterKeyOnPopupStyle
+  bool rejectHomeEnd = false;        // DoMethod: Home and End stay
+  bool cellMoveLeftRight = false;    // DoMethod: the caret follows Left and Right into the cell
+  int resumeEdit = 1;                // how an edit the grid ends resumes
+  bool colSizing = false;            // ColSizing: dividers resize columns
+  bool fixSizing = false;            // FixSizing: the fixed columns' too
+  bool autoResizing = false;         // AutoResizing: a divider's double click fits
+  bool autoResizingAllCol = false;   // AutoResizingAllCol: every column
+  bool autoResizingWithHeader = false;  // AutoResizingWithHeader
+  LONG headMoveMode = 0;             // HeadMoveMode
+  int sortMarkMode = 0;              // SortView: 0 off, 1 left, 2 right, 3 hidden
+  bool multiSort = false;            // MultiSort
+  int descendSortView = 0;           // DescendSortView: 1 the first click sorts descending
+  bool dragDropImg = false;          // DragDropImg: a dragged header shows the page mark
+  SelectionModes selection;          // the selection switches and the cell cursor
+};
+
+class GridInputHost {
+ public:
+  virtual InputSwitches InputSettings() const = 0;
+  virtual CGridModel& Model() = 0;
+  virtual GridSelection& Selection() = 0;
+  // Where the grid's parts lie now (the rows that fit, the columns shown).
+  virtual GridGeometry Geometry() const = 0;
+  virtual HWND Window() const = 0;
+
+  // ---- The current cell and the rows (0-based) ----
+  virtual int CurrentRow() const = 0;
+  virtual void SetCurrentRow(int row) = 0;
+  // The rows as the grid last counted them, and counted anew.
+  virtual int RowCountSeen() const = 0;
+  virtual int CountRows() = 0;
+  virtual LONG GetRowPosition() const = 0;
+  // The data set's row position moved by the grid itself: the notification
+  // it raises changes nothing.
+  virtual void MoveRowPosition(int row) = 0;
+  // Whether a cell may be edited now (a data set, Editable, the editors,
+  // the column and the data set's answer).
+  virtual bool CellEditable(int row, int column) const = 0;
+  virtual bool CurrentCellEditable() const = 0;
+  // Moves the current cell: false when it was refused (nothing moved).
+  virtual bool MoveCurrentCell(int row, int column) = 0;
+  virtual void ResetRowMarks() = 0;
+  virtual void CollapseBlock() = 0;
+  virtual bool EnsureRowVisible(int row) = 0;
+  virtual void EnsureColumnVisible(int column, bool byKey) = 0;
+  // Scrolls the columns by `delta`; true when the position changed.
+  virtual bool ScrollColumns(int delta, bool fromScript, bool force) = 0;
+  // Scrolls the rows by `delta`; true when the top row changed.
+  virtual bool ScrollRows(int delta, bool fromScript, bool force) = 0;
+  virtual void SetHScrollInfo(bool redraw) = 0;
+  virtual void SetVScrollInfo(bool redraw) = 0;
+  // The scroll bars shown, hidden or disabled as the layout needs.
+  virtual void UpdateScrollBars() = 0;
+  virtual void RepaintAll(bool header) = 0;
+  // The header when asked, the summary rows and `count` body rows from
+  // visible row `first`.
+  virtual void RepaintRows(bool header, int first, int count) = 0;
+  // The header, or everything, again; with ifRedraw only while Redraw is on.
+  virtual void Repaint(bool header, bool ifRedraw) = 0;
+  // Runs `body` with Redraw off, so that what the data set tells the grid
+  // meanwhile repaints nothing.
+  virtual void WithRedrawHeld(const std::function<void()>& body) = 0;
+  // After the rows, the columns or their widths changed.
+  virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
+  // The left edge of a visible column (-1 when it is not shown), and the
+  // visible column whose right edge lies within 5 pixels of x (-1: none).
+  virtual int ColumnLeft(int column) = 0;
+  virtual int DividerAt(int x) = 0;
+
+  // ---- The data set and the columns' sizes and order ----
+  virtual IDataSet* DataSet() const = 0;
+  // The column the data set is sorted by, and its direction.
+  virtual int SortColumn() const = 0;
+  virtual bool SortAscending() const = 0;
+  virtual void SetSortColumn(int column, bool ascending) = 0;
+  // A column resized by its divider from one right edge to another.
+  virtual HRESULT SetColSizing(LONG column, LONG from, LONG to) = 0;
+  // The user resized a column inside the window.
+  virtual void NoteUserResized() = 0;
+  // The widest of a column's cell texts, its summary and its header (as
+  // asked), on a DC with the grid font.
+  virtual int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) = 0;
+  virtual HFONT GridFont() const = 0;
+  // The resize line: drawn (or erased, it inverts) where it is, and moved.
+  virtual int DrawResizeLine() = 0;
+  virtual void SetResizeLineX(int x) = 0;
+  // A bitmap of the grid's library, and its cursors.
+  virtual SIZE LibraryBitmapSize(int id) const = 0;
+  virtual HBITMAP LibraryBitmap(int id) const = 0;
+  virtual void SetLibraryCursor(int id) = 0;
+  // A press may start dragging a header unit until the header takes it.
+  virtual void ForgetHeaderDragCandidate() = 0;
+  // The head-move button's list is open.
+  virtual bool HeadMoveListShown() const = 0;
+  virtual bool HeadMoveButtonPress(int x, int y) = 0;
+  // After columns changed places (`sorted` the column the data set is
+  // sorted by): the groups renumbered, the sorted column found again, the
+  // layout, the first allowed columns (or kept in range), the scroll bars
+  // and everything repainted.
+  virtual void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) = 0;
+  // Where the left button last went down.
+  virtual POINT PressPoint() const = 0;
+
+  // ---- The editor ----
+  virtual bool HasEditors() const = 0;
+  virtual bool EditorVisible() const = 0;
+  virtual HWND EditorWindow() const = 0;
+  virtual HWND ListWindow() const = 0;
+  virtual void StartEdit(bool selectAll, bool fireEnter) = 0;
+  virtual void CommitEdit(int resume, bool force, bool fireExit) = 0;
+  virtual void OpenPopup(bool usePress) = 0;
+  virtual int OpenDropDownList() = 0;
+  // The type-ahead list of a lookup column.
+  virtual void OpenSearchList() = 0;
+  // Flips a check-box cell's value; true when it is now set.
+  virtual bool ToggleCheckBox(int row, int column) = 0;
+  // The input method's mode for the current column.
+  virtual void SetImeMode() = 0;
+
+  // ---- The keyboard and the clipboard ----
+  // A key or a press reached the grid.
+  virtual void NoteInput() = 0;
+  virtual void RecordModifierKeys() = 0;
+  // Ctrl+C on the current cell.
+  virtual void CopyCell() = 0;
+
+  // ---- Events ----
+  virtual core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
+  virtual bool FireCanColumnPosChange(LONG row, std::u16string_view colid) = 0;
+  virtual void FireColumnPosChanged() = 0;
+
+ protected:
+  ~GridInputHost() = default;
+};
+
+}  // namespace folio::grid

@@ -1,0 +1,272 @@
+// A grid for the input handlers' tests: a small column model, the
+// geometry of a window of fixed size and a data set that counts what it
+// is told; every call the handlers make that changes something is logged,
+// so that a test compares what happened, in its order.
+#pragma once
+
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "com/object.h"
+#include "core/wtext.h"
+#include "counting_dataset.h"
+#include "fake_dataset.h"
+#include "grid/grid_interfaces.h"
+#include "grid/input/input_host.h"
+#include "win/win.h"
+
+namespace folio::grid::testing {
+
+using Log = std::vector<std::string>;
+
+// Columns A (text), B (check box), C (combo), D (pop-up), 60 pixels wide
+// after a 16-pixel indicator and under a 20-pixel header, each bound to a
+// data column so that it may be edited; twenty rows, four to a page.
+class InputGrid final : public GridInputHost, public RowMarks {
+ public:
+  InputGrid() {
+    model.ParseFormat(u"<C> id=A </C><C> id=B </C><C> id=C </C><C> id=D </C>");
+    const int styles[] = {kStylePlain, kStyleCheckBox, kStyleCombo, kStylePopup};
+    for (int c = 0; c < model.columns.GetCount(); ++c) {
+      CGridColumn* column = model.columns.GetAt(c);
+      column->editstyle = styles[c];
+      column->valueindex = c + 1;
+      column->edit = kEditAny;
+      column->width = 60;
+    }
+    layout.fullRows = 4;
+    layout.clientWidth = 400;
+    layout.clientHeight = 200;
+    layout.headerHeight = 20;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"FolioInputGrid";
+    RegisterClassExW(&wc);
+    window = CreateWindowExW(0, u"FolioInputGrid", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  }
+  ~InputGrid() {
+    DestroyWindow(window);
+    UnregisterClassW(u"FolioInputGrid", nullptr);
+  }
+
+  // ---- GridInputHost ----
+  InputSwitches InputSettings() const override { return switches; }
+  CGridModel& Model() override { return model; }
+  GridSelection& Selection() override { return selection; }
+  GridGeometry Geometry() const override { return GridGeometry(model, layout, view); }
+  HWND Window() const override { return window; }
+  int CurrentRow() const override { return currentRow; }
+  void SetCurrentRow(int row) override { currentRow = row; }
+  int RowCountSeen() const override { return rowCount; }
+  int CountRows() override { return rowCount; }
+  LONG GetRowPosition() const override { return rowPosition; }
+  void MoveRowPosition(int row) override {
+    Log("position " + std::to_string(row));
+    if (!refuseRowPosition) rowPosition = row;
+  }
+  bool CellEditable(int row, int column) const override {
+    return switches.selection.editable && !locked.count({row, column});
+  }
+  bool CurrentCellEditable() const override { return CellEditable(currentRow, model.currentColumn); }
+  bool MoveCurrentCell(int row, int column) override {
+    Log("move " + std::to_string(row));
+    if (refuseMove) return false;
+    currentRow = rowPosition = row;
+    model.currentColumn = column;
+    return true;
+  }
+  void ResetRowMarks() override { Log("marks"); }
+  void CollapseBlock() override {
+    Log("collapse");
+    selection.CollapseBlock(currentRow, model.currentColumn, model.columns.GetCount());
+  }
+  bool EnsureRowVisible(int row) override {
+    Log("show row " + std::to_string(row));
+    return false;
+  }
+  void EnsureColumnVisible(int column, bool) override { Log("show column " + std::to_string(column)); }
+  bool ScrollColumns(int delta, bool, bool) override {
+    Log("scroll " + std::to_string(delta));
+    return true;
+  }
+  bool ScrollRows(int delta, bool, bool) override {
+    Log("scroll rows " + std::to_string(delta));
+    view.topRow += delta;
+    return true;
+  }
+  void SetHScrollInfo(bool) override { Log("hbar"); }
+  void SetVScrollInfo(bool) override { Log("vbar"); }
+  void UpdateScrollBars() override { Log("bars"); }
+  void RepaintAll(bool) override { Log("repaint"); }
+  void RepaintRows(bool header, int first, int count) override {
+    Log("repaint rows " + std::to_string(header) + "," + std::to_string(first) + "," + std::to_string(count));
+  }
+  void Repaint(bool header, bool) override { Log(header ? "repaint with header" : "repaint"); }
+  void WithRedrawHeld(const std::function<void()>& body) override {
+    Log("hold redraw");
+    body();
+    Log("redraw");
+  }
+  void RefreshLayout(bool) override { Log("layout"); }
+  int ColumnLeft(int column) override {
+    const GridGeometry geometry = Geometry();
+    int left = -1;
+    geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
+      if (c == column) left = at;
+    });
+    return left;
+  }
+  int DividerAt(int x) override {
+    const GridGeometry geometry = Geometry();
+    int found = -1;
+    geometry.WalkColumns(geometry.IndicatorWidth(), [&](int c, int at) {
+      const int right = at + model.columns.GetAt(c)->width;
+      if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
+    });
+    return found;
+  }
+  IDataSet* DataSet() const override { return dataSet.get(); }
+  int SortColumn() const override { return sortColumn; }
+  bool SortAscending() const override { return sortAscending; }
+  void SetSortColumn(int column, bool ascending) override {
+    sortColumn = column;
+    sortAscending = ascending;
+  }
+  HRESULT SetColSizing(LONG column, LONG from, LONG to) override {
+    Log("size " + std::to_string(column) + " " + std::to_string(from) + "->" + std::to_string(to));
+    return S_OK;
+  }
+  void NoteUserResized() override { Log("user resized"); }
+  int FittedWidth(HDC, int column, bool withSummary, bool withHeader) override {
+    Log("fit " + std::to_string(column) + (withSummary ? " summary" : "") + (withHeader ? " header" : ""));
+    return 40 + column;
+  }
+  HFONT GridFont() const override { return nullptr; }
+  int DrawResizeLine() override {
+    Log("line " + std::to_string(resizeLineX));
+    return 0;
+  }
+  void SetResizeLineX(int x) override { resizeLineX = x; }
+  SIZE LibraryBitmapSize(int) const override { return SIZE{13, 13}; }
+  HBITMAP LibraryBitmap(int) const override { return nullptr; }
+  void SetLibraryCursor(int) override {}
+  void ForgetHeaderDragCandidate() override {}
+  bool HeadMoveListShown() const override { return false; }
+  bool HeadMoveButtonPress(int, int) override { return false; }
+  void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) override {
+    Log(std::string("columns moved, sorted ") + (sorted ? core::Utf16ToUtf8(sorted->id) : "none") +
+        (backToFirst ? ", back to the first" : ""));
+  }
+  POINT PressPoint() const override { return pressPoint; }
+  bool HasEditors() const override { return true; }
+  bool EditorVisible() const override { return editing; }
+  HWND EditorWindow() const override { return nullptr; }
+  HWND ListWindow() const override { return nullptr; }
+  void StartEdit(bool, bool fireEnter) override {
+    Log(fireEnter ? "edit" : "edit again");
+    editing = true;
+  }
+  void CommitEdit(int resume, bool, bool) override {
+    Log("commit " + std::to_string(resume));
+    editing = false;
+  }
+  void OpenPopup(bool) override { Log("popup"); }
+  int OpenDropDownList() override {
+    Log("list");
+    return 0;
+  }
+  void OpenSearchList() override { Log("search list"); }
+  bool ToggleCheckBox(int row, int column) override {
+    Log("toggle " + std::to_string(row) + "," + std::to_string(column));
+    return true;
+  }
+  void SetImeMode() override {}
+  void NoteInput() override {}
+  void RecordModifierKeys() override {}
+  void CopyCell() override { Log("copy"); }
+  core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args) override {
+    std::string text = EventName(id) + "(";
+    for (const core::Variant& a : args) {
+      if (&a != args.begin()) text += ",";
+      if (a.vt == VT_BSTR) text += core::Utf16ToUtf8(a.bstrVal);
+      if (a.vt == VT_I4) text += std::to_string(a.lVal);
+      if (a.vt == VT_BOOL) text += a.boolVal ? "true" : "false";
+    }
+    Log(text + ")");
+    return core::Variant();
+  }
+  bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override {
+    Log("CanColumnPosChange(" + std::to_string(row) + "," + core::Utf16ToUtf8(colid) + ")");
+    return !refuseColumnChange;
+  }
+  void FireColumnPosChanged() override { Log("OnColumnPosChanged"); }
+
+  // ---- RowMarks: the grid's marks are not what these tests look at ----
+  LONG GetRowMark(int) const override { return 0; }
+  HRESULT SetRowMark(int, LONG) override { return S_OK; }
+  HRESULT MarkRows(int, int) override { return S_OK; }
+  HRESULT ClearAllMarks() override { return S_OK; }
+  LONG GetRowCount() const override { return rowCount; }
+
+  void Log(std::string entry) { log.push_back(std::move(entry)); }
+  static std::string EventName(DISPID id) {
+    switch (id) {
+      case event::kOnReturn: return "OnReturn";
+      case event::kOnLastDown: return "OnLastDown";
+      case event::kOnFirstUp: return "OnFirstUp";
+      case event::kOnKeyPress: return "OnKeyPress";
+      case event::kOnCheckClick: return "OnCheckClick";
+      case event::kOnKeyUp: return "OnKeyUp";
+      case event::kOnClick: return "OnClick";
+      case event::kOnDblClick: return "OnDblClick";
+      case event::kOnLButtonDblClk: return "OnLButtonDblClk";
+      case event::kOnSort: return "OnSort";
+      case event::kOnColSizing: return "OnColSizing";
+      case event::kOnAllColSizing: return "OnAllColSizing";
+      case event::kOnHeadCheckClick: return "OnHeadCheckClick";
+      case event::kOnColIndexChanged: return "OnColIndexChanged";
+      default: return std::to_string(id);
+    }
+  }
+  // Puts the current cell at (row, column) with the block on it alone.
+  void At(int row, int column) {
+    currentRow = rowPosition = row;
+    model.currentColumn = column;
+    selection.CollapseBlock(row, column, model.columns.GetCount());
+  }
+  void Editable() {
+    switches.selection.editable = true;
+    switches.selection.cellMode = true;
+  }
+
+  CGridModel model;
+  GridLayout layout;
+  GridViewState view;
+  GridSelection selection{*this};
+  InputSwitches switches;
+  HWND window = nullptr;
+  int currentRow = 0;
+  int rowPosition = 0;
+  int rowCount = 20;
+  bool editing = false;
+  bool refuseMove = false;
+  bool refuseRowPosition = false;
+  bool refuseColumnChange = false;
+  std::set<std::pair<int, int>> locked;
+  // What the handlers tell the data set, in `changes`.
+  com::ComPtr<common::testing::FakeDataSet> rows{com::Make<common::testing::FakeDataSet>()};
+  com::ComPtr<common::testing::CountingDataSet> dataSet{
+      com::Make<common::testing::CountingDataSet>(static_cast<IDataSet*>(rows.get()))};
+  int sortColumn = -1;
+  bool sortAscending = true;
+  int resizeLineX = -1;
+  POINT pressPoint{0, 0};
+  std::vector<std::string> log;
+};
+
+}  // namespace folio::grid::testing
