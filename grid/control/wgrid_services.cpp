@@ -80,19 +80,4 @@ void CPaxelWGrid::SetGridCursor(int kind) {
   SetCursor(cursor);
 }
 
-void CPaxelWGrid::HimetricToPixels(LONG x, LONG y, HDC dc, SIZE* out) {
-  out->cx = MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540);
-  out->cy = MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540);
-}
-
-void CPaxelWGrid::FillColorRect(const RECT& rect, HDC dc, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
-COLORREF CPaxelWGrid::GetBackgroundSysColor(bool window) {
-  return GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
-}
-
 }  // namespace folio::grid

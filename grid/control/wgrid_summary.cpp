@@ -159,8 +159,4 @@ std::u16string CPaxelWGrid::GetSummaryText(int column) {
   return FormatSummary(column, value, type);
 }
 
-void CPaxelWGrid::PaintSummaryRows(HDC dc) {
-  GridSummaryPainter(m_model, Geometry(), Look(), *this).PaintRows(dc);
-}
-
 }  // namespace folio::grid
