@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
   ComPtr<folio::html::Document> document =
-      folio::html::CreateDocument({u"http://fuzz.test/page.html", CP_UTF8, u"utf-8"}, nullptr);
+      folio::html::CreateDocument({u"http://fuzz.test/page.html", CP_UTF8, u"utf-8", {}}, nullptr);
   folio::html::HtmlNode root = folio::html::ParsePage(folio::core::ToWide(text, CP_UTF8));
   ComPtr<folio::html::Element> html = document->CreateElement(root.tag, root.attributes);
   document->SetRoot(html.get());

@@ -7,6 +7,7 @@
 #include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
+#include "grid/cell_variants.h"
 
 namespace folio::grid {
 
@@ -14,7 +15,7 @@ int GridSummaryPainter::Align(const CGridColumn* column, int valueType, int expl
   if (explicitAlign != 0) return explicitAlign;
   if (valueType == 0 || valueType == 1) return 2;
   if (column && column->align != 0) return column->align;
-  if (valueType == 2 || valueType == 3 || valueType == 9) return 3;
+  if (IsNumberColumnType(valueType)) return 3;
   return 2;
 }
 

@@ -462,7 +462,7 @@ TEST(HostedControl, WithoutQuickActivationTheSiteComesWhenTheControlAsks) {
   folio::com::RegisterRuntimeClass(siteFirst, &GetFactory<PlainControl<OLEMISC_SETCLIENTSITEFIRST>>);
   folio::com::RegisterRuntimeClass(siteLast, &GetFactory<PlainControl<0>>);
   {
-    ComPtr<html::Document> document = html::CreateDocument({u"http://h/p.html", 1252, u"windows-1252"}, nullptr);
+    ComPtr<html::Document> document = html::CreateDocument({u"http://h/p.html", 1252, u"windows-1252", {}}, nullptr);
     ComPtr<html::Element> root = document->CreateElement(u"html", {});
     document->SetRoot(root.get());
     NoListener listener;

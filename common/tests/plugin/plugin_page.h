@@ -30,7 +30,7 @@ class PluginPage final : folio::html::PageHost {
   };
 
   explicit PluginPage(const std::vector<Placed>& elements) {
-    m_document = folio::html::CreateDocument({u"http://example.test/page.html", 949, u"euc-kr"}, this);
+    m_document = folio::html::CreateDocument({u"http://example.test/page.html", 949, u"euc-kr", {}}, this);
     folio::com::ComPtr<folio::html::Element> root = m_document->CreateElement(u"html", {});
     m_document->SetRoot(root.get());
     for (const Placed& placed : elements) {

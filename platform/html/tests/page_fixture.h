@@ -99,7 +99,7 @@ class PageTest : public ::testing::Test {
 
   // Builds the page of `html` at `url`.
   void Load(std::u16string_view html, std::u16string url = u"http://example.test:8080/app/page.html?x=1#top") {
-    document = CreateDocument({std::move(url), 949, u"euc-kr"}, &host);
+    document = CreateDocument({std::move(url), 949, u"euc-kr", {}}, &host);
     HtmlNode root = ParsePage(html);
     ComPtr<Element> element = document->CreateElement(root.tag, root.attributes);
     document->SetRoot(element.get());

@@ -597,7 +597,9 @@ TEST_F(Controls, RowListsMoveAndScrollByPages) {
     EXPECT_EQ(top(), 20 - page);
     SendMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
     EXPECT_EQ(top(), 17 - page);
-    SCROLLINFO si{sizeof si, SIF_ALL};
+    SCROLLINFO si{};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
     GetScrollInfo(list, SB_VERT, &si);
     EXPECT_EQ(si.nPos, 17 - page);
     EXPECT_EQ(si.nMax, 19);

@@ -46,7 +46,7 @@ class ComboPropPageTest : public ComboTest {
 TEST_F(ComboPropPageTest, AColumnChoiceGoesIntoTheColumnBoxTouchedLast) {
   // A page document whose OBJECT "fruit" holds a data set.
   html::testing::RecordingHost host;
-  ComPtr<html::Document> document = html::CreateDocument({u"http://example.test/page.html", 1252, u"windows-1252"}, &host);
+  ComPtr<html::Document> document = html::CreateDocument({u"http://example.test/page.html", 1252, u"windows-1252", {}}, &host);
   html::HtmlNode root = html::ParsePage(u"<body><object id=fruit></object></body>");
   ComPtr<html::Element> body = document->CreateElement(root.tag, root.attributes);
   document->SetRoot(body.get());
