@@ -175,7 +175,7 @@ void CPaxelWGrid::PrepareDataDrag(int x, int y) {
 // empties the source cell.
 bool CPaxelWGrid::StartDataDrag(int x, int y) {
   if (m_dragKind != 1 && m_dragKind != 2) return false;
-  if (x == m_pressPoint.x && y == m_pressPoint.y) return false;
+  if (x == PressPoint().x && y == PressPoint().y) return false;
   const int kind = m_dragKind;
   if (GetCapture() == ControlWindow()) ReleaseCapture();
   m_selection.SetBlockDragging(false);
