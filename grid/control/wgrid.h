@@ -44,6 +44,7 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_editors.h"
+#include "grid/input/current_cell.h"
 #include "grid/input/grid_keys.h"
 #include "grid/input/grid_mouse.h"
 #include "grid/input/header_drag.h"
@@ -853,15 +854,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Moves the current cell: CanColumnPosChange for an editable current
   // cell, then the data set's row position; false when refused (the cell,
   // the marks and the view stay).
-  bool MoveCurrentCell(int row, int column) override;
+  bool MoveCurrentCell(int row, int column) override { return m_currentCell.Move(row, column); }
   // The marked-row list's rows unmarked, the current row marked.
   void ResetRowMarks() override;
   // The block shrunk to the current cell.
   void CollapseBlock() override;
   // The selection switches as the properties set them now.
   SelectionModes CurrentSelectionModes() const;
-  bool EnsureRowVisible(int row) override;
-  void EnsureColumnVisible(int column, bool byKey) override;
+  bool EnsureRowVisible(int row) override { return m_currentCell.ShowRow(row); }
+  void EnsureColumnVisible(int column, bool byKey) override { m_currentCell.ShowColumn(column, byKey); }
   bool CurrentCellEditable() const override;
 
   // ---- Input (wgrid_input.cpp; the handlers in grid/input) -------------------------
@@ -1384,9 +1385,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------
-  // Set by a key or click that moved the current column right past the
-  // view, for ScrollMoveType 1.
-  bool m_columnMovedRight = false;
   bool m_userResized = false;
   // Moving header units by the head-move button's list (what it was opened
   // for, its items).
@@ -1403,6 +1401,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HeaderMouse m_headerMouse{*this, m_headerDrag};
   SelectionDrag m_selectionDrag{*this};
   GridMouse m_mouse{*this, m_headerMouse, m_headerDrag, m_selectionDrag};
+  CurrentCell m_currentCell{*this};
 };
 
 }  // namespace folio::grid

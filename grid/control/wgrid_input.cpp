@@ -36,6 +36,7 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.dragDropEnable = m_dragDropEnable != 0;
   s.enableFixedColumn = m_enableFixedColumn != 0;
   s.fixLineMode = m_fixLineMode;
+  s.scrollMoveType = m_scrollMoveType;
   s.selection = CurrentSelectionModes();
   return s;
 }

@@ -47,6 +47,7 @@ struct InputSwitches {
   bool dragDropEnable = false;       // DragDropEnable: header units and cell texts may be dragged
   bool enableFixedColumn = false;    // EnableFixedColumn: a right press on a divider fixes columns
   LONG fixLineMode = 1;              // FixLineMode: 1 and 3 show the fixed line under the pointer
+  SHORT scrollMoveType = 0;          // ScrollMoveType: 1 a column scrolls in only as far as it takes
   SelectionModes selection;          // the selection switches and the cell cursor
 };
 
