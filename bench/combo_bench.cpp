@@ -4,21 +4,15 @@
 // sorted with std::sort and added to a list box. The control's
 // milliseconds per load against SortAndAdd's.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bench_process.h"
-#include "com/com.h"
-#include "common/dataset_interfaces.h"
 #include "core/wtext.h"
-#include "test_page.h"
+#include "data_set_page.h"
 #include "test_site.h"
 #include "wcombo.h"
-#include "win/win.h"
 
 namespace {
 
@@ -31,57 +25,34 @@ std::u16string NameOf(int i) {
   return u"name " + core::Utf8ToUtf16(std::to_string(scrambled));
 }
 
-// One page for the whole run: an apartment, a window, the data set.
-class Page {
- public:
-  Page() {
-    bench::StartProcess(m_home, "combo", {FOLIO_SERVER_QvDataSet});
-    bench::RegisterPageClass(u"FolioComboBenchPage");
-    window = CreateWindowExW(0, u"FolioComboBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
-                             nullptr, nullptr);
-    com::CreateInstance(CLSID_QvDataSet, &ds);
-    page->Add(u"ds", ds.get());
-    ds->SetDataHeader(core::Bstr(u"CODE:int,NAME:str(20)").get());
+// The names, and one page over them for the whole run.
+const std::vector<std::u16string>& Names() {
+  static const std::vector<std::u16string> names = [] {
+    std::vector<std::u16string> out;
+    for (int i = 0; i < kRows; ++i) out.push_back(NameOf(i));
+    return out;
+  }();
+  return names;
+}
+
+bench::DataSetPage& ThePage() {
+  static bench::DataSetPage page("combo", u"CODE:int,NAME:str(20)", [] {
     std::u16string rows;
-    for (int i = 0; i < kRows; ++i) {
-      names.push_back(NameOf(i));
-      rows += core::Utf8ToUtf16(std::to_string(i)) + u",\"" + names.back() + u"\"\r\n";
-    }
-    ds->ImportData(core::Bstr(rows).get());
-  }
-  ~Page() {
-    page->Clear();
-    ds.As<IOleObject>()->SetClientSite(nullptr);
-    ds = nullptr;
-    DestroyWindow(window);
-    CoUninitialize();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_home, ignored);
-  }
-
-  std::string m_home;
-  HWND window = nullptr;
-  com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
-  com::ComPtr<IDataSet> ds;
-  std::vector<std::u16string> names;
-};
-
-Page& ThePage() {
-  static Page page;
+    for (int i = 0; i < kRows; ++i)
+      rows += core::Utf8ToUtf16(std::to_string(i)) + u",\"" + Names()[static_cast<size_t>(i)] + u"\"\r\n";
+    return rows;
+  }());
   return page;
 }
 
 void SortAndAdd(benchmark::State& state) {
-  Page& p = ThePage();
+  bench::DataSetPage& p = ThePage();
   HWND list = CreateWindowExW(0, u"ListBox", u"", WS_CHILD | LBS_HASSTRINGS | LBS_OWNERDRAWFIXED, 0, 0, 200, 400,
                               p.window, nullptr, nullptr, nullptr);
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
   for (auto _ : state) {
-    std::vector<std::u16string> keys = p.names;
-    std::sort(keys.begin(), keys.end(), [&](const std::u16string& a, const std::u16string& b) {
-      return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                          [&](char16_t x, char16_t y) { return lower(x) < lower(y); });
-    });
+    std::vector<std::u16string> keys = Names();
+    std::sort(keys.begin(), keys.end(),
+              [](const std::u16string& a, const std::u16string& b) { return core::WcsICmpAscii(a, b) < 0; });
     for (const std::u16string& key : keys) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(key.c_str()));
     SendMessageW(list, LB_RESETCONTENT, 0, 0);
   }
@@ -90,7 +61,7 @@ void SortAndAdd(benchmark::State& state) {
 }
 
 void ControlLoad(benchmark::State& state) {
-  Page& p = ThePage();
+  bench::DataSetPage& p = ThePage();
   auto site = com::Make<com::testing::PlaceSite>(com::testing::CodePage(1252), true, nullptr, p.page.get());
   auto combo = com::Make<combo::CDravoWCombo>();
   combo->SetClientSite(site.get());

@@ -5,17 +5,11 @@
 // window, with their texts, images and item data: the control's
 // milliseconds per build against DirectInsert's.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
-#include "bench_process.h"
-#include "com/com.h"
-#include "common/dataset_interfaces.h"
 #include "core/wtext.h"
-#include "test_page.h"
-#include "win/win.h"
+#include "data_set_page.h"
 #include "wtree.h"
 
 namespace {
@@ -23,48 +17,22 @@ namespace {
 using namespace folio;
 constexpr int kRows = 100000;
 
-// One page for the whole run: an apartment, a window, the data set.
-class Page {
- public:
-  Page() {
-    bench::StartProcess(m_home, "tree", {FOLIO_SERVER_QvDataSet});
-    bench::RegisterPageClass(u"FolioTreeBenchPage");
-    window = CreateWindowExW(0, u"FolioTreeBenchPage", u"", WS_POPUP | WS_VISIBLE, 0, 0, 400, 600, nullptr, nullptr,
-                             nullptr, nullptr);
-    com::CreateInstance(CLSID_QvDataSet, &ds);
-    page->Add(u"ds", ds.get());
-    ds->SetDataHeader(core::Bstr(u"T:str(20),L:int,Y:int").get());
+// One page for the whole run.
+bench::DataSetPage& ThePage() {
+  static bench::DataSetPage page("tree", u"T:str(20),L:int,Y:int", [] {
     std::u16string rows;
     for (int i = 0; i < kRows; ++i)
       rows += u"\"node " + core::Utf8ToUtf16(std::to_string(i)) + u"\"," + core::Utf8ToUtf16(std::to_string(i % 4)) +
               u",1\r\n";
-    ds->ImportData(core::Bstr(rows).get());
-  }
-  ~Page() {
-    page->Clear();
-    ds.As<IOleObject>()->SetClientSite(nullptr);
-    ds = nullptr;
-    DestroyWindow(window);
-    CoUninitialize();
-    std::error_code ignored;
-    std::filesystem::remove_all(m_home, ignored);
-  }
-
-  std::string m_home;
-  HWND window = nullptr;
-  com::ComPtr<com::testing::Page> page = com::Make<com::testing::Page>();
-  com::ComPtr<IDataSet> ds;
-};
-
-Page& ThePage() {
-  static Page page;
+    return rows;
+  }());
   return page;
 }
 
 // A tree on the page over "ds", its window made.
 struct PlacedTree {
   PlacedTree() {
-    Page& p = ThePage();
+    bench::DataSetPage& p = ThePage();
     site = com::Make<com::testing::PlaceSite>(com::testing::CodePage(1252), true, nullptr, p.page.get());
     site->Colors(0xFFFFFF, 0);
     tree->SetClientSite(site.get());
@@ -86,7 +54,7 @@ struct PlacedTree {
 };
 
 void DirectInsert(benchmark::State& state) {
-  Page& p = ThePage();
+  bench::DataSetPage& p = ThePage();
   HWND view = CreateWindowExW(0, u"SysTreeView32", u"", WS_CHILD | WS_VISIBLE | TVS_HASLINES | TVS_HASBUTTONS, 0, 0,
                               300, 500, p.window, nullptr, nullptr, nullptr);
   for (auto _ : state) {
@@ -100,8 +68,7 @@ void DirectInsert(benchmark::State& state) {
       ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
       ins.item.pszText = text.data();
       ins.item.lParam = i + 1;
-      last[level] =
-          reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+      last[level] = reinterpret_cast<HTREEITEM>(SendMessageW(view, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
     }
     SendMessageW(view, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
   }
@@ -113,8 +80,7 @@ void ControlBuild(benchmark::State& state) {
   PlacedTree placed;
   for (auto _ : state) placed.tree->OnLoadCompleted(1, kRows);
   state.counters["rows"] = kRows;
-  state.counters["nodes"] =
-      static_cast<double>(SendMessageW(placed.tree->TreeWindow(), TVM_GETCOUNT, 0, 0));
+  state.counters["nodes"] = static_cast<double>(SendMessageW(placed.tree->TreeWindow(), TVM_GETCOUNT, 0, 0));
 }
 
 void ControlRebuildAfterInsert(benchmark::State& state) {

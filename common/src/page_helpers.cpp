@@ -5,6 +5,7 @@
 #include "core/bstr.h"
 #include "gdi/objects.h"
 #include "win/commdlg.h"
+#include "win/controls.h"
 #include "win/dialog.h"
 #include "win/paint.h"
 
@@ -26,6 +27,11 @@ core::Variant PageProperty(IDispatch* object, DISPID dispid) {
 std::u16string PageText(IDispatch* object, DISPID dispid) {
   const core::Variant value = PageProperty(object, dispid);
   return value.vt == VT_BSTR ? std::u16string(core::BstrView(value.bstrVal)) : std::u16string();
+}
+
+UINT PageCheck(IDispatch* object, DISPID dispid) {
+  const core::Variant value = PageProperty(object, dispid);
+  return value.vt == VT_BOOL && value.boolVal ? BST_CHECKED : BST_UNCHECKED;
 }
 
 std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start) {

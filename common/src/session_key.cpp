@@ -1,12 +1,11 @@
 #include "common/session_key.h"
 
-#include <openssl/rand.h>
-
 #include <cstdio>
 
 #include "common/base64.h"
 #include "common/rsa.h"
 #include "common/seed_ecb.h"
+#include "core/crypto_library.h"
 
 namespace folio::common {
 
@@ -19,9 +18,9 @@ std::string FormatSessionKey(DWORD first, WORD second, WORD third) {
 
 std::optional<std::string> MakeSessionKey() {
   BYTE random[8];
-  if (RAND_bytes(random, sizeof random) != 1) return std::nullopt;
-  const DWORD first =
-      (DWORD{random[0]} << 24) | (DWORD{random[1]} << 16) | (DWORD{random[2]} << 8) | DWORD{random[3]};
+  const core::CryptoLibrary* crypto = core::Crypto();
+  if (!crypto || crypto->RAND_bytes(random, sizeof random) != 1) return std::nullopt;
+  const DWORD first = (DWORD{random[0]} << 24) | (DWORD{random[1]} << 16) | (DWORD{random[2]} << 8) | DWORD{random[3]};
   const WORD second = static_cast<WORD>((random[4] << 8) | random[5]);
   const WORD third = static_cast<WORD>((random[6] << 8) | random[7]);
   return FormatSessionKey(first, second, third);
@@ -30,8 +29,7 @@ std::optional<std::string> MakeSessionKey() {
 std::optional<std::string> EncryptSessionKey(std::string_view sessionKey, std::string_view rsaPublicKeyPem) {
   CzOpenSSL_RSA rsa;
   if (!rsa.LoadPublicKey(rsaPublicKeyPem)) return std::nullopt;
-  auto enciphered =
-      rsa.PublicEncrypt(std::span(reinterpret_cast<const BYTE*>(sessionKey.data()), sessionKey.size()));
+  auto enciphered = rsa.PublicEncrypt(std::span(reinterpret_cast<const BYTE*>(sessionKey.data()), sessionKey.size()));
   if (!enciphered || enciphered->empty()) return std::nullopt;
   return Base64Encode(*enciphered);
 }

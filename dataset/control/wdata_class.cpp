@@ -1,5 +1,6 @@
 // What QvDataSet says about itself: the IDataSet member table, the script
 // events, the property map, the class information and the registration.
+#include "common/control_frame.h"
 #include "wdata.h"
 
 namespace folio::dataset {
@@ -225,18 +226,13 @@ const com::ControlClass& DataSetClass() {
 }
 
 com::ClassRegistration DataSetRegistration() {
-  com::ClassRegistration r;
-  r.clsid = CLSID_QvDataSet;
-  r.description = u"QvDataSet Class";
-  r.progId = u"Data.QvDataSet.1";
-  r.versionIndependentProgId = u"Data.QvDataSet";
-  r.threadingModel = u"Apartment";
-  r.programmable = true;
-  r.control = true;
-  r.toolboxBitmap = 101;
-  r.miscStatus = kMiscStatus;
-  r.typeLib = LIBID_QVDATASETLib;
-  r.typeLibVersion = u"1.0";
+  com::ClassRegistration r = common::FrameControlRegistration({.clsid = CLSID_QvDataSet,
+                                                               .coclass = u"QvDataSet",
+                                                               .progId = u"Data.QvDataSet.1",
+                                                               .libid = LIBID_QVDATASETLib,
+                                                               .miscStatus = kMiscStatus});
+  // Not among the objects a container offers to insert.
+  r.insertable = false;
   return r;
 }
 

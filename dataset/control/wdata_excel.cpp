@@ -93,13 +93,10 @@ bool SplitAutomationParameter(std::u16string_view text, std::u16string* file, bo
                               AutomationOptions* options) {
   const bool quoted = !text.empty() && text[0] == u'\'';
   if (quoted) text.remove_prefix(1);
-  auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; };
   size_t dot = 0;
   for (;; ++dot) {
     if (dot + 4 > text.size()) return false;
-    if (text[dot] == u'.' && lower(text[dot + 1]) == u'x' && lower(text[dot + 2]) == u'l' &&
-        lower(text[dot + 3]) == u's')
-      break;
+    if (text[dot] == u'.' && core::WcsIEqualAscii(text.substr(dot + 1, 3), u"xls")) break;
   }
   size_t end = dot + 4;
   *xlsx = end < text.size() && text[end] == u'x';

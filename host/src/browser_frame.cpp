@@ -5,6 +5,7 @@
 #include "core/wtext.h"
 #include "page_window.h"
 #include "win/position.h"
+#include "win/send.h"
 #include "win/window.h"
 
 namespace folio::host {
@@ -64,8 +65,13 @@ BrowserFrame::BrowserFrame(SIZE area) {
   m_view = CreateWindowExW(0, kClasses[1], u"", WS_CHILD | WS_VISIBLE, 0, 0, area.cx, area.cy, m_frame,
                            nullptr, nullptr, nullptr);
   // Shown, as a browser's frame is (headless, nobody sees it): the page's
-  // window in it is visible to the components that ask.
-  ShowWindow(m_frame, SW_SHOWNA);
+  // window in it is visible to the components that ask. Shown without
+  // being drawn: its border and caption would be the first drawing on the
+  // frame's picture, which is then made whole (some 3 MB at the page's
+  // size) for a run that may never draw anything; the page's window is
+  // drawn when it is painted, and a picture of the page paints everything.
+  SendMessageW(m_frame, WM_SHOWWINDOW, TRUE, 0);
+  SetWindowPos(m_frame, nullptr, 0, 0, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
 BrowserFrame::~BrowserFrame() {

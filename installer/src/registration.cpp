@@ -2,6 +2,7 @@
 
 #include "com/activation.h"
 #include "com/registry.h"
+#include "core/ascii_text.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "installer/deploy_utils.h"
@@ -224,9 +225,7 @@ int RemoveConflictFolders(const std::string& folder) {
   int failed = 0;
   int result = Walk(folder, [&](const WIN32_FIND_DATAA& found) {
     if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
-    std::string lower = found.cFileName;
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    const std::string lower = core::ToLowerAscii(std::string_view(found.cFileName));
     const std::string path = folder + "/" + found.cFileName;
     if (lower.find("conflict") != std::string::npos) {
       RemoveConflictFolders(path);

@@ -151,10 +151,7 @@ void CRepPropPage::LoadProperty(DISPID dispid) {
     Variant value = read(id);
     return value.vt == VT_BSTR && value.bstrVal ? std::u16string(value.bstrVal) : std::u16string();
   };
-  auto check = [&](DISPID id) {
-    Variant value = read(id);
-    return value.vt == VT_BOOL && value.boolVal ? BST_CHECKED : BST_UNCHECKED;
-  };
+  auto check = [&](DISPID id) { return common::PageCheck(object.get(), id); };
   auto number = [&](DISPID id) {
     Variant value = read(id), n;
     return SUCCEEDED(VariantChangeType(&n, &value, 0, VT_I4)) ? static_cast<int>(n.lVal) : 0;

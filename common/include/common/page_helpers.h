@@ -20,6 +20,9 @@ namespace folio::common {
 // cannot be read), and its text (empty unless the value is a text).
 core::Variant PageProperty(IDispatch* object, DISPID dispid);
 std::u16string PageText(IDispatch* object, DISPID dispid);
+// A truth property as its check box shows it: BST_CHECKED when it reads as
+// a true VT_BOOL, else BST_UNCHECKED.
+UINT PageCheck(IDispatch* object, DISPID dispid);
 
 // The colour chooser of a page: full open, from `start`, with the 16 custom
 // colours the library keeps for its life (each control's library has its

@@ -105,10 +105,8 @@ void CComboPropPage::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   for (const Check& check : kChecks)
-    if (all || dispid == check.dispid) {
-      const Variant value = common::PageProperty(object.get(), check.dispid);
-      CheckDlgButton(Dialog(), check.id, value.vt == VT_BOOL && value.boolVal ? BST_CHECKED : BST_UNCHECKED);
-    }
+    if (all || dispid == check.dispid)
+      CheckDlgButton(Dialog(), check.id, common::PageCheck(object.get(), check.dispid));
   if (all || dispid == dispid::kComboStyle)
     SendMessageW(Control(IDC_COMBO_STYLE), CB_SETCURSEL,
                  static_cast<WPARAM>(LongOf(common::PageProperty(object.get(), dispid::kComboStyle)) - 2), 0);

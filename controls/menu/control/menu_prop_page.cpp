@@ -77,10 +77,8 @@ void CMenuPropPage::Refresh(DISPID dispid) {
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
-  if (all || dispid == dispid::kInheritColor) {
-    Variant inherit = common::PageProperty(object.get(), dispid::kInheritColor);
-    CheckDlgButton(Dialog(), IDC_MENU_INHERITCOLOR, inherit.vt == VT_BOOL && inherit.boolVal ? BST_CHECKED : BST_UNCHECKED);
-  }
+  if (all || dispid == dispid::kInheritColor)
+    CheckDlgButton(Dialog(), IDC_MENU_INHERITCOLOR, common::PageCheck(object.get(), dispid::kInheritColor));
   if (all || dispid == dispid::kDataID) SelectInBox(IDC_MENU_DATAID, common::PageText(object.get(), dispid::kDataID));
   if (all || dispid == dispid::kImgDataID)
     SelectInBox(IDC_MENU_IMGDATAID, common::PageText(object.get(), dispid::kImgDataID));

@@ -117,10 +117,8 @@ void CRadioPropPage::Load(DISPID dispid) {
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
-  if (all || dispid == dispid::kEnable) {
-    Variant enable = common::PageProperty(object.get(), dispid::kEnable);
-    CheckDlgButton(Dialog(), IDC_RADIO_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
-  }
+  if (all || dispid == dispid::kEnable)
+    CheckDlgButton(Dialog(), IDC_RADIO_ENABLE, common::PageCheck(object.get(), dispid::kEnable));
   if (all || dispid == dispid::kCols) {
     Variant cols = common::PageProperty(object.get(), dispid::kCols);
     const LONG value = cols.vt == VT_I4 ? cols.lVal : 0;

@@ -58,10 +58,8 @@ void CTabPropPage::Load(DISPID dispid) {
   if (!object) return;
   m_filling = true;
   const bool all = dispid == kAllProperties;
-  if (all || dispid == dispid::kEnable) {
-    Variant enable = common::PageProperty(object.get(), dispid::kEnable);
-    CheckDlgButton(Dialog(), IDC_TAB_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
-  }
+  if (all || dispid == dispid::kEnable)
+    CheckDlgButton(Dialog(), IDC_TAB_ENABLE, common::PageCheck(object.get(), dispid::kEnable));
   if (all || dispid == dispid::kActiveIndex) {
     Variant index = common::PageProperty(object.get(), dispid::kActiveIndex);
     const LONG value = index.vt == VT_I4 ? index.lVal : 0;

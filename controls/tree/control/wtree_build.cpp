@@ -33,13 +33,6 @@ HTREEITEM Next(HWND tree, UINT how, HTREEITEM from) {
   return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, how, reinterpret_cast<LPARAM>(from)));
 }
 
-bool IEqualsAscii(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
-
 }  // namespace
 
 // Indexes in the type-image list (kTypeIcons): 4007 0, 4004 1, 4003 2,
@@ -364,7 +357,7 @@ void CPaxelWTree::LoadImageListFromImgDataSet() {
       std::string name = ValueText(row, *column);
       if (name.empty()) continue;
       auto known = std::find_if(m_arrImageName.begin(), m_arrImageName.end(),
-                                [&](const auto& entry) { return IEqualsAscii(entry.first, name); });
+                                [&](const auto& entry) { return core::StrIEqualAscii(entry.first, name); });
       if (known != m_arrImageName.end()) {
         m_arrImageName.emplace_back(name, known->second);
         continue;
@@ -392,7 +385,7 @@ LONG CPaxelWTree::ImageIndexOfName(const VARIANT& name) const {
   if (name.vt != VT_BSTR) return -1;
   std::string narrow = ToPage(core::BstrView(name.bstrVal));
   for (const auto& [known, index] : m_arrImageName)
-    if (IEqualsAscii(known, narrow)) return index;
+    if (core::StrIEqualAscii(known, narrow)) return index;
   return -1;
 }
 

@@ -34,6 +34,10 @@ TEST_F(ServerTest, RegistersTheClassAsThePageFindsIt) {
   ASSERT_EQ(RegOpenKeyExW(HKEY_CLASSES_ROOT, (key + u"\\Programmable").c_str(), 0, KEY_READ, &programmable),
             ERROR_SUCCESS);
   RegCloseKey(programmable);
+  // Not among the objects a container offers to insert.
+  HKEY insertable = nullptr;
+  EXPECT_NE(RegOpenKeyExW(HKEY_CLASSES_ROOT, (key + u"\\Insertable").c_str(), 0, KEY_READ, &insertable),
+            ERROR_SUCCESS);
   // Safe for scripting through IObjectSafety, not through categories.
   EXPECT_FALSE(com::ClassImplementsCategory(CLSID_QvDataSet, CATID_SafeForScripting));
 }

@@ -1,7 +1,5 @@
 #include "core/ascii_text.h"
 
-#include "core/wtext.h"
-
 namespace folio::core {
 
 namespace {
@@ -39,14 +37,7 @@ std::string_view TrimLeft(std::string_view text, std::string_view blanks) { retu
 std::string_view TrimRight(std::string_view text, std::string_view blanks) { return Right(text, blanks); }
 std::string_view Trim(std::string_view text, std::string_view blanks) { return Right(Left(text, blanks), blanks); }
 
-// The UTF-16 mappings are declared with the rest of the UTF-16 helpers.
 std::string ToUpperAscii(std::string_view text) { return Mapped(text, [](char c) { return ToUpperAscii(c); }); }
 std::string ToLowerAscii(std::string_view text) { return Mapped(text, [](char c) { return ToLowerAscii(c); }); }
-std::u16string ToUpperAscii(std::u16string_view text) {
-  return Mapped(text, [](char16_t c) { return ToUpperAscii(c); });
-}
-std::u16string ToLowerAscii(std::u16string_view text) {
-  return Mapped(text, [](char16_t c) { return ToLowerAscii(c); });
-}
 
 }  // namespace folio::core

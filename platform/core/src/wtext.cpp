@@ -50,9 +50,8 @@ bool WcsIEqualAscii(std::u16string_view a, std::u16string_view b) {
 int StrICmpAscii(std::string_view a, std::string_view b) {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x += 32;
-    if (y >= 'A' && y <= 'Z') y += 32;
+    // Bytes past ASCII sort after it.
+    auto x = static_cast<unsigned char>(ToLowerAscii(a[i])), y = static_cast<unsigned char>(ToLowerAscii(b[i]));
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
@@ -60,6 +59,18 @@ int StrICmpAscii(std::string_view a, std::string_view b) {
 
 bool StrIEqualAscii(std::string_view a, std::string_view b) {
   return a.size() == b.size() && StrICmpAscii(a, b) == 0;
+}
+
+std::u16string ToUpperAscii(std::u16string_view s) {
+  std::u16string out(s);
+  for (WCHAR& c : out) c = ToUpperAscii(c);
+  return out;
+}
+
+std::u16string ToLowerAscii(std::u16string_view s) {
+  std::u16string out(s);
+  for (WCHAR& c : out) c = ToLowerAscii(c);
+  return out;
 }
 
 std::u16string Utf8ToUtf16(std::string_view s) {

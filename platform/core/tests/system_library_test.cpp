@@ -1,8 +1,12 @@
 #include "core/system_library.h"
 
+#include "core/crypto_library.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -67,6 +71,37 @@ TEST(SystemLibraryTest, TableIsLoadedOnce) {
   EXPECT_EQ((SystemLibraryTable<Present, LoadPresent>()), first);
   EXPECT_EQ(first->cosine(0.5), 1.0);
   EXPECT_EQ(presentLoads, 1);
+}
+
+// A table named by a list is filled by its members' own names, from the
+// library named; a library that cannot be loaded fills none.
+#define FOLIO_TEST_PROCESS_CALLS(X) X(getpid) X(getppid)
+struct ProcessCalls {
+  FOLIO_TEST_PROCESS_CALLS(FOLIO_SYSTEM_LIBRARY_MEMBER)
+};
+
+TEST(SystemLibraryTest, TableIsFilledByItsList) {
+  ProcessCalls calls{};
+  ASSERT_TRUE(FOLIO_SYSTEM_LIBRARY_FILL(&calls, "libc.so.6", FOLIO_TEST_PROCESS_CALLS));
+  EXPECT_EQ(calls.getpid(), ::getpid());
+  EXPECT_EQ(calls.getppid(), ::getppid());
+  testing::internal::CaptureStderr();
+  ProcessCalls none{};
+  EXPECT_FALSE(FOLIO_SYSTEM_LIBRARY_FILL(&none, "libfolio-not-installed.so.7", FOLIO_TEST_PROCESS_CALLS));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(none.getpid, nullptr);
+}
+
+// libcrypto exports every call the program makes of it: a name misspelt in
+// the table, or a call the installed version lacks, would leave signatures,
+// keys and random numbers unavailable.
+TEST(SystemLibraryTest, CryptoLibraryHasEveryCall) {
+  testing::internal::CaptureStderr();
+  const folio::core::CryptoLibrary* crypto = folio::core::Crypto();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_NE(crypto, nullptr);
+  unsigned char bytes[16] = {};
+  EXPECT_EQ(crypto->RAND_bytes(bytes, sizeof bytes), 1);
 }
 
 }  // namespace

@@ -23,6 +23,12 @@ TEST(WideText, LengthsAndComparisons) {
   EXPECT_LT(WcsICmpAscii(u"row", u"ROWS"), 0);
   EXPECT_EQ(WcsNCmp(u"abcX", u"abcY", 3), 0);
   EXPECT_EQ(ToUpperAscii(std::u16string_view(u"a\u00E9z")), u"A\u00E9Z");
+  EXPECT_EQ(ToLowerAscii(std::u16string_view(u"A\u00C9Z[")), u"a\u00C9z[");
+  // Narrow texts fold A-Z alone, and bytes past ASCII sort after it.
+  EXPECT_TRUE(StrIEqualAscii("Content-Type", "content-TYPE"));
+  EXPECT_LT(StrICmpAscii("Z", "\xC3\xA9"), 0);
+  EXPECT_LT(StrICmpAscii("_", "A"), 0);  // "A" folds to "a", past "_"
+  EXPECT_NE(StrICmpAscii("\xC3\x89", "\xC3\xA9"), 0);
   WCHAR buf[4];
   lstrcpynW(buf, u"abcdef", 4);
   EXPECT_EQ(std::u16string(buf), u"abc");

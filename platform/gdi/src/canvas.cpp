@@ -348,11 +348,14 @@ void Canvas::FillRect(const RECT& rect, const Paint& paint, DWORD rop3) {
   }
   RECT b = Limit(ToTarget(rect));
   if (Empty(b)) return;
+  // A solid pattern copied: every pixel takes the one colour.
+  const bool plainFill = code == 0xF0 && paint.IsSolid();
+  // A window's background painted before anything else: its surface is
+  // white already, and is not made for it.
+  if (plainFill && (paint.color & 0xFFFFFF) == 0xFFFFFF && m_target->BlankWhite()) return;
   m_target->BeforeAccess(b);
   {
     PixelView view(m_target->CairoSurface());
-    // A solid pattern copied: every pixel takes the one colour.
-    const bool plainFill = code == 0xF0 && paint.IsSolid();
     for (const RECT& c : m_clip.Rects()) {
       RECT r = Intersect(c, b);
       for (int y = r.top; y < r.bottom; ++y) {

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include "core/codepage.h"
@@ -174,6 +175,26 @@ void LoadFontConfiguration() {
     // allocates is left out of the check instead.
     __lsan::ScopedDisabler unchecked;
 #endif
+    // FcInit would also parse every configuration file fontconfig ships as
+    // a template (some 300 KB of XML not in use, a third of its start),
+    // only to list their descriptions. The configuration in use is loaded
+    // as FcInit loads it, without that list; should it not load as it must
+    // (or name no cache folder), FcInit does all, its fallbacks included;
+    // so it does when fontconfig's own debugging is asked for, which only
+    // FcInit turns on.
+    FcConfig* config = std::getenv("FC_DEBUG") ? nullptr : FcConfigCreate();
+    if (config) {
+      bool made = FcConfigParseAndLoad(config, nullptr, FcTrue) == FcTrue;
+      if (made) {
+        FcStrList* caches = FcConfigGetCacheDirs(config);
+        made = caches && FcStrListNext(caches) != nullptr;
+        if (caches) FcStrListDone(caches);
+      }
+      made = made && FcConfigBuildFonts(config) == FcTrue && FcConfigSetCurrent(config) == FcTrue;
+      // The process's current configuration holds its own reference.
+      FcConfigDestroy(config);
+      if (made) return true;
+    }
     return FcInit() == FcTrue;
   }();
   (void)loaded;

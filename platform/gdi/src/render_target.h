@@ -25,6 +25,9 @@ class RenderTarget {
   // Monochrome targets keep only black and white.
   virtual bool IsMono() const { return false; }
   virtual SIZE PixelSize() const = 0;
+  // Whether every pixel is white and none is held yet (a window's surface
+  // before anything is drawn on it): white painted on it changes nothing.
+  virtual bool BlankWhite() const { return false; }
   // From device pixels to the surface's units (a PDF page is in points).
   virtual void DeviceMatrix(cairo_matrix_t* m) const { cairo_matrix_init_identity(m); }
   // A DIB section keeps its bits in the caller's format: they are read

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 
 #include "dc.h"
 #include "image_codec.h"
@@ -11,32 +12,56 @@ namespace folio::gdi {
 
 DeviceCaps ScreenCaps();
 
+// The pixels are made when they are first drawn on or read: until then the
+// surface is white without holding any (a window's surface is made when its
+// first DC is, and a DC made to erase nothing or to measure draws nothing).
 class DrawingSurface::Target final : public RenderTarget {
  public:
-  Target(int width, int height) { Make(width, height); }
-  ~Target() override { cairo_surface_destroy(m_surface); }
-  cairo_surface_t* CairoSurface() override { return m_surface; }
+  Target(int width, int height) : m_size{std::max(width, 1), std::max(height, 1)} {}
+  ~Target() override {
+    if (m_surface) cairo_surface_destroy(m_surface);
+  }
+  cairo_surface_t* CairoSurface() override {
+    std::lock_guard lock(m_lock);
+    if (!m_surface) m_surface = White(m_size);
+    return m_surface;
+  }
+  bool BlankWhite() const override {
+    std::lock_guard lock(m_lock);
+    return !m_surface;
+  }
   std::atomic<std::uint64_t> generation{0};
-  SIZE PixelSize() const override { return m_size; }
+  SIZE PixelSize() const override {
+    std::lock_guard lock(m_lock);
+    return m_size;
+  }
 
-  void Make(int width, int height) {
-    cairo_surface_t* next = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(width, 1), std::max(height, 1));
-    cairo_t* cr = cairo_create(next);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    if (m_surface) {
-      cairo_set_source_surface(cr, m_surface, 0, 0);
-      cairo_paint(cr);
-      cairo_surface_destroy(m_surface);
-    }
-    cairo_destroy(cr);
-    m_surface = next;
+  void Resize(int width, int height) {
+    std::lock_guard lock(m_lock);
     m_size = {std::max(width, 1), std::max(height, 1)};
+    if (!m_surface) return;
+    cairo_surface_t* next = White(m_size);
+    cairo_t* cr = cairo_create(next);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(m_surface);
+    m_surface = next;
   }
 
  private:
+  static cairo_surface_t* White(SIZE size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.cx, size.cy);
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return surface;
+  }
+
+  mutable std::mutex m_lock;
   cairo_surface_t* m_surface = nullptr;
-  SIZE m_size{};
+  SIZE m_size;
 };
 
 DrawingSurface::DrawingSurface(int width, int height) : target(std::make_shared<Target>(width, height)) {}
@@ -44,7 +69,7 @@ DrawingSurface::~DrawingSurface() = default;
 int DrawingSurface::Width() const { return target->PixelSize().cx; }
 int DrawingSurface::Height() const { return target->PixelSize().cy; }
 void DrawingSurface::Resize(int width, int height) {
-  target->Make(width, height);
+  target->Resize(width, height);
   ++target->generation;
 }
 std::uint64_t DrawingSurface::Generation() const { return target->generation.load(); }

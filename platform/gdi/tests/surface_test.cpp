@@ -1,6 +1,8 @@
 // Surface DCs: how window DCs draw into their top-level window's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gdi/gdi.h"
 #include "gdi/picture.h"
 
@@ -49,6 +51,32 @@ TEST(Surface, ChildOriginAndVisibleRegionLimitDrawing) {
   surface->Resize(50, 30);
   EXPECT_EQ(surface->Pixel(12, 6), RGB(0, 0, 0));
   EXPECT_EQ(surface->Pixel(45, 25), RGB(255, 255, 255));
+}
+
+// A window's surface holds no pixels until something is drawn on it: it is
+// white at whatever size it is given, white painted first leaves it so, and
+// what is drawn later (white included) lands on white.
+TEST(Surface, UndrawnSurfaceIsWhiteAndTakesDrawingLater) {
+  auto surface = std::make_shared<DrawingSurface>(30, 20);
+  surface->Resize(40, 25);
+  HDC dc = CreateSurfaceDC(surface, {0, 0}, nullptr);
+  RECT all{0, 0, 40, 25};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  EXPECT_EQ(surface->Width(), 40);
+  EXPECT_EQ(surface->Height(), 25);
+  RECT left{0, 0, 20, 25};
+  FillRect(dc, &left, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  RECT corner{0, 0, 5, 5};
+  FillRect(dc, &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  DeleteDC(dc);
+  EXPECT_EQ(surface->Pixel(2, 2), RGB(255, 255, 255));
+  EXPECT_EQ(surface->Pixel(10, 10), RGB(0, 0, 0));
+  EXPECT_EQ(surface->Pixel(39, 24), RGB(255, 255, 255));
+  auto unseen = std::make_shared<DrawingSurface>(8, 6);
+  std::vector<std::uint32_t> pixels;
+  unseen->ReadPixels(pixels);
+  ASSERT_EQ(pixels.size(), 48u);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xFFFFFFu), 48);
 }
 
 TEST(Surface, DrawTextMeasuresInAMetricMapping) {

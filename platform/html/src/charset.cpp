@@ -10,7 +10,7 @@ using folio::core::StrIEqualAscii;
 using folio::core::WcsIEqualAscii;
 
 std::optional<UINT> CodePageOfCharset(std::u16string_view charset) {
-  charset = folio::core::Trim(charset, kHtmlSpace);
+  charset = TrimSpace(charset);
   struct Name {
     const char16_t* name;
     UINT codePage;
@@ -49,9 +49,7 @@ size_t CharsetValueAt(std::basic_string_view<Char> text, size_t from) {
   for (size_t i = from; i + 7 <= text.size(); ++i) {
     bool match = true;
     for (size_t k = 0; k < 7 && match; ++k) {
-      Char c = text[i + k];
-      if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c + 32);
-      match = c == static_cast<Char>(kWord[k]);
+      match = folio::core::ToLowerAscii(text[i + k]) == static_cast<Char>(kWord[k]);
     }
     if (!match) continue;
     size_t j = i + 7;

@@ -62,7 +62,7 @@ LONG ListRows(const Element& select) {
 std::optional<LONG> TableBorder(const Element& table) {
   std::optional<std::u16string> text = table.GetAttribute(u"border");
   if (!text) return std::nullopt;
-  if (folio::core::Trim(*text, kHtmlSpace).empty()) return 1;
+  if (TrimSpace(*text).empty()) return 1;
   return Pixels(table, u"border");
 }
 

@@ -23,8 +23,8 @@ inline HRESULT ReturnBool(bool value, VARIANT_BOOL* out) {
   return S_OK;
 }
 
-// The space characters of HTML (space, tab, CR, LF, form feed), which it
-// allows around values: core::Trim(value, kHtmlSpace).
-inline constexpr std::u16string_view kHtmlSpace = u" \t\r\n\f";
+// `text` without the space characters HTML allows around values (space,
+// tab, CR, LF, form feed).
+inline std::u16string_view TrimSpace(std::u16string_view text) { return core::Trim(text, u" \t\r\n\f"); }
 
 }  // namespace folio::html

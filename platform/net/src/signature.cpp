@@ -1,34 +1,40 @@
 #include "net/signature.h"
 
-#include <openssl/bio.h>
-#include <openssl/cms.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/x509.h>
-#include <openssl/x509v3.h>
-
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "com/registry.h"
+#include "core/crypto_library.h"
 #include "core/wtext.h"
 
 namespace folio::net {
 
 namespace {
 
-template <typename T, void (*Free)(T*)>
-struct Deleter {
-  void operator()(T* p) const { Free(p); }
+using core::CryptoLibrary;
+
+// The objects are made only once the library is loaded.
+const CryptoLibrary& Lib() { return *core::Crypto(); }
+
+struct BioFree {
+  void operator()(BIO* p) const { Lib().BIO_free_all(p); }
 };
-using Bio = std::unique_ptr<BIO, Deleter<BIO, BIO_free_all>>;
-using Cms = std::unique_ptr<CMS_ContentInfo, Deleter<CMS_ContentInfo, CMS_ContentInfo_free>>;
-using Store = std::unique_ptr<X509_STORE, Deleter<X509_STORE, X509_STORE_free>>;
-void FreeCerts(STACK_OF(X509) * s) { sk_X509_free(s); }
+struct CmsFree {
+  void operator()(CMS_ContentInfo* p) const { Lib().CMS_ContentInfo_free(p); }
+};
+struct StoreFree {
+  void operator()(X509_STORE* p) const { Lib().X509_STORE_free(p); }
+};
+struct CertsFree {
+  void operator()(STACK_OF(X509) * p) const { Lib().OPENSSL_sk_free(reinterpret_cast<OPENSSL_STACK*>(p)); }
+};
+using Bio = std::unique_ptr<BIO, BioFree>;
+using Cms = std::unique_ptr<CMS_ContentInfo, CmsFree>;
+using Store = std::unique_ptr<X509_STORE, StoreFree>;
 
 SignatureCheck Fail(HRESULT result, std::string reason) {
-  ERR_clear_error();
+  if (core::Crypto()) Lib().ERR_clear_error();
   SignatureCheck check;
   check.result = result;
   check.reason = std::move(reason);
@@ -57,54 +63,54 @@ bool TrustedStore(Store& store, std::string& reason) {
     reason = "the trusted publishers cannot be read";
     return false;
   }
-  store.reset(X509_STORE_new());
-  Bio bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  store.reset(Lib().X509_STORE_new());
+  Bio bio(Lib().BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
   int count = 0;
-  while (X509* cert = PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
-    if (X509_STORE_add_cert(store.get(), cert) == 1) ++count;
-    X509_free(cert);
+  while (X509* cert = Lib().PEM_read_bio_X509(bio.get(), nullptr, nullptr, nullptr)) {
+    if (Lib().X509_STORE_add_cert(store.get(), cert) == 1) ++count;
+    Lib().X509_free(cert);
   }
-  ERR_clear_error();
+  Lib().ERR_clear_error();
   if (count == 0) {
     reason = "no publisher is trusted";
     return false;
   }
   // The usage is checked by the signer's extended key usage below.
-  X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
+  Lib().X509_STORE_set_purpose(store.get(), X509_PURPOSE_ANY);
   return true;
 }
 
 Cms ParseSignature(std::string_view signature) {
-  Bio der(BIO_new_mem_buf(signature.data(), static_cast<int>(signature.size())));
-  Cms cms(d2i_CMS_bio(der.get(), nullptr));
+  Bio der(Lib().BIO_new_mem_buf(signature.data(), static_cast<int>(signature.size())));
+  Cms cms(Lib().d2i_CMS_bio(der.get(), nullptr));
   if (!cms) {
     // The PEM form: its body is the DER form.
-    Bio pem(BIO_new_mem_buf(signature.data(), static_cast<int>(signature.size())));
+    Bio pem(Lib().BIO_new_mem_buf(signature.data(), static_cast<int>(signature.size())));
     char* name = nullptr;
     char* header = nullptr;
     unsigned char* body = nullptr;
     long length = 0;
-    if (PEM_read_bio(pem.get(), &name, &header, &body, &length) == 1) {
+    if (Lib().PEM_read_bio(pem.get(), &name, &header, &body, &length) == 1) {
       const unsigned char* at = body;
-      cms.reset(d2i_CMS_ContentInfo(nullptr, &at, length));
+      cms.reset(Lib().d2i_CMS_ContentInfo(nullptr, &at, length));
     }
-    OPENSSL_free(name);
-    OPENSSL_free(header);
-    OPENSSL_free(body);
+    Lib().CRYPTO_free(name, OPENSSL_FILE, OPENSSL_LINE);
+    Lib().CRYPTO_free(header, OPENSSL_FILE, OPENSSL_LINE);
+    Lib().CRYPTO_free(body, OPENSSL_FILE, OPENSSL_LINE);
   }
-  ERR_clear_error();
-  if (cms && OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed) cms.reset();
+  Lib().ERR_clear_error();
+  if (cms && Lib().OBJ_obj2nid(Lib().CMS_get0_type(cms.get())) != NID_pkcs7_signed) cms.reset();
   return cms;
 }
 
 bool VerifyWith(CMS_ContentInfo* cms, X509_STORE* store, std::string_view content, unsigned flags) {
-  Bio data(BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
-  return CMS_verify(cms, nullptr, store, data.get(), nullptr, flags | CMS_BINARY | CMS_DETACHED) == 1;
+  Bio data(Lib().BIO_new_mem_buf(content.data(), static_cast<int>(content.size())));
+  return Lib().CMS_verify(cms, nullptr, store, data.get(), nullptr, flags | CMS_BINARY | CMS_DETACHED) == 1;
 }
 
 std::string CommonName(X509* cert) {
   char name[256] = "";
-  X509_NAME_get_text_by_NID(X509_get_subject_name(cert), NID_commonName, name, sizeof name);
+  Lib().X509_NAME_get_text_by_NID(Lib().X509_get_subject_name(cert), NID_commonName, name, sizeof name);
   return name;
 }
 
@@ -112,6 +118,7 @@ std::string CommonName(X509* cert) {
 
 SignatureCheck VerifyDetachedSignature(std::string_view content, std::string_view signature) {
   if (signature.empty()) return Fail(TRUST_E_NOSIGNATURE, "there is no signature");
+  if (!core::Crypto()) return Fail(TRUST_E_PROVIDER_UNKNOWN, core::kCryptoMissing);
   Store store;
   std::string reason;
   if (!TrustedStore(store, reason)) return Fail(TRUST_E_SUBJECT_NOT_TRUSTED, reason);
@@ -122,15 +129,17 @@ SignatureCheck VerifyDetachedSignature(std::string_view content, std::string_vie
     return Fail(TRUST_E_BAD_DIGEST, "the content is not what was signed");
   if (!VerifyWith(cms.get(), store.get(), content, 0))
     return Fail(CERT_E_UNTRUSTEDROOT, "the signer is not a trusted publisher");
-  std::unique_ptr<STACK_OF(X509), decltype(&FreeCerts)> signers(CMS_get0_signers(cms.get()), FreeCerts);
+  std::unique_ptr<STACK_OF(X509), CertsFree> signers(Lib().CMS_get0_signers(cms.get()));
+  const auto* stack = reinterpret_cast<const OPENSSL_STACK*>(signers.get());
   SignatureCheck check;
-  for (int i = 0; signers && i < sk_X509_num(signers.get()); ++i) {
-    X509* cert = sk_X509_value(signers.get(), i);
-    if ((X509_get_extension_flags(cert) & EXFLAG_XKUSAGE) && !(X509_get_extended_key_usage(cert) & XKU_CODE_SIGN))
+  for (int i = 0; signers && i < Lib().OPENSSL_sk_num(stack); ++i) {
+    X509* cert = static_cast<X509*>(Lib().OPENSSL_sk_value(stack, i));
+    if ((Lib().X509_get_extension_flags(cert) & EXFLAG_XKUSAGE) &&
+        !(Lib().X509_get_extended_key_usage(cert) & XKU_CODE_SIGN))
       return Fail(CERT_E_WRONG_USAGE, "the signer's certificate is not for code signing");
     if (check.signer.empty()) check.signer = CommonName(cert);
   }
-  ERR_clear_error();
+  Lib().ERR_clear_error();
   check.result = S_OK;
   return check;
 }

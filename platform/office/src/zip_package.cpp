@@ -1,10 +1,10 @@
 #include "zip_package.h"
 
-#include <zip.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "zip_library.h"
 
 namespace folio::office {
 
@@ -12,20 +12,27 @@ namespace {
 
 constexpr size_t kPieceSize = 64 * 1024;
 
+// Archives are opened only once the library is loaded.
+const ZipLibrary& Lib() { return *Zip(); }
+
 std::string ZipErrorText(zip_error_t* error) {
-  std::string text = zip_error_strerror(error);
-  zip_error_fini(error);
+  std::string text = Lib().zip_error_strerror(error);
+  Lib().zip_error_fini(error);
   return text;
 }
 
 }  // namespace
 
 std::unique_ptr<ZipPackage> ZipPackage::OpenFile(const std::string& path, std::string* error) {
+  if (!Zip()) {
+    *error = kZipMissing;
+    return nullptr;
+  }
   int code = 0;
-  zip* archive = zip_open(path.c_str(), ZIP_RDONLY, &code);
+  zip* archive = Lib().zip_open(path.c_str(), ZIP_RDONLY, &code);
   if (!archive) {
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
+    Lib().zip_error_init_with_code(&e, code);
     *error = ZipErrorText(&e);
     return nullptr;
   }
@@ -33,40 +40,45 @@ std::unique_ptr<ZipPackage> ZipPackage::OpenFile(const std::string& path, std::s
 }
 
 std::unique_ptr<ZipPackage> ZipPackage::OpenMemory(const void* bytes, size_t size, std::string* error) {
+  if (!Zip()) {
+    *error = kZipMissing;
+    return nullptr;
+  }
   zip_error_t e;
-  zip_error_init(&e);
-  zip_source_t* source = zip_source_buffer_create(bytes, size, 0, &e);
+  Lib().zip_error_init(&e);
+  zip_source_t* source = Lib().zip_source_buffer_create(bytes, size, 0, &e);
   if (!source) {
     *error = ZipErrorText(&e);
     return nullptr;
   }
-  zip* archive = zip_open_from_source(source, ZIP_RDONLY, &e);
+  zip* archive = Lib().zip_open_from_source(source, ZIP_RDONLY, &e);
   if (!archive) {
-    zip_source_free(source);
+    Lib().zip_source_free(source);
     *error = ZipErrorText(&e);
     return nullptr;
   }
-  zip_error_fini(&e);
+  Lib().zip_error_fini(&e);
   return std::unique_ptr<ZipPackage>(new ZipPackage(archive));
 }
 
-ZipPackage::~ZipPackage() { zip_discard(m_archive); }
+ZipPackage::~ZipPackage() { Lib().zip_discard(m_archive); }
 
 bool ZipPackage::Has(std::string_view name) const {
-  return zip_name_locate(m_archive, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
+  return Lib().zip_name_locate(m_archive, std::string(name).c_str(), ZIP_FL_NOCASE) >= 0;
 }
 
 bool ZipPackage::Read(std::string_view name, const Sink& sink, std::string* error) const {
   const std::string part(name);
-  const zip_int64_t index = zip_name_locate(m_archive, part.c_str(), ZIP_FL_NOCASE);
+  const zip_int64_t index = Lib().zip_name_locate(m_archive, part.c_str(), ZIP_FL_NOCASE);
   if (index < 0) {
     *error = "the part " + part + " is missing";
     return false;
   }
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE)) {
-    *error = "the part " + part + " cannot be read: " + zip_strerror(m_archive);
+  Lib().zip_stat_init(&stat);
+  if (Lib().zip_stat_index(m_archive, static_cast<zip_uint64_t>(index), 0, &stat) != 0 ||
+      !(stat.valid & ZIP_STAT_SIZE)) {
+    *error = "the part " + part + " cannot be read: " + Lib().zip_strerror(m_archive);
     return false;
   }
   if (stat.size > m_partLimit) {
@@ -74,18 +86,18 @@ bool ZipPackage::Read(std::string_view name, const Sink& sink, std::string* erro
              std::to_string(m_partLimit);
     return false;
   }
-  zip_file_t* file = zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
+  zip_file_t* file = Lib().zip_fopen_index(m_archive, static_cast<zip_uint64_t>(index), 0);
   if (!file) {
-    *error = "the part " + part + " cannot be opened: " + zip_strerror(m_archive);
+    *error = "the part " + part + " cannot be opened: " + Lib().zip_strerror(m_archive);
     return false;
   }
   std::vector<char> piece(kPieceSize);
   std::uint64_t total = 0;
   bool ok = true;
   for (;;) {
-    const zip_int64_t n = zip_fread(file, piece.data(), piece.size());
+    const zip_int64_t n = Lib().zip_fread(file, piece.data(), piece.size());
     if (n < 0) {
-      *error = "the part " + part + " is damaged: " + zip_error_strerror(zip_file_get_error(file));
+      *error = "the part " + part + " is damaged: " + Lib().zip_error_strerror(Lib().zip_file_get_error(file));
       ok = false;
       break;
     }
@@ -101,7 +113,7 @@ bool ZipPackage::Read(std::string_view name, const Sink& sink, std::string* erro
       break;
     }
   }
-  zip_fclose(file);
+  Lib().zip_fclose(file);
   return ok;
 }
 

@@ -435,23 +435,9 @@ TEST_F(Controls, ListViews) {
   EXPECT_EQ(std::count(notes.begin(), notes.end(), static_cast<int>(LVN_DELETEITEM)), 3);
 }
 
-// A list box's vertical bar shows while its rows do not fit and hides while
-// they do, as often as its rows come and go.
-TEST_F(Controls, ListBoxBarComesBackWhenRowsNoLongerFit) {
-  HWND list = Make(u"ListBox", LBS_NOTIFY | WS_VSCROLL, 31, {10, 10, 210, 110});
-  auto fill = [&](int rows) {
-    for (int i = 0; i < rows; ++i) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
-  };
-  auto barShown = [&] { return (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0; };
-  fill(2);
-  EXPECT_FALSE(barShown());
-  fill(30);
-  EXPECT_TRUE(barShown());
-  SendMessageW(list, LB_RESETCONTENT, 0, 0);
-  EXPECT_FALSE(barShown());
-  fill(30);
-  EXPECT_TRUE(barShown());
-  // A drop-down list placed to hold its rows exactly shows none.
+// A drop-down list placed to hold its rows exactly shows no bar; placed
+// smaller, it shows one.
+TEST_F(Controls, DropDownListBarFollowsItsHeight) {
   HWND drop = CreateWindowExW(WS_EX_TOOLWINDOW, u"ComboLBox", u"",
                               WS_POPUP | WS_BORDER | WS_VSCROLL | LBS_HASSTRINGS | LBS_NOTIFY, 0, 0, -1, -1, parent,
                               nullptr, nullptr, nullptr);
@@ -465,10 +451,65 @@ TEST_F(Controls, ListBoxBarComesBackWhenRowsNoLongerFit) {
   SetWindowPos(drop, HWND_TOPMOST, 10, 10, 120, 2 * itemHeight + 2, SWP_NOACTIVATE);
   EXPECT_NE(GetWindowLongW(drop, GWL_STYLE) & WS_VSCROLL, 0);
   DestroyWindow(drop);
-  // A list made without a bar never grows one.
-  HWND plain = Make(u"ListBox", LBS_NOTIFY, 32, {10, 120, 210, 220});
-  for (int i = 0; i < 30; ++i) SendMessageW(plain, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
-  EXPECT_EQ(GetWindowLongW(plain, GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+// Every row list shows its vertical bar while its rows do not fit and hides
+// it while they do, as often as its rows come and go; one that has no bar
+// never grows one.
+TEST_F(Controls, RowListBarsComeAndGoWithTheirRows) {
+  struct Kind {
+    const char16_t* cls;
+    DWORD style;
+    bool hasBar;
+  };
+  for (const Kind& kind : {Kind{u"ListBox", LBS_NOTIFY | WS_VSCROLL, true}, Kind{u"ListBox", LBS_NOTIFY, false},
+                           Kind{u"SysListView32", LVS_LIST | WS_VSCROLL, true}, Kind{u"SysListView32", LVS_LIST, false},
+                           Kind{u"SysListView32", LVS_REPORT, true}, Kind{u"SysTreeView32", 0, true},
+                           Kind{u"SysTreeView32", TVS_NOSCROLL, false}}) {
+    SCOPED_TRACE(std::string(kind.cls, kind.cls + std::char_traits<char16_t>::length(kind.cls)) + " style " +
+                 std::to_string(kind.style));
+    HWND list = Make(kind.cls, kind.style, 33, {10, 10, 210, 110});
+    const std::u16string cls = kind.cls;
+    auto fill = [&](int rows) {
+      for (int i = 0; i < rows; ++i) {
+        if (cls == u"ListBox") {
+          SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"row"));
+        } else if (cls == u"SysListView32") {
+          LVITEMW item{};
+          item.mask = LVIF_TEXT;
+          item.iItem = i;
+          item.pszText = const_cast<LPWSTR>(u"row");
+          SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        } else {
+          TVINSERTSTRUCTW insert{};
+          insert.hParent = TVI_ROOT;
+          insert.hInsertAfter = TVI_LAST;
+          insert.item.mask = TVIF_TEXT;
+          insert.item.pszText = const_cast<LPWSTR>(u"row");
+          SendMessageW(list, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert));
+        }
+      }
+    };
+    auto empty = [&] {
+      if (cls == u"ListBox") SendMessageW(list, LB_RESETCONTENT, 0, 0);
+      else if (cls == u"SysListView32") SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+      else SendMessageW(list, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+    };
+    // A tree sets its bar once filling is over, at the latest when it paints.
+    auto barShown = [&] {
+      Pump();
+      return (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0;
+    };
+    fill(2);
+    EXPECT_FALSE(barShown());
+    fill(30);
+    EXPECT_EQ(barShown(), kind.hasBar);
+    empty();
+    EXPECT_FALSE(barShown());
+    fill(30);
+    EXPECT_EQ(barShown(), kind.hasBar);
+    DestroyWindow(list);
+  }
 }
 
 // The list box and the list view move their current row by the keys, and

@@ -32,6 +32,22 @@ bool SystemLibraryEntry(void* library, const char* libraryName, const char* symb
   return *fn != nullptr;
 }
 
+// Tables named by a list: CALLS(X) applies X to the name of each call, and
+// the table has a member of that name, the call's pointer.
+#define FOLIO_SYSTEM_LIBRARY_MEMBER(name) decltype(&::name) name;
+#define FOLIO_SYSTEM_LIBRARY_FIND(name) \
+  folioFound &= ::folio::core::SystemLibraryEntry(folioLibrary, folioLibraryName, #name, &folioTable->name);
+// Loads `libraryName` and fills *table with the calls CALLS names; false,
+// the reason said, when the library or a call is missing.
+#define FOLIO_SYSTEM_LIBRARY_FILL(table, libraryName, CALLS)                 \
+  ([folioTable = (table), folioLibraryName = (libraryName)] {                \
+    void* folioLibrary = ::folio::core::LoadSystemLibrary(folioLibraryName); \
+    if (!folioLibrary) return false;                                         \
+    bool folioFound = true;                                                  \
+    CALLS(FOLIO_SYSTEM_LIBRARY_FIND)                                         \
+    return folioFound;                                                       \
+  }())
+
 // The table of a library's entry points that Load fills (with the two
 // calls above), filled on the first call and kept for the life of the
 // process; null, the reason said, when the library or a call is missing.

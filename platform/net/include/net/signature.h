@@ -18,6 +18,7 @@
 
 #include "core/hresult.h"
 
+inline constexpr HRESULT TRUST_E_PROVIDER_UNKNOWN = FOLIO_HR(0x800B0001);
 inline constexpr HRESULT TRUST_E_SUBJECT_NOT_TRUSTED = FOLIO_HR(0x800B0004);
 inline constexpr HRESULT TRUST_E_NOSIGNATURE = FOLIO_HR(0x800B0100);
 inline constexpr HRESULT CERT_E_UNTRUSTEDROOT = FOLIO_HR(0x800B0109);
@@ -34,7 +35,8 @@ struct SignatureCheck {
   // (the content is not what was signed), CERT_E_UNTRUSTEDROOT (the signer
   // does not chain to a trusted publisher), CERT_E_WRONG_USAGE (the signer's
   // certificate is not for code signing), TRUST_E_SUBJECT_NOT_TRUSTED (no
-  // publisher is trusted at all).
+  // publisher is trusted at all), TRUST_E_PROVIDER_UNKNOWN (the cryptography
+  // library is missing: nothing can be checked).
   HRESULT result = TRUST_E_NOSIGNATURE;
   std::string signer;  // the signer's common name, when verified
   std::string reason;  // for people, when not verified

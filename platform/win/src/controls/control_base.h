@@ -44,7 +44,18 @@ std::optional<int> ScrolledTop(UINT msg, WPARAM wParam, int top, int count, int 
 
 // What the controls that show rows a page at a time (the list box, the list
 // view, the tree view) share about scrolling and focus.
-//
+
+// The state of a list of rows whose vertical bar is its own when it was made
+// with one (the list box, the list view; a tree view has one unless told not).
+struct RowListState : ControlState {
+  int top = 0;  // the first row shown
+  // Made with a vertical bar, kept on WM_CREATE. The bar hides while the
+  // rows fit, which takes WS_VSCROLL off the style, so the style alone
+  // cannot say whether the bar must come back when rows are added.
+  bool madeWithBar = false;
+};
+
+
 // WM_VSCROLL and WM_MOUSEWHEEL: moves `top`, then `updateScroll` sets the
 // scroll bar and the window is repainted; nothing when the message does
 // not scroll. Answers 0, as the controls do.

@@ -25,11 +25,10 @@ struct Item {
   bool selected = false;
 };
 
-struct ListState final : ControlState {
+struct ListState final : RowListState {
   std::vector<Item> items;
   int current = -1;  // single selection, or the caret of a multiple one
   int anchor = -1;
-  int top = 0;
   int itemHeight = 0;
   HFONT font = nullptr;
   HWND combo = nullptr;  // the combo box this list belongs to
@@ -38,10 +37,6 @@ struct ListState final : ControlState {
   // parent (the desktop, say).
   HWND owner = nullptr;
   bool tracking = false;
-  // Made with a vertical bar. The bar hides while the rows fit, which takes
-  // WS_VSCROLL off the style, so the style alone cannot say whether the bar
-  // must come back when rows are added.
-  bool scrolls = false;
 };
 
 struct List {
@@ -109,7 +104,7 @@ struct List {
   }
 
   void UpdateScroll() {
-    if (!s->scrolls) return;
+    if (!s->madeWithBar) return;
     SetRowScroll(hwnd, Count(), Visible(), s->top, Style() & LBS_DISABLENOSCROLL);
   }
 
@@ -198,7 +193,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_CREATE:
       if (const auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam)) s.owner = cs->hwndParent;
       if (!s.owner) s.owner = GetParent(hwnd);
-      s.scrolls = l.Style() & WS_VSCROLL;
+      s.madeWithBar = l.Style() & WS_VSCROLL;
       if (l.Style() & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) {
         // The owner says how high its items are.
         MEASUREITEMSTRUCT mis{ODT_LISTBOX, static_cast<UINT>(IdOf(hwnd)), 0, 0, 0, 0};

@@ -31,12 +31,11 @@ struct Row {
   int indent = 0;
 };
 
-struct ListViewState final : ControlState {
+struct ListViewState final : RowListState {
   std::vector<Column> columns;
   std::vector<Row> rows;
   DWORD extended = 0;
   int mark = -1;
-  int top = 0;
   HFONT font = nullptr;
   COLORREF background = 0, text = 0, textBackground = 0;
   HANDLE images[3] = {};
@@ -63,8 +62,9 @@ struct View {
     return row.texts[static_cast<size_t>(sub)];
   }
 
+  // The report view always scrolls; the others when made with a bar.
   void UpdateScroll() {
-    if (!(StyleOf(hwnd) & WS_VSCROLL) && (StyleOf(hwnd) & LVS_TYPEMASK) != LVS_REPORT) return;
+    if (!s->madeWithBar && (StyleOf(hwnd) & LVS_TYPEMASK) != LVS_REPORT) return;
     SetRowScroll(hwnd, Count(), PerPage(), s->top);
   }
 
@@ -194,6 +194,7 @@ LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
   View v{hwnd, state};
   auto& s = *state;
   switch (msg) {
+    case WM_CREATE: s.madeWithBar = StyleOf(hwnd) & WS_VSCROLL; break;
     case LVM_INSERTCOLUMNW: {
       auto* col = reinterpret_cast<const LVCOLUMNW*>(lParam);
       if (!col) return -1;
