@@ -43,6 +43,7 @@
 #include "grid/export/export_run.h"
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
+#include "grid/input/cell_clipboard.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/current_cell.h"
 #include "grid/input/grid_keys.h"
@@ -965,12 +966,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
-  void CopyCell() override;
+  void CopyCell() override { m_cellClipboard.CopyCell(); }
+  std::u16string CellDisplayText(int row, int column) override;
   // Messages 0x85F and 0x85E: OnCopy with the block, OnPaste with the cell.
-  void OnCopyRequest();
-  void OnPasteRequest();
-  void PasteFields(std::u16string_view text);
-  void PasteField(int row, int column, const std::u16string& text);
   // After a press: whether (and with which text) a move will drag the cell.
   void PrepareDataDrag(int x, int y) override;
   // True when the move started (and ended) a drag.
@@ -1143,7 +1141,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const SummaryEntry& Summary(int column, int row);
 
   // Cell values (grid/cells).
-  bool IsPasswordCell(int row, int column) const { return m_cells.IsPasswordCell(row, column); }
+  bool IsPasswordCell(int row, int column) const override { return m_cells.IsPasswordCell(row, column); }
   IDataSet* LookupDataSet(int column) { return m_cells.LookupDataSet(column); }
   bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text) {
     return m_cells.LookupDisplayText(column, code, dataRow, row, text);
@@ -1402,6 +1400,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   SelectionDrag m_selectionDrag{*this};
   GridMouse m_mouse{*this, m_headerMouse, m_headerDrag, m_selectionDrag};
   CurrentCell m_currentCell{*this};
+  CellClipboard m_cellClipboard{*this};
 };
 
 }  // namespace folio::grid

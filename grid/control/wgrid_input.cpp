@@ -37,6 +37,7 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.enableFixedColumn = m_enableFixedColumn != 0;
   s.fixLineMode = m_fixLineMode;
   s.scrollMoveType = m_scrollMoveType;
+  s.codePage = m_codePage;
   s.selection = CurrentSelectionModes();
   return s;
 }
@@ -104,6 +105,15 @@ bool CPaxelWGrid::ToggleCheckBox(int row, int column) {
   const bool set = NextCheckValue(value, &next);
   m_dataSet->put_ColumnValue(row + 1, c->valueindex, next);
   return set;
+}
+
+std::u16string CPaxelWGrid::CellDisplayText(int row, int column) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  BSTR text = nullptr;
+  get_VirtualString2(row + 1, core::Bstr(c ? c->id : u"").get(), 1, &text);
+  std::u16string result(core::BstrView(text));
+  SysFreeString(text);
+  return result;
 }
 
 core::Variant CPaxelWGrid::ExpressionValue(int row, int expression) {

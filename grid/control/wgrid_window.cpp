@@ -69,8 +69,8 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       OnDragLeave();
       result = 1;
       return true;
-    case WM_GRID_COPYKEY: OnCopyRequest(); return true;
-    case WM_GRID_PASTEKEY: OnPasteRequest(); return true;
+    case WM_GRID_COPYKEY: m_cellClipboard.CopyRequest(); return true;
+    case WM_GRID_PASTEKEY: m_cellClipboard.PasteRequest(); return true;
     // The button handlers let the default procedure see the message too.
     case WM_LBUTTONDOWN: m_mouse.LeftDown(wParam, PointX(lParam), PointY(lParam)); return false;
     case WM_LBUTTONUP: m_mouse.LeftUp(PointX(lParam), PointY(lParam)); return false;

@@ -194,6 +194,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool InputSeen() const override { return inputSeen; }
   void RecordModifierKeys() override {}
   void CopyCell() override { Log("copy"); }
+  std::u16string CellDisplayText(int row, int column) override {
+    return u"r" + core::Utf8ToUtf16(std::to_string(row)) + model.columns.GetAt(column)->id;
+  }
+  bool IsPasswordCell(int row, int column) const override { return passwords.count({row, column}) != 0; }
   void PrepareDataDrag(int, int) override {}
   bool StartDataDrag(int, int) override { return false; }
   void ForgetDataDrag() override {}
@@ -237,6 +241,8 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnLButtonDown: return "OnLButtonDown";
       case event::kOnLButtonUp: return "OnLButtonUp";
       case event::kOnRButtonDown: return "OnRButtonDown";
+      case event::kOnCopy: return "OnCopy";
+      case event::kOnPaste: return "OnPaste";
       case event::kOnSort: return "OnSort";
       case event::kOnColSizing: return "OnColSizing";
       case event::kOnAllColSizing: return "OnAllColSizing";
@@ -272,6 +278,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool refuseRowPosition = false;
   bool refuseColumnChange = false;
   std::set<std::pair<int, int>> locked;
+  std::set<std::pair<int, int>> passwords;
   // What the handlers tell the data set, in `changes`.
   com::ComPtr<common::testing::FakeDataSet> rows{com::Make<common::testing::FakeDataSet>()};
   com::ComPtr<common::testing::CountingDataSet> dataSet{

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "common/dataset_interfaces.h"
@@ -48,6 +49,7 @@ struct InputSwitches {
   bool enableFixedColumn = false;    // EnableFixedColumn: a right press on a divider fixes columns
   LONG fixLineMode = 1;              // FixLineMode: 1 and 3 show the fixed line under the pointer
   SHORT scrollMoveType = 0;          // ScrollMoveType: 1 a column scrolls in only as far as it takes
+  UINT codePage = 0;                 // the page's code page, for clipboard text
   SelectionModes selection;          // the selection switches and the cell cursor
 };
 
@@ -169,6 +171,9 @@ class GridInputHost {
   virtual void RecordModifierKeys() = 0;
   // Ctrl+C on the current cell.
   virtual void CopyCell() = 0;
+  // A cell's display text, and whether the cell hides it as a password.
+  virtual std::u16string CellDisplayText(int row, int column) = 0;
+  virtual bool IsPasswordCell(int row, int column) const = 0;
   // Dragging a cell's text out: a press readies it, a move away from the
   // press runs it (true when it ran), a release where it was pressed
   // forgets it.
