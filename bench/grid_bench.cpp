@@ -3,7 +3,9 @@
 // summary, onto a raster surface and onto the recording DC; scrolling (a
 // line, a page, the thumb to the middle, End, a wheel notch), each with its
 // repaint; and the layout refresh that rebuilds the marks under
-// MultiRowSelect. QvDataSet and QvGrid are made through a temporary
+// MultiRowSelect; and a hit test of the geometry with the view settings
+// copied in anew for each query, as the control makes it, against one made
+// once, which tells what keeping the settings would save. QvDataSet and QvGrid are made through a temporary
 // registry; the grid reads the data set through a counter of its calls, so
 // each benchmark reports how many calls one operation made.
 #include <benchmark/benchmark.h>
@@ -23,6 +25,8 @@
 #include "counting_dataset.h"
 #include "gdi/gdi.h"
 #include "grid/grid_interfaces.h"
+#include "grid/grid_model.h"
+#include "grid/view/grid_geometry.h"
 #include "grid_site.h"
 #include "win/win.h"
 
@@ -223,5 +227,36 @@ void RefreshWithMultiRowSelect(benchmark::State& state) {
   state.counters["ds_calls"] = static_cast<double>(calls) / std::max(iterations, 1L);
 }
 BENCHMARK(RefreshWithMultiRowSelect)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The hit test under the pointer over ten columns of the 800 x 600 grid:
+// with the geometry and its view settings made for each query (range 1),
+// as the control's Geometry() does, or made once (range 0).
+void GeometryHitTest(benchmark::State& state) {
+  folio::grid::CGridModel model;
+  std::u16string format;
+  for (int i = 0; i < 10; ++i) format += u"<C> id=C" + std::u16string(1, static_cast<char16_t>(u'0' + i)) + u", width=80 </C>";
+  model.ParseFormat(format.c_str());
+  folio::grid::GridLayout layout;
+  layout.clientWidth = 780;
+  layout.clientHeight = 580;
+  layout.headerHeight = 20;
+  layout.partialRows = layout.fullRows = 27;
+  folio::grid::GridViewState settings;
+  settings.rowCount = 1000;
+  const bool rebuilt = state.range(0) != 0;
+  const folio::grid::GridGeometry kept(model, layout, settings);
+  int x = 0;
+  for (auto _ : state) {
+    x = (x + 37) % 780;
+    if (rebuilt) {
+      folio::grid::GridViewState view = settings;  // the settings read anew
+      view.topRow = x & 1;
+      benchmark::DoNotOptimize(folio::grid::GridGeometry(model, layout, view).CellHitTest(x, 300));
+    } else {
+      benchmark::DoNotOptimize(kept.CellHitTest(x, 300));
+    }
+  }
+}
+BENCHMARK(GeometryHitTest)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace

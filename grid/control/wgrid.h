@@ -33,9 +33,11 @@
 #include "grid/grid_model.h"
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
+#include "grid/view/body_painter.h"
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
 #include "grid/view/header_painter.h"
+#include "grid/view/paint_cycle.h"
 #include "grid/view/summary_painter.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
@@ -70,13 +72,6 @@ com::ClassRegistration GridRegistration();
 // from it.
 struct ColorSetting {
   core::Bstr text{u""};
-  COLORREF color = 0;
-};
-
-// One line of the suppress-line list (SuppressLineExpr).
-struct SuppressLine {
-  int level = 0;
-  int width = 1;
   COLORREF color = 0;
 };
 
@@ -526,10 +521,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetRowMark(int row, LONG mark) override;
   HRESULT MarkRows(int first, int last) override;
   HRESULT ClearAllMarks() override;
-  // Hundredths of millimetres to pixels of the device.
-  static void HimetricToPixels(LONG x, LONG y, HDC dc, SIZE* out);
-  static void FillColorRect(const RECT& rect, HDC dc, COLORREF color);
-  static COLORREF GetBackgroundSysColor(bool window);
 
   // ---- Notifications of the data set (sink index 1) and the image set (2),
   // which share the load handlers (wgrid_notify.cpp) ----------------------------
@@ -642,14 +633,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  // 1 when the page row is not the current row, else draws its focus
-  // rectangle.
-  int DrawFocusRow(HDC dc, int pageRow);
   int DrawResizeLine() override;
   int DrawOutline();
-  static void DrawMaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {
-    draw::MaskedBitmap(dc, image, mask, x, y, cx, cy);
-  }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -661,8 +646,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                                  int row) const override {
     return TitleText(kind, title, expression, mask, row);
   }
-  HFONT StyleFont(int style) override { return DerivedFont(style); }
-  void PaintIndicator(HDC dc, int which) override { PaintIndicatorCell(dc, which); }
+  HFONT StyleFont(int style) override { return draw::StyleFont(m_font, style); }
+  void PaintIndicator(HDC dc, int which) override { BodyPainter().PaintIndicatorCell(dc, which); }
   int HeaderSortMark(int column) const override { return SortMarkType(column); }
   int HeaderSortMarkStrip(HDC dc, int column) const override { return SortMarkStrip(dc, column); }
   bool DrawPagePicture(int slot, HDC dc, const RECT& rect, int align) const override;
@@ -670,6 +655,35 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     DrawBitmapPair(dc, image, mask, rect);
   }
   SIZE LibraryBitmapSize(int id) const override;
+  LONG RowLevel(int row) const override { return GetRowLevel(row); }
+  void RunCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const override {
+    GetColumnCellValue(row, column, paintedColumn, painted, value);
+  }
+  bool CellShown(int row, int column) const override { return IsCellShown(row, column); }
+  void CellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) override {
+    GetCellColors(level, row, column, value, back, fore);
+  }
+  void SelectionColors(int row, int column, COLORREF* back, COLORREF* fore) override {
+    ApplyCellSelectionColors(row, column, back, fore);
+  }
+  int CellAlign(int row, int column, const VARIANT& value) const override { return CellAlignment(row, column, value); }
+  std::u16string BodyCellText(int level, int row, int column, const VARIANT& value) override {
+    return CellDisplayText(level, row, column, value);
+  }
+  HFONT CellFont(int row, int column) override { return BodyFont(row, column); }
+  COLORREF CheckBoxColor(int kind, int color, int row) override;
+  IPicture* CellPicture(const VARIANT& value) const override;
+  bool CellHasTip(int row, const std::u16string& tipColumn) const override;
+  LONG RowStatus(int row) const override;
+  LONG DataColumnCount() const override;
+  bool WindowHasFocus() const override { return GridHasFocus(); }
+  bool FocusWithinGrid() const override { return FocusInGrid(); }
+  HDC OwnWindowDC() const override;
+  void ReleaseOwnWindowDC(HDC dc) const override;
+  // The body's painter and the paint cycle over the geometry and the look
+  // as they stand now.
+  GridBodyPainter BodyPainter() { return GridBodyPainter(m_model, Geometry(), Look(), *this); }
+  GridPaintCycle PaintCycle() { return GridPaintCycle(m_model, Geometry(), Look(), *this); }
   // Everything, area by area, straight onto the DC.
   void PaintControl(HDC dc, const RECT& bounds);
   // Through a DC of the window: the header when asked, the summary rows,
@@ -677,22 +691,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // only the indicator's header corner.
   void RepaintRows(bool header, int first, int count) override;
   void RepaintAll(bool header) override { RepaintRows(header, 0, m_layout.partialRows); }
-  void PaintBodyRows(HDC dc, int first, int count);
-  int PaintEmptyRow(HDC dc, int row);
-  // -1 the header corner, -2 the summary cell, else a visible row.
-  int PaintIndicatorCell(HDC dc, int which);
-  // The text primitive (draw::CellText) by ViewCRLF and the row height.
-  void DrawCellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORREF back, COLORREF fore,
-                    const CGridColumn* column, HFONT font) {
-    draw::CellText(dc, rect, text, align, back, fore, column, font,
-                   draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight});
-  }
   void DrawFixLine(int column, bool solid);
-  // The cell of a visible row at x; the column count paints the area right
-  // of the last column.
-  int PaintCell(HDC dc, int x, int row, int column);
-  void DrawFocusCellRect(HDC dc, int x, int row, int column);
-  int CharHeight() const { return m_charHeight; }
   // The width of "0" in the grid font.
   int CharWidth() const { return m_charWidth; }
   // The visible columns across the window (GridGeometry::WalkColumns).
@@ -705,24 +704,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     return Geometry().WalkColumns(x, paint);
   }
 
-  // ---- Body cells (wgrid_cells.cpp) ------------------------------------------------
+  // ---- Body cells' fonts (wgrid_cells.cpp; the painter in grid/view) ----------------
+  // The body font of a cell: the column's derived font (with its font
+  // expression choosing per row), else the grid font.
   HFONT BodyFont(int row, int column);
-  // The grid font with a font style's italic, underline and weight.
-  HFONT DerivedFont(int style);
-  void DrawCellLines(HDC dc, const RECT& cell, int row, int column, bool runEnds);
-  void DrawCellPicture(IPicture* picture, HDC dc, const RECT& cell, COLORREF back, int fit, int valign, int halign);
-  void DrawDropButton(HDC dc, const RECT& cell, int row, int column);
-  void DrawCheckBox(HDC dc, const RECT& cell, int row, int column, int align, bool checked);
   // Where a cell's check box lies by its alignment (1 left, 2 centre, 3 right).
   static RECT CheckBoxRect(const RECT& cell, int align);
 
   // ---- Header (wgrid_header.cpp) ---------------------------------------------------
-  // The header through its painter (grid/view).
-  void PaintHeaderRow(HDC dc);
-  void DrawHeaderEdge(HDC dc, RECT rect) {
-    draw::HeaderEdge(dc, rect, draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle,
-                                                     m_headLeftTopLine != 0});
-  }
   int TitleBandHeight() const { return Geometry().TitleBandHeight(); }
   int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
   int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
@@ -734,8 +723,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkStrip(HDC dc, int column) const;
 
   // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
-  // The summary band through its painter (grid/view).
-  void PaintSummaryRows(HDC dc);
   GridSummaryText SummaryText(int column, int which) override {
     const SummaryEntry& entry = Summary(column, which);
     return GridSummaryText{entry.text, entry.type};
@@ -1111,8 +1098,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     VARIANT_BOOL kept;
   };
 
-  // Suppression (wgrid_cells.cpp): whether row `other` differs over the run.
-  bool RowDiffers(int row, int other, int column, const VARIANT& painted, COLORREF back, COLORREF fore, int* at);
  public:
   // Whether a row holds the values of the row above over the column's
   // suppress run (the columns merged with it), values alone compared.
@@ -1153,7 +1138,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();
-  void RebuildSuppressLines();
 
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
@@ -1197,11 +1181,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_areaReporting = false;
   int m_resumeEdit = 1;
   bool m_countedWindow = false;  // this grid's window is in the process count
-  // Painting state: the column being painted and the suppress-line state
-  // of the row (both reset for every body row).
-  int m_paintingColumn = -1;
-  int m_suppressDifferenceColumn = -1;
-  int m_suppressLineEntry = -1;
   std::map<std::pair<int, int>, SummaryEntry> m_summaryCache;
 
   // ---- Sizes ----------------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The header's texts and sort marks, and the header's painter (grid/view)
-// given the grid's look and what it asks of the grid.
+// The header's texts and sort marks, as the header's painter (grid/view)
+// asks for them.
 #include <algorithm>
 #include <string>
 
@@ -59,7 +59,5 @@ std::u16string CPaxelWGrid::GetHeaderDisplayText(int which, int column) const {
   if (!g) return {};
   return TitleText(g->titlekind, g->title, g->titleexpr, g->mask, -1);
 }
-
-void CPaxelWGrid::PaintHeaderRow(HDC dc) { GridHeaderPainter(m_model, Geometry(), Look(), *this).PaintRow(dc); }
 
 }  // namespace folio::grid

@@ -39,6 +39,7 @@ GridViewState CPaxelWGrid::ViewState() const {
   v.useOneColumnScroll = m_useOneColumnScroll != 0;
   v.areaReporting = m_areaReporting;
   v.topRow = m_topRow;
+  v.currentRow = m_currentRow;
   v.rowCount = m_rowCount;
   v.pixelOffset = m_pixelOffset;
   return v;
@@ -129,13 +130,6 @@ void CPaxelWGrid::SetGridScrollRange(int bar, const GridScrollRange& range, bool
     SetScrollInfo(hwnd, bar, &si, redraw ? TRUE : FALSE);
 }
 
-int CPaxelWGrid::DrawFocusRow(HDC dc, int pageRow) {
-  const std::optional<RECT> r = Geometry().FocusRowRect(pageRow, m_currentRow);
-  if (!r) return 1;
-  DrawFocusRect(dc, &*r);
-  return 0;
-}
-
 int CPaxelWGrid::DrawResizeLine() {
   HWND hwnd = ControlWindow();
   if (!hwnd || m_resizeTrackX <= 0 || m_resizeTrackX >= m_layout.clientWidth) return 1;
@@ -152,24 +146,7 @@ int CPaxelWGrid::DrawOutline() {
   HDC dc = GetWindowDC(hwnd);
   RECT r{};
   GetWindowRect(hwnd, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  // Top in the third colour, right the second, bottom the fourth, left the
-  // first.
-  struct Edge {
-    COLORREF color;
-    POINT from, to;
-  } edges[] = {{m_outlineColors[2], {0, 0}, {w, 0}},
-               {m_outlineColors[1], {w - 1, 0}, {w - 1, h}},
-               {m_outlineColors[3], {0, h - 1}, {w, h - 1}},
-               {m_outlineColors[0], {0, 0}, {0, h}}};
-  for (const Edge& e : edges) {
-    HPEN pen = CreatePen(PS_SOLID, 1, e.color);
-    HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, e.from.x, e.from.y, nullptr);
-    LineTo(dc, e.to.x, e.to.y);
-    SelectObject(dc, old);
-    DeleteObject(pen);
-  }
+  GridPaintCycle::DrawOutline(dc, r.right - r.left, r.bottom - r.top, m_outlineColors);
   ReleaseDC(hwnd, dc);
   return 0;
 }

@@ -193,15 +193,7 @@ void CPaxelWGrid::ApplyPercentWidths() {
   if (!hwnd) return;
   RECT r{};
   GetWindowRect(hwnd, &r);
-  int space = r.right - r.left;
-  if (m_layout.vScrollShown || m_disableNoVScroll) space -= 16;
-  switch (m_borderStyle) {
-    case 1: space -= 1; break;
-    case 2:
-    case 3: space -= 4; break;
-    case 4: space -= 8; break;
-    default: break;
-  }
+  int space = UsableWidth(m_layout, ViewState(), r.right - r.left);
   const int count = m_model.columns.GetCount();
   int shares = 0, total = 0;
   for (int i = 0; i < count; ++i) {

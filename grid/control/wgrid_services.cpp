@@ -65,19 +65,4 @@ HRESULT CPaxelWGrid::SetRowMark(int row, LONG mark) { return m_dataSet ? m_dataS
 HRESULT CPaxelWGrid::MarkRows(int first, int last) { return m_dataSet ? m_dataSet->MarkRows(first + 1, last + 1) : S_FALSE; }
 HRESULT CPaxelWGrid::ClearAllMarks() { return m_dataSet ? m_dataSet->ClearAllMark() : S_FALSE; }
 
-void CPaxelWGrid::HimetricToPixels(LONG x, LONG y, HDC dc, SIZE* out) {
-  out->cx = MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540);
-  out->cy = MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540);
-}
-
-void CPaxelWGrid::FillColorRect(const RECT& rect, HDC dc, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
-COLORREF CPaxelWGrid::GetBackgroundSysColor(bool window) {
-  return GetSysColor(window ? COLOR_WINDOW : COLOR_BTNFACE);
-}
-
 }  // namespace folio::grid

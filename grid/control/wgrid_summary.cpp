@@ -12,18 +12,11 @@
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "gdi/text.h"
+#include "grid/cell_variants.h"
 #include "grid/number_format.h"
 #include "wgrid.h"
 
 namespace folio::grid {
-
-namespace {
-
-std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
-
-}  // namespace
 
 void CPaxelWGrid::ForgetSummaries() { m_summaryCache.clear(); }
 
@@ -164,10 +157,6 @@ std::u16string CPaxelWGrid::GetSummaryText(int column) {
   int type = -1;
   SummaryValue(column, c->sumkind, c->sumtext, c->sumexpr, true, &value, &type);
   return FormatSummary(column, value, type);
-}
-
-void CPaxelWGrid::PaintSummaryRows(HDC dc) {
-  GridSummaryPainter(m_model, Geometry(), Look(), *this).PaintRows(dc);
 }
 
 }  // namespace folio::grid

@@ -1,7 +1,8 @@
 // The grid's tool-tip window: after the pointer has rested on a spot for
 // the show delay it asks the grid for the spot's text (WM_GRID_TIPTEXT)
 // and shows it near the pointer, wrapped, in the look of the grid's
-// ToolTip settings, for the show time. A move, a key or scrolling hides it.
+// ToolTip settings, for the show time (the lines, the place and the
+// drawing are grid/view's). A move, a key or scrolling hides it.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "gdi/gdi_types.h"
 #include "grid/tool_tip_settings.h"
+#include "grid/view/tip_layout.h"
 #include "win/window.h"
 
 namespace folio::grid {
@@ -41,7 +43,7 @@ class CToolTip {
   HWND Window() const { return m_hwnd; }
   State CurrentState() const { return m_state; }
   // What the last showing showed, and in which look.
-  const std::vector<std::u16string>& Lines() const { return m_lines; }
+  const std::vector<std::u16string>& Lines() const { return m_layout.lines; }
   const ToolTipSettings& ShownLook() const { return m_shown; }
 
   static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -49,9 +51,6 @@ class CToolTip {
  private:
   void ShowTip();
   void Paint(HDC dc);
-  // The wrap width for a text too wide for the space beside the pointer
-  // (0: no wrapping).
-  int AutomaticWidth(HDC dc, std::u16string_view text, int lineHeight) const;
 
   ToolTipSettings& m_settings;
   ToolTipSettings m_saved;
@@ -63,9 +62,8 @@ class CToolTip {
   State m_state = kIdle;
   POINT m_point{-1, -1};
   POINT m_cursor{0, 0};  // where the shown tip was asked for
-  std::vector<std::u16string> m_lines;
+  TipLayout m_layout;
   HFONT m_font = nullptr;
-  int m_lineHeight = 0;
 };
 
 }  // namespace folio::grid

@@ -84,53 +84,11 @@ void CUrlImageBindStatusCallback::Finish() {
 }
 
 SIZE CUrlImageBindStatusCallback::GetPixelSize(HDC dc) const {
-  SIZE size{0, 0};
-  if (!Ready()) return size;
-  OLE_XSIZE_HIMETRIC width = 0;
-  OLE_YSIZE_HIMETRIC height = 0;
-  picture->get_Width(&width);
-  picture->get_Height(&height);
-  CPaxelWGrid::HimetricToPixels(width, height, dc, &size);
-  return size;
+  return Ready() ? draw::PicturePixels(dc, picture.get()) : SIZE{0, 0};
 }
 
 HRESULT CUrlImageBindStatusCallback::Draw(HDC dc, const RECT& rect, int alignCode) const {
-  if (!Ready()) return E_FAIL;
-  OLE_XSIZE_HIMETRIC hmWidth = 0;
-  OLE_YSIZE_HIMETRIC hmHeight = 0;
-  picture->get_Width(&hmWidth);
-  picture->get_Height(&hmHeight);
-  const SIZE size = GetPixelSize(dc);
-  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-  if (fit == 1) {
-    return picture->Render(dc, rect.left, rect.top, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
-  }
-  if (size.cx > width || size.cy > height) {
-    if (fit == 0)
-      return picture->Render(dc, rect.left, rect.top, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
-    // Original: the top-left part at its own scale, clipped to the rectangle.
-    const int saved = SaveDC(dc);
-    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
-    const HRESULT hr =
-        picture->Render(dc, rect.left, rect.top, size.cx, size.cy, 0, hmHeight, hmWidth, -hmHeight, nullptr);
-    RestoreDC(dc, saved);
-    return hr;
-  }
-  int x = rect.left, y = rect.top;
-  switch (alignCode) {
-    case 3:
-      x += (width - size.cx) / 2;
-      y += (height - size.cy) / 2;
-      break;
-    case 2: y += height - size.cy; break;
-    case 4: x += width - size.cx; break;
-    case 6:
-      x += width - size.cx;
-      y += height - size.cy;
-      break;
-    default: break;
-  }
-  return picture->Render(dc, x, y, size.cx, size.cy, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+  return Ready() ? draw::DrawPicture(dc, picture.get(), rect, fit, alignCode) : E_FAIL;
 }
 
 }  // namespace folio::grid

@@ -1,8 +1,6 @@
 // What the grid shows: header, summary rows, unbound columns, line breaks,
 // the filled area, redrawing, enabling, scroll bars, fixed columns and the
 // suppression of repeated values.
-#include "common/colors.h"
-#include "common/tokenizers.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -182,31 +180,9 @@ HRESULT CPaxelWGrid::get_SuppressLineExpr(BSTR* pVal) { return Out(pVal, m_suppr
 HRESULT CPaxelWGrid::put_SuppressLineExpr(BSTR newVal) {
   if (View(newVal) == m_suppressLineExpr.view()) return S_OK;
   m_suppressLineExpr = TextOf(newVal);
-  RebuildSuppressLines();
+  m_suppressLines = ParseSuppressLines(m_suppressLineExpr.get() ? m_suppressLineExpr.get() : u"");
   Repaint(false, true);
   return S_OK;
-}
-
-// "level,width,colour;level,width,colour": an entry of fewer than three
-// fields ends the list; levels outside 1 to 9999 are skipped; widths
-// outside 1 to 3 are 1.
-void CPaxelWGrid::RebuildSuppressLines() {
-  m_suppressLines.clear();
-  common::CTextArray entries;
-  common::TxtSplitSkipW(m_suppressLineExpr.get() ? m_suppressLineExpr.get() : u"", entries, u";", u' ', true, true,
-                        false);
-  for (int i = 0; i < entries.GetCount(); ++i) {
-    common::CTextArray fields;
-    const WCHAR* entry = entries.GetAt(i);
-    if (common::TxtSplitSkipW(entry ? entry : u"", fields, u",", u' ', true, true, false) < 3) break;
-    SuppressLine line;
-    line.level = core::WToI(fields.GetAt(0));
-    if (line.level > 9999 || line.level <= 0) continue;
-    line.width = core::WToI(fields.GetAt(1));
-    if (line.width <= 0 || line.width > 3) line.width = 1;
-    line.color = common::ParseColorStrict(fields.GetAt(2), 1);
-    m_suppressLines.push_back(line);
-  }
 }
 
 }  // namespace folio::grid

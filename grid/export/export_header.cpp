@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "grid/export/export_header.h"
+#include "grid/text_split.h"
 
 namespace folio::grid {
 
@@ -21,7 +22,7 @@ int LastPosition(const std::vector<int>& map, int last) {
 }  // namespace
 
 std::u16string SplitHeaderLines(const std::u16string& text) {
-  const char16_t separator = text.find(u'\\') != std::u16string::npos ? u'\\' : u';';
+  const char16_t separator = HeaderLineSeparator(text);
   std::u16string lines = text;
   for (char16_t& c : lines)
     if (c == separator) c = u'\n';

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/imagelist.h"
 #include "grid/grid_interfaces.h"
@@ -103,10 +104,7 @@ void HeaderDrag::DrawDropLine() {
   HWND hwnd = m_host.Window();
   if (!hwnd || m_dropLineX < 0) return;
   HDC dc = GetDC(hwnd);
-  HBRUSH brush = CreateSolidBrush(kDropLineColor);
-  const RECT line{m_dropLineX - 1, m_bandTop, m_dropLineX + 1, m_host.Geometry().BodyTop()};
-  FillRect(dc, &line, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, RECT{m_dropLineX - 1, m_bandTop, m_dropLineX + 1, m_host.Geometry().BodyTop()}, kDropLineColor);
   ReleaseDC(hwnd, dc);
 }
 

@@ -16,4 +16,8 @@ std::vector<std::u16string> SplitText(std::u16string_view text, const char16_t* 
   return out;
 }
 
+char16_t HeaderLineSeparator(std::u16string_view title) {
+  return title.find(u'\\') != std::u16string_view::npos ? u'\\' : u';';
+}
+
 }  // namespace folio::grid

@@ -4,12 +4,15 @@
 // as it was found.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "com/ptr.h"
 #include "gdi/dc.h"
 #include "gdi/objects.h"
+#include "gdi/ole_picture.h"
 #include "gdi/text.h"
 #include "grid/grid_column.h"
 #include "grid/view/grid_draw.h"
@@ -117,6 +120,73 @@ TEST(GridDraw, MaskedBitmaps) {
                                        "BitBlt(0,0,8,6,0,0,0xCC0020)"}));
   DeleteObject(image);
   DeleteObject(mask);
+}
+
+}  // namespace
+
+namespace {
+
+// A 10 by 10 pixel bitmap picture drawn into a 40 by 20 rectangle at
+// (100, 50), and one larger than the rectangle: where it lands and at
+// which size by the fit and the alignment.
+TEST(GridDraw, PicturesByFitAndAlignment) {
+  struct Case {
+    int side, fit, align;
+    std::string call;
+  } cases[] = {
+      {10, 0, 0, "(100,50,10,10,"},  // fits: top left at its own size
+      {10, 0, 3, "(115,55,10,10,"},  // centred
+      {10, 2, 6, "(130,60,10,10,"},  // bottom right
+      {10, 1, 3, "(100,50,40,20,"},  // Fit: stretched whatever the alignment
+      {30, 0, 3, "(100,50,40,20,"},  // AutoFit, too large: shrunk to the rectangle
+      {30, 2, 3, "(100,50,30,30,"},  // Original, too large: its own size, clipped
+  };
+  for (const Case& c : cases) {
+    RecordingDc recording(200, 100);
+    PICTDESC desc{};
+    desc.cbSizeofstruct = sizeof desc;
+    desc.picType = PICTYPE_BITMAP;
+    desc.bmp.hbitmap = CreateCompatibleBitmap(recording.dc(), c.side, c.side);
+    com::ComPtr<IPicture> picture;
+    ASSERT_EQ(OleCreatePictureIndirect(&desc, IPicture::iid, TRUE, picture.put_void()), S_OK);
+    EXPECT_EQ(draw::PicturePixels(recording.dc(), picture.get()).cx, c.side);
+    EXPECT_EQ(draw::DrawPicture(recording.dc(), picture.get(), RECT{100, 50, 140, 70}, c.fit, c.align), S_OK);
+    const Lines calls = recording.Calls("");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_NE(calls.back().find(c.call), std::string::npos) << c.side << " " << c.fit << " " << c.align << " "
+                                                             << calls.back();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GridDraw, StyleFonts) {
+  LOGFONTW base{};
+  base.lfHeight = -12;
+  base.lfWeight = 400;
+  std::copy_n(u"Arial", 6, base.lfFaceName);
+  HFONT font = CreateFontIndirectW(&base);
+  struct Case {
+    int style;
+    bool italic, underline;
+    LONG weight;
+  } cases[] = {{0, false, false, 400}, {1, false, false, 700}, {2, true, false, 400}, {3, false, true, 400},
+               {5, true, true, 400},   {6, false, true, 700},  {7, true, true, 700}};
+  for (const Case& c : cases) {
+    HFONT styled = draw::StyleFont(font, c.style);
+    LOGFONTW lf{};
+    ASSERT_EQ(GetObjectW(styled, sizeof lf, &lf), static_cast<int>(sizeof lf));
+    EXPECT_EQ(lf.lfItalic != 0, c.italic) << c.style;
+    EXPECT_EQ(lf.lfUnderline != 0, c.underline) << c.style;
+    EXPECT_EQ(lf.lfWeight, c.weight) << c.style;
+    EXPECT_EQ(lf.lfHeight, -12) << c.style;
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"Arial");
+    DeleteObject(styled);
+  }
+  DeleteObject(font);
+  EXPECT_EQ(draw::StyleFont(nullptr, 1), nullptr);
 }
 
 }  // namespace

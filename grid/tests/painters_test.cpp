@@ -12,41 +12,17 @@
 #include "grid/grid_model.h"
 #include "grid/view/header_painter.h"
 #include "grid/view/summary_painter.h"
+#include "fake_paint_host.h"
 #include "recording_dc.h"
 
 using namespace folio;
 using namespace folio::grid;
 using folio::grid::testing::RecordingDc;
+using FakeHost = folio::grid::testing::FakePaintHost;
 
 namespace {
 
 using Lines = std::vector<std::string>;
-
-class FakeHost final : public GridPaintHost {
- public:
-  std::u16string HeaderTitleText(int, const std::u16string& title, int, const std::u16string&, int) const override {
-    return title;
-  }
-  HFONT StyleFont(int) override { return nullptr; }
-  void PaintIndicator(HDC, int which) override { indicators.push_back(which); }
-  int HeaderSortMark(int column) const override { return column == 0 ? 13 : 12; }
-  int HeaderSortMarkStrip(HDC, int) const override { return 14; }
-  bool DrawPagePicture(int slot, HDC, const RECT& rect, int) const override {
-    drawn.push_back("picture " + std::to_string(slot) + " at " + std::to_string(rect.left));
-    return pagePictures;
-  }
-  void DrawLibraryBitmap(HDC, int image, int, const RECT& rect) const override {
-    drawn.push_back("bitmap " + std::to_string(image) + " at " + std::to_string(rect.left));
-  }
-  SIZE LibraryBitmapSize(int) const override { return SIZE{13, 13}; }
-  GridSummaryText SummaryText(int column, int which) override {
-    return {u"S" + std::u16string(1, static_cast<char16_t>(u'0' + column)) + (which ? u"b" : u""), which ? 1 : 3};
-  }
-
-  std::vector<int> indicators;
-  bool pagePictures = false;
-  mutable Lines drawn;
-};
 
 // A header over a parsed Format on a recording DC; 10-pixel title lines.
 struct Painting {

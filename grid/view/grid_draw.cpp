@@ -9,8 +9,10 @@
 #include "common/display_mask.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
+#include "grid/text_split.h"
 
 namespace folio::grid::draw {
 
@@ -25,11 +27,7 @@ void CellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORRE
   const bool setBack = !IsNoColor(back), setFore = !IsNoColor(fore);
   const COLORREF oldBack = setBack ? SetBkColor(dc, back) : 0;
   const COLORREF oldFore = setFore ? SetTextColor(dc, fore) : 0;
-  if (setBack) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  }
+  if (setBack) gdi::FillColor(dc, rect, back);
   RECT inner = rect;
   inner.left += column ? column->leftmargin : 3;
   inner.right -= column ? column->rightmargin : 3;
@@ -72,7 +70,7 @@ void CellText(HDC dc, const RECT& rect, const char16_t* text, int align, COLORRE
 
 void MultiLineText(HDC dc, const RECT& rect, std::u16string_view text, int align, COLORREF back, COLORREF fore,
                    HFONT font, int valign, int lineHeight, int lineSpace) {
-  const char16_t separator = text.find(u'\\') != std::u16string_view::npos ? u'\\' : u';';
+  const char16_t separator = HeaderLineSeparator(text);
   std::vector<std::u16string_view> lines;
   for (size_t start = 0;;) {
     size_t end = text.find(separator, start);
@@ -86,11 +84,7 @@ void MultiLineText(HDC dc, const RECT& rect, std::u16string_view text, int align
   HGDIOBJ oldFont = font ? SelectObject(dc, font) : nullptr;
   const COLORREF oldBack = IsNoColor(back) ? 0 : SetBkColor(dc, back);
   const COLORREF oldText = IsNoColor(fore) ? 0 : SetTextColor(dc, fore);
-  if (!IsNoColor(back)) {
-    HBRUSH brush = CreateSolidBrush(back);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-  }
+  if (!IsNoColor(back)) gdi::FillColor(dc, rect, back);
   const int block = static_cast<int>(lines.size()) * lineHeight;
   int top = rect.top + std::max(0, (static_cast<int>(rect.bottom - rect.top) - block) / 2);
   if (valign == 1) top = rect.top + 3;
@@ -140,6 +134,78 @@ void HeaderEdge(HDC dc, RECT r, const HeaderEdgeStyle& style) {
     }
     default: break;
   }
+}
+
+FontScope::FontScope(HDC dc, HFONT font, int& height, int& width) : m_dc(dc) {
+  if (font) m_old = SelectObject(dc, font);
+  SIZE size{};
+  if (GetTextExtentPoint32W(dc, u"0", 1, &size) && size.cy > 0) {
+    height = size.cy;
+    width = size.cx;
+  }
+}
+
+FontScope::~FontScope() {
+  if (m_old) SelectObject(m_dc, m_old);
+}
+
+SIZE HimetricToPixels(LONG x, LONG y, HDC dc) {
+  return SIZE{MulDiv(x, GetDeviceCaps(dc, LOGPIXELSX), 2540), MulDiv(y, GetDeviceCaps(dc, LOGPIXELSY), 2540)};
+}
+
+HFONT StyleFont(HFONT font, int style) {
+  LOGFONTW lf{};
+  if (!font || !GetObjectW(font, sizeof lf, &lf)) return nullptr;
+  lf.lfItalic = style == 2 || style == 4 || style == 5 || style == 7;
+  lf.lfUnderline = style == 3 || style == 5 || style == 6 || style == 7;
+  lf.lfWeight = style == 1 || style == 4 || style == 6 || style == 7 ? 700 : 400;
+  return CreateFontIndirectW(&lf);
+}
+
+SIZE PicturePixels(HDC dc, IPicture* picture) {
+  OLE_XSIZE_HIMETRIC width = 0;
+  OLE_YSIZE_HIMETRIC height = 0;
+  picture->get_Width(&width);
+  picture->get_Height(&height);
+  return HimetricToPixels(width, height, dc);
+}
+
+HRESULT DrawPicture(HDC dc, IPicture* picture, const RECT& rect, int fit, int alignCode) {
+  OLE_XSIZE_HIMETRIC hmWidth = 0;
+  OLE_YSIZE_HIMETRIC hmHeight = 0;
+  picture->get_Width(&hmWidth);
+  picture->get_Height(&hmHeight);
+  const SIZE size = PicturePixels(dc, picture);
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (fit == 1) {
+    return picture->Render(dc, rect.left, rect.top, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+  }
+  if (size.cx > width || size.cy > height) {
+    if (fit == 0)
+      return picture->Render(dc, rect.left, rect.top, width, height, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    // Original: the top-left part at its own scale, clipped to the rectangle.
+    const int saved = SaveDC(dc);
+    IntersectClipRect(dc, rect.left, rect.top, rect.right, rect.bottom);
+    const HRESULT hr =
+        picture->Render(dc, rect.left, rect.top, size.cx, size.cy, 0, hmHeight, hmWidth, -hmHeight, nullptr);
+    RestoreDC(dc, saved);
+    return hr;
+  }
+  int x = rect.left, y = rect.top;
+  switch (alignCode) {
+    case 3:
+      x += (width - size.cx) / 2;
+      y += (height - size.cy) / 2;
+      break;
+    case 2: y += height - size.cy; break;
+    case 4: x += width - size.cx; break;
+    case 6:
+      x += width - size.cx;
+      y += height - size.cy;
+      break;
+    default: break;
+  }
+  return picture->Render(dc, x, y, size.cx, size.cy, 0, hmHeight, hmWidth, -hmHeight, nullptr);
 }
 
 void MaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy) {

@@ -23,6 +23,10 @@ int BorderWidth(int style) {
 
 }  // namespace
 
+int UsableWidth(const GridLayout& layout, const GridViewState& view, int windowWidth) {
+  return windowWidth - (layout.vScrollShown || view.disableNoVScroll ? kBarSize : 0) - BorderWidth(view.borderStyle);
+}
+
 bool LayOutGrid(GridLayout& l, CGridModel& model, const GridViewState& view, int windowWidth, int windowHeight,
                 int rowCount) {
   const GridGeometry geometry(model, l, view);
@@ -134,7 +138,7 @@ bool LayOutGrid(GridLayout& l, CGridModel& model, const GridViewState& view, int
     l.vScrollShown = vNeeded;
     changed = true;
   }
-  l.clientWidth = windowWidth - (l.vScrollShown || view.disableNoVScroll ? kBarSize : 0) - border;
+  l.clientWidth = UsableWidth(l, view, windowWidth);
   return changed;
 }
 

@@ -7,6 +7,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "grid_resource.h"
@@ -122,9 +123,7 @@ void GridHeaderPainter::PaintColumn(HDC dc, int x, int column) {
     RECT box{align == 3 ? cell.right - 3 - side : cell.left + 3, middle - side / 2, 0, 0};
     box.right = box.left + side;
     box.bottom = box.top + side;
-    HBRUSH brush = CreateSolidBrush(c->headcheckcolor != kNoColorValue ? c->headcheckcolor : GetSysColor(COLOR_WINDOW));
-    FillRect(dc, &box, brush);
-    DeleteObject(brush);
+    gdi::FillColor(dc, box, c->headcheckcolor != kNoColorValue ? c->headcheckcolor : GetSysColor(COLOR_WINDOW));
     if (c->headcheck) m_host.DrawLibraryBitmap(dc, IDB_CHECK, IDB_CHECK_MASK, box);
     DrawEdge(dc, &box, EDGE_SUNKEN, BF_RECT);
   }
@@ -191,9 +190,7 @@ void GridHeaderPainter::DrawMoveButton(HDC dc, RECT* cell, COLORREF back, int ba
                                      : m_geometry.Level1BandHeight();
   RECT button = *cell;
   if (button.right - button.left > 18) button.left = button.right - 18;
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &button, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, button, back);
   m_host.DrawLibraryBitmap(dc, IDB_HEADER_ARROW, IDB_HEADER_ARROW_MASK, button);
   const int edgeHeight = std::min(bandHeight, 18);
   const int middle = (cell->top + cell->bottom) / 2;

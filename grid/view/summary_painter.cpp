@@ -4,20 +4,11 @@
 
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 
 namespace folio::grid {
-
-namespace {
-
-void FillSummaryBand(HDC dc, const RECT& r, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
-
-}  // namespace
 
 int GridSummaryPainter::Align(const CGridColumn* column, int valueType, int explicitAlign) {
   if (explicitAlign != 0) return explicitAlign;
@@ -98,12 +89,12 @@ void GridSummaryPainter::PaintCell(HDC dc, int x, int column) {
   const int rowsTop = second ? upper.top : first.top;
   if (c->sumleftlinewidth > 1 || IsColorSet(c->sumleftlinecolor)) {
     RECT band{first.left - c->sumleftlinewidth, rowsTop, first.left, first.bottom};
-    FillSummaryBand(dc, band,
+    gdi::FillColor(dc, band,
                     IsColorSet(c->sumleftlinecolor) ? c->sumleftlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
   if (c->rightline && (c->sumrightlinewidth > 1 || IsColorSet(c->sumrightlinecolor))) {
     RECT band{first.right - 1, rowsTop, first.right - 1 + c->sumrightlinewidth, first.bottom};
-    FillSummaryBand(dc, band,
+    gdi::FillColor(dc, band,
                     IsColorSet(c->sumrightlinecolor) ? c->sumrightlinecolor : GetSysColor(COLOR_3DLIGHT));
   }
 }

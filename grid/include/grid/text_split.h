@@ -14,4 +14,8 @@ namespace folio::grid {
 std::vector<std::u16string> SplitText(std::u16string_view text, const char16_t* separators, WCHAR escape,
                                       bool quoteAware, bool stripQuotes, bool dropEscape);
 
+// Where a header title's lines end, as the header shows them and the
+// exports write them: at backslashes when it has one, else at semicolons.
+char16_t HeaderLineSeparator(std::u16string_view title);
+
 }  // namespace folio::grid

@@ -4,6 +4,7 @@
 #include "canvas.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "meta_sink.h"
@@ -142,3 +143,13 @@ BOOL FrameRgn(HDC handle, HRGN region, HBRUSH brush, int width, int height) {
   DeleteObject(handleFrame);
   return ok;
 }
+
+namespace folio::gdi {
+
+void FillColor(HDC dc, const RECT& rect, COLORREF color) {
+  HBRUSH brush = CreateSolidBrush(color);
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+}  // namespace folio::gdi

@@ -10,6 +10,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/imagelist.h"
 #include "gdi/objects.h"
@@ -21,12 +22,6 @@ namespace folio::gdi {
 
 namespace {
 
-void Fill(HDC dc, const RECT& rect, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 // Lines of the tree are dotted: every other pixel.
 void DottedVertical(HDC dc, int x, int top, int bottom, COLORREF color) {
   for (int y = top + (top & 1); y < bottom; y += 2) SetPixelV(dc, x, y, color);
@@ -37,7 +32,7 @@ void DottedHorizontal(HDC dc, int left, int right, int y, COLORREF color) {
 
 void DrawButton(HDC dc, int cx, int cy, bool expanded, COLORREF back, COLORREF line, COLORREF sign) {
   const RECT box{cx - 4, cy - 4, cx + 5, cy + 5};
-  Fill(dc, box, back);
+  FillColor(dc, box, back);
   HBRUSH frame = CreateSolidBrush(line);
   FrameRect(dc, &box, frame);
   DeleteObject(frame);
@@ -50,7 +45,7 @@ void DrawButton(HDC dc, int cx, int cy, bool expanded, COLORREF back, COLORREF l
 
 void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
   const int saved = SaveDC(dc);
-  Fill(dc, p.client, p.back);
+  FillColor(dc, p.client, p.back);
   if (p.font) SelectObject(dc, p.font);
   SetBkMode(dc, TRANSPARENT);
   // Bold items: the tree's font at bold weight.
@@ -86,7 +81,7 @@ void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
     if (highlighted) {
       const bool active = row.dropHighlighted || p.focused;
       RECT area = p.fullRowSelect ? RECT{row.label.left, row.row.top, row.row.right, row.row.bottom} : row.label;
-      Fill(dc, area, GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE));
+      FillColor(dc, area, GetSysColor(active ? COLOR_HIGHLIGHT : COLOR_3DFACE));
       text = GetSysColor(active ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     } else if (row.hot) {
       text = GetSysColor(COLOR_HOTLIGHT);
@@ -103,7 +98,7 @@ void PaintTreeView(HDC dc, const folio::win::TreeViewPicture& p) {
       GetTextMetricsW(dc, &tm);
       const RECT under{row.label.left + 2, top + tm.tmAscent + 1, row.label.left + 2 + extent.cx,
                        top + tm.tmAscent + 2};
-      Fill(dc, under, text);
+      FillColor(dc, under, text);
     }
     if (oldFont) SelectObject(dc, oldFont);
     if (row.selected && p.focused) DrawFocusRect(dc, &row.label);

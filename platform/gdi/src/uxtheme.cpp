@@ -11,6 +11,7 @@
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "win/library.h"
 #include "win/window.h"
@@ -70,12 +71,6 @@ HRESULT ThemeClose(HTHEME handle) {
   return S_OK;
 }
 
-void Fill(HDC dc, const RECT& rect, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
-
 void Frame(HDC dc, const RECT& rect, COLORREF color) {
   HBRUSH brush = CreateSolidBrush(color);
   FrameRect(dc, &rect, brush);
@@ -105,11 +100,11 @@ HRESULT ThemeDraw(HTHEME theme, HDC dc, int part, int state, const RECT* rect, c
   IntersectClipRect(dc, area.left, area.top, area.right, area.bottom);
   const Palette colors = PaletteOf(state);
   if (part == CP_BACKGROUND) {
-    Fill(dc, *rect, colors.field);
+    FillColor(dc, *rect, colors.field);
     Frame(dc, *rect, colors.frame);
   } else {
     RECT button = *rect;
-    Fill(dc, button, colors.button);
+    FillColor(dc, button, colors.button);
     Frame(dc, button, colors.buttonFrame);
     // The arrow: a chevron two pixels thick at the button's middle.
     const int cx = (button.left + button.right) / 2, cy = (button.top + button.bottom) / 2;

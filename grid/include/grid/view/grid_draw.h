@@ -8,6 +8,7 @@
 
 #include "core/windef.h"
 #include "gdi/gdi_types.h"
+#include "gdi/ole_picture.h"
 #include "grid/grid_column.h"
 
 namespace folio::grid::draw {
@@ -45,6 +46,37 @@ struct HeaderEdgeStyle {
   bool headLeftTopLine = false;
 };
 void HeaderEdge(HDC dc, RECT rect, const HeaderEdgeStyle& style);
+
+// The grid font selected into a DC for a scope (none: the DC's stays), and
+// the height and width of "0" in it measured into `height` and `width`
+// (left as they are when nothing could be measured).
+class FontScope {
+ public:
+  FontScope(HDC dc, HFONT font, int& height, int& width);
+  ~FontScope();
+  FontScope(const FontScope&) = delete;
+  FontScope& operator=(const FontScope&) = delete;
+
+ private:
+  HDC m_dc;
+  HGDIOBJ m_old = nullptr;
+};
+
+// Hundredths of millimetres to pixels of the device.
+SIZE HimetricToPixels(LONG x, LONG y, HDC dc);
+
+// A font of the grid font's face and size with a font style's italic (2,
+// 4, 5, 7), underline (3, 5, 6, 7) and weight (bold 1, 4, 6, 7); null
+// without a font. The caller deletes it.
+HFONT StyleFont(HFONT font, int style);
+
+// A picture's size in pixels of the device.
+SIZE PicturePixels(HDC dc, IPicture* picture);
+// A picture the page gave drawn into the rectangle by its fit (1 stretched
+// to the rectangle; larger than it, 0 shrunk to it and 2 its top-left part
+// clipped) and, when it fits, its alignment code (3 centred, 2 bottom, 4
+// right, 6 bottom right, else top left). What the picture's Render answers.
+HRESULT DrawPicture(HDC dc, IPicture* picture, const RECT& rect, int fit, int alignCode);
 
 // The image through its mask (none: copied as it is) at x, y.
 void MaskedBitmap(HDC dc, HBITMAP image, HBITMAP mask, int x, int y, int cx, int cy);

@@ -74,6 +74,7 @@ struct GridViewState {
   // Mouse events report the summary line on top as such.
   bool areaReporting = false;
   int topRow = 0;         // the first row shown
+  int currentRow = -1;    // the data set's row position as the grid last took it
   int rowCount = 0;       // the rows of the data set at the last layout
   int pixelOffset = 0;    // inside the single column of one-column mode
 };
@@ -85,6 +86,10 @@ struct GridScrollRange {
   int page = 0;
   int pos = 0;
 };
+
+// The width left to the columns in a window of the given width: less the
+// vertical bar (shown, or kept disabled) and the border.
+int UsableWidth(const GridLayout& layout, const GridViewState& view, int windowWidth);
 
 // The layout for a window of the given size (its window rectangle, with
 // the border and the bars) and `rowCount` rows. It moves the model's scroll
