@@ -945,9 +945,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Message 0x861: the cell becomes current without the data set and is
   // edited.
   void OnSetCurrentCell(int row, int column);
-  static bool IsListStyleColumn(const CGridColumn& c) {
-    return c.editstyle == kStyleCombo || c.editstyle == kStyleLookup || c.editstyle == kStylePopup;
-  }
   // The list's item height for the grid font.
   int ListItemHeight();
 

@@ -204,7 +204,7 @@ RECT CPaxelWGrid::DropCellRect(POINT client) {
                                 : (client.y - BodyTop()) / std::max<LONG>(m_rowHeight, 1) - (m_viewSummary == 2 ? 1 : 0);
   const int top = RowTop(line);
   RECT r{left, top, left + c->width, top + m_rowHeight};
-  if (hit.row == m_currentRow && hit.column == m_model.currentColumn && IsListStyleColumn(*c) && GridHasFocus() &&
+  if (hit.row == m_currentRow && hit.column == m_model.currentColumn && IsListStyle(c->editstyle) && GridHasFocus() &&
       CurrentCellEditable())
     r.right -= m_rowHeight + 1;
   return r;

@@ -14,11 +14,6 @@ namespace folio::grid {
 
 namespace {
 
-std::u16string ColumnIdOf(const CGridModel& model, int column) {
-  const CGridColumn* c = model.columns.GetAt(column);
-  return c ? c->id : std::u16string();
-}
-
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 bool ControlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
@@ -33,7 +28,7 @@ int GridKeys::FilterAccelerator(MSG& msg) {
     if (msg.wParam == VK_PROCESSKEY || msg.wParam == VK_TAB) return 0;
     if (m_host.EditorVisible()) return 2;
     m_host.FireEvent(event::kOnKeyUp, {core::Variant(m_host.CurrentRow() + 1),
-                                       core::Variant(ColumnIdOf(model, model.currentColumn)),
+                                       core::Variant(model.ColumnId(model.currentColumn)),
                                        core::Variant(static_cast<LONG>(msg.wParam))});
     return 1;
   }
@@ -128,7 +123,7 @@ void GridKeys::MoveToNextEditableCell(bool backward) {
   CGridModel& model = m_host.Model();
   m_host.CommitEdit(m_host.InputSettings().resumeEdit, false, true);
   if (m_host.CurrentCellEditable() && m_enableTabKey &&
-      !m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, ColumnIdOf(model, model.currentColumn)))
+      !m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, std::u16string(model.ColumnId(model.currentColumn))))
     return;
   const bool fromCurrent = !backward && !m_enableTabKey;
   if (fromCurrent) m_enableTabKey = VARIANT_TRUE;
@@ -212,7 +207,7 @@ void GridKeys::MoveByColumns(bool left, bool shift) {
   m_host.CommitEdit(1, false, true);
   const int count = model.columns.GetCount();
   const int from = model.currentColumn;
-  if (m_host.CurrentCellEditable() && !m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, ColumnIdOf(model, from))) {
+  if (m_host.CurrentCellEditable() && !m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, std::u16string(model.ColumnId(from)))) {
     if (wasEditing) m_host.StartEdit(true, false);
     return;
   }
@@ -251,7 +246,7 @@ void GridKeys::OnKeyDown(WPARAM key) {
   CGridModel& model = m_host.Model();
   const int count = model.columns.GetCount();
   const CGridColumn* c = model.columns.GetAt(model.currentColumn);
-  const std::u16string id = ColumnIdOf(model, model.currentColumn);
+  const std::u16string id(model.ColumnId(model.currentColumn));
   HWND hwnd = m_host.Window();
   bool keyPress = true;
   if ((key == 'C' || key == 'c') && ControlDown()) m_host.CopyCell();

@@ -71,6 +71,11 @@ class CGridModel {
   // The first column whose id equals `id` without regard to ASCII case; -1
   // for none.
   int FindColumnNoCase(std::u16string_view id) const;
+  // The id of a column (0-based); empty for a column that does not exist.
+  std::u16string_view ColumnId(int column) const {
+    const CGridColumn* c = columns.GetAt(column);
+    return c ? std::u16string_view(c->id) : std::u16string_view();
+  }
   int ExpressionCount() const { return static_cast<int>(m_expressions.size()); }
 
   // Whether a cell may be edited: the caller's switches (a data set, the
