@@ -280,23 +280,12 @@ bool CBinaryDataBuffer::EntryFits(const IndexEntry& entry, std::int32_t dataSize
   return entry.length >= head && std::uint64_t(entry.offset) + entry.length <= std::uint64_t(dataSize);
 }
 
-// A record: its value offsets in order and inside the record, and every
-// value's length allowed by its column.
 bool CBinaryDataBuffer::CheckRecord(const unsigned char* record, std::uint32_t length) const {
-  const std::size_t n = m_valueColumns.size();
-  const std::uint64_t head = 4 + 4 * std::uint64_t(n);
-  const std::uint64_t area = length - head;
-  auto fits = [this](std::size_t k, std::uint64_t size) {
-    const LengthRule& rule = m_lengthRules[k];
-    return size == 0 || (rule.exact ? size == rule.exact : size <= rule.most);
-  };
-  std::uint64_t previous = 0;
-  for (std::size_t k = 0; k < n; ++k) {
-    std::uint64_t offset = wire::Get32(record + 4 + 4 * k);
-    if (offset > area || (k > 0 && (offset < previous || !fits(k - 1, offset - previous)))) return false;
-    previous = offset;
-  }
-  return n == 0 || fits(n - 1, area - previous);
+  RecordValues values(Record{record, length}, m_lengthRules.size());
+  std::string_view bytes;
+  for (const LengthRule& rule : m_lengthRules)
+    if (!values.Next(rule, bytes)) return false;
+  return true;
 }
 
 // ---- Reading in steps ------------------------------------------------------------
@@ -488,13 +477,12 @@ bool CBinaryDataBuffer::TakeKeptRows(const RowTaker& take) {
 bool CBinaryDataBuffer::TakeRow(const unsigned char* record, const RowTaker& take) {
   Steps& s = *m_steps;
   const IndexEntry e = Entry(s.next);
-  if (!CheckRecord(record, e.length)) {
+  ++s.next;
+  s.index.DropBefore(s.next);
+  if (!take(Record{record, e.length})) {
     s.phase = Steps::kBroken;
     return false;
   }
-  ++s.next;
-  s.index.DropBefore(s.next);
-  take(Record{record, e.length});
   return true;
 }
 

@@ -57,6 +57,21 @@ bool ParsePlain(std::basic_string_view<C> s, std::size_t i, double& value) {
   return true;
 }
 
+// The full parse, from s[i] on: kept apart from ParsePrefix, whose plain
+// numbers need none of its room.
+template <class C>
+[[gnu::noinline]] double ParseFull(std::basic_string_view<C> s, std::size_t i) {
+  char number[128];
+  std::size_t n = 0;
+  for (; i < s.size() && NumberUnit(s[i]); ++i) number[n++] = static_cast<char>(s[i]);
+  const char* b = number;
+  if (n > 0 && *b == '+') ++b;
+  double value = 0;
+  // from_chars stops at the longest number it can read; the rest is ignored.
+  std::from_chars(b, number + n, value, std::chars_format::general);
+  return value;
+}
+
 // As the run-time's text-to-double: blanks, then the longest number the
 // characters 0-9 . + - e E make; the text read as at most 127 characters,
 // as a narrow number would be. No allocation: loads parse every decimal.
@@ -67,15 +82,7 @@ double ParsePrefix(std::basic_string_view<C> s) {
   auto blank = [](C c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
   while (i < s.size() && blank(s[i])) ++i;
   if (double plain; ParsePlain(s, i, plain)) return plain;
-  char number[128];
-  std::size_t n = 0;
-  for (; i < s.size() && NumberUnit(s[i]); ++i) number[n++] = static_cast<char>(s[i]);
-  const char* b = number;
-  if (n > 0 && *b == '+') ++b;
-  double value = 0;
-  // from_chars stops at the longest number it can read; the rest is ignored.
-  std::from_chars(b, number + n, value, std::chars_format::general);
-  return value;
+  return ParseFull(s, i);
 }
 
 }  // namespace

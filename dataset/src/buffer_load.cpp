@@ -76,7 +76,7 @@ void CPaxelRecord::AddBufferColumns(CBinaryDataBuffer& buffer, UINT codePage) {
 
 int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int appendFlag, int partFlag) {
   if ((appendFlag & 0xFFFF) == 0 && partFlag == 0) AddBufferColumns(buffer, codePage);
-  const BufferRowPlan plan = PlanBufferRows(buffer.Columns(), codePage);
+  const BufferRowPlan plan = PlanBufferRows(buffer, codePage);
   std::vector<WireValue> values;
   for (int n = 1; n <= buffer.RowCount(); ++n) {
     buffer.GetRow(n, values);
@@ -85,7 +85,8 @@ int CPaxelRecord::LoadFromBuffer(CBinaryDataBuffer& buffer, UINT codePage, int a
   return 1;
 }
 
-CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireColumn>& columns, UINT codePage) {
+CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer& buffer, UINT codePage) {
+  const std::vector<WireColumn>& columns = buffer.Columns();
   BufferRowPlan plan;
   plan.codePage = codePage;
   plan.asciiAsItself = core::ReadsAsciiAsItself(codePage);
@@ -115,7 +116,10 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const std::vector<WireC
       std::none_of(columns.begin(), columns.end(), [](const WireColumn& c) { return wire::IsEncoded(c.code); });
   if (plan.bareRecords)
     for (std::size_t i = 0; i < columns.size(); ++i)
-      if (columns[i].flags != wire::kFlagConst) plan.bare.push_back(i < n ? plan.cells[i] : BufferRowPlan::Cell());
+      if (columns[i].flags != wire::kFlagConst) {
+        plan.bare.push_back(i < n ? plan.cells[i] : BufferRowPlan::Cell());
+        plan.bare.back().rule = buffer.LengthRules()[plan.bare.size() - 1];
+      }
   return plan;
 }
 
@@ -154,11 +158,12 @@ void CPaxelRecord::StoreBufferConverted(const BufferRowPlan& plan, const BufferR
 class CPaxelRecord::ReadValueSource {
  public:
   explicit ReadValueSource(const std::vector<WireValue>& values) : m_next(values.data()) {}
-  // Steps to the next value: false when it is empty.
-  bool Next() {
+  // Steps to the next value: false when the record breaks the format.
+  bool Next(const BufferRowPlan::Cell&) {
     m_value = m_next++;
-    return !m_value->empty;
+    return true;
   }
+  bool Empty() const { return m_value->empty; }
   std::string_view Bytes() const { return m_value->bytes; }
   bool Int32(std::int32_t& out) const {
     out = static_cast<std::int32_t>(m_value->integer);
@@ -178,14 +183,13 @@ class CPaxelRecord::ReadValueSource {
 
 // A record's values from their bytes as they travel, one per value column,
 // read as ReadBareValue reads them: an int or bigint of its exact size, a
-// decimal's text parsed, a text as it travels.
+// decimal's text parsed, a text as it travels. Each value's place and
+// length are checked as it is read.
 class CPaxelRecord::BareValueSource {
  public:
   BareValueSource(const CBinaryDataBuffer::Record& record, std::size_t count) : m_values(record, count) {}
-  bool Next() {
-    m_bytes = m_values.Next();
-    return !m_bytes.empty();
-  }
+  bool Next(const BufferRowPlan::Cell& cell) { return m_values.Next(cell.rule, m_bytes); }
+  bool Empty() const { return m_bytes.empty(); }
   std::string_view Bytes() const { return m_bytes; }
   bool Int32(std::int32_t& out) const {
     if (m_bytes.size() != 4) return false;
@@ -213,15 +217,20 @@ class CPaxelRecord::BareValueSource {
 // to the cell's zero is left as it is, the rest written without reading the
 // cell, exactly as the cell conversions store a fresh row's values.
 template <class Source>
-bool CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
-                                      Source& values) {
-  const int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
-  if (at < 0) return false;
-  const RowId row = m_live[at];
+CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
+                                                      const std::vector<BufferRowPlan::Cell>& cells, Source& values) {
+  // A fresh slot's zeros are a normal row's status and level.
+  static_assert(kRowNormal == 0);
+  if (m_recordSize <= 0) return Stored::kNoPlace;
+  ForgetTotals();
+  int end = GetRowCount();
+  const RowId row = PlaceBlankRow(end);
+  if (row == kNoRow) return Stored::kNoPlace;
   const RowPages::Place place = RowPages::Locate(row);
   unsigned char* const page = m_pages.Page(place);
   for (const BufferRowPlan::Cell& cell : cells) {
-    if (!values.Next() || cell.action == BufferRowPlan::kSkip) continue;
+    if (!values.Next(cell)) return Stored::kBroken;
+    if (values.Empty() || cell.action == BufferRowPlan::kSkip) continue;
     switch (cell.action) {
       case BufferRowPlan::kText:
         StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes());
@@ -243,15 +252,15 @@ bool CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan, const std::vect
     }
   }
   MaybeCompactTexts();
-  return true;
+  return Stored::kRow;
 }
 
 bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values) {
   ReadValueSource source(values);
-  return AppendBufferValues(plan, plan.cells, source);
+  return AppendBufferValues(plan, plan.cells, source) == Stored::kRow;
 }
 
-bool CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
+CPaxelRecord::Stored CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
   BareValueSource source(record, plan.bare.size());
   return AppendBufferValues(plan, plan.bare, source);
 }

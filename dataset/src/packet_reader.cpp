@@ -202,7 +202,7 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
     try {
       if (!stream.skipRows) {
         stream.rows.AddBufferColumns(stream.table, codePage);
-        stream.plan = stream.rows.PlanBufferRows(stream.table.Columns(), codePage);
+        stream.plan = stream.rows.PlanBufferRows(stream.table, codePage);
         stream.rows.ReserveRows(stream.table.RowCount());
       }
     } catch (const std::bad_alloc&) {
@@ -212,19 +212,25 @@ void AnswerLoader::FeedTable(PacketStream& stream, std::string_view bytes) {
   try {
     stream.table.Feed(bytes, [&](const CBinaryDataBuffer::Record& record) {
       makeColumns();
-      if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) return;
+      if (stream.skipRows || stream.rowsStopped || stream.stageNoMemory) return stream.table.CheckRecord(record);
       try {
-        bool stored;
         if (stream.plan.bareRecords) {
-          stored = stream.rows.AppendBufferRecord(stream.plan, record);
+          // Checked as its values are stored.
+          switch (stream.rows.AppendBufferRecord(stream.plan, record)) {
+            case CPaxelRecord::Stored::kRow: return true;
+            case CPaxelRecord::Stored::kBroken: return false;
+            case CPaxelRecord::Stored::kNoPlace: break;
+          }
         } else {
+          if (!stream.table.CheckRecord(record)) return false;
           stream.table.ReadValues(record, stream.values);
-          stored = stream.rows.AppendBufferRow(stream.plan, stream.values);
+          if (stream.rows.AppendBufferRow(stream.plan, stream.values)) return true;
         }
-        if (!stored) stream.rowsStopped = true;
+        stream.rowsStopped = true;
       } catch (const std::bad_alloc&) {
         stream.stageNoMemory = true;
       }
+      return stream.table.CheckRecord(record);
     });
   } catch (const std::bad_alloc&) {
     stream.readNoMemory = true;

@@ -168,9 +168,7 @@ int CPaxelRecord::GetHiddenCellRWStatus(int row, int column) { return CellRW(At(
 
 // ---- Creation ------------------------------------------------------------------
 
-int CPaxelRecord::InsertBlankRow(int position, int status, int level) {
-  if (m_recordSize <= 0 || position < 0) return -1;
-  ForgetTotals();
+RowId CPaxelRecord::PlaceBlankRow(int& position) {
   RowId r;
   try {
     r = m_pages.Allocate();
@@ -181,8 +179,16 @@ int CPaxelRecord::InsertBlankRow(int position, int status, int level) {
       m_live.insert(m_live.begin() + position, r);
     }
   } catch (const std::bad_alloc&) {
-    return -1;
+    return kNoRow;
   }
+  return r;
+}
+
+int CPaxelRecord::InsertBlankRow(int position, int status, int level) {
+  if (m_recordSize <= 0 || position < 0) return -1;
+  ForgetTotals();
+  const RowId r = PlaceBlankRow(position);
+  if (r == kNoRow) return -1;
   Status(r) = static_cast<std::uint8_t>(status);
   Level(r) = static_cast<std::uint16_t>(status == kRowSubtotal ? level : 0);
   return position;

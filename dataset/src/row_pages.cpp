@@ -1,5 +1,6 @@
 #include "dataset/row_pages.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -52,7 +53,7 @@ int RowPages::AddField(int width) {
   return static_cast<int>(m_fields.size()) - 1;
 }
 
-RowId RowPages::Allocate() {
+RowId RowPages::AllocateElsewhere() {
   RowId row;
   if (!m_free.empty()) {
     row = m_free.back();
@@ -65,6 +66,8 @@ RowId RowPages::Allocate() {
     if (p.page == m_pages.size()) {
       m_pages.reserve(m_pages.size() + 1);
       m_pages.push_back(static_cast<unsigned char*>(m_arena.Take(p.capacity * (m_rowBytes ? m_rowBytes : 1))));
+      // The last page may end past the last slot a handle can name.
+      m_room = static_cast<RowId>(std::min<std::uint64_t>(std::uint64_t(row) - p.index + p.capacity, kNoRow));
     }
     ++m_next;
     return row;  // fresh pages are zero-filled
@@ -82,10 +85,17 @@ void RowPages::CopyRow(RowId from, RowId to) {
                 m_pages[a.page] + a.capacity * f.prefix + a.index * f.width, f.width);
 }
 
+void RowPages::Reserve(std::size_t rows) {
+  if (rows == 0) return;
+  const RowId last = static_cast<RowId>(std::min<std::size_t>(rows - 1, kNoRow - 1));
+  m_pages.reserve(Locate(last).page + 1);
+}
+
 void RowPages::FreePages() {
   m_arena.Clear();
   m_pages.clear();
   m_next = 0;
+  m_room = 0;
   m_free.clear();
 }
 

@@ -239,6 +239,49 @@ TEST_F(PacketTest, ABadAnswerFailsTheLoadWithAnErrorAndKeepsWhatLoadedBefore) {
   }
 }
 
+// A streamed table checks each record as its values are stored: a record
+// that breaks the format fails the load as it does when the table is read
+// whole, however the body is cut, and no row of it is kept.
+TEST_F(PacketTest, ARecordThatBreaksTheFormatFailsTheLoadWholeOrStreamed) {
+  // One record of an id text and an int: its status, the values' offsets
+  // (0 and 2, big-endian, counted from the values), then "c\0" and 3.
+  const std::string body = IdTableBody({u"c,3"});
+  const std::size_t offsets = body.size() - 14;
+  ASSERT_EQ(body.substr(offsets, 8), std::string("\0\0\0\0\0\0\0\2", 8));
+  auto broken = [&](const char* second, const char* first = "\0\0\0\0") {
+    std::string b = body;
+    b.replace(offsets, 4, first, 4);
+    b.replace(offsets + 4, 4, second, 4);
+    return b;
+  };
+  const struct {
+    const char* what;
+    std::string body;
+  } cases[] = {
+      {"an int of three bytes", broken("\0\0\0\3")},
+      {"a value past the record's end", broken("\0\0\0\7")},
+      {"offsets out of order", broken("\0\0\0\1", "\0\0\0\2")},
+      {"a first offset past the record's end", broken("\0\0\0\6", "\0\0\0\7")},
+  };
+  common::PacketOptions plain, deflated;
+  deflated.compress = true;
+  for (const auto& c : cases)
+    for (const common::PacketOptions* options : {&plain, &deflated}) {
+      const std::string packet = common::WritePacket(1, c.body, *options);
+      std::vector<std::size_t> cuts;
+      for (std::size_t at = 130; at < packet.size(); at += 5) cuts.push_back(at);
+      CPaxelRecord whole, streamed;
+      AnswerLoader wholeLoader(whole, context), streamLoader(streamed, context);
+      wholeLoader.BeginLoad(false);
+      streamLoader.BeginLoad(false);
+      const Lines events = Download(wholeLoader, packet, {});
+      ASSERT_GE(events.size(), 2u) << c.what;
+      EXPECT_EQ(events[1], "ReportError " + std::to_string(kErrorLoadFormat)) << c.what;
+      EXPECT_EQ(Download(streamLoader, packet, cuts), events) << c.what;
+      EXPECT_EQ(streamed.GetRowCount(), 0) << c.what;
+    }
+}
+
 // A body whose index lists its records in the reverse of their order in the
 // data section.
 std::string ReversedRecordsBody() {

@@ -130,13 +130,17 @@ class CBinaryDataBuffer {
   // A body of `length` bytes is to come; 0 when its length is known only at
   // its end (an inflating body: FinishSteps checks it then).
   void BeginSteps(std::uint64_t length);
-  // A record handed over, where its bytes are, checked against the column
-  // table; valid during the call only.
+  // A record handed over, where its bytes are (its index entry checked);
+  // valid during the call only.
   struct Record {
     const unsigned char* data;
     std::uint32_t length;
   };
-  using RowTaker = std::function<void(const Record&)>;
+  // Takes a record; false when it breaks the format. The taker checks the
+  // record against the column table: by CheckRecord, or value by value as
+  // it reads them (RecordValues::Next with the value's LengthRule), which
+  // finds what CheckRecord finds.
+  using RowTaker = std::function<bool(const Record&)>;
   // The next bytes of the body. Every record whose bytes have now all come
   // is handed to `take`, in index order (the column table and the index
   // have been read by then). Records that come whole in one piece are read
@@ -144,9 +148,19 @@ class CBinaryDataBuffer {
   // False once the body has broken the format (what comes after is
   // ignored). Throws std::bad_alloc when memory runs out.
   bool Feed(std::string_view bytes, const RowTaker& take);
-  // The values of a record handed over, as GetRow gives them; their views
-  // are valid during the call that handed it over.
+  // A record handed over: its value offsets in order and inside the
+  // record, every value's length one its column allows.
+  bool CheckRecord(const Record& record) const { return CheckRecord(record.data, record.length); }
+  // The values of a record handed over and checked, as GetRow gives them;
+  // their views are valid during the call that handed it over.
   void ReadValues(const Record& record, std::vector<WireValue>& values);
+  // The lengths a record's value may have, per value column: none,
+  // `exact` bytes when that is not 0, else at most `most`.
+  struct LengthRule {
+    std::uint64_t exact, most;
+    bool Allows(std::uint64_t size) const { return size == 0 || (exact ? size == exact : size <= most); }
+  };
+  const std::vector<LengthRule>& LengthRules() const { return m_lengthRules; }
   // The values of a record of `count` values (the columns that are not
   // constants, in order), one after the other as they travel. A reader
   // that takes them so reads what ReadValues gives when no column is
@@ -159,16 +173,28 @@ class CBinaryDataBuffer {
           m_area(record.length - static_cast<std::uint32_t>(4 + 4 * count)),
           m_left(count),
           m_at(count ? wire::Get32(m_offsets) : 0) {}
-    // The bytes of the next value; no more calls than `count`.
+    // The bytes of the next value of a checked record; no more calls than
+    // `count`.
     std::string_view Next() {
+      std::string_view bytes;
+      Next(kAnyLength, bytes);
+      return bytes;
+    }
+    // The same of a record not checked: false when the value does not lie
+    // after the one before inside the record, or has a length `rule` does
+    // not allow. Every value read so of every record of `count` values:
+    // what CheckRecord checks.
+    bool Next(const LengthRule& rule, std::string_view& bytes) {
       m_offsets += 4;
       const std::uint32_t end = --m_left ? wire::Get32(m_offsets) : m_area;
-      const std::string_view bytes(reinterpret_cast<const char*>(m_values + m_at), end - m_at);
+      if (end < m_at || end > m_area || !rule.Allows(end - m_at)) return false;
+      bytes = std::string_view(reinterpret_cast<const char*>(m_values + m_at), end - m_at);
       m_at = end;
-      return bytes;
+      return true;
     }
 
    private:
+    static constexpr LengthRule kAnyLength{0, ~std::uint64_t(0)};
     const unsigned char* m_offsets;
     const unsigned char* m_values;
     std::uint32_t m_area;
@@ -231,12 +257,7 @@ class CBinaryDataBuffer {
   std::vector<WireColumn> m_columns;
   std::vector<int> m_valueColumns;  // the columns that have a value in records (all but constants)
   std::vector<int> m_constColumns;  // the others
-  // The lengths a record's value may have, per value column (read): none,
-  // `exact` bytes when that is not 0, else at most `most`.
-  struct LengthRule {
-    std::uint64_t exact, most;
-  };
-  std::vector<LengthRule> m_lengthRules;
+  std::vector<LengthRule> m_lengthRules;  // per value column (read)
   // Writing: the values of the record being built, each a span of one
   // buffer (no allocation per value), empty when not set.
   struct ValueSpan {

@@ -241,6 +241,9 @@ class CPaxelRecord {
       int field = 0;  // the store's value field
       int size = 0;   // a text column's size in code units (negative: none)
       std::size_t prefix = 0;  // the field's place in a page (RowPages::FieldPrefix)
+      // The lengths the value may travel with (bare records, whose values
+      // are checked as they are stored).
+      CBinaryDataBuffer::LengthRule rule{0, ~std::uint64_t(0)};
     };
     std::vector<Cell> cells;  // per wire column, while the store has one of its position
     // Per value of a record (the wire columns that are not constants, in
@@ -251,14 +254,20 @@ class CPaxelRecord {
     UINT codePage = 0;
     bool asciiAsItself = false;  // the code page reads bytes 1 to 0x7F as themselves
   };
-  BufferRowPlan PlanBufferRows(const std::vector<WireColumn>& columns, UINT codePage);
+  // The plan of a buffer whose column table has been read.
+  BufferRowPlan PlanBufferRows(const CBinaryDataBuffer& buffer, UINT codePage);
   // One record of a buffer as a normal row at the end, its values stored
   // untracked into the columns of the same positions; false when the row
   // has no place to go.
   bool AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values);
   // The same from the record's bytes, read where they are, for a plan whose
-  // records are read bare: no value is read into a WireValue first.
-  bool AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record);
+  // records are read bare: no value is read into a WireValue first. The
+  // record is checked as its values are read (as CheckRecord checks it):
+  // kBroken when it breaks the format, its row then left part-filled (a
+  // load drops the rows of a broken body); kNoPlace, nothing read, when the
+  // row has no place to go.
+  enum class Stored { kRow, kNoPlace, kBroken };
+  Stored AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record);
   // A table read as it came is built in a store of its own and handed over
   // whole once it is accepted. Whether this store can take rows so
   // (a file-backed store cannot).
@@ -269,7 +278,11 @@ class CPaxelRecord {
   // differ or this store cannot take them.
   virtual bool AdoptRows(CPaxelRecord& staged);
   // Room for `count` live rows in all, for a load that knows its rows.
-  void ReserveRows(int count) { m_live.reserve(static_cast<std::size_t>(count > 0 ? count : 0)); }
+  void ReserveRows(int count) {
+    const std::size_t rows = static_cast<std::size_t>(count > 0 ? count : 0);
+    m_live.reserve(rows);
+    m_pages.Reserve(rows);
+  }
 
   // Walks the rows to send in send order, until `visit` answers false.
   // Changed rows: deleted rows out of view, deleted live then filtered rows,
@@ -312,6 +325,10 @@ class CPaxelRecord {
   double CellDoubleAt(int row, int column, bool hidden = false, bool original = false);
 
   int InsertBlankRow(int position, int status, int level);
+  // A zero-filled slot put among the live rows at `position` (at their end
+  // when it is past it, `position` then set there), or kNoRow when memory
+  // runs out; the caller forgets the totals and sets the status.
+  RowId PlaceBlankRow(int& position);
   // The Excel import's row: the cells of one row of a reader-kit worksheet,
   // from sheet column firstColumn on, turned into texts by cell kind and
   // column type and stored untracked into a new row at the end of the live
@@ -502,7 +519,7 @@ class CPaxelRecord {
   class ReadValueSource;
   class BareValueSource;
   template <class Source>
-  bool AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values);
+  Stored AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values);
 };
 
 }  // namespace folio::dataset

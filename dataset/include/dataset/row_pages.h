@@ -44,11 +44,18 @@ class RowPages {
     m_pages.swap(other.m_pages);
     m_arena.Swap(other.m_arena);
     std::swap(m_next, other.m_next);
+    std::swap(m_room, other.m_room);
     m_free.swap(other.m_free);
   }
 
   // A zero-filled slot; throws std::bad_alloc.
-  RowId Allocate();
+  RowId Allocate() {
+    // Loads take slot after slot of the last page.
+    if (m_next < m_room && m_free.empty()) return m_next++;
+    return AllocateElsewhere();
+  }
+  // Room for `rows` slots in all without the page list growing.
+  void Reserve(std::size_t rows);
   void Free(RowId row) { m_free.push_back(row); }
   // Copies every field of one slot over another.
   void CopyRow(RowId from, RowId to);
@@ -108,6 +115,8 @@ class RowPages {
   }
   void Layout();
   void FreePages();
+  // Allocate when a freed slot waits or a page is to be made.
+  RowId AllocateElsewhere();
 
   std::vector<Field> m_fields;
   std::size_t m_rowBytes = 0;
@@ -115,6 +124,7 @@ class RowPages {
   std::vector<unsigned char*> m_pages;  // in m_arena
   BulkArena m_arena;
   RowId m_next = 0;  // slots below have been handed out at least once
+  RowId m_room = 0;  // slots below are in the pages made
   std::vector<RowId> m_free;
 };
 
