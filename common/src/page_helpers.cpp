@@ -31,7 +31,9 @@ std::u16string PageText(IDispatch* object, DISPID dispid) {
 
 UINT PageCheck(IDispatch* object, DISPID dispid) {
   const core::Variant value = PageProperty(object, dispid);
-  return value.vt == VT_BOOL && value.boolVal ? BST_CHECKED : BST_UNCHECKED;
+  core::Variant truth;
+  if (FAILED(VariantChangeType(&truth, &value, 0, VT_BOOL))) return BST_UNCHECKED;
+  return truth.boolVal ? BST_CHECKED : BST_UNCHECKED;
 }
 
 std::optional<COLORREF> ChoosePageColor(HWND owner, COLORREF start) {

@@ -15,16 +15,6 @@ struct PkeyCtxFree {
   void operator()(EVP_PKEY_CTX* ctx) const { Lib().EVP_PKEY_CTX_free(ctx); }
 };
 
-// Leaves the thread's OpenSSL error queue as it found it: a refused key must
-// not show up later as a stale error in another OpenSSL user of the thread
-// (TLS downloads).
-class ErrorQueueMark {
- public:
-  ErrorQueueMark() { Lib().ERR_set_mark(); }
-  ~ErrorQueueMark() { Lib().ERR_pop_to_mark(); }
-  ErrorQueueMark(const ErrorQueueMark&) = delete;
-  ErrorQueueMark& operator=(const ErrorQueueMark&) = delete;
-};
 
 }  // namespace
 
@@ -35,7 +25,7 @@ CzOpenSSL_RSA::~CzOpenSSL_RSA() = default;
 
 bool CzOpenSSL_RSA::LoadPublicKey(std::string_view pem) {
   if (pem.empty() || !core::Crypto()) return false;
-  ErrorQueueMark mark;
+  const core::CryptoErrorScope errors(Lib());
   EVP_PKEY* key = nullptr;
   // The decoder takes either PEM form of an RSA public key and nothing but RSA.
   std::unique_ptr<OSSL_DECODER_CTX, DecoderFree> decoder(Lib().OSSL_DECODER_CTX_new_for_pkey(
@@ -55,7 +45,7 @@ int CzOpenSSL_RSA::KeySize() const { return m_key ? Lib().EVP_PKEY_get_size(m_ke
 
 std::optional<std::vector<BYTE>> CzOpenSSL_RSA::PublicEncrypt(std::span<const BYTE> data) const {
   if (!m_key) return std::nullopt;
-  ErrorQueueMark mark;
+  const core::CryptoErrorScope errors(Lib());
   std::unique_ptr<EVP_PKEY_CTX, PkeyCtxFree> ctx(Lib().EVP_PKEY_CTX_new_from_pkey(nullptr, m_key.get(), nullptr));
   if (!ctx || Lib().EVP_PKEY_encrypt_init(ctx.get()) != 1 ||
       Lib().EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_PKCS1_PADDING) != 1)

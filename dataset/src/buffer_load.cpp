@@ -150,31 +150,95 @@ void CPaxelRecord::StoreBufferConverted(const BufferRowPlan& plan, const BufferR
   StoreGiven(row, cell.column, g, true);
 }
 
+// A record's values read into WireValues, one per wire column (ReadValues).
+class CPaxelRecord::ReadValueSource {
+ public:
+  explicit ReadValueSource(const std::vector<WireValue>& values) : m_next(values.data()) {}
+  // Steps to the next value: false when it is empty.
+  bool Next() {
+    m_value = m_next++;
+    return !m_value->empty;
+  }
+  std::string_view Bytes() const { return m_value->bytes; }
+  bool Int32(std::int32_t& out) const {
+    out = static_cast<std::int32_t>(m_value->integer);
+    return true;
+  }
+  bool Int64(std::int64_t& out) const {
+    out = m_value->integer;
+    return true;
+  }
+  double Real() const { return m_value->real; }
+  const WireValue& Value(int) { return *m_value; }
+
+ private:
+  const WireValue* m_next;
+  const WireValue* m_value = nullptr;
+};
+
+// A record's values from their bytes as they travel, one per value column,
+// read as ReadBareValue reads them: an int or bigint of its exact size, a
+// decimal's text parsed, a text as it travels.
+class CPaxelRecord::BareValueSource {
+ public:
+  BareValueSource(const CBinaryDataBuffer::Record& record, std::size_t count) : m_values(record, count) {}
+  bool Next() {
+    m_bytes = m_values.Next();
+    return !m_bytes.empty();
+  }
+  std::string_view Bytes() const { return m_bytes; }
+  bool Int32(std::int32_t& out) const {
+    if (m_bytes.size() != 4) return false;
+    out = wire::GetInt32(reinterpret_cast<const unsigned char*>(m_bytes.data()));
+    return true;
+  }
+  bool Int64(std::int64_t& out) const {
+    if (m_bytes.size() != 8) return false;
+    out = wire::GetInt64(reinterpret_cast<const unsigned char*>(m_bytes.data()));
+    return true;
+  }
+  double Real() const { return common::ParseDoublePrefix(m_bytes); }
+  const WireValue& Value(int code) {
+    CBinaryDataBuffer::ReadBareValue(code, m_bytes, m_value);
+    return m_value;
+  }
+
+ private:
+  CBinaryDataBuffer::RecordValues m_values;
+  std::string_view m_bytes;
+  WireValue m_value;
+};
+
 // The row is fresh (zero-filled, no texts, no original copy): a value equal
 // to the cell's zero is left as it is, the rest written without reading the
 // cell, exactly as the cell conversions store a fresh row's values.
-bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values) {
+template <class Source>
+bool CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells,
+                                      Source& values) {
   const int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
   if (at < 0) return false;
   const RowId row = m_live[at];
   const RowPages::Place place = RowPages::Locate(row);
-  for (std::size_t i = 0; i < plan.cells.size(); ++i) {
-    const BufferRowPlan::Cell& cell = plan.cells[i];
-    const WireValue& v = values[i];
-    if (cell.action == BufferRowPlan::kSkip || v.empty) continue;
+  unsigned char* const page = m_pages.Page(place);
+  for (const BufferRowPlan::Cell& cell : cells) {
+    if (!values.Next() || cell.action == BufferRowPlan::kSkip) continue;
     switch (cell.action) {
       case BufferRowPlan::kText:
-        StoreBufferText(plan, cell, row, m_pages.At<TextHeap::Handle>(place, cell.field), v.bytes);
+        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes());
         break;
       case BufferRowPlan::kInt32:
-        m_pages.At<std::int32_t>(place, cell.field) = static_cast<std::int32_t>(v.integer);
+        if (std::int32_t n; values.Int32(n)) RowPages::At<std::int32_t>(page, place, cell.prefix) = n;
         break;
-      case BufferRowPlan::kInt64: m_pages.At<std::int64_t>(place, cell.field) = v.integer; break;
+      case BufferRowPlan::kInt64:
+        if (std::int64_t n; values.Int64(n)) RowPages::At<std::int64_t>(page, place, cell.prefix) = n;
+        break;
       case BufferRowPlan::kDouble:
         // Zero (either sign) is the cell's own value.
-        if (v.real != 0) m_pages.At<double>(place, cell.field) = v.real;
+        if (const double real = values.Real(); real != 0) RowPages::At<double>(page, place, cell.prefix) = real;
         break;
-      case BufferRowPlan::kConvert: StoreBufferConverted(plan, cell, row, v); break;
+      case BufferRowPlan::kConvert:
+        if (const WireValue& v = values.Value(cell.code); !v.empty) StoreBufferConverted(plan, cell, row, v);
+        break;
       case BufferRowPlan::kSkip: break;
     }
   }
@@ -182,45 +246,14 @@ bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<
   return true;
 }
 
-// As AppendBufferRow, each value read from its bytes as ReadBareValue reads
-// it: an int or bigint of its exact size, a decimal's text parsed, a text
-// as it travels.
+bool CPaxelRecord::AppendBufferRow(const BufferRowPlan& plan, const std::vector<WireValue>& values) {
+  ReadValueSource source(values);
+  return AppendBufferValues(plan, plan.cells, source);
+}
+
 bool CPaxelRecord::AppendBufferRecord(const BufferRowPlan& plan, const CBinaryDataBuffer::Record& record) {
-  const int at = InsertBlankRow(GetRowCount(), kRowNormal, 0);
-  if (at < 0) return false;
-  const RowId row = m_live[at];
-  const RowPages::Place place = RowPages::Locate(row);
-  unsigned char* const page = m_pages.Page(place);
-  CBinaryDataBuffer::RecordValues values(record, plan.bare.size());
-  for (const BufferRowPlan::Cell& cell : plan.bare) {
-    const std::string_view bytes = values.Next();
-    if (cell.action == BufferRowPlan::kSkip || bytes.empty()) continue;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    switch (cell.action) {
-      case BufferRowPlan::kText:
-        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), bytes);
-        break;
-      case BufferRowPlan::kInt32:
-        if (bytes.size() == 4) RowPages::At<std::int32_t>(page, place, cell.prefix) = wire::GetInt32(p);
-        break;
-      case BufferRowPlan::kInt64:
-        if (bytes.size() == 8) RowPages::At<std::int64_t>(page, place, cell.prefix) = wire::GetInt64(p);
-        break;
-      case BufferRowPlan::kDouble:
-        if (const double real = common::ParseDoublePrefix(bytes); real != 0)
-          RowPages::At<double>(page, place, cell.prefix) = real;
-        break;
-      case BufferRowPlan::kConvert: {
-        WireValue v;
-        CBinaryDataBuffer::ReadBareValue(cell.code, bytes, v);
-        if (!v.empty) StoreBufferConverted(plan, cell, row, v);
-        break;
-      }
-      case BufferRowPlan::kSkip: break;
-    }
-  }
-  MaybeCompactTexts();
-  return true;
+  BareValueSource source(record, plan.bare.size());
+  return AppendBufferValues(plan, plan.bare, source);
 }
 
 bool CPaxelRecord::AdoptRows(CPaxelRecord& staged) {

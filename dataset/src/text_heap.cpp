@@ -58,40 +58,30 @@ int CompareUnits(const A* a, std::size_t an, const B* b, std::size_t bn) {
 }  // namespace
 
 char16_t* TextHeap::Area::Allot(std::uint32_t units, Handle& h) {
-  if (chunks.empty() || fill + units > chunkSize) {
-    if (chunks.size() == kMaxChunks) throw std::bad_alloc();
-    const std::uint32_t start = chunks.empty() ? 1 : 0;  // handle 0 means the empty text
-    std::uint32_t size = chunks.empty() ? kFirstChunk : std::min(chunkSize * 2, kMaxChunk);
-    while (size < start + units && size < kMaxChunk) size *= 2;
-    chunks.reserve(chunks.size() + 1);
-    chunks.push_back(static_cast<char16_t*>(arena.Take(size * sizeof(char16_t))));
-    chunkSize = size;
-    fill = start;
-    // Only a text of the largest size misses the first chunk's room.
-    if (fill + units > chunkSize) return Allot(units, h);
-  }
-  h = static_cast<Handle>(((chunks.size() - 1) << 16) | fill);
-  char16_t* p = chunks.back() + fill;
-  fill += units;
-  return p;
+  if (char16_t* p = Room(units, h)) return p;
+  if (chunks.size() == kMaxChunks) throw std::bad_alloc();
+  const std::uint32_t start = chunks.empty() ? 1 : 0;  // handle 0 means the empty text
+  std::uint32_t size = chunks.empty() ? kFirstChunk : std::min(chunkSize * 2, kMaxChunk);
+  while (size < start + units && size < kMaxChunk) size *= 2;
+  chunks.reserve(chunks.size() + 1);
+  chunks.push_back(static_cast<char16_t*>(arena.Take(size * sizeof(char16_t))));
+  chunkSize = size;
+  fill = start;
+  // Only a text of the largest size misses the first chunk's room.
+  return Allot(units, h);
 }
 
 template <class Text>
 TextHeap::Handle TextHeap::Area::Put(Text text, Handle flag, std::uint32_t& recordUnits) {
   const std::size_t n = text.size();
   const bool narrow = FitsNarrow(text);
-  const std::size_t units = narrow ? 1 + (n + 1) / 2 : (n < kNarrow ? 1 + n : 2 + n);
+  const std::size_t units = narrow ? NarrowUnits(n) : (n < kNarrow ? 1 + n : 2 + n);
   if (units > kMaxChunk) throw std::bad_alloc();
   Handle h;
   recordUnits = static_cast<std::uint32_t>(units);
   char16_t* p = Allot(recordUnits, h);
   if (narrow) {
-    p[0] = static_cast<char16_t>(kNarrow + n);
-    auto* bytes = reinterpret_cast<unsigned char*>(p + 1);
-    if constexpr (sizeof(text[0]) == 1)
-      std::memcpy(bytes, text.data(), n);
-    else
-      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+    WriteNarrow(p, text);
   } else {
     if (n < kNarrow) {
       p[0] = static_cast<char16_t>(n);

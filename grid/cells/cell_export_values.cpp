@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "cell_variants.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_run.h"
 #include "grid/export_text.h"
 
@@ -16,7 +16,7 @@ std::u16string CellExportValues::FormatSourceValueText(const VARIANT& value, int
   if (!c) return {};
   std::u16string text;
   switch (value.vt) {
-    case VT_BSTR: return m_cells.FormatMaskedText(cells::TextOf(value), column, row);
+    case VT_BSTR: return m_cells.FormatMaskedText(TextOf(value), column, row);
     case VT_I4:
     case VT_I8:
     case VT_R4:

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "cell_variants.h"
+#include "grid/cell_variants.h"
 #include "common/colors.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -19,10 +19,6 @@
 namespace folio::grid {
 
 namespace {
-
-using cells::IsNumber;
-using cells::NumberOf;
-using cells::TextOf;
 
 // A value read as a colour: integers as they are, reals cut to integers,
 // texts by name or number (a text that names no colour gives -1); `none`
@@ -183,20 +179,20 @@ void CellPresenter::GetCellColors(int level, int row, int column, const VARIANT&
 void CellPresenter::ApplyCellSelectionColors(int row, int column, COLORREF* back, COLORREF* fore) {
   const CellSelectionState state = m_host.CellSelection();
   const bool marked = m_host.CellRowMark(row) != 0;
-  const bool selectionColors = !state.ignoreSelectionColor || state.multiRowSelect;
+  const bool selectionColors = !state.ignoreSelectionColor || state.modes.multiRowSelect;
   const bool focused = state.focused;
-  if (marked && selectionColors && (!state.cellMode || column == m_model.currentColumn) && focused) {
+  if (marked && selectionColors && (!state.modes.cellMode || column == m_model.currentColumn) && focused) {
     *back = GetSysColor(COLOR_HIGHLIGHT);
     *fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
   }
-  if (marked && selectionColors && state.multiRowSelectMDragMode && state.multiRowSelect) {
+  if (marked && selectionColors && state.modes.dragRows) {
     *back = GetSysColor(COLOR_HIGHLIGHT);
     *fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
   }
   if (marked) {
     int slot;
     const bool current = row == state.currentRow;
-    if (state.editable) {
+    if (state.modes.editable) {
       slot = current && column == m_model.currentColumn ? (focused ? 0 : 2)
              : current                                  ? (focused ? 4 : 6)
                                                         : (focused ? 16 : 18);
@@ -209,8 +205,8 @@ void CellPresenter::ApplyCellSelectionColors(int row, int column, COLORREF* back
     if (state.colors[slot + 1] != common::kNoColor) *fore = state.colors[slot + 1];
   }
   const CellBlock& block = state.block;
-  if ((state.indicatorBlockSelectMode && block.startRow != block.endRow) ||
-      (state.blockSelectMode && !block.IsSingleCell() && state.cellMode)) {
+  if ((state.modes.indicatorBlockSelect && block.startRow != block.endRow) ||
+      (state.modes.blockSelect && !block.IsSingleCell() && state.modes.cellMode)) {
     if (block.Contains(row, column)) {
       *fore = GetSysColor(COLOR_HIGHLIGHTTEXT);
       *back = GetSysColor(COLOR_HIGHLIGHT);

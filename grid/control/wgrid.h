@@ -45,8 +45,11 @@
 #include "grid/export/export_run.h"
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
+#include "grid/input/cell_clipboard.h"
 #include "grid/input/cell_editors.h"
+#include "grid/input/current_cell.h"
 #include "grid/input/grid_keys.h"
+#include "grid/input/grid_mouse.h"
 #include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
 #include "grid/input/header_mouse.h"
@@ -518,9 +521,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetRowMark(int row, LONG mark) override;
   HRESULT MarkRows(int first, int last) override;
   HRESULT ClearAllMarks() override;
-  // 1 the grid's own pointer, 2 I-beam, 3 cross, 4 slashed circle, 5 help,
-  // 6 wait, 7 arrow with hourglass; other kinds leave the cursor.
-  void SetGridCursor(int kind);
 
   // ---- Notifications of the data set (sink index 1) and the image set (2),
   // which share the load handlers (wgrid_notify.cpp) ----------------------------
@@ -786,19 +786,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   GridHit CellHitTest(int x, int y) const { return Geometry().CellHitTest(x, y); }
   GridEventHit EventHitTest(int x, int y) const { return Geometry().EventHitTest(x, y); }
 
-  // ---- Mouse (wgrid_mouse.cpp) -----------------------------------------------------
-  void OnLButtonDown(WPARAM keys, int x, int y);
-  void OnLButtonUp(WPARAM keys, int x, int y);
-  void OnLButtonDblClk(WPARAM keys, int x, int y);
-  void OnRButton(UINT message, int x, int y);
+  // ---- Mouse (the handler in grid/input; the grid's side in wgrid_input.cpp) ----------
   // The visible column whose right edge lies within 5 pixels of x (-1:
   // none), fixed columns first.
   int DividerAt(int x) override;
-  // The right press on a header divider with EnableFixedColumn: that column
-  // becomes the last fixed one, or the fixed columns set so go again.
-  void ToggleFixedColumns(int column);
   // The moving fixed line over the divider under the pointer (-1: none).
-  void HighlightDivider(int column);
+  void HighlightDivider(int column) override;
 
   // ---- Measuring (wgrid_measure.cpp) ---------------------------------------------------
  public:
@@ -816,12 +809,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool IsCellChecked(int row, int column) const;
 
  private:
-  void OnMouseMove(WPARAM keys, int x, int y);
-  bool OnSetCursor();
   // Flips a check-box cell's value in the data set; true when it is now set.
   bool ToggleCheckBox(int row, int column) override;
   // Whether x falls on the check box of a check-box cell drawn at `left`.
-  bool HitsCheckBox(int x, int y, int row, int column);
+  bool HitsCheckBox(int x, int y, int row, int column) override;
+  core::Variant ExpressionValue(int row, int expression) override;
   // The left edge of a visible column; -1 when it is not shown.
   int ColumnLeft(int column) override;
   // The area-reporting mode of mouse events (DoMethod "GetClickGridArea").
@@ -840,7 +832,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Tool tips (wgrid_tips.cpp) ------------------------------------------------------
   // The pointer moved to a client point: the tip follows while it is on and
   // the grid's top-level window is active.
-  void MoveToolTip(int x, int y);
+  void MoveToolTip(int x, int y) override;
   // WM_GRID_TIPTEXT: the text for the request's point, from the page's
   // events or the cell, header, group or summary under it.
   void OnToolTipRequest(GRID_TIP_REQUEST* request);
@@ -850,15 +842,15 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Moves the current cell: CanColumnPosChange for an editable current
   // cell, then the data set's row position; false when refused (the cell,
   // the marks and the view stay).
-  bool MoveCurrentCell(int row, int column) override;
+  bool MoveCurrentCell(int row, int column) override { return m_currentCell.Move(row, column); }
   // The marked-row list's rows unmarked, the current row marked.
   void ResetRowMarks() override;
   // The block shrunk to the current cell.
   void CollapseBlock() override;
   // The selection switches as the properties set them now.
   SelectionModes CurrentSelectionModes() const;
-  bool EnsureRowVisible(int row) override;
-  void EnsureColumnVisible(int column, bool byKey) override;
+  bool EnsureRowVisible(int row) override { return m_currentCell.ShowRow(row); }
+  void EnsureColumnVisible(int column, bool byKey) override { m_currentCell.ShowColumn(column, byKey); }
   bool CurrentCellEditable() const override;
 
   // ---- Input (wgrid_input.cpp; the handlers in grid/input) -------------------------
@@ -872,6 +864,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool CellEditable(int row, int column) const override;
   void OpenSearchList() override { ShowSearchCol(); }
   void NoteInput() override { m_inputSeen = true; }
+  bool InputSeen() const override { return m_inputSeen; }
   void WithRedrawHeld(const std::function<void()>& body) override {
     RedrawHold hold(*this);
     body();
@@ -884,9 +877,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetResizeLineX(int x) override { m_resizeTrackX = x; }
   void SetLibraryCursor(int id) override;
   HBITMAP LibraryBitmap(int id) const override;
-  void ForgetHeaderDragCandidate() override { m_headerDragCandidate = false; }
+  void ForgetHeaderDragCandidate() override { m_mouse.ForgetHeaderDragCandidate(); }
   bool HeadMoveListShown() const override { return m_headMoveListShown; }
-  POINT PressPoint() const override { return m_pressPoint; }
+  void ForgetClosedHeadMoveList() override;
+  POINT PressPoint() const override { return m_mouse.PressPoint(); }
   // The input method's mode for the current column.
   void SetImeMode() override;
 
@@ -959,16 +953,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
-  void CopyCell() override;
+  void CopyCell() override { m_cellClipboard.CopyCell(); }
+  std::u16string CellDisplayText(int row, int column) override;
   // Messages 0x85F and 0x85E: OnCopy with the block, OnPaste with the cell.
-  void OnCopyRequest();
-  void OnPasteRequest();
-  void PasteFields(std::u16string_view text);
-  void PasteField(int row, int column, const std::u16string& text);
   // After a press: whether (and with which text) a move will drag the cell.
-  void PrepareDataDrag(int x, int y);
+  void PrepareDataDrag(int x, int y) override;
   // True when the move started (and ended) a drag.
-  bool StartDataDrag(int x, int y);
+  bool StartDataDrag(int x, int y) override;
+  void ForgetDataDrag() override { m_dragKind = 0; }
   DWORD DropEffectAt(POINT client, DWORD keys, DWORD allowed);
   bool CellAcceptsDrop(POINT client);
   bool DragAutoScroll(POINT client);
@@ -1134,7 +1126,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const SummaryEntry& Summary(int column, int row);
 
   // Cell values (grid/cells).
-  bool IsPasswordCell(int row, int column) const { return m_cells.IsPasswordCell(row, column); }
+  bool IsPasswordCell(int row, int column) const override { return m_cells.IsPasswordCell(row, column); }
   IDataSet* LookupDataSet(int column) { return m_cells.LookupDataSet(column); }
   bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text) {
     return m_cells.LookupDisplayText(column, code, dataRow, row, text);
@@ -1182,7 +1174,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_resizeTrackX = -1;     // the column-resize line being tracked
   int m_fixLineColumn = -1;    // where the moving fixed line is shown
   bool m_fixLineShown = false;
-  bool m_fixedByRightPress = false;  // the fixed columns come from a right press
   bool m_inputSeen = false;
   bool m_inKillFocus = false;
   bool m_focusLeaving = false;  // while WM_KILLFOCUS repaints the focus away
@@ -1356,8 +1347,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_currentRow = -1;
   int m_topRow = 0;
   int m_rowCount = 0;
-  // The grid is handling a mouse press or release itself.
-  bool m_inMouseHandling = false;
   // ---- In-cell editing ----------------------------------------------------------------
   CEditManager m_editManager;
   CPaxelEditCtrl m_edit;
@@ -1373,13 +1362,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------
-  POINT m_mousePoint{0, 0};
-  POINT m_pressPoint{0, 0};
-  bool m_pressScrolled = false;
-  bool m_headerDragCandidate = false;
-  // Set by a key or click that moved the current column right past the
-  // view, for ScrollMoveType 1.
-  bool m_columnMovedRight = false;
   bool m_userResized = false;
   // Moving header units by the head-move button's list (what it was opened
   // for, its items).
@@ -1395,6 +1377,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HeaderDrag m_headerDrag{*this};
   HeaderMouse m_headerMouse{*this, m_headerDrag};
   SelectionDrag m_selectionDrag{*this};
+  GridMouse m_mouse{*this, m_headerMouse, m_headerDrag, m_selectionDrag};
+  CurrentCell m_currentCell{*this};
+  CellClipboard m_cellClipboard{*this};
 };
 
 }  // namespace folio::grid

@@ -18,15 +18,10 @@ CellSettings CPaxelWGrid::CellLook() const {
 
 CellSelectionState CPaxelWGrid::CellSelection() const {
   CellSelectionState state;
+  state.modes = CurrentSelectionModes();
   state.focused = GridHasFocus();
-  state.editable = m_editable != VARIANT_FALSE;
   state.colSelect = m_colSelect != VARIANT_FALSE;
-  state.cellMode = m_cellMode;
   state.ignoreSelectionColor = m_ignoreSelectionColor != VARIANT_FALSE;
-  state.multiRowSelect = m_multiRowSelect != VARIANT_FALSE;
-  state.multiRowSelectMDragMode = m_multiRowSelectMDragMode != 0;
-  state.indicatorBlockSelectMode = m_indicatorBlockSelectMode != 0;
-  state.blockSelectMode = m_blockSelectMode != VARIANT_FALSE;
   state.currentRow = m_currentRow;
   state.block = m_selection.Block();
   state.colors = m_selectionColors;

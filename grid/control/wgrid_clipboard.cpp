@@ -1,15 +1,14 @@
-// Cell text through the clipboard and by drag and drop: copying a cell,
-// the copy and paste requests the page answers, ClipData pastes, dragging a
-// cell's text and dropping text on cells. Everything travels as CF_TEXT in
-// the page's code page; drops and pastes write through the data set.
+// Cell text through the clipboard and by drag and drop: ClipData pastes
+// (the cells' share of the clipboard is grid/input's CellClipboard),
+// dragging a cell's text and dropping text on cells. Everything travels as
+// CF_TEXT in the page's code page; drops and pastes write through the data
+// set.
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 
 #include "core/clock.h"
 #include "core/codepage.h"
 #include "gdi/gdi.h"
-#include "grid/cell_text.h"
 #include "grid/input/clipboard_cells.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
@@ -32,65 +31,8 @@ bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
 // ---- Clipboard --------------------------------------------------------------------
 
-// Ctrl+C in cell mode: the current cell's display text, unless the cell
-// hides or has no text (check box, picture, password) or its editor copies
-// by itself.
-void CPaxelWGrid::CopyCell() {
-  if (!m_cellMode) return;
-  const int column = m_model.currentColumn;
-  const CGridColumn* c = m_model.columns.GetAt(column);
-  if (!c || m_currentRow < 0 || m_currentRow >= m_rowCount) return;
-  if (c->editstyle == kStyleCheckBox || c->imgcol || IsPasswordCell(m_currentRow, column)) return;
-  const bool editorCopies = m_editable && c->edit != kEditNone &&
-                            !(c->popupfix || c->editstyle == kStyleLookup || c->editstyle == kStyleCombo) &&
-                            CurrentCellEditable();
-  if (editorCopies) return;
-  BSTR text = nullptr;
-  get_VirtualString2(m_currentRow + 1, core::Bstr(c->id).get(), 1, &text);
-  const std::string narrow = core::ToNarrow(View(text), m_codePage);
-  SysFreeString(text);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, narrow.size() + 1);
-  if (!block) return;
-  if (char* bytes = static_cast<char*>(GlobalLock(block))) {
-    std::memcpy(bytes, narrow.data(), narrow.size());
-    GlobalUnlock(block);
-  }
-  if (!OpenClipboard(ControlWindow())) {
-    GlobalFree(block);
-    return;
-  }
-  EmptyClipboard();
-  if (!SetClipboardData(CF_TEXT, block)) GlobalFree(block);
-  CloseClipboard();
-}
-
-// The block's corners in order for the page's own copy; in row mode the
-// whole rows, and with MultiRowSelect the first and last marked rows.
-void CPaxelWGrid::OnCopyRequest() {
-  const int count = m_model.columns.GetCount();
-  if (count == 0) {
-    FireEvent(event::kOnCopy, {core::Variant(1), core::Variant(u""), core::Variant(1), core::Variant(u"")});
-    return;
-  }
-  const CopyArea area = CopyRequestArea(m_selection.Block(), count, !m_cellMode && !m_editable,
-                                        m_multiRowSelect ? this : nullptr, m_rowCount);
-  FireEvent(event::kOnCopy, {core::Variant(static_cast<LONG>(area.firstRow + 1)),
-                             core::Variant(m_model.columns.GetAt(area.firstColumn)->id),
-                             core::Variant(static_cast<LONG>(area.lastRow + 1)),
-                             core::Variant(m_model.columns.GetAt(area.lastColumn)->id)});
-}
-
-void CPaxelWGrid::OnPasteRequest() {
-  const int column = m_cellMode || m_editable ? m_model.currentColumn : 0;
-  const CGridColumn* c = m_model.columns.GetAt(column);
-  FireEvent(event::kOnPaste, {core::Variant(static_cast<LONG>(m_currentRow + 1)), core::Variant(c ? c->id : u"")});
-}
-
-// Tab-separated fields of CR LF lines into the cells from the current one
-// on: each line a row down, each field the next visible column; only cells
-// a user could type into are written, each text cut to what its data
-// column holds. Rows past the last one and columns past the last one are
-// left out.
+// Text pasted into the cells from the current one on, with Redraw off
+// meanwhile.
 HRESULT CPaxelWGrid::put_ClipData(BSTR type, VARIANT value) {
   if (!core::WcsIEqualAscii(View(type), u"cfText")) return S_OK;
   const VARIANT* v = &value;
@@ -100,37 +42,10 @@ HRESULT CPaxelWGrid::put_ClipData(BSTR type, VARIANT value) {
   if (text.empty()) return S_OK;
   const VARIANT_BOOL redraw = m_redraw;
   m_redraw = VARIANT_FALSE;
-  PasteFields(text);
+  m_cellClipboard.PasteFields(text);
   m_redraw = redraw;
   if (redraw) RefreshLayout(true);
   return S_OK;
-}
-
-void CPaxelWGrid::PasteFields(std::u16string_view text) {
-  const int count = m_model.columns.GetCount();
-  m_rowCount = GetRowCount();
-  if (!m_dataSet || count == 0 || m_currentRow < 0) return;
-  ForEachPastedField(
-      text, CellPos{m_currentRow, m_model.currentColumn}, m_rowCount, count,
-      [&](int column) { return IsColumnVisible(column, true); },
-      [&](int row, int column, const std::u16string& field) { PasteField(row, column, field); });
-}
-
-void CPaxelWGrid::PasteField(int row, int column, const std::u16string& text) {
-  const CGridColumn* c = m_model.columns.GetAt(column);
-  if (!c || c->imgcol || !m_model.IsCellEditable(row, column, m_editable != 0, HasEditors())) return;
-  if (!(c->editstyle == kStylePlain || (c->editstyle == kStylePopup && !c->popupfix))) return;
-  const core::Bstr id(c->id);
-  LONG index = 0, type = 0, size = 0, decimals = 0;
-  if (FAILED(m_dataSet->get_ColumnIndex(id, &index)) || index <= 0) return;
-  m_dataSet->get_ColumnType(index, &type);
-  m_dataSet->get_ColumnSize(index, &size);
-  m_dataSet->get_ColumnDec(index, &decimals);
-  if (c->editlimit > 0) size = std::min<LONG>(size, c->editlimit);
-  if (c->editlimitdec >= 0) decimals = std::min<LONG>(decimals, c->editlimitdec);
-  const std::optional<std::u16string> fitted = FitPasteText(text, type, size, decimals);
-  if (!fitted) return;
-  m_dataSet->put_NameString(row + 1, id, core::Bstr(*fitted));
 }
 
 // ---- Dragging a cell's text ---------------------------------------------------------
@@ -175,7 +90,7 @@ void CPaxelWGrid::PrepareDataDrag(int x, int y) {
 // empties the source cell.
 bool CPaxelWGrid::StartDataDrag(int x, int y) {
   if (m_dragKind != 1 && m_dragKind != 2) return false;
-  if (x == m_pressPoint.x && y == m_pressPoint.y) return false;
+  if (x == PressPoint().x && y == PressPoint().y) return false;
   const int kind = m_dragKind;
   if (GetCapture() == ControlWindow()) ReleaseCapture();
   m_selection.SetBlockDragging(false);

@@ -188,7 +188,7 @@ void CPaxelWGrid::OpenPopup(bool usePress) {
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
   const std::u16string text = ColumnString(m_dataSet.get(), m_currentRow, c->valueindex);
   FireEvent(event::kOnPopup, {core::Variant(m_currentRow + 1), core::Variant(c->id), core::Variant(text),
-                              core::Variant(usePress ? m_pressPoint.x : -1), core::Variant(usePress ? m_pressPoint.y : -1)});
+                              core::Variant(usePress ? PressPoint().x : -1), core::Variant(usePress ? PressPoint().y : -1)});
   if (HWND hwnd = ControlWindow()) SetFocus(hwnd);
   if (m_allShowEdit) StartEdit(true, false);
 }

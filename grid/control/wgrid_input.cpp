@@ -1,6 +1,7 @@
 // The grid's side of its input handlers (grid/input): the switches they
-// follow, what they ask of the data set and the window, and the container's
-// accelerator call, which the keyboard handler answers.
+// follow, what they ask of the data set and the window (the columns' edges,
+// the check boxes, the fixed line), and the container's accelerator call,
+// which the keyboard handler answers.
 #include "grid_module.h"
 #include "wgrid.h"
 #include "win/imm.h"
@@ -32,6 +33,11 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.multiSort = m_multiSort != 0;
   s.descendSortView = m_descendSortView;
   s.dragDropImg = m_dragDropImg != 0;
+  s.dragDropEnable = m_dragDropEnable != 0;
+  s.enableFixedColumn = m_enableFixedColumn != 0;
+  s.fixLineMode = m_fixLineMode;
+  s.scrollMoveType = m_scrollMoveType;
+  s.codePage = m_codePage;
   s.selection = CurrentSelectionModes();
   return s;
 }
@@ -47,6 +53,77 @@ HBITMAP CPaxelWGrid::LibraryBitmap(int id) const { return GridResources::Get().B
 
 bool CPaxelWGrid::CellEditable(int row, int column) const {
   return m_model.IsCellEditable(row, column, m_editable != 0, HasEditors());
+}
+
+int CPaxelWGrid::ColumnLeft(int column) {
+  int left = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    if (c == column) left = at;
+  });
+  return left;
+}
+
+int CPaxelWGrid::DividerAt(int x) {
+  int found = -1;
+  WalkColumns(IndicatorWidth(), [&](int c, int at) {
+    const int right = at + m_model.columns.GetAt(c)->width;
+    if (found < 0 && x >= right - 5 && x <= right + 5) found = c;
+  });
+  return found;
+}
+
+void CPaxelWGrid::HighlightDivider(int column) {
+  const int shown = m_fixLineShown ? m_fixLineColumn : -1;
+  if (column == shown) return;
+  if (m_fixLineShown) DrawFixLine(m_fixLineColumn, false);
+  m_fixLineShown = false;
+  if (column >= 0) {
+    DrawFixLine(column, false);
+    m_fixLineColumn = column;
+    m_fixLineShown = true;
+  }
+}
+
+bool CPaxelWGrid::HitsCheckBox(int x, int y, int row, int column) {
+  const int left = ColumnLeft(column);
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (left < 0 || !c) return false;
+  const int line = row - m_topRow;
+  RECT cell{left, RowTop(line), left + c->width, RowTop(line) + m_rowHeight};
+  core::Variant value;
+  GetColumnValue(row, c->valueindex, &value);
+  const RECT box = CheckBoxRect(cell, CellAlignment(row, column, value));
+  return x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+}
+
+bool CPaxelWGrid::ToggleCheckBox(int row, int column) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  if (!c || !m_dataSet || c->valueindex < 1) return false;
+  core::Variant value;
+  GetColumnValue(row, c->valueindex, &value);
+  core::Variant next;
+  const bool set = NextCheckValue(value, &next);
+  m_dataSet->put_ColumnValue(row + 1, c->valueindex, next);
+  return set;
+}
+
+std::u16string CPaxelWGrid::CellDisplayText(int row, int column) {
+  const CGridColumn* c = m_model.columns.GetAt(column);
+  BSTR text = nullptr;
+  get_VirtualString2(row + 1, core::Bstr(c ? c->id : u"").get(), 1, &text);
+  std::u16string result(core::BstrView(text));
+  SysFreeString(text);
+  return result;
+}
+
+core::Variant CPaxelWGrid::ExpressionValue(int row, int expression) {
+  core::Variant value;
+  GetSourceValue(row, 4, expression, u"", &value);
+  return value;
+}
+
+void CPaxelWGrid::ForgetClosedHeadMoveList() {
+  if (m_headMoveListShown && !m_list.Visible()) m_headMoveListShown = false;
 }
 
 HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {

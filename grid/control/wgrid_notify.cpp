@@ -105,7 +105,7 @@ HRESULT CPaxelWGrid::OnRowPosChanged(LONG, LONG row) {
         RepaintAll(false);
       }
       if (m_multiRowSelect) {
-        if (!m_inMouseHandling) {
+        if (!m_mouse.InPress()) {
           m_selection.MarkOnlyCurrentRow(m_currentRow, false);
           RepaintAll(false);
         }

@@ -48,7 +48,7 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
 
 void CPaxelWGrid::RelayoutAfterFormat() {
   // The Format says again which columns are fixed.
-  m_fixedByRightPress = false;
+  m_mouse.ForgetRightPressFixing();
   m_fixLineShown = false;
   ForgetSummaries();
   RefreshLayout(false);

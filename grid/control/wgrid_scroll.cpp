@@ -20,7 +20,7 @@ bool CPaxelWGrid::ScrollColumns(int delta, bool fromScript, bool force) {
     changed = position != m_pixelOffset;
     m_pixelOffset = position;
   } else {
-    const int target = Geometry().ScrollColumnTarget(delta, m_scrollMoveType == 1 && m_columnMovedRight);
+    const int target = Geometry().ScrollColumnTarget(delta, m_scrollMoveType == 1 && m_currentCell.MovingRight());
     changed = target != m_model.scrollColumn;
     m_model.scrollColumn = target;
   }

@@ -65,19 +65,4 @@ HRESULT CPaxelWGrid::SetRowMark(int row, LONG mark) { return m_dataSet ? m_dataS
 HRESULT CPaxelWGrid::MarkRows(int first, int last) { return m_dataSet ? m_dataSet->MarkRows(first + 1, last + 1) : S_FALSE; }
 HRESULT CPaxelWGrid::ClearAllMarks() { return m_dataSet ? m_dataSet->ClearAllMark() : S_FALSE; }
 
-void CPaxelWGrid::SetGridCursor(int kind) {
-  HCURSOR cursor = nullptr;
-  switch (kind) {
-    case 1: cursor = GridResources::Get().Cursor(IDC_GRID_HAND); break;
-    case 2: cursor = LoadCursorW(nullptr, IDC_IBEAM); break;
-    case 3: cursor = LoadCursorW(nullptr, IDC_CROSS); break;
-    case 4: cursor = LoadCursorW(nullptr, IDC_NO); break;
-    case 5: cursor = LoadCursorW(nullptr, IDC_HELP); break;
-    case 6: cursor = LoadCursorW(nullptr, IDC_WAIT); break;
-    case 7: cursor = LoadCursorW(nullptr, IDC_APPSTARTING); break;
-    default: return;
-  }
-  SetCursor(cursor);
-}
-
 }  // namespace folio::grid

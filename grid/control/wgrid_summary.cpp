@@ -12,18 +12,11 @@
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "gdi/text.h"
+#include "grid/cell_variants.h"
 #include "grid/number_format.h"
 #include "wgrid.h"
 
 namespace folio::grid {
-
-namespace {
-
-std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
-
-}  // namespace
 
 void CPaxelWGrid::ForgetSummaries() { m_summaryCache.clear(); }
 

@@ -69,19 +69,19 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       OnDragLeave();
       result = 1;
       return true;
-    case WM_GRID_COPYKEY: OnCopyRequest(); return true;
-    case WM_GRID_PASTEKEY: OnPasteRequest(); return true;
+    case WM_GRID_COPYKEY: m_cellClipboard.CopyRequest(); return true;
+    case WM_GRID_PASTEKEY: m_cellClipboard.PasteRequest(); return true;
     // The button handlers let the default procedure see the message too.
-    case WM_LBUTTONDOWN: OnLButtonDown(wParam, PointX(lParam), PointY(lParam)); return false;
-    case WM_LBUTTONUP: OnLButtonUp(wParam, PointX(lParam), PointY(lParam)); return false;
-    case WM_LBUTTONDBLCLK: OnLButtonDblClk(wParam, PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONDOWN: m_mouse.LeftDown(wParam, PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONUP: m_mouse.LeftUp(PointX(lParam), PointY(lParam)); return false;
+    case WM_LBUTTONDBLCLK: m_mouse.LeftDoubleClick(PointX(lParam), PointY(lParam)); return false;
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP:
-    case WM_RBUTTONDBLCLK: OnRButton(message, PointX(lParam), PointY(lParam)); return false;
-    case WM_MOUSEMOVE: OnMouseMove(wParam, PointX(lParam), PointY(lParam)); return true;
+    case WM_RBUTTONDBLCLK: m_mouse.RightButton(message, PointX(lParam), PointY(lParam)); return false;
+    case WM_MOUSEMOVE: m_mouse.Move(wParam, PointX(lParam), PointY(lParam)); return true;
     case WM_SETCURSOR:
       if (reinterpret_cast<HWND>(wParam) != hwnd || LOWORD(lParam) != HTCLIENT) return false;
-      result = OnSetCursor() ? 1 : 0;
+      result = m_mouse.SetCursorShape() ? 1 : 0;
       return true;
     case WM_KEYDOWN: m_keys.OnKeyDown(wParam); return false;
     case WM_CHAR: m_keys.OnChar(wParam); return true;

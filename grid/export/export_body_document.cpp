@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"
 #include "grid/export_text.h"
@@ -26,10 +27,6 @@ constexpr int kRowsPerChunk = 1000;
 constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
 
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
-
-std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
 
 void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
   for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))
@@ -100,7 +97,7 @@ int GridExports::ExportCellAlignment(int row, int column, int dataType) const {
     return core::WcsIEqualAscii(word, u"left") ? 1 : core::WcsIEqualAscii(word, u"right") ? 3 : 2;
   }
   if (c->align != 0) return c->align;
-  return dataType == 4 ? 2 : (dataType == 2 || dataType == 3 || dataType == 9) ? 3 : 1;
+  return dataType == 4 ? 2 : IsNumberColumnType(dataType) ? 3 : 1;
 }
 
 BodyChunk GridExports::BuildBodyChunk(const BodyChunkRequest& in, int carry, ExportRun* run) {

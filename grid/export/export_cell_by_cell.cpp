@@ -17,6 +17,7 @@
 #include "common/size_check.h"
 #include "common/text_functions.h"
 #include "core/variant.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_files.h"
 #include "grid/export/export_header.h"
 #include "grid/export_text.h"
@@ -40,13 +41,6 @@ constexpr int kLeft = -4131, kCentre = -4108, kRight = -4152;
 constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
 constexpr LONG kOptionTextAsText = 0x1;
 constexpr LONG kOptionTitles = 0x2;
-
-
-bool IsNumberType(int type) { return type == 2 || type == 3 || type == 9; }
-
-std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
 
 bool IsNumericText(const std::u16string& text) { return common::TxtIsNumericW(text.c_str()) != 0; }
 
@@ -131,7 +125,7 @@ int GridExports::WriteCellRows(CPaxelExcel& excel, const std::vector<int>& map, 
       int align = kLeft;
       if (c->align == 2) align = kCentre;
       else if (c->align == 3) align = kRight;
-      else if (c->align == 0) align = c->datatype == 4 ? kCentre : IsNumberType(c->datatype) ? kRight : kLeft;
+      else if (c->align == 0) align = c->datatype == 4 ? kCentre : IsNumberColumnType(c->datatype) ? kRight : kLeft;
       if (FAILED(excel.SelectCell(firstRow + r, position)) || FAILED(excel.SetBorderLineStyle(1)) ||
           FAILED(excel.SetHorizontalAlignment(align)) ||
           (IsColorSet(back) && FAILED(excel.SetInteriorColor(back))) || (IsColorSet(fore) && FAILED(excel.SetFontColor(fore))))
@@ -162,11 +156,11 @@ int GridExports::WriteCellSummaryRow(CPaxelExcel& excel, const std::vector<int>&
     const int decimals = m_grid.ExportColumnDecimals(0, column);
     int align = 0;
     if (olderExcel)
-      align = c->align == 3 ? kRight : c->align != 0 ? kCentre : IsNumberType(c->datatype) ? kRight : kCentre;
+      align = c->align == 3 ? kRight : c->align != 0 ? kCentre : IsNumberColumnType(c->datatype) ? kRight : kCentre;
     else if (c->align == 2) align = kCentre;
     else if (c->align == 3) align = kRight;
     else if (c->align != 0) align = kLeft;
-    else align = c->datatype == 4 ? kCentre : IsNumberType(c->datatype) ? kRight : kLeft;
+    else align = c->datatype == 4 ? kCentre : IsNumberColumnType(c->datatype) ? kRight : kLeft;
     if (FAILED(excel.SelectCell(row, position)) || FAILED(excel.SetBorderLineStyle(1)) ||
         FAILED(excel.SetHorizontalAlignment(align)) ||
         (IsColorSet(c->sumbgcolor) && FAILED(excel.SetInteriorColor(c->sumbgcolor))) ||

@@ -7,6 +7,7 @@
 
 #include "common/colors.h"
 #include "core/codepage.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_office.h"
@@ -17,7 +18,6 @@
 namespace folio::grid {
 
 namespace {
-
 
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
 
@@ -153,7 +153,7 @@ void GridExports::WriteOfficeSummaryLine(CPaxelOffice& office, const std::string
     const COLORREF back = which == 2 ? c->sumbgcolor2 : c->sumbgcolor;
     const COLORREF fore = which == 2 ? c->sumtextcolor2 : c->sumcolor;
     int align = which == 2 ? c->sumtextalign2 : c->sumtextalign;
-    if (align == 0) align = mark == 4 ? 2 : (mark == 2 || mark == 3 || mark == 9) ? 3 : 1;
+    if (align == 0) align = mark == 4 ? 2 : IsNumberColumnType(mark) ? 3 : 1;
     OFFICE_STYLE_ENTRY entry = GetOfficeNumberFormat(0, column, Ansi(text), true);
     entry.hAlign = align;
     entry.backColor = IsColorSet(back) ? back : 0;

@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_office.h"
@@ -25,10 +26,6 @@ namespace folio::grid {
 namespace {
 
 constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
-
-std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
 
 void ReplaceAll(std::u16string& text, std::u16string_view what, std::u16string_view with) {
   for (size_t at = text.find(what); at != std::u16string::npos; at = text.find(what, at + with.size()))

@@ -8,6 +8,7 @@
 #include "common/colors.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_html.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
@@ -17,10 +18,7 @@ namespace folio::grid {
 
 namespace {
 
-
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
-
-bool IsNumberMark(int mark) { return mark == 2 || mark == 3 || mark == 9; }
 
 // The equality of two value-source values in a merge run: empty counts as
 // an empty text; texts, reals and integers by value; values of different
@@ -73,7 +71,7 @@ void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, in
       if (align == 1) doc += " align=left ";
       else if (align == 3) doc += " align=right ";
       else if (align != 0) doc += " align=center ";
-      else doc += mark == 4 ? " align=center " : IsNumberMark(mark) ? " align=right " : " align=left ";
+      else doc += mark == 4 ? " align=center " : IsNumberColumnType(mark) ? " align=right " : " align=left ";
       if (IsColorSet(back)) doc += "bgcolor=" + HtmlColor(back);
       doc += " style=\"" + GetNumberFormat97(0, column, text, true) + "\">";
       doc += "<FONT face=" + face;
@@ -87,7 +85,7 @@ void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, in
     }
     doc += "<TD class=" + std::to_string(column) + "summary ";
     if (kind == SummaryRowKind::kViroza) {
-      doc += IsNumberMark(mark) || c->align == 3 ? "align=right " : c->align == 1 ? "align=left " : "align=center ";
+      doc += IsNumberColumnType(mark) || c->align == 3 ? "align=right " : c->align == 1 ? "align=left " : "align=center ";
     } else if (align == 1) {
       doc += "align=left ";
     } else if (align == 3) {
@@ -95,7 +93,7 @@ void GridExports::AppendSummaryRow(std::string& doc, const std::string& face, in
     } else if (align != 0) {
       doc += "align=center ";
     } else {
-      doc += mark == 4 ? "align=center " : IsNumberMark(mark) ? "align=right " : "align=left ";
+      doc += mark == 4 ? "align=center " : IsNumberColumnType(mark) ? "align=right " : "align=left ";
     }
     if (IsColorSet(back)) doc += "bgcolor=" + HtmlColor(back);
     if (IsColorSet(fore)) doc += " style=\"color:" + HtmlColor(fore) + "\"";

@@ -1,3 +1,4 @@
+#include "grid/cell_variants.h"
 #include "grid/export/text_file_export.h"
 
 #include <algorithm>
@@ -21,10 +22,6 @@ namespace folio::grid {
 namespace {
 
 constexpr char16_t kDateMask[] = u"XXXX/XX/XX";
-
-std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
 
 std::string Ansi(std::u16string_view text) { return core::ToNarrow(text, CP_ACP); }
 

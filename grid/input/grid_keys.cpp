@@ -22,10 +22,6 @@ std::u16string ColumnIdOf(const CGridModel& model, int column) {
 bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
 bool ControlDown() { return (GetKeyState(VK_CONTROL) & 0x8000) != 0; }
 
-bool IsListStyle(const CGridColumn& c) {
-  return c.editstyle == kStyleCombo || c.editstyle == kStyleLookup || c.editstyle == kStylePopup;
-}
-
 }  // namespace
 
 int GridKeys::FilterAccelerator(MSG& msg) {
@@ -97,7 +93,7 @@ int GridKeys::FilterAccelerator(MSG& msg) {
       if (multiCellBlock) m_host.CollapseBlock();
       const InputSwitches s = m_host.InputSettings();
       const CGridColumn* c = model.columns.GetAt(model.currentColumn);
-      if (c && IsListStyle(*c) && !s.targetEnterKeySet) return 2;
+      if (c && IsListStyle(c->editstyle) && !s.targetEnterKeySet) return 2;
       return s.targetEnterKey == 2 ? 2 : 0;
     }
     default: return 0;

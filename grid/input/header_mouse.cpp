@@ -181,7 +181,9 @@ void HeaderMouse::AutoSizeAtDivider(int x) {
   HDC dc = GetDC(hwnd);
   HGDIOBJ oldFont = SelectObject(dc, m_host.GridFont());
   for (int column : columns) {
+    // A page's OnColSizing may have set a new format with fewer columns.
     CGridColumn* c = model.columns.GetAt(column);
+    if (!c) continue;
     const int widest =
         std::min(m_host.FittedWidth(dc, column, true, m_host.InputSettings().autoResizingWithHeader), limit);
     const int old = c->width;

@@ -253,11 +253,11 @@ TEST_F(CellReadersTest, SelectionColoursFollowTheFocusTheCursorAndTheBlock) {
   // In cell mode only the current column is highlighted, and a block of
   // several cells is highlighted whether marked or not.
   host.selection.focused = true;
-  host.selection.cellMode = true;
+  host.selection.modes.cellMode = true;
   model.currentColumn = 1;
   EXPECT_EQ(apply(1, 0).second, 2u);
   EXPECT_EQ(apply(1, 1), std::pair(highlight, highlightText));
-  host.selection.blockSelectMode = true;
+  host.selection.modes.blockSelect = true;
   host.selection.block = CellBlock{0, 0, 1, 2};
   EXPECT_EQ(apply(2, 1), std::pair(highlight, highlightText));
   EXPECT_EQ(apply(2, 0), std::pair(highlight, highlightText));

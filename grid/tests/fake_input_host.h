@@ -130,6 +130,9 @@ class InputGrid final : public GridInputHost, public RowMarks {
     });
     return found;
   }
+  void HighlightDivider(int column) override { Log("fixed line " + std::to_string(column)); }
+  bool HitsCheckBox(int, int, int, int) override { return onCheckBox; }
+  core::Variant ExpressionValue(int, int) override { return core::Variant(); }
   IDataSet* DataSet() const override { return dataSet.get(); }
   int SortColumn() const override { return sortColumn; }
   bool SortAscending() const override { return sortAscending; }
@@ -157,6 +160,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
   void SetLibraryCursor(int) override {}
   void ForgetHeaderDragCandidate() override {}
   bool HeadMoveListShown() const override { return false; }
+  void ForgetClosedHeadMoveList() override {}
   bool HeadMoveButtonPress(int, int) override { return false; }
   void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) override {
     Log(std::string("columns moved, sorted ") + (sorted ? core::Utf16ToUtf8(sorted->id) : "none") +
@@ -186,9 +190,18 @@ class InputGrid final : public GridInputHost, public RowMarks {
     return true;
   }
   void SetImeMode() override {}
-  void NoteInput() override {}
+  void NoteInput() override { inputSeen = true; }
+  bool InputSeen() const override { return inputSeen; }
   void RecordModifierKeys() override {}
   void CopyCell() override { Log("copy"); }
+  std::u16string CellDisplayText(int row, int column) override {
+    return u"r" + core::Utf8ToUtf16(std::to_string(row)) + model.columns.GetAt(column)->id;
+  }
+  bool IsPasswordCell(int row, int column) const override { return passwords.count({row, column}) != 0; }
+  void PrepareDataDrag(int, int) override {}
+  bool StartDataDrag(int, int) override { return false; }
+  void ForgetDataDrag() override {}
+  void MoveToolTip(int, int) override {}
   core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args) override {
     std::string text = EventName(id) + "(";
     for (const core::Variant& a : args) {
@@ -225,6 +238,11 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnClick: return "OnClick";
       case event::kOnDblClick: return "OnDblClick";
       case event::kOnLButtonDblClk: return "OnLButtonDblClk";
+      case event::kOnLButtonDown: return "OnLButtonDown";
+      case event::kOnLButtonUp: return "OnLButtonUp";
+      case event::kOnRButtonDown: return "OnRButtonDown";
+      case event::kOnCopy: return "OnCopy";
+      case event::kOnPaste: return "OnPaste";
       case event::kOnSort: return "OnSort";
       case event::kOnColSizing: return "OnColSizing";
       case event::kOnAllColSizing: return "OnAllColSizing";
@@ -254,10 +272,13 @@ class InputGrid final : public GridInputHost, public RowMarks {
   int rowPosition = 0;
   int rowCount = 20;
   bool editing = false;
+  bool inputSeen = false;
+  bool onCheckBox = false;  // a press falls on a check-box cell's box
   bool refuseMove = false;
   bool refuseRowPosition = false;
   bool refuseColumnChange = false;
   std::set<std::pair<int, int>> locked;
+  std::set<std::pair<int, int>> passwords;
   // What the handlers tell the data set, in `changes`.
   com::ComPtr<common::testing::FakeDataSet> rows{com::Make<common::testing::FakeDataSet>()};
   com::ComPtr<common::testing::CountingDataSet> dataSet{

@@ -85,14 +85,7 @@ class Collector final : public folio::com::Object<IBindStatusCallback, IHttpNego
       std::u16string_view line = headers.substr(0, end);
       headers = end == std::u16string_view::npos ? std::u16string_view() : headers.substr(end + 2);
       size_t colon = line.find(u':');
-      if (colon == std::u16string_view::npos || colon != name.size()) continue;
-      bool same = true;
-      for (size_t i = 0; i < colon && same; ++i) {
-        char16_t c = line[i];
-        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-        same = c == name[i];
-      }
-      if (!same) continue;
+      if (colon == std::u16string_view::npos || !core::WcsIEqualAscii(line.substr(0, colon), name)) continue;
       std::u16string_view value = line.substr(colon + 1);
       while (!value.empty() && (value.front() == u' ' || value.front() == u'\t')) value.remove_prefix(1);
       return std::u16string(value);

@@ -21,7 +21,7 @@ namespace folio::common {
 core::Variant PageProperty(IDispatch* object, DISPID dispid);
 std::u16string PageText(IDispatch* object, DISPID dispid);
 // A truth property as its check box shows it: BST_CHECKED when it reads as
-// a true VT_BOOL, else BST_UNCHECKED.
+// true (a number or text converted as VT_BOOL), else BST_UNCHECKED.
 UINT PageCheck(IDispatch* object, DISPID dispid);
 
 // The colour chooser of a page: full open, from `start`, with the 16 custom

@@ -25,19 +25,6 @@ int NumberOf(std::u16string_view text) {
   return static_cast<int>(negative ? -value : value);
 }
 
-// ASCII letters without regard to case, the rest by code unit.
-int CompareNoCase(std::u16string_view a, std::u16string_view b) {
-  const size_t common = std::min(a.size(), b.size());
-  for (size_t i = 0; i < common; ++i) {
-    char16_t x = a[i], y = b[i];
-    if (x == y) continue;
-    if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-    if (y >= u'A' && y <= u'Z') y = static_cast<char16_t>(y + 32);
-    if (x != y) return x < y ? -1 : 1;
-  }
-  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 const std::u16string* FieldAt(const std::vector<std::u16string>& fields, int index) {
   return index >= 0 && static_cast<size_t>(index) < fields.size() ? &fields[static_cast<size_t>(index)] : nullptr;
 }
@@ -165,7 +152,7 @@ void ComboItems::SortShown(bool numeric) {
   keyed.reserve(m_order.size());
   for (ComboItem* item : m_order) keyed.push_back({item->sortKey, keyed.size(), item});
   std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-    const int order = CompareNoCase(a.key, b.key);
+    const int order = core::WcsICmpAscii(a.key, b.key);
     return order != 0 ? order < 0 : a.place < b.place;
   });
   for (size_t i = 0; i < keyed.size(); ++i) m_order[i] = keyed[i].item;

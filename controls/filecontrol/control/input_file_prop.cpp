@@ -43,10 +43,7 @@ void CPaxelWInputFileProp::Load(DISPID dispid) {
   m_filling = true;
   const bool all = dispid == kAllProperties;
   if (all || dispid == dispid::kEnable) {
-    const Variant given = common::PageProperty(object.get(), dispid::kEnable);
-    Variant enable;
-    VariantChangeType(&enable, &given, 0, VT_BOOL);
-    CheckDlgButton(Dialog(), IDC_FILE_ENABLE, enable.vt == VT_BOOL && enable.boolVal ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(Dialog(), IDC_FILE_ENABLE, common::PageCheck(object.get(), dispid::kEnable));
   }
   const std::pair<int, DISPID> texts[] = {{IDC_FILE_TEXT, dispid::kText}, {IDC_FILE_VALUE, dispid::kValue}};
   for (const auto& [id, property] : texts) {

@@ -1,6 +1,7 @@
 #include "textarea_prop_page.h"
 
 #include "com/dispatch.h"
+#include "common/page_helpers.h"
 #include "core/variant.h"
 #include "textarea/textarea_interfaces.h"
 #include "textarea/textarea_resource.h"
@@ -71,8 +72,7 @@ void CTextAreaPropPage::Load(DISPID dispid) {
   const bool all = dispid == kAllProperties;
   for (const Check& check : kChecks)
     if (all || dispid == check.dispid) {
-      const Variant on = Get(object.get(), check.dispid, VT_BOOL);
-      CheckDlgButton(Dialog(), check.id, on.vt == VT_BOOL && on.boolVal ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(Dialog(), check.id, common::PageCheck(object.get(), check.dispid));
     }
   for (const auto& [id, property] : {std::pair{IDC_TEXT_SRC, dispid::kSrc}, std::pair{IDC_TEXT_TEXT, dispid::kText}})
     if (all || dispid == property) {

@@ -4,21 +4,11 @@
 
 #include "common/text_array.h"
 #include "common/tokenizers.h"
+#include "core/wtext.h"
 
 namespace folio::tree {
 
 namespace {
-
-bool IEquals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 std::vector<std::string_view> Fields(std::string_view item) {
   std::vector<std::string_view> out;
@@ -49,7 +39,7 @@ std::vector<MenuEntry> ParseMenuData(std::string_view text, UINT codePage) {
     entry.level = Number(fields[1]);
     if (fields.size() > 2) entry.code = static_cast<UINT>(Number(fields[2]));
     if (fields.size() > 3)
-      entry.enabled = !(IEquals(fields[3], "f") || IEquals(fields[3], "false") || IEquals(fields[3], "0"));
+      entry.enabled = !(core::StrIEqualAscii(fields[3], "f") || core::StrIEqualAscii(fields[3], "false") || core::StrIEqualAscii(fields[3], "0"));
     entries.push_back(std::move(entry));
   }
   return entries;
@@ -81,7 +71,7 @@ std::vector<MenuNode> BuildMenuTree(const std::vector<MenuEntry>& entries) {
       open.push_back({parent, entry.level});
     }
     MenuNode node;
-    node.separator = IEquals(entry.text, "SPT");
+    node.separator = core::StrIEqualAscii(entry.text, "SPT");
     if (!node.separator) {
       node.text = entry.text;
       node.code = entry.code;

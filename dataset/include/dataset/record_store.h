@@ -497,6 +497,12 @@ class CPaxelRecord {
                        TextHeap::Handle& slot, std::string_view bytes);
   void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
                             const WireValue& value);
+  // Where AppendBufferRow and AppendBufferRecord take a record's values
+  // from, and the one loop that stores them.
+  class ReadValueSource;
+  class BareValueSource;
+  template <class Source>
+  bool AppendBufferValues(const BufferRowPlan& plan, const std::vector<BufferRowPlan::Cell>& cells, Source& values);
 };
 
 }  // namespace folio::dataset

@@ -74,17 +74,13 @@ class TextHeap {
   Handle Put(std::u16string_view text);
   Handle Put(std::string_view bytes) {
     // Loads put millions of short texts: one that fits the last chunk goes
-    // there at once, as the general way would put it.
-    const std::size_t n = bytes.size();
-    const std::uint32_t units = 1 + static_cast<std::uint32_t>((n + 1) / 2);
-    if (n == 0 || n > kLongestNarrow || m_own.chunks.empty() || m_own.fill + units > m_own.chunkSize)
-      return PutBytes(bytes);
-    char16_t* p = m_own.chunks.back() + m_own.fill;
-    const Handle h = static_cast<Handle>(((m_own.chunks.size() - 1) << 16) | m_own.fill);
-    p[0] = static_cast<char16_t>(kNarrow + n);
-    std::memcpy(p + 1, bytes.data(), n);
-    m_own.fill += units;
-    m_used += units;
+    // there at once.
+    Handle h;
+    if (bytes.empty() || bytes.size() > kLongestNarrow) return PutBytes(bytes);
+    char16_t* const p = m_own.Room(NarrowUnits(bytes.size()), h);
+    if (!p) return PutBytes(bytes);
+    WriteNarrow(p, bytes);
+    m_used += NarrowUnits(bytes.size());
     return h;
   }
   // As Put, for a text of `lane` that other cells of the lane may hold too:
@@ -116,8 +112,16 @@ class TextHeap {
     BulkArena arena;
     std::uint32_t chunkSize = 0;  // capacity of the last chunk, in units
     std::uint32_t fill = 0;       // units used in the last chunk
-    // Room for a record of `units` units: its handle (without the pool's
-    // flag) and where it goes.
+    // Room for a record of `units` units in the last chunk, or null: its
+    // handle (without the pool's flag) and where it goes.
+    char16_t* Room(std::uint32_t units, Handle& h) {
+      if (chunks.empty() || fill + units > chunkSize) return nullptr;
+      h = static_cast<Handle>(((chunks.size() - 1) << 16) | fill);
+      char16_t* const p = chunks.back() + fill;
+      fill += units;
+      return p;
+    }
+    // As Room, in a new chunk when the last one has none.
     char16_t* Allot(std::uint32_t units, Handle& h);
     // The handle of a copy of `text`, and the units its record takes.
     template <class Text>
@@ -137,6 +141,20 @@ class TextHeap {
   Handle PutRepeatedBytes(int lane, std::string_view bytes);
   template <class Text>
   Handle PutRepeatedText(int lane, Text text);
+
+  // The record of a text kept a byte a unit (kLongestNarrow at most): its
+  // units, and the record written at `p` (text_heap.cpp tells the form).
+  static std::uint32_t NarrowUnits(std::size_t n) { return 1 + static_cast<std::uint32_t>((n + 1) / 2); }
+  template <class Text>
+  static void WriteNarrow(char16_t* p, Text text) {
+    const std::size_t n = text.size();
+    p[0] = static_cast<char16_t>(kNarrow + n);
+    auto* bytes = reinterpret_cast<unsigned char*>(p + 1);
+    if constexpr (sizeof(text[0]) == 1)
+      std::memcpy(bytes, text.data(), n);
+    else
+      for (std::size_t i = 0; i < n; ++i) bytes[i] = static_cast<unsigned char>(text[i]);
+  }
 
   const char16_t* Record(Handle h) const {
     const Area& area = h & kRepeated ? m_repeated : m_own;

@@ -35,6 +35,8 @@ enum GridEditStyle : int {
   kStylePlain = 0, kStyleCombo = 11, kStyleLookup = 12, kStylePopup = 13, kStyleCheckBox = 21,
   kStyleAutoComma = 24, kStyleDateCheck = 25,
 };
+// The styles whose cell opens a list: a drop-down one or the page's pop-up.
+inline bool IsListStyle(int style) { return style == kStyleCombo || style == kStyleLookup || style == kStylePopup; }
 // Bits of `textflags`: one of each group once the attribute was given.
 enum GridTextFlags : int {
   kWrapNone = 0x1, kWrapWord = 0x2, kWrapWordEx = 0x4, kWrapMask = 0x7,

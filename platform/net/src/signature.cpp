@@ -34,7 +34,6 @@ using Cms = std::unique_ptr<CMS_ContentInfo, CmsFree>;
 using Store = std::unique_ptr<X509_STORE, StoreFree>;
 
 SignatureCheck Fail(HRESULT result, std::string reason) {
-  if (core::Crypto()) Lib().ERR_clear_error();
   SignatureCheck check;
   check.result = result;
   check.reason = std::move(reason);
@@ -70,7 +69,6 @@ bool TrustedStore(Store& store, std::string& reason) {
     if (Lib().X509_STORE_add_cert(store.get(), cert) == 1) ++count;
     Lib().X509_free(cert);
   }
-  Lib().ERR_clear_error();
   if (count == 0) {
     reason = "no publisher is trusted";
     return false;
@@ -98,7 +96,6 @@ Cms ParseSignature(std::string_view signature) {
     Lib().CRYPTO_free(header, OPENSSL_FILE, OPENSSL_LINE);
     Lib().CRYPTO_free(body, OPENSSL_FILE, OPENSSL_LINE);
   }
-  Lib().ERR_clear_error();
   if (cms && Lib().OBJ_obj2nid(Lib().CMS_get0_type(cms.get())) != NID_pkcs7_signed) cms.reset();
   return cms;
 }
@@ -119,6 +116,7 @@ std::string CommonName(X509* cert) {
 SignatureCheck VerifyDetachedSignature(std::string_view content, std::string_view signature) {
   if (signature.empty()) return Fail(TRUST_E_NOSIGNATURE, "there is no signature");
   if (!core::Crypto()) return Fail(TRUST_E_PROVIDER_UNKNOWN, core::kCryptoMissing);
+  const core::CryptoErrorScope errors(Lib());
   Store store;
   std::string reason;
   if (!TrustedStore(store, reason)) return Fail(TRUST_E_SUBJECT_NOT_TRUSTED, reason);
@@ -139,7 +137,6 @@ SignatureCheck VerifyDetachedSignature(std::string_view content, std::string_vie
       return Fail(CERT_E_WRONG_USAGE, "the signer's certificate is not for code signing");
     if (check.signer.empty()) check.signer = CommonName(cert);
   }
-  Lib().ERR_clear_error();
   check.result = S_OK;
   return check;
 }

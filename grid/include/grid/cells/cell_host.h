@@ -32,15 +32,10 @@ struct CellSettings {
 // cursor and the block are, whether the grid has the focus, and the
 // selection colour table (pairs by LookupHighlightSlot; kNoColor: none).
 struct CellSelectionState {
+  SelectionModes modes;
   bool focused = false;
-  bool editable = false;
   bool colSelect = false;
-  bool cellMode = false;
   bool ignoreSelectionColor = false;
-  bool multiRowSelect = false;
-  bool multiRowSelectMDragMode = false;
-  bool indicatorBlockSelectMode = false;
-  bool blockSelectMode = false;
   int currentRow = -1;
   CellBlock block;
   std::array<COLORREF, kHighlightColorCount> colors{};

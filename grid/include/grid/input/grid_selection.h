@@ -83,6 +83,8 @@ class GridSelection {
   int AnchorRow() const { return m_anchorRow; }
   // 1 while one row is marked, 2 once a range or a toggle marked several.
   int MarkBreadth() const { return m_markBreadth; }
+  // The data set's marks the selection writes through.
+  const RowMarks& Marks() const { return m_marks; }
   // The list forgotten, the data set's marks left as they are.
   void ForgetMarks() { m_markedRows.clear(); }
   // The listed rows unmarked in the data set, and the list forgotten.

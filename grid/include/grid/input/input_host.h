@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "common/dataset_interfaces.h"
@@ -44,6 +45,11 @@ struct InputSwitches {
   bool multiSort = false;            // MultiSort
   int descendSortView = 0;           // DescendSortView: 1 the first click sorts descending
   bool dragDropImg = false;          // DragDropImg: a dragged header shows the page mark
+  bool dragDropEnable = false;       // DragDropEnable: header units and cell texts may be dragged
+  bool enableFixedColumn = false;    // EnableFixedColumn: a right press on a divider fixes columns
+  LONG fixLineMode = 1;              // FixLineMode: 1 and 3 show the fixed line under the pointer
+  SHORT scrollMoveType = 0;          // ScrollMoveType: 1 a column scrolls in only as far as it takes
+  UINT codePage = 0;                 // the page's code page, for clipboard text
   SelectionModes selection;          // the selection switches and the cell cursor
 };
 
@@ -99,6 +105,12 @@ class GridInputHost {
   // visible column whose right edge lies within 5 pixels of x (-1: none).
   virtual int ColumnLeft(int column) = 0;
   virtual int DividerAt(int x) = 0;
+  // The moving fixed line over a divider (-1: none shown).
+  virtual void HighlightDivider(int column) = 0;
+  // Whether a point falls on the check box a check-box cell draws.
+  virtual bool HitsCheckBox(int x, int y, int row, int column) = 0;
+  // The value of one of a column's expressions for a row.
+  virtual core::Variant ExpressionValue(int row, int expression) = 0;
 
   // ---- The data set and the columns' sizes and order ----
   virtual IDataSet* DataSet() const = 0;
@@ -123,8 +135,10 @@ class GridInputHost {
   virtual void SetLibraryCursor(int id) = 0;
   // A press may start dragging a header unit until the header takes it.
   virtual void ForgetHeaderDragCandidate() = 0;
-  // The head-move button's list is open.
+  // The head-move button's list is open; one closed without a choice is
+  // over.
   virtual bool HeadMoveListShown() const = 0;
+  virtual void ForgetClosedHeadMoveList() = 0;
   virtual bool HeadMoveButtonPress(int x, int y) = 0;
   // After columns changed places (`sorted` the column the data set is
   // sorted by): the groups renumbered, the sorted column found again, the
@@ -151,11 +165,23 @@ class GridInputHost {
   virtual void SetImeMode() = 0;
 
   // ---- The keyboard and the clipboard ----
-  // A key or a press reached the grid.
+  // A key or a press reached the grid (since it last gained the focus).
   virtual void NoteInput() = 0;
+  virtual bool InputSeen() const = 0;
   virtual void RecordModifierKeys() = 0;
   // Ctrl+C on the current cell.
   virtual void CopyCell() = 0;
+  // A cell's display text, and whether the cell hides it as a password.
+  virtual std::u16string CellDisplayText(int row, int column) = 0;
+  virtual bool IsPasswordCell(int row, int column) const = 0;
+  // Dragging a cell's text out: a press readies it, a move away from the
+  // press runs it (true when it ran), a release where it was pressed
+  // forgets it.
+  virtual void PrepareDataDrag(int x, int y) = 0;
+  virtual bool StartDataDrag(int x, int y) = 0;
+  virtual void ForgetDataDrag() = 0;
+  // The pointer moved over the grid: the tool tip follows.
+  virtual void MoveToolTip(int x, int y) = 0;
 
   // ---- Events ----
   virtual core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;

@@ -38,6 +38,21 @@ struct CryptoLibrary {
 // lacks a call (the reason on standard error).
 const CryptoLibrary* Crypto();
 
+// Leaves the thread's OpenSSL error queue as it found it: what a failed
+// check or a refused key queued must not show up later as a stale error in
+// another OpenSSL user of the thread (TLS downloads). Only for a loaded
+// library.
+class CryptoErrorScope {
+ public:
+  explicit CryptoErrorScope(const CryptoLibrary& lib) : m_lib(lib) { m_lib.ERR_set_mark(); }
+  ~CryptoErrorScope() { m_lib.ERR_pop_to_mark(); }
+  CryptoErrorScope(const CryptoErrorScope&) = delete;
+  CryptoErrorScope& operator=(const CryptoErrorScope&) = delete;
+
+ private:
+  const CryptoLibrary& m_lib;
+};
+
 // What a feature reports when the library is missing.
 inline constexpr char kCryptoMissing[] = "the cryptography library (libcrypto) is not available";
 

@@ -1,12 +1,13 @@
-// How the cell readers take a cell's value apart: numbers of any width as
+// How the grid takes a cell's value apart: numbers of any width as
 // doubles, a text as a view (empty for other types).
 #pragma once
 
 #include <string_view>
 
+#include "core/bstr.h"
 #include "core/variant.h"
 
-namespace folio::grid::cells {
+namespace folio::grid {
 
 inline bool IsNumber(const VARIANT& v) { return v.vt == VT_I4 || v.vt == VT_R4 || v.vt == VT_R8 || v.vt == VT_I8; }
 
@@ -20,8 +21,10 @@ inline double NumberOf(const VARIANT& v) {
   }
 }
 
-inline std::u16string_view TextOf(const VARIANT& v) {
-  return v.vt == VT_BSTR && v.bstrVal ? std::u16string_view(v.bstrVal, SysStringLen(v.bstrVal)) : std::u16string_view();
-}
+// The data set's number column types: integer (2), decimal (3) and big
+// integer (9).
+inline constexpr bool IsNumberColumnType(int type) { return type == 2 || type == 3 || type == 9; }
 
-}  // namespace folio::grid::cells
+inline std::u16string_view TextOf(const VARIANT& v) { return core::BstrView(v.vt == VT_BSTR ? v.bstrVal : nullptr); }
+
+}  // namespace folio::grid

@@ -1,0 +1,37 @@
+// The current cell: moving it (the data set's row position is the current
+// row, and an editable cell asks the page first) and bringing a row or a
+// column into view. The handlers reach it through GridInputHost's
+// MoveCurrentCell, EnsureRowVisible and EnsureColumnVisible, which the
+// control answers with it.
+#pragma once
+
+#include "grid/input/input_host.h"
+
+namespace folio::grid {
+
+class CurrentCell {
+ public:
+  explicit CurrentCell(GridInputHost& host) : m_host(host) {}
+  CurrentCell(const CurrentCell&) = delete;
+  CurrentCell& operator=(const CurrentCell&) = delete;
+
+  // CanColumnPosChange for an editable current cell, then the data set's
+  // row position; false when refused (the cell, the marks and the view
+  // stay; an edit the data set's refusal interrupts is committed).
+  bool Move(int row, int column);
+  // Scrolls the rows so that `row` shows whole; true when they scrolled.
+  bool ShowRow(int row);
+  // Scrolls the columns so that `column` shows whole: a click makes it the
+  // first scrollable column (unless ScrollMoveType is 1), a key scrolls
+  // only as far as it takes.
+  void ShowColumn(int column, bool byKey);
+  // A column is being brought into view from the right (the column
+  // scrolling of ScrollMoveType 1 reads it).
+  bool MovingRight() const { return m_movingRight; }
+
+ private:
+  GridInputHost& m_host;
+  bool m_movingRight = false;
+};
+
+}  // namespace folio::grid
