@@ -154,9 +154,7 @@ int GridBodyPainter::PaintIndicatorCell(HDC dc, int which) {
   if (which >= 0 && OutsideRows(which)) return 1;
   const RECT r = m_geometry.IndicatorCellRect(which);
   const COLORREF back = which == -1 ? m_look.indicatorBkColor : m_look.indicatorColBkColor;
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &r, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
-  if (brush) DeleteObject(brush);
+  gdi::FillColor(dc, r, back);
 
   // The page's picture slot: the corner's by the data set and the focus,
   // a row's by its state and whether it is the current row.

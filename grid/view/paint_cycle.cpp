@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "gdi/dc.h"
 #include "gdi/draw.h"
 #include "gdi/objects.h"
 #include "grid/view/body_painter.h"

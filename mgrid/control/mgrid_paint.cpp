@@ -7,6 +7,7 @@
 #include "core/variant.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/ole_font.h"
 #include "mgrid.h"
@@ -52,12 +53,8 @@ HRESULT CMGrid::OnDraw(HDC dc, const RECT& bounds) {
   HDC memory = CreateCompatibleDC(dc);
   HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
   HGDIOBJ old = SelectObject(memory, bitmap);
-  if (!PaintGrid(memory, RECT{0, 0, width, height})) {
-    HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
-    const RECT all{0, 0, width, height};
-    FillRect(memory, &all, brush);
-    DeleteObject(brush);
-  }
+  if (!PaintGrid(memory, RECT{0, 0, width, height}))
+    gdi::FillColor(memory, RECT{0, 0, width, height}, GetSysColor(COLOR_WINDOW));
   BitBlt(dc, bounds.left, bounds.top, width, height, memory, 0, 0, SRCCOPY);
   SelectObject(memory, old);
   DeleteObject(bitmap);

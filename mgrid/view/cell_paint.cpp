@@ -8,6 +8,7 @@
 #include "core/variant.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/text.h"
 #include "mgrid/layout/column.h"
@@ -25,12 +26,6 @@ constexpr COLORREF kKeyGreen = 0x00FF00;
 
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(PaintColor(color));
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
 
 // Horizontal place of `width` pixels in [left, right) by the align bits;
 // left without a horizontal bit.
@@ -141,7 +136,7 @@ void BlendSolid(HDC dc, int x, int y, int width, int height, COLORREF color, BYT
   HBITMAP bitmap = CreateCompatibleBitmap(dc, width, height);
   HGDIOBJ old = SelectObject(memory, bitmap);
   const RECT all{0, 0, width, height};
-  FillSolid(memory, all, color);
+  gdi::FillColor(memory, all, PaintColor(color));
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, alpha, 0};
   AlphaBlend(dc, x, y, width, height, memory, 0, 0, width, height, blend);
   SelectObject(memory, old);
@@ -166,7 +161,7 @@ void CCellStyle::DrawBack(HDC dc, const RECT& rect) {
   } else if (imagemode & kImagePlaced) {
     const COLORREF back = GetEffectiveBgColor();
     if (imagemode & kImageTransparent)
-      FillSolid(dc, rect, back);
+      gdi::FillColor(dc, rect, PaintColor(back));
     else
       BlendSolid(dc, rect.left, rect.top, Width(rect), Height(rect), back, fillAlpha);
     const SIZE size = PictureSize(image);
@@ -205,7 +200,7 @@ void CCellStyle::DrawBack(HDC dc, const RECT& rect) {
       }
     }
   } else {
-    FillSolid(dc, rect, GetEffectiveBgColor());
+    gdi::FillColor(dc, rect, PaintColor(GetEffectiveBgColor()));
   }
 
   switch (borderstyle) {

@@ -3,6 +3,7 @@
 // colours its edit field and lists ask for.
 #include <algorithm>
 
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/metafile.h"
 #include "gdi/ole_color.h"
@@ -19,12 +20,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
-
-void Fill(HDC dc, const RECT& rect, COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &rect, brush);
-  DeleteObject(brush);
-}
 
 void Line(HDC dc, int x1, int y1, int x2, int y2) {
   MoveToEx(dc, x1, y1, nullptr);
@@ -60,7 +55,7 @@ void CDravoWCombo::DrawView(HDC dc, const RECT& bounds) {
     if (m_combo && GetComboBoxInfo(m_combo, &info) && !IsRectEmpty(&info.rcButton)) button = info.rcButton;
     m_theme.DrawThemeBackground(dc, CP_DROPDOWNBUTTON, state, &button, nullptr);
   } else {
-    Fill(dc, area, back);
+    gdi::FillColor(dc, area, back);
     DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
   }
   core::Bstr shown;
@@ -73,7 +68,7 @@ void CDravoWCombo::DrawView(HDC dc, const RECT& bounds) {
             DT_SINGLELINE | DT_NOPREFIX | DT_VCENTER);
   if (oldFont) SelectObject(dc, oldFont);
   if (themed) return;
-  Fill(dc, button, GetSysColor(COLOR_BTNFACE));
+  gdi::FillColor(dc, button, GetSysColor(COLOR_BTNFACE));
   DrawEdge(dc, &button, EDGE_RAISED, BF_RECT);
   const int left = button.left, y = button.top + (button.bottom - button.top) / 3;
   const POINT triangle[3] = {{left + 4, y}, {left + 11, y}, {left + 8, y + 4}};
@@ -100,7 +95,7 @@ void CDravoWCombo::DrawListItem(const DRAWITEMSTRUCT& dis, bool fromSearch) {
   const COLORREF back = !on ? (m_disableBackColor < common::kNoColor ? m_disableBackColor : kWhite)
                             : selected ? GetSysColor(COLOR_HIGHLIGHT) : m_backColor;
   RECT row = dis.rcItem;
-  Fill(dc, row, back);
+  gdi::FillColor(dc, row, back);
   if (selected) {
     DrawFocusRect(dc, &row);
   } else if ((dis.itemAction & ODA_FOCUS) && (dis.itemState & ODS_FOCUS)) {
@@ -238,7 +233,7 @@ HENHMETAFILE CDravoWCombo::HeaderPicture() {
   }
   const COLORREF back = m_headerBackColor < common::kNoColor ? m_headerBackColor : GetSysColor(COLOR_BTNFACE);
   const COLORREF text = m_headerTextColor < common::kNoColor ? m_headerTextColor : kBlack;
-  Fill(dc, area, back);
+  gdi::FillColor(dc, area, back);
   HGDIOBJ oldFont = m_headerFont ? SelectObject(dc, m_headerFont) : nullptr;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text);

@@ -7,6 +7,7 @@
 #include "common/colors.h"
 #include "common/cursor_shapes.h"
 #include "core/codepage.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/ole_color.h"
 #include "maskedit/maskedit_resource.h"
@@ -336,9 +337,7 @@ HRESULT CPaxelWMaskEdit::OnDraw(HDC dc, const RECT& bounds) {
     back = AmbientBack().value_or(0xFFFFFF);
     text = AmbientFore().value_or(0);
   }
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &bounds, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, bounds, back);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, text);
   RECT area = bounds;

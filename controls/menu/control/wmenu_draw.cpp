@@ -5,6 +5,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/ole_color.h"
 #include "gdi/ole_picture.h"
@@ -64,9 +65,7 @@ void CPaxelWMenu::DrawDesignSample(HDC dc, const RECT& rect) {
 HRESULT CPaxelWMenu::OnDraw(HDC dc, const RECT& bounds) {
   TakeMenuColors();
   const int saved = SaveDC(dc);
-  HBRUSH back = CreateSolidBrush(m_menuBack);
-  FillRect(dc, &bounds, back);
-  DeleteObject(back);
+  gdi::FillColor(dc, bounds, m_menuBack);
   SetTextColor(dc, m_menuText);
   SetBkMode(dc, TRANSPARENT);
   if (ControlFont()) SelectObject(dc, ControlFont());

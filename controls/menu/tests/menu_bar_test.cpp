@@ -10,6 +10,7 @@
 #include "fake_imageset.h"
 #include "gdi/call_log.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/ole_picture.h"
 #include "gdi/picture.h"
@@ -108,12 +109,7 @@ TEST_F(MenuBarTest, APictureStripShowsTheFrameOfTheButtonsState) {
   HDC memory = CreateCompatibleDC(nullptr);
   HBITMAP strip = CreateBitmap(64, 16, 1, 32, nullptr);
   HGDIOBJ old = SelectObject(memory, strip);
-  for (int f = 0; f < 4; ++f) {
-    HBRUSH brush = CreateSolidBrush(colours[f]);
-    RECT frame{f * 16, 0, f * 16 + 16, 16};
-    FillRect(memory, &frame, brush);
-    DeleteObject(brush);
-  }
+  for (int f = 0; f < 4; ++f) gdi::FillColor(memory, RECT{f * 16, 0, f * 16 + 16, 16}, colours[f]);
   SelectObject(memory, old);
   PICTDESC desc{};
   desc.cbSizeofstruct = sizeof desc;

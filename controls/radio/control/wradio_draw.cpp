@@ -3,6 +3,7 @@
 // disabled; the chosen item's circle checked. The control paints its items
 // itself when it has no window (design view), and its buttons ask it to
 // paint theirs.
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/ole_color.h"
 #include "win/controls.h"
@@ -88,17 +89,14 @@ void CPaxelWRadio::OnEraseBackground(HDC dc) {
   if (!dc || !window || !back) return;
   RECT client{};
   GetClientRect(window, &client);
-  HBRUSH brush = CreateSolidBrush(*back);
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, client, *back);
 }
 
 HRESULT CPaxelWRadio::OnDraw(HDC dc, const RECT& bounds) {
   HWND window = ControlWindow();
   if (!window && (!m_format || m_format->view().empty())) ParseItems(kSampleFormat, PageCodePage(), m_items);
   if (m_cols == 0) return S_FALSE;
-  HBRUSH brush = CreateSolidBrush(BackFill().value_or(RGB(255, 255, 255)));
-  FillRect(dc, &bounds, brush);
+  gdi::FillColor(dc, bounds, BackFill().value_or(RGB(255, 255, 255)));
   std::unique_ptr<CGridLayout> temporary;
   CGridLayout* layout = window ? m_layout.get() : nullptr;
   if (!layout) {
@@ -114,7 +112,6 @@ HRESULT CPaxelWRadio::OnDraw(HDC dc, const RECT& bounds) {
     DrawItem(dc, rect, static_cast<int>(i + 1), 0, false);
   }
   if (oldFont) SelectObject(dc, oldFont);
-  DeleteObject(brush);
   return S_OK;
 }
 

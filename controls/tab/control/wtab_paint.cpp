@@ -3,6 +3,7 @@
 // DisableBackColor one pixel lower; the rest is the page's background.
 #include "common/colors.h"
 #include "core/codepage.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "win/metrics.h"
 #include "wtab.h"
@@ -101,11 +102,7 @@ void CPaxelWTab::OnEraseBackground(HDC dc) {
   if (back & 0x80000000) color = GetSysColor(static_cast<int>(back & 0xFF));
   RECT clip{};
   GetClipBox(dc, &clip);
-  HBRUSH brush = CreateSolidBrush(color);
-  HGDIOBJ old = SelectObject(dc, brush);
-  PatBlt(dc, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, PATCOPY);
-  SelectObject(dc, old);
-  DeleteObject(brush);
+  gdi::FillColor(dc, clip, color);
 }
 
 }  // namespace folio::tab

@@ -7,6 +7,7 @@
 
 #include "common/message_catalog.h"
 #include "core/codepage.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/ole_color.h"
 #include "textarea/textarea_messages.h"
@@ -375,9 +376,7 @@ void CPaxelWTextArea::OnChange() {
 
 HRESULT CPaxelWTextArea::OnDraw(HDC dc, const RECT& bounds) {
   RECT area = bounds;
-  HBRUSH brush = CreateSolidBrush(m_rich || m_enable ? m_backColor : kDisabledGrey);
-  FillRect(dc, &area, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, area, m_rich || m_enable ? m_backColor : kDisabledGrey);
   if (m_rich) return S_OK;  // the rich edit shows itself
   DrawEdge(dc, &area, EDGE_SUNKEN, BF_RECT);
   HGDIOBJ oldFont = ControlFont() ? SelectObject(dc, ControlFont()) : nullptr;

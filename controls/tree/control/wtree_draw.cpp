@@ -9,6 +9,7 @@
 #include "core/wtext.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/objects.h"
 #include "gdi/ole_color.h"
@@ -145,11 +146,7 @@ void CPaxelWTree::DrawItemText(HTREEITEM node, bool hot, HDC given) {
   const bool picture = m_hBackBitmap != nullptr;
   if (!(state & (TVIS_SELECTED | TVIS_DROPHILITED))) {
     const COLORREF back = Rgb(m_clrBack);
-    if (!picture) {
-      HBRUSH brush = CreateSolidBrush(back);
-      FillRect(dc, &r, brush);
-      DeleteObject(brush);
-    }
+    if (!picture) gdi::FillColor(dc, r, back);
     const COLORREF textBack = m_bstrItemBackColor.view().empty() ? back : Rgb(record->clrBack);
     COLORREF textColor = Rgb(record->clrFore), lineColor = textBack == 0xFFFFFF ? 0xFFFFFE : textBack + 1;
     if (enabled && hot) {
@@ -212,9 +209,7 @@ void CPaxelWTree::DrawSelectedItemText(bool hot, HDC dc, const RECT& r, bool ena
     fore = either(m_clrNFSelectFore, 0x000000);
     line = !enabled || hot ? either(m_clrNFSelectFore, 0x6A240A) : complement(m_clrNFSelectFore, 0xC8D0D4);
   }
-  HBRUSH brush = CreateSolidBrush(back);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  gdi::FillColor(dc, r, back);
   SIZE extent{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
   SetBkMode(dc, TRANSPARENT);

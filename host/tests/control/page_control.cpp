@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "html/axhost.h"
 #include "html/exdisp.h"
@@ -99,9 +100,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
   HDC dc = BeginPaint(hwnd, &ps);
   RECT client;
   GetClientRect(hwnd, &client);
-  HBRUSH brush = CreateSolidBrush(kWindowColor);
-  FillRect(dc, &client, brush);
-  DeleteObject(brush);
+  folio::gdi::FillColor(dc, client, kWindowColor);
   WCHAR caption[256];
   int length = GetWindowTextW(hwnd, caption, 256);
   SetBkMode(dc, TRANSPARENT);
@@ -328,9 +327,7 @@ class PageControl final
     if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
     if (!dc || !bounds) return E_INVALIDARG;
     RECT r{bounds->left, bounds->top, bounds->right, bounds->bottom};
-    HBRUSH brush = CreateSolidBrush(kWindowlessColor);
-    FillRect(dc, &r, brush);
-    DeleteObject(brush);
+    folio::gdi::FillColor(dc, r, kWindowlessColor);
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, m_caption.view().data(), static_cast<int>(m_caption.view().size()), &r,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);

@@ -6,6 +6,7 @@
 #include "dc.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
@@ -37,10 +38,7 @@ std::vector<COLORREF> Rendered(UINT kind, LPARAM data, int cx, int cy, COLORREF 
   HDC screen = CreateCompatibleDC(nullptr);
   HBITMAP target = CreateBitmap(cx, cy, 1, 32, nullptr);
   HGDIOBJ old = SelectObject(screen, target);
-  HBRUSH brush = CreateSolidBrush(background);
-  RECT all{0, 0, cx, cy};
-  FillRect(screen, &all, brush);
-  DeleteObject(brush);
+  FillColor(screen, RECT{0, 0, cx, cy}, background);
   if (kind == DST_ICON) {
     DrawIconEx(screen, 0, 0, reinterpret_cast<HICON>(data), cx, cy, 0, nullptr, DI_NORMAL);
   } else {

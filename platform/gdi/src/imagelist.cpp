@@ -8,6 +8,7 @@
 #include "dc.h"
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
 #include "icon.h"
@@ -169,10 +170,7 @@ int ImageList_ReplaceIcon(HIMAGELIST handle, int index, HICON iconHandle) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    HBRUSH brush = CreateSolidBrush(background);
-    RECT all{0, 0, list->cx, list->cy};
-    FillRect(dc, &all, brush);
-    DeleteObject(brush);
+    FillColor(dc, RECT{0, 0, list->cx, list->cy}, background);
     DrawIconEx(dc, 0, 0, iconHandle, list->cx, list->cy, 0, nullptr, DI_NORMAL);
     auto pixels = Lookup<Bitmap>(bitmap)->ReadPixels();
     SelectObject(dc, old);

@@ -23,6 +23,7 @@
 
 #include "gdi/dc.h"
 #include "gdi/draw.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "gdi/objects.h"
 #include "gdi/syscolor.h"
@@ -112,9 +113,7 @@ void PaintBitmap(HDC dc, const StaticPicture& picture) {
   HGDIOBJ was = SelectObject(source, bitmap);
   if (picture.style & SS_CENTERIMAGE) {
     // The margin around a centred bitmap continues its corner's colour.
-    HBRUSH corner = CreateSolidBrush(GetPixel(source, 0, 0));
-    FillRect(dc, &client, corner);
-    DeleteObject(corner);
+    FillColor(dc, client, GetPixel(source, 0, 0));
   } else if (picture.background) {
     FillRect(dc, &client, picture.background);
   }
@@ -139,10 +138,7 @@ void ShadeCaption(HDC dc, const RECT& bar, bool active) {
     const COLORREF color = mix(x);
     int end = x + 1;
     while (end < width && mix(end) == color) ++end;
-    RECT run{bar.left + x, bar.top, bar.left + end, bar.bottom};
-    HBRUSH brush = CreateSolidBrush(color);
-    FillRect(dc, &run, brush);
-    DeleteObject(brush);
+    FillColor(dc, RECT{bar.left + x, bar.top, bar.left + end, bar.bottom}, color);
     x = end;
   }
 }

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/wtext.h"
+#include "gdi/fill_color.h"
 #include "gdi/gdi.h"
 #include "net/url.h"
 
@@ -29,11 +30,10 @@ struct LayoutFont {
 
 COLORREF ColorOf(const litehtml::web_color& c) { return RGB(c.red, c.green, c.blue); }
 
+// Empty boxes are common in a layout: they are passed over rather than
+// reaching the device at all.
 void Fill(HDC dc, const RECT& r, COLORREF color) {
-  if (r.right <= r.left || r.bottom <= r.top) return;
-  HBRUSH brush = CreateSolidBrush(color);
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
+  if (r.right > r.left && r.bottom > r.top) gdi::FillColor(dc, r, color);
 }
 
 // A colour made darker (inset and outset edges, grooves and ridges).
