@@ -16,6 +16,7 @@ TEST(AsciiText, TrimsTheBlanksOfItsSet) {
       {u"\r\n x \r\n", kLineBlanks, u"x", u"x \r\n", u"\r\n x"},
       {u"\f\v x\f", kLineBlanks, u"\f\v x\f", u"\f\v x\f", u"\f\v x\f"},
       {u"\f\v x\f", kAsciiSpace, u"x", u"x\f", u"\f\v x"},
+      {u"\f\r\v x\n\f", kHtmlSpace, u"\v x", u"\v x\n\f", u"\f\r\v x"},
       {u"\u3000x\u00A0", kAsciiSpace, u"\u3000x\u00A0", u"\u3000x\u00A0", u"\u3000x\u00A0"},
       {u"  ", kBlanks, u"", u"", u""},
       {u"", kBlanks, u"", u"", u""},
@@ -30,6 +31,9 @@ TEST(AsciiText, TrimsTheBlanksOfItsSet) {
   EXPECT_EQ(TrimLeft(blank).data(), blank.data() + blank.size());
   EXPECT_EQ(TrimRight(blank).data(), blank.data());
   EXPECT_EQ(Trim(std::u16string_view(u"a\t")), u"a");  // space and tab by default
+  EXPECT_EQ(TrimHtmlSpace(u" \f\v x\r\n"), u"\v x");
+  static_assert(IsHtmlSpace('\f') && IsHtmlSpace(u'\r') && !IsHtmlSpace('\v') && !IsHtmlSpace(u'\u00A0'));
+  static_assert(!IsHtmlSpace('\xA0') && !IsHtmlSpace('\x85'));  // bytes past ASCII, signed or not
 }
 
 TEST(AsciiText, NarrowTextsTrimAndMapCaseAlike) {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "com/dispatch.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "crowded_tags.h"
@@ -62,7 +63,7 @@ LONG ListRows(const Element& select) {
 std::optional<LONG> TableBorder(const Element& table) {
   std::optional<std::u16string> text = table.GetAttribute(u"border");
   if (!text) return std::nullopt;
-  if (TrimSpace(*text).empty()) return 1;
+  if (core::TrimHtmlSpace(*text).empty()) return 1;
   return Pixels(table, u"border");
 }
 
