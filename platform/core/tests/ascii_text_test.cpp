@@ -34,6 +34,9 @@ TEST(AsciiText, TrimsTheBlanksOfItsSet) {
   EXPECT_EQ(TrimHtmlSpace(u" \f\v x\r\n"), u"\v x");
   static_assert(IsHtmlSpace('\f') && IsHtmlSpace(u'\r') && !IsHtmlSpace('\v') && !IsHtmlSpace(u'\u00A0'));
   static_assert(!IsHtmlSpace('\xA0') && !IsHtmlSpace('\x85'));  // bytes past ASCII, signed or not
+  static_assert(IsAsciiSpace('\v') && IsAsciiSpace(u'\f') && !IsAsciiSpace(u'\u00A0') && !IsAsciiSpace('\x85'));
+  static_assert(IsAsciiLetter('a') && IsAsciiLetter(u'Z') && !IsAsciiLetter('@') && !IsAsciiLetter('[') &&
+                !IsAsciiLetter('`') && !IsAsciiLetter(u'{') && !IsAsciiLetter(u'\u00E9') && !IsAsciiLetter('\xC9'));
 }
 
 TEST(AsciiText, NarrowTextsTrimAndMapCaseAlike) {

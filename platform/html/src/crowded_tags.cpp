@@ -19,7 +19,6 @@ namespace {
 // The mark's name: no page's attribute, and one the parser reads as a name.
 constexpr std::string_view kMark = "folio:set-aside";
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Where a start tag's attributes lie, from the end of its name.
 struct StartTag {
@@ -106,7 +105,7 @@ std::string SetAsideCrowdedAttributes(std::string_view html, SetAside& aside) {
       i = end == std::string_view::npos ? n : end + 3;
       continue;
     }
-    if (i + 1 >= n || !IsLetter(html[i + 1])) {
+    if (i + 1 >= n || !core::IsAsciiLetter(html[i + 1])) {
       // End tags, declarations and processing instructions hold no attributes to set aside.
       const char next = i + 1 < n ? html[i + 1] : '\0';
       if (next == '/' || next == '!' || next == '?') {

@@ -33,8 +33,6 @@ struct Box {
   std::shared_ptr<LongText> text = nullptr;
 };
 
-std::u16string Lower(std::u16string_view text) { return folio::core::ToLowerAscii(text); }
-
 // The attribute that numbers the elements written for the engine, so that
 // what it lays out leads back to the page's elements.
 constexpr char16_t kNumberAttribute[] = u"folio-element";
@@ -96,7 +94,7 @@ class LayoutWriter final : public MarkupWriter {
   bool Written(const Element& element) override {
     const std::u16string& tag = element.Tag();
     if (tag == u"script" || tag == u"param") return false;
-    return !(tag == u"input" && Lower(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
+    return !(tag == u"input" && folio::core::ToLowerAscii(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
   }
 
   // The engine looks every attribute of a tag up among those before it:
@@ -297,7 +295,6 @@ void DrawField(const Box& box, HDC dc, RECT r) {
 }
 
 }  // namespace
-
 
 struct PageLayout::State {
   State(Document& d, LayoutHost& h) : document(d), host(h), container(h) {

@@ -31,10 +31,10 @@ std::string_view TrimRight(std::string_view text, std::string_view blanks = kBla
 std::string_view Trim(std::string_view text, std::string_view blanks = kBlanksA);
 inline std::u16string_view TrimHtmlSpace(std::u16string_view text) { return Trim(text, kHtmlSpace); }
 
-// Whether a character is HTML white space, for any character type; a byte
-// past ASCII never is.
+// Character tests for any character type; a byte past ASCII passes none.
 constexpr bool IsHtmlSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
+constexpr bool IsAsciiSpace(char32_t c) { return IsHtmlSpace(c) || c == '\v'; }
+constexpr bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
