@@ -31,12 +31,22 @@ std::string_view TrimRight(std::string_view text, std::string_view blanks = kBla
 std::string_view Trim(std::string_view text, std::string_view blanks = kBlanksA);
 inline std::u16string_view TrimHtmlSpace(std::u16string_view text) { return Trim(text, kHtmlSpace); }
 
-// Character tests for any character type; a byte past ASCII passes none.
-constexpr bool IsHtmlSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
+// Whether a character is in kBlanks, kLineBlanks, kHtmlSpace or kAsciiSpace,
+// or is an ASCII letter or digit; a byte past ASCII is none of them.
+constexpr bool IsBlank(char32_t c) { return c == ' ' || c == '\t'; }
+constexpr bool IsLineBlank(char32_t c) { return IsBlank(c) || c == '\r' || c == '\n'; }
+constexpr bool IsHtmlSpace(char32_t c) { return IsLineBlank(c) || c == '\f'; }
 constexpr bool IsAsciiSpace(char32_t c) { return IsHtmlSpace(c) || c == '\v'; }
 constexpr bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 constexpr bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+// The value of a hexadecimal digit of either case; -1 for any other character.
+constexpr int HexDigitValue(char32_t c) {
+  if (c >= '0' && c <= '9') return static_cast<int>(c - '0');
+  if (c >= 'a' && c <= 'f') return static_cast<int>(c - 'a' + 10);
+  if (c >= 'A' && c <= 'F') return static_cast<int>(c - 'A' + 10);
+  return -1;
+}
 
 // Case mapping of A-Z and a-z only; every other byte stays as it is.
 constexpr char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
