@@ -356,6 +356,10 @@ class PageTranslator {
   // the table's and is not copied.
   void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
                  const std::string_view& left, const std::string_view* right);
+  // A start block's item, added to the element being started: written out
+  // with the element (Serialize), read and added to by paths until then.
+  void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
+                    const std::string_view& left, const std::string_view* right);
   // The nodes of the open tree come from a pool: when the tree is finished
   // (or dropped) they are cleared for the next one, keeping the room of their
   // strings and lists.
@@ -442,6 +446,24 @@ inline bool SameName(std::string_view a, std::string_view b) {
     if ((x ^ y) != 0x20 || lower < 'a' || lower > 'z') return false;
   }
   return true;
+}
+
+// (in line where it is called: once per start item of every element)
+[[gnu::always_inline]] inline void PageTranslator::AddStartItem(const CompiledBlock& block, WCHAR separator,
+                                                                const CompiledItem& item, const std::string_view& left,
+                                                                const std::string_view* right) {
+  ElementNode& node = *m_currentNode;
+  ElementItem& e = node.NewItem();
+  e.quoteOpen = block.block->quoteOpen;
+  e.quoteClose = block.block->quoteClose;
+  e.separator = separator;
+  e.space = block.spaceText;
+  node.SetText(e.name, left, left.data() == item.left.data());
+  e.hasValue = right != nullptr;
+  if (right)
+    node.SetText(e.value, *right, right->data() == item.right.data());
+  else
+    e.value = {};
 }
 
 // Appends a table's character (a quote, a separator) in UTF-8.

@@ -599,22 +599,8 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
 [[gnu::always_inline]] inline void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator,
                                                              const CompiledItem& item, const std::string_view& left,
                                                              const std::string_view* right) {
+  if (kind == 0) return AddStartItem(compiled, separator, item, left, right);
   const BlockRule* block = compiled.block;
-  if (kind == 0) {
-    ElementNode& node = *m_currentNode;
-    ElementItem& e = node.NewItem();
-    e.quoteOpen = block->quoteOpen;
-    e.quoteClose = block->quoteClose;
-    e.separator = separator;
-    e.space = compiled.spaceText;
-    node.SetText(e.name, left, left.data() == item.left.data());
-    e.hasValue = right != nullptr;
-    if (right)
-      node.SetText(e.value, *right, right->data() == item.right.data());
-    else
-      e.value = {};
-    return;
-  }
   std::string& out = *m_blockText;
   if (right || separator)
     PutItem(out, left, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
