@@ -162,6 +162,26 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
 }
 
+// A style block writes what the style data of each element gives: the same
+// data again gives the same text, other data (another selector, a sheet
+// read in between) its own, and an item that reads a path reads it for
+// each element.
+TEST(RuleApplication, StyleBlocksFollowEachElementsData) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=(style=()"
+      " e=(start=(text=(\"<e>\")) desc=(type=style, space=\";\", text=($*name:$*value)) end=(text=(\"</e>\")))"
+      " f=(start=(space=\" \", text=(\"<f \", s=$s, \">\")) desc=(type=style, text=(\"@./!s\", \"|\"))))";
+  EXPECT_EQ(Page(table,
+                 "<folio><style>e { a: 1 } #k { b: 2 }</style><e/><e id=\"k\"/><e/><e id=\"k\"/>"
+                 "<style>e { a: 3 }</style><e/><e id=\"k\"/></folio>"),
+            "e { a: 1 } #k { b: 2 }<e>a:1;</e><e>a:1;b:2;</e><e>a:1;</e><e>a:1;b:2;</e>"
+            "e { a: 3 }<e>a:3;</e><e>a:3;b:2;</e>");
+  EXPECT_EQ(Page(table, "<folio><style>f { a: 1 }</style><f s=\"x\"/><f s=\"y\"/></folio>"),
+            "f { a: 1 }<f s=x >x|<f s=y >y|");
+}
+
 TEST(RuleApplication, QuotingAndScriptIncludes) {
   const struct {
     std::u16string value;

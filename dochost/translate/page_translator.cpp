@@ -304,6 +304,7 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
   // The host reads the page's kind and the resource changer's state as text
   // reaches it: what came before the root reaches it first.
   FlushOutput();
+  ++m_documents;  // (expressions read the root's attributes: what was worked out from them is not reused)
   m_prefixText.clear();
   auto define = [&](const char16_t* name) { return m_table ? TableText(*m_table, kDefinePath, name) : nullptr; };
   LPCWSTR lapPrefix = define(kArfLapPrefix), lapSuffix = define(kArfLapSuffix);

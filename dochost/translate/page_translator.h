@@ -230,6 +230,18 @@ struct CompiledBlock {
   };
   bool planned = false;
   Plan plan;
+  // A style block writes the same text for every element that collects the
+  // same style data, unless an item reads a path (fixedStyle false) or an
+  // entry starts a grid's part: the text of the last collection it was
+  // applied to, by the collection's key and the document's number.
+  bool fixedStyle = false;
+  struct StyleText {
+    bool kept = false;
+    CVStyleNodeHandler::CollectionKey collection;
+    unsigned long document = 0;
+    std::string text;
+  };
+  StyleText styleText;
 };
 
 // A name's first eight bytes (zeros past its end) in a word: names of the
@@ -411,6 +423,7 @@ class PageTranslator {
   std::string m_styleAttrName;
   std::string m_styleElement = "style";
   int m_columnDepth = 0;
+  unsigned long m_documents = 0;  // the folio roots started: a document's number
   // The PARAMs of the last property element serialised (in m_splitParams or
   // in m_propertySpare), none after they were merged.
   const std::vector<ParamText>* m_propertyParams = nullptr;

@@ -447,6 +447,9 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
       fixed = false;
   }
   c.planned = takes && fixed;
+  c.fixedStyle = c.block->type == BLOCK_STYLE;
+  for (const CompiledItem& i : c.items)
+    if (i.leftRead == Form::Path || i.rightForm == Form::Path) c.fixedStyle = false;
   return &c;
 }
 
@@ -865,10 +868,19 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   PageFolder* blockNode = compiled->node;
   m_workText.clear();
   size_t count = m_activeStyle->Collect().size();
+  const CVStyleNodeHandler::CollectionKey collection = m_activeStyle->CollectedKey();
+  CompiledBlock::StyleText& kept = compiled->styleText;
+  const bool keep = compiled->fixedStyle && collection.kept;
+  if (keep && kept.kept && kept.collection == collection && kept.document == m_documents) {
+    if (!kept.text.empty()) PlaceDescText(*compiled, kept.text);
+    return;
+  }
+  bool parts = false;  // whether an entry started a grid's part
   for (size_t i = 0; i < count; ++i) {
     const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
     if (i >= collected.size()) continue;
     if (collected[i].nameUtf8.starts_with("$C")) {
+      parts = true;
       // A grid's part below selects again: the entry is copied first.
       const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
       // A part the style sheet names for a grid becomes an element of it.
@@ -925,6 +937,12 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       PutItem(m_workText, left, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
               compiled->spaceText);
     }
+  }
+  if (keep && !parts) {
+    kept.kept = true;
+    kept.collection = collection;
+    kept.document = m_documents;
+    kept.text = m_workText;
   }
   if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
   m_workText.clear();
