@@ -182,6 +182,33 @@ TEST(RuleApplication, StyleBlocksFollowEachElementsData) {
             "f { a: 1 }<f s=x >x|<f s=y >y|");
 }
 
+// A repeat block writes its items for each attribute in turn: table texts,
+// the attribute's name and value, quoted where an item quotes them (a
+// quote inside as an entity), with the block's space.
+TEST(RuleApplication, RepeatBlocksWriteEachAttribute) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const struct {
+    const char* symvalue;
+    const char* text;
+    const char* page;
+  } cases[] = {
+      {"double", "\"<p \", name=$*name, \" \", value=$*value, \">\"",
+       "<p name=\"a\" value=\"1\"><p name=\"b\" value=\"x&quot;y'z\"><p name=\"c\" value=\"\">"},
+      {"single", "$*name=$*value, $*value, $*name:, q=\"it's\", \"|\"",
+       "a='1';1'1';a:'';q='it&#39;s';|b='x\"y&#39;z';x\"y'z'x\"y&#39;z';b:'';q='it&#39;s';|"
+       "c='';'';c:'';q='it&#39;s';|"},
+      {"none", "$*name=$*value, k=, \"+\"", "a=1;k=;+b=x\"y'z;k=;+c=;k=;+"},
+  };
+  for (const auto& c : cases) {
+    const std::string space = std::string(c.symvalue) == "double" ? "" : ", space=\";\"";
+    const std::string symvalue = std::string(c.symvalue) == "none" ? "" : std::string(", symvalue=") + c.symvalue;
+    const std::string table =
+        "description=(e=(desc=(type=repeat" + symvalue + space + ", text=(" + c.text + "))))";
+    EXPECT_EQ(Page(table, "<folio><e a=\"1\" b='x\"y&apos;z' c=\"\"/></folio>"), c.page) << c.text;
+  }
+}
+
 TEST(RuleApplication, QuotingAndScriptIncludes) {
   const struct {
     std::u16string value;

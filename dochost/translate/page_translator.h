@@ -235,6 +235,17 @@ struct CompiledBlock {
   // entry starts a grid's part: the text of the last collection it was
   // applied to, by the collection's key and the document's number.
   bool fixedStyle = false;
+  // A repeat block whose items read nothing but table texts and the
+  // attribute's own name and value, with plain quotes and no list, writes
+  // the same pieces for every attribute: its texts joined once, between
+  // the name and value (quoted where an item quotes them).
+  struct RepeatPiece {
+    enum Kind : std::uint8_t { kText, kName, kValue } kind;
+    char quote;  // a name or value: the quote written as an entity inside it (0: none)
+    std::string text;
+  };
+  bool repeatPieces = false;
+  std::vector<RepeatPiece> pieces;
   struct StyleText {
     bool kept = false;
     CVStyleNodeHandler::CollectionKey collection;
@@ -342,6 +353,7 @@ class PageTranslator {
   void ApplyOtherItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute* found,
                       const Attributes& attributes);
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
+  void CompileRepeat(CompiledBlock& compiled);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
   void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
   std::string& BlockText(const CompiledBlock& compiled, int kind);
