@@ -203,8 +203,7 @@ TEST(RuleApplication, RepeatBlocksWriteEachAttribute) {
   for (const auto& c : cases) {
     const std::string space = std::string(c.symvalue) == "double" ? "" : ", space=\";\"";
     const std::string symvalue = std::string(c.symvalue) == "none" ? "" : std::string(", symvalue=") + c.symvalue;
-    const std::string table =
-        "description=(e=(desc=(type=repeat" + symvalue + space + ", text=(" + c.text + "))))";
+    const std::string table = "description=(e=(desc=(type=repeat" + symvalue + space + ", text=(" + c.text + "))))";
     EXPECT_EQ(Page(table, "<folio><e a=\"1\" b='x\"y&apos;z' c=\"\"/></folio>"), c.page) << c.text;
   }
 }

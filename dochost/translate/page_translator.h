@@ -382,8 +382,8 @@ class PageTranslator {
                  const std::string_view& left, const std::string_view* right);
   // A start block's item, added to the element being started: written out
   // with the element (Serialize), read and added to by paths until then.
-  void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
-                    const std::string_view& left, const std::string_view* right);
+  void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item, const std::string_view& left,
+                    const std::string_view* right);
   // The nodes of the open tree come from a pool: when the tree is finished
   // (or dropped) they are cleared for the next one, keeping the room of their
   // strings and lists.
