@@ -36,6 +36,7 @@
 #include "grid/view/body_painter.h"
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
+#include "grid/view/grid_scroller.h"
 #include "grid/view/header_painter.h"
 #include "grid/view/paint_cycle.h"
 #include "grid/view/summary_painter.h"
@@ -113,7 +114,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public RowMarks,
                           public GridPaintHost,
                           public CellHost,
-                          public GridInputHost {
+                          public GridInputHost,
+                          public GridScrollHost {
  public:
   CPaxelWGrid();
 
@@ -613,28 +615,33 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // window and its editor; the old one deleted. Nothing without a window.
   void RemakeGridFont();
 
-  // ---- Layout (wgrid_layout.cpp) ---------------------------------------------------
+  // ---- Layout (wgrid_layout.cpp; the layout and the scrolling in grid/view) ---------
   // The layout figures for the window's size; true when a scroll bar was
   // shown or hidden. Nothing without a window.
-  bool RecalcLayout();
+  bool RecalcLayout() { return m_scroller.Relayout(); }
   // Scroll bars shown, hidden or disabled as the layout needs.
-  void UpdateScrollBars() override;
-  void SetVScrollInfo(bool redraw) override;
-  void SetHScrollInfo(bool redraw) override;
-  void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
-  void ShowGridScrollBar(int bar, bool show);
+  void UpdateScrollBars() override { m_scroller.UpdateBars(); }
+  void SetVScrollInfo(bool redraw) override { m_scroller.SetVBarInfo(redraw); }
+  void SetHScrollInfo(bool redraw) override { m_scroller.SetHBarInfo(redraw); }
+  // What the scroller asks of the grid.
+  GridLayout& LayoutFigures() override { return m_layout; }
+  void SetTopRow(int row) override { m_topRow = row; }
+  void SetPixelOffset(int offset) override { m_pixelOffset = offset; }
+  bool ScrollShowsCurrentWhole() const override { return m_scrollMoveType == 1 && m_currentCell.MovingRight(); }
+  bool SuspendEdit() override;
+  void ResumeEdit() override { StartEdit(true, true); }
   // The geometry (grid/view) over the column model, the layout and the
   // view properties as they stand now, and what the painters and hit tests
   // ask of it.
-  GridViewState ViewState() const;
+  GridViewState ViewState() const override;
   GridGeometry Geometry() const override { return GridGeometry(m_model, m_layout, ViewState()); }
   int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
   int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  int DrawResizeLine() override;
-  int DrawOutline();
+  int DrawResizeLine() override { return m_scroller.DrawResizeLine(m_resizeTrackX); }
+  void DrawOutline() { GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_outlineColors); }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -890,9 +897,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
-  bool ScrollColumns(int delta, bool fromScript, bool force) override;
-  // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
-  void FireScrolling(bool fromScript);
+  bool ScrollColumns(int delta, bool fromScript, bool force) override {
+    return m_scroller.ScrollColumns(delta, fromScript, force);
+  }
   void FinishScrollMessage(bool wasEditing);
   void OnVScroll(WPARAM wParam);
   void OnHScroll(WPARAM wParam);
@@ -903,7 +910,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetHScrolling2(LONG scrollpos);
   HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) override;
   // Shares the space left over among the columns with a `widthpercent`.
-  void ApplyPercentWidths();
+  void ApplyPercentWidths() { m_scroller.ApplyPercentWidths(); }
 
   // ---- In-cell editing (wgrid_edit.cpp) ----------------------------------------------
   // The three edit windows, made when the grid becomes Editable with a
@@ -984,7 +991,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
-  bool ScrollRows(int delta, bool fromScript, bool force) override;
+  bool ScrollRows(int delta, bool fromScript, bool force) override {
+    return m_scroller.ScrollRows(delta, fromScript, force);
+  }
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
@@ -1163,6 +1172,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Window and layout ----------------------------------------------------------
   GridLayout m_layout;
+  // The layout applied to the window, the scroll bars and the scrolling.
+  GridScroller m_scroller{*this};
   POINT m_ncMousePoint{0, 0};
   int m_wheelRest = 0;         // wheel delta short of a notch
   int m_charHeight = 9;        // "0" in the grid font, measured by each paint
