@@ -40,6 +40,8 @@
 #include "grid/view/header_painter.h"
 #include "grid/view/paint_cycle.h"
 #include "grid/view/summary_painter.h"
+#include "grid/view/tip_text.h"
+#include "grid/view/tip_window.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
@@ -58,7 +60,6 @@
 #include "grid/input/input_host.h"
 #include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
-#include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 
 namespace folio::grid {
@@ -76,27 +77,14 @@ struct ColorSetting {
   COLORREF color = 0;
 };
 
-// The grid's private window messages: the protocol of its tool-tip
-// window, keyboard hook, drop target and editors.
-inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
-inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
+// The grid's private window messages: the protocol of its keyboard hook,
+// drop target and editors (the tool tip's is in grid/view/tip_window.h).
 inline constexpr UINT WM_GRID_REPAINT = 0x860;
 inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
 using common::WM_GRID_DRAGENTER;
 using common::WM_GRID_DRAGLEAVE;
 using common::WM_GRID_DRAGOVER;
 using common::WM_GRID_DROP;
-
-// The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
-// fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
-// font and whether lines are cut at ";" too (header tips).
-struct GRID_TIP_REQUEST {
-  char text[kToolTipTextBytes];  // the page's code page; lines separated by "\n"
-  int length;
-  HFONT font;
-  int splitAtSemicolon;
-  int x, y;  // screen point where the pointer rests
-};
 
 using common::GRID_DROP_INFO;
 
@@ -115,7 +103,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public GridPaintHost,
                           public CellHost,
                           public GridInputHost,
-                          public GridScrollHost {
+                          public GridScrollHost,
+                          public GridTipHost {
  public:
   CPaxelWGrid();
 
@@ -562,7 +551,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
   // OnUserColor on the running export worker goes to the sink marshalled
   // for it alone.
-  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
+  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args) override;
   // FALSE only when the last sink answered an explicit zero.
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
@@ -841,9 +830,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // the grid's top-level window is active.
   void MoveToolTip(int x, int y) override;
   // WM_GRID_TIPTEXT: the text for the request's point, from the page's
-  // events or the cell, header, group or summary under it.
-  void OnToolTipRequest(GRID_TIP_REQUEST* request);
-  std::u16string DefaultTipText(const GridHit& hit, bool cellTextMode);
+  // events or the cell, header, group or summary under it (grid/view).
+  void OnToolTipRequest(GRID_TIP_REQUEST* request) {
+    m_tipWindow.SetCodePage(m_codePage);
+    m_tipText.Answer(request);
+  }
+  // What the tip's text asks of the grid.
+  ToolTipSettings& TipSettings() override { return m_toolTipSettings; }
+  bool TipsOn() const override { return m_toolTipUse; }
+  void OverrideTipLook() override { m_tipWindow.SaveSettings(); }
+  std::u16string SummaryTipText(int column) override { return GetSummaryText(column); }
+  std::u16string CellTipText(int row, int column) override;
+  std::u16string DataSetText(int row, const std::u16string& column) override;
 
   // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
   // Moves the current cell: CanColumnPosChange for an editable current
@@ -1337,6 +1335,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_toolTipUse = false;
   ToolTipSettings m_toolTipSettings;
   CToolTip m_tipWindow{m_toolTipSettings};
+  GridTipText m_tipText{*this};
   VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
   core::Bstr m_menuData{u""};
 
