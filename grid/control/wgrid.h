@@ -34,6 +34,7 @@
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
 #include "grid/view/body_painter.h"
+#include "grid/view/grid_appearance.h"
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
 #include "grid/view/grid_scroller.h"
@@ -69,13 +70,6 @@ const com::DispatchTable& GridTable();
 const com::DispatchTable& GridEventsTable();
 const com::ControlClass& GridClass();
 com::ClassRegistration GridRegistration();
-
-// A colour property: the text as the script gave it and the colour read
-// from it.
-struct ColorSetting {
-  core::Bstr text{u""};
-  COLORREF color = 0;
-};
 
 // The grid's private window messages: the protocol of its keyboard hook,
 // drop target and editors (the tool tip's is in grid/view/tip_window.h).
@@ -428,7 +422,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG ExportViewSummary() const override { return m_viewSummary; }
   bool ExportViewMultiSummary() const override { return m_viewMultiSummary != VARIANT_FALSE; }
   bool ExportUsePartMask() const override { return m_usePartMask != 0; }
-  std::u16string ExportLineColor() const override { return std::u16string(m_lineColor.text.view()); }
+  std::u16string ExportLineColor() const override { return std::u16string(m_appearance.line.text.view()); }
   void ExportFont(std::u16string* face, int* points) const override;
   int ExportCharWidth() const override { return m_charWidth; }
   void ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const override;
@@ -630,7 +624,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
   int DrawResizeLine() override { return m_scroller.DrawResizeLine(m_resizeTrackX); }
-  void DrawOutline() { GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_outlineColors); }
+  void DrawOutline() { GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_appearance.outline); }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -1057,7 +1051,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool SortAscending() const override { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
-  COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
+  COLORREF SelectionColorAt(int index) const { return m_appearance.selection[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
   // for every message it sees.
@@ -1140,9 +1134,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   CellPresenter m_cells{m_model, *this};
   CellExportValues m_cellExports{m_model, m_cells, *this};
 
-  // Colours (wgrid_colors.cpp).
-  void ReadSelectionColor();
-
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
   core::Bstr m_dataId{u""};
@@ -1200,30 +1191,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_borderStyle = 2;
   LONG m_headBorder = 0;
 
-  // ---- Lines and colours ----------------------------------------------------------
-  ColorSetting m_headLineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
-  ColorSetting m_lineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
-  ColorSetting m_edgeLLineColor{core::Bstr(u"none"), static_cast<COLORREF>(-1)};
-  ColorSetting m_indicatorBkColor;
-  ColorSetting m_indicatorColBkColor;
-  ColorSetting m_emptyAreaColor;
-  ColorSetting m_fixedHeadBgColor;
-  ColorSetting m_fixLineColor;
-  ColorSetting m_moveFixLineColor;
-  LONG m_fixLineMode = 1;
-  core::Bstr m_selectionColor{u""};
-  // Ten (background, text) pairs by LookupHighlightSlot, then the last
-  // background and text colours SelectionColor gave.
-  std::array<COLORREF, kHighlightColorCount> m_selectionColors;
-  COLORREF m_lastSelectionBgColor = 0x1000000;
-  COLORREF m_lastSelectionTextColor = 0x1000000;
-  COLORREF m_defaultBgColor = 0x1000000;
-  COLORREF m_defaultTextColor = 0x1000000;
-  // left, right, top, bottom
-  std::array<COLORREF, 4> m_outlineColors{0, 0, 0, 0};
-  VARIANT_BOOL m_ignoreSelectionColor = VARIANT_FALSE;
-  VARIANT_BOOL m_focusRect = VARIANT_TRUE;
-  VARIANT_BOOL m_headLeftTopLine = VARIANT_TRUE;
+  // ---- Lines and colours (grid/view) -----------------------------------------------
+  GridAppearance m_appearance;
 
   // ---- View switches --------------------------------------------------------------
   VARIANT_BOOL m_viewHeader = VARIANT_TRUE;
@@ -1252,8 +1221,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::vector<SuppressLine> m_suppressLines;
 
   // ---- Font -------------------------------------------------------------------------
-  core::Bstr m_fontName{u""};
-  float m_fontSize = 0.0f;
   LONG m_language = -1;
   HFONT m_font = nullptr;
 
