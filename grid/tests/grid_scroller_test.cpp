@@ -12,7 +12,7 @@
 #include "grid/view/grid_scroller.h"
 #include "win/position.h"
 #include "win/scrollbar.h"
-#include "win/win.h"
+#include "plain_window.h"
 
 using namespace folio::grid;
 
@@ -26,25 +26,15 @@ constexpr char16_t kFixedThenThree[] =
 // asks of it that changes something is logged.
 class ScrollGrid final : public GridScrollHost {
  public:
-  ScrollGrid(const char16_t* format, int width, int height, int rows) : dataRows(rows) {
+  ScrollGrid(const char16_t* format, int width, int height, int rows)
+      : window(u"FolioScrollGrid", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, width, height), dataRows(rows) {
     model.ParseFormat(format);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"FolioScrollGrid";
-    RegisterClassExW(&wc);
-    window = CreateWindowExW(0, u"FolioScrollGrid", u"", WS_POPUP | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                             width, height, nullptr, nullptr, nullptr, nullptr);
-  }
-  ~ScrollGrid() {
-    DestroyWindow(window);
-    UnregisterClassW(u"FolioScrollGrid", nullptr);
   }
 
   CGridModel& Model() override { return model; }
   GridLayout& LayoutFigures() override { return layout; }
   GridViewState ViewState() const override { return view; }
-  HWND Window() const override { return window; }
+  HWND Window() const override { return window.hwnd; }
   int CountRows() override { return view.rowCount = dataRows; }
   LONG GetRowPosition() const override { return 0; }
   void SetCurrentRow(int row) override { view.currentRow = row; }
@@ -65,43 +55,47 @@ class ScrollGrid final : public GridScrollHost {
     return {};
   }
 
+  // Laid out for the window as it is, with the bars set.
+  void LayOut() {
+    scroller.Relayout();
+    scroller.UpdateBars();
+  }
   void Resize(int width, int height, int rows) {
     dataRows = rows;
-    SetWindowPos(window, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window.hwnd, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool BarShown(int bar) const {
-    return (static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
+    return (static_cast<DWORD>(GetWindowLongW(window.hwnd, GWL_STYLE)) & (bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL)) != 0;
   }
   std::vector<int> Bar(int bar) const {
     SCROLLINFO si{};
     si.cbSize = sizeof si;
     si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    GetScrollInfo(window, bar, &si);
+    GetScrollInfo(window.hwnd, bar, &si);
     return {si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos};
   }
 
   CGridModel model;
   GridLayout layout;
   GridViewState view;
-  HWND window = nullptr;
+  folio::grid::testing::PlainWindow window;
   int dataRows = 0;
   bool editing = false;
   std::vector<std::string> log;
+  GridScroller scroller{*this};
 };
 
 TEST(GridScroller, AResizeRecomputesTheBars) {
   ScrollGrid g(kFixedThenThree, 400, 200, 3);
-  GridScroller scroller(g);
-  scroller.Relayout();
-  scroller.UpdateBars();
+  g.LayOut();
   EXPECT_FALSE(g.BarShown(SB_VERT));
   EXPECT_FALSE(g.BarShown(SB_HORZ));
 
   // Narrower, with more rows than fit: both bars, their ranges from the
   // layout (rows from 1; pixels past the fixed part).
   g.Resize(300, 200, 50);
-  EXPECT_TRUE(scroller.Relayout());
-  scroller.UpdateBars();
+  EXPECT_TRUE(g.scroller.Relayout());
+  g.scroller.UpdateBars();
   EXPECT_EQ(g.view.rowCount, 50);
   EXPECT_EQ(g.layout.fullRows, 8);
   EXPECT_TRUE(g.BarShown(SB_VERT));
@@ -113,30 +107,28 @@ TEST(GridScroller, AResizeRecomputesTheBars) {
   // Wide and short again: the bars go and the rows back to the top.
   g.view.topRow = 5;
   g.Resize(400, 200, 3);
-  EXPECT_TRUE(scroller.Relayout());
-  scroller.UpdateBars();
+  EXPECT_TRUE(g.scroller.Relayout());
+  g.scroller.UpdateBars();
   EXPECT_FALSE(g.BarShown(SB_VERT));
   EXPECT_FALSE(g.BarShown(SB_HORZ));
   EXPECT_EQ(g.view.topRow, 0);
 
   // DisableNoVScroll and DisableNoHScroll keep the bars in place.
   g.view.disableNoVScroll = g.view.disableNoHScroll = true;
-  scroller.UpdateBars();
+  g.scroller.UpdateBars();
   EXPECT_TRUE(g.BarShown(SB_VERT));
   EXPECT_TRUE(g.BarShown(SB_HORZ));
 
   // Without a window nothing is laid out.
-  DestroyWindow(g.window);
+  DestroyWindow(g.window.hwnd);
   g.layout.clientWidth = 7;
-  EXPECT_FALSE(scroller.Relayout());
+  EXPECT_FALSE(g.scroller.Relayout());
   EXPECT_EQ(g.layout.clientWidth, 7);
 }
 
 TEST(GridScroller, AScrollPastTheEndClamps) {
   ScrollGrid g(kFixedThenThree, 300, 200, 50);
-  GridScroller scroller(g);
-  scroller.Relayout();
-  scroller.UpdateBars();
+  g.LayOut();
   ASSERT_EQ(g.layout.fullRows, 8);
   ASSERT_EQ(g.layout.maxScrollColumn, 2);
 
@@ -150,7 +142,7 @@ TEST(GridScroller, AScrollPastTheEndClamps) {
   for (const Case& c : rows) {
     g.view.topRow = c.top;
     g.log.clear();
-    EXPECT_EQ(scroller.ScrollRows(c.delta, true, false), c.scrolled) << c.top << " by " << c.delta;
+    EXPECT_EQ(g.scroller.ScrollRows(c.delta, true, false), c.scrolled) << c.top << " by " << c.delta;
     EXPECT_EQ(g.view.topRow, c.newTop) << c.top << " by " << c.delta;
     // A scroll repaints the rows and tells the page where the view went.
     const std::vector<std::string> told =
@@ -164,29 +156,28 @@ TEST(GridScroller, AScrollPastTheEndClamps) {
   g.view.topRow = 0;
   g.editing = true;
   g.log.clear();
-  EXPECT_TRUE(scroller.ScrollRows(3, false, false));
+  EXPECT_TRUE(g.scroller.ScrollRows(3, false, false));
   EXPECT_EQ(g.log, (std::vector<std::string>{"suspend", "repaint rows", "resume", "event 76 3 1 false"}));
   g.editing = false;
 
   // The columns stop at the largest useful position, and at the first
   // scrollable column.
   g.log.clear();
-  EXPECT_TRUE(scroller.ScrollColumns(10, false, false));
+  EXPECT_TRUE(g.scroller.ScrollColumns(10, false, false));
   EXPECT_EQ(g.model.scrollColumn, 2);
   EXPECT_EQ(g.log, (std::vector<std::string>{"repaint all", "event 76 3 2 false"}));
-  EXPECT_FALSE(scroller.ScrollColumns(1, false, false));
-  EXPECT_TRUE(scroller.ScrollColumns(-10, false, false));
+  EXPECT_FALSE(g.scroller.ScrollColumns(1, false, false));
+  EXPECT_TRUE(g.scroller.ScrollColumns(-10, false, false));
   EXPECT_EQ(g.model.scrollColumn, 1);
 
   // Everything fits: nothing scrolls, unless forced (and then only inside
   // what there is).
   g.Resize(400, 200, 3);
-  scroller.Relayout();
-  scroller.UpdateBars();
+  g.LayOut();
   g.log.clear();
-  EXPECT_FALSE(scroller.ScrollRows(1, false, false));
-  EXPECT_FALSE(scroller.ScrollRows(1, false, true));
-  EXPECT_FALSE(scroller.ScrollColumns(1, false, false));
+  EXPECT_FALSE(g.scroller.ScrollRows(1, false, false));
+  EXPECT_FALSE(g.scroller.ScrollRows(1, false, true));
+  EXPECT_FALSE(g.scroller.ScrollColumns(1, false, false));
   EXPECT_TRUE(g.log.empty());
 }
 
@@ -194,28 +185,24 @@ TEST(GridScroller, OneColumnScrollsByPixels) {
   // 500 pixels and the indicator in 296: 220 pixels to scroll.
   ScrollGrid g(u"<C> id=W, width=500 </C>", 300, 200, 3);
   g.view.useOneColumnScroll = true;
-  GridScroller scroller(g);
-  scroller.Relayout();
-  scroller.UpdateBars();
+  g.LayOut();
   ASSERT_TRUE(g.layout.oneColumnMode);
-  EXPECT_TRUE(scroller.ScrollColumns(1000, true, false));
+  EXPECT_TRUE(g.scroller.ScrollColumns(1000, true, false));
   EXPECT_EQ(g.view.pixelOffset, 220);
   EXPECT_EQ(g.log, (std::vector<std::string>{"repaint all", "event 76 0 0 true", "event 87 0 220 true"}));
-  EXPECT_FALSE(scroller.ScrollColumns(1, true, false));
+  EXPECT_FALSE(g.scroller.ScrollColumns(1, true, false));
 
   // The bar's page goes by the client width, its line by a pixel.
   g.view.pixelOffset = 0;
-  scroller.OnHBar(SB_PAGERIGHT);
+  g.scroller.OnHBar(SB_PAGERIGHT);
   EXPECT_EQ(g.view.pixelOffset, 220);
-  scroller.OnHBar(SB_LINELEFT);
+  g.scroller.OnHBar(SB_LINELEFT);
   EXPECT_EQ(g.view.pixelOffset, 219);
 }
 
 TEST(GridScroller, BarRequests) {
   ScrollGrid g(kFixedThenThree, 300, 200, 50);
-  GridScroller scroller(g);
-  scroller.Relayout();
-  scroller.UpdateBars();
+  g.LayOut();
   struct Case {
     int code, top;
   } vertical[] = {
@@ -224,17 +211,17 @@ TEST(GridScroller, BarRequests) {
       {SB_THUMBPOSITION, 0}, {SB_ENDSCROLL, 0},
   };
   for (const Case& c : vertical) {
-    scroller.OnVBar(c.code);
+    g.scroller.OnVBar(c.code);
     EXPECT_EQ(g.view.topRow, c.top) << c.code;
     EXPECT_EQ(g.Bar(SB_VERT)[3], c.top + 1) << c.code;
   }
 
   // Columns: a line, and a page of what fills the width.
-  scroller.OnHBar(SB_LINERIGHT);
+  g.scroller.OnHBar(SB_LINERIGHT);
   EXPECT_EQ(g.model.scrollColumn, 2);
   // B's left edge, 151, lies past the last page: the thumb stops there.
   EXPECT_EQ(g.Bar(SB_HORZ)[3], 367 - 225 + 1);
-  scroller.OnHBar(SB_PAGELEFT);
+  g.scroller.OnHBar(SB_PAGELEFT);
   EXPECT_EQ(g.model.scrollColumn, 1);
   EXPECT_EQ(g.Bar(SB_HORZ)[3], 51);
 }
@@ -255,8 +242,7 @@ TEST(GridScroller, PercentWidthsFillTheWidth) {
   };
   for (const Case& c : cases) {
     ScrollGrid g(c.format, 400, 200, 3);
-    GridScroller scroller(g);
-    scroller.ApplyPercentWidths();
+    g.scroller.ApplyPercentWidths();
     std::vector<int> widths;
     for (int i = 0; i < g.model.columns.GetCount(); ++i) widths.push_back(g.model.columns.GetAt(i)->width);
     EXPECT_EQ(widths, c.widths) << c.what;

@@ -11,7 +11,7 @@
 #include "grid/grid_interfaces.h"
 #include "grid/grid_model.h"
 #include "grid/view/tip_text.h"
-#include "win/win.h"
+#include "plain_window.h"
 
 using namespace folio::grid;
 
@@ -29,22 +29,11 @@ class TipGrid final : public GridTipHost {
     view.borderStyle = 0;
     view.rowCount = 3;
     LayOutGrid(layout, model, view, 300, 200, 3);
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = DefWindowProcW;
-    wc.lpszClassName = u"FolioTipGrid";
-    RegisterClassExW(&wc);
-    window = CreateWindowExW(0, u"FolioTipGrid", u"", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                             nullptr, nullptr);
-  }
-  ~TipGrid() {
-    DestroyWindow(window);
-    UnregisterClassW(u"FolioTipGrid", nullptr);
   }
 
   CGridModel& Model() override { return model; }
   GridGeometry Geometry() const override { return GridGeometry(model, layout, view); }
-  HWND Window() const override { return window; }
+  HWND Window() const override { return window.hwnd; }
   HFONT GridFont() const override { return nullptr; }
   UINT CodePage() override { return 1252; }
   ToolTipSettings& TipSettings() override { return settings; }
@@ -79,7 +68,7 @@ class TipGrid final : public GridTipHost {
   GridLayout layout;
   GridViewState view;
   ToolTipSettings settings;
-  HWND window = nullptr;
+  folio::grid::testing::PlainWindow window{u"FolioTipGrid", WS_POPUP | WS_VISIBLE, 300, 200};
   std::u16string lookAnswer, textAnswer, cellText;
   std::vector<std::string> log;
 };
