@@ -400,7 +400,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   }
   int ExportColumnDecimals(int row, int column) override { return GetColumnDecimals(row, column); }
   std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override {
-    return FormatMaskedText(text, column, row);
+    return m_cells.FormatMaskedText(text, column, row);
   }
   std::u16string ExportTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                                  int row) const override {
@@ -647,9 +647,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   SIZE LibraryBitmapSize(int id) const override;
   LONG RowLevel(int row) const override { return GetRowLevel(row); }
   void RunCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const override {
-    GetColumnCellValue(row, column, paintedColumn, painted, value);
+    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
   }
-  bool CellShown(int row, int column) const override { return IsCellShown(row, column); }
+  bool CellShown(int row, int column) const override { return m_cells.IsCellShown(row, column); }
   void CellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) override {
     GetCellColors(level, row, column, value, back, fore);
   }
@@ -725,16 +725,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
-  // readers on to the painter, the editors and the tests.
-  bool IsCellShown(int row, int column) const { return m_cells.IsCellShown(row, column); }
+  // readers on to the editors and the tests.
   void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const {
     m_cells.GetSourceValue(row, kind, expression, literal, value);
-  }
-  void GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const {
-    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
-  }
-  COLORREF ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue) {
-    return m_cells.ResolveTextColor(kind, value, fallback, row, cellValue);
   }
   void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
     m_cells.GetCellColors(level, row, column, value, back, fore);
@@ -743,9 +736,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     m_cells.ApplyCellSelectionColors(row, column, back, fore);
   }
   int CellAlignment(int row, int column, const VARIANT& value) const { return m_cells.CellAlignment(row, column, value); }
-  std::u16string FormatMaskedText(std::u16string_view text, int column, int row) const {
-    return m_cells.FormatMaskedText(text, column, row);
-  }
   std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value) {
     return m_cells.CellDisplayText(level, row, column, value);
   }

@@ -51,7 +51,7 @@ bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align)
 
 COLORREF CPaxelWGrid::CheckBoxColor(int kind, int color, int row) {
   core::Variant none;
-  return ResolveTextColor(kind, color, 0, row, none);
+  return m_cells.ResolveTextColor(kind, color, 0, row, none);
 }
 
 IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const {
