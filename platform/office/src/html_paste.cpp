@@ -394,7 +394,7 @@ class Paster {
         continue;
       }
       for (char16_t c : r.text) {
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+        if (core::IsLineBlank(c)) {
           blank = !lines.back().empty() && lines.back().back() != u'\n';
           continue;
         }
