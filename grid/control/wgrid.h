@@ -46,6 +46,7 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_clipboard.h"
+#include "grid/input/cell_editing.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/current_cell.h"
 #include "grid/input/grid_keys.h"
@@ -564,7 +565,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // FALSE only when the last sink answered an explicit zero.
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
-  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) override;
   // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without
   // an answer (the grid decides then), and as FireDragEvent 0.
   std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid);
@@ -862,7 +863,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CountRows() override { return m_rowCount = GetRowCount(); }
   void MoveRowPosition(int row) override;
   bool CellEditable(int row, int column) const override;
-  void OpenSearchList() override { ShowSearchCol(); }
+  void OpenSearchList() override { m_editing.ShowSearchList(); }
   void NoteInput() override { m_inputSeen = true; }
   bool InputSeen() const override { return m_inputSeen; }
   void WithRedrawHeld(const std::function<void()>& body) override {
@@ -905,48 +906,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Shares the space left over among the columns with a `widthpercent`.
   void ApplyPercentWidths();
 
-  // ---- In-cell editing (wgrid_edit.cpp) ----------------------------------------------
+  // ---- In-cell editing (wgrid_edit.cpp; the editing in grid/input) --------------------
   // The three edit windows, made when the grid becomes Editable with a
   // window, and dropped with it.
-  void CreateEditors();
-  void DestroyEditors();
-  bool HasEditors() const override { return m_editManager.Created(); }
-  bool EditorVisible() const override { return m_edit.Visible(); }
-  HWND EditorWindow() const override { return m_edit.Window(); }
-  HWND ListWindow() const override { return m_list.Window(); }
-  const CPaxelEditCtrl& Editor() const { return m_edit; }
-  const CPaxelEditList& DropList() const { return m_list; }
-  // Starts the editor on the current cell (no text editor for list,
-  // check-box, fixed pop-up and picture cells).
-  void StartEdit(bool selectAll, bool fireEnter) override;
-  // Writes the editor's text to the data set when the current cell is the
-  // edited one and may be edited, and hides the editor.
-  void CommitEdit(int resume, bool force, bool fireExit) override;
-  void OpenPopup(bool usePress) override;
-  // 1 when nothing was opened.
-  int OpenDropDownList() override;
-  // The type-ahead list of a lookup column edited as text; 1 when nothing
-  // was opened.
-  int OpenSearchList(const std::u16string& text);
-  // Where a cell's list goes on the screen for `count` entries.
-  RECT ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule);
-  // What a lookup column's list shows: its data set, how many entries
-  // (1 to listcount), the detail filter and the display columns.
-  struct LookupListSource {
-    IDataSet* set = nullptr;
-    int count = 1;
-    std::u16string filterColumn, filterValue;
-    std::vector<std::u16string> display;
-  };
-  LookupListSource LookupSource(int column);
-  // The filter a detail lookup column puts on this column's list.
-  void DetailFilter(const CGridColumn& c, std::u16string* column, std::u16string* value);
-  void OnEditorCommand(WPARAM wParam, LPARAM lParam);
-  // Message 0x861: the cell becomes current without the data set and is
-  // edited.
-  void OnSetCurrentCell(int row, int column);
-  // The list's item height for the grid font.
-  int ListItemHeight();
+  void CreateEditors() { m_editing.CreateEditors(); }
+  void DestroyEditors() { m_editing.DestroyEditors(); }
+  bool HasEditors() const override { return m_editing.HasEditors(); }
+  bool EditorVisible() const override { return m_editing.EditorVisible(); }
+  HWND EditorWindow() const override { return m_editing.Editor().Window(); }
+  HWND ListWindow() const override { return m_editing.List().Window(); }
+  const CPaxelEditCtrl& Editor() const { return m_editing.Editor(); }
+  const CPaxelEditList& DropList() const { return m_editing.List(); }
+  void StartEdit(bool selectAll, bool fireEnter) override { m_editing.Start(selectAll, fireEnter); }
+  void CommitEdit(int resume, bool force, bool fireExit) override { m_editing.Commit(resume, force, fireExit); }
+  void OpenPopup(bool usePress) override { m_editing.OpenPopup(usePress); }
+  int OpenDropDownList() override { return m_editing.OpenDropDownList(); }
+  void SetResumeEdit(int resume) override { m_resumeEdit = resume; }
+  int CharHeight() const override { return m_charHeight; }
+  IDataSet* LookupSet(int column) override;
+  bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) override;
+  void TakeHeadMoveChoice() override { OnHeadMoveChoice(); }
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
@@ -1345,17 +1324,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_topRow = 0;
   int m_rowCount = 0;
   // ---- In-cell editing ----------------------------------------------------------------
-  CEditManager m_editManager;
-  CPaxelEditCtrl m_edit;
-  CPaxelEditList m_list;
-  int m_editRow = -1;
-  int m_editColumn = -1;
-  bool m_searchLookupEditing = false;
+  // The editor windows, the drop-down list and the edit under way.
+  CellEditing m_editing{*this};
   bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
-  LONG m_searchRowCount = -1;
-  std::u16string m_lastMatch;
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------

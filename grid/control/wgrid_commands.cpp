@@ -103,7 +103,7 @@ HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
   } else if (core::WcsIEqualAscii(name, u"ShowColOneSelect")) {
     m_acceptSingleMatch = on;
   } else if (core::WcsIEqualAscii(name, u"GetSearchRowCount")) {
-    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_searchRowCount))).Detach();
+    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_editing.SearchRowCount()))).Detach();
   } else if (core::WcsIEqualAscii(name, u"ResetGrid")) {
     RefreshLayout(true);
   } else if (name == u"DEBUG_PRINT") {

@@ -76,18 +76,18 @@ bool CPaxelWGrid::HeadMoveButtonPress(int x, int y) {
   // Dropped under the button, as wide as the cell (at least 120 pixels).
   POINT origin{0, 0};
   ClientToScreen(hwnd, &origin);
-  const int itemHeight = std::max(ListItemHeight(), 1);
+  const int itemHeight = std::max(m_editing.ListItemHeight(), 1);
   const int rows = std::min<int>(static_cast<int>(items.size()), 10);
   const int width = std::max<int>(cell.right - cell.left, 120);
   const RECT place{origin.x + cell.right - width, origin.y + cell.bottom, origin.x + cell.right,
                    origin.y + cell.bottom + rows * itemHeight + 2};
-  m_list.OpenCodeList(hwnd, m_font, place, itemHeight, u"", items);
+  m_editing.List().OpenCodeList(hwnd, m_font, place, itemHeight, u"", items);
   return true;
 }
 
 void CPaxelWGrid::OnHeadMoveChoice() {
   m_headMoveListShown = false;
-  const int chosen = m_list.selectedIndex;
+  const int chosen = m_editing.List().selectedIndex;
   if (chosen < 0 || chosen >= static_cast<int>(m_headMoveItems.size())) return;
   const std::u16string& item = m_headMoveItems[static_cast<size_t>(chosen)];
   const CGridColumn* sorted = m_model.columns.GetAt(m_sortColumn);

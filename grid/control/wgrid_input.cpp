@@ -39,6 +39,9 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.scrollMoveType = m_scrollMoveType;
   s.codePage = m_codePage;
   s.selection = CurrentSelectionModes();
+  s.limitDecimals = m_limitDecimals;
+  s.decRealData = m_decRealData != VARIANT_FALSE;
+  s.acceptSingleMatch = m_acceptSingleMatch;
   return s;
 }
 
@@ -122,8 +125,14 @@ core::Variant CPaxelWGrid::ExpressionValue(int row, int expression) {
   return value;
 }
 
+IDataSet* CPaxelWGrid::LookupSet(int column) { return LookupDataSet(column); }
+
+bool CPaxelWGrid::LookupText(int column, const std::u16string& code, int row, std::u16string* text) {
+  return LookupDisplayText(column, code, true, row, text);
+}
+
 void CPaxelWGrid::ForgetClosedHeadMoveList() {
-  if (m_headMoveListShown && !m_list.Visible()) m_headMoveListShown = false;
+  if (m_headMoveListShown && !m_editing.List().Visible()) m_headMoveListShown = false;
 }
 
 HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {

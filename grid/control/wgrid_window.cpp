@@ -100,9 +100,9 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       return true;
     case WM_COMMAND:
       if (lParam == 0 && wParam != kEditListChoice) return false;
-      OnEditorCommand(wParam, lParam);
+      m_editing.OnEditorCommand(wParam, lParam);
       return true;
-    case WM_GRID_SETCURCELL: OnSetCurrentCell(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
+    case WM_GRID_SETCURCELL: m_editing.MakeCurrent(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
     default: return false;
   }
 }

@@ -15,6 +15,7 @@
 #include "counting_dataset.h"
 #include "fake_dataset.h"
 #include "grid/grid_interfaces.h"
+#include "grid/input/cell_editing.h"
 #include "grid/input/input_host.h"
 #include "win/win.h"
 
@@ -167,22 +168,28 @@ class InputGrid final : public GridInputHost, public RowMarks {
         (backToFirst ? ", back to the first" : ""));
   }
   POINT PressPoint() const override { return pressPoint; }
-  bool HasEditors() const override { return true; }
-  bool EditorVisible() const override { return editing; }
-  HWND EditorWindow() const override { return nullptr; }
-  HWND ListWindow() const override { return nullptr; }
-  void StartEdit(bool, bool fireEnter) override {
+  // With `cellEditing` set, the editor calls reach it after the log.
+  bool HasEditors() const override { return !cellEditing || cellEditing->HasEditors(); }
+  bool EditorVisible() const override { return cellEditing ? cellEditing->EditorVisible() : editing; }
+  HWND EditorWindow() const override { return cellEditing ? cellEditing->Editor().Window() : nullptr; }
+  HWND ListWindow() const override { return cellEditing ? cellEditing->List().Window() : nullptr; }
+  void StartEdit(bool selectAll, bool fireEnter) override {
     Log(fireEnter ? "edit" : "edit again");
     editing = true;
+    if (cellEditing) cellEditing->Start(selectAll, fireEnter);
   }
-  void CommitEdit(int resume, bool, bool) override {
+  void CommitEdit(int resume, bool force, bool fireExit) override {
     Log("commit " + std::to_string(resume));
     editing = false;
+    if (cellEditing) cellEditing->Commit(resume, force, fireExit);
   }
-  void OpenPopup(bool) override { Log("popup"); }
+  void OpenPopup(bool usePress) override {
+    Log("popup");
+    if (cellEditing) cellEditing->OpenPopup(usePress);
+  }
   int OpenDropDownList() override {
     Log("list");
-    return 0;
+    return cellEditing ? cellEditing->OpenDropDownList() : 0;
   }
   void OpenSearchList() override { Log("search list"); }
   bool ToggleCheckBox(int row, int column) override {
@@ -190,6 +197,11 @@ class InputGrid final : public GridInputHost, public RowMarks {
     return true;
   }
   void SetImeMode() override {}
+  void SetResumeEdit(int resume) override { switches.resumeEdit = resume; }
+  int CharHeight() const override { return 12; }
+  IDataSet* LookupSet(int) override { return nullptr; }
+  bool LookupText(int, const std::u16string&, int, std::u16string*) override { return false; }
+  void TakeHeadMoveChoice() override { Log("head move choice"); }
   void NoteInput() override { inputSeen = true; }
   bool InputSeen() const override { return inputSeen; }
   void RecordModifierKeys() override {}
@@ -212,6 +224,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
     }
     Log(text + ")");
     return core::Variant();
+  }
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args) override {
+    FireEvent(id, args);
+    return refuseValidate ? VARIANT_FALSE : VARIANT_TRUE;
   }
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override {
     Log("CanColumnPosChange(" + std::to_string(row) + "," + core::Utf16ToUtf8(colid) + ")");
@@ -248,6 +264,14 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnAllColSizing: return "OnAllColSizing";
       case event::kOnHeadCheckClick: return "OnHeadCheckClick";
       case event::kOnColIndexChanged: return "OnColIndexChanged";
+      case event::kOnEnter: return "OnEnter";
+      case event::kOnExit: return "OnExit";
+      case event::kOnValidateCheck: return "OnValidateCheck";
+      case event::kOnKillFocus: return "OnKillFocus";
+      case event::kOnPopup: return "OnPopup";
+      case event::kOnDropDown: return "OnDropDown";
+      case event::kOnListSelect: return "OnListSelect";
+      case event::kOnCloseUp: return "OnCloseUp";
       default: return std::to_string(id);
     }
   }
@@ -277,6 +301,8 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool refuseMove = false;
   bool refuseRowPosition = false;
   bool refuseColumnChange = false;
+  bool refuseValidate = false;  // OnValidateCheck answers false
+  CellEditing* cellEditing = nullptr;
   std::set<std::pair<int, int>> locked;
   std::set<std::pair<int, int>> passwords;
   // What the handlers tell the data set, in `changes`.

@@ -51,6 +51,9 @@ struct InputSwitches {
   SHORT scrollMoveType = 0;          // ScrollMoveType: 1 a column scrolls in only as far as it takes
   UINT codePage = 0;                 // the page's code page, for clipboard text
   SelectionModes selection;          // the selection switches and the cell cursor
+  bool limitDecimals = false;        // DoMethod: a decimal cell edits with the digits it shows
+  bool decRealData = false;          // DecRealData: the written decimals are cut to the column's
+  bool acceptSingleMatch = false;    // DoMethod: a type-ahead list's one match is taken at once
 };
 
 class GridInputHost {
@@ -163,6 +166,17 @@ class GridInputHost {
   virtual bool ToggleCheckBox(int row, int column) = 0;
   // The input method's mode for the current column.
   virtual void SetImeMode() = 0;
+  // How the next edit the grid ends resumes: as the last one ended.
+  virtual void SetResumeEdit(int resume) = 0;
+  // The grid font's character height, which the lists' entries follow.
+  virtual int CharHeight() const = 0;
+  // A lookup column's data set on the page, and the display text of one of
+  // its codes for a row (false, the text untouched, when there is none).
+  virtual IDataSet* LookupSet(int column) = 0;
+  virtual bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) = 0;
+  // The head-move button's list, which shares the drop-down list, made
+  // its choice.
+  virtual void TakeHeadMoveChoice() = 0;
 
   // ---- The keyboard and the clipboard ----
   // A key or a press reached the grid (since it last gained the focus).
@@ -185,6 +199,8 @@ class GridInputHost {
 
   // ---- Events ----
   virtual core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
+  // An event whose handler may answer false (no answer is true).
+  virtual VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
   virtual bool FireCanColumnPosChange(LONG row, std::u16string_view colid) = 0;
   virtual void FireColumnPosChanged() = 0;
 
