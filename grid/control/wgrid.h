@@ -46,6 +46,7 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_clipboard.h"
+#include "grid/input/cell_drop.h"
 #include "grid/input/cell_editing.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/current_cell.h"
@@ -568,7 +569,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) override;
   // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without
   // an answer (the grid decides then), and as FireDragEvent 0.
-  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid);
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) override;
   SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid) {
     return FireDragQuestion(id, row, colid).value_or(0);
   }
@@ -777,7 +778,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
   // editor or its list (FocusInGrid). Both are false while the grid hears
   // that the focus leaves it, so that what it repaints then shows it gone.
-  bool GridHasFocus() const;
+  bool GridHasFocus() const override;
   bool FocusInGrid() const;
 
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
@@ -937,22 +938,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // True when the move started (and ended) a drag.
   bool StartDataDrag(int x, int y) override;
   void ForgetDataDrag() override { m_dragKind = 0; }
-  DWORD DropEffectAt(POINT client, DWORD keys, DWORD allowed);
-  bool CellAcceptsDrop(POINT client);
-  bool DragAutoScroll(POINT client);
-  RECT DropCellRect(POINT client);
-  void DrawDropFrame(const RECT& r);
-  void EraseDropHighlight();
-  // `again`: drawn anew even where it was (the rows moved under it).
-  void ShowDropHighlight(const RECT& r, bool again);
-  POINT DropPoint(const GRID_DROP_INFO& info);
-  void OnDragEnter(GRID_DROP_INFO* info);
-  void OnDragOver(GRID_DROP_INFO* info);
-  void OnDrop(GRID_DROP_INFO* info);
-  void OnDragLeave();
+  // Text dropped on the cells (grid/input's CellDrop).
+  int DataDragKind() const override { return m_dragKind; }
+  void DroppedOnCell(LONG row, std::u16string_view column) override;
+  std::u16string DropCharFilter() const override { return std::u16string(m_dropCharFilter.view()); }
   // The drop frame as last drawn, while it shows.
-  bool DropFrameShown() const { return m_dropFrameShown; }
-  const RECT& DropFrame() const { return m_dropFrame; }
+  bool DropFrameShown() const { return m_cellDrop.FrameShown(); }
+  const RECT& DropFrame() const { return m_cellDrop.Frame(); }
   int DragKind() const { return m_dragKind; }
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
@@ -1294,10 +1286,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_dragKind = 0;
   LONG m_dragSourceRow = -1;
   std::u16string m_dragSourceColumn;
-  RECT m_dropFrame{};
-  bool m_dropFrameShown = false;
-  bool m_dragScrolled = false;
-  core::Clock::time_point m_lastDragScroll{};
+  // Where dropped text lands, and the frame it draws there.
+  CellDrop m_cellDrop{*this};
   std::unique_ptr<common::CDropTarget> m_dropTarget;
 
   // ---- Tool tip and menu ------------------------------------------------------------

@@ -42,6 +42,9 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.limitDecimals = m_limitDecimals;
   s.decRealData = m_decRealData != VARIANT_FALSE;
   s.acceptSingleMatch = m_acceptSingleMatch;
+  s.dropMode = m_dropMode != VARIANT_FALSE;
+  s.dropEffectMove = m_dropEffectMove != VARIANT_FALSE;
+  s.fillArea = m_fillArea != VARIANT_FALSE;
   return s;
 }
 

@@ -28,8 +28,8 @@ using testing::Log;
 
 // Column A spans x 16..76 after the indicator; row n (from the top) y
 // 20+20n..40+20n under the header.
-int RowY(int row) { return 30 + 20 * row; }
-int ColumnX(int column) { return 46 + 60 * column; }
+int EditRowY(int row) { return 30 + 20 * row; }
+int EditColumnX(int column) { return 46 + 60 * column; }
 
 struct EditGrid {
   InputGrid grid;
@@ -116,9 +116,9 @@ TEST(CellEditingTest, ADoubleClickOrATypedKeyStartsTheEditorOverTheCell) {
     if (c.byKey) {
       g.keys.OnChar('x');
     } else {
-      g.mouse.LeftDown(0, ColumnX(c.column), RowY(2));
-      g.mouse.LeftUp(ColumnX(c.column), RowY(2));
-      g.mouse.LeftDoubleClick(ColumnX(c.column), RowY(2));
+      g.mouse.LeftDown(0, EditColumnX(c.column), EditRowY(2));
+      g.mouse.LeftUp(EditColumnX(c.column), EditRowY(2));
+      g.mouse.LeftDoubleClick(EditColumnX(c.column), EditRowY(2));
     }
     const bool entered = std::count(g.grid.log.begin(), g.grid.log.end(), "OnEnter(3,A)") == 1;
     if (!c.text) {

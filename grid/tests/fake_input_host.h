@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -213,6 +214,12 @@ class InputGrid final : public GridInputHost, public RowMarks {
   void PrepareDataDrag(int, int) override {}
   bool StartDataDrag(int, int) override { return false; }
   void ForgetDataDrag() override {}
+  int DataDragKind() const override { return dragKind; }
+  void DroppedOnCell(LONG row, std::u16string_view column) override {
+    Log("dropped on " + std::to_string(row) + "," + core::Utf16ToUtf8(column));
+  }
+  std::u16string DropCharFilter() const override { return dropCharFilter; }
+  bool GridHasFocus() const override { return false; }
   void MoveToolTip(int, int) override {}
   core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args) override {
     std::string text = EventName(id) + "(";
@@ -228,6 +235,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
   VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args) override {
     FireEvent(id, args);
     return refuseValidate ? VARIANT_FALSE : VARIANT_TRUE;
+  }
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) override {
+    FireEvent(id, {core::Variant(row), core::Variant(colid)});
+    return dragAnswer;
   }
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override {
     Log("CanColumnPosChange(" + std::to_string(row) + "," + core::Utf16ToUtf8(colid) + ")");
@@ -272,6 +283,8 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnDropDown: return "OnDropDown";
       case event::kOnListSelect: return "OnListSelect";
       case event::kOnCloseUp: return "OnCloseUp";
+      case event::kOnDataDragging: return "OnDataDragging";
+      case event::kOnDataDropAfter: return "OnDataDropAfter";
       default: return std::to_string(id);
     }
   }
@@ -303,6 +316,9 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool refuseColumnChange = false;
   bool refuseValidate = false;  // OnValidateCheck answers false
   CellEditing* cellEditing = nullptr;
+  int dragKind = 0;                   // the grid's own drag
+  std::u16string dropCharFilter;
+  std::optional<SHORT> dragAnswer;    // OnDataDragging's
   std::set<std::pair<int, int>> locked;
   std::set<std::pair<int, int>> passwords;
   // What the handlers tell the data set, in `changes`.

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -54,6 +55,9 @@ struct InputSwitches {
   bool limitDecimals = false;        // DoMethod: a decimal cell edits with the digits it shows
   bool decRealData = false;          // DecRealData: the written decimals are cut to the column's
   bool acceptSingleMatch = false;    // DoMethod: a type-ahead list's one match is taken at once
+  bool dropMode = false;             // DropMode: cells take dropped text unless their column says
+  bool dropEffectMove = false;       // DropEffectMove: a drop moves unless the keys say
+  bool fillArea = false;             // FillArea: the area below the rows takes drops too
 };
 
 class GridInputHost {
@@ -194,6 +198,15 @@ class GridInputHost {
   virtual void PrepareDataDrag(int x, int y) = 0;
   virtual bool StartDataDrag(int x, int y) = 0;
   virtual void ForgetDataDrag() = 0;
+  // The drag this grid runs (0 none, 1 a cell's text, 2 a picture
+  // column's value), and the drop that lands on a cell: on the cell the
+  // text came from, the source keeps it.
+  virtual int DataDragKind() const = 0;
+  virtual void DroppedOnCell(LONG row, std::u16string_view column) = 0;
+  // DropCharFilter: the characters a drop leaves out.
+  virtual std::u16string DropCharFilter() const = 0;
+  // Whether the grid, its editor or its list has the focus.
+  virtual bool GridHasFocus() const = 0;
   // The pointer moved over the grid: the tool tip follows.
   virtual void MoveToolTip(int x, int y) = 0;
 
@@ -202,6 +215,9 @@ class GridInputHost {
   // An event whose handler may answer false (no answer is true).
   virtual VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
   virtual bool FireCanColumnPosChange(LONG row, std::u16string_view colid) = 0;
+  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without an
+  // answer.
+  virtual std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) = 0;
   virtual void FireColumnPosChanged() = 0;
 
  protected:
