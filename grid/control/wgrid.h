@@ -884,7 +884,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void ForgetClosedHeadMoveList() override;
   POINT PressPoint() const override { return m_mouse.PressPoint(); }
   // The input method's mode for the current column.
-  void SetImeMode() override;
+  void SetImeMode() override { m_editing.ApplyImeMode(); }
 
  public:
   HRESULT TranslateAccelerator(LPMSG msg) override;

@@ -218,9 +218,7 @@ HRESULT CPaxelWGrid::ShowDropDownList(LONG row, BSTR colid) {
   if (m_inShowDropDownList) return S_OK;
   m_inShowDropDownList = true;
   const std::u16string_view id = View(colid);
-  bool named = false;
-  for (int c = 0; c < m_model.columns.GetCount() && !named; ++c)
-    named = core::WcsIEqualAscii(m_model.columns.GetAt(c)->id, id);
+  const bool named = m_model.FindColumnNoCase(id) >= 0;
   if (!id.empty() && named && row >= 1) {
     SetRowPosition(row - 1);
     SetColumn(colid);

@@ -4,7 +4,6 @@
 // which the keyboard handler answers.
 #include "grid_module.h"
 #include "wgrid.h"
-#include "win/imm.h"
 #include "win/input.h"
 
 namespace folio::grid {
@@ -45,6 +44,7 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.dropMode = m_dropMode != VARIANT_FALSE;
   s.dropEffectMove = m_dropEffectMove != VARIANT_FALSE;
   s.fillArea = m_fillArea != VARIANT_FALSE;
+  s.language = m_language;
   return s;
 }
 
@@ -155,22 +155,6 @@ HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {
     }
   }
   return S_FALSE;
-}
-
-void CPaxelWGrid::SetImeMode() {
-  const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
-  if (!HasWindow() || !c || !CurrentCellEditable()) return;
-  if (c->language == -1 && m_language == -1) return;
-  const LONG mode = c->language != -1 ? c->language : m_language;
-  HWND hwnd = EditorVisible() ? EditorWindow() : ControlWindow();
-  HIMC context = ImmGetContext(hwnd);
-  if (!context) return;
-  DWORD conversion = 0, sentence = 0;
-  ImmGetConversionStatus(context, &conversion, &sentence);
-  conversion &= ~static_cast<DWORD>(IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
-  if (mode == 1) conversion |= IME_CMODE_NATIVE;
-  ImmSetConversionStatus(context, conversion, sentence);
-  ImmReleaseContext(hwnd, context);
 }
 
 }  // namespace folio::grid

@@ -8,6 +8,7 @@
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "grid/grid_interfaces.h"
+#include "win/imm.h"
 #include "win/input.h"
 #include "win/metrics.h"
 #include "win/position.h"
@@ -455,6 +456,24 @@ bool CellEditing::WriteLookupChoice(const CGridColumn& c) {
     }
   }
   return true;
+}
+
+void CellEditing::ApplyImeMode() {
+  const CGridModel& model = m_host.Model();
+  const CGridColumn* c = model.columns.GetAt(model.currentColumn);
+  if (!m_host.Window() || !c || !m_host.CurrentCellEditable()) return;
+  const LONG language = m_host.InputSettings().language;
+  if (c->language == -1 && language == -1) return;
+  const LONG mode = c->language != -1 ? c->language : language;
+  HWND hwnd = EditorVisible() ? m_edit.Window() : m_host.Window();
+  HIMC context = ImmGetContext(hwnd);
+  if (!context) return;
+  DWORD conversion = 0, sentence = 0;
+  ImmGetConversionStatus(context, &conversion, &sentence);
+  conversion &= ~static_cast<DWORD>(IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
+  if (mode == 1) conversion |= IME_CMODE_NATIVE;
+  ImmSetConversionStatus(context, conversion, sentence);
+  ImmReleaseContext(hwnd, context);
 }
 
 void CellEditing::MakeCurrent(int row, int column) {

@@ -16,6 +16,7 @@
 #include "fake_input_host.h"
 #include "grid/input/grid_keys.h"
 #include "grid/input/grid_mouse.h"
+#include "win/imm.h"
 #include "win/input.h"
 #include "win/position.h"
 #include "win/send.h"
@@ -139,6 +140,35 @@ TEST(CellEditingTest, ADoubleClickOrATypedKeyStartsTheEditorOverTheCell) {
     EXPECT_EQ(corner.x, 16);
     EXPECT_EQ(corner.y, 60);
     EXPECT_EQ(box.right - box.left, 59);
+  }
+}
+
+TEST(CellEditingTest, TheEditorsInputMethodFollowsTheColumnsLanguageElseTheGrids) {
+  struct Case {
+    const char* what;
+    LONG column, grid;
+    bool native;
+  };
+  const Case cases[] = {
+      {"the column's", 1, 0, true},
+      {"the grid's where the column sets none", -1, 1, true},
+      {"the grid's off", -1, 0, false},
+      {"neither: the mode stays", -1, -1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditGrid g;
+    g.grid.model.columns.GetAt(0)->language = c.column;
+    g.grid.switches.language = c.grid;
+    HIMC context = ImmGetContext(g.Editor());
+    ImmSetConversionStatus(context, IME_CMODE_NATIVE, 0);
+    ImmReleaseContext(g.Editor(), context);
+    g.Edit(2, 0, u"x");
+    context = ImmGetContext(g.Editor());
+    DWORD conversion = 0, sentence = 0;
+    ImmGetConversionStatus(context, &conversion, &sentence);
+    ImmReleaseContext(g.Editor(), context);
+    EXPECT_EQ((conversion & IME_CMODE_NATIVE) != 0, c.native);
   }
 }
 

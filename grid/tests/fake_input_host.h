@@ -197,7 +197,9 @@ class InputGrid final : public GridInputHost, public RowMarks {
     Log("toggle " + std::to_string(row) + "," + std::to_string(column));
     return true;
   }
-  void SetImeMode() override {}
+  void SetImeMode() override {
+    if (cellEditing) cellEditing->ApplyImeMode();
+  }
   void SetResumeEdit(int resume) override { switches.resumeEdit = resume; }
   int CharHeight() const override { return 12; }
   IDataSet* LookupSet(int) override { return nullptr; }

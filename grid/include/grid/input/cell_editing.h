@@ -56,6 +56,9 @@ class CellEditing {
   LONG SearchRowCount() const { return m_searchRowCount; }
   // What the editors tell the grid through WM_COMMAND.
   void OnEditorCommand(WPARAM wParam, LPARAM lParam);
+  // The input method's mode for the current column (its Language, else
+  // the grid's) on the editor while it shows, else on the grid.
+  void ApplyImeMode();
   // The cell becomes current without the data set and is edited.
   void MakeCurrent(int row, int column);
   // The editor's text as the script reads it: cut to what the data column

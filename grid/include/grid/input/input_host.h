@@ -58,6 +58,7 @@ struct InputSwitches {
   bool dropMode = false;             // DropMode: cells take dropped text unless their column says
   bool dropEffectMove = false;       // DropEffectMove: a drop moves unless the keys say
   bool fillArea = false;             // FillArea: the area below the rows takes drops too
+  LONG language = -1;                // Language: the input method's mode where a column sets none
 };
 
 class GridInputHost {
