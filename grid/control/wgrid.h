@@ -54,6 +54,7 @@
 #include "grid/input/grid_mouse.h"
 #include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
+#include "grid/input/head_move_button.h"
 #include "grid/input/header_mouse.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
@@ -718,7 +719,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
   int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
-  std::u16string GetHeaderDisplayText(int which, int column) const;
+  std::u16string GetHeaderDisplayText(int which, int column) const override;
   // The sort mark a column shows (12 sortable, 13 ascending, 14
   // descending) and the width of the strip it takes.
   int SortMarkType(int column) const;
@@ -823,9 +824,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Moving columns and groups by the head-move button (wgrid_header_move.cpp) -------
   // The head-move button under a press: the list of places opened; true
-  // when the press was on a button.
-  bool HeadMoveButtonPress(int x, int y) override;
-  void OnHeadMoveChoice();
+  // when the press was on a button (grid/input's HeadMoveButton).
+  bool HeadMoveButtonPress(int x, int y) override { return m_headMove.Press(x, y); }
   // After columns changed places: the groups renumbered, the last sorted
   // column found again, the layout, the first allowed columns (or kept in
   // range), the scroll bars and everything repainted.
@@ -880,8 +880,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetLibraryCursor(int id) override;
   HBITMAP LibraryBitmap(int id) const override;
   void ForgetHeaderDragCandidate() override { m_mouse.ForgetHeaderDragCandidate(); }
-  bool HeadMoveListShown() const override { return m_headMoveListShown; }
-  void ForgetClosedHeadMoveList() override;
+  bool HeadMoveListShown() const override { return m_headMove.ListShown(); }
+  void ForgetClosedHeadMoveList() override { m_headMove.ForgetClosedList(); }
   POINT PressPoint() const override { return m_mouse.PressPoint(); }
   // The input method's mode for the current column.
   void SetImeMode() override { m_editing.ApplyImeMode(); }
@@ -926,7 +926,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CharHeight() const override { return m_charHeight; }
   IDataSet* LookupSet(int column) override;
   bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) override;
-  void TakeHeadMoveChoice() override { OnHeadMoveChoice(); }
+  void TakeHeadMoveChoice() override { m_headMove.TakeChoice(); }
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
@@ -1008,7 +1008,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   const CToolTip& TipWindow() const { return m_tipWindow; }
   // The items of the head-move list last opened.
-  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
+  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMove.Items(); }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures; }
@@ -1323,11 +1323,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------
   bool m_userResized = false;
-  // Moving header units by the head-move button's list (what it was opened
-  // for, its items).
-  bool m_headMoveListShown = false;
-  HeaderUnit m_headMoveUnit;
-  std::vector<std::u16string> m_headMoveItems;
+  // Moving header units by the head-move button's list.
+  HeadMoveButton m_headMove{*this, m_editing};
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;

@@ -134,10 +134,6 @@ bool CPaxelWGrid::LookupText(int column, const std::u16string& code, int row, st
   return LookupDisplayText(column, code, true, row, text);
 }
 
-void CPaxelWGrid::ForgetClosedHeadMoveList() {
-  if (m_headMoveListShown && !m_editing.List().Visible()) m_headMoveListShown = false;
-}
-
 HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {
   if (!msg) return E_POINTER;
   const int handled = m_keys.FilterAccelerator(*msg);

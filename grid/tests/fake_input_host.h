@@ -164,6 +164,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool HeadMoveListShown() const override { return false; }
   void ForgetClosedHeadMoveList() override {}
   bool HeadMoveButtonPress(int, int) override { return false; }
+  std::u16string GetHeaderDisplayText(int, int column) const override {
+    return u"title " + model.columns.GetAt(column)->id;
+  }
+  int HeaderSortMarkStrip(HDC, int) const override { return 14; }
   void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) override {
     Log(std::string("columns moved, sorted ") + (sorted ? core::Utf16ToUtf8(sorted->id) : "none") +
         (backToFirst ? ", back to the first" : ""));

@@ -148,6 +148,10 @@ class GridInputHost {
   virtual bool HeadMoveListShown() const = 0;
   virtual void ForgetClosedHeadMoveList() = 0;
   virtual bool HeadMoveButtonPress(int x, int y) = 0;
+  // A column's header text (-3 its title), and the strip its sort mark
+  // takes at the title's right on a DC.
+  virtual std::u16string GetHeaderDisplayText(int which, int column) const = 0;
+  virtual int HeaderSortMarkStrip(HDC dc, int column) const = 0;
   // After columns changed places (`sorted` the column the data set is
   // sorted by): the groups renumbered, the sorted column found again, the
   // layout, the first allowed columns (or kept in range), the scroll bars
