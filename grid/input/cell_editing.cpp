@@ -387,7 +387,7 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
   if (wParam == kEditListChoice) {
     if (m_searchLookupEditing) Commit(m_host.InputSettings().resumeEdit, false, true);
     if (!c || (c->editstyle != kStyleCombo && c->editstyle != kStyleLookup) || !m_host.CurrentCellEditable()) return;
-    TakeListChoice(c);
+    TakeListChoice(*c, id);
     return;
   }
   if (wParam == kEditKeyPress) {
@@ -398,27 +398,28 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CellEditing::TakeListChoice(const CGridColumn* c) {
+void CellEditing::TakeListChoice(const CGridColumn& c, const std::u16string& id) {
   HWND hwnd = m_host.Window();
-  const int row = m_host.CurrentRow();
   const int index = m_list.selectedIndex;
   if (index < 0) {
-    m_host.FireEvent(event::kOnCloseUp, {core::Variant(row + 1), core::Variant(c->id)});
+    m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
     if (IsWindow(hwnd)) SetFocus(hwnd);
     return;
   }
-  if (c->editstyle == kStyleCombo) {
-    if (index >= c->comboitems.GetCount()) return;
-    const std::u16string item(c->comboitems.GetAt(index));
+  if (c.editstyle == kStyleCombo) {
+    if (index >= c.comboitems.GetCount()) return;
+    const std::u16string item(c.comboitems.GetAt(index));
     const size_t colon = item.find(u':');
     std::u16string code = colon == std::u16string::npos ? item : item.substr(0, colon);
     if (code.size() > kEditTextLimit + 1) code.resize(kEditTextLimit + 1);
-    m_host.DataSet()->put_ColumnString(row + 1, c->valueindex, core::Bstr(code).get());
-  } else if (!WriteLookupChoice(*c)) {
+    m_host.DataSet()->put_ColumnString(m_host.CurrentRow() + 1, c.valueindex, core::Bstr(code).get());
+  } else if (!WriteLookupChoice(c)) {
     return;
   }
+  // The page's handlers may move the current row or change the columns
+  // meanwhile: the column's id was taken before.
   m_host.FireEvent(event::kOnListSelect, {core::Variant(index)});
-  m_host.FireEvent(event::kOnCloseUp, {core::Variant(row + 1), core::Variant(c->id)});
+  m_host.FireEvent(event::kOnCloseUp, {core::Variant(m_host.CurrentRow() + 1), core::Variant(id)});
   if (IsWindow(hwnd)) SetFocus(hwnd);
 }
 

@@ -82,8 +82,9 @@ class CellEditing {
   // The type-ahead list of a lookup column edited as text; 1 when nothing
   // was opened.
   int OpenSearchList(const std::u16string& text);
-  // A combo's or lookup's entry chosen (or the list closed without one).
-  void TakeListChoice(const CGridColumn* c);
+  // A combo's or lookup's entry chosen (or the list closed without one);
+  // `id` the column's.
+  void TakeListChoice(const CGridColumn& c, const std::u16string& id);
   // The code of a lookup's chosen row written, and the detail column's.
   bool WriteLookupChoice(const CGridColumn& c);
 
