@@ -2,6 +2,7 @@
 // PARAMs it reads and saves, and its registration.
 #include "wbind.h"
 
+#include "com/misc_status.h"
 #include "common/control_frame.h"
 
 namespace folio::binder {
@@ -30,8 +31,6 @@ const com::DispatchTable& BinderEventsTable() {
   return table;
 }
 
-constexpr DWORD kMiscStatus = 131473;
-
 }  // namespace
 
 const com::ControlClass& BinderClass() {
@@ -53,7 +52,7 @@ const com::ControlClass& BinderClass() {
                       Persisted(u"BindInfo", DISPID_BINDER_BINDINFO, CLSID_QvBinderProp),
                       Persisted(u"ViewNumFormat", DISPID_BINDER_VIEWNUMFORMAT)},
                      {}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {28, 28},
   };
   return cls;
@@ -64,7 +63,7 @@ com::ClassRegistration BinderRegistration() {
                                            .coclass = u"QvBinder",
                                            .progId = u"Binder.QvBinder.1",
                                            .libid = LIBID_QVBINDERLib,
-                                           .miscStatus = kMiscStatus});
+                                           .miscStatus = com::kMiscStatusControl});
 }
 
 }  // namespace folio::binder

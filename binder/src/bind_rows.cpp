@@ -10,12 +10,10 @@ namespace folio::binder {
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
 std::u16string WithoutBlanks(std::u16string_view text) {
   std::u16string out;
   for (char16_t c : text)
-    if (!IsBlank(c)) out += c;
+    if (!core::IsLineBlank(c)) out += c;
   return out;
 }
 
@@ -52,7 +50,7 @@ std::optional<BindRow> ReadRow(std::u16string_view text) {
     if (equal == std::u16string_view::npos) return std::nullopt;
     const std::u16string name = WithoutBlanks(text.substr(0, equal));
     std::u16string_view rest = text.substr(equal + 1);
-    while (!rest.empty() && IsBlank(rest.front())) rest.remove_prefix(1);
+    while (!rest.empty() && core::IsLineBlank(rest.front())) rest.remove_prefix(1);
     std::u16string value;
     if (rest.find(u'=') == std::u16string_view::npos) {
       value = WithoutBlanks(rest);
@@ -61,7 +59,7 @@ std::optional<BindRow> ReadRow(std::u16string_view text) {
       // A value ends at the first blank of any kind (a tab or a line break
       // as well as a space): what is read must read the same once written.
       size_t space = 0;
-      while (space < rest.size() && !IsBlank(rest[space])) ++space;
+      while (space < rest.size() && !core::IsLineBlank(rest[space])) ++space;
       value = std::u16string(rest.substr(0, space));
       text = rest.substr(space);
     }

@@ -167,14 +167,6 @@ constexpr ColorName kColorNames[] = {
 };
 static_assert(sizeof(kColorNames) / sizeof(kColorNames[0]) == 142);
 
-int HexDigit(WCHAR c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-
 bool LookupName(LPCWSTR text, COLORREF* color) {
   for (const ColorName& entry : kColorNames) {
     int i = 0;
@@ -192,7 +184,7 @@ bool LookupName(LPCWSTR text, COLORREF* color) {
 COLORREF ReadHex(LPCWSTR digits, int count) {
   COLORREF color = 0;
   for (int i = 0; i < count; ++i) {
-    int nibble = HexDigit(digits[i]);
+    int nibble = core::HexDigitValue(digits[i]);
     int byte = i / 2;
     int shift = byte * 8 + (i % 2 == 0 ? 4 : 0);
     color |= static_cast<COLORREF>(nibble) << shift;
@@ -218,7 +210,7 @@ COLORREF ParseColor(LPCWSTR text, int wantError) {
   if (!text) return unknown;
   if (text[0] == '#') {
     int count = 0;
-    while (count < 6 && HexDigit(text[1 + count]) >= 0) ++count;
+    while (count < 6 && core::HexDigitValue(text[1 + count]) >= 0) ++count;
     return ReadHex(text + 1, count);
   }
   if (core::IsAsciiDigit(text[0])) return ReadDecimal(text);
@@ -230,7 +222,7 @@ COLORREF ParseColorStrict(LPCWSTR text, int mode) {
   COLORREF color = kNoColor;
   if (text && text[0] == '#') {
     int count = 0;
-    while (HexDigit(text[1 + count]) >= 0) ++count;
+    while (core::HexDigitValue(text[1 + count]) >= 0) ++count;
     if (count == 6 && !text[7]) color = ReadHex(text + 1, 6);
   } else if (text && core::IsAsciiDigit(text[0])) {
     int count = 0;

@@ -18,7 +18,6 @@ using core::Variant;
 namespace expr {
 namespace {
 
-bool IsBlank(WCHAR c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 bool EndsWord(WCHAR c) {
   switch (c) {
@@ -26,7 +25,7 @@ bool EndsWord(WCHAR c) {
     case '>': case '[': case ')': case ']': case '{': case ',':
       return true;
     default:
-      return IsBlank(c);
+      return core::IsAsciiSpace(c);
   }
 }
 
@@ -35,7 +34,7 @@ bool EndsWord(WCHAR c) {
 int NextToken(std::u16string_view text, size_t* position, std::u16string* token) {
   token->clear();
   size_t p = *position;
-  while (p < text.size() && (IsBlank(text[p]) || text[p] == '\\')) ++p;
+  while (p < text.size() && (core::IsAsciiSpace(text[p]) || text[p] == '\\')) ++p;
   *position = p;
   if (p >= text.size() || text[p] == 0) return 0;
   WCHAR c = text[p];
@@ -70,7 +69,7 @@ int NextToken(std::u16string_view text, size_t* position, std::u16string* token)
   size_t end = p;
   while (end < text.size() && text[end] != 0 && !EndsWord(text[end])) ++end;
   token->assign(text.substr(p, end - p));
-  while (end < text.size() && (IsBlank(text[end]) || text[end] == ',')) ++end;
+  while (end < text.size() && (core::IsAsciiSpace(text[end]) || text[end] == ',')) ++end;
   *position = end;
   return 1;
 }

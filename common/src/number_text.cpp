@@ -6,6 +6,7 @@
 
 #include "common/display_mask.h"
 #include "core/variant.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::common {
@@ -79,8 +80,7 @@ template <class C>
 double ParsePrefix(std::basic_string_view<C> s) {
   s = s.substr(0, 127);
   std::size_t i = 0;
-  auto blank = [](C c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; };
-  while (i < s.size() && blank(s[i])) ++i;
+  while (i < s.size() && core::IsAsciiSpace(s[i])) ++i;
   if (double plain; ParsePlain(s, i, plain)) return plain;
   return ParseFull(s, i);
 }

@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 
 namespace folio::common {
 namespace {
 
-bool IsBlank(WCHAR c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 bool IsSingleToken(WCHAR c) {
   return c == '<' || c == '>' || c == '=' || c == ',' || c == ';' || c == ':' || c == '/';
 }
@@ -25,7 +25,7 @@ enum class TokenKind { End, Empty, OverLong, Delimiter, Word };
 TokenKind ReadToken(LPCWSTR* cursor, std::u16string& out) {
   if (!cursor || !*cursor) return TokenKind::End;
   LPCWSTR p = *cursor;
-  while (*p && IsBlank(*p)) ++p;
+  while (*p && core::IsAsciiSpace(*p)) ++p;
   *cursor = p;
   if (!*p) return TokenKind::End;
   if (IsSingleToken(*p)) {
@@ -84,7 +84,7 @@ TokenKind ReadToken(LPCWSTR* cursor, std::u16string& out) {
       ++p;
       continue;
     }
-    if (IsBlank(c)) break;
+    if (core::IsAsciiSpace(c)) break;
     if (++plainCount > kTagWordLimit) {
       *cursor = p;
       return TokenKind::OverLong;
@@ -92,7 +92,7 @@ TokenKind ReadToken(LPCWSTR* cursor, std::u16string& out) {
     out.push_back(c);
     ++p;
   }
-  while (*p && (IsBlank(*p) || *p == ',')) ++p;
+  while (*p && (core::IsAsciiSpace(*p) || *p == ',')) ++p;
   *cursor = p;
   return !out.empty() || quoted ? TokenKind::Word : TokenKind::Empty;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "com/com.h"
+#include "com/misc_status.h"
 #include "com/registry.h"
 #include "common/control_frame.h"
 #include "core/codepage.h"
@@ -76,7 +77,7 @@ const com::ControlClass& ProbeClass() {
                       Persisted(u"Ratio", kRatio),
                       Persisted(u"Flag", kFlag)},
                      {kFlag, kRatio, kNumber, kText}},
-      .miscStatus = 131473,
+      .miscStatus = com::kMiscStatusControl,
   };
   return cls;
 }

@@ -1,5 +1,6 @@
 // What QvDataSet says about itself: the IDataSet member table, the script
 // events, the property map, the class information and the registration.
+#include "com/misc_status.h"
 #include "common/control_frame.h"
 #include "wdata.h"
 
@@ -165,14 +166,6 @@ const com::DispatchTable& DataSetEventsTable() {
   return table;
 }
 
-namespace {
-
-// "1" of MiscStatus: set client site first, invisible at run time, and the
-// usual bits of a control that activates when visible.
-constexpr DWORD kMiscStatus = 132497;
-
-}  // namespace
-
 const com::ControlClass& DataSetClass() {
   using com::Persisted;
   using com::PropertyEntry;
@@ -216,7 +209,7 @@ const com::ControlClass& DataSetClass() {
                      // What the property bag saves, in this order, when set.
                      {kDataID, kProtocol, kLogical, kGroupExpr, kSortExpr, kCacheLoad, kReadOnly, kSyncLoad,
                       kUseChangeInfo, kUseFilter, kViewDeletedRow, kUseUpdate, kSubsumExpr, kSortExpr2}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
       // Script sinks sit in the global interface table, so that a worker
       // thread can fire the events (they run on the page's thread).
@@ -230,7 +223,7 @@ com::ClassRegistration DataSetRegistration() {
                                                                .coclass = u"QvDataSet",
                                                                .progId = u"Data.QvDataSet.1",
                                                                .libid = LIBID_QVDATASETLib,
-                                                               .miscStatus = kMiscStatus});
+                                                               .miscStatus = com::kMiscStatusInvisibleControl});
   // Not among the objects a container offers to insert.
   r.insertable = false;
   return r;

@@ -1,6 +1,7 @@
 // What the host control says about itself: the IQuillon member table, its
 // event, the property map, and its registration with the screen documents'
 // extensions and media types that full-page activation reads.
+#include "com/misc_status.h"
 #include "com/registry.h"
 #include "core/wtext.h"
 #include "dochost/frames/quillon.h"
@@ -44,10 +45,6 @@ const com::DispatchTable& QuillonEventsTable() {
   return table;
 }
 
-// Recompose on resize, can't link inside, inside-out, activate when
-// visible, set client site first.
-constexpr DWORD kMiscStatus = 131473;
-
 constexpr char16_t kProgId[] = u"Aurelin.Quillon.1";
 constexpr char16_t kVersionIndependentProgId[] = u"Aurelin.Quillon";
 
@@ -81,7 +78,7 @@ const com::ControlClass& QuillonControlClass() {
                       Persisted(u"DisableContextMenu", kDisableContextMenu),
                       Persisted(u"XPBorderStyle", kXPBorderStyle)},
                      {}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(5080), com::HimetricToPixels(5080)},
   };
   return cls;
@@ -93,7 +90,7 @@ com::ClassRegistration CQuillon::Registration() {
   r.control = true;
   r.insertable = true;
   r.toolboxBitmap = 102;
-  r.miscStatus = kMiscStatus;
+  r.miscStatus = com::kMiscStatusControl;
   for (const DocumentType& type : kDocumentTypes) r.fullPageTypes.emplace_back(type.contentType);
   return r;
 }

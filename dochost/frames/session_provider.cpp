@@ -1,6 +1,7 @@
 #include "dochost/frames/session_provider.h"
 
 #include "com/activation.h"
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "dochost/frames/frame_maker.h"
 #include "html/axhost.h"
@@ -18,7 +19,6 @@ namespace {
 
 INT_PTR SessionDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
 
-bool Blank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 }  // namespace
 
@@ -49,7 +49,7 @@ bool ParseSessionCall(std::u16string_view text, std::u16string* name, std::vecto
     } else if (c == u')') {
       end();
       break;
-    } else if (!Blank(c)) {
+    } else if (!core::IsBlank(c)) {
       if (c == u'\'' || c == u'"') quote = c;
       argument += c;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/browser_window.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "win/resource.h"
 
@@ -94,7 +95,7 @@ int XWinUtil::ParseKeyNames(std::u16string_view text, BYTE* codes, int* count) c
   int n = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     const WCHAR c = i < text.size() ? text[i] : u'+';
-    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') continue;
+    if (core::IsLineBlank(c)) continue;
     if (c != u'+') {
       name += c;
       if (name.size() > kMaxKeyName) return 0;

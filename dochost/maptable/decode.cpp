@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
@@ -38,8 +39,6 @@ int Precedence(int op) {
     default: return 2;  // comparisons and @
   }
 }
-
-bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t'; }
 
 // What an operand or a case side reads as, by how it was written.
 struct Reading {
@@ -106,10 +105,10 @@ HRESULT CDecode::Parse(std::u16string_view text) {
 
   const size_t n = text.size();
   size_t i = 0;
-  while (i < n && IsBlank(text[i])) ++i;
+  while (i < n && core::IsBlank(text[i])) ++i;
   if (n - i < 7 || !core::WcsIEqualAscii(text.substr(i, 6), u"DECODE") || text[i + 6] != u'[') return Fail(kNotStarted);
   i += 7;
-  while (i < n && IsBlank(text[i])) ++i;
+  while (i < n && core::IsBlank(text[i])) ++i;
   if (i >= n) return Fail(kNotCompleted);
 
   // The condition, by the shunting-yard rule.
@@ -131,7 +130,7 @@ HRESULT CDecode::Parse(std::u16string_view text) {
   while (i < n && !ended) {
     const WCHAR c = text[i];
     const WCHAR next = i + 1 < n ? text[i + 1] : 0;
-    if (IsBlank(c)) {
+    if (core::IsBlank(c)) {
       ++i;
       continue;
     }
@@ -219,7 +218,7 @@ HRESULT CDecode::Parse(std::u16string_view text) {
 
   // The cases.
   for (;;) {
-    while (i < n && IsBlank(text[i])) ++i;
+    while (i < n && core::IsBlank(text[i])) ++i;
     if (i >= n) return Fail(kNotCompleted);
     Reading side;
     Case item;

@@ -38,13 +38,6 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameText(text.substr(0, prefix.size()), prefix);
 }
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Waits until the socket is ready to read (or write); false after a wait in
 // which it did not become ready.
 bool WaitReady(int socket, bool write, int timeoutSeconds) {
@@ -133,7 +126,7 @@ std::string PercentDecode(std::string_view text) {
   bool decoded = false;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 2 < text.size()) {
-      const int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
+      const int hi = core::HexDigitValue(text[i + 1]), lo = core::HexDigitValue(text[i + 2]);
       if (hi >= 0 && lo >= 0) {
         out += static_cast<char>(hi * 16 + lo);
         i += 2;
@@ -406,7 +399,7 @@ bool CHttpAgent::RelayChunked(int socket, const HttpResponse& response, std::str
     } while (line.empty());
     size_t size = 0, digits = 0;
     for (char c : line) {
-      const int v = HexValue(c);
+      const int v = core::HexDigitValue(c);
       if (v < 0) return false;  // chunk extensions are not read
       if (++digits > kMaxChunkDigits) return false;
       size = size * 16 + static_cast<size_t>(v);

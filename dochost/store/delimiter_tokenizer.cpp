@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/ascii_text.h"
+
 namespace folio::dochost {
 
 namespace {
@@ -22,7 +24,6 @@ constexpr int kQuote = 5;
 constexpr int kComment = 7;
 
 bool IsAbort(int r) { return r == TK_ABORT || r == TK_ABORT_OTHER || r == TK_TOO_DEEP; }
-bool IsBlank(BYTE c) { return c == ' ' || c == '\t'; }
 
 }  // namespace
 
@@ -79,7 +80,7 @@ int DelimiterTokenizer::Run(bool final) {
   for (; m_read < n; ++m_read) {
     const BYTE b = static_cast<BYTE>(m_work[m_read]);
     const ClassEntry& entry = m_classes[b];
-    if (entry.set && (entry.tokenClass == 0 || entry.tokenClass == 1) && IsBlank(b) && m_read + 1 == n && !final)
+    if (entry.set && (entry.tokenClass == 0 || entry.tokenClass == 1) && core::IsBlank(b) && m_read + 1 == n && !final)
       break;  // whether a blank separates depends on the byte after it: wait for it
     if (b == '\n') {
       ++m_line;
@@ -161,7 +162,7 @@ int DelimiterTokenizer::Inside(BYTE c, int cls, int token, char* text, int nextC
       switch (cls) {
         case 1:
           if (top->token == 1) return TK_KEEP;
-          if (IsBlank(c) && !*text) return TK_DROP;
+          if (core::IsBlank(c) && !*text) return TK_DROP;
           return CompletePair(c, text);
         case 2: return TK_KEEP;
         case 3: {
@@ -222,7 +223,7 @@ int DelimiterTokenizer::Own(BYTE c, int cls, int token, char* text, int nextClas
     case kEndClass:
     case 0:
     case 1:
-      if (IsBlank(c) && (nextClass != 0 || !*text)) return TK_DROP;
+      if (core::IsBlank(c) && (nextClass != 0 || !*text)) return TK_DROP;
       return Event(c, TK_TOKEN, 0, text, nullptr);
     case 2:
       if (!*text) return TK_KEEP;  // a binder at the start of a text is an ordinary character

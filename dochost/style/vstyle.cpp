@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/ascii_text.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "net/internet_url.h"
@@ -21,8 +22,6 @@ constexpr const char16_t* kInherited[] = {u"font-family", u"font-style", u"font-
 constexpr const char16_t* kColumnParts[] = {u"selectioncolor", u"urlimages", u"backgroundinfo", u"indicatorinfo"};
 
 constexpr char16_t kPrefix[] = {u'~', 0, u'.', u'#'};
-
-bool IsBlank(WCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 bool IsColumnPart(const CVStyleNodeHandler::Part& part) {
   if (part.kind != CVStyleNodeHandler::kElement) return false;
@@ -537,7 +536,7 @@ void CVStyleParser::Parse(std::u16string_view text, const std::u16string& baseUr
         bool inValue = false;
         int depth = 0;
         auto store = [&] {
-          while (!value.empty() && IsBlank(value.back())) value.pop_back();
+          while (!value.empty() && core::IsLineBlank(value.back())) value.pop_back();
           if (!name.empty() && !value.empty()) m_handler.Store(sections.back(), selectors, name, value);
           name.clear();
           value.clear();
@@ -558,13 +557,13 @@ void CVStyleParser::Parse(std::u16string_view text, const std::u16string& baseUr
               name.clear();
             } else if (d == u'}') {
               break;
-            } else if (!IsBlank(d)) {
+            } else if (!core::IsLineBlank(d)) {
               name += d;
               if (name.size() > kMaxVStylePart) return;
             }
             continue;
           }
-          if (value.empty() && IsBlank(d)) continue;  // blanks before the value
+          if (value.empty() && core::IsLineBlank(d)) continue;  // blanks before the value
           if (d == u'\'' || d == u'"') {
             const size_t close = text.find(d, i + 1);
             const size_t stop = close == std::u16string_view::npos ? n : close + 1;
@@ -593,7 +592,7 @@ void CVStyleParser::Parse(std::u16string_view text, const std::u16string& baseUr
         // @import url("address");
         size_t j = i + 1;
         auto skipBlanks = [&] {
-          while (j < n && IsBlank(text[j])) ++j;
+          while (j < n && core::IsLineBlank(text[j])) ++j;
         };
         auto word = [&](std::u16string_view w) {
           if (n - j < w.size() || !core::WcsIEqualAscii(text.substr(j, w.size()), w)) return false;
@@ -601,7 +600,7 @@ void CVStyleParser::Parse(std::u16string_view text, const std::u16string& baseUr
           return true;
         };
         skipBlanks();
-        bool ok = word(u"import") && j < n && IsBlank(text[j]);
+        bool ok = word(u"import") && j < n && core::IsLineBlank(text[j]);
         if (ok) {
           skipBlanks();
           ok = word(u"url");

@@ -14,7 +14,6 @@ namespace folio::dochost {
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 
 }  // namespace
@@ -66,7 +65,7 @@ std::vector<ULONG> PageLineScanner::Scan(std::u16string_view piece) {
         m_name.clear();
       } else if (c == u'/' && m_name.empty() && !m_closing) {
         m_closing = true;
-      } else if (IsBlank(c) || c == u'>') {
+      } else if (core::IsLineBlank(c) || c == u'>') {
         EndName(c != u'>', c, &scripts);
         if (c == u'>') EndTag();
         else m_inAttributes = true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::host {
@@ -150,7 +151,7 @@ static bool IsColorAnswer(std::u16string_view text) {
   if (text == u"cancel") return true;
   if (text.size() != 6) return false;
   for (char16_t c : text)
-    if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) return false;
+    if (core::HexDigitValue(c) < 0) return false;
   return true;
 }
 

@@ -1,6 +1,7 @@
 // What QvImageSet says about itself: the IImageSet member table, the script
 // events, the property map, the class information and the registration;
 // and its plain properties.
+#include "com/misc_status.h"
 #include "common/control_frame.h"
 #include "common/imageset_sink.h"
 #include "shell/version.h"
@@ -52,12 +53,6 @@ const com::DispatchTable& ImageSetEventsTable() {
   return table;
 }
 
-namespace {
-// MiscStatus "1": set client site first, invisible at run time, and the
-// usual bits of a control that activates when visible.
-constexpr DWORD kMiscStatus = 132497;
-}  // namespace
-
 const com::ControlClass& ImageSetClass() {
   using com::Persisted;
   using com::PropertyEntry;
@@ -76,7 +71,7 @@ const com::ControlClass& ImageSetClass() {
                       Persisted(u"CacheLoad", kCacheLoad, kPage),
                       Persisted(u"DataID", kDataID, kPage)},
                      {}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };
   return cls;
@@ -87,7 +82,7 @@ com::ClassRegistration ImageSetRegistration() {
                                            .coclass = u"QvImageSet",
                                            .progId = u"ImageData.QvImageSet.1",
                                            .libid = LIBID_QVIMAGESETLib,
-                                           .miscStatus = kMiscStatus});
+                                           .miscStatus = com::kMiscStatusInvisibleControl});
 }
 
 std::u16string ImageSetVersion() { return shell::FileVersionText(com::ModulePathOf(&kInThisModule)); }

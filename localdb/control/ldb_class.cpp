@@ -2,6 +2,7 @@
 // the property map, the class information and the registration.
 #include "ldb.h"
 
+#include "com/misc_status.h"
 #include "common/control_frame.h"
 
 namespace folio::localdb {
@@ -92,12 +93,6 @@ const com::DispatchTable& LocalDBEventsTable() {
   return table;
 }
 
-namespace {
-
-constexpr DWORD kMiscStatus = 132497;
-
-}  // namespace
-
 const com::ControlClass& LocalDBClass() {
   using com::Persisted;
   using com::PropertyEntry;
@@ -125,7 +120,7 @@ const com::ControlClass& LocalDBClass() {
                      {DISPID_LOCALDB_DSN, DISPID_LOCALDB_TYPE, DISPID_LOCALDB_USERID, DISPID_LOCALDB_SELECTSQL,
                       DISPID_LOCALDB_INSERTSQL, DISPID_LOCALDB_UPDATESQL, DISPID_LOCALDB_DELETESQL,
                       DISPID_LOCALDB_ERRORCODE, DISPID_LOCALDB_ERRORMSG}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };
   return cls;
@@ -136,7 +131,7 @@ com::ClassRegistration LocalDBRegistration() {
                                            .coclass = u"LocalDB",
                                            .progId = u"VaruvUdidoRA.LocalDB.1",
                                            .libid = LIBID_VARUVUDIDORALib,
-                                           .miscStatus = kMiscStatus});
+                                           .miscStatus = com::kMiscStatusInvisibleControl});
 }
 
 }  // namespace folio::localdb

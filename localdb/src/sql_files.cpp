@@ -1,5 +1,6 @@
 #include "localdb/sql_files.h"
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::localdb {
@@ -10,8 +11,6 @@ bool IsWordChar(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_' || c == u'$' ||
          c >= 0x80;
 }
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f' || c == u'\v'; }
 
 // The index just past `what` found from `from`; the end when it is not there.
 size_t Through(std::u16string_view sql, size_t from, std::u16string_view what) {
@@ -68,7 +67,7 @@ bool StatementsNameFiles(std::u16string_view sql) {
       atStart = false;
       i = end;
     } else {
-      if (!IsBlank(c)) atStart = false;
+      if (!core::IsAsciiSpace(c)) atStart = false;
       ++i;
     }
   }

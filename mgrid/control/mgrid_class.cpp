@@ -1,6 +1,7 @@
 // What QvMGrid says about itself: the IMGrid member table, the script
 // events, the property map (the PARAMs, DataID first), the frame's settings
 // and the registration.
+#include "com/misc_status.h"
 #include "mgrid.h"
 
 namespace folio::mgrid {
@@ -169,7 +170,7 @@ const com::ControlClass& MGridClass() {
                       Persisted(u"ViewHeader", kViewHeader),
                       Persisted(u"EnableDblClkAtNotEditable", kEnableDblClkAtNotEditable)},
                      {}},
-      .miscStatus = 131473,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(10000), com::HimetricToPixels(5000)},
   };
   return cls;

@@ -18,7 +18,6 @@ namespace {
 constexpr int kMaxNesting = 256;
 constexpr int kUnbounded = INT_MAX;
 
-bool IsLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 bool SameWord(std::u16string_view a, std::u16string_view b) { return core::WcsIEqualAscii(a, b); }
 
@@ -265,7 +264,7 @@ class Reader {
       *operand = ReadNumber();
       return true;
     }
-    if (IsLetter(c) || c == u'_') return ReadName(gfArgument, depth, op, operand);
+    if (core::IsAsciiLetter(c) || c == u'_') return ReadName(gfArgument, depth, op, operand);
     Error(kExprSyntax, Rest());
     ++m_pos;
     return false;
@@ -359,7 +358,7 @@ class Reader {
 
   bool ReadName(bool gfArgument, int depth, int* op, NodePtr* operand) {
     size_t start = m_pos;
-    while (IsLetter(Cur()) || core::IsAsciiDigit(Cur()) || Cur() == u'_') ++m_pos;
+    while (core::IsAsciiLetter(Cur()) || core::IsAsciiDigit(Cur()) || Cur() == u'_') ++m_pos;
     std::u16string name(m_text + start, m_pos - start);
 
     for (int i = 0; i < m_columns.GetCount(); ++i) {

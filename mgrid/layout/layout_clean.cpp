@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "mgrid/layout/layout_reader.h"
 
 namespace folio::mgrid {
@@ -17,7 +18,6 @@ constexpr std::u16string_view kCdataOpen = u"<![CDATA[";
 constexpr std::u16string_view kCdataClose = u"]]>";
 constexpr size_t kNone = std::u16string_view::npos;
 
-bool IsWhite(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 struct Attribute {
   size_t nameStart;
@@ -36,14 +36,14 @@ std::vector<Attribute> FindAttributes(std::u16string_view segment) {
     const size_t equals = segment.find(u'=', position);
     if (equals == kNone) break;
     size_t nameEnd = equals;
-    while (nameEnd > 0 && IsWhite(segment[nameEnd - 1])) --nameEnd;
+    while (nameEnd > 0 && core::IsLineBlank(segment[nameEnd - 1])) --nameEnd;
     if (nameEnd == 0) break;
     if (nameEnd <= position) {  // no name between the previous value and this "="
       position = equals + 1;
       continue;
     }
     size_t open = equals + 1;
-    while (open < segment.size() && IsWhite(segment[open])) ++open;
+    while (open < segment.size() && core::IsLineBlank(segment[open])) ++open;
     if (open >= segment.size() || (segment[open] != u'"' && segment[open] != u'\'')) {
       position = equals + 1;
       continue;
@@ -51,7 +51,7 @@ std::vector<Attribute> FindAttributes(std::u16string_view segment) {
     const size_t close = segment.find(segment[open], open + 1);
     if (close == kNone) break;
     size_t nameStart = nameEnd;
-    while (nameStart > position && !IsWhite(segment[nameStart - 1])) --nameStart;
+    while (nameStart > position && !core::IsLineBlank(segment[nameStart - 1])) --nameStart;
     attributes.push_back({nameStart, close + 1, segment.substr(nameStart, nameEnd - nameStart)});
     position = close + 1;
   }
@@ -95,7 +95,7 @@ std::u16string CleanLayoutText(std::u16string_view text) {
     // Text content after the tag belongs to the segment, up to the next ">".
     for (;;) {
       size_t next = end + 1;
-      while (next < text.size() && IsWhite(text[next])) ++next;
+      while (next < text.size() && core::IsLineBlank(text[next])) ++next;
       if (next >= text.size() || text[next] == u'<') break;
       end = text.find(u'>', next);
       if (end == kNone) return std::u16string(text);

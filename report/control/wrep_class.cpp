@@ -1,5 +1,6 @@
 // What QvReport says about itself: the IReport member table, the events,
 // the property map, the frame's settings and the registration.
+#include "com/misc_status.h"
 #include "report/report_messages.h"
 #include "wrep.h"
 
@@ -96,7 +97,7 @@ const common::FrameIdentity& ReportIdentity() {
       .pageCoclass = u"QvReportPropPage",
       .pageProgId = u"Report.QvReportPropPage.1",
       .libid = LIBID_QVREPORTLib,
-      .miscStatus = 132497,
+      .miscStatus = com::kMiscStatusInvisibleControl,
       .safetyCategories = true,
   };
   return identity;
@@ -152,7 +153,7 @@ const com::ControlClass& ReportClass() {
                       kSuppressColumns, kNullRecordFlag, kMargineX, kMargineY, kPaperWidth, kPaperLength, kBandColumn,
                       kBandSelection, kImagSyncFlag, kPrintSetupDlgFlag, kPreviewZoom, kBackground, kAllowBandOversize,
                       kDisablePrintBtn}},
-      .miscStatus = 132497,
+      .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };
   return cls;

@@ -1,6 +1,7 @@
 // What QvLogicalTR says about itself: the ILogicalTr member table, the two
 // event interfaces, the property map, the class information and the
 // registration.
+#include "com/misc_status.h"
 #include "common/control_frame.h"
 #include "wtr.h"
 
@@ -81,14 +82,6 @@ const com::DispatchTable& LogicalTrNotifyTable() {
   return table;
 }
 
-namespace {
-
-// Invisible at run time, client site first, activate when visible,
-// inside-out, cannot link inside, recompose on resize.
-constexpr DWORD kMiscStatus = 132497;
-
-}  // namespace
-
 const com::ControlClass& LogicalTrClass() {
   using com::Persisted;
   using com::PropertyEntry;
@@ -133,7 +126,7 @@ const com::ControlClass& LogicalTrClass() {
                      // What the property bag saves, in this order, when set.
                      {kAction, kKeyName, kKeyValue, kServerIP, kStatusResetType, kSendNullData, kParameters,
                       kSSLFlag, kSecurityID, kMakeSessionKey, kProtocol, kParamEncode}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusInvisibleControl,
       .defaultExtent = {28, 28},
   };
   return cls;
@@ -144,7 +137,7 @@ com::ClassRegistration LogicalTrRegistration() {
                                            .coclass = u"QvLogicalTR",
                                            .progId = u"Transaction.QvLogicalTR.1",
                                            .libid = LIBID_QvLogicalTRLib,
-                                           .miscStatus = kMiscStatus,
+                                           .miscStatus = com::kMiscStatusInvisibleControl,
                                            .safetyCategories = true});
 }
 

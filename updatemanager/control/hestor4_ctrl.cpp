@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "com/com.h"
+#include "com/misc_status.h"
 #include "common/bind_status_callback.h"
 #include "core/bstr.h"
 #include "core/codepage.h"
@@ -85,9 +86,6 @@ const folio::com::DispatchTable& Hestor4EventsTable() {
   return table;
 }
 
-// OLEMISC_RECOMPOSEONRESIZE | CANTLINKINSIDE | INSIDEOUT | ACTIVATEWHENVISIBLE | SETCLIENTSITEFIRST
-constexpr DWORD kMiscStatus = 131473;
-
 const folio::com::ControlClass& Hestor4Class() {
   using namespace folio::com;
   using namespace dispid;
@@ -110,7 +108,7 @@ const folio::com::ControlClass& Hestor4Class() {
                       Persisted(u"HangRecovery", kHangRecovery),
                       Persisted(u"AllSitesCompatibilityMode", kAllSitesCompatibilityMode)},
                      {}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = folio::com::kMiscStatusControl,
       .defaultExtent = {1, 1},
   };
   return cls;
@@ -378,7 +376,7 @@ folio::com::ClassRegistration ControlRegistration() {
   r.control = true;
   r.insertable = true;
   r.toolboxBitmap = IDB_HESTOR4;
-  r.miscStatus = kMiscStatus;
+  r.miscStatus = folio::com::kMiscStatusControl;
   r.typeLib = LIBID_HESTOR4Lib;
   return r;
 }

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "com/control.h"
+#include "com/misc_status.h"
 #include "com/registration.h"
 #include "com/server.h"
 #include "common/message_catalog.h"
@@ -145,7 +146,7 @@ struct FrameIdentity {
   std::u16string pageCoclass;    // "QvTabPropPage"
   std::u16string pageProgId;     // "Tab.QvTabPropPage.1"
   GUID libid{};
-  DWORD miscStatus = 131473;     // the report: 132497
+  DWORD miscStatus = com::kMiscStatusControl;
   bool safetyCategories = false;  // safe for scripting and initialising
 };
 

@@ -1,6 +1,7 @@
 // What QvFileControl says about itself: the IFileControl member table, the
 // script event, the property map, the frame's settings and the
 // registration.
+#include "com/misc_status.h"
 #include "winputfile.h"
 
 namespace folio::filecontrol {
@@ -78,7 +79,7 @@ const com::ControlClass& FileControlClass() {
                       {u"_cx", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentX},
                       {u"_cy", DISPID_UNKNOWN, PropertyEntry::Kind::ExtentY}},
                      {}},
-      .miscStatus = 131473,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(1800), com::HimetricToPixels(800)},
   };
   return cls;

@@ -9,11 +9,7 @@
 
 namespace folio::maskedit {
 
-namespace {
-
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-}  // namespace
+bool IsDateLetter(char c) { return c == 'D' || c == 'M' || c == 'Y'; }
 
 bool IsDateTimeLetter(char c) {
   return c == 'D' || c == 'H' || c == 'M' || c == 'N' || c == 'S' || c == 'Y' || c == 'h';
@@ -22,7 +18,7 @@ bool IsDateTimeLetter(char c) {
 bool IsDateLayoutMask(std::string_view mask) {
   std::string letters;
   for (char c : mask)
-    if (IsAsciiLetter(c)) letters += c >= 'a' ? static_cast<char>(c - 32) : c;
+    if (core::IsAsciiLetter(c)) letters += core::ToUpperAscii(c);
   static constexpr std::string_view kLayouts[] = {"YYYYMMDD", "MMDDYYYY", "DDMMYYYY", "YYMMDD", "MMDDYY", "DDMMYY"};
   return std::any_of(std::begin(kLayouts), std::end(kLayouts),
                      [&](std::string_view layout) { return layout.find(letters) != std::string_view::npos; });

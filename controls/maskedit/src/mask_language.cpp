@@ -15,11 +15,6 @@ namespace folio::maskedit {
 
 namespace {
 
-bool IsUpper(char c) { return c >= 'A' && c <= 'Z'; }
-bool IsLower(char c) { return c >= 'a' && c <= 'z'; }
-bool IsLetter(char c) { return IsUpper(c) || IsLower(c); }
-bool IsDateLetter(char c) { return c == 'D' || c == 'M' || c == 'Y'; }
-
 constexpr char kLiteral = '\x01';
 
 // Walks the text by characters of the code page: f(index, length).
@@ -53,7 +48,7 @@ std::string UpperExceptH(std::string_view text, UINT codePage) {
   std::string out(text);
   const UINT cp = core::ResolveCodePage(codePage);
   ForEachChar(text, cp, [&](size_t i, size_t length) {
-    if (length == 1 && IsLower(out[i]) && out[i] != 'h') out[i] = static_cast<char>(out[i] - 32);
+    if (length == 1 && out[i] != 'h') out[i] = core::ToUpperAscii(out[i]);
   });
   return out;
 }
@@ -208,19 +203,19 @@ char MaskEngine::AcceptChar(int position, char c) {
     if (kind == 0) return 0;
     if (kind == kLiteral) continue;
     auto fold = [&](char letter) -> char {
-      if (upperFlag == 1 && !IsUpper(letter)) return static_cast<char>(letter - 32);
-      if (upperFlag == 2 && !IsLower(letter)) return static_cast<char>(letter + 32);
+      if (upperFlag == 1) return core::ToUpperAscii(letter);
+      if (upperFlag == 2) return core::ToLowerAscii(letter);
       return letter;
     };
     switch (kind) {
       case 'A':
-        return IsLetter(c) ? fold(c) : 0;
+        return core::IsAsciiLetter(c) ? fold(c) : 0;
       case 'Z':
         if (c == ' ') return c;
-        return IsLetter(c) ? fold(c) : 0;
+        return core::IsAsciiLetter(c) ? fold(c) : 0;
       case '#':
         if (core::IsAsciiDigit(c)) return c;
-        return IsLetter(c) ? fold(c) : 0;
+        return core::IsAsciiLetter(c) ? fold(c) : 0;
       case '0':
       case '*':
         return core::IsAsciiDigit(c) ? c : 0;

@@ -11,8 +11,6 @@ namespace folio::maskedit {
 
 namespace {
 
-bool IsDateLetter(char c) { return c == 'D' || c == 'M' || c == 'Y'; }
-
 // Cut before the first place where the layout has a placeholder and the
 // text a blank.
 void CutAtFirstBlankPlace(std::string& text, std::string_view layout) {

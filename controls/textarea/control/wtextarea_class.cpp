@@ -1,5 +1,6 @@
 // What QvTextArea says about itself: the ITextArea member table, the script
 // events, the property map, the frame's settings and the registration.
+#include "com/misc_status.h"
 #include "textarea/textarea_messages.h"
 #include "wtextarea.h"
 
@@ -91,7 +92,7 @@ const com::ControlClass& TextAreaClass() {
                       Persisted(u"Src", kSrc, page),
                       Persisted(u"Text", kText, page)},
                      {}},
-      .miscStatus = 131473,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(5080), com::HimetricToPixels(2540)},
   };
   return cls;

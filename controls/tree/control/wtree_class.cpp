@@ -1,5 +1,6 @@
 // What QvTree says about itself: the ITree member table, the script events,
 // the property map, the frame's settings and the registration.
+#include "com/misc_status.h"
 #include "tree/tree_messages.h"
 #include "wtree.h"
 
@@ -178,7 +179,7 @@ const com::ControlClass& TreeClass() {
                      // ExpandOneClick, EnsureVisible, ReDraw, ItemText and
                      // ItemType are read from the page but never written.
                      {kDataID, kHasButtons, kHasLines, kLinesAtRoot, kSingleExpand, kIndentSize, kTextColumn, kTypeColumn, kLevelColumn, kUseImage, kEnable, kImgDataID, kImgDColumn, kImgOColumn, kImgCColumn, kBorderStyle, kMenuData, kFullRowSelect, kIndex, kItemForeColor, kItemBackColor, kItemFontFace, kItemFontBold, kItemFontItalic, kItemCursor, kItemToolTip, kItemEnable, kExpandLevel, kBackImage, kEnableCheckBoxRef, kSelectBackColor, kSelectForeColor, kNFSelectForeColor, kNFSelectBackColor, kSelectColorMode}},
-      .miscStatus = 131473,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {com::HimetricToPixels(2700), com::HimetricToPixels(3000)},
   };
   return cls;

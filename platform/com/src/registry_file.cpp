@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "com/registry.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "registry_store.h"
 
@@ -50,7 +51,7 @@ std::optional<std::u16string> Unescape(std::string_view s) {
     for (size_t k = 1; k <= 4; ++k) {
       if (i + k >= s.size()) return std::nullopt;
       char h = s[i + k];
-      int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : -1;
+      const int d = core::HexDigitValue(h);
       if (d < 0) return std::nullopt;
       value = value * 16 + static_cast<unsigned>(d);
     }
@@ -79,7 +80,7 @@ std::optional<std::vector<BYTE>> Unhex(std::string_view s) {
     int v = 0;
     for (size_t k = 0; k < 2; ++k) {
       char h = s[i + k];
-      int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+      const int d = core::HexDigitValue(h);
       if (d < 0) return std::nullopt;
       v = v * 16 + d;
     }

@@ -161,8 +161,6 @@ std::u16string Widen(std::string_view ascii) {
 
 namespace {
 
-bool IsBlank(char32_t c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // Narrows an ASCII number text; anything outside ASCII cannot be part of one.
 bool NarrowNumber(std::u16string_view s, std::string& out) {
   out.clear();
@@ -218,7 +216,7 @@ std::optional<double> ParseDouble(std::u16string_view s) {
 
 long WToL(const WCHAR* s) {
   if (!s) return 0;
-  while (IsBlank(*s)) ++s;
+  while (IsAsciiSpace(*s)) ++s;
   bool neg = false;
   if (*s == u'+' || *s == u'-') neg = *s++ == u'-';
   unsigned long long v = 0;
@@ -232,7 +230,7 @@ long WToL(const WCHAR* s) {
 
 double WToF(const WCHAR* s) {
   if (!s) return 0;
-  while (IsBlank(*s)) ++s;
+  while (IsAsciiSpace(*s)) ++s;
   std::string n;
   for (; *s && *s < 0x80; ++s) {
     char c = static_cast<char>(*s);

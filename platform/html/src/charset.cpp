@@ -1,5 +1,6 @@
 #include "html/charset.h"
 
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "util.h"
@@ -10,7 +11,7 @@ using folio::core::StrIEqualAscii;
 using folio::core::WcsIEqualAscii;
 
 std::optional<UINT> CodePageOfCharset(std::u16string_view charset) {
-  charset = TrimSpace(charset);
+  charset = core::TrimHtmlSpace(charset);
   struct Name {
     const char16_t* name;
     UINT codePage;

@@ -9,6 +9,7 @@
 #include <random>
 #include <unordered_set>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 
 namespace folio::html {
@@ -18,8 +19,6 @@ namespace {
 // The mark's name: no page's attribute, and one the parser reads as a name.
 constexpr std::string_view kMark = "folio:set-aside";
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Where a start tag's attributes lie, from the end of its name.
 struct StartTag {
@@ -32,7 +31,7 @@ StartTag ReadStartTag(std::string_view html, size_t at) {
   size_t p = at;
   const size_t n = html.size();
   for (;;) {
-    while (p < n && (IsSpace(html[p]) || html[p] == '/')) ++p;
+    while (p < n && (core::IsHtmlSpace(html[p]) || html[p] == '/')) ++p;
     if (p >= n) break;
     if (html[p] == '>') {
       ++p;
@@ -40,17 +39,17 @@ StartTag ReadStartTag(std::string_view html, size_t at) {
     }
     const size_t start = p;
     ++p;  // a name's first character may be anything but a blank, '/' or '>'
-    while (p < n && !IsSpace(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=') ++p;
+    while (p < n && !core::IsHtmlSpace(html[p]) && html[p] != '/' && html[p] != '>' && html[p] != '=') ++p;
     size_t q = p;
-    while (q < n && IsSpace(html[q])) ++q;
+    while (q < n && core::IsHtmlSpace(html[q])) ++q;
     if (q < n && html[q] == '=') {
       ++q;
-      while (q < n && IsSpace(html[q])) ++q;
+      while (q < n && core::IsHtmlSpace(html[q])) ++q;
       if (q < n && (html[q] == '"' || html[q] == '\'')) {
         const size_t close = html.find(html[q], q + 1);
         q = close == std::string_view::npos ? n : close + 1;
       } else {
-        while (q < n && !IsSpace(html[q]) && html[q] != '>') ++q;
+        while (q < n && !core::IsHtmlSpace(html[q]) && html[q] != '>') ++q;
       }
       p = q;
     }
@@ -106,7 +105,7 @@ std::string SetAsideCrowdedAttributes(std::string_view html, SetAside& aside) {
       i = end == std::string_view::npos ? n : end + 3;
       continue;
     }
-    if (i + 1 >= n || !IsLetter(html[i + 1])) {
+    if (i + 1 >= n || !core::IsAsciiLetter(html[i + 1])) {
       // End tags, declarations and processing instructions hold no attributes to set aside.
       const char next = i + 1 < n ? html[i + 1] : '\0';
       if (next == '/' || next == '!' || next == '?') {
@@ -118,7 +117,7 @@ std::string SetAsideCrowdedAttributes(std::string_view html, SetAside& aside) {
       continue;
     }
     size_t p = i + 1;
-    while (p < n && !IsSpace(html[p]) && html[p] != '/' && html[p] != '>') ++p;
+    while (p < n && !core::IsHtmlSpace(html[p]) && html[p] != '/' && html[p] != '>') ++p;
     const std::string_view name = html.substr(i + 1, p - i - 1);
     const StartTag tag = ReadStartTag(html, p);
     if (tag.attributes.size() > kMaxParsedAttributes) {

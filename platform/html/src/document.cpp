@@ -5,6 +5,7 @@
 #include "browser.h"
 #include "collection.h"
 #include "com/snapshot_enum.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
 #include "elements.h"
@@ -286,7 +287,7 @@ HRESULT HtmlDocument::get_activeElement(IHTMLElement** p) {
 HRESULT HtmlDocument::createElement(BSTR eTag, IHTMLElement** newElem) {
   if (!newElem) return E_POINTER;
   *newElem = nullptr;
-  std::u16string_view tag = TrimSpace(BstrView(eTag));
+  std::u16string_view tag = core::TrimHtmlSpace(BstrView(eTag));
   // A tag name is letters and digits, from a letter.
   if (tag.empty() || !((tag[0] >= u'a' && tag[0] <= u'z') || (tag[0] >= u'A' && tag[0] <= u'Z'))) return E_INVALIDARG;
   for (char16_t c : tag)

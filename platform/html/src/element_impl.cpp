@@ -1,5 +1,6 @@
 #include "element_impl.h"
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
 #include "html/parser.h"
@@ -48,7 +49,7 @@ std::u16string CollapseBlanks(std::u16string_view text) {
   std::u16string out;
   bool blank = false;
   for (char16_t c : text) {
-    if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\f') {
+    if (core::IsHtmlSpace(c)) {
       blank = true;
       continue;
     }

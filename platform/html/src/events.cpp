@@ -4,6 +4,7 @@
 // (until one sets cancelBubble), a handler's false result or returnValue
 // cancelling the default action, and a click's default actions.
 #include "com/object.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
 #include "element_impl.h"
@@ -133,13 +134,13 @@ void FollowLink(Element& link) {
   Document* document = link.OwnerDocument();
   PageHost* host = document ? document->Host() : nullptr;
   if (!host) return;
-  const std::u16string href(TrimSpace(link.GetAttribute(u"href").value_or(u"")));
+  const std::u16string href(core::TrimHtmlSpace(link.GetAttribute(u"href").value_or(u"")));
   constexpr std::u16string_view kScript = u"javascript:";
   if (href.size() >= kScript.size() && folio::core::WcsIEqualAscii(href.substr(0, kScript.size()), kScript)) {
     host->RunScriptUrl(std::u16string_view(href).substr(kScript.size()));
     return;
   }
-  const std::u16string target(TrimSpace(link.GetAttribute(u"target").value_or(u"")));
+  const std::u16string target(core::TrimHtmlSpace(link.GetAttribute(u"target").value_or(u"")));
   const std::u16string lowered = folio::core::ToLowerAscii(target);
   if (!target.empty() && lowered != u"_self" && lowered != u"_top" && lowered != u"_parent") {
     // A named window (or "_blank", a new one) shows the linked page, as

@@ -4,6 +4,7 @@
 
 #include "collection.h"
 #include "com/object.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
 #include "element_impl.h"
@@ -184,13 +185,13 @@ void SubmitForm(Element& form, bool events) {
   Document* document = form.OwnerDocument();
   PageHost* host = document ? document->Host() : nullptr;
   if (!host) return;
-  const std::u16string action(TrimSpace(form.GetAttribute(u"action").value_or(u"")));
+  const std::u16string action(core::TrimHtmlSpace(form.GetAttribute(u"action").value_or(u"")));
   constexpr std::u16string_view kScript = u"javascript:";
   if (action.size() >= kScript.size() && folio::core::WcsIEqualAscii(action.substr(0, kScript.size()), kScript)) {
     host->RunScriptUrl(std::u16string_view(action).substr(kScript.size()));
     return;
   }
-  const std::u16string method = folio::core::ToLowerAscii(TrimSpace(form.GetAttribute(u"method").value_or(u"get")));
+  const std::u16string method = folio::core::ToLowerAscii(core::TrimHtmlSpace(form.GetAttribute(u"method").value_or(u"get")));
   if (method == u"post") {
     host->Unsupported(u"form.submit: " + DescribeElement(form) + u" sends its fields with POST to \"" + action +
                       u"\", which pages cannot do here: it was not submitted");

@@ -8,6 +8,7 @@
 
 #include "com/connection_point.h"
 #include "com/object.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
 #include "element_impl.h"
@@ -110,7 +111,7 @@ class FormField final
   // FormControl
   std::u16string Type() const override {
     if (Tag() == u"input") {
-      const std::u16string type = folio::core::ToLowerAscii(TrimSpace(GetAttribute(u"type").value_or(u"text")));
+      const std::u16string type = folio::core::ToLowerAscii(core::TrimHtmlSpace(GetAttribute(u"type").value_or(u"text")));
       static constexpr std::u16string_view kKnown[] = {u"text",  u"password", u"checkbox", u"radio", u"button",
                                                        u"submit", u"reset",   u"hidden",   u"file",  u"image"};
       for (std::u16string_view known : kKnown)
@@ -119,7 +120,7 @@ class FormField final
     }
     if (Tag() == u"select") return Multiple() ? u"select-multiple" : u"select-one";
     if (Tag() == u"button") {
-      const std::u16string type = folio::core::ToLowerAscii(TrimSpace(GetAttribute(u"type").value_or(u"submit")));
+      const std::u16string type = folio::core::ToLowerAscii(core::TrimHtmlSpace(GetAttribute(u"type").value_or(u"submit")));
       return type == u"button" || type == u"reset" ? type : u"submit";
     }
     return Tag();
@@ -400,7 +401,7 @@ class FormField final
 
 std::optional<LONG> NumberAttribute(const Element& element, std::u16string_view name) {
   std::optional<std::u16string> text = element.GetAttribute(name);
-  std::optional<long long> number = text ? folio::core::ParseInt64(TrimSpace(*text)) : std::nullopt;
+  std::optional<long long> number = text ? folio::core::ParseInt64(core::TrimHtmlSpace(*text)) : std::nullopt;
   if (!number) return std::nullopt;
   return static_cast<LONG>(std::clamp<long long>(*number, INT_MIN, INT_MAX));
 }

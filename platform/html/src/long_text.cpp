@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/ascii_text.h"
 #include "gdi/gdi.h"
 #include "html/dom.h"
 #include "layout_container.h"
@@ -13,16 +14,14 @@ namespace folio::html {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
 // The words of a text, as byte ranges.
 template <class Visit>
 void EachWord(std::string_view text, Visit visit) {
   size_t at = 0;
   while (at < text.size()) {
-    while (at < text.size() && IsBlank(text[at])) ++at;
+    while (at < text.size() && core::IsHtmlSpace(text[at])) ++at;
     const size_t start = at;
-    while (at < text.size() && !IsBlank(text[at])) ++at;
+    while (at < text.size() && !core::IsHtmlSpace(text[at])) ++at;
     if (at > start) visit(start, at);
   }
 }

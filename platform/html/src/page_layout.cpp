@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "com/dispatch.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "crowded_tags.h"
@@ -31,8 +32,6 @@ struct Box {
   SIZE size;
   std::shared_ptr<LongText> text = nullptr;
 };
-
-std::u16string Lower(std::u16string_view text) { return folio::core::ToLowerAscii(text); }
 
 // The attribute that numbers the elements written for the engine, so that
 // what it lays out leads back to the page's elements.
@@ -62,7 +61,7 @@ LONG ListRows(const Element& select) {
 std::optional<LONG> TableBorder(const Element& table) {
   std::optional<std::u16string> text = table.GetAttribute(u"border");
   if (!text) return std::nullopt;
-  if (TrimSpace(*text).empty()) return 1;
+  if (core::TrimHtmlSpace(*text).empty()) return 1;
   return Pixels(table, u"border");
 }
 
@@ -95,7 +94,7 @@ class LayoutWriter final : public MarkupWriter {
   bool Written(const Element& element) override {
     const std::u16string& tag = element.Tag();
     if (tag == u"script" || tag == u"param") return false;
-    return !(tag == u"input" && Lower(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
+    return !(tag == u"input" && folio::core::ToLowerAscii(element.GetAttribute(u"type").value_or(u"")) == u"hidden");
   }
 
   // The engine looks every attribute of a tag up among those before it:
@@ -296,7 +295,6 @@ void DrawField(const Box& box, HDC dc, RECT r) {
 }
 
 }  // namespace
-
 
 struct PageLayout::State {
   State(Document& d, LayoutHost& h) : document(d), host(h), container(h) {

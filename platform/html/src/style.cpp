@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "dispids.h"
 #include "util.h"
@@ -161,7 +162,7 @@ HRESULT Style::InvokeOther(DISPID id, WORD flags, DISPPARAMS* params, VARIANT* r
       case Kind::Number:
       case Kind::Text:
         if (value.vt == VT_EMPTY || value.vt == VT_NULL) Set(property->css, u"");
-        else Set(property->css, TrimSpace(TextOfValue(value)));
+        else Set(property->css, core::TrimHtmlSpace(TextOfValue(value)));
         return S_OK;
     }
     return DISP_E_MEMBERNOTFOUND;
@@ -193,9 +194,9 @@ void Style::SetText(std::u16string_view cssText) {
     cssText = end == std::u16string_view::npos ? std::u16string_view() : cssText.substr(end + 1);
     size_t colon = declaration.find(u':');
     if (colon == std::u16string_view::npos) continue;
-    std::u16string_view name = TrimSpace(declaration.substr(0, colon));
+    std::u16string_view name = core::TrimHtmlSpace(declaration.substr(0, colon));
     if (name.empty()) continue;
-    Set(name, TrimSpace(declaration.substr(colon + 1)));
+    Set(name, core::TrimHtmlSpace(declaration.substr(colon + 1)));
   }
 }
 
@@ -232,7 +233,7 @@ HRESULT Style::put_cssText(BSTR v) {
 HRESULT Style::get_cssText(BSTR* p) { return ReturnText(Text(), p); }
 
 HRESULT Style::PutText(std::u16string_view name, BSTR value) {
-  Set(name, TrimSpace(BstrView(value)));
+  Set(name, core::TrimHtmlSpace(BstrView(value)));
   return S_OK;
 }
 
@@ -247,7 +248,7 @@ HRESULT Style::PutLength(std::u16string_view name, const VARIANT& value) {
     return S_OK;
   }
   if (v.vt == VT_BSTR) {
-    Set(name, TrimSpace(BstrView(v.bstrVal)));
+    Set(name, core::TrimHtmlSpace(BstrView(v.bstrVal)));
     return S_OK;
   }
   // A number is a length in pixels.
@@ -265,14 +266,14 @@ HRESULT Style::GetLength(std::u16string_view name, VARIANT* value) {
 }
 
 std::optional<LONG> PixelsOf(std::u16string_view length, LONG whole) {
-  length = TrimSpace(length);
+  length = core::TrimHtmlSpace(length);
   size_t digits = 0;
   while (digits < length.size() && ((length[digits] >= u'0' && length[digits] <= u'9') || length[digits] == u'.' ||
                                     (digits == 0 && (length[digits] == u'-' || length[digits] == u'+'))))
     ++digits;
   std::optional<double> number = folio::core::ParseDouble(length.substr(0, digits));
   if (!number || !std::isfinite(*number)) return std::nullopt;
-  std::u16string unit = folio::core::ToLowerAscii(TrimSpace(length.substr(digits)));
+  std::u16string unit = folio::core::ToLowerAscii(core::TrimHtmlSpace(length.substr(digits)));
   double pixels;
   if (unit.empty() || unit == u"px") pixels = *number;
   else if (unit == u"%") pixels = *number * whole / 100.0;

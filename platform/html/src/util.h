@@ -1,10 +1,9 @@
 // Small helpers the page objects share: answering texts and flags through
-// out-parameters, and trimming the blanks HTML allows around values.
+// out-parameters.
 #pragma once
 
 #include <string_view>
 
-#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/types.h"
 
@@ -22,9 +21,5 @@ inline HRESULT ReturnBool(bool value, VARIANT_BOOL* out) {
   *out = value ? VARIANT_TRUE : VARIANT_FALSE;
   return S_OK;
 }
-
-// `text` without the space characters HTML allows around values (space,
-// tab, CR, LF, form feed).
-inline std::u16string_view TrimSpace(std::u16string_view text) { return core::Trim(text, u" \t\r\n\f"); }
 
 }  // namespace folio::html

@@ -4,22 +4,17 @@
 #include <string>
 #include <string_view>
 
-namespace folio::net::detail {
+#include "core/ascii_text.h"
 
-inline int HexValue(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
+namespace folio::net::detail {
 
 // A "%" followed by two hex digits at position i.
 inline bool IsEscapeAt(std::u16string_view s, size_t i) {
-  return i + 2 < s.size() && s[i] == u'%' && HexValue(s[i + 1]) >= 0 && HexValue(s[i + 2]) >= 0;
+  return i + 2 < s.size() && s[i] == u'%' && core::HexDigitValue(s[i + 1]) >= 0 && core::HexDigitValue(s[i + 2]) >= 0;
 }
 
 inline char16_t EscapedValue(std::u16string_view s, size_t i) {
-  return static_cast<char16_t>(HexValue(s[i + 1]) * 16 + HexValue(s[i + 2]));
+  return static_cast<char16_t>(core::HexDigitValue(s[i + 1]) * 16 + core::HexDigitValue(s[i + 2]));
 }
 
 // Each byte as "%XX" with upper-case hex.

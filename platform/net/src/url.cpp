@@ -7,12 +7,11 @@ namespace folio::net {
 
 namespace {
 
-bool IsAlpha(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 bool IsValidScheme(std::u16string_view s) {
-  if (s.empty() || !IsAlpha(s[0])) return false;
+  if (s.empty() || !core::IsAsciiLetter(s[0])) return false;
   for (char16_t c : s)
-    if (!IsAlpha(c) && !core::IsAsciiDigit(c) && c != u'+' && c != u'-' && c != u'.') return false;
+    if (!core::IsAsciiLetter(c) && !core::IsAsciiDigit(c) && c != u'+' && c != u'-' && c != u'.') return false;
   return true;
 }
 

@@ -23,8 +23,6 @@ using html::HtmlNode;
 // paste walk the whole sheet.
 constexpr int kMostSpan = 1000;
 
-std::u16string Lower(std::u16string_view s) { return core::ToLowerAscii(s); }
-
 const std::u16string* AttributeOf(const HtmlNode& node, std::u16string_view name) {
   for (const auto& a : node.attributes)
     if (a.name == name) return &a.value;
@@ -46,8 +44,7 @@ std::u16string Unescape(std::u16string_view s) {
     size_t digits = 0;
     for (; j < s.size() && digits < 6; ++j, ++digits) {
       const char16_t c = s[j];
-      const int v = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10
-                                                       : c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+      const int v = core::HexDigitValue(c);
       if (v < 0) break;
       code = code * 16 + static_cast<unsigned long>(v);
     }
@@ -65,18 +62,15 @@ std::u16string Unescape(std::u16string_view s) {
 
 // "#rrggbb", "#rgb", "rgb(r,g,b)" or one of the basic colour names.
 std::optional<Color> ReadColor(std::u16string_view text) {
-  std::u16string s = Lower(core::Trim(text, core::kLineBlanks));
-  auto hex = [](char16_t c) {
-    return c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'f' ? c - u'a' + 10 : -1;
-  };
+  std::u16string s = core::ToLowerAscii(core::Trim(text, core::kLineBlanks));
   if (!s.empty() && s[0] == u'#') s.erase(0, 1);
   if (s.size() == 6 || s.size() == 3) {
     Color c = 0;
     bool ok = true;
-    for (char16_t ch : s) ok = ok && hex(ch) >= 0;
+    for (char16_t ch : s) ok = ok && core::HexDigitValue(ch) >= 0;
     if (ok) {
       if (s.size() == 3) s = {s[0], s[0], s[1], s[1], s[2], s[2]};
-      for (char16_t ch : s) c = c * 16 + static_cast<Color>(hex(ch));
+      for (char16_t ch : s) c = c * 16 + static_cast<Color>(core::HexDigitValue(ch));
       return c;
     }
   }
@@ -118,16 +112,16 @@ void ApplyDeclarations(std::u16string_view text, Look& look) {
     i = end + 1;
     const size_t colon = declaration.find(u':');
     if (colon == std::u16string_view::npos) continue;
-    const std::u16string name = Lower(core::Trim(declaration.substr(0, colon), core::kLineBlanks));
+    const std::u16string name = core::ToLowerAscii(core::Trim(declaration.substr(0, colon), core::kLineBlanks));
     const std::u16string_view value = core::Trim(declaration.substr(colon + 1), core::kLineBlanks);
-    const std::u16string lower = Lower(value);
+    const std::u16string lower = core::ToLowerAscii(value);
     CellStyle& s = look.style;
     if (name == u"mso-number-format" || name == u"vnd.ms-excel.numberformat") {
       std::u16string_view v = value;
       if (v.size() >= 2 && (v.front() == u'\'' || v.front() == u'"') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
       std::u16string format = Unescape(v);
-      if (Lower(format) == u"general" || format.empty()) format = u"General";
+      if (core::ToLowerAscii(format) == u"general" || format.empty()) format = u"General";
       s.numberFormat = format;
     } else if (name == u"text-align") {
       s.hAlign = lower == u"left" ? HAlign::kLeft : lower == u"center" ? HAlign::kCenter
@@ -252,12 +246,12 @@ class Paster {
     }
     CellStyle& s = look.style;
     if (const std::u16string* align = AttributeOf(node, u"align")) {
-      const std::u16string a = Lower(*align);
+      const std::u16string a = core::ToLowerAscii(*align);
       s.hAlign = a == u"left" ? HAlign::kLeft : a == u"center" || a == u"middle" ? HAlign::kCenter
                  : a == u"right" ? HAlign::kRight : s.hAlign;
     }
     if (const std::u16string* valign = AttributeOf(node, u"valign")) {
-      const std::u16string a = Lower(*valign);
+      const std::u16string a = core::ToLowerAscii(*valign);
       s.vAlign = a == u"top" ? VAlign::kTop : a == u"middle" || a == u"center" ? VAlign::kCenter
                  : a == u"bottom" ? VAlign::kBottom : s.vAlign;
     }
@@ -400,7 +394,7 @@ class Paster {
         continue;
       }
       for (char16_t c : r.text) {
-        if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+        if (core::IsLineBlank(c)) {
           blank = !lines.back().empty() && lines.back().back() != u'\n';
           continue;
         }

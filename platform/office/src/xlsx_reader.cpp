@@ -2,12 +2,13 @@
 // the workbook and from the workbook to its sheets, shared strings and
 // styles; each part is read as a stream of elements into the book.
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
 #include "book_readers.h"
+#include "core/ascii_text.h"
 #include "core/wtext.h"
 #include "office/cell_reference.h"
 #include "office/number_format.h"
@@ -22,15 +23,10 @@ namespace {
 std::string PercentDecoded(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  auto hex = [](char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
   for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 && hex(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2])));
+    if (text[i] == '%' && i + 2 < text.size() && core::HexDigitValue(text[i + 1]) >= 0 &&
+        core::HexDigitValue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(core::HexDigitValue(text[i + 1]) * 16 + core::HexDigitValue(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -123,18 +119,12 @@ std::u16string CellText(std::string_view utf8) {
   if (text.find(u"_x") == std::u16string::npos) return text;
   std::u16string out;
   out.reserve(text.size());
-  auto hex = [](char16_t c) {
-    if (c >= u'0' && c <= u'9') return c - u'0';
-    if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-    if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-    return -1;
-  };
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_') {
       int value = 0;
       bool ok = true;
       for (size_t k = 2; k < 6; ++k) {
-        const int h = hex(text[i + k]);
+        const int h = core::HexDigitValue(text[i + k]);
         if (h < 0) {
           ok = false;
           break;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/ascii_text.h"
 #include "zip_writer.h"
 
 namespace folio::office {
@@ -13,7 +14,7 @@ namespace {
 constexpr size_t kPartBufferSize = 128 * 1024;
 constexpr char kHex[] = "0123456789ABCDEF";
 
-bool IsHex(char16_t c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
+bool IsHex(char16_t c) { return core::HexDigitValue(c) >= 0; }
 
 // "_xHHHH_".
 char* Escape(char* p, char16_t c) {

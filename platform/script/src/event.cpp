@@ -20,7 +20,7 @@ bool IsIdentifier(std::u16string_view s) {
 
 bool ParseEventSignature(std::u16string_view text, EventSignature* out) {
   if (!out) return false;
-  text = core::Trim(text, u" \t\r\n\f");
+  text = core::TrimHtmlSpace(text);
   EventSignature signature;
   const size_t open = text.find(u'(');
   if (open == std::u16string_view::npos) {
@@ -28,18 +28,18 @@ bool ParseEventSignature(std::u16string_view text, EventSignature* out) {
     signature.name = std::u16string(text);
   } else {
     if (text.back() != u')') return false;
-    std::u16string_view name = core::Trim(text.substr(0, open), u" \t\r\n\f");
+    std::u16string_view name = core::TrimHtmlSpace(text.substr(0, open));
     if (!IsIdentifier(name)) return false;
     signature.name = std::u16string(name);
-    std::u16string_view list = core::Trim(text.substr(open + 1, text.size() - open - 2), u" \t\r\n\f");
+    std::u16string_view list = core::TrimHtmlSpace(text.substr(open + 1, text.size() - open - 2));
     while (!list.empty()) {
       const size_t comma = list.find(u',');
-      std::u16string_view param = core::Trim(list.substr(0, comma), u" \t\r\n\f");
+      std::u16string_view param = core::TrimHtmlSpace(list.substr(0, comma));
       if (!IsIdentifier(param)) return false;
       signature.params.emplace_back(param);
       if (comma == std::u16string_view::npos) break;
       list = list.substr(comma + 1);
-      if (core::Trim(list, u" \t\r\n\f").empty()) return false;  // "Name(a,)"
+      if (core::TrimHtmlSpace(list).empty()) return false;  // "Name(a,)"
     }
   }
   *out = std::move(signature);

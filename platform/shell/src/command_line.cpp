@@ -1,13 +1,14 @@
 #include "shell/process.h"
 
+#include "core/ascii_text.h"
+
 namespace folio::shell {
 
 std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
   std::vector<std::u16string> words;
   size_t i = 0;
-  auto blank = [](char16_t c) { return c == u' ' || c == u'\t'; };
   // The program's word: no backslash rules.
-  while (i < line.size() && blank(line[i])) ++i;
+  while (i < line.size() && core::IsBlank(line[i])) ++i;
   if (i >= line.size()) return words;
   std::u16string program;
   if (line[i] == u'"') {
@@ -15,11 +16,11 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
     while (i < line.size() && line[i] != u'"') program += line[i++];
     if (i < line.size()) ++i;
   } else {
-    while (i < line.size() && !blank(line[i])) program += line[i++];
+    while (i < line.size() && !core::IsBlank(line[i])) program += line[i++];
   }
   words.push_back(program);
   for (;;) {
-    while (i < line.size() && blank(line[i])) ++i;
+    while (i < line.size() && core::IsBlank(line[i])) ++i;
     if (i >= line.size()) break;
     std::u16string word;
     bool quoted = false;
@@ -52,7 +53,7 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view line) {
         ++i;
         continue;
       }
-      if (!quoted && blank(c)) break;
+      if (!quoted && core::IsBlank(c)) break;
       word += c;
       ++i;
     }

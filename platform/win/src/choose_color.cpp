@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ascii_text.h"
 #include "win/commdlg.h"
 #include "win/controls.h"
 #include "win/dialog.h"
@@ -20,20 +21,13 @@ namespace {
 std::mutex g_lock;
 std::vector<HWND> g_open;
 
-int HexDigit(char16_t c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // "#RRGGBB" or "RRGGBB" as a COLORREF.
 std::optional<COLORREF> ReadColor(std::u16string_view text) {
   if (!text.empty() && text[0] == u'#') text.remove_prefix(1);
   if (text.size() != 6) return std::nullopt;
   COLORREF color = 0;
   for (int i = 0; i < 3; ++i) {
-    const int high = HexDigit(text[2 * i]), low = HexDigit(text[2 * i + 1]);
+    const int high = folio::core::HexDigitValue(text[2 * i]), low = folio::core::HexDigitValue(text[2 * i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     color |= static_cast<COLORREF>(high * 16 + low) << (8 * i);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/ascii_text.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 
@@ -30,8 +31,6 @@ constexpr std::array kEncodings{
     EncodingName{u"us-ascii", 1252},           EncodingName{u"ascii", 1252},
 };
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
-
 // The span [begin, end) of a pseudo-attribute "name = 'value'" of a
 // declaration, and the span of its value.
 struct PseudoAttribute {
@@ -41,14 +40,14 @@ struct PseudoAttribute {
 PseudoAttribute FindPseudoAttribute(std::u16string_view decl, std::u16string_view name) {
   size_t i = 0;
   while (i < decl.size()) {
-    while (i < decl.size() && IsBlank(decl[i])) ++i;
+    while (i < decl.size() && core::IsLineBlank(decl[i])) ++i;
     size_t nameBegin = i;
-    while (i < decl.size() && !IsBlank(decl[i]) && decl[i] != u'=') ++i;
+    while (i < decl.size() && !core::IsLineBlank(decl[i]) && decl[i] != u'=') ++i;
     std::u16string_view found = decl.substr(nameBegin, i - nameBegin);
-    while (i < decl.size() && IsBlank(decl[i])) ++i;
+    while (i < decl.size() && core::IsLineBlank(decl[i])) ++i;
     if (i >= decl.size() || decl[i] != u'=') return {};
     ++i;
-    while (i < decl.size() && IsBlank(decl[i])) ++i;
+    while (i < decl.size() && core::IsLineBlank(decl[i])) ++i;
     if (i >= decl.size() || (decl[i] != u'"' && decl[i] != u'\'')) return {};
     char16_t quote = decl[i++];
     size_t valueBegin = i;
@@ -62,13 +61,13 @@ PseudoAttribute FindPseudoAttribute(std::u16string_view decl, std::u16string_vie
 
 // "<?xml" followed by a blank starts a declaration; its data runs to "?>".
 bool SplitDeclaration(std::u16string_view text, std::u16string* data) {
-  if (text.size() < 6 || text.substr(0, 5) != u"<?xml" || !IsBlank(text[5])) return false;
+  if (text.size() < 6 || text.substr(0, 5) != u"<?xml" || !core::IsLineBlank(text[5])) return false;
   size_t end = text.find(u"?>");
   if (end == std::u16string_view::npos) return false;
   std::u16string_view inner = text.substr(5, end - 5);
   size_t first = 0, last = inner.size();
-  while (first < last && IsBlank(inner[first])) ++first;
-  while (last > first && IsBlank(inner[last - 1])) --last;
+  while (first < last && core::IsLineBlank(inner[first])) ++first;
+  while (last > first && core::IsLineBlank(inner[last - 1])) --last;
   *data = std::u16string(inner.substr(first, last - first));
   return true;
 }
@@ -91,7 +90,7 @@ std::u16string WithoutEncoding(std::u16string_view declaration) {
   PseudoAttribute a = FindPseudoAttribute(declaration, u"encoding");
   if (a.begin == std::u16string_view::npos) return std::u16string(declaration);
   size_t begin = a.begin, end = a.end;
-  while (begin > 0 && IsBlank(declaration[begin - 1])) --begin;
+  while (begin > 0 && core::IsLineBlank(declaration[begin - 1])) --begin;
   return std::u16string(declaration.substr(0, begin)) + std::u16string(declaration.substr(end));
 }
 

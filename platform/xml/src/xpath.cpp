@@ -3,6 +3,7 @@
 #include <libxml/xpath.h>
 #include <libxml/xpathInternals.h>
 
+#include "core/ascii_text.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "document.h"
@@ -13,8 +14,6 @@
 namespace folio::xml {
 
 namespace {
-
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
 
 struct XPathContextDeleter {
   void operator()(xmlXPathContextPtr p) const { xmlXPathFreeContext(p); }
@@ -30,14 +29,14 @@ HRESULT ParseSelectionNamespaces(std::u16string_view text, std::vector<std::pair
   size_t i = 0;
   auto bad = [&] { return Fail(u"SelectionNamespaces must be declarations like xmlns:a='uri'.", E_INVALIDARG); };
   while (true) {
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && core::IsLineBlank(text[i])) ++i;
     if (i == text.size()) return S_OK;
     if (text.substr(i, 5) != u"xmlns") return bad();
     i += 5;
     std::u16string prefix;
     if (i < text.size() && text[i] == u':') {
       size_t start = ++i;
-      while (i < text.size() && text[i] != u'=' && !IsBlank(text[i])) ++i;
+      while (i < text.size() && text[i] != u'=' && !core::IsLineBlank(text[i])) ++i;
       prefix = std::u16string(text.substr(start, i - start));
       if (prefix.empty()) return bad();
     }

@@ -9,12 +9,10 @@ namespace folio::transaction::page {
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
 std::u16string WithoutBlanks(std::u16string_view text) {
   std::u16string out;
   for (char16_t c : text)
-    if (!IsBlank(c)) out += c;
+    if (!core::IsBlank(c)) out += c;
   return out;
 }
 

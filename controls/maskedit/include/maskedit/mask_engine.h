@@ -28,7 +28,8 @@ inline constexpr int kMaxTextChars = 1023;  // Text
 // Whether the byte is a placeholder of the mask language ('*' only with the
 // partial mask).
 bool IsPlaceholder(char c, bool partMask);
-// Date and time letters: D H M N S Y h.
+// Date letters: D M Y; date and time letters: D H M N S Y h.
+bool IsDateLetter(char c);
 bool IsDateTimeLetter(char c);
 
 // A text stored upper-cased except 'h' (Format, InputFormat); bytes of

@@ -41,12 +41,6 @@ bool IsLetter(char16_t c) {
 }
 bool IsNameChar(char16_t c) { return IsLetter(c) || core::IsAsciiDigit(c) || c == u'_'; }
 bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\v' || c == u'\f' || c == 0xA0 || c == 0x3000; }
-int HexValue(char16_t c) {
-  if (core::IsAsciiDigit(c)) return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 class Lexer {
  public:
@@ -169,7 +163,7 @@ class Lexer {
     size_t end = m_at + 2;
     unsigned long long value = 0;
     int count = 0;
-    for (int digit; end < m_text.size() && (digit = HexValue(m_text[end])) >= 0; ++end, ++count)
+    for (int digit; end < m_text.size() && (digit = core::HexDigitValue(m_text[end])) >= 0; ++end, ++count)
       value = value * 16 + static_cast<unsigned>(digit);
     if (count == 0 || count > 8) Fail(kInvalidNumber);
     if (end < m_text.size() && m_text[end] == u'&') ++end;  // &HFF& marks a Long
