@@ -123,8 +123,24 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer
   return plan;
 }
 
-void CPaxelRecord::StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
-                                   TextHeap::Handle& slot, std::string_view bytes) {
+// Kept inside the store loop: called, it takes the bytes' view through the
+// stack (stored as two words and read back as one, which the processor
+// cannot forward) and the loop's registers are saved around every text.
+[[gnu::always_inline]] inline void CPaxelRecord::StoreBufferText(const BufferRowPlan& plan,
+                                                                 const BufferRowPlan::Cell& cell, RowId row,
+                                                                 TextHeap::Handle& slot, std::string_view bytes,
+                                                                 bool inRecord) {
+  if (inRecord && plan.asciiAsItself && !m_texts.Repeats(cell.field) && bytes.size() <= TextHeap::kLongestNarrow) {
+    // Mostly distinct texts: checked and copied into the heap in one pass.
+    const std::size_t most = cell.size >= 0 ? static_cast<std::size_t>(cell.size) : bytes.size();
+    auto copy = [&](unsigned char* out) {
+      const std::ptrdiff_t n = CopyPlainAscii(bytes, out);
+      return std::min(n, static_cast<std::ptrdiff_t>(most));
+    };
+    if (!m_texts.PutNarrow(bytes.size(), copy, slot))
+      SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(bytes), true);
+    return;
+  }
   std::string_view text;
   if (!plan.asciiAsItself || !PlainAsciiPrefix(bytes, &text)) {
     SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(bytes), true);
@@ -157,6 +173,8 @@ void CPaxelRecord::StoreBufferConverted(const BufferRowPlan& plan, const BufferR
 // A record's values read into WireValues, one per wire column (ReadValues).
 class CPaxelRecord::ReadValueSource {
  public:
+  // A value's bytes may be a copy of their own (a decoded value).
+  static constexpr bool kInRecord = false;
   explicit ReadValueSource(const std::vector<WireValue>& values) : m_next(values.data()) {}
   // Steps to the next value: false when the record breaks the format.
   bool Next(const BufferRowPlan::Cell&) {
@@ -187,6 +205,7 @@ class CPaxelRecord::ReadValueSource {
 // length are checked as it is read.
 class CPaxelRecord::BareValueSource {
  public:
+  static constexpr bool kInRecord = true;
   BareValueSource(const CBinaryDataBuffer::Record& record, std::size_t count) : m_values(record, count) {}
   bool Next(const BufferRowPlan::Cell& cell) { return m_values.Next(cell.rule, m_bytes); }
   bool Empty() const { return m_bytes.empty(); }
@@ -233,7 +252,8 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
     if (values.Empty() || cell.action == BufferRowPlan::kSkip) continue;
     switch (cell.action) {
       case BufferRowPlan::kText:
-        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes());
+        StoreBufferText(plan, cell, row, RowPages::At<TextHeap::Handle>(page, place, cell.prefix), values.Bytes(),
+                        Source::kInRecord);
         break;
       case BufferRowPlan::kInt32:
         if (std::int32_t n; values.Int32(n)) RowPages::At<std::int32_t>(page, place, cell.prefix) = n;

@@ -363,6 +363,18 @@ TEST(PlainAscii, APrefixIsFoundAsByteByByte) {
     const bool wanted = oneByOne(bytes, &expected);
     ASSERT_EQ(PlainAsciiPrefix(bytes, &got), wanted) << ::testing::PrintToString(bytes);
     if (wanted) ASSERT_EQ(got, expected) << ::testing::PrintToString(bytes);
+    if (bytes.empty()) continue;
+    // Copied as a value in a record: a head before it and more values
+    // after it, of bytes that would end the text or make it not ASCII.
+    const std::string record = std::string("\x80\0\x80\0\x80\0\x80\0", 8) + bytes + std::string("\0\x80", 2);
+    const std::size_t room = (bytes.size() + 7) / 8 * 8;
+    std::vector<unsigned char> out(room + 8, 0xEE);
+    const std::ptrdiff_t copied = CopyPlainAscii(std::string_view(record).substr(8, bytes.size()), out.data());
+    ASSERT_EQ(copied >= 0, wanted) << ::testing::PrintToString(bytes);
+    if (wanted)
+      ASSERT_EQ(std::string_view(reinterpret_cast<const char*>(out.data()), static_cast<std::size_t>(copied)), expected)
+          << ::testing::PrintToString(bytes);
+    for (std::size_t i = room; i < out.size(); ++i) ASSERT_EQ(out[i], 0xEE) << ::testing::PrintToString(bytes);
   }
 }
 

@@ -509,9 +509,10 @@ class CPaxelRecord {
   bool PutAsciiText(TextHeap::Handle& cell, int field, int size, std::string_view text);
   // A value of a buffer's record into a fresh row's cell (AppendBufferRow,
   // AppendBufferRecord): a text's bytes as they travel, or a value whose
-  // type the column converts.
-  void StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
-                       TextHeap::Handle& slot, std::string_view bytes);
+  // type the column converts. `inRecord`: the bytes lie inside their
+  // record, after its head (CopyPlainAscii may read before them).
+  void StoreBufferText(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row, TextHeap::Handle& slot,
+                       std::string_view bytes, bool inRecord);
   void StoreBufferConverted(const BufferRowPlan& plan, const BufferRowPlan::Cell& cell, RowId row,
                             const WireValue& value);
   // Where AppendBufferRow and AppendBufferRecord take a record's values

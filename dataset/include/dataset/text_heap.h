@@ -18,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -83,6 +84,34 @@ class TextHeap {
     m_used += NarrowUnits(bytes.size());
     return h;
   }
+  // A text kept a byte a unit, of at most `n` units (kLongestNarrow at
+  // most), whose bytes are written straight into its record: write(out)
+  // puts them at `out`, which has room for `n` rounded up to eight, and
+  // answers how many are the text's, or a negative number to keep none.
+  // False for the latter; else `h` is the text's handle (0 for the empty
+  // text).
+  template <class Write>
+  bool PutNarrow(std::size_t n, Write write, Handle& h) {
+    const std::uint32_t room = NarrowUnits((n + 7) & ~std::size_t(7));
+    Handle at;
+    char16_t* p = m_own.Room(room, at);
+    if (!p) p = m_own.Allot(room, at);
+    const std::ptrdiff_t written = write(reinterpret_cast<unsigned char*>(p + 1));
+    const std::uint32_t units = written > 0 ? NarrowUnits(static_cast<std::size_t>(written)) : 0;
+    m_own.fill -= room - units;  // the record is the last chunk's last
+    if (written < 0) return false;
+    h = 0;
+    if (written > 0) {
+      p[0] = NarrowHeader(static_cast<std::size_t>(written));
+      m_used += units;
+      h = at;
+    }
+    return true;
+  }
+  // Whether PutRepeated still looks the texts of `lane` up.
+  bool Repeats(int lane) const {
+    return lane >= 0 && (static_cast<std::size_t>(lane) >= m_laneStates.size() || m_laneStates[lane] != kOff);
+  }
   // As Put, for a text of `lane` that other cells of the lane may hold too:
   // the handle of the same text kept before, when there is one.
   Handle PutRepeated(int lane, std::u16string_view text);
@@ -145,10 +174,11 @@ class TextHeap {
   // The record of a text kept a byte a unit (kLongestNarrow at most): its
   // units, and the record written at `p` (text_heap.cpp tells the form).
   static std::uint32_t NarrowUnits(std::size_t n) { return 1 + static_cast<std::uint32_t>((n + 1) / 2); }
+  static char16_t NarrowHeader(std::size_t n) { return static_cast<char16_t>(kNarrow + n); }
   template <class Text>
   static void WriteNarrow(char16_t* p, Text text) {
     const std::size_t n = text.size();
-    p[0] = static_cast<char16_t>(kNarrow + n);
+    p[0] = NarrowHeader(n);
     auto* bytes = reinterpret_cast<unsigned char*>(p + 1);
     if constexpr (sizeof(text[0]) == 1)
       std::memcpy(bytes, text.data(), n);

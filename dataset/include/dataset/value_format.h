@@ -1,6 +1,7 @@
 // Number texts of the data set, and the plain ASCII of texts that travel.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,5 +25,12 @@ long long ParseIntegerPrefix(std::u16string_view text, long long min, long long 
 // The bytes of a text as it travels (cut at its first NUL), when those are
 // plain ASCII (1 to 0x7F); false when one of them is not.
 bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text);
+// The same text checked and copied in one pass, eight bytes at a time, to
+// `out`, which takes the bytes' size rounded up to eight (what it holds
+// past the text is of no use). `bytes` is a value inside a record: the
+// eight bytes before its end can be read even when it is shorter, the
+// record's head coming before it. Answers the bytes of the text, or -1
+// when PlainAsciiPrefix answers false. `bytes` is not empty.
+std::ptrdiff_t CopyPlainAscii(std::string_view bytes, unsigned char* out);
 
 }  // namespace folio::dataset
