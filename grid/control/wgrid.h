@@ -27,6 +27,7 @@
 #include "gdi/gdi_types.h"
 #include "grid/cells/cell_export_values.h"
 #include "grid/cells/cell_presenter.h"
+#include "grid/cells/grid_summaries.h"
 #include "grid/column_prop.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
@@ -722,16 +723,20 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkType(int column) const;
   int SortMarkStrip(HDC dc, int column) const;
 
-  // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
+  // ---- Summary rows (grid/cells) ---------------------------------------------------
   GridSummaryText SummaryText(int column, int which) override {
-    const SummaryEntry& entry = Summary(column, which);
+    const GridSummaries::Entry& entry = m_summaries.Text(column, which);
     return GridSummaryText{entry.text, entry.type};
   }
-  // The first summary text of a column, for the exports (its own data
-  // column, no appended text).
-  std::u16string GetSummaryText(int column);
+  // The first summary text of a column as a tip or a fitted width reads it
+  // (its own data column, no appended text); empty while the summary row is
+  // not shown or the column is hidden.
+  std::u16string GetSummaryText(int column) {
+    if ((m_viewSummary != 1 && m_viewSummary != 2) || !IsColumnVisible(column, true)) return {};
+    return m_summaries.OwnColumnText(column);
+  }
   // Summary values are computed once per data-set change.
-  void ForgetSummaries();
+  void ForgetSummaries() { m_summaries.Forget(); }
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
@@ -770,9 +775,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG CellRowCount() const override { return GetRowCount(); }
   std::u16string CellUserColor(int row, std::u16string_view key) override;
   com::ComPtr<IUnknown> CellPageObject(std::u16string_view id) override;
-  int CellAggregate(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const override {
-    return AggregateValue(name, index, columnType, value);
-  }
   // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
   // editor or its list (FocusInGrid). Both are false while the grid hears
   // that the focus leaves it, so that what it repaints then shows it gone.
@@ -1107,21 +1109,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Header texts (wgrid_header.cpp).
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
-  // Summaries (wgrid_summary.cpp).
-  struct SummaryEntry {
-    std::u16string text;
-    int type = -1;
-  };
-  void SummaryValue(int column, int kind, const std::u16string& text, int expression, bool ownColumn, VARIANT* value,
-                    int* type);
-  std::u16string FormatSummary(int column, const VARIANT& value, int type);
-  // An aggregate ("sum", "max", "min", "avg", "cnt"/"count", ASCII case
-  // ignored) over every data row of a data-set column of the type; sums and
-  // averages only of numbers (2, 9, 3). The value's type (the column's, 3
-  // for averages, 2 for counts), -1 when nothing is computed.
-  int AggregateValue(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const;
-  const SummaryEntry& Summary(int column, int row);
-
   // Cell values (grid/cells).
   bool IsPasswordCell(int row, int column) const override { return m_cells.IsPasswordCell(row, column); }
   IDataSet* LookupDataSet(int column) { return m_cells.LookupDataSet(column); }
@@ -1132,6 +1119,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // of the cells.
   CellPresenter m_cells{m_model, *this};
   CellExportValues m_cellExports{m_model, m_cells, *this};
+  // The summary rows' texts, kept between data-set changes.
+  GridSummaries m_summaries{m_model, *this};
 
   // Colours (wgrid_colors.cpp).
   void ReadSelectionColor();
@@ -1178,7 +1167,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_areaReporting = false;
   int m_resumeEdit = 1;
   bool m_countedWindow = false;  // this grid's window is in the process count
-  std::map<std::pair<int, int>, SummaryEntry> m_summaryCache;
 
   // ---- Sizes ----------------------------------------------------------------------
   LONG m_rowHeight = 20;
