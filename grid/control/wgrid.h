@@ -28,6 +28,7 @@
 #include "grid/cells/cell_export_values.h"
 #include "grid/cells/cell_presenter.h"
 #include "grid/cells/grid_summaries.h"
+#include "grid/cells/pictures.h"
 #include "grid/column_prop.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
@@ -59,7 +60,6 @@
 #include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
 #include "wgrid_tooltip.h"
-#include "wgrid_url_image.h"
 
 namespace folio::grid {
 
@@ -114,6 +114,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public RowMarks,
                           public GridPaintHost,
                           public CellHost,
+                          public PictureHost,
                           public GridInputHost {
  public:
   CPaxelWGrid();
@@ -1012,22 +1013,21 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The shorter relayout of an indicator width change.
   void RelayoutIndicator();
 
-  // ---- URL pictures (wgrid_pictures.cpp) ---------------------------------------------
-  // A picture in its slot (the old one let go, its owner forgotten) and its
-  // download started.
-  void SetUrlSlot(int slot, std::shared_ptr<CUrlImageBindStatusCallback> picture);
-  void ReleaseUrlSlots();
-  // The slot's picture once it can be drawn, else null.
-  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const;
-  // A download ended with a picture: the header and the rows again.
-  void OnUrlImageReady();
+  // ---- Pictures (grid/cells; the grid's side in wgrid_pictures.cpp) ------------------
+  // The slot's URL picture once it can be drawn, else null.
+  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const { return m_pictures.ReadyUrlImage(slot); }
+  // What the pictures ask of the grid.
+  IOleClientSite* PictureSite() override { return ClientSite(); }
+  void UrlPictureArrived() override;
+  IImageSet* LoadedImageSet() const override;
+  void PictureColumnCountFailed(std::u16string_view message) override;
 
   // ---- GridFormatHost -----------------------------------------------------------
   bool HasWindow() override;
   void RelayoutAfterFormat() override;
   bool IsSortViewOn() override { return m_sortMarkMode != 0; }
-  void ClearPictureCache() override;
-  void LoadColumnPictures(int column, const std::u16string& id) override;
+  void ClearPictureCache() override { m_pictures.ClearCellPictures(); }
+  void LoadColumnPictures(int, const std::u16string& id) override { m_pictures.LoadColumnPictures(id); }
   UINT CodePage() override { return m_codePage; }
 
   // ---- Read by tests and the property pages ----------------------------------------
@@ -1042,7 +1042,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
-  const PictureCache& Pictures() const { return m_pictures; }
+  const PictureCache& Pictures() const { return m_pictures.Cache(); }
   IDataSet* DataSet() const override { return m_dataSet.get(); }
   IImageSet* ImageSet() const { return m_imageSet.get(); }
   int CurrentRow() const override { return m_currentRow; }
@@ -1083,10 +1083,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // columns of the data set that are editable.
   void CountKeyColumns(bool fromDataId);
   void ReadSortColumn();
-  // Pictures (wgrid_pictures.cpp).
-  void ReloadPictures();
-  void ReloadCellPicture(int row, int column);
-  void AskCellPicture(IImageSetBuf* buffer, int row, int column);
+  // Pictures (grid/cells): the image update reads every picture column
+  // anew (wgrid_refresh.cpp).
+  void ReloadPictures() { AfterLoadRefresh(); }
   void FireColumnPosChanged() override;
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
@@ -1143,7 +1142,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_loading = 0;
   int m_firstProgressPending = 0;
   int m_keyColumnsUnresolved = 1;
-  PictureCache m_pictures;
+  // The URL pictures of the grid's states and the cell pictures.
+  GridPictures m_pictures{m_model, *this, *this};
 
   // ---- Events and errors ----------------------------------------------------------
   DWORD m_exportWorkerThread = 0;
@@ -1238,7 +1238,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Pictures ---------------------------------------------------------------------
   core::Bstr m_urlImages{u""};
-  std::array<std::shared_ptr<CUrlImageBindStatusCallback>, 15> m_urlSlots;
 
   // ---- Sorting ----------------------------------------------------------------------
   core::Bstr m_sortView{u""};

@@ -65,16 +65,12 @@ HRESULT CPaxelWGrid::OnLoadCompleted(LONG index, LONG) {
   ReadSortColumn();
   if (index == kDataSetSink) {
     m_dataLoaded = 1;
-    ClearPictureCache();
-    for (int c = 0; c < m_model.columns.GetCount(); ++c)
-      if (m_model.columns.GetAt(c)->imgcol == 1) LoadColumnPictures(c, m_model.columns.GetAt(c)->id);
+    m_pictures.ReloadColumnPictures();
     RefreshLayout(false);
     if (m_model.formatChanged && !m_keyColumnsUnresolved) CountKeyColumns(false);
   } else if (index == kImageSetSink) {
     m_imagesLoaded = 1;
-    ClearPictureCache();
-    for (int c = 0; c < m_model.columns.GetCount(); ++c)
-      if (m_model.columns.GetAt(c)->imgcol == 1) LoadColumnPictures(c, m_model.columns.GetAt(c)->id);
+    m_pictures.ReloadColumnPictures();
     RefreshLayout(false);
   }
   return S_OK;
@@ -162,7 +158,7 @@ HRESULT CPaxelWGrid::OnColumnChanged(LONG index, LONG row, LONG col) {
   if (m_imageUpdateRequested && index == kDataSetSink)
     ReloadPictures();
   else
-    ReloadCellPicture(row - 1, col);
+    m_pictures.ReloadCellPicture(row - 1, col);
   if (!m_redraw) return S_OK;
   RepaintAll(false);
   return S_OK;

@@ -13,6 +13,7 @@
 #include "com/ptr.h"
 #include "common/colors.h"
 #include "core/wtext.h"
+#include "fake_cell_host.h"
 #include "fake_dataset.h"
 #include "gdi/syscolor.h"
 #include "grid/cells/cell_export_values.h"
@@ -22,44 +23,12 @@
 
 using namespace folio::grid;
 using folio::common::testing::FakeDataSet;
+using folio::grid::testing::FakeCellHost;
 using folio::core::Variant;
 
 namespace {
 
 using Colors = std::pair<COLORREF, COLORREF>;
-
-class FakeCellHost final : public CellHost {
- public:
-  CellSettings CellLook() const override { return look; }
-  CellSelectionState CellSelection() const override { return selection; }
-  LONG CellRowLevel(int row) const override {
-    LONG level = 0;
-    return dataSet && SUCCEEDED(dataSet->get_RowLevel(row + 1, &level)) ? level : 0;
-  }
-  LONG CellRowMark(int row) const override { return marks.count(row) ? 1 : 0; }
-  LONG CellRowCount() const override {
-    LONG count = 0;
-    return dataSet && SUCCEEDED(dataSet->get_CountRow(&count)) ? count : 0;
-  }
-  std::u16string CellUserColor(int row, std::u16string_view key) override {
-    asked.push_back(std::to_string(row) + ":" + folio::core::Utf16ToUtf8(key));
-    return userColor;
-  }
-  folio::com::ComPtr<IUnknown> CellPageObject(std::u16string_view id) override {
-    ++pageLookups;
-    auto found = pageObjects.find(std::u16string(id));
-    return found == pageObjects.end() ? nullptr : found->second;
-  }
-
-  IDataSet* dataSet = nullptr;
-  CellSettings look;
-  CellSelectionState selection;
-  std::map<int, bool> marks;
-  std::u16string userColor;
-  std::vector<std::string> asked;
-  std::map<std::u16string, folio::com::ComPtr<IUnknown>> pageObjects;
-  int pageLookups = 0;
-};
 
 // A model over a data set, the presenter and the export values over both.
 class CellReadersTest : public ::testing::Test {
