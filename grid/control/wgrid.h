@@ -27,6 +27,7 @@
 #include "gdi/gdi_types.h"
 #include "grid/cells/cell_export_values.h"
 #include "grid/cells/cell_presenter.h"
+#include "grid/cells/data_follower.h"
 #include "grid/cells/grid_summaries.h"
 #include "grid/cells/pictures.h"
 #include "grid/column_prop.h"
@@ -115,6 +116,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public GridPaintHost,
                           public CellHost,
                           public PictureHost,
+                          public DataFollowHost,
                           public GridInputHost {
  public:
   CPaxelWGrid();
@@ -539,6 +541,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT OnColumnChanged(LONG index, LONG row, LONG col) override;
   // The image set failed to load: the grid lets it go.
   HRESULT OnLoadError(LONG index) override;
+  // What the data-set follower (grid/cells) asks of the grid.
+  bool RedrawOn() const override { return m_redraw != VARIANT_FALSE; }
+  SelectionModes FollowModes() const override { return CurrentSelectionModes(); }
+  std::u16string_view FormatText() const override { return m_format.view(); }
+  void SetRowCountSeen(int count) override { m_rowCount = count; }
+  int TopRowShown() const override { return m_topRow; }
+  void SetTopRowShown(int row) override { m_topRow = row; }
+  bool PointerPressed() const override { return m_mouse.InPress(); }
+  void CountPendingKeyColumns() override {
+    if (m_model.formatChanged && !m_keyColumnsUnresolved) CountKeyColumns(false);
+  }
+  void ReloadColumnPictures() override { m_pictures.ReloadColumnPictures(); }
+  void ReloadCellPicture(int row, int dataColumn) override { m_pictures.ReloadCellPicture(row, dataColumn); }
 
   // ---- Errors (wgrid_errors.cpp) ---------------------------------------------------
   // "[GRID-n] " and the catalogue text in the page's language; a detail
@@ -737,7 +752,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     return m_summaries.OwnColumnText(column);
   }
   // Summary values are computed once per data-set change.
-  void ForgetSummaries() { m_summaries.Forget(); }
+  void ForgetSummaries() override { m_summaries.Forget(); }
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
@@ -984,8 +999,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void RefreshLayout(bool bringCurrentIntoView) override;
   // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
   void RefreshAfterColumnProp(PropRefresh refresh);
-  // After a completed load: the pictures again and the layout.
-  void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
   bool ScrollRows(int delta, bool fromScript, bool force) override;
   // Relayout and repaint after a size property changed.
@@ -1082,10 +1095,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Binding (wgrid_binding.cpp): the edit-none count grows by the key-value
   // columns of the data set that are editable.
   void CountKeyColumns(bool fromDataId);
-  void ReadSortColumn();
-  // Pictures (grid/cells): the image update reads every picture column
-  // anew (wgrid_refresh.cpp).
-  void ReloadPictures() { AfterLoadRefresh(); }
+  void ReadSortColumn() override;
   void FireColumnPosChanged() override;
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
@@ -1135,12 +1145,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Dropped after an image-set load error; a later ImgDataID makes a new one.
   com::ComPtr<common::CPaxelImgDataset> m_imageSink;
   UINT m_codePage = 0;  // the page's, once sited
-  int m_dataLoaded = 0;
-  int m_imagesLoaded = 0;
-  int m_imageUpdateRequested = 0;
-  int m_imageUpdatePending = 0;
-  int m_loading = 0;
-  int m_firstProgressPending = 0;
+  // What the data set's and image set's notifications do, and the loads'
+  // bookkeeping.
+  DataSetFollower m_follower{m_model, *this};
   int m_keyColumnsUnresolved = 1;
   // The URL pictures of the grid's states and the cell pictures.
   GridPictures m_pictures{m_model, *this, *this};

@@ -52,7 +52,7 @@ void CPaxelWGrid::UrlPictureArrived() {
 }
 
 IImageSet* CPaxelWGrid::LoadedImageSet() const {
-  return m_dataSet && m_imageSet && m_dataLoaded && m_imagesLoaded ? m_imageSet.get() : nullptr;
+  return m_dataSet && m_imageSet && m_follower.SourcesLoaded() ? m_imageSet.get() : nullptr;
 }
 
 void CPaxelWGrid::PictureColumnCountFailed(std::u16string_view message) {

@@ -96,13 +96,6 @@ void CPaxelWGrid::RelayoutAndRefocus() {
   SetFocus(hwnd);
 }
 
-void CPaxelWGrid::AfterLoadRefresh() {
-  m_dataLoaded = 1;
-  m_pictures.ReloadColumnPictures();
-  RefreshLayout(false);
-  m_imageUpdateRequested = m_imageUpdatePending = 0;
-}
-
 bool CPaxelWGrid::ScrollRows(int delta, bool fromScript, bool force) {
   if (delta == 0 || !(force || m_layout.vScrollShown) || m_layout.fullRows <= 0 || m_layout.fullRows > m_rowCount)
     return false;
