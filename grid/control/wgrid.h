@@ -37,11 +37,15 @@
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
 #include "grid/view/body_painter.h"
+#include "grid/view/grid_appearance.h"
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
+#include "grid/view/grid_scroller.h"
 #include "grid/view/header_painter.h"
 #include "grid/view/paint_cycle.h"
 #include "grid/view/summary_painter.h"
+#include "grid/view/tip_text.h"
+#include "grid/view/tip_window.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
@@ -60,7 +64,6 @@
 #include "grid/input/input_host.h"
 #include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
-#include "wgrid_tooltip.h"
 
 namespace folio::grid {
 
@@ -70,34 +73,14 @@ const com::DispatchTable& GridEventsTable();
 const com::ControlClass& GridClass();
 com::ClassRegistration GridRegistration();
 
-// A colour property: the text as the script gave it and the colour read
-// from it.
-struct ColorSetting {
-  core::Bstr text{u""};
-  COLORREF color = 0;
-};
-
-// The grid's private window messages: the protocol of its tool-tip
-// window, keyboard hook, drop target and editors.
-inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
-inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
+// The grid's private window messages: the protocol of its keyboard hook,
+// drop target and editors (the tool tip's is in grid/view/tip_window.h).
 inline constexpr UINT WM_GRID_REPAINT = 0x860;
 inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
 using common::WM_GRID_DRAGENTER;
 using common::WM_GRID_DRAGLEAVE;
 using common::WM_GRID_DRAGOVER;
 using common::WM_GRID_DROP;
-
-// The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
-// fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
-// font and whether lines are cut at ";" too (header tips).
-struct GRID_TIP_REQUEST {
-  char text[kToolTipTextBytes];  // the page's code page; lines separated by "\n"
-  int length;
-  HFONT font;
-  int splitAtSemicolon;
-  int x, y;  // screen point where the pointer rests
-};
 
 using common::GRID_DROP_INFO;
 
@@ -117,7 +100,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public CellHost,
                           public PictureHost,
                           public DataFollowHost,
-                          public GridInputHost {
+                          public GridInputHost,
+                          public GridScrollHost,
+                          public GridTipHost {
  public:
   CPaxelWGrid();
 
@@ -419,7 +404,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   }
   int ExportColumnDecimals(int row, int column) override { return GetColumnDecimals(row, column); }
   std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override {
-    return FormatMaskedText(text, column, row);
+    return m_cells.FormatMaskedText(text, column, row);
   }
   std::u16string ExportTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                                  int row) const override {
@@ -441,7 +426,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG ExportViewSummary() const override { return m_viewSummary; }
   bool ExportViewMultiSummary() const override { return m_viewMultiSummary != VARIANT_FALSE; }
   bool ExportUsePartMask() const override { return m_usePartMask != 0; }
-  std::u16string ExportLineColor() const override { return std::u16string(m_lineColor.text.view()); }
+  std::u16string ExportLineColor() const override { return std::u16string(m_appearance.line.text.view()); }
   void ExportFont(std::u16string* face, int* points) const override;
   int ExportCharWidth() const override { return m_charWidth; }
   void ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const override;
@@ -577,7 +562,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
   // OnUserColor on the running export worker goes to the sink marshalled
   // for it alone.
-  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
+  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args) override;
   // FALSE only when the last sink answered an explicit zero.
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
@@ -630,28 +615,33 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // window and its editor; the old one deleted. Nothing without a window.
   void RemakeGridFont();
 
-  // ---- Layout (wgrid_layout.cpp) ---------------------------------------------------
+  // ---- Layout (wgrid_layout.cpp; the layout and the scrolling in grid/view) ---------
   // The layout figures for the window's size; true when a scroll bar was
   // shown or hidden. Nothing without a window.
-  bool RecalcLayout();
+  bool RecalcLayout() { return m_scroller.Relayout(); }
   // Scroll bars shown, hidden or disabled as the layout needs.
-  void UpdateScrollBars() override;
-  void SetVScrollInfo(bool redraw) override;
-  void SetHScrollInfo(bool redraw) override;
-  void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
-  void ShowGridScrollBar(int bar, bool show);
+  void UpdateScrollBars() override { m_scroller.UpdateBars(); }
+  void SetVScrollInfo(bool redraw) override { m_scroller.SetVBarInfo(redraw); }
+  void SetHScrollInfo(bool redraw) override { m_scroller.SetHBarInfo(redraw); }
+  // What the scroller asks of the grid.
+  GridLayout& LayoutFigures() override { return m_layout; }
+  void SetTopRow(int row) override { m_topRow = row; }
+  void SetPixelOffset(int offset) override { m_pixelOffset = offset; }
+  bool ScrollShowsCurrentWhole() const override { return m_scrollMoveType == 1 && m_currentCell.MovingRight(); }
+  bool SuspendEdit() override;
+  void ResumeEdit() override { StartEdit(true, true); }
   // The geometry (grid/view) over the column model, the layout and the
   // view properties as they stand now, and what the painters and hit tests
   // ask of it.
-  GridViewState ViewState() const;
+  GridViewState ViewState() const override;
   GridGeometry Geometry() const override { return GridGeometry(m_model, m_layout, ViewState()); }
   int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
   int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  int DrawResizeLine() override;
-  int DrawOutline();
+  int DrawResizeLine() override { return m_scroller.DrawResizeLine(m_resizeTrackX); }
+  void DrawOutline() { GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_appearance.outline); }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -674,9 +664,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   SIZE LibraryBitmapSize(int id) const override;
   LONG RowLevel(int row) const override { return GetRowLevel(row); }
   void RunCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const override {
-    GetColumnCellValue(row, column, paintedColumn, painted, value);
+    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
   }
-  bool CellShown(int row, int column) const override { return IsCellShown(row, column); }
+  bool CellShown(int row, int column) const override { return m_cells.IsCellShown(row, column); }
   void CellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) override {
     GetCellColors(level, row, column, value, back, fore);
   }
@@ -756,16 +746,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
-  // readers on to the painter, the editors and the tests.
-  bool IsCellShown(int row, int column) const { return m_cells.IsCellShown(row, column); }
+  // readers on to the editors and the tests.
   void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const {
     m_cells.GetSourceValue(row, kind, expression, literal, value);
-  }
-  void GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const {
-    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
-  }
-  COLORREF ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue) {
-    return m_cells.ResolveTextColor(kind, value, fallback, row, cellValue);
   }
   void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
     m_cells.GetCellColors(level, row, column, value, back, fore);
@@ -774,9 +757,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     m_cells.ApplyCellSelectionColors(row, column, back, fore);
   }
   int CellAlignment(int row, int column, const VARIANT& value) const { return m_cells.CellAlignment(row, column, value); }
-  std::u16string FormatMaskedText(std::u16string_view text, int column, int row) const {
-    return m_cells.FormatMaskedText(text, column, row);
-  }
   std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value) {
     return m_cells.CellDisplayText(level, row, column, value);
   }
@@ -852,9 +832,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // the grid's top-level window is active.
   void MoveToolTip(int x, int y) override;
   // WM_GRID_TIPTEXT: the text for the request's point, from the page's
-  // events or the cell, header, group or summary under it.
-  void OnToolTipRequest(GRID_TIP_REQUEST* request);
-  std::u16string DefaultTipText(const GridHit& hit, bool cellTextMode);
+  // events or the cell, header, group or summary under it (grid/view).
+  void OnToolTipRequest(GRID_TIP_REQUEST* request) {
+    m_tipWindow.SetCodePage(m_codePage);
+    m_tipText.Answer(request);
+  }
+  // What the tip's text asks of the grid.
+  ToolTipSettings& TipSettings() override { return m_toolTipSettings; }
+  bool TipsOn() const override { return m_toolTipUse; }
+  void OverrideTipLook() override { m_tipWindow.SaveSettings(); }
+  std::u16string SummaryTipText(int column) override { return GetSummaryText(column); }
+  std::u16string CellTipText(int row, int column) override;
+  std::u16string DataSetText(int row, const std::u16string& column) override;
 
   // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
   // Moves the current cell: CanColumnPosChange for an editable current
@@ -908,9 +897,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
-  bool ScrollColumns(int delta, bool fromScript, bool force) override;
-  // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
-  void FireScrolling(bool fromScript);
+  bool ScrollColumns(int delta, bool fromScript, bool force) override {
+    return m_scroller.ScrollColumns(delta, fromScript, force);
+  }
   void FinishScrollMessage(bool wasEditing);
   void OnVScroll(WPARAM wParam);
   void OnHScroll(WPARAM wParam);
@@ -921,7 +910,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetHScrolling2(LONG scrollpos);
   HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) override;
   // Shares the space left over among the columns with a `widthpercent`.
-  void ApplyPercentWidths();
+  void ApplyPercentWidths() { m_scroller.ApplyPercentWidths(); }
 
   // ---- In-cell editing (wgrid_edit.cpp) ----------------------------------------------
   // The three edit windows, made when the grid becomes Editable with a
@@ -1000,7 +989,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
   void RefreshAfterColumnProp(PropRefresh refresh);
   // Scrolls the rows by delta: true when the top row changed.
-  bool ScrollRows(int delta, bool fromScript, bool force) override;
+  bool ScrollRows(int delta, bool fromScript, bool force) override {
+    return m_scroller.ScrollRows(delta, fromScript, force);
+  }
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
@@ -1065,7 +1056,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool SortAscending() const override { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
-  COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
+  COLORREF SelectionColorAt(int index) const { return m_appearance.selection[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
   // for every message it sees.
@@ -1131,9 +1122,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The summary rows' texts, kept between data-set changes.
   GridSummaries m_summaries{m_model, *this};
 
-  // Colours (wgrid_colors.cpp).
-  void ReadSelectionColor();
-
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
   core::Bstr m_dataId{u""};
@@ -1159,6 +1147,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Window and layout ----------------------------------------------------------
   GridLayout m_layout;
+  // The layout applied to the window, the scroll bars and the scrolling.
+  GridScroller m_scroller{*this};
   POINT m_ncMousePoint{0, 0};
   int m_wheelRest = 0;         // wheel delta short of a notch
   int m_charHeight = 9;        // "0" in the grid font, measured by each paint
@@ -1186,30 +1176,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_borderStyle = 2;
   LONG m_headBorder = 0;
 
-  // ---- Lines and colours ----------------------------------------------------------
-  ColorSetting m_headLineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
-  ColorSetting m_lineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
-  ColorSetting m_edgeLLineColor{core::Bstr(u"none"), static_cast<COLORREF>(-1)};
-  ColorSetting m_indicatorBkColor;
-  ColorSetting m_indicatorColBkColor;
-  ColorSetting m_emptyAreaColor;
-  ColorSetting m_fixedHeadBgColor;
-  ColorSetting m_fixLineColor;
-  ColorSetting m_moveFixLineColor;
-  LONG m_fixLineMode = 1;
-  core::Bstr m_selectionColor{u""};
-  // Ten (background, text) pairs by LookupHighlightSlot, then the last
-  // background and text colours SelectionColor gave.
-  std::array<COLORREF, kHighlightColorCount> m_selectionColors;
-  COLORREF m_lastSelectionBgColor = 0x1000000;
-  COLORREF m_lastSelectionTextColor = 0x1000000;
-  COLORREF m_defaultBgColor = 0x1000000;
-  COLORREF m_defaultTextColor = 0x1000000;
-  // left, right, top, bottom
-  std::array<COLORREF, 4> m_outlineColors{0, 0, 0, 0};
-  VARIANT_BOOL m_ignoreSelectionColor = VARIANT_FALSE;
-  VARIANT_BOOL m_focusRect = VARIANT_TRUE;
-  VARIANT_BOOL m_headLeftTopLine = VARIANT_TRUE;
+  // ---- Lines and colours (grid/view) -----------------------------------------------
+  GridAppearance m_appearance;
 
   // ---- View switches --------------------------------------------------------------
   VARIANT_BOOL m_viewHeader = VARIANT_TRUE;
@@ -1238,8 +1206,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::vector<SuppressLine> m_suppressLines;
 
   // ---- Font -------------------------------------------------------------------------
-  core::Bstr m_fontName{u""};
-  float m_fontSize = 0.0f;
   LONG m_language = -1;
   HFONT m_font = nullptr;
 
@@ -1320,6 +1286,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_toolTipUse = false;
   ToolTipSettings m_toolTipSettings;
   CToolTip m_tipWindow{m_toolTipSettings};
+  GridTipText m_tipText{*this};
   VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
   core::Bstr m_menuData{u""};
 

@@ -35,7 +35,7 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.dragDropImg = m_dragDropImg != 0;
   s.dragDropEnable = m_dragDropEnable != 0;
   s.enableFixedColumn = m_enableFixedColumn != 0;
-  s.fixLineMode = m_fixLineMode;
+  s.fixLineMode = m_appearance.fixLineMode;
   s.scrollMoveType = m_scrollMoveType;
   s.codePage = m_codePage;
   s.selection = CurrentSelectionModes();

@@ -17,7 +17,7 @@ HRESULT CPaxelWGrid::get_MultiRowSelect(VARIANT_BOOL* pVal) { return Out(pVal, m
 HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   m_multiRowSelect = newVal;
   if (newVal == 0) ClearAllMarks();
-  if (newVal == VARIANT_TRUE && m_ignoreSelectionColor) Repaint(true, false);
+  if (newVal == VARIANT_TRUE && m_appearance.ignoreSelection) Repaint(true, false);
   return S_OK;
 }
 

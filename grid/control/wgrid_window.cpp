@@ -145,7 +145,7 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
     InitializeFlatSB(hwnd);
   }
   // Both bars start hidden; the layout shows what it needs.
-  ShowGridScrollBar(SB_BOTH, false);
+  m_scroller.ShowBar(SB_BOTH, false);
   m_layout.vScrollShown = m_layout.hScrollShown = false;
   if (m_allShowEdit) m_resumeEdit = 1;
   EnableWindow(hwnd, m_enable ? TRUE : FALSE);
