@@ -53,12 +53,15 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_clipboard.h"
+#include "grid/input/cell_drop.h"
+#include "grid/input/cell_editing.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/current_cell.h"
 #include "grid/input/grid_keys.h"
 #include "grid/input/grid_mouse.h"
 #include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
+#include "grid/input/head_move_button.h"
 #include "grid/input/header_mouse.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
@@ -566,10 +569,10 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // FALSE only when the last sink answered an explicit zero.
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
-  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) override;
   // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without
   // an answer (the grid decides then), and as FireDragEvent 0.
-  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid);
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) override;
   SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid) {
     return FireDragQuestion(id, row, colid).value_or(0);
   }
@@ -723,7 +726,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
   int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
-  std::u16string GetHeaderDisplayText(int which, int column) const;
+  std::u16string GetHeaderDisplayText(int which, int column) const override;
   // The sort mark a column shows (12 sortable, 13 ascending, 14
   // descending) and the width of the strip it takes.
   int SortMarkType(int column) const;
@@ -774,7 +777,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
   // editor or its list (FocusInGrid). Both are false while the grid hears
   // that the focus leaves it, so that what it repaints then shows it gone.
-  bool GridHasFocus() const;
+  bool GridHasFocus() const override;
   bool FocusInGrid() const;
 
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
@@ -819,9 +822,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Moving columns and groups by the head-move button (wgrid_header_move.cpp) -------
   // The head-move button under a press: the list of places opened; true
-  // when the press was on a button.
-  bool HeadMoveButtonPress(int x, int y) override;
-  void OnHeadMoveChoice();
+  // when the press was on a button (grid/input's HeadMoveButton).
+  bool HeadMoveButtonPress(int x, int y) override { return m_headMove.Press(x, y); }
   // After columns changed places: the groups renumbered, the last sorted
   // column found again, the layout, the first allowed columns (or kept in
   // range), the scroll bars and everything repainted.
@@ -869,7 +871,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CountRows() override { return m_rowCount = GetRowCount(); }
   void MoveRowPosition(int row) override;
   bool CellEditable(int row, int column) const override;
-  void OpenSearchList() override { ShowSearchCol(); }
+  void OpenSearchList() override { m_editing.ShowSearchList(); }
   void NoteInput() override { m_inputSeen = true; }
   bool InputSeen() const override { return m_inputSeen; }
   void WithRedrawHeld(const std::function<void()>& body) override {
@@ -885,11 +887,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetLibraryCursor(int id) override;
   HBITMAP LibraryBitmap(int id) const override;
   void ForgetHeaderDragCandidate() override { m_mouse.ForgetHeaderDragCandidate(); }
-  bool HeadMoveListShown() const override { return m_headMoveListShown; }
-  void ForgetClosedHeadMoveList() override;
+  bool HeadMoveListShown() const override { return m_headMove.ListShown(); }
+  void ForgetClosedHeadMoveList() override { m_headMove.ForgetClosedList(); }
   POINT PressPoint() const override { return m_mouse.PressPoint(); }
   // The input method's mode for the current column.
-  void SetImeMode() override;
+  void SetImeMode() override { m_editing.ApplyImeMode(); }
 
  public:
   HRESULT TranslateAccelerator(LPMSG msg) override;
@@ -912,48 +914,26 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Shares the space left over among the columns with a `widthpercent`.
   void ApplyPercentWidths() { m_scroller.ApplyPercentWidths(); }
 
-  // ---- In-cell editing (wgrid_edit.cpp) ----------------------------------------------
+  // ---- In-cell editing (wgrid_edit.cpp; the editing in grid/input) --------------------
   // The three edit windows, made when the grid becomes Editable with a
   // window, and dropped with it.
-  void CreateEditors();
-  void DestroyEditors();
-  bool HasEditors() const override { return m_editManager.Created(); }
-  bool EditorVisible() const override { return m_edit.Visible(); }
-  HWND EditorWindow() const override { return m_edit.Window(); }
-  HWND ListWindow() const override { return m_list.Window(); }
-  const CPaxelEditCtrl& Editor() const { return m_edit; }
-  const CPaxelEditList& DropList() const { return m_list; }
-  // Starts the editor on the current cell (no text editor for list,
-  // check-box, fixed pop-up and picture cells).
-  void StartEdit(bool selectAll, bool fireEnter) override;
-  // Writes the editor's text to the data set when the current cell is the
-  // edited one and may be edited, and hides the editor.
-  void CommitEdit(int resume, bool force, bool fireExit) override;
-  void OpenPopup(bool usePress) override;
-  // 1 when nothing was opened.
-  int OpenDropDownList() override;
-  // The type-ahead list of a lookup column edited as text; 1 when nothing
-  // was opened.
-  int OpenSearchList(const std::u16string& text);
-  // Where a cell's list goes on the screen for `count` entries.
-  RECT ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule);
-  // What a lookup column's list shows: its data set, how many entries
-  // (1 to listcount), the detail filter and the display columns.
-  struct LookupListSource {
-    IDataSet* set = nullptr;
-    int count = 1;
-    std::u16string filterColumn, filterValue;
-    std::vector<std::u16string> display;
-  };
-  LookupListSource LookupSource(int column);
-  // The filter a detail lookup column puts on this column's list.
-  void DetailFilter(const CGridColumn& c, std::u16string* column, std::u16string* value);
-  void OnEditorCommand(WPARAM wParam, LPARAM lParam);
-  // Message 0x861: the cell becomes current without the data set and is
-  // edited.
-  void OnSetCurrentCell(int row, int column);
-  // The list's item height for the grid font.
-  int ListItemHeight();
+  void CreateEditors() { m_editing.CreateEditors(); }
+  void DestroyEditors() { m_editing.DestroyEditors(); }
+  bool HasEditors() const override { return m_editing.HasEditors(); }
+  bool EditorVisible() const override { return m_editing.EditorVisible(); }
+  HWND EditorWindow() const override { return m_editing.Editor().Window(); }
+  HWND ListWindow() const override { return m_editing.List().Window(); }
+  const CPaxelEditCtrl& Editor() const { return m_editing.Editor(); }
+  const CPaxelEditList& DropList() const { return m_editing.List(); }
+  void StartEdit(bool selectAll, bool fireEnter) override { m_editing.Start(selectAll, fireEnter); }
+  void CommitEdit(int resume, bool force, bool fireExit) override { m_editing.Commit(resume, force, fireExit); }
+  void OpenPopup(bool usePress) override { m_editing.OpenPopup(usePress); }
+  int OpenDropDownList() override { return m_editing.OpenDropDownList(); }
+  void SetResumeEdit(int resume) override { m_resumeEdit = resume; }
+  int CharHeight() const override { return m_charHeight; }
+  IDataSet* LookupSet(int column) override;
+  bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) override;
+  void TakeHeadMoveChoice() override { m_headMove.TakeChoice(); }
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
@@ -965,22 +945,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // True when the move started (and ended) a drag.
   bool StartDataDrag(int x, int y) override;
   void ForgetDataDrag() override { m_dragKind = 0; }
-  DWORD DropEffectAt(POINT client, DWORD keys, DWORD allowed);
-  bool CellAcceptsDrop(POINT client);
-  bool DragAutoScroll(POINT client);
-  RECT DropCellRect(POINT client);
-  void DrawDropFrame(const RECT& r);
-  void EraseDropHighlight();
-  // `again`: drawn anew even where it was (the rows moved under it).
-  void ShowDropHighlight(const RECT& r, bool again);
-  POINT DropPoint(const GRID_DROP_INFO& info);
-  void OnDragEnter(GRID_DROP_INFO* info);
-  void OnDragOver(GRID_DROP_INFO* info);
-  void OnDrop(GRID_DROP_INFO* info);
-  void OnDragLeave();
+  // Text dropped on the cells (grid/input's CellDrop).
+  int DataDragKind() const override { return m_dragKind; }
+  void DroppedOnCell(LONG row, std::u16string_view column) override;
+  std::u16string DropCharFilter() const override { return std::u16string(m_dropCharFilter.view()); }
   // The drop frame as last drawn, while it shows.
-  bool DropFrameShown() const { return m_dropFrameShown; }
-  const RECT& DropFrame() const { return m_dropFrame; }
+  bool DropFrameShown() const { return m_cellDrop.FrameShown(); }
+  const RECT& DropFrame() const { return m_cellDrop.Frame(); }
   int DragKind() const { return m_dragKind; }
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
@@ -1043,7 +1014,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   const CToolTip& TipWindow() const { return m_tipWindow; }
   // The items of the head-move list last opened.
-  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
+  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMove.Items(); }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures.Cache(); }
@@ -1275,10 +1246,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_dragKind = 0;
   LONG m_dragSourceRow = -1;
   std::u16string m_dragSourceColumn;
-  RECT m_dropFrame{};
-  bool m_dropFrameShown = false;
-  bool m_dragScrolled = false;
-  core::Clock::time_point m_lastDragScroll{};
+  // Where dropped text lands, and the frame it draws there.
+  CellDrop m_cellDrop{*this};
   std::unique_ptr<common::CDropTarget> m_dropTarget;
 
   // ---- Tool tip and menu ------------------------------------------------------------
@@ -1306,26 +1275,17 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_topRow = 0;
   int m_rowCount = 0;
   // ---- In-cell editing ----------------------------------------------------------------
-  CEditManager m_editManager;
-  CPaxelEditCtrl m_edit;
-  CPaxelEditList m_list;
-  int m_editRow = -1;
-  int m_editColumn = -1;
-  bool m_searchLookupEditing = false;
+  // The editor windows, the drop-down list and the edit under way.
+  CellEditing m_editing{*this};
   bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
-  LONG m_searchRowCount = -1;
-  std::u16string m_lastMatch;
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------
   bool m_userResized = false;
-  // Moving header units by the head-move button's list (what it was opened
-  // for, its items).
-  bool m_headMoveListShown = false;
-  HeaderUnit m_headMoveUnit;
-  std::vector<std::u16string> m_headMoveItems;
+  // Moving header units by the head-move button's list.
+  HeadMoveButton m_headMove{*this, m_editing};
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;
