@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "grid/cell_variants.h"
+#include "grid/cells/grid_summaries.h"
 #include "grid/export/export_run.h"
 #include "grid/export_text.h"
 
@@ -80,7 +81,7 @@ int CellExportValues::GetExportSummaryValue(int column, int which, bool byColumn
       if (!m_model.DataSet() || FAILED(m_model.DataSet()->get_ColumnIndex(core::Bstr(c->id), &index))) index = 0;
       if (index > 0 && FAILED(m_model.DataSet()->get_ColumnType(index, &type))) type = 0;
     }
-    const int mark = m_host.CellAggregate(std::u16string_view(text).substr(1), index, type, value);
+    const int mark = SummaryAggregate(m_model.DataSet(), std::u16string_view(text).substr(1), index, type, value);
     // Averages are decimals and counts integers; the others keep the
     // column's type.
     return mark == 3 || mark == 2 ? mark : c->datatype;

@@ -27,6 +27,9 @@
 #include "gdi/gdi_types.h"
 #include "grid/cells/cell_export_values.h"
 #include "grid/cells/cell_presenter.h"
+#include "grid/cells/data_follower.h"
+#include "grid/cells/grid_summaries.h"
+#include "grid/cells/pictures.h"
 #include "grid/column_prop.h"
 #include "grid/grid_interfaces.h"
 #include "grid/grid_keywords.h"
@@ -64,7 +67,6 @@
 #include "grid/input/input_host.h"
 #include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
-#include "wgrid_url_image.h"
 
 namespace folio::grid {
 
@@ -99,6 +101,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public RowMarks,
                           public GridPaintHost,
                           public CellHost,
+                          public PictureHost,
+                          public DataFollowHost,
                           public GridInputHost,
                           public GridScrollHost,
                           public GridTipHost {
@@ -525,6 +529,19 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT OnColumnChanged(LONG index, LONG row, LONG col) override;
   // The image set failed to load: the grid lets it go.
   HRESULT OnLoadError(LONG index) override;
+  // What the data-set follower (grid/cells) asks of the grid.
+  bool RedrawOn() const override { return m_redraw != VARIANT_FALSE; }
+  SelectionModes FollowModes() const override { return CurrentSelectionModes(); }
+  std::u16string_view FormatText() const override { return m_format.view(); }
+  void SetRowCountSeen(int count) override { m_rowCount = count; }
+  int TopRowShown() const override { return m_topRow; }
+  void SetTopRowShown(int row) override { m_topRow = row; }
+  bool PointerPressed() const override { return m_mouse.InPress(); }
+  void CountPendingKeyColumns() override {
+    if (m_model.formatChanged && !m_keyColumnsUnresolved) CountKeyColumns(false);
+  }
+  void ReloadColumnPictures() override { m_pictures.ReloadColumnPictures(); }
+  void ReloadCellPicture(int row, int dataColumn) override { m_pictures.ReloadCellPicture(row, dataColumn); }
 
   // ---- Errors (wgrid_errors.cpp) ---------------------------------------------------
   // "[GRID-n] " and the catalogue text in the page's language; a detail
@@ -715,16 +732,20 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int SortMarkType(int column) const;
   int SortMarkStrip(HDC dc, int column) const;
 
-  // ---- Summary rows (wgrid_summary.cpp) --------------------------------------------
+  // ---- Summary rows (grid/cells) ---------------------------------------------------
   GridSummaryText SummaryText(int column, int which) override {
-    const SummaryEntry& entry = Summary(column, which);
+    const GridSummaries::Entry& entry = m_summaries.Text(column, which);
     return GridSummaryText{entry.text, entry.type};
   }
-  // The first summary text of a column, for the exports (its own data
-  // column, no appended text).
-  std::u16string GetSummaryText(int column);
+  // The first summary text of a column as a tip or a fitted width reads it
+  // (its own data column, no appended text); empty while the summary row is
+  // not shown or the column is hidden.
+  std::u16string GetSummaryText(int column) {
+    if ((m_viewSummary != 1 && m_viewSummary != 2) || !IsColumnVisible(column, true)) return {};
+    return m_summaries.OwnColumnText(column);
+  }
   // Summary values are computed once per data-set change.
-  void ForgetSummaries();
+  void ForgetSummaries() override { m_summaries.Forget(); }
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
@@ -753,9 +774,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG CellRowCount() const override { return GetRowCount(); }
   std::u16string CellUserColor(int row, std::u16string_view key) override;
   com::ComPtr<IUnknown> CellPageObject(std::u16string_view id) override;
-  int CellAggregate(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const override {
-    return AggregateValue(name, index, columnType, value);
-  }
   // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
   // editor or its list (FocusInGrid). Both are false while the grid hears
   // that the focus leaves it, so that what it repaints then shows it gone.
@@ -941,8 +959,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void RefreshLayout(bool bringCurrentIntoView) override;
   // What a ColumnProp write asks for after storing (wgrid_column_prop.cpp).
   void RefreshAfterColumnProp(PropRefresh refresh);
-  // After a completed load: the pictures again and the layout.
-  void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
   bool ScrollRows(int delta, bool fromScript, bool force) override {
     return m_scroller.ScrollRows(delta, fromScript, force);
@@ -972,22 +988,21 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The shorter relayout of an indicator width change.
   void RelayoutIndicator();
 
-  // ---- URL pictures (wgrid_pictures.cpp) ---------------------------------------------
-  // A picture in its slot (the old one let go, its owner forgotten) and its
-  // download started.
-  void SetUrlSlot(int slot, std::shared_ptr<CUrlImageBindStatusCallback> picture);
-  void ReleaseUrlSlots();
-  // The slot's picture once it can be drawn, else null.
-  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const;
-  // A download ended with a picture: the header and the rows again.
-  void OnUrlImageReady();
+  // ---- Pictures (grid/cells; the grid's side in wgrid_pictures.cpp) ------------------
+  // The slot's URL picture once it can be drawn, else null.
+  const CUrlImageBindStatusCallback* ReadyUrlImage(int slot) const { return m_pictures.ReadyUrlImage(slot); }
+  // What the pictures ask of the grid.
+  IOleClientSite* PictureSite() override { return ClientSite(); }
+  void UrlPictureArrived() override;
+  IImageSet* LoadedImageSet() const override;
+  void PictureColumnCountFailed(std::u16string_view message) override;
 
   // ---- GridFormatHost -----------------------------------------------------------
   bool HasWindow() override;
   void RelayoutAfterFormat() override;
   bool IsSortViewOn() override { return m_sortMarkMode != 0; }
-  void ClearPictureCache() override;
-  void LoadColumnPictures(int column, const std::u16string& id) override;
+  void ClearPictureCache() override { m_pictures.ClearCellPictures(); }
+  void LoadColumnPictures(int, const std::u16string& id) override { m_pictures.LoadColumnPictures(id); }
   UINT CodePage() override { return m_codePage; }
 
   // ---- Read by tests and the property pages ----------------------------------------
@@ -1002,7 +1017,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const std::vector<std::u16string>& HeadMoveItems() const { return m_headMove.Items(); }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
-  const PictureCache& Pictures() const { return m_pictures; }
+  const PictureCache& Pictures() const { return m_pictures.Cache(); }
   IDataSet* DataSet() const override { return m_dataSet.get(); }
   IImageSet* ImageSet() const { return m_imageSet.get(); }
   int CurrentRow() const override { return m_currentRow; }
@@ -1042,11 +1057,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Binding (wgrid_binding.cpp): the edit-none count grows by the key-value
   // columns of the data set that are editable.
   void CountKeyColumns(bool fromDataId);
-  void ReadSortColumn();
-  // Pictures (wgrid_pictures.cpp).
-  void ReloadPictures();
-  void ReloadCellPicture(int row, int column);
-  void AskCellPicture(IImageSetBuf* buffer, int row, int column);
+  void ReadSortColumn() override;
   void FireColumnPosChanged() override;
   // Keeps Redraw off while the grid repaints itself, so that notifications
   // its own calls of the data set raise meanwhile do nothing.
@@ -1069,21 +1080,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Header texts (wgrid_header.cpp).
   std::u16string TitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                            int row) const;
-  // Summaries (wgrid_summary.cpp).
-  struct SummaryEntry {
-    std::u16string text;
-    int type = -1;
-  };
-  void SummaryValue(int column, int kind, const std::u16string& text, int expression, bool ownColumn, VARIANT* value,
-                    int* type);
-  std::u16string FormatSummary(int column, const VARIANT& value, int type);
-  // An aggregate ("sum", "max", "min", "avg", "cnt"/"count", ASCII case
-  // ignored) over every data row of a data-set column of the type; sums and
-  // averages only of numbers (2, 9, 3). The value's type (the column's, 3
-  // for averages, 2 for counts), -1 when nothing is computed.
-  int AggregateValue(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const;
-  const SummaryEntry& Summary(int column, int row);
-
   // Cell values (grid/cells).
   bool IsPasswordCell(int row, int column) const override { return m_cells.IsPasswordCell(row, column); }
   IDataSet* LookupDataSet(int column) { return m_cells.LookupDataSet(column); }
@@ -1094,6 +1090,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // of the cells.
   CellPresenter m_cells{m_model, *this};
   CellExportValues m_cellExports{m_model, m_cells, *this};
+  // The summary rows' texts, kept between data-set changes.
+  GridSummaries m_summaries{m_model, *this};
 
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
@@ -1106,14 +1104,12 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // Dropped after an image-set load error; a later ImgDataID makes a new one.
   com::ComPtr<common::CPaxelImgDataset> m_imageSink;
   UINT m_codePage = 0;  // the page's, once sited
-  int m_dataLoaded = 0;
-  int m_imagesLoaded = 0;
-  int m_imageUpdateRequested = 0;
-  int m_imageUpdatePending = 0;
-  int m_loading = 0;
-  int m_firstProgressPending = 0;
+  // What the data set's and image set's notifications do, and the loads'
+  // bookkeeping.
+  DataSetFollower m_follower{m_model, *this};
   int m_keyColumnsUnresolved = 1;
-  PictureCache m_pictures;
+  // The URL pictures of the grid's states and the cell pictures.
+  GridPictures m_pictures{m_model, *this, *this};
 
   // ---- Events and errors ----------------------------------------------------------
   DWORD m_exportWorkerThread = 0;
@@ -1139,7 +1135,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_areaReporting = false;
   int m_resumeEdit = 1;
   bool m_countedWindow = false;  // this grid's window is in the process count
-  std::map<std::pair<int, int>, SummaryEntry> m_summaryCache;
 
   // ---- Sizes ----------------------------------------------------------------------
   LONG m_rowHeight = 20;
@@ -1187,7 +1182,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Pictures ---------------------------------------------------------------------
   core::Bstr m_urlImages{u""};
-  std::array<std::shared_ptr<CUrlImageBindStatusCallback>, 15> m_urlSlots;
 
   // ---- Sorting ----------------------------------------------------------------------
   core::Bstr m_sortView{u""};

@@ -10,7 +10,7 @@ HRESULT CPaxelWGrid::get_DataID(BSTR* pVal) { return Out(pVal, m_dataId); }
 // An id equal but for ASCII case changes nothing; a data set that is not on
 // the page leaves the grid unbound, and nothing is reported.
 HRESULT CPaxelWGrid::put_DataID(BSTR newVal) {
-  m_dataLoaded = 0;
+  m_follower.DataSetBound();
   if (SameNoCase(newVal, m_dataId)) return S_OK;
   m_dataId = TextOf(newVal);
   if (FAILED(m_dataSink->Connect(this, m_dataId.get(), 1, 1))) {
@@ -86,7 +86,7 @@ HRESULT CPaxelWGrid::get_ImgDataID(BSTR* pVal) { return Out(pVal, m_imgDataId); 
 
 // Binding keeps the pictures cached until the image set's next load.
 HRESULT CPaxelWGrid::put_ImgDataID(BSTR newVal) {
-  m_imagesLoaded = 0;
+  m_follower.ImageSetBound();
   if (SameNoCase(newVal, m_imgDataId)) return S_OK;
   m_imgDataId = TextOf(newVal);
   // After a load error dropped the sink, a new one follows the new id.
@@ -97,8 +97,7 @@ HRESULT CPaxelWGrid::put_ImgDataID(BSTR newVal) {
 }
 
 HRESULT CPaxelWGrid::UpdateImageSet() {
-  m_imageUpdateRequested = 1;
-  if (m_imageUpdatePending) ReloadPictures();
+  m_follower.RequestImageUpdate();
   return S_OK;
 }
 

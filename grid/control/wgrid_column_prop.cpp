@@ -59,11 +59,7 @@ HRESULT CPaxelWGrid::put_ColumnProp(BSTR colid, BSTR propid, VARIANT newVal) {
 void CPaxelWGrid::RefreshAfterColumnProp(PropRefresh refresh) {
   const bool redraw = m_redraw != VARIANT_FALSE;
   const bool window = HasWindow();
-  auto pictures = [this] {
-    ClearPictureCache();
-    for (int c = 0; c < m_model.columns.GetCount(); ++c)
-      if (m_model.columns.GetAt(c)->imgcol == 1) LoadColumnPictures(c, m_model.columns.GetAt(c)->id);
-  };
+  auto pictures = [this] { m_pictures.ReloadColumnPictures(); };
   switch (refresh) {
     case PropRefresh::kNone: break;
     case PropRefresh::kValue:

@@ -5,7 +5,6 @@
 #include "common/tokenizers.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
-#include "grid/text_split.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -82,63 +81,11 @@ HRESULT CPaxelWGrid::Focus(VARIANT select) {
   return S_OK;
 }
 
-// "fixed ids : scrolling ids": the blocks of columns sharing a `topid`
-// brought into that order, the fixed ones first; blocks not named are
-// hidden. FALSE, and nothing changed, for an empty or unknown order.
+// The columns in the order given (the model's Rearrange); FALSE, and
+// nothing changed, for an empty or unknown order.
 HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
   if (isChanged) *isChanged = VARIANT_FALSE;
-  const std::u16string text(View(newOrder));
-  if (text.empty() || !m_model.rearrangeAllowed) return S_OK;
-  common::CTextArray parts;
-  common::TxtSplitSkipW(text.c_str(), parts, u":", u' ', true, true, true);
-  if (parts.GetCount() < 1 || parts.GetCount() > 2) return S_OK;
-  auto ids = [](LPCWSTR list) { return SplitText(list ? list : u"", u",", 0, false, false, false); };
-  const std::vector<std::u16string> fixedIds = parts.GetCount() == 2 ? ids(parts.GetAt(0)) : std::vector<std::u16string>{};
-  const std::vector<std::u16string> scrollIds = ids(parts.GetAt(parts.GetCount() - 1));
-  if (fixedIds.empty() && scrollIds.empty()) return S_OK;
-  std::vector<std::u16string> order = fixedIds;
-  order.insert(order.end(), scrollIds.begin(), scrollIds.end());
-  const int count = m_model.columns.GetCount();
-  auto matches = [&](int column, const std::u16string& id) {
-    return core::WcsIEqualAscii(m_model.columns.GetAt(column)->topid, id);
-  };
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (order[k].empty()) continue;
-    for (size_t j = 0; j < k; ++j)
-      if (core::WcsIEqualAscii(order[j], order[k])) return S_OK;
-    bool known = false;
-    for (int c = 0; c < count && !known; ++c) known = matches(c, order[k]);
-    if (!known) return S_OK;
-  }
-
-  int placed = 0, fixedCount = -1;
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (!fixedIds.empty() && k == fixedIds.size()) fixedCount = placed;
-    int first = placed;
-    while (first < count && !matches(first, order[k])) ++first;
-    int last = first;
-    while (last < count && matches(last, order[k])) ++last;
-    if (first >= count) continue;
-    m_model.MoveColumnBlock(first, last - first, placed);
-    placed += last - first;
-  }
-  for (int c = 0; c < count; ++c) {
-    CGridColumn* column = m_model.columns.GetAt(c);
-    const bool fixed = fixedCount >= 0 && c < fixedCount;
-    column->fixed = fixed ? 1 : 0;
-    column->show = fixed || c < placed ? 1 : 0;
-  }
-  m_model.RenumberGroups();
-  for (GroupArray* groups : {&m_model.topGroups, &m_model.groups})
-    for (int g = 0; g < groups->GetCount(); ++g) {
-      CGridHeaderGroup* group = groups->GetAt(g);
-      const CGridColumn* first = group ? m_model.columns.GetAt(group->firstcolumn) : nullptr;
-      if (!first) continue;
-      group->fixed = first->fixed;
-      group->show = first->show;
-    }
-  m_model.fixedColumnCount = std::max(fixedCount, 0);
-  m_model.firstScrollColumn = m_model.fixedColumnCount;
+  if (!m_model.Rearrange(View(newOrder))) return S_OK;
   ForgetSummaries();
   const bool barsChanged = RecalcLayout();
   m_model.scrollColumn = m_model.firstScrollColumn;

@@ -35,8 +35,8 @@ CPaxelWGrid::~CPaxelWGrid() {
   m_dataSink = nullptr;
   m_model.SetDataSet(nullptr);
   m_selection.ForgetMarks();
-  m_pictures.Clear();
-  ReleaseUrlSlots();
+  m_pictures.ClearCellPictures();
+  m_pictures.ReleaseUrlImages();
   if (m_imageSink) m_imageSink->Disconnect();
   m_imageSink = nullptr;
   m_imageSet = nullptr;

@@ -54,11 +54,7 @@ COLORREF CPaxelWGrid::CheckBoxColor(int kind, int color, int row) {
   return m_cells.ResolveTextColor(kind, color, 0, row, none);
 }
 
-IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const {
-  const std::string name = core::ToNarrow(core::VariantToText(value), m_codePage ? m_codePage : 949);
-  const int position = m_pictures.Find(name);
-  return position >= 0 ? m_pictures.PictureAt(position) : nullptr;
-}
+IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const { return m_pictures.CellPicture(value); }
 
 bool CPaxelWGrid::CellHasTip(int row, const std::u16string& tipColumn) const {
   core::Bstr tip;

@@ -96,13 +96,4 @@ void CPaxelWGrid::RelayoutAndRefocus() {
   SetFocus(hwnd);
 }
 
-void CPaxelWGrid::AfterLoadRefresh() {
-  m_dataLoaded = 1;
-  ClearPictureCache();
-  for (int c = 0; c < m_model.columns.GetCount(); ++c)
-    if (m_model.columns.GetAt(c)->imgcol == 1) LoadColumnPictures(c, m_model.columns.GetAt(c)->id);
-  RefreshLayout(false);
-  m_imageUpdateRequested = m_imageUpdatePending = 0;
-}
-
 }  // namespace folio::grid

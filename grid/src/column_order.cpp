@@ -1,9 +1,14 @@
 // The column order: blocks of columns moved or swapped, and the header
 // groups' column ranges made to follow.
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "common/text_array.h"
+#include "common/tokenizers.h"
+#include "core/wtext.h"
 #include "grid/grid_model.h"
+#include "grid/text_split.h"
 
 namespace folio::grid {
 
@@ -74,6 +79,62 @@ void CGridModel::RenumberGroups() {
   };
   renumber(topGroups, true);
   renumber(groups, false);
+}
+
+bool CGridModel::Rearrange(std::u16string_view text) {
+  if (text.empty() || !rearrangeAllowed) return false;
+  const std::u16string whole(text);
+  common::CTextArray parts;
+  common::TxtSplitSkipW(whole.c_str(), parts, u":", u' ', true, true, true);
+  if (parts.GetCount() < 1 || parts.GetCount() > 2) return false;
+  auto ids = [](LPCWSTR list) { return SplitText(list ? list : u"", u",", 0, false, false, false); };
+  const std::vector<std::u16string> fixedIds = parts.GetCount() == 2 ? ids(parts.GetAt(0)) : std::vector<std::u16string>{};
+  const std::vector<std::u16string> scrollIds = ids(parts.GetAt(parts.GetCount() - 1));
+  if (fixedIds.empty() && scrollIds.empty()) return false;
+  std::vector<std::u16string> order = fixedIds;
+  order.insert(order.end(), scrollIds.begin(), scrollIds.end());
+  const int count = columns.GetCount();
+  auto matches = [&](int column, const std::u16string& id) {
+    return core::WcsIEqualAscii(columns.GetAt(column)->topid, id);
+  };
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (order[k].empty()) continue;
+    for (size_t j = 0; j < k; ++j)
+      if (core::WcsIEqualAscii(order[j], order[k])) return false;
+    bool known = false;
+    for (int c = 0; c < count && !known; ++c) known = matches(c, order[k]);
+    if (!known) return false;
+  }
+
+  int placed = 0, fixedCount = -1;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (!fixedIds.empty() && k == fixedIds.size()) fixedCount = placed;
+    int first = placed;
+    while (first < count && !matches(first, order[k])) ++first;
+    int last = first;
+    while (last < count && matches(last, order[k])) ++last;
+    if (first >= count) continue;
+    MoveColumnBlock(first, last - first, placed);
+    placed += last - first;
+  }
+  for (int c = 0; c < count; ++c) {
+    CGridColumn* column = columns.GetAt(c);
+    const bool fixed = fixedCount >= 0 && c < fixedCount;
+    column->fixed = fixed ? 1 : 0;
+    column->show = fixed || c < placed ? 1 : 0;
+  }
+  RenumberGroups();
+  for (GroupArray* level : {&topGroups, &groups})
+    for (int g = 0; g < level->GetCount(); ++g) {
+      CGridHeaderGroup* group = level->GetAt(g);
+      const CGridColumn* first = group ? columns.GetAt(group->firstcolumn) : nullptr;
+      if (!first) continue;
+      group->fixed = first->fixed;
+      group->show = first->show;
+    }
+  fixedColumnCount = std::max(fixedCount, 0);
+  firstScrollColumn = fixedColumnCount;
+  return true;
 }
 
 }  // namespace folio::grid

@@ -13,53 +13,22 @@
 #include "com/ptr.h"
 #include "common/colors.h"
 #include "core/wtext.h"
+#include "fake_cell_host.h"
 #include "fake_dataset.h"
 #include "gdi/syscolor.h"
 #include "grid/cells/cell_export_values.h"
+#include "grid/cells/grid_summaries.h"
 #include "grid/export/export_run.h"
 #include "grid/grid_model.h"
 
 using namespace folio::grid;
 using folio::common::testing::FakeDataSet;
+using folio::grid::testing::FakeCellHost;
 using folio::core::Variant;
 
 namespace {
 
 using Colors = std::pair<COLORREF, COLORREF>;
-
-class FakeCellHost final : public CellHost {
- public:
-  CellSettings CellLook() const override { return look; }
-  CellSelectionState CellSelection() const override { return selection; }
-  LONG CellRowLevel(int row) const override {
-    LONG level = 0;
-    return dataSet && SUCCEEDED(dataSet->get_RowLevel(row + 1, &level)) ? level : 0;
-  }
-  LONG CellRowMark(int row) const override { return marks.count(row) ? 1 : 0; }
-  LONG CellRowCount() const override {
-    LONG count = 0;
-    return dataSet && SUCCEEDED(dataSet->get_CountRow(&count)) ? count : 0;
-  }
-  std::u16string CellUserColor(int row, std::u16string_view key) override {
-    asked.push_back(std::to_string(row) + ":" + folio::core::Utf16ToUtf8(key));
-    return userColor;
-  }
-  folio::com::ComPtr<IUnknown> CellPageObject(std::u16string_view id) override {
-    ++pageLookups;
-    auto found = pageObjects.find(std::u16string(id));
-    return found == pageObjects.end() ? nullptr : found->second;
-  }
-  int CellAggregate(std::u16string_view, LONG, LONG, VARIANT*) const override { return -1; }
-
-  IDataSet* dataSet = nullptr;
-  CellSettings look;
-  CellSelectionState selection;
-  std::map<int, bool> marks;
-  std::u16string userColor;
-  std::vector<std::string> asked;
-  std::map<std::u16string, folio::com::ComPtr<IUnknown>> pageObjects;
-  int pageLookups = 0;
-};
 
 // A model over a data set, the presenter and the export values over both.
 class CellReadersTest : public ::testing::Test {
@@ -83,6 +52,7 @@ class CellReadersTest : public ::testing::Test {
   CGridModel model;
   CellPresenter cells{model, host};
   CellExportValues exports{model, cells, host};
+  GridSummaries summaries{model, host};
 };
 
 TEST_F(CellReadersTest, NumbersByTheColumnsDecimalsWithAndWithoutRoundingFirst) {
@@ -289,6 +259,81 @@ TEST_F(CellReadersTest, ExportRowsRecordWhatTheCellsShow) {
   exports.FillExportRows(2, 0, 1, &rows);
   EXPECT_EQ(rows.at(0).cells[0].text, u"1,500");
   EXPECT_EQ(rows.at(0).cells[1].text, u"123-45");
+}
+
+// Aggregates over the data rows only (not the subtotal row), written by
+// their type; texts, data-set values and appended texts; the second row.
+TEST_F(CellReadersTest, SummaryTextsByTheirSource) {
+  data->AddColumn(u"N", 2);
+  data->AddColumn(u"R", 3);
+  data->AddColumn(u"T", 1);
+  data->decimals = {0, 2};
+  data->AppendRow({Variant(1000), Variant(1.5), Variant(u"b")});
+  data->AppendRow({Variant(234), Variant(2.25), Variant(u"c")});
+  data->AppendRow({Variant(9999), Variant(99.0), Variant(u"z")}, 1);
+  data->AppendRow({Variant(-4), Variant(0.0), Variant(u"a")});
+  Load(
+      u"<C> id=N, sum=@SUM, sumplustext=\" total\", sumtext2=@cnt, sumplustext2=\" rows\" </C>"
+      u"<C> id=R, dec=2, sum=@avg, sumtext2=@Max </C>"
+      u"<C> id=T, sum=@sum, sumtext2=@max </C>"
+      u"<C> id=L, value=N, sum=@sum, sumtext2=Total </C>"
+      u"<C> id=V, value=T, sum=$T </C>");
+  struct Case {
+    const char16_t* id;
+    int row;
+    const char* text;
+    int type;
+  } cases[] = {
+      {u"N", 0, "1,230 total", 2},
+      {u"N", 1, "3 rows", 2},
+      {u"R", 0, "1.25", 3},
+      {u"R", 1, "2.25", 3},
+      // Texts are not added up, nor is a column with no data-set column
+      // of its id; the largest text is a text.
+      {u"T", 0, "", -1},
+      {u"T", 1, "c", 1},
+      {u"L", 0, "", -1},
+      {u"L", 1, "Total", 1},
+      // A data-set value is the first row's; no second text, none shown.
+      {u"V", 0, "b", 0},
+      {u"V", 1, "", -1},
+  };
+  for (const Case& c : cases) {
+    const GridSummaries::Entry& entry = summaries.Text(Column(c.id), c.row);
+    EXPECT_EQ(folio::core::Utf16ToUtf8(entry.text), c.text) << folio::core::Utf16ToUtf8(c.id) << " " << c.row;
+    EXPECT_EQ(entry.type, c.type) << folio::core::Utf16ToUtf8(c.id) << " " << c.row;
+  }
+  // Over its own data column a column's sum is that column's, without the
+  // appended text.
+  EXPECT_EQ(folio::core::Utf16ToUtf8(summaries.OwnColumnText(Column(u"L"))), "1,230");
+  EXPECT_EQ(folio::core::Utf16ToUtf8(summaries.OwnColumnText(Column(u"N"))), "1,230");
+}
+
+// A kept sum is what the grid paints until it is told the data changed;
+// then it is the data set's again, after a changed value and a deleted row.
+TEST_F(CellReadersTest, SummariesAreKeptUntilForgotten) {
+  data->AddColumn(u"N", 2);
+  data->AppendRow({Variant(10)});
+  data->AppendRow({Variant(20)});
+  data->AppendRow({Variant(12)});
+  Load(u"<C> id=N, sum=@sum, sumtext2=@cnt </C>");
+  const int n = Column(u"N");
+  auto text = [&](int row) { return folio::core::Utf16ToUtf8(summaries.Text(n, row).text); };
+  EXPECT_EQ(text(0), "42");
+  data->rows[1].values[0] = Variant(25);
+  EXPECT_EQ(text(0), "42");
+  summaries.Forget();
+  EXPECT_EQ(text(0), "47");
+  EXPECT_EQ(text(1), "3");
+  data->rows.erase(data->rows.begin());
+  EXPECT_EQ(text(1), "3");
+  summaries.Forget();
+  EXPECT_EQ(text(0), "37");
+  EXPECT_EQ(text(1), "2");
+  // Without a data set nothing is summed.
+  model.SetDataSet(nullptr);
+  summaries.Forget();
+  EXPECT_EQ(text(0), "");
 }
 
 }  // namespace

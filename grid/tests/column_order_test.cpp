@@ -56,4 +56,47 @@ TEST(ColumnOrder, BlocksMoveAndSwapAndGroupsFollow) {
   }
 }
 
+// Rearranged by top-level blocks: their order, the fixed and the hidden
+// columns ("!" fixed, "-" hidden), the groups taking their first column's
+// marks, and where the scrolling starts; a refused order changes nothing.
+TEST(ColumnOrder, RearrangedByTopLevelBlocks) {
+  constexpr char16_t blocks[] =
+      u"<C> id=A, topid=T1 </C> <X> topid=T2 <G> id=G1 <C> id=B </C> <C> id=C </C> </G> </X>"
+      u"<C> id=D, topid=T3 </C>";
+  auto marks = [](const CGridModel& model) {
+    std::string text;
+    for (int c = 0; c < model.columns.GetCount(); ++c) {
+      const CGridColumn* column = model.columns.GetAt(c);
+      text += folio::core::Utf16ToUtf8(column->id) + (column->fixed ? "!" : "") + (column->show ? "" : "-");
+    }
+    const CGridHeaderGroup* x = model.topGroups.GetAt(0);
+    const CGridHeaderGroup* g = model.groups.GetAt(0);
+    return text + " X" + (x->fixed ? "!" : "") + (x->show ? "" : "-") + " G" + (g->fixed ? "!" : "") +
+           (g->show ? "" : "-") + " " + std::to_string(model.fixedColumnCount) + "/" +
+           std::to_string(model.firstScrollColumn);
+  };
+  struct Case {
+    const char16_t* order;
+    bool allowed;
+    bool done;
+    const char* result;
+  } cases[] = {
+      {u" T2 : t3 ", true, true, "B!C!DA- X! G! 2/2"},
+      {u"T3,T1", true, true, "DAB-C- X- G- 0/0"},
+      {u"T1:", true, true, "AB-C-D- X- G- 0/0"},
+      {u"T1,t1", true, false, "ABCD X G 0/0"},
+      {u"T9", true, false, "ABCD X G 0/0"},
+      {u"T1:T2:T3", true, false, "ABCD X G 0/0"},
+      {u"", true, false, "ABCD X G 0/0"},
+      {u"T3", false, false, "ABCD X G 0/0"},
+  };
+  for (const Case& c : cases) {
+    CGridModel model;
+    model.ParseFormat(blocks);
+    model.rearrangeAllowed = c.allowed ? 1 : 0;
+    EXPECT_EQ(model.Rearrange(c.order), c.done) << folio::core::Utf16ToUtf8(c.order);
+    EXPECT_EQ(marks(model), c.result) << folio::core::Utf16ToUtf8(c.order);
+  }
+}
+
 }  // namespace

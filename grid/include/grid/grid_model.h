@@ -106,6 +106,14 @@ class CGridModel {
   // Every group's first and last column from its columns' places; a group
   // without columns keeps its numbers.
   void RenumberGroups();
+  // "fixed ids : scrolling ids" (ids by commas, letter case ignored): the
+  // blocks of columns sharing a `topid` brought into that order, the fixed
+  // ones first and the blocks not named hidden; the groups take their first
+  // column's fixing and showing, and the scrolling starts after the fixed
+  // columns. False, and nothing changed, for an empty order, one of more
+  // than two parts, one naming an unknown or repeated id, or where the
+  // Format's top-level blocks do not allow it.
+  bool Rearrange(std::u16string_view order);
 
   ColumnArray columns;
   GroupArray topGroups;  // level 1: X, FX

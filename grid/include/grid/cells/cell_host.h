@@ -56,9 +56,6 @@ class CellHost {
   // The page's element of that id (a lookup's data set); null when the
   // page has none.
   virtual com::ComPtr<IUnknown> CellPageObject(std::u16string_view id) = 0;
-  // A summary aggregate ("sum", "max", ...) over a data-set column of a
-  // type: the value's type, -1 when nothing is computed.
-  virtual int CellAggregate(std::u16string_view name, LONG index, LONG columnType, VARIANT* value) const = 0;
 
  protected:
   ~CellHost() = default;

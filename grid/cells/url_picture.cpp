@@ -1,13 +1,12 @@
-#include "wgrid_url_image.h"
+// A URL picture's download and decoding, and its drawing.
+#include "grid/cells/url_picture.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "com/stream.h"
 #include "core/wtext.h"
-#include "gdi/dc.h"
 #include "gdi/ole_picture.h"
-#include "wgrid.h"
+#include "grid/view/grid_draw.h"
 
 namespace folio::grid {
 
@@ -27,7 +26,8 @@ CUrlImageBindStatusCallback::~CUrlImageBindStatusCallback() {
   if (m_download) m_download->Detach();
 }
 
-HRESULT CUrlImageBindStatusCallback::Start(CPaxelWGrid* owner, UINT codePage, IOleClientSite* site, DWORD bindFlags) {
+HRESULT CUrlImageBindStatusCallback::Start(UrlPictureOwner* owner, UINT codePage, IOleClientSite* site,
+                                           DWORD bindFlags) {
   m_owner = owner;
   m_received.clear();
   state = kPending;

@@ -15,10 +15,17 @@
 
 namespace folio::grid {
 
-class CPaxelWGrid;
-
 // The grid's 15 slots, by type name (ASCII case ignored); -1 for another.
 int UrlImageType(std::u16string_view name);
+
+// Told when a picture's download ends with a picture.
+class UrlPictureOwner {
+ public:
+  virtual void OnUrlImageReady() = 0;
+
+ protected:
+  ~UrlPictureOwner() = default;
+};
 
 class CUrlImageBindStatusCallback : public std::enable_shared_from_this<CUrlImageBindStatusCallback> {
  public:
@@ -30,7 +37,7 @@ class CUrlImageBindStatusCallback : public std::enable_shared_from_this<CUrlImag
 
   // Starts the download of `url` for `owner`; a failing start leaves the
   // picture failed and answers the HRESULT.
-  HRESULT Start(CPaxelWGrid* owner, UINT codePage, IOleClientSite* site, DWORD bindFlags);
+  HRESULT Start(UrlPictureOwner* owner, UINT codePage, IOleClientSite* site, DWORD bindFlags);
   // The grid lets the picture go: a download that ends later repaints
   // nothing.
   void ForgetOwner() { m_owner = nullptr; }
@@ -53,7 +60,7 @@ class CUrlImageBindStatusCallback : public std::enable_shared_from_this<CUrlImag
   void OnStatus(Download* download, LONG code, LPCWSTR text);
   void Finish();
 
-  CPaxelWGrid* m_owner = nullptr;
+  UrlPictureOwner* m_owner = nullptr;
   com::ComPtr<Download> m_download;
   std::string m_received;
   // The picture keeps itself while its download runs, even after the grid
