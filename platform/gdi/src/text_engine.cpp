@@ -5,8 +5,12 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 
+#include "com/registry.h"
+#include "com/server.h"
 #include "core/wtext.h"
+#include "font_metrics_store.h"
 #include "font_names.h"
 
 namespace folio::gdi {
@@ -53,7 +57,10 @@ std::string LineKey(const RealFont& font, std::u16string_view text, int charExtr
 
 }  // namespace
 
-TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
+TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {}
+
+void TextEngine::Start() {
+  if (m_context) return;
   // Before pango's own thread loads it.
   LoadFontConfiguration();
   m_fontMap = pango_cairo_font_map_new();
@@ -71,8 +78,8 @@ TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
 
 TextEngine::~TextEngine() {
   m_cache.reset();
-  g_object_unref(m_context);
-  g_object_unref(m_fontMap);
+  if (m_context) g_object_unref(m_context);
+  if (m_fontMap) g_object_unref(m_fontMap);
 }
 
 TextEngine& TextEngine::ForThread() {
@@ -115,6 +122,46 @@ PangoAttrList* Attributes(const RealFont& f, int charExtra) {
   return attrs;
 }
 
+// What a font's metrics are computed from: its family, weight, style and
+// language, and the character or cell height asked for.
+std::string StoredKey(const RealFont& f, const std::string& family, bool byEm, int request) {
+  return family + '\n' + std::to_string(f.weight) + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
+         (f.strikeOut ? 's' : '-') + '\n' + f.language + '\n' + (byEm ? "em " : "cell ") + std::to_string(request);
+}
+
+StoredMetrics MetricsOf(const RealFont& f) {
+  return {f.emPixels, f.ascent, f.descent, f.height, f.internalLeading, f.externalLeading, f.aveCharWidth,
+          f.maxCharWidth};
+}
+
+void SetMetrics(RealFont& f, const StoredMetrics& m) {
+  f.emPixels = m.emPixels;
+  f.ascent = m.ascent;
+  f.descent = m.descent;
+  f.height = m.height;
+  f.internalLeading = m.internalLeading;
+  f.externalLeading = m.externalLeading;
+  f.aveCharWidth = m.aveCharWidth;
+  f.maxCharWidth = m.maxCharWidth;
+}
+
+FontMetricsStore& Store() {
+  static FontMetricsStore store(
+      folio::com::FolioHome() + "/cache/font-metrics",
+      FontConfigurationContext() + "pango " + pango_version_string() + ";cairo " + cairo_version_string() + ';',
+      [] {
+        FontMetricsStore::Sources sources = FontConfigurationSources();
+        if (sources.empty()) return sources;
+        // The library that computes them: rebuilt, it may compute them
+        // otherwise.
+        static const int here = 0;
+        if (std::string library = core::Utf16ToUtf8(com::ModulePathOf(&here)); !library.empty())
+          sources.emplace_back(library, FontMetricsStore::StateOf(library));
+        return sources;
+      });
+  return store;
+}
+
 }  // namespace
 
 std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double scaleY, int dpiY) {
@@ -139,34 +186,48 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
   pango_font_description_set_family(font->desc, family.c_str());
   pango_font_description_set_weight(font->desc, static_cast<PangoWeight>(font->weight));
   pango_font_description_set_style(font->desc, font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  auto sized = [&](int em) {
-    font->emPixels = std::max(1, em);
+  const bool byEm = lf.lfHeight < 0;
+  // A positive height is the cell height (ascent + descent); 0 asks for the
+  // default cell.
+  const int request = byEm ? deviceHeight : lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
+  const std::string storedKey = StoredKey(*font, family, byEm, request);
+  if (std::optional<StoredMetrics> stored = Store().Find(storedKey)) {
+    SetMetrics(*font, *stored);
     pango_font_description_set_absolute_size(font->desc, font->emPixels * double(PANGO_SCALE));
-    ReadMetrics(m_context, *font);
-  };
-  if (lf.lfHeight < 0) {
-    sized(deviceHeight);
   } else {
-    // A positive height is the cell height (ascent + descent): find the
-    // character height that gives it.
-    int cell = lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
+    Measure(*font, byEm, request);
+    Store().Keep(storedKey, MetricsOf(*font));
+  }
+  m_cache->fonts.emplace(cacheKey, font);
+  return font;
+}
+
+void TextEngine::Measure(RealFont& font, bool byEm, int request) {
+  Start();
+  auto sized = [&](int em) {
+    font.emPixels = std::max(1, em);
+    pango_font_description_set_absolute_size(font.desc, font.emPixels * double(PANGO_SCALE));
+    ReadMetrics(m_context, font);
+  };
+  if (byEm) {
+    sized(request);
+  } else {
     // The largest character height whose cell is no taller, near the
     // estimate from the face's proportions.
+    const int cell = request;
     sized(cell);
-    int estimate = font->height > 0 ? Round(double(cell) * cell / font->height) : cell;
+    int estimate = font.height > 0 ? Round(double(cell) * cell / font.height) : cell;
     int best = 1;
     for (int em = estimate + 2; em >= std::max(1, estimate - 3); --em) {
       sized(em);
-      if (font->height <= cell) {
+      if (font.height <= cell) {
         best = em;
         break;
       }
     }
     sized(best);
   }
-  font->maxCharWidth = std::max(font->aveCharWidth, Width(*font, u"W"));
-  m_cache->fonts.emplace(cacheKey, font);
-  return font;
+  font.maxCharWidth = std::max(font.aveCharWidth, Width(font, u"W"));
 }
 
 TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int charExtra) {
@@ -184,6 +245,7 @@ TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int 
 }
 
 TextLine TextEngine::LayOut(const RealFont& font, std::u16string_view text, int charExtra) {
+  Start();
   // Control characters draw nothing and take no room.
   std::u16string shown(text);
   for (auto& c : shown)

@@ -59,6 +59,11 @@ class TextEngine {
 
  private:
   TextEngine();
+  // Loads fontconfig and makes the pango context, on the first text laid
+  // out or font measured: a font whose metrics are stored needs neither.
+  void Start();
+  // The metrics of `font` at a character height (byEm) or cell height.
+  void Measure(RealFont& font, bool byEm, int request);
   TextLine LayOut(const RealFont& font, std::u16string_view text, int charExtra);
   PangoFontMap* m_fontMap = nullptr;
   PangoContext* m_context = nullptr;
