@@ -1,6 +1,6 @@
 #include "font_names.h"
 
-#include <fontconfig/fontconfig.h>
+#include "graphics_calls.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -254,9 +254,9 @@ void LoadFontConfiguration() {
 std::vector<std::pair<std::string, std::string>> FontConfigurationSources() { return LoadedSources(); }
 
 std::string FontConfigurationContext() {
-  std::string context = "fontconfig " + std::to_string(FcGetVersion()) + ';';
+  std::string context;
   for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
-                           "XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+                           "XDG_DATA_HOME", "XDG_DATA_DIRS", "LD_LIBRARY_PATH"}) {
     const char* value = std::getenv(name);
     context += std::string(name) + '=' + (value ? value : "") + ';';
   }

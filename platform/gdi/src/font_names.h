@@ -18,8 +18,8 @@ void LoadFontConfiguration();
 // configuration files and their folders, the per-user places it would read,
 // its font folders), each with its state as it loaded; empty before it has.
 std::vector<std::pair<std::string, std::string>> FontConfigurationSources();
-// What chooses the configuration besides its files: fontconfig's version
-// and the environment it reads.
+// What chooses the configuration besides its files: the environment it
+// reads, and the one that chooses the libraries loaded.
 std::string FontConfigurationContext();
 
 // The fontconfig family to ask for a face name; an empty face gives the

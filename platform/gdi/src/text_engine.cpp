@@ -8,7 +8,6 @@
 #include <optional>
 
 #include "com/registry.h"
-#include "com/server.h"
 #include "core/wtext.h"
 #include "font_metrics_store.h"
 #include "font_names.h"
@@ -16,7 +15,18 @@
 namespace folio::gdi {
 
 RealFont::~RealFont() {
-  if (desc) pango_font_description_free(desc);
+  if (m_desc) pango_font_description_free(m_desc);
+}
+
+PangoFontDescription* RealFont::Description() const {
+  std::call_once(m_described, [this] {
+    m_desc = pango_font_description_new();
+    pango_font_description_set_family(m_desc, family.c_str());
+    pango_font_description_set_weight(m_desc, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(m_desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(m_desc, emPixels * double(PANGO_SCALE));
+  });
+  return m_desc;
 }
 
 struct TextEngine::Cache {
@@ -46,7 +56,7 @@ TextLine Copy(const TextLine& line) {
 // What a layout depends on: the font's description and attributes, the
 // spacing and the text.
 std::string LineKey(const RealFont& font, std::u16string_view text, int charExtra) {
-  char* description = pango_font_description_to_string(font.desc);
+  char* description = pango_font_description_to_string(font.Description());
   std::string key = description;
   g_free(description);
   key += '\n' + font.language + '\n' + (font.underline ? 'u' : '-') + (font.strikeOut ? 's' : '-') +
@@ -101,7 +111,7 @@ std::string CacheKey(const LOGFONTW& lf, int cell) {
 // Metrics of the description's first font for the language, in pixels.
 void ReadMetrics(PangoContext* context, RealFont& f) {
   PangoLanguage* language = f.language.empty() ? nullptr : pango_language_from_string(f.language.c_str());
-  PangoFontMetrics* m = pango_context_get_metrics(context, f.desc, language);
+  PangoFontMetrics* m = pango_context_get_metrics(context, f.Description(), language);
   f.ascent = Round(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE));
   f.descent = Round(pango_font_metrics_get_descent(m) / double(PANGO_SCALE));
   f.height = f.ascent + f.descent;
@@ -124,8 +134,8 @@ PangoAttrList* Attributes(const RealFont& f, int charExtra) {
 
 // What a font's metrics are computed from: its family, weight, style and
 // language, and the character or cell height asked for.
-std::string StoredKey(const RealFont& f, const std::string& family, bool byEm, int request) {
-  return family + '\n' + std::to_string(f.weight) + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
+std::string StoredKey(const RealFont& f, bool byEm, int request) {
+  return f.family + '\n' + std::to_string(f.weight) + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
          (f.strikeOut ? 's' : '-') + '\n' + f.language + '\n' + (byEm ? "em " : "cell ") + std::to_string(request);
 }
 
@@ -146,19 +156,18 @@ void SetMetrics(RealFont& f, const StoredMetrics& m) {
 }
 
 FontMetricsStore& Store() {
-  static FontMetricsStore store(
-      folio::com::FolioHome() + "/cache/font-metrics",
-      FontConfigurationContext() + "pango " + pango_version_string() + ";cairo " + cairo_version_string() + ';',
-      [] {
-        FontMetricsStore::Sources sources = FontConfigurationSources();
-        if (sources.empty()) return sources;
-        // The library that computes them: rebuilt, it may compute them
-        // otherwise.
-        static const int here = 0;
-        if (std::string library = core::Utf16ToUtf8(com::ModulePathOf(&here)); !library.empty())
-          sources.emplace_back(library, FontMetricsStore::StateOf(library));
-        return sources;
-      });
+  static FontMetricsStore store(folio::com::FolioHome() + "/cache/font-metrics", FontConfigurationContext(), [] {
+    FontMetricsStore::Sources sources = FontConfigurationSources();
+    if (sources.empty()) return sources;
+    // The libraries that computed them (this one, pango, cairo, fontconfig,
+    // FreeType, HarfBuzz, ...): one upgraded or rebuilt may compute them
+    // otherwise.
+    for (std::string& file : GraphicsLibraryFiles()) {
+      std::string state = FontMetricsStore::StateOf(file);
+      sources.emplace_back(std::move(file), std::move(state));
+    }
+    return sources;
+  });
   return store;
 }
 
@@ -181,19 +190,14 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
   font->strikeOut = lf.lfStrikeOut != 0;
   font->italic = lf.lfItalic != 0;
   font->weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
-  font->desc = pango_font_description_new();
-  std::string family = FamilyForFace(font->face, lf.lfPitchAndFamily);
-  pango_font_description_set_family(font->desc, family.c_str());
-  pango_font_description_set_weight(font->desc, static_cast<PangoWeight>(font->weight));
-  pango_font_description_set_style(font->desc, font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  font->family = FamilyForFace(font->face, lf.lfPitchAndFamily);
   const bool byEm = lf.lfHeight < 0;
   // A positive height is the cell height (ascent + descent); 0 asks for the
   // default cell.
   const int request = byEm ? deviceHeight : lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
-  const std::string storedKey = StoredKey(*font, family, byEm, request);
+  const std::string storedKey = StoredKey(*font, byEm, request);
   if (std::optional<StoredMetrics> stored = Store().Find(storedKey)) {
     SetMetrics(*font, *stored);
-    pango_font_description_set_absolute_size(font->desc, font->emPixels * double(PANGO_SCALE));
   } else {
     Measure(*font, byEm, request);
     Store().Keep(storedKey, MetricsOf(*font));
@@ -206,7 +210,7 @@ void TextEngine::Measure(RealFont& font, bool byEm, int request) {
   Start();
   auto sized = [&](int em) {
     font.emPixels = std::max(1, em);
-    pango_font_description_set_absolute_size(font.desc, font.emPixels * double(PANGO_SCALE));
+    pango_font_description_set_absolute_size(font.Description(), font.emPixels * double(PANGO_SCALE));
     ReadMetrics(m_context, font);
   };
   if (byEm) {
@@ -254,7 +258,7 @@ TextLine TextEngine::LayOut(const RealFont& font, std::u16string_view text, int 
   TextLine line;
   line.layout.reset(pango_layout_new(m_context));
   PangoLayout* layout = line.layout.get();
-  pango_layout_set_font_description(layout, font.desc);
+  pango_layout_set_font_description(layout, font.Description());
   PangoAttrList* attrs = Attributes(font, charExtra);
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);
