@@ -12,6 +12,9 @@ namespace folio::gdi {
 namespace {
 
 constexpr const char* kHeader = "folio-font-metrics 1";
+// Read at every start: past this many fonts the file starts again, as the
+// text engine's own cache does.
+constexpr size_t kMostFonts = 256;
 
 // Keys and paths are written one to a line: control characters and '%'
 // are escaped as %XX.
@@ -131,6 +134,7 @@ void FontMetricsStore::Keep(const std::string& key, const StoredMetrics& metrics
     m_stamps = m_sources();
     if (m_stamps.empty()) return;
   }
+  if (m_metrics.size() >= kMostFonts && !m_metrics.count(key)) m_metrics.clear();
   m_metrics[key] = metrics;
   Write();
 }

@@ -125,6 +125,19 @@ TEST_F(FontMetricsStoreTest, ADamagedOrSourcelessFileIsNoStore) {
   }
 }
 
+TEST_F(FontMetricsStoreTest, ManyFontsStartTheFileAgain) {
+  // Read at every start, the file stays small: past its bound it holds the
+  // newest font only.
+  FontMetricsStore store = Store();
+  for (int size = 1; size <= 256; ++size) store.Keep("DejaVu Sans\nem " + std::to_string(size), kSans12);
+  EXPECT_EQ(Store().Find("DejaVu Sans\nem 256"), kSans12);
+  EXPECT_EQ(Store().Find("DejaVu Sans\nem 1"), kSans12);
+  store.Keep("DejaVu Sans\nem 257", kSerif16);
+  FontMetricsStore next = Store();
+  EXPECT_EQ(next.Find("DejaVu Sans\nem 257"), kSerif16);
+  EXPECT_FALSE(next.Find("DejaVu Sans\nem 1"));
+}
+
 TEST_F(FontMetricsStoreTest, NoSourcesNoFile) {
   // Fontconfig not loaded: nothing could tell the metrics stale.
   FontMetricsStore store(File(), "fontconfig 1;", [] { return FontMetricsStore::Sources{}; });
