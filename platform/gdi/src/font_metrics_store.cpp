@@ -60,8 +60,14 @@ std::optional<std::string> Unescape(std::string_view text) {
 // "source STATE PATH" and "metrics EM ASCENT ... KEY": the last field runs
 // to the end of the line.
 bool ReadMetrics(std::istringstream& in, StoredMetrics& m) {
-  return static_cast<bool>(in >> m.emPixels >> m.ascent >> m.descent >> m.height >> m.internalLeading >>
-                           m.externalLeading >> m.aveCharWidth >> m.maxCharWidth);
+  if (!(in >> m.emPixels >> m.ascent >> m.descent >> m.height >> m.internalLeading >> m.externalLeading >>
+        m.aveCharWidth >> m.maxCharWidth))
+    return false;
+  // Sizes a font can have: anything else is no metric of ours.
+  constexpr int kLargest = 1 << 16;
+  for (int v : {m.ascent, m.descent, m.height, m.internalLeading, m.externalLeading, m.aveCharWidth, m.maxCharWidth})
+    if (v < -kLargest || v > kLargest) return false;
+  return m.emPixels >= 1 && m.emPixels <= kLargest;
 }
 
 std::optional<std::string> Rest(std::istringstream& in) {

@@ -112,6 +112,10 @@ TEST_F(FontMetricsStoreTest, ADamagedOrSourcelessFileIsNoStore) {
           "\nmetrics 16 15 4 19 3 0 7 15 Bad%G1\n",
       "folio-font-metrics 1\ncontext fontconfig 1;\nsource missing " + (m_dir / "user.conf").string() +
           "\nwhat 1\nmetrics 16 15 4 19 3 0 7 15 Liberation Serif\n",
+      "folio-font-metrics 1\ncontext fontconfig 1;\nsource missing " + (m_dir / "user.conf").string() +
+          "\nmetrics 16 15 4 99999999 3 0 7 15 Liberation Serif\n",
+      "folio-font-metrics 1\ncontext fontconfig 1;\nsource missing " + (m_dir / "user.conf").string() +
+          "\nmetrics 0 15 4 19 3 0 7 15 Liberation Serif\n",
   };
   for (const std::string& text : lines) {
     SCOPED_TRACE(text);
