@@ -38,6 +38,7 @@ class CFolioActiveStyle final : public com::Object<com::DispatchImpl<IFolioActiv
   // CollectStyleData's and GetStyleRealDataCount's answers for the
   // translator, without a string copied.
   const std::vector<VStyleCollected>& Collect() { return m_handler.Collect(); }
+  CVStyleNodeHandler::CollectionKey CollectedKey() const { return m_handler.CollectedKey(); }
   int RealDataCount() { return m_handler.RealDataCount(); }
   HRESULT CollectStyleData(LONG* nStyleDataCount) override;
   HRESULT GetStyleData(LONG nIndex, BSTR* pbstrName, BSTR* pbstrValue) override;

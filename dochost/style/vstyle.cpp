@@ -450,8 +450,9 @@ const std::vector<VStyleCollected>& CVStyleNodeHandler::Collect() {
     last.found = &m_cache.emplace(key, std::make_pair(m_collected, m_counted)).first->second;
     last.stamp = m_liveStamp;
     last.key = key;
+    m_current = &last.found->first;  // (the kept copy: its address is the collection's key)
   }
-  return m_collected;
+  return *m_current;
 }
 
 int CVStyleNodeHandler::RealDataCount() {

@@ -92,6 +92,17 @@ class CVStyleNodeHandler {
   // The properties that apply to the current selection, in collection order.
   const std::vector<VStyleCollected>& Collect();
   const std::vector<VStyleCollected>& Collected() const { return *m_current; }
+  // What Collect last answered, as a key that is the same for every
+  // collection of the same data while the sheets stay as they are; null
+  // (kept == nullptr) for a collection that is not kept.
+  struct CollectionKey {
+    const void* kept = nullptr;
+    unsigned long sheets = 0;
+    bool operator==(const CollectionKey&) const = default;
+  };
+  CollectionKey CollectedKey() const {
+    return m_current == &m_collected ? CollectionKey{} : CollectionKey{m_current, m_cacheVersion};
+  }
   // The property entries of every matching selector, duplicates included.
   int RealDataCount();
 

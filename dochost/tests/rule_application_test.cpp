@@ -162,6 +162,52 @@ TEST(RuleApplication, AnElementTranslatesAlikeAfterOnesOfOtherNames) {
   EXPECT_EQ(Page(table, "<folio><e id=\"1\" a=\"x\" b=\"y\"/></folio>"), "<e id=\"1\" >[x|a]a='x' b='y' </e>");
 }
 
+// A style block writes what the style data of each element gives: the same
+// data again gives the same text, other data (another selector, a sheet
+// read in between) its own, and an item that reads a path reads it for
+// each element.
+TEST(RuleApplication, StyleBlocksFollowEachElementsData) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=(style=()"
+      " e=(start=(text=(\"<e>\")) desc=(type=style, space=\";\", text=($*name:$*value)) end=(text=(\"</e>\")))"
+      " f=(start=(space=\" \", text=(\"<f \", s=$s, \">\")) desc=(type=style, text=(\"@./!s\", \"|\"))))";
+  EXPECT_EQ(Page(table,
+                 "<folio><style>e { a: 1 } #k { b: 2 }</style><e/><e id=\"k\"/><e/><e id=\"k\"/>"
+                 "<style>e { a: 3 }</style><e/><e id=\"k\"/></folio>"),
+            "e { a: 1 } #k { b: 2 }<e>a:1;</e><e>a:1;b:2;</e><e>a:1;</e><e>a:1;b:2;</e>"
+            "e { a: 3 }<e>a:3;</e><e>a:3;b:2;</e>");
+  EXPECT_EQ(Page(table, "<folio><style>f { a: 1 }</style><f s=\"x\"/><f s=\"y\"/></folio>"),
+            "f { a: 1 }<f s=x >x|<f s=y >y|");
+}
+
+// A repeat block writes its items for each attribute in turn: table texts,
+// the attribute's name and value, quoted where an item quotes them (a
+// quote inside as an entity), with the block's space.
+TEST(RuleApplication, RepeatBlocksWriteEachAttribute) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const struct {
+    const char* symvalue;
+    const char* text;
+    const char* page;
+  } cases[] = {
+      {"double", "\"<p \", name=$*name, \" \", value=$*value, \">\"",
+       "<p name=\"a\" value=\"1\"><p name=\"b\" value=\"x&quot;y'z\"><p name=\"c\" value=\"\">"},
+      {"single", "$*name=$*value, $*value, $*name:, q=\"it's\", \"|\"",
+       "a='1';1'1';a:'';q='it&#39;s';|b='x\"y&#39;z';x\"y'z'x\"y&#39;z';b:'';q='it&#39;s';|"
+       "c='';'';c:'';q='it&#39;s';|"},
+      {"none", "$*name=$*value, k=, \"+\"", "a=1;k=;+b=x\"y'z;k=;+c=;k=;+"},
+  };
+  for (const auto& c : cases) {
+    const std::string space = std::string(c.symvalue) == "double" ? "" : ", space=\";\"";
+    const std::string symvalue = std::string(c.symvalue) == "none" ? "" : std::string(", symvalue=") + c.symvalue;
+    const std::string table = "description=(e=(desc=(type=repeat" + symvalue + space + ", text=(" + c.text + "))))";
+    EXPECT_EQ(Page(table, "<folio><e a=\"1\" b='x\"y&apos;z' c=\"\"/></folio>"), c.page) << c.text;
+  }
+}
+
 TEST(RuleApplication, QuotingAndScriptIncludes) {
   const struct {
     std::u16string value;

@@ -149,14 +149,8 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     }
     if (const CompiledItem* literal = f->start ? f->start->startLiteral : nullptr) {
       // (as ApplyBlock writes the one literal item)
-      ElementItem& e = raw->NewItem();
-      e.quoteOpen = f->start->block->quoteOpen;
-      e.quoteClose = f->start->block->quoteClose;
-      e.separator = 0;
-      e.space = f->start->spaceText;
-      e.hasValue = false;
-      raw->SetText(e.name, literal->left, true);
-      e.value = {};
+      const std::string_view text = literal->left;
+      AddStartItem(*f->start, 0, *literal, text, nullptr);
     } else {
       ApplyBlock(f->start, attributes, 0);
     }
@@ -310,6 +304,7 @@ void PageTranslator::StartFolio(const Attributes& attributes) {
   // The host reads the page's kind and the resource changer's state as text
   // reaches it: what came before the root reaches it first.
   FlushOutput();
+  ++m_documents;  // (expressions read the root's attributes: what was worked out from them is not reused)
   m_prefixText.clear();
   auto define = [&](const char16_t* name) { return m_table ? TableText(*m_table, kDefinePath, name) : nullptr; };
   LPCWSTR lapPrefix = define(kArfLapPrefix), lapSuffix = define(kArfLapSuffix);

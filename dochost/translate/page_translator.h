@@ -230,6 +230,29 @@ struct CompiledBlock {
   };
   bool planned = false;
   Plan plan;
+  // A style block writes the same text for every element that collects the
+  // same style data, unless an item reads a path (fixedStyle false) or an
+  // entry starts a grid's part: the text of the last collection it was
+  // applied to, by the collection's key and the document's number.
+  bool fixedStyle = false;
+  // A repeat block whose items read nothing but table texts and the
+  // attribute's own name and value, with plain quotes and no list, writes
+  // the same pieces for every attribute: its texts joined once, between
+  // the name and value (quoted where an item quotes them).
+  struct RepeatPiece {
+    enum Kind : std::uint8_t { kText, kName, kValue } kind;
+    char quote;  // a name or value: the quote written as an entity inside it (0: none)
+    std::string text;
+  };
+  bool repeatPieces = false;
+  std::vector<RepeatPiece> pieces;
+  struct StyleText {
+    bool kept = false;
+    CVStyleNodeHandler::CollectionKey collection;
+    unsigned long document = 0;
+    std::string text;
+  };
+  StyleText styleText;
 };
 
 // A name's first eight bytes (zeros past its end) in a word: names of the
@@ -330,6 +353,7 @@ class PageTranslator {
   void ApplyOtherItem(int kind, const CompiledBlock& compiled, const CompiledItem& c, const Attribute* found,
                       const Attributes& attributes);
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
+  void CompileRepeat(CompiledBlock& compiled);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
   void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
   std::string& BlockText(const CompiledBlock& compiled, int kind);
@@ -356,6 +380,10 @@ class PageTranslator {
   // the table's and is not copied.
   void WriteItem(int kind, const CompiledBlock& block, WCHAR separator, const CompiledItem& item,
                  const std::string_view& left, const std::string_view* right);
+  // A start block's item, added to the element being started: written out
+  // with the element (Serialize), read and added to by paths until then.
+  void AddStartItem(const CompiledBlock& block, WCHAR separator, const CompiledItem& item, const std::string_view& left,
+                    const std::string_view* right);
   // The nodes of the open tree come from a pool: when the tree is finished
   // (or dropped) they are cleared for the next one, keeping the room of their
   // strings and lists.
@@ -407,6 +435,7 @@ class PageTranslator {
   std::string m_styleAttrName;
   std::string m_styleElement = "style";
   int m_columnDepth = 0;
+  unsigned long m_documents = 0;  // the folio roots started: a document's number
   // The PARAMs of the last property element serialised (in m_splitParams or
   // in m_propertySpare), none after they were merged.
   const std::vector<ParamText>* m_propertyParams = nullptr;
@@ -442,6 +471,24 @@ inline bool SameName(std::string_view a, std::string_view b) {
     if ((x ^ y) != 0x20 || lower < 'a' || lower > 'z') return false;
   }
   return true;
+}
+
+// (in line where it is called: once per start item of every element)
+[[gnu::always_inline]] inline void PageTranslator::AddStartItem(const CompiledBlock& block, WCHAR separator,
+                                                                const CompiledItem& item, const std::string_view& left,
+                                                                const std::string_view* right) {
+  ElementNode& node = *m_currentNode;
+  ElementItem& e = node.NewItem();
+  e.quoteOpen = block.block->quoteOpen;
+  e.quoteClose = block.block->quoteClose;
+  e.separator = separator;
+  e.space = block.spaceText;
+  node.SetText(e.name, left, left.data() == item.left.data());
+  e.hasValue = right != nullptr;
+  if (right)
+    node.SetText(e.value, *right, right->data() == item.right.data());
+  else
+    e.value = {};
 }
 
 // Appends a table's character (a quote, a separator) in UTF-8.

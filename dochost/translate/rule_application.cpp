@@ -447,6 +447,10 @@ CompiledBlock* PageTranslator::Compiled(PageFolder* blockNode) {
       fixed = false;
   }
   c.planned = takes && fixed;
+  if (c.block->type == BLOCK_REPEAT) CompileRepeat(c);
+  c.fixedStyle = c.block->type == BLOCK_STYLE;
+  for (const CompiledItem& i : c.items)
+    if (i.leftRead == Form::Path || i.rightForm == Form::Path) c.fixedStyle = false;
   return &c;
 }
 
@@ -599,22 +603,8 @@ bool PageTranslator::SideView(LPCWSTR side, SideForm form, std::string_view lite
 [[gnu::always_inline]] inline void PageTranslator::WriteItem(int kind, const CompiledBlock& compiled, WCHAR separator,
                                                              const CompiledItem& item, const std::string_view& left,
                                                              const std::string_view* right) {
+  if (kind == 0) return AddStartItem(compiled, separator, item, left, right);
   const BlockRule* block = compiled.block;
-  if (kind == 0) {
-    ElementNode& node = *m_currentNode;
-    ElementItem& e = node.NewItem();
-    e.quoteOpen = block->quoteOpen;
-    e.quoteClose = block->quoteClose;
-    e.separator = separator;
-    e.space = compiled.spaceText;
-    node.SetText(e.name, left, left.data() == item.left.data());
-    e.hasValue = right != nullptr;
-    if (right)
-      node.SetText(e.value, *right, right->data() == item.right.data());
-    else
-      e.value = {};
-    return;
-  }
   std::string& out = *m_blockText;
   if (right || separator)
     PutItem(out, left, separator, block->quoteOpen, block->quoteClose, right, compiled.spaceText);
@@ -829,12 +819,97 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
   }
 }
 
+// The pieces of a repeat block, where its items allow (see RepeatPiece),
+// as ApplyRepeatBlock writes its items one by one.
+void PageTranslator::CompileRepeat(CompiledBlock& c) {
+  using Piece = CompiledBlock::RepeatPiece;
+  const BlockRule* block = c.block;
+  const WCHAR quoteOpen = block->quoteOpen, quoteClose = block->quoteClose;
+  if (block->hasList || quoteOpen == 1 || quoteOpen >= 0x80 || quoteClose >= 0x80) return;
+  const char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<char>(quoteClose) : 0;
+  std::vector<Piece> pieces;
+  auto text = [&](std::string_view t) {
+    if (t.empty()) return;
+    if (pieces.empty() || pieces.back().kind != Piece::kText) pieces.push_back({Piece::kText, 0, {}});
+    pieces.back().text += t;
+  };
+  auto side = [&](Form form, const std::string& literal, bool quoted) {
+    if (form == Form::StarName || form == Form::Dollar) {
+      pieces.push_back({form == Form::StarName ? Piece::kName : Piece::kValue, quoted ? quote : '\0', {}});
+      return;
+    }
+    if (!quoted) return text(literal);
+    std::string escaped;
+    const std::string_view value = literal;
+    WriteQuoted(escaped, 0, quote, &value);
+    text(std::string_view(escaped).substr(0, escaped.size() - (quote ? 1 : 0)));
+  };
+  for (const CompiledItem& i : c.items) {
+    const bool attributeLeft = i.leftForm == Form::StarName || i.leftForm == Form::Dollar;
+    if (!attributeLeft && i.leftRead != Form::Literal) return;
+    if (i.rightForm != Form::None && i.rightForm != Form::StarName && i.rightForm != Form::Dollar &&
+        i.rightForm != Form::Literal)
+      return;
+    const WCHAR separator = i.text.separator;
+    if (separator >= 0x80) return;
+    // (a missing right side gives the value beside an attribute's left side)
+    const Form right = i.rightForm == Form::None && attributeLeft ? Form::Dollar : i.rightForm;
+    const bool hasRight = right != Form::None;
+    side(i.leftForm, i.left, false);
+    if (!hasRight && !separator) continue;
+    if (separator) text(std::string(1, static_cast<char>(separator)));
+    if (quoteOpen) text(std::string(1, static_cast<char>(quoteOpen)));
+    if (hasRight) side(right, i.right, true);
+    if (quoteClose) text(std::string(1, static_cast<char>(quoteClose)));
+    if (c.spaceText) text(*c.spaceText);
+  }
+  c.pieces = std::move(pieces);
+  c.repeatPieces = true;
+}
+
+namespace {
+
+// Appends text with the quote character written as an entity, as a quoted
+// value is.
+void AppendEscaped(std::string& out, std::string_view text, char quote) {
+  if (!quote || std::memchr(text.data(), quote, text.size()) == nullptr) {
+    out += text;
+    return;
+  }
+  const std::string_view escaped = quote == '"' ? "&quot;" : "&#39;";
+  for (size_t from = 0;;) {
+    const size_t at = text.find(quote, from);
+    out.append(text.substr(from, at == text.npos ? text.npos : at - from));
+    if (at == text.npos) return;
+    out += escaped;
+    from = at + 1;
+  }
+}
+
+}  // namespace
+
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
   if (!compiled) return;
   const BlockRule* block = compiled->block;
   PageFolder* blockNode = compiled->node;
   if (block->hasList && block->type && !AnyPasses(*compiled, blockNode, attributes)) return;
   std::string& out = BlockText(*compiled, 1);
+  if (compiled->repeatPieces) {
+    using Piece = CompiledBlock::RepeatPiece;
+    for (const auto& [name, value] : attributes) {
+      for (const Piece& piece : compiled->pieces) {
+        if (piece.kind == Piece::kText)
+          out += piece.text;
+        else
+          AppendEscaped(out, piece.kind == Piece::kName ? name : value, piece.quote);
+      }
+    }
+    if (&out == &m_workText) {
+      if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
+      m_workText.clear();
+    }
+    return;
+  }
   for (const auto& [name, value] : attributes) {
     for (const CompiledItem& c : compiled->items) {
       const TextItem* item = &c.text;
@@ -879,10 +954,19 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   PageFolder* blockNode = compiled->node;
   m_workText.clear();
   size_t count = m_activeStyle->Collect().size();
+  const CVStyleNodeHandler::CollectionKey collection = m_activeStyle->CollectedKey();
+  CompiledBlock::StyleText& kept = compiled->styleText;
+  const bool keep = compiled->fixedStyle && collection.kept;
+  if (keep && kept.kept && kept.collection == collection && kept.document == m_documents) {
+    if (!kept.text.empty()) PlaceDescText(*compiled, kept.text);
+    return;
+  }
+  bool parts = false;  // whether an entry started a grid's part
   for (size_t i = 0; i < count; ++i) {
     const std::vector<VStyleCollected>& collected = m_activeStyle->Collect();
     if (i >= collected.size()) continue;
     if (collected[i].nameUtf8.starts_with("$C")) {
+      parts = true;
       // A grid's part below selects again: the entry is copied first.
       const std::string name = collected[i].nameUtf8, value = collected[i].valueUtf8;
       // A part the style sheet names for a grid becomes an element of it.
@@ -939,6 +1023,12 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
       PutItem(m_workText, left, item->separator, block->quoteOpen, block->quoteClose, hasRight ? &right : nullptr,
               compiled->spaceText);
     }
+  }
+  if (keep && !parts) {
+    kept.kept = true;
+    kept.collection = collection;
+    kept.document = m_documents;
+    kept.text = m_workText;
   }
   if (!m_workText.empty()) PlaceDescText(*compiled, m_workText);
   m_workText.clear();

@@ -21,12 +21,12 @@ namespace {
 TranslateEngine* EngineOf(void* data) { return static_cast<TranslateEngine*>(data); }
 
 // The number of bytes before the first one at or below `last` (unsigned): a
-// name's length up to its end or its blank (last ' '), a text's up to its
-// end (last 0). Names and values are short and come by the hundred thousand:
-// sixteen bytes are tested at once, read in the aligned blocks the text lies
-// in. An aligned block never crosses a page, so the bytes it holds past the
-// text's end are there to read; they are no part of the answer (and not the
-// address sanitizer's business).
+// name's length up to its end or its blank (last ' '), found in one pass
+// where strlen and a search for the blank would take two. Names are short
+// and come by the hundred thousand: sixteen bytes are tested at once, read
+// in the aligned blocks the text lies in. An aligned block never crosses a
+// page, so the bytes it holds past the text's end are there to read; they
+// are no part of the answer (and not the address sanitizer's business).
 #if defined(__SSE2__)
 __attribute__((no_sanitize("address"))) inline size_t SpanAbove(const char* text, char last) {
   const auto at = reinterpret_cast<std::uintptr_t>(text);
@@ -52,9 +52,9 @@ inline size_t SpanAbove(const char* text, char last) {
 }
 #endif
 
-std::string_view View(const XML_Char* text) {
-  return text ? std::string_view(text, SpanAbove(text, 0)) : std::string_view();
-}
+// (a value's length as the C library measures it: a loop of our own here
+// counted as many instructions and took as long)
+std::string_view View(const XML_Char* text) { return text ? std::string_view(text) : std::string_view(); }
 
 // The handlers: names come as "URI local" (the separator is a blank);
 // names, values and text go to the translator as the parser delivered them.

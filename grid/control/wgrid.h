@@ -34,11 +34,15 @@
 #include "grid/picture_cache.h"
 #include "grid/tool_tip_settings.h"
 #include "grid/view/body_painter.h"
+#include "grid/view/grid_appearance.h"
 #include "grid/view/grid_draw.h"
 #include "grid/view/grid_geometry.h"
+#include "grid/view/grid_scroller.h"
 #include "grid/view/header_painter.h"
 #include "grid/view/paint_cycle.h"
 #include "grid/view/summary_painter.h"
+#include "grid/view/tip_text.h"
+#include "grid/view/tip_window.h"
 #include "grid/export/export_grid_view.h"
 #include "grid/export/export_header.h"
 #include "grid/export/export_html.h"
@@ -46,18 +50,20 @@
 #include "grid/export/grid_exports.h"
 #include "grid/export/text_file_export.h"
 #include "grid/input/cell_clipboard.h"
+#include "grid/input/cell_drop.h"
+#include "grid/input/cell_editing.h"
 #include "grid/input/cell_editors.h"
 #include "grid/input/current_cell.h"
 #include "grid/input/grid_keys.h"
 #include "grid/input/grid_mouse.h"
 #include "grid/input/header_drag.h"
 #include "grid/input/grid_selection.h"
+#include "grid/input/head_move_button.h"
 #include "grid/input/header_mouse.h"
 #include "grid/input/header_units.h"
 #include "grid/input/input_host.h"
 #include "grid/input/selection_drag.h"
 #include "win/windowed_control.h"
-#include "wgrid_tooltip.h"
 #include "wgrid_url_image.h"
 
 namespace folio::grid {
@@ -68,34 +74,14 @@ const com::DispatchTable& GridEventsTable();
 const com::ControlClass& GridClass();
 com::ClassRegistration GridRegistration();
 
-// A colour property: the text as the script gave it and the colour read
-// from it.
-struct ColorSetting {
-  core::Bstr text{u""};
-  COLORREF color = 0;
-};
-
-// The grid's private window messages: the protocol of its tool-tip
-// window, keyboard hook, drop target and editors.
-inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
-inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
+// The grid's private window messages: the protocol of its keyboard hook,
+// drop target and editors (the tool tip's is in grid/view/tip_window.h).
 inline constexpr UINT WM_GRID_REPAINT = 0x860;
 inline constexpr UINT WM_GRID_SETCURCELL = 0x861;
 using common::WM_GRID_DRAGENTER;
 using common::WM_GRID_DRAGLEAVE;
 using common::WM_GRID_DRAGOVER;
 using common::WM_GRID_DROP;
-
-// The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
-// fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
-// font and whether lines are cut at ";" too (header tips).
-struct GRID_TIP_REQUEST {
-  char text[kToolTipTextBytes];  // the page's code page; lines separated by "\n"
-  int length;
-  HFONT font;
-  int splitAtSemicolon;
-  int x, y;  // screen point where the pointer rests
-};
 
 using common::GRID_DROP_INFO;
 
@@ -113,7 +99,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                           public RowMarks,
                           public GridPaintHost,
                           public CellHost,
-                          public GridInputHost {
+                          public GridInputHost,
+                          public GridScrollHost,
+                          public GridTipHost {
  public:
   CPaxelWGrid();
 
@@ -415,7 +403,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   }
   int ExportColumnDecimals(int row, int column) override { return GetColumnDecimals(row, column); }
   std::u16string ExportMaskedText(std::u16string_view text, int column, int row) const override {
-    return FormatMaskedText(text, column, row);
+    return m_cells.FormatMaskedText(text, column, row);
   }
   std::u16string ExportTitleText(int kind, const std::u16string& title, int expression, const std::u16string& mask,
                                  int row) const override {
@@ -437,7 +425,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG ExportViewSummary() const override { return m_viewSummary; }
   bool ExportViewMultiSummary() const override { return m_viewMultiSummary != VARIANT_FALSE; }
   bool ExportUsePartMask() const override { return m_usePartMask != 0; }
-  std::u16string ExportLineColor() const override { return std::u16string(m_lineColor.text.view()); }
+  std::u16string ExportLineColor() const override { return std::u16string(m_appearance.line.text.view()); }
   void ExportFont(std::u16string* face, int* points) const override;
   int ExportCharWidth() const override { return m_charWidth; }
   void ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const override;
@@ -560,14 +548,14 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // OnUserColor, OnToolTip, OnToolTipText: the text answered, else empty.
   // OnUserColor on the running export worker goes to the sink marshalled
   // for it alone.
-  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args);
+  std::u16string FireTextEvent(DISPID id, std::initializer_list<core::Variant> args) override;
   // FALSE only when the last sink answered an explicit zero.
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override;
   // OnKillFocus, OnValidateCheck: TRUE without an answer, else its 16 bits.
-  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {});
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) override;
   // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without
   // an answer (the grid decides then), and as FireDragEvent 0.
-  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid);
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) override;
   SHORT FireDragEvent(DISPID id, LONG row, std::u16string_view colid) {
     return FireDragQuestion(id, row, colid).value_or(0);
   }
@@ -613,28 +601,33 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // window and its editor; the old one deleted. Nothing without a window.
   void RemakeGridFont();
 
-  // ---- Layout (wgrid_layout.cpp) ---------------------------------------------------
+  // ---- Layout (wgrid_layout.cpp; the layout and the scrolling in grid/view) ---------
   // The layout figures for the window's size; true when a scroll bar was
   // shown or hidden. Nothing without a window.
-  bool RecalcLayout();
+  bool RecalcLayout() { return m_scroller.Relayout(); }
   // Scroll bars shown, hidden or disabled as the layout needs.
-  void UpdateScrollBars() override;
-  void SetVScrollInfo(bool redraw) override;
-  void SetHScrollInfo(bool redraw) override;
-  void SetGridScrollRange(int bar, const GridScrollRange& range, bool redraw);
-  void ShowGridScrollBar(int bar, bool show);
+  void UpdateScrollBars() override { m_scroller.UpdateBars(); }
+  void SetVScrollInfo(bool redraw) override { m_scroller.SetVBarInfo(redraw); }
+  void SetHScrollInfo(bool redraw) override { m_scroller.SetHBarInfo(redraw); }
+  // What the scroller asks of the grid.
+  GridLayout& LayoutFigures() override { return m_layout; }
+  void SetTopRow(int row) override { m_topRow = row; }
+  void SetPixelOffset(int offset) override { m_pixelOffset = offset; }
+  bool ScrollShowsCurrentWhole() const override { return m_scrollMoveType == 1 && m_currentCell.MovingRight(); }
+  bool SuspendEdit() override;
+  void ResumeEdit() override { StartEdit(true, true); }
   // The geometry (grid/view) over the column model, the layout and the
   // view properties as they stand now, and what the painters and hit tests
   // ask of it.
-  GridViewState ViewState() const;
+  GridViewState ViewState() const override;
   GridGeometry Geometry() const override { return GridGeometry(m_model, m_layout, ViewState()); }
   int IndicatorWidth() const { return Geometry().IndicatorWidth(); }
   int SummaryAreaHeight() const { return Geometry().SummaryAreaHeight(); }
   int BodyTop() const { return Geometry().BodyTop(); }
   int BodyBottom() const { return Geometry().BodyBottom(); }
   int RowTop(int visibleRow) const { return Geometry().RowTop(visibleRow); }
-  int DrawResizeLine() override;
-  int DrawOutline();
+  int DrawResizeLine() override { return m_scroller.DrawResizeLine(m_resizeTrackX); }
+  void DrawOutline() { GridPaintCycle::DrawWindowOutline(ControlWindow(), m_borderStyle, m_appearance.outline); }
   // A bitmap of the library and its mask, centred in the rectangle.
   static void DrawBitmapPair(HDC dc, int image, int mask, const RECT& rect);
 
@@ -657,9 +650,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   SIZE LibraryBitmapSize(int id) const override;
   LONG RowLevel(int row) const override { return GetRowLevel(row); }
   void RunCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const override {
-    GetColumnCellValue(row, column, paintedColumn, painted, value);
+    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
   }
-  bool CellShown(int row, int column) const override { return IsCellShown(row, column); }
+  bool CellShown(int row, int column) const override { return m_cells.IsCellShown(row, column); }
   void CellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) override {
     GetCellColors(level, row, column, value, back, fore);
   }
@@ -716,7 +709,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int Level1BandHeight() const { return Geometry().Level1BandHeight(); }
   int Level2BandHeight() const { return Geometry().Level2BandHeight(); }
   // -3 the column's title, -4 its level-2 group's, -5 its level-1 group's.
-  std::u16string GetHeaderDisplayText(int which, int column) const;
+  std::u16string GetHeaderDisplayText(int which, int column) const override;
   // The sort mark a column shows (12 sortable, 13 ascending, 14
   // descending) and the width of the strip it takes.
   int SortMarkType(int column) const;
@@ -735,16 +728,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
-  // readers on to the painter, the editors and the tests.
-  bool IsCellShown(int row, int column) const { return m_cells.IsCellShown(row, column); }
+  // readers on to the editors and the tests.
   void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const {
     m_cells.GetSourceValue(row, kind, expression, literal, value);
-  }
-  void GetColumnCellValue(int row, int column, int paintedColumn, const VARIANT& painted, VARIANT* value) const {
-    m_cells.GetColumnCellValue(row, column, paintedColumn, painted, value);
-  }
-  COLORREF ResolveTextColor(int kind, int value, COLORREF fallback, int row, const VARIANT& cellValue) {
-    return m_cells.ResolveTextColor(kind, value, fallback, row, cellValue);
   }
   void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
     m_cells.GetCellColors(level, row, column, value, back, fore);
@@ -753,9 +739,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     m_cells.ApplyCellSelectionColors(row, column, back, fore);
   }
   int CellAlignment(int row, int column, const VARIANT& value) const { return m_cells.CellAlignment(row, column, value); }
-  std::u16string FormatMaskedText(std::u16string_view text, int column, int row) const {
-    return m_cells.FormatMaskedText(text, column, row);
-  }
   std::u16string CellDisplayText(int level, int row, int column, const VARIANT& value) {
     return m_cells.CellDisplayText(level, row, column, value);
   }
@@ -776,7 +759,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The keyboard focus is on the grid's window (GridHasFocus), or on it, its
   // editor or its list (FocusInGrid). Both are false while the grid hears
   // that the focus leaves it, so that what it repaints then shows it gone.
-  bool GridHasFocus() const;
+  bool GridHasFocus() const override;
   bool FocusInGrid() const;
 
   // ---- Hit tests (wgrid_hittest.cpp) -----------------------------------------------
@@ -821,9 +804,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Moving columns and groups by the head-move button (wgrid_header_move.cpp) -------
   // The head-move button under a press: the list of places opened; true
-  // when the press was on a button.
-  bool HeadMoveButtonPress(int x, int y) override;
-  void OnHeadMoveChoice();
+  // when the press was on a button (grid/input's HeadMoveButton).
+  bool HeadMoveButtonPress(int x, int y) override { return m_headMove.Press(x, y); }
   // After columns changed places: the groups renumbered, the last sorted
   // column found again, the layout, the first allowed columns (or kept in
   // range), the scroll bars and everything repainted.
@@ -834,9 +816,18 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // the grid's top-level window is active.
   void MoveToolTip(int x, int y) override;
   // WM_GRID_TIPTEXT: the text for the request's point, from the page's
-  // events or the cell, header, group or summary under it.
-  void OnToolTipRequest(GRID_TIP_REQUEST* request);
-  std::u16string DefaultTipText(const GridHit& hit, bool cellTextMode);
+  // events or the cell, header, group or summary under it (grid/view).
+  void OnToolTipRequest(GRID_TIP_REQUEST* request) {
+    m_tipWindow.SetCodePage(m_codePage);
+    m_tipText.Answer(request);
+  }
+  // What the tip's text asks of the grid.
+  ToolTipSettings& TipSettings() override { return m_toolTipSettings; }
+  bool TipsOn() const override { return m_toolTipUse; }
+  void OverrideTipLook() override { m_tipWindow.SaveSettings(); }
+  std::u16string SummaryTipText(int column) override { return GetSummaryText(column); }
+  std::u16string CellTipText(int row, int column) override;
+  std::u16string DataSetText(int row, const std::u16string& column) override;
 
   // ---- Current cell and selection (wgrid_move.cpp) ------------------------------------
   // Moves the current cell: CanColumnPosChange for an editable current
@@ -862,7 +853,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int CountRows() override { return m_rowCount = GetRowCount(); }
   void MoveRowPosition(int row) override;
   bool CellEditable(int row, int column) const override;
-  void OpenSearchList() override { ShowSearchCol(); }
+  void OpenSearchList() override { m_editing.ShowSearchList(); }
   void NoteInput() override { m_inputSeen = true; }
   bool InputSeen() const override { return m_inputSeen; }
   void WithRedrawHeld(const std::function<void()>& body) override {
@@ -878,11 +869,11 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   void SetLibraryCursor(int id) override;
   HBITMAP LibraryBitmap(int id) const override;
   void ForgetHeaderDragCandidate() override { m_mouse.ForgetHeaderDragCandidate(); }
-  bool HeadMoveListShown() const override { return m_headMoveListShown; }
-  void ForgetClosedHeadMoveList() override;
+  bool HeadMoveListShown() const override { return m_headMove.ListShown(); }
+  void ForgetClosedHeadMoveList() override { m_headMove.ForgetClosedList(); }
   POINT PressPoint() const override { return m_mouse.PressPoint(); }
   // The input method's mode for the current column.
-  void SetImeMode() override;
+  void SetImeMode() override { m_editing.ApplyImeMode(); }
 
  public:
   HRESULT TranslateAccelerator(LPMSG msg) override;
@@ -890,9 +881,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Scrolling (wgrid_scroll.cpp) -------------------------------------------------
   // The scripting forms of scrolling (the dispatch table has no entry for
   // them yet: their numbers are not fixed).
-  bool ScrollColumns(int delta, bool fromScript, bool force) override;
-  // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
-  void FireScrolling(bool fromScript);
+  bool ScrollColumns(int delta, bool fromScript, bool force) override {
+    return m_scroller.ScrollColumns(delta, fromScript, force);
+  }
   void FinishScrollMessage(bool wasEditing);
   void OnVScroll(WPARAM wParam);
   void OnHScroll(WPARAM wParam);
@@ -903,50 +894,28 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   HRESULT SetHScrolling2(LONG scrollpos);
   HRESULT SetColSizing(LONG lColIndex, LONG lColOrgWidth, LONG lColRstWidth) override;
   // Shares the space left over among the columns with a `widthpercent`.
-  void ApplyPercentWidths();
+  void ApplyPercentWidths() { m_scroller.ApplyPercentWidths(); }
 
-  // ---- In-cell editing (wgrid_edit.cpp) ----------------------------------------------
+  // ---- In-cell editing (wgrid_edit.cpp; the editing in grid/input) --------------------
   // The three edit windows, made when the grid becomes Editable with a
   // window, and dropped with it.
-  void CreateEditors();
-  void DestroyEditors();
-  bool HasEditors() const override { return m_editManager.Created(); }
-  bool EditorVisible() const override { return m_edit.Visible(); }
-  HWND EditorWindow() const override { return m_edit.Window(); }
-  HWND ListWindow() const override { return m_list.Window(); }
-  const CPaxelEditCtrl& Editor() const { return m_edit; }
-  const CPaxelEditList& DropList() const { return m_list; }
-  // Starts the editor on the current cell (no text editor for list,
-  // check-box, fixed pop-up and picture cells).
-  void StartEdit(bool selectAll, bool fireEnter) override;
-  // Writes the editor's text to the data set when the current cell is the
-  // edited one and may be edited, and hides the editor.
-  void CommitEdit(int resume, bool force, bool fireExit) override;
-  void OpenPopup(bool usePress) override;
-  // 1 when nothing was opened.
-  int OpenDropDownList() override;
-  // The type-ahead list of a lookup column edited as text; 1 when nothing
-  // was opened.
-  int OpenSearchList(const std::u16string& text);
-  // Where a cell's list goes on the screen for `count` entries.
-  RECT ListPlace(const CGridColumn& c, int count, int itemHeight, bool lookupRule);
-  // What a lookup column's list shows: its data set, how many entries
-  // (1 to listcount), the detail filter and the display columns.
-  struct LookupListSource {
-    IDataSet* set = nullptr;
-    int count = 1;
-    std::u16string filterColumn, filterValue;
-    std::vector<std::u16string> display;
-  };
-  LookupListSource LookupSource(int column);
-  // The filter a detail lookup column puts on this column's list.
-  void DetailFilter(const CGridColumn& c, std::u16string* column, std::u16string* value);
-  void OnEditorCommand(WPARAM wParam, LPARAM lParam);
-  // Message 0x861: the cell becomes current without the data set and is
-  // edited.
-  void OnSetCurrentCell(int row, int column);
-  // The list's item height for the grid font.
-  int ListItemHeight();
+  void CreateEditors() { m_editing.CreateEditors(); }
+  void DestroyEditors() { m_editing.DestroyEditors(); }
+  bool HasEditors() const override { return m_editing.HasEditors(); }
+  bool EditorVisible() const override { return m_editing.EditorVisible(); }
+  HWND EditorWindow() const override { return m_editing.Editor().Window(); }
+  HWND ListWindow() const override { return m_editing.List().Window(); }
+  const CPaxelEditCtrl& Editor() const { return m_editing.Editor(); }
+  const CPaxelEditList& DropList() const { return m_editing.List(); }
+  void StartEdit(bool selectAll, bool fireEnter) override { m_editing.Start(selectAll, fireEnter); }
+  void CommitEdit(int resume, bool force, bool fireExit) override { m_editing.Commit(resume, force, fireExit); }
+  void OpenPopup(bool usePress) override { m_editing.OpenPopup(usePress); }
+  int OpenDropDownList() override { return m_editing.OpenDropDownList(); }
+  void SetResumeEdit(int resume) override { m_resumeEdit = resume; }
+  int CharHeight() const override { return m_charHeight; }
+  IDataSet* LookupSet(int column) override;
+  bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) override;
+  void TakeHeadMoveChoice() override { m_headMove.TakeChoice(); }
 
   // ---- Clipboard and drag and drop (wgrid_clipboard.cpp) ---------------------------
   // Ctrl+C in cell mode.
@@ -958,22 +927,13 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // True when the move started (and ended) a drag.
   bool StartDataDrag(int x, int y) override;
   void ForgetDataDrag() override { m_dragKind = 0; }
-  DWORD DropEffectAt(POINT client, DWORD keys, DWORD allowed);
-  bool CellAcceptsDrop(POINT client);
-  bool DragAutoScroll(POINT client);
-  RECT DropCellRect(POINT client);
-  void DrawDropFrame(const RECT& r);
-  void EraseDropHighlight();
-  // `again`: drawn anew even where it was (the rows moved under it).
-  void ShowDropHighlight(const RECT& r, bool again);
-  POINT DropPoint(const GRID_DROP_INFO& info);
-  void OnDragEnter(GRID_DROP_INFO* info);
-  void OnDragOver(GRID_DROP_INFO* info);
-  void OnDrop(GRID_DROP_INFO* info);
-  void OnDragLeave();
+  // Text dropped on the cells (grid/input's CellDrop).
+  int DataDragKind() const override { return m_dragKind; }
+  void DroppedOnCell(LONG row, std::u16string_view column) override;
+  std::u16string DropCharFilter() const override { return std::u16string(m_dropCharFilter.view()); }
   // The drop frame as last drawn, while it shows.
-  bool DropFrameShown() const { return m_dropFrameShown; }
-  const RECT& DropFrame() const { return m_dropFrame; }
+  bool DropFrameShown() const { return m_cellDrop.FrameShown(); }
+  const RECT& DropFrame() const { return m_cellDrop.Frame(); }
   int DragKind() const { return m_dragKind; }
 
   // ---- Refresh (wgrid_refresh.cpp) -------------------------------------------------
@@ -984,7 +944,9 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // After a completed load: the pictures again and the layout.
   void AfterLoadRefresh();
   // Scrolls the rows by delta: true when the top row changed.
-  bool ScrollRows(int delta, bool fromScript, bool force) override;
+  bool ScrollRows(int delta, bool fromScript, bool force) override {
+    return m_scroller.ScrollRows(delta, fromScript, force);
+  }
   // Relayout and repaint after a size property changed.
   void RelayoutAndRepaint();
   // All visible rows again after a display property changed, with or
@@ -1037,7 +999,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   const ToolTipSettings& ToolTipLook() const { return m_toolTipSettings; }
   const CToolTip& TipWindow() const { return m_tipWindow; }
   // The items of the head-move list last opened.
-  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMoveItems; }
+  const std::vector<std::u16string>& HeadMoveItems() const { return m_headMove.Items(); }
   bool ToolTipOn() const { return m_toolTipUse; }
   const std::vector<SuppressLine>& SuppressLines() const { return m_suppressLines; }
   const PictureCache& Pictures() const { return m_pictures; }
@@ -1050,7 +1012,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool SortAscending() const override { return m_sortAscending != 0; }
   bool KeyColumnsPending() const { return m_model.formatChanged != 0; }
   const std::vector<int>& MarkedRows() const { return m_selection.MarkedRows(); }
-  COLORREF SelectionColorAt(int index) const { return m_selectionColors[index]; }
+  COLORREF SelectionColorAt(int index) const { return m_appearance.selection[index]; }
   int SortMarkMode() const { return m_sortMarkMode; }
   // Records the four modifier keys, as the keyboard pre-translation does
   // for every message it sees.
@@ -1133,9 +1095,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   CellPresenter m_cells{m_model, *this};
   CellExportValues m_cellExports{m_model, m_cells, *this};
 
-  // Colours (wgrid_colors.cpp).
-  void ReadSelectionColor();
-
   // ---- Binding and the column model ---------------------------------------------
   CGridModel m_model;
   core::Bstr m_dataId{u""};
@@ -1163,6 +1122,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
 
   // ---- Window and layout ----------------------------------------------------------
   GridLayout m_layout;
+  // The layout applied to the window, the scroll bars and the scrolling.
+  GridScroller m_scroller{*this};
   POINT m_ncMousePoint{0, 0};
   int m_wheelRest = 0;         // wheel delta short of a notch
   int m_charHeight = 9;        // "0" in the grid font, measured by each paint
@@ -1191,30 +1152,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   LONG m_borderStyle = 2;
   LONG m_headBorder = 0;
 
-  // ---- Lines and colours ----------------------------------------------------------
-  ColorSetting m_headLineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
-  ColorSetting m_lineColor{core::Bstr(u""), static_cast<COLORREF>(-1)};
-  ColorSetting m_edgeLLineColor{core::Bstr(u"none"), static_cast<COLORREF>(-1)};
-  ColorSetting m_indicatorBkColor;
-  ColorSetting m_indicatorColBkColor;
-  ColorSetting m_emptyAreaColor;
-  ColorSetting m_fixedHeadBgColor;
-  ColorSetting m_fixLineColor;
-  ColorSetting m_moveFixLineColor;
-  LONG m_fixLineMode = 1;
-  core::Bstr m_selectionColor{u""};
-  // Ten (background, text) pairs by LookupHighlightSlot, then the last
-  // background and text colours SelectionColor gave.
-  std::array<COLORREF, kHighlightColorCount> m_selectionColors;
-  COLORREF m_lastSelectionBgColor = 0x1000000;
-  COLORREF m_lastSelectionTextColor = 0x1000000;
-  COLORREF m_defaultBgColor = 0x1000000;
-  COLORREF m_defaultTextColor = 0x1000000;
-  // left, right, top, bottom
-  std::array<COLORREF, 4> m_outlineColors{0, 0, 0, 0};
-  VARIANT_BOOL m_ignoreSelectionColor = VARIANT_FALSE;
-  VARIANT_BOOL m_focusRect = VARIANT_TRUE;
-  VARIANT_BOOL m_headLeftTopLine = VARIANT_TRUE;
+  // ---- Lines and colours (grid/view) -----------------------------------------------
+  GridAppearance m_appearance;
 
   // ---- View switches --------------------------------------------------------------
   VARIANT_BOOL m_viewHeader = VARIANT_TRUE;
@@ -1243,8 +1182,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::vector<SuppressLine> m_suppressLines;
 
   // ---- Font -------------------------------------------------------------------------
-  core::Bstr m_fontName{u""};
-  float m_fontSize = 0.0f;
   LONG m_language = -1;
   HFONT m_font = nullptr;
 
@@ -1315,10 +1252,8 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_dragKind = 0;
   LONG m_dragSourceRow = -1;
   std::u16string m_dragSourceColumn;
-  RECT m_dropFrame{};
-  bool m_dropFrameShown = false;
-  bool m_dragScrolled = false;
-  core::Clock::time_point m_lastDragScroll{};
+  // Where dropped text lands, and the frame it draws there.
+  CellDrop m_cellDrop{*this};
   std::unique_ptr<common::CDropTarget> m_dropTarget;
 
   // ---- Tool tip and menu ------------------------------------------------------------
@@ -1326,6 +1261,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool m_toolTipUse = false;
   ToolTipSettings m_toolTipSettings;
   CToolTip m_tipWindow{m_toolTipSettings};
+  GridTipText m_tipText{*this};
   VARIANT_BOOL m_toolTipMarkShow = VARIANT_FALSE;
   core::Bstr m_menuData{u""};
 
@@ -1345,26 +1281,17 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   int m_topRow = 0;
   int m_rowCount = 0;
   // ---- In-cell editing ----------------------------------------------------------------
-  CEditManager m_editManager;
-  CPaxelEditCtrl m_edit;
-  CPaxelEditList m_list;
-  int m_editRow = -1;
-  int m_editColumn = -1;
-  bool m_searchLookupEditing = false;
+  // The editor windows, the drop-down list and the edit under way.
+  CellEditing m_editing{*this};
   bool m_inShowDropDownList = false;
   bool m_limitDecimals = false;
   bool m_acceptSingleMatch = false;
-  LONG m_searchRowCount = -1;
-  std::u16string m_lastMatch;
   core::Bstr m_excelPassword{u""};
   core::Bstr m_excelPassword2{u""};
   // ---- Pointer and selection state --------------------------------------------------
   bool m_userResized = false;
-  // Moving header units by the head-move button's list (what it was opened
-  // for, its items).
-  bool m_headMoveListShown = false;
-  HeaderUnit m_headMoveUnit;
-  std::vector<std::u16string> m_headMoveItems;
+  // Moving header units by the head-move button's list.
+  HeadMoveButton m_headMove{*this, m_editing};
   // DoMethod switches read by the keys.
   bool m_rejectHomeEnd = false;
   bool m_cellMoveLeftRight = false;

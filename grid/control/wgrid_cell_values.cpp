@@ -9,8 +9,8 @@ namespace folio::grid {
 
 CellSettings CPaxelWGrid::CellLook() const {
   CellSettings look;
-  look.defaultBgColor = m_defaultBgColor;
-  look.defaultTextColor = m_defaultTextColor;
+  look.defaultBgColor = m_appearance.defaultBg;
+  look.defaultTextColor = m_appearance.defaultText;
   look.usePartMask = m_usePartMask != 0;
   look.codePage = m_codePage;
   return look;
@@ -21,10 +21,10 @@ CellSelectionState CPaxelWGrid::CellSelection() const {
   state.modes = CurrentSelectionModes();
   state.focused = GridHasFocus();
   state.colSelect = m_colSelect != VARIANT_FALSE;
-  state.ignoreSelectionColor = m_ignoreSelectionColor != VARIANT_FALSE;
+  state.ignoreSelectionColor = m_appearance.ignoreSelection != VARIANT_FALSE;
   state.currentRow = m_currentRow;
   state.block = m_selection.Block();
-  state.colors = m_selectionColors;
+  state.colors = m_appearance.selection;
   return state;
 }
 

@@ -14,13 +14,7 @@ namespace folio::grid {
 // Letter case counts here (SetColumn ignores it).
 HRESULT CPaxelWGrid::GetColumnIndex(BSTR colid, LONG* index) {
   if (!index) return E_POINTER;
-  *index = -1;
-  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
-    if (m_model.columns.GetAt(i)->id == View(colid)) {
-      *index = i;
-      break;
-    }
-  }
+  *index = m_model.FindColumn(View(colid));
   return S_OK;
 }
 
@@ -41,7 +35,7 @@ HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
     repaintCurrentRow();
     if (m_editable && CurrentCellEditable() && (m_allShowEdit || EditorVisible())) {
       StartEdit(true, true);
-      m_edit.FocusIfVisible();
+      m_editing.Editor().FocusIfVisible();
     } else if (hwnd) {
       SetFocus(hwnd);
     }
@@ -224,9 +218,7 @@ HRESULT CPaxelWGrid::ShowDropDownList(LONG row, BSTR colid) {
   if (m_inShowDropDownList) return S_OK;
   m_inShowDropDownList = true;
   const std::u16string_view id = View(colid);
-  bool named = false;
-  for (int c = 0; c < m_model.columns.GetCount() && !named; ++c)
-    named = core::WcsIEqualAscii(m_model.columns.GetAt(c)->id, id);
+  const bool named = m_model.FindColumnNoCase(id) >= 0;
   if (!id.empty() && named && row >= 1) {
     SetRowPosition(row - 1);
     SetColumn(colid);

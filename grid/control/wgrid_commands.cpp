@@ -1,12 +1,9 @@
 // The tool tip's look, the popup menu's items and the script commands.
 #include <string>
-#include <utility>
 #include <vector>
 
-#include "core/codepage.h"
 #include "core/wtext.h"
-#include "grid/menu_data.h"
-#include "win/menu.h"
+#include "grid/input/menu_data_popup.h"
 #include "wgrid.h"
 #include "win/msgbox.h"
 #include "wgrid_util.h"
@@ -35,43 +32,6 @@ HRESULT CPaxelWGrid::put_MenuData(BSTR newVal) {
   return S_OK;
 }
 
-namespace {
-
-// The items as menus: an item deeper than the one before opens a submenu
-// under the last item appended, a shallower one goes back to its level.
-HMENU BuildPopupMenu(const std::vector<MenuDataItem>& items) {
-  HMENU root = CreatePopupMenu();
-  std::vector<std::pair<HMENU, int>> open{{root, items.front().level}};
-  for (const MenuDataItem& item : items) {
-    while (open.size() > 1 && item.level < open.back().second) open.pop_back();
-    if (item.level > open.back().second) {
-      HMENU parent = open.back().first;
-      const int last = GetMenuItemCount(parent) - 1;
-      HMENU sub = CreatePopupMenu();
-      if (last >= 0) {
-        WCHAR caption[1024] = {};
-        GetMenuStringW(parent, static_cast<UINT>(last), caption, 1024, MF_BYPOSITION);
-        HMENU replaced = GetSubMenu(parent, last);
-        ModifyMenuW(parent, static_cast<UINT>(last), MF_BYPOSITION | MF_POPUP | MF_STRING,
-                    reinterpret_cast<UINT_PTR>(sub), caption);
-        if (replaced && IsMenu(replaced)) DestroyMenu(replaced);
-      } else {
-        AppendMenuW(parent, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), u"");
-      }
-      open.emplace_back(sub, item.level);
-    }
-    HMENU menu = open.back().first;
-    if (core::WcsIEqualAscii(item.caption, u"SPT"))
-      AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    else
-      AppendMenuW(menu, MF_STRING | (item.enabled ? 0 : MF_GRAYED | MF_DISABLED),
-                  static_cast<UINT_PTR>(static_cast<UINT>(item.command)), item.caption.c_str());
-  }
-  return root;
-}
-
-}  // namespace
-
 // The MenuData menu at a client point; a chosen command above 0 fires
 // OnCommand with its caption (cut to 127 bytes of the page's code page).
 HRESULT CPaxelWGrid::TrackPopupMenu(LONG x, LONG y) {
@@ -80,16 +40,9 @@ HRESULT CPaxelWGrid::TrackPopupMenu(LONG x, LONG y) {
   if (hwnd) ClientToScreen(hwnd, &p);
   const std::vector<MenuDataItem> items = ParseMenuData(m_menuData.view());
   if (items.empty()) return S_OK;
-  HMENU menu = BuildPopupMenu(items);
-  const int chosen = static_cast<int>(::TrackPopupMenu(menu, TPM_RETURNCMD, p.x, p.y, 0, hwnd, nullptr));
-  if (chosen > 0) {
-    WCHAR caption[1024] = {};
-    GetMenuStringW(menu, static_cast<UINT>(chosen), caption, 1024, MF_BYCOMMAND);
-    std::string narrow = core::ToNarrow(caption, m_codePage);
-    narrow.resize(core::CutToBytes(narrow, 127, core::ResolveCodePage(m_codePage)));
-    FireEvent(event::kOnCommand, {core::Variant(chosen), core::Variant(core::ToWide(narrow, m_codePage))});
-  }
-  DestroyMenu(menu);
+  const MenuDataChoice choice = TrackMenuDataPopup(hwnd, p, items, m_codePage);
+  if (choice.command > 0)
+    FireEvent(event::kOnCommand, {core::Variant(choice.command), core::Variant(choice.caption)});
   return S_OK;
 }
 
@@ -103,7 +56,7 @@ HRESULT CPaxelWGrid::DoMethod(BSTR command, BSTR parameter, BSTR* result) {
   } else if (core::WcsIEqualAscii(name, u"ShowColOneSelect")) {
     m_acceptSingleMatch = on;
   } else if (core::WcsIEqualAscii(name, u"GetSearchRowCount")) {
-    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_searchRowCount))).Detach();
+    if (result) *result = core::Bstr(core::Utf8ToUtf16(std::to_string(m_editing.SearchRowCount()))).Detach();
   } else if (core::WcsIEqualAscii(name, u"ResetGrid")) {
     RefreshLayout(true);
   } else if (name == u"DEBUG_PRINT") {

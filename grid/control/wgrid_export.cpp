@@ -97,7 +97,7 @@ HRESULT CPaxelWGrid::GridToOffice(BSTR sheetName, BSTR path, LONG options, LONG 
 // ---- What the exports read of the grid -----------------------------------------------
 
 void CPaxelWGrid::ExportFont(std::u16string* face, int* points) const {
-  ExportFontOf(m_font, Window(), m_fontName.view(), m_fontSize, face, points);
+  ExportFontOf(m_font, Window(), m_appearance.fontName.view(), m_appearance.fontSize, face, points);
 }
 
 void CPaxelWGrid::ExportBookPasswords(std::u16string* writeReserve, std::u16string* open) const {

@@ -4,7 +4,6 @@
 // which the keyboard handler answers.
 #include "grid_module.h"
 #include "wgrid.h"
-#include "win/imm.h"
 #include "win/input.h"
 
 namespace folio::grid {
@@ -35,10 +34,17 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.dragDropImg = m_dragDropImg != 0;
   s.dragDropEnable = m_dragDropEnable != 0;
   s.enableFixedColumn = m_enableFixedColumn != 0;
-  s.fixLineMode = m_fixLineMode;
+  s.fixLineMode = m_appearance.fixLineMode;
   s.scrollMoveType = m_scrollMoveType;
   s.codePage = m_codePage;
   s.selection = CurrentSelectionModes();
+  s.limitDecimals = m_limitDecimals;
+  s.decRealData = m_decRealData != VARIANT_FALSE;
+  s.acceptSingleMatch = m_acceptSingleMatch;
+  s.dropMode = m_dropMode != VARIANT_FALSE;
+  s.dropEffectMove = m_dropEffectMove != VARIANT_FALSE;
+  s.fillArea = m_fillArea != VARIANT_FALSE;
+  s.language = m_language;
   return s;
 }
 
@@ -122,8 +128,10 @@ core::Variant CPaxelWGrid::ExpressionValue(int row, int expression) {
   return value;
 }
 
-void CPaxelWGrid::ForgetClosedHeadMoveList() {
-  if (m_headMoveListShown && !m_list.Visible()) m_headMoveListShown = false;
+IDataSet* CPaxelWGrid::LookupSet(int column) { return LookupDataSet(column); }
+
+bool CPaxelWGrid::LookupText(int column, const std::u16string& code, int row, std::u16string* text) {
+  return LookupDisplayText(column, code, true, row, text);
 }
 
 HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {
@@ -143,22 +151,6 @@ HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {
     }
   }
   return S_FALSE;
-}
-
-void CPaxelWGrid::SetImeMode() {
-  const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
-  if (!HasWindow() || !c || !CurrentCellEditable()) return;
-  if (c->language == -1 && m_language == -1) return;
-  const LONG mode = c->language != -1 ? c->language : m_language;
-  HWND hwnd = EditorVisible() ? EditorWindow() : ControlWindow();
-  HIMC context = ImmGetContext(hwnd);
-  if (!context) return;
-  DWORD conversion = 0, sentence = 0;
-  ImmGetConversionStatus(context, &conversion, &sentence);
-  conversion &= ~static_cast<DWORD>(IME_CMODE_NATIVE | IME_CMODE_KATAKANA);
-  if (mode == 1) conversion |= IME_CMODE_NATIVE;
-  ImmSetConversionStatus(context, conversion, sentence);
-  ImmReleaseContext(hwnd, context);
 }
 
 }  // namespace folio::grid

@@ -20,11 +20,6 @@ const char kInThisModule = 0;
 CPaxelWGrid::CPaxelWGrid() {
   // The library's bitmaps and cursors, loaded with the first grid.
   GridResources::Get();
-  m_indicatorBkColor.color = GetSysColor(COLOR_BTNFACE);
-  m_indicatorColBkColor.color = GetSysColor(COLOR_BTNFACE);
-  m_emptyAreaColor.color = GetSysColor(COLOR_WINDOW);
-  m_fixedHeadBgColor.color = GetSysColor(COLOR_BTNFACE);
-  m_selectionColors.fill(common::kNoColor);
   m_model.SetHost(this);
   m_dataSink = com::Make<common::CPaxelDataset>();
   m_imageSink = com::Make<common::CPaxelImgDataset>();

@@ -24,22 +24,17 @@ namespace folio::grid {
 
 GridLook CPaxelWGrid::Look() const {
   GridLook look;
-  look.emptyAreaColor = m_emptyAreaColor.color;
-  look.fixedHeadBgColor = m_fixedHeadBgColor.color;
   look.enableFixedColumn = m_enableFixedColumn != VARIANT_FALSE;
   look.sortMarkMode = m_sortMarkMode;
   look.headMoveMode = m_headMoveMode;
-  look.lineColor = m_lineColor.color;
   look.font = m_font;
   look.lineHeight = m_charHeight;
   look.lineSpace = m_headerLineSpace;
-  look.edge = draw::HeaderEdgeStyle{m_headBorder, m_headLineColor.color, m_borderStyle, m_headLeftTopLine != 0};
+  look.edge.headBorder = m_headBorder;
+  look.edge.borderStyle = m_borderStyle;
   look.cellText = draw::CellTextRules{m_viewCRLF != VARIANT_FALSE, m_rowHeight};
-  look.indicatorBkColor = m_indicatorBkColor.color;
-  look.indicatorColBkColor = m_indicatorColBkColor.color;
-  look.edgeLLineColor = m_edgeLLineColor.color;
   look.fillArea = m_fillArea != VARIANT_FALSE;
-  look.focusRect = m_focusRect != VARIANT_FALSE;
+  m_appearance.ApplyTo(look);
   look.cellMode = m_cellMode;
   look.editable = m_editable != VARIANT_FALSE;
   look.toolTipMarkShow = m_toolTipMarkShow != VARIANT_FALSE;
@@ -56,7 +51,7 @@ bool CPaxelWGrid::DrawPagePicture(int slot, HDC dc, const RECT& rect, int align)
 
 COLORREF CPaxelWGrid::CheckBoxColor(int kind, int color, int row) {
   core::Variant none;
-  return ResolveTextColor(kind, color, 0, row, none);
+  return m_cells.ResolveTextColor(kind, color, 0, row, none);
 }
 
 IPicture* CPaxelWGrid::CellPicture(const VARIANT& value) const {
@@ -120,7 +115,7 @@ void CPaxelWGrid::PaintControl(HDC dc, const RECT& bounds) {
     PaintCycle().PaintAreas(dc, true, m_dataSet != nullptr, 0, m_layout.partialRows);
   }
   if (m_resizeTrackX >= 0) DrawResizeLine();
-  if (m_enableFixedColumn && (m_fixLineMode == 2 || m_fixLineMode == 3) && m_model.fixedColumnCount > 0)
+  if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) && m_model.fixedColumnCount > 0)
     DrawFixLine(m_model.fixedColumnCount - 1, true);
   if (m_borderStyle == 5) DrawOutline();
 }
@@ -134,13 +129,13 @@ void CPaxelWGrid::RepaintRows(bool header, int first, int count) {
     {
       draw::FontScope font(dc, m_font, m_charHeight, m_charWidth);
       // The moving fixed line goes before the cells under it are painted.
-      if (m_enableFixedColumn && (m_fixLineMode == 1 || m_fixLineMode == 3) && m_fixLineShown) {
+      if (m_enableFixedColumn && (m_appearance.fixLineMode == 1 || m_appearance.fixLineMode == 3) && m_fixLineShown) {
         DrawFixLine(m_fixLineColumn, false);
         m_fixLineShown = false;
       }
       PaintCycle().PaintAreas(dc, header, m_dataSet != nullptr, first, count);
     }
-    if (m_enableFixedColumn && (m_fixLineMode == 2 || m_fixLineMode == 3) && m_model.fixedColumnCount > 0)
+    if (m_enableFixedColumn && (m_appearance.fixLineMode == 2 || m_appearance.fixLineMode == 3) && m_model.fixedColumnCount > 0)
       DrawFixLine(m_model.fixedColumnCount - 1, true);
   } else if (m_viewHeader) {
     BodyPainter().PaintIndicatorCell(dc, -1);
@@ -153,7 +148,7 @@ void CPaxelWGrid::DrawFixLine(int column, bool solid) {
   HWND hwnd = ControlWindow();
   if (!hwnd) return;
   HDC dc = GetDC(hwnd);
-  PaintCycle().DrawFixLine(dc, column, solid ? m_fixLineColor.color : m_moveFixLineColor.color, solid);
+  PaintCycle().DrawFixLine(dc, column, solid ? m_appearance.fixLine.color : m_appearance.moveFixLine.color, solid);
   ReleaseDC(hwnd, dc);
 }
 

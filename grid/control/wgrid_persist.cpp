@@ -49,8 +49,8 @@ HRESULT CPaxelWGrid::Save(IPropertyBag* bag, BOOL, BOOL) {
   save(m_colSelect != 0, [&] { return WriteBool(bag, u"ColSelect", m_colSelect); });
   // The header height the layout last used, not the property.
   save(m_layout.headerHeight != 0, [&] { return WriteLong(bag, u"TitleHeight", m_layout.headerHeight); });
-  save(!m_lineColor.text.empty(), [&] { return WriteText(bag, u"LineColor", m_lineColor.text); });
-  save(!m_headLineColor.text.empty(), [&] { return WriteText(bag, u"HeadLineColor", m_headLineColor.text); });
+  save(!m_appearance.line.text.empty(), [&] { return WriteText(bag, u"LineColor", m_appearance.line.text); });
+  save(!m_appearance.headLine.text.empty(), [&] { return WriteText(bag, u"HeadLineColor", m_appearance.headLine.text); });
   save(m_headBorder != 0, [&] { return WriteLong(bag, u"HeadBorder", m_headBorder); });
   save(m_indWidth != 16, [&] { return WriteLong(bag, u"IndWidth", m_indWidth); });
   save(m_rowHeight != 20, [&] { return WriteLong(bag, u"RowHeight", m_rowHeight); });

@@ -105,18 +105,4 @@ void CPaxelWGrid::AfterLoadRefresh() {
   m_imageUpdateRequested = m_imageUpdatePending = 0;
 }
 
-bool CPaxelWGrid::ScrollRows(int delta, bool fromScript, bool force) {
-  if (delta == 0 || !(force || m_layout.vScrollShown) || m_layout.fullRows <= 0 || m_layout.fullRows > m_rowCount)
-    return false;
-  const int top = std::clamp(m_topRow + delta, 0, m_rowCount - m_layout.fullRows);
-  if (top == m_topRow) return false;
-  const bool wasEditing = EditorVisible();
-  if (wasEditing) CommitEdit(m_resumeEdit, false, true);
-  m_topRow = top;
-  RepaintAll(false);
-  if (wasEditing) StartEdit(true, true);
-  FireScrolling(fromScript);
-  return true;
-}
-
 }  // namespace folio::grid

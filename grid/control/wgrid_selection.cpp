@@ -17,7 +17,7 @@ HRESULT CPaxelWGrid::get_MultiRowSelect(VARIANT_BOOL* pVal) { return Out(pVal, m
 HRESULT CPaxelWGrid::put_MultiRowSelect(VARIANT_BOOL newVal) {
   m_multiRowSelect = newVal;
   if (newVal == 0) ClearAllMarks();
-  if (newVal == VARIANT_TRUE && m_ignoreSelectionColor) Repaint(true, false);
+  if (newVal == VARIANT_TRUE && m_appearance.ignoreSelection) Repaint(true, false);
   return S_OK;
 }
 
@@ -58,15 +58,7 @@ HRESULT CPaxelWGrid::put_MultiRowSelectMDragMode(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-namespace {
-// The id of a column; empty outside the columns.
-std::u16string_view ColumnId(const CGridModel& model, int column) {
-  const CGridColumn* c = model.columns.GetAt(column);
-  return c ? std::u16string_view(c->id) : std::u16string_view();
-}
-}  // namespace
-
-HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) { return OutText(pVal, ColumnId(m_model, m_selection.Block().startColumn)); }
+HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) { return OutText(pVal, m_model.ColumnId(m_selection.Block().startColumn)); }
 HRESULT CPaxelWGrid::put_SelStartCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);
@@ -77,7 +69,7 @@ HRESULT CPaxelWGrid::put_SelStartCol(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelEndCol(BSTR* pVal) { return OutText(pVal, ColumnId(m_model, m_selection.Block().endColumn)); }
+HRESULT CPaxelWGrid::get_SelEndCol(BSTR* pVal) { return OutText(pVal, m_model.ColumnId(m_selection.Block().endColumn)); }
 HRESULT CPaxelWGrid::put_SelEndCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);

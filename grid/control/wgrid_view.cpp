@@ -125,8 +125,8 @@ HRESULT CPaxelWGrid::put_ScrollBarStyle(SHORT newVal) {
   HWND hwnd = ControlWindow();
   if (hwnd && old == 1 && newVal == 0) UninitializeFlatSB(hwnd);
   if (hwnd && old == 0 && newVal == 1) InitializeFlatSB(hwnd);
-  if (old == 1 && newVal == 0) m_list.SetFlatScrollBars(false);
-  if (old == 0 && newVal == 1) m_list.SetFlatScrollBars(true);
+  if (old == 1 && newVal == 0) m_editing.List().SetFlatScrollBars(false);
+  if (old == 0 && newVal == 1) m_editing.List().SetFlatScrollBars(true);
   RedrawHold hold(*this);
   RelayoutAndRefocus();
   return S_OK;

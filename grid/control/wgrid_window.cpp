@@ -62,11 +62,11 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
     case WM_NCMOUSEMOVE: OnNcMouseMove(lParam); return true;
     case WM_MOUSEWHEEL: OnMouseWheel(wParam); return true;
     case WM_GRID_REPAINT: RepaintAll(true); return true;
-    case WM_GRID_DRAGENTER: OnDragEnter(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
-    case WM_GRID_DRAGOVER: OnDragOver(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
-    case WM_GRID_DROP: OnDrop(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DRAGENTER: m_cellDrop.DragEnter(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DRAGOVER: m_cellDrop.DragOver(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
+    case WM_GRID_DROP: m_cellDrop.Drop(reinterpret_cast<GRID_DROP_INFO*>(wParam)); return true;
     case WM_GRID_DRAGLEAVE:
-      OnDragLeave();
+      m_cellDrop.DragLeave();
       result = 1;
       return true;
     case WM_GRID_COPYKEY: m_cellClipboard.CopyRequest(); return true;
@@ -100,9 +100,9 @@ bool CPaxelWGrid::ProcessWindowMessage(HWND hwnd, UINT message, WPARAM wParam, L
       return true;
     case WM_COMMAND:
       if (lParam == 0 && wParam != kEditListChoice) return false;
-      OnEditorCommand(wParam, lParam);
+      m_editing.OnEditorCommand(wParam, lParam);
       return true;
-    case WM_GRID_SETCURCELL: OnSetCurrentCell(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
+    case WM_GRID_SETCURCELL: m_editing.MakeCurrent(static_cast<int>(wParam), static_cast<int>(lParam)); return true;
     default: return false;
   }
 }
@@ -145,7 +145,7 @@ LRESULT CPaxelWGrid::OnCreate(HWND hwnd) {
     InitializeFlatSB(hwnd);
   }
   // Both bars start hidden; the layout shows what it needs.
-  ShowGridScrollBar(SB_BOTH, false);
+  m_scroller.ShowBar(SB_BOTH, false);
   m_layout.vScrollShown = m_layout.hScrollShown = false;
   if (m_allShowEdit) m_resumeEdit = 1;
   EnableWindow(hwnd, m_enable ? TRUE : FALSE);

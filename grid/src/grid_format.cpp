@@ -133,6 +133,12 @@ int CGridModel::FindColumnNoCase(std::u16string_view id) const {
   return -1;
 }
 
+int CGridModel::FindColumn(std::u16string_view id) const {
+  for (int i = 0; i < columns.GetCount(); ++i)
+    if (columns.GetAt(i)->id == id) return i;
+  return -1;
+}
+
 int CGridModel::RepeatCount() const {
   if (!m_dataSet) return 1;
   int n = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "counting_dataset.h"
 #include "fake_dataset.h"
 #include "grid/grid_interfaces.h"
+#include "grid/input/cell_editing.h"
 #include "grid/input/input_host.h"
 #include "win/win.h"
 
@@ -162,34 +164,51 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool HeadMoveListShown() const override { return false; }
   void ForgetClosedHeadMoveList() override {}
   bool HeadMoveButtonPress(int, int) override { return false; }
+  std::u16string GetHeaderDisplayText(int, int column) const override {
+    return u"title " + model.columns.GetAt(column)->id;
+  }
+  int HeaderSortMarkStrip(HDC, int) const override { return 14; }
   void AfterColumnOrderChange(const CGridColumn* sorted, bool backToFirst) override {
     Log(std::string("columns moved, sorted ") + (sorted ? core::Utf16ToUtf8(sorted->id) : "none") +
         (backToFirst ? ", back to the first" : ""));
   }
   POINT PressPoint() const override { return pressPoint; }
-  bool HasEditors() const override { return true; }
-  bool EditorVisible() const override { return editing; }
-  HWND EditorWindow() const override { return nullptr; }
-  HWND ListWindow() const override { return nullptr; }
-  void StartEdit(bool, bool fireEnter) override {
+  // With `cellEditing` set, the editor calls reach it after the log.
+  bool HasEditors() const override { return !cellEditing || cellEditing->HasEditors(); }
+  bool EditorVisible() const override { return cellEditing ? cellEditing->EditorVisible() : editing; }
+  HWND EditorWindow() const override { return cellEditing ? cellEditing->Editor().Window() : nullptr; }
+  HWND ListWindow() const override { return cellEditing ? cellEditing->List().Window() : nullptr; }
+  void StartEdit(bool selectAll, bool fireEnter) override {
     Log(fireEnter ? "edit" : "edit again");
     editing = true;
+    if (cellEditing) cellEditing->Start(selectAll, fireEnter);
   }
-  void CommitEdit(int resume, bool, bool) override {
+  void CommitEdit(int resume, bool force, bool fireExit) override {
     Log("commit " + std::to_string(resume));
     editing = false;
+    if (cellEditing) cellEditing->Commit(resume, force, fireExit);
   }
-  void OpenPopup(bool) override { Log("popup"); }
+  void OpenPopup(bool usePress) override {
+    Log("popup");
+    if (cellEditing) cellEditing->OpenPopup(usePress);
+  }
   int OpenDropDownList() override {
     Log("list");
-    return 0;
+    return cellEditing ? cellEditing->OpenDropDownList() : 0;
   }
   void OpenSearchList() override { Log("search list"); }
   bool ToggleCheckBox(int row, int column) override {
     Log("toggle " + std::to_string(row) + "," + std::to_string(column));
     return true;
   }
-  void SetImeMode() override {}
+  void SetImeMode() override {
+    if (cellEditing) cellEditing->ApplyImeMode();
+  }
+  void SetResumeEdit(int resume) override { switches.resumeEdit = resume; }
+  int CharHeight() const override { return 12; }
+  IDataSet* LookupSet(int) override { return nullptr; }
+  bool LookupText(int, const std::u16string&, int, std::u16string*) override { return false; }
+  void TakeHeadMoveChoice() override { Log("head move choice"); }
   void NoteInput() override { inputSeen = true; }
   bool InputSeen() const override { return inputSeen; }
   void RecordModifierKeys() override {}
@@ -201,6 +220,12 @@ class InputGrid final : public GridInputHost, public RowMarks {
   void PrepareDataDrag(int, int) override {}
   bool StartDataDrag(int, int) override { return false; }
   void ForgetDataDrag() override {}
+  int DataDragKind() const override { return dragKind; }
+  void DroppedOnCell(LONG row, std::u16string_view column) override {
+    Log("dropped on " + std::to_string(row) + "," + core::Utf16ToUtf8(column));
+  }
+  std::u16string DropCharFilter() const override { return dropCharFilter; }
+  bool GridHasFocus() const override { return false; }
   void MoveToolTip(int, int) override {}
   core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args) override {
     std::string text = EventName(id) + "(";
@@ -212,6 +237,14 @@ class InputGrid final : public GridInputHost, public RowMarks {
     }
     Log(text + ")");
     return core::Variant();
+  }
+  VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args) override {
+    FireEvent(id, args);
+    return refuseValidate ? VARIANT_FALSE : VARIANT_TRUE;
+  }
+  std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) override {
+    FireEvent(id, {core::Variant(row), core::Variant(colid)});
+    return dragAnswer;
   }
   bool FireCanColumnPosChange(LONG row, std::u16string_view colid) override {
     Log("CanColumnPosChange(" + std::to_string(row) + "," + core::Utf16ToUtf8(colid) + ")");
@@ -248,6 +281,16 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnAllColSizing: return "OnAllColSizing";
       case event::kOnHeadCheckClick: return "OnHeadCheckClick";
       case event::kOnColIndexChanged: return "OnColIndexChanged";
+      case event::kOnEnter: return "OnEnter";
+      case event::kOnExit: return "OnExit";
+      case event::kOnValidateCheck: return "OnValidateCheck";
+      case event::kOnKillFocus: return "OnKillFocus";
+      case event::kOnPopup: return "OnPopup";
+      case event::kOnDropDown: return "OnDropDown";
+      case event::kOnListSelect: return "OnListSelect";
+      case event::kOnCloseUp: return "OnCloseUp";
+      case event::kOnDataDragging: return "OnDataDragging";
+      case event::kOnDataDropAfter: return "OnDataDropAfter";
       default: return std::to_string(id);
     }
   }
@@ -277,6 +320,11 @@ class InputGrid final : public GridInputHost, public RowMarks {
   bool refuseMove = false;
   bool refuseRowPosition = false;
   bool refuseColumnChange = false;
+  bool refuseValidate = false;  // OnValidateCheck answers false
+  CellEditing* cellEditing = nullptr;
+  int dragKind = 0;                   // the grid's own drag
+  std::u16string dropCharFilter;
+  std::optional<SHORT> dragAnswer;    // OnDataDragging's
   std::set<std::pair<int, int>> locked;
   std::set<std::pair<int, int>> passwords;
   // What the handlers tell the data set, in `changes`.

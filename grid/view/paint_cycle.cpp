@@ -10,6 +10,8 @@
 #include "grid/view/body_painter.h"
 #include "grid/view/header_painter.h"
 #include "grid/view/summary_painter.h"
+#include "win/paint.h"
+#include "win/position.h"
 
 namespace folio::grid {
 
@@ -65,6 +67,15 @@ void GridPaintCycle::DrawOutline(HDC dc, int width, int height, const std::array
     SelectObject(dc, old);
     DeleteObject(pen);
   }
+}
+
+void GridPaintCycle::DrawWindowOutline(HWND hwnd, int borderStyle, const std::array<COLORREF, 4>& colors) {
+  if ((borderStyle != 1 && borderStyle != 5) || !hwnd) return;
+  HDC dc = GetWindowDC(hwnd);
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  DrawOutline(dc, r.right - r.left, r.bottom - r.top, colors);
+  ReleaseDC(hwnd, dc);
 }
 
 }  // namespace folio::grid

@@ -71,6 +71,8 @@ class CGridModel {
   // The first column whose id equals `id` without regard to ASCII case; -1
   // for none.
   int FindColumnNoCase(std::u16string_view id) const;
+  // The first column whose id equals `id` exactly; -1 for none.
+  int FindColumn(std::u16string_view id) const;
   // The id of a column (0-based); empty for a column that does not exist.
   std::u16string_view ColumnId(int column) const {
     const CGridColumn* c = columns.GetAt(column);

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,13 @@ struct InputSwitches {
   SHORT scrollMoveType = 0;          // ScrollMoveType: 1 a column scrolls in only as far as it takes
   UINT codePage = 0;                 // the page's code page, for clipboard text
   SelectionModes selection;          // the selection switches and the cell cursor
+  bool limitDecimals = false;        // DoMethod: a decimal cell edits with the digits it shows
+  bool decRealData = false;          // DecRealData: the written decimals are cut to the column's
+  bool acceptSingleMatch = false;    // DoMethod: a type-ahead list's one match is taken at once
+  bool dropMode = false;             // DropMode: cells take dropped text unless their column says
+  bool dropEffectMove = false;       // DropEffectMove: a drop moves unless the keys say
+  bool fillArea = false;             // FillArea: the area below the rows takes drops too
+  LONG language = -1;                // Language: the input method's mode where a column sets none
 };
 
 class GridInputHost {
@@ -140,6 +148,10 @@ class GridInputHost {
   virtual bool HeadMoveListShown() const = 0;
   virtual void ForgetClosedHeadMoveList() = 0;
   virtual bool HeadMoveButtonPress(int x, int y) = 0;
+  // A column's header text (-3 its title), and the strip its sort mark
+  // takes at the title's right on a DC.
+  virtual std::u16string GetHeaderDisplayText(int which, int column) const = 0;
+  virtual int HeaderSortMarkStrip(HDC dc, int column) const = 0;
   // After columns changed places (`sorted` the column the data set is
   // sorted by): the groups renumbered, the sorted column found again, the
   // layout, the first allowed columns (or kept in range), the scroll bars
@@ -163,6 +175,17 @@ class GridInputHost {
   virtual bool ToggleCheckBox(int row, int column) = 0;
   // The input method's mode for the current column.
   virtual void SetImeMode() = 0;
+  // How the next edit the grid ends resumes: as the last one ended.
+  virtual void SetResumeEdit(int resume) = 0;
+  // The grid font's character height, which the lists' entries follow.
+  virtual int CharHeight() const = 0;
+  // A lookup column's data set on the page, and the display text of one of
+  // its codes for a row (false, the text untouched, when there is none).
+  virtual IDataSet* LookupSet(int column) = 0;
+  virtual bool LookupText(int column, const std::u16string& code, int row, std::u16string* text) = 0;
+  // The head-move button's list, which shares the drop-down list, made
+  // its choice.
+  virtual void TakeHeadMoveChoice() = 0;
 
   // ---- The keyboard and the clipboard ----
   // A key or a press reached the grid (since it last gained the focus).
@@ -180,12 +203,26 @@ class GridInputHost {
   virtual void PrepareDataDrag(int x, int y) = 0;
   virtual bool StartDataDrag(int x, int y) = 0;
   virtual void ForgetDataDrag() = 0;
+  // The drag this grid runs (0 none, 1 a cell's text, 2 a picture
+  // column's value), and the drop that lands on a cell: on the cell the
+  // text came from, the source keeps it.
+  virtual int DataDragKind() const = 0;
+  virtual void DroppedOnCell(LONG row, std::u16string_view column) = 0;
+  // DropCharFilter: the characters a drop leaves out.
+  virtual std::u16string DropCharFilter() const = 0;
+  // Whether the grid, its editor or its list has the focus.
+  virtual bool GridHasFocus() const = 0;
   // The pointer moved over the grid: the tool tip follows.
   virtual void MoveToolTip(int x, int y) = 0;
 
   // ---- Events ----
   virtual core::Variant FireEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
+  // An event whose handler may answer false (no answer is true).
+  virtual VARIANT_BOOL FireBoolEvent(DISPID id, std::initializer_list<core::Variant> args = {}) = 0;
   virtual bool FireCanColumnPosChange(LONG row, std::u16string_view colid) = 0;
+  // OnDataDragBefore, OnDataDragging: the answer's 16 bits, none without an
+  // answer.
+  virtual std::optional<SHORT> FireDragQuestion(DISPID id, LONG row, std::u16string_view colid) = 0;
   virtual void FireColumnPosChanged() = 0;
 
  protected:

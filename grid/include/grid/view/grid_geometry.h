@@ -71,6 +71,7 @@ struct GridViewState {
   bool disableNoVScroll = false;
   bool disableNoHScroll = false;
   bool useOneColumnScroll = false;
+  bool flatScrollBars = false;  // ScrollBarStyle 1
   // Mouse events report the summary line on top as such.
   bool areaReporting = false;
   int topRow = 0;         // the first row shown

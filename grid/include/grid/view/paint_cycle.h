@@ -33,6 +33,9 @@ class GridPaintCycle : public GridPainter {
   // The one-pixel outline of a window of the given size, its sides in the
   // colours left, right, top, bottom.
   static void DrawOutline(HDC dc, int width, int height, const std::array<COLORREF, 4>& colors);
+  // The outline drawn over the frame of the grid's window, for the border
+  // styles that have one (1 and 5).
+  static void DrawWindowOutline(HWND hwnd, int borderStyle, const std::array<COLORREF, 4>& colors);
 };
 
 }  // namespace folio::grid

@@ -1,13 +1,15 @@
 // The tool-tip window: its states on two timers, the text asked of the
 // grid, and the window placed and painted as grid/view lays the tip out.
-#include "wgrid_tooltip.h"
+#include "grid/view/tip_window.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/codepage.h"
 #include "gdi/gdi.h"
-#include "wgrid.h"
+#include "win/paint.h"
+#include "win/cursor.h"
 #include "win/input.h"
 #include "win/metrics.h"
 #include "win/position.h"

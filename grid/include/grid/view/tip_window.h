@@ -2,7 +2,8 @@
 // the show delay it asks the grid for the spot's text (WM_GRID_TIPTEXT)
 // and shows it near the pointer, wrapped, in the look of the grid's
 // ToolTip settings, for the show time (the lines, the place and the
-// drawing are grid/view's). A move, a key or scrolling hides it.
+// drawing are tip_layout.h's, the text tip_text.h's). A move, a key or
+// scrolling hides it.
 #pragma once
 
 #include <string>
@@ -16,6 +17,22 @@
 namespace folio::grid {
 
 inline constexpr char16_t kToolTipClass[] = u"ToolTipWindow";
+
+// Posted to the tip window: hide it. Sent to the grid's window: the text
+// for a request (lParam a GRID_TIP_REQUEST).
+inline constexpr UINT WM_GRID_TIPHIDE = 0x85C;
+inline constexpr UINT WM_GRID_TIPTEXT = 0x85D;
+
+// The record of WM_GRID_TIPTEXT, owned by the tool-tip window; the grid
+// fills in the text (cut to fit, NUL-ended), its length (0: no tip), its
+// font and whether lines are cut at ";" too (header tips).
+struct GRID_TIP_REQUEST {
+  char text[kToolTipTextBytes];  // the page's code page; lines separated by "\n"
+  int length;
+  HFONT font;
+  int splitAtSemicolon;
+  int x, y;  // screen point where the pointer rests
+};
 
 class CToolTip {
  public:

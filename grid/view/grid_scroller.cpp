@@ -1,0 +1,266 @@
+// The layout applied to the window and the grid's scrolling.
+#include "grid/view/grid_scroller.h"
+
+#include <algorithm>
+
+#include "gdi/draw.h"
+#include "grid/grid_interfaces.h"
+#include "win/paint.h"
+#include "win/position.h"
+#include "win/scrollbar.h"
+#include "win/window.h"
+
+namespace folio::grid {
+
+bool GridScroller::Relayout() {
+  HWND hwnd = m_host.Window();
+  if (!hwnd || !IsWindow(hwnd)) return false;
+  RECT window{};
+  GetWindowRect(hwnd, &window);
+  const int windowWidth = window.right - window.left;
+  if (windowWidth != 0) {
+    const int rows = m_host.CountRows();
+    const int current = m_host.ViewState().currentRow;
+    if (current < 0 || current >= rows) m_host.SetCurrentRow(m_host.GetRowPosition());
+  }
+  const GridViewState view = m_host.ViewState();
+  return LayOutGrid(m_host.LayoutFigures(), m_host.Model(), view, windowWidth, window.bottom - window.top,
+                    view.rowCount);
+}
+
+void GridScroller::ShowBar(int bar, bool show) {
+  HWND hwnd = m_host.Window();
+  if (!hwnd) return;
+  if (m_host.ViewState().flatScrollBars)
+    FlatSB_ShowScrollBar(hwnd, bar, show ? TRUE : FALSE);
+  else
+    ShowScrollBar(hwnd, bar, show ? TRUE : FALSE);
+}
+
+void GridScroller::EnableBar(int bar, UINT arrows, bool flat) {
+  HWND hwnd = m_host.Window();
+  if (flat)
+    FlatSB_EnableScrollBar(hwnd, bar, arrows);
+  else
+    EnableScrollBar(hwnd, static_cast<UINT>(bar), arrows);
+}
+
+void GridScroller::UpdateBars() {
+  if (!m_host.Window()) return;
+  const GridLayout& layout = m_host.LayoutFigures();
+  const GridViewState view = m_host.ViewState();
+  if (layout.vScrollShown) {
+    ShowBar(SB_VERT, true);
+    EnableBar(SB_VERT, ESB_ENABLE_BOTH, view.flatScrollBars);
+    SetVBarInfo(true);
+  } else {
+    m_host.SetTopRow(0);
+    if (view.disableNoVScroll) {
+      ShowBar(SB_VERT, true);
+      EnableBar(SB_VERT, ESB_DISABLE_BOTH, view.flatScrollBars);
+    } else {
+      ShowBar(SB_VERT, false);
+    }
+  }
+  if (layout.hScrollShown) {
+    ShowBar(SB_HORZ, true);
+    EnableBar(SB_HORZ, ESB_ENABLE_BOTH, view.flatScrollBars);
+    SetHBarInfo(true);
+  } else if (view.disableNoHScroll) {
+    ShowBar(SB_HORZ, true);
+    EnableBar(SB_HORZ, ESB_DISABLE_BOTH, view.flatScrollBars);
+  } else {
+    ShowBar(SB_HORZ, false);
+  }
+}
+
+void GridScroller::SetVBarInfo(bool redraw) {
+  if (!m_host.Window() || !m_host.LayoutFigures().vScrollShown) return;
+  SetBarRange(SB_VERT, Geometry().VScrollRange(), redraw);
+}
+
+void GridScroller::SetHBarInfo(bool redraw) {
+  GridLayout& layout = m_host.LayoutFigures();
+  const CGridModel& model = m_host.Model();
+  const int count = model.columns.GetCount();
+  if (!m_host.Window() || !layout.hScrollShown || model.currentColumn < 0 || model.currentColumn >= count) return;
+  SetBarRange(SB_HORZ, Geometry().HScrollRange(&layout.maxPixelPosition), redraw);
+}
+
+void GridScroller::SetBarRange(int bar, const GridScrollRange& range, bool redraw) {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = range.min;
+  si.nMax = range.max;
+  si.nPage = static_cast<UINT>(range.page);
+  si.nPos = range.pos;
+  if (m_host.ViewState().flatScrollBars)
+    FlatSB_SetScrollInfo(m_host.Window(), bar, &si, redraw ? TRUE : FALSE);
+  else
+    SetScrollInfo(m_host.Window(), bar, &si, redraw ? TRUE : FALSE);
+}
+
+GridScrollRange GridScroller::BarState(int bar, int* trackPos) const {
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_ALL;
+  if (m_host.ViewState().flatScrollBars)
+    FlatSB_GetScrollInfo(m_host.Window(), bar, &si);
+  else
+    GetScrollInfo(m_host.Window(), bar, &si);
+  *trackPos = si.nTrackPos;
+  return GridScrollRange{si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos};
+}
+
+bool GridScroller::ScrollRows(int delta, bool fromScript, bool force) {
+  const GridLayout& layout = m_host.LayoutFigures();
+  const GridViewState view = m_host.ViewState();
+  if (delta == 0 || !(force || layout.vScrollShown) || layout.fullRows <= 0 || layout.fullRows > view.rowCount)
+    return false;
+  const int top = std::clamp(view.topRow + delta, 0, view.rowCount - layout.fullRows);
+  if (top == view.topRow) return false;
+  const bool wasEditing = m_host.SuspendEdit();
+  m_host.SetTopRow(top);
+  m_host.RepaintAll(false);
+  if (wasEditing) m_host.ResumeEdit();
+  FireScrolling(fromScript);
+  return true;
+}
+
+bool GridScroller::ScrollColumns(int delta, bool fromScript, bool force) {
+  CGridModel& model = m_host.Model();
+  const GridLayout& layout = m_host.LayoutFigures();
+  const int count = model.columns.GetCount();
+  if (delta == 0 || (!force && !layout.hScrollShown) || model.fixedColumnCount >= count) return false;
+  const bool wasEditing = m_host.SuspendEdit();
+  bool changed = false;
+  if (layout.oneColumnMode) {
+    const int offset = m_host.ViewState().pixelOffset;
+    const int position = Geometry().ClampPixelOffset(offset + delta);
+    changed = position != offset;
+    m_host.SetPixelOffset(position);
+  } else {
+    const int target = Geometry().ScrollColumnTarget(delta, m_host.ScrollShowsCurrentWhole());
+    changed = target != model.scrollColumn;
+    model.scrollColumn = target;
+  }
+  if (!changed) return false;
+  Relayout();
+  m_host.RepaintAll(true);
+  if (wasEditing) m_host.ResumeEdit();
+  FireScrolling(fromScript);
+  return true;
+}
+
+void GridScroller::FireScrolling(bool fromScript) {
+  // A handler of the first event may scroll again: the second reports
+  // where the grid stands after it.
+  m_host.FireEvent(event::kOnScrolling, {core::Variant(m_host.ViewState().topRow),
+                                         core::Variant(m_host.Model().scrollColumn), core::Variant(fromScript)});
+  if (m_host.LayoutFigures().oneColumnMode) {
+    const GridViewState view = m_host.ViewState();
+    m_host.FireEvent(event::kOnScrolling2,
+                     {core::Variant(view.topRow), core::Variant(view.pixelOffset), core::Variant(fromScript)});
+  }
+}
+
+void GridScroller::OnVBar(int code) {
+  const GridLayout& layout = m_host.LayoutFigures();
+  int delta = 0;
+  switch (code) {
+    case SB_LINEUP: delta = -1; break;
+    case SB_LINEDOWN: delta = 1; break;
+    case SB_PAGEUP: delta = -layout.fullRows; break;
+    case SB_PAGEDOWN: delta = layout.fullRows; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: {
+      // The bar counts the rows from 1.
+      int track = 0;
+      BarState(SB_VERT, &track);
+      delta = track - m_host.ViewState().topRow - 1;
+      break;
+    }
+    default: break;
+  }
+  if (delta != 0) {
+    ScrollRows(delta, false, false);
+    SetVBarInfo(code != SB_THUMBTRACK);
+  }
+}
+
+void GridScroller::OnHBar(int code) {
+  const GridLayout& layout = m_host.LayoutFigures();
+  int delta = 0;
+  if (layout.oneColumnMode) {
+    const int offset = m_host.ViewState().pixelOffset;
+    int position = offset;
+    switch (code) {
+      case SB_LINELEFT: position -= 1; break;
+      case SB_LINERIGHT: position += 1; break;
+      case SB_PAGELEFT: position -= layout.clientWidth; break;
+      case SB_PAGERIGHT: position += layout.clientWidth; break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK: BarState(SB_HORZ, &position); break;
+      default: break;
+    }
+    delta = Geometry().ClampPixelOffset(position) - offset;
+  } else {
+    const int first = m_host.Model().scrollColumn;
+    switch (code) {
+      case SB_LINELEFT: delta = -1; break;
+      case SB_LINERIGHT: delta = 1; break;
+      case SB_PAGELEFT: delta = Geometry().PageLeftColumn() - first; break;
+      case SB_PAGERIGHT: delta = Geometry().PageRightColumn() - first; break;
+      case SB_THUMBPOSITION:
+      case SB_THUMBTRACK: {
+        int track = 0;
+        const GridScrollRange bar = BarState(SB_HORZ, &track);
+        delta = Geometry().ThumbColumn(track, bar, code == SB_THUMBPOSITION) - first;
+        break;
+      }
+      default: break;
+    }
+  }
+  if (delta != 0 && ScrollColumns(delta, false, false)) SetHBarInfo(true);
+}
+
+void GridScroller::ApplyPercentWidths() {
+  HWND hwnd = m_host.Window();
+  if (!hwnd) return;
+  RECT r{};
+  GetWindowRect(hwnd, &r);
+  const GridGeometry geometry = Geometry();
+  int space = UsableWidth(geometry.Layout(), geometry.View(), r.right - r.left);
+  CGridModel& model = m_host.Model();
+  const int count = model.columns.GetCount();
+  int shares = 0, total = 0;
+  for (int i = 0; i < count; ++i) {
+    const CGridColumn* c = model.columns.GetAt(i);
+    if (c->show == 0) continue;
+    if (c->widthpercent > 0) {
+      ++shares;
+      total += c->widthpercent;
+    } else {
+      space -= c->width;
+    }
+  }
+  space -= geometry.IndicatorWidth();
+  if (shares == 0 || space < 0) return;
+  for (int i = 0; i < count; ++i) {
+    CGridColumn* c = model.columns.GetAt(i);
+    if (c->show == 0 || c->widthpercent <= 0) continue;
+    c->width = total > 100 ? space * (100 / shares) / 100 : space * c->widthpercent / 100;
+  }
+}
+
+int GridScroller::DrawResizeLine(int x) {
+  HWND hwnd = m_host.Window();
+  if (!hwnd || x <= 0 || x >= m_host.LayoutFigures().clientWidth) return 1;
+  HDC dc = GetDC(hwnd);
+  PatBlt(dc, x, 0, 1, Geometry().ContentHeight(), PATINVERT);
+  ReleaseDC(hwnd, dc);
+  return 0;
+}
+
+}  // namespace folio::grid
