@@ -26,6 +26,8 @@
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
+#include "x11_calls.h"
+
 namespace folio::host {
 
 struct DesktopDisplay {
@@ -151,6 +153,10 @@ std::unique_ptr<DesktopWindow> DesktopWindow::Connect(std::string& error) {
   const char* name = std::getenv("DISPLAY");
   if (!name || !*name) {
     error = "there is no display to open a window on (DISPLAY is not set)";
+    return nullptr;
+  }
+  if (!::folio::host::X11()) {
+    error = "the desktop's library (libX11.so.6) cannot be loaded";
     return nullptr;
   }
   auto display = std::make_unique<DesktopDisplay>();

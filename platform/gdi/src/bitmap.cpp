@@ -267,16 +267,20 @@ Bitmap::~Bitmap() {
   if (m_surface) cairo_surface_destroy(m_surface);
 }
 
-std::shared_ptr<Bitmap> Bitmap::CreateDdb(int width, int height, bool mono) {
+std::shared_ptr<Bitmap> Bitmap::CreateDdb(int width, int height, bool mono, bool onFirstUse) {
   if (width <= 0 || height <= 0 || static_cast<long long>(width) * height > kMaxBitmapPixels) return nullptr;
   std::shared_ptr<Bitmap> b(new Bitmap());
   b->m_width = width;
   b->m_height = height;
   b->m_mono = mono;
   b->m_bitsPixel = mono ? 1 : 32;
-  b->m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-  if (cairo_surface_status(b->m_surface) != CAIRO_STATUS_SUCCESS) return nullptr;
+  if (!onFirstUse && cairo_surface_status(b->CairoSurface()) != CAIRO_STATUS_SUCCESS) return nullptr;
   return b;
+}
+
+cairo_surface_t* Bitmap::CairoSurface() {
+  if (!m_surface) m_surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m_width, m_height);
+  return m_surface;
 }
 
 std::shared_ptr<Bitmap> Bitmap::CreateDibSection(const DibFormat& format) {
@@ -308,14 +312,14 @@ void Bitmap::BeforeAccess(const RECT& rect) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   // Only the pixels asked for: a caller reading pixel by pixel must not
   // decode the whole row each time.
-  PixelView view(m_surface);
+  PixelView view(CairoSurface());
   for (int y = r.top; y < r.bottom; ++y) m_dib.ReadRow(m_bits.get(), y, view.Row(y), r.left, r.right);
 }
 
 void Bitmap::AfterWrite(const RECT& rect) {
   RECT r = Clamp(rect);
   if (r.right <= r.left || r.bottom <= r.top) return;
-  PixelView view(m_surface);
+  PixelView view(CairoSurface());
   if (m_mono) {
     for (int y = r.top; y < r.bottom; ++y) {
       std::uint32_t* row = view.Row(y);
@@ -336,7 +340,7 @@ BYTE Bitmap::AlphaAt(int x, int y) const {
 std::vector<std::uint32_t> Bitmap::ReadPixels() {
   BeforeAccess({0, 0, m_width, m_height});
   std::vector<std::uint32_t> pixels(static_cast<size_t>(m_width) * m_height);
-  PixelView view(m_surface);
+  PixelView view(CairoSurface());
   for (int y = 0; y < m_height; ++y)
     for (int x = 0; x < m_width; ++x) pixels[static_cast<size_t>(y) * m_width + x] = view.Row(y)[x] & 0xFFFFFF;
   return pixels;
@@ -344,7 +348,7 @@ std::vector<std::uint32_t> Bitmap::ReadPixels() {
 
 void Bitmap::WritePixels(const std::vector<std::uint32_t>& pixels) {
   {
-    PixelView view(m_surface);
+    PixelView view(CairoSurface());
     for (int y = 0; y < m_height; ++y)
       for (int x = 0; x < m_width; ++x) view.Row(y)[x] = pixels[static_cast<size_t>(y) * m_width + x] & 0xFFFFFF;
   }

@@ -74,8 +74,11 @@ bool ParseBitmapInfo(const BITMAPINFO* info, UINT usage, DibFormat& out, size_t 
 class Bitmap final : public GdiObject, public RenderTarget {
  public:
   ~Bitmap() override;
-  // A device-dependent bitmap: 32 bits per pixel, or monochrome.
-  static std::shared_ptr<Bitmap> CreateDdb(int width, int height, bool mono);
+  // A device-dependent bitmap: 32 bits per pixel, or monochrome; null when
+  // its pixels cannot be had. `onFirstUse` leaves them to be made when
+  // first drawn or read (the stock bitmap every memory DC starts with,
+  // which most never draw on).
+  static std::shared_ptr<Bitmap> CreateDdb(int width, int height, bool mono, bool onFirstUse = false);
   // A DIB section with its own bits in `format`, initially zero.
   static std::shared_ptr<Bitmap> CreateDibSection(const DibFormat& format);
 
@@ -87,7 +90,7 @@ class Bitmap final : public GdiObject, public RenderTarget {
   const DibFormat& Dib() const { return m_dib; }
   BYTE* Bits() { return m_bits.get(); }
 
-  cairo_surface_t* CairoSurface() override { return m_surface; }
+  cairo_surface_t* CairoSurface() override;
   bool IsMono() const override { return m_mono; }
   SIZE PixelSize() const override { return {m_width, m_height}; }
   void BeforeAccess(const RECT& rect) override;

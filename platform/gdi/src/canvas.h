@@ -9,7 +9,7 @@
 // The platform's own TRUE and FALSE come before glib's macros of the same names.
 #include "dc.h"
 
-#include <pango/pangocairo.h>
+#include "graphics_calls.h"
 
 #include <functional>
 #include <optional>

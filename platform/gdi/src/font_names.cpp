@@ -1,12 +1,13 @@
 #include "font_names.h"
 
-#include <fontconfig/fontconfig.h>
+#include "graphics_calls.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 
 #include "core/codepage.h"
+#include "font_metrics_store.h"
 #include "core/wtext.h"
 
 #if defined(__has_feature)
@@ -123,6 +124,52 @@ struct FamilyInfo {
   bool fixedPitch = false;
 };
 
+void AddSources(FcStrList* list, bool withFolders, std::vector<std::string>& paths) {
+  if (!list) return;
+  while (FcChar8* item = FcStrListNext(list)) {
+    std::string path = reinterpret_cast<const char*>(item);
+    if (withFolders) {
+      // A file added to a configuration folder shows in the folder.
+      if (auto slash = path.rfind('/'); slash != std::string::npos && slash > 0) paths.push_back(path.substr(0, slash));
+    }
+    paths.push_back(std::move(path));
+  }
+  FcStrListDone(list);
+}
+
+std::vector<std::pair<std::string, std::string>>& LoadedSources() {
+  static std::vector<std::pair<std::string, std::string>> sources;
+  return sources;
+}
+
+// Taken as the configuration loads, so that a change made while this
+// process runs shows as a change to the next.
+void NoteSources(FcConfig* config) {
+  std::vector<std::string> paths;
+  AddSources(FcConfigGetConfigFiles(config), true, paths);
+  AddSources(FcConfigGetFontDirs(config), false, paths);
+  // The per-user configuration, read when present: its appearing shows in
+  // these.
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  const std::string user = xdg && *xdg ? xdg : home && *home ? std::string(home) + "/.config" : "";
+  if (!user.empty()) {
+    paths.push_back(user + "/fontconfig");
+    paths.push_back(user + "/fontconfig/conf.d");
+  }
+  if (home && *home) {
+    paths.push_back(std::string(home) + "/.fonts.conf");
+    paths.push_back(std::string(home) + "/.fonts.conf.d");
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  auto& sources = LoadedSources();
+  for (std::string& path : paths) {
+    std::string state = FontMetricsStore::StateOf(path);
+    sources.emplace_back(std::move(path), std::move(state));
+  }
+}
+
 std::map<std::string, FamilyInfo> ListFamilies() {
   LoadFontConfiguration();
   std::map<std::string, FamilyInfo> families;
@@ -197,7 +244,23 @@ void LoadFontConfiguration() {
     }
     return FcInit() == FcTrue;
   }();
-  (void)loaded;
+  static const bool noted = [] {
+    if (loaded) NoteSources(nullptr);
+    return true;
+  }();
+  (void)noted;
+}
+
+std::vector<std::pair<std::string, std::string>> FontConfigurationSources() { return LoadedSources(); }
+
+std::string FontConfigurationContext() {
+  std::string context;
+  for (const char* name : {"FONTCONFIG_FILE", "FONTCONFIG_PATH", "FONTCONFIG_SYSROOT", "HOME", "XDG_CONFIG_HOME",
+                           "XDG_DATA_HOME", "XDG_DATA_DIRS", "LD_LIBRARY_PATH"}) {
+    const char* value = std::getenv(name);
+    context += std::string(name) + '=' + (value ? value : "") + ';';
+  }
+  return context;
 }
 
 std::vector<InstalledFace> InstalledFaces(std::u16string_view face) {

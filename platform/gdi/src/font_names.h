@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "gdi/gdi_types.h"
@@ -12,6 +13,14 @@ namespace folio::gdi {
 // Loads fontconfig's configuration and font list, once per process: the
 // text engine and the font list call it before they first ask fontconfig.
 void LoadFontConfiguration();
+
+// The files and folders the loaded configuration came from (its
+// configuration files and their folders, the per-user places it would read,
+// its font folders), each with its state as it loaded; empty before it has.
+std::vector<std::pair<std::string, std::string>> FontConfigurationSources();
+// What chooses the configuration besides its files: the environment it
+// reads, and the one that chooses the libraries loaded.
+std::string FontConfigurationContext();
 
 // The fontconfig family to ask for a face name; an empty face gives the
 // generic family of the pitch and family byte.

@@ -1,6 +1,6 @@
 #include "print_job.h"
 
-#include <cairo-pdf.h>
+#include "graphics_calls.h"
 
 #include <atomic>
 #include <cmath>

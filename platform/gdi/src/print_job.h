@@ -3,7 +3,7 @@
 // ends; an aborted job leaves no file.
 #pragma once
 
-#include <cairo.h>
+#include "graphics_calls.h"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 // exact raster operations; vector targets (PDF pages) take cairo drawing.
 #pragma once
 
-#include <cairo.h>
+#include "graphics_calls.h"
 
 #include <cstdint>
 

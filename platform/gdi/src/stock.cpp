@@ -75,7 +75,7 @@ struct Stock {
     objects[DEFAULT_PALETTE] = palette;
     for (auto& o : objects)
       if (o) HandleTable::Instance().Add(o, true);
-    bitmap = Bitmap::CreateDdb(1, 1, true);
+    bitmap = Bitmap::CreateDdb(1, 1, true, true);
     HandleTable::Instance().Add(bitmap, true);
     for (int i = 0; i < static_cast<int>(sysBrushes.size()); ++i) {
       auto b = std::make_shared<Brush>();

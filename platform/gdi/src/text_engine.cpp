@@ -5,14 +5,28 @@
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 
+#include "com/registry.h"
 #include "core/wtext.h"
+#include "font_metrics_store.h"
 #include "font_names.h"
 
 namespace folio::gdi {
 
 RealFont::~RealFont() {
-  if (desc) pango_font_description_free(desc);
+  if (m_desc) pango_font_description_free(m_desc);
+}
+
+PangoFontDescription* RealFont::Description() const {
+  std::call_once(m_described, [this] {
+    m_desc = pango_font_description_new();
+    pango_font_description_set_family(m_desc, family.c_str());
+    pango_font_description_set_weight(m_desc, static_cast<PangoWeight>(weight));
+    pango_font_description_set_style(m_desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    pango_font_description_set_absolute_size(m_desc, emPixels * double(PANGO_SCALE));
+  });
+  return m_desc;
 }
 
 struct TextEngine::Cache {
@@ -42,7 +56,7 @@ TextLine Copy(const TextLine& line) {
 // What a layout depends on: the font's description and attributes, the
 // spacing and the text.
 std::string LineKey(const RealFont& font, std::u16string_view text, int charExtra) {
-  char* description = pango_font_description_to_string(font.desc);
+  char* description = pango_font_description_to_string(font.Description());
   std::string key = description;
   g_free(description);
   key += '\n' + font.language + '\n' + (font.underline ? 'u' : '-') + (font.strikeOut ? 's' : '-') +
@@ -53,7 +67,10 @@ std::string LineKey(const RealFont& font, std::u16string_view text, int charExtr
 
 }  // namespace
 
-TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
+TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {}
+
+void TextEngine::Start() {
+  if (m_context) return;
   // Before pango's own thread loads it.
   LoadFontConfiguration();
   m_fontMap = pango_cairo_font_map_new();
@@ -71,8 +88,8 @@ TextEngine::TextEngine() : m_cache(std::make_unique<Cache>()) {
 
 TextEngine::~TextEngine() {
   m_cache.reset();
-  g_object_unref(m_context);
-  g_object_unref(m_fontMap);
+  if (m_context) g_object_unref(m_context);
+  if (m_fontMap) g_object_unref(m_fontMap);
 }
 
 TextEngine& TextEngine::ForThread() {
@@ -94,7 +111,7 @@ std::string CacheKey(const LOGFONTW& lf, int cell) {
 // Metrics of the description's first font for the language, in pixels.
 void ReadMetrics(PangoContext* context, RealFont& f) {
   PangoLanguage* language = f.language.empty() ? nullptr : pango_language_from_string(f.language.c_str());
-  PangoFontMetrics* m = pango_context_get_metrics(context, f.desc, language);
+  PangoFontMetrics* m = pango_context_get_metrics(context, f.Description(), language);
   f.ascent = Round(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE));
   f.descent = Round(pango_font_metrics_get_descent(m) / double(PANGO_SCALE));
   f.height = f.ascent + f.descent;
@@ -113,6 +130,45 @@ PangoAttrList* Attributes(const RealFont& f, int charExtra) {
   if (f.strikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
   if (charExtra) pango_attr_list_insert(attrs, pango_attr_letter_spacing_new(charExtra * PANGO_SCALE));
   return attrs;
+}
+
+// What a font's metrics are computed from: its family, weight, style and
+// language, and the character or cell height asked for.
+std::string StoredKey(const RealFont& f, bool byEm, int request) {
+  return f.family + '\n' + std::to_string(f.weight) + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
+         (f.strikeOut ? 's' : '-') + '\n' + f.language + '\n' + (byEm ? "em " : "cell ") + std::to_string(request);
+}
+
+StoredMetrics MetricsOf(const RealFont& f) {
+  return {f.emPixels, f.ascent, f.descent, f.height, f.internalLeading, f.externalLeading, f.aveCharWidth,
+          f.maxCharWidth};
+}
+
+void SetMetrics(RealFont& f, const StoredMetrics& m) {
+  f.emPixels = m.emPixels;
+  f.ascent = m.ascent;
+  f.descent = m.descent;
+  f.height = m.height;
+  f.internalLeading = m.internalLeading;
+  f.externalLeading = m.externalLeading;
+  f.aveCharWidth = m.aveCharWidth;
+  f.maxCharWidth = m.maxCharWidth;
+}
+
+FontMetricsStore& Store() {
+  static FontMetricsStore store(folio::com::FolioHome() + "/cache/font-metrics", FontConfigurationContext(), [] {
+    FontMetricsStore::Sources sources = FontConfigurationSources();
+    if (sources.empty()) return sources;
+    // The libraries that computed them (this one, pango, cairo, fontconfig,
+    // FreeType, HarfBuzz, ...): one upgraded or rebuilt may compute them
+    // otherwise.
+    for (std::string& file : GraphicsLibraryFiles()) {
+      std::string state = FontMetricsStore::StateOf(file);
+      sources.emplace_back(std::move(file), std::move(state));
+    }
+    return sources;
+  });
+  return store;
 }
 
 }  // namespace
@@ -134,39 +190,48 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
   font->strikeOut = lf.lfStrikeOut != 0;
   font->italic = lf.lfItalic != 0;
   font->weight = lf.lfWeight == 0 ? FW_NORMAL : std::clamp<LONG>(lf.lfWeight, 100, 1000);
-  font->desc = pango_font_description_new();
-  std::string family = FamilyForFace(font->face, lf.lfPitchAndFamily);
-  pango_font_description_set_family(font->desc, family.c_str());
-  pango_font_description_set_weight(font->desc, static_cast<PangoWeight>(font->weight));
-  pango_font_description_set_style(font->desc, font->italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-  auto sized = [&](int em) {
-    font->emPixels = std::max(1, em);
-    pango_font_description_set_absolute_size(font->desc, font->emPixels * double(PANGO_SCALE));
-    ReadMetrics(m_context, *font);
-  };
-  if (lf.lfHeight < 0) {
-    sized(deviceHeight);
+  font->family = FamilyForFace(font->face, lf.lfPitchAndFamily);
+  const bool byEm = lf.lfHeight < 0;
+  // A positive height is the cell height (ascent + descent); 0 asks for the
+  // default cell.
+  const int request = byEm ? deviceHeight : lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
+  const std::string storedKey = StoredKey(*font, byEm, request);
+  if (std::optional<StoredMetrics> stored = Store().Find(storedKey)) {
+    SetMetrics(*font, *stored);
   } else {
-    // A positive height is the cell height (ascent + descent): find the
-    // character height that gives it.
-    int cell = lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
+    Measure(*font, byEm, request);
+    Store().Keep(storedKey, MetricsOf(*font));
+  }
+  m_cache->fonts.emplace(cacheKey, font);
+  return font;
+}
+
+void TextEngine::Measure(RealFont& font, bool byEm, int request) {
+  Start();
+  auto sized = [&](int em) {
+    font.emPixels = std::max(1, em);
+    pango_font_description_set_absolute_size(font.Description(), font.emPixels * double(PANGO_SCALE));
+    ReadMetrics(m_context, font);
+  };
+  if (byEm) {
+    sized(request);
+  } else {
     // The largest character height whose cell is no taller, near the
     // estimate from the face's proportions.
+    const int cell = request;
     sized(cell);
-    int estimate = font->height > 0 ? Round(double(cell) * cell / font->height) : cell;
+    int estimate = font.height > 0 ? Round(double(cell) * cell / font.height) : cell;
     int best = 1;
     for (int em = estimate + 2; em >= std::max(1, estimate - 3); --em) {
       sized(em);
-      if (font->height <= cell) {
+      if (font.height <= cell) {
         best = em;
         break;
       }
     }
     sized(best);
   }
-  font->maxCharWidth = std::max(font->aveCharWidth, Width(*font, u"W"));
-  m_cache->fonts.emplace(cacheKey, font);
-  return font;
+  font.maxCharWidth = std::max(font.aveCharWidth, Width(font, u"W"));
 }
 
 TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int charExtra) {
@@ -184,6 +249,7 @@ TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int 
 }
 
 TextLine TextEngine::LayOut(const RealFont& font, std::u16string_view text, int charExtra) {
+  Start();
   // Control characters draw nothing and take no room.
   std::u16string shown(text);
   for (auto& c : shown)
@@ -192,7 +258,7 @@ TextLine TextEngine::LayOut(const RealFont& font, std::u16string_view text, int 
   TextLine line;
   line.layout.reset(pango_layout_new(m_context));
   PangoLayout* layout = line.layout.get();
-  pango_layout_set_font_description(layout, font.desc);
+  pango_layout_set_font_description(layout, font.Description());
   PangoAttrList* attrs = Attributes(font, charExtra);
   pango_layout_set_attributes(layout, attrs);
   pango_attr_list_unref(attrs);

@@ -6,9 +6,10 @@
 
 #include "core/types.h"  // before glib: its TRUE and FALSE macros must not shadow the platform's
 
-#include <pango/pangocairo.h>
+#include "graphics_calls.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,11 @@ namespace folio::gdi {
 
 struct RealFont {
   ~RealFont();
-  PangoFontDescription* desc = nullptr;
+  // Pango's description of the font at emPixels, made when first asked for:
+  // a font whose metrics are stored is described only when text is laid
+  // out in it.
+  PangoFontDescription* Description() const;
+  std::string family;  // the fontconfig family
   std::string language;
   bool underline = false, strikeOut = false;
   int emPixels = 0;
@@ -30,6 +35,10 @@ struct RealFont {
   BYTE charset = DEFAULT_CHARSET;
   BYTE pitchAndFamily = 0;
   std::u16string face;
+
+ private:
+  mutable std::once_flag m_described;
+  mutable PangoFontDescription* m_desc = nullptr;
 };
 
 struct LayoutDeleter {
@@ -59,6 +68,11 @@ class TextEngine {
 
  private:
   TextEngine();
+  // Loads fontconfig and makes the pango context, on the first text laid
+  // out or font measured: a font whose metrics are stored needs neither.
+  void Start();
+  // The metrics of `font` at a character height (byEm) or cell height.
+  void Measure(RealFont& font, bool byEm, int request);
   TextLine LayOut(const RealFont& font, std::u16string_view text, int charExtra);
   PangoFontMap* m_fontMap = nullptr;
   PangoContext* m_context = nullptr;

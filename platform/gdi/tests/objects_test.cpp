@@ -84,6 +84,21 @@ TEST(Objects, StockObjectsSurviveDeletionAndASelectedBitmapCannotBeDeleted) {
   DeleteDC(dc);
 }
 
+TEST(Objects, AFreshMemoryDcDrawsOnItsOnePixelBitmap) {
+  // The stock bitmap's pixel is made when first read or drawn on: black,
+  // then what was drawn.
+  HDC dc = CreateCompatibleDC(nullptr);
+  BITMAP bm{};
+  ASSERT_EQ(GetObjectW(GetCurrentObject(dc, OBJ_BITMAP), sizeof bm, &bm), static_cast<int>(sizeof bm));
+  EXPECT_EQ(bm.bmWidth, 1);
+  EXPECT_EQ(bm.bmHeight, 1);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0));
+  SetPixel(dc, 0, 0, RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+  SetPixel(dc, 0, 0, RGB(0, 0, 0));
+  DeleteDC(dc);
+}
+
 TEST(Objects, SaveAndRestoreStates) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));

@@ -162,8 +162,6 @@ litehtml::uint_ptr LayoutContainer::create_font(const litehtml::tchar_t* faceNam
   HGDIOBJ old = SelectObject(m_measure, font->font);
   TEXTMETRICW tm{};
   GetTextMetricsW(m_measure, &tm);
-  SIZE x{};
-  GetTextExtentPoint32W(m_measure, u"x", 1, &x);
   SelectObject(m_measure, old);
   font->descent = tm.tmDescent;
   if (fm) {

@@ -9,13 +9,36 @@
 
 namespace folio::core {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define FOLIO_SANITIZER_RUNTIME 1
+#endif
+#endif
+#if !defined(FOLIO_SANITIZER_RUNTIME) && (defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__))
+#define FOLIO_SANITIZER_RUNTIME 1
+#endif
+
+// How a system library is loaded. Its calls bind when first made, as a
+// linked library's do: binding them all at once (a large library brings
+// dozens of its own) cost more than the load itself. The library and the
+// libraries it brings find each other's symbols first: otherwise every
+// symbol one of them needs from another is first sought, in vain, through
+// every library the program links (some sixty), which made the loader's
+// symbol search three quarters of loading libcurl. They share no symbol with
+// the program but the C library's and the other system libraries', each
+// loaded once either way. The sanitizers' runtime (which must see every
+// allocation) refuses that order, so their builds keep the program's first.
+#ifdef FOLIO_SANITIZER_RUNTIME
+constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
+#else
+constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE | RTLD_DEEPBIND;
+#endif
+
 // Loads the library by its file name (as the loader finds it), kept for
 // the life of the process; null, with the reason on standard error, when it
-// cannot be loaded. Its calls bind when first made, as a linked library's
-// do: binding them all at once (a large library brings dozens of its own)
-// cost more than the load itself.
+// cannot be loaded.
 inline void* LoadSystemLibrary(const char* name) {
-  void* library = ::dlopen(name, RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
+  void* library = ::dlopen(name, kSystemLibraryFlags);
   if (!library) {
     const char* why = ::dlerror();
     std::fprintf(stderr, "folio: cannot load %s: %s\n", name, why ? why : "");
