@@ -54,7 +54,6 @@ set(FOLIO_UNITY_ALONE
   grid/control/wgrid_colors.cpp
   grid/control/wgrid_move.cpp
   grid/control/wgrid_paint.cpp
-  grid/control/wgrid_summary.cpp
   grid/export/export_cell_by_cell.cpp
   grid/export/export_excel_header.cpp
   grid/export/export_excel_run.cpp

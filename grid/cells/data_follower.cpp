@@ -13,7 +13,7 @@ void DataSetFollower::Rebind() {
 
 void DataSetFollower::LoadStarted() {
   m_host.ForgetSummaries();
-  m_host.SetTopRowShown(0);
+  m_host.SetTopRow(0);
   m_loading = true;
   m_firstProgressPending = true;
   Rebind();

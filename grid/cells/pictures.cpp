@@ -149,10 +149,7 @@ void GridPictures::LoadColumnPictures(const std::u16string& id) {
   const LONG rows = m_cells.CellRowCount();
   com::ComPtr<IImageSetBuf> buffer;
   if (FAILED(images->QueryInterface(IImageSetBuf::iid, buffer.put_void()))) buffer = nullptr;
-  // The first column of exactly that id.
-  int column = -1;
-  for (int i = 0; i < m_model.columns.GetCount() && column < 0; ++i)
-    if (m_model.columns.GetAt(i)->id == id) column = i;
+  const int column = m_model.FindColumn(id);
   if (!buffer || column < 0) return;
   for (LONG row = 0; row < rows; ++row) AskCellPicture(buffer.get(), row, column);
 }

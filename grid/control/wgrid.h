@@ -415,7 +415,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   }
   void ExportSourceValue(int row, int kind, int expression, const std::u16string& literal,
                          VARIANT* value) const override {
-    GetSourceValue(row, kind, expression, literal, value);
+    m_cells.GetSourceValue(row, kind, expression, literal, value);
   }
   void ExportCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back,
                         COLORREF* fore) override {
@@ -535,7 +535,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   std::u16string_view FormatText() const override { return m_format.view(); }
   void SetRowCountSeen(int count) override { m_rowCount = count; }
   int TopRowShown() const override { return m_topRow; }
-  void SetTopRowShown(int row) override { m_topRow = row; }
   bool PointerPressed() const override { return m_mouse.InPress(); }
   void CountPendingKeyColumns() override {
     if (m_model.formatChanged && !m_keyColumnsUnresolved) CountKeyColumns(false);
@@ -750,9 +749,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Cell values, colours and texts (grid/cells; the host in wgrid_cell_values.cpp)
   // What a cell shows is the presenter's (CellPresenter); these pass its
   // readers on to the editors and the tests.
-  void GetSourceValue(int row, int kind, int expression, const std::u16string& literal, VARIANT* value) const {
-    m_cells.GetSourceValue(row, kind, expression, literal, value);
-  }
   void GetCellColors(int level, int row, int column, const VARIANT& value, COLORREF* back, COLORREF* fore) {
     m_cells.GetCellColors(level, row, column, value, back, fore);
   }
@@ -1001,8 +997,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   bool HasWindow() override;
   void RelayoutAfterFormat() override;
   bool IsSortViewOn() override { return m_sortMarkMode != 0; }
-  void ClearPictureCache() override { m_pictures.ClearCellPictures(); }
-  void LoadColumnPictures(int, const std::u16string& id) override { m_pictures.LoadColumnPictures(id); }
   UINT CodePage() override { return m_codePage; }
 
   // ---- Read by tests and the property pages ----------------------------------------
@@ -1082,10 +1076,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
                            int row) const;
   // Cell values (grid/cells).
   bool IsPasswordCell(int row, int column) const override { return m_cells.IsPasswordCell(row, column); }
-  IDataSet* LookupDataSet(int column) { return m_cells.LookupDataSet(column); }
-  bool LookupDisplayText(int column, const std::u16string& code, bool dataRow, int row, std::u16string* text) {
-    return m_cells.LookupDisplayText(column, code, dataRow, row, text);
-  }
   // What a cell shows, and what the exports and the script getters take
   // of the cells.
   CellPresenter m_cells{m_model, *this};

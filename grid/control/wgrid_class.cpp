@@ -2,6 +2,8 @@
 // the property map, the class information and the registration.
 #include "wgrid.h"
 
+#include "com/misc_status.h"
+
 namespace folio::grid {
 
 using namespace dispid;
@@ -317,14 +319,6 @@ const com::DispatchTable& GridEventsTable() {
   return table;
 }
 
-namespace {
-
-// Set client site first, activate when visible, insideout, a control that
-// can be placed in a page.
-constexpr DWORD kMiscStatus = 131473;
-
-}  // namespace
-
 const com::ControlClass& GridClass() {
   using com::Persisted;
   using com::PropertyEntry;
@@ -448,7 +442,7 @@ const com::ControlClass& GridClass() {
                       Persisted(u"ExcelToAutoPrint", kExcelToAutoPrint),
                       Persisted(u"Cargo", kCargo)},
                      {}},
-      .miscStatus = kMiscStatus,
+      .miscStatus = com::kMiscStatusControl,
       .defaultExtent = {400, 200},
   };
   return cls;
@@ -463,7 +457,7 @@ com::ClassRegistration GridRegistration() {
   r.threadingModel = u"Apartment";
   r.programmable = true;
   r.control = true;
-  r.miscStatus = kMiscStatus;
+  r.miscStatus = com::kMiscStatusControl;
   r.typeLib = LIBID_QVGRIDLib;
   r.typeLibVersion = u"1.0";
   return r;

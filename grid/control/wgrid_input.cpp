@@ -124,14 +124,14 @@ std::u16string CPaxelWGrid::CellDisplayText(int row, int column) {
 
 core::Variant CPaxelWGrid::ExpressionValue(int row, int expression) {
   core::Variant value;
-  GetSourceValue(row, 4, expression, u"", &value);
+  m_cells.GetSourceValue(row, 4, expression, u"", &value);
   return value;
 }
 
-IDataSet* CPaxelWGrid::LookupSet(int column) { return LookupDataSet(column); }
+IDataSet* CPaxelWGrid::LookupSet(int column) { return m_cells.LookupDataSet(column); }
 
 bool CPaxelWGrid::LookupText(int column, const std::u16string& code, int row, std::u16string* text) {
-  return LookupDisplayText(column, code, true, row, text);
+  return m_cells.LookupDisplayText(column, code, true, row, text);
 }
 
 HRESULT CPaxelWGrid::TranslateAccelerator(LPMSG msg) {

@@ -385,7 +385,11 @@ void CellEditing::OnEditorCommand(WPARAM wParam, LPARAM lParam) {
     return;
   }
   if (wParam == kEditListChoice) {
-    if (m_searchLookupEditing) Commit(m_host.InputSettings().resumeEdit, false, true);
+    if (m_searchLookupEditing) {
+      Commit(m_host.InputSettings().resumeEdit, false, true);
+      // OnExit may have given the grid a new format: the column is read again.
+      c = model.columns.GetAt(model.currentColumn);
+    }
     if (!c || (c->editstyle != kStyleCombo && c->editstyle != kStyleLookup) || !m_host.CurrentCellEditable()) return;
     TakeListChoice(*c, id);
     return;

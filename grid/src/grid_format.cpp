@@ -345,11 +345,7 @@ void CGridModel::ParseFormat(std::u16string_view format) {
   scrollColumn = firstScrollColumn;
   currentColumn = currentColumnMin;
   if (m_host && m_host->IsSortViewOn()) ClearCrosstabSort();
-  if (m_host) {
-    m_host->ClearPictureCache();
-    for (int c = 0; c < columnCount(); ++c)
-      if (columns.GetAt(c)->imgcol == 1) m_host->LoadColumnPictures(c, columns.GetAt(c)->id);
-  }
+  if (m_host) m_host->ReloadColumnPictures();
 }
 
 void CGridModel::ClearCrosstabSort() {

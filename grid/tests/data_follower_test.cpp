@@ -44,7 +44,7 @@ class FollowedGrid final : public DataFollowHost, public RowMarks {
   void SetRowCountSeen(int count) override { rowCount = count; }
   int CountRows() override { return rowCount = rowsInData; }
   int TopRowShown() const override { return topRow; }
-  void SetTopRowShown(int row) override { topRow = row; }
+  void SetTopRow(int row) override { topRow = row; }
   LONG GetRowPosition() const override { return position; }
   bool PointerPressed() const override { return pressed; }
   bool ScrollRows(int delta, bool, bool) override {

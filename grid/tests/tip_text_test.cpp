@@ -4,6 +4,8 @@
 // header unless the settings ask for it.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@ class TipGrid final : public GridTipHost {
       line += (a.vt == VT_BSTR ? folio::core::Utf16ToUtf8(a.bstrVal) : std::to_string(a.lVal)) + ",";
     line.back() = ')';
     log.push_back(line);
+    if (onEvent) onEvent();
     return id == event::kOnToolTip ? lookAnswer : textAnswer;
   }
   std::u16string SummaryTipText(int column) override { return u"sum " + folio::core::Widen(std::to_string(column)); }
@@ -71,6 +74,8 @@ class TipGrid final : public GridTipHost {
   folio::grid::testing::PlainWindow window{u"FolioTipGrid", WS_POPUP | WS_VISIBLE, 300, 200};
   std::u16string lookAnswer, textAnswer, cellText;
   std::vector<std::string> log;
+  // What the page's handler does when a tip event reaches it.
+  std::function<void()> onEvent;
 };
 
 TEST(GridTipText, TheGridsOwnTextForAPoint) {
@@ -129,6 +134,18 @@ TEST(GridTipText, CellTextModeShowsOnlyWhatDoesNotFit) {
   EXPECT_EQ(g.TipAt(30, 30), "");
   g.cellText = u"a text far too long for a column of a hundred pixels";
   EXPECT_EQ(g.TipAt(30, 30), "a text far too long for a column of a hundred pixels");
+}
+
+// A handler of the tip events may give the grid a new format: the fit is
+// measured against the column as it is then (the one asked about is gone).
+TEST(GridTipText, AFormatSetByTheTipsHandlerIsWhatTheFitIsMeasuredOn) {
+  TipGrid g;
+  g.settings.cellTextMode = true;
+  g.cellText = u"a text of some length";
+  g.onEvent = [&] { g.model.ParseFormat(u"<C> id=A, name=Alpha, width=4 </C>"); };
+  EXPECT_EQ(g.TipAt(30, 30), "a text of some length");
+  g.onEvent = [&] { g.model.ParseFormat(u"<C> id=A, name=Alpha, width=1000 </C>"); };
+  EXPECT_EQ(g.TipAt(30, 30), "");
 }
 
 }  // namespace

@@ -93,8 +93,10 @@ void GridTipText::Answer(GRID_TIP_REQUEST* request) {
   const bool cellTextMode = settings.cellTextMode && (hit.row >= 0 || hit.row == -2);
   if (text.empty() && hit.column >= 0) text = OwnText(hit, settings.cellTextMode);
   if (text.empty()) return;
-  // In cell-text mode only a text that does not fit its cell.
-  if (cellTextMode && c && FitsCell(text, *c)) return;
+  // In cell-text mode only a text that does not fit its cell; the column is
+  // read again, as the page's handlers may have given the grid a new format.
+  if (cellTextMode && hit.column >= 0)
+    if (const CGridColumn* now = model.columns.GetAt(hit.column); now && FitsCell(text, *now)) return;
   std::string narrow = core::ToNarrow(text, codePage);
   narrow.resize(core::CutToBytes(narrow, sizeof request->text - 1, core::ResolveCodePage(codePage)));
   std::memcpy(request->text, narrow.data(), narrow.size());

@@ -34,8 +34,8 @@ class GridFormatHost {
   virtual void RelayoutAfterFormat() = 0;
   // SortView is LEFT, RIGHT or HIDDEN.
   virtual bool IsSortViewOn() = 0;
-  virtual void ClearPictureCache() = 0;
-  virtual void LoadColumnPictures(int column, const std::u16string& id) = 0;
+  // The cell-picture cache emptied and filled anew from every picture column.
+  virtual void ReloadColumnPictures() = 0;
   // The page's code page, for texts read as narrow digits.
   virtual UINT CodePage() = 0;
 

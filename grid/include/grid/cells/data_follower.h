@@ -38,7 +38,7 @@ class DataFollowHost {
   // Counts the rows anew (the count seen after it).
   virtual int CountRows() = 0;
   virtual int TopRowShown() const = 0;
-  virtual void SetTopRowShown(int row) = 0;
+  virtual void SetTopRow(int row) = 0;
   virtual LONG GetRowPosition() const = 0;
   // A press of the pointer is under way.
   virtual bool PointerPressed() const = 0;
