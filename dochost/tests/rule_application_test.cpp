@@ -182,6 +182,21 @@ TEST(RuleApplication, StyleBlocksFollowEachElementsData) {
             "f { a: 1 }<f s=x >x|<f s=y >y|");
 }
 
+// A folio element starts a document wherever the translator meets it, and
+// an expression reads that document's root: a style block whose item reads
+// a root attribute writes each document's own text, though the style data
+// stays the same.
+TEST(RuleApplication, StyleBlocksReadEachDocumentsRoot) {
+  folio::core::SetSystemAnsiCodePage(949);
+  folio::com::testing::TempHome home;
+  const std::string table =
+      "description=(style=()"
+      " e=(start=(text=(\"<e>\")) desc=(type=style, text=(\"@/Decode[$v, 'a':'A', 'b':'B', '-']\", $*value))"
+      " end=(text=(\"</e>\"))))";
+  EXPECT_EQ(Page(table, "<folio v=\"a\"><style>e { x: 1 }</style><e/><folio v=\"b\"><e/></folio></folio>"),
+            "e { x: 1 }<e>A1</e><e>B1</e>");
+}
+
 // A repeat block writes its items for each attribute in turn: table texts,
 // the attribute's name and value, quoted where an item quotes them (a
 // quote inside as an entity), with the block's space.

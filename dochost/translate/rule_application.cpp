@@ -91,6 +91,21 @@ bool NeedsQuotesOf(View value) {
 void Append(std::u16string& out, WCHAR c) { out += c; }
 void Append(std::string& out, WCHAR c) { AppendChar(out, c); }
 
+// Appends text with the quote character (" or ', 0 for none) in it as an
+// entity, which the browser reads back: inside a value quoted with it, it
+// cannot end the attribute (or add one).
+template <class String, class View>
+void AppendWithQuoteEntity(String& out, View text, typename View::value_type quote) {
+  using Char = typename View::value_type;
+  size_t from = 0;
+  for (size_t at = quote ? text.find(quote) : text.npos; at != text.npos; at = text.find(quote, from)) {
+    out.append(text.substr(from, at - from));
+    for (const char* entity = quote == '"' ? "&quot;" : "&#39;"; *entity; ++entity) out += static_cast<Char>(*entity);
+    from = at + 1;
+  }
+  out.append(text.substr(from));
+}
+
 template <class String, class View>
 void AppendQuoted(String& out, WCHAR quoteOpen, WCHAR quoteClose, const View* value) {
   if (quoteOpen == 1) {
@@ -99,18 +114,9 @@ void AppendQuoted(String& out, WCHAR quoteOpen, WCHAR quoteClose, const View* va
   }
   if (quoteOpen) Append(out, quoteOpen);
   if (value) {
-    // The quote character inside the value as an entity, which the browser
-    // reads back: it cannot end the attribute (or add one).
     using Char = typename View::value_type;
-    const Char quote = quoteClose == u'"' || quoteClose == u'\'' ? static_cast<Char>(quoteClose) : 0;
-    const View text(*value);
-    size_t from = 0;
-    for (size_t at = quote ? text.find(quote) : text.npos; at != text.npos; at = text.find(quote, from)) {
-      out.append(text.substr(from, at - from));
-      for (const char* entity = quote == '"' ? "&quot;" : "&#39;"; *entity; ++entity) out += static_cast<Char>(*entity);
-      from = at + 1;
-    }
-    out.append(text.substr(from));
+    AppendWithQuoteEntity(out, View(*value),
+                          quoteClose == u'"' || quoteClose == u'\'' ? static_cast<Char>(quoteClose) : Char{0});
   }
   if (quoteClose) Append(out, quoteClose);
 }
@@ -840,9 +846,8 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
     }
     if (!quoted) return text(literal);
     std::string escaped;
-    const std::string_view value = literal;
-    WriteQuoted(escaped, 0, quote, &value);
-    text(std::string_view(escaped).substr(0, escaped.size() - (quote ? 1 : 0)));
+    AppendWithQuoteEntity(escaped, std::string_view(literal), quote);
+    text(escaped);
   };
   for (const CompiledItem& i : c.items) {
     const bool attributeLeft = i.leftForm == Form::StarName || i.leftForm == Form::Dollar;
@@ -867,27 +872,6 @@ void PageTranslator::CompileRepeat(CompiledBlock& c) {
   c.repeatPieces = true;
 }
 
-namespace {
-
-// Appends text with the quote character written as an entity, as a quoted
-// value is.
-void AppendEscaped(std::string& out, std::string_view text, char quote) {
-  if (!quote || std::memchr(text.data(), quote, text.size()) == nullptr) {
-    out += text;
-    return;
-  }
-  const std::string_view escaped = quote == '"' ? "&quot;" : "&#39;";
-  for (size_t from = 0;;) {
-    const size_t at = text.find(quote, from);
-    out.append(text.substr(from, at == text.npos ? text.npos : at - from));
-    if (at == text.npos) return;
-    out += escaped;
-    from = at + 1;
-  }
-}
-
-}  // namespace
-
 void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes) {
   if (!compiled) return;
   const BlockRule* block = compiled->block;
@@ -901,7 +885,7 @@ void PageTranslator::ApplyRepeatBlock(CompiledBlock* compiled, const Attributes&
         if (piece.kind == Piece::kText)
           out += piece.text;
         else
-          AppendEscaped(out, piece.kind == Piece::kName ? name : value, piece.quote);
+          AppendWithQuoteEntity(out, piece.kind == Piece::kName ? name : value, piece.quote);
       }
     }
     if (&out == &m_workText) {
