@@ -69,7 +69,7 @@ inline std::string Record(std::uint32_t status, std::initializer_list<std::strin
 
 // A body from its parts; the index is computed from the records.
 inline std::string Body(std::string_view name, std::initializer_list<Column> columns,
-                        std::initializer_list<std::string> records, std::string_view trailer = {}) {
+                        const std::vector<std::string>& records, std::string_view trailer = {}) {
   std::string table, index, data;
   for (const auto& c : columns) table += Entry(c);
   for (const auto& r : records) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -88,6 +90,66 @@ TEST(TextHeapTest, LatinTextsTakeHalfTheRoom) {
     wide.Put(n + u"\u0100");
   }
   EXPECT_LT(narrow.Bytes() * 10, wide.Bytes() * 6);
+}
+
+// A text written straight into its record keeps the units of the bytes its
+// writer answers and no more: the room of a refused or empty write, and
+// what is left of a short one, is the next text's, as if only what was kept
+// had been put. The writer may fill the whole room it is given.
+TEST(TextHeapTest, NarrowWritesKeepOnlyWhatTheyAnswer) {
+  const std::string text = "abcdefghijklmnopq";
+  const struct {
+    std::size_t n;
+    std::ptrdiff_t answer;  // negative: refused
+  } cases[] = {{17, -1}, {1, -1}, {17, 0}, {8, 0}, {17, 3}, {17, 17}, {16, 16}, {1, 1}, {9, 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.n << " bytes, " << c.answer << " kept");
+    const std::string kept = c.answer > 0 ? text.substr(0, static_cast<std::size_t>(c.answer)) : "";
+    TextHeap heap, plain;
+    heap.Put(std::string_view("before"));
+    plain.Put(std::string_view("before"));
+    TextHeap::Handle h = 0;
+    const bool taken = heap.PutNarrow(
+        c.n,
+        [&](unsigned char* out) {
+          std::memset(out, '#', (c.n + 7) & ~std::size_t(7));
+          std::memcpy(out, text.data(), std::min(c.n, text.size()));
+          return c.answer;
+        },
+        h);
+    ASSERT_EQ(taken, c.answer >= 0);
+    const TextHeap::Handle same = kept.empty() ? 0 : plain.Put(std::string_view(kept));
+    if (taken) EXPECT_EQ(h, same);
+    const TextHeap::Handle next = heap.Put(std::string_view("next")), plainNext = plain.Put(std::string_view("next"));
+    EXPECT_EQ(next, plainNext);
+    std::u16string buffer;
+    if (taken) {
+      EXPECT_EQ(heap.Read(h, buffer), std::u16string(kept.begin(), kept.end()));
+      EXPECT_EQ(heap.Peek(h).bytes(), plain.Peek(same).bytes());
+    }
+    EXPECT_EQ(heap.Read(next, buffer), u"next");
+  }
+}
+
+// A refused write that opened a chunk gives the room in it back too.
+TEST(TextHeapTest, ARefusedWriteAtTheEndOfAChunkLeavesItsRoomToTheNext) {
+  auto write = [](std::ptrdiff_t answer) {
+    return [answer](unsigned char* out) {
+      std::memset(out, 'x', 24);
+      return answer;
+    };
+  };
+  const std::string filler(500, 'f');  // most of the first chunk
+  TextHeap heap, plain;
+  heap.Put(std::string_view(filler));
+  plain.Put(std::string_view(filler));
+  TextHeap::Handle refused = 0, h = 0, alone = 0;
+  EXPECT_FALSE(heap.PutNarrow(17, write(-1), refused));
+  ASSERT_TRUE(heap.PutNarrow(17, write(17), h));
+  ASSERT_TRUE(plain.PutNarrow(17, write(17), alone));
+  EXPECT_EQ(h, alone);
+  std::u16string buffer;
+  EXPECT_EQ(heap.Read(h, buffer), std::u16string(17, u'x'));
 }
 
 // The largest text fits as the heap's first one, and compaction (Keep into
