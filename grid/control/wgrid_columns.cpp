@@ -23,51 +23,7 @@ HRESULT CPaxelWGrid::GetColumn(BSTR* colid) {
 }
 
 HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
-  const std::u16string_view id = View(colid);
-  const int found = m_model.FindColumnNoCase(id);
-  HWND hwnd = ControlWindow();
-  auto repaintCurrentRow = [&] {
-    if (m_currentRow >= m_topRow) RepaintRows(true, m_currentRow - m_topRow, 1);
-  };
-  if (found < 0 || found == m_model.currentColumn || !IsColumnVisible(found, true)) {
-    // Nothing to move to: the row again and the focus settled.
-    repaintCurrentRow();
-    if (m_editable && CurrentCellEditable() && (m_allShowEdit || EditorVisible())) {
-      StartEdit(true, true);
-      m_editing.Editor().FocusIfVisible();
-    } else if (hwnd) {
-      SetFocus(hwnd);
-    }
-    return S_OK;
-  }
-  if (m_editable && EditorVisible()) {
-    SetFocus(EditorWindow());
-    CommitEdit(0, false, true);
-  }
-  const CGridColumn* old = m_model.columns.GetAt(m_model.currentColumn);
-  const std::u16string oldId = old ? old->id : std::u16string();
-  if (!CurrentCellEditable() || FireCanColumnPosChange(m_currentRow + 1, oldId)) {
-    m_model.currentColumn = found;
-    SetImeMode();
-    if (m_blockSelectMode) m_selection.Block().startColumn = found;
-    bool scrolled = false;
-    if (found < m_model.scrollColumn) {
-      scrolled = ScrollColumns(found - m_model.scrollColumn, false, false);
-    } else if (found > m_model.fixedColumnCount) {
-      int right = m_layout.fixedWidth + IndicatorWidth();
-      for (int c = m_model.scrollColumn; c <= found; ++c)
-        if (IsColumnVisible(c, true)) right += m_model.columns.GetAt(c)->width;
-      if (right >= m_layout.clientWidth) scrolled = ScrollColumns(found - m_model.scrollColumn, false, false);
-    }
-    if (scrolled) SetHScrollInfo(true);
-    else repaintCurrentRow();
-    if (m_cellMode)
-      FireEvent(event::kOnColumnPosChanged,
-                {core::Variant(m_currentRow + 1),
-                 core::Variant(m_colIdAdjustMode ? m_model.columns.GetAt(found)->id : oldId)});
-  }
-  if (m_allShowEdit && CurrentCellEditable()) StartEdit(true, true);
-  else if (hwnd) SetFocus(hwnd);
+  m_currentCell.MoveToColumn(View(colid));
   return S_OK;
 }
 

@@ -291,6 +291,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnCloseUp: return "OnCloseUp";
       case event::kOnDataDragging: return "OnDataDragging";
       case event::kOnDataDropAfter: return "OnDataDropAfter";
+      case event::kOnColumnPosChanged: return "OnColumnPosChanged";
       default: return std::to_string(id);
     }
   }

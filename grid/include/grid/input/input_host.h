@@ -59,6 +59,7 @@ struct InputSwitches {
   bool dropEffectMove = false;       // DropEffectMove: a drop moves unless the keys say
   bool fillArea = false;             // FillArea: the area below the rows takes drops too
   LONG language = -1;                // Language: the input method's mode where a column sets none
+  bool colIdAdjust = false;          // ColIDAdjustMode: OnColumnPosChanged names the new column
 };
 
 class GridInputHost {
