@@ -1,10 +1,5 @@
 // Finding columns by id and moving between them.
-#include <algorithm>
-
-#include "common/text_array.h"
-#include "common/tokenizers.h"
-#include "core/wtext.h"
-#include "gdi/gdi.h"
+#include "grid/input/column_fit.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -58,61 +53,12 @@ HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
 }
 
 HRESULT CPaxelWGrid::AutoResizeAllCol(VARIANT_BOOL fitColumns) {
-  if (!m_dataSet) return S_OK;
-  HWND hwnd = ControlWindow();
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
-  int treated = 0;
-  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
-    CGridColumn* c = m_model.columns.GetAt(i);
-    if (!IsColumnVisible(i, true) || (c->fixed && !m_fixSizing)) continue;
-    const int width = fitColumns ? FittedWidth(dc, i, true, m_autoResizingWithHeader != 0) : c->formatwidth;
-    const int old = c->width;
-    c->width = width;
-    FireEvent(event::kOnColSizing, {core::Variant(i), core::Variant(old), core::Variant(width)});
-    ++treated;
-  }
-  if (oldFont) SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
-  if (treated == 0) return S_OK;
-  if (RecalcLayout()) UpdateScrollBars();
-  else if (m_layout.hScrollShown) SetHScrollInfo(true);
-  RepaintAll(true);
-  FireEvent(event::kOnAllColSizing, {core::Variant(treated)});
+  FitAllColumns(*this, fitColumns != 0);
   return S_OK;
 }
 
-void CPaxelWGrid::AutoFitColumnWidth(int column) {
-  CGridColumn* c = m_model.columns.GetAt(column);
-  if (!c) return;
-  HWND hwnd = ControlWindow();
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
-  c->width = FittedWidth(dc, column, false, true);
-  if (oldFont) SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
-}
-
-// Ids separated by ";", letter case ignored; none: every column from the
-// scroll position on. Fixed columns and those scrolled out stay.
 HRESULT CPaxelWGrid::SetAutoResizing(BSTR colList) {
-  common::CTextArray ids;
-  const std::u16string list(View(colList));
-  common::TxtSplitW(list.c_str(), ids, u";", 0, false, true, false, false);
-  const int count = m_model.columns.GetCount();
-  const int from = std::max(m_model.scrollColumn, m_model.fixedColumnCount);
-  if (ids.GetCount() == 0) {
-    for (int c = from; c < count; ++c) AutoFitColumnWidth(c);
-  } else {
-    for (int i = 0; i < ids.GetCount(); ++i)
-      for (int c = from; c < count; ++c)
-        if (core::WcsIEqualAscii(m_model.columns.GetAt(c)->id, ids.GetAt(i) ? ids.GetAt(i) : u"")) AutoFitColumnWidth(c);
-  }
-  RecalcLayout();
-  m_model.scrollColumn = m_model.firstScrollColumn;
-  m_model.currentColumn = m_model.currentColumnMin;
-  UpdateScrollBars();
-  RepaintAll(true);
+  FitNamedColumns(*this, View(colList));
   return S_OK;
 }
 

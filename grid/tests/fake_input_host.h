@@ -115,6 +115,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
     Log("redraw");
   }
   void RefreshLayout(bool) override { Log("layout"); }
+  bool RecalcLayout() override {
+    Log("recalc");
+    return false;
+  }
   int ColumnLeft(int column) override {
     const GridGeometry geometry = Geometry();
     int left = -1;

@@ -110,6 +110,8 @@ class GridInputHost {
   virtual void WithRedrawHeld(const std::function<void()>& body) = 0;
   // After the rows, the columns or their widths changed.
   virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
+  // The layout figured anew; true when a scroll bar came or went.
+  virtual bool RecalcLayout() = 0;
   // The left edge of a visible column (-1 when it is not shown), and the
   // visible column whose right edge lies within 5 pixels of x (-1: none).
   virtual int ColumnLeft(int column) = 0;
