@@ -620,7 +620,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // ---- Layout (wgrid_layout.cpp; the layout and the scrolling in grid/view) ---------
   // The layout figures for the window's size; true when a scroll bar was
   // shown or hidden. Nothing without a window.
-  bool RecalcLayout() { return m_scroller.Relayout(); }
+  bool RecalcLayout() override { return m_scroller.Relayout(); }
   // Scroll bars shown, hidden or disabled as the layout needs.
   void UpdateScrollBars() override { m_scroller.UpdateBars(); }
   void SetVScrollInfo(bool redraw) override { m_scroller.SetVBarInfo(redraw); }
@@ -799,8 +799,6 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
   // The widest of a column's cell texts, its summary text and its header
   // (as asked), each plus 8 pixels, on a DC with the grid font.
   int FittedWidth(HDC dc, int column, bool withSummary, bool withHeader) override;
-  // The width of a column's cell texts and header (the exports' sizing).
-  void AutoFitColumnWidth(int column);
   // A check-box cell's state from its data-set value (unchecked only for 0
   // and texts beginning with 'F').
   bool IsCellChecked(int row, int column) const;

@@ -1,10 +1,5 @@
 // Finding columns by id and moving between them.
-#include <algorithm>
-
-#include "common/text_array.h"
-#include "common/tokenizers.h"
-#include "core/wtext.h"
-#include "gdi/gdi.h"
+#include "grid/input/column_fit.h"
 #include "wgrid.h"
 #include "wgrid_util.h"
 
@@ -23,51 +18,7 @@ HRESULT CPaxelWGrid::GetColumn(BSTR* colid) {
 }
 
 HRESULT CPaxelWGrid::SetColumn(BSTR colid) {
-  const std::u16string_view id = View(colid);
-  const int found = m_model.FindColumnNoCase(id);
-  HWND hwnd = ControlWindow();
-  auto repaintCurrentRow = [&] {
-    if (m_currentRow >= m_topRow) RepaintRows(true, m_currentRow - m_topRow, 1);
-  };
-  if (found < 0 || found == m_model.currentColumn || !IsColumnVisible(found, true)) {
-    // Nothing to move to: the row again and the focus settled.
-    repaintCurrentRow();
-    if (m_editable && CurrentCellEditable() && (m_allShowEdit || EditorVisible())) {
-      StartEdit(true, true);
-      m_editing.Editor().FocusIfVisible();
-    } else if (hwnd) {
-      SetFocus(hwnd);
-    }
-    return S_OK;
-  }
-  if (m_editable && EditorVisible()) {
-    SetFocus(EditorWindow());
-    CommitEdit(0, false, true);
-  }
-  const CGridColumn* old = m_model.columns.GetAt(m_model.currentColumn);
-  const std::u16string oldId = old ? old->id : std::u16string();
-  if (!CurrentCellEditable() || FireCanColumnPosChange(m_currentRow + 1, oldId)) {
-    m_model.currentColumn = found;
-    SetImeMode();
-    if (m_blockSelectMode) m_selection.Block().startColumn = found;
-    bool scrolled = false;
-    if (found < m_model.scrollColumn) {
-      scrolled = ScrollColumns(found - m_model.scrollColumn, false, false);
-    } else if (found > m_model.fixedColumnCount) {
-      int right = m_layout.fixedWidth + IndicatorWidth();
-      for (int c = m_model.scrollColumn; c <= found; ++c)
-        if (IsColumnVisible(c, true)) right += m_model.columns.GetAt(c)->width;
-      if (right >= m_layout.clientWidth) scrolled = ScrollColumns(found - m_model.scrollColumn, false, false);
-    }
-    if (scrolled) SetHScrollInfo(true);
-    else repaintCurrentRow();
-    if (m_cellMode)
-      FireEvent(event::kOnColumnPosChanged,
-                {core::Variant(m_currentRow + 1),
-                 core::Variant(m_colIdAdjustMode ? m_model.columns.GetAt(found)->id : oldId)});
-  }
-  if (m_allShowEdit && CurrentCellEditable()) StartEdit(true, true);
-  else if (hwnd) SetFocus(hwnd);
+  m_currentCell.MoveToColumn(View(colid));
   return S_OK;
 }
 
@@ -102,61 +53,12 @@ HRESULT CPaxelWGrid::Rearrange(BSTR newOrder, VARIANT_BOOL* isChanged) {
 }
 
 HRESULT CPaxelWGrid::AutoResizeAllCol(VARIANT_BOOL fitColumns) {
-  if (!m_dataSet) return S_OK;
-  HWND hwnd = ControlWindow();
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
-  int treated = 0;
-  for (int i = 0; i < m_model.columns.GetCount(); ++i) {
-    CGridColumn* c = m_model.columns.GetAt(i);
-    if (!IsColumnVisible(i, true) || (c->fixed && !m_fixSizing)) continue;
-    const int width = fitColumns ? FittedWidth(dc, i, true, m_autoResizingWithHeader != 0) : c->formatwidth;
-    const int old = c->width;
-    c->width = width;
-    FireEvent(event::kOnColSizing, {core::Variant(i), core::Variant(old), core::Variant(width)});
-    ++treated;
-  }
-  if (oldFont) SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
-  if (treated == 0) return S_OK;
-  if (RecalcLayout()) UpdateScrollBars();
-  else if (m_layout.hScrollShown) SetHScrollInfo(true);
-  RepaintAll(true);
-  FireEvent(event::kOnAllColSizing, {core::Variant(treated)});
+  FitAllColumns(*this, fitColumns != 0);
   return S_OK;
 }
 
-void CPaxelWGrid::AutoFitColumnWidth(int column) {
-  CGridColumn* c = m_model.columns.GetAt(column);
-  if (!c) return;
-  HWND hwnd = ControlWindow();
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = m_font ? SelectObject(dc, m_font) : nullptr;
-  c->width = FittedWidth(dc, column, false, true);
-  if (oldFont) SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
-}
-
-// Ids separated by ";", letter case ignored; none: every column from the
-// scroll position on. Fixed columns and those scrolled out stay.
 HRESULT CPaxelWGrid::SetAutoResizing(BSTR colList) {
-  common::CTextArray ids;
-  const std::u16string list(View(colList));
-  common::TxtSplitW(list.c_str(), ids, u";", 0, false, true, false, false);
-  const int count = m_model.columns.GetCount();
-  const int from = std::max(m_model.scrollColumn, m_model.fixedColumnCount);
-  if (ids.GetCount() == 0) {
-    for (int c = from; c < count; ++c) AutoFitColumnWidth(c);
-  } else {
-    for (int i = 0; i < ids.GetCount(); ++i)
-      for (int c = from; c < count; ++c)
-        if (core::WcsIEqualAscii(m_model.columns.GetAt(c)->id, ids.GetAt(i) ? ids.GetAt(i) : u"")) AutoFitColumnWidth(c);
-  }
-  RecalcLayout();
-  m_model.scrollColumn = m_model.firstScrollColumn;
-  m_model.currentColumn = m_model.currentColumnMin;
-  UpdateScrollBars();
-  RepaintAll(true);
+  FitNamedColumns(*this, View(colList));
   return S_OK;
 }
 

@@ -45,6 +45,7 @@ InputSwitches CPaxelWGrid::InputSettings() const {
   s.dropEffectMove = m_dropEffectMove != VARIANT_FALSE;
   s.fillArea = m_fillArea != VARIANT_FALSE;
   s.language = m_language;
+  s.colIdAdjust = m_colIdAdjustMode != 0;
   return s;
 }
 

@@ -15,26 +15,9 @@ void CPaxelWGrid::RefreshLayout(bool bringCurrentIntoView) {
   UpdateScrollBars();
   if (bringCurrentIntoView) {
     m_currentRow = GetRowPosition();
-    // The top row moves only where rows are laid out.
-    if (HasWindow()) {
-      const int row = m_currentRow;
-      if (changed) {
-        if (row < m_topRow) {
-          m_topRow = std::max(0, row - m_layout.partialRows);
-        } else if ((m_topRow == 0 || m_layout.vScrollShown) && row >= m_topRow + m_layout.fullRows) {
-          m_topRow = row - m_layout.fullRows + 1;
-          SetVScrollInfo(true);
-        } else {
-          m_topRow = 0;
-        }
-      } else if (row < 0) {
-        m_topRow = 0;
-      } else if (row < m_topRow) {
-        m_topRow = row;
-      } else if (row >= m_topRow + m_layout.fullRows) {
-        m_topRow = row - m_layout.fullRows + 1;
-      }
-    }
+    const TopRowAfterLayout top = TopRowForCurrent(m_topRow, m_currentRow, changed, HasWindow(), m_layout);
+    m_topRow = top.topRow;
+    if (top.setVBar) SetVScrollInfo(true);
   }
   m_selection.RebuildMarks(m_multiRowSelect != 0, m_addSelectRows != 0, m_currentRow);
   if (m_percentWidthMode && !m_userResized) {

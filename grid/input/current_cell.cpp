@@ -1,7 +1,11 @@
 // Moving the current cell and bringing rows and columns into view.
 #include "grid/input/current_cell.h"
 
+#include <string>
 #include <string_view>
+
+#include "grid/grid_interfaces.h"
+#include "win/input.h"
 
 namespace folio::grid {
 
@@ -27,6 +31,64 @@ bool CurrentCell::Move(int row, int column) {
     m_host.SetCurrentRow(row);
   }
   return true;
+}
+
+void CurrentCell::MoveToColumn(std::u16string_view id) {
+  CGridModel& model = m_host.Model();
+  const int found = model.FindColumnNoCase(id);
+  const HWND hwnd = m_host.Window();
+  auto repaintRow = [&] {
+    const int row = m_host.CurrentRow(), top = m_host.Geometry().View().topRow;
+    if (row >= top) m_host.RepaintRows(true, row - top, 1);
+  };
+  const InputSwitches s = m_host.InputSettings();
+  if (found < 0 || found == model.currentColumn || !m_host.Geometry().IsColumnVisible(found, true)) {
+    // Nothing to move to: the row again and the focus settled.
+    repaintRow();
+    if (s.selection.editable && m_host.CurrentCellEditable() && (s.allShowEdit || m_host.EditorVisible())) {
+      m_host.StartEdit(true, true);
+      const HWND editor = m_host.EditorWindow();
+      if (editor && IsWindowVisible(editor)) SetFocus(editor);
+    } else if (hwnd) {
+      SetFocus(hwnd);
+    }
+    return;
+  }
+  if (s.selection.editable && m_host.EditorVisible()) {
+    SetFocus(m_host.EditorWindow());
+    m_host.CommitEdit(0, false, true);
+  }
+  const CGridColumn* old = model.columns.GetAt(model.currentColumn);
+  const std::u16string oldId = old ? old->id : std::u16string();
+  if (!m_host.CurrentCellEditable() || m_host.FireCanColumnPosChange(m_host.CurrentRow() + 1, oldId)) {
+    model.currentColumn = found;
+    m_host.SetImeMode();
+    if (m_host.InputSettings().selection.blockSelect) m_host.Selection().Block().startColumn = found;
+    bool scrolled = false;
+    if (found < model.scrollColumn) {
+      scrolled = m_host.ScrollColumns(found - model.scrollColumn, false, false);
+    } else if (found > model.fixedColumnCount) {
+      const GridGeometry now = m_host.Geometry();
+      int right = now.Layout().fixedWidth + now.IndicatorWidth();
+      for (int c = model.scrollColumn; c <= found; ++c)
+        if (now.IsColumnVisible(c, true)) right += model.columns.GetAt(c)->width;
+      if (right >= now.Layout().clientWidth) scrolled = m_host.ScrollColumns(found - model.scrollColumn, false, false);
+    }
+    if (scrolled)
+      m_host.SetHScrollInfo(true);
+    else
+      repaintRow();
+    const InputSwitches after = m_host.InputSettings();
+    if (after.selection.cellMode)
+      m_host.FireEvent(event::kOnColumnPosChanged,
+                       {core::Variant(m_host.CurrentRow() + 1),
+                        core::Variant(after.colIdAdjust ? model.columns.GetAt(found)->id : oldId)});
+  }
+  const InputSwitches last = m_host.InputSettings();
+  if (last.allShowEdit && m_host.CurrentCellEditable())
+    m_host.StartEdit(true, true);
+  else if (hwnd)
+    SetFocus(hwnd);
 }
 
 bool CurrentCell::ShowRow(int row) {

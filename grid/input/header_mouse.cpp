@@ -9,6 +9,7 @@
 #include "core/bstr.h"
 #include "gdi/gdi.h"
 #include "grid/grid_interfaces.h"
+#include "grid/input/column_fit.h"
 #include "grid_resource.h"
 #include "win/input.h"
 #include "win/win.h"
@@ -178,20 +179,19 @@ void HeaderMouse::AutoSizeAtDivider(int x) {
   RECT window{};
   GetWindowRect(hwnd, &window);
   const int limit = (window.right - window.left) - geometry.IndicatorWidth() - 2;
-  HDC dc = GetDC(hwnd);
-  HGDIOBJ oldFont = SelectObject(dc, m_host.GridFont());
-  for (int column : columns) {
-    // A page's OnColSizing may have set a new format with fewer columns.
-    CGridColumn* c = model.columns.GetAt(column);
-    if (!c) continue;
-    const int widest =
-        std::min(m_host.FittedWidth(dc, column, true, m_host.InputSettings().autoResizingWithHeader), limit);
-    const int old = c->width;
-    c->width = widest;
-    m_host.FireEvent(event::kOnColSizing, {core::Variant(column), core::Variant(old), core::Variant(widest)});
+  {
+    const GridFontDC dc(m_host);
+    for (int column : columns) {
+      // A page's OnColSizing may have set a new format with fewer columns.
+      CGridColumn* c = model.columns.GetAt(column);
+      if (!c) continue;
+      const int widest =
+          std::min(m_host.FittedWidth(dc.Get(), column, true, m_host.InputSettings().autoResizingWithHeader), limit);
+      const int old = c->width;
+      c->width = widest;
+      m_host.FireEvent(event::kOnColSizing, {core::Variant(column), core::Variant(old), core::Variant(widest)});
+    }
   }
-  SelectObject(dc, oldFont);
-  ReleaseDC(hwnd, dc);
   m_host.RefreshLayout(false);
   if (m_host.InputSettings().autoResizingAllCol)
     m_host.FireEvent(event::kOnAllColSizing, {core::Variant(static_cast<int>(columns.size()))});

@@ -99,5 +99,67 @@ TEST(CurrentCellTest, AClickedColumnCutOffOnTheRightBecomesTheFirstScrollableOne
   EXPECT_EQ(grid.log, Log{});
 }
 
+TEST(CurrentCellTest, AScriptMovesToANamedColumnOfTheRowAndEditsAgain) {
+  // The current cell is row 2's C under top row 1, the editor open on it
+  // when editable; A is hidden, B and C show whole in 180 pixels and D is
+  // cut off (16 + 3 * 60 = 196).
+  struct Case {
+    const char* what;
+    const char16_t* id;
+    bool editable;
+    bool allShowEdit;
+    bool refuse;
+    bool colIdAdjust;
+    int column;
+    int blockStart;
+    Log log;
+  };
+  const Case cases[] = {
+      {"an unknown column edits the cell again", u"x", true, false, false, false, 2, 2, {"repaint rows 1,1,1", "edit"}},
+      {"the current column only repaints", u"c", false, false, false, false, 2, 2, {"repaint rows 1,1,1"}},
+      {"a hidden column", u"A", false, false, false, false, 2, 2, {"repaint rows 1,1,1"}},
+      {"letter case is ignored",
+       u"b",
+       true,
+       false,
+       false,
+       false,
+       1,
+       1,
+       {"commit 0", "CanColumnPosChange(3,C)", "repaint rows 1,1,1", "OnColumnPosChanged(3,C)"}},
+      {"the page refuses", u"B", true, true, true, false, 2, 2, {"commit 0", "CanColumnPosChange(3,C)", "edit"}},
+      {"a column cut off scrolls in",
+       u"D",
+       true,
+       true,
+       false,
+       true,
+       3,
+       3,
+       {"commit 0", "CanColumnPosChange(3,C)", "scroll 3", "hbar", "OnColumnPosChanged(3,D)", "edit"}},
+      {"a cell that is not editable asks nothing", u"D", false, false, false, false, 3, 2, {"scroll 3", "hbar"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputGrid grid;
+    grid.layout.clientWidth = 180;
+    grid.view.topRow = 1;
+    grid.At(2, 2);
+    grid.model.columns.GetAt(0)->show = 0;
+    if (c.editable) {
+      grid.Editable();
+      grid.editing = true;
+      grid.switches.selection.blockSelect = true;
+    }
+    grid.switches.allShowEdit = c.allShowEdit;
+    grid.switches.colIdAdjust = c.colIdAdjust;
+    grid.refuseColumnChange = c.refuse;
+    CurrentCell(grid).MoveToColumn(c.id);
+    EXPECT_EQ(grid.model.currentColumn, c.column);
+    EXPECT_EQ(grid.selection.Block().startColumn, c.blockStart);
+    EXPECT_EQ(grid.log, c.log);
+  }
+}
+
 }  // namespace
 }  // namespace folio::grid

@@ -115,6 +115,10 @@ class InputGrid final : public GridInputHost, public RowMarks {
     Log("redraw");
   }
   void RefreshLayout(bool) override { Log("layout"); }
+  bool RecalcLayout() override {
+    Log("recalc");
+    return false;
+  }
   int ColumnLeft(int column) override {
     const GridGeometry geometry = Geometry();
     int left = -1;
@@ -291,6 +295,7 @@ class InputGrid final : public GridInputHost, public RowMarks {
       case event::kOnCloseUp: return "OnCloseUp";
       case event::kOnDataDragging: return "OnDataDragging";
       case event::kOnDataDropAfter: return "OnDataDropAfter";
+      case event::kOnColumnPosChanged: return "OnColumnPosChanged";
       default: return std::to_string(id);
     }
   }

@@ -249,4 +249,41 @@ TEST(GridScroller, PercentWidthsFillTheWidth) {
   }
 }
 
+TEST(GridScroller, TheTopRowFollowsTheCurrentRowAfterALayout) {
+  // Four whole rows and five in part.
+  struct Case {
+    const char* what;
+    bool hasWindow;
+    bool changed;
+    bool vScrollShown;
+    int topRow;
+    int row;
+    int newTop;
+    bool setVBar;
+  };
+  const Case cases[] = {
+      {"no window", false, true, true, 3, 10, 3, false},
+      {"changed, above", true, true, true, 10, 8, 3, false},
+      {"changed, above near the first row", true, true, true, 4, 2, 0, false},
+      {"changed, below with the bar", true, true, true, 5, 12, 9, true},
+      {"changed, below from the first row", true, true, false, 0, 6, 3, true},
+      {"changed, below without the bar", true, true, false, 5, 12, 0, false},
+      {"changed, inside", true, true, true, 5, 6, 0, false},
+      {"no current row", true, false, true, 5, -1, 0, false},
+      {"above", true, false, true, 5, 2, 2, false},
+      {"inside", true, false, true, 5, 8, 5, false},
+      {"below", true, false, true, 5, 12, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridLayout layout;
+    layout.fullRows = 4;
+    layout.partialRows = 5;
+    layout.vScrollShown = c.vScrollShown;
+    const TopRowAfterLayout top = TopRowForCurrent(c.topRow, c.row, c.changed, c.hasWindow, layout);
+    EXPECT_EQ(top.topRow, c.newTop);
+    EXPECT_EQ(top.setVBar, c.setVBar);
+  }
+}
+
 }  // namespace

@@ -12,6 +12,20 @@
 
 namespace folio::grid {
 
+TopRowAfterLayout TopRowForCurrent(int topRow, int row, bool changed, bool hasWindow, const GridLayout& layout) {
+  if (!hasWindow) return {topRow, false};
+  if (changed) {
+    if (row < topRow) return {std::max(0, row - layout.partialRows), false};
+    if ((topRow == 0 || layout.vScrollShown) && row >= topRow + layout.fullRows)
+      return {row - layout.fullRows + 1, true};
+    return {0, false};
+  }
+  if (row < 0) return {0, false};
+  if (row < topRow) return {row, false};
+  if (row >= topRow + layout.fullRows) return {row - layout.fullRows + 1, false};
+  return {topRow, false};
+}
+
 bool GridScroller::Relayout() {
   HWND hwnd = m_host.Window();
   if (!hwnd || !IsWindow(hwnd)) return false;

@@ -5,6 +5,8 @@
 // control answers with it.
 #pragma once
 
+#include <string_view>
+
 #include "grid/input/input_host.h"
 
 namespace folio::grid {
@@ -19,6 +21,13 @@ class CurrentCell {
   // row position; false when refused (the cell, the marks and the view
   // stay; an edit the data set's refusal interrupts is committed).
   bool Move(int row, int column);
+  // The script moves the current cell to the column `id` names (letter
+  // case ignored) in the current row: the edit committed, CanColumnPosChange
+  // asked for an editable cell, the column scrolled into view,
+  // OnColumnPosChanged, then the edit again (or the focus back to the grid).
+  // An unknown, hidden or current column only repaints the row and settles
+  // the focus.
+  void MoveToColumn(std::u16string_view id);
   // Scrolls the rows so that `row` shows whole; true when they scrolled.
   bool ShowRow(int row);
   // Scrolls the columns so that `column` shows whole: a click makes it the

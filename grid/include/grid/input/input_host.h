@@ -59,6 +59,7 @@ struct InputSwitches {
   bool dropEffectMove = false;       // DropEffectMove: a drop moves unless the keys say
   bool fillArea = false;             // FillArea: the area below the rows takes drops too
   LONG language = -1;                // Language: the input method's mode where a column sets none
+  bool colIdAdjust = false;          // ColIDAdjustMode: OnColumnPosChanged names the new column
 };
 
 class GridInputHost {
@@ -109,6 +110,8 @@ class GridInputHost {
   virtual void WithRedrawHeld(const std::function<void()>& body) = 0;
   // After the rows, the columns or their widths changed.
   virtual void RefreshLayout(bool bringCurrentIntoView) = 0;
+  // The layout figured anew; true when a scroll bar came or went.
+  virtual bool RecalcLayout() = 0;
   // The left edge of a visible column (-1 when it is not shown), and the
   // visible column whose right edge lies within 5 pixels of x (-1: none).
   virtual int ColumnLeft(int column) = 0;

@@ -53,6 +53,20 @@ class GridScrollHost {
   ~GridScrollHost() = default;
 };
 
+// The top row after the rows, the columns or their widths changed, for a
+// current row `row` (-1: none) and the layout just figured; `changed` when
+// a scroll bar came or went. The row goes back into view: on a changed
+// layout a row above the top shows at the bottom of the partial rows, one
+// below the whole rows at the bottom (with the vertical bar to set, and
+// only from the first row or with the bar shown) and any other row from
+// the first row on; otherwise the top moves only as far as it takes.
+// Without a window the top row stays.
+struct TopRowAfterLayout {
+  int topRow;
+  bool setVBar;
+};
+TopRowAfterLayout TopRowForCurrent(int topRow, int row, bool changed, bool hasWindow, const GridLayout& layout);
+
 class GridScroller {
  public:
   explicit GridScroller(GridScrollHost& host) : m_host(host) {}
