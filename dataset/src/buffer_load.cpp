@@ -236,7 +236,7 @@ class CPaxelRecord::BareValueSource {
     out = wire::GetInt64(reinterpret_cast<const unsigned char*>(m_bytes.data()));
     return true;
   }
-  double Real() const { return common::ParseDoublePrefix(m_bytes); }
+  double Real() const { return ParsePlainFirst(m_bytes); }
   const WireValue& Value(int code) {
     CBinaryDataBuffer::ReadBareValue(code, m_bytes, m_value);
     return m_value;

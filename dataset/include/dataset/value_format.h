@@ -12,6 +12,7 @@
 namespace folio::dataset {
 
 using common::ParseDoublePrefix;
+using common::ParsePlainFirst;
 using common::StandardDoubleText;
 
 // How the data set shows a decimal: the standard text, rewritten without an
