@@ -287,7 +287,7 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
       case BufferRowPlan::kSkip: break;
     }
   }
-  MaybeCompactTexts();
+  if (m_texts.WantsCompaction()) MaybeCompactTexts();
   return Stored::kRow;
 }
 
