@@ -196,7 +196,7 @@ const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name,
     f.ruleName = Narrow(f.rule.node->name);
     if (f.rule.start) f.start = Compiled(f.rule.start);
     if (f.rule.rule->end) f.end = Compiled(f.rule.rule->end);
-    for (RuleListCell* desc = f.rule.rule->descs; desc; desc = desc->next) f.descs.push_back(Compiled(desc->node));
+    for (RuleListCell* desc = f.rule.rule->descs; desc; desc = desc->next) AddDescs(desc->node, f.descs);
   }
   return &f;
 }

@@ -1019,22 +1019,24 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
 }
 
 void PageTranslator::ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes) {
-  if (!compiled) return;
-  const BlockRule* block = compiled->block;
-  switch (block->type) {
+  switch (compiled->block->type) {
     case BLOCK_ARRAY: ApplyBlock(compiled, attributes, 1); break;
     case BLOCK_REPEAT: ApplyRepeatBlock(compiled, attributes); break;
     case BLOCK_STYLE:
       if (HasStyleData()) ApplyStyleBlock(rule, compiled);
       break;
-    default: break;  // a desc of no type writes nothing
+    default: break;
   }
-  if (!compiled->descsCompiled) {
-    for (RuleListCell* nested = block->descs; nested; nested = nested->next)
-      compiled->descs.push_back(Compiled(nested->node));
-    compiled->descsCompiled = true;
-  }
-  for (CompiledBlock* nested : compiled->descs) ApplyDesc(rule, nested, attributes);
+}
+
+void PageTranslator::AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs) {
+  CompiledBlock* compiled = Compiled(desc);
+  if (!compiled) return;
+  const BlockRule* block = compiled->block;
+  // (a desc of no type writes nothing; its nested descs still do)
+  if (block->type == BLOCK_ARRAY || block->type == BLOCK_REPEAT || block->type == BLOCK_STYLE)
+    descs.push_back(compiled);
+  for (RuleListCell* nested = block->descs; nested; nested = nested->next) AddDescs(nested->node, descs);
 }
 
 // ---- scripts ----
