@@ -805,7 +805,8 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
         continue;
       }
       std::uint32_t found = CompiledBlock::kNoAttribute;
-      if (c.rightForm == Form::StarName || c.rightForm == Form::Dollar) {
+      const bool takes = c.rightForm == Form::StarName || c.rightForm == Form::Dollar;
+      if (takes) {
         const std::string_view wanted = std::string_view(c.right).substr(1);
         for (std::uint32_t a = 0; a < attributes.size(); ++a) {
           if (SameName(attributes[a].first, wanted) && Passes(*compiled, blockNode, attributes[a].first)) {
@@ -814,7 +815,9 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
           }
         }
       }
-      if (record) plan.steps.push_back({i, found});
+      // (an item whose right side names an attribute the element does not
+      // have writes nothing: the plan leaves it out)
+      if (record && !(takes && found == CompiledBlock::kNoAttribute)) plan.steps.push_back({i, found});
       ApplyOtherItem(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
                      attributes);
     }
