@@ -161,7 +161,15 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     else
       ApplyBlock(f->end, attributes, 2);
   }
-  for (CompiledBlock* desc : f->descs) ApplyDesc(found.rule, desc, attributes);
+  for (CompiledBlock* desc : f->descs) {
+    switch (desc->rule.type) {
+      case BLOCK_ARRAY: ApplyBlock(desc, attributes, 1); break;
+      case BLOCK_REPEAT: ApplyRepeatBlock(desc, attributes); break;
+      default:
+        if (HasStyleData()) ApplyStyleBlock(found.rule, desc);  // (the list holds no other type)
+        break;
+    }
+  }
   return 0;
 }
 

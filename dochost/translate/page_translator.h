@@ -355,8 +355,8 @@ class PageTranslator {
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
   void CompileRepeat(CompiledBlock& compiled);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
-  void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
-  // Adds the block of desc (when it writes) and its nested descs to descs.
+  // Adds the block of desc (when it is an array, repeat or style block) and
+  // its nested descs to descs.
   void AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs);
   std::string& BlockText(const CompiledBlock& compiled, int kind);
   void PlaceDescText(CompiledBlock& compiled, const std::string& text);

@@ -1021,17 +1021,6 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   m_workText.clear();
 }
 
-void PageTranslator::ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes) {
-  switch (compiled->block->type) {
-    case BLOCK_ARRAY: ApplyBlock(compiled, attributes, 1); break;
-    case BLOCK_REPEAT: ApplyRepeatBlock(compiled, attributes); break;
-    case BLOCK_STYLE:
-      if (HasStyleData()) ApplyStyleBlock(rule, compiled);
-      break;
-    default: break;
-  }
-}
-
 void PageTranslator::AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs) {
   CompiledBlock* compiled = Compiled(desc);
   if (!compiled) return;
