@@ -4,6 +4,11 @@
 // mode, and a 65,535 x 10 .xls (written by python3-xlwt) against
 // python3-xlrd. The peers' times are their own reads, measured inside the
 // interpreter (bench/office_peers.py), without its start-up.
+// The process keeps the allocator's own policy (not the page host's, which
+// keeps freed memory for reuse: bench_process.h): each of our reads then
+// fills mostly fresh memory, as the peer's does in its new interpreter, rather
+// than the pages the read before it left warm, which on a virtual machine
+// would make ours several times faster than a first read in a process.
 // Counters: cells per second. BM_ReadXlsxOverOpenpyxl and BM_ReadXlsOverXlrd
 // read in turn with the peer and print the ratio of processor times, and
 // that of the wall's times beside it.
