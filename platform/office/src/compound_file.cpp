@@ -252,8 +252,10 @@ bool CompoundFileReader::ReadChain(const std::vector<std::uint32_t>& table, std:
     const size_t at = sectorAt(sector);
     const size_t want = whole ? sectorSize : std::min(sectorSize, size - length);
     if (at > source.size() || source.size() - at < want) return *error = kCutShort, false;
-    if (length == 0) first = at;
-    else if (at != next) inPlace = false;
+    if (length == 0)
+      first = at;
+    else if (at != next)
+      inPlace = false;
     next = at + want;
     length += want;
   }
