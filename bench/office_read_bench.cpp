@@ -161,6 +161,7 @@ BENCHMARK(BM_ReadXls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 void BM_ReadXlsxOverOpenpyxl(benchmark::State& state) { ReadOverPeer(state, "read-openpyxl", XlsxBook()); }
 void BM_ReadXlsOverXlrd(benchmark::State& state) { ReadOverPeer(state, "read-xlrd", XlsBook()); }
 BENCHMARK(BM_ReadXlsxOverOpenpyxl)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_ReadXlsOverXlrd)->Unit(benchmark::kMillisecond)->Iterations(4);
+// Eight pairs: a read of a few hundred milliseconds moves with the load.
+BENCHMARK(BM_ReadXlsOverXlrd)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

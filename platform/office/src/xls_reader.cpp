@@ -24,6 +24,7 @@
 #include "book_readers.h"
 #include "compound_file.h"
 #include "core/codepage.h"
+#include "core/process_memory.h"
 #include "core/wtext.h"
 #include "little_endian.h"
 #include "office/book_reader.h"
@@ -595,7 +596,9 @@ std::unique_ptr<Book> ReadXlsFile(const std::string& path, std::string* error) {
     *error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
     return nullptr;
   }
-  // The file's bytes, read over without being cleared first.
+  // The file's bytes, read over without being cleared first, in huge pages
+  // where the memory is fresh: a book of megabytes is otherwise filled at
+  // the cost of a page fault per 4 KiB.
   size_t size = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
     const long end = std::ftell(file);
@@ -603,6 +606,7 @@ std::unique_ptr<Book> ReadXlsFile(const std::string& path, std::string* error) {
     std::rewind(file);
   }
   const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  core::AdviseHugePages(bytes.get(), size);
   size = std::fread(bytes.get(), 1, size, file);
   const int readError = std::ferror(file) ? errno : 0;
   std::fclose(file);
