@@ -22,6 +22,11 @@ inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 // is damaged") for the caller's sentence.
 class CompoundFileReader {
  public:
+  CompoundFileReader() = default;
+  // The mini stream may be a view of the reader's own storage.
+  CompoundFileReader(const CompoundFileReader&) = delete;
+  CompoundFileReader& operator=(const CompoundFileReader&) = delete;
+
   // Reads the header, the sector table and the directory.
   bool Open(std::string_view bytes, std::string* error);
   // Reads the root storage's stream of that name (compared without regard
