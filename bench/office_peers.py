@@ -11,7 +11,8 @@ to set beside ours on the same files (run by Debian's /usr/bin/python3):
     office_peers.py write-grid BOOK      writes the writers' bench grid with xlwt
 
 A read prints the seconds it took, after the interpreter and the library
-have started, and the number of cells that held a value.
+have started, the number of cells that held a value, and the processor
+seconds it took.
 """
 import datetime
 import sys
@@ -20,7 +21,7 @@ import time
 
 def read_openpyxl(path):
     import openpyxl
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     book = openpyxl.load_workbook(path, read_only=True)
     cells = 0
     for sheet in book.worksheets:
@@ -29,12 +30,12 @@ def read_openpyxl(path):
                 if value is not None:
                     cells += 1
     book.close()
-    return time.perf_counter() - start, cells
+    return time.perf_counter() - start, cells, time.process_time() - cpu
 
 
 def read_xlrd(path):
     import xlrd
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()
     book = xlrd.open_workbook(path)
     cells = 0
     for sheet in book.sheets():
@@ -42,7 +43,7 @@ def read_xlrd(path):
             for value in sheet.row_values(r):
                 if value != "":
                     cells += 1
-    return time.perf_counter() - start, cells
+    return time.perf_counter() - start, cells, time.process_time() - cpu
 
 
 def read_refs(path, rows, columns):
@@ -120,8 +121,7 @@ def main():
     reader = {"read-openpyxl": read_openpyxl, "read-xlrd": read_xlrd}.get(sys.argv[1])
     if not reader:
         sys.exit(__doc__)
-    seconds, cells = reader(sys.argv[2])
-    print("%.6f %d" % (seconds, cells))
+    print("%.6f %d %.6f" % reader(sys.argv[2]))
 
 
 if __name__ == "__main__":

@@ -4,16 +4,24 @@
 // mode, and a 65,535 x 10 .xls (written by python3-xlwt) against
 // python3-xlrd. The peers' times are their own reads, measured inside the
 // interpreter (bench/office_peers.py), without its start-up.
+// The process keeps the allocator's own policy (not the page host's, which
+// keeps freed memory for reuse: bench_process.h): each of our reads then
+// fills mostly fresh memory, as the peer's does in its new interpreter, rather
+// than the pages the read before it left warm, which on a virtual machine
+// would make ours several times faster than a first read in a process.
 // Counters: cells per second. BM_ReadXlsxOverOpenpyxl and BM_ReadXlsOverXlrd
-// read in turn with the peer and print the ratio.
+// read in turn with the peer and print the ratio of processor times, and
+// that of the wall's times beside it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "office/book_reader.h"
 #include "office_bench_book.h"
@@ -94,32 +102,50 @@ void ReadPeer(benchmark::State& state, const char* reader, const std::string& pa
   state.counters["cells/s"] = static_cast<double>(cells) * static_cast<double>(state.iterations()) / total;
 }
 
-// One read by a peer: the seconds it reports, or -1.
-double PeerSeconds(const char* reader, const std::string& path) {
+// One read by a peer: the seconds it reports on the wall and of the
+// processor; negative when it did not answer.
+struct PeerTimes {
+  double wall = -1, cpu = -1;
+};
+PeerTimes PeerRead(const char* reader, const std::string& path) {
   const std::string command = "/usr/bin/python3 " OFFICE_PEERS " " + std::string(reader) + " '" + path + "'";
   std::FILE* pipe = ::popen(command.c_str(), "r");
-  double seconds = 0;
+  PeerTimes times;
   size_t cells = 0;
-  const bool read = pipe && std::fscanf(pipe, "%lf %zu", &seconds, &cells) == 2;
+  if (!pipe || std::fscanf(pipe, "%lf %zu %lf", &times.wall, &cells, &times.cpu) != 3) times = {};
   if (pipe) ::pclose(pipe);
-  return read ? seconds : -1;
+  return times;
 }
 
-// Our read and the peer's in turn, both timed by the clock on the wall (the
-// peer's inside its interpreter): the figure to watch.
+// Our read and the peer's in turn, each on its processor time (the
+// peer's inside its interpreter): on a machine shared with other work,
+// the wall's time of a read that allocates and copies much is stretched
+// more than an interpreter's, so the processor's is the figure to watch.
+// The wall's times of the same pairs are printed beside it.
 void ReadOverPeer(benchmark::State& state, const char* reader, const std::string& path) {
   using folio::bench::Clock;
+  std::vector<double> oursWall, peerWall;  // the i-th of each make a pair
   folio::bench::Alternate(
       state,
       [&] {
         std::unique_ptr<folio::office::Book> book;
-        const double seconds = folio::bench::TimeOf(Clock::Wall, [&] {
+        const double started = folio::bench::Seconds(Clock::Wall);
+        const double seconds = folio::bench::TimeOf(Clock::Process, [&] {
           std::string error;
           book = folio::office::ReadBook(path, &error);
         });
+        oursWall.push_back(folio::bench::Seconds(Clock::Wall) - started);
         return book ? seconds : -1;
       },
-      [&] { return PeerSeconds(reader, path); }, {"ours_ms", "peer_ms", "ratio"});
+      [&] {
+        const PeerTimes times = PeerRead(reader, path);
+        peerWall.push_back(times.wall);
+        return times.cpu;
+      },
+      {"ours_ms", "peer_ms", "ratio"});
+  folio::bench::Pairs wall;
+  for (size_t i = 0; i < std::min(oursWall.size(), peerWall.size()); ++i) wall.Add(oursWall[i], peerWall[i]);
+  wall.Report(state, {"ours_wall_ms", "peer_wall_ms", "wall_ratio"});
 }
 
 void BM_ReadXlsx_Ours(benchmark::State& state) { ReadOurs(state, XlsxBook()); }
@@ -135,6 +161,7 @@ BENCHMARK(BM_ReadXls_Xlrd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 void BM_ReadXlsxOverOpenpyxl(benchmark::State& state) { ReadOverPeer(state, "read-openpyxl", XlsxBook()); }
 void BM_ReadXlsOverXlrd(benchmark::State& state) { ReadOverPeer(state, "read-xlrd", XlsBook()); }
 BENCHMARK(BM_ReadXlsxOverOpenpyxl)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_ReadXlsOverXlrd)->Unit(benchmark::kMillisecond)->Iterations(4);
+// Eight pairs: a read of a few hundred milliseconds moves with the load.
+BENCHMARK(BM_ReadXlsOverXlrd)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace

@@ -195,6 +195,13 @@ void BM_TransactionPostOverCurl(benchmark::State& state) {
       headers = curl_slist_append(headers, (field.name + ": " + field.value).c_str());
   headers = curl_slist_append(headers, "Expect:");
   CURL* curl = curl_easy_init();
+  // curl posts once too before the pairs, so that neither side's first
+  // timed post is its first post (the connection, the first buffers).
+  if (!bench.CurlPost(curl, *request, headers)) {
+    curl_easy_cleanup(curl);
+    curl_slist_free_all(headers);
+    return Fail(state, "curl's post failed");
+  }
   using folio::bench::Clock;
   std::vector<double> postCpu;
   folio::bench::Alternate(

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/process_memory.h"
+
 namespace folio::common {
 
 // Blocks below kHugeBlock from calloc, the others mapped on a kHugeBlock
@@ -18,8 +20,7 @@ unsigned char* TakeBulkBlock(std::size_t size) {
   if (aligned > start) ::munmap(p, aligned - start);
   const std::size_t tail = start + size + kHugeBlock - (aligned + size);
   if (tail) ::munmap(reinterpret_cast<void*>(aligned + size), tail);
-  // Advice only: without huge pages the block works as well.
-  ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+  core::AdviseHugePages(reinterpret_cast<void*>(aligned), size);
   return reinterpret_cast<unsigned char*>(aligned);
 }
 

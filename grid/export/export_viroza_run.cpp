@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/registry_value.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "grid/export/export_files.h"
 #include "grid/export/export_header.h"

@@ -1,6 +1,7 @@
 #include "office/book.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace folio::office {
 
@@ -32,7 +33,8 @@ Cell& Sheet::Place(int row, int column) {
   const auto index = static_cast<std::uint32_t>(row);
   auto r = m_rows.end();
   if (m_rows.empty() || m_rows.back().index < index) {
-    r = m_rows.insert(m_rows.end(), Row{index, {}});
+    m_rows.push_back(Row{index, {}});
+    r = m_rows.end() - 1;
     r->cells.reserve(m_cellsPerRow);
   } else if (m_rows.back().index == index) {
     r = m_rows.end() - 1;
@@ -47,7 +49,8 @@ Cell& Sheet::Place(int row, int column) {
   std::vector<Cell>& cells = r->cells;
   auto c = cells.end();
   if (cells.empty() || cells.back().column < column) {
-    c = cells.insert(cells.end(), Cell{});
+    cells.emplace_back();
+    c = cells.end() - 1;
     ++m_cellCount;
   } else {
     c = std::lower_bound(cells.begin(), cells.end(), column, [](const Cell& a, int col) { return a.column < col; });
@@ -159,11 +162,51 @@ int Book::IndexOf(const Sheet* sheet) const {
 }
 
 std::uint32_t Book::AddText(std::u16string_view text) {
-  if (auto found = m_textIndex.find(text); found != m_textIndex.end()) return found->second;
-  const auto index = static_cast<std::uint32_t>(m_texts.size());
-  m_texts.emplace_back(text);
-  m_textIndex.emplace(m_texts.back(), index);
-  return index;
+  if ((m_texts.size() + 1) * 2 > m_textIndex.size()) GrowTextIndex();
+  const auto hash = static_cast<std::uint32_t>(std::hash<std::u16string_view>{}(text));
+  const size_t mask = m_textIndex.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    TextSlot& slot = m_textIndex[at];
+    if (slot.text == 0) {
+      m_texts.push_back(StoreText(text));
+      slot = {hash, static_cast<std::uint32_t>(m_texts.size())};
+      return slot.text - 1;
+    }
+    if (slot.hash == hash && m_texts[slot.text - 1] == text) return slot.text - 1;
+  }
+}
+
+std::u16string_view Book::StoreText(std::u16string_view text) {
+  constexpr size_t kBlock = 16384;  // characters
+  if (text.empty()) return {};
+  char16_t* at;
+  if (text.size() > kBlock / 4) {  // a long text has a block of its own; the open block stays open
+    m_textBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(text.size()));
+    at = m_textBlocks.back().get();
+  } else {
+    if (text.size() > m_blockLeft) {
+      m_textBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(kBlock));
+      m_blockAt = m_textBlocks.back().get();
+      m_blockLeft = kBlock;
+    }
+    at = m_blockAt;
+    m_blockAt += text.size();
+    m_blockLeft -= text.size();
+  }
+  std::copy(text.begin(), text.end(), at);
+  return {at, text.size()};
+}
+
+void Book::GrowTextIndex() {
+  std::vector<TextSlot> index(std::max<size_t>(64, m_textIndex.size() * 2));
+  const size_t mask = index.size() - 1;
+  for (const TextSlot& slot : m_textIndex) {
+    if (slot.text == 0) continue;
+    size_t at = slot.hash & mask;
+    while (index[at].text != 0) at = (at + 1) & mask;
+    index[at] = slot;
+  }
+  m_textIndex = std::move(index);
 }
 
 std::u16string_view Book::TextOf(const Cell& cell) const {

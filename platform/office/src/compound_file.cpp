@@ -184,8 +184,10 @@ bool CompoundFileReader::Open(std::string_view bytes, std::string* error) {
   }
 
   // The directory, and the mini stream's table and sectors (the root's stream).
-  std::string directory;
-  if (!ReadChain(m_fat, Get32(header + 48), std::numeric_limits<size_t>::max(), &directory, error)) return false;
+  std::string_view directory;
+  std::string directoryStorage;
+  if (!ReadChain(m_fat, Get32(header + 48), std::numeric_limits<size_t>::max(), &directory, &directoryStorage, error))
+    return false;
   if (directory.size() < kEntrySize) return *error = "its compound file directory is damaged", false;
   m_entries.clear();
   for (size_t at = 0; at + kEntrySize <= directory.size(); at += kEntrySize) {
@@ -209,45 +211,68 @@ bool CompoundFileReader::Open(std::string_view bytes, std::string* error) {
   }
   if (m_entries[0].type != kRootEntry) return *error = "its compound file directory is damaged", false;
   m_miniFat.clear();
-  m_miniStream.clear();
+  m_miniStream = {};
+  m_miniStorage.clear();
   const std::uint32_t miniFatSectors = Get32(header + 64);
   if (miniFatSectors != 0) {
-    std::string table;
+    std::string_view table;
+    std::string tableStorage;
     if (miniFatSectors > m_sectorCount ||
-        !ReadChain(m_fat, Get32(header + 60), static_cast<size_t>(miniFatSectors) * sectorSize, &table, error))
+        !ReadChain(m_fat, Get32(header + 60), static_cast<size_t>(miniFatSectors) * sectorSize, &table, &tableStorage,
+                   error))
       return *error = kDamagedTable, false;
     m_miniFat.resize(table.size() / 4);
     for (size_t i = 0; i < m_miniFat.size(); ++i)
       m_miniFat[i] = Get32(reinterpret_cast<const unsigned char*>(table.data()) + 4 * i);
-    if (!ReadChain(m_fat, m_entries[0].start, m_entries[0].size, &m_miniStream, error)) return false;
+    if (!ReadChain(m_fat, m_entries[0].start, m_entries[0].size, &m_miniStream, &m_miniStorage, error)) return false;
   }
   return true;
 }
 
 bool CompoundFileReader::ReadChain(const std::vector<std::uint32_t>& table, std::uint32_t start, size_t size,
-                                   std::string* out, std::string* error) const {
+                                   std::string_view* chain, std::string* storage, std::string* error) const {
   const bool mini = &table == &m_miniFat;
   const size_t sectorSize = mini ? 64 : size_t{1} << m_shift;
-  const std::string_view source = mini ? std::string_view(m_miniStream) : m_bytes;
+  const std::string_view source = mini ? m_miniStream : m_bytes;
   const bool whole = size == std::numeric_limits<size_t>::max();  // to the chain's end
   // A stream cannot be larger than what holds it.
   if (!whole && size > source.size()) return *error = kCutShort, false;
-  out->clear();
-  if (!whole) out->reserve(size);
+  auto sectorAt = [&](std::uint32_t sector) {
+    return mini ? static_cast<size_t>(sector) * 64 : (static_cast<size_t>(sector) + 1) << m_shift;
+  };
+  // The walk checks the chain and sees whether its sectors follow one
+  // another; only a scattered chain has its bytes gathered.
   std::vector<bool> seen(table.size(), false);  // a sector met twice is a loop
-  for (std::uint32_t sector = start; whole || out->size() < size; sector = table[sector]) {
+  size_t length = 0, first = 0, next = 0;
+  bool inPlace = true;
+  for (std::uint32_t sector = start; whole || length < size; sector = table[sector]) {
     if (sector == kEndOfChain && whole) break;
     if (sector >= table.size() || seen[sector]) return *error = kDamagedTable, false;
     seen[sector] = true;
-    const size_t at = mini ? static_cast<size_t>(sector) * 64 : (static_cast<size_t>(sector) + 1) << m_shift;
-    const size_t want = whole ? sectorSize : std::min(sectorSize, size - out->size());
+    const size_t at = sectorAt(sector);
+    const size_t want = whole ? sectorSize : std::min(sectorSize, size - length);
     if (at > source.size() || source.size() - at < want) return *error = kCutShort, false;
-    out->append(source.data() + at, want);
+    if (length == 0)
+      first = at;
+    else if (at != next)
+      inPlace = false;
+    next = at + want;
+    length += want;
   }
+  storage->clear();
+  if (inPlace) {
+    *chain = source.substr(length ? first : 0, length);
+    return true;
+  }
+  storage->reserve(length);
+  for (std::uint32_t sector = start; storage->size() < length; sector = table[sector])
+    storage->append(source.data() + sectorAt(sector), std::min(sectorSize, length - storage->size()));
+  *chain = *storage;
   return true;
 }
 
-bool CompoundFileReader::ReadStream(std::u16string_view name, std::string* stream, std::string* error) const {
+bool CompoundFileReader::ReadStream(std::u16string_view name, std::string_view* stream, std::string* storage,
+                                    std::string* error) const {
   auto same = [&](const std::u16string& other) {
     if (other.size() != name.size()) return false;
     for (size_t i = 0; i < name.size(); ++i) {
@@ -269,8 +294,8 @@ bool CompoundFileReader::ReadStream(std::u16string_view name, std::string* strea
     const Entry& entry = m_entries[at];
     if (entry.type == kStreamEntry && same(entry.name)) {
       if (entry.size < kMiniStreamCutoff) {
-        if (!ReadChain(m_miniFat, entry.start, entry.size, stream, error)) return false;
-      } else if (!ReadChain(m_fat, entry.start, entry.size, stream, error)) {
+        if (!ReadChain(m_miniFat, entry.start, entry.size, stream, storage, error)) return false;
+      } else if (!ReadChain(m_fat, entry.start, entry.size, stream, storage, error)) {
         return false;
       }
       return true;

@@ -22,12 +22,19 @@ inline constexpr std::uint32_t kEndOfChain = 0xFFFFFFFE;
 // is damaged") for the caller's sentence.
 class CompoundFileReader {
  public:
+  CompoundFileReader() = default;
+  // The mini stream may be a view of the reader's own storage.
+  CompoundFileReader(const CompoundFileReader&) = delete;
+  CompoundFileReader& operator=(const CompoundFileReader&) = delete;
+
   // Reads the header, the sector table and the directory.
   bool Open(std::string_view bytes, std::string* error);
   // Reads the root storage's stream of that name (compared without regard
-  // to the case of ASCII letters) into *stream. False with *error empty
+  // to the case of ASCII letters): *stream views its bytes, in the file's
+  // own bytes when its sectors follow one another there (as writers lay
+  // out a stream), else gathered into *storage. False with *error empty
   // when there is none, with *error set when its sectors cannot be read.
-  bool ReadStream(std::u16string_view name, std::string* stream, std::string* error) const;
+  bool ReadStream(std::u16string_view name, std::string_view* stream, std::string* storage, std::string* error) const;
 
  private:
   struct Entry {
@@ -38,9 +45,10 @@ class CompoundFileReader {
   // The bytes of sector `sector` when `length` of them lie in the file.
   const unsigned char* SectorAt(std::uint32_t sector, size_t length) const;
   // Follows a chain through `table` (the FAT or the mini FAT) from `start`,
-  // `size` bytes, or to its end when size is SIZE_MAX.
-  bool ReadChain(const std::vector<std::uint32_t>& table, std::uint32_t start, size_t size, std::string* out,
-                 std::string* error) const;
+  // `size` bytes, or to its end when size is SIZE_MAX: *chain views the
+  // bytes in place when the sectors follow one another, else in *storage.
+  bool ReadChain(const std::vector<std::uint32_t>& table, std::uint32_t start, size_t size, std::string_view* chain,
+                 std::string* storage, std::string* error) const;
 
   std::string_view m_bytes;
   unsigned m_shift = 9;
@@ -48,7 +56,8 @@ class CompoundFileReader {
   size_t m_sectorCount = 0;
   std::vector<std::uint32_t> m_fat;
   std::vector<std::uint32_t> m_miniFat;
-  std::string m_miniStream;
+  std::string_view m_miniStream;  // in m_bytes or m_miniStorage
+  std::string m_miniStorage;
   std::vector<Entry> m_entries;
 };
 

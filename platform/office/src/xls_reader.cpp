@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "book_readers.h"
 #include "compound_file.h"
 #include "core/codepage.h"
+#include "core/process_memory.h"
 #include "core/wtext.h"
 #include "little_endian.h"
 #include "office/book_reader.h"
@@ -252,7 +254,7 @@ std::u16string_view ErrorText(std::uint8_t code) {
 
 class Reader {
  public:
-  Reader(std::string_view stream, Book& book) : m_stream(stream), m_book(book) {}
+  Reader(std::string_view stream, Book& book) : m_stream(stream), m_book(book), m_limits(LimitsOf(book.Format())) {}
 
   bool Read(std::string* error) {
     if (!ReadGlobals(error)) return false;
@@ -506,7 +508,7 @@ class Reader {
   std::uint32_t StyleOf(std::uint16_t xf) const { return xf < m_xfStyles.size() ? m_xfStyles[xf] : 0; }
 
   bool Fits(int row, int column, std::string* error) {
-    if (m_book.Fits(row, column)) return true;
+    if (row >= 0 && column >= 0 && row < m_limits.rows && column < m_limits.columns) return true;
     return Fail(error, "the sheet " + core::Utf16ToUtf8(m_sheet->Name()) + " has a cell beyond the last column");
   }
 
@@ -554,6 +556,7 @@ class Reader {
 
   std::string_view m_stream;
   Book& m_book;
+  const FormatLimits m_limits;  // asked once, not for every cell
   std::vector<SheetPlace> m_sheets;
   std::vector<std::uint32_t> m_texts;      // the shared texts' indexes in the book
   std::vector<std::uint32_t> m_xfStyles;   // each cell format's style
@@ -576,9 +579,11 @@ std::unique_ptr<Book> ReadXlsBytes(std::string_view bytes, std::string* error) {
   std::string why;
   CompoundFileReader file;
   if (!file.Open(bytes, &why)) return failed(why);
-  std::string stream;
+  std::string_view stream;
+  std::string storage;
   // BIFF8 books hold a Workbook stream, BIFF5 books a Book stream.
-  if (!file.ReadStream(u"Workbook", &stream, &why) && (!why.empty() || !file.ReadStream(u"Book", &stream, &why)))
+  if (!file.ReadStream(u"Workbook", &stream, &storage, &why) &&
+      (!why.empty() || !file.ReadStream(u"Book", &stream, &storage, &why)))
     return failed(why.empty() ? "it holds no workbook" : why);
   auto book = std::make_unique<Book>(BookFormat::kXls);
   if (!Reader(stream, *book).Read(&why)) return failed(why);
@@ -591,20 +596,25 @@ std::unique_ptr<Book> ReadXlsFile(const std::string& path, std::string* error) {
     *error = "The file cannot be opened: " + std::string(std::strerror(errno)) + ".";
     return nullptr;
   }
-  std::string bytes;
+  // The file's bytes, read over without being cleared first, in huge pages
+  // where the memory is fresh: a book of megabytes is otherwise filled at
+  // the cost of a page fault per 4 KiB.
+  size_t size = 0;
   if (std::fseek(file, 0, SEEK_END) == 0) {
-    const long size = std::ftell(file);
-    if (size > 0) bytes.resize(static_cast<size_t>(size));
+    const long end = std::ftell(file);
+    if (end > 0) size = static_cast<size_t>(end);
     std::rewind(file);
   }
-  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+  const auto bytes = std::make_unique_for_overwrite<char[]>(size);
+  core::AdviseHugePages(bytes.get(), size);
+  size = std::fread(bytes.get(), 1, size, file);
   const int readError = std::ferror(file) ? errno : 0;
   std::fclose(file);
   if (readError) {
     *error = "The file cannot be opened: " + std::string(std::strerror(readError)) + ".";
     return nullptr;
   }
-  return ReadXlsBytes(bytes, error);
+  return ReadXlsBytes(std::string_view(bytes.get(), size), error);
 }
 
 }  // namespace folio::office

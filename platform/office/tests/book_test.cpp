@@ -1,6 +1,9 @@
 // The book model, cell references and number formats.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "office/book.h"
 #include "office/cell_reference.h"
 #include "office/number_format.h"
@@ -92,6 +95,31 @@ TEST(Book, TextsAndStylesAreKeptOnce) {
   EXPECT_EQ(2u, book.TextCount());
   for (int i = 0; i < 1000; ++i) book.AddText(u"text " + std::u16string(static_cast<size_t>(i % 50), u'x'));
   EXPECT_EQ(u"서울", book.Text(0));  // the index's texts stay put as the pool grows
+  // Many texts, past the index's growth and the characters' blocks, a
+  // long one and the empty one among them: each is found again under its
+  // index, and a view taken early still reads its text.
+  const std::u16string_view first = book.Text(0);
+  auto nth = [](int i) {
+    const std::string digits = std::to_string(i);
+    return std::u16string(digits.begin(), digits.end()) + std::u16string(static_cast<size_t>(i % 50), u'x');
+  };
+  std::vector<std::uint32_t> indexes;
+  for (int i = 0; i < 20000; ++i) indexes.push_back(book.AddText(nth(i)));
+  const std::u16string longText(10000, u'가');
+  const std::uint32_t longIndex = book.AddText(longText);
+  const std::uint32_t empty = book.AddText(u"");
+  const size_t count = book.TextCount();
+  for (int i = 0; i < 20000; i += 7) {
+    EXPECT_EQ(indexes[static_cast<size_t>(i)], book.AddText(nth(i)));
+    EXPECT_EQ(nth(i), book.Text(indexes[static_cast<size_t>(i)]));
+  }
+  EXPECT_EQ(longIndex, book.AddText(longText));
+  EXPECT_EQ(longText, book.Text(longIndex));
+  EXPECT_EQ(empty, book.AddText(u""));
+  EXPECT_EQ(u"", book.Text(empty));
+  EXPECT_EQ(count, book.TextCount());
+  EXPECT_EQ(u"서울", first);
+  EXPECT_EQ(u"", book.Text(static_cast<std::uint32_t>(count)));  // past the last
   EXPECT_EQ(0u, book.AddStyle(CellStyle{}));
   const std::uint32_t date = book.AddStyle(CellStyle::Numbers(u"yyyy-mm-dd"));
   EXPECT_EQ(date, book.AddStyle(CellStyle::Numbers(u"yyyy-mm-dd")));

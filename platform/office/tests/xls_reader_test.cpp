@@ -98,6 +98,21 @@ std::string Compound(const std::string& stream, const char* name = "Workbook") {
   return bytes;
 }
 
+// A file of Compound's layout for a stream of 4,096 bytes (the stream in
+// sectors 0 to 7, the directory in 8, the FAT in 9) with the stream's first
+// two sectors swapped: its chain runs 1 0 2 3 ..., so the reader must
+// gather the sectors rather than read them in place.
+std::string Scattered(std::string bytes) {
+  auto at = [](size_t sector) { return 512 * (sector + 1); };
+  const std::string first = bytes.substr(at(0), 512);
+  bytes.replace(at(0), 512, bytes.substr(at(1), 512));
+  bytes.replace(at(1), 512, first);
+  bytes.replace(at(9) + 4 * 1, 4, U32(0));
+  bytes.replace(at(9) + 4 * 0, 4, U32(2));
+  bytes.replace(at(8) + 128 + 116, 4, U32(1));  // the Workbook entry's first sector
+  return bytes;
+}
+
 // The stream, under 4,096 bytes, in the mini stream: sector 0 the FAT, 1
 // the directory, 2 the mini FAT, 3 on the root's stream that holds it.
 std::string MiniCompound(const std::string& stream) {
@@ -152,7 +167,12 @@ constexpr const char* kListing =
 TEST(XlsReader, ReadsEveryKindOfCellFromRegularAndMiniStreams) {
   const std::string stream = Stream().Bytes();
   ASSERT_LT(stream.size(), kMiniStreamCutoff);
-  for (const std::string& file : {Compound(stream), MiniCompound(stream)}) {
+  // The same book over two sectors (a record the reader passes over in
+  // front), its sectors out of order.
+  Stream longer;
+  longer.globals = Record(0x0867, std::string(600, '\0'));
+  ASSERT_LT(longer.Bytes().size(), kMiniStreamCutoff);
+  for (const std::string& file : {Compound(stream), MiniCompound(stream), Scattered(Compound(longer.Bytes()))}) {
     std::string error;
     std::unique_ptr<Book> book = Read(file, &error);
     ASSERT_TRUE(book) << error;

@@ -18,12 +18,10 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -229,7 +227,7 @@ class Book {
   // Each distinct text is kept once; the answer is its index.
   std::uint32_t AddText(std::u16string_view text);
   std::u16string_view Text(std::uint32_t index) const {
-    return index < m_texts.size() ? std::u16string_view(m_texts[index]) : std::u16string_view();
+    return index < m_texts.size() ? m_texts[index] : std::u16string_view();
   }
   size_t TextCount() const { return m_texts.size(); }
   // The text of a text or error cell, empty for others.
@@ -255,8 +253,24 @@ class Book {
   BookFormat m_format;
   DateSystem m_dates = DateSystem::k1900;
   std::vector<std::unique_ptr<Sheet>> m_sheets;
-  std::deque<std::u16string> m_texts;  // a deque: the index's views stay valid as it grows
-  std::unordered_map<std::u16string_view, std::uint32_t> m_textIndex;
+  // A text's slot in the index: the low half of its hash, and its index
+  // plus one (0 for a free slot).
+  struct TextSlot {
+    std::uint32_t hash = 0;
+    std::uint32_t text = 0;
+  };
+  std::u16string_view StoreText(std::u16string_view text);
+  void GrowTextIndex();
+
+  // The texts' characters, packed in blocks that never move, so that a
+  // text's view stays valid as the book grows; a book read from a file adds
+  // tens of thousands of texts, each of which would otherwise cost a string
+  // and a node of its own.
+  std::vector<std::unique_ptr<char16_t[]>> m_textBlocks;
+  char16_t* m_blockAt = nullptr;
+  size_t m_blockLeft = 0;
+  std::vector<std::u16string_view> m_texts;
+  std::vector<TextSlot> m_textIndex;  // open addressing, a power of two in size, at most half full
   std::vector<CellStyle> m_styles;
   std::u16string m_reservationPassword;
 };
