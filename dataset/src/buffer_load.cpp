@@ -287,7 +287,7 @@ CPaxelRecord::Stored CPaxelRecord::AppendBufferValues(const BufferRowPlan& plan,
       case BufferRowPlan::kSkip: break;
     }
   }
-  if (m_texts.WantsCompaction()) MaybeCompactTexts();
+  MaybeCompactTexts();
   return Stored::kRow;
 }
 
