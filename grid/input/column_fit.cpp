@@ -9,6 +9,7 @@
 #include "core/wtext.h"
 #include "gdi/gdi.h"
 #include "grid/grid_interfaces.h"
+#include "win/paint.h"
 
 namespace folio::grid {
 

@@ -6,6 +6,7 @@
 
 #include "grid/grid_interfaces.h"
 #include "win/input.h"
+#include "win/position.h"
 
 namespace folio::grid {
 
