@@ -1,7 +1,8 @@
 # Sourced by the build scripts: the compiler and the compiler cache that
-# every build of the tests uses. One clang build serves the tests and the
-# fuzz targets; ccache keys on paths relative to the checkout, so a clean
-# clone in another folder reuses what a build of the same sources stored.
+# every build uses (the tests', the application's and the benchmarks'). One
+# clang build serves the tests and the fuzz targets; ccache keys on paths
+# relative to the checkout, so a clean clone in another folder reuses what a
+# build of the same sources stored.
 : "${CC:=clang}"
 : "${CXX:=clang++}"
 export CC CXX

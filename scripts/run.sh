@@ -16,6 +16,7 @@ for arg in "$@"; do
   esac
 done
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$root/scripts/env.sh"
 "$root/scripts/setup.sh"
 
 # Only what the application needs: the page host, the components on its page
@@ -23,7 +24,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/release"
 servers=(dataset/libQvDataSet.so localdb/libQvLocalDB.so transaction/libQvLogicalTR.so grid/libQvGrid.so
          report/libQvReport.so dochost/libQuillon.so binder/libQvBinder.so)
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER="$CC" -DCMAKE_CXX_COMPILER="$CXX" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOLIO_TESTS=OFF -DFOLIO_UNITY=ON >/dev/null
 cmake --build "$build" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target folio QvDataSet QvLocalDB QvLogicalTR QvGrid QvReport Quillon QvBinder
 
 # The registry and the platform's files of this run live in a folder of its

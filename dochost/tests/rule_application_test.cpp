@@ -77,6 +77,10 @@ TEST(RuleApplication, BlocksAsTable) {
        "\"@/Decode[$v, 'root':'R', 'table':'T', '-']\", \"@/Decode[$w, 'root':'R', 'table':'T', '-']\","
        " \"@/Decode[$u, '':'E', '-']\"))))",
        "<folio v=\"root\"><e/></folio>", "RTE"},
+      {"a desc's nested descs write after it and before the next desc; those of a desc of no type write too",
+       "description=(e=(desc=(type=array, text=(\"1\"), desc=(type=array, text=(\"2\"), desc=(type=array, text=(\"3\"))))"
+       " desc=(text=(\"x\"), desc=(type=array, text=(\"4\"))) desc=(type=array, text=(\"5\"))))",
+       "<folio><e/><e/></folio>", "1234512345"},
       {"an optional after text is written only beside a child of its name",
        "description=(e=(desc=(type=array, list=(a), after=k, optional, text=(\"<A>\")) ^k=() ^m=()))",
        "<folio><e a=\"1\"><m/></e><e a=\"1\"><k/></e></folio>", "<A>"},

@@ -161,7 +161,15 @@ int PageTranslator::StartElement(std::string_view name, const Attributes& attrib
     else
       ApplyBlock(f->end, attributes, 2);
   }
-  for (CompiledBlock* desc : f->descs) ApplyDesc(found.rule, desc, attributes);
+  for (CompiledBlock* desc : f->descs) {
+    switch (desc->rule.type) {
+      case BLOCK_ARRAY: ApplyBlock(desc, attributes, 1); break;
+      case BLOCK_REPEAT: ApplyRepeatBlock(desc, attributes); break;
+      default:
+        if (HasStyleData()) ApplyStyleBlock(found.rule, desc);  // (the list holds no other type)
+        break;
+    }
+  }
   return 0;
 }
 
@@ -196,7 +204,7 @@ const PageTranslator::FoundRule* PageTranslator::FindRule(std::string_view name,
     f.ruleName = Narrow(f.rule.node->name);
     if (f.rule.start) f.start = Compiled(f.rule.start);
     if (f.rule.rule->end) f.end = Compiled(f.rule.rule->end);
-    for (RuleListCell* desc = f.rule.rule->descs; desc; desc = desc->next) f.descs.push_back(Compiled(desc->node));
+    for (RuleListCell* desc = f.rule.rule->descs; desc; desc = desc->next) AddDescs(desc->node, f.descs);
   }
   return &f;
 }

@@ -177,8 +177,6 @@ struct CompiledBlock {
   // The table's record, copied beside what is compiled: read on every
   // element, it is at hand here rather than a miss away in the table.
   BlockRule rule{};
-  std::vector<CompiledBlock*> descs;  // its nested descs (null where none applies)
-  bool descsCompiled = false;
   std::vector<CompiledItem> items;
   // items as ApplyBlock writes them for a start block (startItems) and for a
   // desc or end block (textItems): a run of items whose sides are both the
@@ -335,6 +333,8 @@ class PageTranslator {
     ResolvedRule rule;
     std::string ruleName;  // the applied rule's name in UTF-8
     CompiledBlock *start = nullptr, *end = nullptr;
+    // The desc blocks that write, nested ones after the desc they are in:
+    // the order they apply in, worked out once for the rule.
     std::vector<CompiledBlock*> descs;
     // What every element asks of the rule's record, kept here at hand.
     bool isLast = false, noText = false, lap = false;
@@ -355,7 +355,9 @@ class PageTranslator {
   void ApplyRepeatBlock(CompiledBlock* compiled, const Attributes& attributes);
   void CompileRepeat(CompiledBlock& compiled);
   void ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled);
-  void ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes);
+  // Adds the block of desc (when it is an array, repeat or style block) and
+  // its nested descs to descs.
+  void AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs);
   std::string& BlockText(const CompiledBlock& compiled, int kind);
   void PlaceDescText(CompiledBlock& compiled, const std::string& text);
   bool Passes(CompiledBlock& compiled, PageFolder* blockNode, std::string_view name);

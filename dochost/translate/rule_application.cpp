@@ -805,7 +805,8 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
         continue;
       }
       std::uint32_t found = CompiledBlock::kNoAttribute;
-      if (c.rightForm == Form::StarName || c.rightForm == Form::Dollar) {
+      const bool takes = c.rightForm == Form::StarName || c.rightForm == Form::Dollar;
+      if (takes) {
         const std::string_view wanted = std::string_view(c.right).substr(1);
         for (std::uint32_t a = 0; a < attributes.size(); ++a) {
           if (SameName(attributes[a].first, wanted) && Passes(*compiled, blockNode, attributes[a].first)) {
@@ -814,7 +815,9 @@ void PageTranslator::ApplyBlock(CompiledBlock* compiled, const Attributes& attri
           }
         }
       }
-      if (record) plan.steps.push_back({i, found});
+      // (an item whose right side names an attribute the element does not
+      // have writes nothing: the plan leaves it out)
+      if (record && !(takes && found == CompiledBlock::kNoAttribute)) plan.steps.push_back({i, found});
       ApplyOtherItem(kind, *compiled, c, found == CompiledBlock::kNoAttribute ? nullptr : &attributes[found],
                      attributes);
     }
@@ -1018,23 +1021,14 @@ void PageTranslator::ApplyStyleBlock(ElementRule* rule, CompiledBlock* compiled)
   m_workText.clear();
 }
 
-void PageTranslator::ApplyDesc(ElementRule* rule, CompiledBlock* compiled, const Attributes& attributes) {
+void PageTranslator::AddDescs(PageFolder* desc, std::vector<CompiledBlock*>& descs) {
+  CompiledBlock* compiled = Compiled(desc);
   if (!compiled) return;
   const BlockRule* block = compiled->block;
-  switch (block->type) {
-    case BLOCK_ARRAY: ApplyBlock(compiled, attributes, 1); break;
-    case BLOCK_REPEAT: ApplyRepeatBlock(compiled, attributes); break;
-    case BLOCK_STYLE:
-      if (HasStyleData()) ApplyStyleBlock(rule, compiled);
-      break;
-    default: break;  // a desc of no type writes nothing
-  }
-  if (!compiled->descsCompiled) {
-    for (RuleListCell* nested = block->descs; nested; nested = nested->next)
-      compiled->descs.push_back(Compiled(nested->node));
-    compiled->descsCompiled = true;
-  }
-  for (CompiledBlock* nested : compiled->descs) ApplyDesc(rule, nested, attributes);
+  // (a desc of no type writes nothing; its nested descs still do)
+  if (block->type == BLOCK_ARRAY || block->type == BLOCK_REPEAT || block->type == BLOCK_STYLE)
+    descs.push_back(compiled);
+  for (RuleListCell* nested = block->descs; nested; nested = nested->next) AddDescs(nested->node, descs);
 }
 
 // ---- scripts ----

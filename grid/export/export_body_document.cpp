@@ -12,6 +12,7 @@
 #include "common/number_text.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "core/wtext.h"
 #include "grid/cell_variants.h"
 #include "grid/export/export_html.h"
 #include "grid/export/export_run.h"

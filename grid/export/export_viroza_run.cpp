@@ -10,6 +10,7 @@
 
 #include "common/export_file_dialogs.h"
 #include "common/registry_value.h"
+#include "core/codepage.h"
 #include "core/wtext.h"
 #include "grid/export/export_files.h"
 #include "grid/export/export_header.h"

@@ -13,6 +13,7 @@
 
 #include "com/ptr.h"
 #include "core/variant.h"
+#include "core/windef.h"
 #include "html/mshtml.h"
 
 namespace folio::host {

@@ -2,6 +2,7 @@
 
 #include "com/activation.h"
 #include "com/class_factory.h"
+#include "core/taskmem.h"
 #include "core/wtext.h"
 #include "download.h"
 #include "exit_codes.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/types.h"
 #include "localdb/data_table.h"
 #include "localdb/ptr_array.h"

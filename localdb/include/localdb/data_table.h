@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/types.h"
 #include "localdb/data_column.h"
 #include "localdb/ptr_array.h"

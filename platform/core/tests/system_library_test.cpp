@@ -25,6 +25,27 @@ TEST(SystemLibraryTest, MissingLibraryIsNamedOnStandardError) {
   EXPECT_GT(said.size(), std::string("folio: cannot load libfolio-not-installed.so.7: \n").size()) << said;
 }
 
+// Of a library's builds the first installed loads, without a word about
+// those before it; when none is installed, each is named with its reason.
+TEST(SystemLibraryTest, FirstInstalledBuildLoads) {
+  const char* loaded = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_NE(LoadSystemLibrary({"libfolio-not-installed.so.7", "libm.so.6", "libc.so.6"}, &loaded), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_STREQ(loaded, "libm.so.6");
+
+  loaded = nullptr;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(LoadSystemLibrary({"libfolio-not-installed.so.7", "libfolio-not-installed.so.8"}, &loaded), nullptr);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded, nullptr);
+  const size_t first = said.find("folio: cannot load libfolio-not-installed.so.7: ");
+  const size_t second = said.find("folio: cannot load libfolio-not-installed.so.8: ");
+  EXPECT_NE(first, std::string::npos) << said;
+  EXPECT_NE(second, std::string::npos) << said;
+  EXPECT_LT(first, second) << said;
+}
+
 // An installed library of another version may lack a call: the entry is
 // null and named, the others are found.
 TEST(SystemLibraryTest, EntryPointsAreFoundOrNamed) {

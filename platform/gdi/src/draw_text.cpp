@@ -160,8 +160,8 @@ int DrawTextCore(HDC handle, std::u16string_view input, LPRECT rect, UINT format
   auto font = FontOf(*dc);
   int tabChars = (format & DT_TABSTOP) ? ((format >> 8) & 0xFF) : tabLength;
   if (format & DT_TABSTOP) format &= ~0xFF00u;
-  Layouter layouter(*dc, format, width, tabChars * font->aveCharWidth);
-  int lineHeight = font->height + ((format & DT_EXTERNALLEADING) ? font->externalLeading : 0);
+  Layouter layouter(*dc, format, width, tabChars * font->metrics.aveCharWidth);
+  int lineHeight = font->metrics.height + ((format & DT_EXTERNALLEADING) ? font->metrics.externalLeading : 0);
 
   Prepared prepared = Prefixes(input, format);
   std::vector<Line> lines;
@@ -243,7 +243,7 @@ int DrawTextCore(HDC handle, std::u16string_view input, LPRECT rect, UINT format
     if (line.underline >= 0) {
       // The prefixed character is underlined just below the baseline.
       int u0 = x + line.positions[line.underline], u1 = x + line.positions[line.underline + 1];
-      int uy = y + font->ascent + 1;
+      int uy = y + font->metrics.ascent + 1;
       Canvas canvas(*dc);
       RECT under{u0, uy, u1, uy + 1};
       if (!(format & DT_NOCLIP)) IntersectRect(&under, &under, &device);

@@ -51,20 +51,20 @@ int Enumerate(const LOGFONTW& request, Visit visit) {
       NEWTEXTMETRICEXW ntm{};
       auto real = TextEngine::ForThread().Realize(lf, 1.0, 96);
       TEXTMETRICW& tm = ntm.ntmTm;
-      tm.tmHeight = real->height;
-      tm.tmAscent = real->ascent;
-      tm.tmDescent = real->descent;
-      tm.tmInternalLeading = real->internalLeading;
-      tm.tmExternalLeading = real->externalLeading;
-      tm.tmAveCharWidth = real->aveCharWidth;
-      tm.tmMaxCharWidth = real->maxCharWidth;
+      tm.tmHeight = real->metrics.height;
+      tm.tmAscent = real->metrics.ascent;
+      tm.tmDescent = real->metrics.descent;
+      tm.tmInternalLeading = real->metrics.internalLeading;
+      tm.tmExternalLeading = real->metrics.externalLeading;
+      tm.tmAveCharWidth = real->metrics.aveCharWidth;
+      tm.tmMaxCharWidth = real->metrics.maxCharWidth;
       tm.tmWeight = FW_NORMAL;
       tm.tmCharSet = charset;
       tm.tmPitchAndFamily = BYTE((lf.lfPitchAndFamily & 0xF0) | TMPF_VECTOR | TMPF_TRUETYPE |
                                  (face.fixedPitch ? 0 : TMPF_FIXED_PITCH));
-      ntm.ntmTm.ntmSizeEM = static_cast<UINT>(real->emPixels);
-      ntm.ntmTm.ntmCellHeight = static_cast<UINT>(real->height);
-      ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(real->aveCharWidth);
+      ntm.ntmTm.ntmSizeEM = static_cast<UINT>(real->metrics.emPixels);
+      ntm.ntmTm.ntmCellHeight = static_cast<UINT>(real->metrics.height);
+      ntm.ntmTm.ntmAvgWidth = static_cast<UINT>(real->metrics.aveCharWidth);
       result = visit(elf, ntm);
       if (result == 0) return 0;
       if (!request.lfFaceName[0]) break;  // one entry per family

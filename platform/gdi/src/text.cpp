@@ -78,9 +78,9 @@ RECT DrawTextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect
   if ((align & TA_CENTER) == TA_CENTER) left -= width / 2;
   else if (align & TA_RIGHT) left -= width;
   int top = d.y;
-  if ((align & TA_BASELINE) == TA_BASELINE) top -= font->ascent;
-  else if (align & TA_BOTTOM) top -= font->height;
-  RECT cell{left, top, left + width, top + font->height};
+  if ((align & TA_BASELINE) == TA_BASELINE) top -= font->metrics.ascent;
+  else if (align & TA_BOTTOM) top -= font->metrics.height;
+  RECT cell{left, top, left + width, top + font->metrics.height};
 
   std::optional<RECT> clip;
   if (rect && (options & ETO_CLIPPED)) clip = dc.ToDeviceRect(*rect);
@@ -94,7 +94,7 @@ RECT DrawTextRun(DeviceContext& dc, int x, int y, UINT options, const RECT* rect
   }
   if (!text.empty() && canvas.Active()) {
     std::uint32_t color = dc.PixelOf(dc.state.textColor);
-    double baseline = top + font->ascent;
+    double baseline = top + font->metrics.ascent;
     if (!dx) {
       canvas.DrawLayout(line.layout.get(), left, baseline - line.baseline, color, clip ? &*clip : nullptr);
     } else {
@@ -175,7 +175,7 @@ BOOL GetTextExtentExPointW(HDC handle, LPCWSTR text, int count, int maxExtent, L
   int charExtra = dc->state.charExtra ? static_cast<int>(std::lround(dc->state.charExtra * dc->ScaleX())) : 0;
   TextLine line = TextEngine::ForThread().Layout(*font, std::u16string_view(text ? text : u"", count), charExtra);
   size->cx = ToLogicalX(*dc, line.width);
-  size->cy = ToLogicalY(*dc, font->height);
+  size->cy = ToLogicalY(*dc, font->metrics.height);
   int fitted = 0;
   for (int i = 0; i < count; ++i) {
     int extent = ToLogicalX(*dc, line.positions[i + 1]);
@@ -228,13 +228,13 @@ namespace {
 template <class TM>
 void FillMetrics(const DeviceContext& dc, const RealFont& f, TM& tm) {
   tm = {};
-  tm.tmHeight = ToLogicalY(dc, f.height);
-  tm.tmAscent = ToLogicalY(dc, f.ascent);
-  tm.tmDescent = ToLogicalY(dc, f.descent);
-  tm.tmInternalLeading = ToLogicalY(dc, f.internalLeading);
-  tm.tmExternalLeading = ToLogicalY(dc, f.externalLeading);
-  tm.tmAveCharWidth = ToLogicalX(dc, f.aveCharWidth);
-  tm.tmMaxCharWidth = ToLogicalX(dc, f.maxCharWidth);
+  tm.tmHeight = ToLogicalY(dc, f.metrics.height);
+  tm.tmAscent = ToLogicalY(dc, f.metrics.ascent);
+  tm.tmDescent = ToLogicalY(dc, f.metrics.descent);
+  tm.tmInternalLeading = ToLogicalY(dc, f.metrics.internalLeading);
+  tm.tmExternalLeading = ToLogicalY(dc, f.metrics.externalLeading);
+  tm.tmAveCharWidth = ToLogicalX(dc, f.metrics.aveCharWidth);
+  tm.tmMaxCharWidth = ToLogicalX(dc, f.metrics.maxCharWidth);
   tm.tmWeight = f.weight;
   tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = 96;
   tm.tmFirstChar = 0x20;

@@ -24,7 +24,7 @@ PangoFontDescription* RealFont::Description() const {
     pango_font_description_set_family(m_desc, family.c_str());
     pango_font_description_set_weight(m_desc, static_cast<PangoWeight>(weight));
     pango_font_description_set_style(m_desc, italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
-    pango_font_description_set_absolute_size(m_desc, emPixels * double(PANGO_SCALE));
+    pango_font_description_set_absolute_size(m_desc, metrics.emPixels * double(PANGO_SCALE));
   });
   return m_desc;
 }
@@ -111,15 +111,16 @@ std::string CacheKey(const LOGFONTW& lf, int cell) {
 // Metrics of the description's first font for the language, in pixels.
 void ReadMetrics(PangoContext* context, RealFont& f) {
   PangoLanguage* language = f.language.empty() ? nullptr : pango_language_from_string(f.language.c_str());
-  PangoFontMetrics* m = pango_context_get_metrics(context, f.Description(), language);
-  f.ascent = Round(pango_font_metrics_get_ascent(m) / double(PANGO_SCALE));
-  f.descent = Round(pango_font_metrics_get_descent(m) / double(PANGO_SCALE));
-  f.height = f.ascent + f.descent;
-  int lineHeight = Round(pango_font_metrics_get_height(m) / double(PANGO_SCALE));
-  f.externalLeading = std::max(0, lineHeight - f.height);
-  f.internalLeading = std::max(0, f.height - f.emPixels);
-  f.aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(m) / double(PANGO_SCALE));
-  pango_font_metrics_unref(m);
+  PangoFontMetrics* pm = pango_context_get_metrics(context, f.Description(), language);
+  StoredMetrics& m = f.metrics;
+  m.ascent = Round(pango_font_metrics_get_ascent(pm) / double(PANGO_SCALE));
+  m.descent = Round(pango_font_metrics_get_descent(pm) / double(PANGO_SCALE));
+  m.height = m.ascent + m.descent;
+  int lineHeight = Round(pango_font_metrics_get_height(pm) / double(PANGO_SCALE));
+  m.externalLeading = std::max(0, lineHeight - m.height);
+  m.internalLeading = std::max(0, m.height - m.emPixels);
+  m.aveCharWidth = Round(pango_font_metrics_get_approximate_char_width(pm) / double(PANGO_SCALE));
+  pango_font_metrics_unref(pm);
 }
 
 PangoAttrList* Attributes(const RealFont& f, int charExtra) {
@@ -137,22 +138,6 @@ PangoAttrList* Attributes(const RealFont& f, int charExtra) {
 std::string StoredKey(const RealFont& f, bool byEm, int request) {
   return f.family + '\n' + std::to_string(f.weight) + (f.italic ? 'i' : '-') + (f.underline ? 'u' : '-') +
          (f.strikeOut ? 's' : '-') + '\n' + f.language + '\n' + (byEm ? "em " : "cell ") + std::to_string(request);
-}
-
-StoredMetrics MetricsOf(const RealFont& f) {
-  return {f.emPixels, f.ascent, f.descent, f.height, f.internalLeading, f.externalLeading, f.aveCharWidth,
-          f.maxCharWidth};
-}
-
-void SetMetrics(RealFont& f, const StoredMetrics& m) {
-  f.emPixels = m.emPixels;
-  f.ascent = m.ascent;
-  f.descent = m.descent;
-  f.height = m.height;
-  f.internalLeading = m.internalLeading;
-  f.externalLeading = m.externalLeading;
-  f.aveCharWidth = m.aveCharWidth;
-  f.maxCharWidth = m.maxCharWidth;
 }
 
 FontMetricsStore& Store() {
@@ -197,10 +182,10 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
   const int request = byEm ? deviceHeight : lf.lfHeight == 0 ? std::max(1, Round(16.0 * dpiY / 96)) : deviceHeight;
   const std::string storedKey = StoredKey(*font, byEm, request);
   if (std::optional<StoredMetrics> stored = Store().Find(storedKey)) {
-    SetMetrics(*font, *stored);
+    font->metrics = *stored;
   } else {
     Measure(*font, byEm, request);
-    Store().Keep(storedKey, MetricsOf(*font));
+    Store().Keep(storedKey, font->metrics);
   }
   m_cache->fonts.emplace(cacheKey, font);
   return font;
@@ -209,8 +194,8 @@ std::shared_ptr<const RealFont> TextEngine::Realize(const LOGFONTW& lf, double s
 void TextEngine::Measure(RealFont& font, bool byEm, int request) {
   Start();
   auto sized = [&](int em) {
-    font.emPixels = std::max(1, em);
-    pango_font_description_set_absolute_size(font.Description(), font.emPixels * double(PANGO_SCALE));
+    font.metrics.emPixels = std::max(1, em);
+    pango_font_description_set_absolute_size(font.Description(), font.metrics.emPixels * double(PANGO_SCALE));
     ReadMetrics(m_context, font);
   };
   if (byEm) {
@@ -220,18 +205,18 @@ void TextEngine::Measure(RealFont& font, bool byEm, int request) {
     // estimate from the face's proportions.
     const int cell = request;
     sized(cell);
-    int estimate = font.height > 0 ? Round(double(cell) * cell / font.height) : cell;
+    int estimate = font.metrics.height > 0 ? Round(double(cell) * cell / font.metrics.height) : cell;
     int best = 1;
     for (int em = estimate + 2; em >= std::max(1, estimate - 3); --em) {
       sized(em);
-      if (font.height <= cell) {
+      if (font.metrics.height <= cell) {
         best = em;
         break;
       }
     }
     sized(best);
   }
-  font.maxCharWidth = std::max(font.aveCharWidth, Width(font, u"W"));
+  font.metrics.maxCharWidth = std::max(font.metrics.aveCharWidth, Width(font, u"W"));
 }
 
 TextLine TextEngine::Layout(const RealFont& font, std::u16string_view text, int charExtra) {

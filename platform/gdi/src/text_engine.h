@@ -13,23 +13,23 @@
 #include <string>
 #include <vector>
 
+#include "font_metrics_store.h"
 #include "gdi/gdi_types.h"
 
 namespace folio::gdi {
 
 struct RealFont {
   ~RealFont();
-  // Pango's description of the font at emPixels, made when first asked for:
-  // a font whose metrics are stored is described only when text is laid
-  // out in it.
+  // Pango's description of the font at metrics.emPixels, made when first
+  // asked for: a font whose metrics are stored is described only when text
+  // is laid out in it.
   PangoFontDescription* Description() const;
   std::string family;  // the fontconfig family
   std::string language;
   bool underline = false, strikeOut = false;
-  int emPixels = 0;
-  // As GetTextMetrics reports them, in device pixels.
-  int ascent = 0, descent = 0, height = 0, internalLeading = 0, externalLeading = 0;
-  int aveCharWidth = 0, maxCharWidth = 0;
+  // As GetTextMetrics reports them, in device pixels, as they are stored
+  // between runs.
+  StoredMetrics metrics;
   LONG weight = FW_NORMAL;
   bool italic = false;
   BYTE charset = DEFAULT_CHARSET;

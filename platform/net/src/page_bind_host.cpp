@@ -1,6 +1,7 @@
 #include "com/object.h"
 #include "net/security_manager.h"
 #include "com/ole.h"
+#include "core/taskmem.h"
 #include "net/url_moniker.h"
 #include "security_id_out.h"
 

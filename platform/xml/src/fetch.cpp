@@ -8,6 +8,7 @@
 
 #include "com/global_memory.h"
 #include "com/object.h"
+#include "com/ole.h"
 #include "core/taskmem.h"
 #include "core/wtext.h"
 #include "net/file_url.h"

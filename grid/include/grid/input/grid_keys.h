@@ -5,6 +5,7 @@
 // key_navigation's; the grid is reached through GridInputHost.
 #pragma once
 
+#include "com/message_queue.h"
 #include "core/types.h"
 #include "core/windef.h"
 #include "grid/input/input_host.h"

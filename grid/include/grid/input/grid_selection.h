@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/hresult.h"
 #include "core/types.h"
 
 namespace folio::grid {

@@ -6,6 +6,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <initializer_list>
+#include <string>
 
 namespace folio::core {
 
@@ -34,17 +36,29 @@ constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
 constexpr int kSystemLibraryFlags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE | RTLD_DEEPBIND;
 #endif
 
+// Loads the first of `names` that the loader finds: builds of one library
+// (one interface, different libraries of their own), the preferred first.
+// *loaded names the one loaded. Null, with every name's reason on standard
+// error, when none loads; a build missing while a later one loads is not
+// an error.
+inline void* LoadSystemLibrary(std::initializer_list<const char*> names, const char** loaded = nullptr) {
+  std::string reasons;
+  for (const char* name : names) {
+    if (void* library = ::dlopen(name, kSystemLibraryFlags)) {
+      if (loaded) *loaded = name;
+      return library;
+    }
+    const char* why = ::dlerror();
+    reasons.append("folio: cannot load ").append(name).append(": ").append(why ? why : "").append("\n");
+  }
+  std::fputs(reasons.c_str(), stderr);
+  return nullptr;
+}
+
 // Loads the library by its file name (as the loader finds it), kept for
 // the life of the process; null, with the reason on standard error, when it
 // cannot be loaded.
-inline void* LoadSystemLibrary(const char* name) {
-  void* library = ::dlopen(name, kSystemLibraryFlags);
-  if (!library) {
-    const char* why = ::dlerror();
-    std::fprintf(stderr, "folio: cannot load %s: %s\n", name, why ? why : "");
-  }
-  return library;
-}
+inline void* LoadSystemLibrary(const char* name) { return LoadSystemLibrary({name}); }
 
 // One entry point of a library LoadSystemLibrary loaded; false, with the
 // reason on standard error, when it does not export it.
