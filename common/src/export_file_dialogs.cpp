@@ -11,14 +11,15 @@ namespace folio::common {
 
 namespace {
 
-bool AskExportPath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex, bool save) {
+bool AskExportPath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex, size_t maxPath,
+                   bool save) {
   const size_t slash = path->find_last_of(u"\\/");
   const std::u16string folder = slash == std::u16string::npos ? std::u16string() : path->substr(0, slash);
   const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
   const bool folderExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
   const std::u16string proposed = folderExists || slash == std::u16string::npos ? *path : path->substr(slash + 1);
   std::vector<char16_t> buffer(proposed.begin(), proposed.end());
-  buffer.resize(std::max<size_t>(buffer.size() + 1, 4096), u'\0');
+  buffer.resize(std::max<size_t>(buffer.size() + 1, maxPath), u'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
@@ -35,12 +36,12 @@ bool AskExportPath(HWND owner, const char16_t* filter, std::u16string* path, int
 
 }  // namespace
 
-bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex) {
-  return AskExportPath(owner, filter, path, filterIndex, true);
+bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex, size_t maxPath) {
+  return AskExportPath(owner, filter, path, filterIndex, maxPath, true);
 }
 
-bool AskExportOpenPath(HWND owner, const char16_t* filter, std::u16string* path) {
-  return AskExportPath(owner, filter, path, nullptr, false);
+bool AskExportOpenPath(HWND owner, const char16_t* filter, std::u16string* path, size_t maxPath) {
+  return AskExportPath(owner, filter, path, nullptr, maxPath, false);
 }
 
 bool MayReplaceExportFile(HWND owner, const std::u16string& path) {

@@ -51,8 +51,8 @@ bool ResolveExcelPath(CExportState& state, bool stopOnCancel, bool save, bool as
   if (path.size() >= kMaxPath) return false;
   if (ask) {
     constexpr char16_t kFilter[] = u"Excel Text File(*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
-    if (openExisting ? common::AskExportOpenPath(owner, kFilter, &path)
-                     : common::AskExportSavePath(owner, kFilter, &path))
+    if (openExisting ? common::AskExportOpenPath(owner, kFilter, &path, kMaxPath)
+                     : common::AskExportSavePath(owner, kFilter, &path, nullptr, kMaxPath))
       return true;
     if (stopOnCancel || cancelOnDialog) return false;
     path.clear();

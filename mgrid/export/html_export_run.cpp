@@ -72,7 +72,9 @@ bool EnsureFolder(std::u16string_view path) {
 bool ResolveHtmlPath(CExportState& state, bool ask, HWND owner) {
   std::u16string& path = state.exportPath;
   if (path.size() >= kHtmlMaxPath) return false;
-  if (ask) return common::AskExportSavePath(owner, u"Html File(*.html)\0*.html\0All Files(*.*)\0*.*\0", &path);
+  if (ask)
+    return common::AskExportSavePath(owner, u"Html File(*.html)\0*.html\0All Files(*.*)\0*.*\0", &path, nullptr,
+                                     kHtmlMaxPath);
   // A page names only HTML files.
   if (!EndsWithAscii(path, u".htm") && !EndsWithAscii(path, u".html")) return false;
   if (!EnsureFolder(path)) return false;

@@ -151,6 +151,14 @@ TEST_F(GridEditTest, ABarRequestThatMovesNothingLeavesTheEditOpen) {
   Run();
   EXPECT_EQ(Cell(ds.get(), 1, 1), "zz");
   EXPECT_EQ(Only(log, {"g.OnExit"}), (std::vector<std::string>{"g.OnExit(1,A,a)"}));
+
+  // Not editing, the focus elsewhere: a click on the bar that moves nothing
+  // still gives the grid the focus, as one that moves does.
+  ASSERT_FALSE(grid->EditorVisible());
+  SetFocus(m_page);
+  SendMessageW(grid->Window(), WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  Run();
+  EXPECT_EQ(GetFocus(), grid->Window());
 }
 
 // Clicks in an editable grid with a one-pixel border (client rows from
