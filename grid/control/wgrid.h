@@ -897,6 +897,7 @@ class CPaxelWGrid final : public com::Object<com::DispatchImpl<IGrid, GridTable>
     return m_scroller.ScrollColumns(delta, fromScript, force);
   }
   void FinishScrollMessage(bool wasEditing);
+  void FinishStillScroll();
   void OnVScroll(WPARAM wParam);
   void OnHScroll(WPARAM wParam);
   HRESULT SetScrolling(LONG row, LONG col);

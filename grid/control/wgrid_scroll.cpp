@@ -21,8 +21,26 @@ void CPaxelWGrid::FinishScrollMessage(bool wasEditing) {
   if (GetFocus() != hwnd && IsWindow(hwnd)) SetFocus(EditorVisible() ? EditorWindow() : hwnd);
 }
 
+// A bar's request that moves nothing (an arrow at the end of its bar, the
+// end of a drag) leaves an edit as it is: nothing is committed and no
+// OnExit fires for a view that stays where it was. The focus goes where a
+// request that moves leaves it, and an always-shown editor starts.
+void CPaxelWGrid::FinishStillScroll() {
+  if (EditorVisible()) {
+    if (GetFocus() != EditorWindow()) SetFocus(EditorWindow());
+    return;
+  }
+  m_resumeEdit = 0;
+  FinishScrollMessage(false);
+}
+
 void CPaxelWGrid::OnVScroll(WPARAM wParam) {
   m_inputSeen = true;
+  if (!m_scroller.VBarMoves(LOWORD(wParam))) {
+    m_scroller.OnVBar(LOWORD(wParam));
+    FinishStillScroll();
+    return;
+  }
   const CGridColumn* c = m_model.columns.GetAt(m_model.currentColumn);
   const bool wasEditing = EditorVisible();
   if (m_editable && wasEditing) {
@@ -37,6 +55,10 @@ void CPaxelWGrid::OnVScroll(WPARAM wParam) {
 
 void CPaxelWGrid::OnHScroll(WPARAM wParam) {
   m_inputSeen = true;
+  if (!m_scroller.HBarMoves(LOWORD(wParam))) {
+    FinishStillScroll();
+    return;
+  }
   const bool wasEditing = EditorVisible();
   if (m_editable && wasEditing) CommitEdit(m_resumeEdit, false, true);
   else if (!wasEditing) m_resumeEdit = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/bind_status_callback.h"
+#include "common/export_file_dialogs.h"
 #include "common/number_text.h"
 #include "common/size_check.h"
 #include "common/text_functions.h"
@@ -20,11 +21,11 @@
 #include "grid/cell_variants.h"
 #include "grid/export/export_files.h"
 #include "grid/export/export_header.h"
-#include "grid/export_text.h"
+#include "grid/export/grid_exports.h"
 #include "grid/export/paxel_excel.h"
+#include "grid/export_text.h"
 #include "shell/files.h"
 #include "shell/script_files.h"
-#include "grid/export/grid_exports.h"
 #include "win/commdlg.h"
 #include "win/msgbox.h"
 
@@ -62,7 +63,7 @@ struct ProgramScope {
 // folder is saved nowhere, and an existing file only when the user agrees
 // to replace it. Nothing is started otherwise.
 bool NamedFileWritable(const std::u16string& path) {
-  return ExportPathHasFolder(path) && (!ExportFileExists(path) || MayReplaceExportFile(nullptr, path));
+  return ExportPathHasFolder(path) && (!ExportFileExists(path) || common::MayReplaceExportFile(nullptr, path));
 }
 
 }  // namespace
@@ -189,7 +190,7 @@ void GridExports::ZedUzova(std::u16string_view sheetName, int sheetMode, bool su
   if (save) {
     // A page that may not name files gets the user's choice.
     if (showSaveDialog || !PageMayNameExportFile()) {
-      if (!AskExportSavePath(m_grid.ExportOwner(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
+      if (!common::AskExportSavePath(m_grid.ExportOwner(), u"Excel Files(*.xls)\0*.xls\0", &path)) return;
     } else if (!NamedFileWritable(path)) {
       return;
     }
@@ -271,7 +272,7 @@ void GridExports::ExportDbf(std::u16string_view fileName, bool showSaveDialog, s
   const bool dialog = showSaveDialog || !PageMayNameExportFile();
   bool appended = false;
   if (dialog) {
-    if (!AskExportSavePath(m_grid.ExportOwner(), u"DBF Files(*.dbf)\0*.dbf\0", &path)) return;
+    if (!common::AskExportSavePath(m_grid.ExportOwner(), u"DBF Files(*.dbf)\0*.dbf\0", &path)) return;
     const std::u16string fileName = ExportNameOf(path);
     const size_t dot = fileName.rfind(u'.');
     if (dot == std::u16string::npos || fileName.substr(dot + 1) != u"dbf") {
@@ -333,7 +334,7 @@ void GridExports::ExportDbf(std::u16string_view fileName, bool showSaveDialog, s
     return;
   }
   // A name the dialog did not end in ".dbf" has not been asked about.
-  if (appended && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return;
+  if (appended && ExportFileExists(path) && !common::MayReplaceExportFile(nullptr, path)) return;
   if (!dialog) CreateExportFolders(path);
   if (SUCCEEDED(excel.SaveAsDbf(path.c_str(), type.c_str()))) excel.CloseWorkbooksQuietly();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export_file_dialogs.h"
 #include "common/size_check.h"
 #include "common/text_functions.h"
 #include "core/codepage.h"
@@ -130,7 +131,8 @@ BSTR GridExports::GridToExcel(std::u16string_view sheetName, std::u16string_view
     if (!path.empty() && !(options & kOptionDialog) && !PageMayNameExportFile()) options |= kOptionDialog;
     if (options & kOptionDialog) {
       int filter = plan.xlsxCapable && (options & kOptionStartWithXls) ? 2 : 1;
-      if (!AskExportSavePath(m_grid.ExportOwner(), plan.xlsxCapable ? kFilterXlsx : kFilterXls, &path, &filter)) {
+      if (!common::AskExportSavePath(m_grid.ExportOwner(), plan.xlsxCapable ? kFilterXlsx : kFilterXls, &path,
+                                     &filter)) {
         if (options & (kOptionUnseen | kOptionDialogCancelEnds)) {
           SetGridError(kErrorDialogCancelled, std::nullopt, false);
           return nullptr;
@@ -145,7 +147,7 @@ BSTR GridExports::GridToExcel(std::u16string_view sheetName, std::u16string_view
         // The dialog asked about the name it gave; a name made longer here
         // is asked about once more. The old file goes only when the new
         // book is saved over it.
-        if (path != chosen && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) return nullptr;
+        if (path != chosen && ExportFileExists(path) && !common::MayReplaceExportFile(nullptr, path)) return nullptr;
       }
     } else if (!(options & kOptionAddSheet)) {
       int filter = 1;
@@ -154,7 +156,7 @@ BSTR GridExports::GridToExcel(std::u16string_view sheetName, std::u16string_view
         filter = dot == std::u16string::npos ? 0 : EndsWithExtension(path, u"xls") ? 2 : 1;
       }
       if (filter) path = FixExcelExtension(path, filter, plan.xlsxCapable, &m_settings.excelSaveAs97);
-      if (ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) {
+      if (ExportFileExists(path) && !common::MayReplaceExportFile(nullptr, path)) {
         if (options & kOptionUnseen) return nullptr;
         // Not to be replaced: the book is shown, and saved nowhere.
         plan.recordPath = false;

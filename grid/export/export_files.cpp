@@ -9,8 +9,6 @@
 #include "office/held_book.h"
 #include "shell/files.h"
 #include "shell/folders.h"
-#include "win/commdlg.h"
-#include "win/msgbox.h"
 
 namespace folio::grid {
 
@@ -63,44 +61,6 @@ std::u16string ChooseExportWorkBook(std::u16string_view freshName) {
   }
   for (const std::u16string& file : stale) DeleteFileW(file.c_str());
   return held.empty() ? fresh : held;
-}
-
-namespace {
-
-bool AskExportPath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex, bool save) {
-  const std::u16string folder = ExportFolderOf(*path);
-  const DWORD attributes = folder.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(folder.c_str());
-  const bool folderExists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-  std::u16string proposed = folderExists ? *path : ExportNameOf(*path);
-  std::vector<char16_t> buffer(proposed.begin(), proposed.end());
-  buffer.resize(std::max<size_t>(buffer.size() + 1, 4096), u'\0');
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = owner;
-  dialog.lpstrFilter = filter;
-  dialog.nFilterIndex = filterIndex && *filterIndex > 0 ? static_cast<DWORD>(*filterIndex) : 1;
-  dialog.lpstrFile = buffer.data();
-  dialog.nMaxFile = static_cast<DWORD>(buffer.size());
-  dialog.Flags = OFN_OVERWRITEPROMPT;
-  if (!(save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog))) return false;
-  *path = buffer.data();
-  if (filterIndex) *filterIndex = static_cast<int>(dialog.nFilterIndex);
-  return true;
-}
-
-}  // namespace
-
-bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex) {
-  return AskExportPath(owner, filter, path, filterIndex, true);
-}
-
-bool AskExportOpenPath(HWND owner, const char16_t* filter, std::u16string* path) {
-  return AskExportPath(owner, filter, path, nullptr, false);
-}
-
-bool MayReplaceExportFile(HWND owner, const std::u16string& path) {
-  const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
-  return MessageBoxW(owner, question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;
 }
 
 bool EndsWithExtension(std::u16string_view path, std::u16string_view extension) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export_file_dialogs.h"
 #include "common/size_check.h"
 #include "core/clock.h"
 #include "core/codepage.h"
@@ -18,9 +19,9 @@
 #include "grid/export/export_office.h"
 #include "grid/export/export_options.h"
 #include "grid/export/export_run.h"
+#include "grid/export/grid_exports.h"
 #include "grid/export/paxel_office.h"
 #include "shell/folders.h"
-#include "grid/export/grid_exports.h"
 
 namespace folio::grid {
 
@@ -97,7 +98,7 @@ void GridExports::GridToOffice(std::u16string_view sheetName, std::u16string_vie
   if (!path.empty() && !(options & kOptionDialog) && !PageMayNameExportFile()) options |= kOptionDialog;
   if (options & kOptionDialog) {
     int filter = (options & kOfficeStartWithXls) || plan.kind == kOfficeXls ? 2 : FilterOfKind(plan.kind);
-    if (!AskExportSavePath(m_grid.ExportOwner(), kFilters, &path, &filter)) {
+    if (!common::AskExportSavePath(m_grid.ExportOwner(), kFilters, &path, &filter)) {
       SetGridError(KindError(kErrorDialogCancelled, plan.kind), std::nullopt, false);
       return;
     }
@@ -106,10 +107,10 @@ void GridExports::GridToOffice(std::u16string_view sheetName, std::u16string_vie
       plan.kind = KindOfFilter(filter);
       // Asked again after the dialog's own question. The old file goes
       // only when the new book is saved over it.
-      if (ExportFileExists(path) && !MayReplaceExportFile(m_grid.ExportOwner(), path)) return;
+      if (ExportFileExists(path) && !common::MayReplaceExportFile(m_grid.ExportOwner(), path)) return;
     }
   } else if (!(options & kOptionAddSheet) && !path.empty() && ExportFileExists(path) &&
-             !MayReplaceExportFile(m_grid.ExportOwner(), path)) {
+             !common::MayReplaceExportFile(m_grid.ExportOwner(), path)) {
     return;
   }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/export_file_dialogs.h"
 #include "common/registry_value.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
@@ -16,8 +17,8 @@
 #include "grid/export/export_html.h"
 #include "grid/export/export_options.h"
 #include "grid/export/export_run.h"
-#include "grid/export/paxel_viroza.h"
 #include "grid/export/grid_exports.h"
+#include "grid/export/paxel_viroza.h"
 
 namespace folio::grid {
 
@@ -105,10 +106,10 @@ BSTR GridExports::GridToVirozaCore(const std::u16string* sheetName, std::u16stri
       // A book to add the sheet to is opened first; the user who opens
       // none is offered to save a new one.
       std::u16string chosen = path;
-      bool confirmed = (options & kOptionAddSheet) && AskExportOpenPath(m_grid.ExportOwner(), filter, &chosen);
+      bool confirmed = (options & kOptionAddSheet) && common::AskExportOpenPath(m_grid.ExportOwner(), filter, &chosen);
       if (!confirmed) {
         chosen = path;
-        confirmed = AskExportSavePath(m_grid.ExportOwner(), filter, &chosen);
+        confirmed = common::AskExportSavePath(m_grid.ExportOwner(), filter, &chosen);
       }
       if (confirmed) {
         path = chosen;
@@ -116,7 +117,7 @@ BSTR GridExports::GridToVirozaCore(const std::u16string* sheetName, std::u16stri
         if (options & (kOptionUnseen | kOptionDialogCancelEnds)) return nullptr;
         plan.recordPath = false;  // shown, and saved nowhere
       }
-    } else if (!(options & kOptionAddSheet) && ExportFileExists(path) && !MayReplaceExportFile(nullptr, path)) {
+    } else if (!(options & kOptionAddSheet) && ExportFileExists(path) && !common::MayReplaceExportFile(nullptr, path)) {
       if (options & kOptionUnseen) return nullptr;
       plan.recordPath = false;  // not to be replaced: shown, and saved nowhere
     }

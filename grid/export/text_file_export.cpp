@@ -1,12 +1,13 @@
-#include "grid/cell_variants.h"
 #include "grid/export/text_file_export.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "common/export_file_dialogs.h"
 #include "core/codepage.h"
 #include "core/variant.h"
+#include "grid/cell_variants.h"
 #include "grid/export/export_files.h"
 #include "grid/export_text.h"
 #include "grid/number_format.h"
@@ -15,7 +16,6 @@
 #include "shell/script_files.h"
 #include "win/commdlg.h"
 #include "win/input.h"
-#include "win/msgbox.h"
 
 namespace folio::grid {
 
@@ -105,9 +105,7 @@ int ExportTextFile(ExportGridView& grid, std::u16string_view filename, std::u16s
   // A file is never replaced unasked: without a dialog the grid asks.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) && !dialog && !append) {
-    const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
-    if (MessageBoxW(grid.ExportOwner(), question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) == IDCANCEL)
-      return 0;
+    if (!common::MayReplaceExportFile(grid.ExportOwner(), path)) return 0;
   }
   FileHandle file;
   file.handle = CreateExportFile(path, append ? OPEN_ALWAYS : CREATE_ALWAYS);

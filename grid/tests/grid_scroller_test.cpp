@@ -200,6 +200,51 @@ TEST(GridScroller, OneColumnScrollsByPixels) {
   EXPECT_EQ(g.view.pixelOffset, 219);
 }
 
+TEST(GridScroller, AColumnScrollThatMovesNothingLeavesTheEditorOpen) {
+  // The bar's arrows at either end, by columns and by pixels: the editor
+  // is not committed (no OnExit) and nothing repaints or reports.
+  struct Case {
+    const char* what;
+    const char16_t* format;
+    bool byPixels;
+    int start;
+    int code;
+  } cases[] = {
+      {"left at the first column", kFixedThenThree, false, 1, SB_LINELEFT},
+      {"right at the last position", kFixedThenThree, false, 2, SB_LINERIGHT},
+      {"left at pixel 0", u"<C> id=W, width=500 </C>", true, 0, SB_LINELEFT},
+      {"right at the last pixel", u"<C> id=W, width=500 </C>", true, 220, SB_LINERIGHT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScrollGrid g(c.format, 300, 200, 50);
+    g.view.useOneColumnScroll = c.byPixels;
+    g.LayOut();
+    ASSERT_EQ(g.layout.oneColumnMode, c.byPixels);
+    int& position = c.byPixels ? g.view.pixelOffset : g.model.scrollColumn;
+    position = c.start;
+    g.editing = true;
+    EXPECT_FALSE(g.scroller.HBarMoves(c.code));
+    g.scroller.OnHBar(c.code);
+    EXPECT_EQ(position, c.start);
+    EXPECT_EQ(g.log, std::vector<std::string>{});
+  }
+
+  // One that moves commits the editor before the columns move under it and
+  // starts it again after.
+  ScrollGrid g(kFixedThenThree, 300, 200, 50);
+  g.LayOut();
+  g.model.scrollColumn = 1;
+  g.editing = true;
+  EXPECT_TRUE(g.scroller.HBarMoves(SB_LINERIGHT));
+  EXPECT_FALSE(g.scroller.VBarMoves(SB_LINEUP));
+  EXPECT_TRUE(g.scroller.VBarMoves(SB_LINEDOWN));
+  EXPECT_TRUE(g.log.empty());
+  g.scroller.OnHBar(SB_LINERIGHT);
+  EXPECT_EQ(g.model.scrollColumn, 2);
+  EXPECT_EQ(g.log, (std::vector<std::string>{"suspend", "repaint all", "resume", "event 76 0 2 false"}));
+}
+
 TEST(GridScroller, BarRequests) {
   ScrollGrid g(kFixedThenThree, 300, 200, 50);
   g.LayOut();

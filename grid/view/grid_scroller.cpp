@@ -2,6 +2,7 @@
 #include "grid/view/grid_scroller.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "gdi/draw.h"
 #include "grid/grid_interfaces.h"
@@ -127,15 +128,36 @@ GridScrollRange GridScroller::BarState(int bar, int* trackPos) const {
   return GridScrollRange{si.nMin, si.nMax, static_cast<int>(si.nPage), si.nPos};
 }
 
-bool GridScroller::ScrollRows(int delta, bool fromScript, bool force) {
+std::optional<int> GridScroller::RowsTarget(int delta, bool force) const {
   const GridLayout& layout = m_host.LayoutFigures();
   const GridViewState view = m_host.ViewState();
   if (delta == 0 || !(force || layout.vScrollShown) || layout.fullRows <= 0 || layout.fullRows > view.rowCount)
-    return false;
+    return std::nullopt;
   const int top = std::clamp(view.topRow + delta, 0, view.rowCount - layout.fullRows);
-  if (top == view.topRow) return false;
+  if (top == view.topRow) return std::nullopt;
+  return top;
+}
+
+std::optional<int> GridScroller::ColumnsTarget(int delta, bool force) const {
+  const CGridModel& model = m_host.Model();
+  const GridLayout& layout = m_host.LayoutFigures();
+  if (delta == 0 || (!force && !layout.hScrollShown) || model.fixedColumnCount >= model.columns.GetCount())
+    return std::nullopt;
+  const bool byPixels = layout.oneColumnMode;
+  const int now = byPixels ? m_host.ViewState().pixelOffset : model.scrollColumn;
+  const int target = byPixels ? Geometry().ClampPixelOffset(now + delta)
+                              : Geometry().ScrollColumnTarget(delta, m_host.ScrollShowsCurrentWhole());
+  if (target == now) return std::nullopt;
+  return target;
+}
+
+// Where the view goes is known before the editor is touched: a scroll that
+// moves nothing leaves an edit open, with no OnExit.
+bool GridScroller::ScrollRows(int delta, bool fromScript, bool force) {
+  const std::optional<int> top = RowsTarget(delta, force);
+  if (!top) return false;
   const bool wasEditing = m_host.SuspendEdit();
-  m_host.SetTopRow(top);
+  m_host.SetTopRow(*top);
   m_host.RepaintAll(false);
   if (wasEditing) m_host.ResumeEdit();
   FireScrolling(fromScript);
@@ -143,23 +165,13 @@ bool GridScroller::ScrollRows(int delta, bool fromScript, bool force) {
 }
 
 bool GridScroller::ScrollColumns(int delta, bool fromScript, bool force) {
-  CGridModel& model = m_host.Model();
-  const GridLayout& layout = m_host.LayoutFigures();
-  const int count = model.columns.GetCount();
-  if (delta == 0 || (!force && !layout.hScrollShown) || model.fixedColumnCount >= count) return false;
+  const std::optional<int> target = ColumnsTarget(delta, force);
+  if (!target) return false;
   const bool wasEditing = m_host.SuspendEdit();
-  bool changed = false;
-  if (layout.oneColumnMode) {
-    const int offset = m_host.ViewState().pixelOffset;
-    const int position = Geometry().ClampPixelOffset(offset + delta);
-    changed = position != offset;
-    m_host.SetPixelOffset(position);
-  } else {
-    const int target = Geometry().ScrollColumnTarget(delta, m_host.ScrollShowsCurrentWhole());
-    changed = target != model.scrollColumn;
-    model.scrollColumn = target;
-  }
-  if (!changed) return false;
+  if (m_host.LayoutFigures().oneColumnMode)
+    m_host.SetPixelOffset(*target);
+  else
+    m_host.Model().scrollColumn = *target;
   Relayout();
   m_host.RepaintAll(true);
   if (wasEditing) m_host.ResumeEdit();
@@ -179,33 +191,26 @@ void GridScroller::FireScrolling(bool fromScript) {
   }
 }
 
-void GridScroller::OnVBar(int code) {
+int GridScroller::VBarDelta(int code) const {
   const GridLayout& layout = m_host.LayoutFigures();
-  int delta = 0;
   switch (code) {
-    case SB_LINEUP: delta = -1; break;
-    case SB_LINEDOWN: delta = 1; break;
-    case SB_PAGEUP: delta = -layout.fullRows; break;
-    case SB_PAGEDOWN: delta = layout.fullRows; break;
+    case SB_LINEUP: return -1;
+    case SB_LINEDOWN: return 1;
+    case SB_PAGEUP: return -layout.fullRows;
+    case SB_PAGEDOWN: return layout.fullRows;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION: {
       // The bar counts the rows from 1.
       int track = 0;
       BarState(SB_VERT, &track);
-      delta = track - m_host.ViewState().topRow - 1;
-      break;
+      return track - m_host.ViewState().topRow - 1;
     }
-    default: break;
-  }
-  if (delta != 0) {
-    ScrollRows(delta, false, false);
-    SetVBarInfo(code != SB_THUMBTRACK);
+    default: return 0;
   }
 }
 
-void GridScroller::OnHBar(int code) {
+int GridScroller::HBarDelta(int code) const {
   const GridLayout& layout = m_host.LayoutFigures();
-  int delta = 0;
   if (layout.oneColumnMode) {
     const int offset = m_host.ViewState().pixelOffset;
     int position = offset;
@@ -218,24 +223,37 @@ void GridScroller::OnHBar(int code) {
       case SB_THUMBTRACK: BarState(SB_HORZ, &position); break;
       default: break;
     }
-    delta = Geometry().ClampPixelOffset(position) - offset;
-  } else {
-    const int first = m_host.Model().scrollColumn;
-    switch (code) {
-      case SB_LINELEFT: delta = -1; break;
-      case SB_LINERIGHT: delta = 1; break;
-      case SB_PAGELEFT: delta = Geometry().PageLeftColumn() - first; break;
-      case SB_PAGERIGHT: delta = Geometry().PageRightColumn() - first; break;
-      case SB_THUMBPOSITION:
-      case SB_THUMBTRACK: {
-        int track = 0;
-        const GridScrollRange bar = BarState(SB_HORZ, &track);
-        delta = Geometry().ThumbColumn(track, bar, code == SB_THUMBPOSITION) - first;
-        break;
-      }
-      default: break;
-    }
+    return Geometry().ClampPixelOffset(position) - offset;
   }
+  const int first = m_host.Model().scrollColumn;
+  switch (code) {
+    case SB_LINELEFT: return -1;
+    case SB_LINERIGHT: return 1;
+    case SB_PAGELEFT: return Geometry().PageLeftColumn() - first;
+    case SB_PAGERIGHT: return Geometry().PageRightColumn() - first;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+      int track = 0;
+      const GridScrollRange bar = BarState(SB_HORZ, &track);
+      return Geometry().ThumbColumn(track, bar, code == SB_THUMBPOSITION) - first;
+    }
+    default: return 0;
+  }
+}
+
+bool GridScroller::VBarMoves(int code) const { return RowsTarget(VBarDelta(code), false).has_value(); }
+bool GridScroller::HBarMoves(int code) const { return ColumnsTarget(HBarDelta(code), false).has_value(); }
+
+void GridScroller::OnVBar(int code) {
+  const int delta = VBarDelta(code);
+  if (delta != 0) {
+    ScrollRows(delta, false, false);
+    SetVBarInfo(code != SB_THUMBTRACK);
+  }
+}
+
+void GridScroller::OnHBar(int code) {
+  const int delta = HBarDelta(code);
   if (delta != 0 && ScrollColumns(delta, false, false)) SetHBarInfo(true);
 }
 

@@ -836,11 +836,8 @@ void CMainDlg::ApproveClass(const CUpdateInfo& item) {
   if (clsid.empty()) return;
   if (m_userSettings.UserSettingsRoot && !m_userSettings.UserSettingsKey.empty()) {
     const std::u16string key = W(m_userSettings.UserSettingsKey + clsid);
-    HKEY probe = nullptr;
-    if (RegOpenKeyExW(m_userSettings.UserSettingsRoot, key.c_str(), 0, KEY_READ, &probe) == ERROR_SUCCESS) {
-      RegCloseKey(probe);
+    if (com::RegKeyExists(m_userSettings.UserSettingsRoot, key))
       DeleteKeyTree(m_userSettings.UserSettingsRoot, m_userSettings.UserSettingsKey + clsid);
-    }
   }
   HKEY approved = nullptr;
   const std::u16string key = W("Software\\Microsoft\\Windows\\CurrentVersion\\Ext\\PreApproved\\" + clsid);

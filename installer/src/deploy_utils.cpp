@@ -192,10 +192,7 @@ int GetBrowserVersion() {
 }
 
 int IsControlAllowedOnAllSites(const std::string& clsid) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, AllSitesKey(clsid).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return 0;
-  RegCloseKey(key);
-  return 1;
+  return com::RegKeyExists(HKEY_CURRENT_USER, AllSitesKey(clsid)) ? 1 : 0;
 }
 
 void AllowControlOnAllSites(const std::string& clsid) {

@@ -1,13 +1,14 @@
 #include "installer/known_components.h"
 
+#include <cstdio>
+
+#include "com/registry.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
 #include "installer/registration.h"
 #include "shell/files.h"
 #include "shell/folders.h"
 #include "text_util.h"
-
-#include <cstdio>
 
 namespace folio::installer {
 
@@ -238,11 +239,7 @@ void DeleteKeyTree(HKEY root, const std::string& key) {
     if (RegEnumKeyExW(open, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
     const std::string child = key + "\\" + Narrow(std::u16string_view(name, size));
     DeleteKeyTree(root, child);
-    HKEY check = nullptr;
-    if (RegOpenKeyExW(root, Wide(child).c_str(), 0, KEY_READ, &check) == ERROR_SUCCESS) {
-      RegCloseKey(check);
-      break;  // it would not go: stop rather than loop
-    }
+    if (com::RegKeyExists(root, Wide(child))) break;  // it would not go: stop rather than loop
   }
   RegCloseKey(open);
   RegDeleteKeyW(root, path.c_str());

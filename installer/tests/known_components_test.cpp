@@ -18,13 +18,6 @@ namespace {
 
 using com::testing::TempHome;
 
-bool KeyExists(HKEY root, const std::u16string& key) {
-  HKEY open = nullptr;
-  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &open) != ERROR_SUCCESS) return false;
-  RegCloseKey(open);
-  return true;
-}
-
 class Known : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,10 +81,10 @@ TEST_F(Known, EachTraceIsFoundAndRemoved) {
        },
        [&] { return std::filesystem::exists(m_dpf + "RiVoroz.dll") || !GetInprocServerPath("{2A99B1B3-E263-4a00-A167-C1B967716DE2}").empty(); }},
       {"a ProgID key", [] { com::RegSetString(HKEY_CLASSES_ROOT, u"TeeChart.TChart.5", u"", u"x"); },
-       [] { return KeyExists(HKEY_CLASSES_ROOT, u"TeeChart.TChart.5"); }},
+       [] { return com::RegKeyExists(HKEY_CLASSES_ROOT, u"TeeChart.TChart.5"); }},
       {"the Plotryn .1 ProgID, through its HKEY_CLASSES_ROOT entry",
        [] { com::RegSetString(HKEY_CLASSES_ROOT, u"Plotryn.Plotryn.1\\CLSID", u"", u"x"); },
-       [] { return KeyExists(HKEY_CLASSES_ROOT, u"Plotryn.Plotryn.1"); }},
+       [] { return com::RegKeyExists(HKEY_CLASSES_ROOT, u"Plotryn.Plotryn.1"); }},
       {"a pre-approval",
        [] {
          com::RegSetString(HKEY_LOCAL_MACHINE,
@@ -100,8 +93,9 @@ TEST_F(Known, EachTraceIsFoundAndRemoved) {
                            u"", u"");
        },
        [] {
-         return KeyExists(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Ext\\PreApproved\\"
-                                              u"{4F57AF1B-5470-47ee-A5AA-D1EA4B3C42A6}");
+         return com::RegKeyExists(HKEY_LOCAL_MACHINE,
+                                  u"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Ext\\PreApproved\\"
+                                  u"{4F57AF1B-5470-47ee-A5AA-D1EA4B3C42A6}");
        }},
       {"an atl.dll user", [&] { com::RegSetDword(HKEY_LOCAL_MACHINE, atl, u"{B6C10489-FB89-11D4-93C9-006008A7EED4}", 1); },
        [&] { return value(atl, u"{B6C10489-FB89-11D4-93C9-006008A7EED4}"); }},
@@ -145,8 +139,8 @@ TEST_F(Known, KeyTreesGoSubkeyBySubkey) {
   com::RegSetString(HKEY_CURRENT_USER, u"Software\\Tree\\a\\b\\c", u"v", u"1");
   com::RegSetString(HKEY_CURRENT_USER, u"Software\\Tree\\d", u"v", u"1");
   DeleteKeyTree(HKEY_CURRENT_USER, "Software\\Tree");
-  EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, u"Software\\Tree"));
-  EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, u"Software"));
+  EXPECT_FALSE(com::RegKeyExists(HKEY_CURRENT_USER, u"Software\\Tree"));
+  EXPECT_TRUE(com::RegKeyExists(HKEY_CURRENT_USER, u"Software"));
   DeleteKeyTree(HKEY_CURRENT_USER, "Software\\None");
   // Files and their INFs.
   std::ofstream(m_dpf + "x.dll") << "x";

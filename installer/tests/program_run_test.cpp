@@ -42,18 +42,9 @@
 namespace folio::installer {
 namespace {
 
-// One home for the whole program: a process's windows are seen by others
-// under the home it first made a window in.
-com::testing::TempHome* g_home = nullptr;
-class OneHome : public ::testing::Environment {
- public:
-  void SetUp() override { g_home = new com::testing::TempHome(); }
-  void TearDown() override {
-    delete g_home;
-    g_home = nullptr;
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kOneHome = ::testing::AddGlobalTestEnvironment(new OneHome);
+// One home for the whole program (its processes see each other's windows).
+using com::testing::ProgramHome;
+[[maybe_unused]] ::testing::Environment* const kProgramHome = ::testing::AddGlobalTestEnvironment(new ProgramHome);
 
 using net::testing::Reply;
 using net::testing::TestServer;
@@ -97,10 +88,10 @@ class InstallerRun : public ::testing::Test {
     DeleteKeyTree(HKEY_LOCAL_MACHINE,
                   std::string("SOFTWARE\\Microsoft\\Code Store Database\\Distribution Units\\") + kProbeClsid);
     std::filesystem::remove_all(shell::DownloadedProgramFilesFolder());
-    std::filesystem::remove_all(g_home->dir() + "/src");
+    std::filesystem::remove_all(ProgramHome::Dir() + "/src");
     g_heard = &heard;
-    signer.Trust(g_home->dir() + "/trusted.pem");
-    src = g_home->dir() + "/src";
+    signer.Trust(ProgramHome::Dir() + "/trusted.pem");
+    src = ProgramHome::Dir() + "/src";
     std::filesystem::create_directories(src);
     std::filesystem::copy_file(FOLIO_DOWNLOAD_PROBE, src + "/libDownloadProbe.so");
     WNDCLASSW cls{};
@@ -194,7 +185,7 @@ TEST_F(InstallerRun, InstallsASignedCabinetAndAFileAndSaysItFinished) {
 // "C:\.." for "C:\"): the file goes to the drive's folder, nothing is
 // written beside the home folder, and no part of a download stays behind.
 TEST_F(InstallerRun, AFileFolderOfDotsStaysInsideItsDrive) {
-  const std::filesystem::path home(g_home->dir());
+  const std::filesystem::path home(ProgramHome::Dir());
   const std::string name = "outside-" + home.filename().string();
   const std::string beside = (home.parent_path() / name).string();
   Serve("/inst/info.xml",
@@ -210,7 +201,7 @@ TEST_F(InstallerRun, AFileFolderOfDotsStaysInsideItsDrive) {
   EXPECT_EQ(code, 0u);
   EXPECT_TRUE(heard.reports.empty()) << (heard.reports.empty() ? "" : heard.reports[0].second);
   EXPECT_FALSE(escaped);
-  const std::string folder = g_home->dir() + "/drive_c/" + name;
+  const std::string folder = ProgramHome::Dir() + "/drive_c/" + name;
   EXPECT_EQ(shell::testing::ReadWhole(folder + "/words.txt"), "alpha\nbeta\n");
   std::vector<std::string> files;
   if (std::filesystem::is_directory(folder))
@@ -247,7 +238,7 @@ TEST_F(InstallerRun, AnUnsignedDocumentEndsTheRun) {
 // the page before it removes the old module and puts the new one in its
 // place. Afterwards a page creates both components.
 TEST_F(InstallerRun, ASignedModuleReplacesTheOneARunningPageHolds) {
-  const std::string folder = g_home->dir() + "/components";
+  const std::string folder = ProgramHome::Dir() + "/components";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string module = folder + "/libInstallerModuleProbe.so";
@@ -293,7 +284,7 @@ TEST_F(InstallerRun, ASignedModuleReplacesTheOneARunningPageHolds) {
 
   server.Answer("/both.html", Reply::Text(PageCreating({kProbeClsid, kModuleClsid}, "alert('made');"), "text/html"));
   const host::testing::Finished run =
-      host::testing::RunProgram(FOLIO_PROGRAM, {"run", server.Url("/both.html")}, g_home->dir());
+      host::testing::RunProgram(FOLIO_PROGRAM, {"run", server.Url("/both.html")}, ProgramHome::Dir());
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "made\n");
   EXPECT_EQ(run.err.find("could not be created"), std::string::npos) << run.err;

@@ -7,6 +7,7 @@
 #include "com/apartment.h"
 #include "com/global_memory.h"
 #include "com/message_queue.h"
+#include "common/export_file_dialogs.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "mgrid/export/excel_export.h"
@@ -14,8 +15,6 @@
 #include "shell/process.h"
 #include "shell/threads.h"
 #include "win/clipboard.h"
-#include "win/commdlg.h"
-#include "win/msgbox.h"
 #include "win/send.h"
 
 namespace folio::mgrid {
@@ -36,11 +35,6 @@ bool Readable(const std::u16string& path) {
   return true;
 }
 
-bool IsFolder(const std::u16string& path) {
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The cells of a band's row-first cell at the grid's left edge also cover
 // the tree's indent columns.
 void WidenLeftCells(std::vector<CHtmlCell>& cells, const std::vector<EXPORT_CELL>& at, int treeDepth) {
@@ -56,25 +50,10 @@ bool ResolveExcelPath(CExportState& state, bool stopOnCancel, bool save, bool as
   if (!save) return !stopOnCancel;
   if (path.size() >= kMaxPath) return false;
   if (ask) {
-    // The whole path when its folder exists, else only the name.
-    std::u16string proposed = path;
-    const size_t last = path.find_last_of(u"\\/");
-    if (last != std::u16string::npos && !IsFolder(path.substr(0, last))) proposed = path.substr(last + 1);
-    char16_t buffer[kMaxPath] = {};
-    proposed.copy(buffer, std::min(proposed.size(), kMaxPath - 1));
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = u"Excel Text File(*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer;
-    dialog.nMaxFile = kMaxPath;
-    dialog.Flags = OFN_OVERWRITEPROMPT;
-    const BOOL chosen = openExisting ? GetOpenFileNameW(&dialog) : GetSaveFileNameW(&dialog);
-    if (chosen) {
-      path = buffer;
+    constexpr char16_t kFilter[] = u"Excel Text File(*.xls)\0*.xls\0All Files(*.*)\0*.*\0";
+    if (openExisting ? common::AskExportOpenPath(owner, kFilter, &path, kMaxPath)
+                     : common::AskExportSavePath(owner, kFilter, &path, nullptr, kMaxPath))
       return true;
-    }
     if (stopOnCancel || cancelOnDialog) return false;
     path.clear();
     return true;
@@ -83,8 +62,7 @@ bool ResolveExcelPath(CExportState& state, bool stopOnCancel, bool save, bool as
   if (!EndsWithAscii(path, u".xls") && !EndsWithAscii(path, u".xlsx")) return false;
   if (openExisting) return true;
   if (!Readable(path)) return true;
-  const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
-  if (MessageBoxW(nullptr, question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL) return true;
+  if (common::MayReplaceExportFile(nullptr, path)) return true;
   if (stopOnCancel) return false;
   path.clear();
   return true;

@@ -4,12 +4,11 @@
 
 #include "com/apartment.h"
 #include "com/message_queue.h"
+#include "common/export_file_dialogs.h"
 #include "core/wtext.h"
 #include "shell/files.h"
 #include "shell/process.h"
 #include "shell/threads.h"
-#include "win/commdlg.h"
-#include "win/msgbox.h"
 #include "win/position.h"
 #include "win/send.h"
 
@@ -73,25 +72,9 @@ bool EnsureFolder(std::u16string_view path) {
 bool ResolveHtmlPath(CExportState& state, bool ask, HWND owner) {
   std::u16string& path = state.exportPath;
   if (path.size() >= kHtmlMaxPath) return false;
-  if (ask) {
-    // The whole path when its folder exists, else only the name.
-    std::u16string proposed = path;
-    const size_t last = path.find_last_of(kSeparators);
-    if (last != std::u16string::npos && !IsFolder(path.substr(0, last))) proposed = path.substr(last + 1);
-    char16_t buffer[kHtmlMaxPath] = {};
-    proposed.copy(buffer, std::min(proposed.size(), kHtmlMaxPath - 1));
-    OPENFILENAMEW dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = owner;
-    dialog.lpstrFilter = u"Html File(*.html)\0*.html\0All Files(*.*)\0*.*\0";
-    dialog.nFilterIndex = 1;
-    dialog.lpstrFile = buffer;
-    dialog.nMaxFile = kHtmlMaxPath;
-    dialog.Flags = OFN_OVERWRITEPROMPT;
-    if (!GetSaveFileNameW(&dialog)) return false;
-    path = buffer;
-    return true;
-  }
+  if (ask)
+    return common::AskExportSavePath(owner, u"Html File(*.html)\0*.html\0All Files(*.*)\0*.*\0", &path, nullptr,
+                                     kHtmlMaxPath);
   // A page names only HTML files.
   if (!EndsWithAscii(path, u".htm") && !EndsWithAscii(path, u".html")) return false;
   if (!EnsureFolder(path)) return false;
@@ -99,8 +82,7 @@ bool ResolveHtmlPath(CExportState& state, bool ask, HWND owner) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
   if (existing == INVALID_HANDLE_VALUE) return true;
   CloseHandle(existing);
-  const std::u16string question = path + u" already exists.   \nDo you want to replace it?";
-  return MessageBoxW(nullptr, question.c_str(), u"Save As", MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;
+  return common::MayReplaceExportFile(nullptr, path);
 }
 
 int RunGridToHtml(CExportState& state, const CHtmlExportGrid& grid, std::u16string_view path, long option,

@@ -32,12 +32,7 @@ class MorvaneRegistrationTest : public ::testing::Test {
     if (com::RegGetString(HKEY_CLASSES_ROOT, key, name, &text) != ERROR_SUCCESS) return std::nullopt;
     return text;
   }
-  static bool HasKey(const std::u16string& key) {
-    HKEY h = nullptr;
-    if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-    RegCloseKey(h);
-    return true;
-  }
+  static bool HasKey(const std::u16string& key) { return com::RegKeyExists(HKEY_CLASSES_ROOT, key); }
 
   com::testing::TempHome home;
 };

@@ -42,18 +42,9 @@
 namespace folio::updatemanager {
 namespace {
 
-// One home for the whole program: a process's windows are seen by others
-// under the home it first made a window in.
-com::testing::TempHome* g_home = nullptr;
-class OneHome : public ::testing::Environment {
- public:
-  void SetUp() override { g_home = new com::testing::TempHome(); }
-  void TearDown() override {
-    delete g_home;
-    g_home = nullptr;
-  }
-};
-[[maybe_unused]] ::testing::Environment* const kOneHome = ::testing::AddGlobalTestEnvironment(new OneHome);
+// One home for the whole program (its processes see each other's windows).
+using com::testing::ProgramHome;
+[[maybe_unused]] ::testing::Environment* const kProgramHome = ::testing::AddGlobalTestEnvironment(new ProgramHome);
 
 using com::testing::StaThread;
 using net::testing::Reply;
@@ -97,7 +88,7 @@ class WaitDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(xml::RegisterClasses(), S_OK);
-    m_folder = g_home->dir() + "/run" + std::to_string(++s_runs);
+    m_folder = ProgramHome::Dir() + "/run" + std::to_string(++s_runs);
     std::filesystem::create_directories(m_folder + "/manager");
     m_signer.Trust(m_folder + "/trusted.pem");
     // A module of the class, of a version older than listed.

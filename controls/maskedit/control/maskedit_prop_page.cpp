@@ -28,8 +28,6 @@ LONG NumberOf(const Variant& value) {
   return SUCCEEDED(VariantChangeType(&number, &value, 0, VT_I4)) ? number.lVal : 0;
 }
 
-bool BoolOf(const Variant& value) { return NumberOf(value) != 0; }
-
 struct Check {
   int id;
   DISPID dispid;
@@ -91,10 +89,9 @@ void CMaskEditPropPage::Load(DISPID dispid) {
   const bool all = dispid == kAllProperties;
   for (const Check& check : kChecks)
     if (all || dispid == check.dispid)
-      CheckDlgButton(Dialog(), check.id,
-                     BoolOf(common::PageProperty(object.get(), check.dispid)) ? BST_CHECKED : BST_UNCHECKED);
+      CheckDlgButton(Dialog(), check.id, common::PageCheck(object.get(), check.dispid));
   // Numeric is shown when on and never taken back by a refresh.
-  if ((all || dispid == dispid::kNumeric) && BoolOf(common::PageProperty(object.get(), dispid::kNumeric)))
+  if ((all || dispid == dispid::kNumeric) && common::PageCheck(object.get(), dispid::kNumeric) == BST_CHECKED)
     CheckDlgButton(Dialog(), IDC_MASK_NUMERIC, BST_CHECKED);
   if (all || dispid == dispid::kShowLiteral)
     CheckDlgButton(Dialog(), IDC_MASK_SHOWLITERAL,

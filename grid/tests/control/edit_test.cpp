@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input_fixture.h"
@@ -119,6 +120,45 @@ TEST_F(GridEditTest, AClickElsewhereWritesTheEdit) {
   EXPECT_EQ(Cell(ds.get(), 2, 1), "b");
   EXPECT_EQ(grid->CurrentRow(), 1);
   EXPECT_EQ(Only(log, {"g.OnExit", "g.OnClick"}), (std::vector<std::string>{"g.OnExit(1,A,a)", "g.OnClick(2,A)"}));
+}
+
+// A bar's request that moves nothing (an arrow or a page at the end of its
+// bar, the end of a drag, a bar the grid does not need) leaves the edit
+// open and unwritten, with no OnExit; one that moves writes it first.
+TEST_F(GridEditTest, ABarRequestThatMovesNothingLeavesTheEditOpen) {
+  auto ds = PageDataSet(u"ds", u"A:str(5),P:dec(5.2),Q:dec(10.2)", u"\"a\",1,1\r\n\"b\",2,2\r\n");
+  // Narrower than its columns: the horizontal bar shows, at the first column.
+  auto grid = Follow(Show({0, 0, 150, 200}, {{u"BorderStyle", Long(0)}, {u"Editable", Bool(-1)}, {u"DataID", Str(u"ds")}},
+                          kAmounts));
+  Key(VK_RETURN);
+  ASSERT_TRUE(grid->EditorVisible());
+  Type(u"zz");
+  log.clear();
+  const std::pair<UINT, int> nothing[] = {
+      {WM_HSCROLL, SB_LINELEFT}, {WM_HSCROLL, SB_PAGELEFT}, {WM_HSCROLL, SB_ENDSCROLL},
+      {WM_VSCROLL, SB_LINEUP},   {WM_VSCROLL, SB_LINEDOWN},
+  };
+  for (const auto& [message, code] : nothing) {
+    SendMessageW(grid->Window(), message, MAKEWPARAM(code, 0), 0);
+    Run();
+    EXPECT_TRUE(grid->EditorVisible()) << message << " " << code;
+  }
+  EXPECT_EQ(EditorText(), "zz");
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "a");
+  EXPECT_EQ(Only(log, {"g.OnExit", "g.OnEnter", "g.OnScrolling"}), std::vector<std::string>{});
+
+  SendMessageW(grid->Window(), WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), 0);
+  Run();
+  EXPECT_EQ(Cell(ds.get(), 1, 1), "zz");
+  EXPECT_EQ(Only(log, {"g.OnExit"}), (std::vector<std::string>{"g.OnExit(1,A,a)"}));
+
+  // Not editing, the focus elsewhere: a click on the bar that moves nothing
+  // still gives the grid the focus, as one that moves does.
+  ASSERT_FALSE(grid->EditorVisible());
+  SetFocus(m_page);
+  SendMessageW(grid->Window(), WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  Run();
+  EXPECT_EQ(GetFocus(), grid->Window());
 }
 
 // Clicks in an editable grid with a one-pixel border (client rows from

@@ -102,11 +102,7 @@ HRESULT GetManagerFactory(REFIID riid, void** ppv) {
 }  // namespace
 
 bool ClassImplementsCategory(REFCLSID clsid, REFGUID catid) {
-  HKEY h;
-  std::u16string key = ClassCategoryKey(clsid, u"Implemented Categories", catid);
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, key.c_str(), 0, KEY_READ, &h) != ERROR_SUCCESS) return false;
-  RegCloseKey(h);
-  return true;
+  return RegKeyExists(HKEY_CLASSES_ROOT, ClassCategoryKey(clsid, u"Implemented Categories", catid));
 }
 
 }  // namespace folio::com

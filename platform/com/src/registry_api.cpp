@@ -432,4 +432,12 @@ LSTATUS RegGetDword(HKEY root, std::u16string_view subKey, std::u16string_view v
   return status;
 }
 
+bool RegKeyExists(HKEY root, std::u16string_view subKey) {
+  const std::u16string path = Terminated(subKey);
+  HKEY key;
+  if (RegOpenKeyExW(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+  RegCloseKey(key);
+  return true;
+}
+
 }  // namespace folio::com

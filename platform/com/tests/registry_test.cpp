@@ -20,6 +20,7 @@ namespace {
 
 using folio::com::RegGetDword;
 using folio::com::RegGetString;
+using folio::com::RegKeyExists;
 using folio::com::RegSetDword;
 using folio::com::RegSetString;
 
@@ -125,12 +126,16 @@ TEST_F(RegistryTest, SubkeysEnumerateInNameOrderAndDeleteOnlyWhenEmpty) {
   EXPECT_EQ(longest, 5u);
 
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Order\\Mid"), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, u"software\\ORDER\\alpha"));
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Order\\alpha"), ERROR_SUCCESS);
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, u"Software\\Order\\alpha"));
   EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, u"Software\\Order\\alpha"), ERROR_FILE_NOT_FOUND);
   EXPECT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, u"Software\\Order\\Mid"), ERROR_SUCCESS);
   Key gone;
   EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Order\\Mid\\Deep", 0, KEY_READ, &gone.h),
             ERROR_FILE_NOT_FOUND);
+  EXPECT_FALSE(RegKeyExists(HKEY_LOCAL_MACHINE, u"Software\\Order\\Mid\\Deep"));
+  EXPECT_TRUE(RegKeyExists(HKEY_LOCAL_MACHINE, u"Software\\Order\\Zeta"));
 }
 
 TEST_F(RegistryTest, HandlesCheckTheirRightsAndNoticeDeletedKeys) {

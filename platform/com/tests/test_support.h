@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -36,6 +37,25 @@ class TempHome {
  private:
   std::string m_dir;
   std::optional<std::string> m_previous;
+};
+
+// One private home for a whole test program, made before its first test
+// and removed after its last, for programs whose processes must share one:
+// a process's windows are seen by others under the home it first made a
+// window in. The program registers it once, at namespace scope:
+//   ::testing::AddGlobalTestEnvironment(new com::testing::ProgramHome);
+class ProgramHome : public ::testing::Environment {
+ public:
+  void SetUp() override { Home() = std::make_unique<TempHome>(); }
+  void TearDown() override { Home().reset(); }
+  // The home's folder, while the tests run.
+  static const std::string& Dir() { return Home()->dir(); }
+
+ private:
+  static std::unique_ptr<TempHome>& Home() {
+    static std::unique_ptr<TempHome> home;
+    return home;
+  }
 };
 
 // The test's thread as a single-threaded apartment.

@@ -46,6 +46,8 @@ class OneAnswerServer {
     m_thread = std::thread([this] { Answer(); });
   }
   ~OneAnswerServer() {
+    // A transfer that never connected leaves the thread in accept(): wake it.
+    if (m_listener >= 0) ::shutdown(m_listener, SHUT_RDWR);
     if (m_thread.joinable()) m_thread.join();
     if (m_listener >= 0) ::close(m_listener);
   }
@@ -95,6 +97,7 @@ void CheckCurl() {
   curl->easySetopt(easy, CURLOPT_WRITEFUNCTION, &Collect);
   curl->easySetopt(easy, CURLOPT_WRITEDATA, &body);
   curl->easySetopt(easy, CURLOPT_TIMEOUT, 60L);
+  curl->easySetopt(easy, CURLOPT_NOPROXY, "*");  // the loopback, whatever http_proxy says
   curl->multiAddHandle(multi, easy);
   int running = 1;
   while (running) {

@@ -127,12 +127,7 @@ std::u16string_view Sheet::Formula(int row, int column) const {
 
 // ---- Book ------------------------------------------------------------------
 
-Book::Book(BookFormat format) : m_format(format) { m_styles.emplace_back(); }
-
-bool Book::Fits(int row, int column) const {
-  const FormatLimits limits = LimitsOf(m_format);
-  return row >= 0 && column >= 0 && row < limits.rows && column < limits.columns;
-}
+Book::Book(BookFormat format) : m_format(format), m_limits(LimitsOf(format)) { m_styles.emplace_back(); }
 
 Sheet* Book::SheetAt(int index) const {
   return index >= 0 && index < SheetCount() ? m_sheets[static_cast<size_t>(index)].get() : nullptr;

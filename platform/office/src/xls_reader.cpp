@@ -254,7 +254,7 @@ std::u16string_view ErrorText(std::uint8_t code) {
 
 class Reader {
  public:
-  Reader(std::string_view stream, Book& book) : m_stream(stream), m_book(book), m_limits(LimitsOf(book.Format())) {}
+  Reader(std::string_view stream, Book& book) : m_stream(stream), m_book(book) {}
 
   bool Read(std::string* error) {
     if (!ReadGlobals(error)) return false;
@@ -508,7 +508,7 @@ class Reader {
   std::uint32_t StyleOf(std::uint16_t xf) const { return xf < m_xfStyles.size() ? m_xfStyles[xf] : 0; }
 
   bool Fits(int row, int column, std::string* error) {
-    if (row >= 0 && column >= 0 && row < m_limits.rows && column < m_limits.columns) return true;
+    if (m_book.Fits(row, column)) return true;
     return Fail(error, "the sheet " + core::Utf16ToUtf8(m_sheet->Name()) + " has a cell beyond the last column");
   }
 
@@ -556,7 +556,6 @@ class Reader {
 
   std::string_view m_stream;
   Book& m_book;
-  const FormatLimits m_limits;  // asked once, not for every cell
   std::vector<SheetPlace> m_sheets;
   std::vector<std::uint32_t> m_texts;      // the shared texts' indexes in the book
   std::vector<std::uint32_t> m_xfStyles;   // each cell format's style

@@ -1240,21 +1240,11 @@ TEST_F(PreviewTest, PrintsFromThePreviewAreCountedAndOptionsActOnThem) {
   }
 }
 
-bool KeyExists(const std::u16string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(const std::u16string& path) { return com::RegKeyExists(HKEY_CLASSES_ROOT, path); }
 
 std::string ReadText(const std::u16string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return "<none>";
-  WCHAR buffer[512] = {};
-  DWORD size = sizeof buffer;
-  const bool ok = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &size) == 0;
-  RegCloseKey(key);
-  return ok ? U8(buffer) : "<none>";
+  std::u16string text;
+  return com::RegGetString(HKEY_CLASSES_ROOT, path, u"", &text) == ERROR_SUCCESS ? U8(text) : "<none>";
 }
 
 TEST(ReportRegistration, TheControlAndItsPageClass) {

@@ -367,12 +367,7 @@ TEST_F(MaskEditTest, ChangingTheBorderRecreatesTheWindowAndKeepsTheValue) {
 namespace folio::maskedit {
 namespace {
 
-bool KeyExists(const std::u16string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(const std::u16string& path) { return com::RegKeyExists(HKEY_CLASSES_ROOT, path); }
 
 TEST(MaskEditRegistration, DeclaresItselfSafeForScriptingAndInitialising) {
   com::testing::TempHome home;

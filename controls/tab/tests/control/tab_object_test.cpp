@@ -13,6 +13,7 @@
 #include "core/variant.h"
 #include "core/wtext.h"
 #include "gdi/gdi.h"
+#include "in_place_site.h"
 #include "test_site.h"
 #include "test_support.h"
 #include "win/win.h"
@@ -26,90 +27,17 @@ using core::Variant;
 
 std::string U8(std::u16string_view text) { return core::Utf16ToUtf8(text); }
 
-// What the page's script hears, and what it answers to the asking events.
-class ScriptSink final : public com::Object<com::testing::InvokeOnly> {
- public:
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT* result, EXCEPINFO*, UINT*) override {
-    const com::Member* member = TabEventsTable().Find(id);
-    std::string entry = member ? U8(member->name) : std::to_string(id);
-    for (UINT i = params->cArgs; i-- > 0;) entry += " " + U8(core::VariantToText(params->rgvarg[i]));
-    log.push_back(entry);
-    auto answer = answers.find(id);
-    if (answer != answers.end() && result) VariantCopy(result, &answer->second);
-    return S_OK;
-  }
-  std::map<DISPID, Variant> answers;
-  std::vector<std::string> log;
-
- protected:
-  HRESULT QueryExtraInterface(REFIID riid, void** ppv) override {
-    if (riid != DIID__ITabEvents) return E_NOINTERFACE;
-    *ppv = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-};
-
-// A page window the strip is placed on, in place.
-class PlaceSite final : public com::Object<IOleClientSite, IOleInPlaceSite, com::testing::InvokeOnly> {
- public:
-  PlaceSite(HWND window, RECT place, ULONG codePage) : m_window(window), m_place(place), m_codePage(codePage) {}
-  HRESULT GetWindow(HWND* w) override { return *w = m_window, S_OK; }
-  HRESULT ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
-  HRESULT CanInPlaceActivate() override { return S_OK; }
-  HRESULT OnInPlaceActivate() override { return S_OK; }
-  HRESULT OnUIActivate() override { return S_OK; }
-  HRESULT GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
-                           LPOLEINPLACEFRAMEINFO) override {
-    *frame = nullptr;
-    *doc = nullptr;
-    *pos = *clip = m_place;
-    return S_OK;
-  }
-  HRESULT Scroll(SIZE) override { return E_NOTIMPL; }
-  HRESULT OnUIDeactivate(BOOL) override { return S_OK; }
-  HRESULT OnInPlaceDeactivate() override { return S_OK; }
-  HRESULT DiscardUndoState() override { return S_OK; }
-  HRESULT DeactivateAndUndo() override { return S_OK; }
-  HRESULT OnPosRectChange(LPCRECT) override { return S_OK; }
-  HRESULT SaveObject() override { return S_OK; }
-  HRESULT GetMoniker(DWORD, DWORD, IMoniker** m) override { return *m = nullptr, E_NOTIMPL; }
-  HRESULT GetContainer(IOleContainer** c) override { return *c = nullptr, E_NOINTERFACE; }
-  HRESULT ShowObject() override { return S_OK; }
-  HRESULT OnShowWindow(BOOL) override { return S_OK; }
-  HRESULT RequestNewObjectLayout() override { return E_NOTIMPL; }
-  HRESULT Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
-    if (id != DISPID_AMBIENT_CODEPAGE) return DISP_E_MEMBERNOTFOUND;
-    result->vt = VT_UI4;
-    result->ulVal = m_codePage;
-    return S_OK;
-  }
-
- private:
-  HWND m_window;
-  RECT m_place;
-  ULONG m_codePage;
-};
+// What the page's script hears, and what it answers to the asking events;
+// the page window the strip is placed on, in place.
+using ScriptSink = com::testing::EventLogSink<TabEventsTable, DIID__ITabEvents>;
+using PlaceSite = com::testing::InPlaceSite;
 
 using com::testing::RecordingBag;
 
-bool KeyExists(const std::u16string& path) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  RegCloseKey(key);
-  return true;
-}
+bool KeyExists(const std::u16string& path) { return com::RegKeyExists(HKEY_CLASSES_ROOT, path); }
 
 bool ReadText(const std::u16string& path, const std::u16string& name, std::u16string& value) {
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  WCHAR buffer[512] = {};
-  DWORD size = sizeof buffer;
-  const bool ok = RegQueryValueExW(key, name.empty() ? nullptr : name.c_str(), nullptr, nullptr,
-                                   reinterpret_cast<BYTE*>(buffer), &size) == ERROR_SUCCESS;
-  RegCloseKey(key);
-  if (ok) value = buffer;
-  return ok;
+  return com::RegGetString(HKEY_CLASSES_ROOT, path, name, &value) == ERROR_SUCCESS;
 }
 
 LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -142,7 +70,7 @@ class TabTest : public ::testing::Test {
   // The strip quick-activated on the page with the code page, its events
   // heard by the sink; with `window` also made in place and painted.
   void Place(ULONG codePage, bool window) {
-    site = com::Make<PlaceSite>(m_page, RECT{0, 0, 400, 60}, codePage);
+    site = com::Make<PlaceSite>(m_page, RECT{0, 0, 400, 60}, com::testing::CodePage(codePage));
     ASSERT_EQ(com::testing::QuickActivateOn(static_cast<ITab*>(tab.get()), site.get(),
                                             static_cast<IDispatch*>(sink.get())),
               S_OK);

@@ -31,17 +31,6 @@ bool ExportFileHeld(std::u16string_view path);
 // removed.
 std::u16string ChooseExportWorkBook(std::u16string_view freshName);
 
-// The Save As dialog of the spreadsheet exports, proposing `path` (the
-// whole path when its folder exists, else its name), starting at filter
-// *filterIndex (1-based; the user's choice comes back in it when given);
-// false when cancelled. The program's own question before an existing file
-// is replaced.
-bool AskExportSavePath(HWND owner, const char16_t* filter, std::u16string* path, int* filterIndex = nullptr);
-// The Open dialog the same way, for a book to add a sheet to.
-bool AskExportOpenPath(HWND owner, const char16_t* filter, std::u16string* path);
-// "... already exists. Do you want to replace it?"; true for OK.
-bool MayReplaceExportFile(HWND owner, const std::u16string& path);
-
 // A spreadsheet path given the extension of the save dialog's filter:
 // with a program that writes .xlsx, filter 1 ".xlsx", 2 ".xls" (and
 // *saveAs97 set), 3 the path as it is; with an older one, filter 1 ".xls",

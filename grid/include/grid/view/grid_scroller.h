@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 
 #include "core/types.h"
 #include "core/variant.h"
@@ -98,6 +99,10 @@ class GridScroller {
   // WM_HSCROLL) carried out: the rows or the columns scrolled, the bar set.
   void OnVBar(int code);
   void OnHBar(int code);
+  // Whether such a request would move the view (an arrow at the end of its
+  // bar, or the end of a drag, moves nothing).
+  bool VBarMoves(int code) const;
+  bool HBarMoves(int code) const;
 
   // Shares the width left beside the columns of fixed width among the
   // shown columns with a `widthpercent`; percentages adding up to more
@@ -115,6 +120,15 @@ class GridScroller {
   void EnableBar(int bar, UINT arrows, bool flat);
   // A bar's range, page, position and the thumb's position while dragged.
   GridScrollRange BarState(int bar, int* trackPos) const;
+  // Where a scroll by `delta` takes the view: the new top row, or the new
+  // first scrolling column (the pixel offset in one-column mode); nothing
+  // when it would not move.
+  std::optional<int> RowsTarget(int delta, bool force) const;
+  std::optional<int> ColumnsTarget(int delta, bool force) const;
+  // The step a bar's request asks for (rows, columns, or pixels in
+  // one-column mode); 0 for none.
+  int VBarDelta(int code) const;
+  int HBarDelta(int code) const;
   // OnScrolling, and OnScrolling2 while a single column scrolls by pixels.
   void FireScrolling(bool fromScript);
 

@@ -136,5 +136,7 @@ LSTATUS RegSetDword(HKEY root, std::u16string_view subKey, std::u16string_view v
 // when the value is not a text.
 LSTATUS RegGetString(HKEY root, std::u16string_view subKey, std::u16string_view valueName, std::u16string* value);
 LSTATUS RegGetDword(HKEY root, std::u16string_view subKey, std::u16string_view valueName, DWORD* value);
+// Whether the key is there (and may be read).
+bool RegKeyExists(HKEY root, std::u16string_view subKey);
 
 }  // namespace folio::com

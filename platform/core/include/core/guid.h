@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ascii_text.h"
 #include "core/hresult.h"
 #include "core/types.h"
 
@@ -42,15 +43,6 @@ inline bool IsEqualCLSID(REFCLSID a, REFCLSID b) { return a == b; }
 
 namespace folio::core {
 
-namespace detail {
-constexpr int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-}  // namespace detail
-
 // Parses "XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX", with or without the braces
 // (both or neither). Anything else is refused.
 constexpr std::optional<GUID> ParseGuid(std::string_view text) {
@@ -65,7 +57,7 @@ constexpr std::optional<GUID> ParseGuid(std::string_view text) {
   const int lengths[5] = {8, 4, 4, 4, 12};
   for (int p = 0; p < 5; ++p) {
     for (int i = 0; i < lengths[p]; ++i) {
-      int d = detail::HexDigit(text[starts[p] + i]);
+      const int d = HexDigitValue(text[starts[p] + i]);
       if (d < 0) return std::nullopt;
       parts[p] = parts[p] * 16 + static_cast<unsigned>(d);
     }

@@ -205,11 +205,16 @@ class Book {
   Book& operator=(const Book&) = delete;
 
   BookFormat Format() const { return m_format; }
-  void SetFormat(BookFormat format) { m_format = format; }
+  void SetFormat(BookFormat format) {
+    m_format = format;
+    m_limits = LimitsOf(format);
+  }
   DateSystem Dates() const { return m_dates; }
   void SetDates(DateSystem dates) { m_dates = dates; }
   // Whether (row, column) lies within the book's format.
-  bool Fits(int row, int column) const;
+  bool Fits(int row, int column) const {
+    return row >= 0 && column >= 0 && row < m_limits.rows && column < m_limits.columns;
+  }
 
   // ---- Sheets, in book order --------------------------------------------
   int SheetCount() const { return static_cast<int>(m_sheets.size()); }
@@ -251,6 +256,7 @@ class Book {
 
  private:
   BookFormat m_format;
+  FormatLimits m_limits;  // of m_format, asked for every cell written
   DateSystem m_dates = DateSystem::k1900;
   std::vector<std::unique_ptr<Sheet>> m_sheets;
   // A text's slot in the index: the low half of its hash, and its index
