@@ -18,53 +18,13 @@ std::size_t StandardDoubleText(double value, char* out) { return core::FormatDou
 
 namespace {
 
-// Whether a code unit is one of those a number is read from.
-template <class C>
-bool NumberUnit(C unit) {
-  const auto c = static_cast<std::make_unsigned_t<C>>(unit);
-  return (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
-}
-
-// The plain numbers loads meet most ("-123.25": a sign, at most 15 digits
-// around one point, no exponent), read with one exact division: the digits
-// are an integer below 2^53 and the power of ten is exact, so the quotient
-// is the correctly rounded value that the full parse finds as well. False
-// for any other form (then read by the full parse).
-template <class C>
-bool ParsePlain(std::basic_string_view<C> s, std::size_t i, double& value) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  const C* p = s.data() + i;
-  const C* const end = s.data() + s.size();
-  const bool negative = p < end && *p == '-';
-  if (negative || (p < end && *p == '+')) ++p;
-  // The digits before the point, then those after it; more than 15 in all
-  // are left to the full parse (the sum may wrap then: it is not used).
-  auto digit = [](C c) { return static_cast<unsigned>(static_cast<std::make_unsigned_t<C>>(c)) - '0' <= 9; };
-  std::uint64_t digits = 0;
-  const C* const whole = p;
-  while (p < end && digit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-  std::ptrdiff_t count = p - whole, fraction = 0;
-  if (p < end && *p == '.') {
-    const C* const after = ++p;
-    while (p < end && digit(*p)) digits = digits * 10 + static_cast<unsigned>(*p++ - '0');
-    fraction = p - after;
-    count += fraction;
-  }
-  // Nothing read, or more of a number follows (an exponent, a second point
-  // or sign): the full parse decides.
-  if (count == 0 || count > 15 || (p < end && NumberUnit(*p))) return false;
-  const double magnitude = static_cast<double>(digits) / kPowers[fraction];
-  value = negative ? -magnitude : magnitude;
-  return true;
-}
-
 // The full parse, from s[i] on: kept apart from ParsePrefix, whose plain
 // numbers need none of its room.
 template <class C>
 [[gnu::noinline]] double ParseFull(std::basic_string_view<C> s, std::size_t i) {
   char number[128];
   std::size_t n = 0;
-  for (; i < s.size() && NumberUnit(s[i]); ++i) number[n++] = static_cast<char>(s[i]);
+  for (; i < s.size() && number_text::NumberUnit(s[i]); ++i) number[n++] = static_cast<char>(s[i]);
   const char* b = number;
   if (n > 0 && *b == '+') ++b;
   double value = 0;
@@ -81,7 +41,7 @@ double ParsePrefix(std::basic_string_view<C> s) {
   s = s.substr(0, 127);
   std::size_t i = 0;
   while (i < s.size() && core::IsAsciiSpace(s[i])) ++i;
-  if (double plain; ParsePlain(s, i, plain)) return plain;
+  if (double plain; number_text::ParsePlain(s, i, plain)) return plain;
   return ParseFull(s, i);
 }
 

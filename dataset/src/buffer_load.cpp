@@ -130,16 +130,32 @@ CPaxelRecord::BufferRowPlan CPaxelRecord::PlanBufferRows(const CBinaryDataBuffer
                                                                  const BufferRowPlan::Cell& cell, RowId row,
                                                                  TextHeap::Handle& slot, std::string_view bytes,
                                                                  bool inRecord) {
-  if (inRecord && plan.asciiAsItself && !m_texts.Repeats(cell.field) && bytes.size() <= TextHeap::kLongestNarrow) {
-    // Mostly distinct texts: checked and copied into the heap in one pass.
-    const std::size_t most = cell.size >= 0 ? static_cast<std::size_t>(cell.size) : bytes.size();
-    auto copy = [&](unsigned char* out) {
-      const std::ptrdiff_t n = CopyPlainAscii(bytes, out);
-      return std::min(n, static_cast<std::ptrdiff_t>(most));
-    };
-    if (!m_texts.PutNarrow(bytes.size(), copy, slot))
-      SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(bytes), true);
-    return;
+  if (inRecord && plan.asciiAsItself) {
+    if (!m_texts.Repeats(cell.field)) {
+      if (bytes.size() <= TextHeap::kLongestNarrow) {
+        // Mostly distinct texts: checked and copied into the heap in one pass.
+        const std::size_t most = cell.size >= 0 ? static_cast<std::size_t>(cell.size) : bytes.size();
+        auto copy = [&](unsigned char* out) {
+          const std::ptrdiff_t n = CopyPlainAscii(bytes, out);
+          return std::min(n, static_cast<std::ptrdiff_t>(most));
+        };
+        if (!m_texts.PutNarrow(bytes.size(), copy, slot))
+          SetFromNarrow(row, cell.column, plan.codePage, wire::TextOf(bytes), true);
+        return;
+      }
+    } else {
+      std::uint64_t word;
+      if (int n = ShortPlainText(bytes, word); n >= 0) {
+        // Codes, states, dates: a short text found again by its word. The
+        // empty text leaves the cell empty.
+        if (cell.size >= 0 && n > cell.size) {
+          n = cell.size;
+          word &= (std::uint64_t(1) << (8 * n)) - 1;
+        }
+        if (n > 0) slot = m_texts.PutRepeatedWord(cell.field, bytes.substr(0, static_cast<std::size_t>(n)), word);
+        return;
+      }
+    }
   }
   std::string_view text;
   if (!plan.asciiAsItself || !PlainAsciiPrefix(bytes, &text)) {
@@ -220,7 +236,7 @@ class CPaxelRecord::BareValueSource {
     out = wire::GetInt64(reinterpret_cast<const unsigned char*>(m_bytes.data()));
     return true;
   }
-  double Real() const { return common::ParseDoublePrefix(m_bytes); }
+  double Real() const { return ParsePlainFirst(m_bytes); }
   const WireValue& Value(int code) {
     CBinaryDataBuffer::ReadBareValue(code, m_bytes, m_value);
     return m_value;

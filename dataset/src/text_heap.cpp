@@ -208,23 +208,52 @@ TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
     m_laneStates[n] = kOn;
   }
   Lane& l = *m_lanes[n];
-  Handle& slot = l.slots[Hash(text) % Lane::kSlots];
+  const std::size_t at = Hash(text) % Lane::kSlots;
+  Handle& slot = l.slots[at];
   ++l.lookups;
   if (slot && Equals(slot, text)) {
     ++l.hits;
     return slot;
   }
-  if ((l.lookups >= kTrialLookups && l.hits * 2 < l.lookups) || l.kept >= kMostKept) {
-    // Mostly distinct texts: the lane is given up (the texts kept stay,
-    // their cells hold them).
-    m_laneStates[n] = kOff;
-    m_lanes[n].reset();
-    return Put(text);
-  }
+  if (!StillRepeats(lane, l)) return Put(text);
   std::uint32_t units;
   slot = m_repeated.Put(text, kRepeated, units);
+  l.words[at] = 0;
   ++l.kept;
   return slot;
+}
+
+TextHeap::Handle TextHeap::KeepWord(int lane, std::string_view text, std::uint64_t word) {
+  Lane& l = *m_lanes[static_cast<std::size_t>(lane)];
+  if (!StillRepeats(lane, l)) return Put(text);
+  const std::size_t at = WordSlot(word);
+  std::uint32_t units;
+  l.slots[at] = m_repeated.Put(text, kRepeated, units);
+  l.words[at] = word;
+  ++l.kept;
+  return l.slots[at];
+}
+
+TextHeap::Handle TextHeap::OpenWordLane(int lane, std::string_view text, std::uint64_t word) {
+  const std::size_t n = static_cast<std::size_t>(lane);
+  if (lane < 0) return Put(text);
+  if (n >= m_laneStates.size()) {
+    m_laneStates.resize(n + 1, kUnseen);
+    m_lanes.resize(n + 1);
+  }
+  if (m_laneStates[n] == kOff) return Put(text);
+  m_lanes[n] = std::make_unique<Lane>();
+  m_laneStates[n] = kOn;
+  return PutRepeatedWord(lane, text, word);
+}
+
+bool TextHeap::StillRepeats(int lane, Lane& l) {
+  if ((l.lookups < kTrialLookups || l.hits * 2 >= l.lookups) && l.kept < kMostKept) return true;
+  // Mostly distinct texts: the lane is given up (the texts kept stay, their
+  // cells hold them).
+  m_laneStates[static_cast<std::size_t>(lane)] = kOff;
+  m_lanes[static_cast<std::size_t>(lane)].reset();
+  return false;
 }
 
 void TextHeap::TakeRepeated(TextHeap& from) {

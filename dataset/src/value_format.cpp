@@ -46,16 +46,6 @@ long long ParseIntegerPrefix(std::u16string_view s, long long min, long long max
   if (negative) return value == limit ? min : -static_cast<long long>(value);
   return static_cast<long long>(value);
 }
-namespace {
-
-constexpr std::uint64_t kLowBits = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
-
-// Bytes of a word that are zero, each marked by its top bit: the lowest mark
-// is always a zero byte (a borrow only marks bytes above one).
-std::uint64_t ZeroBytes(std::uint64_t w) { return (w - kLowBits) & ~w & kHighBits; }
-
-}  // namespace
-
 // Eight bytes at a time: the texts of a load are read once each, here.
 bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
   const char* p = bytes.data();
@@ -63,12 +53,10 @@ bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
   for (; at + 8 <= bytes.size(); at += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + at, sizeof w);
-    const std::uint64_t zero = ZeroBytes(w), high = w & kHighBits;
-    if (!zero && !high) continue;
-    // The first byte that is zero or has its top bit set ends the scan.
-    const int first = __builtin_ctzll(zero | high) / 8;
-    if (high && __builtin_ctzll(high) / 8 == first) return false;
-    *text = bytes.substr(0, at + static_cast<std::size_t>(first));
+    const WordStop stop = FirstStop(w);
+    if (stop.at == 8) continue;
+    if (stop.high) return false;
+    *text = bytes.substr(0, at + static_cast<std::size_t>(stop.at));
     return true;
   }
   for (; at < bytes.size(); ++at) {
@@ -81,6 +69,7 @@ bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
 }
 
 std::ptrdiff_t CopyPlainAscii(std::string_view bytes, unsigned char* out) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
   const char* p = bytes.data();
   const std::size_t n = bytes.size();
   for (std::size_t at = 0;; at += 8) {
@@ -95,11 +84,8 @@ std::ptrdiff_t CopyPlainAscii(std::string_view bytes, unsigned char* out) {
       w = (w >> (64 - 8 * left)) | (kLowBits << (8 * left));
     }
     std::memcpy(out + at, &w, sizeof w);
-    if (const std::uint64_t stop = ZeroBytes(w) | (w & kHighBits)) {
-      // The first byte that is zero or has its top bit set ends the text.
-      const std::size_t first = static_cast<std::size_t>(__builtin_ctzll(stop)) / 8;
-      return (w >> (8 * first)) & 0x80 ? -1 : static_cast<std::ptrdiff_t>(at + first);
-    }
+    if (const WordStop stop = FirstStop(w); stop.at < 8)
+      return stop.high ? -1 : static_cast<std::ptrdiff_t>(at + static_cast<std::size_t>(stop.at));
     if (at + 8 >= n) return static_cast<std::ptrdiff_t>(n);
   }
 }

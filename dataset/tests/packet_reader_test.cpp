@@ -328,40 +328,40 @@ TEST_F(PacketTest, ATableOfMoreRowsThanAnIndexBlockKeepsEveryRow) {
   }
 }
 
-// A column of mostly distinct texts stops looking them up after its first
-// two thousand or so, and its texts are then checked and copied in one
-// pass: values of every length around the eight-byte steps, cut to the
-// column's size, ending at a NUL inside them (at their first byte: an empty
-// text), or holding bytes that are not ASCII, which the code page converts.
-// Whole or in download-sized pieces, they load as the same lines appended
-// as text do.
-TEST_F(PacketTest, MostlyDistinctTextsLoadAsTheSameLinesAppended) {
-  constexpr int kRows = 3000;
+// Texts of every length around the eight-byte steps: with bytes past a
+// column's size, ending at a NUL inside them (at their first
+// byte: an empty text), or holding bytes that are not ASCII, which the code
+// page converts. Value `i` is made of the digits of `i`.
+std::string TextValue(int i) {
   const std::string digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-  std::vector<std::string> values, records;
-  for (int i = 0; i < kRows; ++i) {
-    const std::size_t length = i % 18;
-    std::string v;
-    for (std::size_t j = 0, rest = i; j < length; ++j, rest /= 62) v += digits[(rest + 7 * j) % 62];
-    switch (i / 18 % 4) {
-      case 0:
-        if (i / 72 % 2) v += '\0';
-        break;
-      case 1: v.insert(std::min<std::size_t>(length, 3), "\xC7\xD1"); break;
-      case 2: v.insert(length / 2, std::string("\0tail", 5)); break;
-      case 3: v += "\xC7\xD1"; break;
-    }
-    values.push_back(v);
-    records.push_back(Record(2, {v}));
+  const std::size_t length = static_cast<std::size_t>(i % 18);
+  std::string v;
+  for (std::size_t j = 0, rest = static_cast<std::size_t>(i); j < length; ++j, rest /= 62)
+    v += digits[(rest + 7 * j) % 62];
+  switch (i / 18 % 4) {
+    case 0:
+      if (i / 72 % 2) v += '\0';
+      break;
+    case 1: v.insert(std::min<std::size_t>(length, 3), "\xC7\xD1"); break;
+    case 2: v.insert(length / 2, std::string("\0tail", 5)); break;
+    case 3: v += "\xC7\xD1"; break;
   }
-  // Of any length on the wire, eight characters kept.
-  const std::string answer = common::WritePacket(1, Body("t", {{"memo", 11, 0, 9, 0}}, records));
+  return v;
+}
+
+// Values of a column of `size` bytes on the wire (a text and its NUL),
+// whole or in download-sized pieces, load as the same lines appended as
+// text do.
+void ExpectTextsLoadAsLinesAppended(const std::vector<std::string>& values, int size, BufferContext& context) {
+  SCOPED_TRACE(::testing::Message() << size << " bytes on the wire");
+  std::vector<std::string> records;
+  for (const std::string& v : values) records.push_back(Record(2, {v}));
+  const std::string answer = common::WritePacket(1, Body("t", {{"memo", 11, 0, size, 0}}, records));
   CPaxelRecord plain;
-  plain.AddColumn(u"memo", kTypeString, kPropNormal, 8, 0);
+  plain.AddColumn(u"memo", kTypeString, kPropNormal, size - 1, 0);
   for (const std::string& v : values) plain.AppendRowTextA(context.codePage, v.c_str(), kRowNormal, 0);
-  ASSERT_EQ(plain.GetRowCount(), kRows);
-  EXPECT_EQ(Text(plain, 17, 0), "H7ELSZgn");
-  EXPECT_EQ(Text(plain, 23, 0), "N7E\xED\x95\x9CLS");
+  const int rows = static_cast<int>(values.size());
+  ASSERT_EQ(plain.GetRowCount(), rows);
   std::vector<std::size_t> pieces;
   for (std::size_t at = 97; at < answer.size(); at += 97) pieces.push_back(at);
   for (const auto& cuts : {std::vector<std::size_t>{}, pieces}) {
@@ -369,12 +369,34 @@ TEST_F(PacketTest, MostlyDistinctTextsLoadAsTheSameLinesAppended) {
     AnswerLoader l(into, context);
     l.BeginLoad(false);
     Download(l, answer, cuts);
-    ASSERT_EQ(TableOf(into).substr(0, 12), "memo:1:0:8,\n");
-    ASSERT_EQ(into.GetRowCount(), kRows);
-    for (int r = 0; r < kRows; ++r)
+    const std::string head = "memo:1:0:" + std::to_string(size - 1) + ",\n";
+    ASSERT_EQ(TableOf(into).substr(0, head.size()), head);
+    ASSERT_EQ(into.GetRowCount(), rows);
+    for (int r = 0; r < rows; ++r)
       ASSERT_EQ(Text(into, r, 0), Text(plain, r, 0)) << "row " << r << " of " << ::testing::PrintToString(values[r])
                                                      << ", " << cuts.size() << " cuts";
   }
+}
+
+// A column of mostly distinct texts stops looking them up after its first
+// two thousand or so, and its texts are then checked and copied in one
+// pass: values of every length around the eight-byte steps.
+TEST_F(PacketTest, MostlyDistinctTextsLoadAsTheSameLinesAppended) {
+  std::vector<std::string> values;
+  for (int i = 0; i < 3000; ++i) values.push_back(TextValue(i));
+  EXPECT_EQ(TextValue(17).substr(0, 8), "H7ELSZgn");
+  EXPECT_EQ(TextValue(23).substr(0, 5), "N7E\xC7\xD1");
+  for (int size : {9, 17, 5}) ExpectTextsLoadAsLinesAppended(values, size, context);
+}
+
+// A column of few distinct texts keeps looking them up: those of up to
+// eight plain bytes are found again by the word that holds them, whatever
+// the bytes after them in the record (a NUL, more text cut off, a byte that
+// is not ASCII), the others as texts.
+TEST_F(PacketTest, RepeatedTextsLoadAsTheSameLinesAppended) {
+  std::vector<std::string> values;
+  for (int i = 0; i < 3000; ++i) values.push_back(TextValue(i * 7 % 144));
+  for (int size : {9, 17, 5}) ExpectTextsLoadAsLinesAppended(values, size, context);
 }
 
 // A table whose body is still coming is read as it comes: however the

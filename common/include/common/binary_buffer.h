@@ -154,11 +154,13 @@ class CBinaryDataBuffer {
   // The values of a record handed over and checked, as GetRow gives them;
   // their views are valid during the call that handed it over.
   void ReadValues(const Record& record, std::vector<WireValue>& values);
-  // The lengths a record's value may have, per value column: none,
-  // `exact` bytes when that is not 0, else at most `most`.
+  // The lengths a record's value may have, per value column: none, or
+  // `exact` bytes when that is not 0 (`most` is then 0), else at most
+  // `most`.
   struct LengthRule {
     std::uint64_t exact, most;
-    bool Allows(std::uint64_t size) const { return size == 0 || (exact ? size == exact : size <= most); }
+    // Tested without a branch: every value of every record comes here.
+    bool Allows(std::uint64_t size) const { return (size <= most) | (size == exact); }
   };
   const std::vector<LengthRule>& LengthRules() const { return m_lengthRules; }
   // The values of a record of `count` values (the columns that are not
@@ -187,7 +189,7 @@ class CBinaryDataBuffer {
     bool Next(const LengthRule& rule, std::string_view& bytes) {
       m_offsets += 4;
       const std::uint32_t end = --m_left ? wire::Get32(m_offsets) : m_area;
-      if (end < m_at || end > m_area || !rule.Allows(end - m_at)) return false;
+      if ((end < m_at) | (end > m_area) | !rule.Allows(end - m_at)) return false;
       bytes = std::string_view(reinterpret_cast<const char*>(m_values + m_at), end - m_at);
       m_at = end;
       return true;

@@ -119,6 +119,23 @@ class TextHeap {
     if (static_cast<std::size_t>(lane) < m_laneStates.size() && m_laneStates[lane] == kOff) return Put(bytes);
     return PutRepeatedBytes(lane, bytes);
   }
+  // As PutRepeated, for a text of one to eight bytes of 1 to 0x7F given
+  // with the word that holds them (the first in its lowest byte, zeros
+  // above the last): a text kept before is found by its word alone, which
+  // no other text has.
+  Handle PutRepeatedWord(int lane, std::string_view text, std::uint64_t word) {
+    if (static_cast<std::size_t>(lane) < m_lanes.size() && m_lanes[lane]) {
+      Lane& l = *m_lanes[lane];
+      const std::size_t slot = WordSlot(word);
+      ++l.lookups;
+      if (l.words[slot] == word) {
+        ++l.hits;
+        return l.slots[slot];
+      }
+      return KeepWord(lane, text, word);
+    }
+    return OpenWordLane(lane, text, word);
+  }
   // The text is no longer referenced by any cell.
   void Release(Handle h) {
     if (h && !(h & kRepeated)) m_garbage += RecordUnits(h);
@@ -156,12 +173,16 @@ class TextHeap {
     template <class Text>
     Handle Put(Text text, Handle flag, std::uint32_t& recordUnits);
   };
-  // The texts of one lane seen lately, by a hash of the text.
+  // The texts of one lane seen lately, by a hash of the text. A slot that
+  // PutRepeatedWord filled also holds its text's word, else 0.
   struct Lane {
     static constexpr std::size_t kSlots = 4096;
     std::array<Handle, kSlots> slots{};
+    std::array<std::uint64_t, kSlots> words{};
     std::uint32_t lookups = 0, hits = 0, kept = 0;
   };
+  static std::size_t WordSlot(std::uint64_t word) { return (word * 0x9E3779B97F4A7C15ull) >> 52; }
+  static_assert(Lane::kSlots == std::size_t(1) << 12);
   enum LaneState : std::uint8_t { kUnseen, kOn, kOff };
 
   template <class Text>
@@ -170,6 +191,14 @@ class TextHeap {
   Handle PutRepeatedBytes(int lane, std::string_view bytes);
   template <class Text>
   Handle PutRepeatedText(int lane, Text text);
+  // A text of PutRepeatedWord looked up and not found.
+  Handle KeepWord(int lane, std::string_view text, std::uint64_t word);
+  // A text of PutRepeatedWord whose lane has no table: the lane's first
+  // text, or one given up.
+  Handle OpenWordLane(int lane, std::string_view text, std::uint64_t word);
+  // After a lookup of `l` that found nothing: false when the lane is given
+  // up (mostly distinct texts), its table dropped.
+  bool StillRepeats(int lane, Lane& l);
 
   // The record of a text kept a byte a unit (kLongestNarrow at most): its
   // units, and the record written at `p` (text_heap.cpp tells the form).

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,7 @@
 namespace folio::dataset {
 
 using common::ParseDoublePrefix;
+using common::ParsePlainFirst;
 using common::StandardDoubleText;
 
 // How the data set shows a decimal: the standard text, rewritten without an
@@ -21,6 +24,42 @@ std::u16string DecimalText(double value);
 // routine: leading blanks and a sign, then the digits; 0 when there are
 // none. The value saturates at the bounds given.
 long long ParseIntegerPrefix(std::u16string_view text, long long min, long long max);
+
+// The first byte of eight (the lowest first) that ends a travelling text,
+// a NUL, or is not plain ASCII, 0x80 and up: its place, 8 when there is
+// none, and which of the two it is.
+struct WordStop {
+  int at;
+  bool high;
+};
+inline WordStop FirstStop(std::uint64_t w) {
+  constexpr std::uint64_t kLowBits = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+  // A byte's top bit: the byte is high, or a borrow went through it. A
+  // borrow starts only at a NUL, so the lowest mark is a NUL or high byte.
+  const std::uint64_t stops = ((w - kLowBits) | w) & kHighBits;
+  if (!stops) return {8, false};
+  const int at = __builtin_ctzll(stops) / 8;
+  return {at, ((w >> (8 * at)) & 0x80) != 0};
+}
+
+// A travelling text of at most eight plain ASCII bytes, read as one word:
+// the text's bytes from the lowest, zeros above them, and its length; -1
+// when the text is longer or not plain ASCII. `bytes` is a value inside a
+// record, not empty, and read as CopyPlainAscii reads one.
+inline int ShortPlainText(std::string_view bytes, std::uint64_t& word) {
+  const std::size_t n = bytes.size();
+  std::uint64_t w;
+  if (n >= 8) {
+    std::memcpy(&w, bytes.data(), sizeof w);
+  } else {
+    std::memcpy(&w, bytes.data() + n - 8, sizeof w);
+    w >>= 8 * (8 - n);  // zeros above: the text ends with its bytes
+  }
+  const WordStop stop = FirstStop(w);
+  if (stop.high || (stop.at == 8 && n > 8 && bytes[8] != '\0')) return -1;
+  word = stop.at == 8 ? w : w & ((std::uint64_t(1) << (8 * stop.at)) - 1);
+  return stop.at;
+}
 
 // The bytes of a text as it travels (cut at its first NUL), when those are
 // plain ASCII (1 to 0x7F); false when one of them is not.
