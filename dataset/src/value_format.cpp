@@ -69,7 +69,6 @@ bool PlainAsciiPrefix(std::string_view bytes, std::string_view* text) {
 }
 
 std::ptrdiff_t CopyPlainAscii(std::string_view bytes, unsigned char* out) {
-  constexpr std::uint64_t kLowBits = 0x0101010101010101ull;
   const char* p = bytes.data();
   const std::size_t n = bytes.size();
   for (std::size_t at = 0;; at += 8) {
@@ -81,7 +80,7 @@ std::ptrdiff_t CopyPlainAscii(std::string_view bytes, unsigned char* out) {
       // down; the bytes above them read as 1 (neither an end nor high).
       const std::size_t left = n - at;
       std::memcpy(&w, p + n - 8, sizeof w);
-      w = (w >> (64 - 8 * left)) | (kLowBits << (8 * left));
+      w = (w >> (64 - 8 * left)) | (common::kByteOnes << (8 * left));
     }
     std::memcpy(out + at, &w, sizeof w);
     if (const WordStop stop = FirstStop(w); stop.at < 8)

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/byte_words.h"
 #include "core/ascii_text.h"
 #include "core/hresult.h"
 #include "core/wtext.h"
@@ -199,27 +200,27 @@ namespace {
 // Copies n bytes (1 to 16) when they are all ASCII and none is null: read
 // and written as two pieces that overlap, so that no byte needs a loop.
 inline bool CopyPlainAscii(const char* p, size_t n, char* out) {
-  constexpr ULONGLONG kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  auto bad = [](ULONGLONG w) { return ((w - kOnes) & ~w & kHigh) | (w & kHigh); };
+  using common::kByteOnes;
+  using common::StopByteMarks;
   if (n >= 8) {
     ULONGLONG a, b;
     std::memcpy(&a, p, 8);
     std::memcpy(&b, p + n - 8, 8);
-    if (bad(a) | bad(b)) return false;
+    if (StopByteMarks(a) | StopByteMarks(b)) return false;
     std::memcpy(out, &a, 8);
     std::memcpy(out + n - 8, &b, 8);
   } else if (n >= 4) {
     uint32_t x, y;
     std::memcpy(&x, p, 4);
     std::memcpy(&y, p + n - 4, 4);
-    if (bad(x | (kOnes << 32)) | bad(y | (kOnes << 32))) return false;
+    if (StopByteMarks(x | (kByteOnes << 32)) | StopByteMarks(y | (kByteOnes << 32))) return false;
     std::memcpy(out, &x, 4);
     std::memcpy(out + n - 4, &y, 4);
   } else {
     const char a = p[0], b = p[n / 2], c = p[n - 1];
     const ULONGLONG w = static_cast<unsigned char>(a) | static_cast<ULONGLONG>(static_cast<unsigned char>(b)) << 8 |
-                        static_cast<ULONGLONG>(static_cast<unsigned char>(c)) << 16 | (kOnes << 24);
-    if (bad(w)) return false;
+                        static_cast<ULONGLONG>(static_cast<unsigned char>(c)) << 16 | (kByteOnes << 24);
+    if (StopByteMarks(w)) return false;
     out[0] = a;
     out[n / 2] = b;
     out[n - 1] = c;

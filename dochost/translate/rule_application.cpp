@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/byte_words.h"
 #include "core/bstr.h"
 #include "core/wtext.h"
 #include "dochost/maptable/decode.h"
@@ -177,13 +178,12 @@ void WriteQuoted(std::string& out, WCHAR quoteOpen, WCHAR quoteClose, const std:
   if (size >= 8) {
     // Eight bytes at a time, the last eight overlapping the ones before;
     // a word holds the quote where (word ^ quotes) holds a zero byte.
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
-    const std::uint64_t quotes = kOnes * static_cast<unsigned char>(quote);
+    const std::uint64_t quotes = common::kByteOnes * static_cast<unsigned char>(quote);
     auto word = [&](size_t at) {
       std::uint64_t w;
       std::memcpy(&w, text + at, sizeof w);
       const std::uint64_t x = w ^ quotes;
-      if (quote && ((x - kOnes) & ~x & kHighs)) return false;
+      if (quote && common::ZeroByteMarks(x)) return false;
       std::memcpy(bytes + n + at, &w, sizeof w);
       return true;
     };

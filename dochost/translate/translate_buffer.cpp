@@ -8,6 +8,7 @@
 #endif
 
 #include "com/activation.h"
+#include "common/byte_words.h"
 #include "core/codepage.h"
 #include "core/wtext.h"
 #include "dochost/net/fetch_rule.h"
@@ -163,7 +164,7 @@ bool IsAscii(std::string_view text) {
   }
   unsigned char rest = 0;
   for (; left > 0; ++p, --left) rest |= static_cast<unsigned char>(*p);
-  return (word & 0x8080808080808080ull) == 0 && rest < 0x80;
+  return (word & common::kByteHighs) == 0 && rest < 0x80;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/byte_words.h"
 #include "common/number_text.h"
 
 namespace folio::dataset {
@@ -33,10 +34,7 @@ struct WordStop {
   bool high;
 };
 inline WordStop FirstStop(std::uint64_t w) {
-  constexpr std::uint64_t kLowBits = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
-  // A byte's top bit: the byte is high, or a borrow went through it. A
-  // borrow starts only at a NUL, so the lowest mark is a NUL or high byte.
-  const std::uint64_t stops = ((w - kLowBits) | w) & kHighBits;
+  const std::uint64_t stops = common::StopByteMarks(w);
   if (!stops) return {8, false};
   const int at = __builtin_ctzll(stops) / 8;
   return {at, ((w >> (8 * at)) & 0x80) != 0};
