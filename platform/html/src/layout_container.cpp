@@ -210,7 +210,8 @@ void LayoutContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t*
   const COLORREF oldColor = SetTextColor(dc, ColorOf(color));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const UINT oldAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  TextOutW(dc, pos.x, pos.bottom() - font->descent, wide.c_str(), static_cast<int>(wide.size()));
+  TextOutW(dc, pos.x, ClampedEdge(static_cast<long long>(RectOf(pos).bottom) - font->descent), wide.c_str(),
+           static_cast<int>(wide.size()));
   SetTextAlign(dc, oldAlign);
   SetBkMode(dc, oldMode);
   SetTextColor(dc, oldColor);
@@ -231,7 +232,7 @@ void LayoutContainer::draw_list_marker(litehtml::uint_ptr hdc, const litehtml::l
     }
   }
   const COLORREF color = ColorOf(marker.color);
-  const RECT box{marker.pos.x, marker.pos.y, marker.pos.right(), marker.pos.bottom()};
+  const RECT box = RectOf(marker.pos);
   switch (marker.marker_type) {
     case litehtml::list_style_type_square: Fill(dc, box, color); break;
     case litehtml::list_style_type_circle:
@@ -301,8 +302,7 @@ void LayoutContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::ba
     return;
   }
   // The root's background is the whole canvas's.
-  const RECT clip = bg.is_root ? m_area
-                               : RECT{bg.clip_box.x, bg.clip_box.y, bg.clip_box.right(), bg.clip_box.bottom()};
+  const RECT clip = bg.is_root ? m_area : RectOf(bg.clip_box);
   if (bg.color.alpha > 0) Fill(dc, clip, ColorOf(bg.color));
   if (bg.image.empty()) return;
   const gdi::Picture* picture = PictureOf(bg.image.c_str(), bg.baseurl.c_str());
@@ -313,18 +313,25 @@ void LayoutContainer::draw_background(litehtml::uint_ptr hdc, const litehtml::ba
   const SIZE himetric = picture->SizeHimetric();
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
-  const int x0 = bg.position_x, y0 = bg.position_y;
+  // Tiles cover what can show: the clip as the surface bounds it, so that a
+  // box as wide as a style can make it does not mean billions of tiles.
+  RECT shown = clip;
+  GetClipBox(dc, &shown);
+  const long long x0 = bg.position_x, y0 = bg.position_y;
   const bool repeatX =
       bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_x;
   const bool repeatY =
       bg.repeat == litehtml::background_repeat_repeat || bg.repeat == litehtml::background_repeat_repeat_y;
-  const int startX = repeatX ? x0 - ((x0 - clip.left) / w + 1) * w : x0;
-  const int startY = repeatY ? y0 - ((y0 - clip.top) / h + 1) * h : y0;
-  const int endX = repeatX ? clip.right : x0 + 1;
-  const int endY = repeatY ? clip.bottom : y0 + 1;
-  for (int y = startY; y < endY; y += h)
-    for (int x = startX; x < endX; x += w)
-      picture->Render(dc, x, y, w, h, 0, himetric.cy, himetric.cx, -himetric.cy, nullptr);
+  auto first = [](long long origin, long long from, long long size) {
+    return origin - ((origin - from) / size + 1) * size;
+  };
+  const long long startX = repeatX ? first(x0, shown.left, w) : x0;
+  const long long startY = repeatY ? first(y0, shown.top, h) : y0;
+  const long long endX = repeatX ? shown.right : x0 + 1;
+  const long long endY = repeatY ? shown.bottom : y0 + 1;
+  for (long long y = startY; y < endY; y += h)
+    for (long long x = startX; x < endX; x += w)
+      picture->Render(dc, ClampedEdge(x), ClampedEdge(y), w, h, 0, himetric.cy, himetric.cx, -himetric.cy, nullptr);
   RestoreDC(dc, saved);
 }
 
@@ -336,8 +343,7 @@ void LayoutContainer::draw_borders(litehtml::uint_ptr hdc, const litehtml::borde
   // reckoned wide and kept within the coordinates a rectangle holds.
   const long long l = drawPos.x, t = drawPos.y, r = l + drawPos.width, b = t + drawPos.height;
   auto band = [](long long left, long long top, long long right, long long bottom) {
-    auto edge = [](long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
-    return RECT{edge(left), edge(top), edge(right), edge(bottom)};
+    return RECT{ClampedEdge(left), ClampedEdge(top), ClampedEdge(right), ClampedEdge(bottom)};
   };
   DrawSide(dc, band(l, t, r, t + borders.top.width), borders.top, true, true);
   DrawSide(dc, band(l, b - borders.bottom.width, r, b), borders.bottom, false, true);
@@ -375,8 +381,9 @@ void LayoutContainer::set_clip(const litehtml::position& pos, const litehtml::bo
   SaveDC(m_dc);
   ++m_clips;
   constexpr LONG kFar = 1 << 28;
-  IntersectClipRect(m_dc, validX ? pos.x : -kFar, validY ? pos.y : -kFar, validX ? pos.right() : kFar,
-                    validY ? pos.bottom() : kFar);
+  const RECT r = RectOf(pos);
+  IntersectClipRect(m_dc, validX ? r.left : -kFar, validY ? r.top : -kFar, validX ? r.right : kFar,
+                    validY ? r.bottom : kFar);
 }
 
 void LayoutContainer::del_clip() {

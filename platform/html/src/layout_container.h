@@ -9,6 +9,8 @@
 
 #include <litehtml.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +26,14 @@ class Picture;
 namespace folio::html {
 
 const char* DefaultStyleSheet();
+
+// The engine may hand over any length a style names: edges are reckoned
+// wide and kept within the coordinates a rectangle holds.
+inline LONG ClampedEdge(long long v) { return static_cast<LONG>(std::clamp<long long>(v, INT_MIN, INT_MAX)); }
+inline RECT RectOf(const litehtml::position& p) {
+  return RECT{p.x, p.y, ClampedEdge(static_cast<long long>(p.x) + p.width),
+              ClampedEdge(static_cast<long long>(p.y) + p.height)};
+}
 
 // The source of the box numbered `index`, and back.
 std::string BoxSource(size_t index);

@@ -349,7 +349,8 @@ void FindPlaces(const litehtml::element::ptr& element, std::vector<std::optional
       for (litehtml::element::ptr e = element; e && shown; e = e->parent()) shown = e->is_visible();
       if (shown) {
         const litehtml::position p = element->get_placement();
-        places[*index] = RECT{p.x, p.y, std::max(p.x, p.right()), std::max(p.y, p.bottom())};
+        const RECT r = RectOf(p);
+        places[*index] = RECT{r.left, r.top, std::max(r.left, r.right), std::max(r.top, r.bottom)};
       }
     }
   }
@@ -466,7 +467,9 @@ std::optional<PageView::Box> PageLayout::ElementBox(const Element& element) cons
     const litehtml::position origin = block ? block->get_placement() : litehtml::position();
     bool any = false;
     for (const litehtml::position& piece : pieces) {
-      const RECT r{origin.x + piece.x, origin.y + piece.y, origin.x + piece.right(), origin.y + piece.bottom()};
+      const RECT inner = RectOf(piece);
+      const RECT r{ClampedEdge(0LL + origin.x + inner.left), ClampedEdge(0LL + origin.y + inner.top),
+                   ClampedEdge(0LL + origin.x + inner.right), ClampedEdge(0LL + origin.y + inner.bottom)};
       if (!any) box.border = r;
       box.border.left = std::min(box.border.left, r.left);
       box.border.top = std::min(box.border.top, r.top);
