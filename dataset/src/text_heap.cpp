@@ -196,18 +196,10 @@ TextHeap::Handle TextHeap::PutRepeatedBytes(int lane, std::string_view bytes) { 
 template <class Text>
 TextHeap::Handle TextHeap::PutRepeatedText(int lane, Text text) {
   if (text.empty()) return 0;
-  const std::size_t n = static_cast<std::size_t>(lane);
-  if (lane < 0 || text.size() > kLongestRepeated) return Put(text);
-  if (n >= m_laneStates.size()) {
-    m_laneStates.resize(n + 1, kUnseen);
-    m_lanes.resize(n + 1);
-  }
-  if (m_laneStates[n] == kOff) return Put(text);
-  if (m_laneStates[n] == kUnseen) {
-    m_lanes[n] = std::make_unique<Lane>();
-    m_laneStates[n] = kOn;
-  }
-  Lane& l = *m_lanes[n];
+  if (text.size() > kLongestRepeated) return Put(text);
+  Lane* const open = OpenLane(lane);
+  if (!open) return Put(text);
+  Lane& l = *open;
   const std::size_t at = Hash(text) % Lane::kSlots;
   Handle& slot = l.slots[at];
   ++l.lookups;
@@ -234,17 +226,23 @@ TextHeap::Handle TextHeap::KeepWord(int lane, std::string_view text, std::uint64
   return l.slots[at];
 }
 
-TextHeap::Handle TextHeap::OpenWordLane(int lane, std::string_view text, std::uint64_t word) {
+TextHeap::Lane* TextHeap::OpenLane(int lane) {
   const std::size_t n = static_cast<std::size_t>(lane);
-  if (lane < 0) return Put(text);
+  if (lane < 0) return nullptr;
   if (n >= m_laneStates.size()) {
     m_laneStates.resize(n + 1, kUnseen);
     m_lanes.resize(n + 1);
   }
-  if (m_laneStates[n] == kOff) return Put(text);
-  m_lanes[n] = std::make_unique<Lane>();
-  m_laneStates[n] = kOn;
-  return PutRepeatedWord(lane, text, word);
+  if (m_laneStates[n] == kOff) return nullptr;
+  if (m_laneStates[n] == kUnseen) {
+    m_lanes[n] = std::make_unique<Lane>();
+    m_laneStates[n] = kOn;
+  }
+  return m_lanes[n].get();
+}
+
+TextHeap::Handle TextHeap::OpenWordLane(int lane, std::string_view text, std::uint64_t word) {
+  return OpenLane(lane) ? PutRepeatedWord(lane, text, word) : Put(text);
 }
 
 bool TextHeap::StillRepeats(int lane, Lane& l) {

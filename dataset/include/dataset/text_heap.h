@@ -196,6 +196,9 @@ class TextHeap {
   // A text of PutRepeatedWord whose lane has no table: the lane's first
   // text, or one given up.
   Handle OpenWordLane(int lane, std::string_view text, std::uint64_t word);
+  // The lane's table, made on its first text; null for no lane or one given
+  // up.
+  Lane* OpenLane(int lane);
   // After a lookup of `l` that found nothing: false when the lane is given
   // up (mostly distinct texts), its table dropped.
   bool StillRepeats(int lane, Lane& l);

@@ -210,7 +210,7 @@ void LayoutContainer::draw_text(litehtml::uint_ptr hdc, const litehtml::tchar_t*
   const COLORREF oldColor = SetTextColor(dc, ColorOf(color));
   const int oldMode = SetBkMode(dc, TRANSPARENT);
   const UINT oldAlign = SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  TextOutW(dc, pos.x, ClampedEdge(static_cast<long long>(RectOf(pos).bottom) - font->descent), wide.c_str(),
+  TextOutW(dc, pos.x, ClampedEdge(static_cast<long long>(pos.y) + pos.height - font->descent), wide.c_str(),
            static_cast<int>(wide.size()));
   SetTextAlign(dc, oldAlign);
   SetBkMode(dc, oldMode);
