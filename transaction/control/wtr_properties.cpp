@@ -2,8 +2,8 @@
 // at -1 for some, any non-zero value for others), marked for saving by the
 // rule of each, and making the control configured (Status 1) where the
 // texts of a post are set.
-#include "common/property_answer.h"
 #include "common/size_check.h"
+#include "core/property_answer.h"
 #include "core/wtext.h"
 #include "wtr.h"
 
@@ -12,7 +12,7 @@ namespace folio::transaction {
 using namespace common::transaction_dispid;
 using core::Bstr;
 using core::BstrView;
-using common::Answer;
+using core::Answer;
 
 namespace {
 
