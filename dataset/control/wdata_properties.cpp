@@ -10,9 +10,9 @@
 namespace folio::dataset {
 
 using namespace common::dataset_dispid;
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
-using core::Answer;
 
 namespace {
 

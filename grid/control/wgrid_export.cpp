@@ -56,7 +56,8 @@ HRESULT CPaxelWGrid::ZedUzovaSheetEx(BSTR docName, VARIANT_BOOL suppress, VARIAN
 
 HRESULT CPaxelWGrid::SaveExcel(BSTR docName, VARIANT_BOOL suppress, VARIANT_BOOL, VARIANT_BOOL showSaveDlg,
                                BSTR fullPath) {
-  m_exports.ZedUzova(BstrView(docName), 0, suppress != VARIANT_FALSE, true, showSaveDlg != VARIANT_FALSE, BstrView(fullPath));
+  m_exports.ZedUzova(BstrView(docName), 0, suppress != VARIANT_FALSE, true, showSaveDlg != VARIANT_FALSE,
+                     BstrView(fullPath));
   return S_OK;
 }
 
@@ -165,7 +166,9 @@ HRESULT CPaxelWGrid::put_ExcelToPrintBottomMargin(LONG newVal) {
   m_exports.Settings().printBottomMargin = newVal;
   return S_OK;
 }
-HRESULT CPaxelWGrid::get_ExcelToPrintLeftMargin(LONG* pVal) { return Answer(pVal, m_exports.Settings().printLeftMargin); }
+HRESULT CPaxelWGrid::get_ExcelToPrintLeftMargin(LONG* pVal) {
+  return Answer(pVal, m_exports.Settings().printLeftMargin);
+}
 HRESULT CPaxelWGrid::put_ExcelToPrintLeftMargin(LONG newVal) {
   m_exports.Settings().printLeftMargin = newVal;
   return S_OK;
@@ -210,6 +213,8 @@ HRESULT CPaxelWGrid::put_GridToExcelExtProp(BSTR parameter, BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::GetVURSaveFileName(BSTR* fileName) { return Answer(fileName, m_exports.Settings().vurSaveFileName); }
+HRESULT CPaxelWGrid::GetVURSaveFileName(BSTR* fileName) {
+  return Answer(fileName, m_exports.Settings().vurSaveFileName);
+}
 
 }  // namespace folio::grid

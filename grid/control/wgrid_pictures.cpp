@@ -29,7 +29,8 @@ HRESULT CPaxelWGrid::get_UrlImageProp(BSTR useType, BSTR property, BSTR* pVal) {
   if (!pVal) return E_POINTER;
   *pVal = nullptr;
   if (!property) return S_OK;
-  const std::optional<std::u16string> text = m_pictures.UrlImageAttribute(UrlImageType(BstrView(useType)), BstrView(property));
+  const std::optional<std::u16string> text =
+      m_pictures.UrlImageAttribute(UrlImageType(BstrView(useType)), BstrView(property));
   return text ? Answer(pVal, *text) : S_OK;
 }
 

@@ -58,7 +58,9 @@ HRESULT CPaxelWGrid::put_MultiRowSelectMDragMode(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) { return Answer(pVal, m_model.ColumnId(m_selection.Block().startColumn)); }
+HRESULT CPaxelWGrid::get_SelStartCol(BSTR* pVal) {
+  return Answer(pVal, m_model.ColumnId(m_selection.Block().startColumn));
+}
 HRESULT CPaxelWGrid::put_SelStartCol(BSTR newVal) {
   LONG index = -1;
   GetColumnIndex(newVal, &index);
@@ -81,14 +83,18 @@ HRESULT CPaxelWGrid::put_SelEndCol(BSTR newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelStartRow(LONG* pVal) { return Answer(pVal, static_cast<LONG>(m_selection.Block().startRow + 1)); }
+HRESULT CPaxelWGrid::get_SelStartRow(LONG* pVal) {
+  return Answer(pVal, static_cast<LONG>(m_selection.Block().startRow + 1));
+}
 HRESULT CPaxelWGrid::put_SelStartRow(LONG newVal) {
   if (newVal < 1) return S_OK;
   m_selection.Block().startRow = newVal - 1;
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_SelEndRow(LONG* pVal) { return Answer(pVal, static_cast<LONG>(m_selection.Block().endRow + 1)); }
+HRESULT CPaxelWGrid::get_SelEndRow(LONG* pVal) {
+  return Answer(pVal, static_cast<LONG>(m_selection.Block().endRow + 1));
+}
 // The data set's 1-based row position is compared with the grid's 0-based
 // current row as they are, so the block's start moves to the data set's
 // row whenever the two numbers differ.

@@ -139,7 +139,9 @@ HRESULT CPaxelWGrid::put_MouseWheelCountAtScroll(LONG newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_UseOneColumnScroll(VARIANT_BOOL* pVal) { return Answer(pVal, FromStrict(m_useOneColumnScroll)); }
+HRESULT CPaxelWGrid::get_UseOneColumnScroll(VARIANT_BOOL* pVal) {
+  return Answer(pVal, FromStrict(m_useOneColumnScroll));
+}
 HRESULT CPaxelWGrid::put_UseOneColumnScroll(VARIANT_BOOL newVal) {
   m_useOneColumnScroll = Strict(newVal);
   return S_OK;

@@ -158,7 +158,9 @@ HRESULT CPaxelWGrid::put_DecRealData(VARIANT_BOOL newVal) {
   return S_OK;
 }
 
-HRESULT CPaxelWGrid::get_UsePartMask(VARIANT_BOOL* pVal) { return Answer(pVal, static_cast<VARIANT_BOOL>(m_usePartMask)); }
+HRESULT CPaxelWGrid::get_UsePartMask(VARIANT_BOOL* pVal) {
+  return Answer(pVal, static_cast<VARIANT_BOOL>(m_usePartMask));
+}
 HRESULT CPaxelWGrid::put_UsePartMask(VARIANT_BOOL newVal) {
   m_usePartMask = newVal;
   return S_OK;

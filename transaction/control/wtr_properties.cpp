@@ -10,9 +10,9 @@
 namespace folio::transaction {
 
 using namespace common::transaction_dispid;
+using core::Answer;
 using core::Bstr;
 using core::BstrView;
-using core::Answer;
 
 namespace {
 

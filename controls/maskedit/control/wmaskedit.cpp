@@ -573,8 +573,10 @@ HRESULT CPaxelWMaskEdit::PutSelClipText(INT SelStart, INT SelLength, BSTR val) {
 HRESULT CPaxelWMaskEdit::DoMethod(BSTR newVal, BSTR params, BSTR* pVal) {
   if (pVal) *pVal = nullptr;
   const bool on = !EqualsNoCase(BstrView(params), u"false");
-  if (EqualsNoCase(BstrView(newVal), u"DirectSelectAll")) m_directSelectAll = on;
-  else if (EqualsNoCase(BstrView(newVal), u"OverWriteMode")) m_engine.overWriteMode = on;
+  if (EqualsNoCase(BstrView(newVal), u"DirectSelectAll"))
+    m_directSelectAll = on;
+  else if (EqualsNoCase(BstrView(newVal), u"OverWriteMode"))
+    m_engine.overWriteMode = on;
   return S_OK;
 }
 

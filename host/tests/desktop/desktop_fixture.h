@@ -97,7 +97,6 @@ bool Eventually(Check done, Clock::duration patience = kPatience) {
   return true;
 }
 
-
 class DesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {

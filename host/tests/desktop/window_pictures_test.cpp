@@ -139,14 +139,14 @@ TEST_F(DesktopTest, ThePropertyFrameShowsItsTabsAndComboBoxesAndGoesInactiveForA
   };
   ASSERT_TRUE(x->Focus(window, kAnswerPatience)) << "the page's window never took the keyboard";
   ASSERT_TRUE(Eventually([&] { return captionShows(active); })) << "the frame's caption never showed active\n"
-                                                                  << ReadFile(home.dir() + "/frame.err");
+                                                                << ReadFile(home.dir() + "/frame.err");
   // Another program takes the keyboard: the caption goes inactive.
   const unsigned long other = x->MakeWindow();
   ASSERT_TRUE(x->Focus(other, kAnswerPatience)) << "the other program's window never took the keyboard";
   ASSERT_TRUE(Eventually([&] { return captionShows(inactive) && !captionShows(active); }, kAnswerPatience))
       << "the frame's caption did not go inactive when another program took the keyboard";
-  EXPECT_TRUE(EventuallyShowsGolden(window, "desktop_property_frame", RECT{0, 0, 520, 820}, [] { return true; },
-                                    kAnswerPatience));
+  EXPECT_TRUE(EventuallyShowsGolden(
+      window, "desktop_property_frame", RECT{0, 0, 520, 820}, [] { return true; }, kAnswerPatience));
   x->AskToClose(window);
   EXPECT_EQ(running->Wait(kPatience), 0) << ReadFile(home.dir() + "/frame.err");
 }

@@ -57,11 +57,15 @@ class DomDocument final : public NodeImpl<IXMLDOMDocument2, DocumentTable, folio
   HRESULT put_async(VARIANT_BOOL async) override { return SetFlag(m_settings.async, async); }
   HRESULT loadXML(BSTR xml, VARIANT_BOOL* isSuccessful) override;
   HRESULT save(VARIANT destination) override;
-  HRESULT get_validateOnParse(VARIANT_BOOL* validate) override { return core::Answer(validate, m_settings.validateOnParse); }
+  HRESULT get_validateOnParse(VARIANT_BOOL* validate) override {
+    return core::Answer(validate, m_settings.validateOnParse);
+  }
   HRESULT put_validateOnParse(VARIANT_BOOL validate) override {
     return SetFlag(m_settings.validateOnParse, validate);
   }
-  HRESULT get_resolveExternals(VARIANT_BOOL* resolve) override { return core::Answer(resolve, m_settings.resolveExternals); }
+  HRESULT get_resolveExternals(VARIANT_BOOL* resolve) override {
+    return core::Answer(resolve, m_settings.resolveExternals);
+  }
   HRESULT put_resolveExternals(VARIANT_BOOL resolve) override {
     return SetFlag(m_settings.resolveExternals, resolve);
   }
